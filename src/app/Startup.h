@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qv {
+
+// Start-up work that must run before any window exists and the matching finalisation.
+// Later subsystems add their registrations here in a fixed order.
+void InitialiseProgram();
+void FinaliseProgram();
+
+}  // namespace qv

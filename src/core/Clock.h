@@ -1,0 +1,97 @@
+#pragma once
+// Current time and the day-number form in which the system stores dates: days since
+// 1899-12-30, the fraction giving the time of day (so 39448.5 is noon of 2008-01-01).
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+using TDateTime = double;
+
+struct DateTimeParts {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+TDateTime EncodeDateTime(const DateTimeParts& parts);
+// Splits a day number; the millisecond is rounded to the nearest one.
+DateTimeParts DecodeDateTime(TDateTime value);
+bool IsValidDate(int year, int month, int day);
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Local date and time now.
+    virtual TDateTime Now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    TDateTime Now() const override;
+};
+
+// Test double: a clock that stands still until set.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(TDateTime now = 0) : now_(now) {}
+    TDateTime Now() const override { return now_; }
+    void Set(TDateTime now) { now_ = now; }
+
+private:
+    TDateTime now_;
+};
+
+// The user and the machine the program runs for.
+class Identity {
+public:
+    virtual ~Identity() = default;
+    virtual std::string UserName() const = 0;
+    virtual std::string ComputerName() const = 0;
+};
+
+class SystemIdentity : public Identity {
+public:
+    std::string UserName() const override;
+    std::string ComputerName() const override;
+};
+
+class FixedIdentity : public Identity {
+public:
+    FixedIdentity(std::string user, std::string computer) : user_(std::move(user)), computer_(std::move(computer)) {}
+    std::string UserName() const override { return user_; }
+    std::string ComputerName() const override { return computer_; }
+
+private:
+    std::string user_;
+    std::string computer_;
+};
+
+// The installed clock and identity (the system ones unless a test installs its own; not owned).
+const Clock& GetClock();
+void SetClock(const Clock* clock);
+const Identity& GetIdentity();
+void SetIdentity(const Identity* identity);
+
+class ScopedClock {
+public:
+    explicit ScopedClock(const Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    const Clock* previous_;
+};
+
+class ScopedIdentity {
+public:
+    explicit ScopedIdentity(const Identity& identity);
+    ~ScopedIdentity();
+    ScopedIdentity(const ScopedIdentity&) = delete;
+    ScopedIdentity& operator=(const ScopedIdentity&) = delete;
+
+private:
+    const Identity* previous_;
+};
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+#include "core/Errors.h"
+
+#include <cerrno>
+#include <filesystem>
+
+namespace qv {
+
+AssertionFailure::AssertionFailure(const std::string& text, const char* file, int line)
+    : Exception(text + " (" + std::filesystem::path(file).filename().string() + ", line " +
+                std::to_string(line) + ")"),
+      text_(text), file_(file), line_(line) {}
+
+void Fail(const std::string& message) { throw Exception(message); }
+
+int WindowsErrorFromErrno(int err) {
+    switch (err) {
+        case 0: return 0;
+        case ENOENT: return 2;         // file not found
+        case ENOTDIR: return 3;        // path not found
+        case EMFILE:
+        case ENFILE: return 4;         // too many open files
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS: return 5;          // access denied
+        case EBADF: return 6;          // invalid handle
+        case ENOMEM: return 8;         // not enough memory
+        case EBUSY:
+        case ETXTBSY: return 32;       // sharing violation
+        case EEXIST: return 80;        // file exists
+        case EINVAL: return 87;        // invalid parameter
+        case ENOSPC: return 112;       // disk full
+        case ENAMETOOLONG: return 206; // file name too long
+        case EIO: return 1117;         // I/O device error
+        default: return 31;            // device not functioning (general failure)
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+// The exception types of the system. Nothing below the GUI line aborts the process: failed
+// consistency checks throw AssertionFailure and are reported like any other error.
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+
+// The general error of the system; what() is the exact message the user sees.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A text that does not convert to a number ("'abc' is not a valid integer value").
+class ConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A failed internal consistency check. text() is the bare assertion text; what() adds the
+// source position the way the error report shows it.
+class AssertionFailure : public Exception {
+public:
+    AssertionFailure(const std::string& text, const char* file, int line);
+    const std::string& text() const { return text_; }
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+private:
+    std::string text_;
+    std::string file_;
+    int line_;
+};
+
+// A failed file operation; osCode() is the Windows-style code the readers report as status.
+class IOError : public Exception {
+public:
+    IOError(int osCode, const std::string& message) : Exception(message), osCode_(osCode) {}
+    int osCode() const { return osCode_; }
+
+private:
+    int osCode_;
+};
+
+[[noreturn]] void Fail(const std::string& message);
+
+// Maps an errno value to the Windows error code that status variables and messages use:
+// ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES/EPERM/EISDIR 5; other values as listed in Errors.cpp.
+int WindowsErrorFromErrno(int err);
+
+}  // namespace qv
+
+// Throws qv::AssertionFailure with the given text when the condition does not hold.
+#define QV_ASSERT(condition, text)                                              \
+    do {                                                                        \
+        if (!(condition)) throw ::qv::AssertionFailure((text), __FILE__, __LINE__); \
+    } while (0)

@@ -1,0 +1,112 @@
+#include "core/Notifier.h"
+
+#include <iostream>
+#include <ostream>
+
+namespace qv {
+namespace {
+
+Notifier* g_notifier = nullptr;
+
+Notifier& DefaultNotifier() {
+    static LoggingNotifier notifier(std::cerr);
+    return notifier;
+}
+
+const char* KindWord(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::Information: return "Information";
+        case MsgKind::Warning: return "Warning";
+        case MsgKind::Error: return "Error";
+        case MsgKind::Confirmation: return "Confirmation";
+        case MsgKind::Custom: return "Message";
+    }
+    return "Message";
+}
+
+MsgButton Show(MsgKind kind, const std::string& text) {
+    Message m;
+    m.kind = kind;
+    m.text = text;
+    return GetNotifier().Ask(m);
+}
+
+}  // namespace
+
+Notifier& GetNotifier() { return g_notifier ? *g_notifier : DefaultNotifier(); }
+void SetNotifier(Notifier* notifier) { g_notifier = notifier; }
+
+ScopedNotifier::ScopedNotifier(Notifier& notifier) : previous_(g_notifier) { g_notifier = &notifier; }
+ScopedNotifier::~ScopedNotifier() { g_notifier = previous_; }
+
+void ShowMessage(const std::string& text) { Show(MsgKind::Information, text); }
+void ShowWarning(const std::string& text) { Show(MsgKind::Warning, text); }
+void ShowError(const std::string& text) { Show(MsgKind::Error, text); }
+
+MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
+    Message m;
+    m.kind = MsgKind::Confirmation;
+    m.text = text;
+    m.buttons = buttons;
+    m.defaultButton = defaultButton;
+    return GetNotifier().Ask(m);
+}
+
+LoggingNotifier::LoggingNotifier(std::ostream& out) : out_(out) {}
+
+MsgButton LoggingNotifier::Ask(const Message& message) {
+    out_ << KindWord(message.kind) << ": " << message.text << '\n';
+    return message.defaultButton;
+}
+
+void LoggingNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
+    out_ << "Warning: " << caption << '\n';
+    for (const auto& line : lines) out_ << "  " << line << '\n';
+}
+
+void LoggingNotifier::ShowInfo(const std::string& text) { out_ << "Info: " << text << '\n'; }
+void LoggingNotifier::Status(const std::string&) {}
+void LoggingNotifier::Progress(const std::string&, long, long) {}
+
+MsgButton RecordingNotifier::Ask(const Message& message) {
+    MsgButton answer = message.defaultButton;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    Event e{Kind::Message, message, {}, {}, 0, 0, answer};
+    events_.push_back(std::move(e));
+    return answer;
+}
+
+void RecordingNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
+    events_.push_back(Event{Kind::Warnings, {}, lines, caption, 0, 0, mbNone});
+}
+
+void RecordingNotifier::ShowInfo(const std::string& text) {
+    events_.push_back(Event{Kind::Info, {}, {}, text, 0, 0, mbNone});
+}
+
+void RecordingNotifier::Status(const std::string& text) {
+    events_.push_back(Event{Kind::Status, {}, {}, text, 0, 0, mbNone});
+}
+
+void RecordingNotifier::Progress(const std::string& caption, long position, long maximum) {
+    events_.push_back(Event{Kind::Progress, {}, {}, caption, position, maximum, mbNone});
+}
+
+std::vector<std::string> RecordingNotifier::MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& e : events_)
+        if (e.kind == Kind::Message) texts.push_back(e.message.text);
+    return texts;
+}
+
+std::vector<Message> RecordingNotifier::Messages(MsgKind kind) const {
+    std::vector<Message> result;
+    for (const auto& e : events_)
+        if (e.kind == Kind::Message && e.message.kind == kind) result.push_back(e.message);
+    return result;
+}
+
+}  // namespace qv
