@@ -1,0 +1,78 @@
+#pragma once
+// Calibration sets of the systematic-error correction: the lines of a standard and the
+// coefficient lists of the correction polynomials of order 0 to 3, stored with the user settings
+// (and in exported settings files) as
+//
+//   [Calibration Sets]            Number of calibration sets=n
+//   [Calibration Sets1] .. [Calibration Setsn]
+//     Calibration name   the 25 name characters, trailing blanks included
+//     Number of peaks    integer
+//     D spacings         50 values, each followed by ";"
+//     Intensities        50 integers, each followed by ";"
+//     Date/Time          yyyy-mm-dd hh:nn:ss
+//     Constant, Linear, Quadratic, Cubic   3, 5, 7, 9 values, each followed by ";"
+//
+// "The registry" below is the user's settings store (UserRegistry); every change to it is written
+// to disk at once.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/Clock.h"
+
+namespace qv {
+
+inline constexpr int kCalibrationNameLength = 25;
+inline constexpr int kCalibrationLineCount = 50;
+
+struct TCalibrationSet {
+    std::array<char, kCalibrationNameLength> Name{};  // name of the set, blank-filled
+    std::uint8_t PeakCount = 0;                       // lines used, 0..50
+    // Line k of the standard (1..50) at index k - 1.
+    std::array<float, kCalibrationLineCount> DSpacings{};         // angstrom
+    std::array<std::uint8_t, kCalibrationLineCount> Intensities{};  // per cent of the strongest
+    TDateTime DateTime = 0;                                       // when the set was made
+    std::array<long double, 3> Constant{};   // c0, sigma of the differences, sum of squares
+    std::array<long double, 5> Linear{};     // c0, c1, sigma(c0), sigma(c1), chi^2
+    std::array<long double, 7> Quadratic{};  // c0..c2, sigma(c0..c2), chi^2
+    std::array<long double, 9> Cubic{};      // c0..c3, sigma(c0..c3), chi^2
+
+    bool operator==(const TCalibrationSet&) const = default;
+};
+
+// ---- The registry --------------------------------------------------------------------------
+
+std::int32_t GetCalibrationSetCount();
+void SetCalibrationSetCount(std::int32_t n);
+// Reads set n into `set` (see ReadCalibrationSet).
+void LoadCalibrationSet(TCalibrationSet& set, std::int32_t n);
+void SaveCalibrationSet(const TCalibrationSet& set, std::int32_t n);
+// Erases the section of set n; the count stays.
+void DeleteCalibrationSet(std::int32_t n);
+
+// ---- The registry or a settings file -------------------------------------------------------
+// A settings file that is missing, unreadable or not in ini form is refused with an exception
+// for reading; for writing only an unreadable or damaged file is refused (a missing one is
+// created). Nothing is read or written then.
+
+std::int32_t ReadCalibrationSetCount(bool fromRegistry, const std::string& iniFileName);
+void WriteCalibrationSetCount(bool fromRegistry, const std::string& iniFileName, std::int32_t n);
+
+// Reads set n: the name is blank-filled and the stored characters copied over it (at most 25);
+// "Number of peaks" is kept within 0..50; a d-spacing or coefficient that does not read as a
+// number becomes 1.0; an intensity that is not an integer raises ConvertError (then `set` is
+// left as it was), one beyond 0..255 is clamped; list entries the text does not give keep their
+// value; a missing or unreadable "Date/Time" gives the current time.
+void ReadCalibrationSet(bool fromRegistry, const std::string& iniFileName, TCalibrationSet& set, std::int32_t n);
+void WriteCalibrationSet(bool fromRegistry, const std::string& iniFileName, const TCalibrationSet& set,
+                         std::int32_t n);
+
+// Replaces the sets of the registry by those of the settings file. The whole file is read
+// first; when it cannot be read or a set in it is faulty, the exception leaves the registry's
+// sets as they were.
+void ImportCalibrationSets(const std::string& iniFileName);
+// Writes the registry's count and sets 1..count into the settings file (adding to what it
+// holds). The registry's sets are all read first, so a faulty set leaves the file unchanged.
+void ExportCalibrationSets(const std::string& iniFileName);
+
+}  // namespace qv

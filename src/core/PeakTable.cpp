@@ -1,0 +1,90 @@
+#include "core/PeakTable.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/UserSettings.h"
+
+namespace qv {
+namespace {
+
+// Calls f(array) for every per-peak array of the table.
+template <typename Table, typename F>
+void ForEachPeakArray(Table& t, F&& f) {
+    f(t.B1), f(t.B2), f(t.B3), f(t.ASYM), f(t.SIGASYM), f(t.ALPHA), f(t.PROFILEETA), f(t.SIGMAETA);
+    f(t.TWOTHETA), f(t.FWHM), f(t.AREA), f(t.SIGMATWOTHETA), f(t.SIGMAFWHM), f(t.SIGMAAREA);
+    f(t.SHAPE), f(t.ESD), f(t.PEAKHEIGHT), f(t.PEAKBACKGR), f(t.PEAKBACKGRAREA), f(t.SIGNIFICANCE);
+    f(t.TIPWIDTH);
+    f(t.H), f(t.K), f(t.L), f(t.ALPHA2), f(t.HKLFLAG), f(t.SOURCE), f(t.MULT), f(t.INCLUDED), f(t.MATCHED);
+}
+
+// Hoare's quicksort of entries l..r by position; the caller keeps l..r inside 1..NOOFPEAKS.
+void QuickSortPeaks(TPeakTable& t, std::int32_t l, std::int32_t r) {
+    while (l < r) {
+        const float p = t.TWOTHETA[l + (r - l) / 2];
+        std::int32_t i = l;
+        std::int32_t j = r;
+        do {
+            while (t.TWOTHETA[i] < p) ++i;
+            while (t.TWOTHETA[j] > p) --j;
+            if (i <= j) {
+                if (i != j) ExchangePeaks(t, i, j);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        // Recurse into the smaller part and loop on the larger one, so the depth stays small.
+        if (j - l < r - i) {
+            if (l < j) QuickSortPeaks(t, l, j);
+            l = i;
+        } else {
+            if (i < r) QuickSortPeaks(t, i, r);
+            r = j;
+        }
+    }
+}
+
+}  // namespace
+
+void InitPeakTable(TPeakTable& table) {
+    const TUserSettings& settings = GetUserSettings();
+    const float shape = settings.EtaParameter;
+    const std::int32_t kAlphaStatus = settings.InstrumentDefaults.MonochromRadiation ? 1 : 3;
+
+    table.ADDON = 0;
+    table.RPROFILE = 0;
+    table.RWPROFILE = 0;
+    table.REXP = 0;
+    table.GOOF = 0;
+    table.NOOFPEAKSINRANGE = 0;
+    table.NOOFPEAKS = 0;
+    table.PEAKHEIGHTMAX = 0;
+    table.AREAMAX = 0;
+    table.AREAMAXORG = 0;
+    table.REFINEHWB = false;
+    table.REFINEASYM = false;
+
+    ForEachPeakArray(table, [](auto& values) { values.fill({}); });
+    table.SHAPE.fill(shape);
+    table.H.fill(100);
+    table.K.fill(100);
+    table.L.fill(100);
+    table.ALPHA2.fill(kAlphaStatus);
+    table.INCLUDED.fill(true);
+}
+
+void SortPeakTable(TPeakTable& table, std::int32_t first, std::int32_t last) {
+    const std::int64_t middle = (static_cast<std::int64_t>(first) + last) / 2;
+    if (middle < 1 || middle > table.NOOFPEAKS) return;
+    // Entries beyond NOOFPEAKS are no peaks: a range reaching past it would move them into the
+    // table, so the range is kept inside the valid entries.
+    const std::int32_t lo = std::max<std::int32_t>(first, 1);
+    const std::int32_t hi = std::min({last, table.NOOFPEAKS, kMaxPeaks});
+    if (lo < hi) QuickSortPeaks(table, lo, hi);
+}
+
+void ExchangePeaks(TPeakTable& table, std::int32_t i, std::int32_t j) {
+    ForEachPeakArray(table, [i, j](auto& values) { std::swap(values[i], values[j]); });
+}
+
+}  // namespace qv

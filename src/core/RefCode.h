@@ -1,0 +1,20 @@
+#pragma once
+// Reference codes of reference patterns: nine digits written in groups of 2, 3 and 4 with
+// hyphens ("00-002-0318"); the number of a code is its nine digits read as one integer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// 2318 gives "00-000-2318". A negative number or one with more than nine digits fails the
+// assertion "PDFNoToRefCode: Length of Reference Code <> 9!".
+std::string PDFNoToRefCode(std::int32_t number);
+
+// Accepts nine digits, or eleven characters with "-" at positions 3 and 7 around the digit
+// groups; "00-002-0318" and "000020318" give 20318. Any other length or hyphen placement fails
+// the assertion "RefCodeToPDFNo: Length of Reference Code <> 9 or 11 (with 2 "-")!"; anything
+// but a digit in the groups raises the integer-conversion error (ConvertError).
+std::int32_t RefCodeToPDFNo(std::string_view code);
+
+}  // namespace qv

@@ -1,0 +1,165 @@
+#pragma once
+// SettingsStore: the program's settings store and the reader/writer of exported settings files.
+//
+// The user's settings live in one ini-style file (UserSettingsFileName()); exported and imported
+// settings files have the same form and go through the same class. A store holds the whole file
+// in memory: it is read whole when opened and written whole by Save().
+//
+//   [Quorvanta]
+//   Version=1.0d
+//   [Toolbars\Bar0]
+//   Dock Data=0A1B2C
+//
+// For the developers who build on it (user settings, parameter-set collections, toolbar and pane
+// layouts, calibration sets):
+// - A section is what a subkey of the product key was. Nested subkeys are sections whose names are
+//   paths with "\" ("Toolbars\Bar0"). A section exists when it was written or read, or when a
+//   section below it exists; EraseSection removes a section with everything below it; SubSections
+//   lists the direct children of a path.
+// - Section and key names are looked up without regard to the case of ASCII letters; the spelling
+//   first stored is kept. Names are trimmed of blanks at both ends. Sections and keys keep their
+//   order of insertion, in memory and in the file.
+// - Values are raw text: what WriteString stores, ReadString returns, blanks included. Integers
+//   and Booleans are decimal text ("0"/"1" for Booleans, any other integer reads as true), reals
+//   are written with "." and 8 decimals and read with StrToFloatPoint, binary values are hex text
+//   ("0A1B2C"). A value that does not convert reads as the caller's default.
+// - A name or value never holds a line break or #0, a key never holds "=" nor starts with "[" or
+//   ";" (the file could not hold them); writing one throws AssertionFailure.
+// - Save() writes a temporary file in the same folder and renames it over the old one, so a crash
+//   never leaves half a file. Files are written with CR LF line ends; reading accepts CR LF and LF.
+// - The process-wide user store is UserRegistry(): opened on first use from the default location,
+//   written by SaveUserRegistry() (only when something changed) and at the end of the program.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+// How the file behind a store was found when it was opened.
+enum class SettingsFileState {
+    Sound,       // read completely (or the store has no file)
+    Missing,     // no file yet: an empty store, written on the first Save
+    Damaged,     // not in ini form (stray lines, #0 bytes, oversized): nothing was read
+    Unreadable,  // exists but could not be read (see OsCode): nothing was read
+};
+
+class SettingsStore {
+public:
+    // An empty store without a file (Save needs a file name first; see SetFileName).
+    SettingsStore() = default;
+    // Opens the store of `fileName`, reading the file when it exists. Problems with the file are
+    // not raised: State() tells them, and the store starts empty.
+    explicit SettingsStore(std::string fileName);
+
+    // Re-reads the store from `fileName` (replacing the content) and returns the file's state.
+    SettingsFileState Load(const std::string& fileName);
+    // Writes the whole store to FileName() (atomically) and clears Modified(). Raises IOError with
+    // the Windows-style code of the failure; the old file is then left as it was.
+    void Save();
+
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    SettingsFileState State() const { return state_; }
+    // The Windows-style code of an unreadable file (0 otherwise).
+    int OsCode() const { return osCode_; }
+    // True once a write, delete or erase changed the content since the last Load or Save.
+    bool Modified() const { return modified_; }
+
+    // The file text (sections separated by an empty line, CR LF line ends) and its reverse.
+    // FromText replaces the content; on a damaged text it leaves the store empty and returns false.
+    std::string ToText() const;
+    bool FromText(std::string_view text);
+
+    // --- Reading ----------------------------------------------------------------------------
+    bool SectionExists(std::string_view section) const;
+    bool KeyExists(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    double ReadFloat(std::string_view section, std::string_view key, double def) const;
+    float ReadSingle(std::string_view section, std::string_view key, float def) const;
+    // The bytes of a hex value; nothing when the key is missing or its text is not hex pairs.
+    std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section, std::string_view key) const;
+
+    // Every section stored, full path names, in order of insertion.
+    std::vector<std::string> ReadSections() const;
+    // The names (last path element only) of the direct children of `path`, in order of first
+    // appearance; SubSections("") gives the top-level names.
+    std::vector<std::string> SubSections(std::string_view path) const;
+    // The keys of one section (not of its children), in order.
+    std::vector<std::string> ReadSectionKeys(std::string_view section) const;
+    // The keys of one section with their values, in order.
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
+
+    // --- Writing ----------------------------------------------------------------------------
+    // Each write creates the section and the key as needed; rewriting a key keeps its place.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    // 8 decimals ("1.54059800").
+    void WriteFloat(std::string_view section, std::string_view key, double value);
+    // A 32-bit real written as the decimal it shows (SingleToStrPoint): 1.540598f gives
+    // "1.54059800", where WriteFloat would give "1.54059803".
+    void WriteSingle(std::string_view section, std::string_view key, float value);
+    void WriteBinary(std::string_view section, std::string_view key, std::span<const std::uint8_t> bytes);
+
+    // Removes one key; false when there was none. The section stays, even when empty.
+    bool DeleteKey(std::string_view section, std::string_view key);
+    // Removes the section and every section below it ("A" takes "A\B" and "A\B\C" with it).
+    void EraseSection(std::string_view path);
+    void Clear();
+
+    bool operator==(const SettingsStore& other) const { return sections_ == other.sections_; }
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+        bool operator==(const Entry&) const = default;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> index;  // folded key -> entry
+        bool operator==(const Section& o) const { return name == o.name && entries == o.entries; }
+    };
+
+    const Section* FindSection(std::string_view section) const;
+    Section& SectionForWrite(std::string_view section);
+    const std::string* FindValue(std::string_view section, std::string_view key) const;
+    void RebuildSectionIndex();
+
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
+    std::string fileName_;
+    SettingsFileState state_ = SettingsFileState::Sound;
+    int osCode_ = 0;
+    bool modified_ = false;
+};
+
+// The decimal a 32-bit real shows (its shortest round-trip form) with "." and 8 decimals:
+// SingleToStrPoint(1.540598f) = "1.54059800".
+std::string SingleToStrPoint(float value);
+
+// --- The user's store -------------------------------------------------------------------------
+
+// The user's settings file: UserConfigFolder() + "Settings.ini".
+std::string UserSettingsFileName();
+
+// The one process-wide user store, opened from UserSettingsFileName() on first use. When that
+// file is damaged or unreadable a warning goes through the Notifier and the store starts empty;
+// the file is then kept until something is written to the store and saved.
+SettingsStore& UserRegistry();
+// Writes the user store when it was opened and changed since it was read or last written. I/O
+// failures raise IOError.
+void SaveUserRegistry();
+// Forgets the user store without writing it; the next UserRegistry() opens the file again (from
+// the location current then).
+void ReleaseUserRegistry();
+
+}  // namespace qv

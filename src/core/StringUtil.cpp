@@ -1,0 +1,270 @@
+#include "core/StringUtil.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <utility>
+
+#include "core/NumberText.h"
+#include "core/Rounding.h"
+
+namespace qv {
+namespace {
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+template <typename Keep>
+std::string KeepIf(std::string_view text, Keep keep) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text)
+        if (keep(c)) result.push_back(c);
+    return result;
+}
+
+// Longest line the angle/count sniffing looks at; the rest of a longer line is skipped.
+constexpr std::size_t kSniffLineLength = 79;
+// Longest angle text the sniffing reads; further characters of the number are skipped.
+constexpr std::size_t kSniffAngleLength = 10;
+
+// Reads one line (LF-terminated; a CR before it is removed by the caller's trimming) and keeps
+// at most `limit` characters of it, so that a file without line ends costs no memory.
+// False at the end of the stream when nothing was left to read.
+bool ReadLimitedLine(std::istream& f, std::string& line, std::size_t limit) {
+    line.clear();
+    bool any = false;
+    for (int c = f.get(); c != std::char_traits<char>::eof(); c = f.get()) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < limit) line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+bool AtEnd(std::istream& f) { return f.peek() == std::char_traits<char>::eof(); }
+
+}  // namespace
+
+// --- General text helpers -------------------------------------------------------------------
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string TrimLeft(std::string_view text) {
+    while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
+    return std::string(text);
+}
+
+std::string TrimRight(std::string_view text) {
+    while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = AsciiUpper(c);
+    return result;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = AsciiLower(c);
+    return result;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+// --- Number entry ---------------------------------------------------------------------------
+
+void FilterNumericKey(char& key) {
+    if (key == ',') key = '.';
+    const bool passes = IsDigit(key) || key == '-' || key == '.' || key == 8 || key == 3 || key == 22 || key == 24;
+    if (!passes) key = '\0';
+}
+
+std::string KeepNumericChars(std::string_view text) {
+    return KeepIf(TrimView(text), [](char c) { return IsDigit(c) || c == '-' || c == '.'; });
+}
+
+std::string KeepCharsInSet(const CharSet& chars, std::string_view text) {
+    return KeepIf(text, [&chars](char c) { return chars.test(static_cast<unsigned char>(c)); });
+}
+
+// --- Strings --------------------------------------------------------------------------------
+
+TDynamicStringarray SplitString(std::string_view text, char separator) {
+    TDynamicStringarray items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t pos = text.find(separator, start);
+        if (pos == std::string_view::npos) {
+            items.emplace_back(text.substr(start));
+            break;
+        }
+        items.emplace_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+    while (!items.empty() && items.back().empty()) items.pop_back();
+    return items;
+}
+
+std::string TextBetweenDelimiters(char delimiter, std::string_view text) {
+    if (text.size() <= 2) return {};
+    const std::size_t first = text.find(delimiter);
+    if (first == std::string_view::npos || first >= text.size() - 2) return {};
+    const std::size_t second = text.find(delimiter, first + 1);
+    if (second == std::string_view::npos) return {};
+    return std::string(text.substr(first + 1, second - first - 1));
+}
+
+std::string RemoveBlanks(std::string_view text) {
+    return KeepIf(text, [](char c) { return c != ' '; });
+}
+
+std::string StripAmpersands(std::string_view text) {
+    return KeepIf(text, [](char c) { return c != '&'; });
+}
+
+std::string PadWithSpaces(std::string_view text) {
+    std::string result(text);
+    result.append(text.size(), ' ');
+    return result;
+}
+
+std::string AbbreviateMiddle(std::uint8_t maxLength, std::string_view text) {
+    if (text.size() <= maxLength) return std::string(text);
+    // Below 3 characters there is no room for "...": the text is simply cut to maxLength, so
+    // the result never exceeds maxLength.
+    if (maxLength < 3) return std::string(text.substr(0, maxLength));
+    const std::size_t half = (maxLength - 3u) / 2u;
+    const std::size_t odd = (maxLength - 3u) % 2u;
+    std::string result(text.substr(0, half + odd));
+    result += "...";
+    result += text.substr(text.size() - half);
+    return result;
+}
+
+std::string ShortenWithTilde(std::uint8_t maxLength, std::string_view text) {
+    if (text.size() <= maxLength) return std::string(text);
+    // The tail holds 13 characters; with maxLength below 13 it holds maxLength characters and
+    // the head none, so the result keeps its length of maxLength + 1.
+    const std::size_t tail = std::min<std::size_t>(13u, maxLength);
+    const std::size_t head = maxLength - tail;
+    std::string result(text.substr(0, head));
+    result += '~';
+    result += text.substr(text.size() - tail);
+    return result;
+}
+
+std::string RemoveFileExt(std::string_view fileName) {
+    // The extension starts at the last "." after the last folder separator. Both "/" and "\"
+    // separate folders: names stored by the Windows versions of the system keep backslashes.
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos) return std::string(fileName);
+    const std::size_t slash = fileName.find_last_of("/\\");
+    if (slash != std::string_view::npos && slash > dot) return std::string(fileName);
+    return std::string(fileName.substr(0, dot));
+}
+
+void TrimAtNul(std::string& text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+}
+
+std::string CharArrayToStr(std::span<const char> chars) {
+    return KeepIf(std::string_view(chars.data(), chars.size()), [](char c) { return c != '\0'; });
+}
+
+void StrToCharBuffer(std::string_view text, std::span<char> buffer) {
+    const std::size_t n = std::min(text.size(), buffer.size());
+    std::copy_n(text.data(), n, buffer.data());
+}
+
+std::string JcampLabelWithBlank(std::string_view label) {
+    std::string result(label);
+    if (result.size() > 2 && result[2] != ' ' && result[2] != '$') result.insert(2, 1, ' ');
+    return result;
+}
+
+// --- Text-scan sniffing ---------------------------------------------------------------------
+
+void ReadAngleCountLine(float& angle, std::int32_t& count, std::istream& f) {
+    const auto startsNumber = [](char c) { return IsDigit(c) || c == '-'; };
+    std::string line;
+    while (ReadLimitedLine(f, line, kSniffLineLength)) {
+        const std::string_view t = TrimView(line);
+        std::size_t i = 0;
+        while (i < t.size() && !startsNumber(t[i])) ++i;
+        if (i == t.size()) continue;
+        // The angle runs over "-", "." and digits; only its first 10 characters are read.
+        const std::size_t angleStart = i;
+        while (i < t.size() && (startsNumber(t[i]) || t[i] == '.')) ++i;
+        const std::string_view angleText = t.substr(angleStart, std::min(i - angleStart, kSniffAngleLength));
+        while (i < t.size() && !startsNumber(t[i])) ++i;
+        if (i == t.size()) continue;
+        // The count runs over "-" and digits. It is read whole: cutting it after 10 characters
+        // would turn an overlong count into a wrong one, while read whole it does not convert.
+        const std::size_t countStart = i;
+        while (i < t.size() && startsNumber(t[i])) ++i;
+        const std::string_view countText = t.substr(countStart, i - countStart);
+        double a = 0;
+        std::int32_t c = 0;
+        if (TryStrToFloatPoint(angleText, a) && TryStrToInt(countText, c)) {
+            angle = static_cast<float>(a);
+            count = c;
+            return;
+        }
+    }
+    angle = -999;
+}
+
+bool HasConstantStepSize(const std::string& fileName) {
+    // Only a regular file can be a scan; a folder would open and a pipe could block the read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+    std::ifstream f(fileName, std::ios::binary);
+    if (!f) return false;
+    float previousAngle = 0;
+    float step = 0;
+    // A scan that starts at angles of 0 or below has no step before its first positive angle;
+    // that reading is not compared with the initial 0, which would call every such scan
+    // irregular.
+    bool haveStep = false;
+    for (int reading = 1; reading <= 20 && !AtEnd(f); ++reading) {
+        float angle = 0;
+        std::int32_t count = 0;
+        ReadAngleCountLine(angle, count, f);
+        if (angle > 0) {
+            const float stepBefore = step;
+            step = angle - previousAngle;
+            if (reading >= 5 && haveStep && !AtEnd(f) &&
+                RoundToInt64(static_cast<double>(step) * 1000.0) !=
+                    RoundToInt64(static_cast<double>(stepBefore) * 1000.0))
+                return false;
+            haveStep = true;
+        }
+        previousAngle = angle;
+    }
+    return true;
+}
+
+// --- Arrays ---------------------------------------------------------------------------------
+
+void FillIntegers(std::int32_t value, std::span<std::int32_t> a) { std::fill(a.begin(), a.end(), value); }
+void FillBytes(std::uint8_t value, std::span<std::uint8_t> a) { std::fill(a.begin(), a.end(), value); }
+void SwapSingles(float& a, float& b) { std::swap(a, b); }
+void SwapIntegers(std::int32_t& a, std::int32_t& b) { std::swap(a, b); }
+
+}  // namespace qv

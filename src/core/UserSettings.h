@@ -1,0 +1,311 @@
+#pragma once
+// The user's program-wide preferences (TUserSettings): folders and printers, printout headers and
+// footers, pane layouts, instrument defaults, display choices, scan colours, recent files, window
+// positions and the switches of automatic processing. There is one instance (GetUserSettings);
+// start-up loads it from the user's settings store (InitialiseUserSettings) and the end of the
+// program saves it (FinaliseUserSettings). In between, code reads and changes its fields directly.
+// The same reader and writer move all settings to and from exported settings files.
+//
+// Every stored key is a row of UserSettingKeys(): section, key, type, default, and how the key is
+// read into and written from its field. Load and Save walk that table in order.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DynamicArrays.h"
+#include "core/Enums.h"
+
+namespace qv {
+
+class SettingsStore;
+struct UserSettingKey;
+
+// Stored layout of one pane of the document window.
+struct TPaneLayout {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool Floating = false;
+    bool Visible = false;
+};
+
+// The instrument parameters the user set as defaults for new scans (section "Defaults").
+struct TInstrumentDefaults {
+    float GoniometerRadius = 0;
+    float DistanceFocusDivergenceSlit = 0;
+    std::int32_t DivergenceSlitType = 0;  // DIVSLITTYPE of new scans: 0 fixed, 1 automatic
+    float DivergenceSlitSizeDegree = 0;
+    float IrradiatedSampleLength = 0;
+    float TimePerStep = 0;
+    std::int32_t MaximumCounts = 0;
+    float MeasurementTemperature = 0;
+    float KAlpha1Wavelength = 0;
+    float KAlpha2Wavelength = 0;
+    float KBetaWavelength = 0;
+    float KAlpha2KAlpha1Ratio = 0;
+    bool MonochromRadiation = false;
+    float SampleLength = 0;
+    EnmScanAxis ScanAxis = saTwoThetaOnly;
+    float ReceivingSlitSize = 0;
+};
+
+// A printout font as the settings keep it; the GUI turns it into a real font. When the GUI
+// applies it, Size is applied after Height, so the size decides the font's height.
+struct TSettingsFont {
+    std::string Name;
+    std::int32_t Height = 0;
+    std::int32_t Color = 0;  // colour value, red in the low byte
+    std::int32_t Size = 0;   // points
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+};
+
+// Margins in the order left, top, right, bottom.
+struct TMargins {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+};
+
+inline constexpr int kPaneCount = 7;
+// "Main graphics", "Secondary graphics", "Page control", "Reflection list", "Measurement list",
+// "Pattern list", "Anchor scan data": the panes of PaneLayouts, in this order.
+extern const char* const kPaneNames[kPaneCount];
+inline constexpr int kWheelColorCount = 8;
+inline constexpr int kMaxRecentFiles = 20;
+
+class TUserSettings {
+public:
+    TUserSettings();
+
+    // --- Not stored ---------------------------------------------------------------------------
+    std::string Version;         // version read at load ("1.0" when none is stored)
+    std::string TempFolder;      // temporary folder with a trailing separator (autosaved documents)
+    std::int32_t AutoSaveCount = 0;  // autosaved documents recorded at load (a crashed run)
+
+    // --- "Dockable windows" -------------------------------------------------------------------
+    std::int32_t IdentifiedPatternsPanelHeight = 0;
+    bool LockPanes = false;
+    std::int32_t ActivePageIndex = 0;
+    std::array<TPaneLayout, kPaneCount> PaneLayouts{};
+
+    // --- "Adjust to Anchor" -------------------------------------------------------------------
+    std::int32_t AdjustToAnchorPageIndex = 0;
+
+    // --- "Show Pattern" -----------------------------------------------------------------------
+    std::uint8_t PatternIntensityScale = 0;
+    std::uint8_t PatternAngleScale = 0;
+    bool PatternShowPeaks = false;
+    bool PatternWavelengthFromDocument = false;
+    float PatternWavelength = 0;
+
+    // --- "Configuration" ----------------------------------------------------------------------
+    bool BatchSaveAsXRDML = false;
+    std::string TemplateFolders;
+    std::string SystemFolders;
+    std::string DatabaseFolders;
+    EnmToolbarDrawStyle ToolbarDrawStyle = tdStandard;
+    std::string GraphicsPrinter;
+    std::string ListPrinter;
+    bool ListPrintOrientation = false;  // true: portrait
+    std::string TemplateDirectory;
+    EnmCopyGraphics CopyGraphics = cgBoth;
+    bool PrintHeader = false;
+    bool PrintFooter = false;
+    TSettingsFont HeaderFont;
+    TSettingsFont FooterFont;
+    std::string HeaderLeft;
+    std::string HeaderCenter;
+    std::string HeaderRight;
+    std::string FooterLeft;
+    std::string FooterCenter;
+    std::string FooterRight;
+    float PeakHeightToAreaFactor = 0;  // "Conversion factor Peak Height to Area"
+    bool ShowHints = false;
+    bool ShowMultiLine = false;
+    bool InputValidation = false;
+    bool GenerateBakFiles = false;
+    std::int32_t PutInRecentFiles = 0;     // 0 last opened files, 1 last saved files
+    std::uint8_t NumberOfRecentFiles = 0;  // length of the recent-file list, 0..20
+    std::int32_t NumberOfBackRedoSteps = 0;
+    float EtaParameter = 0;
+    float HwbParameter = 0;
+    float Start2Theta = 0;
+    float Step2Theta = 0;
+    float End2Theta = 0;
+    std::int32_t BackgroundCounts = 0;
+    std::int32_t MaxCounts = 0;
+    std::string LastDirectory;
+    bool AutoSave = false;
+    std::int32_t AutoSaveTime = 0;  // minutes
+    std::int32_t LastOpenFilter = 0;
+    std::int32_t LastMeasurementFilter = 0;
+    std::int32_t WindowState = 0;  // 0 normal, 1 minimized, 2 maximized
+    bool ShowClosingAnimation = false;
+    float AdjustPeakWindow = 0;
+    std::string PathToSystemFiles;
+    std::string FullUserName;
+
+    // --- "Results report" ---------------------------------------------------------------------
+    TMargins ReportMargins;
+
+    // --- "Search / Match" ---------------------------------------------------------------------
+    bool SearchMatchShowPattern = false;
+    EnmView AdditionalView = vwNone;
+    std::string DatabasePath;
+    std::int32_t VisibleMatches = 0;
+    bool AllowDatabaseModification = false;
+    bool ShowDataInEditMode = false;
+    bool SearchCaseSensitive = false;
+    bool SearchInMineralField = false;
+
+    // --- "Corrections" ------------------------------------------------------------------------
+    std::int32_t AutomaticConversion = 0;
+    bool AutomaticPSDStepSizeInterpolation = false;
+
+    // --- "Defaults" ---------------------------------------------------------------------------
+    TInstrumentDefaults InstrumentDefaults;
+
+    // --- "Graphics" ---------------------------------------------------------------------------
+    bool CopyBlackOnWhite = false;
+    bool PrintBlackOnWhite = false;
+    std::int32_t IPreviewColor = 0;
+    std::uint8_t AngleDisplay = 0;
+    std::uint8_t AngleDisplay2 = 0;
+    std::int32_t ScrollbarLargeChange = 0;
+    std::int32_t ScrollbarSmallChange = 0;
+    bool UseEnhancedMetafiles = false;
+    bool ShowViewTabset = false;
+    bool RValueGraphics = false;
+    std::int32_t RValueGraphicsTop = 0;
+    std::int32_t RValueGraphicsLeft = 0;
+    std::int32_t RValueGraphicsWidth = 0;
+    std::int32_t RValueGraphicsHeight = 0;
+    bool ShowReflectionHints = false;
+    TMargins GraphicsMargins;
+    TMargins RealGraphicsMargins;
+    bool MainPrinterOrientation = false;  // true: portrait
+
+    // --- "Automatic Processing" ---------------------------------------------------------------
+    EnmDivSlitConversion DivSlitConversion = dcNone;
+    std::string DivSlitConversionParameterSetName;
+    bool StepSizeInterpolation = false;
+    bool StepSizeInterpolationOnlyPSD = false;
+    std::string StepSizeInterpolationParameterSetName;
+
+    // --- "Main Window" and "Treatment Form" ---------------------------------------------------
+    std::int32_t MainWindowHeight = 0;
+    std::int32_t MainWindowWidth = 0;
+    std::int32_t MainWindowTop = 0;
+    std::int32_t MainWindowLeft = 0;
+    std::int32_t TreatmentFormTop = 0;
+    std::int32_t TreatmentFormLeft = 0;
+    std::int32_t TreatmentFormHeight = 0;
+    std::int32_t TreatmentFormWidth = 0;
+
+    // --- "Recent File List" -------------------------------------------------------------------
+    std::int32_t RecentFileCount = 0;  // entries 1..RecentFileCount are in use
+
+    // --- Loading and saving -------------------------------------------------------------------
+    // Reads every key from the user's store (FromRegistry) or from the settings file FileName
+    // into the one instance; keys missing from the store take their defaults, and so does a key
+    // whose stored value is unusable (loading goes on). A user store whose file could not be read
+    // gives the defaults (UserRegistry warns). A settings file FileName that is missing,
+    // unreadable or damaged is refused with an exception and the settings stay as they were.
+    static void Load(bool FromRegistry, const std::string& FileName = {});
+    // Writes every key of the one instance into the user's store (which is then written when it
+    // changed) or into the settings file FileName (adding to what it holds). A settings file that
+    // exists but cannot be read is refused with an exception and left as it is.
+    static void Save(bool ToRegistry, const std::string& FileName = {});
+    static void ImportFromFile(const std::string& FileName) { Load(false, FileName); }
+    static void ExportToFile(const std::string& FileName) { Save(false, FileName); }
+
+    // The same on a given store; ReadFrom erases the store's "AutoSave" section after reading
+    // its count, WriteTo writes "Version" and every key (the autosave clean-up is Save's).
+    void ReadFrom(SettingsStore& store);
+    void WriteTo(SettingsStore& store) const;
+    // Deletes the autosaved documents the store's "AutoSave" section records and erases the
+    // section.
+    void CleanUpAutoSave(SettingsStore& store);
+
+    // True when a store load filled the instance; false for a fresh instance.
+    bool Loaded() const { return loaded_; }
+    // True when any stored field differs from what the last load from the user's store gave.
+    bool ChangedSinceLoad() const;
+
+    // --- Getters and setters of the arrays (copies out, copies in) ----------------------------
+    std::int32_t GetWheelColor(int Index) const;  // 0..7
+    void SetWheelColor(int Index, std::int32_t Colour);
+    std::string GetRecentFile(int Index) const;  // 1..20
+    void SetRecentFile(int Index, const std::string& Name);
+    TDynamicPeakItemsArray GetPeakHintItems() const { return peakHintItems_; }
+    void SetPeakHintItems(const TDynamicPeakItemsArray& items) { peakHintItems_ = items; }
+    // Column indexes and widths of the calculators; the two arrays of a calculator are kept at
+    // equal length by the callers (a save writes the pairs both arrays have).
+    TDynamicIntegerarray GetBraggColumns() const { return braggColumns_; }
+    void SetBraggColumns(const TDynamicIntegerarray& columns) { braggColumns_ = columns; }
+    TDynamicIntegerarray GetBraggColumnWidths() const { return braggColumnWidths_; }
+    void SetBraggColumnWidths(const TDynamicIntegerarray& widths) { braggColumnWidths_ = widths; }
+    TDynamicIntegerarray GetAlphaBetaColumns() const { return alphaBetaColumns_; }
+    void SetAlphaBetaColumns(const TDynamicIntegerarray& columns) { alphaBetaColumns_ = columns; }
+    TDynamicIntegerarray GetAlphaBetaColumnWidths() const { return alphaBetaColumnWidths_; }
+    void SetAlphaBetaColumnWidths(const TDynamicIntegerarray& widths) { alphaBetaColumnWidths_ = widths; }
+
+private:
+    friend const std::vector<UserSettingKey>& UserSettingKeys();
+    static std::vector<UserSettingKey> BuildKeys();
+
+    std::array<std::int32_t, kWheelColorCount> wheelColors_{};
+    std::array<std::string, kMaxRecentFiles> recentFiles_{};  // entry K at index K - 1
+    TDynamicPeakItemsArray peakHintItems_;
+    TDynamicIntegerarray braggColumns_;
+    TDynamicIntegerarray braggColumnWidths_;
+    TDynamicIntegerarray alphaBetaColumns_;
+    TDynamicIntegerarray alphaBetaColumnWidths_;
+    bool loaded_ = false;
+    std::optional<std::string> loadedSnapshot_;  // stored form right after the last registry load
+};
+
+// The one instance, created on first use (fonts empty, every other field 0, false or empty
+// until a load).
+TUserSettings& GetUserSettings();
+// Frees the instance; the next GetUserSettings creates a new one.
+void FreeUserSettings();
+
+// Start-up: creates the instance, sets its TempFolder and loads it from the user's store.
+void InitialiseUserSettings();
+// End of the program: saves the instance to the user's store and frees it. A damaged or
+// unreadable settings file is left alone unless a setting was changed during the run (or the
+// store was changed otherwise); the autosaved documents of the run are deleted in any case.
+// Failures are reported through the Notifier.
+void FinaliseUserSettings();
+
+// The default "Toolbar draw style": tdFlat, the modern style.
+EnmToolbarDrawStyle DefaultToolbarDrawStyle();
+
+// --- The key table --------------------------------------------------------------------------
+
+enum class SettingType : std::uint8_t { Boolean, Integer, Code, Float, String, Colour, List };
+
+struct UserSettingKey {
+    std::string Section;
+    std::string Key;
+    SettingType Type;
+    // Reads the key into its field; a missing or unusable stored value gives the default.
+    std::function<void(TUserSettings&, const SettingsStore&)> Read;
+    std::function<void(const TUserSettings&, SettingsStore&)> Write;
+    // The stored text of the default.
+    std::function<std::string()> DefaultText;
+};
+
+// Every stored key except the recent files and the "AutoSave" section, in load order.
+const std::vector<UserSettingKey>& UserSettingKeys();
+
+}  // namespace qv

@@ -1,0 +1,245 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/MeasurementParameter.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
+
+namespace qv {
+namespace {
+
+// The user settings with their defaults (read from an empty store; nothing touches a file).
+class MeasurementParameterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SettingsStore empty;
+        GetUserSettings().ReadFrom(empty);
+    }
+    void TearDown() override { FreeUserSettings(); }
+};
+
+// A record as a previous file left it: every kind of field holds a value.
+TMeasurementParameter UsedScan() {
+    TMeasurementParameter s;
+    s.NOOFBASEPOINTSNEW = 7;
+    s.DIVIDER = 3;
+    s.BASEPOINTS = 9;
+    s.STARTPOSITION = 12.5f;
+    s.STARTPOSITIONORG = 10;
+    s.STEP = 0.02f;
+    s.ENDPOSITION = 40;
+    s.ENDPOSITIONORG = 80;
+    s.SCANTIME = 100;
+    s.NOOFDATAPOINTS = 3;
+    s.NOOFDATAPOINTSORG = 3;
+    s.ADDON = 1;
+    s.SCANNAME = "/data/old.rd";
+    s.AVERAGE = 55;
+    s.SIGMA = 4;
+    s.RVALUE = 0.1f;
+    s.IMIN = 1;
+    s.IMAX = 900;
+    s.IMAXORG = 950;
+    s.IMINORG = 2;
+    s.IMINVISIBLE = 5;
+    s.IMAXVISIBLE = 800;
+    s.ADDON3D = 4;
+    s.NOOFDATA3D = 8;
+    s.NOOFDATA3DORG = 8;
+    s.IMIN3D = 1;
+    s.IMAX3D = 2;
+    s.IMIN3DORG = 3;
+    s.IMAX3DORG = 4;
+    s.NOOFADDITIONALSCANS = 2;
+    s.IOBS = {10, 20, 30};
+    s.ICALC = {11, 21, 31};
+    s.IBACKGR = {1, 2, 3};
+    s.IPREVIEW = {5, 6};
+    s.IOBSESD = {3.1f, 4.4f, 5.4f};
+    s.IRESIDUAL = {-1, -1, -1};
+    s.PREVIEWSTART = 10;
+    s.PREVIEWSTEP = 0.01f;
+    s.PREVIEWEND = 10.01f;
+    s.OPERATOR = "op";
+    s.SAMPLEIDENT = "sample";
+    s.DATETIME = "today";
+    s.GENERATORSET = "40 kV";
+    s.DIFFRTYPE = "PW";
+    s.TITEL = {"t1", "t2"};
+    s.DIVSLIT = 0.5f;
+    s.RECSLIT = 0.3f;
+    s.FILECREATOR = "a";
+    s.FILECREATETIME = "b";
+    s.LASTMODDATETIME = "c";
+    s.LASTMODACTION = "d";
+    s.LASTEDITOR = "e";
+    s.LASTCOMPUTER = "f";
+    s.MPLINECOLOR = 1;
+    s.FILLCOLOR = 2;
+    s.RAWDATAORG = 19;
+    s.SCANTYPE = "CONTINUOUS";
+    s.SCANSTEPTIME = 7;
+    s.DIFFRNUMBER = 4;
+    s.TEMPERATURE = 300;
+    s.GONIORADIUS = 173;
+    s.DISTFOCDIVSLIT = 100;
+    s.DIVSLITTYPE = 1;
+    s.IRRADIATEDLENGTH = 12;
+    s.SAMPLELENGTH = 20;
+    s.ANODEMATERIAL = 2;
+    s.PRIMMONOCHROM = true;
+    s.SCANAXIS = 4;
+    s.SCANVISIBLE = false;
+    s.LINESTYLE = 3;
+    s.SECONDSCANAXIS = 4;
+    s.CREATEPARAMS = "Sum;1";
+    s.PHDUPPER = 80;
+    s.PHDLOWER = 20;
+    s.PSDLENGTH = 3.5f;
+    s.PSDMODE = 1;
+    s.SPINNING = true;
+    s.OFFSET = 0.2f;
+    s.KALPHASTRIPPED = true;
+    s.BACKGROUNDSUBTRACTED = true;
+    s.STEPAXISVALUE = 1.5f;
+    return s;
+}
+
+TEST_F(MeasurementParameterTest, InitGivesDefaultsAndKeepsNothingOfThePreviousScan) {
+    TMeasurementParameter s = UsedScan();
+    InitMeasurementParameter(s);
+
+    // The defaults of a new scan.
+    EXPECT_EQ(s.NOOFADDITIONALSCANS, -1);
+    EXPECT_EQ(s.DIFFRNUMBER, -1);
+    EXPECT_TRUE(s.SCANVISIBLE);
+    EXPECT_EQ(s.LINESTYLE, 0);
+    EXPECT_EQ(s.SECONDSCANAXIS, 12);
+    EXPECT_FLOAT_EQ(s.PSDLENGTH, 2.0f);
+    EXPECT_EQ(s.PSDMODE, 2);
+    EXPECT_EQ(s.FILLCOLOR, 0xFFFF00);
+    EXPECT_EQ(s.MPLINECOLOR, 4737279);  // wheel colour 0
+    EXPECT_EQ(s.ANODEMATERIAL, 1);      // default K-Alpha1 1.540598 is copper
+    EXPECT_EQ(s.SCANAXIS, 2);
+    EXPECT_FLOAT_EQ(s.DIVSLIT, 1);
+    EXPECT_FLOAT_EQ(s.RECSLIT, 0.1f);
+    EXPECT_FLOAT_EQ(s.SCANSTEPTIME, 1);
+    EXPECT_FLOAT_EQ(s.TEMPERATURE, 25);
+    EXPECT_FLOAT_EQ(s.GONIORADIUS, 240);
+    EXPECT_FLOAT_EQ(s.DISTFOCDIVSLIT, 91);
+    EXPECT_EQ(s.DIVSLITTYPE, 0);
+    EXPECT_FLOAT_EQ(s.IRRADIATEDLENGTH, 10);
+    EXPECT_FLOAT_EQ(s.SAMPLELENGTH, 10);
+    EXPECT_FALSE(s.PRIMMONOCHROM);
+
+    // Everything else is cleared: positions, step, statistics, limits, texts, arrays.
+    TMeasurementParameter cleared;
+    cleared.NOOFADDITIONALSCANS = s.NOOFADDITIONALSCANS;
+    cleared.DIFFRNUMBER = s.DIFFRNUMBER;
+    cleared.SCANVISIBLE = s.SCANVISIBLE;
+    cleared.SECONDSCANAXIS = s.SECONDSCANAXIS;
+    cleared.PSDLENGTH = s.PSDLENGTH;
+    cleared.PSDMODE = s.PSDMODE;
+    cleared.FILLCOLOR = s.FILLCOLOR;
+    cleared.MPLINECOLOR = s.MPLINECOLOR;
+    cleared.ANODEMATERIAL = s.ANODEMATERIAL;
+    cleared.SCANAXIS = s.SCANAXIS;
+    cleared.DIVSLIT = s.DIVSLIT;
+    cleared.RECSLIT = s.RECSLIT;
+    cleared.SCANSTEPTIME = s.SCANSTEPTIME;
+    cleared.TEMPERATURE = s.TEMPERATURE;
+    cleared.GONIORADIUS = s.GONIORADIUS;
+    cleared.DISTFOCDIVSLIT = s.DISTFOCDIVSLIT;
+    cleared.IRRADIATEDLENGTH = s.IRRADIATEDLENGTH;
+    cleared.SAMPLELENGTH = s.SAMPLELENGTH;
+    EXPECT_TRUE(s == cleared);
+}
+
+TEST_F(MeasurementParameterTest, InitFollowsTheUserInstrumentDefaults) {
+    TInstrumentDefaults& d = GetUserSettings().InstrumentDefaults;
+    d.MonochromRadiation = true;
+    d.KAlpha1Wavelength = 0.7093187f;  // molybdenum
+    d.ScanAxis = saOmegaOnly;
+    d.DivergenceSlitType = 1;
+    GetUserSettings().SetWheelColor(0, 0x123456);
+
+    TMeasurementParameter s;
+    InitMeasurementParameter(s);
+    EXPECT_TRUE(s.PRIMMONOCHROM);
+    EXPECT_EQ(s.ANODEMATERIAL, 2);
+    EXPECT_EQ(s.SCANAXIS, 4);
+    EXPECT_EQ(s.DIVSLITTYPE, 1);
+    EXPECT_EQ(s.MPLINECOLOR, 0x123456);
+
+    d.KAlpha1Wavelength = 1.6f;  // no known anode
+    InitMeasurementParameter(s);
+    EXPECT_EQ(s.ANODEMATERIAL, 10);
+}
+
+TEST_F(MeasurementParameterTest, CopyIsDeepAndComplete) {
+    const TMeasurementParameter source = UsedScan();
+    TMeasurementParameter dest;
+    dest.TITEL = {"x", "y", "z", "w"};  // longer than the source's: replaced, not merged
+    dest.ICALC = {9, 9, 9, 9, 9};
+    CopyMeasurementParameter(source, dest);
+    EXPECT_TRUE(dest == source);  // every field, the preview and its grid included
+    EXPECT_EQ(dest.TITEL.size(), 2u);
+
+    dest.IOBS[0] = 99;
+    dest.ICALC[1] = 99;
+    dest.IOBSESD[2] = 99;
+    dest.IPREVIEW[0] = 99;
+    dest.TITEL[0] = "changed";
+    EXPECT_EQ(source.IOBS[0], 10);
+    EXPECT_EQ(source.ICALC[1], 21);
+    EXPECT_FLOAT_EQ(source.IOBSESD[2], 5.4f);
+    EXPECT_EQ(source.IPREVIEW[0], 5);
+    EXPECT_EQ(source.TITEL[0], "t1");
+
+    // Empty arrays stay empty in the copy.
+    TMeasurementParameter bare;
+    bare.IOBS = {1, 2, 3};
+    CopyMeasurementParameter(bare, dest);
+    EXPECT_TRUE(dest.ICALC.empty());
+    EXPECT_TRUE(dest.IBACKGR.empty());
+    EXPECT_TRUE(dest.IRESIDUAL.empty());
+    EXPECT_TRUE(dest.IPREVIEW.empty());
+
+    CopyMeasurementParameter(dest, dest);  // copying onto itself keeps the record
+    EXPECT_EQ(dest.IOBS, (TDynamicIntegerarray{1, 2, 3}));
+}
+
+TEST(MeasurementParameterTexts, TextFieldsAreCutToTheirWidthWhoeverFillsThem) {
+    text79 TMeasurementParameter::* const shortTexts[] = {
+        &TMeasurementParameter::OPERATOR,        &TMeasurementParameter::SAMPLEIDENT,
+        &TMeasurementParameter::DATETIME,        &TMeasurementParameter::GENERATORSET,
+        &TMeasurementParameter::DIFFRTYPE,       &TMeasurementParameter::FILECREATOR,
+        &TMeasurementParameter::FILECREATETIME,  &TMeasurementParameter::LASTMODDATETIME,
+        &TMeasurementParameter::LASTMODACTION,   &TMeasurementParameter::LASTEDITOR,
+        &TMeasurementParameter::LASTCOMPUTER,    &TMeasurementParameter::SCANTYPE,
+    };
+    const std::string hundred(100, 'x');
+    TMeasurementParameter s;
+    for (auto field : shortTexts) {
+        s.*field = hundred;
+        EXPECT_EQ((s.*field).size(), 79u);
+    }
+    s.OPERATOR = std::string(78, 'a');
+    s.OPERATOR += "bcd";  // appending stops at the width too
+    EXPECT_EQ(s.OPERATOR, std::string(78, 'a') + "b");
+
+    s.SCANNAME = std::string(300, 'p');
+    EXPECT_EQ(s.SCANNAME.size(), 255u);
+    s.CREATEPARAMS = hundred + hundred + hundred;  // plain text: any length
+    EXPECT_EQ(s.CREATEPARAMS.size(), 300u);
+
+    TMeasurementParameter copy;
+    CopyMeasurementParameter(s, copy);
+    EXPECT_EQ(copy.OPERATOR.size(), 79u);
+    EXPECT_EQ(copy.SCANNAME.size(), 255u);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,329 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempConfig.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/Paths.h"
+#include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TempConfig;
+using test::WriteFileBytes;
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+TEST(SettingsStore, LookupIgnoresCaseButKeepsTheFirstSpellingAndOrder) {
+    SettingsStore store;
+    store.WriteString("Configuration", "Last Directory", "/data");
+    store.WriteString("Configuration", "Auto save", "1");
+    store.WriteString("CONFIGURATION", "LAST DIRECTORY", "/other");  // rewrites in place
+    store.WriteString("Show Pattern", "Wavelength", "1.5");
+
+    EXPECT_EQ(store.ReadString("configuration", "last directory", "?"), "/other");
+    EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"Configuration", "Show Pattern"}));
+    EXPECT_EQ(store.ReadSectionValues("Configuration"), (Pairs{{"Last Directory", "/other"}, {"Auto save", "1"}}));
+    EXPECT_TRUE(store.KeyExists("show pattern", "WAVELENGTH"));
+    EXPECT_FALSE(store.KeyExists("Show Pattern", "Angle Scale"));
+    EXPECT_FALSE(store.KeyExists("Missing", "Wavelength"));
+    EXPECT_EQ(store.ReadString("Missing", "Key", "fallback"), "fallback");
+}
+
+TEST(SettingsStore, ValuesAreRawTextThroughTheFile) {
+    SettingsStore store;
+    store.WriteString("Configuration", "Header Font Name", "Arial     ");
+    store.WriteString("Configuration", "Indented", "  x = y ; z");
+    store.WriteString("Configuration", "Empty", "");
+
+    SettingsStore back;
+    ASSERT_TRUE(back.FromText(store.ToText()));
+    EXPECT_EQ(back.ReadString("Configuration", "Header Font Name", ""), "Arial     ");
+    EXPECT_EQ(back.ReadString("Configuration", "Indented", ""), "  x = y ; z");
+    EXPECT_TRUE(back.KeyExists("Configuration", "Empty"));
+    EXPECT_EQ(back, store);
+}
+
+TEST(SettingsStore, WritesCrLfAndReadsCrLfOrLf) {
+    SettingsStore store;
+    store.WriteString("A", "k", "1");
+    store.WriteString("B", "k", "2");
+    EXPECT_EQ(store.ToText(), "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n");
+
+    for (const std::string text : {"[A]\nk=1\n[B]\nk=2\n", "[A]\r\nk=1\r\n\r\n[B]\r\nk=2", "; note\n [A] \n  k =1\n\n[B]\nk=2"}) {
+        SettingsStore parsed;
+        ASSERT_TRUE(parsed.FromText(text)) << text;
+        EXPECT_EQ(parsed, store) << text;
+        EXPECT_FALSE(parsed.Modified());
+    }
+}
+
+TEST(SettingsStore, DamagedTextLeavesTheStoreEmpty) {
+    const std::string damaged[] = {
+        "k=1\n[A]\n",             // key before any section
+        "[A]\nno equals sign\n",  // neither section nor key
+        "[A]\n=value\n",          // empty key
+        "[]\nk=1\n",              // empty section name
+        "[A\nk=1\n",              // unclosed section header
+        std::string("[A]\nk=1\0\n", 10),
+        "[A]\nk=1\rj=2\n",        // a lone CR inside a line
+    };
+    for (const std::string& text : damaged) {
+        SettingsStore store;
+        store.WriteString("Old", "k", "v");
+        EXPECT_FALSE(store.FromText(text)) << text;
+        EXPECT_TRUE(store.ReadSections().empty()) << text;
+    }
+}
+
+TEST(SettingsStore, NestedSectionsAreListedAndErasedWithTheirChildren) {
+    SettingsStore store;
+    store.WriteString("Toolbars\\Bar0", "Caption", "Main");
+    store.WriteString("Toolbars\\Bar0\\Items", "Count", "3");
+    store.WriteString("Toolbars\\Bar10", "Caption", "Extra");
+    store.WriteString("Toolbars2", "Caption", "Not a child");
+    store.WriteString("Panes", "Count", "1");
+
+    EXPECT_TRUE(store.SectionExists("toolbars"));  // exists through its children alone
+    EXPECT_FALSE(store.SectionExists("Toolbars\\Bar1"));
+    EXPECT_EQ(store.SubSections("Toolbars"), (std::vector<std::string>{"Bar0", "Bar10"}));
+    EXPECT_EQ(store.SubSections(""), (std::vector<std::string>{"Toolbars", "Toolbars2", "Panes"}));
+    EXPECT_EQ(store.ReadSectionKeys("Toolbars\\Bar0"), (std::vector<std::string>{"Caption"}));
+
+    store.EraseSection("TOOLBARS\\bar0");
+    EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"Toolbars\\Bar10", "Toolbars2", "Panes"}));
+    store.EraseSection("Toolbars");
+    EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"Toolbars2", "Panes"}));
+    EXPECT_EQ(store.ReadString("Panes", "Count", ""), "1");
+}
+
+TEST(SettingsStore, TypedValuesFallBackToTheDefaultOnBadText) {
+    SettingsStore store;
+    store.WriteInteger("S", "Int", -42);
+    store.WriteString("S", "Padded", " 17 ");
+    store.WriteString("S", "Word", "abc");
+    store.WriteString("S", "Two", "2");
+    store.WriteString("S", "Comma", "1,5");
+    store.WriteFloat("S", "Real", 1.5);
+    store.WriteString("S", "Huge", "1e300");
+
+    EXPECT_EQ(store.ReadString("S", "Int", ""), "-42");
+    EXPECT_EQ(store.ReadInteger("S", "Int", 0), -42);
+    EXPECT_EQ(store.ReadInteger("S", "Padded", 0), 17);
+    EXPECT_EQ(store.ReadInteger("S", "Word", 9), 9);
+    EXPECT_TRUE(store.ReadBool("S", "Two", false));  // any integer but 0 is true
+    EXPECT_TRUE(store.ReadBool("S", "Word", true));
+    EXPECT_FALSE(store.ReadBool("S", "Word", false));
+    EXPECT_EQ(store.ReadString("S", "Real", ""), "1.50000000");
+    EXPECT_EQ(store.ReadFloat("S", "Real", 0), 1.5);
+    EXPECT_EQ(store.ReadFloat("S", "Comma", 0.6), 0.6);
+    EXPECT_EQ(store.ReadSingle("S", "Huge", 2.0f), 2.0f);  // beyond a 32-bit real
+}
+
+TEST(SettingsStore, SinglesAreWrittenAsTheDecimalTheyShow) {
+    EXPECT_EQ(FloatToStrPoint(1.540598f), "1.54059803");  // why WriteFloat does not serve singles
+    const std::pair<float, const char*> cases[] = {
+        {1.540598f, "1.54059800"}, {0.02f, "0.02000000"}, {1.39225f, "1.39225000"},
+        {-0.1f, "-0.10000000"},    {240.0f, "240.00000000"}, {1e-9f, "0.00000000"},
+    };
+    SettingsStore store;
+    for (auto [value, text] : cases) {
+        store.WriteSingle("S", "x", value);
+        EXPECT_EQ(store.ReadString("S", "x", ""), text);
+        EXPECT_EQ(store.ReadSingle("S", "x", 0), std::string(text) == "0.00000000" ? 0.0f : value);
+    }
+}
+
+TEST(SettingsStore, BinaryValuesAreHexText) {
+    std::vector<std::uint8_t> bytes(256);
+    for (int i = 0; i < 256; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+    SettingsStore store;
+    store.WriteBinary("Dockable windows", "Dock Data Stream", bytes);
+    EXPECT_EQ(store.ReadString("Dockable windows", "Dock Data Stream", "").substr(0, 6), "FFFEFD");
+    EXPECT_EQ(store.ReadBinary("Dockable windows", "Dock Data Stream"), bytes);
+
+    store.WriteBinary("S", "Empty", {});
+    EXPECT_EQ(store.ReadBinary("S", "Empty"), std::vector<std::uint8_t>{});
+    store.WriteString("S", "Lower", "0a1b");
+    EXPECT_EQ(store.ReadBinary("S", "Lower"), (std::vector<std::uint8_t>{0x0A, 0x1B}));
+    for (const char* bad : {"ABC", "0G", "12 34"}) {
+        store.WriteString("S", "Bad", bad);
+        EXPECT_FALSE(store.ReadBinary("S", "Bad").has_value()) << bad;
+    }
+    EXPECT_FALSE(store.ReadBinary("S", "Missing").has_value());
+}
+
+TEST(SettingsStore, NamesAndValuesTheFileCannotHoldAreRefused) {
+    SettingsStore store;
+    EXPECT_THROW(store.WriteString("S", "a=b", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S", "[k", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S", ";k", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S", "  ", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("\\", "k", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S\nT", "k", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S", "k", "line\r\nbreak"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S", "k", std::string("nul\0", 4)), AssertionFailure);
+    EXPECT_TRUE(store.ReadSections().empty());
+}
+
+TEST(SettingsStore, ModifiedOnlyWhenTheContentChanges) {
+    SettingsStore store;
+    ASSERT_TRUE(store.FromText("[S]\nk=1\n[T\\U]\nk=2\n"));
+    EXPECT_FALSE(store.Modified());
+    store.WriteString("s", "K", "1");  // same value
+    store.EraseSection("Missing");
+    EXPECT_FALSE(store.DeleteKey("S", "missing"));
+    EXPECT_FALSE(store.Modified());
+    store.EraseSection("T");
+    EXPECT_TRUE(store.Modified());
+
+    ASSERT_TRUE(store.FromText("[S]\nk=1\n"));
+    EXPECT_TRUE(store.DeleteKey("S", "K"));
+    EXPECT_TRUE(store.Modified());
+    EXPECT_TRUE(store.SectionExists("S"));  // the section stays
+}
+
+TEST(SettingsStore, SaveReplacesTheFileAtomicallyAndLoadReadsItBack) {
+    TempConfig config;
+    const std::string file = config.Path("sub/folder/Export.ini");  // folders are created
+    SettingsStore store(file);
+    EXPECT_EQ(store.State(), SettingsFileState::Missing);
+    store.WriteString("Quorvanta", "Version", "1.0d");
+    store.WriteString("TColPSUserBatch", "Weekly check", "37711.00000000;Dravonetics;");
+    store.Save();
+    EXPECT_FALSE(store.Modified());
+    EXPECT_EQ(ReadFileBytes(file), "[Quorvanta]\r\nVersion=1.0d\r\n\r\n[TColPSUserBatch]\r\n"
+                                   "Weekly check=37711.00000000;Dravonetics;\r\n");
+
+    ::chmod(file.c_str(), 0640);
+    store.WriteString("Quorvanta", "Version", "2");
+    store.Save();
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(config.Path("sub/folder"))) entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1);  // no temporary file left behind
+
+    SettingsStore back(file);
+    EXPECT_EQ(back.State(), SettingsFileState::Sound);
+    EXPECT_EQ(back, store);
+}
+
+TEST(SettingsStore, SaveThroughASymbolicLinkKeepsTheLink) {
+    TempConfig config;
+    const std::string real = config.Path("real.ini");
+    const std::string link = config.Path("link.ini");
+    WriteFileBytes(real, "[S]\r\nk=1\r\n");
+    fs::create_symlink(real, link);
+    SettingsStore store(link);
+    store.WriteString("S", "k", "2");
+    store.Save();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(real), "[S]\r\nk=2\r\n");
+}
+
+TEST(SettingsStore, FileProblemsAreReportedByStateNotByException) {
+    TempConfig config;
+    fs::create_directory(config.Path("adir"));
+    SettingsStore folder(config.Path("adir"));
+    EXPECT_EQ(folder.State(), SettingsFileState::Unreadable);
+    EXPECT_EQ(folder.OsCode(), 5);
+
+    WriteFileBytes(config.Path("bin.ini"), std::string("\x7f" "ELF\0\0\x01", 7));
+    SettingsStore binary(config.Path("bin.ini"));
+    EXPECT_EQ(binary.State(), SettingsFileState::Damaged);
+    EXPECT_TRUE(binary.ReadSections().empty());
+
+    // Writing below a regular file fails with the path-not-found code; nothing is left behind.
+    WriteFileBytes(config.Path("plain"), "x");
+    SettingsStore store(config.Path("plain/Settings.ini"));
+    store.WriteString("S", "k", "v");
+    try {
+        store.Save();
+        FAIL() << "saving below a file succeeded";
+    } catch (const IOError& e) {
+        EXPECT_EQ(e.osCode(), 3);
+        EXPECT_EQ(std::string(e.what()).rfind(ResText(Res::SettingsFileNotWritten), 0), 0u);
+    }
+    EXPECT_TRUE(store.Modified());
+    EXPECT_EQ(ReadFileBytes(config.Path("plain")), "x");
+}
+
+TEST(Paths, FoldersEndWithASeparatorAndFollowTheEnvironment) {
+    TempConfig config;
+    EXPECT_EQ(TempFolder(), config.Folder());  // TMPDIR
+    EXPECT_EQ(UserConfigFolder(), config.Folder());
+    EXPECT_EQ(UserSettingsFileName(), config.Path("Settings.ini"));
+    {
+        test::ScopedEnv own("QUORVANTA_CONFIG_DIR", "");
+        test::ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg/config");
+        EXPECT_EQ(UserConfigFolder(), "/xdg/config/Kelvorn/Quorvanta/");
+        test::ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");
+        test::ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(UserConfigFolder(), "/home/someone/.config/Kelvorn/Quorvanta/");
+    }
+    const std::string program = ProgramFolder();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(program.back(), '/');
+    EXPECT_TRUE(fs::exists(program + "quorvanta_core_tests"));
+}
+
+TEST(UserRegistry, OpensTheUserFileOnceAndWritesOnlyChanges) {
+    TempConfig config;
+    const std::string file = config.Path("Settings.ini");
+    WriteFileBytes(file, "[Quorvanta]\nVersion=1.0d\n");
+
+    SettingsStore& store = UserRegistry();
+    EXPECT_EQ(&UserRegistry(), &store);
+    EXPECT_EQ(store.FileName(), file);
+    EXPECT_EQ(store.ReadString("Quorvanta", "Version", ""), "1.0d");
+
+    SaveUserRegistry();  // nothing changed: the LF file stays as it is
+    EXPECT_EQ(ReadFileBytes(file), "[Quorvanta]\nVersion=1.0d\n");
+    store.WriteString("TColPSPeakSearch", "Last Used", "Default");
+    SaveUserRegistry();
+    EXPECT_EQ(ReadFileBytes(file), "[Quorvanta]\r\nVersion=1.0d\r\n\r\n[TColPSPeakSearch]\r\nLast Used=Default\r\n");
+
+    store.WriteString("Quorvanta", "Version", "changed, not saved");
+    ReleaseUserRegistry();
+    EXPECT_EQ(UserRegistry().ReadString("Quorvanta", "Version", ""), "1.0d");
+}
+
+TEST(UserRegistry, ADamagedFileWarnsAndIsKeptUntilSomethingIsWritten) {
+    TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    const std::string file = config.Path("Settings.ini");
+    const std::string damaged = "[Quorvanta]\nVersion=1.0d\ngarbage line\n";
+    WriteFileBytes(file, damaged);
+
+    SettingsStore& store = UserRegistry();
+    EXPECT_EQ(store.State(), SettingsFileState::Damaged);
+    EXPECT_TRUE(store.ReadSections().empty());
+    const auto warnings = notifier.Messages(MsgKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, ResText(Res::SettingsFileDamaged) + "\n" + file);
+
+    SaveUserRegistry();
+    EXPECT_EQ(ReadFileBytes(file), damaged);
+    store.WriteString("Configuration", "Last Directory", "/data");
+    SaveUserRegistry();
+    EXPECT_EQ(ReadFileBytes(file), "[Configuration]\r\nLast Directory=/data\r\n");
+    EXPECT_EQ(store.State(), SettingsFileState::Sound);
+}
+
+}  // namespace
+}  // namespace qv
