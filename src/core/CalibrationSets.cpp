@@ -185,32 +185,6 @@ std::vector<TCalibrationSet> ReadAllSets(const SettingsStore& store) {
 
 // ---- Stores --------------------------------------------------------------------------------
 
-// Refuses a settings file that could not be read (and, for reading, a missing one).
-void CheckIniFile(const SettingsStore& file, bool forReading) {
-    const std::string lead = ResText(forReading ? Res::SettingsFileNotRead : Res::SettingsFileNotWritten) + " \"" +
-                             file.FileName() + "\"";
-    switch (file.State()) {
-        case SettingsFileState::Sound: return;
-        case SettingsFileState::Missing:
-            if (forReading) throw IOError(2, lead + ": " + std::strerror(ENOENT));
-            return;
-        case SettingsFileState::Unreadable: throw IOError(file.OsCode(), lead + ".");
-        case SettingsFileState::Damaged: throw Exception(lead + ". " + ResText(Res::SettingsFileNotIniForm));
-    }
-}
-
-SettingsStore OpenIniForReading(const std::string& fileName) {
-    SettingsStore file(fileName);
-    CheckIniFile(file, true);
-    return file;
-}
-
-SettingsStore OpenIniForWriting(const std::string& fileName) {
-    SettingsStore file(fileName);
-    CheckIniFile(file, false);
-    return file;
-}
-
 // Runs `change` on the registry and writes it to disk.
 template <typename F>
 void ChangeRegistry(F&& change) {
@@ -242,31 +216,31 @@ void DeleteCalibrationSet(std::int32_t n) {
 
 std::int32_t ReadCalibrationSetCount(bool fromRegistry, const std::string& iniFileName) {
     if (fromRegistry) return GetCalibrationSetCount();
-    return ReadCount(OpenIniForReading(iniFileName));
+    return ReadCount(OpenSettingsFile(iniFileName, true));
 }
 
 void WriteCalibrationSetCount(bool fromRegistry, const std::string& iniFileName, std::int32_t n) {
     if (fromRegistry) return SetCalibrationSetCount(n);
-    SettingsStore file = OpenIniForWriting(iniFileName);
+    SettingsStore file = OpenSettingsFile(iniFileName, false);
     WriteCount(file, n);
     file.Save();
 }
 
 void ReadCalibrationSet(bool fromRegistry, const std::string& iniFileName, TCalibrationSet& set, std::int32_t n) {
     if (fromRegistry) return LoadCalibrationSet(set, n);
-    ReadSet(OpenIniForReading(iniFileName), set, n);
+    ReadSet(OpenSettingsFile(iniFileName, true), set, n);
 }
 
 void WriteCalibrationSet(bool fromRegistry, const std::string& iniFileName, const TCalibrationSet& set,
                          std::int32_t n) {
     if (fromRegistry) return SaveCalibrationSet(set, n);
-    SettingsStore file = OpenIniForWriting(iniFileName);
+    SettingsStore file = OpenSettingsFile(iniFileName, false);
     WriteSet(file, set, n);
     file.Save();
 }
 
 void ImportCalibrationSets(const std::string& iniFileName) {
-    const std::vector<TCalibrationSet> sets = ReadAllSets(OpenIniForReading(iniFileName));
+    const std::vector<TCalibrationSet> sets = ReadAllSets(OpenSettingsFile(iniFileName, true));
     ChangeRegistry([&sets](SettingsStore& store) {
         for (const std::string& section : store.ReadSections())
             if (IsSetSection(section)) store.EraseSection(section);
@@ -276,7 +250,7 @@ void ImportCalibrationSets(const std::string& iniFileName) {
 }
 
 void ExportCalibrationSets(const std::string& iniFileName) {
-    SettingsStore file = OpenIniForWriting(iniFileName);
+    SettingsStore file = OpenSettingsFile(iniFileName, false);
     const std::vector<TCalibrationSet> sets = ReadAllSets(UserRegistry());
     WriteCount(file, static_cast<std::int32_t>(sets.size()));
     for (std::size_t i = 0; i < sets.size(); ++i) WriteSet(file, sets[i], static_cast<std::int32_t>(i + 1));

@@ -498,6 +498,21 @@ void SettingsStore::Clear() {
 
 // --- The user's store -------------------------------------------------------------------------
 
+SettingsStore OpenSettingsFile(const std::string& fileName, bool forReading) {
+    SettingsStore file(fileName);
+    const std::string lead = ResText(forReading ? Res::SettingsFileNotRead : Res::SettingsFileNotWritten) + " \"" +
+                             fileName + "\"";
+    switch (file.State()) {
+        case SettingsFileState::Sound: break;
+        case SettingsFileState::Missing:
+            if (forReading) throw IOError(2, lead + ": " + std::strerror(ENOENT));
+            break;
+        case SettingsFileState::Unreadable: throw IOError(file.OsCode(), lead + ".");
+        case SettingsFileState::Damaged: throw Exception(lead + ". " + ResText(Res::SettingsFileNotIniForm));
+    }
+    return file;
+}
+
 std::string UserSettingsFileName() { return UserConfigFolder() + "Settings.ini"; }
 
 SettingsStore& UserRegistry() {

@@ -146,6 +146,11 @@ private:
 // SingleToStrPoint(1.540598f) = "1.54059800".
 std::string SingleToStrPoint(float value);
 
+// Opens an exported or imported settings file. A file that exists but could not be read, or is
+// not in ini form, raises (IOError / Exception naming the file); a missing file raises only when
+// it is opened for reading. Nothing is read from or written into a refused file.
+SettingsStore OpenSettingsFile(const std::string& fileName, bool forReading);
+
 // --- The user's store -------------------------------------------------------------------------
 
 // The user's settings file: UserConfigFolder() + "Settings.ini".

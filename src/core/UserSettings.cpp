@@ -194,23 +194,6 @@ std::int32_t AutoSaveCountOf(const SettingsStore& store) {
     return std::clamp(store.ReadInteger(kAutoSaveSection, kAutoSaveCountKey, 5), 0, kMaxAutoSaveFiles);
 }
 
-std::string Quoted(const std::string& fileName) { return " \"" + fileName + "\""; }
-
-// Refuses a settings file that exists but could not be read, before anything is read from or
-// written into it. A missing file is refused only for reading.
-void CheckSettingsFile(const SettingsStore& file, bool forReading) {
-    const std::string& name = file.FileName();
-    const std::string lead = ResText(forReading ? Res::SettingsFileNotRead : Res::SettingsFileNotWritten) + Quoted(name);
-    switch (file.State()) {
-        case SettingsFileState::Sound: return;
-        case SettingsFileState::Missing:
-            if (forReading) throw IOError(2, lead + ": " + std::strerror(ENOENT));
-            return;
-        case SettingsFileState::Unreadable: throw IOError(file.OsCode(), lead + ".");
-        case SettingsFileState::Damaged: throw Exception(lead + ". " + ResText(Res::SettingsFileNotIniForm));
-    }
-}
-
 }  // namespace
 
 // --- The key table --------------------------------------------------------------------------------
@@ -506,8 +489,7 @@ void TUserSettings::Load(bool FromRegistry, const std::string& FileName) {
         }
         return;
     }
-    SettingsStore file(FileName);
-    CheckSettingsFile(file, true);
+    SettingsStore file = OpenSettingsFile(FileName, true);
     settings.ReadFrom(file);
 }
 
@@ -520,8 +502,7 @@ void TUserSettings::Save(bool ToRegistry, const std::string& FileName) {
         SaveUserRegistry();
         return;
     }
-    SettingsStore file(FileName);
-    CheckSettingsFile(file, false);
+    SettingsStore file = OpenSettingsFile(FileName, false);
     settings.WriteTo(file);
     settings.CleanUpAutoSave(file);
     file.Save();
