@@ -2,9 +2,14 @@
 
 #include <QLocale>
 
+#include <exception>
+
+#include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "params/GridSettingsContainer.h"
+#include "params/ParameterSetClasses.h"
 
 namespace qv {
 
@@ -12,11 +17,19 @@ void InitialiseProgram() {
     // Numbers shown to the user follow the user's locale; stored numbers never do.
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) SetDisplayDecimalSeparator(point.at(0).toLatin1());
+    // Every parameter-set collection class is known before the main window binds its actions.
+    RegisterParameterSetClasses();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
 }
 
 void FinaliseProgram() {
+    // The list layouts in use become the ones selected at the next start.
+    try {
+        TGridSettingsContainer::ReleaseInstance();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
     // Saves the user settings (and with them the store) and deletes the autosaved documents.
     FinaliseUserSettings();
     ReleaseUserRegistry();

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/Errors.h"
+#include "core/FloatChecks.h"
 #include "core/UserSettings.h"
 
 namespace qv {
@@ -13,11 +14,10 @@ namespace {
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
 // Invalid operation, division by zero or overflow of a float result.
-[[noreturn]] void ArithmeticError() { throw Exception("Invalid floating point operation"); }
 
 // Rounds an extended result to float; a result that is not a finite float is an error.
 float ToSingle(long double value) {
-    if (!std::isfinite(value) || std::fabs(value) > static_cast<long double>(FLT_MAX)) ArithmeticError();
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<long double>(FLT_MAX)) RaiseInvalidFloatOperation();
     return static_cast<float>(value);
 }
 
@@ -65,7 +65,7 @@ float ArcSinDeg(float x) {
 float ArcCosDeg(float x) {
     const long double v = x;
     const long double rest = 1.0L - v * v;
-    if (!(rest >= 0.0L)) ArithmeticError();
+    if (!(rest >= 0.0L)) RaiseInvalidFloatOperation();
     return ToSingle(std::atan2(std::sqrt(rest), v) * 180.0L / kPi);
 }
 
@@ -73,12 +73,12 @@ float ArcTanDeg(float x) { return ToSingle(std::atan2(static_cast<long double>(x
 
 float DToTwoTheta(float d, float lambda) {
     try {
-        if (d == 0.0f) ArithmeticError();
+        if (d == 0.0f) RaiseInvalidFloatOperation();
         const long double q = static_cast<long double>(lambda) / 2.0L / static_cast<long double>(d);
-        if (std::isnan(q)) ArithmeticError();
+        if (std::isnan(q)) RaiseInvalidFloatOperation();
         if (q < -1.0L) return 0;  // no arcsine
         if (q < 1.0L) return ToSingle(2.0L * ArcSinDeg(static_cast<float>(q)));
-        if (q >= 9.2233720368547758e18L) ArithmeticError();  // whole part beyond a 64-bit integer
+        if (q >= 9.2233720368547758e18L) RaiseInvalidFloatOperation();  // whole part beyond a 64-bit integer
         const long double whole = std::trunc(q);
         return ToSingle(2.0L * ArcSinDeg(static_cast<float>(q - whole)) + 180.0L * whole);
     } catch (const Exception&) {
@@ -89,7 +89,7 @@ float DToTwoTheta(float d, float lambda) {
 float TwoThetaToD(float twoTheta, float lambda) {
     try {
         const float s = SinDeg(static_cast<float>(static_cast<long double>(twoTheta) / 2.0L));
-        if (s == 0.0f) ArithmeticError();
+        if (s == 0.0f) RaiseInvalidFloatOperation();
         return ToSingle(static_cast<long double>(lambda) / 2.0L / static_cast<long double>(s));
     } catch (const Exception&) {
         return 0;

@@ -107,15 +107,6 @@ std::string IntensitiesText(const std::array<std::uint8_t, kCalibrationLineCount
     return text;
 }
 
-// The date-time form of the settings files: "yyyy-mm-dd hh:nn:ss", whatever the locale.
-std::string DateTimeText(TDateTime value) {
-    const DateTimeParts p = DecodeDateTime(value);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
-    return buf;
-}
-
 bool ParseDateTime(std::string_view text, TDateTime& value) {
     const std::string t = Trim(text);
     if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
@@ -165,7 +156,7 @@ void WriteSet(SettingsStore& store, const TCalibrationSet& set, std::int32_t n) 
     store.WriteInteger(section, kPeakCountKey, set.PeakCount);
     store.WriteString(section, kDSpacingsKey, RealsText(set.DSpacings, false));
     store.WriteString(section, kIntensitiesKey, IntensitiesText(set.Intensities));
-    store.WriteString(section, kDateTimeKey, DateTimeText(set.DateTime));
+    store.WriteString(section, kDateTimeKey, DateTimeToText(set.DateTime));
     store.WriteString(section, kConstantKey, RealsText(set.Constant, true));
     store.WriteString(section, kLinearKey, RealsText(set.Linear, true));
     store.WriteString(section, kQuadraticKey, RealsText(set.Quadratic, true));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <pwd.h>
@@ -82,6 +83,14 @@ DateTimeParts DecodeDateTime(TDateTime value) {
     p.second = static_cast<int>(msInt / 1000 % 60);
     p.millisecond = static_cast<int>(msInt % 1000);
     return p;
+}
+
+std::string DateTimeToText(TDateTime value) {
+    const DateTimeParts p = DecodeDateTime(value);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    return buf;
 }
 
 TDateTime SystemClock::Now() const {

@@ -17,6 +17,8 @@ TDateTime EncodeDateTime(const DateTimeParts& parts);
 // Splits a day number; the millisecond is rounded to the nearest one.
 DateTimeParts DecodeDateTime(TDateTime value);
 bool IsValidDate(int year, int month, int day);
+// "yyyy-mm-dd hh:nn:ss": the fixed, locale-free date-time text of stamps and settings files.
+std::string DateTimeToText(TDateTime value);
 
 class Clock {
 public:

@@ -198,6 +198,17 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
     return TryStrToInt(text, v) ? v : fallback;
 }
 
+std::int32_t LenientStrToInt(std::string_view text) {
+    std::int32_t result = 0;
+    if (TryStrToInt(text, result)) return result;
+    std::size_t start = 0;
+    while (start < text.size() && IsBlank(text[start])) ++start;
+    std::size_t end = start;
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    return TryStrToInt(text.substr(start, end - start), result) ? result : 0;
+}
+
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 std::string FormatValueWithEsd(float value, float esd) {

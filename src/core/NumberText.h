@@ -41,6 +41,9 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value);
 std::int32_t StrToInt(std::string_view text);
 std::int64_t StrToInt64(std::string_view text);
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+// The integer of a text; one that does not convert as a whole gives the value of its leading
+// blanks, sign and digits ("12abc" → 12), 0 when there are none or they overflow.
+std::int32_t LenientStrToInt(std::string_view text);
 std::string IntToStr(std::int64_t value);
 
 // A value with its standard uncertainty in brackets: FormatValueWithEsd(5.4301, 0.00017)

@@ -87,4 +87,8 @@ void ExchangePeaks(TPeakTable& table, std::int32_t i, std::int32_t j) {
     ForEachPeakArray(table, [i, j](auto& values) { std::swap(values[i], values[j]); });
 }
 
+void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to) {
+    ForEachPeakArray(table, [from, to](auto& values) { values[to] = values[from]; });
+}
+
 }  // namespace qv

@@ -108,4 +108,7 @@ void SortPeakTable(TPeakTable& table, std::int32_t first, std::int32_t last);
 // Exchanges every per-peak field of entries i and j.
 void ExchangePeaks(TPeakTable& table, std::int32_t i, std::int32_t j);
 
+// Copies every per-peak field of entry `from` into entry `to`.
+void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to);
+
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -81,67 +82,9 @@ std::string WriteErrorMessage(const std::string& fileName, int err) {
     throw IOError(WindowsErrorFromErrno(err), WriteErrorMessage(fileName, err));
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Writes `text` to a temporary file in the target's folder and renames it over the target. A
-// symbolic link is followed, so the file it points to is replaced and the link kept.
+// Writes `text` over the file through a temporary file in its folder (made when missing).
 void WriteFileAtomically(const std::string& fileName, std::string_view text) {
-    fs::path target(fileName);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    fs::create_directories(folder, ec);
-    if (ec) ThrowWriteError(fileName, ec.value());
-
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) ThrowWriteError(fileName, errno);
-
-    // The new file gets the old file's permissions, or the usual ones for a new file.
-    struct stat old {};
-    mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        ThrowWriteError(fileName, err);
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (const int err = ReplaceFileContents(fileName, text, true)) ThrowWriteError(fileName, err);
 }
 
 const char kHexDigits[] = "0123456789ABCDEF";

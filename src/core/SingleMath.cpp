@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/Errors.h"
+#include "core/FloatChecks.h"
 
 namespace qv {
 namespace {
@@ -20,8 +20,6 @@ struct PoissonCache {
     float logMean = 0;
     float g = 0;
 } g_poisson;
-
-void InvalidOperation() { throw Exception("Invalid floating point operation"); }
 
 }  // namespace
 
@@ -73,7 +71,7 @@ float PoissonDeviate(float mean) {
 }
 
 float LogGamma(float x) {
-    if (!(x > 0)) InvalidOperation();
+    if (!(x > 0)) RaiseInvalidFloatOperation();
     static const long double kCoefficients[6] = {76.18009173L,   -86.50532033L,  24.01409822L,
                                                  -1.231739516L, 0.00120858003L, -0.00000536382L};
     const long double z = static_cast<long double>(x) - 1;
@@ -84,12 +82,12 @@ float LogGamma(float x) {
 }
 
 float Log10Single(float x) {
-    if (!(x > 0)) InvalidOperation();
+    if (!(x > 0)) RaiseInvalidFloatOperation();
     return static_cast<float>(std::log(static_cast<long double>(x)) / 2.302585093L);
 }
 
 float PowerSingle(float base, float exponent) {
-    if (!(base > 0)) InvalidOperation();
+    if (!(base > 0)) RaiseInvalidFloatOperation();
     return static_cast<float>(std::exp(static_cast<long double>(exponent) * std::log(static_cast<long double>(base))));
 }
 

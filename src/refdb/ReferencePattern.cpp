@@ -43,6 +43,13 @@ std::string TReferencePattern::GetReferenceCode() const {
     return code;
 }
 
+void TReferencePattern::SetReferenceCode(std::string_view code) {
+    if (code.size() == 11 && code[2] == '-' && code[6] == '-')
+        referenceCode_ = std::string(code.substr(0, 2)) + std::string(code.substr(3, 3)) + std::string(code.substr(7));
+    else
+        referenceCode_ = code;
+}
+
 ReferencePatternPtr NewReferencePattern() {
     return ReferencePatternPtr(new TReferencePattern, ReferencePatternDeleter{&DestroyPattern});
 }

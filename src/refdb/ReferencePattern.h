@@ -7,6 +7,7 @@
 // accepted-pattern entries of a document (core/DocumentRecords.h) hold.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/DocumentRecords.h"
 
@@ -39,6 +40,8 @@ public:
 
     // The reference code; a nine-digit code is given as xx-xxx-xxxx.
     std::string GetReferenceCode() const;
+    // Sets the reference code; "00-002-0318" is kept as its nine digits.
+    void SetReferenceCode(std::string_view code);
     // Quality-mark code 0..9.
     std::uint8_t GetQualityMark() const { return qualityMark_; }
     // Bit 0 deleted by the database maker, 1 deleted by a user, 2 user edited, 3 user pattern.

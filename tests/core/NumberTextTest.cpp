@@ -1,35 +1,13 @@
-#include <clocale>
-#include <locale>
-
 #include <gtest/gtest.h>
 
+#include "../common/CommaLocale.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 
 namespace qv {
 namespace {
 
-// Switches the C and C++ locales to a comma-decimal locale for the duration of a test.
-class CommaLocale {
-public:
-    CommaLocale() : previousC_(std::setlocale(LC_ALL, nullptr)) {
-        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        previousCpp_ = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-    }
-    ~CommaLocale() {
-        std::setlocale(LC_ALL, previousC_.c_str());
-        std::locale::global(previousCpp_);
-    }
-    bool cLocaleActive() const { return active_; }
-
-private:
-    struct CommaPunct : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-    };
-    std::string previousC_;
-    std::locale previousCpp_;
-    bool active_ = false;
-};
+using test::CommaLocale;
 
 TEST(StoredNumbers, FloatToStrPointIgnoresTheLocale) {
     CommaLocale comma;

@@ -1,0 +1,25 @@
+#pragma once
+// A filled list as plain text cells, and what the lists turn it into: text for the clipboard and
+// the text exports (tab-separated, CSV, PRN), or an HTML page. The list panes and the reports fill
+// the grid with the cell texts of ListCells.h; nothing here knows which list it came from.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// Rows of cells; row 0 is the header row. Rows may have different numbers of cells.
+using ListGrid = std::vector<std::vector<std::string>>;
+
+// Every row from the header on, its cells joined by Separator and ended by a line feed (#10).
+// The clipboard copy passes a tab; the text exports pass their own separator.
+std::string GridToText(const ListGrid& Grid, std::string_view Separator);
+
+// Writes the grid as an HTML 4.0 page titled Title: a bordered table whose header row and first
+// column are bold on grey, every cell trimmed and with "<", ">" and "&" escaped, one item per
+// line with CR LF line ends, the 8-bit text as it stands (the page declares ISO-8859-1, which
+// browsers read as Windows-1252). The file is replaced as a whole. When it cannot be written,
+// an error box shows the system's text for the failure and false is returned.
+bool ExportGridToHtml(const ListGrid& Grid, const std::string& FileName, const std::string& Title);
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+#include "core/UserStamps.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/Paths.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+
+namespace qv {
+
+std::string GetWindowsUserName() {
+    const std::string name = Trim(GetIdentity().UserName());
+    if (name.empty() || name == "#") return ResText(Res::UnknownUser);
+    return name;
+}
+
+std::string GetCurrentUserName() {
+    const std::string& full = GetUserSettings().FullUserName;
+    return full.empty() ? GetWindowsUserName() : full;
+}
+
+std::string GetComputerNameText() { return GetIdentity().ComputerName(); }
+
+std::string GetRegisteredOrganization() {
+    const char* value = std::getenv("QUORVANTA_ORGANIZATION");
+    return value ? Trim(value) : std::string();
+}
+
+std::string StampDateTimeText(TDateTime value) {
+    return DateTimeToText(value);
+}
+
+std::string AppendModificationStamp(const std::string& text, bool quoted) {
+    const std::string quote = quoted ? "\"" : "";
+    return text + ResText(Res::ModificationTime) + " = " + quote + StampDateTimeText(GetClock().Now()) + quote + ";" +
+           ResText(Res::ModificationEditor) + " = " + quote + GetCurrentUserName() + quote + ";";
+}
+
+std::string DefectFileName(const std::string& documentName) {
+    std::string base = RemoveFileExt(documentName);
+    if (const std::size_t slash = base.find_last_of("/\\"); slash != std::string::npos) base.erase(0, slash + 1);
+    const std::string& folder = GetUserSettings().TempFolder;
+    return (folder.empty() ? TempFolder() : folder) + base + "_Defect.CAF";
+}
+
+}  // namespace qv

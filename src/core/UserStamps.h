@@ -1,0 +1,41 @@
+#pragma once
+// Who works with the program and on which machine, as written into documents, scans and
+// headers; the modification stamp appended to texts; the file name under which a document is
+// saved after an unhandled error.
+#include <string>
+
+#include "core/Clock.h"
+
+namespace qv {
+
+// The log-on name of the operating-system user (Identity service), trimmed; the resource text
+// "Unknown User" when it is empty or "#".
+std::string GetWindowsUserName();
+
+// The user setting "Full User Name" when it is not empty, else GetWindowsUserName(). Used for
+// stamps, headers and the modification editor.
+std::string GetCurrentUserName();
+
+// The computer name of the operating system (Identity service).
+std::string GetComputerNameText();
+
+// The registered organisation: the default company of a new document. Linux has no registered
+// organisation; the environment variable QUORVANTA_ORGANIZATION gives it (trimmed), and without
+// it the text is empty.
+std::string GetRegisteredOrganization();
+
+// The date and time of stamps and descriptions: "yyyy-mm-dd hh:nn:ss" whatever the locale, so
+// that a stamp reads the same on every machine (the seconds are cut, not rounded).
+std::string StampDateTimeText(TDateTime value);
+
+// Text followed by <Modification time> " = " <now> ";" <Modification editor> " = " <user> ";".
+// With quoted, each of the two values is enclosed in double quotes. The time is
+// GetClock().Now() in the form of StampDateTimeText.
+std::string AppendModificationStamp(const std::string& text, bool quoted);
+
+// The temporary folder of the user settings (the system's temporary folder while the settings
+// hold none), then the document's file name without folder and extension, "_Defect" and ".CAF".
+// Both "/" and "\" count as folder separators.
+std::string DefectFileName(const std::string& documentName);
+
+}  // namespace qv

@@ -1,0 +1,577 @@
+#include "formats/BinaryScanFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "core/Anodes.h"
+#include "core/Enums.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/ScanOperations.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "formats/LittleEndian.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+
+namespace {
+
+// ---- Tables of the header codes ------------------------------------------------------------
+
+struct DiffractometerType {
+    const char* Name;
+    float Radius;  // 0: the radius stays as it was
+};
+
+// Byte 84; code 4 is "Undefined" and leaves the radius.
+constexpr DiffractometerType kDiffractometerTypes[6] = {
+    {"KT4200", 173}, {"KT4100", 173}, {"KT4300", 150}, {"KT4400", 173}, {"Undefined", 0}, {"KT4500", 200},
+};
+
+// Byte 85, codes 0..4: the anode material (Anodes.h) whose wavelengths the code stands for.
+// Code 5 stands for the user's default wavelengths.
+constexpr std::uint8_t kAnodeMaterials[5] = {1, 2, 3, 6, 5};  // Cu, Mo, Co, Fe, Cr
+constexpr std::uint8_t kUserWavelengthsAnode = 5;
+
+// Byte 87, codes 1..8: fixed divergence slits in degrees. Type 5 halves the size with each
+// code, and one table serves the readers and the writers, so a written slit reads back.
+constexpr float kDivSlitsTypes1And3[8] = {1.0f / 30, 1.0f / 12, 1.0f / 6, 0.25f, 0.5f, 1, 2, 4};
+constexpr float kDivSlitsType5[8] = {4, 2, 1, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f};
+constexpr std::uint8_t kDefaultDivSlitCode = 4;
+
+// Byte 121: receiving slits by diffractometer type; type 5 stores the size / 0.05.
+constexpr float kRecSlitsTypes1And3[8] = {0.05f, 0.1f, 0.2f, 0.3f, 0.45f, 0.75f, 1.2f, 1.8f};
+constexpr float kRecSlitsType2[4] = {0.05f, 0.1f, 0.2f, 0.3f};
+constexpr float kRecSlitsType0[2] = {0.1f, 0.3f};  // read by the scan reader only
+
+bool HasSlitTable(std::uint8_t type) { return type == 1 || type == 3 || type == 5; }
+
+std::span<const float> RecSlitTable(std::uint8_t type, bool scanReader) {
+    switch (type) {
+        case 1:
+        case 3: return kRecSlitsTypes1And3;
+        case 2: return kRecSlitsType2;
+        case 0: return scanReader ? std::span<const float>(kRecSlitsType0) : std::span<const float>();
+        default: return {};
+    }
+}
+
+// The code of the table entry within `tolerance` of `size`, or -1.
+int FindCode(std::span<const float> table, float size, float tolerance, int firstCode) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (SameWithin(table[i], size, tolerance)) return firstCode + static_cast<int>(i);
+    return -1;
+}
+
+// ---- Number conversions --------------------------------------------------------------------
+
+float ToSingle(double x) {
+    if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
+
+// Rounded (halves to even) and held within the field's range.
+template <typename T>
+T RoundToField(double x) {
+    if (std::isnan(x)) return 0;
+    const double r = std::nearbyint(x);
+    if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(r);
+}
+
+std::uint8_t RawDataOriginOfFile(const std::string& fileName) {
+    const std::string ext = UpperCase(std::filesystem::path(fileName).extension().string());
+    if (ext == ".SD") return kRawDataOrgSD;
+    if (ext == ".FP") return kRawDataOrgFP;
+    return kRawDataOrgRD;
+}
+
+// Byte 126: 0 is a step scan, any other value a continuous one, except a blank: headers whose
+// unused fields are filled with blanks leave it there, and their data are step scans (the
+// point count of the range matches the words of the file only without the continuous shift).
+bool IsContinuous(const TBinaryScanHeader& h) { return h.ScanMode != 0 && h.ScanMode != ' '; }
+
+template <std::size_t N>
+void Blank(std::array<char, N>& field) {
+    field.fill(' ');
+}
+
+}  // namespace
+
+// ---- Header --------------------------------------------------------------------------------
+
+BinaryScanHeaderBytes EncodeBinaryScanHeader(const TBinaryScanHeader& h) {
+    BinaryScanHeaderBytes bytes{};
+    LittleEndianWriter w(bytes);
+    w.Bytes(std::span<const char>(h.Version));
+    w.Bytes(std::span<const char>(h.Kind));
+    w.Bytes(std::span<const char>(h.Title1));
+    w.Bytes(std::span<const char>(h.Title2));
+    w.U8(h.DiffractometerType);
+    w.U8(h.Anode);
+    w.U8(h.Reserved86);
+    w.U8(h.DivergenceSlit);
+    w.U16(h.IrradiatedLength);
+    w.U16(h.TubeVoltage);
+    w.U16(h.TubeCurrent);
+    w.F64(h.KAlpha1);
+    w.F64(h.KAlpha2);
+    w.F64(h.KAlpha2Ratio);
+    w.U8(h.Spinning);
+    w.U8(h.Reserved119);
+    w.U8(h.Reserved120);
+    w.U8(h.ReceivingSlit);
+    w.U16(h.Date);
+    w.U16(h.Time);
+    w.U8(h.ScanMode);
+    w.U8(h.Reserved127);
+    w.I16(h.StepWord);
+    w.I16(h.StartWord);
+    w.I16(h.EndWord);
+    w.U16(h.TimePerStep);
+    w.U16(h.MaxCount);
+    w.Bytes(std::span<const char>(h.FileName));
+    w.Bytes(std::span<const char>(h.SampleIdent));
+    w.U16(h.Reserved166);
+    w.U16(h.Reserved168);
+    w.U8(h.Reserved170);
+    w.U8(h.Reserved171);
+    w.F64(h.Reserved172);
+    w.F64(h.Reserved180);
+    w.F64(h.Reserved188);
+    w.F64(h.Reserved196);
+    w.U16(h.PeakCount);
+    w.U8(h.TemperatureUnit);
+    w.U8(h.Reserved207);
+    w.I16(h.Temperature);
+    w.U16(h.Reserved210);
+    w.U8(h.KAlpha2Stripped);
+    w.U8(h.Reserved213);
+    w.F64(h.Step);
+    w.F64(h.Start);
+    w.F64(h.End);
+    w.U8(h.ScanAxis);
+    w.Bytes(std::span<const std::uint8_t>(h.Reserved239));
+    w.U8(h.Reserved247);
+    w.Bytes(std::span<const char>(h.Reserved248));
+    QV_ASSERT(w.Offset() == kBinaryScanHeaderSize, "Binary scan header is not 250 bytes");
+    return bytes;
+}
+
+TBinaryScanHeader DecodeBinaryScanHeader(std::span<const std::uint8_t, kBinaryScanHeaderSize> bytes) {
+    TBinaryScanHeader h;
+    LittleEndianReader r(bytes);
+    r.Bytes(std::span<char>(h.Version));
+    r.Bytes(std::span<char>(h.Kind));
+    r.Bytes(std::span<char>(h.Title1));
+    r.Bytes(std::span<char>(h.Title2));
+    h.DiffractometerType = r.U8();
+    h.Anode = r.U8();
+    h.Reserved86 = r.U8();
+    h.DivergenceSlit = r.U8();
+    h.IrradiatedLength = r.U16();
+    h.TubeVoltage = r.U16();
+    h.TubeCurrent = r.U16();
+    h.KAlpha1 = r.F64();
+    h.KAlpha2 = r.F64();
+    h.KAlpha2Ratio = r.F64();
+    h.Spinning = r.U8();
+    h.Reserved119 = r.U8();
+    h.Reserved120 = r.U8();
+    h.ReceivingSlit = r.U8();
+    h.Date = r.U16();
+    h.Time = r.U16();
+    h.ScanMode = r.U8();
+    h.Reserved127 = r.U8();
+    h.StepWord = r.I16();
+    h.StartWord = r.I16();
+    h.EndWord = r.I16();
+    h.TimePerStep = r.U16();
+    h.MaxCount = r.U16();
+    r.Bytes(std::span<char>(h.FileName));
+    r.Bytes(std::span<char>(h.SampleIdent));
+    h.Reserved166 = r.U16();
+    h.Reserved168 = r.U16();
+    h.Reserved170 = r.U8();
+    h.Reserved171 = r.U8();
+    h.Reserved172 = r.F64();
+    h.Reserved180 = r.F64();
+    h.Reserved188 = r.F64();
+    h.Reserved196 = r.F64();
+    h.PeakCount = r.U16();
+    h.TemperatureUnit = r.U8();
+    h.Reserved207 = r.U8();
+    h.Temperature = r.I16();
+    h.Reserved210 = r.U16();
+    h.KAlpha2Stripped = r.U8();
+    h.Reserved213 = r.U8();
+    h.Step = r.F64();
+    h.Start = r.F64();
+    h.End = r.F64();
+    h.ScanAxis = r.U8();
+    r.Bytes(std::span<std::uint8_t>(h.Reserved239));
+    h.Reserved247 = r.U8();
+    r.Bytes(std::span<char>(h.Reserved248));
+    QV_ASSERT(r.Offset() == kBinaryScanHeaderSize, "Binary scan header is not 250 bytes");
+    return h;
+}
+
+void InitBinaryScanHeader(TBinaryScanHeader& h) {
+    h = TBinaryScanHeader{};
+    h.Version = {'V', '3'};
+    h.Kind = {'R', 'D'};
+    Blank(h.Title1);
+    Blank(h.Title2);
+    h.DiffractometerType = 5;
+    h.Anode = 0;
+    h.Reserved86 = 1;
+    h.DivergenceSlit = kDefaultDivSlitCode;
+    h.IrradiatedLength = 10;
+    h.TubeVoltage = 45;
+    h.TubeCurrent = 40;
+    h.KAlpha1 = 1.540598;
+    h.KAlpha2 = 1.544426;
+    h.KAlpha2Ratio = 0.5;
+    h.Reserved120 = 1;
+    h.Reserved127 = 70;
+    Blank(h.FileName);
+    Blank(h.SampleIdent);
+    h.Reserved170 = 1;
+    h.Reserved172 = 0.0;
+    h.Reserved180 = 1.0;
+    h.Reserved188 = 2.0;
+    h.Reserved196 = 0.6;
+    h.Reserved210 = 3;
+    h.Reserved213 = 48;
+    Blank(h.Reserved248);
+}
+
+// ---- Codes ---------------------------------------------------------------------------------
+
+std::uint8_t BinaryScanAxisToScanAxis(std::uint8_t Code) {
+    switch (Code) {
+        case 1: return saTwoThetaOmega;
+        case 2: return saTwoThetaOnly;
+        case 3: return saOmegaOnly;
+        default: return saGonio;
+    }
+}
+
+std::uint8_t ScanAxisToBinaryScanAxis(std::uint8_t Axis) {
+    switch (Axis) {
+        case saTwoThetaOnly: return 2;
+        case saTwoThetaOmega: return 1;
+        case saOmegaOnly: return 3;
+        default: return 0;
+    }
+}
+
+std::uint16_t EncodeBinaryCount(double Count) {
+    return RoundToField<std::uint16_t>(std::sqrt(std::max(0.0, Count)) / 0.1);
+}
+
+std::int32_t DecodeBinaryCount(std::uint16_t Word) {
+    // (Word * 0.1)^2 computed exactly as Word^2 / 100; it never lies on a half.
+    const double w = Word;
+    return static_cast<std::int32_t>(RoundHalfEven(w * w / 100.0));
+}
+
+namespace binaryscan {
+
+float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code) {
+    if (Code < 1 || Code > 8) return 0;
+    if (DiffractometerType == 1 || DiffractometerType == 3) return kDivSlitsTypes1And3[Code - 1];
+    if (DiffractometerType == 5) return kDivSlitsType5[Code - 1];
+    return 0;
+}
+
+bool GeneratorValue(const std::string& Generator, const std::string& Unit, std::uint16_t& Value) {
+    const std::size_t unitPos = Generator.find(Unit);
+    if (unitPos == std::string::npos) return false;
+    std::size_t end = unitPos;
+    while (end > 0 && Generator[end - 1] == ' ') --end;
+    std::size_t begin = end;
+    while (begin > 0) {
+        const char c = Generator[begin - 1];
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '.')) break;
+        --begin;
+    }
+    std::int32_t v = 0;
+    if (begin == end || !TryStrToInt(std::string_view(Generator).substr(begin, end - begin), v)) return false;
+    if (v < 0 || v > 65535) return false;
+    Value = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurementParameter& Scan,
+                            TOptional& Options) {
+    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+
+    Scan.TITEL.clear();
+    for (const auto* title : {&h.Title1, &h.Title2}) {
+        const std::string text = Trim(CharArrayToStr(*title));
+        if (!text.empty()) Scan.TITEL.push_back(text);
+    }
+
+    // Diffractometer type: the scan reader counts unknown types as "Undefined", the peak reader
+    // leaves type and radius as they were.
+    std::uint8_t type = h.DiffractometerType;
+    if (type > 5 && !PeakFile) type = 4;
+    if (type <= 5) {
+        Scan.DIFFRTYPE = kDiffractometerTypes[type].Name;
+        if (kDiffractometerTypes[type].Radius > 0) Scan.GONIORADIUS = kDiffractometerTypes[type].Radius;
+    }
+
+    // Anode; codes above 5 change nothing.
+    if (h.Anode <= kUserWavelengthsAnode) {
+        const std::uint8_t material = h.Anode < kUserWavelengthsAnode ? kAnodeMaterials[h.Anode] : kAnodeOther;
+        float k1 = 0, k2 = 0, kb = 0;
+        GetAnodeWavelengths(material, k1, k2, kb);
+        Options.RADIATION = k1;
+        Options.KALPHA2 = k2;
+        Options.KBETA = kb;
+        const std::uint8_t code = h.Anode < kUserWavelengthsAnode ? material : WavelengthToAnodeMaterial(k1);
+        Options.RADIATIONTYPE = code;
+        Scan.ANODEMATERIAL = code;
+    }
+
+    // Divergence slit.
+    if (!PeakFile) Scan.DIVSLITTYPE = h.DivergenceSlit == 0 ? 1 : 0;
+    if (HasSlitTable(type)) {
+        if (h.DivergenceSlit == 0) {
+            Scan.DIVSLIT = defaults.DivergenceSlitSizeDegree;
+            Scan.DIVSLITTYPE = 1;
+        } else if (h.DivergenceSlit <= 8) {
+            Scan.DIVSLIT = DivergenceSlitSize(type, h.DivergenceSlit);
+            Scan.DIVSLITTYPE = 0;
+        }
+    }
+    if (Scan.DIVSLITTYPE == 1 && (PeakFile || h.IrradiatedLength > 0.0001))
+        Scan.IRRADIATEDLENGTH = h.IrradiatedLength;
+
+    Scan.GENERATORSET = IntToStr(h.TubeVoltage) + " kV, " + IntToStr(h.TubeCurrent) + " mA";
+    Scan.SCANSTEPTIME = static_cast<float>(h.TimePerStep * 0.05);
+
+    // Receiving slit.
+    if (type == 5) {
+        Scan.RECSLIT = static_cast<float>(h.ReceivingSlit * 0.05);
+    } else {
+        const auto table = RecSlitTable(type, !PeakFile);
+        if (h.ReceivingSlit < table.size()) Scan.RECSLIT = table[h.ReceivingSlit];
+    }
+
+    const int year = h.Date / 512 + 1900;
+    const int month = (h.Date % 512) / 32;
+    const int day = h.Date % 32;
+    const int minutes = h.Time % 60;
+    Scan.DATETIME = IntToStr(month) + "/" + IntToStr(day) + "/" + IntToStr(year) + " " + IntToStr(h.Time / 60) +
+                    ":" + (minutes < 10 ? "0" : "") + IntToStr(minutes);
+
+    Scan.SAMPLEIDENT = CharArrayToStr(h.SampleIdent);
+    Scan.SCANTYPE = IsContinuous(h) ? "CONTINUOUS" : "STEP";
+}
+
+void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementParameter& Scan,
+                             const TOptional& Options, TBinaryScanHeader& h) {
+    if (Scan.TITEL.size() > 0) StrToCharBuffer(Scan.TITEL[0], h.Title1);
+    if (Scan.TITEL.size() > 1) StrToCharBuffer(Scan.TITEL[1], h.Title2);
+
+    h.DiffractometerType = 4;
+    for (std::uint8_t code = 0; code <= 5; ++code)
+        if (code != 4 && Scan.DIFFRTYPE.str() == kDiffractometerTypes[code].Name) h.DiffractometerType = code;
+
+    h.Anode = kUserWavelengthsAnode;
+    for (std::uint8_t code = 0; code < kUserWavelengthsAnode; ++code) {
+        float k1 = 0, k2 = 0, kb = 0;
+        GetAnodeWavelengths(kAnodeMaterials[code], k1, k2, kb);
+        if (SameWithin(k1, Options.RADIATION, 0.0001f)) {
+            h.Anode = code;
+            break;
+        }
+    }
+
+    const std::uint8_t type = h.DiffractometerType;
+    if (HasSlitTable(type)) {
+        if (Scan.DIVSLITTYPE == 1) {
+            h.DivergenceSlit = 0;
+        } else {
+            const int code = FindCode(type == 5 ? std::span<const float>(kDivSlitsType5)
+                                                : std::span<const float>(kDivSlitsTypes1And3),
+                                      Scan.DIVSLIT, 0.001f, 1);
+            if (code > 0) h.DivergenceSlit = static_cast<std::uint8_t>(code);
+        }
+    }
+    h.IrradiatedLength = RoundToField<std::uint16_t>(Scan.IRRADIATEDLENGTH);
+
+    if (!Trim(Scan.GENERATORSET.str()).empty()) {
+        binaryscan::GeneratorValue(Scan.GENERATORSET, "kV", h.TubeVoltage);
+        binaryscan::GeneratorValue(Scan.GENERATORSET, "mA", h.TubeCurrent);
+    }
+    h.TimePerStep = RoundToField<std::uint16_t>(Scan.SCANSTEPTIME / 0.05);
+
+    if (type == 5) {
+        const double code = RoundHalfEven(Scan.RECSLIT / 0.05);
+        if (code >= 0 && code <= 255) h.ReceivingSlit = static_cast<std::uint8_t>(code);
+    } else if (type == 1 || type == 2 || type == 3) {
+        const int code = FindCode(RecSlitTable(type, false), Scan.RECSLIT, 0.001f, 0);
+        if (code >= 0) h.ReceivingSlit = static_cast<std::uint8_t>(code);
+    }
+
+    const std::string name = std::filesystem::path(FileName).filename().string();
+    StrToCharBuffer(std::string_view(name).substr(0, name.find('.')), h.FileName);
+    StrToCharBuffer(Scan.SAMPLEIDENT.str(), h.SampleIdent);
+
+    const std::string scanType = UpperCase(Trim(Scan.SCANTYPE.str()));
+    if (scanType == "STEP") h.ScanMode = 0;
+    else if (scanType == "CONTINUOUS") h.ScanMode = 1;
+
+    double start = Scan.STARTPOSITIONORG;
+    double end = Scan.ENDPOSITIONORG;
+    const double step = Scan.STEP;
+    if (scanType == "CONTINUOUS") {
+        start -= step / 2;
+        end += step / 2;
+    }
+    h.Start = start;
+    h.End = end;
+    h.Step = step;
+    h.StartWord = RoundToField<std::int16_t>(start * 200);
+    h.EndWord = RoundToField<std::int16_t>(end * 200);
+    h.StepWord = RoundToField<std::int16_t>(step * 200);
+}
+
+}  // namespace binaryscan
+
+// ---- Reading -------------------------------------------------------------------------------
+
+static_assert(std::is_same_v<decltype(&ImportBinaryScan), ScanReader>);
+static_assert(std::is_same_v<decltype(&ExportBinaryScan), ScanWriter>);
+
+void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
+    Status = kStatusOK;
+    const std::string fileName = Scan.SCANNAME;
+    BinaryInputFile file;
+    if (const std::int32_t code = file.Open(fileName); code != 0) {
+        ReportOpenFailure(code, Status);
+        return;
+    }
+    BinaryScanHeaderBytes bytes{};
+    if (!file.ReadAt(0, bytes)) {
+        ReportReadError(fileName, kStatusRefused, Status);
+        return;
+    }
+    const TBinaryScanHeader h = DecodeBinaryScanHeader(bytes);
+
+    Scan.DIFFRNUMBER = 1;
+    Scan.RAWDATAORG = RawDataOriginOfFile(fileName);
+    binaryscan::ReadCommonHeaderFields(h, false, Scan, Options);
+
+    const double ratio = std::fabs(h.KAlpha2Ratio);
+    if (ratio > 1.5e-45 && ratio < 3.4e38) {
+        Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
+        Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
+    }
+    if (h.KAlpha2Ratio < 0.001) {
+        Options.MONOCHROM = true;
+        Scan.PRIMMONOCHROM = true;
+    }
+    Scan.SPINNING = h.Spinning != 0;
+    Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
+    Scan.SCANAXIS = BinaryScanAxisToScanAxis(h.ScanAxis);
+
+    double step, start, end;
+    if (h.End > 0.1) {
+        step = h.Step;
+        start = h.Start;
+        end = h.End;
+    } else {
+        step = h.StepWord / 200.0;
+        start = h.StartWord / 200.0;
+        end = h.EndWord / 200.0;
+    }
+    if (!std::isfinite((end - start) / step)) {
+        Status = kStatusRefused;
+        ShowWarning(ResText(Res::NoDataPointsToLoad));
+        return;
+    }
+    // A continuous scan counts over intervals; its points lie at their centres.
+    if (IsContinuous(h)) {
+        start += step / 2;
+        end -= step / 2;
+    }
+    Scan.STEP = ToSingle(step);
+    Scan.STARTPOSITION = ToSingle(start);
+    Scan.ENDPOSITION = ToSingle(end);
+    Scan.STARTPOSITIONORG = Scan.STARTPOSITION;
+    Scan.ENDPOSITIONORG = Scan.ENDPOSITION;
+
+    const std::int64_t count = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
+    if (count < 0) {
+        Status = kStatusRefused;
+        ShowWarning(ResText(Res::NoDataPointsToLoad));
+        return;
+    }
+    // The header's point count must be in the file: a damaged header never sizes an array
+    // beyond what the file holds, and a cut file is refused rather than padded with zeros.
+    const std::uint64_t dataOffset =
+        CharArrayToStr(h.Version) == "V5" ? kBinaryScanDataOffsetV5 : kBinaryScanDataOffset;
+    const std::uint64_t wordsInFile = file.Size() > dataOffset ? (file.Size() - dataOffset) / 2 : 0;
+    if (static_cast<std::uint64_t>(count) > wordsInFile) {
+        ReportReadError(fileName, kStatusRefused, Status);
+        return;
+    }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(count) * 2);
+    if (!file.ReadAt(dataOffset, data)) {
+        ReportReadError(fileName, kStatusRefused, Status);
+        return;
+    }
+    Scan.IOBS.resize(static_cast<std::size_t>(count));
+    LittleEndianReader words(data);
+    for (auto& value : Scan.IOBS) value = DecodeBinaryCount(words.U16());
+    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
+    Scan.NOOFDATAPOINTSORG = Scan.NOOFDATAPOINTS;
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
+                      std::int32_t& Status) {
+    Status = kStatusOK;
+    if (MaxOfCounts(Scan.IOBS) > kMaxBinaryScanCount) {
+        Status = kStatusRefused;
+        ShowError(ResText(Res::CountsTooLargeForFile));
+        return;
+    }
+    float k1 = 0, k2 = 0, kb = 0;
+    GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+    TBinaryScanHeader h;
+    InitBinaryScanHeader(h);
+    binaryscan::WriteCommonHeaderFields(FileName, Scan, Options, h);
+    h.KAlpha1 = k1;
+    h.KAlpha2 = k2;
+    h.KAlpha2Ratio = Options.KA2KA1RATIO;
+    h.ScanAxis = ScanAxisToBinaryScanAxis(Scan.SCANAXIS);
+    h.MaxCount = EncodeBinaryCount(Scan.IMAXORG);
+    h.Temperature = RoundToField<std::int16_t>(Scan.TEMPERATURE * 10.0);
+    h.Spinning = Scan.SPINNING ? 255 : 0;
+    h.KAlpha2Stripped = Scan.KALPHASTRIPPED ? 255 : 0;
+
+    std::vector<std::uint8_t> bytes(kBinaryScanHeaderSize + 2 * Scan.IOBS.size());
+    const BinaryScanHeaderBytes header = EncodeBinaryScanHeader(h);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    LittleEndianWriter words(bytes, kBinaryScanHeaderSize);
+    for (const std::int32_t count : Scan.IOBS) words.U16(EncodeBinaryCount(count));
+    SaveScanFile(FileName, bytes, Status);
+}
+
+}  // namespace qv

@@ -1,0 +1,276 @@
+#include "formats/DocumentScanBlocks.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/Conversion.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/StringUtil.h"
+#include "formats/DocumentText.h"
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kValueChars = 100;  // characters taken from a header line unless stated
+
+// ---- Writing -------------------------------------------------------------------------------
+
+std::string Int(std::int64_t value, int width) { return FormatIntWidth(value, width); }
+std::string Real(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
+std::string Flag(bool value) { return FormatIntWidth(BoolToInt(value), 12); }
+std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
+
+template <typename T, typename Format>
+void WriteList(std::ostream& F, std::string_view key, const std::vector<T>& values, Format format) {
+    WriteDocLine(F, key);
+    std::string line;
+    line.reserve(values.size() * 11);
+    for (const T& v : values) {
+        line += format(v);
+        line += ' ';
+    }
+    WriteDocLine(F, line);
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+std::int32_t IntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kValueChars)); }
+float RealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kValueChars)); }
+bool FlagAt(std::istream& F, std::size_t column) { return IntToBool(IntAt(F, column)); }
+std::string TextOf(std::string_view line, std::size_t column, std::size_t maxChars = kValueChars) {
+    return UnescapeLineBreaks(DocValue(line, column, maxChars));
+}
+std::string TextAt(std::istream& F, std::size_t column, std::size_t maxChars = kValueChars) {
+    return TextOf(ReadDocLine(F), column, maxChars);
+}
+
+bool StartsWith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+
+// Reads the values of one intensity list of Count points; then F stands at the line after the
+// values line, which is returned.
+template <typename T, typename ReadValue>
+std::string ReadList(std::istream& F, std::int32_t count, std::vector<T>& list, ReadValue read) {
+    CheckDocCount(count, F);
+    list.assign(static_cast<std::size_t>(count), T{});
+    for (T& v : list) v = read(F);
+    SkipDocLine(F);
+    return ReadDocLine(F);
+}
+
+std::int32_t ReadCount(std::istream& F) { return ReadDocInteger(F); }
+float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+
+}  // namespace
+
+void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementParameter& Scan) {
+    const auto& s = Scan;
+    const std::size_t points = s.IOBS.size();
+    WriteDocLine(F, "[MEASURING " + IntToStr(Index) + "]");
+    WriteDocLine(F, "[SCANNAME] ", Text(s.SCANNAME));
+    WriteDocLine(F, "[NOOFBASEPOINTSNEW] ", Int(s.NOOFBASEPOINTSNEW, 10));
+    WriteDocLine(F, "[DIVIDER] ", Int(s.DIVIDER, 10));
+    WriteDocLine(F, "[BASEPOINTS] ", Int(s.BASEPOINTS, 10));
+    WriteDocLine(F, "[STARTPOSITION] ", Real(s.STARTPOSITION, 8, 4));
+    WriteDocLine(F, "[STARTPOSITIONORG] ", Real(s.STARTPOSITIONORG, 13, 9));
+    WriteDocLine(F, "[STEP] ", Real(s.STEP, 13, 9));
+    WriteDocLine(F, "[ENDPOSITION] ", Real(s.ENDPOSITION, 13, 9));
+    WriteDocLine(F, "[ENDPOSITIONORG] ", Real(s.ENDPOSITIONORG, 13, 9));
+    WriteDocLine(F, "[SCANTIME] ", Real(s.SCANTIME, 10, 4));
+    WriteDocLine(F, "[NOOFDATAPOINTS] ", Int(s.NOOFDATAPOINTS, 10));
+    WriteDocLine(F, "[NOOFDATAPOINTSORG] ", Int(static_cast<std::int64_t>(points), 10));
+    WriteDocLine(F, "[ADDON] ", Int(s.ADDON, 10));
+    WriteDocLine(F, "[AVERAGE] ", Real(s.AVERAGE, 8, 4));
+    WriteDocLine(F, "[SIGMA] ", Real(s.SIGMA, 8, 4));
+    WriteDocLine(F, "[RVALUE] ", Real(s.RVALUE, 8, 4));
+    WriteDocLine(F, "[IMIN] ", Int(s.IMIN, 10));
+    WriteDocLine(F, "[IMAX] ", Int(s.IMAX, 10));
+    WriteDocLine(F, "[IMINORG] ", Int(s.IMINORG, 10));
+    WriteDocLine(F, "[IMAXORG] ", Int(s.IMAXORG, 10));
+    WriteDocLine(F, "[ADDON3D] ", Int(s.ADDON3D, 10));
+    WriteDocLine(F, "[NOOFDATA3D] ", Int(s.NOOFDATA3D, 10));
+    WriteDocLine(F, "[NOOFDATA3DORG] ", Int(s.NOOFDATA3DORG, 10));
+    WriteDocLine(F, "[IMIN3D] ", Int(s.IMIN3D, 10));
+    WriteDocLine(F, "[IMAX3D] ", Int(s.IMAX3D, 10));
+    WriteDocLine(F, "[IMIN3DORG] ", Int(s.IMIN3DORG, 10));
+    WriteDocLine(F, "[IMAX3DORG] ", Int(s.IMAX3DORG, 10));
+    WriteDocLine(F, "[NOOFADDITIONALSCANS] ", Int(s.NOOFADDITIONALSCANS, 10));
+    WriteDocLine(F, "[IMINVISIBLE] ", Int(s.IMINVISIBLE, 10));
+    WriteDocLine(F, "[IMAXVISIBLE] ", Int(s.IMAXVISIBLE, 10));
+
+    const auto count = [](std::int32_t v) { return FormatIntWidth(v, 10); };
+    WriteList(F, "[IOBS]", s.IOBS, count);
+    // A list of another length than IOBS could not be read back; such a list is left out.
+    if (!s.ICALC.empty() && s.ICALC.size() == points) WriteList(F, "[ICALC]", s.ICALC, count);
+    if (!s.IBACKGR.empty() && s.IBACKGR.size() == points) WriteList(F, "[IBACKGR]", s.IBACKGR, count);
+    if (!s.IOBSESD.empty() && s.IOBSESD.size() == points)
+        WriteList(F, "[IOBSESD]", s.IOBSESD, [](float v) { return FormatFixedWidth(v, 8, 4); });
+    if (!s.IRESIDUAL.empty() && s.IRESIDUAL.size() == points) WriteList(F, "[IRESIDUAL]", s.IRESIDUAL, count);
+
+    WriteDocLine(F, "[OPERATOR] ", Text(s.OPERATOR));
+    WriteDocLine(F, "[SAMPLEIDENT] ", Text(s.SAMPLEIDENT));
+    WriteDocLine(F, "[DATETIME] ", Text(s.DATETIME));
+    WriteDocLine(F, "[GENERATORSET] ", Text(s.GENERATORSET));
+    WriteDocLine(F, "[DIFFRTYPE] ", Text(s.DIFFRTYPE));
+    for (std::size_t i = 0; i < s.TITEL.size(); ++i)
+        WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", Text(s.TITEL[i]));
+    WriteDocLine(F, "[DIVSLIT] ", Real(s.DIVSLIT, 8, 4));
+    WriteDocLine(F, "[RECSLIT] ", Real(s.RECSLIT, 8, 4));
+    WriteDocLine(F, "[FILECREATOR] ", Text(s.FILECREATOR));
+    WriteDocLine(F, "[LASTMODDATETIME] ", Text(s.LASTMODDATETIME));
+    WriteDocLine(F, "[FILECREATETIME] ", Text(s.FILECREATETIME));
+    WriteDocLine(F, "[LASTMODACTION] ", Text(s.LASTMODACTION));
+    WriteDocLine(F, "[LASTEDITOR] ", Text(s.LASTEDITOR));
+    WriteDocLine(F, "[LASTCOMPUTER] ", Text(s.LASTCOMPUTER));
+    WriteDocLine(F, "[MPLINECOLOR] ", Int(s.MPLINECOLOR, 12));
+    WriteDocLine(F, "[FILLCOLOR] ", Int(s.FILLCOLOR, 12));
+    WriteDocLine(F, "[RAWDATAORG] ", Int(s.RAWDATAORG, 12));
+    WriteDocLine(F, "[SCANTYPE] ", Text(s.SCANTYPE));
+    WriteDocLine(F, "[SCANSTEPTIME] ", Real(s.SCANSTEPTIME, 8, 4));
+    WriteDocLine(F, "[DIFFRNUMBER] ", Int(s.DIFFRNUMBER, 12));
+    WriteDocLine(F, "[TEMPERATURE] ", Real(s.TEMPERATURE, 8, 4));
+    WriteDocLine(F, "[GONIORADIUS] ", Real(s.GONIORADIUS, 8, 4));
+    WriteDocLine(F, "[DISTFOCDIVSLIT] ", Real(s.DISTFOCDIVSLIT, 8, 4));
+    WriteDocLine(F, "[DIVSLITTYPE] ", Int(s.DIVSLITTYPE, 12));
+    WriteDocLine(F, "[IRRADIATEDLENGTH] ", Real(s.IRRADIATEDLENGTH, 8, 4));
+    WriteDocLine(F, "[SAMPLELENGTH] ", Real(s.SAMPLELENGTH, 8, 4));
+    WriteDocLine(F, "[ANODEMATERIAL] ", Int(s.ANODEMATERIAL, 12));
+    WriteDocLine(F, "[PRIMMONOCHROM] ", Flag(s.PRIMMONOCHROM));
+    WriteDocLine(F, "[SCANVISIBLE] ", Flag(s.SCANVISIBLE));
+    WriteDocLine(F, "[LINESTYLE] ", Int(s.LINESTYLE, 12));
+    WriteDocLine(F, "[SCANAXIS] ", Int(s.SCANAXIS, 12));
+    WriteDocLine(F, "[SECONDSCANAXIS] ", Int(s.SECONDSCANAXIS, 12));
+    WriteDocLine(F, "[CREATEPARAMS] ", Text(s.CREATEPARAMS));
+    WriteDocLine(F, "[PHDUPPER] ", Int(s.PHDUPPER, 12));
+    WriteDocLine(F, "[PHDLOWER] ", Int(s.PHDLOWER, 12));
+    WriteDocLine(F, "[PSDLENGTH] ", Real(s.PSDLENGTH, 8, 4));
+    WriteDocLine(F, "[PSDMODE] ", Int(s.PSDMODE, 12));
+    WriteDocLine(F, "[SPINNING] ", Flag(s.SPINNING));
+    WriteDocLine(F, "[STEPAXISVALUE] ", Real(s.STEPAXISVALUE, 8, 4));
+    WriteDocLine(F, "[OFFSET] ", Real(s.OFFSET, 8, 4));
+    WriteDocLine(F, "[KALPHASTRIPPED] ", Flag(s.KALPHASTRIPPED));
+    WriteDocLine(F, "[BACKGROUNDSUBTRACTED] ", Flag(s.BACKGROUNDSUBTRACTED));
+}
+
+void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
+    auto& s = Scan;
+    s.IOBS.clear();
+    s.ICALC.clear();
+    s.IBACKGR.clear();
+    s.IOBSESD.clear();
+    s.IRESIDUAL.clear();
+
+    ReadDocLine(F);  // "[MEASURING n]"
+    s.SCANNAME = TextAt(F, 11, 300);
+    s.NOOFBASEPOINTSNEW = IntAt(F, 20);
+    s.DIVIDER = IntAt(F, 10);
+    s.BASEPOINTS = IntAt(F, 13);
+    s.STARTPOSITION = RealAt(F, 16);
+    s.STARTPOSITIONORG = RealAt(F, 19);
+    s.STEP = RealAt(F, 7);
+    s.ENDPOSITION = RealAt(F, 14);
+    s.ENDPOSITIONORG = RealAt(F, 17);
+    s.SCANTIME = RealAt(F, 11);
+    s.NOOFDATAPOINTS = IntAt(F, 17);
+    s.NOOFDATAPOINTSORG = IntAt(F, 20);
+    s.ADDON = IntAt(F, 8);
+    s.AVERAGE = RealAt(F, 10);
+    s.SIGMA = RealAt(F, 8);
+    s.RVALUE = RealAt(F, 9);
+    s.IMIN = IntAt(F, 7);
+    s.IMAX = IntAt(F, 7);
+    s.IMINORG = IntAt(F, 10);
+    s.IMAXORG = IntAt(F, 10);
+    s.ADDON3D = IntAt(F, 10);
+    s.NOOFDATA3D = IntAt(F, 13);
+    s.NOOFDATA3DORG = IntAt(F, 16);
+    s.IMIN3D = IntAt(F, 9);
+    s.IMAX3D = IntAt(F, 9);
+    s.IMIN3DORG = IntAt(F, 12);
+    s.IMAX3DORG = IntAt(F, 12);
+    s.NOOFADDITIONALSCANS = IntAt(F, 22);
+    s.IMINVISIBLE = IntAt(F, 14);
+    s.IMAXVISIBLE = IntAt(F, 14);
+
+    // The intensity lists: "[IOBS]" always, then each optional list at most once, in order.
+    const std::int32_t points = s.NOOFDATAPOINTSORG;
+    ReadDocLine(F);  // "[IOBS]"
+    std::string line = ReadList(F, points, s.IOBS, ReadCount);
+    if (StartsWith(line, "[ICALC]")) line = ReadList(F, points, s.ICALC, ReadCount);
+    if (StartsWith(line, "[IBACKGR]")) line = ReadList(F, points, s.IBACKGR, ReadCount);
+    if (StartsWith(line, "[IOBSESD]")) line = ReadList(F, points, s.IOBSESD, ReadSingle);
+    if (StartsWith(line, "[IRESIDUAL]")) {
+        CheckDocCount(points, F);
+        s.IRESIDUAL.assign(static_cast<std::size_t>(points), 0);
+        try {
+            for (std::int32_t& v : s.IRESIDUAL) v = ReadDocInteger(F);
+        } catch (const Exception&) {
+            // An unreadable residual value ends the list; the values not read stay 0.
+        }
+        SkipDocLine(F);
+        line = ReadDocLine(F);
+    }
+
+    s.OPERATOR = TextOf(line, 11, 200);
+    s.SAMPLEIDENT = TextAt(F, 14);
+    s.DATETIME = TextAt(F, 11);
+    s.GENERATORSET = TextAt(F, 15);
+    s.DIFFRTYPE = TextAt(F, 12);
+
+    // Title lines "[TITEL<i>] <text>": the key up to the first "] " is cut off.
+    s.TITEL.clear();
+    line = ReadDocLine(F);
+    while (StartsWith(line, "[TITEL")) {
+        std::size_t end = line.find("] ");
+        end = end == std::string::npos ? line.find(']') : end;
+        s.TITEL.push_back(UnescapeLineBreaks(Trim(std::string_view(line).substr(end + 1))));
+        line = ReadDocLine(F);
+    }
+
+    s.DIVSLIT = StrToSingle(DocValue(line, 10, kValueChars));
+    s.RECSLIT = RealAt(F, 10);
+    s.FILECREATOR = TextAt(F, 14);
+    s.LASTMODDATETIME = TextAt(F, 18);
+    s.FILECREATETIME = TextAt(F, 17);
+    s.LASTMODACTION = TextAt(F, 16);
+    s.LASTEDITOR = TextAt(F, 13);
+    s.LASTCOMPUTER = TextAt(F, 15);
+    s.MPLINECOLOR = LenientStrToInt(ReadDocValue(F, 14, kValueChars));
+    s.FILLCOLOR = LenientStrToInt(ReadDocValue(F, 12, kValueChars));
+    s.RAWDATAORG = IntToRawDataOrigin(IntAt(F, 13));
+    s.SCANTYPE = TextAt(F, 11);
+    s.SCANSTEPTIME = RealAt(F, 15);
+    s.DIFFRNUMBER = IntAt(F, 14);
+    s.TEMPERATURE = RealAt(F, 14);
+    s.GONIORADIUS = RealAt(F, 14);
+    s.DISTFOCDIVSLIT = RealAt(F, 17);
+    s.DIVSLITTYPE = static_cast<std::uint8_t>(IntAt(F, 14));
+    s.IRRADIATEDLENGTH = RealAt(F, 19);
+    s.SAMPLELENGTH = RealAt(F, 15);
+    s.ANODEMATERIAL = IntToAnodeMaterial(IntAt(F, 16));
+    s.PRIMMONOCHROM = FlagAt(F, 16);
+    s.SCANVISIBLE = FlagAt(F, 14);
+    s.LINESTYLE = IntToPenStyle(IntAt(F, 12));
+    s.SCANAXIS = IntToScanAxis(IntAt(F, 11));
+    s.SECONDSCANAXIS = IntToScanAxis(IntAt(F, 17));
+    s.CREATEPARAMS = TextAt(F, 15, 500);
+    s.PHDUPPER = IntAt(F, 11);
+    s.PHDLOWER = IntAt(F, 11);
+    s.PSDLENGTH = RealAt(F, 12);
+    s.PSDMODE = IntToPSDMode(IntAt(F, 10));
+    s.SPINNING = FlagAt(F, 11);
+    line = ReadDocLine(F);
+    if (line.find("[STEPAXISVALUE] ") != std::string::npos) {
+        s.STEPAXISVALUE = StrToSingle(DocValue(line, 16, kValueChars));
+        line = ReadDocLine(F);
+    }
+    s.OFFSET = StrToSingle(DocValue(line, 9, kValueChars));
+    s.KALPHASTRIPPED = FlagAt(F, 17);
+    s.BACKGROUNDSUBTRACTED = FlagAt(F, 23);
+
+    s.ENDPOSITIONORG = static_cast<float>(points - 1) * s.STEP + s.STARTPOSITIONORG;
+}
+
+}  // namespace qv

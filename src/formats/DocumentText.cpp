@@ -1,0 +1,153 @@
+#include "formats/DocumentText.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <system_error>
+
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/StringUtil.h"
+
+namespace qv {
+namespace {
+
+using Traits = std::istream::traits_type;
+
+constexpr char kEscapedLF = '\xA4';
+constexpr char kEscapedCR = '\xA5';
+
+// The file is read through its buffer: the stream's state flags then never turn a read at the end
+// of the file into a failed stream, so the options-block reader can take over at any line.
+int Peek(std::istream& F) { return F.rdbuf() ? F.rdbuf()->sgetc() : Traits::eof(); }
+int Get(std::istream& F) { return F.rdbuf() ? F.rdbuf()->sbumpc() : Traits::eof(); }
+
+// The largest count accepted from a stream whose length cannot be told.
+constexpr std::int64_t kUnseekableLimit = 16777216;
+
+bool IsSeparator(int c) { return c != Traits::eof() && static_cast<unsigned char>(c) <= ' '; }
+
+// The next item of a number list; empty at the end of the file.
+std::string ReadItem(std::istream& F) {
+    while (IsSeparator(Peek(F))) Get(F);
+    std::string item;
+    for (int c = Peek(F); c != Traits::eof() && !IsSeparator(c); c = Peek(F)) item.push_back(Traits::to_char_type(Get(F)));
+    return item;
+}
+
+}  // namespace
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void WriteDocLine(std::ostream& F, std::string_view Text) {
+    F.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+    F.write("\r\n", 2);
+}
+
+void WriteDocLine(std::ostream& F, std::string_view Key, std::string_view Value) {
+    F.write(Key.data(), static_cast<std::streamsize>(Key.size()));
+    WriteDocLine(F, Value);
+}
+
+std::string EscapeLineBreaks(std::string_view Text) {
+    std::string result(Text);
+    for (char& c : result) {
+        if (c == '\n') c = kEscapedLF;
+        else if (c == '\r') c = kEscapedCR;
+    }
+    return result;
+}
+
+std::string UnescapeLineBreaks(std::string_view Text) {
+    std::string result(Text);
+    for (char& c : result) {
+        if (c == kEscapedLF) c = '\n';
+        else if (c == kEscapedCR) c = '\r';
+    }
+    return result;
+}
+
+// ---- Reading lines -------------------------------------------------------------------------
+
+std::int32_t OpenDocumentFile(const std::string& FileName, std::ifstream& File) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(FileName, ec)) return WindowsErrorFromErrno(EISDIR);
+    errno = 0;
+    File.open(FileName, std::ios::in | std::ios::binary);
+    if (!File.is_open()) return WindowsErrorFromErrno(errno != 0 ? errno : ENOENT);
+    return 0;
+}
+
+std::string ReadDocLine(std::istream& F) {
+    std::string line;
+    for (int c = Get(F); c != Traits::eof() && c != '\n'; c = Get(F)) line.push_back(Traits::to_char_type(c));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void SkipDocLine(std::istream& F) {
+    for (int c = Get(F); c != Traits::eof() && c != '\n'; c = Get(F)) {
+    }
+}
+
+bool DocAtEnd(std::istream& F) { return Peek(F) == Traits::eof(); }
+
+std::string DocValue(std::string_view Line, std::size_t Column, std::size_t MaxChars) {
+    const std::size_t start = Column == 0 ? 0 : Column - 1;
+    if (start >= Line.size()) return {};
+    return Trim(Line.substr(start, MaxChars));
+}
+
+std::string ReadDocValue(std::istream& F, std::size_t Column, std::size_t MaxChars) {
+    return DocValue(ReadDocLine(F), Column, MaxChars);
+}
+
+std::string DocHead(std::string_view Line, std::size_t Count) { return Trim(Line.substr(0, Count)); }
+
+std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found) {
+    while (!DocAtEnd(F)) {
+        std::string line = ReadDocLine(F);
+        if (Found(line)) return line;
+    }
+    throw Exception("Document: the end of the file was reached before the expected line");
+}
+
+// ---- Reading numbers -----------------------------------------------------------------------
+
+std::int32_t ReadDocInteger(std::istream& F) {
+    const std::string item = ReadItem(F);
+    return item.empty() ? 0 : StrToInt(item);
+}
+
+long double ReadDocReal(std::istream& F) {
+    const std::string item = ReadItem(F);
+    return item.empty() ? 0 : StrToFloatPoint(item);
+}
+
+float ToSingle(long double Value) {
+    if (std::isnan(Value)) return NAN;
+    if (std::fabs(Value) > FLT_MAX) throw Exception("Document: a real value lies beyond the single range");
+    return static_cast<float>(Value);
+}
+
+float StrToSingle(std::string_view Text) { return ToSingle(StrToFloatPoint(Text)); }
+
+void CheckDocCount(std::int64_t Count, std::istream& F) {
+    if (Count < 0) throw Exception("Document: negative count " + IntToStr(Count));
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return;
+    const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+    std::int64_t left = kUnseekableLimit;  // a stream without positions
+    if (here != std::streampos(-1) && end != std::streampos(-1)) {
+        buffer->pubseekpos(here, std::ios::in);
+        left = static_cast<std::int64_t>(end - here);
+    }
+    if (Count > left)
+        throw Exception("Document: count " + IntToStr(Count) + " exceeds the rest of the file");
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#pragma once
+// Line and number access shared by the document file (.CAF) reader and writer and their scan
+// blocks and peak section.
+//
+// The document is read mostly by position: a line is read whole and its value taken from a fixed
+// column; number lists are read item by item, with blanks and line ends both separating items.
+// As in the text files these documents come from, reading beyond the end of the file gives
+// empty lines and zero numbers; the callers refuse what that leaves unusable. Every refusal
+// raises Exception, which the document reader turns into its content error.
+//
+// Lines are written with CR LF; reading accepts CR LF and LF.
+#include <cstdint>
+#include <functional>
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// ---- Writing -------------------------------------------------------------------------------
+
+// Text followed by CR LF.
+void WriteDocLine(std::ostream& F, std::string_view Text);
+// The key followed by its value and CR LF.
+void WriteDocLine(std::ostream& F, std::string_view Key, std::string_view Value);
+
+// Single-line text fields keep their line breaks as two bytes that a line of the file can hold:
+// each LF becomes A4h and each CR A5h. UnescapeLineBreaks turns them back.
+std::string EscapeLineBreaks(std::string_view Text);
+std::string UnescapeLineBreaks(std::string_view Text);
+
+// ---- Reading lines -------------------------------------------------------------------------
+
+// Opens a document or template file for reading (binary mode: the readers see CR LF and LF as
+// they stand). Returns 0 or the OS code (a folder gives 5); shows nothing.
+std::int32_t OpenDocumentFile(const std::string& FileName, std::ifstream& File);
+
+// The next line without its line end; an empty text at the end of the file.
+std::string ReadDocLine(std::istream& F);
+// Moves past the rest of the current line.
+void SkipDocLine(std::istream& F);
+// True when nothing is left to read.
+bool DocAtEnd(std::istream& F);
+
+// The characters of Line from the 1-based column Column on, at most MaxChars of them, with
+// leading and trailing blanks removed; empty when the line is shorter.
+std::string DocValue(std::string_view Line, std::size_t Column, std::size_t MaxChars = std::string::npos);
+// DocValue of the next line.
+std::string ReadDocValue(std::istream& F, std::size_t Column, std::size_t MaxChars = std::string::npos);
+
+// The first Count characters of Line, trimmed (the form in which section keys are recognised).
+std::string DocHead(std::string_view Line, std::size_t Count);
+
+// Reads lines up to and including the first one for which Found holds and returns it. The end of
+// the file without such a line is refused (Exception).
+std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found);
+
+// ---- Reading numbers -----------------------------------------------------------------------
+
+// The next item of a number list (blanks and line ends skipped first) as an integer or a real;
+// 0 at the end of the file. An item that is not a number raises the conversion error.
+std::int32_t ReadDocInteger(std::istream& F);
+long double ReadDocReal(std::istream& F);
+
+// A real as a single; a value beyond the single range is refused (Exception).
+float ToSingle(long double Value);
+// A stored real value of a header line as a single (StrToFloatPoint, then ToSingle).
+float StrToSingle(std::string_view Text);
+
+// Refuses (Exception) a count read from the file that is negative or larger than the number of
+// bytes left in it: every counted item takes at least one byte. (A stream that cannot tell its
+// length accepts counts up to 2^24.)
+void CheckDocCount(std::int64_t Count, std::istream& F);
+
+}  // namespace qv

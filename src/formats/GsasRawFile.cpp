@@ -1,0 +1,152 @@
+#include "formats/GsasRawFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <type_traits>
+
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/ScanOperations.h"
+#include "core/StringUtil.h"
+#include "formats/DocumentText.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::size_t kRecordLength = 80;
+constexpr std::size_t kFieldWidth = 8;
+constexpr std::size_t kFieldsPerRecord = 10;
+constexpr std::size_t kTitleLength = 79;
+// The smallest count an 8-character field holds.
+constexpr std::int32_t kMinGSASCount = -9999999;
+
+std::string Head(const std::string& line, std::size_t length) { return line.substr(0, length); }
+
+// The last blank-separated word of the bank header: its data type ("STD", "ESD", ...).
+std::string BankType(const std::string& bank) {
+    const std::string trimmed = TrimRight(bank);
+    const std::size_t blank = trimmed.find_last_of(' ');
+    return blank == std::string::npos ? trimmed : trimmed.substr(blank + 1);
+}
+
+}  // namespace
+
+static_assert(std::is_same_v<decltype(&ImportGSASRAW), ScanReaderWithoutOptions>);
+static_assert(std::is_same_v<decltype(&ExportGSASRAW), ScanWriter>);
+
+std::int32_t IsGSASRawFile(const std::string& FileName) {
+    // Only a regular file can be a scan; a pipe could block the read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FileName, ec)) return -999;
+    std::ifstream F(FileName, std::ios::in | std::ios::binary);
+    if (!F.is_open()) return -999;
+    SkipDocLine(F);
+    if (DocAtEnd(F)) return -1;
+    return Head(ReadDocLine(F), kRecordLength).find("BANK") != std::string::npos ? 1 : -1;
+}
+
+void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
+    Scan.RAWDATAORG = kRawDataOrgGSAS;
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        Scan.SAMPLEIDENT = TrimRight(Head(ReadDocLine(F), kTitleLength));
+
+        const std::string bank = Head(ReadDocLine(F), kRecordLength);
+        if (bank.find("CONST") == std::string::npos) {
+            Status = kStatusReadFailed;
+            ShowWarning(ResText(Res::GsasNoConstantStepSize));
+            return;
+        }
+        std::int32_t channels = 0, records = 0;
+        double coef1 = 0, coef2 = 0;
+        if (!TryStrToInt(DocValue(bank, 13, 8), channels) || !TryStrToInt(DocValue(bank, 21, 8), records) ||
+            !TryStrToFloatPoint(DocValue(bank, 37, 8), coef1) || !TryStrToFloatPoint(DocValue(bank, 45, 8), coef2)) {
+            Status = kStatusReadFailed;
+            ShowError(ResText(Res::GsasUnableToReadHeader));
+            return;
+        }
+        if (channels < 1 || records < 1) {
+            ReportReadError(fileName, kStatusReadFailed, Status);
+            return;
+        }
+        const float start = ToSingle(coef1 / 100);
+        const float step = ToSingle(coef2 / 100);
+
+        // Ten counts per record, or value / deviation pairs of which only the values count.
+        const std::string type = BankType(bank);
+        const bool tenCounts = type == "STD"   ? true
+                               : type == "ESD" ? false
+                                               : RoundHalfEven(static_cast<double>(channels) / records) == 10;
+
+        Scan.IOBS.clear();
+        const auto stated = static_cast<std::size_t>(channels);
+        while (Scan.IOBS.size() < stated && !DocAtEnd(F)) {
+            const std::string record = Head(ReadDocLine(F), kRecordLength);
+            for (std::size_t b = 0; b < kFieldsPerRecord && Scan.IOBS.size() < stated; ++b) {
+                if (!tenCounts && b % 2 != 0) continue;
+                double value = 0;
+                if (TryStrToFloatPoint(DocValue(record, kFieldWidth * b + 1, kFieldWidth), value))
+                    Scan.IOBS.push_back(RoundToInt32(value));
+            }
+        }
+
+        const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
+        Scan.STEP = step;
+        Scan.STARTPOSITIONORG = start;
+        Scan.STARTPOSITION = start;
+        Scan.ENDPOSITIONORG = static_cast<float>((n - 1) * static_cast<double>(step) + start);
+        Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
+        Scan.NOOFDATAPOINTS = n;
+        Scan.NOOFDATAPOINTSORG = n;
+        if (n < 2) ReportTooFewPoints(Status);
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+    }
+}
+
+void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,
+                   std::int32_t& Status) {
+    Status = kStatusOK;
+    TDynamicIntegerarray& counts = Scan.IOBS;
+    const double largest = std::max<double>(Scan.IMAXORG, MaxOfCounts(counts));
+    const bool scaled = largest > kMaxGSASCount;
+    if (scaled)
+        for (std::int32_t& count : counts) count = RoundToInt32(count / largest * kMaxGSASCount);
+    if (!CountsFitField(counts, kMinGSASCount, kMaxGSASCount, Status)) return;
+    if (scaled)
+        GetNotifier().ShowInfo(ResText(Res::IntensitiesScaledDownTo) + " " + IntToStr(kMaxGSASCount) +
+                               ResText(Res::IntensitiesScaledDownUnit));
+
+    const std::size_t channels = counts.size();
+    const std::size_t records = (channels + kFieldsPerRecord - 1) / kFieldsPerRecord;
+    std::string text = Scan.SAMPLEIDENT.str();
+    text.resize(std::max(text.size(), kRecordLength), ' ');
+    text += "\r\n";
+    text += "BANK       1";
+    text += FormatIntWidth(static_cast<std::int64_t>(channels), 8);
+    text += FormatIntWidth(static_cast<std::int64_t>(records), 8);
+    text += "   CONST";
+    text += FormatFixedWidth(static_cast<long double>(Scan.STARTPOSITIONORG) * 100, 8, 1);
+    text += FormatFixedWidth(static_cast<long double>(Scan.STEP) * 100, 8, 1);
+    text += FormatFixedWidth(0, 8, 1);
+    text += FormatFixedWidth(0, 8, 1);
+    text += "         STD\r\n";
+    text.reserve(text.size() + channels * kFieldWidth + records * 2 + kRecordLength);
+    for (std::size_t i = 0; i < channels; ++i) {
+        text += FormatIntWidth(counts[i], 8);
+        if ((i + 1) % kFieldsPerRecord == 0) text += "\r\n";
+    }
+    if (const std::size_t rest = channels % kFieldsPerRecord; rest != 0)
+        text.append((kFieldsPerRecord - rest) * kFieldWidth, ' ');
+    SaveScanFile(FileName, text, Status);
+}
+
+}  // namespace qv

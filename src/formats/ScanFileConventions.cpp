@@ -1,0 +1,198 @@
+#include "formats/ScanFileConventions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <istream>
+#include <string>
+
+#include "core/AtomicFile.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/ScanOperations.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+bool PeakIsWritten(const TPeakTable& Peaks, std::int32_t i, bool WriteExcluded, bool WriteIncluded) {
+    return Peaks.INCLUDED[i] ? WriteIncluded : WriteExcluded;
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+void ReportOpenFailure(std::int32_t Code, std::int32_t& Status) {
+    Status = Code;
+    ShowError(IOErrorMessage(Code));
+}
+
+void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status) {
+    Status = NewStatus;
+    ShowError(ResText(Res::ErrorWhileReadingFile) + " " + FileName + ".");
+}
+
+void ReportTooFewPoints(std::int32_t& Status) {
+    Status = kStatusReadFailed;
+    ShowWarning(ResText(Res::NoDataPointsFoundInFile));
+}
+
+void ReportNoPeaks() { ShowWarning(ResText(Res::NoPeaksFoundInFile)); }
+
+// ---- File access ---------------------------------------------------------------------------
+
+BinaryInputFile::~BinaryInputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::int32_t BinaryInputFile::Open(const std::string& FileName) {
+    if (fd_ >= 0) ::close(fd_);
+    // Non-blocking, so that a pipe or device named like a scan file cannot stall the open.
+    fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return WindowsErrorFromErrno(errno);
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd_, &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (!S_ISREG(st.st_mode)) err = EACCES;
+    if (err != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return WindowsErrorFromErrno(err);
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+}
+
+bool BinaryInputFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> out) const {
+    if (fd_ < 0 || Offset > size_ || out.size() > size_ - Offset) return false;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(Offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool OpenTextFile(const std::string& FileName, std::ifstream& File, std::int32_t& Status) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(FileName, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        ReportOpenFailure(WindowsErrorFromErrno(fs::is_directory(st) ? EISDIR : EACCES), Status);
+        return false;
+    }
+    errno = 0;
+    File.open(FileName, std::ios::in | std::ios::binary);
+    if (!File.is_open()) {
+        ReportOpenFailure(WindowsErrorFromErrno(errno != 0 ? errno : ENOENT), Status);
+        return false;
+    }
+    Status = kStatusOK;
+    return true;
+}
+
+std::int32_t WriteWholeFile(const std::string& FileName, std::span<const std::uint8_t> Bytes) {
+    if (FileName.empty()) return WindowsErrorFromErrno(ENOENT);
+    fs::path target(FileName);
+    std::error_code ec;
+    if (fs::is_symlink(target, ec)) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    if (fs::is_directory(target, ec)) return WindowsErrorFromErrno(EISDIR);
+    // A read-only file stays as it is, as the system the status codes come from would keep it.
+    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return WindowsErrorFromErrno(errno);
+
+    const int err = ReplaceFileContents(
+        target.string(), std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+    return err == 0 ? 0 : WindowsErrorFromErrno(err);
+}
+
+bool SaveScanFile(const std::string& FileName, std::span<const std::uint8_t> Bytes, std::int32_t& Status) {
+    const std::int32_t code = WriteWholeFile(FileName, Bytes);
+    if (code != 0) {
+        ReportOpenFailure(code, Status);
+        return false;
+    }
+    Status = kStatusOK;
+    return true;
+}
+
+bool SaveScanFile(const std::string& FileName, std::string_view Text, std::int32_t& Status) {
+    return SaveScanFile(
+        FileName, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()),
+        Status);
+}
+
+// ---- Text helpers --------------------------------------------------------------------------
+
+void ReadUntilDelimiter(std::istream& F, char Delimiter, std::string& Text) {
+    Text.clear();
+    using Traits = std::istream::traits_type;
+    for (;;) {
+        const auto next = F.peek();
+        if (next == Traits::eof() || next == '\r' || next == '\n') return;
+        const char c = Traits::to_char_type(F.get());
+        if (c == Delimiter) return;
+        Text.push_back(c);
+    }
+}
+
+bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value) {
+    Value.clear();
+    F.clear();
+    F.seekg(0);
+    const std::string key = Trim(Key);
+    std::string line;
+    while (std::getline(F, line)) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.compare(0, key.size(), key) == 0) {
+            Value = Trim(std::string_view(trimmed).substr(key.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- The opener's checks -------------------------------------------------------------------
+
+std::int64_t HeaderPointCount(double Start, double End, double Step) {
+    const double intervals = (End - Start) / Step;
+    if (!std::isfinite(intervals)) return -1;
+    const double count = RoundHalfEven(intervals) + 1;
+    if (count < 1 || count > static_cast<double>(kMaxScanPoints)) return -1;
+    return static_cast<std::int64_t>(count);
+}
+
+bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status) {
+    const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
+    if (!(Scan.STEP >= 1e-7f) || Scan.NOOFDATAPOINTS < 3 || !(Scan.STARTPOSITION < Scan.ENDPOSITION) ||
+        headerCount < 0) {
+        Status = kStatusRefused;
+        ShowWarning(ResText(Res::NoScanDataFoundInFile));
+        return false;
+    }
+    if (!(Scan.SCANSTEPTIME >= 1e-7f)) Scan.SCANSTEPTIME = GetUserSettings().InstrumentDefaults.TimePerStep;
+    Scan.NOOFDATAPOINTSORG = Scan.NOOFDATAPOINTS;
+    const auto readCount = static_cast<std::int64_t>(Scan.IOBS.size());
+    if (readCount != headerCount) {
+        ShowWarning(ResText(Res::ReadNumberOfDataPoints) + " (" + IntToStr(readCount) + ") " +
+                    ResText(Res::AndHeaderInformation) + " (" + IntToStr(headerCount) + " ) " +
+                    ResText(Res::IsInconsistent) + "\n" + ResText(Res::HeaderInformationWillBeUsed));
+        Scan.IOBS.resize(static_cast<std::size_t>(headerCount), 0);
+    }
+    ResetVisibleRange(Scan);
+    return true;
+}
+
+}  // namespace qv

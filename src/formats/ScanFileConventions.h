@@ -1,0 +1,158 @@
+#pragma once
+// What every scan and peak file reader and writer shares: the calling convention, the status
+// codes, the messages of the common failures, file access that reports the operating system's
+// code, two text-reading helpers and the checks the opener runs on a scan after a reader
+// returned.
+//
+// Calling convention (one reader and one writer per format, each in its own file pair):
+// - Scan reader `ImportXxx`(Scan, Options, Status): reads the file named by Scan.SCANNAME into
+//   the scan record and, where the file gives the radiation, into the options. Readers without
+//   radiation data take (Scan, Status) only. The caller has reset the records first, so a field
+//   a reader does not set keeps its default. Each reader stores its RAWDATAORG code.
+// - Peak reader (Scan, Options, Peaks, Status), all by reference.
+// - Scan writer `ExportXxx`(FileName, Scan, Options, Status): scan and options are copies that
+//   the writer may change without effect on the document.
+// - Peak writer: as the scan writer, plus the two flags "write the excluded peaks" and "write
+//   the included peaks" and the peak table (PeakIsWritten).
+//
+// Status: 0 read or written (also after a warning); an OS code (2 file not found, 5 access
+// denied, ...) when opening or creating failed; 99 content refused (unknown header, no point
+// count, damaged binary file, the opener's checks); 999 a text reader's parse failed or found
+// too few points. Every failure is reported through the Notifier before the reader returns.
+//
+// Binary files are opened read-only for reading, so read-only files open; nothing process-wide
+// changes while a reader runs. Every file is written to a temporary file in the target's folder
+// and renamed over the target, so a failed export never leaves half a file.
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
+#include "core/SystemUtil.h"  // IOErrorMessage
+
+namespace qv {
+
+// ---- Status codes --------------------------------------------------------------------------
+
+inline constexpr std::int32_t kStatusOK = 0;
+inline constexpr std::int32_t kStatusRefused = 99;
+inline constexpr std::int32_t kStatusReadFailed = 999;
+
+// ---- Raw-data-origin codes (RAWDATAORG) of the scan and peak file readers ------------------
+
+inline constexpr std::uint8_t kRawDataOrgUDF = 11;
+inline constexpr std::uint8_t kRawDataOrgLIS = 12;
+inline constexpr std::uint8_t kRawDataOrgRD = 19;
+inline constexpr std::uint8_t kRawDataOrgSD = 20;
+inline constexpr std::uint8_t kRawDataOrgDI = 21;
+inline constexpr std::uint8_t kRawDataOrgUDI = 22;
+inline constexpr std::uint8_t kRawDataOrgFP = 23;
+inline constexpr std::uint8_t kRawDataOrgBrukerRaw1 = 24;  // by header version: 24, 25, 26
+inline constexpr std::uint8_t kRawDataOrgBrukerRaw2 = 25;
+inline constexpr std::uint8_t kRawDataOrgBrukerRaw3 = 26;
+inline constexpr std::uint8_t kRawDataOrgPD3 = 35;
+inline constexpr std::uint8_t kRawDataOrgMDI = 36;
+
+// ---- Signatures ----------------------------------------------------------------------------
+
+using ScanReader = void (*)(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
+using ScanReaderWithoutOptions = void (*)(TMeasurementParameter& Scan, std::int32_t& Status);
+using PeakReader = void (*)(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks,
+                            std::int32_t& Status);
+using ScanWriter = void (*)(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
+                            std::int32_t& Status);
+using PeakWriter = void (*)(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
+                            std::int32_t& Status, bool WriteExcluded, bool WriteIncluded,
+                            const TPeakTable& Peaks);
+
+// Whether peak writers write peak i: included peaks when WriteIncluded, excluded ones when
+// WriteExcluded.
+bool PeakIsWritten(const TPeakTable& Peaks, std::int32_t i, bool WriteExcluded, bool WriteIncluded);
+
+// ---- Messages ------------------------------------------------------------------------------
+
+// Open or create failure: Status := Code and an error box with the system's text for it
+// (IOErrorMessage, core/SystemUtil.h).
+void ReportOpenFailure(std::int32_t Code, std::int32_t& Status);
+// Reading failed: an error box "Error, while reading file <name>." and Status := NewStatus
+// (999 for text readers, 99 for binary readers).
+void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status);
+// A scan reader found too few points: warning "No data points found in the file.", Status 999.
+void ReportTooFewPoints(std::int32_t& Status);
+// A peak reader found no peak: warning "No peaks found in file." (the status is the reader's).
+void ReportNoPeaks();
+
+// ---- File access ---------------------------------------------------------------------------
+
+// A file opened read-only for random access.
+class BinaryInputFile {
+public:
+    BinaryInputFile() = default;
+    ~BinaryInputFile();
+    BinaryInputFile(const BinaryInputFile&) = delete;
+    BinaryInputFile& operator=(const BinaryInputFile&) = delete;
+
+    // 0, or the OS code (a folder gives 5, as on the system the codes come from).
+    std::int32_t Open(const std::string& FileName);
+    std::uint64_t Size() const { return size_; }
+    // Reads exactly out.size() bytes from Offset; false when the file holds fewer or reading
+    // failed.
+    bool ReadAt(std::uint64_t Offset, std::span<std::uint8_t> out) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// Opens a text file for reading (binary mode, so the readers see CR LF and LF as they stand).
+// On failure: Status := the OS code, the error box of ReportOpenFailure, false.
+bool OpenTextFile(const std::string& FileName, std::ifstream& File, std::int32_t& Status);
+
+// Writes Bytes as the whole new content of FileName (temporary file and rename). Returns 0 or
+// the OS code; the target is left as it was on failure. A read-only target is refused (5).
+std::int32_t WriteWholeFile(const std::string& FileName, std::span<const std::uint8_t> Bytes);
+// WriteWholeFile with the writers' failure handling: Status := 0 or the OS code, with the
+// error box of ReportOpenFailure on failure. True when written.
+bool SaveScanFile(const std::string& FileName, std::span<const std::uint8_t> Bytes, std::int32_t& Status);
+// The same for the text of a text file (its bytes as they stand).
+bool SaveScanFile(const std::string& FileName, std::string_view Text, std::int32_t& Status);
+
+// ---- Text helpers --------------------------------------------------------------------------
+
+// Reads characters from the current position up to the delimiter or the end of the line. The
+// delimiter is consumed and not kept; the line end is not consumed.
+void ReadUntilDelimiter(std::istream& F, char Delimiter, std::string& Text);
+
+// Searches the file from its first line for a line that, trimmed, begins with Key (trimmed,
+// case-sensitive); Value := the rest of that line, trimmed, and true. False with an empty
+// Value when no line matches. Each call starts at the top again, so keys may be looked up in
+// any order. F must be seekable.
+bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value);
+
+// ---- The opener's checks -------------------------------------------------------------------
+
+// The most points a scan may have. Positions are singles, which tell neighbouring points
+// apart only up to 2^24 of them.
+inline constexpr std::int64_t kMaxScanPoints = 16777216;
+
+// Point count of a header range: round((End - Start) / Step) + 1, halves to even; -1 when it
+// cannot be computed (zero or invalid step, infinite or NaN values) or lies outside
+// 1..kMaxScanPoints.
+std::int64_t HeaderPointCount(double Start, double End, double Step);
+
+// What the opener does with a scan a reader returned with status 0. Refuses it with the warning
+// "There was no scan data found in the file." and Status 99 (result false) when STEP is below
+// 1e-7, NOOFDATAPOINTS below 3, STARTPOSITION not below ENDPOSITION, or the header range
+// holds more than kMaxScanPoints points. Otherwise: a SCANSTEPTIME below 1e-7 takes the user's
+// default time per step; when the length of IOBS differs from the header count it warns
+// "Read number of data points (n) and header information (m ) is inconsistent." + line break +
+// "Header information will be used." and resizes IOBS to the header count (zeros appended);
+// last the whole scan is made visible (ResetVisibleRange). Status stays 0; result true.
+bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status);
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+// Template files (.CLT): the options of new documents. A template is the "[OPTIONS]" block of a
+// document behind two header lines:
+//
+//   [FILECREATEDWITH] Velkor Quorvanta 1.0d
+//   [TEMPLATE]
+//   [OPTIONS]
+//   ...
+//
+// The standard template is "Normal.CLT" in the folder of the user setting "Template Directory".
+#include <cstdint>
+#include <string>
+
+#include "core/Optional.h"
+
+namespace qv {
+
+// Writes the template (temporary file renamed over FileName). Status: 0, or the OS code with
+// the system's text for it in an error box; nothing is written then.
+void ExportCLT(const std::string& FileName, const TOptional& Options, std::int32_t& Status);
+
+// Reads the options block of a template into Options, which the caller has filled beforehand:
+// keys the file lacks keep the caller's values. Any text file with an "[OPTIONS]" line is taken
+// (a document gives its options); without that line Options stay as they are. Status: 0, or the
+// OS code when the file cannot be opened (no message). A value the options reader refuses raises
+// its Exception; the fields read before it keep their new values.
+void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& Status);
+
+// The template folder (user setting "Template Directory") followed by "Normal.CLT".
+std::string NormalTemplateFileName();
+
+// What a new document does with the standard template: when "Normal.CLT" exists its options
+// replace Options (a template that cannot be read leaves Options as they are); when it does not
+// exist, Options (the defaults) are written to it, so the template exists from then on.
+void ApplyNormalTemplate(TOptional& Options);
+
+}  // namespace qv

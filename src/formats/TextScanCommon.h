@@ -1,0 +1,25 @@
+#pragma once
+// What the readers and writers of the text scan formats of other programs (GSAS, Seifert and
+// plain .ASC, .DFA, the Rietveld-program and X-Y files) share beyond ScanFileConventions.h.
+// Lines and free-format numbers are read with the helpers of DocumentText.h (ReadDocLine,
+// ReadDocInteger, ReadDocReal), which read CR LF and LF alike.
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/DynamicArrays.h"
+
+namespace qv {
+
+// Skips blanks, line ends and other control characters (what separates the items of a
+// free-format number list) and tells whether the file ends there. A reader asks it before each
+// item, so a file that ends early ends the list instead of yielding a phantom 0.
+bool AtEndOfItems(std::istream& F);
+
+// Whether every count of Counts lies within Lowest..Highest, the counts a writer's fixed-width
+// field can hold with the separation its readers need. When one does not: an error box
+// "Counts outside the range <Lowest> to <Highest> cannot be stored in this file format. The
+// file was not written.", Status 99 and false; the caller writes nothing.
+bool CountsFitField(const TDynamicIntegerarray& Counts, std::int32_t Lowest, std::int32_t Highest,
+                    std::int32_t& Status);
+
+}  // namespace qv

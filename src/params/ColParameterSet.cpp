@@ -1,0 +1,252 @@
+#include "params/ColParameterSet.h"
+
+#include <algorithm>
+
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/UserStamps.h"
+#include "params/ClassRegistry.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kLastUsed = "Last Used";
+constexpr std::string_view kDefault = "Default";
+constexpr std::string_view kDocument = "Document";
+
+TClassRegistry<const TColParameterSetClass*>& CollectionClasses() {
+    static TClassRegistry<const TColParameterSetClass*> registry;
+    return registry;
+}
+
+unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+// The order of set names: without regard to the case of ASCII letters.
+bool NameLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return FoldCase(static_cast<unsigned char>(x)) < FoldCase(static_cast<unsigned char>(y));
+    });
+}
+
+// Names never written to a store: the built-in and the document's set, and "Last Used", which
+// would overwrite the key of that name.
+bool IsUnstoredName(std::string_view name) {
+    return SameText(name, kDefault) || SameText(name, kDocument) || SameText(name, kLastUsed);
+}
+
+}  // namespace
+
+TColParameterSet::TColParameterSet(ConstructionKey) {}
+
+TColParameterSet::~TColParameterSet() = default;
+
+void TColParameterSet::AddDefaults() {
+    AddDefaultParameterSets();
+    QV_ASSERT(currentIndex_ >= 0, "Create: The Default Parameterset must be Added!!");
+}
+
+int TColParameterSet::IndexOf(std::string_view Name) const {
+    const auto it = std::lower_bound(sets_.begin(), sets_.end(), Name,
+                                     [](const auto& set, std::string_view name) { return NameLess(set->Name, name); });
+    if (it == sets_.end() || !SameText((*it)->Name, Name)) return -1;
+    return static_cast<int>(it - sets_.begin());
+}
+
+void TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set) {
+    QV_ASSERT(Set != nullptr, "StoreParameterSet: no parameter set");
+    Set->ModificationEditor = GetCurrentUserName();
+    Set->ModificationTime = GetClock().Now();
+    AddParameterSet(std::move(Set));
+}
+
+void TColParameterSet::AddParameterSet(std::unique_ptr<TParameterSet> Set) {
+    QV_ASSERT(Set != nullptr, "AddParameterSet: no parameter set");
+    std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, Set->Name); });
+    int index = IndexOf(Set->Name);
+    if (index >= 0) {
+        sets_[static_cast<std::size_t>(index)] = std::move(Set);
+    } else {
+        const auto it = std::lower_bound(sets_.begin(), sets_.end(), Set->Name,
+                                         [](const auto& set, std::string_view name) { return NameLess(set->Name, name); });
+        index = static_cast<int>(it - sets_.begin());
+        sets_.insert(it, std::move(Set));
+    }
+    currentIndex_ = index;
+}
+
+const TParameterSet& TColParameterSet::CurrentSet() const {
+    QV_ASSERT(currentIndex_ >= 0 && currentIndex_ < Count(), "TColParameterSet: no current parameter set");
+    return *sets_[static_cast<std::size_t>(currentIndex_)];
+}
+
+std::unique_ptr<TParameterSet> TColParameterSet::CopyCurrentAs(const std::string& Name) const {
+    return CurrentSet().CopyAs(Name);
+}
+
+std::string TColParameterSet::GetCurrentName() const { return CurrentSet().Name; }
+
+std::string TColParameterSet::GetCurrentInfo() const { return CurrentSet().GetInfo(); }
+
+TDynamicStringarray TColParameterSet::GetNames() const {
+    TDynamicStringarray names;
+    names.reserve(sets_.size());
+    for (const auto& set : sets_) names.push_back(set->Name);
+    return names;
+}
+
+bool TColParameterSet::SelectParameterSet(const std::string& Name) {
+    const int index = IndexOf(Name);
+    if (index >= 0) {
+        currentIndex_ = index;
+        return true;
+    }
+    currentIndex_ = IndexOf(kDefault);
+    return false;
+}
+
+bool TColParameterSet::DeleteParameterSet(const std::string& Name) {
+    std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, Name); });
+    const int index = IndexOf(Name);
+    // "Default" stays: every collection must keep a set to fall back on.
+    if (index < 0 || SameText(Name, kDefault)) return false;
+    const bool wasCurrent = index == currentIndex_;
+    sets_.erase(sets_.begin() + index);
+    if (wasCurrent) currentIndex_ = IndexOf(kDefault);
+    else if (index < currentIndex_) --currentIndex_;
+    return true;
+}
+
+void TColParameterSet::DeleteAllButDefault() {
+    std::erase_if(sets_, [](const auto& set) { return !SameText(set->Name, kDefault); });
+    unreadLines_.clear();
+    currentIndex_ = 0;
+}
+
+// --- Storage -------------------------------------------------------------------------------------
+
+std::pair<std::string, std::string> TColParameterSet::SplitLine(const std::string& Line) {
+    const std::size_t equals = Line.find('=');
+    if (equals == std::string::npos) return {Line, std::string()};
+    return {Line.substr(0, equals), Line.substr(equals + 1)};
+}
+
+void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetReader& Read, const std::string& Kind) {
+    auto [name, values] = SplitLine(Line);
+    std::unique_ptr<TParameterSet> set;
+    try {
+        set = Read(name, values);
+    } catch (const std::exception&) {
+        ShowError(LoadErrorText(Kind));
+        // A set of that name already held wins; otherwise the stored text waits unread.
+        if (IndexOf(name) < 0) {
+            std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, name); });
+            unreadLines_.emplace_back(std::move(name), std::move(values));
+        }
+        return;
+    }
+    AddParameterSet(std::move(set));
+}
+
+void TColParameterSet::Load(bool FromRegistry, const std::string& IniFileName) {
+    if (FromRegistry) return LoadFrom(UserRegistry());
+    LoadFrom(OpenSettingsFile(IniFileName, true));
+}
+
+void TColParameterSet::LoadFrom(const SettingsStore& Store) {
+    const std::string section = ClassName();
+    if (Store.SectionExists(section)) {
+        // The store looks keys up without regard to case, so "Last Used" is recognised the same way.
+        for (const auto& [key, value] : Store.ReadSectionValues(section))
+            if (!SameText(key, kLastUsed)) AddParameterSetFromString(key + "=" + value);
+        LastUsed = Store.ReadString(section, kLastUsed, kDefault);
+        if (IndexOf(LastUsed) < 0) LastUsed = std::string(kDefault);
+    }
+    SelectParameterSet(LastUsed);
+}
+
+void TColParameterSet::WriteSection(SettingsStore& Store) const {
+    const std::string section = ClassName();
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& set : sets_)
+        if (!IsUnstoredName(set->Name)) lines.emplace_back(set->Name, set->GetParameterValues());
+    for (const auto& line : unreadLines_)
+        if (!IsUnstoredName(line.first)) lines.push_back(line);
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return NameLess(a.first, b.first); });
+    Store.WriteString(section, kLastUsed, LastUsed);
+    for (const auto& [name, values] : lines) Store.WriteString(section, name, values);
+}
+
+void TColParameterSet::CopySection(const SettingsStore& From, SettingsStore& To, const std::string& Section) {
+    To.EraseSection(Section);
+    for (const auto& [key, value] : From.ReadSectionValues(Section)) To.WriteString(Section, key, value);
+}
+
+void TColParameterSet::SaveTo(SettingsStore& Store) const {
+    // Written to a scratch store first, so that a set the store cannot hold leaves the section
+    // as it was.
+    SettingsStore scratch;
+    WriteSection(scratch);
+    CopySection(scratch, Store, ClassName());
+}
+
+void TColParameterSet::Save(bool ToRegistry, const std::string& IniFileName) {
+    if (ToRegistry) {
+        SaveTo(UserRegistry());
+        SaveUserRegistry();
+        return;
+    }
+    SettingsStore file = OpenSettingsFile(IniFileName, false);
+    SaveTo(file);
+    file.Save();
+}
+
+// --- The registry of collection classes ------------------------------------------------------------
+
+void TColParameterSet::RegisterCollectionClass(std::string_view Key, const TColParameterSetClass& Class) {
+    CollectionClasses().Register(Key, &Class);
+}
+
+const TColParameterSetClass* TColParameterSet::FindCollectionClass(std::string_view Key) {
+    return CollectionClasses().Find(Key);
+}
+
+const TColParameterSetClass* TColParameterSet::GetCollectionClass(int Index) { return CollectionClasses().Get(Index); }
+
+int TColParameterSet::CollectionClassCount() { return CollectionClasses().Count(); }
+
+void TColParameterSet::ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList) {
+    for (const TActionDescriptor& action : ActionList) {
+        const bool bound = CollectionClasses().Bind(action.ColPSName, action.Name);
+        QV_ASSERT(bound || !UsageNeedsCollection(action.ColPSUsage),
+                  "ConnectSubClassesToActions: " + action.Name + " has no parameter set collection connected!");
+    }
+}
+
+void TColParameterSet::ClearCollectionClasses() { CollectionClasses().Clear(); }
+
+void TColParameterSet::ImportAllFromIniFile(const std::string& FileName) {
+    const SettingsStore file = OpenSettingsFile(FileName, true);
+    std::vector<std::unique_ptr<TColParameterSet>> kinds;
+    for (int i = 0; i < CollectionClassCount(); ++i) {
+        const TColParameterSetClass* cls = GetCollectionClass(i);
+        if (file.SectionExists(cls->ClassName())) kinds.push_back(cls->Create(file));
+    }
+    SettingsStore scratch;
+    for (const auto& kind : kinds) kind->WriteSection(scratch);
+    SettingsStore& registry = UserRegistry();
+    for (const auto& kind : kinds) CopySection(scratch, registry, kind->ClassName());
+    SaveUserRegistry();
+}
+
+void TColParameterSet::ExportAllToIniFile(const std::string& FileName) {
+    SettingsStore file = OpenSettingsFile(FileName, false);
+    std::vector<std::unique_ptr<TColParameterSet>> kinds;
+    for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create());
+    SettingsStore scratch;
+    for (const auto& kind : kinds) kind->WriteSection(scratch);
+    for (const auto& kind : kinds) CopySection(scratch, file, kind->ClassName());
+    file.Save();
+}
+
+}  // namespace qv

@@ -1,0 +1,238 @@
+#pragma once
+// TColParameterSet: all parameter sets of one kind, the built-in "Default" set plus every set the
+// user stored, one of them current; and the registry of collection classes.
+//
+// Storage (the user settings store and exported settings files alike): one section per kind,
+// named after the collection's class ("TColPSUserBatch"); the key "Last Used" names the set last
+// used, every other key is a set name whose value is the set's value text. "Default" and
+// "Document" are never written.
+//
+// A collection is created through its class (TColPSUserBatch::Create() and the like, or the class
+// reference of the registry): the built-in sets first, then the stored ones, then the set named
+// by "Last Used" becomes current. Set names compare without regard to case throughout.
+//
+// A stored set that its kind's guarded loader cannot read is reported with the kind's load error
+// and skipped: the collection keeps its real "Default", and the stored line is kept as it is and
+// written back by Save, until a set of that name is stored or deleted.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/SettingsStore.h"
+#include "core/StringUtil.h"
+#include "params/ActionDescriptor.h"
+#include "params/ParameterSet.h"
+
+namespace qv {
+
+class TColParameterSet;
+
+// The class reference of a collection kind: what the registry hands out.
+class TColParameterSetClass {
+public:
+    virtual ~TColParameterSetClass() = default;
+    // The collection's class name, which is also its section.
+    virtual std::string ClassName() const = 0;
+    // Built from the user settings.
+    virtual std::unique_ptr<TColParameterSet> Create() const = 0;
+    // Built from the user settings (FromRegistry) or from the settings file IniFileName.
+    virtual std::unique_ptr<TColParameterSet> Create(bool FromRegistry, const std::string& IniFileName) const = 0;
+    // Built from a store that is already open.
+    virtual std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const = 0;
+};
+
+class TColParameterSet {
+protected:
+    // Only the collection classes' own factories construct collections.
+    class ConstructionKey {
+        ConstructionKey() = default;
+        friend class TColParameterSet;
+    };
+
+public:
+    explicit TColParameterSet(ConstructionKey);
+    virtual ~TColParameterSet();
+    TColParameterSet(const TColParameterSet&) = delete;
+    TColParameterSet& operator=(const TColParameterSet&) = delete;
+
+    // The collection's class name: the section of its kind.
+    virtual std::string ClassName() const = 0;
+
+    // Stamps Set (editor = current user name, time = now), then as AddParameterSet.
+    void StoreParameterSet(std::unique_ptr<TParameterSet> Set);
+    // Adds Set, or replaces the set of the same name (which is freed), and makes it current. The
+    // entry takes the exact letters of Set's name.
+    void AddParameterSet(std::unique_ptr<TParameterSet> Set);
+    // A copy of the current set named Name; it belongs to the caller.
+    std::unique_ptr<TParameterSet> CopyCurrentAs(const std::string& Name) const;
+    std::string GetCurrentName() const;
+    std::string GetCurrentInfo() const;
+    // The set names in the collection's order (sorted without regard to case).
+    TDynamicStringarray GetNames() const;
+    int Count() const { return static_cast<int>(sets_.size()); }
+    int CurrentIndex() const { return currentIndex_; }
+    // Makes the named set current and returns true; an unknown name makes "Default" current and
+    // returns false. LastUsed is not changed.
+    virtual bool SelectParameterSet(const std::string& Name);
+    // Removes and frees the named set; false when there is none. When it was current, "Default"
+    // becomes current. "Default" itself is never removed (false).
+    bool DeleteParameterSet(const std::string& Name);
+    // Removes every set but "Default", which becomes current, and forgets the stored lines kept.
+    void DeleteAllButDefault();
+
+    // Reads the stored sets of the kind and selects "Last Used" (see Load).
+    void LoadFromRegistry() { Load(true); }
+    // Reads from the user settings (FromRegistry) or from the settings file IniFileName, which
+    // must exist and be in ini form.
+    void Load(bool FromRegistry, const std::string& IniFileName = "");
+    // Reads the kind's section of Store: every stored set is added, LastUsed becomes the value of
+    // "Last Used" ("Default" when missing or naming no set) and that set is selected. Without a
+    // section the sets stay and LastUsed keeps its value.
+    void LoadFrom(const SettingsStore& Store);
+    void SaveToRegistry() { Save(true); }
+    // Rewrites the kind's section in the user settings (written to disk at once) or in the
+    // settings file IniFileName (created when missing).
+    void Save(bool ToRegistry, const std::string& IniFileName = "");
+    // Replaces the kind's section of Store by "Last Used" = LastUsed and the sets in name order.
+    // A set that the store cannot hold raises before the section is touched.
+    void SaveTo(SettingsStore& Store) const;
+
+    // The name written as "Last Used"; the callers set it before they save.
+    std::string LastUsed;
+
+    // --- The registry of collection classes -----------------------------------------------------
+    // Registers Class under Key (normally its class name); an existing key (compared without
+    // regard to case) changes nothing.
+    static void RegisterCollectionClass(std::string_view Key, const TColParameterSetClass& Class);
+    // The class registered under Key (without regard to case); nullptr when none.
+    static const TColParameterSetClass* FindCollectionClass(std::string_view Key);
+    // The class of entry Index in registration order; nullptr outside 0 .. count - 1.
+    static const TColParameterSetClass* GetCollectionClass(int Index);
+    static int CollectionClassCount();
+    // Start-up binding: for each action in order, the first entry whose key equals its ColPSName
+    // exactly is re-keyed to the action's Name (each entry once). An action that finds none while
+    // its usage needs a collection fails the assertion
+    // "ConnectSubClassesToActions: <Name> has no parameter set collection connected!".
+    static void ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList);
+    // Forgets every registered class (end of the program; tests).
+    static void ClearCollectionClasses();
+
+    // Replaces, for every registered kind that has a section in the settings file, the kind's
+    // stored sets by those of the file. The whole file is read first; a file that cannot be read
+    // or a kind that raises while it is read leaves the user settings as they were. Kinds without
+    // a section in the file keep their stored sets.
+    static void ImportAllFromIniFile(const std::string& FileName);
+    // Writes the stored sets of every registered kind into the settings file, each kind's section
+    // erased and rewritten. All kinds are read first; one that raises leaves the file unchanged.
+    static void ExportAllToIniFile(const std::string& FileName);
+
+protected:
+    // Adds the kind's built-in sets with AddParameterSet, at least the set named "Default".
+    virtual void AddDefaultParameterSets() = 0;
+    // Parses one stored line "<name>=<value text>" and adds the set.
+    virtual void AddParameterSetFromString(const std::string& Line) = 0;
+
+    // The name before the first "=" and the value text after it.
+    static std::pair<std::string, std::string> SplitLine(const std::string& Line);
+    // The guarded form of AddParameterSetFromString: the set that Read makes of the line is
+    // added; when Read raises, the kind's load error is shown and the line is kept unread (see
+    // the top of this file).
+    using SetReader = std::function<std::unique_ptr<TParameterSet>(const std::string& Name, const std::string& ValueText)>;
+    void AddGuardedFromString(const std::string& Line, const SetReader& Read, const std::string& Kind);
+
+    const TParameterSet& CurrentSet() const;
+    const TParameterSet& SetAt(int Index) const { return *sets_[static_cast<std::size_t>(Index)]; }
+
+    // Creates a collection of class C: the built-in sets, then the sets stored in Store.
+    template <class C>
+    static std::unique_ptr<C> Construct(const SettingsStore& Store) {
+        auto collection = std::make_unique<C>(ConstructionKey{});
+        collection->AddDefaults();
+        collection->LoadFrom(Store);
+        return collection;
+    }
+    template <class C>
+    static std::unique_ptr<C> Construct(bool FromRegistry, const std::string& IniFileName) {
+        if (FromRegistry) return Construct<C>(UserRegistry());
+        return Construct<C>(OpenSettingsFile(IniFileName, true));
+    }
+
+private:
+    void AddDefaults();
+    int IndexOf(std::string_view Name) const;
+    // The sets (and the lines kept unread) as they are written, into Store's section.
+    void WriteSection(SettingsStore& Store) const;
+    static void CopySection(const SettingsStore& From, SettingsStore& To, const std::string& Section);
+
+    std::vector<std::unique_ptr<TParameterSet>> sets_;  // sorted by name without regard to case
+    int currentIndex_ = -1;
+    std::vector<std::pair<std::string, std::string>> unreadLines_;  // name, value text as stored
+};
+
+// The base of the collection classes of one set class SetT (Derived is the collection class
+// itself). Derived declares `static constexpr const char* kClassName` and, when it adds no state,
+// inherits the constructor (using ParameterSetCollection::ParameterSetCollection).
+template <class Derived, class SetT>
+class ParameterSetCollection : public TColParameterSet {
+public:
+    using TColParameterSet::TColParameterSet;
+
+    // Built from the user settings.
+    static std::unique_ptr<Derived> Create() { return Construct<Derived>(true, ""); }
+    // Built from the user settings (FromRegistry) or from the settings file IniFileName.
+    static std::unique_ptr<Derived> Create(bool FromRegistry, const std::string& IniFileName) {
+        return Construct<Derived>(FromRegistry, IniFileName);
+    }
+    static std::unique_ptr<Derived> CreateFrom(const SettingsStore& Store) { return Construct<Derived>(Store); }
+
+    std::string ClassName() const override { return Derived::kClassName; }
+
+    // A copy of the current set named Name; it belongs to the caller.
+    std::unique_ptr<SetT> CopyCurrentAs(const std::string& Name) const {
+        std::unique_ptr<TParameterSet> copy = CurrentSet().CopyAs(Name);
+        SetT& typed = dynamic_cast<SetT&>(*copy);
+        copy.release();
+        return std::unique_ptr<SetT>(&typed);
+    }
+
+protected:
+    const SetT& Current() const { return dynamic_cast<const SetT&>(CurrentSet()); }
+    const SetT& At(int Index) const { return dynamic_cast<const SetT&>(SetAt(Index)); }
+
+    void AddDefaultParameterSets() override { AddParameterSet(std::make_unique<SetT>()); }
+    // Kinds whose sets name a KindText() read guarded; the others let a conversion error pass.
+    void AddParameterSetFromString(const std::string& Line) override {
+        if constexpr (requires { SetT::KindText(); }) {
+            AddGuardedFromString(
+                Line, [](const std::string& Name, const std::string& Values) { return SetT::ReadFromString(Name, Values); },
+                SetT::KindText());
+        } else {
+            auto [name, values] = SplitLine(Line);
+            AddParameterSet(SetT::CreateFromString(name, values));
+        }
+    }
+};
+
+// The registry's class reference of collection class C.
+template <class C>
+const TColParameterSetClass& CollectionClassOf() {
+    class Class final : public TColParameterSetClass {
+    public:
+        std::string ClassName() const override { return C::kClassName; }
+        std::unique_ptr<TColParameterSet> Create() const override { return C::Create(); }
+        std::unique_ptr<TColParameterSet> Create(bool FromRegistry, const std::string& IniFileName) const override {
+            return C::Create(FromRegistry, IniFileName);
+        }
+        std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const override {
+            return C::CreateFrom(Store);
+        }
+    };
+    static const Class instance;
+    return instance;
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+// The registry of parameter dialog classes: the class side of the parameter dialogs. The GUI
+// derives the class objects of its dialogs from TFormClass and adds the constructors it needs;
+// below the GUI line a dialog class is known only by that reference.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "params/ActionDescriptor.h"
+
+namespace qv {
+
+class TFormClass {
+public:
+    virtual ~TFormClass() = default;
+};
+
+class TFormClassRegistry {
+public:
+    // Registers Class under Key, the class name of the collection the dialog edits; an existing
+    // key (compared without regard to case) changes nothing.
+    static void RegisterFormClass(std::string_view Key, const TFormClass& Class);
+    // The class registered under Key (without regard to case); nullptr when none.
+    static const TFormClass* FindFormClass(std::string_view Key);
+    static int FormClassCount();
+    // The key under which Class is registered (after start-up the action's name); empty when it
+    // is not registered.
+    static std::string GetFormClassName(const TFormClass& Class);
+    // Start-up binding: for each action in order, the first entry whose key equals its ColPSName
+    // exactly is re-keyed to the action's Name (each entry once). An action with the usage
+    // cuInternal, cuEdit or cuTreatment that finds none fails the assertion
+    // "ConnectSubClassesToActions: <Name> has no form connected!".
+    static void ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList);
+    // Forgets every registered class (end of the program; tests).
+    static void ClearFormClasses();
+};
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+// TGridSettingsContainer: the one process-wide holder of the five live list-layout collections.
+// Every document window reads its list panes' layouts from it, so a layout chosen in one window
+// applies to the panes of all. Built on first use; released at the end of the program, when the
+// current layout of each list becomes its "Last Used" and all five are saved.
+#include <memory>
+
+#include "params/ListLayouts.h"
+
+namespace qv {
+
+class TGridSettingsContainer {
+public:
+    // The container, created on the first call: the five collections are built from the user
+    // settings in the order peak, scan, pattern, anchor-scan, candidate.
+    static TGridSettingsContainer& GetInstance();
+    // Saves and frees the container (nothing when there is none). For each collection in the
+    // order peak, pattern, scan, anchor-scan, candidate, "Last Used" becomes the current set's
+    // name; then each is saved to the user settings in the same order. The container is freed
+    // even when a save fails (the error passes to the caller).
+    static void ReleaseInstance();
+
+    // The live collections; callers change their sets but never free or replace them.
+    TColPSPeakList& PeakList() { return *peakList_; }
+    TColPSScanList& ScanList() { return *scanList_; }
+    TColPSPatternList& PatternList() { return *patternList_; }
+    TColPSAnchorScanList& AnchorScanList() { return *anchorScanList_; }
+    TColPSCandidateList& CandidateList() { return *candidateList_; }
+
+    TGridSettingsContainer(const TGridSettingsContainer&) = delete;
+    TGridSettingsContainer& operator=(const TGridSettingsContainer&) = delete;
+    ~TGridSettingsContainer();
+
+private:
+    TGridSettingsContainer();
+    void SaveAll();
+
+    std::unique_ptr<TColPSPeakList> peakList_;
+    std::unique_ptr<TColPSScanList> scanList_;
+    std::unique_ptr<TColPSPatternList> patternList_;
+    std::unique_ptr<TColPSAnchorScanList> anchorScanList_;
+    std::unique_ptr<TColPSCandidateList> candidateList_;
+};
+
+}  // namespace qv

@@ -1,0 +1,123 @@
+#pragma once
+// TParameterSet: the named, time-stamped settings of one configurable operation, and its stored
+// form, the value text.
+//
+// The value text is a sequence of fields, each closed by ";" (the last one too), without quoting
+// or escaping: field 1 the modification time (day number, "." and 8 decimals), field 2 the
+// modification editor, then the set's own fields in the fixed order of its class. A collection
+// stores a set as the line <name>=<value text>. Names and user-entered texts therefore never hold
+// ";" or "=" (the dialogs that enter them remove both).
+//
+// Every concrete set class TPS<Operation> follows one pattern:
+// - its default constructor makes the built-in default set of its kind (name "Default");
+// - a class function ReadFromString(Name, ValueText) reads a value text and lets any conversion
+//   error pass; kinds whose reading is guarded add CreateFromString(Name, ValueText), which
+//   shows the kind's load error and returns the default set instead (LoadGuarded below), and a
+//   class function KindText() naming the kind in that message;
+// - GetParameterValues writes the own fields in the positions ReadFromString reads them;
+// - CopyAs copies every field, time and editor included, under a new name.
+//
+// Special names: "Default" is the built-in set of a kind and never stored; "Document" is the copy
+// a document carries in its own file and never stored with the user settings; "Untitled" is the
+// unsaved state of a parameter dialog and stored like any other set.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Notifier.h"
+
+namespace qv {
+
+class SettingsStore;
+
+class TParameterSet {
+public:
+    // The base defaults: Name "Default", editor "Dravonetics", time 31 March 2003 00:00.
+    TParameterSet();
+    virtual ~TParameterSet() = default;
+
+    // The description: items "caption = value", each closed by ";".
+    virtual std::string GetInfo() const = 0;
+    // The value text.
+    virtual std::string GetParameterValues() const = 0;
+    // A new set of the same class and field values (time and editor included) named Name; the
+    // copy belongs to the caller.
+    virtual std::unique_ptr<TParameterSet> CopyAs(const std::string& Name) const = 0;
+
+    // Writes the ident Name = GetParameterValues() into `Section` of the store.
+    void WriteToIniFile(SettingsStore& IniFile, const std::string& Section) const;
+
+    // --- Fields of a value text (Index 1-based) ------------------------------------------------
+    // The text of field Index; a field beyond the last one, or a last field without its closing
+    // ";", reads empty.
+    static std::string GetStringValue(int Index, std::string_view ValueText);
+    // True exactly when the field is "1".
+    static bool GetBooleanValue(int Index, std::string_view ValueText);
+    // A decimal integer; anything else raises ConvertError.
+    static std::int32_t GetIntegerValue(int Index, std::string_view ValueText);
+    // A real written with "." (StrToFloatPoint); anything else raises its Exception.
+    static long double GetFloatValue(int Index, std::string_view ValueText);
+    // A day number as GetFloatValue; one outside the years 1 .. 9999 raises ConvertError too.
+    static TDateTime GetDateTimeValue(int Index, std::string_view ValueText);
+
+    TDateTime ModificationTime;
+    std::string ModificationEditor;
+    std::string Name;
+
+protected:
+    TParameterSet(const TParameterSet&) = default;
+    TParameterSet& operator=(const TParameterSet&) = default;
+
+    // Fields 1 and 2 of the value text: the time (the present time when it is 0) and the editor
+    // (the current user name when it is empty), each closed by ";".
+    std::string BaseValueText() const;
+    // Reads fields 1 and 2 into the time and the editor.
+    void ReadBaseFields(std::string_view ValueText);
+    // The two closing description items "Modification time" and "Modification editor".
+    std::string ModificationInfo() const;
+};
+
+// The fields of a value text split once, read like the getters of TParameterSet (Index 1-based):
+// only fields closed by ";" count, a field beyond them reads empty. For loaders that read many
+// fields of a long text.
+class ValueFields {
+public:
+    explicit ValueFields(std::string_view ValueText);
+    // Number of closed fields.
+    int Count() const { return static_cast<int>(fields_.size()); }
+    std::string String(int Index) const;
+    bool Boolean(int Index) const;
+    std::int32_t Integer(int Index) const;
+    long double Float(int Index) const;
+    TDateTime DateTime(int Index) const;
+
+private:
+    std::vector<std::string_view> fields_;
+};
+
+// Append one field and its closing ";" (Booleans as "1"/"0", integers in decimal).
+void AppendField(std::string& valueText, std::string_view field);
+void AppendIntField(std::string& valueText, std::int32_t field);
+void AppendBoolField(std::string& valueText, bool field);
+
+// The message of a guarded loader that could not read a set of its kind:
+// "Error during load of <kind>. <kind> reset to default.".
+std::string LoadErrorText(const std::string& kind);
+
+// The guarded loader of a kind: SetT::ReadFromString, or on any error the kind's load error
+// (error box) and the default set, whose name stays "Default".
+template <class SetT>
+std::unique_ptr<SetT> LoadGuarded(const std::string& Name, const std::string& ValueText) {
+    try {
+        return SetT::ReadFromString(Name, ValueText);
+    } catch (const std::exception&) {
+        ShowError(LoadErrorText(SetT::KindText()));
+        return std::make_unique<SetT>();
+    }
+}
+
+}  // namespace qv

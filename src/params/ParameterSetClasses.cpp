@@ -1,0 +1,30 @@
+#include "params/ParameterSetClasses.h"
+
+#include "params/ColParameterSet.h"
+#include "params/ListLayouts.h"
+#include "params/UserBatch.h"
+
+namespace qv {
+
+namespace {
+
+template <class C>
+void Register() {
+    const TColParameterSetClass& cls = CollectionClassOf<C>();
+    for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i)
+        if (TColParameterSet::GetCollectionClass(i) == &cls) return;
+    TColParameterSet::RegisterCollectionClass(C::kClassName, cls);
+}
+
+}  // namespace
+
+void RegisterParameterSetClasses() {
+    Register<TColPSUserBatch>();
+    Register<TColPSPeakList>();
+    Register<TColPSScanList>();
+    Register<TColPSPatternList>();
+    Register<TColPSAnchorScanList>();
+    Register<TColPSCandidateList>();
+}
+
+}  // namespace qv

@@ -1,0 +1,78 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TempConfig.h"
+#include "core/Clock.h"
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "core/UserStamps.h"
+
+namespace qv {
+namespace {
+
+using test::ScopedEnv;
+using test::TempConfig;
+
+TEST(UserStamps, WindowsUserNameIsTrimmedAndFallsBackToUnknownUser) {
+    const struct {
+        const char* logOn;
+        const char* expected;
+    } cases[] = {{"  alice \t", "alice"}, {"#", "Unknown User"}, {"", "Unknown User"}, {"   ", "Unknown User"}};
+    for (const auto& c : cases) {
+        FixedIdentity identity(c.logOn, "lab-pc");
+        ScopedIdentity use(identity);
+        EXPECT_EQ(GetWindowsUserName(), c.expected) << '"' << c.logOn << '"';
+    }
+}
+
+TEST(UserStamps, CurrentUserPrefersTheFullUserNameSetting) {
+    TempConfig config;
+    FixedIdentity identity("alice", "lab-pc");
+    ScopedIdentity use(identity);
+    EXPECT_EQ(GetCurrentUserName(), "alice");
+    EXPECT_EQ(GetComputerNameText(), "lab-pc");
+    GetUserSettings().FullUserName = "Alice Liddell";
+    EXPECT_EQ(GetCurrentUserName(), "Alice Liddell");
+}
+
+TEST(UserStamps, RegisteredOrganizationComesFromTheEnvironment) {
+    {
+        ScopedEnv organization("QUORVANTA_ORGANIZATION", "  Kelvorn Labs ");
+        EXPECT_EQ(GetRegisteredOrganization(), "Kelvorn Labs");
+    }
+    ScopedEnv organization("QUORVANTA_ORGANIZATION", "");
+    EXPECT_EQ(GetRegisteredOrganization(), "");
+}
+
+TEST(UserStamps, ModificationStampQuotedAndUnquoted) {
+    TempConfig config;
+    FixedClock clock(EncodeDateTime({2008, 1, 2, 13, 4, 5, 0}));
+    ScopedClock useClock(clock);
+    FixedIdentity identity("bob", "lab-pc");
+    ScopedIdentity useIdentity(identity);
+    EXPECT_EQ(AppendModificationStamp("Method = Fast;", false),
+              "Method = Fast;Modification time = 2008-01-02 13:04:05;Modification editor = bob;");
+    EXPECT_EQ(AppendModificationStamp("", true),
+              "Modification time = \"2008-01-02 13:04:05\";Modification editor = \"bob\";");
+}
+
+TEST(UserStamps, DefectFileNameLiesInTheTemporaryFolder) {
+    TempConfig config;
+    // Before the settings know a temporary folder, the system's is used.
+    EXPECT_EQ(DefectFileName("/data/Quartz.CAF"), TempFolder() + "Quartz_Defect.CAF");
+    GetUserSettings().TempFolder = config.Folder();
+    const struct {
+        const char* document;
+        const char* name;
+    } cases[] = {
+        {"/data/Quartz.CAF", "Quartz_Defect.CAF"},
+        {"C:\\Data\\Quartz.CAF", "Quartz_Defect.CAF"},
+        {"/data/run.2/Quartz.old.caf", "Quartz.old_Defect.CAF"},
+        {"/data/run.2/Untitled", "Untitled_Defect.CAF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DefectFileName(c.document), config.Folder() + c.name) << c.document;
+}
+
+}  // namespace
+}  // namespace qv

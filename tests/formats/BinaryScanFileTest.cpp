@@ -1,0 +1,414 @@
+#include "formats/BinaryScanFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BinaryFixture.h"
+#include "core/Enums.h"
+#include "core/SystemUtil.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+using test::BinaryFileTest;
+using test::Bytes;
+using test::GetF64;
+using test::GetU16;
+using test::PutF64;
+using test::PutText;
+using test::PutU16;
+using test::PutU8;
+using test::RangeHeader;
+
+std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
+
+class BinaryScanFile : public BinaryFileTest {
+protected:
+    void Read(const std::string& path) {
+        scan.SCANNAME = path;
+        ImportBinaryScan(scan, options, status);
+    }
+    void AppendWords(Bytes& b, const std::vector<std::uint16_t>& words) {
+        for (const std::uint16_t w : words) {
+            b.push_back(static_cast<std::uint8_t>(w & 0xFF));
+            b.push_back(static_cast<std::uint8_t>(w >> 8));
+        }
+    }
+};
+
+// ---- Header layout -------------------------------------------------------------------------
+
+TEST(BinaryScanHeader, DefaultsStandAtTheirOffsets) {
+    TBinaryScanHeader h;
+    InitBinaryScanHeader(h);
+    const BinaryScanHeaderBytes raw = EncodeBinaryScanHeader(h);
+    const std::string b(raw.begin(), raw.end());
+    ASSERT_EQ(b.size(), 250u);
+    EXPECT_EQ(b.substr(0, 4), "V3RD");
+    EXPECT_EQ(b.substr(4, 80), std::string(80, ' '));
+    EXPECT_EQ(b[84], 5);
+    EXPECT_EQ(b[85], 0);
+    EXPECT_EQ(b[86], 1);
+    EXPECT_EQ(b[87], 4);
+    EXPECT_EQ(GetU16(b, 88), 10);
+    EXPECT_EQ(GetU16(b, 90), 45);
+    EXPECT_EQ(GetU16(b, 92), 40);
+    EXPECT_EQ(GetF64(b, 94), 1.540598);
+    EXPECT_EQ(GetF64(b, 102), 1.544426);
+    EXPECT_EQ(GetF64(b, 110), 0.5);
+    EXPECT_EQ(b[120], 1);
+    EXPECT_EQ(b[127], 70);
+    EXPECT_EQ(b.substr(138, 28), std::string(28, ' '));
+    EXPECT_EQ(b[170], 1);
+    EXPECT_EQ(GetF64(b, 172), 0.0);
+    EXPECT_EQ(GetF64(b, 180), 1.0);
+    EXPECT_EQ(GetF64(b, 188), 2.0);
+    EXPECT_EQ(GetF64(b, 196), 0.6);
+    EXPECT_EQ(GetU16(b, 210), 3);
+    EXPECT_EQ(b[213], 48);
+    EXPECT_EQ(b.substr(248, 2), "  ");
+    // Every byte decodes back to the same header.
+    EXPECT_EQ(DecodeBinaryScanHeader(raw), h);
+}
+
+TEST(BinaryScanCounts, WordIsTenTimesTheRoot) {
+    EXPECT_EQ(EncodeBinaryCount(0), 0);
+    EXPECT_EQ(EncodeBinaryCount(10000), 1000);
+    EXPECT_EQ(EncodeBinaryCount(2), 14);
+    EXPECT_EQ(EncodeBinaryCount(-5), 0);
+    EXPECT_EQ(EncodeBinaryCount(kMaxBinaryScanCount), 65535);
+    EXPECT_EQ(DecodeBinaryCount(14), 2);  // 1.96 rounded
+    EXPECT_EQ(DecodeBinaryCount(1000), 10000);
+    EXPECT_EQ(DecodeBinaryCount(65535), kMaxBinaryScanCount);
+}
+
+TEST(BinaryScanAxes, MapBothWays) {
+    EXPECT_EQ(BinaryScanAxisToScanAxis(0), saGonio);
+    EXPECT_EQ(BinaryScanAxisToScanAxis(1), saTwoThetaOmega);
+    EXPECT_EQ(BinaryScanAxisToScanAxis(2), saTwoThetaOnly);
+    EXPECT_EQ(BinaryScanAxisToScanAxis(3), saOmegaOnly);
+    EXPECT_EQ(BinaryScanAxisToScanAxis(9), saGonio);
+    for (std::uint8_t code = 0; code <= 3; ++code)
+        EXPECT_EQ(ScanAxisToBinaryScanAxis(BinaryScanAxisToScanAxis(code)), code);
+    EXPECT_EQ(ScanAxisToBinaryScanAxis(saPhi), 0);
+}
+
+TEST(BinaryScanGenerator, TakesTheIntegerRightBeforeTheUnit) {
+    struct Case {
+        const char* text;
+        bool found;
+        std::uint16_t value;
+    };
+    const Case cases[] = {
+        {"120 kV, 30 mA", true, 120}, {"45kV", true, 45}, {"  7 kV", true, 7},
+        {"0.5 kV", false, 0},         {"kV", false, 0},   {"70000 kV", false, 0},
+        {"45 mA", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::uint16_t v = 0;
+        EXPECT_EQ(binaryscan::GeneratorValue(c.text, "kV", v), c.found);
+        if (c.found) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
+    struct Case {
+        const char* file;
+        std::size_t n;
+        float start, step, end;
+        std::int32_t y0, y1, y2, ymax;
+        std::int64_t sum;
+    };
+    // The reference reader of the README truncates (word / 10)^2 where this format rounds, so
+    // its counts (CORUNDUM 182, 176, 176, sum 902300; Sample2 maximum 12859, sum 548507) lie
+    // up to one count below these. Sample2's header is blank-filled: its scan-mode byte is a
+    // blank, and it is a step scan whose 877 words match its range.
+    const Case cases[] = {
+        {"Sample2.rd", 877, 4.98f, 0.04f, 40.02f, 660, 630, 635, 12860, 548785},
+        {"CORUNDUM.RD", 7251, 5, 0.02f, 150, 182, 177, 177, 6872, 904301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        InitMeasurementParameter(scan);
+        Read(Shared(c.file));
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(notifier.Empty());
+        ASSERT_EQ(scan.IOBS.size(), c.n);
+        EXPECT_EQ(scan.NOOFDATAPOINTS, static_cast<std::int32_t>(c.n));
+        EXPECT_NEAR(scan.STARTPOSITION, c.start, 1e-5);
+        EXPECT_NEAR(scan.STEP, c.step, 1e-6);
+        EXPECT_NEAR(scan.ENDPOSITION, c.end, 1e-4);
+        EXPECT_EQ(scan.IOBS[0], c.y0);
+        EXPECT_EQ(scan.IOBS[1], c.y1);
+        EXPECT_EQ(scan.IOBS[2], c.y2);
+        EXPECT_EQ(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()), c.ymax);
+        EXPECT_EQ(std::accumulate(scan.IOBS.begin(), scan.IOBS.end(), std::int64_t{0}), c.sum);
+        EXPECT_EQ(scan.RAWDATAORG, 19);
+        EXPECT_EQ(scan.DIFFRNUMBER, 1);
+        EXPECT_EQ(scan.SCANTYPE, "STEP");
+        // The opener accepts them as they are.
+        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(notifier.Empty());
+    }
+}
+
+TEST_F(BinaryScanFile, RangeFromTheWordsWhenTheEndDoubleIsZero) {
+    Bytes b = RangeHeader(0, 0, 0);
+    PutU16(b, 128, 4);
+    PutU16(b, 130, 2000);
+    PutU16(b, 132, 16000);
+    AppendWords(b, std::vector<std::uint16_t>(3501, 100));
+    Read(Write("words.SD", b));
+    ASSERT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 80);
+    EXPECT_EQ(scan.IOBS.size(), 3501u);
+    EXPECT_EQ(scan.IOBS.back(), 100);
+    EXPECT_EQ(scan.RAWDATAORG, 20);
+}
+
+TEST_F(BinaryScanFile, VersionV5MovesTheDataTo810) {
+    for (const std::string version : {"V5", "V3", "  "}) {
+        SCOPED_TRACE(version);
+        Bytes b = RangeHeader(1, 1, 3, version);
+        AppendWords(b, {10, 20, 30});                       // at 250
+        b.resize(810, 0xFF);                                // filler up to 810
+        AppendWords(b, {40, 50, 60});                       // at 810
+        Read(Write("v.FP", b));
+        ASSERT_EQ(status, 0);
+        const std::vector<std::int32_t> expected =
+            version == "V5" ? std::vector<std::int32_t>{16, 25, 36} : std::vector<std::int32_t>{1, 4, 9};
+        EXPECT_EQ(scan.IOBS, expected);
+        EXPECT_EQ(scan.RAWDATAORG, 23);
+    }
+}
+
+TEST_F(BinaryScanFile, HeaderCodesAsTheyStand) {
+    Bytes b = RangeHeader(1, 1, 3);
+    PutU8(b, 84, 7);        // no such diffractometer
+    PutU8(b, 85, 6);        // no such anode
+    PutU16(b, 122, 0x31A7);  // month 13, day 7, 1924: taken without range tests
+    PutU16(b, 124, 125);
+    PutU16(b, 208, static_cast<std::uint16_t>(-205));
+    PutU8(b, 206, 0);
+    PutU8(b, 238, 3);
+    AppendWords(b, {1, 2, 3});
+    scan.GONIORADIUS = 240;
+    options.RADIATION = 1.2345f;
+    Read(Write("codes.rd", b));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.DIFFRTYPE, "Undefined");
+    EXPECT_EQ(scan.GONIORADIUS, 240);
+    EXPECT_EQ(options.RADIATION, 1.2345f);
+    EXPECT_EQ(scan.DATETIME, "13/7/1924 2:05");
+    EXPECT_FLOAT_EQ(scan.TEMPERATURE, -20.5f);
+    EXPECT_EQ(scan.SCANAXIS, saOmegaOnly);
+    EXPECT_EQ(scan.SCANTYPE, "STEP");
+    EXPECT_EQ(scan.GENERATORSET, "0 kV, 0 mA");
+    EXPECT_TRUE(options.MONOCHROM);  // ratio 0: monochromatised
+    EXPECT_TRUE(scan.PRIMMONOCHROM);
+}
+
+// ---- Writing and reading back --------------------------------------------------------------
+
+TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
+    scan.TITEL = {"Quartz standard", "second line"};
+    scan.DIFFRTYPE = "KT4500";
+    scan.DIVSLITTYPE = 0;
+    scan.DIVSLIT = 0.125f;
+    scan.RECSLIT = 0.35f;
+    scan.IRRADIATEDLENGTH = 12;
+    scan.GENERATORSET = "120 kV, 30 mA";
+    scan.SCANSTEPTIME = 2.5f;
+    scan.TEMPERATURE = 25.3f;
+    scan.SPINNING = true;
+    scan.SCANAXIS = saTwoThetaOmega;
+    scan.SAMPLEIDENT = "SiO2 batch 7";
+    scan.ANODEMATERIAL = 2;
+    options.RADIATION = 0.7093187f;
+    options.KA2KA1RATIO = 0.48f;
+    scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.02f;
+    scan.ENDPOSITIONORG = 10.1f;
+    scan.IOBS = {0, 2, 10000, 1, kMaxBinaryScanCount, 12345};
+    scan.IMAXORG = 12345;
+    scan.SCANTYPE = "step";
+
+    const std::string path = config.Path("scan1.test.rd");
+    ExportBinaryScan(path, scan, options, status);
+    ASSERT_EQ(status, 0);
+    const std::string file = test::ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 250u + 12);
+    EXPECT_EQ(file.substr(0, 4), "V3RD");
+    EXPECT_EQ(file.substr(138, 8), "scan1   ");
+    EXPECT_EQ(file[85], 1);                      // Mo
+    EXPECT_EQ(file[87], 6);                      // 0.125 degrees on type 5
+    EXPECT_EQ(GetU16(file, 90), 120);
+    EXPECT_EQ(GetU16(file, 92), 30);
+    EXPECT_EQ(GetF64(file, 94), 0.7093187f);
+    EXPECT_EQ(GetU16(file, 136), 1111);
+    EXPECT_EQ(GetU16(file, 250 + 2), 14);
+
+    TMeasurementParameter back;
+    InitMeasurementParameter(back);
+    back.SCANNAME = path;
+    TOptional backOptions;
+    InitOptional(backOptions);
+    ImportBinaryScan(back, backOptions, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(back.IOBS, (std::vector<std::int32_t>{0, 2, 10000, 1, kMaxBinaryScanCount, 12343}));
+    EXPECT_EQ(back.STARTPOSITION, 10);
+    EXPECT_EQ(back.ENDPOSITION, 10.1f);
+    EXPECT_EQ(back.STEP, 0.02f);
+    EXPECT_EQ(back.TITEL, scan.TITEL);
+    EXPECT_EQ(back.DIFFRTYPE, "KT4500");
+    EXPECT_EQ(back.GONIORADIUS, 200);
+    EXPECT_EQ(back.DIVSLIT, 0.125f);
+    EXPECT_EQ(back.DIVSLITTYPE, 0);
+    EXPECT_FLOAT_EQ(back.RECSLIT, 0.35f);
+    EXPECT_EQ(back.GENERATORSET, "120 kV, 30 mA");
+    EXPECT_FLOAT_EQ(back.SCANSTEPTIME, 2.5f);
+    EXPECT_FLOAT_EQ(back.TEMPERATURE, 25.3f);
+    EXPECT_TRUE(back.SPINNING);
+    EXPECT_EQ(back.SCANAXIS, saTwoThetaOmega);
+    EXPECT_EQ(back.SAMPLEIDENT, "SiO2 batch 7        ");  // the field's 20 characters
+    EXPECT_EQ(back.ANODEMATERIAL, 2);
+    EXPECT_EQ(backOptions.RADIATION, 0.7093187f);
+    EXPECT_EQ(backOptions.RADIATIONTYPE, 2);
+    EXPECT_FLOAT_EQ(backOptions.KA2KA1RATIO, 0.48f);
+    EXPECT_FALSE(backOptions.MONOCHROM);
+    EXPECT_EQ(back.SCANTYPE, "STEP");
+}
+
+TEST_F(BinaryScanFile, ContinuousScanKeepsItsPositions) {
+    scan.SCANTYPE = " Continuous ";
+    scan.STARTPOSITIONORG = 10.01f;
+    scan.STEP = 0.02f;
+    scan.ENDPOSITIONORG = 79.99f;
+    scan.IOBS.assign(3500, 400);
+    const std::string path = config.Path("cont.rd");
+    ExportBinaryScan(path, scan, options, status);
+    ASSERT_EQ(status, 0);
+    const std::string file = test::ReadFileBytes(path);
+    EXPECT_EQ(file[126], 1);
+    EXPECT_NEAR(GetF64(file, 222), 10.0, 1e-5);  // widened by half a step
+    EXPECT_NEAR(GetF64(file, 230), 80.0, 1e-5);
+    EXPECT_EQ(GetU16(file, 130), 2000);
+
+    InitMeasurementParameter(scan);
+    Read(path);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.SCANTYPE, "CONTINUOUS");
+    EXPECT_EQ(scan.STARTPOSITION, 10.01f);
+    EXPECT_EQ(scan.ENDPOSITION, 79.99f);
+    EXPECT_EQ(scan.IOBS.size(), 3500u);
+}
+
+TEST_F(BinaryScanFile, WriterCutsAndMapsHeaderTexts) {
+    scan.TITEL = {std::string(45, 'T')};
+    scan.DIFFRTYPE = "KT4100";
+    scan.DIVSLITTYPE = 1;
+    scan.RECSLIT = 0.45f;
+    scan.STARTPOSITIONORG = 1;
+    scan.STEP = 1;
+    scan.ENDPOSITIONORG = 3;
+    scan.IOBS = {1, 2, 3};
+    options.RADIATION = 1.6f;  // no anode of the format
+    const std::string path = config.Path("long.name.rd");
+    ExportBinaryScan(path, scan, options, status);
+    ASSERT_EQ(status, 0);
+    const std::string file = test::ReadFileBytes(path);
+    EXPECT_EQ(file.substr(4, 40), std::string(40, 'T'));
+    EXPECT_EQ(file.substr(44, 40), std::string(40, ' '));
+    EXPECT_EQ(file[84], 1);
+    EXPECT_EQ(file[85], 5);
+    EXPECT_EQ(file[87], 0);   // automatic slit
+    EXPECT_EQ(file[121], 4);  // 0.45 on types 1 and 3
+    EXPECT_EQ(file.substr(138, 8), "long    ");
+}
+
+// ---- Damaged files and values the format cannot hold --------------------------------------
+
+TEST_F(BinaryScanFile, DamagedFilesAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;  // nullptr: the read error with the file name
+    };
+    Bytes cut = RangeHeader(0.02, 10, 80);
+    cut.resize(250 + 2 * 100);  // 3501 points announced, 100 present
+    Bytes huge = RangeHeader(0.02, 0, 300000);  // 15 million points announced
+    huge.resize(260);
+    Bytes noStep = RangeHeader(0, 10, 80);
+    noStep.resize(260);
+    Bytes backwards = RangeHeader(0.02, 80, 10);
+    backwards.resize(260);
+    Bytes nanStart = RangeHeader(0.02, std::nan(""), 80);
+    nanStart.resize(260);
+    const Case cases[] = {
+        {"shorter than its header", Bytes(100, 0), nullptr},
+        {"cut inside the data", cut, nullptr},
+        {"point count beyond the file", huge, nullptr},
+        {"zero step", noStep, "No data points to load."},
+        {"end before start", backwards, "No data points to load."},
+        {"NaN start", nanStart, "No data points to load."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        InitMeasurementParameter(scan);
+        const std::string path = Write("bad.rd", c.bytes);
+        Read(path);
+        EXPECT_EQ(status, 99);
+        EXPECT_TRUE(scan.IOBS.empty());
+        ASSERT_EQ(notifier.MessageTexts().size(), 1u);
+        EXPECT_EQ(notifier.MessageTexts()[0],
+                  c.message ? std::string(c.message) : "Error, while reading file " + path + ".");
+    }
+}
+
+TEST_F(BinaryScanFile, MissingFileGivesTheSystemCode) {
+    const std::string path = config.Path("missing.rd");
+    Read(path);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2)}));
+    EXPECT_EQ(scan.SCANNAME, path);
+    EXPECT_EQ(scan.RAWDATAORG, 0);
+}
+
+TEST_F(BinaryScanFile, CountsBeyondTheWordAreRefused) {
+    const std::string path = config.Path("big.rd");
+    scan.STARTPOSITIONORG = 1;
+    scan.STEP = 1;
+    scan.ENDPOSITIONORG = 3;
+    scan.IOBS = {1, kMaxBinaryScanCount + 1, 3};
+    ExportBinaryScan(path, scan, options, status);
+    EXPECT_EQ(status, 99);
+    EXPECT_EQ(notifier.MessageTexts(),
+              (std::vector<std::string>{
+                  "Counts above 42948362 cannot be stored in this file format. The file was not written."}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(BinaryScanFile, WriterReportsCreateFailures) {
+    scan.IOBS = {1, 2, 3};
+    ExportBinaryScan(config.Path("missing-folder/x.rd"), scan, options, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,613 @@
+#include "formats/DocumentFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../core/TempConfig.h"
+#include "FakeReferenceDatabase.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "formats/ScanFileConventions.h"
+#include "refdb/ReferenceDatabase.h"
+
+namespace qv {
+namespace {
+
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+// Every record of a document, as the document window holds them.
+struct Doc {
+    std::unique_ptr<TPeakTable> Peaks = std::make_unique<TPeakTable>();
+    TMeasurementParameterarray Scans;
+    TOptional Options;
+    TLettering Lettering;
+    ViewModes Views;
+    TSearchParameter Search;
+    TSearchMatchScoreParameters Score;
+    TColCandidate Candidates;
+    TFileInfo Info;
+    std::unique_ptr<TPSLabelPeaks> LabelPeaks;
+};
+
+// The records as the open command prepares them: defaults, the file name in the first scan.
+Doc Defaults(const std::string& fileName) {
+    Doc d;
+    InitPeakTable(*d.Peaks);
+    d.Scans.resize(1);
+    InitMeasurementParameter(d.Scans[0]);
+    d.Scans[0].SCANNAME = fileName;
+    InitOptional(d.Options);
+    InitViewModes(d.Views);
+    ClearPatternList(d.Search);
+    InitSearchMatchScoreParameters(d.Score);
+    InitFileInfo(d.Info);
+    return d;
+}
+
+TMeasurementParameter MakeScan(int n) {
+    TMeasurementParameter s;
+    InitMeasurementParameter(s);
+    s.SCANNAME = "/data/scan" + std::to_string(n) + ".xrdml";
+    s.STARTPOSITIONORG = 10.5f + static_cast<float>(n);
+    s.STEP = 0.02f;
+    s.IOBS = {100 + n, 250, 4000, 12};
+    s.NOOFDATAPOINTSORG = 4;
+    s.NOOFDATAPOINTS = 3;
+    s.ADDON = 1;
+    s.ENDPOSITIONORG = 3.0f * s.STEP + s.STARTPOSITIONORG;
+    s.STARTPOSITION = 10.52f + static_cast<float>(n);
+    s.ENDPOSITION = s.ENDPOSITIONORG;
+    s.ICALC = {90, 240, 3900, 15};
+    s.IBACKGR = {10, 11, 12, 13};
+    s.IOBSESD = {10.0f, 15.8114f, 63.2456f, 3.4641f};
+    s.IRESIDUAL = {10, 10, 100, -3};
+    s.AVERAGE = 1090.5f;
+    s.SIGMA = 12.25f;
+    s.IMAX = 4000;
+    s.IMAXORG = 4000;
+    s.IMIN = 12;
+    s.OPERATOR = "Operator";
+    s.SAMPLEIDENT = "Quartz standard";
+    s.TITEL = {"First title", "Second] title\r\nwith a break"};
+    s.FILECREATOR = "Creator";
+    s.LASTMODACTION = "Smooth";
+    s.MPLINECOLOR = 255;
+    s.RAWDATAORG = 19;
+    s.SCANTYPE = "Continuous";
+    s.DIFFRNUMBER = 7;
+    s.ANODEMATERIAL = 3;
+    s.LINESTYLE = 2;
+    s.SCANAXIS = 1;
+    s.CREATEPARAMS = "Source;x";
+    s.PSDMODE = 1;
+    s.SPINNING = true;
+    s.STEPAXISVALUE = 2.5f;
+    s.OFFSET = -0.125f;
+    s.KALPHASTRIPPED = true;
+    return s;
+}
+
+TTextLine MakeTextLine(const std::string& text, float angle, int n) {
+    TTextLine l;
+    l.Text = text;
+    l.Angle = angle;
+    l.PositionX = 100 * n;
+    l.PositionY = 50 * n;
+    l.FontHeight = -13;
+    l.Weight = 700;
+    l.Italic = 1;
+    l.StrikeOut = n % 2;
+    l.FontName = "Arial";
+    l.FontColor = 0x00FF00 + n;
+    return l;
+}
+
+TAcceptedPattern Accepted(const std::string& code, bool visible, std::int32_t color, std::int32_t order) {
+    TAcceptedPattern p;
+    p.OrderNumber = order;
+    p.Pattern = NewReferencePattern();
+    p.Pattern->SetReferenceCode(code);
+    p.VISIBLE = visible;
+    p.LINECOLOR = color;
+    return p;
+}
+
+// A document that holds something in every record.
+Doc FullDocument() {
+    Doc d = Defaults("");
+    d.Scans = {MakeScan(0), MakeScan(1)};
+    TPeakTable& p = *d.Peaks;
+    p.ADDON = 1;
+    p.RPROFILE = 12.3456f;
+    p.GOOF = 1.5f;
+    p.NOOFPEAKSINRANGE = 2;
+    p.NOOFPEAKS = 3;
+    p.AREAMAX = 250;
+    p.AREAMAXORG = 300;
+    p.REFINEASYM = true;
+    for (int i = 1; i <= 3; ++i) {
+        p.TWOTHETA[i] = 20.5f + static_cast<float>(i);
+        p.AREA[i] = 100.0f * static_cast<float>(i);
+        p.FWHM[i] = 0.125f;
+        p.B2[i] = 7.5f;
+        p.PEAKHEIGHT[i] = 1000.0f / static_cast<float>(i);
+        p.SOURCE[i] = 3;
+        p.MULT[i] = 6;
+        p.ALPHA2[i] = 2;
+    }
+    p.H[1] = -3;
+    p.K[1] = 200;
+    p.L[1] = 12;
+    p.HKLFLAG[1] = 1;
+    p.INCLUDED[2] = false;
+    p.MATCHED[3] = true;
+
+    d.Options.ICALCCOLOR = 123;
+    d.Options.BFONTNAME = "Courier";
+    d.Lettering.Lines = {MakeTextLine("Peak A", 45, 1), MakeTextLine("two\nlines", -0.5f, 2)};
+    d.Views.MainView = 3;
+    d.Views.SecondaryView = 2;
+    d.Search.Patterns.push_back(Accepted("00-002-0318", true, 255, 0));
+    d.Search.Patterns.push_back(Accepted("01-085-0865", false, 65280, 1));
+    d.Search.TMIN = 5;
+    d.Search.TMAX = 80.5f;
+    d.Search.TMINORG = 3;
+    d.Search.TMAXORG = 90;
+    d.Score.ALLOWPATTERNSHIFT = true;
+    d.Score.DATASOURCE = 1;
+    d.Score.TWOTHETASHIFT = 0.125;
+    d.Score.TRACKRANGE = true;
+    auto candidate = std::make_unique<TCandidate>();
+    candidate->PDFNumber = 50490;
+    d.Candidates.Add(std::move(candidate));
+    d.Info.TITLE = "Title\r\nsecond line";
+    d.Info.AUTHOR = "Author";
+    d.Info.COMMENT = "a\r\nb";
+    d.Info.LASTSAVEDNAME = "/data/old.CAF";
+    d.Info.EDITINGTIME = 42;
+    d.Info.FILEOPENTIME = "2024-01-02 10:00:00";
+    d.Info.PROCESSHISTORY = {"Search Peaks", "Smooth\nagain"};
+    d.Info.PROCESSLOG = {"log line", "  indented log line  "};
+    d.LabelPeaks = TPSLabelPeaks::CreateFromString("Document", "1;0;Arial\r\nfree text");
+    return d;
+}
+
+class DocumentFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TUserSettings::Load(true);  // the defaults of a fresh installation ("Generate .BAK Files" on)
+        database_.Add("000020318");
+        database_.Add("010850865");
+        database_.Add("000050490");
+        database_.Add("990002318");
+        test::MakeDatabaseFolder(config_.Path("db"));
+        GetUserSettings().DatabasePath = config_.Path("db");
+    }
+
+    std::string Path(const std::string& name) const { return config_.Path(name); }
+
+    void Save(Doc& d, const std::string& fileName, std::int32_t& status, bool allowBak = true) {
+        ExportCAF(fileName, *d.Peaks, d.Scans, d.Options, d.Lettering, d.Views, d.Search, d.Score, d.Candidates,
+                  d.Info, d.LabelPeaks.get(), status, allowBak);
+    }
+    std::string SaveFull(const std::string& name = "doc.CAF") {
+        Doc d = FullDocument();
+        std::int32_t status = -1;
+        Save(d, Path(name), status);
+        EXPECT_EQ(status, 0);
+        notifier_.Clear();
+        return Path(name);
+    }
+    void Load(Doc& d, std::int32_t& status) {
+        ImportCAF(*d.Peaks, d.Scans, d.Options, d.Lettering, d.Views, d.Search, d.Score, d.Candidates, d.Info,
+                  d.LabelPeaks, status);
+    }
+
+    test::TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scopedNotifier_{notifier_};
+    test::FakeReferenceDatabase database_;
+    ScopedReferenceDatabase scopedDatabase_{database_};
+};
+
+void ExpectSameInfo(const TFileInfo& a, const TFileInfo& b) {
+    EXPECT_EQ(a.TITLE, b.TITLE);
+    EXPECT_EQ(a.TOPIC, b.TOPIC);
+    EXPECT_EQ(a.AUTHOR, b.AUTHOR);
+    EXPECT_EQ(a.MANAGER, b.MANAGER);
+    EXPECT_EQ(a.COMPANY, b.COMPANY);
+    EXPECT_EQ(a.CATEGORY, b.CATEGORY);
+    EXPECT_EQ(a.KEYWORDS, b.KEYWORDS);
+    EXPECT_EQ(a.COMMENT, b.COMMENT);
+    EXPECT_EQ(a.FILEOPENTIME, b.FILEOPENTIME);
+    EXPECT_EQ(a.PRINTTIME, b.PRINTTIME);
+    EXPECT_EQ(a.LASTSAVEDNAME, b.LASTSAVEDNAME);
+    EXPECT_EQ(a.VERSION, b.VERSION);
+    EXPECT_EQ(a.EDITINGTIME, b.EDITINGTIME);
+    EXPECT_EQ(a.PROCESSHISTORY, b.PROCESSHISTORY);
+    EXPECT_EQ(a.PROCESSLOG, b.PROCESSLOG);
+}
+
+void ExpectSameLettering(const TLettering& a, const TLettering& b) {
+    ASSERT_EQ(a.Lines.size(), b.Lines.size());
+    for (std::size_t i = 0; i < a.Lines.size(); ++i) {
+        const TTextLine& x = a.Lines[i];
+        const TTextLine& y = b.Lines[i];
+        EXPECT_EQ(x.Text, y.Text);
+        EXPECT_EQ(x.Angle, y.Angle);
+        EXPECT_EQ(x.PositionX, y.PositionX);
+        EXPECT_EQ(x.PositionY, y.PositionY);
+        EXPECT_EQ(x.FontHeight, y.FontHeight);
+        EXPECT_EQ(x.Weight, y.Weight);
+        EXPECT_EQ(x.Italic, y.Italic);
+        EXPECT_EQ(x.Underline, y.Underline);
+        EXPECT_EQ(x.StrikeOut, y.StrikeOut);
+        EXPECT_EQ(x.FontName, y.FontName);
+        EXPECT_EQ(x.FontColor, y.FontColor);
+    }
+}
+
+// The line of `text` that begins with `key`, without its line end.
+std::string LineOf(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("\r\n" + key);
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + 2;
+    return text.substr(start, text.find("\r\n", start) - start);
+}
+
+// `text` with the line that begins with `key` replaced by `line` (removed when line is null).
+std::string ReplaceLine(std::string text, const std::string& key, const char* line) {
+    const std::size_t start = text.find("\r\n" + key) + 2;
+    const std::size_t end = text.find("\r\n", start) + 2;
+    text.replace(start, end - start, line ? std::string(line) + "\r\n" : std::string());
+    return text;
+}
+
+// ---- Round trip ----------------------------------------------------------------------------
+
+TEST_F(DocumentFile, FullDocumentReopensWithTheSameRecords) {
+    Doc saved = FullDocument();
+    const std::string fileName = Path("two scans.CAF");
+    std::int32_t status = -1;
+    Save(saved, fileName, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(saved.Scans[0].NOOFADDITIONALSCANS, 1);  // the one change to the caller's records
+    EXPECT_TRUE(notifier_.Empty());
+
+    const std::string text = ReadFileBytes(fileName);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "[FILECREATEDWITH] Velkor Quorvanta 1.0d");
+    EXPECT_EQ(LineOf(text, "[COMMENT] "), "[COMMENT] a\xA5\xA4" "b");
+    EXPECT_NE(text.find("[REFERENCECODE]\r\n 20318 10850865 \r\n"), std::string::npos);
+    EXPECT_NE(text.find("[CANDIDATES]\r\n 50490 \r\n"), std::string::npos);
+    EXPECT_NE(text.find("[FONTANGLE]\r\n 4.5E+0001 -5.0E-0001 \r\n"), std::string::npos);
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_EQ(text[at - 1], '\r') << "bare LF at " << at;
+
+    Doc read = Defaults(fileName);
+    Load(read, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(notifier_.MessageTexts());
+    EXPECT_TRUE(notifier_.Empty());
+
+    ASSERT_EQ(read.Scans.size(), 2u);
+    EXPECT_EQ(read.Scans[0].SCANNAME, fileName);  // the opened file, not the stored name
+    read.Scans[0].SCANNAME = saved.Scans[0].SCANNAME;
+    EXPECT_EQ(read.Scans[0], saved.Scans[0]);
+    EXPECT_EQ(read.Scans[1], saved.Scans[1]);
+    EXPECT_EQ(*read.Peaks, *saved.Peaks);
+    EXPECT_EQ(read.Options, saved.Options);
+    ExpectSameLettering(read.Lettering, saved.Lettering);
+    EXPECT_EQ(read.Views.MainView, 3);
+    EXPECT_EQ(read.Views.SecondaryView, 2);
+    ExpectSameInfo(read.Info, saved.Info);
+    EXPECT_EQ(read.Score.ALLOWPATTERNSHIFT, true);
+    EXPECT_EQ(read.Score.AUTORESIDUE, saved.Score.AUTORESIDUE);
+    EXPECT_EQ(read.Score.DATASOURCE, 1);
+    EXPECT_EQ(read.Score.TWOTHETASHIFT, 0.125);
+    EXPECT_EQ(read.Score.TRACKRANGE, true);
+
+    ASSERT_EQ(read.Search.Patterns.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TAcceptedPattern& r = read.Search.Patterns[i];
+        const TAcceptedPattern& s = saved.Search.Patterns[i];
+        ASSERT_NE(r.Pattern, nullptr);
+        EXPECT_EQ(r.Pattern->GetReferenceCode(), s.Pattern->GetReferenceCode());
+        EXPECT_EQ(r.OrderNumber, static_cast<std::int32_t>(i));
+        EXPECT_EQ(r.VISIBLE, s.VISIBLE);
+        EXPECT_EQ(r.LINECOLOR, s.LINECOLOR);
+    }
+    EXPECT_EQ(read.Search.TMIN, 5);
+    EXPECT_EQ(read.Search.TMAX, 80.5f);
+    EXPECT_EQ(read.Search.TMINORG, 3);
+    EXPECT_EQ(read.Search.TMAXORG, 90);
+    ASSERT_EQ(read.Candidates.GetNoOfCandidates(), 1);
+    EXPECT_EQ(read.Candidates.Items(0).PDFNumber, 50490);
+    ASSERT_NE(read.Candidates.Items(0).Pattern, nullptr);
+    EXPECT_EQ(read.Candidates.Items(0).Pattern->GetReferenceCode(), "00-005-0490");
+    ASSERT_NE(read.LabelPeaks, nullptr);
+    EXPECT_EQ(read.LabelPeaks->GetName(), "Document");
+    EXPECT_EQ(read.LabelPeaks->GetParameterValues(), "1;0;Arial\r\nfree text");
+}
+
+TEST_F(DocumentFile, EmptyDocumentOmitsOptionalSectionsAndKeepsCallerRange) {
+    Doc saved = Defaults("");
+    saved.Scans[0] = MakeScan(0);
+    const std::string fileName = Path("empty.CAF");
+    std::int32_t status = -1;
+    Save(saved, fileName, status);
+    ASSERT_EQ(status, 0);
+    const std::string text = ReadFileBytes(fileName);
+    EXPECT_EQ(text.find("[REFERENCECODE]"), std::string::npos);
+    EXPECT_EQ(text.find("[TMIN]"), std::string::npos);
+    EXPECT_EQ(text.find("[CANDIDATES]"), std::string::npos);
+    EXPECT_EQ(text.find("[STRINGS]"), std::string::npos);
+    EXPECT_NE(text.find("[MAXBESCHR]        0\r\n[LABELING]\r\n\r\n[PROFILEPARAMETER]"), std::string::npos);
+
+    Doc read = Defaults(fileName);
+    read.Search.TMIN = 7;
+    read.LabelPeaks = TPSLabelPeaks::CreateFromString("Old", "x");
+    Load(read, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read.Search.TMIN, 7);  // range not stored without patterns
+    EXPECT_EQ(read.Scans.size(), 1u);
+    EXPECT_TRUE(read.Lettering.Lines.empty());
+    EXPECT_EQ(read.LabelPeaks, nullptr);
+    EXPECT_EQ(read.Peaks->NOOFPEAKS, 0);
+}
+
+TEST_F(DocumentFile, OlderFileWithoutOptionalLinesKeepsCallerValues) {
+    std::string text = ReadFileBytes(SaveFull());
+    text = ReplaceLine(text, "[EDITINGTIME] ", nullptr);
+    text = ReplaceLine(text, "[FILEOPENTIME] ", nullptr);
+    text = ReplaceLine(text, "[TRACKRANGE] ", nullptr);
+    for (std::size_t at = text.find("[STEPAXISVALUE] "); at != std::string::npos; at = text.find("[STEPAXISVALUE] "))
+        text = ReplaceLine(text, "[STEPAXISVALUE] ", nullptr);
+    const std::string fileName = Path("old.CAF");
+    WriteFileBytes(fileName, text);
+
+    Doc read = Defaults(fileName);
+    read.Info.EDITINGTIME = 7;
+    read.Info.FILEOPENTIME = "caller";
+    read.Score.TRACKRANGE = false;
+    read.Scans[0].STEPAXISVALUE = 9.5f;
+    std::int32_t status = -1;
+    Load(read, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read.Info.EDITINGTIME, 7);
+    EXPECT_EQ(read.Info.FILEOPENTIME, "caller");
+    EXPECT_EQ(read.Info.PROCESSLOG.size(), 2u);
+    EXPECT_FALSE(read.Score.TRACKRANGE);
+    EXPECT_EQ(read.Scans[0].STEPAXISVALUE, 9.5f);
+    EXPECT_EQ(read.Scans[1].STEPAXISVALUE, 0);  // a new record for a further scan
+    EXPECT_EQ(read.Scans[1].IOBS, MakeScan(1).IOBS);
+}
+
+// ---- Versions ------------------------------------------------------------------------------
+
+TEST(DocumentVersion, OneZeroBOrOlder) {
+    const struct {
+        const char* version;
+        bool old;
+    } cases[] = {{"1.0", true},  {"1.0a", true},  {"1.0b", true}, {"0.9z", true}, {"V.2", true},
+                 {"1.0c", false}, {"1.0d", false}, {"1.1", false}, {"2", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsVersion1_0bOrOlder(c.version), c.old) << c.version;
+}
+
+TEST_F(DocumentFile, NewerVersionIsRefused) {
+    const std::string fileName = SaveFull();
+    WriteFileBytes(fileName, ReplaceLine("\r\n" + ReadFileBytes(fileName), "[FILECREATEDWITH] ",
+                                         "[FILECREATEDWITH] Velkor Quorvanta 1.0e")
+                                 .substr(2));
+    Doc read = Defaults(fileName);
+    read.Info.TITLE = "open document";
+    std::int32_t status = -1;
+    Load(read, status);
+    EXPECT_EQ(status, 99);
+    ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text,
+              "The .CAF file is from a newer version of Velkor Quorvanta. It cannot be opened in an older program "
+              "version.");
+    EXPECT_EQ(read.Info.TITLE, "open document");
+    EXPECT_EQ(database_.Lookups(), 0);
+}
+
+TEST_F(DocumentFile, OldVersionsReadOldPatternNumbers) {
+    Doc saved = FullDocument();
+    saved.Search.Patterns.clear();
+    saved.Search.Patterns.push_back(Accepted("00-000-2318", true, 1, 0));
+    saved.Candidates.Clear();
+    const std::string fileName = Path("old.CAF");
+    std::int32_t status = -1;
+    Save(saved, fileName, status);
+    const std::string text = ReadFileBytes(fileName);
+    for (const char* version : {"V.1", "1.0a"}) {
+        WriteFileBytes(fileName, ReplaceLine("\r\n" + text, "[FILECREATEDWITH] ",
+                                             (std::string("[FILECREATEDWITH] Velkor Quorvanta ") + version).c_str())
+                                     .substr(2));
+        Doc read = Defaults(fileName);
+        Load(read, status);
+        ASSERT_EQ(status, 0) << version;
+        ASSERT_EQ(read.Search.Patterns.size(), 1u) << version;
+        EXPECT_EQ(read.Search.Patterns[0].Pattern->GetReferenceCode(), "99-000-2318") << version;
+    }
+}
+
+// ---- Reference database --------------------------------------------------------------------
+
+TEST_F(DocumentFile, MissingDatabaseFolderWarnsAndOpensTheRest) {
+    const std::string fileName = SaveFull();
+    const std::string folder = Path("no such folder");
+    GetUserSettings().DatabasePath = folder;
+    Doc read = Defaults(fileName);
+    std::int32_t status = -1;
+    Load(read, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Path to reference database (" + folder + ") not found."});
+    EXPECT_TRUE(read.Search.Patterns.empty());
+    EXPECT_EQ(read.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_EQ(read.Scans.size(), 2u);
+    EXPECT_EQ(read.Peaks->NOOFPEAKS, 3);
+    EXPECT_EQ(read.Options.ICALCCOLOR, 123);
+    EXPECT_EQ(database_.Lookups(), 0);
+
+    notifier_.Clear();
+    std::filesystem::create_directories(folder);  // a folder without a database
+    Doc again = Defaults(fileName);
+    Load(again, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Reference database not found."});
+}
+
+TEST_F(DocumentFile, PatternMissingFromDatabaseIsLeftOutAndListed) {
+    Doc saved = FullDocument();
+    saved.Search.Patterns.clear();
+    saved.Search.Patterns.push_back(Accepted("00-002-0318", true, 11, 0));
+    saved.Search.Patterns.push_back(Accepted("00-099-9999", true, 22, 1));
+    saved.Search.Patterns.push_back(Accepted("01-085-0865", false, 33, 2));
+    auto unknown = std::make_unique<TCandidate>();
+    unknown->PDFNumber = 77;
+    saved.Candidates.Add(std::move(unknown));
+    const std::string fileName = Path("missing.CAF");
+    std::int32_t status = -1;
+    Save(saved, fileName, status);
+
+    Doc read = Defaults(fileName);
+    Load(read, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(read.Search.Patterns.size(), 2u);
+    EXPECT_EQ(read.Search.Patterns[1].Pattern->GetReferenceCode(), "01-085-0865");
+    EXPECT_EQ(read.Search.Patterns[1].OrderNumber, 1);
+    EXPECT_EQ(read.Search.Patterns[0].LINECOLOR, 11);  // flags and colours stay with their entries
+    EXPECT_EQ(read.Search.Patterns[1].LINECOLOR, 33);
+    EXPECT_FALSE(read.Search.Patterns[1].VISIBLE);
+    EXPECT_EQ(read.Candidates.GetNoOfCandidates(), 1);
+
+    std::vector<RecordingNotifier::Event> lists;
+    for (const auto& e : notifier_.Events())
+        if (e.kind == RecordingNotifier::Kind::Warnings) lists.push_back(e);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].text, "The following accepted patterns are not found in database: \n" + database_.GetDatabaseName());
+    EXPECT_EQ(lists[0].lines, std::vector<std::string>{"00-099-9999"});
+    EXPECT_EQ(lists[1].text, "The following candidates are not found in database: \n" + database_.GetDatabaseName());
+    EXPECT_EQ(lists[1].lines, std::vector<std::string>{"00-000-0077"});
+    EXPECT_EQ(database_.GetDatabaseName(), Path("db") + "/");
+}
+
+// ---- Refused files -------------------------------------------------------------------------
+
+TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
+    const std::string good = ReadFileBytes(SaveFull());
+    const std::string scanData = good.substr(0, good.find("[IOBS]\r\n") + 12);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"cut inside the scan data", scanData},
+        {"no process log", good.substr(0, good.find("[PROCESS LOG]"))},
+        {"no options block", ReplaceLine(good, "[OPTIONS]", "[OPTION]")},
+        {"no labeling line", ReplaceLine(good, "[LABELING]", "[LABELLING]")},
+        {"negative annotation count", ReplaceLine(good, "[MAXBESCHR] ", "[MAXBESCHR]       -1")},
+        {"annotation count beyond the file", ReplaceLine(good, "[MAXBESCHR] ", "[MAXBESCHR] 999999999")},
+        {"point count beyond the file", ReplaceLine(good, "[NOOFDATAPOINTSORG] ", "[NOOFDATAPOINTSORG] 2000000000")},
+        {"negative point count", ReplaceLine(good, "[NOOFDATAPOINTSORG] ", "[NOOFDATAPOINTSORG]         -5")},
+        {"more scans than blocks", ReplaceLine(good, "[NOOFADDITIONALSCANS] ", "[NOOFADDITIONALSCANS] 1000000000")},
+        {"peak count above 4096", ReplaceLine(good, "[NOOFPEAKS] ", "[NOOFPEAKS]     4097")},
+        {"negative pattern count", ReplaceLine(good, "[NOOFACCEPTEDPATTERNS] ", "[NOOFACCEPTEDPATTERNS] -1")},
+        {"more patterns than numbers", ReplaceLine(good, "[NOOFACCEPTEDPATTERNS] ", "[NOOFACCEPTEDPATTERNS] 3")},
+        {"invalid line style", ReplaceLine(good, "[LINESTYLE] ", "[LINESTYLE]             7")},
+        {"included flag 2", ReplaceLine(good, "[INCLUDED]\r\n", "[INCLUDED]\r\n       2")},
+        {"text in the version", ReplaceLine(good, "[VERSION] ", "[VERSION] one")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fileName = Path("damaged.CAF");
+        WriteFileBytes(fileName, c.text);
+        Doc open = FullDocument();
+        open.Scans[0].SCANNAME = fileName;
+        TMeasurementParameterarray scansBefore = open.Scans;
+        const TPeakTable peaksBefore = *open.Peaks;
+        notifier_.Clear();
+        std::int32_t status = -1;
+        Load(open, status);
+        EXPECT_EQ(status, 99);
+        EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+        if (!notifier_.Messages(MsgKind::Error).empty()) {
+            EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, "File not of type \".CAF\", document not loaded.");
+        }
+        EXPECT_EQ(open.Scans, scansBefore);
+        EXPECT_EQ(*open.Peaks, peaksBefore);
+        EXPECT_EQ(open.Info.TITLE, "Title\r\nsecond line");
+        EXPECT_EQ(open.Lettering.Lines.size(), 2u);
+        EXPECT_EQ(open.Search.Patterns.size(), 2u);
+        EXPECT_EQ(open.Candidates.GetNoOfCandidates(), 1);
+        EXPECT_NE(open.LabelPeaks, nullptr);
+    }
+}
+
+TEST_F(DocumentFile, OtherFilesAndMissingFiles) {
+    std::int32_t status = -1;
+    WriteFileBytes(Path("other.CAF"), "[SOMETHING] else\r\n");
+    Doc read = Defaults(Path("other.CAF"));
+    Load(read, status);
+    EXPECT_EQ(status, 99);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).at(0).text, "File not of type \".CAF\", document not loaded.");
+
+    notifier_.Clear();
+    Doc missing = Defaults(Path("missing.CAF"));
+    Load(missing, status);
+    EXPECT_EQ(status, 2);
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, IOErrorMessage(2) + ". Document not loaded.");
+    EXPECT_EQ(missing.Scans[0].SCANNAME, Path("missing.CAF"));
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+TEST_F(DocumentFile, SavingKeepsABakFileOfThePreviousDocument) {
+    Doc d = FullDocument();
+    const std::string fileName = Path("doc.CAF");
+    std::int32_t status = -1;
+    WriteFileBytes(fileName, "previous");
+    Save(d, fileName, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("doc.BAK")), "previous");
+
+    std::filesystem::remove(Path("doc.BAK"));
+    Save(d, fileName, status, /*allowBak=*/false);  // undo snapshots and autosave files
+    EXPECT_FALSE(std::filesystem::exists(Path("doc.BAK")));
+    GetUserSettings().GenerateBakFiles = false;
+    Save(d, fileName, status);
+    EXPECT_FALSE(std::filesystem::exists(Path("doc.BAK")));
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(DocumentFile, FileThatCannotBeCreatedIsReported) {
+    Doc d = FullDocument();
+    std::int32_t status = -1;
+    Save(d, Path("no folder/doc.CAF"), status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+}
+
+TEST_F(DocumentFile, ReadOnlyDocumentIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    Doc d = FullDocument();
+    std::int32_t status = -1;
+    const std::string readOnly = Path("locked.CAF");
+    WriteFileBytes(readOnly, "locked");
+    ::chmod(readOnly.c_str(), 0444);
+    Save(d, readOnly, status);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(ReadFileBytes(readOnly), "locked");
+    EXPECT_FALSE(std::filesystem::exists(Path("locked.BAK")));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,231 @@
+// The scan blocks and the peak-table section of document files, read and written on their own.
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../core/TempConfig.h"
+#include "core/Errors.h"
+#include "core/MeasurementParameter.h"
+#include "core/PeakTable.h"
+#include "formats/DocumentPeakSection.h"
+#include "formats/DocumentScanBlocks.h"
+#include "formats/DocumentText.h"
+
+namespace qv {
+namespace {
+
+class DocumentSections : public ::testing::Test {
+protected:
+    test::TempConfig config_;  // the record defaults read the user settings
+};
+
+TMeasurementParameter SmallScan() {
+    TMeasurementParameter s;
+    InitMeasurementParameter(s);
+    s.SCANNAME = "scan.RD";
+    s.STARTPOSITION = 12.34567f;
+    s.STARTPOSITIONORG = 12.34567f;
+    s.STEP = 0.0123456789f;
+    s.IOBS = {5, 6, 7};
+    s.NOOFDATAPOINTSORG = 3;
+    s.ENDPOSITIONORG = 2.0f * s.STEP + s.STARTPOSITIONORG;
+    s.OPERATOR = "me";
+    s.BACKGROUNDSUBTRACTED = true;
+    return s;
+}
+
+std::string BlockText(const TMeasurementParameter& scan) {
+    std::ostringstream out;
+    ExportMeasuring(0, out, scan);
+    return out.str();
+}
+
+TMeasurementParameter ReadBlock(const std::string& text) {
+    std::istringstream in(text);
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    ImportMeasuring(in, scan);
+    return scan;
+}
+
+// `text` with the first line that begins with `key` replaced by `line`.
+std::string ReplaceLine(std::string text, const std::string& key, const std::string& line) {
+    const std::size_t start = text.find(key);
+    text.replace(start, text.find("\r\n", start) - start, line);
+    return text;
+}
+
+// ---- Scan blocks ---------------------------------------------------------------------------
+
+TEST_F(DocumentSections, ScanWithObservedCountsOnly) {
+    const TMeasurementParameter scan = SmallScan();
+    const std::string text = BlockText(scan);
+    const std::size_t lists = text.find("[IMAXVISIBLE] ");
+    const std::size_t afterLists = text.find("\r\n", lists) + 2;
+    EXPECT_EQ(text.substr(afterLists, text.find("[OPERATOR] ") - afterLists),
+              "[IOBS]\r\n         5          6          7 \r\n");
+    EXPECT_NE(text.find("[STARTPOSITION]  12.3457\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[STEP]   0.012345679\r\n"), std::string::npos);
+
+    std::istringstream in(text + "NEXT\r\n");
+    TMeasurementParameter read;
+    InitMeasurementParameter(read);
+    read.ICALC = {1};
+    ImportMeasuring(in, read);
+    EXPECT_EQ(ReadDocLine(in), "NEXT");  // the block ends after "[BACKGROUNDSUBTRACTED] "
+    EXPECT_TRUE(read.ICALC.empty());
+    EXPECT_TRUE(read.IRESIDUAL.empty());
+    EXPECT_EQ(read.STARTPOSITION, 12.3457f);  // four decimals
+    EXPECT_EQ(read.STARTPOSITIONORG, scan.STARTPOSITIONORG);  // nine decimals
+    EXPECT_EQ(read.STEP, scan.STEP);
+    read.STARTPOSITION = scan.STARTPOSITION;
+    EXPECT_EQ(read, scan);
+}
+
+TEST_F(DocumentSections, ScanReadWithLineFeedsOnly) {
+    TMeasurementParameter scan = SmallScan();
+    scan.ICALC = {1, 2, 3};
+    scan.IOBSESD = {0.5f, 1.25f, 2};
+    scan.TITEL = {"one", "two"};
+    std::string text = BlockText(scan);
+    std::string lf;
+    for (char c : text)
+        if (c != '\r') lf += c;
+    TMeasurementParameter read = ReadBlock(lf);
+    read.STARTPOSITION = scan.STARTPOSITION;
+    EXPECT_EQ(read, scan);
+}
+
+TEST_F(DocumentSections, ScanWithoutPoints) {
+    TMeasurementParameter scan = SmallScan();
+    scan.IOBS.clear();
+    scan.ICALC = {1, 2, 3};  // not as long as IOBS: left out
+    const std::string text = BlockText(scan);
+    EXPECT_NE(text.find("[NOOFDATAPOINTSORG]          0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[IOBS]\r\n\r\n[OPERATOR] "), std::string::npos);
+    const TMeasurementParameter read = ReadBlock(text);
+    EXPECT_TRUE(read.IOBS.empty());
+    EXPECT_TRUE(read.ICALC.empty());
+    EXPECT_EQ(read.ENDPOSITIONORG, read.STARTPOSITIONORG - read.STEP);
+}
+
+TEST_F(DocumentSections, UnreadableResidualEndsOnlyThatList) {
+    TMeasurementParameter scan = SmallScan();
+    scan.IRESIDUAL = {-1, 2, 3};
+    std::string text = BlockText(scan);
+    const std::size_t values = text.find("[IRESIDUAL]\r\n") + 13;
+    text.replace(values, text.find("\r\n", values) - values, "        -1 x 3 ");
+    const TMeasurementParameter read = ReadBlock(text);
+    EXPECT_EQ(read.IRESIDUAL, (TDynamicIntegerarray{-1, 0, 0}));
+    EXPECT_EQ(read.OPERATOR, "me");
+    EXPECT_TRUE(read.BACKGROUNDSUBTRACTED);
+}
+
+TEST_F(DocumentSections, StoredCodesAreValidated) {
+    const std::string text = BlockText(SmallScan());
+    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[RAWDATAORG] ", "[RAWDATAORG]           40")).RAWDATAORG, 0);
+    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[ANODEMATERIAL] ", "[ANODEMATERIAL]           12")).ANODEMATERIAL, 10);
+    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[DIVSLITTYPE] ", "[DIVSLITTYPE]          258")).DIVSLITTYPE, 2);
+    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[MPLINECOLOR] ", "[MPLINECOLOR] 12abc")).MPLINECOLOR, 12);
+    EXPECT_THROW(ReadBlock(ReplaceLine(text, "[LINESTYLE] ", "[LINESTYLE]            7")), Exception);
+    EXPECT_THROW(ReadBlock(ReplaceLine(text, "[STEP] ", "[STEP] 1e39")), Exception);  // beyond a single
+    EXPECT_THROW(ReadBlock(ReplaceLine(text, "[SPINNING] ", "[SPINNING]            2")), Exception);
+}
+
+// ---- Peak section --------------------------------------------------------------------------
+
+class PeakSection : public DocumentSections {
+protected:
+    void SetUp() override {
+        table_ = std::make_unique<TPeakTable>();
+        InitPeakTable(*table_);
+    }
+    std::string Text(const TPeakTable& peaks) {
+        std::ostringstream out;
+        ExportPeakSection(out, peaks);
+        return out.str();
+    }
+    // Reads the section into a fresh cleared table.
+    std::unique_ptr<TPeakTable> Read(const std::string& text) {
+        auto read = std::make_unique<TPeakTable>();
+        InitPeakTable(*read);
+        std::istringstream in(text);
+        ImportPeakSection(in, *read);
+        return read;
+    }
+    std::unique_ptr<TPeakTable> table_;
+};
+
+TEST_F(PeakSection, TableWithoutPeaksWritesTheHeaderOnly) {
+    const std::string text = Text(*table_);
+    std::size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 12u);
+    auto read = std::make_unique<TPeakTable>();
+    InitPeakTable(*read);
+    read->TWOTHETA[1] = 33;  // entries above NOOFPEAKS keep what the table held
+    std::istringstream in(text);
+    ImportPeakSection(in, *read);
+    EXPECT_EQ(read->NOOFPEAKS, 0);
+    EXPECT_EQ(read->TWOTHETA[1], 33);
+}
+
+TEST_F(PeakSection, IndicesCodesAndAreaMaximum) {
+    TPeakTable& p = *table_;
+    p.NOOFPEAKS = 2;
+    p.H[1] = -3;
+    p.K[1] = 200;
+    p.L[1] = 12;
+    p.AREA[1] = 50;
+    p.AREA[2] = 400;
+    p.AREAMAX = 10;
+    p.AREAMAXORG = 100;
+    p.SOURCE[1] = 4;
+    p.ALPHA2[2] = 1;
+    const std::string text = Text(p);
+    EXPECT_NE(text.find("[H_K_L_TEST]\r\n  -3  200   12    0  100  100  100    0 \r\n"), std::string::npos);
+
+    std::unique_ptr<TPeakTable> read = Read(text);
+    EXPECT_EQ(read->H[1], -3);
+    EXPECT_EQ(read->K[1], 200);
+    EXPECT_EQ(read->L[1], 12);
+    EXPECT_EQ(read->H[2], 100);
+    EXPECT_EQ(read->AREAMAXORG, 400);  // raised to the largest area
+    EXPECT_EQ(read->AREAMAX, 10);
+
+    std::string edited = text;
+    edited.replace(edited.find("[SOURCE]\r\n") + 10, 18, "      11        4 ");
+    edited.replace(edited.find("[ALPHA2]\r\n") + 10, 12, "    7     1 ");
+    read = Read(edited);
+    EXPECT_EQ(read->SOURCE[1], 0);
+    EXPECT_EQ(read->SOURCE[2], 4);
+    EXPECT_EQ(read->ALPHA2[1], 7);
+}
+
+TEST_F(PeakSection, FileEndingInsideTheListsReadsZeros) {
+    TPeakTable& p = *table_;
+    p.NOOFPEAKS = 2;
+    p.TIPWIDTH[1] = 0.5f;
+    p.SIGNIFICANCE[2] = 3;
+    const std::string text = Text(p);
+    std::unique_ptr<TPeakTable> read = Read(text.substr(0, text.find("[TIPWIDTH]")));
+    EXPECT_EQ(read->SIGNIFICANCE[2], 3);
+    EXPECT_EQ(read->TIPWIDTH[1], 0);
+    EXPECT_FALSE(read->INCLUDED[1]);
+    EXPECT_FALSE(read->MATCHED[2]);
+}
+
+TEST_F(PeakSection, RefusedContent) {
+    table_->NOOFPEAKS = 1;
+    const std::string text = Text(*table_);
+    std::string included = text;
+    included.replace(included.find("[INCLUDED]\r\n") + 12, 8, "       2");
+    EXPECT_THROW(Read(included), Exception);
+    EXPECT_THROW(Read(ReplaceLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]     4097")), Exception);
+    EXPECT_THROW(Read(ReplaceLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]       -1")), Exception);
+    EXPECT_THROW(Read(ReplaceLine(text, "[B1]", "[B1]\r\n   abc")), Exception);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,200 @@
+#include "formats/ScanFileConventions.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "BinaryFixture.h"
+#include "core/Notifier.h"
+#include "core/SystemUtil.h"
+
+namespace qv {
+namespace {
+
+using test::BinaryFileTest;
+
+// ---- Text helpers --------------------------------------------------------------------------
+
+TEST(ReadUntilDelimiter, StopsAtDelimiterOrLineEnd) {
+    std::string text;
+    std::istringstream twoNumbers("12.5,300\r\nnext");
+    ReadUntilDelimiter(twoNumbers, ',', text);
+    EXPECT_EQ(text, "12.5");
+    EXPECT_EQ(twoNumbers.peek(), '3');  // delimiter consumed, not kept
+    ReadUntilDelimiter(twoNumbers, ',', text);
+    EXPECT_EQ(text, "300");
+    EXPECT_EQ(twoNumbers.peek(), '\r');  // line end not consumed
+
+    std::istringstream lfOnly("no delimiter\nx");
+    ReadUntilDelimiter(lfOnly, 'D', text);
+    EXPECT_EQ(text, "no delimiter");  // only the exact character stops
+    EXPECT_EQ(lfOnly.peek(), '\n');
+
+    std::istringstream atEnd("tail");
+    ReadUntilDelimiter(atEnd, ',', text);
+    EXPECT_EQ(text, "tail");
+}
+
+TEST(FindKeyValue, SearchesFromTheTopEveryTime) {
+    std::istringstream f("&TITLE= Quartz\r\n   &DATE= 12/05/2001   \r\n&DATEX=later\n");
+    std::string value = "stale";
+    EXPECT_TRUE(FindKeyValue(f, "&DATE=", value));
+    EXPECT_EQ(value, "12/05/2001");
+    // A key earlier in the file is still found after a later one.
+    EXPECT_TRUE(FindKeyValue(f, " &TITLE= ", value));
+    EXPECT_EQ(value, "Quartz");
+    // A key that begins a longer key matches the first line beginning with either.
+    EXPECT_TRUE(FindKeyValue(f, "&DATE", value));
+    EXPECT_EQ(value, "= 12/05/2001");
+    EXPECT_FALSE(FindKeyValue(f, "&date=", value));  // case-sensitive
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(FindKeyValue(f, "&MISSING=", value));
+    EXPECT_EQ(value, "");
+}
+
+// ---- Open and create failures --------------------------------------------------------------
+
+TEST_F(BinaryFileTest, OpenFailuresReportTheSystemCode) {
+    std::ifstream file;
+    EXPECT_FALSE(OpenTextFile(config.Path("missing.udf"), file, status));
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(OpenTextFile(config.Folder(), file, status));
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2), IOErrorMessage(5)}));
+    ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 2u);
+
+    BinaryInputFile binary;
+    EXPECT_EQ(binary.Open(config.Path("missing.rd")), 2);
+    EXPECT_EQ(binary.Open(config.Folder()), 5);
+}
+
+TEST_F(BinaryFileTest, SaveReplacesTheWholeFileOrNothing) {
+    const std::string path = config.Path("out.rd");
+    const test::Bytes first(100, 1), second(10, 2);
+    ASSERT_TRUE(SaveScanFile(path, first, status));
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(SaveScanFile(path, second, status));
+    EXPECT_EQ(test::ReadFileBytes(path), std::string(10, '\2'));
+
+    EXPECT_FALSE(SaveScanFile(config.Path("no/such/folder/out.rd"), first, status));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(notifier.MessageTexts().back(), IOErrorMessage(2));
+    EXPECT_FALSE(SaveScanFile(config.Folder(), first, status));
+    EXPECT_EQ(status, 5);
+    // No temporary file is left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(config.Folder())) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(BinaryFileTest, SharedMessages) {
+    status = 0;
+    ReportTooFewPoints(status);
+    EXPECT_EQ(status, 999);
+    ReportNoPeaks();
+    ReportReadError("/data/a.udf", 999, status);
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"No data points found in the file.",
+                                                                 "No peaks found in file.",
+                                                                 "Error, while reading file /data/a.udf."}));
+    EXPECT_EQ(notifier.Messages(MsgKind::Warning).size(), 2u);
+}
+
+TEST_F(BinaryFileTest, PipesAreRefusedWithoutWaiting) {
+    const std::string fifo = config.Path("pipe.rd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    BinaryInputFile binary;
+    EXPECT_EQ(binary.Open(fifo), 5);
+    std::ifstream file;
+    EXPECT_FALSE(OpenTextFile(fifo, file, status));
+    EXPECT_EQ(status, 5);
+}
+
+// ---- The opener's checks -------------------------------------------------------------------
+
+class CheckReadScanTest : public BinaryFileTest {
+protected:
+    // A consistent scan of n points from start with the given step.
+    void MakeScan(float start, float step, int n) {
+        scan.STARTPOSITION = start;
+        scan.STEP = step;
+        scan.ENDPOSITION = start + step * static_cast<float>(n - 1);
+        scan.IOBS.assign(static_cast<std::size_t>(n), 7);
+        scan.NOOFDATAPOINTS = n;
+    }
+};
+
+TEST_F(CheckReadScanTest, RefusesScansWithoutUsableData) {
+    struct Case {
+        const char* what;
+        float start, step, end;
+        int points;
+    };
+    const Case cases[] = {
+        {"step below 1e-7", 10, 5e-8f, 10.0000002f, 5},
+        {"negative step", 10, -0.02f, 9.92f, 5},
+        {"two points", 10, 0.02f, 10.02f, 2},
+        {"start equals end", 10, 0.02f, 10, 5},
+        {"start after end", 10, 0.02f, 9, 5},
+        {"more points than positions can tell apart", 0, 1e-7f, 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        scan.STARTPOSITION = c.start;
+        scan.STEP = c.step;
+        scan.ENDPOSITION = c.end;
+        scan.IOBS.assign(static_cast<std::size_t>(c.points), 1);
+        scan.NOOFDATAPOINTS = c.points;
+        status = 0;
+        EXPECT_FALSE(CheckReadScan(scan, status));
+        EXPECT_EQ(status, 99);
+        ASSERT_EQ(notifier.Messages(MsgKind::Warning).size(), 1u);
+        EXPECT_EQ(notifier.MessageTexts()[0], "There was no scan data found in the file.");
+        EXPECT_EQ(scan.IOBS.size(), static_cast<std::size_t>(c.points));
+    }
+}
+
+TEST_F(CheckReadScanTest, HeaderCountWinsOverTheCountsRead) {
+    MakeScan(10, 0.02f, 11);
+    scan.IOBS.resize(10);
+    scan.NOOFDATAPOINTS = 10;
+    scan.SCANSTEPTIME = 0;
+    scan.ADDON = 4;
+    status = 0;
+    ASSERT_TRUE(CheckReadScan(scan, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{
+                                           "Read number of data points (10) and header information (11 ) is "
+                                           "inconsistent.\nHeader information will be used."}));
+    ASSERT_EQ(scan.IOBS.size(), 11u);
+    EXPECT_EQ(scan.IOBS[9], 7);
+    EXPECT_EQ(scan.IOBS[10], 0);
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 1.5f);  // the user's default time per step
+    // The whole scan is visible.
+    EXPECT_EQ(scan.ADDON, 0);
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 11);
+    EXPECT_EQ(scan.NOOFDATAPOINTSORG, 11);
+    EXPECT_EQ(scan.STARTPOSITIONORG, scan.STARTPOSITION);
+    EXPECT_EQ(scan.ENDPOSITIONORG, scan.ENDPOSITION);
+
+    // Too many counts are dropped the same way; a consistent scan passes silently.
+    notifier.Clear();
+    MakeScan(5, 0.04f, 877);
+    scan.IOBS.resize(880, 1);
+    ASSERT_TRUE(CheckReadScan(scan, status));
+    EXPECT_EQ(scan.IOBS.size(), 877u);
+    notifier.Clear();
+    MakeScan(5, 0.04f, 3);
+    scan.SCANSTEPTIME = 2;
+    ASSERT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(notifier.Empty());
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,347 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ParamsFixture.h"
+#include "core/Errors.h"
+#include "params/ColParameterSet.h"
+#include "params/ListLayouts.h"
+#include "params/ParameterSetClasses.h"
+#include "params/UserBatch.h"
+
+namespace qv {
+namespace {
+
+using test::Names;
+using test::Pairs;
+using test::ParamsTest;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+// A kind whose loader lets a conversion error pass, as the treatments' kinds do.
+class TPSStrict final : public TParameterSet {
+public:
+    std::int32_t Level = 1;
+
+    static std::unique_ptr<TPSStrict> CreateFromString(const std::string& Name, const std::string& ValueText) {
+        auto set = std::make_unique<TPSStrict>();
+        set->Name = Name;
+        set->ReadBaseFields(ValueText);
+        set->Level = GetIntegerValue(3, ValueText);
+        return set;
+    }
+    std::string GetInfo() const override { return "Level = " + std::to_string(Level) + ";"; }
+    std::string GetParameterValues() const override {
+        std::string text = BaseValueText();
+        AppendIntField(text, Level);
+        return text;
+    }
+    std::unique_ptr<TParameterSet> CopyAs(const std::string& Name) const override {
+        auto copy = std::make_unique<TPSStrict>(*this);
+        copy->Name = Name;
+        return copy;
+    }
+};
+
+class TColPSStrict final : public ParameterSetCollection<TColPSStrict, TPSStrict> {
+public:
+    using ParameterSetCollection::ParameterSetCollection;
+    static constexpr const char* kClassName = "TColPSStrict";
+};
+
+// A kind that forgets its built-in set.
+class TColPSForgetful final : public ParameterSetCollection<TColPSForgetful, TPSStrict> {
+public:
+    using ParameterSetCollection::ParameterSetCollection;
+    static constexpr const char* kClassName = "TColPSForgetful";
+
+protected:
+    void AddDefaultParameterSets() override {}
+};
+
+std::unique_ptr<TPSUserBatch> Batch(const std::string& name, const std::string& description = "") {
+    auto batch = std::make_unique<TPSUserBatch>();
+    batch->Name = name;
+    batch->Description = description;
+    return batch;
+}
+
+// The description of a batch other than the current one.
+std::string Description(TColPSUserBatch& batches, const std::string& name) {
+    const std::string current = batches.GetCurrentName();
+    batches.SelectParameterSet(name);
+    const std::string description = batches.GetDescription();
+    batches.SelectParameterSet(current);
+    return description;
+}
+
+constexpr const char* kBatch = "TColPSUserBatch";
+
+// ---- In memory ----------------------------------------------------------------------------------------
+
+TEST_F(ParamsTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
+    auto batches = TColPSUserBatch::Create();
+    batches->AddParameterSet(Batch("ABC", "upper"));
+    batches->AddParameterSet(Batch("b"));
+    batches->AddParameterSet(Batch("abc", "lower"));
+    EXPECT_EQ(batches->GetNames(), (Names{"abc", "b", "Default"}));
+    EXPECT_EQ(batches->GetCurrentName(), "abc");
+    EXPECT_EQ(batches->CurrentIndex(), 0);
+    EXPECT_EQ(batches->GetDescription(), "lower");
+}
+
+TEST_F(ParamsTest, StoringStampsTheSet) {
+    auto batches = TColPSUserBatch::Create();
+    batches->StoreParameterSet(Batch("Weekly"));
+    const auto copy = batches->CopyCurrentAs("Copy");
+    EXPECT_EQ(copy->Name, "Copy");
+    EXPECT_EQ(copy->ModificationEditor, "analyst");
+    EXPECT_DOUBLE_EQ(copy->ModificationTime, 39448.5);
+    EXPECT_EQ(batches->GetCurrentName(), "Weekly");
+    EXPECT_EQ(batches->Count(), 2);  // the copy is not in the collection
+}
+
+TEST_F(ParamsTest, SelectingAnUnknownSetSelectsDefault) {
+    auto batches = TColPSUserBatch::Create();
+    batches->AddParameterSet(Batch("Weekly"));
+    batches->LastUsed = "Weekly";
+    EXPECT_TRUE(batches->SelectParameterSet("WEEKLY"));
+    EXPECT_EQ(batches->GetCurrentName(), "Weekly");
+    EXPECT_FALSE(batches->SelectParameterSet("Monthly"));
+    EXPECT_EQ(batches->GetCurrentName(), "Default");
+    EXPECT_EQ(batches->LastUsed, "Weekly");
+}
+
+TEST_F(ParamsTest, DeletingKeepsTheCurrentSetOrFallsBackToDefault) {
+    const struct {
+        const char* current;
+        const char* deleted;
+        const char* currentAfter;
+    } cases[] = {
+        {"A", "A", "Default"},  // sorts before "Default"
+        {"Z", "z", "Default"},  // after it
+        {"Z", "A", "Z"},        // before the current one
+        {"A", "Z", "A"},        // after the current one
+    };
+    for (const auto& c : cases) {
+        auto batches = TColPSUserBatch::Create();
+        for (const char* name : {"A", "M", "Z"}) batches->AddParameterSet(Batch(name));
+        batches->SelectParameterSet(c.current);
+        EXPECT_TRUE(batches->DeleteParameterSet(c.deleted));
+        EXPECT_EQ(batches->GetCurrentName(), c.currentAfter) << c.current << " - " << c.deleted;
+        EXPECT_EQ(batches->Count(), 3);
+    }
+}
+
+TEST_F(ParamsTest, DefaultCannotBeDeleted) {
+    auto batches = TColPSUserBatch::Create();
+    batches->AddParameterSet(Batch("A"));
+    EXPECT_FALSE(batches->DeleteParameterSet("Missing"));
+    EXPECT_FALSE(batches->DeleteParameterSet("default"));
+    EXPECT_EQ(batches->GetNames(), (Names{"A", "Default"}));
+    EXPECT_FALSE(batches->SelectParameterSet("Missing"));
+    EXPECT_EQ(batches->GetCurrentName(), "Default");
+}
+
+TEST_F(ParamsTest, DeleteAllButDefault) {
+    auto batches = TColPSUserBatch::Create();
+    for (const char* name : {"A", "Untitled", "Z"}) batches->AddParameterSet(Batch(name));
+    batches->DeleteAllButDefault();
+    EXPECT_EQ(batches->GetNames(), (Names{"Default"}));
+    EXPECT_EQ(batches->CurrentIndex(), 0);
+    EXPECT_EQ(batches->GetCurrentInfo(), TPSUserBatch().GetInfo());
+}
+
+TEST_F(ParamsTest, CollectionWithoutDefaultSetFailsItsAssertion) {
+    try {
+        TColPSForgetful::Create();
+        ADD_FAILURE() << "no assertion";
+    } catch (const AssertionFailure& e) {
+        EXPECT_EQ(e.text(), "Create: The Default Parameterset must be Added!!");
+    }
+}
+
+// ---- Storage ------------------------------------------------------------------------------------------
+
+TEST_F(ParamsTest, SaveWritesLastUsedAndTheStoredSetsOnly) {
+    auto batches = TColPSUserBatch::Create();
+    for (const char* name : {"Document", "Untitled", "A"}) batches->AddParameterSet(Batch(name));
+    batches->LastUsed = "A";
+    UserRegistry().WriteString(kBatch, "Old", "stale");
+    batches->SaveToRegistry();
+    const std::string defaultText = Batch("A")->GetParameterValues();
+    // Written to disk at once, the old lines gone.
+    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "A"}, {"A", defaultText}, {"Untitled", defaultText}}));
+}
+
+TEST_F(ParamsTest, LoadSelectsLastUsed) {
+    const struct {
+        const char* lastUsed;  // nullptr: no "Last Used" key
+        const char* current;
+        const char* lastUsedAfter;
+    } cases[] = {{"weekly", "Weekly", "weekly"}, {"Gone", "Default", "Default"}, {nullptr, "Default", "Default"}};
+    for (const auto& c : cases) {
+        UserRegistry().EraseSection(kBatch);
+        UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+        if (c.lastUsed) UserRegistry().WriteString(kBatch, "Last Used", c.lastUsed);
+        const auto batches = TColPSUserBatch::Create();
+        EXPECT_EQ(batches->GetCurrentName(), c.current);
+        EXPECT_EQ(batches->LastUsed, c.lastUsedAfter);
+    }
+    // Without a section nothing is stored and "Default" is current; LastUsed stays as it was.
+    UserRegistry().EraseSection(kBatch);
+    const auto batches = TColPSUserBatch::Create();
+    EXPECT_EQ(batches->GetNames(), (Names{"Default"}));
+    EXPECT_EQ(batches->LastUsed, "");
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(ParamsTest, LastUsedKeyIsNeverASetName) {
+    // The store's keys ignore case, so "last used" is the "Last Used" key.
+    UserRegistry().WriteString(kBatch, "last used", "Weekly");
+    UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+    auto batches = TColPSUserBatch::Create();
+    EXPECT_EQ(batches->GetNames(), (Names{"Default", "Weekly"}));
+    EXPECT_EQ(batches->GetCurrentName(), "Weekly");
+    // A set of that name would overwrite the key: it is not written.
+    batches->AddParameterSet(Batch("LAST USED"));
+    batches->LastUsed = "Weekly";
+    batches->SaveToRegistry();
+    EXPECT_EQ(UserRegistry().ReadString(kBatch, "Last Used", ""), "Weekly");
+    EXPECT_EQ(UserRegistry().ReadSectionKeys(kBatch), (Names{"Last Used", "Weekly"}));
+}
+
+TEST_F(ParamsTest, SaveAndLoadRoundTrip) {
+    auto batches = TColPSUserBatch::Create();
+    batches->StoreParameterSet(Batch("Weekly", "weekly check"));
+    batches->StoreParameterSet(Batch("untitled", "scratch"));
+    batches->LastUsed = batches->GetCurrentName();
+    batches->SaveToRegistry();
+    ReleaseUserRegistry();
+    const auto again = TColPSUserBatch::Create();
+    EXPECT_EQ(again->GetNames(), (Names{"Default", "untitled", "Weekly"}));
+    EXPECT_EQ(again->GetCurrentName(), "untitled");
+    EXPECT_EQ(again->GetDescription(), "scratch");
+    EXPECT_EQ(Description(*again, "Weekly"), "weekly check");
+}
+
+TEST_F(ParamsTest, UnstorableSetLeavesTheStoredSectionAsItWas) {
+    UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+    auto batches = TColPSUserBatch::Create();
+    batches->AddParameterSet(Batch("[bad"));  // a key cannot start with "["
+    EXPECT_THROW(batches->SaveToRegistry(), AssertionFailure);
+    EXPECT_EQ(UserRegistry().ReadSectionValues(kBatch), (Pairs{{"Weekly", "39448.5;ed;d;"}}));
+}
+
+TEST_F(ParamsTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
+    UserRegistry().WriteString(kBatch, "Last Used", "Broken");
+    UserRegistry().WriteString(kBatch, "Broken", "abc;ed;desc;");
+    UserRegistry().WriteString(kBatch, "Weekly", "39448.50000000;ed;weekly;");
+    auto batches = TColPSUserBatch::Create();
+    EXPECT_EQ(notifier_.MessageTexts(),
+              (Names{"Error during load of User Batches Parameter Set. User Batches Parameter Set reset to default."}));
+    // The real "Default" stays, the other sets survive, and the damaged set is not offered.
+    EXPECT_EQ(batches->GetNames(), (Names{"Default", "Weekly"}));
+    EXPECT_EQ(batches->GetCurrentName(), "Default");
+    EXPECT_EQ(batches->GetCurrentInfo(), TPSUserBatch().GetInfo());
+    EXPECT_EQ(Description(*batches, "Weekly"), "weekly");
+
+    // Saving writes the damaged line back untouched.
+    batches->LastUsed = batches->GetCurrentName();
+    batches->SaveToRegistry();
+    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Default"},
+                                           {"Broken", "abc;ed;desc;"},
+                                           {"Weekly", "39448.50000000;ed;weekly;"}}));
+
+    // Storing a set of that name replaces the damaged line; deleting one removes it.
+    batches->StoreParameterSet(Batch("broken", "repaired"));
+    batches->SaveToRegistry();
+    EXPECT_EQ(UserRegistry().ReadString(kBatch, "Broken", ""), batches->CopyCurrentAs("x")->GetParameterValues());
+    UserRegistry().WriteString(kBatch, "Second", "bad;");
+    auto reloaded = TColPSUserBatch::Create();
+    EXPECT_FALSE(reloaded->DeleteParameterSet("SECOND"));
+    reloaded->SaveToRegistry();
+    EXPECT_FALSE(UserRegistry().KeyExists(kBatch, "Second"));
+    EXPECT_TRUE(UserRegistry().KeyExists(kBatch, "broken"));
+}
+
+TEST_F(ParamsTest, UnguardedKindLetsTheErrorPass) {
+    UserRegistry().WriteString("TColPSStrict", "Fine", "39448.5;ed;x;");
+    EXPECT_THROW(TColPSStrict::Create(), ConvertError);
+    UserRegistry().WriteString("TColPSStrict", "Fine", "39448.5;ed;7;");
+    EXPECT_EQ(TColPSStrict::Create()->GetNames(), (Names{"Default", "Fine"}));
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(ParamsTest, CollectionInASettingsFile) {
+    const std::string file = config_.Path("export.ini");
+    EXPECT_THROW(TColPSUserBatch::Create(false, file), IOError);  // reading needs the file
+    auto batches = TColPSUserBatch::Create();
+    batches->AddParameterSet(Batch("Weekly", "w"));
+    batches->LastUsed = "Weekly";
+    batches->Save(false, file);
+    EXPECT_FALSE(UserRegistry().SectionExists(kBatch));
+    const auto fromFile = TColPSUserBatch::Create(false, file);
+    EXPECT_EQ(fromFile->GetNames(), (Names{"Default", "Weekly"}));
+    EXPECT_EQ(fromFile->GetDescription(), "w");
+    WriteFileBytes(file, "not an ini file\r\n");
+    EXPECT_THROW(TColPSUserBatch::Create(false, file), Exception);
+}
+
+// ---- Import and export of all kinds -----------------------------------------------------------------------
+
+class ImportExportTest : public ParamsTest {
+protected:
+    ImportExportTest() {
+        RegisterParameterSetClasses();
+        UserRegistry().WriteString(kBatch, "Last Used", "Mine");
+        UserRegistry().WriteString(kBatch, "Mine", "39448.50000000;ed;mine;");
+        UserRegistry().WriteString("TColPSPeakList", "My peaks", TPSPeakList().GetParameterValues());
+        SaveUserRegistry();
+    }
+    const std::string file_ = config_.Path("import.ini");
+};
+
+TEST_F(ImportExportTest, ImportReplacesOnlyTheKindsInTheFile) {
+    WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nLast Used=Theirs\r\n"
+                          "Theirs=39448.5;ed;theirs;\r\n");
+    TColParameterSet::ImportAllFromIniFile(file_);
+    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Theirs"}, {"Theirs", "39448.50000000;ed;theirs;"}}));
+    EXPECT_TRUE(UserRegistry().KeyExists("TColPSPeakList", "My peaks"));
+}
+
+TEST_F(ImportExportTest, FailedImportChangesNothing) {
+    const SettingsStore before = UserRegistry();
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(config_.Path("missing.ini")), IOError);
+    WriteFileBytes(file_, "garbage\r\n");
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), Exception);
+    // A kind registered after the user batches raises while it is read.
+    TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
+    WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n[TColPSStrict]\r\nBad=39448.5;ed;x;\r\n");
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), ConvertError);
+    EXPECT_TRUE(UserRegistry() == before);
+    ReleaseUserRegistry();
+    EXPECT_TRUE(UserRegistry() == before);
+}
+
+TEST_F(ImportExportTest, ExportWritesEveryKind) {
+    WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nOld=39448.5;ed;old;\r\n");
+    TColParameterSet::ExportAllToIniFile(file_);
+    SettingsStore exported(file_);
+    EXPECT_EQ(exported.ReadString("Quorvanta", "Version", ""), "1.0d");
+    EXPECT_EQ(exported.ReadSectionValues(kBatch), (Pairs{{"Last Used", "Mine"}, {"Mine", "39448.50000000;ed;mine;"}}));
+    EXPECT_EQ(exported.ReadSectionKeys("TColPSPeakList"), (Names{"Last Used", "My peaks"}));
+    // A kind never stored writes only its (empty) "Last Used".
+    EXPECT_EQ(exported.ReadSectionValues("TColPSCandidateList"), (Pairs{{"Last Used", ""}}));
+
+    // A kind that raises leaves the file as it was.
+    const std::string written = ReadFileBytes(file_);
+    TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
+    UserRegistry().WriteString("TColPSStrict", "Bad", "39448.5;ed;x;");
+    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_), ConvertError);
+    EXPECT_EQ(ReadFileBytes(file_), written);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,89 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ParamsFixture.h"
+#include "params/ColParameterSet.h"
+#include "params/GridSettingsContainer.h"
+#include "params/ParameterSetClasses.h"
+
+namespace qv {
+namespace {
+
+using test::Names;
+using test::Pairs;
+using test::ParamsTest;
+using test::WriteFileBytes;
+
+std::string LoadError(const std::string& kind) {
+    return "Error during load of " + kind + ". " + kind + " reset to default.";
+}
+
+TEST_F(ParamsTest, ContainerBuildsAllFiveCollectionsOnFirstUse) {
+    for (const char* section : {"TColPSCandidateList", "TColPSAnchorScanList", "TColPSPatternList", "TColPSScanList",
+                                "TColPSPeakList"})
+        UserRegistry().WriteString(section, "Damaged", "x;");
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    EXPECT_EQ(notifier_.MessageTexts(),
+              (Names{LoadError("Peak List Parameter Set"), LoadError("Scan List Parameter Set"),
+                     LoadError("Pattern List Parameter Set"), LoadError("Anchor Scan List Parameter Set"),
+                     LoadError("Candidate List Parameter Set")}));
+    EXPECT_EQ(&TGridSettingsContainer::GetInstance(), &container);
+    EXPECT_EQ(notifier_.MessageTexts().size(), 5u);
+    EXPECT_EQ(container.PeakList().GetNames(), (Names{"Default"}));
+    EXPECT_EQ(container.CandidateList().GetCurrentName(), "Default");
+}
+
+TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("Untitled"));
+    container.AnchorScanList().AddParameterSet(container.AnchorScanList().CopyCurrentAs("Imported"));
+    container.AnchorScanList().SelectParameterSet("Default");
+    container.PatternList().LastUsed = "Stale";
+    TGridSettingsContainer::ReleaseInstance();
+
+    const Pairs peaks = StoredOnDisk("TColPSPeakList");
+    ASSERT_EQ(peaks.size(), 2u);
+    EXPECT_EQ(peaks[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
+    EXPECT_EQ(peaks[1].first, "Untitled");
+    // A set stored in memory only is written too.
+    EXPECT_EQ(UserRegistry().ReadSectionKeys("TColPSAnchorScanList"), (Names{"Last Used", "Imported"}));
+    EXPECT_EQ(UserRegistry().ReadString("TColPSAnchorScanList", "Last Used", ""), "Default");
+    for (const char* section : {"TColPSPatternList", "TColPSScanList", "TColPSCandidateList"})
+        EXPECT_EQ(UserRegistry().ReadSectionValues(section), (Pairs{{"Last Used", "Default"}})) << section;
+
+    // The next start selects the layouts in use at the end.
+    TGridSettingsContainer& next = TGridSettingsContainer::GetInstance();
+    EXPECT_EQ(next.PeakList().GetCurrentName(), "Untitled");
+    EXPECT_EQ(next.AnchorScanList().GetNames(), (Names{"Default", "Imported"}));
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(ParamsTest, ReleasingWithoutContainerWritesNothing) {
+    TGridSettingsContainer::ReleaseInstance();
+    EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
+}
+
+TEST_F(ParamsTest, ContainerAfterAnImportHoldsDefaultAndTheImportedSets) {
+    RegisterParameterSetClasses();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    container.PeakList().AddParameterSet(container.PeakList().CopyCurrentAs("Local"));
+    const std::string file = config_.Path("import.ini");
+    WriteFileBytes(file, "[TColPSPeakList]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;1;1;0;100;11;80;\r\n");
+    TColParameterSet::ImportAllFromIniFile(file);
+    // What the main window does after importing the user settings.
+    TColParameterSet* const order[] = {&container.PeakList(), &container.ScanList(), &container.PatternList(),
+                                       &container.AnchorScanList(), &container.CandidateList()};
+    for (TColParameterSet* collection : order) {
+        collection->DeleteAllButDefault();
+        collection->LoadFromRegistry();
+    }
+    EXPECT_EQ(container.PeakList().GetNames(), (Names{"Default", "Theirs"}));
+    EXPECT_EQ(container.PeakList().GetCurrentName(), "Theirs");
+    EXPECT_EQ(container.PeakList().GetItem(0).Width, 80);
+    EXPECT_EQ(container.ScanList().GetNames(), (Names{"Default"}));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+// The common ground of the parameter-set tests: a fresh config folder (no real user settings), a
+// clock standing at noon of 2008-01-01 (39448.5), the user "analyst", a recording notifier, and
+// empty class registries and no list-layout container before and after each test.
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../core/TempConfig.h"
+#include "core/Clock.h"
+#include "core/Notifier.h"
+#include "core/SettingsStore.h"
+#include "params/ColParameterSet.h"
+#include "params/FormClassRegistry.h"
+#include "params/GridSettingsContainer.h"
+
+namespace qv::test {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+class ParamsTest : public ::testing::Test {
+protected:
+    ParamsTest() : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
+                   useNotifier_(notifier_) {
+        ClearRegistries();
+    }
+    ~ParamsTest() override {
+        try {
+            TGridSettingsContainer::ReleaseInstance();
+        } catch (const std::exception&) {
+        }
+        ClearRegistries();
+    }
+
+    static void ClearRegistries() {
+        TColParameterSet::ClearCollectionClasses();
+        TFormClassRegistry::ClearFormClasses();
+    }
+
+    // The stored lines of a section of the user store as it is on disk.
+    static Pairs StoredOnDisk(const std::string& section) {
+        ReleaseUserRegistry();
+        return UserRegistry().ReadSectionValues(section);
+    }
+
+    TempConfig config_;
+    FixedClock clock_;
+    FixedIdentity identity_;
+    ScopedClock useClock_;
+    ScopedIdentity useIdentity_;
+    RecordingNotifier notifier_;
+    ScopedNotifier useNotifier_;
+};
+
+}  // namespace qv::test
