@@ -69,7 +69,7 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
                       TProfileFitWork& Work) {
     ErrorCode = kFitOK;
     CheckRefinedCount(M, F);
-    if (std::isnan(Lambda) || std::isinf(Lambda)) RaiseInvalidFloatOperation();
+    if (!std::isfinite(Lambda)) RaiseInvalidFloatOperation();
     const long double dampen = Options.DAMPEN;
     if (Lambda != 0 && !(dampen > 0 && std::isfinite(dampen))) RaiseInvalidFloatOperation();
 
@@ -94,14 +94,14 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
     }
     const auto places = RefinedPlaces(RefinementList, M, F);
 
-    // The damped system.
-    TFitMatrix& work = Covariance;
+    // The damped system, in the caller's working matrix (the covariance after the last step).
+    TFitMatrix& working = Covariance;
     for (std::int32_t j = 0; j < F; ++j) {
-        std::copy_n(Curvature[j], F, work[j]);
-        work[j][j] = Curvature[j][j] * (1.0L + Lambda);
+        std::copy_n(Curvature[j], F, working[j]);
+        working[j][j] = Curvature[j][j] * (1.0L + Lambda);
         Work.Step[static_cast<std::size_t>(j)] = Gradient[static_cast<std::size_t>(j)];
     }
-    GaussJordan(work, F, Work.Step, ErrorCode, 1);
+    GaussJordan(working, F, Work.Step, ErrorCode, 1);
     if (ErrorCode != kFitOK) return;
     if (Lambda == 0) {
         ExpandCovariance(Covariance, M, RefinementList, F);
@@ -116,7 +116,7 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
     }
     ResetFixedParameters(Peaks, Options, M, Work.Trial);
     long double trialChiSquare = 0;
-    ComputeCurvature(Work.Trial, M, F, RefinementList, Options, Scan, Positions, work, Work.TrialGradient,
+    ComputeCurvature(Work.Trial, M, F, RefinementList, Options, Scan, Positions, working, Work.TrialGradient,
                      trialChiSquare);
     TrialChiSquare = trialChiSquare;
     ChiSquare = trialChiSquare;
@@ -125,7 +125,7 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
         Lambda = Lambda * 0.1L / dampen;
         PreviousChiSquare = trialChiSquare;
         for (std::int32_t j = 0; j < F; ++j) {
-            std::copy_n(work[j], F, Curvature[j]);
+            std::copy_n(working[j], F, Curvature[j]);
             Gradient[static_cast<std::size_t>(j)] = Work.TrialGradient[static_cast<std::size_t>(j)];
             const auto place = static_cast<std::size_t>(places[static_cast<std::size_t>(j)]);
             Parameters[place] = Work.Trial[place];

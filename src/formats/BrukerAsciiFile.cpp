@@ -1,85 +1,26 @@
 #include "formats/BrukerAsciiFile.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <fstream>
+#include <istream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 
 #include "core/Anodes.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
 
 namespace qv {
 
 namespace {
-
-// Reads the whole file named by fileName. On an open failure: the status and message of
-// ReportOpenFailure, false. A failure while reading: "Error, while reading file", 999, false.
-bool ReadWholeTextFile(const std::string& fileName, std::string& text, std::int32_t& status) {
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, status)) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        ReportReadError(fileName, kStatusReadFailed, status);
-        return false;
-    }
-    text = std::move(content).str();
-    return true;
-}
-
-// Hands out the lines of a text one by one, without their CR LF or LF.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : rest_(text) {}
-
-    bool Next(std::string_view& line) {
-        if (rest_.empty()) return false;
-        const std::size_t end = rest_.find('\n');
-        line = rest_.substr(0, end);
-        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return true;
-    }
-    // What follows the lines handed out so far.
-    std::string_view Rest() const { return rest_; }
-
-private:
-    std::string_view rest_;
-};
-
-// Hands out the blank-separated items of a text across its lines (blanks, tabs and line ends:
-// every byte up to the blank separates).
-class ItemCursor {
-public:
-    explicit ItemCursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-
-    bool Next(std::string_view& item) {
-        while (p_ != end_ && static_cast<unsigned char>(*p_) <= ' ') ++p_;
-        if (p_ == end_) return false;
-        const char* start = p_;
-        while (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') ++p_;
-        item = std::string_view(start, static_cast<std::size_t>(p_ - start));
-        return true;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-};
-
-// The characters from `from` (0-based) on, at most `width` of them; empty beyond the line.
-std::string_view Field(std::string_view line, std::size_t from, std::size_t width) {
-    return from < line.size() ? line.substr(from, width) : std::string_view();
-}
 
 // ---- .LST ----------------------------------------------------------------------------------
 
@@ -90,43 +31,39 @@ constexpr std::size_t kLstPositionWidth = 8;
 constexpr std::size_t kLstCountOffset = 10;
 constexpr std::size_t kLstCountWidth = 6;
 
-// A position of line 4: empty leaves the value as it was; false when it is not a number.
-bool LstPosition(std::string_view field, double& value) {
-    const std::string text = Trim(field);
-    return text.empty() || TryStrToFloatPoint(text, value);
+// A position of the first data line; an empty field leaves the value as it was. A field that
+// is not a number raises the conversion error.
+void ReadLstPosition(const std::string& field, double& value) {
+    if (!field.empty()) value = static_cast<double>(StrToFloatPoint(field));
 }
 
-// Fills start, step and counts; false when a position of line 4 or a count is not a number.
-bool ParseLST(std::string_view text, TMeasurementParameter& scan) {
+// Fills start, step and counts. A position of the first data line or a count that is not a
+// number raises the conversion error.
+void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
-    LineCursor lines(text);
-    std::string_view line;
-    for (int i = 0; i < kLstHeaderLines; ++i) lines.Next(line);
+    for (int i = 0; i < kLstHeaderLines; ++i) SkipDocLine(F);
 
     bool firstDataLine = true;
-    while (lines.Next(line)) {
+    while (!DocAtEnd(F)) {
+        const std::string line = ReadDocLine(F);
         if (firstDataLine) {
             firstDataLine = false;
             double first = 0, second = 0;
-            if (!LstPosition(Field(line, 0, kLstPositionWidth), first) ||
-                !LstPosition(Field(line, kLstGroupWidth, kLstPositionWidth), second))
-                return false;
+            ReadLstPosition(DocValue(line, 1, kLstPositionWidth), first);
+            ReadLstPosition(DocValue(line, 1 + kLstGroupWidth, kLstPositionWidth), second);
             scan.STARTPOSITION = static_cast<float>(first);
             scan.ENDPOSITION = static_cast<float>(second);
             scan.STEP = static_cast<float>(second - first);
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
-            const std::size_t at = group * kLstGroupWidth;
+            const std::size_t column = 1 + group * kLstGroupWidth;
             // The first group without a position ends the data, also for the lines after it.
-            if (Trim(Field(line, at, kLstPositionWidth)).empty()) return true;
-            std::int32_t count = 0;
-            if (!TryStrToInt(Trim(Field(line, at + kLstCountOffset, kLstCountWidth)), count)) return false;
-            scan.IOBS.push_back(count);
+            if (DocValue(line, column, kLstPositionWidth).empty()) return;
+            scan.IOBS.push_back(StrToInt(DocValue(line, column + kLstCountOffset, kLstCountWidth)));
             ++scan.NOOFDATAPOINTS;
         }
     }
-    return true;
 }
 
 // ---- .UXD ----------------------------------------------------------------------------------
@@ -147,12 +84,14 @@ bool HasKey(std::string_view line, std::string_view key) {
     return false;
 }
 
-// The number of a header value: only digits, "-" and "." kept, the part before any "(".
+// The number of a header value: the part before any "(" (an uncertainty), keeping only its
+// digits, "-" and ".". The bracket is looked for first, so "_STEPCOUNT=100(1)" gives 100.
+std::string NumericBeforeBracket(std::string_view text) { return KeepNumericChars(text.substr(0, text.find('('))); }
 float FloatValue(std::string_view text, float fallback) {
-    return StrToFloatBeforeBracket(KeepNumericChars(text), fallback);
+    return StrToFloatBeforeBracket(NumericBeforeBracket(text), fallback);
 }
 std::int32_t IntValue(std::string_view text, std::int32_t fallback) {
-    return StrToIntBeforeBracket(KeepNumericChars(text), fallback);
+    return StrToIntBeforeBracket(NumericBeforeBracket(text), fallback);
 }
 
 struct UxdHeader {
@@ -166,7 +105,7 @@ struct UxdHeader {
 void ApplyUxdHeaderLine(std::string_view line, TMeasurementParameter& scan, TOptional& options, UxdHeader& header) {
     const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
     // The wavelength keys end in a digit, so their value is read from column 5 on.
-    const std::string_view fromColumn5 = Field(line, 4, std::string_view::npos);
+    const std::string_view fromColumn5 = line.size() > 4 ? line.substr(4) : std::string_view();
     if (HasKey(line, "_DATEMEASURED")) scan.DATETIME = TextBetweenDelimiters('\'', line);
     if (HasKey(line, "_WL1")) options.RADIATION = FloatValue(fromColumn5, defaults.KAlpha1Wavelength);
     if (HasKey(line, "_WL2")) options.KALPHA2 = FloatValue(fromColumn5, defaults.KAlpha2Wavelength);
@@ -185,31 +124,22 @@ void ApplyUxdHeaderLine(std::string_view line, TMeasurementParameter& scan, TOpt
         header.Data = UxdData::PositionCountPairs;
 }
 
-// Reads the counts after the header, up to the limit; false when an item is not a number.
-// A position without its count at the end of the file is dropped.
-bool ReadUxdCounts(std::string_view data, UxdData layout, std::int64_t limit, TMeasurementParameter& scan) {
-    ItemCursor items(data);
-    const std::size_t itemsPerPoint = layout == UxdData::PositionCountPairs ? 2 : 1;
-    // Every item takes at least two bytes, so this never reserves beyond the file's size.
-    scan.IOBS.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
-        limit, static_cast<std::int64_t>(data.size() / (2 * itemsPerPoint) + 1))));
-    std::string_view item;
-    double value = 0;
+// Reads the counts after the header, up to the limit. An item that is not a number raises the
+// conversion error; a position without its count at the end of the file is dropped.
+void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasurementParameter& scan) {
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
-            if (!items.Next(item)) break;
-            if (!TryStrToFloatPoint(item, value)) return false;
+            if (AtEndOfItems(F)) break;
+            ReadDocReal(F);
         }
-        if (!items.Next(item)) break;
-        if (!TryStrToFloatPoint(item, value)) return false;
-        scan.IOBS.push_back(TruncToInt32(value));
+        if (AtEndOfItems(F)) break;
+        scan.IOBS.push_back(TruncToInt32(static_cast<double>(ReadDocReal(F))));
         ++scan.NOOFDATAPOINTS;
     }
-    return true;
 }
 
-// Reads the header and the counts; false when a count is not a number.
-bool ParseUXD(std::string_view text, TMeasurementParameter& scan, TOptional& options) {
+// Reads the header and the counts. A count that is not a number raises the conversion error.
+void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
     scan.SAMPLEIDENT.clear();
@@ -223,9 +153,7 @@ bool ParseUXD(std::string_view text, TMeasurementParameter& scan, TOptional& opt
     scan.DIFFRNUMBER = -1;
 
     UxdHeader header;
-    LineCursor lines(text);
-    std::string_view line;
-    while (header.Data == UxdData::None && lines.Next(line)) ApplyUxdHeaderLine(line, scan, options, header);
+    while (header.Data == UxdData::None && !DocAtEnd(F)) ApplyUxdHeaderLine(ReadDocLine(F), scan, options, header);
 
     const std::uint8_t anode = WavelengthToAnodeMaterial(options.RADIATION);
     scan.ANODEMATERIAL = anode;
@@ -236,7 +164,7 @@ bool ParseUXD(std::string_view text, TMeasurementParameter& scan, TOptional& opt
     if (header.Data != UxdData::None && scan.STARTPOSITION > 0 && scan.STEP > 0) {
         const std::int64_t limit =
             header.PointLimit > 0 ? header.PointLimit : std::numeric_limits<std::int32_t>::max();
-        if (!ReadUxdCounts(lines.Rest(), header.Data, limit, scan)) return false;
+        ReadUxdCounts(F, header.Data, limit, scan);
     }
 
     scan.ENDPOSITION = static_cast<float>((static_cast<double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +
@@ -245,7 +173,6 @@ bool ParseUXD(std::string_view text, TMeasurementParameter& scan, TOptional& opt
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
     scan.ADDON = 0;
-    return true;
 }
 
 }  // namespace
@@ -259,9 +186,11 @@ void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
     Status = kStatusOK;
     Scan.RAWDATAORG = kRawDataOrgLST;
     const std::string fileName = Scan.SCANNAME;
-    std::string text;
-    if (!ReadWholeTextFile(fileName, text, Status)) return;
-    if (!ParseLST(text, Scan)) {
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        ReadLstPoints(F, Scan);
+    } catch (const std::exception&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
@@ -277,9 +206,11 @@ void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& St
     Status = kStatusOK;
     Scan.RAWDATAORG = kRawDataOrgUXD;
     const std::string fileName = Scan.SCANNAME;
-    std::string text;
-    if (!ReadWholeTextFile(fileName, text, Status)) return;
-    if (!ParseUXD(text, Scan, Options)) {
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        ReadUxd(F, Scan, Options);
+    } catch (const std::exception&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }

@@ -31,7 +31,7 @@ namespace qv {
 // Reads the .UDF file named by Scan.SCANNAME (RAWDATAORG 11). Fewer than 2 counts warn "No data
 // points found in the file." with status 999; a range without a computable point count (zero
 // step) or a range value that is no number gives "Error, while reading file <name>." and 999.
-// Reading stops at the end of the file: a cut file gives the counts it holds.
+// Reading stops at the closing "/" or the end of the file: a cut file gives the counts it holds.
 void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
 
 // Writes the scan as a .UDF file; the wavelengths are those of the scan's anode.
@@ -41,19 +41,14 @@ void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptiona
 
 namespace asciiscan {
 
-// The next line without its line end (CR LF or LF); false at the end of the file.
-bool ReadLine(std::istream& F, std::string& Line);
+// The text as a single (TryStrToFloatPoint); false when it is no number or does not fit a float.
+bool TrySingle(std::string_view Text, float& Value);
 
 // The header search of these files: reads whole lines from the current position until one
 // contains Key (case-sensitive, anywhere in the line); Line := that line, true. At the end of the
 // file the key counts as missing (even when it stood on the last line): the file is rewound to
 // its first line so that the next search starts there, and false is returned.
 bool FindLineContaining(std::istream& F, std::string_view Key, std::string& Line);
-
-// The text from column Column (counted from 1) to the end of the line; empty when shorter.
-std::string FromColumn(std::string_view Line, std::size_t Column);
-// Count characters from column Column; fewer when the line is shorter.
-std::string ColumnText(std::string_view Line, std::size_t Column, std::size_t Count);
 
 // What the key search of both readers does first: NOOFDATAPOINTS 0; SAMPLEIDENT, TITEL,
 // OPERATOR, DATETIME, GENERATORSET, DIFFRTYPE and SCANTYPE cleared; DIVSLIT the user's default
@@ -67,16 +62,16 @@ struct SharedHeaderReader {
     // Evaluates a found line of one of the shared keys ("SampleIdent", "Title1", "Title2",
     // "DiffrType", "DiffrNumber", "LabdaAlpha1", "LabdaAlpha2", "ReceivingSlit",
     // "GeneratorVoltage", "TubeCurrent", "FileDateTime"); false for any other key.
+    // Texts lose the ",/" that closes their line (their last two characters); numbers that do
+    // not convert leave their field. "TubeCurrent" sets GENERATORSET := voltage + " kV,  " +
+    // current + " mA", each value read from its column up to the next ",".
     bool Read(std::string_view Key, const std::string& Line, TMeasurementParameter& Scan, TOptional& Options);
-    // After the key search: the cut of the last two characters (",/") of SAMPLEIDENT, DIFFRTYPE
-    // and DATETIME, applied whether or not their keys were found.
-    static void Finish(TMeasurementParameter& Scan);
 
     std::string Voltage;  // the text of "GeneratorVoltage" until "TubeCurrent" joins both
 };
 
 // The DivergenceSlit line's fixed size: the text from column 22 up to the next ",", as a
-// number; false when it is none.
+// number; false (Size unchanged) when it is none.
 bool FixedSlitSize(const std::string& Line, float& Size);
 // Whether a DivergenceSlit line names the automatic slit ("AUTOMATIC" in any case, or "ADS").
 bool IsAutomaticSlit(const std::string& Line);
@@ -100,8 +95,9 @@ std::string AnodeLine(float Lambda);
 std::string WavelengthLine(std::string_view Key, float Value);
 // DivergenceSlit and ReceivingSlit.
 std::string SlitLines(const TMeasurementParameter& Scan);
-// GeneratorVoltage, TubeCurrent, FileDateTime, DataAngleRange, ScanStepSize, ScanType,
-// ScanStepTime.
+// GeneratorVoltage, TubeCurrent (the integers right before "kV" and "mA" of GENERATORSET, 0
+// without them), FileDateTime, DataAngleRange (from STARTPOSITIONORG over the length of IOBS),
+// ScanStepSize, ScanType, ScanStepTime.
 std::string GeneratorRangeAndTimeLines(const TMeasurementParameter& Scan);
 
 }  // namespace asciiscan

@@ -587,6 +587,16 @@ TEST_F(ProfileFitTest, StoreFittedParameters) {
     EXPECT_FLOAT_EQ(t.ALPHA[3], 0.3f);
     EXPECT_FLOAT_EQ(t.B1[3], 7);  // B1 not refined (0): left alone
 
+    // A tip-width ratio of 0 and a scan without a step (0/0 for a peak on its first point) leave
+    // the tip width and the background.
+    scan.STEP = 0;
+    scan.STARTPOSITIONORG = 20.26f;
+    StoreFittedParameters(false, p, *covariance, 0, scan, *peaks);
+    EXPECT_FLOAT_EQ(t.TIPWIDTH[1], t.FWHM[1] / 1.25f);
+    EXPECT_EQ(t.PEAKBACKGR[1], 21);
+    scan.STEP = 0.5f;
+    scan.STARTPOSITIONORG = 10;
+
     // A refined background is recomputed on the scan and gives the peak backgrounds.
     peaks->REFINEB1 = peaks->REFINEB2 = peaks->REFINEB3 = true;
     p[kFitB1] = 300;
@@ -638,6 +648,8 @@ TEST_F(ProfileFitTest, AddKAlpha2PeaksSkipsWhatCannotBeAdded) {
     AddKAlpha2Peaks(*peaks, {}, 1.540598f, 1.544426f, 0, 1);
     EXPECT_EQ(peaks->NOOFPEAKS, 3);
     EXPECT_EQ(peaks->TWOTHETA[3], 176);
+    AddKAlpha2Peaks(*peaks, {}, 0, 1.544426f, 0, 1);  // no Kalpha1 wavelength, no companions
+    EXPECT_EQ(peaks->NOOFPEAKS, 3);
 
     InitPeakTable(*peaks);
     peaks->NOOFPEAKS = kMaxPeaks - 1;

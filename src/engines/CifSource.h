@@ -1,0 +1,58 @@
+#pragma once
+// The CIF reading component behind the CIF import: a cursor over the data blocks of one
+// Crystallographic Information File, asked item by item. The members follow the calls the import
+// makes, in their order and meaning; our implementation (NewCifSource) parses the file with
+// gemmi's CIF 1.1 parser.
+//
+// Cursor rules:
+// - data_(" ") enters the next data block of the file (the first one on the first call); any
+//   other name enters the block of that name (compared without regard to case).
+// - A looped item is read packet by packet: the first request of an item of a loop gives its
+//   value in the loop's current row; requesting an item that was already read in the current
+//   row moves the whole loop to its next row first. So reading the items of one row, then the
+//   same items again, walks the loop row by row. Past the last row the items are not found.
+//   mloop() tells whether the loop of the item just read has another row; a non-looped item
+//   resets it; an item that is not found leaves it as it was.
+// - A text field (";" ... ";") is returned line by line: mtext() tells whether the value just
+//   read by char_ goes on in another line, which the next char_ of the same item returns.
+// - The CIF values "?" and "." (unknown, inapplicable) count as not found; numb_ also does not
+//   find a value that is not a number. Entering a block starts every loop of it from the top.
+// - geterr() hands over (once) the message of a failure to open or parse the file.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class CifSource {
+public:
+    virtual ~CifSource() = default;
+
+    // Prepares the component. The four numbers are unit numbers of the interface the import was
+    // written against (1, 2, 3, 6); they have no meaning here.
+    virtual void init_(std::int32_t Unit1, std::int32_t Unit2, std::int32_t Unit3, std::int32_t Unit4) = 0;
+    // Opens and parses the file; above 0 when it is open. A failure leaves a message for geterr.
+    virtual std::int32_t ocif_(const std::string& FileName) = 0;
+    // Enters a data block (see above); above 0 when it was entered.
+    virtual std::int32_t data_(const std::string& BlockName) = 0;
+    // The name of the current block; above 0 when there is one.
+    virtual std::int32_t mbloc(std::string& BlockName) = 0;
+    // The text of an item of the current block (quotes removed); above 0 when found.
+    virtual std::int32_t char_(const std::string& Item, std::string& Text) = 0;
+    // The number of an item and its standard uncertainty ("1.5406(2)" gives 1.5406 and 0.0002;
+    // 0 without one); above 0 when found and a number.
+    virtual std::int32_t numb_(const std::string& Item, float& Value, float& Uncertainty) = 0;
+    // Non-zero while the text just read by char_ goes on in another line.
+    virtual std::int32_t mtext() = 0;
+    // Non-zero while the loop of the item just read has another row.
+    virtual std::int32_t mloop() = 0;
+    // 1 with the waiting error message, which is then cleared; 0 when none waits.
+    virtual std::int32_t geterr(std::string& Message) = 0;
+    // Closes the file and forgets everything read.
+    virtual void purge_() = 0;
+};
+
+// Our implementation.
+std::unique_ptr<CifSource> NewCifSource();
+
+}  // namespace qv

@@ -1,0 +1,147 @@
+#include "formats/AscFile.h"
+
+#include <fstream>
+#include <string_view>
+#include <type_traits>
+
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/Rounding.h"
+#include "core/StringUtil.h"
+#include "formats/DocumentText.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
+
+namespace qv {
+
+namespace {
+
+// The value of a Seifert header line: from column 15 on, at most 100 characters, trimmed.
+std::string SeifertValue(const std::string& line) { return DocValue(line, 15, 100); }
+
+void AppendTitle(TMeasurementParameter& Scan, const std::string& title) {
+    if (!title.empty()) Scan.TITEL.push_back(title);
+}
+
+// A field of the range line as it stands: leading blanks are allowed, anything after the
+// number is not.
+bool RangeField(std::string_view line, std::size_t column, std::size_t width, float& value) {
+    double v = 0;
+    if (column - 1 >= line.size() || !TryStrToFloatPoint(line.substr(column - 1, width), v)) return false;
+    value = ToSingle(v);
+    return true;
+}
+
+// The counts of a Seifert file after its marker line; false when the range line does not
+// convert.
+bool ReadSeifertCounts(std::istream& F, TMeasurementParameter& Scan) {
+    const std::string range = ReadDocLine(F);
+    float start = 0, end = 0, step = 0;
+    if (!RangeField(range, 13, 8, start) || !RangeField(range, 25, 8, end) || !RangeField(range, 40, 8, step))
+        return false;
+    Scan.STARTPOSITION = start;
+    Scan.ENDPOSITION = end;
+    Scan.STEP = step;
+    const std::int64_t count = HeaderPointCount(start, end, step);
+    if (count < 0) throw Exception("Seifert ASC: no point count for the range");
+    // Missing counts at the end are 0, but a range far beyond the file is not taken.
+    CheckDocCount(count, F);
+    Scan.IOBS.assign(static_cast<std::size_t>(count), 0);
+    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
+    for (std::int32_t& value : Scan.IOBS) {
+        if (DocAtEnd(F)) break;
+        value = RoundToInt32(static_cast<double>(ReadDocReal(F)));
+        SkipDocLine(F);
+    }
+    return true;
+}
+
+}  // namespace
+
+static_assert(std::is_same_v<decltype(&ImportSeifertASC), ScanReaderWithoutOptions>);
+static_assert(std::is_same_v<decltype(&ImportASC), ScanReaderWithoutOptions>);
+static_assert(std::is_same_v<decltype(&ExportASC), ScanWriter>);
+
+void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
+    Scan.RAWDATAORG = kRawDataOrgSeifertASC;
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        SkipDocLine(F);  // the banner
+        Scan.TITEL.clear();
+        AppendTitle(Scan, SeifertValue(ReadDocLine(F)));
+        SkipDocLine(F);
+        Scan.OPERATOR = SeifertValue(ReadDocLine(F));
+        Scan.SAMPLEIDENT = SeifertValue(ReadDocLine(F));
+        SkipDocLine(F);
+        Scan.DIVSLITTYPE = ReadDocLine(F).find("automatic") != std::string::npos ? 1 : 0;
+        if (const std::string slit = SeifertValue(ReadDocLine(F)); !slit.empty())
+            Scan.RECSLIT = StrToFloatBeforeBracket(KeepNumericChars(slit), -1);
+        AppendTitle(Scan, SeifertValue(ReadDocLine(F)));
+
+        bool marker = false;
+        while (!marker && !DocAtEnd(F)) marker = ReadDocLine(F) == kSeifertPowderDataMarker;
+        if (!marker || !ReadSeifertCounts(F, Scan)) {
+            Scan.IOBS.clear();
+            Scan.NOOFDATAPOINTS = 0;
+        }
+        if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+    }
+}
+
+void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
+    Scan.RAWDATAORG = kRawDataOrgASC;
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        // Without a title line the first line is data.
+        if (UpperCase(ReadDocLine(F)).find("TITLE") == std::string::npos) {
+            F.clear();
+            F.seekg(0);
+        }
+        Scan.IOBS.assign(1, 0);
+        float start = 0;
+        ReadAngleCountLine(start, Scan.IOBS[0], F);
+        float last = start;
+        while (!DocAtEnd(F)) {
+            float angle = 0;
+            std::int32_t count = 0;
+            ReadAngleCountLine(angle, count, F);
+            if (angle > last) {
+                Scan.IOBS.push_back(count);
+                last = angle;
+            }
+        }
+        const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
+        Scan.STARTPOSITION = start;
+        Scan.ENDPOSITION = n > 1 ? last : -999;
+        Scan.NOOFDATAPOINTS = n;
+        if (n < 2) ReportTooFewPoints(Status);
+        else Scan.STEP = static_cast<float>((static_cast<double>(last) - start) / (n - 1));
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+    }
+}
+
+void ExportASC(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,
+               std::int32_t& Status) {
+    Status = kStatusOK;
+    if (!CountsFitField(Scan.IOBS, -9999999, 99999999, Status)) return;
+    std::string text;
+    text.reserve(Scan.IOBS.size() * 18 + 2);
+    const long double start = Scan.STARTPOSITIONORG;
+    const long double step = Scan.STEP;
+    for (std::size_t i = 0; i < Scan.IOBS.size(); ++i) {
+        text += FormatFixedWidth(start + static_cast<long double>(i) * step, 7, 3);
+        text += FormatIntWidth(Scan.IOBS[i], 9);
+        text += "\r\n";
+    }
+    text += "\r\n";
+    SaveScanFile(FileName, text, Status);
+}
+
+}  // namespace qv

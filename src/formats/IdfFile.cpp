@@ -1,0 +1,234 @@
+#include "formats/IdfFile.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "core/Enums.h"
+#include "core/NumberText.h"
+#include "core/Product.h"
+#include "core/UserSettings.h"
+#include "formats/DocumentText.h"
+#include "formats/IdfPeakSection.h"
+#include "formats/IdfScanSection.h"
+#include "formats/IdfText.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+using idf::IsTrue;
+using idf::KeyMatches;
+using idf::LenientSingle;
+using idf::TrueFalse;
+
+constexpr std::size_t kValueChars = 300;  // characters taken from a key line
+
+std::string Real(float value) { return FormatFixedWidth(value, 12, 7); }
+std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
+std::string TextValue(std::string_view line, std::size_t column) {
+    return UnescapeLineBreaks(DocValue(line, column, kValueChars));
+}
+
+// ---- [FILEINFO] ----------------------------------------------------------------------------
+
+struct FileInfoKey {
+    std::string_view key;  // as written, with its trailing blank
+    std::size_t column;
+    text255 TFileInfo::*field;
+};
+
+constexpr FileInfoKey kFileInfoTexts[] = {
+    {"[TITEL] ", 8, &TFileInfo::TITLE},
+    {"[TOPIC] ", 8, &TFileInfo::TOPIC},
+    {"[AUTHOR] ", 9, &TFileInfo::AUTHOR},
+    {"[MANAGER] ", 10, &TFileInfo::MANAGER},
+    {"[COMPANY] ", 10, &TFileInfo::COMPANY},
+    {"[CATEGORY] ", 11, &TFileInfo::CATEGORY},
+    {"[KEYWORDS] ", 11, &TFileInfo::KEYWORDS},
+    {"[COMMENT] ", 10, &TFileInfo::COMMENT},
+    {"[PRINTTIME] ", 12, &TFileInfo::PRINTTIME},
+    {"[LASTSAVEDNAME] ", 16, &TFileInfo::LASTSAVEDNAME},
+};
+
+// The bracketed word of a written key ("[TITEL] " gives "[TITEL]").
+std::string_view Bracketed(std::string_view key) { return key.substr(0, key.find(']') + 1); }
+
+void WriteFileInfo(std::ostream& F, const TFileInfo& info) {
+    WriteDocLine(F, "[FILEINFO]");
+    for (const FileInfoKey& k : kFileInfoTexts) WriteDocLine(F, k.key, Text(info.*k.field));
+    WriteDocLine(F, "[VERSION] ", Real(info.VERSION));
+}
+
+// Stores the keys up to a line that begins with "[OPTIONS]" or "[SEARCHPARAMETER]" (a section of
+// older files that is not read), which is returned; an empty text at the end of the file.
+std::string ReadFileInfo(std::istream& F, TFileInfo& info) {
+    while (!DocAtEnd(F)) {
+        std::string line = ReadDocLine(F);
+        if (KeyMatches(line, "[OPTIONS]") || KeyMatches(line, "[SEARCHPARAMETER]")) return line;
+        if (KeyMatches(line, "[VERSION]")) {
+            info.VERSION = LenientSingle(DocValue(line, 10, kValueChars));
+            continue;
+        }
+        for (const FileInfoKey& k : kFileInfoTexts) {
+            if (KeyMatches(line, Bracketed(k.key))) {
+                info.*k.field = TextValue(line, k.column);
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+// ---- [OPTIONS] and [SWITCHES] --------------------------------------------------------------
+
+void WriteOptions(std::ostream& F, const TOptional& o) {
+    const TUserSettings& settings = GetUserSettings();
+    WriteDocLine(F, "[OPTIONS]");
+    WriteDocLine(F, "[CROSS] ", TrueFalse(o.CROSS));
+    WriteDocLine(F, "[LINE] ", TrueFalse(o.LINE));
+    WriteDocLine(F, "[SCALE] ", TrueFalse(o.SCALE));
+    WriteDocLine(F, "[HISTO] ", TrueFalse(o.PEAKDISPLAY == pdInside));
+    WriteDocLine(F, "[MONOCHROM] ", TrueFalse(o.MONOCHROM));
+    WriteDocLine(F, "[RADIATION] ", Real(o.RADIATION));
+    WriteDocLine(F, "[SIMETA] ", Real(settings.EtaParameter));
+    WriteDocLine(F, "[SIMHWB] ", Real(settings.HwbParameter));
+    WriteDocLine(F, "[CUTINTENSITY] ", TrueFalse(o.CUTINTENSITY));
+    WriteDocLine(F, "[KALPHA2] ", Real(o.KALPHA2));
+    WriteDocLine(F, "[KBETA] ", Real(o.KBETA));
+    WriteDocLine(F, "[KA2KA1RATIO] ", Real(o.KA2KA1RATIO));
+}
+
+// Stores the keys up to a line that begins with "[SWITCHES]" or the end of the file. "[HISTO]" and
+// "[RADIATIONSC]" are recognised and their values ignored; the other options keep their values.
+void ReadOptions(std::istream& F, TOptional& o) {
+    while (!DocAtEnd(F)) {
+        const std::string line = ReadDocLine(F);
+        if (KeyMatches(line, "[SWITCHES]")) return;
+        const auto value = [&](std::size_t column) { return DocValue(line, column, kValueChars); };
+        if (KeyMatches(line, "[CROSS]")) o.CROSS = IsTrue(value(9));
+        else if (KeyMatches(line, "[LINE]")) o.LINE = IsTrue(value(8));
+        else if (KeyMatches(line, "[SCALE]")) o.SCALE = IsTrue(value(8));
+        else if (KeyMatches(line, "[MONOCHROM]")) o.MONOCHROM = IsTrue(value(12));
+        else if (KeyMatches(line, "[RADIATION]")) o.RADIATION = LenientSingle(value(12));
+        else if (KeyMatches(line, "[CUTINTENSITY]")) o.CUTINTENSITY = IsTrue(value(15));
+        else if (KeyMatches(line, "[KALPHA2]")) o.KALPHA2 = LenientSingle(value(10));
+        else if (KeyMatches(line, "[KBETA]")) o.KBETA = LenientSingle(value(8));
+        else if (KeyMatches(line, "[KA2KA1RATIO]")) o.KA2KA1RATIO = LenientSingle(value(14));
+    }
+}
+
+// ---- Reading helpers -----------------------------------------------------------------------
+
+// Reads lines up to and including the first that begins with Key; false at the end of the file.
+bool SkipPast(std::istream& F, std::string_view key, std::string& line) {
+    while (!DocAtEnd(F)) {
+        line = ReadDocLine(F);
+        if (KeyMatches(line, key)) return true;
+    }
+    line.clear();
+    return false;
+}
+
+void EmptyCountLists(TMeasurementParameter& s) {
+    s.IOBS.clear();
+    s.ICALC.clear();
+    s.IBACKGR.clear();
+    s.IOBSESD.clear();
+    s.IRESIDUAL.clear();
+}
+
+// The last position of the whole scan from its point count, step and first position.
+void RecomputeEndPosition(TMeasurementParameter& s) {
+    const long double last = static_cast<long double>(static_cast<std::int64_t>(s.NOOFDATAPOINTSORG) - 1) * s.STEP +
+                             s.STARTPOSITIONORG;
+    s.ENDPOSITIONORG = static_cast<float>(last);
+}
+
+}  // namespace
+
+void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
+               const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status) {
+    std::ostringstream F;
+    WriteDocLine(F, "[FILECREATEDWITH] ", kProductTitleAndVersion);
+    WriteFileInfo(F, FileInfo);
+    WriteOptions(F, Options);
+    WriteDocLine(F, "[SWITCHES]");
+    // The scan section writes ICALC only when it holds a count for every observed count.
+    WriteDocLine(F, "[PROFIL] ", TrueFalse(!Scan.ICALC.empty() && Scan.ICALC.size() == Scan.IOBS.size()));
+    WriteDocLine(F, "[DRAWINGMODE] ", "1");
+    ExportIdfScanSection(F, Scan, 0);
+    WriteDocLine(F, "[RIETVELD]");
+    WriteDocLine(F, "[LETTERING]");
+    ExportIdfPeakSection(F, PeakTable, Options);
+    SaveScanFile(FileName, F.str(), Status);
+}
+
+void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status,
+               TFileInfo& FileInfo) {
+    EmptyCountLists(Scan);
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream file;
+    if (!OpenTextFile(fileName, file, Status)) return;
+    try {
+        std::string line;
+        if (SkipPast(file, "[FILEINFO]", line)) {
+            FileInfo.PROCESSHISTORY.clear();
+            line = ReadFileInfo(file, FileInfo);
+        }
+        if (!KeyMatches(line, "[OPTIONS]")) SkipPast(file, "[OPTIONS]", line);
+        ReadOptions(file, Options);
+        if (SkipPast(file, "[MEASURING]", line)) {
+            Scan.TITEL.clear();
+            ImportIdfScanSection(file, Scan, false);
+        }
+        RecomputeEndPosition(Scan);
+        ImportIdfPeakSection(file, PeakTable, Options);
+        Scan.STARTPOSITION = Scan.STARTPOSITIONORG;
+        Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+    }
+}
+
+void AppendIDFScan(const std::string& FileName, const TMeasurementParameter& Scan, std::uint8_t Number,
+                   std::int32_t& Status) {
+    std::ifstream existing;
+    if (const std::int32_t code = OpenDocumentFile(FileName, existing); code != 0) {
+        ReportOpenFailure(code, Status);
+        return;
+    }
+    std::ostringstream F;
+    F << std::string(std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>());
+    existing.close();
+    ExportIdfScanSection(F, Scan, Number);
+    SaveScanFile(FileName, F.str(), Status);
+}
+
+void ImportIDFAdditionalScans(TMeasurementParameter& Scan, std::uint8_t Number, bool& Found, std::int32_t& Status) {
+    Found = false;
+    EmptyCountLists(Scan);
+    const std::string fileName = Scan.SCANNAME;  // the section may name another file
+    std::ifstream file;
+    if (!OpenTextFile(fileName, file, Status)) return;
+    const std::string header = "[MEASURING" + IntToStr(Number) + "]";
+    try {
+        while (!DocAtEnd(file)) {
+            if (DocHead(ReadDocLine(file), 16) != header) continue;
+            Found = true;
+            Scan.SCANVISIBLE = true;
+            Scan.TITEL.clear();
+            ImportIdfScanSection(file, Scan, true);
+            break;
+        }
+    } catch (const std::exception&) {
+        Found = false;
+        ReportReadError(fileName, kStatusReadFailed, Status);
+    }
+    RecomputeEndPosition(Scan);
+}
+
+}  // namespace qv

@@ -1,0 +1,191 @@
+#include "formats/Pd3File.h"
+
+#include <exception>
+#include <fstream>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/Anodes.h"
+#include "core/Conversion.h"
+#include "core/Errors.h"
+#include "core/FloatChecks.h"
+#include "core/NumberText.h"
+#include "core/Rounding.h"
+#include "core/StringUtil.h"
+#include "formats/BinaryScanFile.h"
+#include "formats/DocumentText.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr std::string_view kDataMarker = "(X++(Y..Y))";
+constexpr int kCountsPerLine = 8;       // as written
+constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold nine
+
+// The items of a data line, separated by blanks and other control characters.
+std::vector<std::string_view> Items(std::string_view line) {
+    std::vector<std::string_view> items;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
+        const std::size_t start = i;
+        while (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') ++i;
+        if (i > start) items.push_back(line.substr(start, i - start));
+    }
+    return items;
+}
+
+// The data lines after the marker: each line's first item is its angle (not kept), then up to
+// nine counts, until Count counts were read or the file ends.
+void ReadData(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
+    Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
+    std::int64_t read = 0;
+    while (read < Count && !DocAtEnd(F)) {
+        const std::string line = ReadDocLine(F);
+        const std::vector<std::string_view> items = Items(line);
+        if (items.empty()) continue;
+        StrToFloatPoint(items[0]);  // the angle must be a number ("&END=" too early is not)
+        for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
+            Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(StrToFloatPoint(items[k]) * YFactor);
+    }
+}
+
+// False when the file lacks what the points need (range, count and step, data marker).
+bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+    double yFactor = 1;
+    std::string v;
+    if (FindKeyValue(F, "&SAMPLE IDENT=", v)) Scan.SAMPLEIDENT = v;
+    if (FindKeyValue(F, "&DATE=", v)) Scan.DATETIME = v;
+    if (FindKeyValue(F, "&DIV SLIT=", v)) {
+        if (v.find("VDS") != std::string::npos) {
+            Scan.DIVSLITTYPE = 1;
+        } else {
+            Scan.DIVSLITTYPE = 0;
+            Scan.DIVSLIT = StrToSingle(v);
+        }
+    }
+    if (FindKeyValue(F, "&WAVELENGTH=", v)) Options.RADIATION = StrToSingle(v);
+    Options.RADIATIONTYPE = WavelengthToAnodeMaterialApprox(Options.RADIATION);
+    Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
+    if (FindKeyValue(F, "&COUNT TIME=", v)) Scan.SCANSTEPTIME = StrToSingle(v);
+    const bool hasStep = FindKeyValue(F, "&STEP SIZE=", v);
+    if (hasStep) Scan.STEP = StrToSingle(v);
+    if (FindKeyValue(F, "&YFACTOR=", v)) yFactor = CheckedFinite(StrToFloatPoint(v));
+
+    const bool hasFirst = FindKeyValue(F, "&FIRSTX=", v);
+    if (hasFirst) Scan.STARTPOSITION = StrToSingle(v);
+    const bool hasLast = FindKeyValue(F, "&LASTX=", v);
+    if (hasLast) Scan.ENDPOSITION = StrToSingle(v);
+    const bool hasCount = FindKeyValue(F, "&NPOINTS=", v);
+    if (hasCount) Scan.NOOFDATAPOINTS = StrToInt(v);
+    if (!hasFirst || !hasLast || (!hasCount && !hasStep)) return false;
+
+    const long double range = static_cast<long double>(Scan.ENDPOSITION) - Scan.STARTPOSITION;
+    if (!hasStep) Scan.STEP = CheckedSingle(CheckedDivide(range, Scan.NOOFDATAPOINTS - 1.0L));
+    if (!hasCount) {
+        const std::int64_t count = RoundToInt64(CheckedDivide(range, Scan.STEP)) + 1;
+        if (count > kMaxScanPoints || count < -kMaxScanPoints) Fail("Point count out of range");
+        Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
+    }
+
+    if (FindKeyValue(F, "&ANODE=", v)) {
+        Scan.ANODEMATERIAL = StrToAnodeMaterial(v);
+        Options.RADIATIONTYPE = Scan.ANODEMATERIAL;
+    }
+    if (FindKeyValue(F, "&GEN KV=", v)) Scan.GENERATORSET = v + " kV, ";
+    if (FindKeyValue(F, "&GEN MA=", v)) Scan.GENERATORSET = Scan.GENERATORSET + v + " ma";
+    GetAnodeWavelengths(Scan.ANODEMATERIAL, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+
+    if (!FindKeyValue(F, "&XYDATA=", v) || v.find(kDataMarker) == std::string::npos) return false;
+    // Every count takes at least one character of the file: a larger count is a damaged header.
+    const std::int64_t count = Scan.NOOFDATAPOINTS;
+    CheckDocCount(count, F);
+    ReadData(F, count, yFactor, Scan);
+    return true;
+}
+
+// Integer right-aligned in 7 characters and followed by "."; a wider number gets a blank in
+// front so that it never runs into the number before it.
+std::string CountItem(std::int64_t count) {
+    std::string item = FormatIntWidth(count, 7);
+    if (item.front() != ' ') item.insert(0, 1, ' ');
+    return item + ".";
+}
+
+}  // namespace
+
+// ---- Reading -------------------------------------------------------------------------------
+
+static_assert(std::is_same_v<decltype(&ImportPD3), ScanReader>);
+static_assert(std::is_same_v<decltype(&ExportPD3), ScanWriter>);
+
+void ImportPD3(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
+    Scan.RAWDATAORG = kRawDataOrgPD3;
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream file;
+    if (!OpenTextFile(fileName, file, Status)) return;
+    bool complete = false;
+    try {
+        complete = ReadPd3(file, Scan, Options);
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (!complete) ReportTooFewPoints(Status);
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_unused]] TOptional Options,
+               std::int32_t& Status) {
+    float k1 = 0, k2 = 0, kb = 0;
+    GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+    // A stored anode code outside 1..10 stands for the user's wavelengths, like 10.
+    const std::uint8_t anode =
+        Scan.ANODEMATERIAL >= 1 && Scan.ANODEMATERIAL <= kAnodeOther ? Scan.ANODEMATERIAL : kAnodeOther;
+    std::uint16_t kV = 0, mA = 0;
+    const bool hasKV = binaryscan::GeneratorValue(Scan.GENERATORSET, "kV", kV);
+    const bool hasMA = binaryscan::GeneratorValue(Scan.GENERATORSET, "mA", mA);
+
+    std::string s;
+    auto line = [&s](std::string_view key, const std::string& value) { s.append(key).append(value).append(kLineEnd); };
+    line("&SAMPLE IDENT=", Trim(Scan.SAMPLEIDENT.str()));
+    line("&ICDD-DX=", "1.00");
+    line("&DATE=", Scan.DATETIME.str());
+    line("&GRANT NO=", "");
+    line("&FILE IDENT=", "E_TREF??.REF");
+    line("&PDFNO=", "XX-YYYY");
+    line("&DIV SLIT=", Scan.DIVSLITTYPE == 1 ? std::string("VDS") : FloatToStrDecimals(3, Scan.DIVSLIT));
+    line("&WAVELENGTH=", FloatToStrDecimals(6, k1));
+    line("&COUNT TIME=", FloatToStrDecimals(3, Scan.SCANSTEPTIME));
+    line("&STEP SIZE=", FloatToStrDecimals(4, Scan.STEP));
+    line("&XUNITS=", "Deg (2T)");
+    line("&YUNITS=", "COUNTS");
+    line("&YFACTOR=", "1.0");
+    line("&FIRSTX=", FloatToStrDecimals(3, Scan.STARTPOSITIONORG));
+    line("&LASTX=", FloatToStrDecimals(3, Scan.ENDPOSITIONORG));
+    line("&MAXY=", IntToStr(Scan.IMAXORG) + ".");
+    line("&NPOINTS=", IntToStr(static_cast<std::int64_t>(Scan.IOBS.size())));
+    line("&ANODE=", AnodeMeterialToName(anode));
+    if (hasKV) line("&GEN KV=", FormatIntWidth(kV, 4) + ".");
+    if (hasMA) line("&GEN MA=", FormatIntWidth(mA, 4) + ".");
+    line("&XYDATA=", std::string(kDataMarker));
+
+    for (std::size_t j = 0; j < Scan.IOBS.size(); ++j) {
+        if (j % kCountsPerLine == 0)
+            s += FormatFixedWidth(static_cast<long double>(Scan.STARTPOSITIONORG) +
+                                      static_cast<long double>(Scan.STEP) * static_cast<long double>(j),
+                                  7, 3);
+        s += CountItem(Scan.IOBS[j]);
+        if (j % kCountsPerLine == kCountsPerLine - 1) s += kLineEnd;
+    }
+    // An empty line follows a full last data line.
+    s.append(kLineEnd).append("&END=").append(kLineEnd);
+    SaveScanFile(FileName, s, Status);
+}
+
+}  // namespace qv

@@ -1,0 +1,361 @@
+#include "formats/UdfFile.h"
+
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <type_traits>
+
+#include "core/Anodes.h"
+#include "core/Conversion.h"
+#include "core/Errors.h"
+#include "core/FloatChecks.h"
+#include "core/NumberText.h"
+#include "core/Rounding.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "formats/BinaryScanFile.h"
+#include "formats/DocumentText.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kCountsPerLine = 8;
+
+// Drops the last two characters (the ",/" of a key line); shorter texts become empty.
+std::string DropLastTwo(std::string_view text) {
+    return std::string(text.substr(0, text.size() >= 2 ? text.size() - 2 : 0));
+}
+
+// The text up to its first ",", trimmed.
+std::string UpToComma(std::string_view text) { return Trim(text.substr(0, text.find(','))); }
+
+// The numeric characters of a text (KeepNumericChars) as a number; false when they are none.
+bool NumericValue(std::string_view text, double& value) {
+    return TryStrToFloatPoint(KeepNumericChars(text), value);
+}
+
+bool NumericValue(std::string_view text, float& value) {
+    return asciiscan::TrySingle(KeepNumericChars(text), value);
+}
+
+// The same where the file must hold a number: a text without one raises Exception.
+float RequiredNumericValue(std::string_view text) { return CheckedSingle(StrToFloatPoint(KeepNumericChars(text))); }
+
+// Whether only blanks and line ends are left in the file; the position is kept.
+bool OnlySeparatorsLeft(std::istream& F) {
+    if (DocAtEnd(F)) return true;
+    F.clear();
+    const std::streampos here = F.tellg();
+    const bool end = AtEndOfItems(F);
+    F.clear();
+    F.seekg(here);
+    return end;
+}
+
+// Reading steps 5 and 6: round((end - start) / step) + 1 counts, eight to a line. Reading stops at
+// the end of the data, so a header that promises more counts than the file holds never makes
+// up counts or sizes anything beyond the file.
+void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
+    const double intervals = (static_cast<double>(Scan.ENDPOSITION) - Scan.STARTPOSITION) / Scan.STEP;
+    if (!std::isfinite(intervals)) Fail("No point count in the header");
+    const double n = RoundHalfEven(intervals);
+    if (n < 0) return;
+    if (n + 1 > static_cast<double>(kMaxScanPoints)) Fail("Point count of the header out of range");
+    const auto total = static_cast<std::int64_t>(n);
+    const std::int64_t fullLines = total / kCountsPerLine;
+    const std::int64_t rest = total - kCountsPerLine * fullLines + 1;
+
+    std::string text;
+    auto readCount = [&]() {
+        if (DocAtEnd(F)) return false;
+        // The integer at the start of the value: a "," or "/" after it is ignored.
+        ReadUntilDelimiter(F, ',', text);
+        text = Trim(text);
+        // A value missing from a short line is 0, unless the data end there: no counts are made
+        // up after the last one of the file or for the closing "/".
+        if (text.empty() ? OnlySeparatorsLeft(F) : text.front() == '/') return false;
+        Scan.IOBS.push_back(LenientStrToInt(text));
+        ++Scan.NOOFDATAPOINTS;
+        return true;
+    };
+    for (std::int64_t line = 0; line < fullLines; ++line) {
+        for (int i = 0; i < kCountsPerLine; ++i)
+            if (!readCount()) return;
+        SkipDocLine(F);
+    }
+    for (std::int64_t i = 0; i < rest; ++i)
+        if (!readCount()) return;
+}
+
+void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+    asciiscan::PresetScanFields(Scan);
+    asciiscan::SharedHeaderReader header;
+    static constexpr std::string_view kKeys[] = {
+        "SampleIdent",   "Title1",         "Title2",           "DiffrType",   "DiffrNumber",
+        "LabdaAlpha1",   "LabdaAlpha2",    "RatioAlpha21",     "DivergenceSlit", "ReceivingSlit",
+        "GeneratorVoltage", "TubeCurrent", "FileDateTime",
+    };
+    std::string line;
+    for (const std::string_view key : kKeys) {
+        if (!asciiscan::FindLineContaining(F, key, line)) continue;
+        if (header.Read(key, line, Scan, Options)) continue;
+        if (key == "RatioAlpha21") {
+            float ratio = 0;
+            if (asciiscan::TrySingle(DocValue(line, 15, 7), ratio)) {
+                Options.STARTA2A1 = ratio;
+                Options.KA2KA1RATIO = ratio;
+                if (ratio < 0.001) {
+                    Options.MONOCHROM = true;
+                    Scan.PRIMMONOCHROM = true;
+                }
+            }
+        } else if (key == "DivergenceSlit") {
+            if (line.find("Fixed") != std::string::npos) {
+                Scan.DIVSLITTYPE = 0;
+                asciiscan::FixedSlitSize(line, Scan.DIVSLIT);
+            }
+            if (asciiscan::IsAutomaticSlit(line)) {
+                Scan.DIVSLITTYPE = 1;
+                NumericValue(line, Scan.IRRADIATEDLENGTH);
+            }
+        }
+    }
+
+    if (asciiscan::ReadRangeLines(F, Scan, false) == asciiscan::HeaderEnd::RawScan) ReadCounts(F, Scan);
+    Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
+    Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
+    Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
+}
+
+}  // namespace
+
+// ---- Shared header reading -----------------------------------------------------------------
+
+namespace asciiscan {
+
+bool TrySingle(std::string_view Text, float& Value) {
+    double v = 0;
+    if (!TryStrToFloatPoint(Text, v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    Value = static_cast<float>(v);
+    return true;
+}
+
+bool FindLineContaining(std::istream& F, std::string_view Key, std::string& Line) {
+    while (!DocAtEnd(F)) {
+        Line = ReadDocLine(F);
+        if (Line.find(Key) == std::string::npos) continue;
+        // A key on the last line counts as missing, as the search ends with the file.
+        if (!DocAtEnd(F)) return true;
+        break;
+    }
+    F.clear();
+    F.seekg(0);
+    Line.clear();
+    return false;
+}
+
+void PresetScanFields(TMeasurementParameter& Scan) {
+    Scan.NOOFDATAPOINTS = 0;
+    Scan.SAMPLEIDENT.clear();
+    Scan.TITEL.clear();
+    Scan.OPERATOR.clear();
+    Scan.DATETIME.clear();
+    Scan.GENERATORSET.clear();
+    Scan.DIFFRTYPE.clear();
+    Scan.SCANTYPE.clear();
+    Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
+    Scan.RECSLIT = 0;
+    Scan.SCANSTEPTIME = -1;
+    Scan.DIFFRNUMBER = -1;
+}
+
+bool SharedHeaderReader::Read(std::string_view Key, const std::string& Line, TMeasurementParameter& Scan,
+                              TOptional& Options) {
+    double number = 0;
+    if (Key == "SampleIdent") {
+        Scan.SAMPLEIDENT = DropLastTwo(DocValue(Line, 13));
+    } else if (Key == "Title1" || Key == "Title2") {
+        const std::string title = DocValue(Line, 8);
+        if (!title.empty()) Scan.TITEL.push_back(DropLastTwo(title));
+    } else if (Key == "DiffrType") {
+        Scan.DIFFRTYPE = DropLastTwo(DocValue(Line, 11));
+    } else if (Key == "DiffrNumber") {
+        if (NumericValue(DocValue(Line, 13), number)) Scan.DIFFRNUMBER = RoundToInt32(number);
+    } else if (Key == "LabdaAlpha1") {
+        NumericValue(DocValue(Line, 13), Options.RADIATION);
+    } else if (Key == "LabdaAlpha2") {
+        NumericValue(DocValue(Line, 13), Options.KALPHA2);
+    } else if (Key == "ReceivingSlit") {
+        NumericValue(DocValue(Line, 15), Scan.RECSLIT);
+    } else if (Key == "GeneratorVoltage" || Key == "TubeCurrent") {
+        // The value from its column up to the next ",": the writer's field, however many digits.
+        const std::string text = UpToComma(DocValue(Line, Key == "TubeCurrent" ? 13 : 18));
+        if (Key == "GeneratorVoltage") Voltage = text;
+        else Scan.GENERATORSET = Voltage + " kV,  " + text + " mA";
+    } else if (Key == "FileDateTime") {
+        Scan.DATETIME = DropLastTwo(DocValue(Line, 14));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool FixedSlitSize(const std::string& Line, float& Size) {
+    return TrySingle(UpToComma(DocValue(Line, 22)), Size);
+}
+
+bool IsAutomaticSlit(const std::string& Line) {
+    return UpperCase(Line).find("AUTOMATIC") != std::string::npos || Line.find("ADS") != std::string::npos;
+}
+
+HeaderEnd ReadRangeLines(std::istream& F, TMeasurementParameter& Scan, bool PeakFile) {
+    while (!DocAtEnd(F)) {
+        const std::string line = ReadDocLine(F);
+        const std::string head = DocHead(line, 7);
+        if (head == "RawScan") return HeaderEnd::RawScan;
+        if (PeakFile && head == "Peaks,/") return HeaderEnd::Peaks;
+        if (head == "ScanTyp") {
+            Scan.SCANTYPE = Trim(DropLastTwo(DocValue(line, 10)));
+        } else if (head == "DataAng") {
+            // Start and end, each up to the next ",".
+            const std::string values = DocValue(line, 16);
+            const std::size_t comma = values.find(',');
+            const std::string start = values.substr(0, comma);
+            const std::string end = comma == std::string::npos ? std::string() : UpToComma(values.substr(comma + 1));
+            Scan.STARTPOSITION = RequiredNumericValue(start);
+            Scan.ENDPOSITION = RequiredNumericValue(end);
+        } else if (head == "ScanSte") {
+            const std::string value = DocValue(line, 14, 8);
+            if (DocValue(line, 8, 6) == "pSize,") {
+                Scan.STEP = RequiredNumericValue(value);
+            } else {
+                float time = 0;
+                const bool valid = NumericValue(value, time);
+                Scan.SCANTIME = time;
+                if (valid) Scan.SCANSTEPTIME = time;
+            }
+        }
+    }
+    return HeaderEnd::EndOfFile;
+}
+
+// ---- Shared header writing -----------------------------------------------------------------
+
+std::string IdentLines(const TMeasurementParameter& Scan) {
+    const std::string title1 = Scan.TITEL.empty() ? std::string() : Trim(Scan.TITEL[0]);
+    const std::string title2 = Scan.TITEL.size() < 2 ? std::string() : Scan.TITEL[1];
+    std::string s;
+    s.append("SampleIdent,").append(Trim(Scan.SAMPLEIDENT.str())).append(",/").append(kLineEnd);
+    s.append("Title1,").append(title1).append(",/").append(kLineEnd);
+    s.append("Title2,").append(title2).append(",/").append(kLineEnd);
+    s.append("DiffrType,").append(Trim(Scan.DIFFRTYPE.str())).append(",/").append(kLineEnd);
+    s.append("DiffrNumber,  ").append(IntToStr(Scan.DIFFRNUMBER)).append(",/").append(kLineEnd);
+    return s;
+}
+
+std::string AnodeLine(float Lambda) {
+    const std::uint8_t anode = WavelengthToAnodeMaterial(Lambda);
+    const std::string symbol = anode == kAnodeOther ? std::string("Special") : AnodeMeterialToName(anode);
+    return "Anode," + symbol + ",/" + kLineEnd;
+}
+
+std::string WavelengthLine(std::string_view Key, float Value) {
+    return std::string(Key) + "," + FormatFixedWidth(Value, 8, 5) + ",/" + kLineEnd;
+}
+
+std::string SlitLines(const TMeasurementParameter& Scan) {
+    std::string s;
+    if (Scan.DIVSLITTYPE == 1) {
+        s.append("DivergenceSlit,Automatic,").append(IntToStr(RoundToInt32(Scan.IRRADIATEDLENGTH)));
+    } else {
+        const float size = Scan.DIVSLIT < 0.01f ? 0.5f : Scan.DIVSLIT;
+        s.append("DivergenceSlit,Fixed,").append(FormatFixedWidth(size, 5, 2));
+    }
+    s.append(",/").append(kLineEnd);
+    const float recSlit = Scan.RECSLIT < 0.0001f ? 0.1f : Scan.RECSLIT;
+    s.append("ReceivingSlit,").append(FormatFixedWidth(recSlit, 5, 2)).append(",/").append(kLineEnd);
+    return s;
+}
+
+std::string GeneratorRangeAndTimeLines(const TMeasurementParameter& Scan) {
+    // The tube voltage and current: the integers right before "kV" and "mA"; "0" without them.
+    std::uint16_t kV = 0, mA = 0;
+    if (!Trim(Scan.GENERATORSET.str()).empty()) {
+        binaryscan::GeneratorValue(Scan.GENERATORSET, "kV", kV);
+        binaryscan::GeneratorValue(Scan.GENERATORSET, "mA", mA);
+    }
+    const double start = Scan.STARTPOSITIONORG;
+    const double end = (static_cast<double>(Scan.IOBS.size()) - 1) * Scan.STEP + start;
+    const std::string scanType = Trim(Scan.SCANTYPE.str());
+    const float stepTime = Scan.SCANSTEPTIME < 0.0001f ? 1.0f : Scan.SCANSTEPTIME;
+
+    std::string s;
+    s.append("GeneratorVoltage,  ").append(IntToStr(kV)).append(",/").append(kLineEnd);
+    s.append("TubeCurrent,  ").append(IntToStr(mA)).append(",/").append(kLineEnd);
+    s.append("FileDateTime, ").append(Trim(Scan.DATETIME.str())).append(",/").append(kLineEnd);
+    s.append("DataAngleRange,")
+        .append(FormatFixedWidth(start, 9, 4))
+        .append(",")
+        .append(FormatFixedWidth(end, 9, 4))
+        .append(",/")
+        .append(kLineEnd);
+    s.append("ScanStepSize,").append(FormatFixedWidth(Scan.STEP, 8, 3)).append(",/").append(kLineEnd);
+    s.append("ScanType,").append(scanType.empty() ? std::string("STEP") : scanType).append(",/").append(kLineEnd);
+    s.append("ScanStepTime,  ").append(FormatFixedWidth(stepTime, 2, 2)).append(",/").append(kLineEnd);
+    return s;
+}
+
+}  // namespace asciiscan
+
+// ---- Reading -------------------------------------------------------------------------------
+
+static_assert(std::is_same_v<decltype(&ImportUDF), ScanReader>);
+static_assert(std::is_same_v<decltype(&ExportUDF), ScanWriter>);
+
+void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
+    Scan.RAWDATAORG = kRawDataOrgUDF;
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream file;
+    if (!OpenTextFile(fileName, file, Status)) return;
+    try {
+        ReadUdf(file, Scan, Options);
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
+    float k1 = 0, k2 = 0, kb = 0;
+    GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+
+    std::string s = asciiscan::IdentLines(Scan);
+    s += asciiscan::AnodeLine(k1);
+    s += asciiscan::WavelengthLine("LabdaAlpha1", k1);
+    s += asciiscan::WavelengthLine("LabdaAlpha2", k2);
+    s += asciiscan::WavelengthLine("RatioAlpha21", Options.KA2KA1RATIO);
+    s += asciiscan::SlitLines(Scan);
+    s.append(Options.MONOCHROM ? "MonochromatorUsed,YES ,/" : "MonochromatorUsed,NO  ,/").append(kLineEnd);
+    s += asciiscan::GeneratorRangeAndTimeLines(Scan);
+    s.append("RawScan").append(kLineEnd);
+
+    // Eight counts a line; the last count keeps its "," before a "/" on the same line, unless it
+    // completed a line, when "/" stands on a line of its own.
+    for (std::size_t i = 0; i < Scan.IOBS.size(); ++i) {
+        s += FormatIntWidth(Scan.IOBS[i], 8);
+        s += i % kCountsPerLine == kCountsPerLine - 1 ? kLineEnd : ",";
+    }
+    s.append("/").append(kLineEnd);
+    SaveScanFile(FileName, s, Status);
+}
+
+}  // namespace qv

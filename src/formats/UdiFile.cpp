@@ -1,0 +1,161 @@
+#include "formats/UdiFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <string_view>
+#include <type_traits>
+
+#include "core/Anodes.h"
+#include "core/Enums.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/PeakTableSummary.h"
+#include "core/Rounding.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "formats/DocumentText.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/UdfFile.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr std::uint8_t kPeakOriginUDIFile = 7;
+
+void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+    asciiscan::PresetScanFields(Scan);
+    asciiscan::SharedHeaderReader header;
+    static constexpr std::string_view kKeys[] = {
+        "SampleIdent",   "Title1",        "Title2",           "DiffrType",        "DiffrNumber",
+        "LabdaAlpha1",   "LabdaAlpha2",   "RatioAlpha21",     "DivergenceSlit",   "ReceivingSlit",
+        "MonochromatorUsed", "GeneratorVoltage", "TubeCurrent", "FileDateTime",
+    };
+    std::string line;
+    for (const std::string_view key : kKeys) {
+        if (!asciiscan::FindLineContaining(F, key, line)) continue;
+        if (header.Read(key, line, Scan, Options)) continue;
+        if (key == "RatioAlpha21") {
+            float ratio = 0;
+            if (asciiscan::TrySingle(DocValue(line, 15, 7), ratio)) {
+                Options.STARTA2A1 = ratio;
+                Options.KA2KA1RATIO = ratio;
+            }
+        } else if (key == "DivergenceSlit") {
+            if (line.find("Fixed") != std::string::npos) asciiscan::FixedSlitSize(line, Scan.DIVSLIT);
+            if (asciiscan::IsAutomaticSlit(line)) {
+                Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
+                Scan.DIVSLITTYPE = 1;
+            }
+        } else if (key == "MonochromatorUsed") {
+            const bool monochrom = line.find("YES") != std::string::npos;
+            Options.MONOCHROM = monochrom;
+            Scan.PRIMMONOCHROM = monochrom;
+            if (monochrom) {
+                Options.KA2KA1RATIO = 0;
+                Options.STARTA2A1 = 0;
+            }
+        }
+    }
+}
+
+// One peak line: the position in the first 9 characters, the relative intensity in the 4 from
+// column 10; false when either is no number.
+bool ParsePeakLine(const std::string& line, float& position, std::int32_t& intensity) {
+    return asciiscan::TrySingle(DocValue(line, 1, 9), position) && TryStrToInt(DocValue(line, 10, 4), intensity);
+}
+
+void ReadPeaks(std::istream& F, const TOptional& Options, TPeakTable& Peaks) {
+    const TUserSettings& settings = GetUserSettings();
+    Peaks.NOOFPEAKS = 0;
+    Peaks.PEAKHEIGHTMAX = 0;
+    // Every line up to "/" counts, the last line of a list without "/" included.
+    while (!DocAtEnd(F)) {
+        const std::string line = ReadDocLine(F);
+        if (Trim(line) == "/") break;
+        float position = 0;
+        std::int32_t intensity = 0;
+        if (!ParsePeakLine(line, position, intensity) || Peaks.NOOFPEAKS >= kMaxPeaks) continue;
+        if (Options.TIPWIDTHTOFWHM == 0) Fail("Division by zero");
+        const std::int32_t i = Peaks.NOOFPEAKS + 1;
+        Peaks.NOOFPEAKS = i;
+        Peaks.PEAKHEIGHT[i] = static_cast<float>(intensity * 100.0);
+        Peaks.PEAKHEIGHTMAX = std::max(Peaks.PEAKHEIGHTMAX, Peaks.PEAKHEIGHT[i]);
+        Peaks.TWOTHETA[i] = position;
+        Peaks.FWHM[i] = settings.HwbParameter;
+        Peaks.AREA[i] = settings.HwbParameter * Peaks.PEAKHEIGHT[i];
+        Peaks.PROFILEETA[i] = settings.EtaParameter;
+        Peaks.SOURCE[i] = kPeakOriginUDIFile;
+        Peaks.INCLUDED[i] = true;
+        Peaks.TIPWIDTH[i] = Peaks.FWHM[i] / Options.TIPWIDTHTOFWHM;
+        Peaks.ALPHA2[i] = Options.MONOCHROM ? ksPureKA1 : ksUndefined;
+    }
+}
+
+// round(height * 100 / base); 0 when that is no finite number.
+std::int64_t RelativeIntensity(float height, float base) {
+    const double relative = height * 100.0 / base;
+    return std::isfinite(relative) ? RoundToInt64(relative) : 0;
+}
+
+}  // namespace
+
+// ---- Reading -------------------------------------------------------------------------------
+
+static_assert(std::is_same_v<decltype(&ImportUDI), PeakReader>);
+static_assert(std::is_same_v<decltype(&ExportUDI), PeakWriter>);
+
+void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status) {
+    Scan.RAWDATAORG = kRawDataOrgUDI;
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream file;
+    if (!OpenTextFile(fileName, file, Status)) return;
+    try {
+        ReadHeader(file, Scan, Options);
+        if (asciiscan::ReadRangeLines(file, Scan, true) != asciiscan::HeaderEnd::EndOfFile)
+            ReadPeaks(file, Options, Peaks);
+        Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
+        Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
+    } catch (const std::exception&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (Peaks.NOOFPEAKS == 0) {
+        ReportNoPeaks();
+        Status = kStatusReadFailed;
+    }
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void ExportUDI(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status,
+               bool WriteExcluded, bool WriteIncluded, const TPeakTable& Peaks) {
+    std::string s = asciiscan::IdentLines(Scan);
+    s += asciiscan::AnodeLine(Options.RADIATION);
+    s += asciiscan::WavelengthLine("LabdaAlpha1", Options.RADIATION);
+    s += asciiscan::WavelengthLine("LabdaAlpha2", Options.KALPHA2);
+    s += asciiscan::WavelengthLine("RatioAlpha21", Options.KA2KA1RATIO);
+    s += asciiscan::SlitLines(Scan);
+    s.append(Options.MONOCHROM ? "MonochromatorUsed, YES,/" : "MonochromatorUsed, NO,/").append(kLineEnd);
+    s += asciiscan::GeneratorRangeAndTimeLines(Scan);
+    s.append(Scan.DIVSLITTYPE == 1 ? "ConvertedTo, AUTO,/" : "ConvertedTo, FIXED,/").append(kLineEnd);
+    s.append("Peaks,/").append(kLineEnd);
+
+    // PEAKHEIGHTMAX is kept up to date by the views only; without it the relative intensities
+    // would all be written as 0.
+    const float base = Peaks.PEAKHEIGHTMAX > 0 ? Peaks.PEAKHEIGHTMAX : MaxPeakHeight(Peaks);
+    const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
+    for (std::int32_t i = 1; i <= last; ++i) {
+        if (!PeakIsWritten(Peaks, i, WriteExcluded, WriteIncluded)) continue;
+        s.append(FormatFixedWidth(Peaks.TWOTHETA[i], 8, 4))
+            .append(FormatIntWidth(RelativeIntensity(Peaks.PEAKHEIGHT[i], base), 5))
+            .append(kLineEnd);
+    }
+    s.append("/").append(kLineEnd);
+    SaveScanFile(FileName, s, Status);
+}
+
+}  // namespace qv

@@ -1,0 +1,154 @@
+#include "engines/CifSource.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../core/TempConfig.h"
+
+namespace qv {
+namespace {
+
+class CifSourceTest : public ::testing::Test {
+protected:
+    // Opens a CIF written from the text; fails the test when it does not open.
+    void Open(const std::string& text) {
+        const std::string path = config_.Path("test.cif");
+        test::WriteFileBytes(path, text);
+        source_->init_(1, 2, 3, 6);
+        ASSERT_GT(source_->ocif_(path), 0);
+    }
+
+    std::string Char(const std::string& item) {
+        std::string text = "stale";
+        return source_->char_(item, text) > 0 ? text : "<not found>";
+    }
+
+    test::TempConfig config_;
+    std::unique_ptr<CifSource> source_ = NewCifSource();
+};
+
+TEST_F(CifSourceTest, WalksTheDataBlocksAndEntersThemByName) {
+    Open("# comment\r\ndata_first\r\n_a 1\r\nglobal_\r\n_g 2\r\ndata_Second\r\n_a 3\r\n");
+    std::string name;
+    EXPECT_EQ(source_->mbloc(name), 0);  // no block entered yet
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_GT(source_->mbloc(name), 0);
+    EXPECT_EQ(name, "first");
+    ASSERT_GT(source_->data_(" "), 0);
+    source_->mbloc(name);
+    EXPECT_EQ(name, "");  // the global block has no name
+    ASSERT_GT(source_->data_(" "), 0);
+    source_->mbloc(name);
+    EXPECT_EQ(name, "Second");
+    EXPECT_EQ(source_->data_(" "), 0);
+
+    EXPECT_GT(source_->data_("FIRST"), 0);  // names without regard to case
+    EXPECT_EQ(Char("_A"), "1");
+    EXPECT_EQ(source_->data_("third"), 0);
+    EXPECT_EQ(Char("_a"), "1");  // still in the block entered last
+}
+
+TEST_F(CifSourceTest, ReadsTextsAndNumbersWithUncertainties) {
+    Open("data_x\n_t1 plain\n_t2 'two words'\n_t3 \"it's\"\n_unknown ?\n_inapplicable .\n"
+         "_n1 1.5406(2)\n_n2 100(10)\n_n3 2.5e3(4)\n_n4 833.\n_n5 abc\n_n6 -7\n_n7 1e99\n");
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_t1"), "plain");
+    EXPECT_EQ(Char("_t2"), "two words");
+    EXPECT_EQ(Char("_t3"), "it's");
+    EXPECT_EQ(Char("_unknown"), "<not found>");
+    EXPECT_EQ(Char("_inapplicable"), "<not found>");
+    EXPECT_EQ(Char("_missing"), "<not found>");
+
+    struct Case {
+        const char* item;
+        bool found;
+        float value;
+        float uncertainty;
+    };
+    for (const Case& c : {Case{"_n1", true, 1.5406f, 0.0002f}, Case{"_n2", true, 100, 10}, Case{"_n3", true, 2500, 400},
+                          Case{"_n4", true, 833, 0}, Case{"_n5", false, -1, -1}, Case{"_n6", true, -7, 0},
+                          Case{"_n7", false, -1, -1}, Case{"_unknown", false, -1, -1}, Case{"_t1", false, -1, -1}}) {
+        SCOPED_TRACE(c.item);
+        float value = -1;
+        float uncertainty = -1;
+        EXPECT_EQ(source_->numb_(c.item, value, uncertainty) > 0, c.found);
+        EXPECT_FLOAT_EQ(value, c.value);
+        EXPECT_FLOAT_EQ(uncertainty, c.uncertainty);
+    }
+}
+
+TEST_F(CifSourceTest, LoopsAreReadPacketByPacket) {
+    Open("data_x\n_single 5\nloop_\n_id\n_v\na 1\nb 2\nc 3\n");
+    ASSERT_GT(source_->data_(" "), 0);
+    float v = 0;
+    float u = 0;
+    // Rows whose value is skipped stay aligned: re-reading the id moves the whole loop on.
+    EXPECT_EQ(Char("_id"), "a");
+    EXPECT_NE(source_->mloop(), 0);
+    EXPECT_EQ(Char("_id"), "b");
+    ASSERT_GT(source_->numb_("_v", v, u), 0);
+    EXPECT_FLOAT_EQ(v, 2);
+    EXPECT_NE(source_->mloop(), 0);
+    EXPECT_EQ(Char("_missing"), "<not found>");
+    EXPECT_NE(source_->mloop(), 0);  // an item not found leaves it
+    EXPECT_EQ(Char("_single"), "5");
+    EXPECT_EQ(source_->mloop(), 0);  // a non-looped item resets it
+    ASSERT_GT(source_->numb_("_v", v, u), 0);  // "_v" was read in row 2: row 3
+    EXPECT_FLOAT_EQ(v, 3);
+    EXPECT_EQ(source_->mloop(), 0);
+    EXPECT_EQ(Char("_id"), "c");
+    EXPECT_EQ(Char("_id"), "<not found>");  // past the last row
+    EXPECT_EQ(source_->mloop(), 0);
+
+    // Entering the block again starts its loops from the top.
+    ASSERT_GT(source_->data_("x"), 0);
+    EXPECT_EQ(Char("_id"), "a");
+}
+
+TEST_F(CifSourceTest, TextFieldsAreReturnedLineByLine) {
+    Open("data_x\n_f\n;Al2\nO3\n;\n_g\n;\nfirst\n;\n_h 'one line'\n");
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_f"), "Al2");
+    EXPECT_NE(source_->mtext(), 0);
+    EXPECT_EQ(Char("_f"), "O3");
+    EXPECT_EQ(source_->mtext(), 0);
+    EXPECT_EQ(Char("_f"), "Al2");  // read again from its first line
+
+    EXPECT_EQ(Char("_g"), "");  // the text after the opening semicolon
+    EXPECT_NE(source_->mtext(), 0);
+    EXPECT_EQ(Char("_h"), "one line");  // another item ends the text
+    EXPECT_EQ(source_->mtext(), 0);
+}
+
+TEST_F(CifSourceTest, FilesThatDoNotOpenLeaveAMessage) {
+    for (const std::string& path : {config_.Path("missing.cif"), config_.Folder()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(source_->ocif_(path), 0);
+        std::string message;
+        EXPECT_EQ(source_->geterr(message), 1);
+        EXPECT_NE(message.find(path.substr(0, path.size() - 1)), std::string::npos);
+        EXPECT_EQ(source_->geterr(message), 0);  // handed over once
+        EXPECT_EQ(source_->data_(" "), 0);
+    }
+
+    const std::string broken = config_.Path("broken.cif");
+    test::WriteFileBytes(broken, "data_x\nloop_\n_a\n_b\n1 2 3\n");
+    EXPECT_EQ(source_->ocif_(broken), 0);
+    std::string message;
+    EXPECT_EQ(source_->geterr(message), 1);
+    EXPECT_GT(message.size(), 3u);
+
+    // A file of comments only opens and has no blocks.
+    const std::string empty = config_.Path("empty.cif");
+    test::WriteFileBytes(empty, "# nothing here\n");
+    EXPECT_GT(source_->ocif_(empty), 0);
+    EXPECT_EQ(source_->data_(" "), 0);
+    EXPECT_EQ(source_->geterr(message), 0);
+    source_->purge_();
+    EXPECT_EQ(source_->data_(" "), 0);
+}
+
+}  // namespace
+}  // namespace qv

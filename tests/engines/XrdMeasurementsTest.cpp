@@ -1,0 +1,3 @@
+#include "engines/XrdMeasurements.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,103 @@
+#include "formats/DfaFile.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TextScanFixture.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+using test::JoinLines;
+
+// The eight header lines: start, end, an unread line, step, four unread lines.
+std::string DfaHeader(const std::string& start, const std::string& end, const std::string& step,
+                      const std::string& eol = "\r\n") {
+    return JoinLines({start + " first", end, "unread", step, "a", "b", "c", "d"}, eol);
+}
+
+std::string CountLines(int n, int first = 100, const std::string& eol = "\r\n") {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += std::to_string(first + i) + eol;
+    return text;
+}
+
+class DfaFile : public test::TextScanFileTest {
+protected:
+    void SetUp() override {
+        TextScanFileTest::SetUp();
+        scan.RAWDATAORG = 5;  // the format has no code of its own
+    }
+    void Read(const std::string& path) {
+        scan.SCANNAME = path;
+        ImportDFA(scan, status);
+    }
+};
+
+TEST_F(DfaFile, ReadsACountForEveryPositionFromStartToEnd) {
+    Read(WriteText("scan.dfa", DfaHeader("10", "20", "0.02") + CountLines(501)));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(notifier.Empty());
+    ASSERT_EQ(scan.IOBS.size(), 501u);
+    EXPECT_EQ(scan.IOBS.front(), 100);
+    EXPECT_EQ(scan.IOBS.back(), 600);
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 501);
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 20);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
+    EXPECT_EQ(scan.RAWDATAORG, 5);
+}
+
+TEST_F(DfaFile, FileEndingEarlyEndsTheScanAtItsLastCount) {
+    // LF line ends, no line end after the last count.
+    std::string text = DfaHeader("10", "20", "0.02", "\n") + CountLines(500, 100, "\n");
+    text.pop_back();
+    Read(WriteText("short.dfa", text));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS.size(), 500u);
+    EXPECT_EQ(scan.IOBS.back(), 599);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 19.98f);
+
+    // A header promising a million points over a file of three counts allocates nothing more.
+    InitMeasurementParameter(scan);
+    Read(WriteText("lying.dfa", DfaHeader("0", "1000", "0.001") + CountLines(3)));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{100, 101, 102}));
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 0.002f);
+}
+
+TEST_F(DfaFile, CountLineWithTwoNumbersStoresTheFirst) {
+    Read(WriteText("two.dfa", DfaHeader("10", "10.04", "0.02") + JoinLines({"7 8", "9", "  11  x"})));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{7, 9, 11}));
+}
+
+TEST_F(DfaFile, OneCountIsTooFew) {
+    Read(WriteText("one.dfa", DfaHeader("10", "10.02", "0.02") + CountLines(1)));
+    EXPECT_EQ(status, kStatusReadFailed);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{TooFewPoints()});
+}
+
+TEST_F(DfaFile, ReadErrors) {
+    const std::string cases[] = {
+        DfaHeader("10", "20", "0") + CountLines(3),            // zero step
+        DfaHeader("ten", "20", "0.02") + CountLines(3),        // header line without a number
+        DfaHeader("10", "20", "0.02") + "12\r\n13.5\r\n",      // count that is no integer
+        DfaHeader("0", "1e9", "0.001") + CountLines(3),        // more points than a scan holds
+        DfaHeader("20", "10", "0.02") + CountLines(3),         // end before start
+    };
+    for (const std::string& text : cases) {
+        notifier.Clear();
+        InitMeasurementParameter(scan);
+        const std::string path = WriteText("bad.dfa", text);
+        Read(path);
+        EXPECT_EQ(status, kStatusReadFailed) << text;
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)}) << text;
+    }
+}
+
+}  // namespace
+}  // namespace qv

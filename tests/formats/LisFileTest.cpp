@@ -1,0 +1,144 @@
+#include "formats/LisFile.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TextScanFixture.h"
+#include "core/NumberText.h"
+#include "core/SystemUtil.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+using test::JoinLines;
+
+// A label line whose value starts at column 27 (or at Column).
+std::string Labelled(const std::string& label, const std::string& value, std::size_t column = 27) {
+    std::string line = label + " ";
+    line.resize(column - 3, ' ');
+    return line + ": " + value;
+}
+
+// "File angle range" with start in columns 29-35 and end in columns 39-45.
+std::string RangeLine(const std::string& start, const std::string& end) {
+    return Labelled("File angle range", "  " + start + "   " + end);
+}
+
+// A data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
+std::string DataLine(const std::string& angle, const std::vector<std::string>& counts) {
+    std::string line = std::string(9 - angle.size(), ' ') + angle;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::size_t width = i == 0 ? 11 : 12;
+        if (i > 0) line += ' ';
+        line += std::string(width - counts[i].size(), ' ') + counts[i];
+    }
+    return line;
+}
+
+std::string Listing(const std::string& divSlit, const std::vector<std::string>& data,
+                    const std::string& range = RangeLine("  5.000", " 40.000")) {
+    std::vector<std::string> lines = {
+        "Listing of the scan",
+        Labelled("Sample identification", "Quartz powder  "),
+        Labelled("Measurement date/time", "14-Mar-2005 10:05"),
+        Labelled("Diffractometer system", "KT4500"),
+        Labelled("Generator settings", "45 kV, 40 mA"),
+        Labelled("Step size", "0.020", 29),
+        Labelled("Divergence slit", divSlit),
+        range,
+        "",
+        "    Angle     Counts",
+        "    -----     ------",
+    };
+    lines.insert(lines.end(), data.begin(), data.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class LisFile : public test::TextScanFileTest {
+protected:
+    void Read(const std::string& path) {
+        scan.SCANNAME = path;
+        ImportLIS(scan, status);
+    }
+};
+
+TEST_F(LisFile, ReadsHeaderAndCountColumns) {
+    const std::vector<std::string> data = {
+        DataLine("5.000", {"100", "101", "102", "103", "104"}),
+        DataLine("5.100", {"200", "201", "202", "203"}),
+        "",
+        // A first count that is no number is 0; a further one is left out.
+        DataLine("5.180", {"abc", "301", "x", "303"}),
+    };
+    scan.DIVSLITTYPE = 0;
+    Read(WriteText("scan.lis", Listing("Automatic 12 mm", data)));
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(notifier.Empty());
+    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104, 200, 201, 202, 203, 0, 301, 303}));
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 12);
+    EXPECT_EQ(scan.RAWDATAORG, 12);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 5.0f);
+    // The end follows from the counts read, not from the listing's range.
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 5.22f);
+    EXPECT_EQ(scan.SAMPLEIDENT, "Quartz powder");
+    EXPECT_EQ(scan.DATETIME, "14-Mar-2005 10:05");
+    EXPECT_EQ(scan.DIFFRTYPE, "KT4500");
+    EXPECT_EQ(scan.GENERATORSET, "45 kV, 40 mA");
+    EXPECT_EQ(scan.DIVSLITTYPE, 1);
+    EXPECT_FLOAT_EQ(scan.IRRADIATEDLENGTH, 12.0f);
+    EXPECT_FLOAT_EQ(scan.DIVSLIT, 0.75f);
+    EXPECT_EQ(scan.RECSLIT, 0);
+    EXPECT_TRUE(CheckReadScan(scan, status));
+}
+
+TEST_F(LisFile, OnlyTheCapitalisedWordMeansTheAutomaticSlit) {
+    scan.DIVSLITTYPE = 1;
+    scan.IRRADIATEDLENGTH = 3;
+    const std::vector<std::string> data = {DataLine("5.000", {"1", "2", "3"})};
+    Read(WriteText("fixed.lis", Listing("automatic 12 mm", data, RangeLine("  5.000", "  5.040"))));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.DIVSLITTYPE, 0);
+    EXPECT_FLOAT_EQ(scan.IRRADIATEDLENGTH, 3.0f);
+}
+
+TEST_F(LisFile, Refusals) {
+    const std::vector<std::string> data = {DataLine("5.000", {"1", "2", "3"})};
+    struct Case {
+        const char* name;
+        std::string text;
+        bool readError;  // else "No data points found in the file."
+    };
+    std::string noColumns = Listing("1", data);
+    noColumns.erase(noColumns.find("    Angle"), 4);
+    std::string noRange = Listing("1", data);
+    noRange.erase(noRange.find("File angle range"), 4);
+    const Case cases[] = {
+        {"no column header", noColumns, false},
+        {"one count", Listing("1", {DataLine("5.000", {"1"})}), false},
+        {"no angle range", noRange, true},
+        {"range is no number", Listing("1", data, RangeLine("  abc  ", " 40.000")), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitMeasurementParameter(scan);
+        notifier.Clear();
+        const std::string path = WriteText("bad.lis", c.text);
+        Read(path);
+        EXPECT_EQ(status, 999);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
+    }
+
+    notifier.Clear();
+    Read(config.Path("missing.lis"));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+}
+
+}  // namespace
+}  // namespace qv

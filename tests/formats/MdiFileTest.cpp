@@ -1,0 +1,106 @@
+#include "formats/MdiFile.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TextScanFixture.h"
+#include "core/SystemUtil.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+using test::JoinLines;
+
+class MdiFile : public test::TextScanFileTest {
+protected:
+    void Read(const std::string& path) {
+        scan.SCANNAME = path;
+        ImportMDI(scan, options, status);
+    }
+};
+
+TEST_F(MdiFile, ReadsDateTitleParametersAndCounts) {
+    for (const std::string eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol.size());
+        InitMeasurementParameter(scan);
+        InitOptional(options);
+        Read(WriteText("scan.mdi", JoinLines({"03/14/05 @ 10:05 DIF Quartz", " 5.00 0.02 1.0 Cu 1.5406 5.10 6",
+                                              " 100 200.4 300.5", "   401.5", "500 600"},
+                                             eol)));
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(notifier.Empty());
+        EXPECT_EQ(scan.RAWDATAORG, 36);
+        EXPECT_EQ(scan.DATETIME, "03/14/05  10:05");
+        EXPECT_EQ(scan.TITEL, (TDynamicStringarray{"Quartz"}));
+        // Counts are rounded, halves to even.
+        EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 200, 300, 402, 500, 600}));
+        EXPECT_EQ(scan.NOOFDATAPOINTS, 6);
+        EXPECT_FLOAT_EQ(scan.STARTPOSITION, 5.0f);
+        EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
+        EXPECT_FLOAT_EQ(scan.ENDPOSITION, 5.1f);
+        // The anode's wavelengths replace the file's.
+        EXPECT_EQ(scan.ANODEMATERIAL, 1);
+        EXPECT_EQ(options.RADIATIONTYPE, 1);
+        EXPECT_FLOAT_EQ(options.RADIATION, 1.540598f);
+        EXPECT_FLOAT_EQ(options.KALPHA2, 1.544426f);
+        EXPECT_FLOAT_EQ(options.KBETA, 1.39225f);
+        EXPECT_TRUE(CheckReadScan(scan, status));
+    }
+}
+
+TEST_F(MdiFile, FewerCountsThanAnnouncedEndTheScanEarly) {
+    // Blanks and empty lines after the last count add nothing.
+    Read(WriteText("short.mdi", "Quartz powder\r\n5 0.5 0 Mo  0.7 99 10\r\n1 2 3 4   \r\n\r\n   \r\n\r\n"));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 6.5f);
+    EXPECT_EQ(scan.TITEL, (TDynamicStringarray{"Quartz powder"}));
+    EXPECT_EQ(scan.DATETIME, "");
+    EXPECT_EQ(scan.ANODEMATERIAL, 2);
+    EXPECT_FLOAT_EQ(options.RADIATION, 0.7093187f);
+
+    // An empty first line gives no title; an unknown anode the user's wavelengths.
+    GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.1f;
+    InitMeasurementParameter(scan);
+    Read(WriteText("untitled.mdi", "\r\n5 0.5 0 Xx  0.7 99 3\r\n1 2 3\r\n"));
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(scan.TITEL.empty());
+    EXPECT_EQ(scan.ANODEMATERIAL, 10);
+    EXPECT_FLOAT_EQ(options.RADIATION, 1.1f);
+}
+
+TEST_F(MdiFile, Refusals) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool readError;  // else "No data points found in the file."
+    };
+    const Case cases[] = {
+        {"step is no number", "T\r\n5 x 0 Cu 1.54 6 3\r\n1 2 3\r\n", true},
+        {"count is no integer", "T\r\n5 0.5 0 Cu 1.54 6 3.5\r\n1 2 3\r\n", true},
+        {"count is no number", "T\r\n5 0.5 0 Cu 1.54 6 3\r\n1 two 3\r\n", true},
+        {"two counts", "T\r\n5 0.5 0 Cu 1.54 6 3\r\n1 2\r\n", false},
+        {"parameters only", "T\r\n5 0.5 0 Cu 1.54 6 3\r\n", false},
+        {"title only", "T\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitMeasurementParameter(scan);
+        notifier.Clear();
+        const std::string path = WriteText("bad.mdi", c.text);
+        Read(path);
+        EXPECT_EQ(status, 999);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
+    }
+
+    notifier.Clear();
+    Read(config.Path("missing.mdi"));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+}
+
+}  // namespace
+}  // namespace qv

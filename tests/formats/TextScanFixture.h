@@ -1,0 +1,48 @@
+#pragma once
+// Test support for the text scan files of other programs: a fixture with a fresh temporary
+// folder, a recording notifier and a reset scan record (BinaryFileTest), plus helpers that write
+// fixture text and join lines with the line end under test.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "BinaryFixture.h"
+#include "core/ResourceTexts.h"
+
+namespace qv::test {
+
+// The lines, each followed by Eol.
+inline std::string JoinLines(std::initializer_list<std::string> lines, const std::string& eol = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + eol;
+    return text;
+}
+
+// The lines of a text, split at LF with a CR before it removed; a last line without a line end
+// counts, an empty text after the last line end does not.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+class TextScanFileTest : public BinaryFileTest {
+protected:
+    std::string WriteText(const std::string& name, const std::string& text) {
+        const std::string path = config.Path(name);
+        WriteFileBytes(path, text);
+        return path;
+    }
+    std::string ReadError(const std::string& path) const { return ResText(Res::ErrorWhileReadingFile) + " " + path + "."; }
+    std::string TooFewPoints() const { return ResText(Res::NoDataPointsFoundInFile); }
+};
+
+}  // namespace qv::test

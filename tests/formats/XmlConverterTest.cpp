@@ -1,0 +1,3 @@
+#include "formats/XmlConverter.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,188 @@
+#include "formats/XyScanFiles.h"
+
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TextScanFixture.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+using test::JoinLines;
+using test::ReadFileBytes;
+using test::SplitLines;
+
+std::vector<std::int32_t> Ramp(int n, int first = 1000) {
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(n));
+    std::iota(counts.begin(), counts.end(), first);
+    return counts;
+}
+
+class XyScanFiles : public test::TextScanFileTest {
+protected:
+    void Read(const std::string& extension, const std::string& path) {
+        InitMeasurementParameter(scan);
+        scan.SCANNAME = path;
+        ImportXYFile(extension, scan, status);
+    }
+    // Writes a scan from 10 with the given step and counts; returns the path.
+    std::string Write(const std::string& extension, float step, const std::vector<std::int32_t>& counts) {
+        TMeasurementParameter out;
+        InitMeasurementParameter(out);
+        out.STARTPOSITIONORG = 10;
+        out.STEP = step;
+        out.ENDPOSITIONORG = 10 + step * static_cast<float>(counts.size() - 1);
+        out.SCANTIME = 12.5f;
+        out.IOBS = counts;
+        const std::string path = config.Path("scan" + extension);
+        ExportRietveldInput(path, extension, out, status);
+        return path;
+    }
+};
+
+// ---- Writing and reading back --------------------------------------------------------------
+
+TEST_F(XyScanFiles, RflRoundTrip) {
+    const std::string path = Write(".RFL", 0.02f, Ramp(501));
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
+    ASSERT_EQ(lines.size(), 64u);
+    EXPECT_EQ(lines[0], "  10.000   0.020  20.000      12");  // scan time rounded, halves to even
+    EXPECT_EQ(lines[1], "    1000    1001    1002    1003    1004    1005    1006    1007");
+    EXPECT_EQ(lines[63], "    1496    1497    1498    1499    1500");
+
+    Read(".rfl", path);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(notifier.Empty());
+    EXPECT_EQ(scan.IOBS, Ramp(501));
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 501);
+    EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgRFL);
+    EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 20);
+}
+
+TEST_F(XyScanFiles, RangeThatMissesAWholeNumberOfStepsByRoundingKeepsItsLastCount) {
+    // (20 - 10) / 0.1 computed from singles falls just below 100.
+    Read(".RFL", Write(".RFL", 0.1f, Ramp(101)));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, Ramp(101));
+    // (0.7 - 0.1) / 0.1 falls just below 6 even in double precision.
+    Read(".UDS", WriteText("tenth.uds", "\n\n0.1 0.1 0.7 1\n1 2 3 4 5 6 7 8\n"));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(XyScanFiles, ProAndLhpRoundTrip) {
+    const std::string pro = Write(".PRO", 0.02f, Ramp(25));
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> proLines = SplitLines(ReadFileBytes(pro));
+    ASSERT_EQ(proLines.size(), 4u);
+    EXPECT_EQ(proLines[0], "  10.000   0.020");
+    EXPECT_EQ(proLines[1], "   1000.   1001.   1002.   1003.   1004.   1005.   1006.   1007.   1008.   1009.");
+    EXPECT_EQ(proLines[3], "   1020.   1021.   1022.   1023.   1024.");
+    Read(".PRO", pro);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, Ramp(25));
+    EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgPRO);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.48f);
+
+    // A full last line gives one empty line at the end.
+    const std::string lhp = Write(".lhp", 0.05f, Ramp(20, 0));
+    const std::string text = ReadFileBytes(lhp);
+    EXPECT_EQ(text.substr(0, 26), "  10.000   0.050  10.950\r\n");
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+    Read(".LHP", lhp);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, Ramp(20, 0));
+    EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgLHP);  // the .LHP code, not that of LH-Rietveld .LST files
+    EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
+}
+
+TEST_F(XyScanFiles, CountsWiderThanTheirFieldsAreRefused) {
+    struct Case {
+        std::string extension;
+        std::int32_t count;
+    };
+    for (const Case& c : {Case{".RFL", 10000000}, Case{".PRO", 10000000}, Case{".LHP", -1000000}}) {
+        notifier.Clear();
+        const std::string path = Write(c.extension, 0.02f, {5, c.count, 6});
+        EXPECT_EQ(status, kStatusRefused) << c.extension;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.extension;
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{"Counts outside the range -999999 to 9999999 cannot be stored in this "
+                                           "file format. The file was not written."});
+    }
+    // The widest counts that fit read back.
+    Read(".PRO", Write(".PRO", 0.02f, {9999999, -999999, 0}));
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{9999999, -999999, 0}));
+    Read(".RFL", Write(".RFL", 0.02f, {9999999, -999999, 0}));
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{9999999, -999999, 0}));
+}
+
+// ---- Files of the other programs -----------------------------------------------------------
+
+TEST_F(XyScanFiles, UdsFileEndingEarlyKeepsItsLastCount) {
+    std::string counts;
+    for (int i = 0; i < 400; ++i) counts += (i % 10 == 0 ? "" : " ") + std::to_string(100 + i) + (i % 10 == 9 ? "\r\n" : "");
+    const std::string header = JoinLines({"UDS2 scan", "comment", "10.0 0.02", "20.0 2.5"});
+    for (const std::string& ending : {std::string("\r\n"), std::string()}) {
+        std::string text = header + counts;
+        text.erase(text.size() - 2);
+        Read(".UDS", WriteText("short.uds", text + ending));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(scan.IOBS, Ramp(400, 100));
+        EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgUDS);
+        EXPECT_FLOAT_EQ(scan.SCANTIME, 2.5f);
+        EXPECT_FLOAT_EQ(scan.ENDPOSITION, 17.98f);
+    }
+}
+
+TEST_F(XyScanFiles, FreeFormatStopsAtTheHeaderCount) {
+    Read(".RFL", WriteText("more.rfl", JoinLines({"10 0.02 10.04 rest of the line is skipped", "1 2", "3 4 5"}, "\n")));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_F(XyScanFiles, DatFieldsOfEightCharacters) {
+    // A 20-character line holds two fields of 8 characters and one of 4; trailing blanks and a
+    // field that is no number (stored as 0) do not shift the other counts.
+    Read(".DAT", WriteText("a.dat", JoinLines({"10.0 0.02 20.0", "     12.     34.  56", "  ab   .      7.    ", ""})));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{12, 34, 56, 0, 7}));
+    EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgDAT);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.08f);
+}
+
+TEST_F(XyScanFiles, ReadFailures) {
+    struct Case {
+        std::string extension;
+        std::string text;
+        bool readError;  // else too few points
+    };
+    const Case cases[] = {
+        {".RFL", "start 0.02 20\r\n1 2 3\r\n", true},       // header without numbers
+        {".PRO", "10 0\r\n     1.     2.\r\n", true},      // zero step
+        {".UDS", "a\r\nb\r\n10 0.02 20 1\r\n1 2 x 4\r\n", true},  // free-format count that is no integer
+        {".UDS", "a\r\nb\r\n20 0.02 10 1\r\n1 2 3\r\n", false},  // end before start: no count expected
+        {".DAT", "10 0.02 20\r\n      5.\r\n", false},
+        {".XYZ", "10 0.02 20\r\n1 2 3\r\n", true},
+    };
+    for (const Case& c : cases) {
+        notifier.Clear();
+        const std::string path = WriteText("bad" + c.extension, c.text);
+        Read(c.extension, path);
+        EXPECT_EQ(status, kStatusReadFailed) << c.text;
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()})
+            << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace qv
