@@ -383,10 +383,10 @@ struct XmlDocument {
         if (std::string_view(rootName) != "xrdMeasurements") return;
         const std::string_view prefix = Prefix(root.name());
         const std::string declaration = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-        const std::string_view ns = root.attribute(declaration.c_str()).value();
-        if (!ns.empty() && ns.substr(0, kMeasurementNamespace.size()) != kMeasurementNamespace) {
+        const std::string ns = root.attribute(declaration.c_str()).value();
+        if (!ns.empty() && std::string_view(ns).substr(0, kMeasurementNamespace.size()) != kMeasurementNamespace) {
             doc.reset();
-            throw XrdParserError(kXrdCodeUnknownSchema, ResText(Res::XmlUnknownSchema) + " " + std::string(ns));
+            throw XrdParserError(kXrdCodeUnknownSchema, ResText(Res::XmlUnknownSchema) + " " + ns);
         }
     }
 

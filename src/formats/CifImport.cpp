@@ -1,0 +1,273 @@
+#include "formats/CifImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/StringUtil.h"
+#include "formats/ScanFileConventions.h"
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kMaxBlockName = 254;
+
+// Shows a message the CIF source left, when it says more than a few characters.
+void CheckCifError(CifSource& source) {
+    std::string message;
+    if (source.geterr(message) == 1 && Trim(message).size() > 3) ShowError(Trim(message));
+}
+
+std::string WithoutPath(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
+
+// The block name as the progress texts show it: names of 11 characters or more become their first
+// 9 characters and "~".
+std::string ShortName(const std::string& name) { return name.size() >= 11 ? name.substr(0, 9) + "~" : name; }
+
+bool Numb(CifSource& source, const char* item, float& value) {
+    float uncertainty = 0;
+    const bool found = source.numb_(item, value, uncertainty) > 0;
+    CheckCifError(source);
+    return found;
+}
+
+bool Char(CifSource& source, const char* item, std::string& text) {
+    const bool found = source.char_(item, text) > 0;
+    CheckCifError(source);
+    if (!found) text.clear();
+    return found;
+}
+
+// The formula of the current block; a text field's lines are joined with blanks.
+std::string FormulaOfBlock(CifSource& source) {
+    std::string formula;
+    std::string piece;
+    do {
+        if (Char(source, "_chemical_formula_sum", piece)) formula += " " + Trim(piece);
+    } while (source.mtext() != 0);
+    formula = Trim(formula);
+    return formula.empty() ? ResText(Res::CifNoFormulaSum) : formula;
+}
+
+std::string SpaceGroupOfBlock(CifSource& source) {
+    std::string text;
+    Char(source, "_symmetry_space_group_name_H-M", text);
+    text = Trim(text);
+    if (text.empty()) {
+        Char(source, "_symmetry_space_group_name", text);
+        text = Trim(text);
+    }
+    return text.empty() ? ResText(Res::CifSpaceGroupNotFound) : text;
+}
+
+void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& peaksFound) {
+    p.AREAMAXORG = 0;
+    std::vector<std::string> ids(1);  // index 0 unused: peak i has ids[i]
+    std::int32_t rows = 0;
+    for (std::int32_t i = 1;; ++i) {
+        std::string id;
+        Char(source, "_pd_peak_id", id);
+        ids.push_back(Trim(id));
+        float value = 0;
+        if (Numb(source, "_pd_peak_2theta_centroid", value)) p.TWOTHETA[i] = value;
+        if (Numb(source, "_pd_peak_pk_height", value)) {
+            p.PEAKHEIGHT[i] = value;
+            p.PEAKHEIGHTMAX = std::max(p.PEAKHEIGHTMAX, value);
+        }
+        if (Numb(source, "_pd_peak_width_2theta", value)) {
+            const float tipWidth = value / tipWidthToFwhm;
+            if (!std::isfinite(tipWidth)) throw Exception("CIF: tip width of peak " + IntToStr(i) + " undefined");
+            p.FWHM[i] = value;
+            p.TIPWIDTH[i] = tipWidth;
+            p.AREA[i] = p.PEAKHEIGHT[i] * value;
+            p.AREAMAXORG = std::max(p.AREAMAXORG, p.AREA[i]);
+        }
+        rows = i;
+        if (source.mloop() == 0 || i >= kMaxPeaks) break;
+    }
+    if (rows <= 2) return;
+    p.NOOFPEAKS = rows;
+    peaksFound = true;
+
+    // The reflections name their peak by its identifier. A walk without identifiers has nothing
+    // to match and ends; the loop cursor only moves forward, so the walk always ends.
+    for (;;) {
+        std::string id;
+        if (!Char(source, "_pd_refln_peak_id", id)) break;
+        id = Trim(id);
+        bool read = false;
+        float h = 0, k = 0, l = 0;
+        bool hasH = false, hasK = false, hasL = false;
+        for (std::int32_t i = 1; i <= p.NOOFPEAKS; ++i) {
+            if (!SameText(ids[static_cast<std::size_t>(i)], id)) continue;
+            // One reflection row is read once, also when several peaks carry its identifier.
+            if (!read) {
+                hasH = Numb(source, "_refln_index_h", h);
+                hasK = Numb(source, "_refln_index_k", k);
+                hasL = Numb(source, "_refln_index_l", l);
+                std::string phase;
+                Char(source, "_pd_refln_phase_id", phase);
+                read = true;
+            }
+            if (hasH) p.H[i] = TruncToInt32(h);
+            if (hasK) p.K[i] = TruncToInt32(k);
+            if (hasL) p.L[i] = TruncToInt32(l);
+        }
+        if (source.mloop() == 0) break;
+    }
+}
+
+// A count of the profile, rounded; the array grows to hold row `row` (0-based).
+void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
+    if (counts.size() < row + 1) counts.resize(row + 1, 0);
+    counts[row] = RoundToInt32(value);
+}
+
+void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFound) {
+    float start = scan.STARTPOSITION;
+    float end = scan.ENDPOSITION;
+    float step = scan.STEP;
+    float value = 0;
+    if (Numb(source, "_pd_meas_2theta_range_min", value)) start = value;
+    if (Numb(source, "_pd_meas_2theta_range_max", value)) end = value;
+    if (Numb(source, "_pd_meas_2theta_range_inc", value)) step = value;
+
+    TDynamicIntegerarray observed, calculated, background;
+    std::size_t rows = 0;
+    for (std::size_t row = 0;; ++row) {
+        bool any = false;
+        if (Numb(source, "_pd_meas_intensity_total", value)) {
+            StoreCount(observed, row, value);
+            any = true;
+        }
+        if (Numb(source, "_pd_calc_intensity_total", value)) {
+            StoreCount(calculated, row, value);
+            any = true;
+        }
+        if (Numb(source, "_pd_proc_intensity_bgk_calc", value) || Numb(source, "_pd_proc_intensity_bkg_calc", value)) {
+            StoreCount(background, row, value);
+            any = true;
+        }
+        // A row without any value ends the profile: nothing to read remains there.
+        if (!any) break;
+        rows = row + 1;
+        if (source.mloop() == 0 || rows >= static_cast<std::size_t>(kMaxScanPoints)) break;
+    }
+    if (rows <= 3) return;
+
+    // Rows without a calculated or background value leave those lists as long as the counts.
+    if (!calculated.empty()) calculated.resize(observed.size(), 0);
+    if (!background.empty()) background.resize(observed.size(), 0);
+    scan.IOBS = std::move(observed);
+    scan.ICALC = std::move(calculated);
+    scan.IBACKGR = std::move(background);
+    scan.STARTPOSITION = start;
+    scan.ENDPOSITION = end;
+    scan.STEP = step;
+    scan.NOOFDATAPOINTS = static_cast<std::int32_t>(rows);
+    scan.STARTPOSITIONORG = start;
+    scan.ENDPOSITIONORG = end;
+    profileFound = true;
+}
+
+void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t& Status,
+                         float TipWidthToFwhm, bool NoDialog, bool SkipData, bool& PeaksFound, bool& ProfileFound,
+                         std::uint8_t Taken, const CifSelectDialog& Dialog) {
+    CifBlockSelection selection(Taken);
+    PeaksFound = SkipData;
+    const std::string fileName = Scan.SCANNAME;
+    GetNotifier().ShowInfo(ResText(Res::CifParsingFile) + ": " + WithoutPath(fileName) + " !");
+
+    Status = kStatusOK;
+    source.init_(1, 2, 3, 6);
+    const bool opened = source.ocif_(Trim(fileName)) >= 1;
+    CheckCifError(source);
+    if (!opened) {
+        ShowError(ResText(Res::CifCouldNotOpenFile) + ": " + fileName + " !");
+        Status = kStatusRefused;
+        return;
+    }
+
+    for (;;) {
+        const bool entered = source.data_(" ") > 0;
+        CheckCifError(source);
+        if (!entered) break;
+        std::string name;
+        const bool named = source.mbloc(name) > 0;
+        name = Trim(name).substr(0, kMaxBlockName);
+        const std::string formula = FormulaOfBlock(source);
+        const std::string spaceGroup = SpaceGroupOfBlock(source);
+        if (named && !name.empty()) selection.AddBlock(name, formula, spaceGroup);
+    }
+
+    if (selection.CheckPhaseCount() == 0) {
+        ShowError(ResText(Res::CifNoDataBlocksFound) + ": " + fileName + " !");
+        Status = kStatusRefused;
+        return;
+    }
+    selection.SetFileName(WithoutPath(fileName));
+    if (!NoDialog && Dialog && !Dialog(selection)) {
+        Status = kStatusRefused;
+        return;
+    }
+    if (selection.CheckPhaseCount() == 0) {
+        Status = kStatusRefused;
+        return;
+    }
+
+    std::int32_t taken = Taken;
+    for (std::int32_t row = 1; row < selection.RowCount(); ++row) {
+        if (!selection.IsMarked(row)) continue;
+        if (taken >= CifBlockSelection::kMaxStructures) {
+            ShowWarning(ResText(Res::CifMaximumStructures));
+            break;
+        }
+        ++taken;
+        ReadPdCifBlock(source, PeakTable, selection.BlockName(row), TipWidthToFwhm, SkipData, PeaksFound, ProfileFound,
+                       Scan);
+    }
+}
+
+}  // namespace
+
+void ReadPdCifBlock(CifSource& Source, TPeakTable& PeakTable, const std::string& BlockName, float TipWidthToFwhm,
+                    bool SkipData, bool& PeaksFound, bool& ProfileFound, TMeasurementParameter& Scan) {
+    const std::string shortName = ShortName(BlockName);
+    GetNotifier().ShowInfo(ResText(Res::CifSearchingBlockName) + ": " + shortName + " !");
+    const bool entered = Source.data_(BlockName) > 0;
+    CheckCifError(Source);
+    if (!entered) return;
+    if (!PeaksFound && !SkipData) {
+        GetNotifier().ShowInfo(ResText(Res::CifLookingForPeakData) + " " + shortName + " !");
+        ReadPeaks(Source, PeakTable, TipWidthToFwhm, PeaksFound);
+    }
+    if (!ProfileFound && !SkipData) {
+        GetNotifier().ShowInfo(ResText(Res::CifLookingForProfileData) + " " + shortName + " !");
+        ReadProfile(Source, Scan, ProfileFound);
+    }
+    if (ProfileFound || PeaksFound) Scan.RAWDATAORG = kRawDataOrgCIF;
+}
+
+void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t& Status, float TipWidthToFwhm,
+               bool NoDialog, bool SkipData, bool& PeaksFound, bool& ProfileFound, std::uint8_t Taken,
+               const CifSelectDialog& Dialog) {
+    PeaksFound = false;
+    ProfileFound = false;
+    const std::unique_ptr<CifSource> source = NewCifSource();
+    try {
+        ImportCIFStructures(*source, PeakTable, Scan, Status, TipWidthToFwhm, NoDialog, SkipData, PeaksFound,
+                            ProfileFound, Taken, Dialog);
+    } catch (const std::exception&) {
+        ReportReadError(Scan.SCANNAME, kStatusRefused, Status);
+    }
+    source->purge_();
+}
+
+}  // namespace qv
