@@ -2,6 +2,7 @@
 // throughput of the .UXD count reader on a large file (items per second = numbers parsed).
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,7 +75,8 @@ public:
         path_ = folder_ + "/large.uxd";
         std::ofstream out(path_, std::ios::binary);
         out << "_FILEVERSION=1\r\n_START=5.000000\r\n_STEPSIZE=0.001000\r\n_COUNTS\r\n";
-        for (int i = 0; i < kCounts; ++i)
+        // 64-bit arithmetic: i * 7919 leaves the int range long before the last count.
+        for (std::int64_t i = 0; i < kCounts && out; ++i)
             out << qv::FormatIntWidth(100 + (i * 7919) % 60000, 10) << (i % 8 == 7 ? "\r\n" : "");
         ok_ = static_cast<bool>(out);
     }
