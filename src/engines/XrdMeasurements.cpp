@@ -149,7 +149,12 @@ std::string FromFileText(std::string_view text) {
 
 // ---- Numbers -------------------------------------------------------------------------------
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsXmlSpace(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
+    return b <= ' ' && ((std::uint64_t{1} << b) & kSpaces) != 0;
+}
 
 // The shortest fixed-point text that reads back as the same value; a value that is exactly a
 // 32-bit float is written as that float, so 1.540598f gives "1.540598".
@@ -184,19 +189,17 @@ double ParseNumber(const char* text, std::string_view name, ValueRule rule = Val
 
 std::size_t CountValues(std::string_view text) {
     std::size_t n = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsXmlSpace(text[i])) ++i;
-        if (i == text.size()) break;
-        ++n;
-        while (i < text.size() && !IsXmlSpace(text[i])) ++i;
+    bool inSpace = true;
+    for (const char c : text) {
+        const bool space = IsXmlSpace(c);
+        n += static_cast<std::size_t>(inSpace && !space);
+        inSpace = space;
     }
     return n;
 }
 
 XrdArray ParseList(std::string_view text, std::string_view name, ValueRule rule) {
     XrdArray values;
-    values.reserve(CountValues(text));
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && IsXmlSpace(text[i])) ++i;

@@ -197,10 +197,7 @@ void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Op
 void AppendIDFScan(const std::string& FileName, const TMeasurementParameter& Scan, std::uint8_t Number,
                    std::int32_t& Status) {
     std::ifstream existing;
-    if (const std::int32_t code = OpenDocumentFile(FileName, existing); code != 0) {
-        ReportOpenFailure(code, Status);
-        return;
-    }
+    if (!OpenTextFile(FileName, existing, Status)) return;
     std::ostringstream F;
     F << std::string(std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>());
     existing.close();

@@ -1,0 +1,599 @@
+#include "formats/OpenFile.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TextScanFixture.h"
+#include "core/Anodes.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
+#include "formats/AscFile.h"
+#include "formats/BinaryPeakFile.h"
+#include "formats/BinaryScanFile.h"
+#include "formats/CifImport.h"
+#include "formats/GsasRawFile.h"
+#include "formats/IdfFile.h"
+#include "formats/JcampFile.h"
+#include "formats/ListingKind.h"
+#include "formats/Pd3File.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/TemplateFile.h"
+#include "formats/UdfFile.h"
+#include "formats/UdiFile.h"
+#include "formats/XmlConverter.h"
+#include "formats/XyScanFiles.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::JoinLines;
+
+const std::vector<std::int32_t> kCounts = {100, 200, 300, 400, 500, 600};
+
+// Six points from 10 in steps of 0.02.
+TMeasurementParameter MakeScan() {
+    TMeasurementParameter s;
+    InitMeasurementParameter(s);
+    s.STARTPOSITION = s.STARTPOSITIONORG = 10;
+    s.STEP = 0.02f;
+    s.ENDPOSITION = s.ENDPOSITIONORG = 10.1f;
+    s.IOBS = kCounts;
+    s.NOOFDATAPOINTS = s.NOOFDATAPOINTSORG = 6;
+    s.SCANSTEPTIME = 2;
+    s.RAWDATAORG = 3;
+    s.SCANTYPE = "STEP";
+    s.NOOFADDITIONALSCANS = 0;
+    return s;
+}
+
+// Two peaks at 20 and 30 degrees.
+void MakePeaks(TPeakTable& p) {
+    InitPeakTable(p);
+    p.NOOFPEAKS = 2;
+    p.TWOTHETA[1] = 20;
+    p.TWOTHETA[2] = 30;
+    p.PEAKHEIGHT[1] = 1000;
+    p.PEAKHEIGHT[2] = 500;
+    p.PEAKHEIGHTMAX = 1000;
+    for (std::int32_t i = 1; i <= 2; ++i) {
+        p.FWHM[i] = 0.1f;
+        p.TIPWIDTH[i] = 0.08f;
+        p.AREA[i] = p.PEAKHEIGHT[i] * 0.1f;
+    }
+}
+
+// A label line of the .LIS listing whose value starts at column Column.
+std::string Labelled(const std::string& label, const std::string& value, std::size_t column) {
+    std::string line = label + " ";
+    line.resize(column - 3, ' ');
+    return line + ": " + value;
+}
+
+// A .LIS data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
+std::string LisDataLine(const std::string& angle, const std::vector<std::string>& counts) {
+    std::string line = std::string(9 - angle.size(), ' ') + angle;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::size_t width = i == 0 ? 11 : 12;
+        if (i > 0) line += ' ';
+        line += std::string(width - counts[i].size(), ' ') + counts[i];
+    }
+    return line;
+}
+
+// .LST data group: position (8), two unread, count (6), three unread.
+std::string LstGroup(double position, std::int32_t count) {
+    return FormatFixedWidth(position, 8, 3) + "  " + FormatIntWidth(count, 6) + "   ";
+}
+
+std::string SeifertText() {
+    auto field = [](const std::string& v) { return std::string(8 - v.size(), ' ') + v; };
+    return JoinLines({kSeifertZeroPageBanner, "Title       : Quartz", "", "Operator    : Ann", "Sample      : SiO2", "",
+                      "DivSlit     : fixed", "RecSlit     : 0.3", "", kSeifertPowderDataMarker,
+                      "Interval 1: " + field("10.000") + " to " + field("10.100") + " step: " + field("0.020"),
+                      "100.0", "200", "300", "400", "500", "600"});
+}
+
+class OpenFileTest : public test::TextScanFileTest {
+protected:
+    void SetUp() override {
+        TextScanFileTest::SetUp();
+        GetUserSettings().TemplateDirectory = config.Folder();
+        InitOptional(templateOptions);
+        ApplyNormalTemplate(templateOptions);  // creates Normal.CLT with the defaults
+    }
+
+    std::int32_t Open(const std::string& path, const TOptional* active = nullptr) {
+        return OpenFile(path, doc, active);
+    }
+
+    // Leaves data of an earlier file in every staging record.
+    void MakeStale() {
+        doc.Scans.assign(3, MakeScan());
+        doc.Scans[0].NOOFADDITIONALSCANS = 2;
+        MakePeaks(*doc.Peaks);
+        doc.Options.ICALCCOLOR = 12345;
+        doc.FileInfo.TITLE = "stale";
+        doc.FileInfo.PROCESSHISTORY = {"stale"};
+    }
+
+    // The staging document exactly as the reset left it.
+    void ExpectResetState(const std::string& scanName) {
+        ASSERT_EQ(doc.Scans.size(), 1u);
+        TMeasurementParameter scan;
+        InitMeasurementParameter(scan);
+        scan.NOOFADDITIONALSCANS = 0;
+        scan.SCANNAME = scanName;
+        EXPECT_EQ(doc.Scans[0], scan);
+        TPeakTable peaks;
+        InitPeakTable(peaks);
+        EXPECT_EQ(*doc.Peaks, peaks);
+        EXPECT_EQ(doc.Options, templateOptions);
+        EXPECT_TRUE(doc.FileInfo.TITLE.empty());
+        EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
+    }
+
+    std::string Shared(const std::string& name) const { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
+
+    StagingDocument doc;
+    TOptional templateOptions;
+};
+
+// ---- Every extension reaches its reader ----------------------------------------------------
+
+TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
+    const TMeasurementParameter scan = MakeScan();
+    TPeakTable peaks;
+    MakePeaks(peaks);
+    TFileInfo info;
+    InitFileInfo(info);
+    std::int32_t written = 0;
+    using Maker = std::function<void(const std::string&)>;
+    const auto text = [&](const std::string& content) -> Maker {
+        return [content](const std::string& path) { test::WriteFileBytes(path, content); };
+    };
+    const Maker binary = [&](const std::string& p) { ExportBinaryScan(p, scan, options, written); };
+    const Maker rietveld = [&](const std::string& p) { ExportRietveldInput(p, fs::path(p).extension().string(), scan, written); };
+    const Maker jcamp = [&](const std::string& p) { ExportJCAMPScan(p, scan, options, written); };
+    const Maker xml = [&](const std::string& p) { ExportXML(p, scan, options, written); };
+    std::string lst = JoinLines({"1 listing", "  2-Theta   Counts", "------"});
+    for (int i = 0; i < 6; ++i) lst += LstGroup(10 + 0.02 * i, kCounts[i]) + (i % 4 == 3 ? "\r\n" : "");
+    lst += "\r\n";
+    const std::string lis = JoinLines({" RAW DATA FILE", Labelled("Step size", "0.020", 29),
+                                       Labelled("File angle range", "   10.000    10.100", 27), "",
+                                       "    Angle     Counts", "    -----     ------",
+                                       LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
+                                       LisDataLine("10.100", {"600"})});
+
+    struct Case {
+        const char* file;
+        Maker make;
+        std::int32_t rawDataOrg;  // the reader's code (DFA has none: the reset's 0 stays)
+        bool peaks;               // a peak file: two peaks and no scan
+    };
+    const std::vector<Case> cases = {
+        {"scan.RD", binary, 19, false},
+        {"scan.sd", binary, 20, false},
+        {"scan.FP", binary, 23, false},
+        {"peaks.DI", [&](const std::string& p) { ExportBinaryPeaks(p, scan, options, written, true, true, peaks); },
+         21, true},
+        {"scan.UDF", [&](const std::string& p) { ExportUDF(p, scan, options, written); }, 11, false},
+        {"peaks.udi", [&](const std::string& p) { ExportUDI(p, scan, options, written, true, true, peaks); }, 22, true},
+        {"scan.LIS", text(lis), 12, false},
+        {"scan.PD3", [&](const std::string& p) { ExportPD3(p, scan, options, written); }, 35, false},
+        {"scan.MDI", text("Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300 400 500 600\r\n"), 36, false},
+        {"gsas.RAW", [&](const std::string& p) { ExportGSASRAW(p, scan, options, written); }, kRawDataOrgGSAS, false},
+        {"bruker.RAW", [&](const std::string& p) { fs::copy_file(Shared("sample2.raw"), p); }, 24, false},
+        {"scan.LST", text(lst), 10, false},
+        {"scan.UXD", text("_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300 400 500 600\r\n"),
+         28, false},
+        {"plain.ASC", [&](const std::string& p) { ExportASC(p, scan, options, written); }, kRawDataOrgASC, false},
+        {"seifert.asc", text(SeifertText()), kRawDataOrgSeifertASC, false},
+        {"scan.DFA", text(JoinLines({"10", "10.1", "", "0.02", "", "", "", "", "100", "200", "300", "400", "500", "600"})),
+         0, false},
+        {"scan.UDS", text("\n\n10 0.02 10.1 1\n100 200 300 400 500 600\n"), kRawDataOrgUDS, false},
+        {"scan.DAT", text(" 10 0.02 10.1\n    100.    200.    300.    400.    500.    600.\n"), kRawDataOrgDAT, false},
+        {"scan.LHP", rietveld, kRawDataOrgLHP, false},
+        {"scan.RFL", rietveld, kRawDataOrgRFL, false},
+        {"scan.PRO", rietveld, kRawDataOrgPRO, false},
+        {"scan.JDX", jcamp, kRawDataOrgJCAMP, false},
+        {"scan.jcp", jcamp, kRawDataOrgJCAMP, false},
+        {"scan.XRDML", xml, 37, false},
+        {"scan.xrd", xml, 37, false},
+        {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written); }, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        notifier.Clear();
+        const std::string path = config.Path(c.file);
+        written = 0;  // the writers set it; text fixtures leave it
+        c.make(path);
+        ASSERT_EQ(written, 0);
+        MakeStale();
+        ASSERT_EQ(Open(path), 0) << ::testing::PrintToString(notifier.MessageTexts());
+        EXPECT_TRUE(notifier.Empty()) << ::testing::PrintToString(notifier.MessageTexts());
+        ASSERT_EQ(doc.Scans.size(), 1u);
+        const TMeasurementParameter& s = doc.Scans[0];
+        EXPECT_EQ(s.SCANNAME, path);
+        EXPECT_EQ(s.RAWDATAORG, c.rawDataOrg);
+        EXPECT_EQ(s.NOOFADDITIONALSCANS, 0);
+        EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
+        if (c.peaks) {
+            EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
+            EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[2], 30);
+            EXPECT_TRUE(s.IOBS.empty());
+        } else if (std::string(c.file) == "bruker.RAW") {
+            EXPECT_EQ(s.IOBS.size(), 876u);
+        } else {
+            EXPECT_EQ(doc.Peaks->NOOFPEAKS, std::string(c.file) == "doc.IDF" ? 2 : 0);
+            ASSERT_EQ(s.IOBS.size(), 6u);
+            EXPECT_EQ(s.IOBS.front(), 100);
+            EXPECT_EQ(s.NOOFDATAPOINTS, 6);
+            EXPECT_EQ(s.NOOFDATAPOINTSORG, 6);
+            EXPECT_NEAR(s.STARTPOSITION, 10.0, 1e-4);
+            EXPECT_NEAR(s.ENDPOSITION, 10.1, 1e-4);
+            EXPECT_NEAR(s.STEP, 0.02, 1e-6);
+        }
+    }
+}
+
+// ---- Real instrument files -----------------------------------------------------------------
+
+TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
+    struct Expected {
+        std::size_t points;
+        double firstPosition;
+        std::int32_t firstCount;                 // -1: not listed
+        std::vector<std::size_t> furtherScans;  // points of the further scans
+    };
+    // The reference values of the folder's README.
+    const std::map<std::string, Expected> expected = {
+        {"BT86.raw", {2374, 3.0, 187, {}}},
+        {"BT86_.UXD", {2374, 3.0, 187, {}}},
+        {"format1.raw", {101, 10.0, -1, {26, 51}}},
+        {"sample2.raw", {876, 4.98, 665, {}}},
+        {"sample2.uxd", {876, 4.98, 665, {}}},
+        {"sample2.udf", {876, 5.00, 665, {}}},
+        {"Sample2.rd", {877, 4.98, 660, {}}},
+        {"CORUNDUM.RD", {7251, 5.0, 182, {}}},
+        {"schema15-sample.xrdml", {196, 30.05, 8, {}}},
+        {"XRD-918-16_10.xrdml", {5027, 4.006565, 1305, {}}},
+        {"1517474.cif", {3296, 1.50, 5540, {}}},
+        // The measured range starts at 3.0; the README's 2.98 is the zero-corrected
+        // "_pd_proc_2theta_range_min" 2.9824 of the same file.
+        {"ALUMINA.cif", {3300, 3.0, 119, {}}},
+    };
+    std::size_t opened = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Shared(""))) {
+        const std::string name = entry.path().filename().string();
+        if (name == "README.md") continue;
+        SCOPED_TRACE(name);
+        const auto it = expected.find(name);
+        ASSERT_NE(it, expected.end()) << "no reference values for this file";
+        const Expected& e = it->second;
+        notifier.Clear();
+        const std::int32_t status = Open(entry.path().string());
+        if (status != 0) {
+            ADD_FAILURE() << "status " << status << ": " << ::testing::PrintToString(notifier.MessageTexts());
+            continue;
+        }
+        ++opened;
+        // No message box (the CIF import reports its progress in the information panel).
+        EXPECT_TRUE(notifier.MessageTexts().empty()) << ::testing::PrintToString(notifier.MessageTexts());
+        if (doc.Scans.size() != 1 + e.furtherScans.size()) {
+            ADD_FAILURE() << doc.Scans.size() << " scans";
+            continue;
+        }
+        EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, static_cast<std::int32_t>(e.furtherScans.size()));
+        const TMeasurementParameter& s = doc.Scans[0];
+        EXPECT_EQ(s.IOBS.size(), e.points);
+        EXPECT_EQ(s.NOOFDATAPOINTS, static_cast<std::int32_t>(e.points));
+        EXPECT_NEAR(s.STARTPOSITION, e.firstPosition, 2e-3);
+        if (e.firstCount >= 0 && !s.IOBS.empty()) {
+            EXPECT_EQ(s.IOBS.front(), e.firstCount);
+        }
+        for (std::size_t i = 0; i < e.furtherScans.size(); ++i)
+            EXPECT_EQ(doc.Scans[i + 1].IOBS.size(), e.furtherScans[i]);
+    }
+    EXPECT_EQ(opened, expected.size());
+}
+
+// ---- Content tests, refusals and the reset state after a failure ---------------------------
+
+TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
+    const std::string unknown = ResText(Res::UnknownFileFormat);
+    const std::string notSupported = ResText(Res::FileFormatNotSupported);
+    const std::string noScanData = ResText(Res::NoScanDataFoundInFile);
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: the file does not exist
+        std::int32_t status;
+        std::vector<std::string> messages;
+    };
+    const std::string rawHead = "Hello\r\nno bank here\r\n";
+    const std::vector<Case> cases = {
+        // The X-Y extensions refuse listing kinds 1, 4 and 6.
+        {"conditions.DAT", "10 0.02 10.1\r\nCONDITIONS\r\n     100     200     300\r\n", 99, {notSupported}},
+        {"question.UDS", "\r\n?\r\n10 0.02 10.1 1\r\n100 200 300\r\n", 99, {notSupported}},
+        {"one.PRO", "1 0.02\r\n     100     200     300\r\n", 99, {notSupported}},
+        // .LIS: unknown kind refused; another known kind reads nothing and has no scan.
+        {"plain.LIS", "a listing\r\n", 99, {unknown}},
+        {"other.LIS", "1 listing of something else\r\n", 99, {noScanData}},
+        // .LST: kinds 2 and -1 refused.
+        {"rietveld.LST", "1\r\n RIETVELD\r\n", 99, {unknown}},
+        {"plain.LST", "a listing\r\n", 99, {unknown}},
+        // A text .RAW without "BANK" on line 2 goes to the Bruker reader.
+        {"text.RAW", rawHead.c_str(), 99, {ResText(Res::BrukerRawUnknownHeader) + ": Hell"}},
+        // Two points pass the reader but not the opener's checks.
+        {"two.ASC", "10.00 100\r\n10.02 200\r\n", 99, {noScanData}},
+        {"scan.XYZ", "10 100\r\n", 99, {notSupported}},
+        {"no extension", "10 100\r\n", 99, {notSupported}},
+        {"shortcut.lnk", "", 99, {}},
+        // A missing file is reported with its OS code, once.
+        {"missing.LIS", nullptr, 2, {IOErrorMessage(2)}},
+        {"missing.ASC", nullptr, 2, {IOErrorMessage(2)}},
+        {"missing.UDF", nullptr, 2, {IOErrorMessage(2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        notifier.Clear();
+        const std::string path = config.Path(c.file);
+        if (c.content) test::WriteFileBytes(path, c.content);
+        MakeStale();
+        EXPECT_EQ(Open(path), c.status);
+        std::vector<std::string> messages = c.messages;
+        if (std::string(c.file) == "shortcut.lnk") messages = {ResText(Res::ShellLinkNotSupported) + "\n" + path};
+        EXPECT_EQ(notifier.MessageTexts(), messages);
+        ExpectResetState(std::string(c.file) == "shortcut.lnk" ? "" : path);
+    }
+}
+
+TEST_F(OpenFileTest, AscWithUnevenStepsWarnsAndReads) {
+    for (const bool even : {true, false}) {
+        SCOPED_TRACE(even);
+        notifier.Clear();
+        // The step is judged from the fifth point on.
+        const std::string path = WriteText("steps.asc", JoinLines({"TITLE x", "10.00 1", "10.02 2", "10.04 3", "10.06 4",
+                                                                   "10.08 5", even ? "10.10 6" : "10.11 6", "10.12 7",
+                                                                   "10.14 8"}));
+        ASSERT_EQ(Open(path), 0);
+        EXPECT_EQ(notifier.MessageTexts(), even ? std::vector<std::string>{}
+                                                : std::vector<std::string>{ResText(Res::DifferentStepSizes)});
+        EXPECT_EQ(doc.Scans[0].IOBS, (TDynamicIntegerarray{1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_NEAR(doc.Scans[0].STEP, 0.02, 1e-6);  // the mean step
+        EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 0);
+        EXPECT_EQ(doc.Scans[0].RAWDATAORG, kRawDataOrgASC);
+    }
+}
+
+// ---- The reset before the reader -----------------------------------------------------------
+
+TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
+    TMeasurementParameter scan = MakeScan();
+    const std::string path = config.Path("scan.UDF");
+    std::int32_t status = -1;
+    ExportUDF(path, scan, options, status);
+    ASSERT_EQ(status, 0);
+
+    // A missing template is created with the defaults.
+    const std::string normal = NormalTemplateFileName();
+    fs::remove(normal);
+    MakeStale();
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_TRUE(fs::exists(normal));
+    EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
+
+    // An existing template gives its options; the reader's wavelengths still apply.
+    TOptional changed = templateOptions;
+    changed.ICALCCOLOR = 7;
+    changed.RADIATION = 0.5f;
+    ExportCLT(normal, changed, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(doc.Options.ICALCCOLOR, 7);
+    EXPECT_NEAR(doc.Options.RADIATION, 1.5406, 1e-6);  // as the file gives it
+
+    // Opened into the active document: its options, the template is not read.
+    TOptional active = templateOptions;
+    active.ICALCCOLOR = 9;
+    ASSERT_EQ(Open(path, &active), 0);
+    EXPECT_EQ(doc.Options.ICALCCOLOR, 9);
+    EXPECT_TRUE(notifier.Empty());
+}
+
+// ---- XML files take the document's radiation from the working scan -------------------------
+
+TEST_F(OpenFileTest, XmlFileSetsRadiationFromTheWorkingScan) {
+    for (const bool monochromator : {true, false}) {
+        SCOPED_TRACE(monochromator);
+        TMeasurementParameter scan = MakeScan();
+        scan.ANODEMATERIAL = 3;  // Co
+        // A file whose Kalpha2 ratio is (almost) 0 was measured with a monochromator.
+        TOptional written = options;
+        written.KA2KA1RATIO = monochromator ? 0.0f : 0.5f;
+        const std::string path = config.Path("co.xrdml");
+        std::int32_t status = -1;
+        ExportXML(path, scan, written, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Open(path), 0);
+        ASSERT_EQ(doc.Scans[0].ANODEMATERIAL, 3);
+        ASSERT_EQ(doc.Scans[0].PRIMMONOCHROM, monochromator);
+        EXPECT_EQ(doc.Options.RADIATIONTYPE, 3);
+        EXPECT_FLOAT_EQ(doc.Options.RADIATION, kAnodeTable[2].KAlpha1);
+        EXPECT_FLOAT_EQ(doc.Options.KALPHA2, kAnodeTable[2].KAlpha2);
+        EXPECT_FLOAT_EQ(doc.Options.KBETA, kAnodeTable[2].KBeta);
+        EXPECT_EQ(doc.Options.MONOCHROM, monochromator);
+        const float ratio = monochromator ? 0.0f : 0.5f;  // else the user's default ratio
+        EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, ratio);
+        EXPECT_FLOAT_EQ(doc.Options.STARTA2A1, ratio);
+    }
+}
+
+// ---- Legacy documents with appended scans --------------------------------------------------
+
+class OpenLegacyDocument : public OpenFileTest {
+protected:
+    // A document whose working scan announces Announced further scans, with the sections of
+    // Sections appended; each appended scan i has i + 3 counts starting at 10 * i.
+    std::string Write(std::int32_t announced, const std::vector<std::uint8_t>& sections) {
+        TMeasurementParameter working = MakeScan();
+        working.NOOFADDITIONALSCANS = announced;
+        // Saved zoomed in to two points.
+        working.STARTPOSITION = 10.04f;
+        working.ENDPOSITION = 10.06f;
+        working.ADDON = 2;
+        working.NOOFDATAPOINTS = 2;
+        TPeakTable peaks;
+        MakePeaks(peaks);
+        TFileInfo info;
+        InitFileInfo(info);
+        info.TITLE = "legacy";
+        const std::string path = config.Path("doc.idf");
+        std::int32_t status = -1;
+        ExportIDF(path, peaks, working, options, info, status);
+        EXPECT_EQ(status, 0);
+        for (const std::uint8_t number : sections) {
+            TMeasurementParameter s = MakeScan();
+            s.SCANNAME = path;
+            s.IOBS.assign(number + 3u, 0);
+            for (std::size_t i = 0; i < s.IOBS.size(); ++i) s.IOBS[i] = 10 * number + static_cast<std::int32_t>(i);
+            s.ENDPOSITIONORG = 10 + 0.02f * static_cast<float>(s.IOBS.size() - 1);
+            // Zoomed in, and without a time per step.
+            s.STARTPOSITION = 10.02f;
+            s.ENDPOSITION = 10.04f;
+            s.ADDON = 1;
+            s.NOOFDATAPOINTS = 2;
+            s.SCANSTEPTIME = 0;
+            AppendIDFScan(path, s, number, status);
+            EXPECT_EQ(status, 0);
+        }
+        return path;
+    }
+};
+
+TEST_F(OpenLegacyDocument, FoundSectionsBecomeFurtherScansInOrderWithEveryCount) {
+    ASSERT_EQ(Open(Write(3, {2, 4})), 0) << ::testing::PrintToString(notifier.MessageTexts());
+    EXPECT_TRUE(notifier.Empty());
+    ASSERT_EQ(doc.Scans.size(), 3u);
+    EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 2);
+    EXPECT_EQ(doc.FileInfo.TITLE, "legacy");
+    EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
+    // The working scan is shown whole, not refused for its two visible points.
+    EXPECT_EQ(doc.Scans[0].IOBS, kCounts);
+    EXPECT_EQ(doc.Scans[0].NOOFDATAPOINTS, 6);
+    EXPECT_EQ(doc.Scans[0].ADDON, 0);
+    for (const auto& [index, section] : std::vector<std::pair<std::size_t, std::int32_t>>{{1, 2}, {2, 4}}) {
+        SCOPED_TRACE(section);
+        const TMeasurementParameter& s = doc.Scans[index];
+        ASSERT_EQ(s.IOBS.size(), static_cast<std::size_t>(section + 3));
+        EXPECT_EQ(s.IOBS.front(), 10 * section);
+        EXPECT_EQ(s.IOBS.back(), 10 * section + section + 2);
+        EXPECT_EQ(s.NOOFDATAPOINTS, section + 3);
+        EXPECT_FLOAT_EQ(s.STARTPOSITION, 10);
+        EXPECT_FLOAT_EQ(s.SCANSTEPTIME, 1.5f);  // the user's time per step
+    }
+}
+
+TEST_F(OpenLegacyDocument, AnnouncedCountBeyondTheSectionNumbersEndsAtTheLastNumber) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Open(Write(2000000000, {2})), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(doc.Scans.size(), 2u);
+    EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 1);
+}
+
+TEST_F(OpenLegacyDocument, UnreadableAppendedSectionLeavesTheResetState) {
+    const std::string path = Write(1, {});
+    std::string text = test::ReadFileBytes(path) + "[MEASURING2]\r\n[DATENORG] 3\r\n[IOBS]\r\n1 x 3\r\n";
+    test::WriteFileBytes(path, text);
+    MakeStale();
+    EXPECT_EQ(Open(path), 999);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)});
+    ExpectResetState(path);
+}
+
+// ---- Peak files ----------------------------------------------------------------------------
+
+TEST_F(OpenFileTest, PeakFileWithoutPeaksIsRefused) {
+    TPeakTable none;
+    InitPeakTable(none);
+    const std::string path = config.Path("none.DI");
+    std::int32_t status = -1;
+    ExportBinaryPeaks(path, MakeScan(), options, status, true, true, none);
+    ASSERT_EQ(status, 0);
+    MakeStale();
+    EXPECT_EQ(Open(path), 99);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoPeaksFoundInFile)});
+    ExpectResetState(path);
+}
+
+// ---- CIF files -----------------------------------------------------------------------------
+
+TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
+    // Peaks without a profile are kept as they are; there is no scan to check.
+    const std::string peaks = WriteText("peaks.cif", "data_peaks\nloop_\n_pd_peak_id\n_pd_peak_2theta_centroid\n"
+                                                     "_pd_peak_pk_height\n_pd_peak_width_2theta\n"
+                                                     "A 20.0 1000 0.1\nB 30.0 500 0.1\nC 40.0 250 0.1\n");
+    MakeStale();
+    ASSERT_EQ(Open(peaks), 0) << ::testing::PrintToString(notifier.MessageTexts());
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+    EXPECT_EQ(doc.Peaks->NOOFPEAKS, 3);
+    EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[3], 40);
+    ASSERT_EQ(doc.Scans.size(), 1u);
+    EXPECT_TRUE(doc.Scans[0].IOBS.empty());
+    EXPECT_EQ(doc.Scans[0].RAWDATAORG, kRawDataOrgCIF);
+
+    // A structure without powder data is refused, not opened as an empty document.
+    const std::string structure = WriteText("structure.cif", "data_quartz\n_cell_length_a 4.913\n");
+    notifier.Clear();
+    MakeStale();
+    EXPECT_EQ(Open(structure), 99);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
+    ExpectResetState(structure);
+
+    // The reader's own refusal.
+    const std::string empty = WriteText("empty.cif", "# no data block\n");
+    notifier.Clear();
+    MakeStale();
+    EXPECT_EQ(Open(empty), 99);
+    EXPECT_EQ(notifier.MessageTexts().size(), 1u);
+    ExpectResetState(empty);
+}
+
+// ---- File names ----------------------------------------------------------------------------
+
+TEST_F(OpenFileTest, RelativeNamesBecomeFullPathsAndOverlongPathsAreRefused) {
+    std::int32_t status = -1;
+    ExportUDF(config.Path("rel.udf"), MakeScan(), options, status);
+    ASSERT_EQ(status, 0);
+    const fs::path before = fs::current_path();
+    fs::current_path(config.Folder());
+    status = Open("rel.udf");
+    fs::current_path(before);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(doc.Scans[0].SCANNAME, config.Path("rel.udf"));
+
+    // A file that exists under a path longer than SCANNAME holds.
+    std::string folder = config.Folder();
+    while (folder.size() < 300) {
+        folder += std::string(60, 'd') + "/";
+        fs::create_directory(folder);
+    }
+    const std::string deep = folder + "scan.udf";
+    ExportUDF(deep, MakeScan(), options, status);
+    ASSERT_EQ(status, 0);
+    MakeStale();
+    EXPECT_EQ(Open(deep), 206);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(206)});
+    ExpectResetState("");
+}
+
+}  // namespace
+}  // namespace qv
