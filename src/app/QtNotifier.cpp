@@ -5,16 +5,11 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "core/Cp1252.h"
 #include "core/Product.h"
 
 namespace qv {
 namespace {
-
-// Windows-1252 code points 0x80..0x9F; the rest of the 8-bit range equals Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct ButtonPair {
     MsgButton ours;
@@ -42,30 +37,9 @@ MsgButton FromQt(int b) {
 
 }  // namespace
 
-QString FromRecordText(const std::string& text) {
-    QString s;
-    s.reserve(static_cast<qsizetype>(text.size()));
-    for (unsigned char c : text)
-        s.append(c >= 0x80 && c < 0xA0 ? QChar(kCp1252High[c - 0x80]) : QChar(c));
-    return s;
-}
+QString FromRecordText(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
-std::string ToRecordText(const QString& text) {
-    std::string s;
-    s.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            s.push_back(static_cast<char>(u));
-            continue;
-        }
-        char out = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u) out = static_cast<char>(0x80 + i);
-        s.push_back(out);
-    }
-    return s;
-}
+std::string ToRecordText(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 MsgButton QtNotifier::Ask(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

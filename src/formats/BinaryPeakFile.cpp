@@ -46,16 +46,8 @@ void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTab
     Status = kStatusOK;
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
-    if (const std::int32_t code = file.Open(fileName); code != 0) {
-        ReportOpenFailure(code, Status);
-        return;
-    }
-    BinaryScanHeaderBytes bytes{};
-    if (!file.ReadAt(0, bytes)) {
-        ReportReadError(fileName, kStatusRefused, Status);
-        return;
-    }
-    const TBinaryScanHeader h = DecodeBinaryScanHeader(bytes);
+    TBinaryScanHeader h;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, Status)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = kRawDataOrgDI;

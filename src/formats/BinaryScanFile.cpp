@@ -288,6 +288,21 @@ std::int32_t DecodeBinaryCount(std::uint16_t Word) {
 
 namespace binaryscan {
 
+bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
+                       std::int32_t& Status) {
+    if (const std::int32_t code = File.Open(FileName); code != 0) {
+        ReportOpenFailure(code, Status);
+        return false;
+    }
+    BinaryScanHeaderBytes bytes{};
+    if (!File.ReadAt(0, bytes)) {
+        ReportReadError(FileName, kStatusRefused, Status);
+        return false;
+    }
+    Header = DecodeBinaryScanHeader(bytes);
+    return true;
+}
+
 float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code) {
     if (Code < 1 || Code > 8) return 0;
     if (DiffractometerType == 1 || DiffractometerType == 3) return kDivSlitsTypes1And3[Code - 1];
@@ -461,16 +476,8 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int3
     Status = kStatusOK;
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
-    if (const std::int32_t code = file.Open(fileName); code != 0) {
-        ReportOpenFailure(code, Status);
-        return;
-    }
-    BinaryScanHeaderBytes bytes{};
-    if (!file.ReadAt(0, bytes)) {
-        ReportReadError(fileName, kStatusRefused, Status);
-        return;
-    }
-    const TBinaryScanHeader h = DecodeBinaryScanHeader(bytes);
+    TBinaryScanHeader h;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, Status)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = RawDataOriginOfFile(fileName);

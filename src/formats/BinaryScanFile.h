@@ -113,7 +113,15 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
 
 // ---- Shared with the binary peak file ------------------------------------------------------
 
+class BinaryInputFile;
+
 namespace binaryscan {
+
+// What both readers do first: opens FileName into File and decodes its header into Header. On
+// failure false, with ReportOpenFailure (Status := the OS code) or, for a file shorter than the
+// header, ReportReadError with status 99.
+bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
+                       std::int32_t& Status);
 
 // The fixed divergence-slit sizes of slit codes 1..8, by diffractometer type (1 and 3, or 5);
 // 0 for the other types or codes.

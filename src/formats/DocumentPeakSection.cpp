@@ -16,10 +16,7 @@ namespace {
 
 constexpr std::size_t kValueChars = 100;
 
-struct RealList {
-    const char* key;
-    PeakArray<float> TPeakTable::*field;
-};
+using docpeaks::RealList;
 
 // The lists of reals in file order: those before "[H_K_L_TEST]", those between "[ALPHA2]" and
 // "[MULT]", and those between "[SOURCE]" and "[INCLUDED]".
@@ -53,24 +50,6 @@ constexpr std::array<RealList, 5> kLastReals = {{
 
 // ---- Writing -------------------------------------------------------------------------------
 
-// The key line, then the values of peaks 1..n, each in its form and followed by a blank.
-template <typename Format>
-void WriteList(std::ostream& F, std::string_view key, std::int32_t n, Format format) {
-    WriteDocLine(F, key);
-    std::string line;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        line += format(i);
-        line += ' ';
-    }
-    WriteDocLine(F, line);
-}
-
-template <std::size_t N>
-void WriteReals(std::ostream& F, const TPeakTable& p, const std::array<RealList, N>& lists) {
-    for (const RealList& list : lists)
-        WriteList(F, list.key, p.NOOFPEAKS, [&](std::int32_t i) { return FormatFixedWidth((p.*list.field)[i], 12, 7); });
-}
-
 // ---- Reading -------------------------------------------------------------------------------
 
 // Moves from the current values line past the next key line.
@@ -79,8 +58,7 @@ void NextList(std::istream& F) {
     SkipDocLine(F);
 }
 
-template <std::size_t N>
-void ReadReals(std::istream& F, TPeakTable& p, const std::array<RealList, N>& lists, bool& first) {
+void ReadReals(std::istream& F, TPeakTable& p, std::span<const RealList> lists, bool& first) {
     for (const RealList& list : lists) {
         if (!first) NextList(F);
         first = false;
@@ -92,6 +70,38 @@ std::int32_t IntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDo
 float RealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kValueChars)); }
 
 }  // namespace
+
+namespace docpeaks {
+
+void WriteRealLists(std::ostream& F, const TPeakTable& Peaks, std::int32_t Count, std::span<const RealList> Lists) {
+    for (const RealList& list : Lists)
+        WriteDocList(F, list.key, Count, [&](std::int32_t i) {
+            return FormatFixedWidth(list.field ? (Peaks.*list.field)[i] : 0.0f, 12, 7);
+        });
+}
+
+void WriteHklAndAlpha2Lists(std::ostream& F, const TPeakTable& Peaks, std::int32_t Count) {
+    const TPeakTable& p = Peaks;
+    const auto integer = [](std::int64_t v, int width) { return FormatIntWidth(v, width); };
+    WriteDocList(F, "[H_K_L_TEST]", Count, [&](std::int32_t i) {
+        return integer(p.H[i], 4) + ' ' + integer(p.K[i], 4) + ' ' + integer(p.L[i], 4) + ' ' + integer(p.HKLFLAG[i], 4);
+    });
+    WriteDocList(F, "[ALPHA2]", Count, [&](std::int32_t i) { return integer(p.ALPHA2[i], 5); });
+}
+
+void WriteMultAndSourceLists(std::ostream& F, const TPeakTable& Peaks, std::int32_t Count) {
+    WriteDocList(F, "[MULT]", Count, [&](std::int32_t i) { return FormatIntWidth(Peaks.MULT[i], 8); });
+    WriteDocList(F, "[SOURCE]", Count, [&](std::int32_t i) { return FormatIntWidth(Peaks.SOURCE[i], 8); });
+}
+
+void ReadHkl(std::istream& F, TPeakTable& Peaks, std::int32_t i) {
+    Peaks.H[i] = ReadDocInteger(F);
+    Peaks.K[i] = ReadDocInteger(F);
+    Peaks.L[i] = ReadDocInteger(F);
+    Peaks.HKLFLAG[i] = static_cast<std::uint8_t>(ReadDocInteger(F));
+}
+
+}  // namespace docpeaks
 
 void ExportPeakSection(std::ostream& F, const TPeakTable& Peaks) {
     const TPeakTable& p = Peaks;
@@ -109,18 +119,15 @@ void ExportPeakSection(std::ostream& F, const TPeakTable& Peaks) {
     WriteDocLine(F, "[REFINEASYM] ", IntToStr(BoolToInt(p.REFINEASYM)));
     if (p.NOOFPEAKS < 1) return;
 
-    const auto integer = [](std::int64_t v, int width) { return FormatIntWidth(v, width); };
-    WriteReals(F, p, kFirstReals);
-    WriteList(F, "[H_K_L_TEST]", p.NOOFPEAKS, [&](std::int32_t i) {
-        return integer(p.H[i], 4) + ' ' + integer(p.K[i], 4) + ' ' + integer(p.L[i], 4) + ' ' + integer(p.HKLFLAG[i], 4);
-    });
-    WriteList(F, "[ALPHA2]", p.NOOFPEAKS, [&](std::int32_t i) { return integer(p.ALPHA2[i], 5); });
-    WriteReals(F, p, kMiddleReals);
-    WriteList(F, "[MULT]", p.NOOFPEAKS, [&](std::int32_t i) { return integer(p.MULT[i], 8); });
-    WriteList(F, "[SOURCE]", p.NOOFPEAKS, [&](std::int32_t i) { return integer(p.SOURCE[i], 8); });
-    WriteReals(F, p, kLastReals);
-    WriteList(F, "[INCLUDED]", p.NOOFPEAKS, [&](std::int32_t i) { return integer(BoolToInt(p.INCLUDED[i]), 8); });
-    WriteList(F, "[MATCHED]", p.NOOFPEAKS, [&](std::int32_t i) { return integer(BoolToInt(p.MATCHED[i]), 8); });
+    const std::int32_t n = p.NOOFPEAKS;
+    const auto flag = [](bool v) { return FormatIntWidth(BoolToInt(v), 8); };
+    docpeaks::WriteRealLists(F, p, n, kFirstReals);
+    docpeaks::WriteHklAndAlpha2Lists(F, p, n);
+    docpeaks::WriteRealLists(F, p, n, kMiddleReals);
+    docpeaks::WriteMultAndSourceLists(F, p, n);
+    docpeaks::WriteRealLists(F, p, n, kLastReals);
+    WriteDocList(F, "[INCLUDED]", n, [&](std::int32_t i) { return flag(p.INCLUDED[i]); });
+    WriteDocList(F, "[MATCHED]", n, [&](std::int32_t i) { return flag(p.MATCHED[i]); });
 }
 
 void ImportPeakSection(std::istream& F, TPeakTable& Peaks) {
@@ -149,12 +156,7 @@ void ImportPeakSection(std::istream& F, TPeakTable& Peaks) {
         if (p.AREA[i] > p.AREAMAXORG) p.AREAMAXORG = p.AREA[i];
 
     NextList(F);  // "[H_K_L_TEST]"
-    for (std::int32_t i = 1; i <= peaks; ++i) {
-        p.H[i] = ReadDocInteger(F);
-        p.K[i] = ReadDocInteger(F);
-        p.L[i] = ReadDocInteger(F);
-        p.HKLFLAG[i] = static_cast<std::uint8_t>(ReadDocInteger(F));
-    }
+    for (std::int32_t i = 1; i <= peaks; ++i) docpeaks::ReadHkl(F, p, i);
     NextList(F);  // "[ALPHA2]"
     for (std::int32_t i = 1; i <= peaks; ++i) p.ALPHA2[i] = ReadDocInteger(F);
     first = false;

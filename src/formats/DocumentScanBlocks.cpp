@@ -23,18 +23,6 @@ std::string Real(float value, int width, int decimals) { return FormatFixedWidth
 std::string Flag(bool value) { return FormatIntWidth(BoolToInt(value), 12); }
 std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
 
-template <typename T, typename Format>
-void WriteList(std::ostream& F, std::string_view key, const std::vector<T>& values, Format format) {
-    WriteDocLine(F, key);
-    std::string line;
-    line.reserve(values.size() * 11);
-    for (const T& v : values) {
-        line += format(v);
-        line += ' ';
-    }
-    WriteDocLine(F, line);
-}
-
 // ---- Reading -------------------------------------------------------------------------------
 
 std::int32_t IntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kValueChars)); }
@@ -64,6 +52,44 @@ std::int32_t ReadCount(std::istream& F) { return ReadDocInteger(F); }
 float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
 
 }  // namespace
+
+namespace docscan {
+
+void WriteSampleTextLines(std::ostream& F, const TMeasurementParameter& Scan) {
+    const auto& s = Scan;
+    WriteDocLine(F, "[OPERATOR] ", Text(s.OPERATOR));
+    WriteDocLine(F, "[SAMPLEIDENT] ", Text(s.SAMPLEIDENT));
+    WriteDocLine(F, "[DATETIME] ", Text(s.DATETIME));
+    WriteDocLine(F, "[GENERATORSET] ", Text(s.GENERATORSET));
+    WriteDocLine(F, "[DIFFRTYPE] ", Text(s.DIFFRTYPE));
+}
+
+void WriteInstrumentLines(std::ostream& F, const TMeasurementParameter& Scan, std::string_view LineColorKey) {
+    const auto& s = Scan;
+    WriteDocLine(F, "[DIVSLIT] ", Real(s.DIVSLIT, 8, 4));
+    WriteDocLine(F, "[RECSLIT] ", Real(s.RECSLIT, 8, 4));
+    WriteDocLine(F, "[FILECREATOR] ", Text(s.FILECREATOR));
+    WriteDocLine(F, "[LASTMODDATETIME] ", Text(s.LASTMODDATETIME));
+    WriteDocLine(F, "[FILECREATETIME] ", Text(s.FILECREATETIME));
+    WriteDocLine(F, "[LASTMODACTION] ", Text(s.LASTMODACTION));
+    WriteDocLine(F, "[LASTEDITOR] ", Text(s.LASTEDITOR));
+    WriteDocLine(F, "[LASTCOMPUTER] ", Text(s.LASTCOMPUTER));
+    WriteDocLine(F, LineColorKey, Int(s.MPLINECOLOR, 12));
+    WriteDocLine(F, "[FILLCOLOR] ", Int(s.FILLCOLOR, 12));
+    WriteDocLine(F, "[RAWDATAORG] ", Int(s.RAWDATAORG, 12));
+    WriteDocLine(F, "[SCANTYPE] ", Text(s.SCANTYPE));
+    WriteDocLine(F, "[SCANSTEPTIME] ", Real(s.SCANSTEPTIME, 8, 4));
+    WriteDocLine(F, "[DIFFRNUMBER] ", Int(s.DIFFRNUMBER, 12));
+    WriteDocLine(F, "[TEMPERATURE] ", Real(s.TEMPERATURE, 8, 4));
+    WriteDocLine(F, "[GONIORADIUS] ", Real(s.GONIORADIUS, 8, 4));
+    WriteDocLine(F, "[DISTFOCDIVSLIT] ", Real(s.DISTFOCDIVSLIT, 8, 4));
+    WriteDocLine(F, "[DIVSLITTYPE] ", Int(s.DIVSLITTYPE, 12));
+    WriteDocLine(F, "[IRRADIATEDLENGTH] ", Real(s.IRRADIATEDLENGTH, 8, 4));
+    WriteDocLine(F, "[SAMPLELENGTH] ", Real(s.SAMPLELENGTH, 8, 4));
+    WriteDocLine(F, "[ANODEMATERIAL] ", Int(s.ANODEMATERIAL, 12));
+}
+
+}  // namespace docscan
 
 void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementParameter& Scan) {
     const auto& s = Scan;
@@ -101,42 +127,18 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
     WriteDocLine(F, "[IMAXVISIBLE] ", Int(s.IMAXVISIBLE, 10));
 
     const auto count = [](std::int32_t v) { return FormatIntWidth(v, 10); };
-    WriteList(F, "[IOBS]", s.IOBS, count);
+    WriteDocValues(F, "[IOBS]", s.IOBS, count);
     // A list of another length than IOBS could not be read back; such a list is left out.
-    if (!s.ICALC.empty() && s.ICALC.size() == points) WriteList(F, "[ICALC]", s.ICALC, count);
-    if (!s.IBACKGR.empty() && s.IBACKGR.size() == points) WriteList(F, "[IBACKGR]", s.IBACKGR, count);
+    if (!s.ICALC.empty() && s.ICALC.size() == points) WriteDocValues(F, "[ICALC]", s.ICALC, count);
+    if (!s.IBACKGR.empty() && s.IBACKGR.size() == points) WriteDocValues(F, "[IBACKGR]", s.IBACKGR, count);
     if (!s.IOBSESD.empty() && s.IOBSESD.size() == points)
-        WriteList(F, "[IOBSESD]", s.IOBSESD, [](float v) { return FormatFixedWidth(v, 8, 4); });
-    if (!s.IRESIDUAL.empty() && s.IRESIDUAL.size() == points) WriteList(F, "[IRESIDUAL]", s.IRESIDUAL, count);
+        WriteDocValues(F, "[IOBSESD]", s.IOBSESD, [](float v) { return FormatFixedWidth(v, 8, 4); });
+    if (!s.IRESIDUAL.empty() && s.IRESIDUAL.size() == points) WriteDocValues(F, "[IRESIDUAL]", s.IRESIDUAL, count);
 
-    WriteDocLine(F, "[OPERATOR] ", Text(s.OPERATOR));
-    WriteDocLine(F, "[SAMPLEIDENT] ", Text(s.SAMPLEIDENT));
-    WriteDocLine(F, "[DATETIME] ", Text(s.DATETIME));
-    WriteDocLine(F, "[GENERATORSET] ", Text(s.GENERATORSET));
-    WriteDocLine(F, "[DIFFRTYPE] ", Text(s.DIFFRTYPE));
+    docscan::WriteSampleTextLines(F, s);
     for (std::size_t i = 0; i < s.TITEL.size(); ++i)
         WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", Text(s.TITEL[i]));
-    WriteDocLine(F, "[DIVSLIT] ", Real(s.DIVSLIT, 8, 4));
-    WriteDocLine(F, "[RECSLIT] ", Real(s.RECSLIT, 8, 4));
-    WriteDocLine(F, "[FILECREATOR] ", Text(s.FILECREATOR));
-    WriteDocLine(F, "[LASTMODDATETIME] ", Text(s.LASTMODDATETIME));
-    WriteDocLine(F, "[FILECREATETIME] ", Text(s.FILECREATETIME));
-    WriteDocLine(F, "[LASTMODACTION] ", Text(s.LASTMODACTION));
-    WriteDocLine(F, "[LASTEDITOR] ", Text(s.LASTEDITOR));
-    WriteDocLine(F, "[LASTCOMPUTER] ", Text(s.LASTCOMPUTER));
-    WriteDocLine(F, "[MPLINECOLOR] ", Int(s.MPLINECOLOR, 12));
-    WriteDocLine(F, "[FILLCOLOR] ", Int(s.FILLCOLOR, 12));
-    WriteDocLine(F, "[RAWDATAORG] ", Int(s.RAWDATAORG, 12));
-    WriteDocLine(F, "[SCANTYPE] ", Text(s.SCANTYPE));
-    WriteDocLine(F, "[SCANSTEPTIME] ", Real(s.SCANSTEPTIME, 8, 4));
-    WriteDocLine(F, "[DIFFRNUMBER] ", Int(s.DIFFRNUMBER, 12));
-    WriteDocLine(F, "[TEMPERATURE] ", Real(s.TEMPERATURE, 8, 4));
-    WriteDocLine(F, "[GONIORADIUS] ", Real(s.GONIORADIUS, 8, 4));
-    WriteDocLine(F, "[DISTFOCDIVSLIT] ", Real(s.DISTFOCDIVSLIT, 8, 4));
-    WriteDocLine(F, "[DIVSLITTYPE] ", Int(s.DIVSLITTYPE, 12));
-    WriteDocLine(F, "[IRRADIATEDLENGTH] ", Real(s.IRRADIATEDLENGTH, 8, 4));
-    WriteDocLine(F, "[SAMPLELENGTH] ", Real(s.SAMPLELENGTH, 8, 4));
-    WriteDocLine(F, "[ANODEMATERIAL] ", Int(s.ANODEMATERIAL, 12));
+    docscan::WriteInstrumentLines(F, s, "[MPLINECOLOR] ");
     WriteDocLine(F, "[PRIMMONOCHROM] ", Flag(s.PRIMMONOCHROM));
     WriteDocLine(F, "[SCANVISIBLE] ", Flag(s.SCANVISIBLE));
     WriteDocLine(F, "[LINESTYLE] ", Int(s.LINESTYLE, 12));

@@ -6,6 +6,7 @@
 // "[STEPAXISVALUE] " line, which are recognised by their keys.
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include "core/MeasurementParameter.h"
 
@@ -23,5 +24,19 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
 // than the rest of the file, or a single beyond its range raises Exception; only the residual
 // values are read tolerantly (an unreadable one ends the list, the rest stay 0).
 void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan);
+
+// ---- Shared with the legacy document (IdfScanSection.h) ------------------------------------
+
+namespace docscan {
+
+// The runs of lines both kinds of document write alike for a scan, each line ended with CR LF.
+// "[OPERATOR] " to "[DIFFRTYPE] ": the texts that precede the title lines.
+void WriteSampleTextLines(std::ostream& F, const TMeasurementParameter& Scan);
+// "[DIVSLIT] " to "[ANODEMATERIAL] ": slits, file history, colours, raw-data origin, scan type
+// and instrument. The line colour stands under LineColorKey ("[MPLINECOLOR] " in the document,
+// "[LINECOLOR] " in the legacy document).
+void WriteInstrumentLines(std::ostream& F, const TMeasurementParameter& Scan, std::string_view LineColorKey);
+
+}  // namespace docscan
 
 }  // namespace qv

@@ -30,6 +30,25 @@ void WriteDocLine(std::ostream& F, std::string_view Key, std::string_view Value)
 std::string EscapeLineBreaks(std::string_view Text);
 std::string UnescapeLineBreaks(std::string_view Text);
 
+// A list: the key line, then one line holding Format(i) followed by a blank for each i of
+// 1..Count (the per-peak lists index peaks from 1).
+template <typename Index, typename Format>
+void WriteDocList(std::ostream& F, std::string_view Key, Index Count, Format format) {
+    WriteDocLine(F, Key);
+    std::string line;
+    for (Index i = 1; i <= Count; ++i) {
+        line += format(i);
+        line += ' ';
+    }
+    WriteDocLine(F, line);
+}
+
+// The same for every value of Values in order (the intensity lists of a scan).
+template <typename Values, typename Format>
+void WriteDocValues(std::ostream& F, std::string_view Key, const Values& values, Format format) {
+    WriteDocList(F, Key, values.size(), [&](std::size_t i) { return format(values[i - 1]); });
+}
+
 // ---- Reading lines -------------------------------------------------------------------------
 
 // Opens a document or template file for reading (binary mode: the readers see CR LF and LF as

@@ -11,6 +11,7 @@
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "formats/DocumentPeakSection.h"
 #include "formats/DocumentText.h"
 #include "formats/IdfText.h"
 
@@ -25,12 +26,8 @@ using idf::TrueFalse;
 
 constexpr std::size_t kValueChars = 100;
 
-// A per-peak list of reals in writer order; a null field is a list of the predecessor program
-// that the table does not hold, written as zeros.
-struct RealList {
-    std::string_view key;
-    PeakArray<float> TPeakTable::*field;
-};
+// Per-peak lists of reals in writer order (a null field is written as zeros).
+using docpeaks::RealList;
 
 constexpr RealList kRealsBeforeIndices[] = {
     {"[B1]", &TPeakTable::B1},
@@ -80,27 +77,6 @@ constexpr RealList kReadReals[] = {
     {"[SHAPE]", &TPeakTable::SHAPE},
     {"[ESD]", &TPeakTable::ESD},
 };
-
-// ---- Writing -------------------------------------------------------------------------------
-
-template <typename Format>
-void WriteList(std::ostream& F, std::string_view key, std::int32_t n, Format format) {
-    WriteDocLine(F, key);
-    std::string line;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        line += format(i);
-        line += ' ';
-    }
-    WriteDocLine(F, line);
-}
-
-template <std::size_t N>
-void WriteReals(std::ostream& F, const TPeakTable& p, std::int32_t n, const RealList (&lists)[N]) {
-    for (const RealList& list : lists)
-        WriteList(F, list.key, n, [&](std::int32_t i) {
-            return FormatFixedWidth(list.field ? (p.*list.field)[i] : 0.0f, 12, 7);
-        });
-}
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -153,12 +129,7 @@ bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TO
             p.PEAKHEIGHTMAX = std::max(p.PEAKHEIGHTMAX, p.PEAKHEIGHT[i]);
         });
     } else if (KeyMatches(line, "[H_K_L_TEST]")) {
-        ReadList(F, n, [&](std::int32_t i) {
-            p.H[i] = ReadDocInteger(F);
-            p.K[i] = ReadDocInteger(F);
-            p.L[i] = ReadDocInteger(F);
-            p.HKLFLAG[i] = static_cast<std::uint8_t>(ReadDocInteger(F));
-        });
+        ReadList(F, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
     } else if (KeyMatches(line, "[ALPHA2]")) {
         ReadList(F, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[MULT]")) {
@@ -200,15 +171,11 @@ void ExportIdfPeakSection(std::ostream& F, const TPeakTable& Peaks, const TOptio
     WriteDocLine(F, "[REFINEASYM] ", TrueFalse(p.REFINEASYM));
     WriteDocLine(F, "[DAMPEN] ", FormatFixedWidth(Options.DAMPEN, 12, 7));
     WriteDocLine(F, "[ETASTART] ", FormatFixedWidth(Options.STARTSHAPE, 8, 4));
-    WriteReals(F, p, n, kRealsBeforeIndices);
-    WriteList(F, "[H_K_L_TEST]", n, [&](std::int32_t i) {
-        return integer(p.H[i], 4) + ' ' + integer(p.K[i], 4) + ' ' + integer(p.L[i], 4) + ' ' + integer(p.HKLFLAG[i], 4);
-    });
-    WriteList(F, "[ALPHA2]", n, [&](std::int32_t i) { return integer(p.ALPHA2[i], 5); });
-    WriteList(F, "[AUSWAHL]", n, [&](std::int32_t) { return integer(0, 5); });
-    WriteReals(F, p, n, kRealsAfterIndices);
-    WriteList(F, "[MULT]", n, [&](std::int32_t i) { return integer(p.MULT[i], 8); });
-    WriteList(F, "[SOURCE]", n, [&](std::int32_t i) { return integer(p.SOURCE[i], 8); });
+    docpeaks::WriteRealLists(F, p, n, kRealsBeforeIndices);
+    docpeaks::WriteHklAndAlpha2Lists(F, p, n);
+    WriteDocList(F, "[AUSWAHL]", n, [&](std::int32_t) { return integer(0, 5); });
+    docpeaks::WriteRealLists(F, p, n, kRealsAfterIndices);
+    docpeaks::WriteMultAndSourceLists(F, p, n);
 }
 
 void ImportIdfPeakSection(std::istream& F, TPeakTable& Peaks, const TOptional& Options) {

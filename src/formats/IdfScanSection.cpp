@@ -7,6 +7,7 @@
 
 #include "core/Conversion.h"
 #include "core/NumberText.h"
+#include "formats/DocumentScanBlocks.h"
 #include "formats/DocumentText.h"
 #include "formats/IdfText.h"
 
@@ -27,14 +28,7 @@ std::string Real(float value, int width, int decimals) { return FormatFixedWidth
 std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
 
 void WriteCounts(std::ostream& F, std::string_view key, const TDynamicIntegerarray& counts) {
-    WriteDocLine(F, key);
-    std::string line;
-    line.reserve(counts.size() * 11);
-    for (const std::int32_t c : counts) {
-        line += FormatIntWidth(c, 10);
-        line += ' ';
-    }
-    WriteDocLine(F, line);
+    WriteDocValues(F, key, counts, [](std::int32_t c) { return FormatIntWidth(c, 10); });
 }
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -181,34 +175,10 @@ void ExportIdfScanSection(std::ostream& F, const TMeasurementParameter& Scan, st
     WriteCounts(F, "[IOBS]", s.IOBS);
     // The reader takes the length of IOBS for ICALC too, so a list of another length is left out.
     if (!s.ICALC.empty() && s.ICALC.size() == s.IOBS.size()) WriteCounts(F, "[ICALC]", s.ICALC);
-    WriteDocLine(F, "[OPERATOR] ", Text(s.OPERATOR));
-    WriteDocLine(F, "[SAMPLEIDENT] ", Text(s.SAMPLEIDENT));
-    WriteDocLine(F, "[DATETIME] ", Text(s.DATETIME));
-    WriteDocLine(F, "[GENERATORSET] ", Text(s.GENERATORSET));
-    WriteDocLine(F, "[DIFFRTYPE] ", Text(s.DIFFRTYPE));
+    docscan::WriteSampleTextLines(F, s);
     WriteDocLine(F, "[TITEL1] ", s.TITEL.size() > 0 ? Text(s.TITEL[0]) : std::string());
     WriteDocLine(F, "[TITEL2] ", s.TITEL.size() > 1 ? Text(s.TITEL[1]) : std::string());
-    WriteDocLine(F, "[DIVSLIT] ", Real(s.DIVSLIT, 8, 4));
-    WriteDocLine(F, "[RECSLIT] ", Real(s.RECSLIT, 8, 4));
-    WriteDocLine(F, "[FILECREATOR] ", Text(s.FILECREATOR));
-    WriteDocLine(F, "[LASTMODDATETIME] ", Text(s.LASTMODDATETIME));
-    WriteDocLine(F, "[FILECREATETIME] ", Text(s.FILECREATETIME));
-    WriteDocLine(F, "[LASTMODACTION] ", Text(s.LASTMODACTION));
-    WriteDocLine(F, "[LASTEDITOR] ", Text(s.LASTEDITOR));
-    WriteDocLine(F, "[LASTCOMPUTER] ", Text(s.LASTCOMPUTER));
-    WriteDocLine(F, "[LINECOLOR] ", Int(s.MPLINECOLOR, 12));
-    WriteDocLine(F, "[FILLCOLOR] ", Int(s.FILLCOLOR, 12));
-    WriteDocLine(F, "[RAWDATAORG] ", Int(s.RAWDATAORG, 12));
-    WriteDocLine(F, "[SCANTYPE] ", Text(s.SCANTYPE));
-    WriteDocLine(F, "[SCANSTEPTIME] ", Real(s.SCANSTEPTIME, 8, 4));
-    WriteDocLine(F, "[DIFFRNUMBER] ", Int(s.DIFFRNUMBER, 12));
-    WriteDocLine(F, "[TEMPERATURE] ", Real(s.TEMPERATURE, 8, 4));
-    WriteDocLine(F, "[GONIORADIUS] ", Real(s.GONIORADIUS, 8, 4));
-    WriteDocLine(F, "[DISTFOCDIVSLIT] ", Real(s.DISTFOCDIVSLIT, 8, 4));
-    WriteDocLine(F, "[DIVSLITTYPE] ", Int(s.DIVSLITTYPE, 12));
-    WriteDocLine(F, "[IRRADIATEDLENGTH] ", Real(s.IRRADIATEDLENGTH, 8, 4));
-    WriteDocLine(F, "[SAMPLELENGTH] ", Real(s.SAMPLELENGTH, 8, 4));
-    WriteDocLine(F, "[ANODEMATERIAL] ", Int(s.ANODEMATERIAL, 12));
+    docscan::WriteInstrumentLines(F, s, "[LINECOLOR] ");
     WriteDocLine(F, "[PRIMMONOCHROM] ", Int(BoolToInt(PrimMonochromToFileValue(s.PRIMMONOCHROM)), 12));
 }
 

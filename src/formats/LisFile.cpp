@@ -93,16 +93,8 @@ void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
     const std::string fileName = Scan.SCANNAME;
     std::ifstream file;
     if (!OpenTextFile(fileName, file, Status)) return;
-    Scan.NOOFDATAPOINTS = 0;
-    Scan.SAMPLEIDENT.clear();
     try {
-        Scan.TITEL.clear();
-        Scan.OPERATOR.clear();
-        Scan.DATETIME.clear();
-        Scan.GENERATORSET.clear();
-        Scan.DIFFRTYPE.clear();
-        Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
-        Scan.RECSLIT = 0;
+        asciiscan::PresetHeaderFields(Scan);
         ReadHeader(file, Scan);
         ReadCounts(file, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());

@@ -94,26 +94,16 @@ void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
 }
 
 void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
-    asciiscan::PresetScanFields(Scan);
-    asciiscan::SharedHeaderReader header;
     static constexpr std::string_view kKeys[] = {
         "SampleIdent",   "Title1",         "Title2",           "DiffrType",   "DiffrNumber",
         "LabdaAlpha1",   "LabdaAlpha2",    "RatioAlpha21",     "DivergenceSlit", "ReceivingSlit",
         "GeneratorVoltage", "TubeCurrent", "FileDateTime",
     };
-    std::string line;
-    for (const std::string_view key : kKeys) {
-        if (!asciiscan::FindLineContaining(F, key, line)) continue;
-        if (header.Read(key, line, Scan, Options)) continue;
+    asciiscan::ReadHeaderKeys(F, kKeys, Scan, Options, [&](std::string_view key, const std::string& line) {
         if (key == "RatioAlpha21") {
-            float ratio = 0;
-            if (asciiscan::TrySingle(DocValue(line, 15, 7), ratio)) {
-                Options.STARTA2A1 = ratio;
-                Options.KA2KA1RATIO = ratio;
-                if (ratio < 0.001) {
-                    Options.MONOCHROM = true;
-                    Scan.PRIMMONOCHROM = true;
-                }
+            if (asciiscan::ReadRatioLine(line, Options) && Options.KA2KA1RATIO < 0.001) {
+                Options.MONOCHROM = true;
+                Scan.PRIMMONOCHROM = true;
             }
         } else if (key == "DivergenceSlit") {
             if (line.find("Fixed") != std::string::npos) {
@@ -125,7 +115,7 @@ void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
                 NumericValue(line, Scan.IRRADIATEDLENGTH);
             }
         }
-    }
+    });
 
     if (asciiscan::ReadRangeLines(F, Scan, false) == asciiscan::HeaderEnd::RawScan) ReadCounts(F, Scan);
     Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
@@ -160,7 +150,7 @@ bool FindLineContaining(std::istream& F, std::string_view Key, std::string& Line
     return false;
 }
 
-void PresetScanFields(TMeasurementParameter& Scan) {
+void PresetHeaderFields(TMeasurementParameter& Scan) {
     Scan.NOOFDATAPOINTS = 0;
     Scan.SAMPLEIDENT.clear();
     Scan.TITEL.clear();
@@ -168,11 +158,35 @@ void PresetScanFields(TMeasurementParameter& Scan) {
     Scan.DATETIME.clear();
     Scan.GENERATORSET.clear();
     Scan.DIFFRTYPE.clear();
-    Scan.SCANTYPE.clear();
     Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
     Scan.RECSLIT = 0;
+}
+
+void PresetScanFields(TMeasurementParameter& Scan) {
+    PresetHeaderFields(Scan);
+    Scan.SCANTYPE.clear();
     Scan.SCANSTEPTIME = -1;
     Scan.DIFFRNUMBER = -1;
+}
+
+void ReadHeaderKeys(std::istream& F, std::span<const std::string_view> Keys, TMeasurementParameter& Scan,
+                    TOptional& Options,
+                    const std::function<void(std::string_view Key, const std::string& Line)>& ReadOther) {
+    PresetScanFields(Scan);
+    SharedHeaderReader header;
+    std::string line;
+    for (const std::string_view key : Keys) {
+        if (!FindLineContaining(F, key, line)) continue;
+        if (!header.Read(key, line, Scan, Options)) ReadOther(key, line);
+    }
+}
+
+bool ReadRatioLine(const std::string& Line, TOptional& Options) {
+    float ratio = 0;
+    if (!TrySingle(DocValue(Line, 15, 7), ratio)) return false;
+    Options.STARTA2A1 = ratio;
+    Options.KA2KA1RATIO = ratio;
+    return true;
 }
 
 bool SharedHeaderReader::Read(std::string_view Key, const std::string& Line, TMeasurementParameter& Scan,

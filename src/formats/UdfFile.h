@@ -19,7 +19,9 @@
 //   RawScan
 //        665,     632, ... eight counts a line, the last ending ",/" or followed by a "/" line
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,9 +52,12 @@ bool TrySingle(std::string_view Text, float& Value);
 // its first line so that the next search starts there, and false is returned.
 bool FindLineContaining(std::istream& F, std::string_view Key, std::string& Line);
 
-// What the key search of both readers does first: NOOFDATAPOINTS 0; SAMPLEIDENT, TITEL,
-// OPERATOR, DATETIME, GENERATORSET, DIFFRTYPE and SCANTYPE cleared; DIVSLIT the user's default
-// divergence slit; RECSLIT 0; SCANSTEPTIME and DIFFRNUMBER -1.
+// What the three readers preset before their header search: NOOFDATAPOINTS 0; SAMPLEIDENT,
+// TITEL, OPERATOR, DATETIME, GENERATORSET and DIFFRTYPE cleared; DIVSLIT the user's default
+// divergence slit; RECSLIT 0.
+void PresetHeaderFields(TMeasurementParameter& Scan);
+// What the key search of the scan and the peak file does first: PresetHeaderFields, SCANTYPE
+// cleared, SCANSTEPTIME and DIFFRNUMBER -1.
 void PresetScanFields(TMeasurementParameter& Scan);
 
 // The keys both files share and read alike, in the order of the search. RatioAlpha21 and
@@ -69,6 +74,17 @@ struct SharedHeaderReader {
 
     std::string Voltage;  // the text of "GeneratorVoltage" until "TubeCurrent" joins both
 };
+
+// The key search of the scan and the peak file: PresetScanFields, then each of Keys in turn
+// searched with FindLineContaining; a found line of a shared key is read by SharedHeaderReader,
+// that of any other key is handed to ReadOther with its key.
+void ReadHeaderKeys(std::istream& F, std::span<const std::string_view> Keys, TMeasurementParameter& Scan,
+                    TOptional& Options,
+                    const std::function<void(std::string_view Key, const std::string& Line)>& ReadOther);
+
+// The RatioAlpha21 line's ratio (7 characters from column 15) into STARTA2A1 and KA2KA1RATIO;
+// false (both unchanged) when it is no number.
+bool ReadRatioLine(const std::string& Line, TOptional& Options);
 
 // The DivergenceSlit line's fixed size: the text from column 22 up to the next ",", as a
 // number; false (Size unchanged) when it is none.

@@ -27,23 +27,14 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr std::uint8_t kPeakOriginUDIFile = 7;
 
 void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
-    asciiscan::PresetScanFields(Scan);
-    asciiscan::SharedHeaderReader header;
     static constexpr std::string_view kKeys[] = {
         "SampleIdent",   "Title1",        "Title2",           "DiffrType",        "DiffrNumber",
         "LabdaAlpha1",   "LabdaAlpha2",   "RatioAlpha21",     "DivergenceSlit",   "ReceivingSlit",
         "MonochromatorUsed", "GeneratorVoltage", "TubeCurrent", "FileDateTime",
     };
-    std::string line;
-    for (const std::string_view key : kKeys) {
-        if (!asciiscan::FindLineContaining(F, key, line)) continue;
-        if (header.Read(key, line, Scan, Options)) continue;
+    asciiscan::ReadHeaderKeys(F, kKeys, Scan, Options, [&](std::string_view key, const std::string& line) {
         if (key == "RatioAlpha21") {
-            float ratio = 0;
-            if (asciiscan::TrySingle(DocValue(line, 15, 7), ratio)) {
-                Options.STARTA2A1 = ratio;
-                Options.KA2KA1RATIO = ratio;
-            }
+            asciiscan::ReadRatioLine(line, Options);
         } else if (key == "DivergenceSlit") {
             if (line.find("Fixed") != std::string::npos) asciiscan::FixedSlitSize(line, Scan.DIVSLIT);
             if (asciiscan::IsAutomaticSlit(line)) {
@@ -59,7 +50,7 @@ void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options
                 Options.STARTA2A1 = 0;
             }
         }
-    }
+    });
 }
 
 // One peak line: the position in the first 9 characters, the relative intensity in the 4 from

@@ -1,0 +1,15 @@
+#pragma once
+// Records hold 8-bit text with Windows-1252 meaning; files in UTF-8 (XML) and the Qt layer
+// convert at their boundary with these.
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Windows-1252 to UTF-8. The five bytes the code page leaves free stand for the C1 controls of
+// the same value, so every byte survives a round trip.
+std::string Cp1252ToUtf8(std::string_view text);
+// UTF-8 to Windows-1252; characters the code page lacks and broken sequences become "?".
+std::string Utf8ToCp1252(std::string_view text);
+
+}  // namespace qv
