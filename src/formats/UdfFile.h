@@ -60,9 +60,10 @@ void PresetHeaderFields(TMeasurementParameter& Scan);
 // cleared, SCANSTEPTIME and DIFFRNUMBER -1.
 void PresetScanFields(TMeasurementParameter& Scan);
 
-// The keys both files share and read alike, in the order of the search. RatioAlpha21 and
-// DivergenceSlit (read differently by the two files) follow LabdaAlpha2; the peak file adds
-// MonochromatorUsed after ReceivingSlit.
+// The keys both files share and read alike, in the order of the search. RatioAlpha21 (read by
+// both with ReadRatioLine, the scan file adding the monochromator rule) and DivergenceSlit (read
+// differently by the two files) follow LabdaAlpha2; the peak file adds MonochromatorUsed after
+// ReceivingSlit.
 struct SharedHeaderReader {
     // Evaluates a found line of one of the shared keys ("SampleIdent", "Title1", "Title2",
     // "DiffrType", "DiffrNumber", "LabdaAlpha1", "LabdaAlpha2", "ReceivingSlit",

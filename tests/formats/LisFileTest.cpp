@@ -97,6 +97,25 @@ TEST_F(LisFile, ReadsHeaderAndCountColumns) {
     EXPECT_TRUE(CheckReadScan(scan, status));
 }
 
+TEST_F(LisFile, ClearsTheHeaderTextsButKeepsWhatTheListingDoesNotHold) {
+    // The listing has no scan type, step time, diffractometer number, titles or operator: the
+    // texts are cleared, the other fields keep what the record held.
+    scan.TITEL = {"old title"};
+    scan.OPERATOR = "old operator";
+    scan.RECSLIT = 0.2f;
+    scan.SCANTYPE = "CONTINUOUS";
+    scan.SCANSTEPTIME = 2.5f;
+    scan.DIFFRNUMBER = 4;
+    Read(WriteText("keep.lis", Listing("1", {DataLine("5.000", {"1", "2", "3"})}, RangeLine("  5.000", "  5.040"))));
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(scan.TITEL.empty());
+    EXPECT_EQ(scan.OPERATOR, "");
+    EXPECT_EQ(scan.RECSLIT, 0);
+    EXPECT_EQ(scan.SCANTYPE, "CONTINUOUS");
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2.5f);
+    EXPECT_EQ(scan.DIFFRNUMBER, 4);
+}
+
 TEST_F(LisFile, OnlyTheCapitalisedWordMeansTheAutomaticSlit) {
     scan.DIVSLITTYPE = 1;
     scan.IRRADIATEDLENGTH = 3;

@@ -176,6 +176,30 @@ TEST_F(UdiFile, ReadsEveryPeakLineUpToTheEndOfAnUnclosedList) {
     EXPECT_EQ(peaks.NOOFPEAKS, 1);
 }
 
+TEST_F(UdiFile, TheRatioAloneDoesNotSetTheMonochromator) {
+    // Unlike the scan file, a ratio below 0.001 leaves the monochromator flags; only the
+    // "MonochromatorUsed" line sets them. A ratio that is no number leaves the ratios.
+    struct Case {
+        const char* ratioLine;
+        float ratio;
+    };
+    for (const Case& c : {Case{"RatioAlpha21, 0.00050,/", 0.0005f}, Case{"RatioAlpha21,abc,/", 0.25f}}) {
+        SCOPED_TRACE(c.ratioLine);
+        std::string text = Header("DivergenceSlit,Fixed, 0.25,/", "ConvertedTo, FIXED,/") + " 20.8500   25\r\n/\r\n";
+        text.replace(text.find("RatioAlpha21, 0.50000,/"), 23, c.ratioLine);
+        options.KA2KA1RATIO = 0.25f;
+        options.STARTA2A1 = 0.25f;
+        options.MONOCHROM = false;
+        scan.PRIMMONOCHROM = false;
+        Read(WriteText("ratio.udi", text));
+        ASSERT_EQ(status, 0);
+        EXPECT_FLOAT_EQ(options.KA2KA1RATIO, c.ratio);
+        EXPECT_FLOAT_EQ(options.STARTA2A1, c.ratio);
+        EXPECT_FALSE(options.MONOCHROM);
+        EXPECT_FALSE(scan.PRIMMONOCHROM);
+    }
+}
+
 TEST_F(UdiFile, KeepsAtMostTheTableSize) {
     std::string text = Header();
     for (int i = 0; i < kMaxPeaks + 4; ++i) text += " 20.0000   10\r\n";
