@@ -1,0 +1,65 @@
+#pragma once
+// What the file-reading benchmarks share: the real instrument files of the shared test data,
+// a temporary folder that is removed again, and the timing loop of a scan reader.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "core/MeasurementParameter.h"
+
+namespace qv::bench {
+
+// A real instrument file, found from this source file's folder; empty when it is missing.
+inline std::string SharedScan(const std::string& name) {
+    const std::filesystem::path path =
+        (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "scans" / name)
+            .lexically_normal();
+    return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+// A fresh temporary folder for generated files, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) folder_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    bool Ok() const { return !folder_.empty(); }
+    std::string File(const std::string& name) const { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
+};
+
+// Times `read(scan record, status)` on the file; the benchmark fails when the file is missing
+// or the reader does not return `points` counts. Items per second = `itemsPerRead` per read.
+template <typename Read>
+void TimeScanReader(benchmark::State& state, const std::string& path, std::size_t points, Read read,
+                    std::int64_t itemsPerRead = 0) {
+    if (path.empty() || !std::filesystem::exists(path)) {
+        state.SkipWithError("test file not found or not written");
+        return;
+    }
+    for (auto _ : state) {
+        TMeasurementParameterarray scans(1);
+        scans[0].SCANNAME = path;
+        std::int32_t status = 0;
+        read(scans, status);
+        if (status != 0 || scans[0].IOBS.size() != points) state.SkipWithError("reading failed");
+        benchmark::DoNotOptimize(scans[0].IOBS.data());
+    }
+    if (itemsPerRead > 0) state.SetItemsProcessed(state.iterations() * itemsPerRead);
+}
+
+}  // namespace qv::bench
