@@ -71,6 +71,12 @@ TEST_F(CalibrationSetsTest, SetWrittenAndReadBackIsTheSame) {
     const std::string d = file.ReadString("Calibration Sets3", "D spacings", "");
     EXPECT_EQ(d.rfind("3.13550000;", 0), 0u) << d;
     EXPECT_EQ(std::count(d.begin(), d.end(), ';'), 50);
+    for (std::size_t start = 0, end; (end = d.find(';', start)) != std::string::npos; start = end + 1) {
+        const std::string item = d.substr(start, end - start);
+        const std::size_t point = item.find('.');
+        ASSERT_NE(point, std::string::npos) << item;
+        EXPECT_EQ(item.size() - point - 1, 8u) << item;  // every spacing with 8 decimals
+    }
     EXPECT_EQ(file.ReadString("Calibration Sets3", "Date/Time", ""), "2024-02-29 13:45:07");
     EXPECT_EQ(file.ReadString("Calibration Sets3", "Linear", ""), "-0.02000000;1.00031000;0.00100000;0.00002000;0.25000000;");
 }

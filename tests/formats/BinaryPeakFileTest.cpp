@@ -98,6 +98,7 @@ TEST_F(BinaryPeakFile, NoPeaksOnlyWarns) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(peaks.NOOFPEAKS, 0);
     EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"No peaks found in file."}));
+    EXPECT_EQ(notifier.Messages(MsgKind::Warning).size(), 1u);
 }
 
 TEST_F(BinaryPeakFile, DamagedFilesAreRefused) {

@@ -287,6 +287,20 @@ TEST_F(CifImportTest, ProfilesOfMoreThanThreeRowsAreTaken) {
     EXPECT_EQ(r.Status, 0);
 }
 
+TEST_F(CifImportTest, MissingBackgroundValuesKeepTheListAsLongAsTheCounts) {
+    // The background is missing in the first and the last two rows.
+    const std::string path = Write(Block(
+        "p", "_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 10.3\n_pd_meas_2theta_range_inc 0.1\n"
+             "loop_\n_pd_meas_intensity_total\n_pd_calc_intensity_total\n_pd_proc_intensity_bgk_calc\n"
+             "100 3 .\n101 4 7\n102 5 .\n103 6 .\n"));
+    Result r = Import(path);
+    ASSERT_EQ(r.Status, 0);
+    ASSERT_TRUE(r.ProfileFound);
+    EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103}));
+    EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{3, 4, 5, 6}));
+    EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{0, 7, 0, 0}));
+}
+
 TEST_F(CifImportTest, ErrorsWhileReadingGiveTheReadErrorMessage) {
     // A tip-width factor of 0 cannot turn widths into tip widths.
     const std::string path = Write(Block("p", PeakLoop(3)));

@@ -49,6 +49,14 @@ TEST_F(DfaFile, ReadsACountForEveryPositionFromStartToEnd) {
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 20);
     EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
     EXPECT_EQ(scan.RAWDATAORG, 5);
+
+    // Count lines beyond the last position are not read.
+    InitMeasurementParameter(scan);
+    Read(WriteText("long.dfa", DfaHeader("10", "20", "0.02") + CountLines(505)));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(scan.IOBS.size(), 501u);
+    EXPECT_EQ(scan.IOBS.back(), 600);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 20);
 }
 
 TEST_F(DfaFile, FileEndingEarlyEndsTheScanAtItsLastCount) {

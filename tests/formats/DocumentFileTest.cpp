@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -389,6 +390,65 @@ TEST_F(DocumentFile, OlderFileWithoutOptionalLinesKeepsCallerValues) {
     EXPECT_EQ(read.Scans[1].IOBS, MakeScan(1).IOBS);
 }
 
+TEST_F(DocumentFile, LineBreaksInEverySingleLineTextReopen) {
+    // Each text field in turn holds CR LF, a bare LF and a bare CR; the file keeps one line per
+    // field and reopens with the same records.
+    using Set = void (*)(Doc&, const std::string&);
+    const struct {
+        const char* field;
+        Set set;
+    } cases[] = {
+        {"OPERATOR", [](Doc& d, const std::string& t) { d.Scans[0].OPERATOR = t; }},
+        {"SAMPLEIDENT", [](Doc& d, const std::string& t) { d.Scans[1].SAMPLEIDENT = t; }},
+        {"DATETIME", [](Doc& d, const std::string& t) { d.Scans[0].DATETIME = t; }},
+        {"GENERATORSET", [](Doc& d, const std::string& t) { d.Scans[0].GENERATORSET = t; }},
+        {"DIFFRTYPE", [](Doc& d, const std::string& t) { d.Scans[0].DIFFRTYPE = t; }},
+        {"FILECREATOR", [](Doc& d, const std::string& t) { d.Scans[1].FILECREATOR = t; }},
+        {"LASTMODACTION", [](Doc& d, const std::string& t) { d.Scans[0].LASTMODACTION = t; }},
+        {"LASTEDITOR", [](Doc& d, const std::string& t) { d.Scans[0].LASTEDITOR = t; }},
+        {"LASTCOMPUTER", [](Doc& d, const std::string& t) { d.Scans[0].LASTCOMPUTER = t; }},
+        {"SCANTYPE", [](Doc& d, const std::string& t) { d.Scans[0].SCANTYPE = t; }},
+        {"CREATEPARAMS", [](Doc& d, const std::string& t) { d.Scans[0].CREATEPARAMS = t; }},
+        {"SCANNAME", [](Doc& d, const std::string& t) { d.Scans[1].SCANNAME = t; }},
+        {"TITEL", [](Doc& d, const std::string& t) { d.Scans[1].TITEL[0] = t; }},
+        {"AUTHOR", [](Doc& d, const std::string& t) { d.Info.AUTHOR = t; }},
+        {"KEYWORDS", [](Doc& d, const std::string& t) { d.Info.KEYWORDS = t; }},
+        {"LASTSAVEDNAME", [](Doc& d, const std::string& t) { d.Info.LASTSAVEDNAME = t; }},
+        {"FILEOPENTIME", [](Doc& d, const std::string& t) { d.Info.FILEOPENTIME = t; }},
+        {"PROCESS LOG", [](Doc& d, const std::string& t) { d.Info.PROCESSLOG = {t, "next"}; }},
+        {"annotation text", [](Doc& d, const std::string& t) { d.Lettering.Lines[1].Text = t; }},
+        {"annotation font", [](Doc& d, const std::string& t) { d.Lettering.Lines[0].FontName = t; }},
+    };
+    const std::string broken = "one\r\ntwo\nthree\rfour";
+    const std::string fileName = Path("breaks.CAF");
+    const std::size_t plainLines = [&] {
+        Doc d = FullDocument();
+        std::int32_t status = -1;
+        Save(d, fileName, status);
+        const std::string text = ReadFileBytes(fileName);
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Doc saved = FullDocument();
+        c.set(saved, broken);
+        std::int32_t status = -1;
+        Save(saved, fileName, status);
+        ASSERT_EQ(status, 0);
+        const std::string text = ReadFileBytes(fileName);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), plainLines);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), std::count(text.begin(), text.end(), '\n'));
+
+        Doc read = Defaults(fileName);
+        Load(read, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(notifier_.MessageTexts());
+        read.Scans[0].SCANNAME = saved.Scans[0].SCANNAME;
+        EXPECT_EQ(read.Scans, saved.Scans);
+        ExpectSameInfo(read.Info, saved.Info);
+        ExpectSameLettering(read.Lettering, saved.Lettering);
+    }
+}
+
 // ---- Versions ------------------------------------------------------------------------------
 
 TEST(DocumentVersion, OneZeroBOrOlder) {
@@ -450,6 +510,7 @@ TEST_F(DocumentFile, MissingDatabaseFolderWarnsAndOpensTheRest) {
     Load(read, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Path to reference database (" + folder + ") not found."});
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
     EXPECT_TRUE(read.Search.Patterns.empty());
     EXPECT_EQ(read.Candidates.GetNoOfCandidates(), 0);
     EXPECT_EQ(read.Scans.size(), 2u);

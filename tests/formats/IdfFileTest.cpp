@@ -576,6 +576,7 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         {"count beyond the file", "[DATENORG] 2000000000\n[IOBS]\n1 2 3\n"},
         {"negative count", "[DATENORG] -5\n[IOBS]\n\n"},
         {"more than 4096 peaks", "[PROFILPARAMETER]\n[GESPEAKS] 5000\n[REFL]\n1\n"},
+        {"one peak more than the table holds", "[PROFILPARAMETER]\n[GESPEAKS] 4097\n"},
         {"negative peak count", "[PROFILPARAMETER]\n[GESPEAKS] -1\n"},
         {"peak value that is not a number", "[PROFILPARAMETER]\n[GESPEAKS] 2\n[REFL]\n1 two\n"},
     };
@@ -590,6 +591,14 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{ReadError(path)});
         EXPECT_EQ(r.Peaks->NOOFPEAKS, 2);
     }
+
+    // A full table of 4096 peaks is still read.
+    notifier_.Clear();
+    Staging full = Defaults(Fixture("full.idf", head + "[PROFILPARAMETER]\n[GESPEAKS] 4096\n"));
+    ImportIDF(*full.Peaks, full.Scan, full.Options, full.Status, full.Info);
+    EXPECT_EQ(full.Status, 0);
+    EXPECT_EQ(full.Peaks->NOOFPEAKS, 4096);
+    EXPECT_TRUE(notifier_.Empty());
 
     // The tip widths need the caller's factor.
     notifier_.Clear();

@@ -86,7 +86,10 @@ protected:
     // Imports the text through the converter; the message of the refusal, "" when none.
     std::string Import(const std::string& text) {
         path = Write(text);
-        scans.assign(1, TMeasurementParameter{});
+        // Stale scans of an earlier file: the import replaces them all.
+        scans.assign(3, TMeasurementParameter{});
+        scans[1].IOBS = {1, 2, 3};
+        scans[2].NOOFADDITIONALSCANS = 7;
         TXMLConverter converter(scans, options);
         try {
             converter.ImportFromFile(path);
@@ -208,6 +211,7 @@ TEST_F(XmlConverterTest, RefusalsLeaveOneDefaultScan) {
         std::string reason;
     } cases[] = {
         {"wafer map", Doc(Measurement(twoTheta, R"(measurementType="Wafer map")")), waferMap},
+        {"Wafer Map", Doc(Measurement(twoTheta, R"(measurementType="Wafer Map")")), waferMap},
         {"texture", Doc(Measurement(twoTheta, R"(measurementType="Texture")")), waferMap},
         {"stationary", Doc(Measurement(twoTheta, R"(measurementType="Stationary measurement")")),
          "Import of a stationary measurement is not possible."},

@@ -102,6 +102,7 @@ TEST_F(XyScanFiles, ProAndLhpRoundTrip) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, Ramp(20, 0));
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgLHP);  // the .LHP code, not that of LH-Rietveld .LST files
+    EXPECT_EQ(scan.RAWDATAORG, 6);
     EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
 }
 
@@ -141,6 +142,13 @@ TEST_F(XyScanFiles, UdsFileEndingEarlyKeepsItsLastCount) {
         EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgUDS);
         EXPECT_FLOAT_EQ(scan.SCANTIME, 2.5f);
         EXPECT_FLOAT_EQ(scan.ENDPOSITION, 17.98f);
+    }
+    // The same for .RFL: the count read last stays, with or without a final line end.
+    for (const std::string& ending : {std::string("\r\n"), std::string()}) {
+        Read(".RFL", WriteText("short.rfl", "10.0 0.02 20.0\r\n       1       2       3" + ending));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1, 2, 3}));
+        EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.04f);
     }
 }
 

@@ -89,6 +89,13 @@ TEST_F(ParamsTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
     EXPECT_EQ(batches->GetCurrentName(), "abc");
     EXPECT_EQ(batches->CurrentIndex(), 0);
     EXPECT_EQ(batches->GetDescription(), "lower");
+
+    // Storing goes the same way: the stored spelling wins and the set becomes current.
+    batches->SelectParameterSet("b");
+    batches->StoreParameterSet(Batch("ABC", "stored"));
+    EXPECT_EQ(batches->GetNames(), (Names{"ABC", "b", "Default"}));
+    EXPECT_EQ(batches->GetCurrentName(), "ABC");
+    EXPECT_EQ(batches->GetDescription(), "stored");
 }
 
 TEST_F(ParamsTest, StoringStampsTheSet) {
