@@ -189,7 +189,13 @@ bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status) {
         ShowWarning(ResText(Res::ReadNumberOfDataPoints) + " (" + IntToStr(readCount) + ") " +
                     ResText(Res::AndHeaderInformation) + " (" + IntToStr(headerCount) + " ) " +
                     ResText(Res::IsInconsistent) + "\n" + ResText(Res::HeaderInformationWillBeUsed));
-        Scan.IOBS.resize(static_cast<std::size_t>(headerCount), 0);
+        const auto count = static_cast<std::size_t>(headerCount);
+        Scan.IOBS.resize(count, 0);
+        // The calculated, background, deviation and residual lists that a reader filled follow,
+        // so every list of the scan keeps one entry per point.
+        for (TDynamicIntegerarray* list : {&Scan.ICALC, &Scan.IBACKGR, &Scan.IRESIDUAL})
+            if (!list->empty()) list->resize(count, 0);
+        if (!Scan.IOBSESD.empty()) Scan.IOBSESD.resize(count, 0);
     }
     ResetVisibleRange(Scan);
     return true;

@@ -151,7 +151,8 @@ std::int64_t HeaderPointCount(double Start, double End, double Step);
 // holds more than kMaxScanPoints points. Otherwise: a SCANSTEPTIME below 1e-7 takes the user's
 // default time per step; when the length of IOBS differs from the header count it warns
 // "Read number of data points (n) and header information (m ) is inconsistent." + line break +
-// "Header information will be used." and resizes IOBS to the header count (zeros appended);
+// "Header information will be used." and resizes IOBS to the header count (zeros appended),
+// and with it each of ICALC, IBACKGR, IOBSESD and IRESIDUAL that is not empty;
 // last the whole scan is made visible (ResetVisibleRange). Status stays 0; result true.
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status);
 

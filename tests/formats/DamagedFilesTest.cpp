@@ -1,0 +1,448 @@
+// Damaged input: every reader reached through the open-file dispatch (and the document and
+// template readers) must survive truncated and corrupted files. Each sample - the real instrument
+// files of the shared test data and small files written by our own writers - is damaged in a
+// fixed pseudo-random way (constant seed), written to a temporary folder and opened. The reader
+// must not crash, hang, trip a sanitizer or let an exception escape; it must return 0 or a
+// failure status, and what it read with status 0 must be consistent.
+//
+// Damage that once broke a reader is kept below as explicit byte sequences.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../core/TempConfig.h"
+#include "core/DocumentRecords.h"
+#include "core/Errors.h"
+#include "core/LabelPeaksSet.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "formats/AscFile.h"
+#include "formats/BinaryPeakFile.h"
+#include "formats/CifExport.h"
+#include "formats/DocumentFile.h"
+#include "formats/GsasRawFile.h"
+#include "formats/IdfFile.h"
+#include "formats/JcampFile.h"
+#include "formats/OpenFile.h"
+#include "formats/Pd3File.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/TemplateFile.h"
+#include "formats/UdfFile.h"
+#include "formats/UdiFile.h"
+#include "formats/XmlConverter.h"
+#include "formats/XyScanFiles.h"
+#include "refdb/Candidates.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kSeed = 20240611u;
+constexpr int kVariantsPerSample = 40;
+constexpr int kVariantsPerLargeSample = 12;  // the CIF samples run to 150 kB
+constexpr std::size_t kLargeSample = 50000;
+
+struct Sample {
+    std::string name;  // file name with the extension that picks the reader
+    std::string bytes;
+};
+
+// ---- Damage --------------------------------------------------------------------------------
+
+class Damager {
+public:
+    explicit Damager(std::uint32_t seed) : rng_(seed) {}
+
+    // One damaged copy of Bytes and a short description of what was done.
+    std::string Damage(const std::string& bytes, std::string& what) {
+        std::string b = bytes;
+        if (b.empty()) return b;
+        switch (Pick(9)) {
+            case 0: {  // truncation, often inside the header
+                const std::size_t at = Pick(2) == 0 ? Pick(std::min<std::size_t>(b.size(), 600)) : Pick(b.size());
+                b.resize(at);
+                what = "truncated at " + std::to_string(at);
+                break;
+            }
+            case 1: {  // a few flipped bytes
+                const std::size_t n = 1 + Pick(8);
+                what = "flipped";
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::size_t at = Pick(b.size());
+                    b[at] = static_cast<char>(b[at] ^ static_cast<char>(1 + Pick(255)));
+                    what += " " + std::to_string(at);
+                }
+                break;
+            }
+            case 2:
+                Overwrite(b, [&](std::size_t) { return static_cast<char>('0' + Pick(10)); }, "digits", what);
+                break;
+            case 3:
+                Overwrite(b, [](std::size_t) { return '-'; }, "minus signs", what);
+                break;
+            case 4: {  // a huge or odd number in place of some bytes
+                static const char* const kNumbers[] = {"999999999999", "-999999999999", "1e39", "-1e39", "nan",
+                                                       "4294967295",   "2147483648",    "0",    "-1",    "1e-45"};
+                const std::string number = kNumbers[Pick(std::size(kNumbers))];
+                const std::size_t at = Pick(b.size());
+                b.replace(at, std::min(number.size(), b.size() - at), number);
+                what = "number " + number + " at " + std::to_string(at);
+                break;
+            }
+            case 5: {  // binary fields: a 2-, 4- or 8-byte run of 0xFF, 0x7F.. or zeros
+                const std::size_t width = std::size_t{2} << Pick(3);
+                const std::size_t at = Pick(std::min<std::size_t>(b.size(), 1024));
+                const int kind = static_cast<int>(Pick(3));
+                for (std::size_t i = 0; i < width && at + i < b.size(); ++i)
+                    b[at + i] = kind == 0 ? '\xFF' : kind == 1 ? (i + 1 == width ? '\x7F' : '\xFF') : '\0';
+                what = "binary run " + std::to_string(kind) + " at " + std::to_string(at);
+                break;
+            }
+            case 6: {  // a duplicated line
+                const auto [start, end] = RandomLine(b);
+                b.insert(end, b.substr(start, end - start));
+                what = "line at " + std::to_string(start) + " duplicated";
+                break;
+            }
+            case 7: {  // a deleted line
+                const auto [start, end] = RandomLine(b);
+                b.erase(start, end - start);
+                what = "line at " + std::to_string(start) + " deleted";
+                break;
+            }
+            default: {  // everything after a random line cut off, a line end kept
+                const auto [start, end] = RandomLine(b);
+                b.resize(end);
+                b += "\r\n";
+                what = "cut after line at " + std::to_string(start);
+                break;
+            }
+        }
+        return b;
+    }
+
+private:
+    std::size_t Pick(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+
+    void Overwrite(std::string& b, const std::function<char(std::size_t)>& byte, const char* name, std::string& what) {
+        const std::size_t at = Pick(b.size());
+        const std::size_t n = std::min(1 + Pick(16), b.size() - at);
+        for (std::size_t i = 0; i < n; ++i) b[at + i] = byte(i);
+        what = std::string(name) + " at " + std::to_string(at) + " x" + std::to_string(n);
+    }
+
+    // The bounds of a random line, its line end included.
+    std::pair<std::size_t, std::size_t> RandomLine(const std::string& b) {
+        const std::size_t at = Pick(b.size());
+        const std::size_t before = at == 0 ? std::string::npos : b.rfind('\n', at - 1);
+        const std::size_t start = before == std::string::npos ? 0 : before + 1;
+        const std::size_t lf = b.find('\n', at);
+        const std::size_t end = lf == std::string::npos ? b.size() : lf + 1;
+        return {start, end};
+    }
+
+    std::mt19937 rng_;
+};
+
+// ---- Samples written by our own writers ----------------------------------------------------
+
+TMeasurementParameter SampleScan() {
+    TMeasurementParameter s;
+    InitMeasurementParameter(s);
+    s.STARTPOSITION = s.STARTPOSITIONORG = 10;
+    s.STEP = 0.02f;
+    s.NOOFDATAPOINTS = s.NOOFDATAPOINTSORG = 24;
+    s.ENDPOSITION = s.ENDPOSITIONORG = 10 + 0.02f * 23;
+    for (std::int32_t i = 0; i < 24; ++i) s.IOBS.push_back(100 + 37 * i - (i % 5) * 11);
+    s.SCANSTEPTIME = 2;
+    s.SCANTYPE = "STEP";
+    s.SAMPLEIDENT = "Quartz";
+    s.OPERATOR = "Ann";
+    s.TITEL = {"first title", "second title"};
+    s.NOOFADDITIONALSCANS = 0;
+    return s;
+}
+
+void SamplePeaks(TPeakTable& p) {
+    InitPeakTable(p);
+    p.NOOFPEAKS = 3;
+    const float positions[] = {20.5f, 26.64f, 36.54f};
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        p.TWOTHETA[i] = positions[i - 1];
+        p.PEAKHEIGHT[i] = 1000.0f / static_cast<float>(i);
+        p.FWHM[i] = 0.1f * static_cast<float>(i);
+        p.TIPWIDTH[i] = 0.08f * static_cast<float>(i);
+        p.AREA[i] = p.PEAKHEIGHT[i] * p.FWHM[i];
+    }
+    p.PEAKHEIGHTMAX = 1000;
+}
+
+// ---- The fixture ---------------------------------------------------------------------------
+
+class DamagedFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TUserSettings& s = GetUserSettings();
+        s.TemplateDirectory = config_.Folder();
+        s.DatabasePath = config_.Path("no database");
+        InitOptional(options_);
+        fs::create_directories(config_.Path("in"));
+        fs::create_directories(config_.Path("out"));
+    }
+
+    std::string In(const std::string& name) const { return config_.Path("in/" + name); }
+
+    // The real instrument files of the shared test data.
+    std::vector<Sample> SharedSamples() const {
+        std::vector<Sample> samples;
+        const fs::path folder = fs::path(QV_SHARED_TESTDATA_DIR) / "scans";
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+            samples.push_back({entry.path().filename().string(), test::ReadFileBytes(entry.path().string())});
+        }
+        std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.name < b.name; });
+        return samples;
+    }
+
+    // Small files of the formats without a real sample, written by our writers.
+    std::vector<Sample> WrittenSamples() {
+        const TMeasurementParameter scan = SampleScan();
+        TPeakTable peaks;
+        SamplePeaks(peaks);
+        TFileInfo info;
+        InitFileInfo(info);
+        info.TITLE = "damage";
+        using Writer = std::function<void(const std::string&, std::int32_t&)>;
+        const std::vector<std::pair<std::string, Writer>> writers = {
+            {"scan.UDF", [&](const std::string& p, std::int32_t& st) { ExportUDF(p, scan, options_, st); }},
+            {"peaks.UDI",
+             [&](const std::string& p, std::int32_t& st) { ExportUDI(p, scan, options_, st, true, true, peaks); }},
+            {"scan.PD3", [&](const std::string& p, std::int32_t& st) { ExportPD3(p, scan, options_, st); }},
+            {"scan.JDX", [&](const std::string& p, std::int32_t& st) { ExportJCAMPScan(p, scan, options_, st); }},
+            {"scan.RFL", [&](const std::string& p, std::int32_t& st) { ExportRietveldInput(p, ".RFL", scan, st); }},
+            {"scan.DAT", [&](const std::string& p, std::int32_t& st) { ExportRietveldInput(p, ".DAT", scan, st); }},
+            {"scan.ASC", [&](const std::string& p, std::int32_t& st) { ExportASC(p, scan, options_, st); }},
+            {"peaks.DI",
+             [&](const std::string& p, std::int32_t& st) {
+                 ExportBinaryPeaks(p, scan, options_, st, true, true, peaks);
+             }},
+            {"doc.IDF", [&](const std::string& p, std::int32_t& st) { ExportIDF(p, peaks, scan, options_, info, st); }},
+            {"scan.XRDML", [&](const std::string& p, std::int32_t& st) { ExportXML(p, scan, options_, st); }},
+            {"profile.CIF", [&](const std::string& p, std::int32_t& st) { ExportCIF(p, peaks, scan, st, options_); }},
+            {"gsas.RAW", [&](const std::string& p, std::int32_t& st) { ExportGSASRAW(p, scan, options_, st); }},
+            {"doc.CAF", [&](const std::string& p, std::int32_t& st) { WriteDocument(p, scan, peaks, info, st); }},
+            {"normal.CLT", [&](const std::string& p, std::int32_t& st) { ExportCLT(p, options_, st); }},
+        };
+        std::vector<Sample> samples;
+        for (const auto& [name, write] : writers) {
+            std::int32_t status = -1;
+            write(In(name), status);
+            EXPECT_EQ(status, 0) << name;
+            samples.push_back({name, test::ReadFileBytes(In(name))});
+        }
+        // Hand-made text samples of a few readers that have no writer.
+        const std::vector<Sample> handMade = {
+            {"scan.MDI", "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300 400 500 600\r\n"},
+            {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300 400 500 600\r\n"},
+            {"scan.DFA", "10\r\n10.1\r\n\r\n0.02\r\n\r\n\r\n\r\n\r\n100\r\n200\r\n300\r\n400\r\n500\r\n600\r\n"},
+        };
+        for (const Sample& s : handMade) {
+            test::WriteFileBytes(In(s.name), s.bytes);
+            samples.push_back(s);
+        }
+        return samples;
+    }
+
+    void WriteDocument(const std::string& path, const TMeasurementParameter& scan, const TPeakTable& peaks,
+                       const TFileInfo& info, std::int32_t& status) {
+        TMeasurementParameterarray scans = {scan, scan};
+        scans[1].IOBS[3] = 7;
+        TLettering lettering;
+        ViewModes views;
+        InitViewModes(views);
+        TSearchParameter search;
+        TSearchMatchScoreParameters score;
+        InitSearchMatchScoreParameters(score);
+        TColCandidate candidates;
+        TFileInfo withHistory = info;
+        withHistory.PROCESSHISTORY = {"Search Peaks", "Smooth"};
+        withHistory.PROCESSLOG = {"log line"};
+        ExportCAF(path, peaks, scans, options_, lettering, views, search, score, candidates, withHistory, nullptr, status,
+                  false);
+    }
+
+    // Opens Bytes as a file named Name through the reader that its extension picks; every
+    // finding is a test failure that names What.
+    void OpenDamaged(const std::string& name, const std::string& bytes, const std::string& what) {
+        SCOPED_TRACE(name + ": " + what);
+        if (std::getenv("QV_DAMAGE_VERBOSE")) std::cerr << name << ": " << what << std::endl;
+        const std::string ext = fs::path(name).extension().string();
+        const std::string path = config_.Path("out/damaged" + ext);
+        test::WriteFileBytes(path, bytes);
+        notifier_.Clear();
+        try {
+            if (ext == ".CAF") OpenDocument(path);
+            else if (ext == ".CLT") OpenTemplate(path);
+            else OpenThroughDispatch(path);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "exception escaped: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "unknown exception escaped";
+        }
+    }
+
+    static void ExpectFailureStatus(std::int32_t status) {
+        EXPECT_TRUE(status == kStatusOK || status == kStatusRefused || status == kStatusReadFailed) << status;
+    }
+
+    // The invariants of a scan record that a reader completed.
+    static void ExpectConsistentScan(const TMeasurementParameter& s, std::size_t index) {
+        SCOPED_TRACE("scan " + std::to_string(index));
+        const auto n = static_cast<std::size_t>(std::max(s.NOOFDATAPOINTSORG, 0));
+        EXPECT_GE(s.NOOFDATAPOINTSORG, 0);
+        EXPECT_EQ(s.IOBS.size(), n);
+        for (std::size_t size : {s.ICALC.size(), s.IBACKGR.size(), s.IOBSESD.size(), s.IRESIDUAL.size()})
+            EXPECT_TRUE(size == 0 || size == n) << size << " entries for " << n << " points";
+        EXPECT_GE(s.ADDON, 0);
+        EXPECT_GE(s.NOOFDATAPOINTS, 0);
+        EXPECT_LE(static_cast<std::int64_t>(s.ADDON) + s.NOOFDATAPOINTS, static_cast<std::int64_t>(s.IOBS.size()));
+    }
+
+    static void ExpectConsistentPeaks(const TPeakTable& p) {
+        EXPECT_GE(p.NOOFPEAKS, 0);
+        EXPECT_LE(p.NOOFPEAKS, kMaxPeaks);
+    }
+
+    void OpenThroughDispatch(const std::string& path) {
+        StagingDocument doc;
+        const std::int32_t status = OpenFile(path, doc, &options_);
+        ExpectFailureStatus(status);
+        ASSERT_FALSE(doc.Scans.empty());
+        if (status != kStatusOK) return;
+        EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, static_cast<std::int32_t>(doc.Scans.size()) - 1);
+        for (std::size_t i = 0; i < doc.Scans.size(); ++i) ExpectConsistentScan(doc.Scans[i], i);
+        ExpectConsistentPeaks(*doc.Peaks);
+    }
+
+    void OpenDocument(const std::string& path) {
+        auto peaks = std::make_unique<TPeakTable>();
+        InitPeakTable(*peaks);
+        TMeasurementParameterarray scans(1);
+        InitMeasurementParameter(scans[0]);
+        scans[0].SCANNAME = path;
+        TOptional options = options_;
+        TLettering lettering;
+        ViewModes views;
+        InitViewModes(views);
+        TSearchParameter search;
+        TSearchMatchScoreParameters score;
+        InitSearchMatchScoreParameters(score);
+        TColCandidate candidates;
+        TFileInfo info;
+        InitFileInfo(info);
+        std::unique_ptr<TPSLabelPeaks> labels;
+        std::int32_t status = -1;
+        ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status);
+        ExpectFailureStatus(status);
+        ASSERT_FALSE(scans.empty());
+        if (status != kStatusOK) return;
+        for (std::size_t i = 0; i < scans.size(); ++i) ExpectConsistentScan(scans[i], i);
+        ExpectConsistentPeaks(*peaks);
+    }
+
+    // The template reader refuses a bad value with the options reader's Exception (its
+    // documented way of failing); anything else must not escape.
+    void OpenTemplate(const std::string& path) {
+        TOptional options = options_;
+        std::int32_t status = -1;
+        try {
+            ImportCLT(path, options, status);
+        } catch (const Exception&) {
+            return;
+        }
+        EXPECT_EQ(status, 0);
+    }
+
+    void DamageAll(const std::vector<Sample>& samples, std::uint32_t seed) {
+        Damager damager(seed);
+        for (const Sample& sample : samples) {
+            OpenDamaged(sample.name, sample.bytes, "undamaged");
+            const int variants = sample.bytes.size() > kLargeSample ? kVariantsPerLargeSample : kVariantsPerSample;
+            for (int v = 0; v < variants; ++v) {
+                std::string what;
+                const std::string damaged = damager.Damage(sample.bytes, what);
+                OpenDamaged(sample.name, damaged, "variant " + std::to_string(v) + ", " + what);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+
+    test::TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+    TOptional options_;
+};
+
+// ---- The sweeps ----------------------------------------------------------------------------
+
+TEST_F(DamagedFiles, RealInstrumentFilesSurviveDamage) {
+    const std::vector<Sample> samples = SharedSamples();
+    ASSERT_GE(samples.size(), 10u);
+    DamageAll(samples, kSeed);
+}
+
+TEST_F(DamagedFiles, FilesOfOurWritersSurviveDamage) {
+    const std::vector<Sample> samples = WrittenSamples();
+    // The undamaged samples open, so the sweep starts from readable files.
+    for (const Sample& s : samples) {
+        if (s.name.ends_with(".CAF") || s.name.ends_with(".CLT")) continue;
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(In(s.name), doc, &options_), 0) << s.name << ::testing::PrintToString(notifier_.MessageTexts());
+    }
+    DamageAll(samples, kSeed + 1);
+}
+
+// ---- Damage that once broke a reader, and the empty file -----------------------------------
+
+struct KnownCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const KnownCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedFilesKnown : public DamagedFiles, public ::testing::WithParamInterface<KnownCase> {};
+
+TEST_P(DamagedFilesKnown, IsRefusedOrReadConsistently) {
+    OpenDamaged(GetParam().name, GetParam().bytes, "known case");
+}
+
+const KnownCase kKnownCases[] = {
+    {"empty.UDF", ""},  // nothing at all: refused, nothing read
+    // A profile whose last row is cut off: the counts were padded to the range of the header,
+    // the calculated and background lists were not.
+    {"cut_profile.cif",
+     "data_x\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 10.1\n_pd_meas_2theta_range_inc 0.02\n"
+     "loop_\n_pd_meas_intensity_total\n_pd_calc_intensity_total\n_pd_proc_intensity_bkg_calc\n"
+     "100 90 1\n200 190 1\n300 290 1\n400 390 1\n500 490 1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DamagedFilesKnown, ::testing::ValuesIn(kKnownCases),
+                         [](const ::testing::TestParamInfo<KnownCase>& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace qv
