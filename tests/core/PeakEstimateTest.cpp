@@ -142,6 +142,19 @@ TEST_F(PeakEstimateTest, PointBelowTheBackgroundGetsTheDefaultWidth) {
     EXPECT_FLOAT_EQ(peaks_.PEAKHEIGHTMAX, 1);
 }
 
+TEST_F(PeakEstimateTest, PointBelowTheMeanLevelStandsAboveADeterminedBackground) {
+    TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
+    scan.IOBS[10] = 80;  // below AVERAGE (100), above the determined background (30)
+    scan.IBACKGR.assign(kPoints, 30);
+    EstimatePeakAtPosition(10, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
+    ASSERT_FALSE(failed_);
+    ASSERT_EQ(peaks_.NOOFPEAKS, 1);
+    EXPECT_FLOAT_EQ(peaks_.FWHM[1], 0.15f);
+    EXPECT_FLOAT_EQ(peaks_.PEAKBACKGR[1], 30);
+    EXPECT_FLOAT_EQ(peaks_.PEAKHEIGHT[1], 50);
+    EXPECT_FLOAT_EQ(peaks_.AREA[1], 0.15f * 50 / 1.5f);
+}
+
 TEST_F(PeakEstimateTest, RefusedClicksChangeNothing) {
     TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
     scan.IOBS[10] = -4;

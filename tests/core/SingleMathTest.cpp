@@ -80,6 +80,9 @@ TEST(SingleMath, QuickSortRanges) {
     QuickSortSingles(same, 0, 6);
     EXPECT_EQ(same, std::vector<float>(7, 2.5f));
 
+    std::vector<float> one{3, 1, 2};
+    QuickSortSingles(one, 1, 1);  // a one-element range: nothing to do
+    EXPECT_EQ(one, (std::vector<float>{3, 1, 2}));
     std::vector<float> outside{2, 1};
     QuickSortSingles(outside, 0, 5);  // beyond the array: unchanged, no read past the end
     QuickSortSingles(outside, -1, 1);

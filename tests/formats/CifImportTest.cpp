@@ -233,6 +233,28 @@ TEST_F(CifImportTest, FilesThatCannotBeListedAreRefused) {
     EXPECT_FALSE(r.ProfileFound);
 }
 
+TEST_F(CifImportTest, CancelledDialogLeavesScanAndPeaksAsTheyWere) {
+    const std::string path = Write(Block("p", PeakLoop(3) + ProfileLoop(5)), "kept.cif");
+    Result r;
+    InitPeakTable(*r.Peaks);
+    InitMeasurementParameter(r.Scan);
+    r.Scan.SCANNAME = path;
+    r.Scan.IOBS = {7, 8, 9};
+    r.Scan.NOOFDATAPOINTS = 3;
+    r.Scan.STARTPOSITION = 5.0f;
+    r.Peaks->NOOFPEAKS = 1;
+    r.Peaks->TWOTHETA[1] = 42.0f;
+    const TMeasurementParameter scanBefore = r.Scan;
+    ImportCIF(*r.Peaks, r.Scan, r.Status, 2.0f, false, false, r.PeaksFound, r.ProfileFound, 0,
+              [](CifBlockSelection&) { return false; });
+    EXPECT_EQ(r.Status, 99);
+    EXPECT_FALSE(r.PeaksFound);
+    EXPECT_FALSE(r.ProfileFound);
+    EXPECT_EQ(r.Scan, scanBefore);
+    EXPECT_EQ(r.Peaks->NOOFPEAKS, 1);
+    EXPECT_FLOAT_EQ(r.Peaks->TWOTHETA[1], 42.0f);
+}
+
 TEST_F(CifImportTest, PeakListsAndTheirReflections) {
     const std::string reflections =
         "loop_\n_pd_refln_peak_id\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_pd_refln_phase_id\n"

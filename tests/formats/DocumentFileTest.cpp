@@ -339,11 +339,14 @@ TEST_F(DocumentFile, FullDocumentReopensWithTheSameRecords) {
 
 TEST_F(DocumentFile, EmptyDocumentOmitsOptionalSectionsAndKeepsCallerRange) {
     Doc saved = Defaults("");
-    saved.Scans[0] = MakeScan(0);
+    saved.Scans[0] = MakeScan(0);  // a fresh scan counts -1 further scans
+    saved.Scans[0].IPREVIEW = {7, 8, 9};
+    saved.Scans[0].PREVIEWSTEP = 0.5f;
     const std::string fileName = Path("empty.CAF");
     std::int32_t status = -1;
     Save(saved, fileName, status);
     ASSERT_EQ(status, 0);
+    EXPECT_EQ(saved.Scans[0].NOOFADDITIONALSCANS, 0);
     const std::string text = ReadFileBytes(fileName);
     EXPECT_EQ(text.find("[REFERENCECODE]"), std::string::npos);
     EXPECT_EQ(text.find("[TMIN]"), std::string::npos);
@@ -357,7 +360,10 @@ TEST_F(DocumentFile, EmptyDocumentOmitsOptionalSectionsAndKeepsCallerRange) {
     Load(read, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(read.Search.TMIN, 7);  // range not stored without patterns
-    EXPECT_EQ(read.Scans.size(), 1u);
+    ASSERT_EQ(read.Scans.size(), 1u);
+    EXPECT_EQ(read.Scans[0].NOOFADDITIONALSCANS, 0);
+    EXPECT_TRUE(read.Scans[0].IPREVIEW.empty());  // the preview is never stored
+    EXPECT_FLOAT_EQ(read.Scans[0].PREVIEWSTEP, 0);
     EXPECT_TRUE(read.Lettering.Lines.empty());
     EXPECT_EQ(read.LabelPeaks, nullptr);
     EXPECT_EQ(read.Peaks->NOOFPEAKS, 0);

@@ -122,6 +122,29 @@ TEST_F(DocumentSections, UnreadableResidualEndsOnlyThatList) {
     EXPECT_TRUE(read.BACKGROUNDSUBTRACTED);
 }
 
+TEST_F(DocumentSections, TitleTextsAndOlderBlocks) {
+    TMeasurementParameter scan = SmallScan();
+    scan.TITEL = {"first", "[x] two] parts"};
+    scan.STEPAXISVALUE = 3.5f;
+    scan.OFFSET = 0.25f;
+    const std::string text = BlockText(scan);
+    EXPECT_EQ(ReadBlock(text).TITEL, scan.TITEL);  // only the key up to the first "] " is cut off
+
+    // Older documents have no "[STEPAXISVALUE] " line: the record keeps its value.
+    std::string older = text;
+    const std::size_t at = older.find("[STEPAXISVALUE] ");
+    ASSERT_NE(at, std::string::npos);
+    older.erase(at, older.find("\r\n", at) + 2 - at);
+    std::istringstream in(older);
+    TMeasurementParameter read;
+    InitMeasurementParameter(read);
+    read.STEPAXISVALUE = 7.25f;
+    ImportMeasuring(in, read);
+    EXPECT_EQ(read.STEPAXISVALUE, 7.25f);
+    EXPECT_EQ(read.OFFSET, scan.OFFSET);
+    EXPECT_EQ(read.OPERATOR, "me");
+}
+
 TEST_F(DocumentSections, StoredCodesAreValidated) {
     const std::string text = BlockText(SmallScan());
     EXPECT_EQ(ReadBlock(ReplaceLine(text, "[RAWDATAORG] ", "[RAWDATAORG]           40")).RAWDATAORG, 0);

@@ -192,7 +192,12 @@ TEST_F(GsasRawFile, HeaderFailures) {
     for (const Case& c : cases) {
         notifier.Clear();
         InitMeasurementParameter(scan);
-        Read(WriteText("bad.raw", JoinLines({"title", c.bank, "       1       2"})));
+        const std::string path = WriteText("bad.raw", JoinLines({"title", c.bank, "       1       2"}));
+        // A bank line without the constant-step word still passes the format test.
+        if (c.bank.find("CONST") == std::string::npos) {
+            EXPECT_EQ(IsGSASRawFile(path), 1) << c.bank;
+        }
+        Read(path);
         EXPECT_EQ(status, kStatusReadFailed) << c.bank;
         EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.message}) << c.bank;
     }

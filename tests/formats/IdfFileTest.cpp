@@ -439,6 +439,37 @@ TEST_F(IdfFileTest, AppendedSectionsAreFoundByNumber) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
+TEST_F(IdfFileTest, TitlesRoundTripInTheWorkingScanAndInAppendedSections) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "[TITEL1] \r\n[TITEL2] \r\n"},
+        {{"First", "Second"}, "[TITEL1] First\r\n[TITEL2] Second\r\n"},
+    };
+    for (const auto& [titles, lines] : cases) {
+        SCOPED_TRACE(titles.size());
+        TMeasurementParameter scan = MakeScan();
+        scan.TITEL = titles;
+        const std::string path = Export("titles.idf", scan);
+        std::int32_t status = -1;
+        AppendIDFScan(path, scan, 2, status);
+        ASSERT_EQ(status, 0);
+        const std::string text = ReadFileBytes(path);
+        EXPECT_EQ(Count(text, lines), 2u);  // the working scan and the appended section
+
+        const Staging working = Read(path);
+        ASSERT_EQ(working.Status, 0);
+        EXPECT_EQ(working.Scan.TITEL, titles);
+
+        TMeasurementParameter appended;
+        InitMeasurementParameter(appended);
+        appended.SCANNAME = path;
+        appended.TITEL = {"stale"};
+        bool found = false;
+        ImportIDFAdditionalScans(appended, 2, found, status);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(appended.TITEL, titles);
+    }
+}
+
 TEST_F(IdfFileTest, SectionHeadersMatchOnTheirFirstSixteenCharacters) {
     const std::string body = "[DATENORG] 3\n[SCHRITT] 0.1\n[IOBS]\n1 2 3\n";
     for (const auto& [header, found] : std::vector<std::pair<std::string, bool>>{

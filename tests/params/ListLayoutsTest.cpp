@@ -49,6 +49,24 @@ TEST_F(ParamsTest, DefaultListLayouts) {
     EXPECT_EQ(ScanListDefaultWidths[seFileName], 100);
 }
 
+// A set without a stamp is written with the present time and the current user, whatever its kind.
+template <class SetT>
+void ExpectStampedNow() {
+    SetT set;
+    set.ModificationTime = 0;
+    set.ModificationEditor.clear();
+    EXPECT_EQ(set.GetParameterValues().substr(0, 23), "39448.50000000;analyst;") << set.GetParameterValues();
+    EXPECT_EQ(set.ModificationTime, 0);
+}
+
+TEST_F(ParamsTest, ListLayoutWithoutStampIsWrittenAsNowAndTheCurrentUser) {
+    ExpectStampedNow<TPSPeakList>();
+    ExpectStampedNow<TPSScanList>();
+    ExpectStampedNow<TPSPatternList>();
+    ExpectStampedNow<TPSAnchorScanList>();
+    ExpectStampedNow<TPSCandidateList>();
+}
+
 TEST_F(ParamsTest, ListLayoutFieldsRoundTrip) {
     TPSCandidateList set;
     set.HorzGridLines = false;
