@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Anodes.h"
+#include "core/Enums.h"
 #include "core/Errors.h"
 
 namespace qv {
@@ -11,9 +12,6 @@ namespace {
 
 using Real = long double;
 
-constexpr std::int32_t kPureKA1 = 1;
-constexpr std::int32_t kPureKA2 = 2;
-constexpr std::int32_t kKA1AndKA2 = 3;
 
 Real Round2(Real x) { return std::nearbyint(x * 100.0L) / 100.0L; }
 
@@ -48,7 +46,7 @@ public:
     void MarkPartner(float position) {
         for (std::int32_t i = index_; i <= peaks_.NOOFPEAKS; ++i) {
             if (peaks_.TWOTHETA[i] == position) {
-                peaks_.ALPHA2[i] = kPureKA2;
+                peaks_.ALPHA2[i] = ksPureKA2;
                 return;
             }
         }
@@ -78,7 +76,7 @@ void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& O
     const Real rho = Options.KA2KA1RATIO;
     const std::int32_t last = Peaks.NOOFPEAKS;
 
-    for (std::int32_t r = Index; r <= last; ++r) Peaks.ALPHA2[r] = kKA1AndKA2;
+    for (std::int32_t r = Index; r <= last; ++r) Peaks.ALPHA2[r] = ksKA1AndKA2;
 
     Assignment assignment(Index, Peaks, From, To);
     for (std::int32_t r = Index; r <= last - 1; ++r) {
@@ -87,7 +85,7 @@ void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& O
         const Real a = Peaks.AREA[r];
         std::int32_t s = Peaks.ALPHA2[r];
         bool examine = true;
-        if (s == kPureKA2) {
+        if (s == ksPureKA2) {
             // Marked as the partner of an earlier peak: examined again only when it is clearly
             // stronger than the peak at its Kalpha1 position.
             Real quotient = SinDeg(Half(p)) / q;
@@ -103,33 +101,33 @@ void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& O
             const float p2 = LinePosition(SinDeg(Half(p)) * q);
             TNearestPeak e;
             if (!assignment.FindNearestPeak(e, p2)) {
-                s = kPureKA1;
+                s = ksPureKA1;
             } else if (e.Position > p) {
                 if (std::fabs(static_cast<Real>(p2) - e.Position) < 1.5L * std::max(e.TipWidth, t)) {
-                    s = kPureKA1;
+                    s = ksPureKA1;
                     assignment.MarkPartner(e.Position);
                 } else if (rho * a < 100) {
-                    s = kPureKA1;
+                    s = ksPureKA1;
                 }
             } else if (static_cast<Real>(p2) - e.Position < 1.5L * t) {
-                s = kKA1AndKA2;
+                s = ksKA1AndKA2;
             } else if (rho * a < 100) {
-                s = kPureKA1;
+                s = ksPureKA1;
             }
         }
         Peaks.ALPHA2[r] = s;
     }
 
     // The last peak: Kalpha2 of a stronger peak at its Kalpha1 position?
-    Peaks.ALPHA2[last] = Peaks.TWOTHETA[last] > 40.0f ? kPureKA1 : kKA1AndKA2;
+    Peaks.ALPHA2[last] = Peaks.TWOTHETA[last] > 40.0f ? ksPureKA1 : ksKA1AndKA2;
     const Real back = static_cast<Real>(lambda1) / lambda2;
     if (!std::isfinite(back)) return;
     const float p1 =
         static_cast<float>(2.0L * ArcSinDeg(static_cast<float>(SinDeg(Half(Peaks.TWOTHETA[last])) * back)));
     for (std::int32_t i = Index; i <= last - 1; ++i) {
-        if (std::fabs(Round2(p1) - Round2(Peaks.TWOTHETA[i])) <= 1.2L * Step && Peaks.ALPHA2[i] != kPureKA2 &&
+        if (std::fabs(Round2(p1) - Round2(Peaks.TWOTHETA[i])) <= 1.2L * Step && Peaks.ALPHA2[i] != ksPureKA2 &&
             Peaks.AREA[i] > Peaks.AREA[last])
-            Peaks.ALPHA2[last] = kPureKA2;
+            Peaks.ALPHA2[last] = ksPureKA2;
     }
 }
 

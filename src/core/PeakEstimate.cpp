@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Anodes.h"
+#include "core/Enums.h"
 #include "core/CountInterpolation.h"
 #include "core/EnumTables.h"
 #include "core/NumberText.h"
@@ -15,9 +16,6 @@ namespace {
 
 using Real = long double;
 
-constexpr std::int32_t kPureKA1 = 1;
-constexpr std::int32_t kPureKA2 = 2;
-constexpr std::int32_t kKA1AndKA2 = 3;
 constexpr std::uint8_t kSourceManual = 3;
 constexpr float kDefaultWidth = 0.15f;
 
@@ -153,7 +151,7 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
     Peaks.H[n] = 100;
     Peaks.K[n] = 100;
     Peaks.L[n] = 100;
-    Peaks.ALPHA2[n] = Options.MONOCHROM ? kPureKA1 : kKA1AndKA2;
+    Peaks.ALPHA2[n] = Options.MONOCHROM ? ksPureKA1 : ksKA1AndKA2;
     Peaks.INCLUDED[n] = true;
     Peaks.SOURCE[n] = kSourceManual;
     Peaks.MULT[n] = 0;
@@ -164,13 +162,13 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
                                    static_cast<Real>(SinDeg(static_cast<float>(p / 2.0L))) * lambda1 / lambda2));
         for (std::int32_t i = 1; i < n; ++i) {
             if (std::fabs(Round2(Peaks.TWOTHETA[i]) - Round2(static_cast<float>(p1))) <= 1.1L * Scan.STEP &&
-                Peaks.ALPHA2[i] != kPureKA2 && Peaks.AREA[i] > Peaks.AREA[n]) {
-                Peaks.ALPHA2[n] = kPureKA2;
-                Peaks.ALPHA2[i] = kPureKA1;
+                Peaks.ALPHA2[i] != ksPureKA2 && Peaks.AREA[i] > Peaks.AREA[n]) {
+                Peaks.ALPHA2[n] = ksPureKA2;
+                Peaks.ALPHA2[i] = ksPureKA1;
             }
         }
     }
-    if (Peaks.ALPHA2[n] == kKA1AndKA2 && p < 40.0f && Options.KA2KA1RATIO != -1.0f)
+    if (Peaks.ALPHA2[n] == ksKA1AndKA2 && p < 40.0f && Options.KA2KA1RATIO != -1.0f)
         Peaks.AREA[n] = static_cast<float>(Peaks.AREA[n] / (1.0L + Options.KA2KA1RATIO));
 
     SortPeakTable(Peaks, 1, Peaks.NOOFPEAKS);
@@ -179,8 +177,8 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
         if (Peaks.TWOTHETA[i] == p) PeakNumber = i;
     bool afterKA2 = false;
     for (std::int32_t i = 1; i <= Peaks.NOOFPEAKS; ++i) {
-        if (Peaks.ALPHA2[i] == kPureKA2) afterKA2 = true;
-        else if (afterKA2 && Peaks.ALPHA2[i] == kKA1AndKA2) Peaks.ALPHA2[i] = kPureKA1;
+        if (Peaks.ALPHA2[i] == ksPureKA2) afterKA2 = true;
+        else if (afterKA2 && Peaks.ALPHA2[i] == ksKA1AndKA2) Peaks.ALPHA2[i] = ksPureKA1;
     }
     for (std::int32_t i = 1; i <= Peaks.NOOFPEAKS; ++i)
         Peaks.PEAKHEIGHTMAX = std::max(Peaks.PEAKHEIGHTMAX, Peaks.PEAKHEIGHT[i]);
