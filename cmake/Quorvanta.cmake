@@ -6,15 +6,20 @@ function(qv_add_library name)
   target_include_directories(quorvanta_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
+# The folders of the test files: tests/data and the shared instrument and reference files.
+function(qv_test_data_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QV_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    QV_SHARED_REFDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/refdata")
+endfunction()
+
 # qv_add_test(<library> <sources...>): one GoogleTest executable per library.
 function(qv_add_test lib)
   set(target quorvanta_${lib}_tests)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE quorvanta_${lib} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QV_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
-    QV_SHARED_REFDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/refdata")
+  qv_test_data_definitions(${target})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()

@@ -14,7 +14,15 @@
 #include <vector>
 
 #include "core/NumberText.h"
-#include "core/StringUtil.h"
+
+namespace qv {
+// This file is compiled as C++17 (CMakeLists.txt): in C++20, clang 14 rejects gemmi 0.5.7's
+// cifdoc.hpp (Block's inline constructors instantiate the constexpr destructor of
+// std::vector<Item> while Item is still incomplete). core/StringUtil.h needs C++20 (std::span),
+// so the two helpers of it used here are declared on their own.
+std::string Trim(std::string_view text);
+bool SameText(std::string_view a, std::string_view b);
+}  // namespace qv
 
 namespace qv {
 namespace {

@@ -132,7 +132,11 @@ std::pair<std::string, std::string> TColParameterSet::SplitLine(const std::strin
 }
 
 void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetReader& Read, const std::string& Kind) {
-    auto [name, values] = SplitLine(Line);
+    // Not a structured binding: the lambda below captures the name, which clang allows only
+    // from version 16 for a binding.
+    std::pair<std::string, std::string> split = SplitLine(Line);
+    std::string& name = split.first;
+    std::string& values = split.second;
     std::unique_ptr<TParameterSet> set;
     try {
         set = Read(name, values);

@@ -1,0 +1,39 @@
+// The parameter-set import: every registered kind that has a section in the settings file
+// reads its sets from it into the user settings. A damaged file, or a kind whose unguarded
+// reader refuses a value, raises Exception and leaves the user settings as they were.
+#include <filesystem>
+
+#include "FuzzSupport.h"
+#include "core/Errors.h"
+#include "core/SettingsStore.h"
+#include "params/ColParameterSet.h"
+#include "params/ParameterSetClasses.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace qv;
+    fuzz::Prepare();
+    static const bool registered = [] {
+        RegisterParameterSetClasses();
+        return true;
+    }();
+    (void)registered;
+    // Each input starts from an empty user store.
+    ReleaseUserRegistry();
+    std::error_code ec;
+    std::filesystem::remove(UserSettingsFileName(), ec);
+    const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".ini");
+    try {
+        TColParameterSet::ImportAllFromIniFile(path);
+    } catch (const AssertionFailure&) {
+        throw;
+    } catch (const Exception&) {
+        return 0;
+    }
+    // What was imported builds every collection again from the user store.
+    for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i) {
+        const std::unique_ptr<TColParameterSet> kind = TColParameterSet::GetCollectionClass(i)->Create();
+        QV_FUZZ_CHECK(kind->Count() >= 1);
+        QV_FUZZ_CHECK(kind->CurrentIndex() >= 0 && kind->CurrentIndex() < kind->Count());
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+// ImportUXD: the reader of .UXD files.
+#include "FuzzSupport.h"
+#include "core/Optional.h"
+#include "formats/BrukerAsciiFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace qv;
+    fuzz::Prepare();
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".UXD");
+    TOptional options;
+    InitOptional(options);
+    std::int32_t status = -1;
+    ImportUXD(scan, options, status);
+    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
+    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    return 0;
+}
