@@ -49,6 +49,12 @@ void Prepare() {
 
 const std::string& Folder() { return FolderText(); }
 
+void ResetUserStore() {
+    ReleaseUserRegistry();
+    std::error_code ec;
+    std::filesystem::remove(UserSettingsFileName(), ec);
+}
+
 std::string WriteInput(std::string_view bytes, const std::string& extension) {
     const std::string path = Folder() + "input" + extension;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -34,6 +34,9 @@ public:
 // the template folder and the reference-database path of the user settings into it.
 void Prepare();
 
+// Forgets the user store and deletes its file, so that the next input starts from an empty one.
+void ResetUserStore();
+
 // The private folder, with a trailing "/".
 const std::string& Folder();
 

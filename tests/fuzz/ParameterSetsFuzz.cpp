@@ -1,8 +1,6 @@
 // The parameter-set import: every registered kind that has a section in the settings file
 // reads its sets from it into the user settings. A damaged file, or a kind whose unguarded
 // reader refuses a value, raises Exception and leaves the user settings as they were.
-#include <filesystem>
-
 #include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
@@ -17,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)registered;
-    // Each input starts from an empty user store.
-    ReleaseUserRegistry();
-    std::error_code ec;
-    std::filesystem::remove(UserSettingsFileName(), ec);
+    fuzz::ResetUserStore();
     const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".ini");
     try {
         TColParameterSet::ImportAllFromIniFile(path);

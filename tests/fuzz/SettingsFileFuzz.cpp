@@ -1,6 +1,6 @@
-// The importers of settings files: the user settings and the calibration sets. A settings file
-// that is damaged, or a calibration intensity that is not an integer, is refused with an
-// Exception - their documented failure.
+// The imports of settings files other than the parameter sets: the user settings and the
+// calibration sets. A settings file that is damaged, or a calibration set in it that is faulty,
+// is refused with an Exception - their documented failure - and changes nothing.
 #include "FuzzSupport.h"
 #include "core/CalibrationSets.h"
 #include "core/Errors.h"
@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
     fuzz::Prepare();
+    fuzz::ResetUserStore();
     const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".ini");
     const TUserSettings kept = GetUserSettings();
     try {
@@ -20,19 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The private folders of the fuzzing run stay in force whatever the file said.
     GetUserSettings() = kept;
     try {
-        const std::int32_t count = ReadCalibrationSetCount(false, path);
-        for (std::int32_t n = 1; n <= std::min(count, 64); ++n) {
-            TCalibrationSet set;
-            try {
-                ReadCalibrationSet(false, path, set, n);
-            } catch (const ConvertError&) {
-                continue;
-            }
-            QV_FUZZ_CHECK(set.PeakCount <= kCalibrationLineCount);
-        }
+        ImportCalibrationSets(path);
     } catch (const AssertionFailure&) {
         throw;
     } catch (const Exception&) {
+        QV_FUZZ_CHECK(GetCalibrationSetCount() == 0);
+        return 0;
+    }
+    // What was imported reads back from the user store.
+    const std::int32_t count = GetCalibrationSetCount();
+    QV_FUZZ_CHECK(count >= 0);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        TCalibrationSet set;
+        LoadCalibrationSet(set, n);
+        QV_FUZZ_CHECK(set.PeakCount <= kCalibrationLineCount);
     }
     return 0;
 }
