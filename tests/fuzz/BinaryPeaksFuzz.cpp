@@ -1,24 +1,8 @@
-// ImportBinaryPeaks: the reader of .DI peak files.
-#include <memory>
-
+// ImportBinaryPeaks: the binary .DI peak file.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
 #include "formats/BinaryPeakFile.h"
-#include "formats/ScanFileConventions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".DI");
-    TOptional options;
-    InitOptional(options);
-    auto peaks = std::make_unique<TPeakTable>();
-    InitPeakTable(*peaks);
-    std::int32_t status = -1;
-    ImportBinaryPeaks(scan, options, *peaks, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckPeaksConsistent(*peaks);
+    qv::fuzz::ReadPeakFile(qv::fuzz::Input(data, size), ".DI", qv::ImportBinaryPeaks);
     return 0;
 }

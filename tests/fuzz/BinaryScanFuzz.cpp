@@ -1,19 +1,8 @@
-// ImportBinaryScan: the reader of .RD files.
+// ImportBinaryScan: the binary .RD scan file.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
 #include "formats/BinaryScanFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".RD");
-    TOptional options;
-    InitOptional(options);
-    std::int32_t status = -1;
-    ImportBinaryScan(scan, options, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".RD", qv::ImportBinaryScan);
     return 0;
 }

@@ -1,17 +1,10 @@
-// ImportDFA: the reader of .DFA files.
+// ImportDFA.
 #include "FuzzSupport.h"
 #include "formats/DfaFile.h"
-#include "formats/ScanFileConventions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".DFA");
-    std::int32_t status = -1;
-    ImportDFA(scan, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    fuzz::ReadScanFile(fuzz::Input(data, size), ".DFA",
+                       [](TMeasurementParameter& scan, TOptional&, std::int32_t& status) { ImportDFA(scan, status); });
     return 0;
 }

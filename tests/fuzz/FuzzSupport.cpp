@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "core/SettingsStore.h"
@@ -99,6 +100,34 @@ void CheckScanConsistent(const TMeasurementParameter& scan) {
 void CheckPeaksConsistent(const TPeakTable& peaks) {
     QV_FUZZ_CHECK(peaks.NOOFPEAKS >= 0);
     QV_FUZZ_CHECK(peaks.NOOFPEAKS <= kMaxPeaks);
+}
+
+void ReadScanFile(std::string_view bytes, const std::string& extension, const ScanRead& read) {
+    Prepare();
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    scan.SCANNAME = WriteInput(bytes, extension);
+    TOptional options;
+    InitOptional(options);
+    std::int32_t status = -1;
+    read(scan, options, status);
+    QV_FUZZ_CHECK(IsReaderStatus(status));
+    if (status == kStatusOK) CheckScanAsOpener(scan);
+}
+
+void ReadPeakFile(std::string_view bytes, const std::string& extension, const PeakRead& read) {
+    Prepare();
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    scan.SCANNAME = WriteInput(bytes, extension);
+    TOptional options;
+    InitOptional(options);
+    auto peaks = std::make_unique<TPeakTable>();
+    InitPeakTable(*peaks);
+    std::int32_t status = -1;
+    read(scan, options, *peaks, status);
+    QV_FUZZ_CHECK(IsReaderStatus(status));
+    if (status == kStatusOK) CheckPeaksConsistent(*peaks);
 }
 
 }  // namespace qv::fuzz

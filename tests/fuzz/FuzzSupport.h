@@ -9,11 +9,13 @@
 // messages - is normal.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
+#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "formats/ScanFileConventions.h"  // the status codes
 
@@ -60,6 +62,16 @@ bool IsReaderStatus(std::int32_t status);
 void CheckScanAsOpener(TMeasurementParameter& scan);
 void CheckScanConsistent(const TMeasurementParameter& scan);
 void CheckPeaksConsistent(const TPeakTable& peaks);
+
+// The scan and peak file readers of the scan-file conventions: Bytes is written as the file
+// "input" + Extension, named by SCANNAME of fresh records, and Read reads it. The status must
+// be a reader's; a scan read with status 0 must pass CheckScanAsOpener, a peak table
+// CheckPeaksConsistent.
+using ScanRead = std::function<void(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status)>;
+using PeakRead =
+    std::function<void(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status)>;
+void ReadScanFile(std::string_view bytes, const std::string& extension, const ScanRead& read);
+void ReadPeakFile(std::string_view bytes, const std::string& extension, const PeakRead& read);
 
 }  // namespace qv::fuzz
 

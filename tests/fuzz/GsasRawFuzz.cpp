@@ -4,15 +4,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".RAW");
-    const std::int32_t kind = IsGSASRawFile(scan.SCANNAME);
-    QV_FUZZ_CHECK(kind == 1 || kind == -1);  // -999: the file could not be opened
-    std::int32_t status = -1;
-    ImportGSASRAW(scan, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    fuzz::ReadScanFile(fuzz::Input(data, size), ".RAW",
+                       [](TMeasurementParameter& scan, TOptional&, std::int32_t& status) {
+                           const std::int32_t kind = IsGSASRawFile(scan.SCANNAME);
+                           QV_FUZZ_CHECK(kind == 1 || kind == -1);  // -999: the file could not be opened
+                           ImportGSASRAW(scan, status);
+                       });
     return 0;
 }

@@ -1,19 +1,8 @@
-// ImportJCAMP: the reader of .JDX files.
+// ImportJCAMP: JCAMP-DX scans of either dialect.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
 #include "formats/JcampFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".JDX");
-    TOptional options;
-    InitOptional(options);
-    std::int32_t status = -1;
-    ImportJCAMP(scan, options, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".JDX", qv::ImportJCAMP);
     return 0;
 }

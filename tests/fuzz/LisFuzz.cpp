@@ -1,17 +1,10 @@
-// ImportLIS: the reader of .LIS files.
+// ImportLIS: the ASCII scan listing.
 #include "FuzzSupport.h"
 #include "formats/LisFile.h"
-#include "formats/ScanFileConventions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".LIS");
-    std::int32_t status = -1;
-    ImportLIS(scan, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    fuzz::ReadScanFile(fuzz::Input(data, size), ".LIS",
+                       [](TMeasurementParameter& scan, TOptional&, std::int32_t& status) { ImportLIS(scan, status); });
     return 0;
 }

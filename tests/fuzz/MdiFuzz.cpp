@@ -1,19 +1,8 @@
-// ImportMDI: the reader of .MDI files.
+// ImportMDI.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
 #include "formats/MdiFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".MDI");
-    TOptional options;
-    InitOptional(options);
-    std::int32_t status = -1;
-    ImportMDI(scan, options, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".MDI", qv::ImportMDI);
     return 0;
 }

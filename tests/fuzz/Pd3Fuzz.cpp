@@ -1,19 +1,8 @@
-// ImportPD3: the reader of .PD3 files.
+// ImportPD3.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
 #include "formats/Pd3File.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::Prepare();
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".PD3");
-    TOptional options;
-    InitOptional(options);
-    std::int32_t status = -1;
-    ImportPD3(scan, options, status);
-    QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-    if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".PD3", qv::ImportPD3);
     return 0;
 }

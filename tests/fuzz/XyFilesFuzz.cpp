@@ -4,15 +4,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
-    fuzz::Prepare();
-    for (const char* extension : {".UDS", ".DAT", ".LHP", ".RFL", ".PRO"}) {
-        TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
-        scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), extension);
-        std::int32_t status = -1;
-        ImportXYFile(extension, scan, status);
-        QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
-        if (status == kStatusOK) fuzz::CheckScanAsOpener(scan);
+    for (const std::string extension : {".UDS", ".DAT", ".LHP", ".RFL", ".PRO"}) {
+        fuzz::ReadScanFile(fuzz::Input(data, size), extension,
+                           [&](TMeasurementParameter& scan, TOptional&, std::int32_t& status) {
+                               ImportXYFile(extension, scan, status);
+                           });
     }
     return 0;
 }
