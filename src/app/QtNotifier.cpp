@@ -47,6 +47,12 @@ QString FromRecordText(const std::string& text) { return QString::fromStdString(
 
 std::string ToRecordText(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
+QString FromRecordLines(const std::string& text) {
+    QString lines = FromRecordText(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    return lines;
+}
+
 MsgButton QtNotifier::Ask(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (message.kind) {
@@ -66,8 +72,7 @@ MsgButton QtNotifier::Ask(const Message& message) {
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
-    QString explanation = FromRecordText(caption);
-    explanation.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    const QString explanation = FromRecordLines(caption);
     QString items;
     for (const auto& line : lines) items += FromRecordText(line) + '\n';
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), explanation, QMessageBox::Ok, owner_);

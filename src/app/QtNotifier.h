@@ -14,6 +14,8 @@ class TfrmInfoPanel;
 // Record texts are 8-bit with Windows-1252 meaning; these convert at the Qt boundary.
 QString FromRecordText(const std::string& text);
 std::string ToRecordText(const QString& text);
+// A record text for a label: CR LF, CR and LF each break the line.
+QString FromRecordLines(const std::string& text);
 
 // Shows the notifications of the code below the GUI as real windows.
 class QtNotifier : public Notifier {

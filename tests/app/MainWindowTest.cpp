@@ -28,6 +28,8 @@ TEST(QtNotifier, RecordTextsConvertAsWindows1252) {
     EXPECT_EQ(shown, QString::fromUtf8("Temp.[°C] €"));
     EXPECT_EQ(qv::ToRecordText(shown), record);
     EXPECT_EQ(qv::ToRecordText(QString::fromUtf8("Ω")), "?");
+    // Explanations break their lines at CR (the missing-pattern list), CR LF and LF alike.
+    EXPECT_EQ(qv::FromRecordLines("not found in database: \r/db\r\nA\nB"), QString("not found in database: \n/db\nA\nB"));
 }
 
 TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {

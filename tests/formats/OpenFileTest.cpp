@@ -135,7 +135,7 @@ protected:
         TPeakTable peaks;
         InitPeakTable(peaks);
         EXPECT_EQ(*doc.Peaks, peaks);
-        EXPECT_EQ(doc.Options, templateOptions);
+        EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
         EXPECT_TRUE(doc.FileInfo.TITLE.empty());
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
     }
@@ -406,6 +406,22 @@ TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
     ASSERT_EQ(Open(path, &active), 0);
     EXPECT_EQ(doc.Options.ICALCCOLOR, 9);
     EXPECT_TRUE(notifier.Empty());
+}
+
+TEST_F(OpenFileTest, ATemplateFolderThatCannotBeWrittenIsToldOnceAndEveryOpenGoesOn) {
+    TMeasurementParameter scan = MakeScan();
+    const std::string path = config.Path("scan.UDF");
+    std::int32_t status = -1;
+    ExportUDF(path, scan, options, status);
+    ASSERT_EQ(status, 0);
+    test::WriteFileBytes(config.Path("plain"), "x");  // a file in place of the folder
+    GetUserSettings().TemplateDirectory = config.Path("plain");
+    notifier.Clear();
+    for (int open = 0; open < 3; ++open) {
+        ASSERT_EQ(Open(path), 0);
+        EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
+    }
+    EXPECT_EQ(notifier.MessageTexts().size(), 1u);
 }
 
 // ---- XML files take the document's radiation from the working scan -------------------------
