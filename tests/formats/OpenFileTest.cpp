@@ -110,6 +110,15 @@ protected:
         ApplyNormalTemplate(templateOptions);  // creates Normal.CLT with the defaults
     }
 
+    // A scan file that every reader step accepts.
+    std::string WriteUdfScan() {
+        const std::string path = config.Path("scan.UDF");
+        std::int32_t status = -1;
+        ExportUDF(path, MakeScan(), options, status);
+        EXPECT_EQ(status, 0);
+        return path;
+    }
+
     std::int32_t Open(const std::string& path, const TOptional* active = nullptr) {
         return OpenFile(path, doc, active);
     }
@@ -376,11 +385,8 @@ TEST_F(OpenFileTest, AscWithUnevenStepsWarnsAndReads) {
 // ---- The reset before the reader -----------------------------------------------------------
 
 TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
-    TMeasurementParameter scan = MakeScan();
-    const std::string path = config.Path("scan.UDF");
+    const std::string path = WriteUdfScan();
     std::int32_t status = -1;
-    ExportUDF(path, scan, options, status);
-    ASSERT_EQ(status, 0);
 
     // A missing template is created with the defaults.
     const std::string normal = NormalTemplateFileName();
@@ -409,11 +415,7 @@ TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
 }
 
 TEST_F(OpenFileTest, ATemplateFolderThatCannotBeWrittenIsToldOnceAndEveryOpenGoesOn) {
-    TMeasurementParameter scan = MakeScan();
-    const std::string path = config.Path("scan.UDF");
-    std::int32_t status = -1;
-    ExportUDF(path, scan, options, status);
-    ASSERT_EQ(status, 0);
+    const std::string path = WriteUdfScan();
     test::WriteFileBytes(config.Path("plain"), "x");  // a file in place of the folder
     GetUserSettings().TemplateDirectory = config.Path("plain");
     notifier.Clear();
