@@ -68,7 +68,7 @@ bool IsPsdScan(const TMeasurementParameter& Scan) { return HasMoreThanFourDecima
 
 std::string ScanTypeWarning(const std::string& ScanName, std::uint8_t Axis, const std::string& Extension) {
     return "\"" + ScanName + "\" " + ResText(Res::DocIsScanType) + " \"" + ScanAxisName(Axis) + "\" " +
-           ResText(Res::DocNotAllowedForExport) + " \"" + UpperCase(Extension) + "\" " + ResText(Res::DocFiles) + ".";
+           ResText(Res::DocNotAllowedForExport) + " \"" + UpperCase(Extension) + "\" " + ResText(Res::DocFile) + ".";
 }
 
 std::string PsdScanWarning(const std::string& ScanName) {
