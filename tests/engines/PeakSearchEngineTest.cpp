@@ -1,0 +1,305 @@
+#include "engines/PeakSearchEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Errors.h"
+#include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "engines/PeakSearchDLLWrapper.h"
+#include "formats/BinaryScanFile.h"
+#include "formats/BrukerRawFile.h"
+
+namespace qv {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Scan {
+    TDynamicIntegerarray counts;
+    double start = 0;
+    double step = 0;
+    double end = 0;
+};
+
+// Flat background plus Gaussians (position, FWHM, height), rounded counts.
+Scan Synthetic(double start, double step, std::size_t points, double flat,
+               const std::vector<std::array<double, 3>>& peaks) {
+    Scan s{{}, start, step, start + static_cast<double>(points - 1) * step};
+    for (std::size_t i = 0; i < points; ++i) {
+        const double x = start + static_cast<double>(i) * step;
+        double y = flat;
+        for (const auto& p : peaks) {
+            const double u = (x - p[0]) / p[1];
+            y += p[2] * std::exp(-4.0 * std::log(2.0) * u * u);
+        }
+        s.counts.push_back(static_cast<std::int32_t>(std::nearbyint(y)));
+    }
+    return s;
+}
+
+struct Settings {
+    float significance = 1.0f;
+    double minTip = 0.01;
+    double maxTip = 1.0;
+    double maxBase = 2.0;
+    std::int32_t method = 1;
+    bool noKAlpha2 = false;
+};
+
+// One search through a wrapper of its own around the real engine, the default parameter set.
+TDynamicPeaksInfoarray Search(const Scan& scan, const Settings& settings = {},
+                              TPeakSearchDLLWrapper* keep = nullptr) {
+    TPeakSearchDLLWrapper own(CreatePeakSearchComponent());
+    TPeakSearchDLLWrapper& w = keep ? *keep : own;
+    w.MinSignificance = settings.significance;
+    w.MinTipWidth = settings.minTip;
+    w.MaxTipWidth = settings.maxTip;
+    w.MaxBaseWidth = settings.maxBase;
+    w.SetPeakLocationType(settings.method);
+    w.StartAngle = scan.start;
+    w.EndAngle = scan.end;
+    w.StepSize = scan.step;
+    w.MinIntensity = static_cast<float>(*std::min_element(scan.counts.begin(), scan.counts.end()));
+    w.MaxIntensity = static_cast<float>(*std::max_element(scan.counts.begin(), scan.counts.end()));
+    w.SetIntensities(scan.counts);
+    w.SetBackgroundIntensities({});
+    w.UseBackground = false;
+    w.NoKAlpha2 = settings.noKAlpha2;
+    w.Execute();
+    return w.GetPeaks();
+}
+
+TEST(PeakSearchEngine, SyntheticScanGivesExactlyItsPeaks) {
+    const Scan scan = Synthetic(20, 0.01, 4001, 100, {{25, 0.1, 1000}, {35, 0.1, 500}, {50, 0.1, 2000}});
+    for (const std::int32_t method : {0, 1})
+        for (const bool noKAlpha2 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << " no Ka2 " << noKAlpha2);
+            Settings settings;
+            settings.method = method;
+            settings.noKAlpha2 = noKAlpha2;
+            const TDynamicPeaksInfoarray peaks = Search(scan, settings);
+            ASSERT_EQ(peaks.size(), 3u);
+            const double positions[] = {25, 35, 50};
+            const double heights[] = {1000, 500, 2000};
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_NEAR(peaks[k].Position, positions[k], 0.01);
+                EXPECT_NEAR(peaks[k].Height, heights[k], 0.1 * heights[k]);
+                // The inflection points of a Gaussian lie 0.85 FWHM apart.
+                EXPECT_NEAR(peaks[k].TipWidth, 0.085, 0.02);
+                EXPECT_GT(peaks[k].Significance, 1.0f);
+                EXPECT_LT(peaks[k].Significance, 100.0f);
+            }
+            EXPECT_GT(peaks[2].Significance, peaks[0].Significance);
+            EXPECT_GT(peaks[0].Significance, peaks[1].Significance);
+        }
+    Settings strict;
+    strict.significance = 100;
+    EXPECT_TRUE(Search(scan, strict).empty());
+}
+
+// ---- Quality on real scans against the calculated corundum lines -------------------------------
+
+struct Line {
+    double d = 0;
+    double intensity = 0;
+};
+
+std::vector<Line> CorundumLines() {
+    std::ifstream in(std::string(QV_SHARED_REFDATA_DIR) + "/patterns.tsv");
+    std::vector<Line> lines;
+    std::string row;
+    while (std::getline(in, row)) {
+        std::istringstream fields(row);
+        std::string phase, d, intensity;
+        std::getline(fields, phase, '\t');
+        std::getline(fields, d, '\t');
+        std::getline(fields, intensity, '\t');
+        if (phase == "P0001") lines.push_back({std::stod(d), std::stod(intensity)});
+    }
+    return lines;
+}
+
+double TwoTheta(double d, double lambda) { return 2.0 * std::asin(lambda / (2.0 * d)) * 180.0 / kPi; }
+
+Scan ReadRd(const std::string& name) {
+    TMeasurementParameter m;
+    InitMeasurementParameter(m);
+    m.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name;
+    TOptional options;
+    std::int32_t status = -1;
+    ImportBinaryScan(m, options, status);
+    EXPECT_EQ(status, 0);
+    return {m.IOBS, m.STARTPOSITION, m.STEP, m.ENDPOSITION};
+}
+
+Scan ReadRaw(const std::string& name) {
+    TMeasurementParameterarray scans(1);
+    InitMeasurementParameter(scans[0]);
+    scans[0].SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name;
+    TOptional options;
+    std::int32_t status = -1;
+    ImportBrukerRAW(scans, options, status);
+    EXPECT_EQ(status, 0);
+    return {scans[0].IOBS, scans[0].STARTPOSITION, scans[0].STEP, scans[0].ENDPOSITION};
+}
+
+struct Quality {
+    int lines = 0;  // reference lines that must be found
+    int found = 0;  // of those, found within 0.05 degrees
+    int peaks = 0;  // peaks reported
+    int noise = 0;  // reported peaks that the reference does not explain
+};
+
+// Against the calculated corundum lines above 2 % that no other line approaches within 0.25°.
+// The specimen's cell differs from the calculated one by about 1 part in 10^4 (temperature,
+// calibration), which moves its high-angle lines by up to 0.1°; a cell scale
+// (delta 2theta = 2 tan(theta) * strain) is therefore fitted by least squares to the lines above
+// 5 % found within 0.2° first, and every line is compared at its corrected position.
+// A reported peak is noise when it lies within 0.1° of no corrected Kα1 or Kα2 line position.
+Quality AgainstCorundum(const Scan& scan, const TDynamicPeaksInfoarray& peaks, double& strain) {
+    constexpr double kAlpha1 = 1.540598;
+    constexpr double kAlpha2 = 1.544426;
+    const std::vector<Line> lines = CorundumLines();
+    EXPECT_GT(lines.size(), 40u);
+    const auto nearest = [&](double x) {
+        double best = 1e9;
+        for (const TPeaksInfo& p : peaks)
+            if (std::fabs(p.Position - x) < std::fabs(best - x)) best = p.Position;
+        return best;
+    };
+    const auto lever = [](double x) { return 2.0 * std::tan(x / 2.0 * kPi / 180.0) * 180.0 / kPi; };
+    double s11 = 0, s1y = 0;
+    for (const Line& line : lines) {
+        const double x = TwoTheta(line.d, kAlpha1);
+        if (line.intensity < 5.0 || x > scan.end) continue;
+        const double dx = nearest(x) - x;
+        if (std::fabs(dx) > 0.2) continue;
+        const double t = lever(x);
+        s11 += t * t;
+        s1y += t * dx;
+    }
+    strain = s11 > 0 ? s1y / s11 : 0;
+    const auto corrected = [&](double d, double lambda) {
+        const double x = TwoTheta(d, lambda);
+        return x + strain * lever(x);
+    };
+    Quality q;
+    q.peaks = static_cast<int>(peaks.size());
+    for (const Line& line : lines) {
+        const double x = corrected(line.d, kAlpha1);
+        if (line.intensity < 2.0 || x < scan.start + 0.5 || x > scan.end - 0.5) continue;
+        bool resolved = true;
+        for (const Line& other : lines)
+            if (&other != &line && std::fabs(TwoTheta(other.d, kAlpha1) - TwoTheta(line.d, kAlpha1)) < 0.25)
+                resolved = false;
+        if (!resolved) continue;
+        ++q.lines;
+        if (std::fabs(nearest(x) - x) <= 0.05)
+            ++q.found;
+        else
+            std::printf("missed line %.3f (%.1f %%)\n", x, line.intensity);
+    }
+    for (const TPeaksInfo& p : peaks) {
+        bool explained = false;
+        for (const Line& line : lines)
+            explained = explained || std::fabs(p.Position - corrected(line.d, kAlpha1)) <= 0.1 ||
+                        std::fabs(p.Position - corrected(line.d, kAlpha2)) <= 0.1;
+        if (!explained) {
+            ++q.noise;
+            std::printf("noise peak %.3f h %.1f sig %.2f\n", p.Position, p.Height, p.Significance);
+        }
+    }
+    return q;
+}
+
+TEST(PeakSearchEngine, FindsTheCorundumLinesOfTheRoundRobinScan) {
+    const Scan scan = ReadRd("CORUNDUM.RD");
+    ASSERT_EQ(scan.counts.size(), 7251u);
+    const TDynamicPeaksInfoarray peaks = Search(scan);
+    double strain = 0;
+    const Quality q = AgainstCorundum(scan, peaks, strain);
+    std::printf("CORUNDUM.RD: %d of %d lines found, %d peaks, %d noise; cell strain %.6f\n", q.found, q.lines, q.peaks,
+                q.noise, strain);
+    EXPECT_GE(q.lines, 30);
+    EXPECT_GE(q.found * 100, 95 * q.lines);
+    EXPECT_LT(q.noise * 100, 5 * q.peaks);
+    // The correction stays what a specimen can explain: a cell a few parts in 10^4 off.
+    EXPECT_LT(std::fabs(strain), 0.0005);
+    for (std::size_t k = 1; k < peaks.size(); ++k) EXPECT_LT(peaks[k - 1].Position, peaks[k].Position);
+}
+
+// BT86.raw holds no corundum (its lines at 25.6°, 35.1° and 37.8° are absent) and no other phase
+// of the reference set, so it is checked against its own counts by an independent, plain rule:
+// every local maximum of the 5-point running mean that is the highest within 0.15° and stands
+// more than 10 standard deviations (square root of the background) above the background (the
+// tenth lowest count within 1°) must be found within 0.05°, and a reported peak is noise when no
+// count within 0.05° of it exceeds that background by 3 standard deviations.
+TEST(PeakSearchEngine, FindsTheClearMaximaOfAScanOfAnotherPhase) {
+    const Scan scan = ReadRaw("BT86.raw");
+    ASSERT_EQ(scan.counts.size(), 2374u);
+    const TDynamicPeaksInfoarray peaks = Search(scan);
+    const std::vector<std::int32_t>& y = scan.counts;
+    const auto n = static_cast<std::ptrdiff_t>(y.size());
+    const auto points = [&](double degrees) { return static_cast<std::ptrdiff_t>(std::lround(degrees / scan.step)); };
+    const auto background = [&](std::ptrdiff_t i) {
+        std::vector<std::int32_t> window;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - points(1)); j < std::min(n, i + points(1) + 1); ++j)
+            window.push_back(y[static_cast<std::size_t>(j)]);
+        std::nth_element(window.begin(), window.begin() + 9, window.end());
+        return static_cast<double>(window[9]);
+    };
+    std::vector<double> mean(y.size(), 0);
+    for (std::ptrdiff_t i = 2; i + 2 < n; ++i) {
+        double sum = 0;
+        for (std::ptrdiff_t j = i - 2; j <= i + 2; ++j) sum += y[static_cast<std::size_t>(j)];
+        mean[static_cast<std::size_t>(i)] = sum / 5;
+    }
+    Quality q;
+    q.peaks = static_cast<int>(peaks.size());
+    for (std::ptrdiff_t i = points(0.5); i + points(0.5) < n; ++i) {
+        bool highest = true;
+        for (std::ptrdiff_t j = i - points(0.15); j <= i + points(0.15); ++j)
+            if (j != i && (mean[static_cast<std::size_t>(j)] > mean[static_cast<std::size_t>(i)] ||
+                           (j < i && mean[static_cast<std::size_t>(j)] == mean[static_cast<std::size_t>(i)])))
+                highest = false;
+        const double b = background(i);
+        if (!highest || mean[static_cast<std::size_t>(i)] < b + 10 * std::sqrt(b)) continue;
+        ++q.lines;
+        const double x = scan.start + static_cast<double>(i) * scan.step;
+        bool found = false;
+        for (const TPeaksInfo& p : peaks) found = found || std::fabs(p.Position - x) <= 0.05;
+        if (found)
+            ++q.found;
+        else
+            std::printf("missed maximum %.3f\n", x);
+    }
+    for (const TPeaksInfo& p : peaks) {
+        const std::ptrdiff_t i = std::lround((p.Position - scan.start) / scan.step);
+        const double b = background(i);
+        bool supported = false;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - points(0.05)); j <= std::min(n - 1, i + points(0.05)); ++j)
+            supported = supported || y[static_cast<std::size_t>(j)] > b + 3 * std::sqrt(b);
+        if (!supported) {
+            ++q.noise;
+            std::printf("noise peak %.3f h %.1f sig %.2f\n", p.Position, p.Height, p.Significance);
+        }
+    }
+    std::printf("BT86.raw: %d of %d maxima found, %d peaks, %d noise\n", q.found, q.lines, q.peaks, q.noise);
+    EXPECT_GE(q.lines, 10);
+    EXPECT_GE(q.found * 100, 95 * q.lines);
+    EXPECT_LT(q.noise * 100, 5 * q.peaks);
+    for (std::size_t k = 1; k < peaks.size(); ++k) EXPECT_LT(peaks[k - 1].Position, peaks[k].Position);
+}
+
+}  // namespace
+}  // namespace qv
