@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,78 @@ TEST(PeakSearchEngine, SyntheticScanGivesExactlyItsPeaks) {
     Settings strict;
     strict.significance = 100;
     EXPECT_TRUE(Search(scan, strict).empty());
+}
+
+TEST(PeakSearchEngine, WidthsKAlpha2AndBackground) {
+    // An unresolved Kα1/Kα2 pair (Kα2 half as high, 0.06° higher) on a sloping background, a
+    // hump 3° wide and a peak 1.2° wide.
+    Scan scan = Synthetic(20, 0.01, 3001, 0, {{30, 0.1, 2000}, {30.06, 0.1, 1000}, {38, 3.0, 400}, {45, 1.2, 800}});
+    for (std::size_t i = 0; i < scan.counts.size(); ++i) scan.counts[i] += 200 - static_cast<std::int32_t>(i / 30);
+    TPeakSearchDLLWrapper wrapper(CreatePeakSearchComponent());
+    Settings withKAlpha2;
+    const TDynamicPeaksInfoarray peaks = Search(scan, withKAlpha2, &wrapper);
+    ASSERT_EQ(peaks.size(), 1u);  // the hump and the broad peak have tips beyond 1°
+    EXPECT_NEAR(peaks[0].Position, 30.0, 0.02);
+    // The low-angle half of the tip is little touched by Kα2: twice it is narrower than the pair.
+    EXPECT_NEAR(peaks[0].TipWidth, 0.1, 0.02);
+    Settings noKAlpha2;
+    noKAlpha2.noKAlpha2 = true;
+    const TDynamicPeaksInfoarray whole = Search(scan, noKAlpha2);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_GT(whole[0].TipWidth, peaks[0].TipWidth + 0.01);
+    // Location types: the top of the smoothed pair lies a little above the Kα1 curvature minimum.
+    Settings top;
+    top.method = 0;
+    const TDynamicPeaksInfoarray tops = Search(scan, top);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_GT(tops[0].Position, peaks[0].Position);
+    // Tips outside the tip-width range are not reported.
+    for (const auto& [minTip, maxTip] : {std::pair{0.15, 1.0}, std::pair{0.0, 0.09}}) {
+        Settings limits;
+        limits.minTip = minTip;
+        limits.maxTip = maxTip;
+        EXPECT_TRUE(Search(scan, limits).empty()) << minTip << " " << maxTip;
+    }
+
+    // The background follows the sloping line under the peaks (base points on the engine's grid).
+    const TDynamicIntegerarray& values = wrapper.GetBackgroundValues();
+    const TDynamicIntegerarray& indices = wrapper.GetBackgroundIndices();
+    ASSERT_GT(values.size(), 100u);
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        const double line = 200 - indices[j] / 30.0;
+        const double x = 20 + indices[j] * 0.01;
+        if (std::fabs(x - 38) > 4 && std::fabs(x - 45) > 2.5) {
+            EXPECT_NEAR(values[j], line, 6) << x;
+        }
+    }
+}
+
+TEST(PeakSearchEngine, RefusesOutOfRangeCallsAndTinyScans) {
+    PeakSearchEngine engine;
+    double start = 10, end = 10.4, step = 0.1;
+    float maximum = 5, minimum = 1;
+    std::int32_t points = 5;
+    engine.SetScanDescription(start, end, step, maximum, minimum, points);
+    std::int32_t index = 5;
+    EXPECT_THROW(engine.SetIntensity(index, 1), Exception);
+    index = -1;
+    EXPECT_THROW(engine.SetBackgroundIntensity(index, 1), Exception);
+    for (std::int32_t i = 0; i < 5; ++i) engine.SetIntensity(i, i == 2 ? 500 : 10);
+    engine.ExecuteSearch();
+    std::int32_t count = -1;
+    engine.GetPeakCount(count);
+    EXPECT_EQ(count, 0);  // the windows do not fit into five points
+    std::int32_t number = 1;
+    std::int32_t first = 0;
+    float h = 0, s = 0, x = 0;
+    double t = 0;
+    EXPECT_THROW(engine.GetPeak(number, first, h, s, x, t), Exception);
+    points = -1;
+    EXPECT_THROW(engine.SetScanDescription(start, end, step, maximum, minimum, points), Exception);
+    step = 0;
+    points = 5;
+    engine.SetScanDescription(start, end, step, maximum, minimum, points);
+    EXPECT_THROW(engine.ExecuteSearch(), Exception);
 }
 
 // ---- Quality on real scans against the calculated corundum lines -------------------------------
