@@ -104,6 +104,166 @@ double Median(std::vector<double>& values) {
     return *middle;
 }
 
+// What the detection uses of the engine's parameters.
+struct Detection {
+    float minSignificance;
+    double minTipWidth, maxTipWidth, minBaseWidth, maxBaseWidth;
+    std::int32_t locationType;
+    bool noKAlpha2;
+};
+
+// Counts at Start + i * Step, each the sum of Binning measured counts, and their background.
+struct Level {
+    std::span<const double> counts;
+    std::span<const double> background;
+    double start;
+    double step;
+    std::size_t binning;
+};
+
+// A significant peak and its tip (the zero crossings of the second derivative, degrees); it is
+// reported when its widths lie within the limits.
+struct Found {
+    TPeaksInfo peak;
+    double left = 0;
+    double right = 0;
+    bool withinLimits = true;
+};
+
+// The significant peaks of one level, in ascending order, with heights per measured point.
+void DetectPeaks(const Detection& o, const Level& level, int m, std::vector<Found>& out) {
+    // Smoothed counts and second derivative (the half windows at the ends: counts, no curvature).
+    const std::span<const double> y = level.counts;
+    const std::span<const double> background = level.background;
+    const std::size_t n = y.size();
+    const double step = level.step;
+    const auto points = [&](double degrees) { return degrees / step; };
+    const SavitzkyGolay filter = MakeFilter(m);
+    const auto um = static_cast<std::size_t>(m);
+
+    // Over-dispersion of the counts against Poisson statistics (median of the squared second
+    // differences over their expectation; 0.4549 is the median of chi-square with one degree).
+    std::vector<double> work;
+    work.reserve(n);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double d = y[i] - 0.5 * (y[i - 1] + y[i + 1]);
+        work.push_back(d * d / (1.5 * std::max(y[i], 1.0)));
+    }
+    const double dispersion = std::max(1.0, Median(work) / 0.4549364);
+
+    std::vector<double> smooth(y.begin(), y.end());
+    std::vector<double> curvature(n, 0.0);
+    for (std::size_t i = um; i + um < n; ++i) {
+        double s = 0;
+        double d = 0;
+        for (std::size_t j = 0; j < filter.smooth.size(); ++j) {
+            s += filter.smooth[j] * y[i + j - um];
+            d += filter.second[j] * y[i + j - um];
+        }
+        smooth[i] = s;
+        curvature[i] = d;
+    }
+
+    // Peaks at the minima of the second derivative.
+    const double limit = std::nearbyint(points(o.maxBaseWidth / 2.0));
+    for (std::size_t i = um; i + um < n; ++i) {
+        const double di = curvature[i];
+        if (!(di < 0)) continue;
+        bool deepest = true;
+        for (std::size_t j = i - um; j <= i + um && deepest; ++j)
+            if (j < i ? curvature[j] <= di : (j > i && curvature[j] < di)) deepest = false;
+        if (!deepest) continue;
+
+        // Zero crossings of the second derivative on either side. A fall of more than the
+        // derivative's noise below the highest value passed is a neighbouring peak (that side
+        // ends at the highest value); reaching a value deeper than this minimum first makes this
+        // one a ripple on a deeper peak, not a peak of its own.
+        double curvatureVariance = 0;
+        for (std::size_t j = 0; j < filter.second.size(); ++j)
+            curvatureVariance += filter.second[j] * filter.second[j] * std::max(y[i + j - um], 1.0);
+        const double noise = std::sqrt(dispersion * curvatureVariance);
+        bool ripple = false;
+        std::size_t a = i;
+        std::size_t highest = i;
+        while (a > um && curvature[a - 1] < 0) {
+            if (curvature[a - 1] < curvature[highest] - noise) break;
+            if (curvature[a - 1] < di) {
+                ripple = true;
+                break;
+            }
+            --a;
+            if (curvature[a] > curvature[highest]) highest = a;
+        }
+        const bool leftCrossing = a > um && curvature[a - 1] >= 0;
+        if (!leftCrossing) a = highest;
+        std::size_t b = i;
+        highest = i;
+        while (!ripple && b + um + 1 < n && curvature[b + 1] < 0) {
+            if (curvature[b + 1] < curvature[highest] - noise) break;
+            if (curvature[b + 1] <= di) {
+                ripple = true;
+                break;
+            }
+            ++b;
+            if (curvature[b] > curvature[highest]) highest = b;
+        }
+        if (ripple) continue;
+        const bool rightCrossing = b + um + 1 < n && curvature[b + 1] >= 0;
+        if (!rightCrossing) b = highest;
+        const double left = leftCrossing ? static_cast<double>(a - 1) + curvature[a - 1] / (curvature[a - 1] - curvature[a])
+                                         : static_cast<double>(a);
+        const double right = rightCrossing ? static_cast<double>(b + 1) - curvature[b + 1] / (curvature[b + 1] - curvature[b])
+                                           : static_cast<double>(b);
+
+        double x = static_cast<double>(i) + VertexOffset(curvature[i - 1], di, curvature[i + 1], -1.0);
+        const double tip = (!o.noKAlpha2 && leftCrossing ? 2.0 * (x - left) : right - left) * step;
+        bool withinLimits = o.minTipWidth <= tip && tip <= o.maxTipWidth;
+
+        if (o.locationType == 0) {
+            std::size_t top = i;
+            for (std::size_t j = a; j <= b; ++j)
+                if (smooth[j] > smooth[top]) top = j;
+            if (top > a && top < b && smooth[top - 1] <= smooth[top] && smooth[top + 1] <= smooth[top])
+                x = static_cast<double>(top) + VertexOffset(smooth[top - 1], smooth[top], smooth[top + 1], 1.0);
+        }
+        x = std::clamp(x, 0.0, static_cast<double>(n - 1));
+        const auto nearest = static_cast<std::size_t>(std::nearbyint(x));
+
+        // Base: the flanking minima of the smoothed counts beyond the tip.
+        std::size_t lb = a;
+        while (lb > 0 && static_cast<double>(nearest - std::min(nearest, lb)) < limit && smooth[lb - 1] <= smooth[lb]) --lb;
+        std::size_t rb = b;
+        while (rb + 1 < n && static_cast<double>(rb - std::min(rb, nearest)) < limit && smooth[rb + 1] <= smooth[rb]) ++rb;
+        withinLimits = withinLimits && static_cast<double>(rb - lb) * step >= o.minBaseWidth;
+
+        const std::size_t at = std::clamp<std::size_t>(nearest, 1, n - 2);
+        const double t = x - static_cast<double>(at);
+        const std::size_t bj = std::min(static_cast<std::size_t>(std::floor(x)), n - 1);
+        const double bt = x - static_cast<double>(bj);
+        const double under = bj + 1 < n ? background[bj] + bt * (background[bj + 1] - background[bj]) : background[bj];
+        const double height = Quadratic(smooth, at, t) - under;
+        if (!(height > 0)) continue;
+
+        // Both the net height and the curvature must stand out of the counting noise.
+        double variance = 0;
+        const std::size_t centre = std::clamp(nearest, um, n - 1 - um);
+        for (std::size_t j = 0; j < filter.smooth.size(); ++j)
+            variance += filter.smooth[j] * filter.smooth[j] * std::max(y[centre + j - um], 1.0);
+        const double significance = std::min(height / std::sqrt(dispersion * variance), -di / noise) / 3.0;
+        if (significance < o.minSignificance) continue;
+
+        Found f;
+        f.peak.Height = static_cast<float>(height / static_cast<double>(level.binning));
+        f.peak.Significance = static_cast<float>(significance);
+        f.peak.Position = static_cast<float>(level.start + x * step);
+        f.peak.TipWidth = tip;
+        f.left = level.start + left * step;
+        f.right = level.start + right * step;
+        f.withinLimits = withinLimits;
+        out.push_back(f);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<CPeakSearch> CreatePeakSearchComponent() { return std::make_unique<PeakSearchEngine>(); }
@@ -248,96 +408,49 @@ void PeakSearchEngine::ExecuteSearch() {
     // Tip widths are about 0.85 FWHM: the window follows the tip-width range.
     fwhm = std::clamp(fwhm, minTipWidth_ / 0.85, maxTipWidth_ / 0.85);
     const int m = static_cast<int>(std::clamp(std::nearbyint(points(fwhm) / 2.0), 2.0, static_cast<double>((n - 1) / 2)));
-    const SavitzkyGolay filter = MakeFilter(m);
-    const auto um = static_cast<std::size_t>(m);
 
-    // Smoothed counts and second derivative (the half windows at the ends: counts, no curvature).
-    std::vector<double> smooth(y.begin(), y.end());
-    std::vector<double> curvature(n, 0.0);
-    for (std::size_t i = um; i + um < n; ++i) {
-        double s = 0;
-        double d = 0;
-        for (std::size_t j = 0; j < filter.smooth.size(); ++j) {
-            s += filter.smooth[j] * y[i + j - um];
-            d += filter.second[j] * y[i + j - um];
+    // 3. Peaks on the counts, then on sums of 2, 4, ... neighbouring counts (Poisson counts stay
+    //    Poisson counts), as long as the window stays within the widest tip expected.
+    const Detection detection{minSignificance_, minTipWidth_, maxTipWidth_, minBaseWidth_, maxBaseWidth_,
+                              locationType_, noKAlpha2_};
+    std::vector<Found> found;
+    DetectPeaks(detection, {y, background, start_, step_, 1}, m, found);
+    std::vector<double> sums;
+    std::vector<double> backgroundSums;
+    for (std::size_t binning = 2; static_cast<double>((2 * m + 1) * binning) * step_ <= 1.2 * maxTipWidth_ &&
+                                  n / binning >= static_cast<std::size_t>(4 * m + 3);
+         binning *= 2) {
+        const std::size_t count = n / binning;
+        sums.assign(count, 0.0);
+        backgroundSums.assign(count, 0.0);
+        for (std::size_t j = 0; j < count * binning; ++j) {
+            sums[j / binning] += y[j];
+            backgroundSums[j / binning] += background[j];
         }
-        smooth[i] = s;
-        curvature[i] = d;
+        const double offset = static_cast<double>(binning - 1) / 2.0 * step_;
+        std::vector<Found> coarse;
+        DetectPeaks(detection, {sums, backgroundSums, start_ + offset, static_cast<double>(binning) * step_, binning}, m,
+                    coarse);
+        // A peak seen only at a coarser scale is new; one that a finer scale resolved (whether
+        // its widths were within the limits there or not) is not.
+        const std::size_t finer = found.size();
+        for (const Found& c : coarse) {
+            bool known = false;
+            for (std::size_t k = 0; k < finer && !known; ++k) {
+                const Found& f = found[k];
+                known = (c.left <= f.peak.Position && f.peak.Position <= c.right) ||
+                        (f.left <= c.peak.Position && c.peak.Position <= f.right);
+            }
+            if (!known) found.push_back(c);
+        }
     }
-
-    // 3. Peaks at the minima of the second derivative.
-    const double limit = std::nearbyint(points(maxBaseWidth_ / 2.0));
-    for (std::size_t i = um; i + um < n; ++i) {
-        const double di = curvature[i];
-        if (!(di < 0)) continue;
-        bool deepest = true;
-        for (std::size_t j = i - um; j <= i + um && deepest; ++j)
-            if (j < i ? curvature[j] <= di : (j > i && curvature[j] < di)) deepest = false;
-        if (!deepest) continue;
-
-        // Zero crossings of the second derivative (or the rise into a neighbouring peak).
-        std::size_t a = i;
-        while (a > um && curvature[a - 1] < 0 && curvature[a - 1] >= curvature[a]) --a;
-        const bool leftCrossing = a > um && curvature[a - 1] >= 0;
-        const double left = leftCrossing ? static_cast<double>(a - 1) + curvature[a - 1] / (curvature[a - 1] - curvature[a])
-                                         : static_cast<double>(a);
-        std::size_t b = i;
-        while (b + um + 1 < n && curvature[b + 1] < 0 && curvature[b + 1] >= curvature[b]) ++b;
-        const bool rightCrossing = b + um + 1 < n && curvature[b + 1] >= 0;
-        const double right = rightCrossing ? static_cast<double>(b + 1) - curvature[b + 1] / (curvature[b + 1] - curvature[b])
-                                           : static_cast<double>(b);
-
-        double x = static_cast<double>(i) + VertexOffset(curvature[i - 1], di, curvature[i + 1], -1.0);
-        const double tip = (!noKAlpha2_ && leftCrossing ? 2.0 * (x - left) : right - left) * step_;
-        if (tip < minTipWidth_ || tip > maxTipWidth_) continue;
-
-        if (locationType_ == 0) {
-            std::size_t highest = i;
-            for (std::size_t j = a; j <= b; ++j)
-                if (smooth[j] > smooth[highest]) highest = j;
-            if (highest > a && highest < b && smooth[highest - 1] <= smooth[highest] &&
-                smooth[highest + 1] <= smooth[highest])
-                x = static_cast<double>(highest) +
-                    VertexOffset(smooth[highest - 1], smooth[highest], smooth[highest + 1], 1.0);
-        }
-        x = std::clamp(x, 0.0, static_cast<double>(n - 1));
-        const auto nearest = static_cast<std::size_t>(std::nearbyint(x));
-
-        // Base: the flanking minima of the smoothed counts beyond the tip.
-        std::size_t lb = a;
-        while (lb > 0 && static_cast<double>(nearest - std::min(nearest, lb)) < limit && smooth[lb - 1] <= smooth[lb]) --lb;
-        std::size_t rb = b;
-        while (rb + 1 < n && static_cast<double>(rb - std::min(rb, nearest)) < limit && smooth[rb + 1] <= smooth[rb]) ++rb;
-        if (static_cast<double>(rb - lb) * step_ < minBaseWidth_) continue;
-
-        const std::size_t at = std::clamp<std::size_t>(nearest, 1, n - 2);
-        const double t = x - static_cast<double>(at);
-        const std::size_t bj = std::min(static_cast<std::size_t>(std::floor(x)), n - 1);
-        const double bt = x - static_cast<double>(bj);
-        const double under = bj + 1 < n ? background[bj] + bt * (background[bj + 1] - background[bj]) : background[bj];
-        const double height = Quadratic(smooth, at, t) - under;
-        if (!(height > 0)) continue;
-
-        // Both the net height and the curvature must stand out of the counting noise.
-        double variance = 0;
-        const std::size_t centre = std::clamp(nearest, um, n - 1 - um);
-        for (std::size_t j = 0; j < filter.smooth.size(); ++j)
-            variance += filter.smooth[j] * filter.smooth[j] * std::max(y[centre + j - um], 1.0);
-        double curvatureVariance = 0;
-        for (std::size_t j = 0; j < filter.second.size(); ++j)
-            curvatureVariance += filter.second[j] * filter.second[j] * std::max(y[i + j - um], 1.0);
-        const double significance = std::min(height / std::sqrt(dispersion * variance),
-                                             -di / std::sqrt(dispersion * curvatureVariance)) /
-                                    3.0;
-        if (significance < minSignificance_) continue;
-
-        TPeaksInfo peak;
-        peak.FirstValue = static_cast<std::int32_t>(nearest);
-        peak.Height = static_cast<float>(height);
-        peak.Significance = static_cast<float>(significance);
-        peak.Position = static_cast<float>(start_ + x * step_);
-        peak.TipWidth = tip;
-        peaks_.push_back(peak);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.peak.Position < b.peak.Position; });
+    for (Found& f : found) {
+        if (!f.withinLimits) continue;
+        f.peak.FirstValue = static_cast<std::int32_t>(
+            std::clamp(std::nearbyint((f.peak.Position - start_) / step_), 0.0, static_cast<double>(n - 1)));
+        peaks_.push_back(f.peak);
     }
 }
 

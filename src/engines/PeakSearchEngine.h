@@ -12,36 +12,49 @@
 //     that every feature narrower than the maximum peak base width is cut away and the minima
 //     between the peaks remain (C. G. Ryan, E. Clayton, W. L. Griffin, S. H. Sie,
 //     D. R. Cousens, Nucl. Instrum. Methods B 34 (1988) 396; M. Morhac, J. Kliman, V. Matousek,
-//     M. Veselsky, I. Turzo, Nucl. Instrum. Methods A 401 (1997) 113). The nodes, linear in
-//     between, are the background; they are returned as the background grid (start, k * Step).
+//     M. Veselsky, I. Turzo, Nucl. Instrum. Methods A 401 (1997) 113). Clipping leaves the nodes
+//     on the lower edge of the noise band; they are raised by the median deviation of the counts
+//     from them (in standard deviations, taken again without the points more than 3 above). The
+//     nodes, linear in between, are the background, returned as the grid (start, k * Step).
 //  2. Smoothing window: the full width at half maximum of the strongest net peak, measured on
 //     the counts, limited to the tip-width range, gives the half width m of a quadratic
 //     Savitzky-Golay window of 2m + 1 points (m >= 2; A. Savitzky, M. J. E. Golay, Anal. Chem.
 //     36 (1964) 1627). Smoothed counts and their second derivative come from the same window.
 //  3. Peaks are the minima of the smoothed second derivative below zero, each the deepest within
 //     m points either side (the second-difference method of M. A. Mariscotti, Nucl. Instrum.
-//     Methods 50 (1967) 309). For each:
+//     Methods 50 (1967) 309); a minimum from which the derivative reaches a deeper value before
+//     rising by more than its own noise is a ripple on a deeper peak and no peak of its own.
+//     The search runs on the counts and again on sums of 2, 4, 8, ... neighbouring counts (sums
+//     of counts keep counting statistics) as long as the window stays below 1.2 x MaxTipWidth,
+//     so that peaks much wider than the strongest one are seen too; a peak found on sums counts
+//     only when no finer search saw a significant peak within its tip (multi-scale detection as
+//     in P. Du, W. A. Kibbe, S. M. Lin, Bioinformatics 22 (2006) 2059). For each peak:
 //     - tip width: the distance between the zero crossings of the second derivative on either
-//       side (the inflection points, about 0.85 FWHM for a Gaussian); a neighbouring peak's
-//       rise ends a side early. With Kα2 in the scan (no-Kα2 flag not set) the high-angle side
-//       is widened by the unresolved Kα2 line, so the tip width is twice the low-angle half.
+//       side (the inflection points, about 0.85 FWHM for a Gaussian); the derivative's fall into
+//       a neighbouring peak ends a side early. With Kα2 in the scan (no-Kα2 flag not set) the
+//       high-angle side is widened by the unresolved Kα2 line, so the tip width is twice the
+//       low-angle half.
 //       Peaks whose tip width lies outside MinTipWidth .. MaxTipWidth are not reported.
-//     - base width: the distance between the flanking minima of the smoothed counts, each side
-//       searched at most MaxBaseWidth / 2 far; peaks narrower at the base than MinBaseWidth
-//       (single-point spikes) are not reported.
+//     - base width: the distance between the flanking minima of the smoothed counts outside the
+//       tip, each side searched at most MaxBaseWidth / 2 from the peak; peaks narrower at the
+//       base than MinBaseWidth are not reported.
 //     - position by the location type: 0 the top of the smoothed peak (parabola through the
 //       highest smoothed point within the tip and its neighbours; a shoulder without a top of
 //       its own keeps the derivative's minimum), 1 the minimum of the second derivative
 //       (parabola through its three lowest points).
 //     - height: smoothed count minus background at the position (net height).
-//     - significance: the net height over three standard deviations of the smoothed count at the
-//       peak, these from counting statistics (variance = counts, carried through the filter)
-//       and raised by the scatter of the counts' second differences when the counts are noisier
-//       than Poisson statistics allow (scaled or summed data). Significance 1 is thus the
-//       3-sigma detection limit of counting statistics (L. A. Currie, Anal. Chem. 40 (1968)
-//       586); peaks below the minimum significance are not reported.
-//  Peaks come in ascending order of position, each inside the scan range. The first value of a
-//  peak record is the index of the point nearest to the peak.
+//     - significance: the smaller of the net height over the standard deviation of the smoothed
+//       count and the second derivative over its own standard deviation, divided by 3: both the
+//       peak's height above the background and its curvature (which a bump on the tail of a
+//       strong peak lacks) must stand out of the noise. The deviations come from counting
+//       statistics (variance = counts, carried through the filter), raised by the scatter of the
+//       counts' second differences when the counts are noisier than Poisson statistics allow
+//       (scaled data). Significance 1 is thus the 3-sigma detection limit of counting statistics
+//       (L. A. Currie, Anal. Chem. 40 (1968) 586); peaks below the minimum are not reported.
+//  Widths and positions are in degrees, heights in counts per point. Peaks come in ascending
+//  order of position, each inside the scan range. The first value of a peak record is the index
+//  of the point nearest to the peak. Every parameter is used: the significance, both tip widths
+//  and both base widths as above, the location type, and the no-Kα2 flag.
 #include <cstdint>
 #include <memory>
 #include <vector>

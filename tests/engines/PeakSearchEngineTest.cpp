@@ -131,7 +131,15 @@ TEST(PeakSearchEngine, WidthsKAlpha2AndBackground) {
     const TDynamicPeaksInfoarray tops = Search(scan, top);
     ASSERT_EQ(tops.size(), 1u);
     EXPECT_GT(tops[0].Position, peaks[0].Position);
-    // Tips outside the tip-width range are not reported.
+    // A wider tip range admits the 1.2° peak (seen on sums of neighbouring counts); tips outside
+    // the tip-width range are not reported.
+    Settings wide;
+    wide.maxTip = 1.5;
+    wide.maxBase = 4;
+    const TDynamicPeaksInfoarray broad = Search(scan, wide);
+    ASSERT_EQ(broad.size(), 2u);
+    EXPECT_NEAR(broad[1].Position, 45, 0.05);
+    EXPECT_NEAR(broad[1].Height, 800, 80);
     for (const auto& [minTip, maxTip] : {std::pair{0.15, 1.0}, std::pair{0.0, 0.09}}) {
         Settings limits;
         limits.minTip = minTip;
@@ -234,12 +242,13 @@ struct Quality {
 };
 
 // Against the calculated corundum lines above 2 % that no other line approaches within 0.25°.
-// The specimen's cell differs from the calculated one by about 1 part in 10^4 (temperature,
-// calibration), which moves its high-angle lines by up to 0.1°; a cell scale
-// (delta 2theta = 2 tan(theta) * strain) is therefore fitted by least squares to the lines above
-// 5 % found within 0.2° first, and every line is compared at its corrected position.
+// The measured lines lie 0.04° below the calculated ones at low angles and up to 0.13° above them
+// at 150° (the instrument's zero error and a cell a few parts in 10^4 smaller than the literature
+// cell); a zero shift and a cell scale (delta 2theta = zero + 2 tan(theta) * strain) are therefore
+// fitted by least squares to the lines above 5 % found within 0.2° first, and every line is
+// compared at its corrected position.
 // A reported peak is noise when it lies within 0.1° of no corrected Kα1 or Kα2 line position.
-Quality AgainstCorundum(const Scan& scan, const TDynamicPeaksInfoarray& peaks, double& strain) {
+Quality AgainstCorundum(const Scan& scan, const TDynamicPeaksInfoarray& peaks, double& zero, double& strain) {
     constexpr double kAlpha1 = 1.540598;
     constexpr double kAlpha2 = 1.544426;
     const std::vector<Line> lines = CorundumLines();
@@ -251,20 +260,25 @@ Quality AgainstCorundum(const Scan& scan, const TDynamicPeaksInfoarray& peaks, d
         return best;
     };
     const auto lever = [](double x) { return 2.0 * std::tan(x / 2.0 * kPi / 180.0) * 180.0 / kPi; };
-    double s11 = 0, s1y = 0;
+    double s0 = 0, s1 = 0, s11 = 0, sy = 0, s1y = 0;
     for (const Line& line : lines) {
         const double x = TwoTheta(line.d, kAlpha1);
         if (line.intensity < 5.0 || x > scan.end) continue;
         const double dx = nearest(x) - x;
         if (std::fabs(dx) > 0.2) continue;
         const double t = lever(x);
+        s0 += 1;
+        s1 += t;
         s11 += t * t;
+        sy += dx;
         s1y += t * dx;
     }
-    strain = s11 > 0 ? s1y / s11 : 0;
+    const double det = s0 * s11 - s1 * s1;
+    zero = det > 0 ? (sy * s11 - s1 * s1y) / det : 0;
+    strain = det > 0 ? (s0 * s1y - s1 * sy) / det : 0;
     const auto corrected = [&](double d, double lambda) {
         const double x = TwoTheta(d, lambda);
-        return x + strain * lever(x);
+        return x + zero + strain * lever(x);
     };
     Quality q;
     q.peaks = static_cast<int>(peaks.size());
@@ -299,15 +313,18 @@ TEST(PeakSearchEngine, FindsTheCorundumLinesOfTheRoundRobinScan) {
     const Scan scan = ReadRd("CORUNDUM.RD");
     ASSERT_EQ(scan.counts.size(), 7251u);
     const TDynamicPeaksInfoarray peaks = Search(scan);
+    double zero = 0;
     double strain = 0;
-    const Quality q = AgainstCorundum(scan, peaks, strain);
-    std::printf("CORUNDUM.RD: %d of %d lines found, %d peaks, %d noise; cell strain %.6f\n", q.found, q.lines, q.peaks,
-                q.noise, strain);
+    const Quality q = AgainstCorundum(scan, peaks, zero, strain);
+    std::printf("CORUNDUM.RD: %d of %d lines found, %d peaks, %d noise; zero %.4f, cell strain %.6f\n", q.found,
+                q.lines, q.peaks, q.noise, zero, strain);
     EXPECT_GE(q.lines, 30);
     EXPECT_GE(q.found * 100, 95 * q.lines);
     EXPECT_LT(q.noise * 100, 5 * q.peaks);
-    // The correction stays what a specimen can explain: a cell a few parts in 10^4 off.
-    EXPECT_LT(std::fabs(strain), 0.0005);
+    // The corrections stay what an instrument and a specimen explain: a zero error below 0.1° and
+    // a cell a few parts in 10^4 off.
+    EXPECT_LT(std::fabs(zero), 0.1);
+    EXPECT_LT(std::fabs(strain), 0.001);
     for (std::size_t k = 1; k < peaks.size(); ++k) EXPECT_LT(peaks[k - 1].Position, peaks[k].Position);
 }
 
