@@ -281,12 +281,14 @@ void PeakSearchEngine::SetScanDescription(double& Start, double& End, double& St
 void PeakSearchEngine::SetIntensity(std::int32_t& Index, double Count) {
     if (Index < 0 || static_cast<std::size_t>(Index) >= counts_.size())
         Refuse("SetIntensity", "Index not within range!");
+    if (!std::isfinite(Count)) Refuse("SetIntensity", "Count not a number!");
     counts_[static_cast<std::size_t>(Index)] = Count;
 }
 
 void PeakSearchEngine::SetBackgroundIntensity(std::int32_t& Index, double Count) {
     if (Index < 0 || static_cast<std::size_t>(Index) >= background_.size())
         Refuse("SetBackgroundIntensity", "Index not within range!");
+    if (!std::isfinite(Count)) Refuse("SetBackgroundIntensity", "Count not a number!");
     background_[static_cast<std::size_t>(Index)] = Count;
 }
 

@@ -170,6 +170,8 @@ TEST(PeakSearchEngine, RefusesOutOfRangeCallsAndTinyScans) {
     EXPECT_THROW(engine.SetIntensity(index, 1), Exception);
     index = -1;
     EXPECT_THROW(engine.SetBackgroundIntensity(index, 1), Exception);
+    index = 0;
+    EXPECT_THROW(engine.SetIntensity(index, std::nan("")), Exception);
     for (std::int32_t i = 0; i < 5; ++i) engine.SetIntensity(i, i == 2 ? 500 : 10);
     engine.ExecuteSearch();
     std::int32_t count = -1;
