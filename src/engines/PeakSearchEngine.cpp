@@ -104,6 +104,19 @@ double Median(std::vector<double>& values) {
     return *middle;
 }
 
+// Over-dispersion of the counts against Poisson statistics, at least 1: the median of the squared
+// second differences over their expectation (0.4549 is the median of chi-square with one degree
+// of freedom). Work is scratch space.
+double Dispersion(std::span<const double> y, std::vector<double>& work) {
+    work.clear();
+    work.reserve(y.size());
+    for (std::size_t i = 1; i + 1 < y.size(); ++i) {
+        const double d = y[i] - 0.5 * (y[i - 1] + y[i + 1]);
+        work.push_back(d * d / (1.5 * std::max(y[i], 1.0)));
+    }
+    return std::max(1.0, Median(work) / 0.4549364);
+}
+
 // What the detection uses of the engine's parameters.
 struct Detection {
     float minSignificance;
@@ -141,15 +154,8 @@ void DetectPeaks(const Detection& o, const Level& level, int m, std::vector<Foun
     const SavitzkyGolay filter = MakeFilter(m);
     const auto um = static_cast<std::size_t>(m);
 
-    // Over-dispersion of the counts against Poisson statistics (median of the squared second
-    // differences over their expectation; 0.4549 is the median of chi-square with one degree).
     std::vector<double> work;
-    work.reserve(n);
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double d = y[i] - 0.5 * (y[i - 1] + y[i + 1]);
-        work.push_back(d * d / (1.5 * std::max(y[i], 1.0)));
-    }
-    const double dispersion = std::max(1.0, Median(work) / 0.4549364);
+    const double dispersion = Dispersion(y, work);
 
     std::vector<double> smooth(y.begin(), y.end());
     std::vector<double> curvature(n, 0.0);
@@ -357,15 +363,8 @@ void PeakSearchEngine::ExecuteSearch() {
     }
     if (n < 5) return;
 
-    // Over-dispersion of the counts against Poisson statistics (median of the squared second
-    // differences over their expectation; 0.4549 is the median of chi-square with one degree).
     std::vector<double> work;
-    work.reserve(n);
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double d = y[i] - 0.5 * (y[i - 1] + y[i + 1]);
-        work.push_back(d * d / (1.5 * std::max(y[i], 1.0)));
-    }
-    const double dispersion = std::max(1.0, Median(work) / 0.4549364);
+    const double dispersion = Dispersion(y, work);
 
     // Clipping leaves the background on the lower edge of the noise band. Its offset, in standard
     // deviations of the counts, is the median of the counts' deviations from the background,
