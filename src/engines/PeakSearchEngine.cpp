@@ -97,6 +97,10 @@ double Quadratic(std::span<const double> values, std::size_t i, double t) {
     return b + 0.5 * (c - a) * t + 0.5 * (a - 2.0 * b + c) * t * t;
 }
 
+// Medians of long scans are taken from every stride-th value, at least 65,536 of them: as good
+// an estimate of the noise level, and the cost stays in the cache.
+std::size_t MedianStride(std::size_t n) { return std::max<std::size_t>(1, n / 65536); }
+
 double Median(std::vector<double>& values) {
     if (values.empty()) return 0;
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -109,8 +113,9 @@ double Median(std::vector<double>& values) {
 // of freedom). Work is scratch space.
 double Dispersion(std::span<const double> y, std::vector<double>& work) {
     work.clear();
-    work.reserve(y.size());
-    for (std::size_t i = 1; i + 1 < y.size(); ++i) {
+    const std::size_t stride = MedianStride(y.size());
+    work.reserve(y.size() / stride + 1);
+    for (std::size_t i = 1; i + 1 < y.size(); i += stride) {
         const double d = y[i] - 0.5 * (y[i - 1] + y[i + 1]);
         work.push_back(d * d / (1.5 * std::max(y[i], 1.0)));
     }
@@ -144,7 +149,10 @@ struct Found {
 };
 
 // The significant peaks of one level, in ascending order, with heights per measured point.
-void DetectPeaks(const Detection& o, const Level& level, int m, std::vector<Found>& out) {
+// Dispersion is the counts' over-dispersion when the caller has it, else 0. On sums it is taken
+// afresh: there the second differences also carry the curvature of the pattern, which makes the
+// search on sums more cautious.
+void DetectPeaks(const Detection& o, const Level& level, int m, double dispersion, std::vector<Found>& out) {
     // Smoothed counts and second derivative (the half windows at the ends: counts, no curvature).
     const std::span<const double> y = level.counts;
     const std::span<const double> background = level.background;
@@ -153,9 +161,10 @@ void DetectPeaks(const Detection& o, const Level& level, int m, std::vector<Foun
     const auto points = [&](double degrees) { return degrees / step; };
     const SavitzkyGolay filter = MakeFilter(m);
     const auto um = static_cast<std::size_t>(m);
-
-    std::vector<double> work;
-    const double dispersion = Dispersion(y, work);
+    if (!(dispersion > 0)) {
+        std::vector<double> work;
+        dispersion = Dispersion(y, work);
+    }
 
     std::vector<double> smooth(y.begin(), y.end());
     std::vector<double> curvature(n, 0.0);
@@ -374,7 +383,7 @@ void PeakSearchEngine::ExecuteSearch() {
         double offset = 0;
         for (int round = 0; round < 2; ++round) {
             work.clear();
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; i += MedianStride(n))
                 if (const double z = (y[i] - background[i]) / sigma(background[i]); round == 0 || z - offset < 3.0)
                     work.push_back(z);
             offset = Median(work);
@@ -414,8 +423,12 @@ void PeakSearchEngine::ExecuteSearch() {
     //    Poisson counts), as long as the window stays within the widest tip expected.
     const Detection detection{minSignificance_, minTipWidth_, maxTipWidth_, minBaseWidth_, maxBaseWidth_,
                               locationType_, noKAlpha2_};
+    const auto byPosition = [](const Found& a, const Found& b) { return a.peak.Position < b.peak.Position; };
     std::vector<Found> found;
-    DetectPeaks(detection, {y, background, start_, step_, 1}, m, found);
+    DetectPeaks(detection, {y, background, start_, step_, 1}, m, dispersion, found);
+    std::stable_sort(found.begin(), found.end(), byPosition);
+    double reach = 0;
+    for (const Found& f : found) reach = std::max({reach, f.peak.Position - f.left, f.right - f.peak.Position});
     std::vector<double> sums;
     std::vector<double> backgroundSums;
     for (std::size_t binning = 2; static_cast<double>((2 * m + 1) * binning) * step_ <= 1.2 * maxTipWidth_ &&
@@ -431,22 +444,26 @@ void PeakSearchEngine::ExecuteSearch() {
         const double offset = static_cast<double>(binning - 1) / 2.0 * step_;
         std::vector<Found> coarse;
         DetectPeaks(detection, {sums, backgroundSums, start_ + offset, static_cast<double>(binning) * step_, binning}, m,
-                    coarse);
+                    0.0, coarse);
         // A peak seen only at a coarser scale is new; one that a finer scale resolved (whether
-        // its widths were within the limits there or not) is not.
+        // its widths were within the limits there or not) is not. The finer peaks are in
+        // ascending order and none reaches further than `reach` from its position.
         const std::size_t finer = found.size();
         for (const Found& c : coarse) {
+            const double from = std::min(c.left, c.peak.Position - reach);
+            const double to = std::max(c.right, c.peak.Position + reach);
+            auto k = std::lower_bound(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(finer), from,
+                                      [](const Found& f, double x) { return f.peak.Position < x; });
             bool known = false;
-            for (std::size_t k = 0; k < finer && !known; ++k) {
-                const Found& f = found[k];
-                known = (c.left <= f.peak.Position && f.peak.Position <= c.right) ||
-                        (f.left <= c.peak.Position && c.peak.Position <= f.right);
-            }
+            for (; k != found.begin() + static_cast<std::ptrdiff_t>(finer) && k->peak.Position <= to && !known; ++k)
+                known = (c.left <= k->peak.Position && k->peak.Position <= c.right) ||
+                        (k->left <= c.peak.Position && c.peak.Position <= k->right);
             if (!known) found.push_back(c);
         }
+        for (std::size_t k = finer; k < found.size(); ++k)
+            reach = std::max({reach, found[k].peak.Position - found[k].left, found[k].right - found[k].peak.Position});
+        std::stable_sort(found.begin(), found.end(), byPosition);
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Found& a, const Found& b) { return a.peak.Position < b.peak.Position; });
     for (Found& f : found) {
         if (!f.withinLimits) continue;
         f.peak.FirstValue = static_cast<std::int32_t>(
