@@ -4,6 +4,7 @@
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
+#include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 
 namespace qv {
@@ -54,8 +55,7 @@ void TPeakSearchDLLWrapper::CheckInputParameters() const {
     QV_ASSERT(StartAngle < EndAngle, "StartAngle >= EndAngle!");
     QV_ASSERT(StepSize > 0, "Stepsize <= 0!");
     QV_ASSERT(MinIntensity <= MaxIntensity, "Minimum intensity > Maximum Intensity!");
-    QV_ASSERT(MinTipWidth < MaxTipWidth && MaxTipWidth < MaxBaseWidth,
-              "Condition: \"min. peak tip width < max. peak tip width < max. peak base width\" not fulfilled");
+    QV_ASSERT(MinTipWidth < MaxTipWidth && MaxTipWidth < MaxBaseWidth, ResText(Res::PeakWidthCondition));
     QV_ASSERT(!intensities_.empty(), "Scan Intensities array empty!");
     // A supplied background must cover every point handed to the component.
     QV_ASSERT(!UseBackground || backgroundIntensities_.size() >= intensities_.size(),
