@@ -5,8 +5,8 @@
 // the callers hand in a recording fake instead.
 //
 // Method (PeakSearchEngine::ExecuteSearch), deterministic, O(N) for N points at a given step:
-//  1. Background (when none is supplied): the scan is cut into cells of k points, k = the step
-//     closest to MaxBaseWidth / 16; each cell's mean count (one node of the background grid, at
+//  1. Background (when none is supplied): the scan is cut into cells of k points, k * Step the
+//     multiple of the step closest to MaxBaseWidth / 16; each cell's mean count (one node of the background grid, at
 //     the cell's first point) goes through the log-log-square-root transform and is clipped by
 //     SNIP with decreasing clipping windows p = P .. 1, P = (MaxBaseWidth / 2) / (k * Step), so
 //     that every feature narrower than the maximum peak base width is cut away and the minima
