@@ -5,9 +5,9 @@
 // the callers hand in a recording fake instead.
 //
 // Method (PeakSearchEngine::ExecuteSearch), deterministic, O(N) for N points at a given step:
-//  1. Background (when none is supplied): the scan is cut into cells of k points, k * Step the
-//     multiple of the step closest to MaxBaseWidth / 16; each cell's mean count (one node of the background grid, at
-//     the cell's first point) goes through the log-log-square-root transform and is clipped by
+//  1. Background (when none is supplied): nodes every k points, k * Step the multiple of the
+//     step closest to MaxBaseWidth / 16, each taking the mean of the k counts around it; the
+//     means go through the log-log-square-root transform and are clipped by
 //     SNIP with decreasing clipping windows p = P .. 1, P = (MaxBaseWidth / 2) / (k * Step), so
 //     that every feature narrower than the maximum peak base width is cut away and the minima
 //     between the peaks remain (C. G. Ryan, E. Clayton, W. L. Griffin, S. H. Sie,
