@@ -52,9 +52,11 @@ struct Settings {
     float significance = 1.0f;
     double minTip = 0.01;
     double maxTip = 1.0;
+    double minBase = 0.02;
     double maxBase = 2.0;
     std::int32_t method = 1;
     bool noKAlpha2 = false;
+    TDynamicIntegerarray background;  // supplied when not empty
 };
 
 // One search through a wrapper of its own around the real engine, the default parameter set.
@@ -65,6 +67,7 @@ TDynamicPeaksInfoarray Search(const Scan& scan, const Settings& settings = {},
     w.MinSignificance = settings.significance;
     w.MinTipWidth = settings.minTip;
     w.MaxTipWidth = settings.maxTip;
+    w.MinBaseWidth = settings.minBase;
     w.MaxBaseWidth = settings.maxBase;
     w.SetPeakLocationType(settings.method);
     w.StartAngle = scan.start;
@@ -73,8 +76,8 @@ TDynamicPeaksInfoarray Search(const Scan& scan, const Settings& settings = {},
     w.MinIntensity = static_cast<float>(*std::min_element(scan.counts.begin(), scan.counts.end()));
     w.MaxIntensity = static_cast<float>(*std::max_element(scan.counts.begin(), scan.counts.end()));
     w.SetIntensities(scan.counts);
-    w.SetBackgroundIntensities({});
-    w.UseBackground = false;
+    w.SetBackgroundIntensities(settings.background);
+    w.UseBackground = !settings.background.empty();
     w.NoKAlpha2 = settings.noKAlpha2;
     w.Execute();
     return w.GetPeaks();
@@ -106,6 +109,23 @@ TEST(PeakSearchEngine, SyntheticScanGivesExactlyItsPeaks) {
     Settings strict;
     strict.significance = 100;
     EXPECT_TRUE(Search(scan, strict).empty());
+    // A base wider than any peak's: none.
+    Settings wideBase;
+    wideBase.minBase = 3;
+    EXPECT_TRUE(Search(scan, wideBase).empty());
+
+    // A supplied background is the one heights are measured from: 100 gives the true heights;
+    // 650 lowers them by 550, which leaves the peak of 500 without a positive height.
+    Settings supplied;
+    supplied.background.assign(scan.counts.size(), 100);
+    const TDynamicPeaksInfoarray exact = Search(scan, supplied);
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_NEAR(exact[1].Height, 500, 25);
+    supplied.background.assign(scan.counts.size(), 650);
+    const TDynamicPeaksInfoarray lowered = Search(scan, supplied);
+    ASSERT_EQ(lowered.size(), 2u);
+    EXPECT_NEAR(lowered[0].Height, 450, 40);
+    EXPECT_NEAR(lowered[1].Position, 50, 0.01);
 }
 
 TEST(PeakSearchEngine, WidthsKAlpha2AndBackground) {
