@@ -210,6 +210,45 @@ TEST(PeakSearchEngine, RefusesOutOfRangeCallsAndTinyScans) {
     EXPECT_THROW(engine.ExecuteSearch(), Exception);
 }
 
+TEST(PeakSearchEngine, OddScansGiveSoundResults) {
+    std::vector<TDynamicIntegerarray> scans = {
+        {7},
+        {7, 9},
+        TDynamicIntegerarray(100, 0),
+        TDynamicIntegerarray(100, 2147483647),
+    };
+    TDynamicIntegerarray alternating(300);
+    TDynamicIntegerarray negative(300);
+    TDynamicIntegerarray spike(300, 10);
+    for (std::size_t i = 0; i < 300; ++i) {
+        alternating[i] = i % 2 ? 2147483647 : 0;
+        negative[i] = -500 + static_cast<std::int32_t>((i * 7919) % 61) + (i > 140 && i < 160 ? 900 : 0);
+    }
+    spike[150] = 100000;
+    scans.push_back(alternating);
+    scans.push_back(negative);
+    scans.push_back(spike);
+    for (std::size_t c = 0; c < scans.size(); ++c) {
+        SCOPED_TRACE(c);
+        Scan scan{scans[c], 10, 0.02, 10 + 0.02 * static_cast<double>(std::max<std::size_t>(scans[c].size(), 2) - 1)};
+        TPeakSearchDLLWrapper wrapper(CreatePeakSearchComponent());
+        TDynamicPeaksInfoarray peaks;
+        ASSERT_NO_THROW(peaks = Search(scan, {}, &wrapper));
+        for (std::size_t k = 0; k < peaks.size(); ++k) {
+            EXPECT_GT(peaks[k].Height, 0);
+            EXPECT_GE(peaks[k].Position, scan.start);
+            EXPECT_LE(peaks[k].Position, scan.start + 0.02 * static_cast<double>(scan.counts.size() - 1) + 1e-4);
+            if (k > 0) {
+                EXPECT_LT(peaks[k - 1].Position, peaks[k].Position);
+            }
+        }
+        for (const std::int32_t index : wrapper.GetBackgroundIndices()) {
+            EXPECT_GE(index, 0);
+            EXPECT_LT(index, static_cast<std::int32_t>(scan.counts.size()));
+        }
+    }
+}
+
 // ---- Quality on real scans against the calculated corundum lines -------------------------------
 
 struct Line {
