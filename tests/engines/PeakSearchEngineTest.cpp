@@ -109,6 +109,18 @@ TEST(PeakSearchEngine, SyntheticScanGivesExactlyItsPeaks) {
     Settings strict;
     strict.significance = 100;
     EXPECT_TRUE(Search(scan, strict).empty());
+    // The same counts 0.05° further up give the same peaks 0.05° further up (what the mean
+    // peak shift of two scans relies on).
+    Scan shifted = scan;
+    shifted.start += 0.05;
+    shifted.end += 0.05;
+    const TDynamicPeaksInfoarray original = Search(scan);
+    const TDynamicPeaksInfoarray moved = Search(shifted);
+    ASSERT_EQ(moved.size(), original.size());
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+        EXPECT_NEAR(moved[k].Position - original[k].Position, 0.05, 1e-4);
+        EXPECT_EQ(moved[k].Height, original[k].Height);
+    }
     // A base wider than any peak's: none.
     Settings wideBase;
     wideBase.minBase = 3;
