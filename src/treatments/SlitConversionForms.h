@@ -39,6 +39,8 @@ enum class SlitField { SlitSize, SlitWidth, Crossover, SampleLength };
 class TfrmSlitConversion : public TfrmTreatment {
 public:
     using TfrmTreatment::TfrmTreatment;
+    // The view goes while the whole dialog logic still exists (it reports focus changes).
+    ~TfrmSlitConversion() override { View.reset(); }
 
     // The edit Field took or lost the keyboard focus; leaving stores the set "Untitled".
     void EnterEdit(SlitField Field);

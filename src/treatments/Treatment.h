@@ -38,11 +38,11 @@
 #include "core/Rect.h"
 #include "params/ActionDescriptor.h"
 #include "params/ColParameterSet.h"
+#include "treatments/TreatmentForm.h"
 
 namespace qv {
 
 class TTreatment;
-class TfrmTreatment;
 
 // The owner's event loop: Post queues a call that runs after the current call chain has
 // returned (the Qt layer posts it as a queued call; tests and headless runs queue it and run it
