@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/Conversion.h"
-#include "core/ProfileModel.h"
+#include "numerics/ProfileModel.h"
 #include "core/ResourceTexts.h"
 #include "treatments/SorvelActions.h"
 

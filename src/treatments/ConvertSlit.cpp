@@ -2,7 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
-#include "core/ScanOperations.h"
+#include "numerics/ScanOperations.h"
 #include "core/SetTexts.h"
 #include "treatments/SlitConversion.h"
 #include "treatments/SlitConversionForms.h"

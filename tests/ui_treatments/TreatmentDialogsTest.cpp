@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
 #include "params/ColParameterSet.h"
