@@ -1,6 +1,7 @@
 #include "treatments/Treatment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/Conversion.h"
@@ -200,6 +201,13 @@ void FillTreatment(TTreatment& Treatment, const TreatmentInputs& Inputs) {
         Treatment.FudtPeaks.push_back(peak);
     }
     Treatment.TakeClassInputs(Inputs);
+}
+
+std::optional<std::size_t> PeakPointIndex(float Position, float Start, float Step, std::size_t Count) {
+    if (!(Step > 0) || Count == 0) return std::nullopt;
+    const double index = std::nearbyint((static_cast<double>(Position) - Start) / Step);
+    if (!(index >= 0) || index >= static_cast<double>(Count)) return std::nullopt;
+    return static_cast<std::size_t>(index);
 }
 
 bool StatusNotExecuted(std::string_view Status) {

@@ -23,9 +23,11 @@
 // - register it: TTreatment::RegisterTreatmentClass(kClassName, TreatmentClassOf<T>()) in the
 //   library's registration function (TreatmentClasses.h), and its dialog's factory with
 //   RegisterTreatmentFormFactory (TreatmentForm.h) in the Qt layer.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -214,6 +216,11 @@ const TTreatmentClass& TreatmentClassOf() {
 // background and calculated arrays, and one TPeaks record per peak of the table. Then the
 // class's TakeClassInputs hook with Inputs.
 void FillTreatment(TTreatment& Treatment, const TreatmentInputs& Inputs);
+
+// The index of the point nearest to a peak's position (rounded, halves to even) on the grid of
+// Count points from Start with Step; none when it falls outside the points (or the grid is
+// degenerate). Treatments that read counts at peaks skip a peak without an index.
+std::optional<std::size_t> PeakPointIndex(float Position, float Start, float Step, std::size_t Count);
 
 // The status contains "not executed": the run changed nothing.
 bool StatusNotExecuted(std::string_view Status);

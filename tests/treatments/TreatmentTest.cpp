@@ -1,5 +1,7 @@
 // The treatment base: registry and action binding, the action table, filling, the batch run of
 // one treatment, and the interactive run through the dialog logic.
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include "TreatmentsFixture.h"
@@ -111,6 +113,26 @@ TEST_F(FillTest, CopiesScanOptionsAndPeaksAndClampsADamagedPeakCount) {
     EXPECT_EQ(t.FudtPeaks[1].Position, 12);
     EXPECT_EQ(t.FudtPeaks[1].KAlphaStatus, 2);
     EXPECT_EQ(TDoubling::subtractFlags, std::vector<bool>{true});
+}
+
+TEST(PeakPointIndexTest, PeaksOutsideTheCountsHaveNoIndex) {
+    struct Case {
+        float position;
+        std::optional<std::size_t> index;
+    };
+    // 5 points at 10, 10.5, ..., 12.
+    for (const Case& c : {Case{10, 0}, Case{10.24f, 0}, Case{10.26f, 1}, Case{12, 4}, Case{12.24f, 4},
+                          Case{12.26f, std::nullopt}, Case{9.74f, std::nullopt}, Case{-1e30f, std::nullopt},
+                          Case{std::nanf(""), std::nullopt}})
+        EXPECT_EQ(PeakPointIndex(c.position, 10, 0.5f, 5), c.index) << c.position;
+    EXPECT_EQ(PeakPointIndex(10, 10, 0, 5), std::nullopt);
+    EXPECT_EQ(PeakPointIndex(10, 10, 0.5f, 0), std::nullopt);
+}
+
+TEST(StatusTest, NotExecutedAndAxisTexts) {
+    EXPECT_TRUE(StatusNotExecuted("not executed, parameter set not found;"));
+    EXPECT_FALSE(StatusNotExecuted("Fixed Slit Size = \"1.00000\";"));
+    EXPECT_EQ(AxisNotAllowedStatus(7), "not allowed with scan axis Q-scan;");
 }
 
 // ---- Batch run of one treatment ----------------------------------------------------------------
