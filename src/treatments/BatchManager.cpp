@@ -1,6 +1,7 @@
 #include "treatments/BatchManager.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "core/Conversion.h"
@@ -73,8 +74,17 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     if (FudtScans.empty()) SetScanCount(1);
     QV_ASSERT(FOptions != nullptr && FPeakTable != nullptr, "TBatchManager: options and peak table not assigned");
     TMeasurementParameter& scan = FudtScans[0];
-    std::unique_ptr<TTreatment> treatment = cls->Create();
-    FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground});
+    std::unique_ptr<TTreatment> treatment;
+    try {
+        treatment = cls->Create();
+        FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground});
+    } catch (const std::exception&) {
+        // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
+        // that was not executed; the batch goes on.
+        FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + ResText(Res::TreatmentNotExecuted) + ";";
+        if (FOnAfterTreatment) FOnAfterTreatment(*this);
+        return;
+    }
     treatment->ExecuteBatch(SetName);
     FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + treatment->FStatus;
     if (FOnAfterTreatment) FOnAfterTreatment(*this);

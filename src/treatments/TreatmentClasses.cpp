@@ -1,6 +1,10 @@
 #include "treatments/TreatmentClasses.h"
 
 #include "treatments/ConvertSlit.h"
+#include "treatments/CorrectBeamOverflow.h"
+#include "treatments/CorrectOutliers.h"
+#include "treatments/SmoothingTreatment.h"
+#include "treatments/StripKAlpha2.h"
 #include "treatments/SorvelActions.h"
 #include "treatments/Treatment.h"
 
@@ -21,6 +25,10 @@ void RegisterPair() {
 void RegisterTreatmentClasses() {
     RegisterPair<TConvertFDSToADS, TColPSConvertFDSToADS>();
     RegisterPair<TConvertADSToFDS, TColPSConvertADSToFDS>();
+    RegisterPair<TStripKAlpha2, TColPSStripKAlpha2>();
+    RegisterPair<TSmoothing, TColPSSmoothing>();
+    RegisterPair<TCorrectOutliers, TColPSCorrectOutliers>();
+    RegisterPair<TCorrectBeamOverflow, TColPSCorrectBeamOverflow>();
 }
 
 std::vector<TActionDescriptor> RegisteredTreatmentActions() {

@@ -3,7 +3,8 @@
 // called once by the program's start-up (and by headless runs) before the registries are bound
 // to the actions. A class that is registered already is not registered again.
 //
-// Treatments of this library: TConvertADSToFDS, TConvertFDSToADS.
+// Treatments of this library: TConvertADSToFDS, TConvertFDSToADS, TStripKAlpha2, TSmoothing,
+// TCorrectOutliers, TCorrectBeamOverflow.
 #include <vector>
 
 #include "params/ActionDescriptor.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TreatmentsFixture.h"
+#include "core/Errors.h"
 #include "formats/OpenFile.h"
 #include "params/UserBatch.h"
 #include "treatments/BatchManager.h"
@@ -171,6 +172,20 @@ TEST_F(BatchTest, NotExecutedStepChangesNothingButIsLogged) {
     EXPECT_EQ(table_->PEAKHEIGHT[1], 50);
     EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;refused for a reason;"}));
     EXPECT_EQ(afterSteps_, 1);
+}
+
+TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
+    struct TBroken : TDoubling {
+        TBroken() { throw Exception("UConversion: Convolution range invalid!!"); }
+    };
+    Register("actSmoothing", TreatmentClassOf<TBroken>());
+    StoreBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
+    int saves = 0;
+    runner_.FOnSaveDocument = [&saves](const std::string&) { ++saves; };
+    EXPECT_NO_THROW(runner_.RunBatch("Two"));
+    EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;not executed;"}));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{100, 200, 300}));
 }
 
 TEST_F(BatchTest, EmptyPeaksLeaveTheTable) {
