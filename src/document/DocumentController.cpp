@@ -739,7 +739,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     folder = WithTrailingSeparator(folder);
 
     std::string part;
-    switch (sets->GetFileNameType()) {
+    switch (sets->GetFileNameSelection()) {
         case fnCopyFromAnchor:
             if (scans[0].SCANNAME.empty()) scans[0].SCANNAME = d.Caption;
             part = FileNameOnly(scans[0].SCANNAME);
@@ -749,7 +749,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     }
     std::string name = ChangeExtension(folder + part, ext);
     if (FileExists(name)) {
-        switch (sets->GetOverwriteBehaviour()) {
+        switch (sets->GetOverwriteBehavior()) {
             case obOverwrite: break;
             case obAddSerialNumber: name = SerialNumberFileName(folder, part, ext); break;
             case obDoNotSave: return;

@@ -23,6 +23,12 @@ struct PeakExportChoice {
     bool ExportExcludedPeaks = true;
 };
 
+// The answers of the "Export Data" dialog for its selected entry: 0 "&Included Peaks",
+// 1 "&Excluded Peaks", 2 "&All Peaks" (the preselected one).
+inline PeakExportChoice PeakExportChoiceOf(int Selection) {
+    return PeakExportChoice{Selection == 0 || Selection == 2, Selection == 1 || Selection == 2};
+}
+
 class DocumentFileChooser {
 public:
     virtual ~DocumentFileChooser() = default;

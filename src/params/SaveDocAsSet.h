@@ -45,8 +45,8 @@ public:
 
     // The fields of the current set.
     std::string GetFileName() const { return Current().FileName; }
-    EnmFileNameType GetFileNameType() const { return Current().FileNameType; }
-    EnmOverwriteBehaviour GetOverwriteBehaviour() const { return Current().OverwriteBehaviour; }
+    EnmFileNameType GetFileNameSelection() const { return Current().FileNameType; }
+    EnmOverwriteBehaviour GetOverwriteBehavior() const { return Current().OverwriteBehaviour; }
     std::string GetSaveFolder() const { return Current().SaveFolder; }
     bool GetUseFileOpenFolder() const { return Current().UseFileOpenFolder; }
 };
