@@ -8,6 +8,17 @@
 
 namespace qv {
 
+int ViewTabIndex(std::uint8_t MainView) {
+    switch (MainView) {
+        case kView2D: return 2;
+        case kView3D: return 1;
+        case kViewPattern: return 5;
+        case kViewIsolines: return 0;
+        case kViewCompare: return 3;
+        default: return 4;
+    }
+}
+
 DocumentContent::DocumentContent() : PeakTable(std::make_unique<TPeakTable>()), Scans(1) {
     InitPeakTable(*PeakTable);
     InitMeasurementParameter(Scans[0]);

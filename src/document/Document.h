@@ -35,6 +35,11 @@ enum : std::uint8_t {
     kViewCompare = 6,
 };
 
+// The index of the view tab of a main view mode; the tabs are "Isolines View", "3D View",
+// "2D View", "Compare View", "Analyze View" and "Pattern View". A mode outside 1..6 gives the
+// analyze tab.
+int ViewTabIndex(std::uint8_t MainView);
+
 // What a document file holds, as the main window stages it after reading a file and as the
 // document adopts it; also the form in which snapshots are read back.
 struct DocumentContent {

@@ -441,28 +441,15 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     NewRedoCaption();
 }
 
-void DocumentController::UndoSteps(int Count) {
-    if (!doc_->CanUndo()) return;
+void DocumentController::Steps(bool undo, int Count) {
+    auto possible = [this, undo] { return undo ? doc_->CanUndo() : doc_->CanRedo(); };
+    if (!possible()) return;
     WaitCursor wait(mainWindow_);
-    GetNotifier().Status(ResText(Res::DocUndo) + " " + ResText(Res::DocInProgress));
+    GetNotifier().Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
     const std::uint8_t previousView = doc_->Views.MainView;
     bool any = false;
-    for (int i = 0; i < Count && doc_->CanUndo(); ++i) {
-        if (!StepBack(true)) break;
-        any = true;
-    }
-    if (any) RefreshAfterUndo(previousView);
-    GetNotifier().Status("");
-}
-
-void DocumentController::RedoSteps(int Count) {
-    if (!doc_->CanRedo()) return;
-    WaitCursor wait(mainWindow_);
-    GetNotifier().Status(ResText(Res::DocRedo) + " " + ResText(Res::DocInProgress));
-    const std::uint8_t previousView = doc_->Views.MainView;
-    bool any = false;
-    for (int i = 0; i < Count && doc_->CanRedo(); ++i) {
-        if (!StepBack(false)) break;
+    for (int i = 0; i < Count && possible(); ++i) {
+        if (!StepBack(undo)) break;
         any = true;
     }
     if (any) RefreshAfterUndo(previousView);
@@ -522,6 +509,13 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+}
+
+void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*>& Windows) {
+    GetNotifier().Status(ResText(Res::DocAutoSaveInProgress));
+    std::int32_t number = 0;
+    for (DocumentController* window : Windows) window->SaveTempFile(++number);
+    GetNotifier().Status("");
 }
 
 // ---- Saving ------------------------------------------------------------------------------------

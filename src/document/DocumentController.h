@@ -76,8 +76,8 @@ public:
     void ExecuteUndo() { UndoSteps(1); }
     void ExecuteRedo() { RedoSteps(1); }
     // Undo or redo Count steps at once (fewer when the stack holds fewer).
-    void UndoSteps(int Count);
-    void RedoSteps(int Count);
+    void UndoSteps(int Count) { Steps(true, Count); }
+    void RedoSteps(int Count) { Steps(false, Count); }
     // The drop-down lists: the steps up to the depth, then "Undo x Actions" (tag 100).
     std::vector<UndoMenuItem> FillUndoPopup() const;
     std::vector<UndoMenuItem> FillRedoPopup() const;
@@ -86,6 +86,9 @@ public:
     // Writes a modified document to "CLTempFile#" + Number + ".CAF" in the temporary folder and
     // records it in section "AutoSave" of the user settings; an unmodified one is left alone.
     void SaveTempFile(std::int32_t Number);
+    // One tick of the main window's autosave timer: the status text "Auto save in progress...",
+    // then SaveTempFile with 1, 2, 3 ... for the windows in the main window's order.
+    static void AutoSaveDocuments(const std::vector<DocumentController*>& Windows);
     static std::string AutoSaveFileName(std::int32_t Number);
 
     // --- Saving -------------------------------------------------------------------------------
@@ -108,6 +111,7 @@ private:
     // Reads a snapshot into the document; false (document unchanged) when it cannot be read.
     bool ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras);
     bool StepBack(bool undo);
+    void Steps(bool undo, int Count);
     void RefreshAfterUndo(std::uint8_t previousView);
     bool NeedsSaveAs() const;
     bool PrepareTarget(const std::string& FileName);

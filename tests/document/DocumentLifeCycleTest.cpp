@@ -203,3 +203,26 @@ TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DocumentRecord, ViewTabsAndBackups) {
+    const std::pair<std::uint8_t, int> tabs[] = {{1, 4}, {2, 2}, {3, 1}, {4, 5}, {5, 0}, {6, 3}, {0, 4}};
+    for (const auto& [mode, tab] : tabs) EXPECT_EQ(ViewTabIndex(mode), tab) << int(mode);
+
+    test::TempConfig config;
+    Document d(1);
+    d.Scans.push_back(MakeScan("b.RD", 10, 0.02f, 3));
+    d.Views.MainView = kView3D;
+    d.BackupDocument();
+    EXPECT_EQ(d.ScansBackup.size(), 2u);
+    EXPECT_EQ(d.ScansBackup[1].SCANNAME, "b.RD");
+    EXPECT_EQ(d.ViewModesBackup.MainView, kView3D);
+    d.ClearScansBackup();
+    ASSERT_EQ(d.ScansBackup.size(), 1u);
+    EXPECT_TRUE(d.ScansBackup[0].IOBS.empty());
+}
+
+}  // namespace
+}  // namespace qv

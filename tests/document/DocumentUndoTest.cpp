@@ -160,6 +160,26 @@ TEST_F(DocumentUndo, OnlyAStepIntoOrOutOfTheIsolinesViewSwitchesTheView) {
     EXPECT_EQ(d.Views.MainView, kViewAnalyze);
 }
 
+TEST_F(DocumentUndo, APeakSearchIsUndoneToTheStateBeforeIt) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/sample.CAF", 10, 0.02f, 11);
+    d.Views.MainView = kView2D;
+    d.BackupDocument();
+    d.Views.MainView = kViewAnalyze;
+    d.PeakTable->NOOFPEAKS = 5;  // what the search found
+    c->UndoPeakSearch();
+    EXPECT_EQ(d.UndoStack[0].Caption, "Peak Search");
+    EXPECT_EQ(d.Scans[0].LASTMODACTION, "Peak Search");
+    EXPECT_TRUE(d.Modified);
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
+    EXPECT_EQ(d.Views.MainView, kView2D);
+    EXPECT_EQ(d.Scans[0].IOBS.size(), 11u);
+    c->ExecuteRedo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 5);
+}
+
 TEST_F(DocumentUndo, AStepWhoseSnapshotCannotBeReadChangesNothing) {
     auto c = NewDocument();
     Document& d = c->Doc();
@@ -180,7 +200,7 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
     auto second = NewDocument();
     auto third = NewDocument();
     second->DoUndoBackUp("edit");
-    for (auto* c : {first.get(), second.get(), third.get()}) c->SaveTempFile(c->Doc().WindowNumber);
+    DocumentController::AutoSaveDocuments({first.get(), second.get(), third.get()});
     EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(1)));
     EXPECT_TRUE(Exists(DocumentController::AutoSaveFileName(2)));
     EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(3)));
