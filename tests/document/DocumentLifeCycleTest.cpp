@@ -84,6 +84,7 @@ DocumentContent StagedScanFile() {
     DocumentContent staged;
     staged.Scans[0] = MakeScan("/data/sample.RD", 10, 0.02f, 51);
     staged.Scans[0].NOOFADDITIONALSCANS = 5;  // more than the staging holds
+    staged.Scans[0].AVERAGE = 12345;          // stored statistics
     staged.Scans.push_back(MakeScan("/data/second.RD", 12, 0.02f, 51));
     TPeakTable& peaks = *staged.PeakTable;
     peaks.NOOFPEAKS = 3;
@@ -102,6 +103,7 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
     const Document& d = c->Doc();
     EXPECT_EQ(d.PeakTable->TWOTHETA[1], 20);
     EXPECT_EQ(d.PeakTable->TWOTHETA[3], 30);
+    EXPECT_NE(d.Scans[0].AVERAGE, 12345);  // recomputed
     ASSERT_EQ(d.Scans.size(), 2u);  // only the further scan the staging holds
     EXPECT_EQ(d.Scans[0].NOOFADDITIONALSCANS, 1);
     EXPECT_EQ(d.Caption, "/data/sample.RD");
@@ -123,6 +125,7 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
     DocumentContent document = StagedScanFile();
     other->OpenDocument(document, ".CAF");
     EXPECT_EQ(other->Doc().PeakTable->TWOTHETA[1], 30);
+    EXPECT_EQ(other->Doc().Scans[0].AVERAGE, 12345);
 }
 
 TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
@@ -142,6 +145,18 @@ TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
 
     notifier_.Answer(mbNo);
     EXPECT_TRUE(c->CloseQuery());
+}
+
+TEST_F(DocumentLifeCycle, ClosingAnUntitledDocumentSavedBeforeSavesItDirectly) {
+    auto c = NewDocument();
+    c->Doc().Scans[0].SCANNAME = Out("Untitled9.CAF");
+    c->Doc().FileInfo.VERSION = 2;
+    c->Doc().Modified = true;
+    notifier_.Answer(mbYes);
+    EXPECT_TRUE(c->CloseQuery());
+    EXPECT_TRUE(chooser_.saveAsCalls.empty());
+    EXPECT_TRUE(Exists(Out("Untitled9.CAF")));
+    EXPECT_EQ(c->Doc().FileInfo.VERSION, 3);
 }
 
 TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentName) {
