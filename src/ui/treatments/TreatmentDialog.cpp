@@ -77,7 +77,12 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
             [this](int index) { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
 }
 
-TreatmentDialog::~TreatmentDialog() { SetBusy(false); }
+TreatmentDialog::~TreatmentDialog() {
+    SetBusy(false);
+    // The dialog logic may be partly gone already: nothing the children do while they are
+    // destroyed reaches it.
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
 
 void TreatmentDialog::ShowForm() {
     const TUserSettings& settings = GetUserSettings();
