@@ -14,6 +14,7 @@
 #include "params/ColParameterSet.h"
 #include "treatments/ConvertSlit.h"
 #include "core/PeakTable.h"
+#include "ui/treatments/SlitConversionDialog.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -125,6 +126,34 @@ TEST_F(TreatmentDialogTest, TypingInTheFocusedSlitEditUpdatesTheOthers) {
     width->setFocus();  // leaving stores the set "Untitled"
     QApplication::processEvents();
     EXPECT_EQ(dialog->windowTitle(), "Convert ADS To FDS - [Untitled]");
+}
+
+int AnimationFrames() {
+    int frames = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "treatmentAnimation" && w->isVisible()) ++frames;
+    return frames;
+}
+
+TEST_F(TreatmentDialogTest, OpeningIsAnimatedUnlessSwitchedOff) {
+    const int shown = AnimationFrames();  // earlier runs may still be flying
+    treatment_->FMenuRect = {10, 10, 60, 30};
+    treatment_->ShowForm();
+    EXPECT_EQ(AnimationFrames(), shown + 1);
+    treatment_->FobjTreatmentForm->cmdCloseClick();
+    QApplication::processEvents();
+    ASSERT_EQ(completions_, 1);
+
+    // The edit-only dialog is not animated.
+    const int before = AnimationFrames();
+    auto sets = TColPSConvertADSToFDS::Create();
+    TfrmConvertADSToFDS edit(true);
+    edit.FAnimationRect = {10, 10, 60, 30};
+    edit.View = std::make_unique<SlitConversionDialog>(edit);
+    edit.FobjParameterSets = sets.get();
+    edit.FormShow();
+    EXPECT_EQ(AnimationFrames(), before);
+    EXPECT_EQ(dynamic_cast<QWidget*>(edit.View.get())->findChild<QLineEdit*>("redSampleLength")->text(), "ACTUAL");
 }
 
 // Every dialog with a window opens on its treatment, previews, and goes with the treatment.
