@@ -57,12 +57,31 @@ TEST_F(SmoothingTest, TooFewPointsForTheWindowChangesNothing) {
     EXPECT_EQ(notifier_.Events()[0].message.text, "Convolution range > Number of data points.");
 }
 
-TEST_F(SmoothingTest, QuinticWithFivePointsIsRefused) {
-    Use(ptQuintic, 0, false);
-    Fill(50);
-    t_.ExecuteBatch("Test");
-    EXPECT_FALSE(t_.FExecuted);
-    EXPECT_EQ(t_.FStatus, "not executed;");
+TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
+    struct Case {
+        EnmPolynomialType type;
+        int range;
+        bool executed;
+    };
+    // Quintic needs 7 points or more; the low-pass filter exists for 13 points only.
+    for (const Case& c : {Case{ptQuintic, 0, false}, Case{ptLowPass, 1, false}, Case{ptLowPass, 4, true}}) {
+        TSmoothing t;
+        auto set = std::make_unique<TPSSmoothing>();
+        set->Name = "Test";
+        set->PolynomialType = c.type;
+        set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(c.range);
+        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FStartPosition = 10;
+        t.FStep = 0.1f;
+        t.FEndPosition = 14.9f;
+        t.FudtIntensities.assign(50, 100);
+        t.FudtIntensities[25] = 900;
+        t.ExecuteBatch("Test");
+        EXPECT_EQ(t.FExecuted, c.executed) << int(c.type) << " " << c.range;
+        if (!c.executed) {
+            EXPECT_EQ(t.FStatus, "not executed;");
+        }
+    }
 }
 
 TEST_F(SmoothingTest, BothMethodsSmoothCountsEsdAndPeakHeights) {
