@@ -275,6 +275,14 @@ TEST_F(BatchSave, TheSetDecidesFolderNameAndOverwriting) {
     EXPECT_NE(test::ReadFileBytes(Out("nightly.CAF")), "old");
     EXPECT_FALSE(Exists(Out("nightly.BAK")));  // no backup in batches
 
+    // A file that cannot be written is logged, and the document keeps its name.
+    fs::create_directories(Out("blocked.CAF/inside"));
+    const std::string before = d.Scans[0].SCANNAME;
+    c->BatchSaveDocumentAs("Batch", BatchSaveContext{&d.Scans, "blocked"});
+    EXPECT_EQ(d.Scans[0].SCANNAME, before);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Save Document;Path = " + Out("") + " ", 0), 0u);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+
     c->BatchSaveDocumentAs("Missing", BatchSaveContext{&d.Scans, "nightly"});
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back(), "Save Document;Path = " + Out("missing/") +
                                                 " not found, file not saved.;Modification time = 2023-03-15 "
@@ -300,6 +308,26 @@ TEST(SaveAsTypes, NamesAndFilter) {
     EXPECT_EQ(ChangeExtension("/a.b/c", ".CAF"), "/a.b/c.CAF");
     EXPECT_EQ(ChangeExtension("C:\\x\\y.rd", ".CAF"), "C:\\x\\y.CAF");
     EXPECT_EQ(FolderOf("C:\\x\\y.rd"), "C:\\x\\");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ExportData, TheSelectedEntryGivesTheTwoPeakChoices) {
+    const struct {
+        int selection;
+        bool included, excluded;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+    for (const auto& k : cases) {
+        const PeakExportChoice choice = PeakExportChoiceOf(k.selection);
+        EXPECT_EQ(choice.ExportIncludedPeaks, k.included) << k.selection;
+        EXPECT_EQ(choice.ExportExcludedPeaks, k.excluded) << k.selection;
+    }
+    // The dialog's default answer (OK at once) exports all peaks.
+    EXPECT_TRUE(PeakExportChoice{}.ExportIncludedPeaks && PeakExportChoice{}.ExportExcludedPeaks);
 }
 
 }  // namespace
