@@ -108,12 +108,35 @@ bool TryStrToFloat(std::string_view text, char decimalSeparator, long double& va
     return true;
 }
 
+namespace {
+
+// A text that more digits can make a number: sign, digits, separator, digits, and an exponent mark
+// with its sign after at least one digit ("-", ",", "-,", "1E", "1E-").
+bool IsBeginningOfReal(std::string_view text, char decimalSeparator) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    int digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == decimalSeparator) {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (i == text.size()) return true;
+    if (digits == 0 || (text[i] != 'E' && text[i] != 'e')) return false;
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i == text.size();
+}
+
+}  // namespace
+
 bool IsTextValid(NumberKind kind, std::string_view candidate, char decimalSeparator) {
     if (candidate.empty() || candidate == "-" || candidate == "+") return true;
     switch (kind) {
     case NumberKind::Real: {
         long double v = 0;
-        return TryStrToFloat(candidate, decimalSeparator, v);
+        return TryStrToFloat(candidate, decimalSeparator, v) || IsBeginningOfReal(candidate, decimalSeparator);
     }
     case NumberKind::Integer: {
         std::int32_t v = 0;

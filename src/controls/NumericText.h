@@ -35,7 +35,8 @@ std::string CandidateBackspace(std::string_view text, EditSelection sel);
 // Delete: without the selection, or without the character after the caret.
 std::string CandidateDelete(std::string_view text, EditSelection sel);
 
-// Real: a float in the locale's form; Integer: a 32-bit integer; Cardinal: a 64-bit integer of at
+// Real: a float in the locale's form, or its beginning that more typing completes ("-,", "1E",
+// "1E-"), so that a number can be typed from left to right; Integer: a 32-bit integer; Cardinal: a 64-bit integer of at
 // most 4294967295. "", "-" and "+" are always valid (the beginning of a number).
 bool IsTextValid(NumberKind kind, std::string_view candidate, char decimalSeparator);
 

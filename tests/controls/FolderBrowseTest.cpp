@@ -30,7 +30,7 @@ TEST(FolderBrowseTest, ShortenPathSlashForm) {
     EXPECT_EQ(ShortenPath("D:/Data/Diffraction/Projects/2004/Mineral samples/Reference database", 50, '/'),
               "D:/.../2004/Mineral samples/Reference database");
     EXPECT_EQ(ShortenPath("/home/analyst/Data/Diffraction/Projects/2004/Mineral samples/Reference", 50, '/'),
-              "/home/.../Projects/2004/Mineral samples/Reference");  // 50 characters
+              "/home/.../Projects/2004/Mineral samples/Reference");  // 49 characters
     const std::string shortened = ShortenPath("/home/analyst/Data/Diffraction/Projects/2004/Mineral samples/Ref", 40, '/');
     EXPECT_LE(shortened.size(), 40u);
 }

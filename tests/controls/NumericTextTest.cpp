@@ -44,10 +44,12 @@ TEST(NumericTextTest, ValidityOfCandidates) {
     const Case cases[] = {
         {NumberKind::Real, "", '.', true},          {NumberKind::Real, "-", '.', true},
         {NumberKind::Real, "+", '.', true},         {NumberKind::Real, "1E3", '.', true},
-        {NumberKind::Real, "12a", '.', false},      {NumberKind::Real, "1E", '.', false},
+        {NumberKind::Real, "12a", '.', false},      {NumberKind::Real, "1E", '.', true},
+        {NumberKind::Real, "1E-", '.', true},       {NumberKind::Real, "E3", '.', false},
+        {NumberKind::Real, "1E3.5", '.', false},    {NumberKind::Real, "-,", ',', true},
         {NumberKind::Real, "1.5", '.', true},       {NumberKind::Real, "1.5", ',', false},
         {NumberKind::Real, "1,5", ',', true},       {NumberKind::Real, "1..5", '.', false},
-        {NumberKind::Real, "-.5", '.', true},       {NumberKind::Real, ".", '.', false},
+        {NumberKind::Real, "-.5", '.', true},       {NumberKind::Real, "1 2", '.', false},
         {NumberKind::Integer, "-12", '.', true},    {NumberKind::Integer, "2147483648", '.', false},
         {NumberKind::Integer, "1.0", '.', false},   {NumberKind::Cardinal, "4294967295", '.', true},
         {NumberKind::Cardinal, "4294967296", '.', false},
@@ -58,6 +60,7 @@ TEST(NumericTextTest, ValidityOfCandidates) {
 TEST(NumericTextTest, TextValuesReadEmptyAsZeroAndGarbageAsTheMinimum) {
     EXPECT_EQ(RealTextValue("", '.', 5), 0);
     EXPECT_EQ(RealTextValue("-", '.', 5), 5);
+    EXPECT_EQ(RealTextValue("1E", '.', 5), 5);  // a beginning is no value yet
     EXPECT_DOUBLE_EQ(static_cast<double>(RealTextValue("2,5", ',', 0)), 2.5);
     EXPECT_EQ(IntegerTextValue("-", 1), 1);
     EXPECT_EQ(IntegerTextValue("+7", 1), 7);
