@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/PrintLayout.h"
 #include "core/UserSettings.h"

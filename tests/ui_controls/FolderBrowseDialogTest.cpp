@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "ui/controls/FolderBrowseDialog.h"
 
