@@ -58,6 +58,17 @@ TEST(ColorButtonTest, CyclingLeftOfTheArrowAndOpeningOnIt) {
     button.Palette()->close();
 }
 
+TEST(ColorButtonTest, ClickOnTheButtonWhileOpenClosesThePalette) {
+    TColorButton button;
+    button.show();
+    button.click();
+    ASSERT_NE(button.Palette(), nullptr);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(40, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(button.Palette(), nullptr);  // closed, not reopened
+    EXPECT_FALSE(button.isDown());
+}
+
 TEST(ColorButtonTest, PaletteKeyboardSelectsAndHintsName) {
     TColorButton button;
     button.show();

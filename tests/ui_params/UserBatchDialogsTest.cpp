@@ -94,6 +94,21 @@ TEST_F(UserBatchDialogsTest, NewBatchInsertDeleteAndStoredAtOnce) {
     EXPECT_TRUE(w->Button("cmdMoveUp")->isEnabled());
     w->Button("cmdMoveUp")->click();
     EXPECT_EQ(w->StepGrid()->item(0, 1)->text(), "Configure Scan List...");
+    // dropping a tree node inserts it; a dragged row moves and the steps are renumbered
+    ASSERT_TRUE(w->SelectSetNode("Configure Peak List...", "Default"));
+    EXPECT_TRUE(w->StepGrid()->HandleDrop(w->ActionTree(), 0));
+    EXPECT_EQ(w->StepGrid()->rowCount(), 3);
+    w->StepGrid()->setCurrentCell(0, 1);
+    EXPECT_TRUE(w->StepGrid()->HandleDrop(w->StepGrid(), -1));  // below the rows: to the end
+    EXPECT_EQ(w->StepGrid()->item(2, 1)->text(), "Configure Scan List...");
+    EXPECT_EQ(w->StepGrid()->item(2, 0)->text(), "3");
+    EXPECT_FALSE(w->StepGrid()->HandleDrop(nullptr, 0));  // from elsewhere: refused
+    w->StepGrid()->selectAll();
+    w->Button("cmdDeleteRow")->click();
+    EXPECT_TRUE(w->Grid().Empty());
+    ASSERT_TRUE(w->SelectSetNode("Configure Peak List...", "Default"));
+    w->Button("cmdAddAction")->click();
+    w->Button("cmdAddAction")->click();
     w->StepGrid()->clearSelection();
     w->Button("cmdDeleteRow")->click();
     w->Button("cmdDeleteRow")->click();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QColorDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -235,12 +236,24 @@ void TColorButton::SetFlat(bool value) {
 
 void TColorButton::mousePressEvent(QMouseEvent* event) {
     lastPressX_ = event->position().toPoint().x();
+    // Only the press that closed the palette (when the platform hands it on to the button) is
+    // swallowed; a later press is a click of its own.
+    if (swallowNextClick_ && closedAt_.isValid() && closedAt_.elapsed() > QApplication::doubleClickInterval())
+        swallowNextClick_ = false;
     QPushButton::mousePressEvent(event);
 }
 
 void TColorButton::HandleClick() {
     const int x = lastPressX_;
     lastPressX_ = -1;
+    if (swallowNextClick_) {
+        swallowNextClick_ = false;
+        return;
+    }
+    if (paletteWindow_) {  // a click on the button while the palette is open only closes it
+        paletteWindow_->close();
+        return;
+    }
     if (cycleColors_ && x >= 0 && x <= width() - 13) {
         SetPaletteIndex(NextCycleIndex(paletteIndex_, palette_.Count()));
         return;
@@ -280,6 +293,10 @@ void TColorButton::OpenPalette() {
 void TColorButton::PaletteClosed() {
     if (!paletteWindow_) return;
     custom_ = paletteWindow_->CustomColors;  // the colour dialog may have changed them
+    if (!paletteWindow_->ClosedByKeyboard() && rect().contains(mapFromGlobal(QCursor::pos()))) {
+        swallowNextClick_ = true;
+        closedAt_.start();
+    }
     paletteWindow_ = nullptr;
     setDown(false);
     update();

@@ -4,6 +4,7 @@
 // steps through the palette instead. TColorButtonPalette is the drop-down window.
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -135,6 +136,8 @@ private:
     bool mouseOver_ = false;
     bool customLoaded_ = false;
     int lastPressX_ = -1;
+    bool swallowNextClick_ = false;
+    QElapsedTimer closedAt_;
     QString otherCaption_ = QStringLiteral("&Other");
     QString customColorsKey_;
     QString customValueName_;

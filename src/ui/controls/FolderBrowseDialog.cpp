@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -166,6 +167,8 @@ bool TFolderBrowseDialog::Execute() {
         const QRect s = screen->geometry();
         dialog.move(s.width() / 2 - dialog.width() / 2, s.height() / 2 - dialog.height() / 2);
     }
+    // the tree is laid out once the dialog shows: bring the selection into view then
+    QTimer::singleShot(0, &tree, [&tree] { tree.scrollTo(tree.currentIndex(), QAbstractItemView::PositionAtCenter); });
     emit OnInitialized(&dialog);
 
     if (dialog.exec() != QDialog::Accepted || !selectionValid_) return false;

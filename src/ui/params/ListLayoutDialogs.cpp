@@ -105,6 +105,7 @@ ListLayoutDialogBase::ListLayoutDialogBase(QWidget* owner, bool forEdit, const Q
             chkMaxRowsMode_ = new QCheckBox(tr("&Maximum rows"), reporting);
             cedMaxRows_ = new TCardinalEdit(reporting);
             cedMaxRows_->setAlignment(Qt::AlignRight);
+            cedMaxRows_->setMaximumWidth(90);
             cedMaxRows_->SetFormatString(QStringLiteral("%u"));
             cedMaxRows_->SetMinValue(1);
             cedMaxRows_->SetMaxValue(10000);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -42,6 +44,52 @@ void CleanEdit(QLineEdit* edit) {
 constexpr int kActionRole = Qt::UserRole + 1;  // the action index of a top node
 
 }  // namespace
+
+// ---- BatchStepGrid -------------------------------------------------------------------------------
+
+BatchStepGrid::BatchStepGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(true);
+}
+
+bool BatchStepGrid::Accepts(QObject* source) const {
+    if (source == this) return true;
+    return source && source == tree && insertAllowed && insertAllowed();
+}
+
+bool BatchStepGrid::HandleDrop(QObject* source, int row) {
+    if (!Accepts(source)) return false;
+    if (source == this) {
+        const int from = currentRow();
+        if (from < 0 || !moveRow) return false;
+        moveRow(from + 1, row < 0 ? rowCount() : row + 1);
+    } else if (insertFromTree) {
+        insertFromTree();
+    }
+    return true;
+}
+
+void BatchStepGrid::dragEnterEvent(QDragEnterEvent* event) {
+    if (Accepts(event->source())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void BatchStepGrid::dragMoveEvent(QDragMoveEvent* event) {
+    if (Accepts(event->source())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void BatchStepGrid::dropEvent(QDropEvent* event) {
+    const int row = rowAt(event->position().toPoint().y());
+    if (HandleDrop(event->source(), row)) {
+        event->setDropAction(Qt::CopyAction);  // the grid is refilled from its model, nothing to remove
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
 
 // ---- TfrmNewUserBatch ----------------------------------------------------------------------------
 
@@ -100,15 +148,26 @@ TfrmUserBatch::TfrmUserBatch(QWidget* owner)
     tvwAllActions_->setHeaderHidden(true);
     tvwAllActions_->setSortingEnabled(true);
     tvwAllActions_->sortByColumn(0, Qt::AscendingOrder);
-    grdBatchActions_ = new QTableWidget(1, 3, this);
+    tvwAllActions_->setDragEnabled(true);
+    tvwAllActions_->setDragDropMode(QAbstractItemView::DragOnly);
+    grdBatchActions_ = new BatchStepGrid(1, 3, this);
+    grdBatchActions_->tree = tvwAllActions_;
+    grdBatchActions_->insertAllowed = [this] { return Button("cmdAddAction")->isEnabled(); };
+    grdBatchActions_->insertFromTree = [this] { cmdAddActionClick(); };
+    grdBatchActions_->moveRow = [this](int from, int to) {
+        if (CurrentBatchName() == "Default" || grid_.Empty()) return;
+        grid_.MoveRow(from, std::min(to, grid_.RowCount()));
+        ShowGrid();  // renumbered
+        UpdateButtons();
+        StoreCurrentBatch();
+    };
     grdBatchActions_->setHorizontalHeaderLabels({tr("Step"), tr("Action"), tr("Parameter set")});
-    grdBatchActions_->setColumnWidth(0, 40);
-    grdBatchActions_->setColumnWidth(1, 200);
-    grdBatchActions_->setColumnWidth(2, 130);
+    grdBatchActions_->setColumnWidth(0, 36);
+    grdBatchActions_->setColumnWidth(2, 120);
+    grdBatchActions_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grdBatchActions_->verticalHeader()->hide();
     grdBatchActions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdBatchActions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdBatchActions_->horizontalHeader()->setStretchLastSection(true);
 
     const auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);

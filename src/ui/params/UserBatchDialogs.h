@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include <QDialog>
 #include <QIcon>
+#include <QTableWidget>
 
 #include "params/UserBatch.h"
 #include "params/UserBatchEditor.h"
@@ -17,11 +20,34 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qv {
+
+// The step grid: accepts set nodes dragged from the action tree (as Insert) and its own rows
+// dragged to another place.
+class BatchStepGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    BatchStepGrid(int rows, int columns, QWidget* parent);
+    // What a drop does: a node of `tree` is inserted when insertAllowed(), a row of the grid moves
+    // to `row` (1-based; past the last row: to the end).
+    QTreeWidget* tree = nullptr;
+    std::function<bool()> insertAllowed;
+    std::function<void()> insertFromTree;
+    std::function<void(int from, int to)> moveRow;
+    // The decision on a drop from `source` at grid row `row` (0-based, -1 below the rows).
+    bool HandleDrop(QObject* source, int row);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool Accepts(QObject* source) const;
+};
 
 class TfrmNewUserBatch : public QDialog {
     Q_OBJECT
@@ -81,7 +107,7 @@ public:
     QComboBox* CurrentBatch() const { return cmbCurrentBatch_; }
     QLineEdit* Description() const { return edtBatchDescription_; }
     QTreeWidget* ActionTree() const { return tvwAllActions_; }
-    QTableWidget* StepGrid() const { return grdBatchActions_; }
+    BatchStepGrid* StepGrid() const { return grdBatchActions_; }
     QPushButton* Button(const char* objectName) const;
     // Selects the set node (action caption, set name) of the tree; false when there is none.
     bool SelectSetNode(const std::string& actionCaption, const std::string& setName);
@@ -112,7 +138,7 @@ private:
     QComboBox* cmbCurrentBatch_;
     QLineEdit* edtBatchDescription_;
     QTreeWidget* tvwAllActions_;
-    QTableWidget* grdBatchActions_;
+    BatchStepGrid* grdBatchActions_;
 };
 
 }  // namespace qv
