@@ -22,6 +22,18 @@ protected:
     }
 };
 
+// An action of the main window as the framework sees it.
+inline TActionDescriptor Action(const char* name, const char* caption, const char* collection, TColPSUsage usage,
+                                bool useInBatch = false) {
+    TActionDescriptor a;
+    a.Name = name;
+    a.Caption = caption;
+    a.ColPSName = collection;
+    a.ColPSUsage = usage;
+    a.UseInBatch = useInBatch;
+    return a;
+}
+
 // Runs `answer` on the modal dialog of type D that the next event-loop turn finds.
 template <class D>
 void WhenModal(std::function<void(D&)> answer) {

@@ -14,15 +14,6 @@
 namespace qv::test {
 namespace {
 
-TActionDescriptor Action(const char* name, const char* caption, const char* collection, TColPSUsage usage) {
-    TActionDescriptor a;
-    a.Name = name;
-    a.Caption = caption;
-    a.ColPSName = collection;
-    a.ColPSUsage = usage;
-    return a;
-}
-
 class EditParameterSetsDialogTest : public DialogTest {
 protected:
     EditParameterSetsDialogTest() {

@@ -12,22 +12,12 @@
 namespace qv::test {
 namespace {
 
-TActionDescriptor BatchAction(const char* name, const char* caption, const char* collection) {
-    TActionDescriptor a;
-    a.Name = name;
-    a.Caption = caption;
-    a.ColPSName = collection;
-    a.ColPSUsage = cuEdit;
-    a.UseInBatch = true;
-    return a;
-}
-
 class UserBatchDialogsTest : public DialogTest {
 protected:
     UserBatchDialogsTest() {
         // two batch steps whose sets live in list-layout collections, so that real dialogs edit them
-        actions = {BatchAction("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList"),
-                   BatchAction("actConfigureScanList", "Configure Scan List...", "TColPSScanList")};
+        actions = {Action("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList", cuEdit, true),
+                   Action("actConfigureScanList", "Configure Scan List...", "TColPSScanList", cuEdit, true)};
         TColParameterSet::ConnectSubClassesToActions(actions);
         TFormClassRegistry::ConnectSubClassesToActions(actions);
         auto peaks = TColPSPeakList::Create();

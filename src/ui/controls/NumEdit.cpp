@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <type_traits>
+
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "ui/controls/Beep.h"
@@ -176,6 +178,24 @@ void TCommonEdit::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
+KeyAction TCommonEdit::KindKeyAction(NumberKind kind, QChar key) const {
+    return qv::GetKeyAction(kind, Latin1(key), Latin1(DecimalSeparator()));
+}
+
+bool TCommonEdit::KindTextValid(NumberKind kind, const QString& candidate) const {
+    return qv::IsTextValid(kind, Latin1(candidate), Latin1(DecimalSeparator()));
+}
+
+template <class T>
+void TCommonEdit::WriteClamped(T value, T minValue, T maxValue) {
+    const Clamped<T> c = ClampValue(value, Validate(), minValue, maxValue);
+    ReportClamp(c.side);
+    if constexpr (std::is_floating_point_v<T>)
+        setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), static_cast<long double>(c.value), Latin1(DecimalSeparator()))));
+    else
+        setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), static_cast<std::int64_t>(c.value), Latin1(DecimalSeparator()))));
+}
+
 // ---- TRealEdit -------------------------------------------------------------------------------
 
 TRealEdit::TRealEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatString(QStringLiteral("%g")); }
@@ -184,19 +204,11 @@ long double TRealEdit::Value() const {
     return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
 }
 
-void TRealEdit::SetValue(long double value) {
-    const Clamped<long double> c = ClampValue(value, Validate(), min_, max_);
-    ReportClamp(c.side);
-    setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), c.value, Latin1(DecimalSeparator()))));
-}
+void TRealEdit::SetValue(long double value) { WriteClamped(value, min_, max_); }
 
-KeyAction TRealEdit::GetKeyAction(QChar key) {
-    return qv::GetKeyAction(NumberKind::Real, Latin1(key), Latin1(DecimalSeparator()));
-}
+KeyAction TRealEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Real, key); }
 
-bool TRealEdit::IsTextValid(const QString& candidate) {
-    return qv::IsTextValid(NumberKind::Real, Latin1(candidate), Latin1(DecimalSeparator()));
-}
+bool TRealEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Real, candidate); }
 
 void TRealEdit::keyPressEvent(QKeyEvent* event) {
     // The character case is upper: a typed "e" shows as "E".
@@ -215,19 +227,11 @@ TIntegerEdit::TIntegerEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatStr
 
 std::int32_t TIntegerEdit::Value() const { return IntegerTextValue(Latin1(text()), min_); }
 
-void TIntegerEdit::SetValue(std::int32_t value) {
-    const Clamped<std::int32_t> c = ClampValue(value, Validate(), min_, max_);
-    ReportClamp(c.side);
-    setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), std::int64_t{c.value}, Latin1(DecimalSeparator()))));
-}
+void TIntegerEdit::SetValue(std::int32_t value) { WriteClamped(value, min_, max_); }
 
-KeyAction TIntegerEdit::GetKeyAction(QChar key) {
-    return qv::GetKeyAction(NumberKind::Integer, Latin1(key), Latin1(DecimalSeparator()));
-}
+KeyAction TIntegerEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Integer, key); }
 
-bool TIntegerEdit::IsTextValid(const QString& candidate) {
-    return qv::IsTextValid(NumberKind::Integer, Latin1(candidate), Latin1(DecimalSeparator()));
-}
+bool TIntegerEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Integer, candidate); }
 
 // ---- TCardinalEdit ---------------------------------------------------------------------------
 
@@ -235,18 +239,10 @@ TCardinalEdit::TCardinalEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatS
 
 std::uint32_t TCardinalEdit::Value() const { return CardinalTextValue(Latin1(text()), min_); }
 
-void TCardinalEdit::SetValue(std::uint32_t value) {
-    const Clamped<std::uint32_t> c = ClampValue(value, Validate(), min_, max_);
-    ReportClamp(c.side);
-    setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), std::int64_t{c.value}, Latin1(DecimalSeparator()))));
-}
+void TCardinalEdit::SetValue(std::uint32_t value) { WriteClamped(value, min_, max_); }
 
-KeyAction TCardinalEdit::GetKeyAction(QChar key) {
-    return qv::GetKeyAction(NumberKind::Cardinal, Latin1(key), Latin1(DecimalSeparator()));
-}
+KeyAction TCardinalEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Cardinal, key); }
 
-bool TCardinalEdit::IsTextValid(const QString& candidate) {
-    return qv::IsTextValid(NumberKind::Cardinal, Latin1(candidate), Latin1(DecimalSeparator()));
-}
+bool TCardinalEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Cardinal, candidate); }
 
 }  // namespace qv

@@ -61,6 +61,12 @@ protected:
     // Paste and cut as the key handling does them; false when the text would not stay valid.
     bool PasteChecked();
     bool CutChecked();
+    // The key action and validity of a kind of number, with the edit's decimal separator.
+    KeyAction KindKeyAction(NumberKind kind, QChar key) const;
+    bool KindTextValid(NumberKind kind, const QString& candidate) const;
+    // Clamps, reports the clamp and writes the value with FormatString.
+    template <class T>
+    void WriteClamped(T value, T minValue, T maxValue);
     // Whether the context menu may paste and cut (the spin edits' EditorEnabled).
     virtual bool ContextPasteAllowed() const { return !isReadOnly(); }
 

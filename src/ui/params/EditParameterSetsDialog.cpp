@@ -80,7 +80,10 @@ bool TfrmEditParameterSets::SelectAction(const std::string& Name) {
 
 const TActionDescriptor* TfrmEditParameterSets::SelectedAction() const {
     const QListWidgetItem* item = lvwActions_->currentItem();
-    if (!item || !item->isSelected()) return nullptr;
+    if (!item || !item->isSelected()) {
+        ShowWarning(ResText(Res::PsdNoParameterSetSelected));
+        return nullptr;
+    }
     return &ActionList[static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong())];
 }
 
@@ -96,10 +99,7 @@ TColParameterSet* TfrmEditParameterSets::CollectionOf(const TActionDescriptor& a
 
 void TfrmEditParameterSets::cmdEditClick() {
     const TActionDescriptor* action = SelectedAction();
-    if (!action) {
-        ShowWarning(ResText(Res::PsdNoParameterSetSelected));
-        return;
-    }
+    if (!action) return;
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = CollectionOf(*action, own);
     const ParameterDialogClass* dialogClass = FindDialogClass(action->Name);
@@ -124,10 +124,7 @@ void TfrmEditParameterSets::cmdEditClick() {
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {
     const TActionDescriptor* action = SelectedAction();
-    if (!action) {
-        ShowWarning(ResText(Res::PsdNoParameterSetSelected));
-        return;
-    }
+    if (!action) return;
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = CollectionOf(*action, own);
     if (!collection) return;

@@ -38,6 +38,7 @@ public:
     std::function<void(TfrmParameterSet&)> ExecDialog;
 
 private:
+    // The selected function; with none, the warning "No parameter set selected." and nullptr.
     const TActionDescriptor* SelectedAction() const;
     // The live collection of the action's class, or one created from the user settings into `own`.
     TColParameterSet* CollectionOf(const TActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;

@@ -155,11 +155,7 @@ TfrmUserBatch::TfrmUserBatch(QWidget* owner)
     grdBatchActions_->insertAllowed = [this] { return Button("cmdAddAction")->isEnabled(); };
     grdBatchActions_->insertFromTree = [this] { cmdAddActionClick(); };
     grdBatchActions_->moveRow = [this](int from, int to) {
-        if (CurrentBatchName() == "Default" || grid_.Empty()) return;
-        grid_.MoveRow(from, std::min(to, grid_.RowCount()));
-        ShowGrid();  // renumbered
-        UpdateButtons();
-        StoreCurrentBatch();
+        ChangeSteps([from, to](BatchGridModel& g) { g.MoveRow(from, std::min(to, g.RowCount())); });  // renumbered
     };
     grdBatchActions_->setHorizontalHeaderLabels({tr("Step"), tr("Action"), tr("Parameter set")});
     grdBatchActions_->setColumnWidth(0, 36);
@@ -414,20 +410,20 @@ void TfrmUserBatch::cmdDeleteRowClick() {
     batches_->SaveToRegistry();
 }
 
-void TfrmUserBatch::cmdMoveUpClick() {
+void TfrmUserBatch::ChangeSteps(const std::function<void(BatchGridModel&)>& change) {
     if (CurrentBatchName() == "Default") return;
-    grid_.MoveUp();
+    change(grid_);
     ShowGrid();
     UpdateButtons();
     StoreCurrentBatch();
 }
 
+void TfrmUserBatch::cmdMoveUpClick() {
+    ChangeSteps([](BatchGridModel& g) { g.MoveUp(); });
+}
+
 void TfrmUserBatch::cmdMoveDownClick() {
-    if (CurrentBatchName() == "Default") return;
-    grid_.MoveDown();
-    ShowGrid();
-    UpdateButtons();
-    StoreCurrentBatch();
+    ChangeSteps([](BatchGridModel& g) { g.MoveDown(); });
 }
 
 void TfrmUserBatch::cmdNewClick() {

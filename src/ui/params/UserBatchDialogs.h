@@ -122,6 +122,8 @@ protected:
 private:
     void UpdateButtons();
     void UpdateEditButtons();
+    // A change of the steps: shown, buttons updated, the batch stored (not for "Default").
+    void ChangeSteps(const std::function<void(BatchGridModel&)>& change);
     void StoreCurrentBatch();
     void ShowGrid();
     bool SetNodeSelected() const;
