@@ -72,6 +72,23 @@ TEST(SortGridTest, TitleClicksToggleTheDirection) {
     EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), 0);
 }
 
+TEST(SortGridTest, NarrowTitlesEndInTwoDotsAndMoveToCellShowsARowAbove) {
+    TSortGrid g;
+    Fill(g, {"a", "b"});
+    g.SetCells(1, 0, "A very long column title");
+    int widthChanges = 0;
+    QObject::connect(&g, &TSortGrid::OnColumnWidthsChanged, [&] { ++widthChanges; });
+    g.setColumnWidth(1, 60);
+    EXPECT_EQ(widthChanges, 1);
+    const QString shown = g.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_TRUE(shown.endsWith("..")) << shown.toStdString();
+    EXPECT_LT(shown.size(), 24);
+    g.SetRowCount(200);
+    g.MoveToCell(0, 50);
+    EXPECT_EQ(g.Row(), 50);
+    EXPECT_EQ(g.rowAt(0), 48);  // model row 48 is grid row 49, one above the target
+}
+
 TEST(SortGridTest, RowsColumnsAndClear) {
     TSortGrid g;
     Fill(g, {"a", "b", "c", "d", "e", "f"});

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "core/Cp1252.h"
@@ -83,7 +84,13 @@ QVariant SortGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant SortGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= grid_.data_.ColCount()) return {};
-    if (role == Qt::DisplayRole) return Q(grid_.data_.Cell(section, 0));
+    if (role == Qt::DisplayRole) {
+        // A title wider than its column ends in ".."; the sort column leaves room for its arrow.
+        const int available = grid_.columnWidth(section) - 1 - (section == grid_.data_.SortOptions.SortCol ? 20 : 0);
+        const QFontMetrics metrics(grid_.horizontalHeader()->font());
+        return Q(FitTitle(grid_.data_.Cell(section, 0), available,
+                          [&](const std::string& t) { return metrics.horizontalAdvance(Q(t)); }));
+    }
     if (role == Qt::ToolTipRole) return Q(grid_.data_.Cell(section, 0));
     return {};
 }
@@ -107,7 +114,13 @@ TSortGrid::TSortGrid(QWidget* parent) : QTableView(parent), model_(new SortGridM
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(false);  // the title click is ours (left and right button)
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);  // the titles shorten themselves
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section) {
+                emit model_->headerDataChanged(Qt::Horizontal, section, section);
+                emit OnColumnWidthsChanged();
+            });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { emit OnRowHeightsChanged(); });
     horizontalHeader()->viewport()->installEventFilter(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -206,6 +219,11 @@ void TSortGrid::MoveToCell(int col, int row) {
     const QModelIndex index = model_->index(row - 1, col);
     setCurrentIndex(index);
     scrollTo(index);
+    // The target row shows with one row above it, or the last page of rows is filled.
+    const int visible = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    const int last = std::max(1, data_.RowCount() - visible);
+    const int top = last < row ? last : std::max(1, row - 1);
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) verticalScrollBar()->setValue(top - 1);
 }
 
 void TSortGrid::InsertRow(int index) {

@@ -140,6 +140,8 @@ signals:
     void OnEndSort(int col);
     void OnSizeChanged(int oldColCount, int oldRowCount);
     void OnColumnMoved(int from, int to);
+    void OnColumnWidthsChanged();
+    void OnRowHeightsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
