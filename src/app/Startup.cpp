@@ -10,6 +10,7 @@
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
+#include "ui/params/ListLayoutDialogs.h"
 
 namespace qv {
 
@@ -18,6 +19,8 @@ void InitialiseProgram() {
     InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
+    // ... and every parameter dialog class that edits one of them.
+    RegisterListLayoutDialogs();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
 }
