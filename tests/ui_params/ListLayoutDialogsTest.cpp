@@ -22,6 +22,7 @@ TEST_F(ListLayoutDialogsTest, HideShowAndMoveStoreUntitledWithTheirWidths) {
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Scan List - [Default]");
     EXPECT_EQ(dialog.MaxRowsMode(), nullptr);  // the scan list has no row limit
+    EXPECT_EQ(dialog.HelpContext(), 80110);
     ASSERT_EQ(dialog.ColumnList()->count(), kScanListEntryCount);
     EXPECT_EQ(dialog.ColumnList()->item(0)->text(), Name(seVisible));
 

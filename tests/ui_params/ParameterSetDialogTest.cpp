@@ -20,8 +20,11 @@ protected:
 
 TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
     TfrmConfigurePeakList dialog(nullptr, false);
-    EXPECT_THROW(dialog.show(), AssertionFailure);  // no collection assigned
-    dialog.hide();
+    dialog.show();  // no collection assigned: the assertion is reported and the dialog closes
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("no object assigned to FobjParameterSets!!"), std::string::npos);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
     dialog.FobjParameterSets = peaks.get();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Default]");
@@ -114,6 +117,18 @@ TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
     EXPECT_EQ(peaks->GetNames(), (TDynamicStringarray{"Default"}));
     EXPECT_EQ(dialog->windowTitle(), "Edit - [Default] ... Configure Peak List");
     dialog->close();
+}
+
+TEST_F(ParameterSetDialogTest, SaveDialogWithoutItsCheckReportsTheAssertion) {
+    TfrmSaveParameterSet save(nullptr);
+    save.SetNames({"A"}, "A");
+    save.show();
+    EXPECT_EQ(save.NameCombo()->currentText(), "A");
+    EXPECT_TRUE(save.OkButton()->isEnabled());
+    save.OkButton()->click();
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("No check function assigned to OnNameAccepted!"), std::string::npos);
+    EXPECT_TRUE(save.isVisible());
 }
 
 TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {

@@ -28,30 +28,35 @@ template <class Col>
 struct Kind;
 template <>
 struct Kind<TColPSPeakList> {
+    static constexpr int kHelpContext = 80100;
     static constexpr const char* kCaption = "Configure Peak List";
     static constexpr const char* kLabel = "P&eak list items:";
     static constexpr bool kRowLimit = true, kSort = false;
 };
 template <>
 struct Kind<TColPSScanList> {
+    static constexpr int kHelpContext = 80110;
     static constexpr const char* kCaption = "Configure Scan List";
     static constexpr const char* kLabel = "Sca&n list items:";
     static constexpr bool kRowLimit = false, kSort = false;
 };
 template <>
 struct Kind<TColPSPatternList> {
+    static constexpr int kHelpContext = 80090;
     static constexpr const char* kCaption = "Configure Pattern List";
     static constexpr const char* kLabel = "Pa&ttern list items:";
     static constexpr bool kRowLimit = true, kSort = false;
 };
 template <>
 struct Kind<TColPSAnchorScanList> {
+    static constexpr int kHelpContext = 80070;
     static constexpr const char* kCaption = "Configure Anchor Scan List";
     static constexpr const char* kLabel = "A&nchor scan list items:";
     static constexpr bool kRowLimit = true, kSort = false;
 };
 template <>
 struct Kind<TColPSCandidateList> {
+    static constexpr int kHelpContext = 80080;
     static constexpr const char* kCaption = "Configure Candidate List";
     static constexpr const char* kLabel = "Cand&idate list items:";
     static constexpr bool kRowLimit = true, kSort = true;
@@ -60,8 +65,8 @@ struct Kind<TColPSCandidateList> {
 }  // namespace
 
 ListLayoutDialogBase::ListLayoutDialogBase(QWidget* owner, bool forEdit, const QString& caption, const QString& listLabel,
-                                           bool rowLimit, bool sort)
-    : TfrmParameterSet(owner, caption, forEdit) {
+                                           bool rowLimit, bool sort, int helpContext)
+    : TfrmParameterSet(owner, caption, forEdit), helpContext_(helpContext) {
     filling_ = true;
     auto* grid = new QGridLayout(MainPanel());
     auto* label = new QLabel(listLabel, MainPanel());
@@ -261,7 +266,7 @@ void ListLayoutDialogBase::DropLine(int from, int target) {
 template <class Col, class SetT>
 ListLayoutDialog<Col, SetT>::ListLayoutDialog(QWidget* owner, bool forEdit)
     : ListLayoutDialogBase(owner, forEdit, QString::fromLatin1(Kind<Col>::kCaption), QString::fromLatin1(Kind<Col>::kLabel),
-                           Kind<Col>::kRowLimit, Kind<Col>::kSort) {}
+                           Kind<Col>::kRowLimit, Kind<Col>::kSort, Kind<Col>::kHelpContext) {}
 
 template <class Col, class SetT>
 void ListLayoutDialog<Col, SetT>::FillFormControls() {

@@ -23,7 +23,7 @@ class ListLayoutDialogBase : public TfrmParameterSet {
     Q_OBJECT
 public:
     ListLayoutDialogBase(QWidget* owner, bool forEdit, const QString& caption, const QString& listLabel, bool rowLimit,
-                         bool sort);
+                         bool sort, int helpContext);
 
     QListWidget* ColumnList() const { return clbItems_; }
     QCheckBox* HorzGridLines() const { return chkHorzGridLines_; }
@@ -37,6 +37,8 @@ public:
     QComboBox* SortEntry() const { return cmbSortEntry_; }
     QCheckBox* SortAscending() const { return chkSortAscending_; }
     const LayoutLines& Lines() const { return lines_; }
+    // The context of the dialog's page in the help.
+    int HelpContext() const { return helpContext_; }
 
     void UpdateButtons();
     void HideClick();
@@ -55,6 +57,7 @@ protected:
 
     LayoutLines lines_;
     bool filling_ = false;
+    int helpContext_;
 
 private:
     void ItemChanged(QListWidgetItem* item);

@@ -172,7 +172,13 @@ void TfrmParameterSet::RestorePosition() {
 
 void TfrmParameterSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QV_ASSERT(FobjParameterSets != nullptr, "no object assigned to FobjParameterSets!!");
+    if (!FobjParameterSets) {
+        // An assertion of the program; it must not travel through Qt's event delivery: it is
+        // reported like any error and the dialog closes.
+        ShowError(AssertionFailure("no object assigned to FobjParameterSets!!", __FILE__, __LINE__).what());
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     filling_ = true;
     FillParameterSetList();
     FillFormControls();
@@ -383,7 +389,10 @@ void TfrmSaveParameterSet::NameEdited(const QString& text) {
 }
 
 void TfrmSaveParameterSet::cmdOKClick() {
-    QV_ASSERT(static_cast<bool>(OnNameAccepted), "cmdOKClick: No check function assigned to OnNameAccepted!");
+    if (!OnNameAccepted) {  // reported like any error; it must not travel through Qt's event delivery
+        ShowError(AssertionFailure("cmdOKClick: No check function assigned to OnNameAccepted!", __FILE__, __LINE__).what());
+        return;
+    }
     if (OnNameAccepted(Name())) accept();
 }
 
