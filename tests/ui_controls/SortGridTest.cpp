@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Notifier.h"
 #include "ui/controls/SortGrid.h"
 
 namespace qv {
@@ -87,6 +88,18 @@ TEST(SortGridTest, NarrowTitlesEndInTwoDotsAndMoveToCellShowsARowAbove) {
     g.MoveToCell(0, 50);
     EXPECT_EQ(g.Row(), 50);
     EXPECT_EQ(g.rowAt(0), 48);  // model row 48 is grid row 49, one above the target
+}
+
+TEST(SortGridTest, ABadSecondaryIndexIsReportedNotThrownThroughTheClick) {
+    RecordingNotifier notifier;
+    ScopedNotifier use(notifier);
+    TSortGrid g;
+    Fill(g, {"b", "a"});
+    g.SortOptions().SortDirection = sdAscending;
+    g.Data().SecondaryIndex = "1,x";
+    ClickTitle(g, 0);
+    ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_EQ(Column(g, 0), (QStringList{"b", "a"}));
 }
 
 TEST(SortGridTest, RowsColumnsAndClear) {

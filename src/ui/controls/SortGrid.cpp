@@ -13,6 +13,7 @@
 
 #include "core/Cp1252.h"
 #include "core/Errors.h"
+#include "ui/controls/Guarded.h"
 #include "ui/controls/TextPrinting.h"
 
 namespace qv {
@@ -356,7 +357,7 @@ bool TSortGrid::eventFilter(QObject* watched, QEvent* event) {
             const int col = header->logicalIndexAt(e->position().toPoint().x());
             if (!titleResizing_ && col >= 0 && col == pressedTitle_ &&
                 (e->button() == Qt::LeftButton || e->button() == Qt::RightButton))
-                TitleClicked(col, e->button() == Qt::RightButton);
+                RunGuarded([&] { TitleClicked(col, e->button() == Qt::RightButton); });
             pressedTitle_ = -1;
             titleResizing_ = false;
         }
@@ -375,7 +376,7 @@ void TSortGrid::HeaderSectionMoved(int, int oldVisual, int newVisual) {
     const int sortCol = SortColAfterMove(data_.SortOptions.SortCol, oldVisual, newVisual);
     Changed();
     setColumnWidth(newVisual, width);
-    if (sortCol >= 0) SortByColumn(sortCol);
+    if (sortCol >= 0) RunGuarded([&] { SortByColumn(sortCol); });
     emit OnColumnMoved(oldVisual, newVisual);
 }
 

@@ -11,6 +11,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "params/ParameterDialogRules.h"
+#include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
 
@@ -41,17 +42,11 @@ TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
     for (QPushButton* b : {edit, close, print, copy}) buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(edit, &QPushButton::clicked, this, &TfrmEditParameterSets::cmdEditClick);
+    connect(edit, &QPushButton::clicked, this, Guarded([this] { cmdEditClick(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(print, &QPushButton::clicked, this, [this] {
-        try {
-            OutputDescriptions(true);
-        } catch (const std::exception& e) {
-            ShowError(e.what());
-        }
-    });
-    connect(copy, &QPushButton::clicked, this, [this] { OutputDescriptions(false); });
-    connect(lvwActions_, &QListWidget::itemDoubleClicked, this, [this] { cmdEditClick(); });
+    connect(print, &QPushButton::clicked, this, Guarded([this] { OutputDescriptions(true); }));
+    connect(copy, &QPushButton::clicked, this, Guarded([this] { OutputDescriptions(false); }));
+    connect(lvwActions_, &QListWidget::itemDoubleClicked, this, Guarded([this] { cmdEditClick(); }));
     resize(420, 360);
 }
 

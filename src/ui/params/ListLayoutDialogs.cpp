@@ -15,6 +15,7 @@
 
 #include "core/Cp1252.h"
 #include "core/EnumTables.h"
+#include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 
 namespace qv {
@@ -223,7 +224,7 @@ void ListLayoutDialogBase::UpdateButtons() {
 }
 
 void ListLayoutDialogBase::Store() {
-    if (!filling_) SaveAsUntitled();
+    if (!filling_) RunGuarded([this] { SaveAsUntitled(); });
 }
 
 void ListLayoutDialogBase::ItemChanged(QListWidgetItem* item) {

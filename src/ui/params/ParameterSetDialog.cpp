@@ -20,6 +20,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 
 namespace qv {
@@ -108,20 +109,15 @@ TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaptio
     strip->addLayout(toolbar);
     outer->addWidget(pnlSavePS_);
 
-    connect(cmdAccept_, &QPushButton::clicked, this, [this] { cmdAcceptClick(); });
-    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
+    connect(cmdAccept_, &QPushButton::clicked, this, Guarded([this] { cmdAcceptClick(); }));
+    connect(cmdClose_, &QPushButton::clicked, this, Guarded([this] { cmdCloseClick(); }));
     connect(cmdLess_, &QPushButton::clicked, this, [this] { ToggleSavePanel(); });
-    connect(btnSave_, &QToolButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnDelete_, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnCopyToClipBoard_, &QToolButton::clicked, this, [this] { OutputDescription(false); });
-    connect(btnPrint_, &QToolButton::clicked, this, [this] {
-        try {
-            OutputDescription(true);
-        } catch (const std::exception& e) {
-            ShowError(e.what());
-        }
-    });
-    connect(cmbParameterSets_, QOverload<int>::of(&QComboBox::activated), this, &TfrmParameterSet::ComboPicked);
+    connect(btnSave_, &QToolButton::clicked, this, Guarded([this] { btnSaveClick(); }));
+    connect(btnDelete_, &QToolButton::clicked, this, Guarded([this] { btnDeleteClick(); }));
+    connect(btnCopyToClipBoard_, &QToolButton::clicked, this, Guarded([this] { OutputDescription(false); }));
+    connect(btnPrint_, &QToolButton::clicked, this, Guarded([this] { OutputDescription(true); }));
+    connect(cmbParameterSets_, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { RunGuarded([&] { ComboPicked(index); }); });
     connect(cmbParameterSets_, &QComboBox::currentTextChanged, this, [this] {
         UpdateDeleteButton();
         UpdateCaption();

@@ -22,6 +22,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
+#include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
 
@@ -153,9 +154,9 @@ TfrmUserBatch::TfrmUserBatch(QWidget* owner)
     grdBatchActions_ = new BatchStepGrid(1, 3, this);
     grdBatchActions_->tree = tvwAllActions_;
     grdBatchActions_->insertAllowed = [this] { return Button("cmdAddAction")->isEnabled(); };
-    grdBatchActions_->insertFromTree = [this] { cmdAddActionClick(); };
+    grdBatchActions_->insertFromTree = [this] { RunGuarded([this] { cmdAddActionClick(); }); };
     grdBatchActions_->moveRow = [this](int from, int to) {
-        ChangeSteps([from, to](BatchGridModel& g) { g.MoveRow(from, std::min(to, g.RowCount())); });  // renumbered
+        RunGuarded([&] { ChangeSteps([from, to](BatchGridModel& g) { g.MoveRow(from, std::min(to, g.RowCount())); }); });
     };
     grdBatchActions_->setHorizontalHeaderLabels({tr("Step"), tr("Action"), tr("Parameter set")});
     grdBatchActions_->setColumnWidth(0, 36);
@@ -210,37 +211,31 @@ TfrmUserBatch::TfrmUserBatch(QWidget* owner)
     grid->setColumnStretch(2, 1);
     Button("cmdAddAction")->setToolTip(tr("Add action"));
 
-    connect(Button("cmdAddAction"), &QPushButton::clicked, this, &TfrmUserBatch::cmdAddActionClick);
-    connect(Button("cmdDeleteRow"), &QPushButton::clicked, this, &TfrmUserBatch::cmdDeleteRowClick);
-    connect(Button("cmdMoveUp"), &QPushButton::clicked, this, &TfrmUserBatch::cmdMoveUpClick);
-    connect(Button("cmdMoveDown"), &QPushButton::clicked, this, &TfrmUserBatch::cmdMoveDownClick);
-    connect(Button("cmdNew"), &QPushButton::clicked, this, &TfrmUserBatch::cmdNewClick);
-    connect(Button("cmdDelete"), &QPushButton::clicked, this, &TfrmUserBatch::cmdDeleteClick);
-    connect(Button("cmdEdit"), &QPushButton::clicked, this, &TfrmUserBatch::cmdEditClick);
+    connect(Button("cmdAddAction"), &QPushButton::clicked, this, Guarded([this] { cmdAddActionClick(); }));
+    connect(Button("cmdDeleteRow"), &QPushButton::clicked, this, Guarded([this] { cmdDeleteRowClick(); }));
+    connect(Button("cmdMoveUp"), &QPushButton::clicked, this, Guarded([this] { cmdMoveUpClick(); }));
+    connect(Button("cmdMoveDown"), &QPushButton::clicked, this, Guarded([this] { cmdMoveDownClick(); }));
+    connect(Button("cmdNew"), &QPushButton::clicked, this, Guarded([this] { cmdNewClick(); }));
+    connect(Button("cmdDelete"), &QPushButton::clicked, this, Guarded([this] { cmdDeleteClick(); }));
+    connect(Button("cmdEdit"), &QPushButton::clicked, this, Guarded([this] { cmdEditClick(); }));
     connect(Button("cmdExpandAllNodes"), &QPushButton::clicked, tvwAllActions_, &QTreeWidget::expandAll);
     connect(Button("cmdCollapseAll"), &QPushButton::clicked, tvwAllActions_, &QTreeWidget::collapseAll);
-    connect(Button("cmdPrint"), &QPushButton::clicked, this, [this] {
-        try {
-            OutputDescription(true);
-        } catch (const std::exception& e) {
-            ShowError(e.what());
-        }
-    });
-    connect(Button("cmdCopy"), &QPushButton::clicked, this, [this] { OutputDescription(false); });
-    connect(ok, &QPushButton::clicked, this, &TfrmUserBatch::cmdOKClick);
-    connect(Button("cmdCancel"), &QPushButton::clicked, this, &TfrmUserBatch::cmdCancelClick);
+    connect(Button("cmdPrint"), &QPushButton::clicked, this, Guarded([this] { OutputDescription(true); }));
+    connect(Button("cmdCopy"), &QPushButton::clicked, this, Guarded([this] { OutputDescription(false); }));
+    connect(ok, &QPushButton::clicked, this, Guarded([this] { cmdOKClick(); }));
+    connect(Button("cmdCancel"), &QPushButton::clicked, this, Guarded([this] { cmdCancelClick(); }));
     connect(cmbCurrentBatch_, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int) { ShowBatch(R(cmbCurrentBatch_->currentText())); });
+            Guarded([this] { ShowBatch(R(cmbCurrentBatch_->currentText())); }));
     connect(edtBatchDescription_, &QLineEdit::textChanged, this, [this] { CleanEdit(edtBatchDescription_); });
-    connect(edtBatchDescription_, &QLineEdit::editingFinished, this, [this] {
+    connect(edtBatchDescription_, &QLineEdit::editingFinished, this, Guarded([this] {
         if (!showing_ && CurrentBatchName() != "Default") StoreCurrentBatch();
-    });
+    }));
     connect(tvwAllActions_, &QTreeWidget::currentItemChanged, this, [this] {
         UpdateEditButtons();
         UpdateButtons();
     });
     connect(tvwAllActions_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->parent()) cmdEditClick();
+        if (item && item->parent()) RunGuarded([this] { cmdEditClick(); });
     });
     connect(grdBatchActions_, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (showing_ || row < 0) return;
@@ -512,16 +507,16 @@ void TfrmUserBatch::closeEvent(QCloseEvent* event) {
 
 void TfrmUserBatch::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && grdBatchActions_->hasFocus()) {
-        cmdDeleteRowClick();
+        RunGuarded([this] { cmdDeleteRowClick(); });
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tvwAllActions_->hasFocus() &&
         SetNodeSelected()) {
-        cmdEditClick();
+        RunGuarded([this] { cmdEditClick(); });
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        cmdCancelClick();
+        RunGuarded([this] { cmdCancelClick(); });
         return;
     }
     QDialog::keyPressEvent(event);
