@@ -185,6 +185,21 @@ TEST(SortGridTest, ExtendedKeysAndFormatHook) {
     EXPECT_EQ(g.model()->data(g.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
 }
 
+TEST(SortGridTest, SizeChangesResortWhenAskedAndReportTheOldSize) {
+    TSortGrid g;
+    Fill(g, {"b", "c", "a"});
+    g.SortOptions().SortDirection = sdAscending;
+    std::vector<std::pair<int, int>> sizes;
+    QObject::connect(&g, &TSortGrid::OnSizeChanged, [&](int cols, int rows) { sizes.emplace_back(cols, rows); });
+    g.SetRowCount(5);  // without UpdateOnSizeChange: no sort
+    EXPECT_EQ(Column(g, 0).first(), "b");
+    g.Data().UpdateOnSizeChange = true;
+    g.SetRowCount(4);
+    EXPECT_EQ(Column(g, 0), (QStringList{"a", "b", "c"}));
+    g.SetColCount(2);
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{3, 4}, {3, 5}, {3, 4}}));
+}
+
 TEST(SortGridTest, FilterThroughTheGrid) {
     TSortGrid g;
     Fill(g, {"quartz", "calcite", "Quartz low", "halite"});

@@ -228,29 +228,42 @@ void TSortGrid::MoveToCell(int col, int row) {
 }
 
 void TSortGrid::InsertRow(int index) {
-    data_.InsertRow(index);
+    // As the base grid does it: one more row (a size change), the new last row moved to the index.
+    const int oldRows = data_.RowCount();
+    data_.SetRowCount(oldRows + 1);
+    Changed();
+    SizeChanged(data_.ColCount(), oldRows);
+    data_.MoveRow(data_.RowCount() - 1, index);
+    for (int c = 0; c < data_.ColCount(); ++c) data_.SetCell(c, std::clamp(index, 0, data_.RowCount() - 1), "");
     Changed();
     MoveToCell(Col(), index);
     emit OnRowInsert(index);
 }
 
 void TSortGrid::InsertColumn(int index) {
+    const int oldCols = data_.ColCount();
     data_.InsertColumn(index);
     Changed();
+    SizeChanged(oldCols, data_.RowCount());
     MoveToCell(index, Row());
     emit OnColumnInsert(index);
 }
 
 void TSortGrid::DeleteRow(int row) {
+    const int oldRows = data_.RowCount();
+    for (int c = 0; c < data_.ColCount() && row >= 0 && row < oldRows; ++c) data_.SetCell(c, row, "");
     data_.DeleteRow(row);
     if (data_.RowCount() < 2) data_.SetRowCount(2);
     Changed();
+    if (data_.RowCount() != oldRows) SizeChanged(data_.ColCount(), oldRows);
     emit OnRowDelete(row);
 }
 
 void TSortGrid::DeleteColumn(int col) {
+    const int oldCols = data_.ColCount();
     data_.DeleteColumn(col);
     Changed();
+    if (data_.ColCount() != oldCols) SizeChanged(oldCols, data_.RowCount());
     emit OnColumnDelete(col);
 }
 
