@@ -153,6 +153,25 @@ TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
     EXPECT_EQ(next.pos(), dialog.pos());
 }
 
+TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
+    TfrmConfigurePeakList dialog(nullptr, false);
+    dialog.FobjParameterSets = peaks.get();
+    dialog.show();
+    EXPECT_EQ(dialog.LessButton()->text(), "&More >>");
+    const int folded = dialog.height();
+    dialog.LessButton()->click();
+    EXPECT_EQ(dialog.LessButton()->text(), "&Less <<");
+    EXPECT_FALSE(dialog.SavePanelFolded());
+    EXPECT_EQ(dialog.height(), folded + 48);
+    EXPECT_TRUE(dialog.ParameterSetCombo()->toolTip().isEmpty());
+    const std::string longName(120, 'W');
+    peaks->StoreParameterSet(peaks->CopyCurrentAs(longName));
+    dialog.close();
+    dialog.show();
+    EXPECT_EQ(dialog.ParameterSetCombo()->toolTip().toStdString(), longName);
+    dialog.close();
+}
+
 TEST_F(ParameterSetDialogTest, DescriptionToClipboardStartsWithTheTitle) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
