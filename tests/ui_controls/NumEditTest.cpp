@@ -163,6 +163,17 @@ TEST(NumEditTest, IntegerSpinStepsAndBeepsAtTheLimit) {
     EXPECT_EQ(BeepCount(), beeps + 3);
 }
 
+TEST(NumEditTest, IntegerSpinSaturatesAtTheEndsOfItsRange) {
+    TIntegerSpinEdit spin;  // no validation
+    spin.SetIncrement(5);
+    spin.SetValue(2147483645);
+    spin.UpClick();
+    EXPECT_EQ(spin.text(), "2147483647");
+    spin.SetValue(-2147483647);
+    spin.DownClick();
+    EXPECT_EQ(spin.text(), "-2147483648");
+}
+
 TEST(NumEditTest, RealSpinClampsBeforeItsClickEvent) {
     TRealSpinEdit spin;
     spin.SetValidate(true);

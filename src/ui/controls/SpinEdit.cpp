@@ -83,6 +83,28 @@ void SpinEditBase<Base>::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) this->setMinimumHeight(MinimumEditHeight());
 }
 
+namespace {
+// The step without wrapping past the 32-bit range (the setter then clamps).
+std::int32_t Stepped(std::int32_t value, std::int64_t by) {
+    const std::int64_t r = std::int64_t{value} + by;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+long double Stepped(long double value, long double by) { return value + by; }
+}  // namespace
+
+template <class Base>
+bool SpinEditBase<Base>::Step(int direction) {
+    const auto value = this->Value();
+    if (this->isReadOnly() || (this->Validate() && value == (direction > 0 ? this->MaxValue() : this->MinValue()))) {
+        Beep();
+        return false;
+    }
+    using Wide = std::conditional_t<std::is_same_v<Base, TRealEdit>, long double, std::int64_t>;
+    this->SetValue(Stepped(value, static_cast<Wide>(increment_) * direction));
+    return true;
+}
+
 template class SpinEditBase<TRealEdit>;
 template class SpinEditBase<TIntegerEdit>;
 
@@ -94,21 +116,11 @@ TRealSpinEdit::TRealSpinEdit(QWidget* parent) : SpinEditBase<TRealEdit>(parent) 
 }
 
 void TRealSpinEdit::UpClick() {
-    if (isReadOnly() || (Validate() && Value() == MaxValue())) {
-        Beep();
-        return;
-    }
-    SetValue(Value() + static_cast<long double>(increment_));
-    emit OnUpClick();
+    if (Step(+1)) emit OnUpClick();
 }
 
 void TRealSpinEdit::DownClick() {
-    if (isReadOnly() || (Validate() && Value() == MinValue())) {
-        Beep();
-        return;
-    }
-    SetValue(Value() - static_cast<long double>(increment_));
-    emit OnDownClick();
+    if (Step(-1)) emit OnDownClick();
 }
 
 void TRealSpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -124,31 +136,12 @@ TIntegerSpinEdit::TIntegerSpinEdit(QWidget* parent) : SpinEditBase<TIntegerEdit>
     connect(spinner_, &SpinButtons::Down, this, &TIntegerSpinEdit::DownClick);
 }
 
-namespace {
-// The step without wrapping past the 32-bit range (the setter then clamps).
-std::int32_t Step(std::int32_t value, std::int64_t by) {
-    const std::int64_t r = std::int64_t{value} + by;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-}  // namespace
-
 void TIntegerSpinEdit::UpClick() {
-    if (isReadOnly() || (Validate() && Value() == MaxValue())) {
-        Beep();
-        return;
-    }
-    SetValue(Step(Value(), increment_));
-    emit OnUpClick();
+    if (Step(+1)) emit OnUpClick();
 }
 
 void TIntegerSpinEdit::DownClick() {
-    if (isReadOnly() || (Validate() && Value() == MinValue())) {
-        Beep();
-        return;
-    }
-    SetValue(Step(Value(), -std::int64_t{increment_}));
-    emit OnDownClick();
+    if (Step(-1)) emit OnDownClick();
 }
 
 void TIntegerSpinEdit::keyPressEvent(QKeyEvent* event) {

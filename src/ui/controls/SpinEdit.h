@@ -4,6 +4,7 @@
 // limits, format, key filter and clamping are those of the base edits. Stepping at a limit (with
 // Validate) or in a read-only edit only beeps.
 #include <cstdint>
+#include <type_traits>
 
 #include <QWidget>
 
@@ -39,6 +40,11 @@ class SpinEditBase : public Base {
 public:
     explicit SpinEditBase(QWidget* parent);
 
+    // The step: Single for the real spin edit (0.1), Integer for the integer one (1).
+    using IncrementType = std::conditional_t<std::is_same_v<Base, TRealEdit>, float, std::int32_t>;
+    IncrementType Increment() const { return increment_; }
+    void SetIncrement(IncrementType value) { increment_ = value; }
+
     bool EditorEnabled() const { return editorEnabled_; }
     // Off: Paste and Cut of the context menu do nothing (Ctrl+V and Ctrl+X still work).
     void SetEditorEnabled(bool value) { editorEnabled_ = value; }
@@ -54,9 +60,13 @@ protected:
     void changeEvent(QEvent* event) override;
     bool ContextPasteAllowed() const override { return editorEnabled_ && !this->isReadOnly(); }
     void PlaceSpinner();
+    // One step up (+1) or down (-1): a beep and false when read-only or (with Validate) at the
+    // limit; otherwise Value +/- Increment through the clamping setter, and true.
+    bool Step(int direction);
 
     SpinButtons* spinner_;
     bool editorEnabled_ = true;
+    IncrementType increment_ = std::is_same_v<Base, TRealEdit> ? IncrementType(0.1f) : IncrementType(1);
 };
 
 class TRealSpinEdit : public SpinEditBase<TRealEdit> {
@@ -64,8 +74,6 @@ class TRealSpinEdit : public SpinEditBase<TRealEdit> {
 public:
     explicit TRealSpinEdit(QWidget* parent = nullptr);
 
-    float Increment() const { return increment_; }
-    void SetIncrement(float value) { increment_ = value; }
     virtual void UpClick();
     virtual void DownClick();
 
@@ -75,9 +83,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    float increment_ = 0.1f;
 };
 
 class TIntegerSpinEdit : public SpinEditBase<TIntegerEdit> {
@@ -85,8 +90,6 @@ class TIntegerSpinEdit : public SpinEditBase<TIntegerEdit> {
 public:
     explicit TIntegerSpinEdit(QWidget* parent = nullptr);
 
-    std::int32_t Increment() const { return increment_; }
-    void SetIncrement(std::int32_t value) { increment_ = value; }
     virtual void UpClick();
     virtual void DownClick();
 
@@ -96,9 +99,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    std::int32_t increment_ = 1;
 };
 
 }  // namespace qv
