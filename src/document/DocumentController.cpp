@@ -317,7 +317,7 @@ void DocumentController::DoUndoBackUp(const std::string& Caption) {
     }
     NewUndoCaption();
     ResetRedoSet();
-    StampModification(d.Scans[0], d.UndoStack[0].Caption.empty() ? Caption : d.UndoStack[0].Caption.str());
+    StampModification(d.Scans[0], text25(Caption).str());
     d.Modified = true;
     GetNotifier().Status("");
 }

@@ -180,6 +180,19 @@ TEST_F(DocumentUndo, APeakSearchIsUndoneToTheStateBeforeIt) {
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 5);
 }
 
+TEST_F(DocumentUndo, AnEditWhoseSnapshotCannotBeWrittenAddsNoStep) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("kept");
+    GetUserSettings().TempFolder = Path("missing/");
+    c->DoUndoBackUp("lost");
+    EXPECT_EQ(d.UndoStack[0].Caption, "kept");
+    EXPECT_TRUE(d.UndoStack[1].Caption.empty());
+    EXPECT_EQ(d.Scans[0].LASTMODACTION, "lost");  // the edit itself goes on
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo kept");
+    EXPECT_FALSE(notifier_.Messages(MsgKind::Error).empty());
+}
+
 TEST_F(DocumentUndo, AStepWhoseSnapshotCannotBeReadChangesNothing) {
     auto c = NewDocument();
     Document& d = c->Doc();
