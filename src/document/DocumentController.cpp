@@ -298,15 +298,14 @@ void StampModification(TMeasurementParameter& scan, const std::string& caption) 
 
 }  // namespace
 
-void DocumentController::DoUndoBackUp(const std::string& Caption) {
-    WaitCursor wait(mainWindow_);
-    GetNotifier().Status(ResText(Res::DocUndoBackupInProgress));
+void DocumentController::TakeUndoStep(const std::string& Caption,
+                                      const std::function<void(const std::string&, std::int32_t&)>& Write) {
     Document& d = *doc_;
     PushUndoStack(d.UndoStack, d.WindowNumber);
     PushExtras(*undoExtras_);
     d.UndoStack[0] = TBackRedoSet{Caption, UndoFileName(d.WindowNumber, 1), d.Scans[0].SCANNAME};
     std::int32_t status = 0;
-    WriteDocument(d.UndoStack[0].FileName, status, false);
+    Write(d.UndoStack[0].FileName, status);
     if (status != 0) {
         // No snapshot, no step: the stack is as it was (the writer has told why).
         PopUndoStack(d.UndoStack, d.WindowNumber);
@@ -315,33 +314,26 @@ void DocumentController::DoUndoBackUp(const std::string& Caption) {
         CopyPatternList(d.SearchParameter, (*undoExtras_)[0].Patterns);
         CopyCandidates(d.Candidates, (*undoExtras_)[0].Candidates);
     }
-    NewUndoCaption();
     ResetRedoSet();
     StampModification(d.Scans[0], text25(Caption).str());
     d.Modified = true;
+}
+
+void DocumentController::DoUndoBackUp(const std::string& Caption) {
+    WaitCursor wait(mainWindow_);
+    GetNotifier().Status(ResText(Res::DocUndoBackupInProgress));
+    TakeUndoStep(Caption, [this](const std::string& file, std::int32_t& status) { WriteDocument(file, status, false); });
+    NewUndoCaption();
     GetNotifier().Status("");
 }
 
 void DocumentController::UndoPeakSearch() {
     Document& d = *doc_;
-    const std::string caption = ResText(Res::DocPeakSearch);
-    PushUndoStack(d.UndoStack, d.WindowNumber);
-    PushExtras(*undoExtras_);
-    d.UndoStack[0] = TBackRedoSet{caption, UndoFileName(d.WindowNumber, 1), d.Scans[0].SCANNAME};
-    std::int32_t status = 0;
-    ExportCAF(d.UndoStack[0].FileName, *d.PeakTableBackup, d.ScansBackup, d.Options, d.LetteringBackup,
-              d.ViewModesBackup, d.SearchParameter, d.SearchMatchSwitches, d.Candidates, d.FileInfo,
-              d.LabelPeaksSetBackup.get(), status, false);
-    if (status != 0) {
-        PopUndoStack(d.UndoStack, d.WindowNumber);
-        PopExtras(*undoExtras_);
-    } else {
-        CopyPatternList(d.SearchParameter, (*undoExtras_)[0].Patterns);
-        CopyCandidates(d.Candidates, (*undoExtras_)[0].Candidates);
-    }
-    ResetRedoSet();
-    StampModification(d.Scans[0], caption);
-    d.Modified = true;
+    TakeUndoStep(ResText(Res::DocPeakSearch), [&d](const std::string& file, std::int32_t& status) {
+        ExportCAF(file, *d.PeakTableBackup, d.ScansBackup, d.Options, d.LetteringBackup, d.ViewModesBackup,
+                  d.SearchParameter, d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSetBackup.get(),
+                  status, false);
+    });
 }
 
 void DocumentController::ResetRedoSet() {

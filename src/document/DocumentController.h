@@ -108,6 +108,9 @@ private:
     struct WaitCursor;
 
     void WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile);
+    // Pushes an undo step whose snapshot Write makes; a snapshot that cannot be written adds no
+    // step. Then the redo steps end, the scan is stamped and the document is modified.
+    void TakeUndoStep(const std::string& Caption, const std::function<void(const std::string&, std::int32_t&)>& Write);
     // Reads a snapshot into the document; false (document unchanged) when it cannot be read.
     bool ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras);
     bool StepBack(bool undo);
