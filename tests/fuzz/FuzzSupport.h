@@ -26,7 +26,7 @@ class SilentNotifier : public Notifier {
 public:
     MsgButton Ask(const Message& message) override { return message.defaultButton; }
     void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
-    void ShowInfo(const std::string&) override {}
+    void ShowInfo(const std::string&, int) override {}
     void Status(const std::string&) override {}
     void Progress(const std::string&, long, long) override {}
 };

@@ -1,17 +1,20 @@
-// The parameter-set import: every registered kind that has a section in the settings file
-// reads its sets from it into the user settings. A damaged file, or a kind whose unguarded
-// reader refuses a value, raises Exception and leaves the user settings as they were.
+// The parameter-set import: every registered kind (those of the parameter-set library and of the
+// treatments) that has a section in the settings file reads its sets from it into the user
+// settings. A damaged file, or a kind whose unguarded reader refuses a value, raises Exception
+// and leaves the user settings as they were.
 #include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
 #include "params/ParameterSetClasses.h"
+#include "treatments/TreatmentClasses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
     fuzz::Prepare();
     static const bool registered = [] {
         RegisterParameterSetClasses();
+        RegisterTreatmentClasses();
         return true;
     }();
     (void)registered;
