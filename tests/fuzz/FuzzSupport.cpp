@@ -102,13 +102,23 @@ void CheckPeaksConsistent(const TPeakTable& peaks) {
     QV_FUZZ_CHECK(peaks.NOOFPEAKS <= kMaxPeaks);
 }
 
-void ReadScanFile(std::string_view bytes, const std::string& extension, const ScanRead& read) {
+namespace {
+
+// Default records of a reader, the scan naming the input written as a file.
+void PrepareRecords(std::string_view bytes, const std::string& extension, TMeasurementParameter& scan,
+                    TOptional& options) {
     Prepare();
-    TMeasurementParameter scan;
     InitMeasurementParameter(scan);
     scan.SCANNAME = WriteInput(bytes, extension);
-    TOptional options;
     InitOptional(options);
+}
+
+}  // namespace
+
+void ReadScanFile(std::string_view bytes, const std::string& extension, const ScanRead& read) {
+    TMeasurementParameter scan;
+    TOptional options;
+    PrepareRecords(bytes, extension, scan, options);
     std::int32_t status = -1;
     read(scan, options, status);
     QV_FUZZ_CHECK(IsReaderStatus(status));
@@ -116,12 +126,9 @@ void ReadScanFile(std::string_view bytes, const std::string& extension, const Sc
 }
 
 void ReadPeakFile(std::string_view bytes, const std::string& extension, const PeakRead& read) {
-    Prepare();
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    scan.SCANNAME = WriteInput(bytes, extension);
     TOptional options;
-    InitOptional(options);
+    PrepareRecords(bytes, extension, scan, options);
     auto peaks = std::make_unique<TPeakTable>();
     InitPeakTable(*peaks);
     std::int32_t status = -1;
