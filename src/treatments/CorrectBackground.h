@@ -131,6 +131,8 @@ public:
     enum Field { MinSignificance, MinTipWidth, MaxTipWidth, PeakBaseWidth };
 
     explicit TfrmCorrectBackground(bool EditOnly = false);
+    // The view goes while the whole dialog logic still exists (it reports edits).
+    ~TfrmCorrectBackground() override { View.reset(); }
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
     // The edit of the minimum intensity after a mode change (0 nothing, 1 from the scan, 2 user).

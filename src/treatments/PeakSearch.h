@@ -123,6 +123,8 @@ public:
     enum Field { MinSignificance, MinTipWidth, MaxTipWidth, PeakBaseWidth };
 
     explicit TfrmPeakSearch(bool EditOnly = false);
+    // The view goes while the whole dialog logic still exists (it reports edits).
+    ~TfrmPeakSearch() override { View.reset(); }
     // Accept reads "A&ccept" when the document has no peaks; the width labels carry the unit.
     void FormShow() override;
     void FillFormControls() override;
