@@ -154,6 +154,32 @@ TEST_F(PeakSearchTest, MonochromaticProfileHasNoKAlpha2Lines) {
     EXPECT_EQ(dual->FPeakTable.ALPHA2[1], 0);  // a single peak has no partner to be assigned against
 }
 
+TEST_F(PeakSearchTest, UnresolvedDoubletsBeforeTheFirstKAlpha2LineAreCorrected) {
+    // (position, tip width, area): an unresolved doublet, a resolved doublet, another unresolved
+    // one and a weak line.
+    const float lines[][3] = {{25.0f, 0.2f, 1000}, {30.0f, 0.05f, 1000}, {30.077f, 0.05f, 500},
+                              {100.0f, 0.05f, 1000}, {120.0f, 0.05f, 100}};
+    for (const auto& l : lines) fake_.component->peaks.push_back({0, l[2] / (1.6f * l[1]), 5.0f, l[0], l[1]});
+    TMeasurementParameter scan = Scan(6001, 20, 0.02f);
+    options_.MONOCHROM = false;
+    TPeakSearch t;
+    FillTreatment(t, {scan, options_, *table_});
+    t.FWrapper = fake_.wrapper.get();
+    t.ExecuteBatch("Default");
+    ASSERT_TRUE(t.FExecuted) << t.FStatus;
+    const TPeakTable& p = t.FPeakTable;
+    ASSERT_EQ(p.NOOFPEAKS, 5);
+    EXPECT_EQ(p.ALPHA2[1], 3);
+    EXPECT_NEAR(p.AREA[1], 1000.0f / 1.5f * 0.91f, 0.01f);
+    EXPECT_NEAR(p.FWHM[1], 0.2f * 1.25f * 0.82f, 1e-6f);
+    EXPECT_EQ(p.ALPHA2[2], 1);
+    EXPECT_EQ(p.ALPHA2[3], 2);
+    // After a resolved Kα2 line an unresolved peak counts as pure Kα1, uncorrected.
+    EXPECT_EQ(p.ALPHA2[4], 1);
+    EXPECT_NEAR(p.AREA[4], 1000.0f, 0.01f);
+    EXPECT_NEAR(p.FWHM[4], 0.05f * 1.25f, 1e-6f);
+}
+
 TEST_F(PeakSearchTest, SuppliedBackgroundIsTheTrialBackgroundAndLeavesNoBasePoints) {
     fake_.component->peaks = {{0, 500.0f, 5.0f, 125.0f, 0.05}};
     auto first = Filled(true);
@@ -274,6 +300,24 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "No such set").empty());
     // The same peaks in both scans pair up: no shift and no error box.
     EXPECT_FLOAT_EQ(MeanPeakShift(service, counts, counts, 0.01f, 10, 15, 0.01f, 10, 15, 10, 15, 0.2f), 0.0f);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+}
+
+TEST_F(PeakSearchTest, MeanPeakShiftWithOurEngine) {
+    // Two Gaussian lines on a flat background; the second scan shows them 0.06 degrees higher.
+    const auto scan = [](double shift) {
+        TDynamicIntegerarray counts;
+        for (int i = 0; i < 2001; ++i) {
+            const double x = 20 + i * 0.01;
+            double y = 100;
+            for (double centre : {30.0, 40.0}) y += 2000 * std::exp(-2.7726 * std::pow((x - centre - shift) / 0.1, 2));
+            counts.push_back(static_cast<std::int32_t>(std::nearbyint(y)));
+        }
+        return counts;
+    };
+    TreatmentPeakSearchService service;
+    const float shift = MeanPeakShift(service, scan(0), scan(0.06), 0.01f, 20, 40, 0.01f, 20, 40, 25, 39.5f, 0.2f);
+    EXPECT_NEAR(shift, -0.06f, 0.005f);
     EXPECT_TRUE(notifier_.MessageTexts().empty());
 }
 
