@@ -144,13 +144,7 @@ void TCorrectBackground::CalculateBasePointsByPeakSearch() {
     w.MinTipWidth = sets.GetMinTipWidth();
     w.MaxTipWidth = sets.GetMaxTipWidth();
     w.MaxBaseWidth = sets.GetPeakBaseWidth();
-    w.StartAngle = FStartPositionOrg;
-    w.EndAngle = FEndPositionOrg;
-    w.StepSize = FStepOrg;
-    const auto [low, high] = std::minmax_element(FudtIntensitiesOrg.begin(), FudtIntensitiesOrg.end());
-    w.MinIntensity = low == FudtIntensitiesOrg.end() ? 0.0f : static_cast<float>(*low);
-    w.MaxIntensity = high == FudtIntensitiesOrg.end() ? 0.0f : static_cast<float>(*high);
-    w.SetIntensities(FudtIntensitiesOrg);
+    SetPeakSearchScan(w, FudtIntensitiesOrg, FStartPositionOrg, FEndPositionOrg, FStepOrg);
     w.Execute();
     FudtBasePointValues = w.GetBackgroundValues();
     FudtBasePointIndices = w.GetBackgroundIndices();
@@ -270,31 +264,21 @@ void TCorrectBackground::PrepareForm() {
 }
 
 void TCorrectBackground::ExecuteBatch(const std::string& SetName) {
-    QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
-    try {
-        if (!CanExecute()) return;
-        if (FobjColParameterSet->SelectParameterSet(SetName)) {
-            BackupData();
-            CalculateBasePoints();
-            FBackgroundSubtracted = FSubtractBackground;
-            if (FBackgroundSubtracted) {
-                if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-                TreatESD();
-                TreatIntensities();
-            } else {
-                BuildBackground();
-            }
-            TreatPeaks();
-            UpdateInfo();
-            FExecuted = true;
+    RunBatchStep(SetName, [this] {
+        BackupData();
+        CalculateBasePoints();
+        FBackgroundSubtracted = FSubtractBackground;
+        if (FBackgroundSubtracted) {
+            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+            TreatESD();
+            TreatIntensities();
         } else {
-            FExecuted = false;
-            FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
+            BuildBackground();
         }
-    } catch (...) {
-        FExecuted = false;
-        FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
-    }
+        TreatPeaks();
+        UpdateInfo();
+        FExecuted = true;
+    });
 }
 
 std::int32_t TCorrectBackground::GetBasePointEditMode() const {
@@ -338,7 +322,7 @@ void TCorrectBackground::MoveBasePoint(std::int32_t I, std::int32_t Count, std::
 // ---- Dialog logic ------------------------------------------------------------------------------
 
 TfrmCorrectBackground::TfrmCorrectBackground(bool EditOnly)
-    : TfrmTreatment(ResText(Res::BackgroundCaption), ResText(Res::BackgroundSubtract), EditOnly) {
+    : TfrmPeakSearchValues(ResText(Res::BackgroundCaption), ResText(Res::BackgroundSubtract), EditOnly, 0.6) {
     ActionName = "actCorrectBackground";
     SaveToListCaption = ResText(Res::BackgroundSaveNetScan);
     FEditMode = 1;
@@ -347,41 +331,8 @@ TfrmCorrectBackground::TfrmCorrectBackground(bool EditOnly)
     SaveBackgroundEnabled = !EditOnly;
     RecalculateEnabled = !EditOnly;
     ManualPageVisible = !EditOnly;
-    SignificanceEdit.Minimum = 0;
-    SignificanceEdit.Maximum = 100;
-    SignificanceEdit.Show(0.6);
-    MinTipWidthEdit.Minimum = 0;
-    MinTipWidthEdit.Maximum = 0.97;
-    MinTipWidthEdit.Show(0);
-    MaxTipWidthEdit.Minimum = 0.01;
-    MaxTipWidthEdit.Maximum = 9.99;
-    MaxTipWidthEdit.Show(1);
-    PeakBaseWidthEdit.Minimum = 0.02;
-    PeakBaseWidthEdit.Maximum = 20;
-    PeakBaseWidthEdit.Show(2);
     MinIntensityModes = {ResText(Res::BackgroundAddNothing), ResText(Res::BackgroundItemMinimum),
                          ResText(Res::BackgroundItemUser)};
-}
-
-SlitEdit& TfrmCorrectBackground::EditOf(Field Which) {
-    switch (Which) {
-        case MinSignificance: return SignificanceEdit;
-        case MinTipWidth: return MinTipWidthEdit;
-        case MaxTipWidth: return MaxTipWidthEdit;
-        case PeakBaseWidth: break;
-    }
-    return PeakBaseWidthEdit;
-}
-
-std::string TfrmCorrectBackground::WidthLabel(Field Which) const {
-    std::string caption;
-    switch (Which) {
-        case MinTipWidth: caption = ResText(Res::PeakSearchLabelMinTipWidth); break;
-        case MaxTipWidth: caption = ResText(Res::PeakSearchLabelMaxTipWidth); break;
-        case PeakBaseWidth: caption = ResText(Res::PeakSearchLabelPeakBaseWidth); break;
-        case MinSignificance: return ResText(Res::PeakSearchLabelMinSignificance);
-    }
-    return FScanAxis == 12 ? caption + ":" : caption + " " + ScanAxisUnit(FScanAxis) + ":";
 }
 
 void TfrmCorrectBackground::FillFormControls() {
@@ -390,10 +341,7 @@ void TfrmCorrectBackground::FillFormControls() {
     FUserIntensity = sets.GetUserIntensity();
     SetMinIntensityControls();
     BendingFactor = sets.GetBendingFactor();
-    SignificanceEdit.Show(sets.GetMinSignificance());
-    MinTipWidthEdit.Show(sets.GetMinTipWidth());
-    MaxTipWidthEdit.Show(sets.GetMaxTipWidth());
-    PeakBaseWidthEdit.Show(sets.GetPeakBaseWidth());
+    ShowValues(sets.GetMinSignificance(), sets.GetMinTipWidth(), sets.GetMaxTipWidth(), sets.GetPeakBaseWidth());
     Page = sets.GetMethod();
     Recalculate();
     TrackBarPosition = 50 - BendingFactor;
@@ -408,11 +356,10 @@ void TfrmCorrectBackground::SaveFormControls(const std::string& Name) {
     set->UserIntensity = FUserIntensity;
     set->Method = static_cast<std::uint8_t>(Page);
     set->BendingFactor = BendingFactor;
-    auto value = [](const SlitEdit& e, float fallback) { return e.Value ? static_cast<float>(*e.Value) : fallback; };
-    set->MinSignificance = value(SignificanceEdit, set->MinSignificance);
-    set->MinTipWidth = value(MinTipWidthEdit, set->MinTipWidth);
-    set->MaxTipWidth = value(MaxTipWidthEdit, set->MaxTipWidth);
-    set->PeakBaseWidth = value(PeakBaseWidthEdit, set->PeakBaseWidth);
+    set->MinSignificance = ValueOf(MinSignificance, set->MinSignificance);
+    set->MinTipWidth = ValueOf(MinTipWidth, set->MinTipWidth);
+    set->MaxTipWidth = ValueOf(MaxTipWidth, set->MaxTipWidth);
+    set->PeakBaseWidth = ValueOf(PeakBaseWidth, set->PeakBaseWidth);
     set->UseSmoothedInput = UseSmoothedInput;
     FobjParameterSets->StoreParameterSet(std::move(set));
 }
@@ -448,19 +395,6 @@ void TfrmCorrectBackground::iedMinIntensityExit() {
     std::int32_t value = 0;
     FUserIntensity = TryStrToInt(Trim(MinIntensityText), value) ? value : 0;
     MinIntensityText = std::to_string(FUserIntensity);
-    SaveAsUntitled();
-}
-
-void TfrmCorrectBackground::EditTyped(Field Which, const std::string& Text) {
-    SlitEdit& edit = EditOf(Which);
-    edit.Text = Text;
-    double value = 0;
-    edit.Value = TryStrToFloatPoint(Trim(Text), value) ? std::clamp(value, edit.Minimum, edit.Maximum) : edit.Minimum;
-}
-
-void TfrmCorrectBackground::EditLeft(Field Which) {
-    SlitEdit& edit = EditOf(Which);
-    edit.Show(edit.Value);
     SaveAsUntitled();
 }
 

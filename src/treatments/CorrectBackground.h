@@ -16,7 +16,7 @@
 #include "core/ResourceTexts.h"
 #include "params/ColParameterSet.h"
 #include "params/ParameterSet.h"
-#include "treatments/SlitConversionForms.h"
+#include "treatments/PeakSearch.h"
 #include "treatments/Treatment.h"
 
 namespace qv {
@@ -126,13 +126,9 @@ private:
 
 // The dialog logic: the three method pages, the base-point edit mode, the minimum-intensity
 // controls, the two Save-to-List buttons.
-class TfrmCorrectBackground final : public TfrmTreatment {
+class TfrmCorrectBackground final : public TfrmPeakSearchValues {
 public:
-    enum Field { MinSignificance, MinTipWidth, MaxTipWidth, PeakBaseWidth };
-
     explicit TfrmCorrectBackground(bool EditOnly = false);
-    // The view goes while the whole dialog logic still exists (it reports edits).
-    ~TfrmCorrectBackground() override { View.reset(); }
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
     // The edit of the minimum intensity after a mode change (0 nothing, 1 from the scan, 2 user).
@@ -140,8 +136,6 @@ public:
     void cmbMinIntensityModeClick(int Index);
     void iedMinIntensityTyped(const std::string& Text);
     void iedMinIntensityExit();
-    void EditTyped(Field Which, const std::string& Text);
-    void EditLeft(Field Which);
     void TrackBarFocus(bool Focused) { trackFocused_ = Focused; }
     void SmoothedFocus(bool Focused) { smoothedFocused_ = Focused; }
     void trbBendingfactorChange(int Position);
@@ -154,8 +148,6 @@ public:
     // Both Save-to-List buttons: the pressed one is disabled.
     void cmdSaveToListClick() override;
     void cmdSaveBackgroundToListClick();
-    std::string WidthLabel(Field Which) const;
-    SlitEdit& EditOf(Field Which);
 
     int Page = 0;                 // 0 automatic, 1 manual, 2 by peak search
     bool ManualPageVisible = true;
@@ -163,10 +155,6 @@ public:
     int BendingFactor = 4;        // the panel
     bool UseSmoothedInput = true;
     int EditModeIndex = 1;        // the radio group
-    SlitEdit SignificanceEdit;
-    SlitEdit MinTipWidthEdit;
-    SlitEdit MaxTipWidthEdit;
-    SlitEdit PeakBaseWidthEdit;
     bool RecalculateEnabled = true;
     std::vector<std::string> MinIntensityModes;
     int MinIntensityModeIndex = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/Conversion.h"
 #include "core/EnumTables.h"
@@ -97,13 +98,7 @@ bool TPeakSearch::RunTrial() {
     w.MaxTipWidth = sets.GetMaxTipWidth();
     w.MaxBaseWidth = sets.GetPeakBaseWidth();
     w.SetPeakLocationType(PeakSearchMethodToInt(sets.GetMethod()));
-    w.StartAngle = FStartPositionOrg;
-    w.EndAngle = FEndPositionOrg;
-    w.StepSize = FStepOrg;
-    const auto [low, high] = std::minmax_element(FudtIntensitiesOrg.begin(), FudtIntensitiesOrg.end());
-    w.MinIntensity = low == FudtIntensitiesOrg.end() ? 0.0f : static_cast<float>(*low);
-    w.MaxIntensity = high == FudtIntensitiesOrg.end() ? 0.0f : static_cast<float>(*high);
-    w.SetIntensities(FudtIntensitiesOrg);
+    SetPeakSearchScan(w, FudtIntensitiesOrg, FStartPositionOrg, FEndPositionOrg, FStepOrg);
     w.SetBackgroundIntensities(FudtBackIntensitiesOrg);
     w.UseBackground = !FudtBackIntensitiesOrg.empty();
     w.NoKAlpha2 = FNoKAlpha2;
@@ -251,29 +246,19 @@ void TPeakSearch::Accept() {
 }
 
 void TPeakSearch::ExecuteBatch(const std::string& SetName) {
-    QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
-    try {
-        if (!CanExecute()) return;
-        if (FobjColParameterSet->SelectParameterSet(SetName)) {
-            BackupData();
-            if (RunTrial()) {
-                TransferPeaks();
-                if (FGenerateProfile) GenerateProfile();
-                FudtBackIntensities = GetTrialBackground();
-                UpdateInfo();
-                FExecuted = true;
-            } else {
-                FExecuted = false;
-                FStatus = StatusItem(ResText(Res::PeakSearchSetNotCorrect));
-            }
+    RunBatchStep(SetName, [this] {
+        BackupData();
+        if (RunTrial()) {
+            TransferPeaks();
+            if (FGenerateProfile) GenerateProfile();
+            FudtBackIntensities = GetTrialBackground();
+            UpdateInfo();
+            FExecuted = true;
         } else {
             FExecuted = false;
-            FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
+            FStatus = StatusItem(ResText(Res::PeakSearchSetNotCorrect));
         }
-    } catch (...) {
-        FExecuted = false;
-        FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
-    }
+    });
 }
 
 void TPeakSearch::WriteBackClassResults(TreatmentTargets& Targets) {
@@ -283,26 +268,30 @@ void TPeakSearch::WriteBackClassResults(TreatmentTargets& Targets) {
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 
-TfrmPeakSearch::TfrmPeakSearch(bool EditOnly)
-    : TfrmTreatment(ResText(Res::PeakSearchCaption), ResText(Res::PeakSearchAction), EditOnly) {
-    ActionName = "actSearchPeaks";
-    SaveToListVisible = false;
-    SignificanceEdit.Minimum = 0;
-    SignificanceEdit.Maximum = 100;
-    SignificanceEdit.Show(0.7);
-    MinTipWidthEdit.Minimum = 0;
-    MinTipWidthEdit.Maximum = 0.97;
-    MinTipWidthEdit.Show(0);
-    MaxTipWidthEdit.Minimum = 0.01;
-    MaxTipWidthEdit.Maximum = 9.99;
-    MaxTipWidthEdit.Show(1);
-    PeakBaseWidthEdit.Minimum = 0.02;
-    PeakBaseWidthEdit.Maximum = 20;
-    PeakBaseWidthEdit.Show(2);
-    Methods = {PeakSearchMethodText(pkTopOfSmoothedPeak), PeakSearchMethodText(pkMinimumSecondDerivative)};
+void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarray& Counts, float Start, float End,
+                       float Step) {
+    Wrapper.StartAngle = Start;
+    Wrapper.EndAngle = End;
+    Wrapper.StepSize = Step;
+    const auto [low, high] = std::minmax_element(Counts.begin(), Counts.end());
+    Wrapper.MinIntensity = low == Counts.end() ? 0.0f : static_cast<float>(*low);
+    Wrapper.MaxIntensity = high == Counts.end() ? 0.0f : static_cast<float>(*high);
+    Wrapper.SetIntensities(Counts);
 }
 
-SlitEdit& TfrmPeakSearch::EditOf(Field Which) {
+TfrmPeakSearchValues::TfrmPeakSearchValues(std::string DesignedCaption, std::string ActionCaption, bool EditOnly,
+                                           double SignificanceStart)
+    : TfrmTreatment(std::move(DesignedCaption), std::move(ActionCaption), EditOnly) {
+    const double ranges[4][3] = {{0, 100, SignificanceStart}, {0, 0.97, 0}, {0.01, 9.99, 1}, {0.02, 20, 2}};
+    for (int i = 0; i < 4; ++i) {
+        SlitEdit& edit = EditOf(static_cast<Field>(i));
+        edit.Minimum = ranges[i][0];
+        edit.Maximum = ranges[i][1];
+        edit.Show(ranges[i][2]);
+    }
+}
+
+const SlitEdit& TfrmPeakSearchValues::EditOf(Field Which) const {
     switch (Which) {
         case MinSignificance: return SignificanceEdit;
         case MinTipWidth: return MinTipWidthEdit;
@@ -312,28 +301,58 @@ SlitEdit& TfrmPeakSearch::EditOf(Field Which) {
     return PeakBaseWidthEdit;
 }
 
+SlitEdit& TfrmPeakSearchValues::EditOf(Field Which) {
+    return const_cast<SlitEdit&>(static_cast<const TfrmPeakSearchValues&>(*this).EditOf(Which));
+}
+
+void TfrmPeakSearchValues::EditTyped(Field Which, const std::string& Text) {
+    SlitEdit& edit = EditOf(Which);
+    edit.Text = Text;
+    double value = 0;
+    edit.Value = TryStrToFloatPoint(Trim(Text), value) ? std::clamp(value, edit.Minimum, edit.Maximum) : edit.Minimum;
+}
+
+void TfrmPeakSearchValues::EditLeft(Field Which) {
+    SlitEdit& edit = EditOf(Which);
+    edit.Show(edit.Value);
+    SaveAsUntitled();
+}
+
+std::string TfrmPeakSearchValues::WidthLabel(Field Which) const {
+    const Res captions[4] = {Res::PeakSearchLabelMinSignificance, Res::PeakSearchLabelMinTipWidth,
+                             Res::PeakSearchLabelMaxTipWidth, Res::PeakSearchLabelPeakBaseWidth};
+    const std::string caption = ResText(captions[Which]);
+    if (Which == MinSignificance) return caption;
+    return FScanAxis == 12 ? caption + ":" : caption + " " + ScanAxisUnit(FScanAxis) + ":";
+}
+
+void TfrmPeakSearchValues::ShowValues(float Significance, float MinTip, float MaxTip, float BaseWidth) {
+    SignificanceEdit.Show(Significance);
+    MinTipWidthEdit.Show(MinTip);
+    MaxTipWidthEdit.Show(MaxTip);
+    PeakBaseWidthEdit.Show(BaseWidth);
+}
+
+float TfrmPeakSearchValues::ValueOf(Field Which, float Fallback) const {
+    const SlitEdit& edit = EditOf(Which);
+    return edit.Value ? static_cast<float>(*edit.Value) : Fallback;
+}
+
+TfrmPeakSearch::TfrmPeakSearch(bool EditOnly)
+    : TfrmPeakSearchValues(ResText(Res::PeakSearchCaption), ResText(Res::PeakSearchAction), EditOnly, 0.7) {
+    ActionName = "actSearchPeaks";
+    SaveToListVisible = false;
+    Methods = {PeakSearchMethodText(pkTopOfSmoothedPeak), PeakSearchMethodText(pkMinimumSecondDerivative)};
+}
+
 void TfrmPeakSearch::FormShow() {
     AcceptCaption = FHasPeaks ? ResText(Res::TreatmentReplace) : ResText(Res::PeakSearchAcceptNoPeaks);
     TfrmTreatment::FormShow();
 }
 
-std::string TfrmPeakSearch::WidthLabel(Field Which) const {
-    std::string caption;
-    switch (Which) {
-        case MinTipWidth: caption = ResText(Res::PeakSearchLabelMinTipWidth); break;
-        case MaxTipWidth: caption = ResText(Res::PeakSearchLabelMaxTipWidth); break;
-        case PeakBaseWidth: caption = ResText(Res::PeakSearchLabelPeakBaseWidth); break;
-        case MinSignificance: return ResText(Res::PeakSearchLabelMinSignificance);
-    }
-    return FScanAxis == 12 ? caption + ":" : caption + " " + ScanAxisUnit(FScanAxis) + ":";
-}
-
 void TfrmPeakSearch::FillFormControls() {
     const auto& sets = dynamic_cast<const TColPSPeakSearch&>(*FobjParameterSets);
-    SignificanceEdit.Show(sets.GetMinSignificance());
-    MinTipWidthEdit.Show(sets.GetMinTipWidth());
-    MaxTipWidthEdit.Show(sets.GetMaxTipWidth());
-    PeakBaseWidthEdit.Show(sets.GetPeakBaseWidth());
+    ShowValues(sets.GetMinSignificance(), sets.GetMinTipWidth(), sets.GetMaxTipWidth(), sets.GetPeakBaseWidth());
     MethodIndex = PeakSearchMethodToInt(sets.GetMethod());
     RefreshView();
 }
@@ -341,30 +360,12 @@ void TfrmPeakSearch::FillFormControls() {
 void TfrmPeakSearch::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSPeakSearch>();
     set->Name = Name;
-    auto value = [](const SlitEdit& e, float fallback) {
-        return e.Value ? static_cast<float>(*e.Value) : fallback;
-    };
-    set->MinSignificance = value(SignificanceEdit, set->MinSignificance);
-    set->MinTipWidth = value(MinTipWidthEdit, set->MinTipWidth);
-    set->MaxTipWidth = value(MaxTipWidthEdit, set->MaxTipWidth);
-    set->PeakBaseWidth = value(PeakBaseWidthEdit, set->PeakBaseWidth);
+    set->MinSignificance = ValueOf(MinSignificance, set->MinSignificance);
+    set->MinTipWidth = ValueOf(MinTipWidth, set->MinTipWidth);
+    set->MaxTipWidth = ValueOf(MaxTipWidth, set->MaxTipWidth);
+    set->PeakBaseWidth = ValueOf(PeakBaseWidth, set->PeakBaseWidth);
     set->Method = IntToPeakSearchMethod(MethodIndex);
     FobjParameterSets->StoreParameterSet(std::move(set));
-}
-
-void TfrmPeakSearch::EditTyped(Field Which, const std::string& Text) {
-    SlitEdit& edit = EditOf(Which);
-    edit.Text = Text;
-    double value = 0;
-    // A text that is no number reads as the edit's minimum; a number outside the range is
-    // clamped to the nearer limit.
-    edit.Value = TryStrToFloatPoint(Trim(Text), value) ? std::clamp(value, edit.Minimum, edit.Maximum) : edit.Minimum;
-}
-
-void TfrmPeakSearch::EditLeft(Field Which) {
-    SlitEdit& edit = EditOf(Which);
-    edit.Show(edit.Value);
-    SaveAsUntitled();
 }
 
 void TfrmPeakSearch::cmbPSMethodClick(int Index) {

@@ -117,36 +117,58 @@ private:
     TPeakSearchDLLWrapper& Wrapper() const;
 };
 
-// The dialog logic: four value edits, the method list and the trial list.
-class TfrmPeakSearch final : public TfrmTreatment {
+// Hands a scan to the peak-search wrapper: start, end and step, the extremes and the counts.
+void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarray& Counts, float Start, float End,
+                       float Step);
+
+// What the peak-search and background dialogs share: the four value edits of a search (minimum
+// significance 0..100, minimum tip width 0..0.97, maximum tip width 0.01..9.99, peak base width
+// 0.02..20), typing and leaving them, and their labels with the unit of the scan axis.
+class TfrmPeakSearchValues : public TfrmTreatment {
 public:
     enum Field { MinSignificance, MinTipWidth, MaxTipWidth, PeakBaseWidth };
 
-    explicit TfrmPeakSearch(bool EditOnly = false);
+    TfrmPeakSearchValues(std::string DesignedCaption, std::string ActionCaption, bool EditOnly,
+                         double SignificanceStart);
     // The view goes while the whole dialog logic still exists (it reports edits).
-    ~TfrmPeakSearch() override { View.reset(); }
-    // Accept reads "A&ccept" when the document has no peaks; the width labels carry the unit.
+    ~TfrmPeakSearchValues() override { View.reset(); }
+
+    // Typing: a number is clamped to the edit's range; a text that is no number reads as the
+    // edit's minimum.
+    void EditTyped(Field Which, const std::string& Text);
+    // Leaving an edit shows its value again and stores the controls as "Untitled".
+    void EditLeft(Field Which);
+    // "Mi&nimum significance:"; the widths "Minim&um tip width" etc. followed by ":" (axis 12)
+    // or " <unit>:".
+    std::string WidthLabel(Field Which) const;
+    SlitEdit& EditOf(Field Which);
+    const SlitEdit& EditOf(Field Which) const;
+    void ShowValues(float Significance, float MinTip, float MaxTip, float BaseWidth);
+    // The edit's value, Fallback when it holds none.
+    float ValueOf(Field Which, float Fallback) const;
+
+    SlitEdit SignificanceEdit;
+    SlitEdit MinTipWidthEdit;
+    SlitEdit MaxTipWidthEdit;
+    SlitEdit PeakBaseWidthEdit;
+};
+
+// The dialog logic of the peak search: the value edits, the method list and the trial list.
+class TfrmPeakSearch final : public TfrmPeakSearchValues {
+public:
+    explicit TfrmPeakSearch(bool EditOnly = false);
+    // Accept reads "A&ccept" when the document has no peaks.
     void FormShow() override;
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
-    // Typing into an edit: the value follows when the text is a number in the edit's range.
-    void EditTyped(Field Which, const std::string& Text);
-    // Leaving an edit or clicking the method list stores the controls as "Untitled".
-    void EditLeft(Field Which);
+    // Clicking the method list stores the controls as "Untitled".
     void cmbPSMethodClick(int Index);
     // A new trial "Search <n>", selected; the trial list is enabled.
     void AddTrial();
     void cmbTrialsClick(int Index);
     // Refills the set list, the caption and the controls.
     void RefreshParameterSets();
-    // "Minim&um tip width" etc. followed by ":" (axis 12) or " <unit>:".
-    std::string WidthLabel(Field Which) const;
-    SlitEdit& EditOf(Field Which);
 
-    SlitEdit SignificanceEdit;
-    SlitEdit MinTipWidthEdit;
-    SlitEdit MaxTipWidthEdit;
-    SlitEdit PeakBaseWidthEdit;
     std::vector<std::string> Methods;
     int MethodIndex = 1;
     std::vector<std::string> Trials;

@@ -105,19 +105,12 @@ void TTreatment::ShowForm() {
     FobjTreatmentForm->FormShow();
 }
 
-void TTreatment::ExecuteBatch(const std::string& SetName) {
+void TTreatment::RunBatchStep(const std::string& SetName, const std::function<void()>& Step) {
     QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
     try {
         if (!CanExecute()) return;
         if (FobjColParameterSet->SelectParameterSet(SetName)) {
-            BackupData();
-            if (!FudtBackIntensities.empty()) TreatBackground();
-            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-            TreatESD();
-            TreatIntensities();
-            TreatPeaks();
-            UpdateInfo();
-            FExecuted = true;
+            Step();
         } else {
             FExecuted = false;
             FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
@@ -126,6 +119,19 @@ void TTreatment::ExecuteBatch(const std::string& SetName) {
         FExecuted = false;
         FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
     }
+}
+
+void TTreatment::ExecuteBatch(const std::string& SetName) {
+    RunBatchStep(SetName, [this] {
+        BackupData();
+        if (!FudtBackIntensities.empty()) TreatBackground();
+        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+        TreatESD();
+        TreatIntensities();
+        TreatPeaks();
+        UpdateInfo();
+        FExecuted = true;
+    });
 }
 
 void TTreatment::TakeClassInputs(const TreatmentInputs&) {}

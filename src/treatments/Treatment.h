@@ -197,6 +197,11 @@ public:
 protected:
     // The status item "<text>;".
     static std::string StatusItem(const std::string& text);
+    // The frame of a batch step: the collection must be set; nothing more when CanExecute
+    // refuses; Step runs when the collection holds SetName (it sets FExecuted and FStatus),
+    // otherwise the status says that the set was not found; any exception leaves FExecuted
+    // false and the status "not executed;".
+    void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
 };
 
 // The class reference of treatment class T (T::kClassName, default-constructible).
