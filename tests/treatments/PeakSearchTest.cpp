@@ -255,6 +255,11 @@ TEST_F(PeakSearchTest, TrialsOfAnInteractiveRun) {
     EXPECT_EQ(t->FPeakTable.NOOFPEAKS, 1);
     EXPECT_FLOAT_EQ(t->FPeakTable.TWOTHETA[1], 125.0f);
     EXPECT_EQ(previews, 4);
+    // A new search after going back is the third trial, selected.
+    form.cmdActionClick();
+    EXPECT_EQ(form.Trials.size(), 3u);
+    EXPECT_EQ(form.FTrialIndex, 2);
+    EXPECT_EQ(t->FCurrentTrial, 2);
 
     form.cmdAcceptClick();
     EXPECT_TRUE(t->FExecuted);
