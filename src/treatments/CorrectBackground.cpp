@@ -179,12 +179,7 @@ void TCorrectBackground::TreatCalculatedProfile() {
 
 void TCorrectBackground::TreatESD() {
     try {
-        TDynamicSinglearray variance;
-        if (FudtESDOrg.empty()) {
-            for (std::int32_t c : FudtIntensitiesOrg) variance.push_back(static_cast<float>(c));
-        } else {
-            for (float e : FudtESDOrg) variance.push_back(e * e);
-        }
+        const TDynamicSinglearray variance = UntreatedVariance();
         BuildBackground();
         if (variance.size() != FudtBackIntensities.size()) throw std::length_error("ESD and counts differ in length");
         FudtESD.assign(variance.size(), 0.0f);

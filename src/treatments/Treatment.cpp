@@ -148,6 +148,18 @@ void TTreatment::BackupData() {
     FStepOrg = FStep;
 }
 
+TDynamicSinglearray TTreatment::UntreatedVariance() const {
+    TDynamicSinglearray variance;
+    if (FudtESDOrg.empty()) {
+        variance.reserve(FudtIntensitiesOrg.size());
+        for (std::int32_t c : FudtIntensitiesOrg) variance.push_back(static_cast<float>(c));
+    } else {
+        variance.reserve(FudtESDOrg.size());
+        for (float e : FudtESDOrg) variance.push_back(e * e);
+    }
+    return variance;
+}
+
 // ---- Registry ----------------------------------------------------------------------------------
 
 void TTreatment::RegisterTreatmentClass(std::string_view Name, const TTreatmentClass& Class) {

@@ -133,6 +133,9 @@ public:
 
     // Copies of the current arrays and range as the untreated state.
     void BackupData();
+    // The variance of each untreated count: the squares of the stored deviations, or the counts
+    // themselves when the scan has none.
+    TDynamicSinglearray UntreatedVariance() const;
 
     // --- The registry of treatment classes --------------------------------------------------
     // Adds the pair unless Name (compared without regard to case) is registered already.
