@@ -144,6 +144,28 @@ TEST(PeakSearchEngine, SyntheticScanGivesExactlyItsPeaks) {
     EXPECT_NEAR(lowered[1].Position, 50, 0.01);
 }
 
+// A supplied background along the lower edge of the noise (what lower-envelope methods give) is
+// measured from the middle of the noise: the noise does not turn into peaks, the real ones stay.
+TEST(PeakSearchEngine, SuppliedLowerEnvelopeIsLiftedToTheNoise) {
+    Scan scan = Synthetic(20, 0.01, 3001, 400, {{30, 0.1, 3000}, {40, 0.1, 1500}});
+    std::uint32_t state = 12345;
+    for (std::int32_t& c : scan.counts) {
+        // Deterministic counting noise of about one standard deviation (20 counts at 400).
+        double sum = 0;
+        for (int k = 0; k < 12; ++k) {
+            state = state * 1664525u + 1013904223u;
+            sum += static_cast<double>(state >> 8) / 16777216.0;
+        }
+        c += static_cast<std::int32_t>(std::nearbyint((sum - 6) * std::sqrt(static_cast<double>(c))));
+    }
+    Settings envelope;
+    envelope.background.assign(scan.counts.size(), 400 - 40);  // two standard deviations low
+    const TDynamicPeaksInfoarray peaks = Search(scan, envelope);
+    ASSERT_EQ(peaks.size(), 2u);
+    EXPECT_NEAR(peaks[0].Position, 30, 0.01);
+    EXPECT_NEAR(peaks[1].Position, 40, 0.01);
+}
+
 TEST(PeakSearchEngine, WidthsKAlpha2AndBackground) {
     // An unresolved Kα1/Kα2 pair (Kα2 half as high, 0.06° higher) on a sloping background, a
     // hump 3° wide and a peak 1.2° wide.
