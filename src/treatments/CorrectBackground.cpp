@@ -338,6 +338,7 @@ void TfrmCorrectBackground::FillFormControls() {
     BendingFactor = sets.GetBendingFactor();
     ShowValues(sets.GetMinSignificance(), sets.GetMinTipWidth(), sets.GetMaxTipWidth(), sets.GetPeakBaseWidth());
     Page = sets.GetMethod();
+    if (Page != 1) computedPage_ = Page;
     Recalculate();
     TrackBarPosition = 50 - BendingFactor;
     UseSmoothedInput = sets.GetUseSmoothedInput();
@@ -349,7 +350,9 @@ void TfrmCorrectBackground::SaveFormControls(const std::string& Name) {
     set->Name = Name;
     set->MinIntensityMode = static_cast<std::uint8_t>(MinIntensityModeIndex);
     set->UserIntensity = FUserIntensity;
-    set->Method = static_cast<std::uint8_t>(Page);
+    // Manual base points are no method a set can hold (its info and its recalculation refuse
+    // method 1): a set stored from the manual page keeps the method shown before it.
+    set->Method = static_cast<std::uint8_t>(Page == 1 ? computedPage_ : Page);
     set->BendingFactor = BendingFactor;
     set->MinSignificance = ValueOf(MinSignificance, set->MinSignificance);
     set->MinTipWidth = ValueOf(MinTipWidth, set->MinTipWidth);
@@ -419,6 +422,7 @@ void TfrmCorrectBackground::PageControl1Change(int NewPage) {
     if (NewPage < 0 || NewPage > 2 || (NewPage == 1 && !ManualPageVisible)) return;
     Page = NewPage;
     if (Page != 1) {
+        computedPage_ = Page;
         SetListEnabled = true;
         FEditMode = 1;
         SaveAsUntitled();

@@ -172,6 +172,7 @@ public:
 private:
     bool trackFocused_ = false;
     bool smoothedFocused_ = false;
+    int computedPage_ = 0;  // the last automatic or peak-search page shown
 };
 
 }  // namespace qv

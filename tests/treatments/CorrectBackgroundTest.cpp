@@ -266,6 +266,30 @@ TEST_F(CorrectBackgroundTest, ManualPageEditsBasePointsAndAcceptKeepsTheCounts) 
     EXPECT_EQ(t->FStatus, "Correction method = Manual;");
 }
 
+TEST_F(CorrectBackgroundTest, SetStoredFromTheManualPageKeepsAComputedMethod) {
+    auto t = Filled(Rising());
+    t->ShowForm();
+    auto& form = dynamic_cast<TfrmCorrectBackground&>(*t->FobjTreatmentForm);
+    form.PageControl1Change(2);
+    form.PageControl1Change(1);
+    form.cmbMinIntensityModeClick(1);
+    auto& sets = static_cast<TColPSCorrectBackground&>(*t->FobjColParameterSet);
+    EXPECT_EQ(sets.GetCurrentName(), "Untitled");
+    EXPECT_EQ(sets.GetMethod(), 2);
+    EXPECT_EQ(sets.GetMinIntensityMode(), 1);
+    EXPECT_NE(sets.GetCurrentInfo().find("Peak Search"), std::string::npos);
+    // Leaving the read-only intensity (the scan's lowest count) does not make it the user's.
+    EXPECT_EQ(form.MinIntensityText, "37");
+    form.iedMinIntensityExit();
+    EXPECT_EQ(sets.GetUserIntensity(), 0);
+    form.cmdCloseClick();
+    // The next run opens on that set.
+    t.reset();
+    auto next = Filled(Rising());
+    next->ShowForm();
+    EXPECT_EQ(dynamic_cast<TfrmCorrectBackground&>(*next->FobjTreatmentForm).Page, 2);
+}
+
 TEST_F(CorrectBackgroundTest, PeakSearchMethodTakesTheComponentsBackground) {
     ScriptedWrapper fake;
     fake.component->backgroundStart = 10;
