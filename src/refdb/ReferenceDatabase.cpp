@@ -621,7 +621,7 @@ void TReferenceDatabase::RebuildIndexFiles() {
             if (n % step == 0 || n == count) GetNotifier().Progress(caption, n, count);
             WriteTextIndexKeys(n, [&](const char* file, const std::string& key) {
                 for (std::size_t i = 0; i < texts.size(); ++i)
-                    if (pdb::kTextIndexes[i] == file) {
+                    if (std::string_view(pdb::kTextIndexes[i]) == file) {
                         texts[i].out << n << ' ' << key << "\r\n";
                         ++texts[i].count;
                     }
