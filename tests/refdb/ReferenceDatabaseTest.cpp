@@ -114,6 +114,7 @@ TEST(ColCandidate, RawIndexIsChecked) {
 #include <vector>
 
 #include "core/Notifier.h"
+#include "core/Elements.h"
 #include "refdb/DatabaseFiles.h"
 
 namespace qv {
@@ -506,7 +507,22 @@ TEST(ExampleDatabase, OpensAndFindsCommonPhases) {
     db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
     EXPECT_EQ(db.GetNoOfPatterns(), 86);
     const TReferencePattern& corundum = db.FindFirstMineralName("Corundum");
+    EXPECT_EQ(corundum.GetReferenceCode(), "90-000-0001");
     EXPECT_EQ(corundum.GetChemicalFormula(), "Al2O3");
+    EXPECT_EQ(corundum.GetChemicalName(), "Aluminium oxide");
+    EXPECT_EQ(ElementSetToStr(corundum.GetElements()), "O,Al");
+    EXPECT_EQ(corundum.GetSpaceGroup(), "R -3 c");
+    EXPECT_EQ(corundum.GetSpaceGroupNumber(), 167);
+    EXPECT_EQ(corundum.GetCrystalSystem(), 6);
+    EXPECT_EQ(corundum.GetQualityMark(), 5);
+    EXPECT_FLOAT_EQ(corundum.GetRIR(), 0.0f);
+    EXPECT_NEAR(corundum.GetCellVolume(), 254.98, 0.05);
+    ASSERT_GT(corundum.GetNoOfLines(), 20);
+    EXPECT_FLOAT_EQ(corundum.GetDValue(0), 3.48081f);  // by decreasing d
+    EXPECT_FLOAT_EQ(corundum.GetRelativeIntensity(0), 63.0f);
+    EXPECT_EQ(corundum.GetH(0) * 100 + corundum.GetK(0) * 10 + corundum.GetL(0), 102);
+    EXPECT_FALSE(corundum.GetUserLiterature().empty());
+    for (std::int32_t n = 1; n <= 86; ++n) EXPECT_LE(db.ReadPattern(n).GetNoOfLines(), 204);
     EXPECT_EQ(db.FindFirstFormula("Al2O3").GetMineralName(), "Corundum");
     EXPECT_EQ(db.FindFirstNameSubstring("silicon").GetNoOfLines() > 0, true);
     std::int32_t streamed = db.FirstStrongestLines() ? 1 : 0;
