@@ -45,9 +45,11 @@ void PutElements(std::uint8_t* p, const TElementSet& set) {
 }
 
 TElementSet GetElements(const std::uint8_t* p) {
-    TElementSet set;
-    for (std::size_t n = 0; n < set.size(); ++n) set[n] = (p[n / 8] >> (n % 8)) & 1u;
-    return set;
+    // Bytes 0..7 and 8..13 as two little-endian words.
+    std::uint64_t low = 0, high = 0;
+    for (int i = 7; i >= 0; --i) low = (low << 8) | p[i];
+    for (int i = 13; i >= 8; --i) high = (high << 8) | p[i];
+    return (TElementSet(high) << 64) | TElementSet(low);
 }
 
 bool IsDigits(std::string_view text) {

@@ -34,11 +34,6 @@ bool IsNineDigits(std::string_view text) {
     return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Hyphenated(const std::string& code) {
-    if (!IsNineDigits(code)) return code;
-    return code.substr(0, 2) + "-" + code.substr(2, 3) + "-" + code.substr(5);
-}
-
 // The nine characters of a code given with or without its two hyphens.
 std::string NormalisedCode(std::string_view Code) {
     QV_ASSERT(Code.size() == 9 || Code.size() == 11, ResText(Res::DbReferenceCodeLength));
@@ -834,6 +829,7 @@ void ScanIndexFile(TReferenceDatabase& Database, const TCheckPatternFunc& CheckP
     f.Open(DatabaseFilePath(Database.GetDatabaseName(), pdb::kIndex), false);
     std::vector<std::uint8_t> block(kIndexBlock * kIndexRecordSize);
     std::int64_t offset = 0;
+    std::string code;
     for (std::int64_t b = 0;; ++b) {
         const std::size_t got = f.ReadSome(offset, block);
         offset += static_cast<std::int64_t>(got);
@@ -843,7 +839,15 @@ void ScanIndexFile(TReferenceDatabase& Database, const TCheckPatternFunc& CheckP
             if (number > count) return;
             const TIndexRecord r = DecodeIndexRecord(
                 std::span<const std::uint8_t, kIndexRecordSize>(block.data() + k * kIndexRecordSize, kIndexRecordSize));
-            const std::string code = Hyphenated(r.ReferenceCode);
+            if (IsNineDigits(r.ReferenceCode)) {
+                code.assign(r.ReferenceCode, 0, 2);
+                code += '-';
+                code.append(r.ReferenceCode, 2, 3);
+                code += '-';
+                code.append(r.ReferenceCode, 5, 4);
+            } else {
+                code = r.ReferenceCode;
+            }
             if (CheckPattern(r.Elements, r.Subfiles, r.Status, r.Quality, code))
                 ProcessPattern(static_cast<std::int32_t>(number), code);
         }

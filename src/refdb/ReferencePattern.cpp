@@ -248,8 +248,9 @@ void TReferencePattern::SetLine(int to, float d, std::int16_t intensity, std::in
 void TReferencePattern::AddLine(float D, std::int16_t Intensity, std::int16_t H, std::int16_t K, std::int16_t L) {
     const std::int32_t n = GetNoOfLines();
     for (std::int32_t i = 0; i < n; ++i) {
-        if (GetDValue(i) == D) {
-            if (Intensity > GetIntensity(i)) SetI16At(kI + 2 * static_cast<std::size_t>(i), Intensity);
+        const auto at = static_cast<std::size_t>(i);
+        if (F32At(kD + 4 * at) == D) {
+            if (Intensity > I16At(kI + 2 * at)) SetI16At(kI + 2 * at, Intensity);
             return;
         }
     }
