@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <exception>
+#include <memory>
 
 #include "app/LocaleFormats.h"
 #include "core/Notifier.h"
@@ -10,8 +11,18 @@
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
+#include "refdb/ReferenceDatabase.h"
 
 namespace qv {
+namespace {
+
+// The program's one reference database, on the folder of "Database path".
+std::unique_ptr<TReferenceDatabase>& ProgramDatabase() {
+    static std::unique_ptr<TReferenceDatabase> database;
+    return database;
+}
+
+}  // namespace
 
 void InitialiseProgram() {
     // Numbers, dates and times shown to the user follow the user's locale; stored ones never do.
@@ -20,9 +31,22 @@ void InitialiseProgram() {
     RegisterParameterSetClasses();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
+    // The reference database opens on first use.
+    ProgramDatabase() = std::make_unique<TReferenceDatabase>();
+    ProgramDatabase()->SetDatabaseName(GetUserSettings().DatabasePath);
+    SetMainReferenceDatabase(ProgramDatabase().get());
 }
 
 void FinaliseProgram() {
+    if (ProgramDatabase()) {
+        SetMainReferenceDatabase(nullptr);
+        try {
+            ProgramDatabase()->Close();
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+        }
+        ProgramDatabase().reset();
+    }
     // The list layouts in use become the ones selected at the next start.
     try {
         TGridSettingsContainer::ReleaseInstance();
