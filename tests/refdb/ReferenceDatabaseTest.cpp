@@ -307,6 +307,13 @@ TEST(ReferenceDatabaseSearch, ExactSubstringAndNext) {
     // An empty index: nothing to search in.
     EXPECT_EQ(ErrorOf([&] { db.FindFirstColor("red"); }), "Indexes not read");
     EXPECT_EQ(SearchKindName(skAuthorLike), "Author like");
+
+    // An index changed by hand (unsorted, lower case) is put in order when it is loaded.
+    db.Close();
+    test::WriteFileBytes(folder + "/Color.PDB", "      3\r\n4 white\r\n2 Blue\r\n5 GREEN\r\n");
+    EXPECT_EQ(db.FindFirstColor("blue").GetRecordNumber(), 2);
+    EXPECT_EQ(db.FindFirstColor("White").GetRecordNumber(), 4);
+    EXPECT_EQ(db.FindFirstColorSubstring("e").GetRecordNumber(), 2);  // BLUE, GREEN, WHITE
 }
 
 TEST(ReferenceDatabaseUser, UserPatternsKeepEveryIndexCurrent) {
