@@ -871,12 +871,4 @@ ScopedReferenceDatabase::ScopedReferenceDatabase(TReferenceDatabase& Database) :
 
 ScopedReferenceDatabase::~ScopedReferenceDatabase() { InstalledDatabase() = previous_; }
 
-void ClearPatternList(TSearchParameter& List) {
-    List.Patterns.clear();
-    List.TMIN = 0;
-    List.TMAX = 90;
-    List.TMAXORG = 90;
-    List.TMINORG = 0;
-}
-
 }  // namespace qv

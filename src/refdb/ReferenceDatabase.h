@@ -21,6 +21,7 @@
 
 #include "core/DocumentRecords.h"
 #include "refdb/DatabaseFiles.h"
+#include "refdb/PatternListUtils.h"  // ClearPatternList, for the document reader
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -238,9 +239,5 @@ public:
 private:
     TReferenceDatabase* previous_;
 };
-
-// Frees the patterns of the list, empties it and sets the range to TMIN 0, TMAX 90, TMAXORG 90,
-// TMINORG 0 (degrees 2-theta).
-void ClearPatternList(TSearchParameter& List);
 
 }  // namespace qv
