@@ -12,6 +12,7 @@
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/ReferenceDatabase.h"
+#include "refdb/Restrictions.h"
 
 namespace qv {
 namespace {
@@ -29,6 +30,7 @@ void InitialiseProgram() {
     InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
+    RegisterRefDbParameterSetClasses();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
     // The reference database opens on first use.
