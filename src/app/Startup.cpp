@@ -11,6 +11,7 @@
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
 #include "treatments/TreatmentClasses.h"
+#include "ui/params/ListLayoutDialogs.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv {
@@ -20,6 +21,8 @@ void InitialiseProgram() {
     InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
+    // ... and every parameter dialog class that edits one of them.
+    RegisterListLayoutDialogs();
     // The treatments with their collections, and the windows of their dialogs.
     RegisterTreatmentClasses();
     RegisterTreatmentDialogs();
