@@ -225,6 +225,30 @@ void TfrmInterpolatePSDStepSize::btnDeleteClick() {
     DeleteSelectedSet();
 }
 
+// ---- The two position shifts --------------------------------------------------------------------
+
+bool TPositionShiftTreatment::CanExecute() { return ScanAxisAllowsShift(FScanAxis, FStatus); }
+
+TCalibrationSet TPositionShiftTreatment::Correction() const { return ParameterRecord(Parameter()); }
+
+void TPositionShiftTreatment::CalcNewIntensities(TDynamicIntegerarray& counts) {
+    CheckScan();
+    PutTreatmentArrayOnGrid(*this, counts, FScanStepTime, true, Correction(), Mode(), -1);
+}
+
+void TPositionShiftTreatment::TreatESD() {
+    if (FudtESDOrg.empty()) return;
+    CheckScan();
+    PutTreatmentESDOnGrid(*this, FScanStepTime, true, Correction(), Mode(), -1);
+}
+
+void TPositionShiftTreatment::TreatPeaks() {
+    if (FudtPeaks.empty()) return;
+    CheckScan();
+    const float value = Parameter();
+    for (TreatmentPeak& p : FudtPeaks) p.Position += Shift(p.Position, value);
+}
+
 // ---- Sample displacement ------------------------------------------------------------------------
 
 float DisplacementShift(float TwoTheta, float D, float R) {
@@ -261,25 +285,14 @@ std::unique_ptr<TParameterSet> TPSCorrectDisplacement::CopyAs(const std::string&
 
 TCorrectDisplacement::TCorrectDisplacement() { FobjColParameterSet = TColPSCorrectDisplacement::Create(); }
 
-bool TCorrectDisplacement::CanExecute() { return ScanAxisAllowsShift(FScanAxis, FStatus); }
-
-TCalibrationSet TCorrectDisplacement::Correction() const {
-    return ParameterRecord(static_cast<const TColPSCorrectDisplacement&>(*FobjColParameterSet).GetKnownDisplacement());
+float TCorrectDisplacement::Parameter() const {
+    return static_cast<const TColPSCorrectDisplacement&>(*FobjColParameterSet).GetKnownDisplacement();
 }
 
-void TCorrectDisplacement::CalcNewIntensities(TDynamicIntegerarray& counts) {
+std::int32_t TCorrectDisplacement::Mode() const { return kGridDisplacement; }
+
+void TCorrectDisplacement::CheckScan() const {
     if (!(FGonioRadius > 0)) Fail(ResText(Res::GonioRadiusNotPositive));
-    PutTreatmentArrayOnGrid(*this, counts, FScanStepTime, true, Correction(), kGridDisplacement, -1);
-}
-
-void TCorrectDisplacement::TreatESD() {
-    if (!(FGonioRadius > 0)) Fail(ResText(Res::GonioRadiusNotPositive));
-    PutTreatmentESDOnGrid(*this, FScanStepTime, true, Correction(), kGridDisplacement, -1);
-}
-
-void TCorrectDisplacement::TreatPeaks() {
-    const float d = static_cast<const TColPSCorrectDisplacement&>(*FobjColParameterSet).GetKnownDisplacement();
-    for (TreatmentPeak& p : FudtPeaks) p.Position += DisplacementShift(p.Position, d, FGonioRadius);
 }
 
 void TCorrectDisplacement::PrepareForm() {
@@ -349,24 +362,11 @@ std::unique_ptr<TParameterSet> TPSCorrectTempPress::CopyAs(const std::string& Na
 
 TCorrectTempPress::TCorrectTempPress() { FobjColParameterSet = TColPSCorrectTempPress::Create(); }
 
-bool TCorrectTempPress::CanExecute() { return ScanAxisAllowsShift(FScanAxis, FStatus); }
-
-TCalibrationSet TCorrectTempPress::Correction() const {
-    return ParameterRecord(static_cast<const TColPSCorrectTempPress&>(*FobjColParameterSet).GetEpsilon());
+float TCorrectTempPress::Parameter() const {
+    return static_cast<const TColPSCorrectTempPress&>(*FobjColParameterSet).GetEpsilon();
 }
 
-void TCorrectTempPress::CalcNewIntensities(TDynamicIntegerarray& counts) {
-    PutTreatmentArrayOnGrid(*this, counts, FScanStepTime, true, Correction(), kGridTempPressure, -1);
-}
-
-void TCorrectTempPress::TreatESD() {
-    PutTreatmentESDOnGrid(*this, FScanStepTime, true, Correction(), kGridTempPressure, -1);
-}
-
-void TCorrectTempPress::TreatPeaks() {
-    const float e = static_cast<const TColPSCorrectTempPress&>(*FobjColParameterSet).GetEpsilon();
-    for (TreatmentPeak& p : FudtPeaks) p.Position += TempPressShift(p.Position, e);
-}
+std::int32_t TCorrectTempPress::Mode() const { return kGridTempPressure; }
 
 TfrmCorrectTempPress::TfrmCorrectTempPress(bool EditOnly)
     : TfrmTreatment(ResText(Res::CorrectTempPressCaption), ResText(Res::CorrectAction), EditOnly),

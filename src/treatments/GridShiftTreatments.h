@@ -112,6 +112,32 @@ private:
     float actualStep_ = 0;
 };
 
+// ---- The two position shifts ------------------------------------------------------------------
+
+// A correction that moves every position by Shift(2θ, the set's parameter): counts, background,
+// profile and ESD through CombineScansOnGrid with Mode (the parameter in the first entry of the
+// linear list of the correction record), the peaks directly. Refused for the axes 3 to 10.
+class TPositionShiftTreatment : public TTreatment {
+public:
+    bool CanExecute() override;
+    void TreatBackground() override { CalcNewIntensities(FudtBackIntensities); }
+    void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }
+    void TreatIntensities() override { CalcNewIntensities(FudtIntensities); }
+    void TreatESD() override;
+    void TreatPeaks() override;
+
+protected:
+    virtual float Parameter() const = 0;
+    virtual std::int32_t Mode() const = 0;
+    virtual float Shift(float TwoTheta, float Value) const = 0;
+    // Raises when the scan cannot be corrected.
+    virtual void CheckScan() const {}
+
+private:
+    TCalibrationSet Correction() const;
+    void CalcNewIntensities(TDynamicIntegerarray& counts);
+};
+
 // ---- Sample displacement ----------------------------------------------------------------------
 
 // The shift of a position 2θ for displacement D and radius R (degrees); raises
@@ -139,24 +165,20 @@ public:
     float GetKnownDisplacement() const { return Current().KnownDisplacement; }
 };
 
-class TCorrectDisplacement final : public TTreatment {
+class TCorrectDisplacement final : public TPositionShiftTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectDisplacement";
     TCorrectDisplacement();
     std::string ClassName() const override { return kClassName; }
-    // Refused for the axes 3 to 10.
-    bool CanExecute() override;
-    void TreatBackground() override { CalcNewIntensities(FudtBackIntensities); }
-    void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }
-    void TreatIntensities() override { CalcNewIntensities(FudtIntensities); }
-    void TreatESD() override;
-    void TreatPeaks() override;
     // The dialog gets the goniometer radius.
     void PrepareForm() override;
 
-private:
-    TCalibrationSet Correction() const;
-    void CalcNewIntensities(TDynamicIntegerarray& counts);
+protected:
+    float Parameter() const override;
+    std::int32_t Mode() const override;
+    float Shift(float TwoTheta, float Value) const override { return DisplacementShift(TwoTheta, Value, FGonioRadius); }
+    // Raises "Goniometer radius must be > 0!" for a radius not above 0.
+    void CheckScan() const override;
 };
 
 // The dialog logic: the displacement (−3 .. 3 mm) and the read-only radius ("ACTUAL" in the
@@ -202,22 +224,16 @@ public:
     float GetEpsilon() const { return Current().Epsilon; }
 };
 
-class TCorrectTempPress final : public TTreatment {
+class TCorrectTempPress final : public TPositionShiftTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectTempPress";
     TCorrectTempPress();
     std::string ClassName() const override { return kClassName; }
-    // Refused for the axes 3 to 10.
-    bool CanExecute() override;
-    void TreatBackground() override { CalcNewIntensities(FudtBackIntensities); }
-    void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }
-    void TreatIntensities() override { CalcNewIntensities(FudtIntensities); }
-    void TreatESD() override;
-    void TreatPeaks() override;
 
-private:
-    TCalibrationSet Correction() const;
-    void CalcNewIntensities(TDynamicIntegerarray& counts);
+protected:
+    float Parameter() const override;
+    std::int32_t Mode() const override;
+    float Shift(float TwoTheta, float Value) const override { return TempPressShift(TwoTheta, Value); }
 };
 
 // The dialog logic: epsilon in per mille (−50 .. 50); the set holds a tenth of it. Leaving the
