@@ -374,6 +374,17 @@ TEST_F(CalibrationTest, ParameterSetModeFallsBackToSilicon) {
     EXPECT_EQ(sets_->GetCurrentName(), "Untitled");
     EXPECT_EQ(sets_->GetPolynomialSelection(), poQuadratic);
     EXPECT_TRUE(form->FormulaLines[0].starts_with("2. Order"));
+    // Recalling a stored set shows it and stores the controls as "Untitled".
+    form->ShowSelectPolynomial = [](TfrmSelectPolynomial& select) {
+        select.SelectedRow = 2;
+        return select.cmdOKClick();
+    };
+    form->cmdRecalPolynomialsClick();
+    EXPECT_EQ(Trim(sets_->GetPolynomialName()), "Aluminium oxide (Al2O3)");
+    EXPECT_EQ(form->Record.PeakCount, 26);
+    form->ShowSelectPolynomial = [](TfrmSelectPolynomial&) { return false; };
+    form->cmdRecalPolynomialsClick();  // Cancel: nothing changes
+    EXPECT_EQ(form->Record.PeakCount, 26);
 
     // Edit-only: no standard list, no copy.
     auto edit = Dialog({}, true);
