@@ -71,7 +71,7 @@ protected:
 
     // A treatment of the class on a Cu scan whose peaks are the first six silicon reflections,
     // measured 0.03° high.
-    std::unique_ptr<TTreatment> Open(const char* className) {
+    std::unique_ptr<TTreatment> Open(const char* className, float radius = 240) {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create();
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
@@ -79,7 +79,7 @@ protected:
         scan.ENDPOSITIONORG = 100;
         for (int i = 0; i < 4001; ++i) scan.IOBS.push_back(100 + (i % 50 == 0 ? 900 : 0));
         scan.SCANAXIS = 1;
-        scan.GONIORADIUS = 240;
+        scan.GONIORADIUS = radius;
         scan.SCANSTEPTIME = 1;
         TOptional options;
         options.RADIATION = 1.540598f;
@@ -144,6 +144,17 @@ TEST_F(CalibrationDialogsTest, GridShiftDialogsShowTheirSetsAndStoreWhatIsTyped)
     step->findChild<QRadioButton*>("rbnTargetStepSize")->click();
     EXPECT_TRUE(step->findChild<QLineEdit*>("rseStepsize")->isEnabled());
     EXPECT_EQ(step->findChild<QLineEdit*>("redActualStepSize")->text(), "0.0200");
+}
+
+// A treatment that fails in the dialog shows its error; nothing crosses the event loop.
+TEST_F(CalibrationDialogsTest, FailingPreviewShowsAnErrorBox) {
+    auto t = Open("TCorrectDisplacement", 0);
+    QWidget* dialog = View(*t);
+    dialog->findChild<QPushButton*>("cmdAction")->click();
+    ASSERT_FALSE(notifier_.Events().empty());
+    EXPECT_EQ(notifier_.Events().back().message.text, "Goniometer radius must be > 0!");
+    EXPECT_TRUE(dialog->isVisible());
+    t->FobjTreatmentForm->cmdCloseClick();
 }
 
 TEST_F(CalibrationDialogsTest, SystematicErrorDialogMatchesPlotsAndCopies) {
