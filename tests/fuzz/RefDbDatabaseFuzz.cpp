@@ -3,15 +3,14 @@
 // comments, searching, streaming StrongestLines.PDB and scanning Index.PDB either work or are
 // refused with a message; nothing reads past the end of a file.
 //
-// Build (libFuzzer):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     tests/fuzz/RefDbDatabaseFuzz.cpp src/refdb/*.cpp src/core/*.cpp -o refdb_database_fuzz
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
@@ -56,6 +55,7 @@ void WriteAll(const std::string& path, const char* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qv::fuzz::Prepare();  // silent notifier, private temporary folder
     static const char* files[] = {qv::pdb::kReferenceDatabase, qv::pdb::kIndex,   qv::pdb::kStrongestLines,
                                   qv::pdb::kReferenceCode,     qv::pdb::kName,    qv::pdb::kComment,
                                   qv::pdb::kSubfiles,          qv::pdb::kCodes,   qv::pdb::kLiterature};

@@ -1,15 +1,14 @@
 // Fuzz target: a pattern record of ReferenceDatabase.PDB as read from a file (current and older
 // layout). Every accessor must stay inside the record whatever its counts and offsets say.
 //
-// Build (libFuzzer):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     tests/fuzz/RefDbPatternRecordFuzz.cpp src/refdb/*.cpp src/core/*.cpp -o refdb_pattern_fuzz
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
@@ -41,6 +40,7 @@ void Exercise(const qv::TReferencePattern& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qv::fuzz::Prepare();  // silent notifier, private temporary folder
     std::array<std::uint8_t, qv::kPatternRecordSize> record{};
     std::memcpy(record.data(), data, std::min(size, record.size()));
     qv::TReferencePattern p;

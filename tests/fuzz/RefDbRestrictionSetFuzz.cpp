@@ -2,17 +2,17 @@
 // from arbitrary text; what reads is written back and must read back the same (apart from the
 // modification time: a time that writes as zero is replaced by the present).
 //
-// Build (libFuzzer):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc tests/fuzz/RefDbRestrictionSetFuzz.cpp \
-//     src/refdb/*.cpp src/params/*.cpp src/core/*.cpp -o refdb_restriction_fuzz
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "refdb/Restrictions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qv::fuzz::Prepare();  // silent notifier, private temporary folder
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         const auto set = qv::TPSRestrictions::CreateFromString("Fuzz", text);

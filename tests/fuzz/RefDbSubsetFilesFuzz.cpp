@@ -1,9 +1,7 @@
 // Fuzz target: .SUB and .SEA subset files read from arbitrary bytes, and the combination of the
 // codes read with a fixed list. Reading either succeeds or is refused with a message.
 //
-// Build (libFuzzer):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc tests/fuzz/RefDbSubsetFilesFuzz.cpp \
-//     src/refdb/*.cpp src/params/*.cpp src/core/*.cpp -o refdb_subset_fuzz
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "refdb/Subsets.h"
@@ -36,6 +35,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qv::fuzz::Prepare();  // silent notifier, private temporary folder
     static qv::RecordingNotifier notifier;
     static qv::ScopedNotifier install(notifier);
     notifier.Clear();

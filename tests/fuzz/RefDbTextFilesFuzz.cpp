@@ -1,19 +1,19 @@
 // Fuzz target: the text files of a reference database (text indexes, the subfile list, the
 // journal-code list) and the 70-byte line files, read from arbitrary bytes.
 //
-// Build (libFuzzer):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     tests/fuzz/RefDbTextFilesFuzz.cpp src/refdb/*.cpp src/core/*.cpp -o refdb_text_fuzz
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "refdb/DatabaseFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qv::fuzz::Prepare();  // silent notifier, private temporary folder
     static const std::string file = (std::filesystem::temp_directory_path() / "qv-refdb-text-fuzz.PDB").string();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
         roots = {fs::path(QV_FUZZ_CORPUS_DIR) / QV_FUZZ_TARGET, fs::path(QV_TEST_DATA_DIR),
                  fs::path(QV_SHARED_TESTDATA_DIR) / "scans"};
     }
-    // The empty input first: every target must take it.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    // The empty input first: every target must take it. As with libFuzzer, the data pointer of
+    // an empty input is valid, never null.
+    static const std::uint8_t kNoByte = 0;
+    LLVMFuzzerTestOneInput(&kNoByte, 0);
     std::size_t count = 0;
     for (const fs::path& root : roots) {
         const std::vector<fs::path> files = Files(root);
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
             std::ifstream in(file, std::ios::binary);
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             try {
-                LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+                LLVMFuzzerTestOneInput(bytes.empty() ? &kNoByte : bytes.data(), bytes.size());
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "replay: exception escaped on %s: %s\n", file.string().c_str(), e.what());
                 return 1;
