@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "GraphicsFixture.h"
+#include "graphics/BlackOnWhite.h"
+#include "graphics/ViewModel.h"
+
+namespace qv {
+namespace {
+
+class ViewModelTest : public ::testing::Test {
+protected:
+    ViewModelTest() : doc(1) {
+        doc.Scans[0] = test::MakeScan(20, 0.5f, 121, [](float) { return 100; });
+        test::DrawingOptions(doc.Options);
+        doc.Views = {kViewAnalyze, kSecondOverview};
+    }
+    Document doc;
+};
+
+TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
+    EXPECT_TRUE(CanShowAnalyzeView(doc, false));
+    EXPECT_FALSE(CanShow2DView(doc));
+    EXPECT_FALSE(CanShow3DView(doc));
+    EXPECT_FALSE(CanShowCompareView(doc));
+    EXPECT_FALSE(CanShowIsolinesView(doc));
+    EXPECT_FALSE(CanShowPatternView(doc, false));  // no visible accepted pattern
+
+    doc.Scans.push_back(doc.Scans[0]);
+    EXPECT_TRUE(CanShow2DView(doc));
+    EXPECT_TRUE(CanShowIsolinesView(doc));
+    doc.Busy = true;
+    EXPECT_FALSE(CanShow3DView(doc));
+    EXPECT_FALSE(CanShowAnalyzeView(doc, false));
+    EXPECT_TRUE(CanShowAnalyzeView(doc, true));  // busy only with a modeless dialog
+}
+
+TEST_F(ViewModelTest, DifferencePlotAndFWHMNeedPeaksAndTheAnalyzeView) {
+    EXPECT_FALSE(CanShowDifferencePlot(doc));
+    doc.PeakTable->NOOFPEAKS = 1;
+    EXPECT_TRUE(CanShowDifferencePlot(doc));
+    EXPECT_TRUE(CanShowFWHMStatistics(doc));
+    EXPECT_TRUE(CanShowZoomOverview(doc));
+    doc.Views.MainView = kView3D;
+    EXPECT_FALSE(CanShowFWHMStatistics(doc));
+    EXPECT_FALSE(CanShowZoomOverview(doc));
+    // The secondary mode is left as it is; the rules only decide what may be chosen next.
+    doc.Views.SecondaryView = kSecondSeparate;
+    EXPECT_TRUE(IsSecondGraphSeparate(doc));
+    EXPECT_FALSE(CanShowSeparatePatterns(doc));
+    EXPECT_TRUE(SecondGraphHasContent(doc) == false);
+    doc.Views.SecondaryView = kSecondDifferences;
+    EXPECT_TRUE(SecondGraphHasContent(doc));
+    doc.Views.SecondaryView = kSecondOverview;
+    EXPECT_FALSE(SecondGraphHasContent(doc));
+}
+
+TEST_F(ViewModelTest, CyclesAndTogglesWrapAndLeaveUnknownValues) {
+    struct Case {
+        std::uint8_t from, x, y;
+    };
+    for (const Case& c : {Case{1, 2, 2}, Case{3, 4, 1}, Case{5, 1, 5}, Case{0, 0, 0}, Case{9, 9, 9}}) {
+        doc.Options.ANGLESCALE = c.from;
+        doc.Options.INTENSCALE = c.from;
+        CycleXAxis(doc);
+        CycleYAxis(doc);
+        EXPECT_EQ(doc.Options.ANGLESCALE, c.x) << int(c.from);
+        EXPECT_EQ(doc.Options.INTENSCALE, c.y) << int(c.from);
+    }
+    const bool units = doc.Options.INTENUNITS;
+    ToggleCPS(doc);
+    EXPECT_NE(doc.Options.INTENUNITS, units);
+    ToggleCPS(doc);
+    EXPECT_EQ(doc.Options.INTENUNITS, units);
+}
+
+TEST_F(ViewModelTest, ZoomPreviousNeedsAStoredWindowThatDiffers) {
+    ClearZoomPrevious(doc);
+    EXPECT_FALSE(CanZoomPrevious(doc));
+    doc.ZoomPrevXStart = doc.Scans[0].STARTPOSITION;
+    doc.ZoomPrevXEnd = doc.Scans[0].ENDPOSITION;
+    EXPECT_FALSE(CanZoomPrevious(doc));
+    doc.ZoomPrevXEnd = 50;
+    EXPECT_TRUE(CanZoomPrevious(doc));
+    // The pattern view compares with its own window.
+    doc.Views.MainView = kViewPattern;
+    doc.SearchParameter.TMIN = doc.ZoomPrevXStart;
+    doc.SearchParameter.TMAX = 50;
+    EXPECT_FALSE(CanZoomPrevious(doc));
+}
+
+TEST_F(ViewModelTest, ZoomedStateAndScrollBars) {
+    EXPECT_FALSE(IsZoomed(doc));
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Horizontal);
+    doc.Options.CUTINTENSITY = true;  // whole x range shown, but intensity zoom on
+    EXPECT_TRUE(IsZoomed(doc));
+    doc.Options.CUTINTENSITY = false;
+    doc.Scans[0].NOOFDATAPOINTS = 60;
+    EXPECT_TRUE(IsZoomed(doc));
+    EXPECT_TRUE(MainScrollBarVisibility(doc).Horizontal);
+    doc.Views.MainView = kViewIsolines;
+    EXPECT_TRUE(IsZoomed(doc));
+    doc.Views.MainView = kView2D;  // never a vertical bar, even with intensity zoom
+    doc.Options.CUTINTENSITY = true;
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Vertical);
+}
+
+TEST_F(ViewModelTest, VerticalScrollBarSpansTheHiddenIntensities) {
+    TMeasurementParameter& s = doc.Scans[0];
+    s.IMAXORG = 1000, s.IMINORG = 0, s.IMINVISIBLE = 100, s.IMAXVISIBLE = 400;
+    doc.Options.CUTINTENSITY = true;
+    EXPECT_TRUE(MainScrollBarVisibility(doc).Vertical);
+    const VerticalScrollRange r = MainVerticalScrollRange(doc);
+    ASSERT_TRUE(r.Valid);
+    EXPECT_EQ(r.Maximum, 700);   // the full span less the shown one
+    EXPECT_EQ(r.Position, 600);  // thumb 100 counts above the bottom
+    EXPECT_EQ(r.SmallChange, 7);
+    EXPECT_EQ(r.LargeChange, 70);
+    s.IMINVISIBLE = 0, s.IMAXVISIBLE = 1000;
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Vertical);
+    EXPECT_FALSE(MainVerticalScrollRange(doc).Valid);
+}
+
+TEST_F(ViewModelTest, KAlpha2StrippingNeedsAnUnmonochromatedScanAndARatio) {
+    EXPECT_TRUE(CanStripKAlpha2(doc));
+    doc.Scans[0].PRIMMONOCHROM = true;
+    EXPECT_FALSE(CanStripKAlpha2(doc));
+    doc.Scans[0].PRIMMONOCHROM = false;
+    doc.Options.KA2KA1RATIO = 0;
+    EXPECT_FALSE(CanStripKAlpha2(doc));
+}
+
+TEST_F(ViewModelTest, BlackOnWhiteIsUndoneAfterTheRendering) {
+    doc.Scans[0].MPLINECOLOR = 0x123456;
+    doc.Options.BACKCOLOR = 0x202020;
+    doc.Options.GRAFBACKCOLOR = 0x404040;
+    {
+        ScopedBlackOnWhite bw(doc, true);
+        EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0);
+        EXPECT_EQ(doc.Options.BACKCOLOR, 0xFFFFFF);
+        EXPECT_EQ(doc.Options.INPEAKSCOLOR, 0);
+        EXPECT_EQ(doc.Options.GRAFBACKCOLOR, 0x404040);  // the plot background stays
+    }
+    EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x123456);
+    EXPECT_EQ(doc.Options.BACKCOLOR, 0x202020);
+    EXPECT_EQ(doc.Options.INPEAKSCOLOR, 0x0000FF);
+    {
+        ScopedBlackOnWhite off(doc, false);
+        EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x123456);
+    }
+}
+
+}  // namespace
+}  // namespace qv
