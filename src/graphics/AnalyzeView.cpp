@@ -278,53 +278,52 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
     std::vector<ScenePoint> out;
     std::int64_t first = 0, last = -1;
     if (!GridRange(Counts.size(), GridStart, Step, Start, End, first, last)) return out;
+    const double span = static_cast<double>(End) - Start;
+    const auto xOf = [&](std::int64_t i) {
+        if (!(span > 0)) return RoundToInt32(f.Left);
+        return ValueToPixel(static_cast<float>(GridStart + static_cast<double>(i) * Step), Start, End,
+                            static_cast<float>(f.Left), static_cast<float>(f.XExtent));
+    };
+    const auto pointOf = [&](std::int64_t i, std::int32_t x) {
+        return ScenePoint{x, IntensityToPixel(Scale, static_cast<float>(Counts[static_cast<std::size_t>(i)]),
+                                              static_cast<float>(Min), static_cast<float>(Max),
+                                              static_cast<float>(f.Top), static_cast<float>(f.Bottom),
+                                              static_cast<float>(f.YExtent))};
+    };
     const auto push = [&out](ScenePoint p) {
         if (out.empty() || !(out.back() == p)) out.push_back(p);
     };
-    // The column being collected: its first, lowest, highest and last point, in drawing order.
-    bool open = false;
-    ScenePoint cFirst, cLow, cHigh, cLast;
-    std::int64_t lowAt = 0, highAt = 0;
-    const auto flush = [&] {
-        if (!open) return;
-        push(cFirst);
-        if (lowAt <= highAt) push(cLow), push(cHigh);
-        else push(cHigh), push(cLow);
-        push(cLast);
-        open = false;
-    };
-    const double span = static_cast<double>(End) - Start;
-    for (std::int64_t i = first; i <= last; ++i) {
-        const double pos = GridStart + static_cast<double>(i) * Step;
-        const std::int32_t x = span > 0 ? ValueToPixel(static_cast<float>(pos), Start, End, static_cast<float>(f.Left),
-                                                       static_cast<float>(f.XExtent))
-                                        : RoundToInt32(f.Left);
-        const std::int32_t y =
-            IntensityToPixel(Scale, static_cast<float>(Counts[static_cast<std::size_t>(i)]), static_cast<float>(Min),
-                             static_cast<float>(Max), static_cast<float>(f.Top), static_cast<float>(f.Bottom),
-                             static_cast<float>(f.YExtent));
-        const ScenePoint p{x, y};
-        if (!AsLine) {
-            push(p);
-            continue;
-        }
-        if (open && x == cFirst.X) {
-            // Screen rows grow downwards: the lowest count is the largest y.
-            if (y > cLow.Y) cLow = p, lowAt = i;
-            if (y < cHigh.Y) cHigh = p, highAt = i;
-            cLast = p;
-            continue;
-        }
-        flush();
-        open = true;
-        cFirst = cLow = cHigh = cLast = p;
-        lowAt = highAt = i;
-    }
-    flush();
     if (!AsLine) {
         // Points: each distinct pixel once (at most the pixels of the plot).
+        for (std::int64_t i = first; i <= last; ++i) push(pointOf(i, xOf(i)));
         std::sort(out.begin(), out.end(), [](ScenePoint a, ScenePoint b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
         out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+    // A line: per pixel column the first, lowest, highest and last point. The points of a
+    // column are found from the inverse mapping and checked with the forward one, so only a few
+    // points per column are mapped; the counts in between are only compared.
+    for (std::int64_t i = first; i <= last;) {
+        const std::int32_t x = xOf(i);
+        std::int64_t j = last;
+        if (span > 0) {
+            const double edge = Start + (x + 0.5 - f.Left) * span / f.XExtent;
+            const double guess = std::floor((edge - GridStart) / Step);
+            j = std::isfinite(guess) ? std::clamp(static_cast<std::int64_t>(guess), i, last) : i;
+            while (j < last && xOf(j + 1) == x) ++j;
+            while (j > i && xOf(j) != x) --j;
+        }
+        std::int64_t low = i, high = i;
+        for (std::int64_t k = i + 1; k <= j; ++k) {
+            const std::int32_t c = Counts[static_cast<std::size_t>(k)];
+            if (c < Counts[static_cast<std::size_t>(low)]) low = k;
+            if (c > Counts[static_cast<std::size_t>(high)]) high = k;
+        }
+        push(pointOf(i, x));
+        if (low <= high) push(pointOf(low, x)), push(pointOf(high, x));
+        else push(pointOf(high, x)), push(pointOf(low, x));
+        push(pointOf(j, x));
+        i = j + 1;
     }
     return out;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/Rounding.h"
+#include "core/UserSettings.h"
+#include "numerics/CalculatedProfile.h"
 
 namespace qv {
 namespace {
@@ -99,6 +101,11 @@ void CycleXAxis(Document& d) {
 void ClearZoomPrevious(Document& d) {
     d.ZoomPrevXStart = d.ZoomPrevXEnd = -1.0f;
     d.ZoomPrevYHigh = d.ZoomPrevYLow = -1;
+}
+
+void GenerateProfile(Document& doc, bool Whole) {
+    GenerateScanProfile(doc.Scans[0], *doc.PeakTable, doc.Options, GetUserSettings().EtaParameter, Whole);
+    doc.Modified = true;
 }
 
 ScrollBarVisibility MainScrollBarVisibility(const Document& doc) {

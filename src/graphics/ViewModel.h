@@ -96,6 +96,12 @@ inline void ToggleCPS(Document& d) { d.Options.INTENUNITS = !d.Options.INTENUNIT
 // The zoom-previous window forgotten (window creation and every view switch).
 void ClearZoomPrevious(Document& d);
 
+// --- The calculated profile ---------------------------------------------------------------------
+// Recomputes the working scan's ICALC from the peak table (Whole: the whole scan, else the
+// displayed window; a scan without a profile always gets a whole one) with the user's "ETA
+// Parameter", and marks the document modified.
+void GenerateProfile(Document& doc, bool Whole);
+
 // --- Scroll bars of the main graphics ----------------------------------------------------------
 struct ScrollBarVisibility {
     bool Horizontal = false;

@@ -2,6 +2,7 @@
 
 #include "GraphicsFixture.h"
 #include "graphics/BlackOnWhite.h"
+#include "core/UserSettings.h"
 #include "graphics/ViewModel.h"
 
 namespace qv {
@@ -127,6 +128,24 @@ TEST_F(ViewModelTest, KAlpha2StrippingNeedsAnUnmonochromatedScanAndARatio) {
     doc.Scans[0].PRIMMONOCHROM = false;
     doc.Options.KA2KA1RATIO = 0;
     EXPECT_FALSE(CanStripKAlpha2(doc));
+}
+
+TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
+    TUserSettings::Load(true);
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.AVERAGE = 100;
+    scan.STARTPOSITION = 40, scan.ENDPOSITION = 50;  // only the window asked for
+    TPeakTable& p = *doc.PeakTable;
+    p.NOOFPEAKS = 1;
+    p.TWOTHETA[1] = 45, p.FWHM[1] = 0.5f, p.AREA[1] = 1000, p.SOURCE[1] = 4, p.ALPHA2[1] = 0;
+    doc.Options.MONOCHROM = true;
+    GenerateProfile(doc, false);
+    EXPECT_TRUE(doc.Modified);
+    ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());
+    EXPECT_EQ(scan.ICALC.front(), 100);  // the flat background, outside the window too
+    EXPECT_GT(scan.ICALC[50], 100 + 500);  // 45 degrees: the line's top
+    EXPECT_TRUE(HasCalcProfile(doc));
+    EXPECT_TRUE(HasBackground(doc));
 }
 
 TEST_F(ViewModelTest, BlackOnWhiteIsUndoneAfterTheRendering) {
