@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/PeakTableSummary.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "numerics/CountInterpolation.h"
 #include "numerics/ScanOperations.h"
+#include "refdb/PatternListUtils.h"
+#include "refdb/ReferencePattern.h"
 
 namespace qv {
 namespace {
@@ -203,6 +207,68 @@ void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int3
     }
 }
 
+// The sticks of one reference pattern inside the displayed window; the legend, when given, is
+// written turned by 90 degrees above every stick. Lines are in order of falling d, so the loop
+// ends at the first line at or beyond the window end.
+void AddPatternSticks(Scene& scene, const TextMetrics& metrics, const Document& doc, const TReferencePattern& pattern,
+                      double shift, double scale, std::int32_t color, const std::string& legend,
+                      const SceneFont& legendFont, const PlotFrame& f) {
+    const TMeasurementParameter& scan = doc.Scans[0];
+    const TOptional& o = doc.Options;
+    const ScenePen pen = Pen(color, o.MATCHWIDTH);
+    const std::int32_t base = RoundToInt32(f.Bottom);
+    const std::int32_t textHeight = legend.empty() ? 0 : metrics.TextHeight(legendFont);
+    const std::int32_t legendWidth = legend.empty() ? 0 : metrics.TextWidth(legend, legendFont);
+    const std::int32_t codeWidth = legend.empty() ? 0 : metrics.TextWidth("XX-XXXX", legendFont);
+    for (std::int32_t i = 0; i < pattern.GetNoOfLines(); ++i) {
+        const float d = pattern.GetDValue(i);
+        if (d <= 0.1f) continue;
+        const double pos = DToTwoTheta(d, o.RADIATION) + shift;
+        if (!std::isfinite(pos) || pos >= scan.ENDPOSITION) break;
+        if (pos < scan.STARTPOSITION) continue;
+        const double height = pattern.GetRelativeIntensity(i) / 100.0 * scan.IMAXORG * scale +
+                              IntensityAtPosition(scan.IBACKGR, pos, scan.STARTPOSITIONORG, scan.STEP);
+        const std::int32_t x = ValueToPixel(static_cast<float>(pos), scan.STARTPOSITION, scan.ENDPOSITION,
+                                            static_cast<float>(f.Left), static_cast<float>(f.XExtent));
+        const std::int32_t top = IntensityToPixelClipped(
+            o.INTENSCALE, static_cast<float>(height), static_cast<float>(scan.IMINVISIBLE),
+            static_cast<float>(scan.IMAXVISIBLE), static_cast<float>(f.Top), static_cast<float>(f.Bottom),
+            static_cast<float>(f.YExtent));
+        scene.AddLine(x, base, x, top, pen, "refstick");
+        if (legend.empty()) continue;
+        const std::int32_t y0 =
+            std::max(RoundToInt32(top - codeWidth / 4.0), RoundToInt32(legendWidth + f.Top));
+        scene.AddText(legend, x - RoundToInt32(textHeight / 2.0), y0, TextAnchor::TopLeft, legendFont, "reflegend");
+    }
+}
+
+void AddReferenceSticks(Scene& scene, const TextMetrics& metrics, const Document& doc,
+                        const AnalyzeViewRequest& request, const PlotFrame& f) {
+    const TOptional& o = doc.Options;
+    const std::int32_t row = request.SelectedCandidate;
+    if (o.SHOWSELCANDIDATE && row >= 0 && row < doc.Candidates.GetNoOfCandidates()) {
+        const TCandidate& c = doc.Candidates.Items(row);
+        if (c.Pattern)
+            AddPatternSticks(scene, metrics, doc, *c.Pattern, c.PeakShift, c.ScalingFactor, request.PreviewColor, {},
+                             {}, f);
+    }
+    for (const TAcceptedPattern& p : doc.SearchParameter.Patterns) {
+        if (!p.VISIBLE || !p.Pattern) continue;
+        std::string legend;
+        SceneFont font = DocumentFont(o, request.ToMetafile);
+        if (o.SHOWPATTERNSTICKLEGEND) {
+            for (EnmPatternListEntry column : o.PATVIEWTEXTS) {
+                const std::string text = Trim(GetPatternLabelText(p, column));
+                if (!text.empty()) legend += "; " + text;
+            }
+            if (!legend.empty()) legend.erase(0, 1);
+            font.Angle = 90;
+            if (o.PATVIEWTEXTLINECOL) font.Color = p.LINECOLOR;
+        }
+        AddPatternSticks(scene, metrics, doc, *p.Pattern, p.Displacement, p.ScaleFactor, p.LINECOLOR, legend, font, f);
+    }
+}
+
 void AddLettering(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H, bool toMetafile) {
     for (const TTextLine& line : doc.Lettering.Lines) {
         if (line.Text.empty()) continue;
@@ -375,6 +441,7 @@ void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, c
     frame.Role = "frame";
     scene.Items.push_back(std::move(frame));
 
+    if (o.SHOWMATCHES) AddReferenceSticks(scene, metrics, doc, request, f);
     AddLettering(scene, doc, W, H, request.ToMetafile);
     if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdOutside) AddPeakMarkers(scene, doc, W, H);
     if (o.SHOWLEGEND) {

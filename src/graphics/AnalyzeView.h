@@ -34,6 +34,8 @@ struct AnalyzeViewRequest {
     // Whether a point of IOBS is explained by the accepted patterns (search-match); none when
     // empty.
     std::function<bool(std::int32_t)> ExplainedPoint;
+    // The candidate selected in the candidate grid (0-based), or -1.
+    std::int32_t SelectedCandidate = -1;
 };
 
 // Lays out the analyze view of doc. Updates the working scan's automatic intensity window and

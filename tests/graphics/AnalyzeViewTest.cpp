@@ -7,6 +7,7 @@
 #include "GraphicsFixture.h"
 #include "core/GraphicsCoordinates.h"
 #include "graphics/AnalyzeView.h"
+#include "refdb/ReferencePattern.h"
 
 namespace qv {
 namespace {
@@ -265,6 +266,57 @@ TEST_F(AnalyzeViewTest, BackgroundBasePointsEnterAndLeaveThroughTheNeighbours) {
     Scene s;
     BuildAnalyzeView(s, metrics, doc, r);
     EXPECT_TRUE(s.WithRole("baseline").empty());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(AnalyzeViewTest, ReferenceSticksOfVisiblePatternsInsideTheWindow) {
+    TAcceptedPattern entry;
+    entry.Pattern = NewReferencePattern();
+    entry.Pattern->AddLine(5.0f, 50, 1, 0, 0);     // 17.7 deg: left of the window
+    entry.Pattern->AddLine(2.5626f, 100, 1, 0, 4); // 35.0 deg
+    entry.Pattern->AddLine(1.5f, 40, 1, 1, 6);     // 61.8 deg
+    entry.Pattern->AddLine(1.0f, 10, 2, 2, 0);     // 100.8 deg: beyond the end
+    entry.Pattern->AddLine(0.05f, 10, 9, 9, 9);    // d <= 0.1: skipped
+    entry.Pattern->UpdateMaxIntensity();
+    entry.VISIBLE = true;
+    entry.LINECOLOR = 0x00AA00;
+    entry.ScaleFactor = 0.5;
+    doc.SearchParameter.Patterns.push_back(std::move(entry));
+    doc.Options.MATCHWIDTH = 2;
+    doc.Options.SHOWMATCHES = false;
+    EXPECT_TRUE(Build().WithRole("refstick").empty());
+
+    doc.Options.SHOWMATCHES = true;
+    const Scene s = Build();
+    const auto sticks = s.WithRole("refstick");
+    ASSERT_EQ(sticks.size(), 2u);
+    EXPECT_EQ(sticks[0]->Pen, (ScenePen{0x00AA00, 2, kPenSolid}));
+    EXPECT_NEAR(sticks[0]->Points[0].X, ValueToPixel(35, 20, 80, kW / 9.1f, kW / 1.185f), 1);
+    EXPECT_EQ(sticks[0]->Points[0].Y, std::lround(kH / 1.17));
+    // Relative intensity 100 of the scan's maximum at scale 0.5 reaches half way up.
+    const int imax = doc.Scans[0].IMAXORG;
+    EXPECT_EQ(sticks[0]->Points[1].Y, IntensityToPixel(1, imax * 0.5f, 0, static_cast<float>(imax), 0, kH / 1.17f, kH / 1.33f));
+
+    // A legend at every stick, turned upwards, centred on the stick and never above the plot.
+    doc.Options.SHOWPATTERNSTICKLEGEND = true;
+    doc.Options.PATVIEWTEXTS = {leDeltad_d, leDeltad_d};
+    const Scene withLegend = Build();
+    const auto legends = withLegend.WithRole("reflegend");
+    ASSERT_EQ(legends.size(), 2u);
+    EXPECT_EQ(legends[0]->Text[0], ' ');
+    EXPECT_NE(legends[0]->Text.find("; "), std::string::npos);
+    EXPECT_EQ(legends[0]->Font.Angle, 90);
+    EXPECT_EQ(legends[0]->Points[0].X, sticks[0]->Points[0].X - 6);
+    const int legendWidth = metrics.TextWidth(legends[0]->Text, legends[0]->Font);
+    EXPECT_GE(legends[0]->Points[0].Y, legendWidth + std::lround(kH / 9.6));
+
+    doc.SearchParameter.Patterns[0].VISIBLE = false;
+    EXPECT_TRUE(Build().WithRole("refstick").empty());
 }
 
 }  // namespace
