@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "graphics/PeakLabels.h"
 #include "graphics/PlotAxes.h"
 #include "graphics/Scene.h"
 
@@ -36,6 +37,8 @@ struct AnalyzeViewRequest {
     std::function<bool(std::int32_t)> ExplainedPoint;
     // The candidate selected in the candidate grid (0-based), or -1.
     std::int32_t SelectedCandidate = -1;
+    // The document's label-peaks settings; no peak labels without them.
+    const PeakLabelSettings* PeakLabels = nullptr;
 };
 
 // Lays out the analyze view of doc. Updates the working scan's automatic intensity window and

@@ -12,6 +12,7 @@
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
+#include "numerics/ScanStatistics.h"
 #include "graphics/PlotAxes.h"
 #include "ui/graphics/GraphicsView.h"
 
@@ -40,6 +41,7 @@ protected:
         StagingDocument staging;
         ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name, staging), 0) << name;
         doc.Scans = staging.Scans;
+        CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;
         *doc.PeakTable = *staging.Peaks;
         doc.Views = {kViewAnalyze, 5};
@@ -63,6 +65,8 @@ protected:
             p.PEAKHEIGHT[k] = static_cast<float>(top - low);
             p.PEAKBACKGR[k] = static_cast<float>(low);
             p.FWHM[k] = 0.1f;
+            p.AREA[k] = static_cast<float>(top - low) * 0.1f;
+            p.SOURCE[k] = 4;
             p.INCLUDED[k] = p.NOOFPEAKS % 5 != 0;
             p.MATCHED[k] = false;
             p.ALPHA2[k] = 0;
@@ -87,8 +91,19 @@ TEST_F(RenderTest, CorundumShowsFramePlotAreaScanAndPeaks) {
     doc.Options.BORDERCOLOR = 0x000000;
     doc.Options.BORDERWIDTH = 1;
     doc.Scans[0].MPLINECOLOR = 0xFF0000;  // blue
+    doc.Options.ICALCCOLOR = 0x0000FF;    // red
+    doc.Options.HIDEPROF = false;
+    doc.Options.INPEAKSCOLOR = 0x008000;
+    doc.Options.EXPEAKSCOLOR = 0x808080;
+    GenerateProfile(doc, true);
+    PeakLabelSettings labels;
+    labels.LabelTypes.set(1);  // position
+    labels.RestrictionType = 1;
+    labels.RestrictionValue = 8;
+    labels.AlignmentAngle = 90;
+    labels.Font.PixelHeight = 11;
     QImage image(1600, 1000, QImage::Format_RGB32);
-    RenderMainGraphics(doc, image, 1600, 1000, false, false);
+    RenderMainGraphics(doc, image, 1600, 1000, false, false, &labels);
     EXPECT_TRUE(image.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/corundum-analyze.png")));
 
     const TRect box = MainPlotFrame(1600, 1000, 1).Box;

@@ -10,7 +10,8 @@
 
 namespace qv {
 
-void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite) {
+void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
+                        const PeakLabelSettings* Labels) {
     ScopedBlackOnWhite colours(doc, BlackOnWhite);
     Scene scene;
     scene.Width = W;
@@ -24,6 +25,7 @@ void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool 
         request.H = H;
         request.ToMetafile = ToMetafile;
         request.PreviewColor = GetUserSettings().IPreviewColor;
+        request.PeakLabels = Labels;
         BuildAnalyzeView(scene, metrics, doc, request);
     }
     QPainter painter(&Device);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "document/Document.h"
+#include "graphics/PeakLabels.h"
 #include "graphics/ViewModel.h"
 
 class QPaintDevice;
@@ -15,9 +16,10 @@ namespace qv {
 
 // Draws the main view of doc on Device at W x H logical pixels. ToMetafile: the background is
 // not filled and fonts are 1.2 times larger. With BlackOnWhite the document's colours are black
-// on white for this rendering only. Views without a painter yet leave the area to the canvas
-// colour.
-void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite);
+// on white for this rendering only. Labels: the document's label-peaks settings (none: no peak
+// labels). Views without a painter yet leave the area to the canvas colour.
+void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
+                        const PeakLabelSettings* Labels = nullptr);
 
 class GraphicsView : public QWidget {
     Q_OBJECT
