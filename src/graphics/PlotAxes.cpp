@@ -53,6 +53,11 @@ PlotFrame SecondPlotFrame(std::int32_t W, std::int32_t H) {
     return f;
 }
 
+AreaSize MetafileSize(std::int32_t ScreenW, std::int32_t ScreenH, float Share, bool Secondary) {
+    const double part = Secondary ? 1.0 - static_cast<double>(Share) : static_cast<double>(Share);
+    return {RoundToInt32(1050.0 * ScreenW / 1024.0), RoundToInt32(770.0 * ScreenH / 768.0 * part)};
+}
+
 SceneFont DocumentFont(const TOptional& o, bool ToMetafile) {
     SceneFont f;
     f.Name = o.BFONTNAME;

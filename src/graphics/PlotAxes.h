@@ -24,6 +24,14 @@ PlotFrame MainPlotFrame(std::int32_t W, std::int32_t H, std::int32_t BorderWidth
 // Secondary graphics: bottom H/1.12, y extent H/1.26792452, frame to Round(H/1.12).
 PlotFrame SecondPlotFrame(std::int32_t W, std::int32_t H);
 
+// The drawing size of a graph on a metafile (clipboard, print, preview, reports) for a screen of
+// ScreenW x ScreenH: W = Round(1050 * ScreenW / 1024), H = Round(770 * ScreenH / 768 * Share) for
+// the main graphics and * (1 - Share) for the secondary graphics (Share 1: main graphics alone).
+struct AreaSize {
+    std::int32_t W = 0, H = 0;
+};
+AreaSize MetafileSize(std::int32_t ScreenW, std::int32_t ScreenH, float Share, bool Secondary);
+
 // The document font of all graph texts; 1.2 times larger on a metafile.
 SceneFont DocumentFont(const TOptional& Options, bool ToMetafile);
 

@@ -62,6 +62,22 @@ TEST(PlotFrame, ProportionsRoundHalvesToEven) {
     EXPECT_NEAR(second.YExtent, second.Bottom - second.Top, 1e-3);
 }
 
+TEST(PlotFrame, MetafileSizeFollowsTheScreenAndTheShare) {
+    struct Case {
+        int sw, sh;
+        float share;
+        bool secondary;
+        int w, h;
+    };
+    for (const Case& c : {Case{1024, 768, 1.0f, false, 1050, 770}, Case{1024, 768, 0.7f, false, 1050, 539},
+                          Case{1024, 768, 0.7f, true, 1050, 231}, Case{1024, 768, 1.0f, true, 1050, 0},
+                          Case{2048, 1536, 0.5f, false, 2100, 770}}) {
+        const AreaSize a = MetafileSize(c.sw, c.sh, c.share, c.secondary);
+        EXPECT_EQ(a.W, c.w) << c.sw;
+        EXPECT_EQ(a.H, c.h) << c.share << c.secondary;
+    }
+}
+
 TEST_F(AxesTest, TwoThetaWindowTicksEveryDegreeLabelsEveryTen) {
     const Scene s = XAxis(2);
     EXPECT_EQ(s.WithRole("xminor").size(), 61u);

@@ -103,7 +103,9 @@ TEST_F(RenderTest, CorundumShowsFramePlotAreaScanAndPeaks) {
     labels.AlignmentAngle = 90;
     labels.Font.PixelHeight = 11;
     QImage image(1600, 1000, QImage::Format_RGB32);
-    RenderMainGraphics(doc, image, 1600, 1000, false, false, &labels);
+    MainGraphicsExtras extras;
+    extras.Labels = &labels;
+    RenderMainGraphics(doc, image, 1600, 1000, false, false, extras);
     EXPECT_TRUE(image.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/corundum-analyze.png")));
 
     const TRect box = MainPlotFrame(1600, 1000, 1).Box;

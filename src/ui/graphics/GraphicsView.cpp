@@ -4,14 +4,13 @@
 #include <QPainter>
 
 #include "core/UserSettings.h"
-#include "graphics/AnalyzeView.h"
 #include "graphics/BlackOnWhite.h"
 #include "ui/graphics/ScenePainter.h"
 
 namespace qv {
 
 void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
-                        const PeakLabelSettings* Labels) {
+                        const MainGraphicsExtras& Extras) {
     ScopedBlackOnWhite colours(doc, BlackOnWhite);
     Scene scene;
     scene.Width = W;
@@ -25,7 +24,9 @@ void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool 
         request.H = H;
         request.ToMetafile = ToMetafile;
         request.PreviewColor = GetUserSettings().IPreviewColor;
-        request.PeakLabels = Labels;
+        request.PeakLabels = Extras.Labels;
+        request.BasePoints = Extras.BasePoints;
+        request.SelectedCandidate = Extras.SelectedCandidate;
         BuildAnalyzeView(scene, metrics, doc, request);
     }
     QPainter painter(&Device);
@@ -42,7 +43,7 @@ void GraphicsView::PaintMainGraphics() {
     const QSize size(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
     if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
     bitmap_.setDevicePixelRatio(ratio);
-    RenderMainGraphics(doc_, bitmap_, width(), height(), false, false);
+    RenderMainGraphics(doc_, bitmap_, width(), height(), false, false, extras_ ? extras_() : MainGraphicsExtras{});
     state_.LastDrawnStart = doc_.Scans[0].STARTPOSITION;
     state_.LastDrawnEnd = doc_.Scans[0].ENDPOSITION;
 }
