@@ -96,6 +96,14 @@ inline void ToggleCPS(Document& d) { d.Options.INTENUNITS = !d.Options.INTENUNIT
 // The zoom-previous window forgotten (window creation and every view switch).
 void ClearZoomPrevious(Document& d);
 
+// --- Manual ranges ----------------------------------------------------------------------------------
+// Applies a range of the Manual Ranges dialog (degrees 2-theta and counts) to the current view:
+// intensity zoom is switched on, the range is kept as the last manual range, and the view's
+// windows are set (analyze: the working scan's x and intensity window with its point count and
+// first index; 2D: the multi-scan x window and every scan's point range; 3D and compare: also
+// the intensity window; pattern view: TMIN and TMAX). The caller redraws.
+void ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, float End, float IMin, float IMax);
+
 // --- The calculated profile ---------------------------------------------------------------------
 // Recomputes the working scan's ICALC from the peak table (Whole: the whole scan, else the
 // displayed window; a scan without a profile always gets a whole one) with the user's "ETA

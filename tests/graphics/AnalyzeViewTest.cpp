@@ -160,6 +160,30 @@ TEST_F(AnalyzeViewTest, CurvesFollowTheirOptions) {
     EXPECT_EQ(s.WithRole("preview")[0]->Pen.Color, 8421504);
 }
 
+TEST_F(AnalyzeViewTest, ExplainedFeaturesAreFilledDownToTheFrame) {
+    doc.Options.FILLMATCHEDSCAN = true;
+    doc.Options.MATCHEDSCANCOLOR = 0x00FFFF;
+    AnalyzeViewRequest r;
+    r.W = kW, r.H = kH;
+    // Two explained runs (points 700..800 and 1000..1001) and a lone explained point (1500).
+    r.ExplainedPoint = [](std::int32_t i) { return (i >= 700 && i <= 800) || i == 1000 || i == 1001 || i == 1500; };
+    Scene s;
+    BuildAnalyzeView(s, metrics, doc, r);
+    const auto fills = s.WithRole("explained");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[2]->Points.size(), 3u);  // a lone point: base, point, base
+    const int base = std::lround(kH / 1.17) + 1;
+    const auto& p = fills[0]->Points;
+    EXPECT_EQ(p.front(), (ScenePoint{ValueToPixel(34, 20, 80, kW / 9.1f, kW / 1.185f), base}));
+    EXPECT_EQ(p.back(), (ScenePoint{ValueToPixel(36, 20, 80, kW / 9.1f, kW / 1.185f), base}));
+    EXPECT_EQ(p.size(), 101u + 2u);
+    EXPECT_EQ(fills[0]->Brush, (SceneBrush{BrushKind::Solid, 0x00FFFF}));
+    doc.Options.FILLMATCHEDSCAN = false;
+    Scene off;
+    BuildAnalyzeView(off, metrics, doc, r);
+    EXPECT_TRUE(off.WithRole("explained").empty());
+}
+
 TEST_F(AnalyzeViewTest, ScanAsPointsDrawsSmallSquares) {
     doc.Options.LINE = false;
     doc.Scans[0] = test::MakeScan(20, 0.02f, 1, [](float) { return 10; });

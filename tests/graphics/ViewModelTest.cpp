@@ -130,6 +130,42 @@ TEST_F(ViewModelTest, KAlpha2StrippingNeedsAnUnmonochromatedScanAndARatio) {
     EXPECT_FALSE(CanStripKAlpha2(doc));
 }
 
+TEST_F(ViewModelTest, ManualRangesSetTheWindowOfTheCurrentView) {
+    GraphicsViewState state;
+    ApplyManualRanges(doc, state, 30, 40, 10.5f, 2000.4f);
+    const TMeasurementParameter& s = doc.Scans[0];
+    EXPECT_TRUE(doc.Options.CUTINTENSITY);
+    EXPECT_EQ(s.STARTPOSITION, 30);
+    EXPECT_EQ(s.NOOFDATAPOINTS, 21);
+    EXPECT_EQ(s.ADDON, 20);
+    EXPECT_EQ(s.IMINVISIBLE, 10);  // halves to even
+    EXPECT_EQ(s.IMAXVISIBLE, 2000);
+    EXPECT_EQ(state.LastManualEnd, 40);
+
+    // The pattern view has no intensity window: only TMIN and TMAX change, zoom still goes on.
+    doc.Options.CUTINTENSITY = false;
+    doc.Views.MainView = kViewPattern;
+    ApplyManualRanges(doc, state, 35, 45, 0, 100);
+    EXPECT_TRUE(doc.Options.CUTINTENSITY);
+    EXPECT_EQ(doc.SearchParameter.TMIN, 35);
+    EXPECT_EQ(doc.SearchParameter.TMAX, 45);
+    EXPECT_EQ(s.STARTPOSITION, 30);
+
+    doc.Scans.push_back(test::MakeScan(25, 0.25f, 100, [](float) { return 1; }));
+    doc.Views.MainView = kView2D;
+    ApplyManualRanges(doc, state, 30, 40, 5, 50);
+    EXPECT_EQ(doc.MultiXStart, 30);
+    EXPECT_EQ(doc.Scans[1].ADDON3D, 20);  // each scan on its own grid
+    EXPECT_EQ(doc.Scans[1].NOOFDATA3D, 41);
+    EXPECT_EQ(doc.Scans[0].NOOFDATA3D, 21);
+    const std::int32_t low = doc.MultiYShownLow;
+    EXPECT_NE(low, 5);  // the 2D view keeps its intensities
+    doc.Views.MainView = kView3D;
+    ApplyManualRanges(doc, state, 30, 40, 5, 50);
+    EXPECT_EQ(doc.MultiYShownLow, 5);
+    EXPECT_EQ(doc.MultiYShownHigh, 50);
+}
+
 TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
     TUserSettings::Load(true);
     TMeasurementParameter& scan = doc.Scans[0];
