@@ -30,6 +30,37 @@ std::string AngleLabel(long double v) {
     return IntToStr(RoundToInt64(static_cast<double>(v)));
 }
 
+// The window start..end (degrees 2-theta) in the display unit of ANGLESCALE: p at start, q at
+// end (for d-spacing in 0.001 angstrom, so that p > q). False for another unit or a window that
+// does not convert.
+bool DisplayWindow(const TOptional& o, float start, float end, long double& p, long double& q) {
+    switch (o.ANGLESCALE) {
+        case 1: p = start / 2.0L, q = end / 2.0L; break;
+        case 2: p = start, q = end; break;
+        case 3: p = start * 2.0L, q = end * 2.0L; break;
+        case 4: {
+            const long double s1 = std::sin(start / 2.0 * kDegToRad);
+            const long double s2 = std::sin(end / 2.0 * kDegToRad);
+            p = 200 * s1 * s1, q = 200 * s2 * s2;
+            break;
+        }
+        case 5:
+            p = 1000.0L * TwoThetaToD(start, o.RADIATION);
+            q = 1000.0L * TwoThetaToD(end, o.RADIATION);
+            break;
+        default: return false;
+    }
+    return std::isfinite(static_cast<double>(p)) && std::isfinite(static_cast<double>(q));
+}
+
+// The fraction of the window start..end at which display value v (unit 4: 200 sin^2) lies.
+long double UnitFraction(std::uint8_t unit, long double v, long double p, long double q, float start, float end) {
+    if (unit == 4)
+        return (2 * std::asin(std::sqrt(std::max(static_cast<double>(v / 200), 0.0))) / kDegToRad - start) /
+               (static_cast<long double>(end) - start);
+    return (v - p) / (q - p);
+}
+
 }  // namespace
 
 PlotFrame MainPlotFrame(std::int32_t W, std::int32_t H, std::int32_t BorderWidth) {
@@ -116,23 +147,7 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
     };
 
     long double p = 0, q = 0;
-    switch (o.ANGLESCALE) {
-        case 1: p = start / 2, q = end / 2; break;
-        case 2: p = start, q = end; break;
-        case 3: p = start * 2, q = end * 2; break;
-        case 4: {
-            const long double s1 = std::sin(static_cast<double>(start / 2 * kDegToRad));
-            const long double s2 = std::sin(static_cast<double>(end / 2 * kDegToRad));
-            p = 200 * s1 * s1, q = 200 * s2 * s2;
-            break;
-        }
-        case 5:
-            p = 1000.0L * TwoThetaToD(c.Start, o.RADIATION);
-            q = 1000.0L * TwoThetaToD(c.End, o.RADIATION);
-            break;
-        default: return;
-    }
-    if (!std::isfinite(static_cast<double>(p)) || !std::isfinite(static_cast<double>(q))) return;
+    if (!DisplayWindow(o, c.Start, c.End, p, q)) return;
 
     if (o.ANGLESCALE == 5) {
         // d-spacing: p > q; labels are placed from the right (small d) to the left.
@@ -171,10 +186,7 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
          ++k) {
         const long double v = k / 100.0L;
         if (v < p || v > q || k % tickEvery != 0) continue;
-        long double fraction = (v - p) / (q - p);
-        if (o.ANGLESCALE == 4)
-            fraction = (2 * std::asin(std::sqrt(std::max(static_cast<double>(v / 200), 0.0))) / kDegToRad - start) /
-                       (end - start);
+        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, c.Start, c.End);
         const std::int32_t x = RoundToInt32(static_cast<double>(fraction * extent + left));
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + minorLen), tick, "xminor");
         if (labelStep <= 0 || k % labelStep != 0) continue;
@@ -266,6 +278,54 @@ void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
             scene.AddLine(RoundToInt32(W / 9.1 - W * 0.012), y, axisX, y, tick, "ymajor");
             scene.AddText(IntToStr(k), labelRight, y, TextAnchor::MiddleRight, font, "ylabel");
         }
+    }
+}
+
+void DrawSecondGraphFrame(Scene& scene, const TOptional& o, std::int32_t W, std::int32_t H) {
+    const PlotFrame f = SecondPlotFrame(W, H);
+    scene.AddRect(f.Box, {o.BORDERCOLOR, std::max<std::int32_t>(o.BORDERWIDTH, 1), kPenSolid},
+                  {BrushKind::Solid, o.GRAFBACKCOLOR}, "secondframe");
+}
+
+void DrawSecondXGrid(Scene& scene, const TOptional& o, const TMeasurementParameter& Scan, std::int32_t Wi,
+                     std::int32_t Hi) {
+    const double W = Wi, H = Hi;
+    long double p = 0, q = 0;
+    if (!DisplayWindow(o, Scan.STARTPOSITION, Scan.ENDPOSITION, p, q)) return;
+    const double left = W / 9.1, extent = W / 1.185, right = W / 1.049;
+    const std::int32_t top = RoundToInt32(H / 9.6), bottom = RoundToInt32(H / 1.12);
+    const ScenePen pen = GridPen(o);
+    const auto line = [&](long double fraction) {
+        const std::int32_t x = RoundToInt32(static_cast<double>(left + extent * fraction));
+        scene.AddLine(x, top, x, bottom, pen, "secondgrid");
+        return x;
+    };
+    const float start = Scan.STARTPOSITION, end = Scan.ENDPOSITION;
+    if (!(end > start)) return;
+    if (o.ANGLESCALE == 5) {
+        if (!(p > q) || p - q > kMaxAxisSteps || p > 1e9L) return;
+        std::int32_t decimals = 0, major = 1, labelStep = 1;
+        AxisTickLayout(decimals, major, labelStep, static_cast<float>(p - q));
+        if (major <= 0) return;
+        for (std::int64_t k = static_cast<std::int64_t>(std::ceil(static_cast<double>(q))); k <= p; ++k) {
+            if (k % major != 0) continue;
+            line((DToTwoTheta(static_cast<float>(k) / 1000.0f, o.RADIATION) - start) /
+                 (static_cast<long double>(end) - start));
+        }
+        return;
+    }
+    if (!(q > p) || (q - p) * 100 > kMaxAxisSteps || std::fabs(static_cast<double>(q)) > 1e7) return;
+    const float tickStep = AngleTickStep(static_cast<float>(q - p));
+    const std::int64_t tickEvery = tickStep >= 1 ? static_cast<std::int64_t>(tickStep) : 1;
+    const std::int32_t labelStep = AxisLabelStep(o.ANGLESCALE, static_cast<float>(q - p));
+    if (labelStep <= 0) return;
+    for (std::int64_t k = static_cast<std::int64_t>(p) * 100 - 100; k <= static_cast<std::int64_t>(q) * 100 + 100;
+         ++k) {
+        const long double v = k / 100.0L;
+        if (v < p || v > q || k % tickEvery != 0 || k % labelStep != 0) continue;
+        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, start, end);
+        const std::int32_t x = RoundToInt32(static_cast<double>(left + extent * fraction));
+        if (left < x && x < right) scene.AddLine(x, top, x, bottom, pen, "secondgrid");
     }
 }
 

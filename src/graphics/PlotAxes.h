@@ -58,4 +58,13 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& Option
 void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& Options, const TMeasurementParameter& Scan,
                std::int32_t W, std::int32_t H, bool ToMetafile);
 
+// The frame of the secondary graphics, filled with GRAFBACKCOLOR ("secondframe").
+void DrawSecondGraphFrame(Scene& scene, const TOptional& Options, std::int32_t W, std::int32_t H);
+
+// Vertical grid lines ("secondgrid") of a secondary graph at the labelled positions of the
+// working scan's displayed window: for d-spacing at every major step, else where both the tick
+// and the label step fall, inside the frame.
+void DrawSecondXGrid(Scene& scene, const TOptional& Options, const TMeasurementParameter& Scan, std::int32_t W,
+                     std::int32_t H);
+
 }  // namespace qv

@@ -146,6 +146,33 @@ TEST_F(AxesTest, EmptyOrInvertedWindowDrawsOnlyTheCaption) {
     EXPECT_TRUE(s.WithRole("xcaption").empty());
 }
 
+TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
+    TMeasurementParameter scan;
+    scan.STARTPOSITION = 20, scan.ENDPOSITION = 80;
+    o.GRIDSTYLE = 2;
+    struct Case {
+        std::uint8_t unit;
+        std::size_t lines;
+    };
+    // The window end lies a pixel right of the frame (W / 1.185 reaches past W / 1.049): no line there.
+    for (const Case& c : {Case{2, 6}, Case{1, 3}, Case{5, 6}, Case{0, 0}}) {
+        o.ANGLESCALE = c.unit;
+        Scene s;
+        DrawSecondXGrid(s, o, scan, kW, 300);
+        const auto lines = s.WithRole("secondgrid");
+        EXPECT_EQ(lines.size(), c.lines) << int(c.unit);
+        if (lines.empty()) continue;
+        EXPECT_EQ(lines[0]->Pen, (ScenePen{o.BORDERCOLOR, 1, 2}));
+        EXPECT_EQ(lines[0]->Points[0].Y, 31);  // 300 / 9.6
+        EXPECT_EQ(lines[0]->Points[1].Y, 268);  // 300 / 1.12
+    }
+    Scene frame;
+    DrawSecondGraphFrame(frame, o, kW, 300);
+    ASSERT_EQ(frame.Items.size(), 1u);
+    EXPECT_EQ(frame.Items[0].Box.Bottom, 268);
+    EXPECT_EQ(frame.Items[0].Brush.Color, o.GRAFBACKCOLOR);
+}
+
 class YAxisTest : public AxesTest {
 protected:
     Scene YAxis(std::uint8_t scale, int min, int max) {
