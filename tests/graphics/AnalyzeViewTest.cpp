@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,38 @@ TEST_F(AnalyzeViewTest, ScanAsPointsDrawsSmallSquares) {
     ASSERT_EQ(squares.size(), 1u);
     EXPECT_EQ(squares[0]->Box.Right - squares[0]->Box.Left, 2);
     EXPECT_EQ(squares[0]->Box.Bottom - squares[0]->Box.Top, 2);
+}
+
+TEST_F(AnalyzeViewTest, DegenerateDocumentsLayOutWithoutFault) {
+    const TMeasurementParameter good = doc.Scans[0];
+    const std::vector<std::function<void(TMeasurementParameter&, TOptional&)>> breakages = {
+        [](TMeasurementParameter& s, TOptional&) { s.ENDPOSITION = s.STARTPOSITION; },
+        [](TMeasurementParameter& s, TOptional&) { std::swap(s.STARTPOSITION, s.ENDPOSITION); },
+        [](TMeasurementParameter& s, TOptional&) { s.STEP = 0; },
+        [](TMeasurementParameter& s, TOptional&) { s.IMAXORG = s.IMINORG = 0; },
+        [](TMeasurementParameter& s, TOptional& o) { s.IMAXORG = -5, s.IMINORG = -100, o.INTENSCALE = 3; },
+        [](TMeasurementParameter& s, TOptional&) { s.IOBS.resize(10); },
+        [](TMeasurementParameter& s, TOptional&) { s.STARTPOSITION = 0, s.STARTPOSITIONORG = 0; },
+        [](TMeasurementParameter& s, TOptional& o) { s.STARTPOSITION = s.STARTPOSITIONORG = 0, o.ANGLESCALE = 5; },
+        [](TMeasurementParameter& s, TOptional& o) { s.ENDPOSITION = 1e9f, o.ANGLESCALE = 4; },
+        [](TMeasurementParameter& s, TOptional& o) { s.IMAXORG = 2000000000, o.INTENSCALE = 3, o.CUTINTENSITY = false; },
+        [](TMeasurementParameter& s, TOptional& o) { s.SCANSTEPTIME = 0, o.INTENUNITS = true; },
+        [](TMeasurementParameter&, TOptional& o) { o.ANGLESCALE = 9, o.INTENSCALE = 0, o.PEAKDISPLAY = 7; },
+    };
+    AddPeak(35, 5000, 0.2f);
+    AddPeak(-1, -5, -1);
+    for (std::size_t k = 0; k < breakages.size(); ++k) {
+        doc.Scans[0] = good;
+        test::DrawingOptions(doc.Options);
+        doc.Options.STICKSBARS = k % 2 == 0;
+        breakages[k](doc.Scans[0], doc.Options);
+        for (auto [W, H] : {std::pair{1600, 1000}, std::pair{3, 2}, std::pair{0, 0}}) {
+            Scene s;
+            AnalyzeViewRequest r;
+            r.W = W, r.H = H;
+            EXPECT_NO_THROW(BuildAnalyzeView(s, metrics, doc, r)) << k;
+        }
+    }
 }
 
 TEST(CountCurve, DecimationKeepsEveryColumnsExtremesAndBoundsThePoints) {
