@@ -54,7 +54,7 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
     const TOptional& o = doc.Options;
     const std::uint8_t scale = o.INTENSCALE;
     if (scale == 3 && scan.IMAX < 1.1) return;
-    const std::int32_t W = request.W, H = request.H;
+    const std::int32_t W = request.W;
     SceneItem clip;
     clip.Kind = ItemKind::Clip;
     clip.Box = {0, RoundToInt32(f.Top), W, RoundToInt32(f.Bottom) + o.BORDERWIDTH};
@@ -175,8 +175,6 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
     SceneItem unclip;
     unclip.Kind = ItemKind::Unclip;
     scene.Items.push_back(unclip);
-    (void)W;
-    (void)H;
 }
 
 void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H) {
@@ -192,7 +190,8 @@ void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int3
     for (std::int32_t i = 1; i <= std::min(peaks.NOOFPEAKS, kMaxPeaks); ++i) {
         const float pos = peaks.TWOTHETA[i];
         if (!(pos > start && pos < end)) continue;
-        const std::int32_t x = ValueToPixel(pos, start, end, static_cast<float>(W / 9.1), static_cast<float>(W / 1.185));
+        const std::int32_t x =
+            ValueToPixel(pos, start, end, static_cast<float>(W / 9.1), static_cast<float>(W / 1.185));
         if (havePrevious && x == previousX) continue;
         havePrevious = true;
         previousX = x;
@@ -293,7 +292,9 @@ void AddBasePoints(Scene& scene, const Document& doc, const BackgroundBasePoints
     const TMeasurementParameter& scan = doc.Scans[0];
     const std::size_t n = std::min(bp.Indices.size(), bp.Intensities.size());
     if (n == 0) return;
-    const auto posOf = [&](std::size_t i) { return bp.Indices[i] * static_cast<double>(scan.STEP) + scan.STARTPOSITIONORG; };
+    const auto posOf = [&](std::size_t i) {
+        return bp.Indices[i] * static_cast<double>(scan.STEP) + scan.STARTPOSITIONORG;
+    };
     std::size_t first = 0;
     while (first < n && !(posOf(first) > scan.STARTPOSITION)) ++first;
     first = first > 0 ? first - 1 : 0;
@@ -362,7 +363,8 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
     if (!AsLine) {
         // Points: each distinct pixel once (at most the pixels of the plot).
         for (std::int64_t i = first; i <= last; ++i) push(pointOf(i, xOf(i)));
-        std::sort(out.begin(), out.end(), [](ScenePoint a, ScenePoint b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+        std::sort(out.begin(), out.end(),
+                  [](ScenePoint a, ScenePoint b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }

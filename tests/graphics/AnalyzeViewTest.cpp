@@ -207,7 +207,9 @@ TEST_F(AnalyzeViewTest, DegenerateDocumentsLayOutWithoutFault) {
         [](TMeasurementParameter& s, TOptional&) { s.STARTPOSITION = 0, s.STARTPOSITIONORG = 0; },
         [](TMeasurementParameter& s, TOptional& o) { s.STARTPOSITION = s.STARTPOSITIONORG = 0, o.ANGLESCALE = 5; },
         [](TMeasurementParameter& s, TOptional& o) { s.ENDPOSITION = 1e9f, o.ANGLESCALE = 4; },
-        [](TMeasurementParameter& s, TOptional& o) { s.IMAXORG = 2000000000, o.INTENSCALE = 3, o.CUTINTENSITY = false; },
+        [](TMeasurementParameter& s, TOptional& o) {
+            s.IMAXORG = 2000000000, o.INTENSCALE = 3, o.CUTINTENSITY = false;
+        },
         [](TMeasurementParameter& s, TOptional& o) { s.SCANSTEPTIME = 0, o.INTENUNITS = true; },
         [](TMeasurementParameter&, TOptional& o) { o.ANGLESCALE = 9, o.INTENSCALE = 0, o.PEAKDISPLAY = 7; },
     };
@@ -357,7 +359,8 @@ TEST_F(AnalyzeViewTest, ReferenceSticksOfVisiblePatternsInsideTheWindow) {
     EXPECT_EQ(sticks[0]->Points[0].Y, std::lround(kH / 1.17));
     // Relative intensity 100 of the scan's maximum at scale 0.5 reaches half way up.
     const int imax = doc.Scans[0].IMAXORG;
-    EXPECT_EQ(sticks[0]->Points[1].Y, IntensityToPixel(1, imax * 0.5f, 0, static_cast<float>(imax), 0, kH / 1.17f, kH / 1.33f));
+    EXPECT_EQ(sticks[0]->Points[1].Y,
+              IntensityToPixel(1, imax * 0.5f, 0, static_cast<float>(imax), 0, kH / 1.17f, kH / 1.33f));
 
     // A legend at every stick, turned upwards, centred on the stick and never above the plot.
     doc.Options.SHOWPATTERNSTICKLEGEND = true;

@@ -37,7 +37,8 @@ QBrush ToBrush(const SceneBrush& b) {
 
 QPolygon ToPolygon(const std::vector<ScenePoint>& points) {
     QPolygon polygon(static_cast<int>(points.size()));
-    for (int i = 0; i < polygon.size(); ++i) polygon[i] = QPoint(points[static_cast<std::size_t>(i)].X, points[static_cast<std::size_t>(i)].Y);
+    for (int i = 0; i < polygon.size(); ++i)
+        polygon[i] = QPoint(points[static_cast<std::size_t>(i)].X, points[static_cast<std::size_t>(i)].Y);
     return polygon;
 }
 
@@ -118,7 +119,8 @@ void PaintScene(QPainter& canvas, const Scene& scene) {
             }
             case ItemKind::Text: DrawText(canvas, item); break;
             case ItemKind::Clip:
-                canvas.setClipRect(QRect(QPoint(item.Box.Left, item.Box.Top), QPoint(item.Box.Right - 1, item.Box.Bottom - 1)));
+                canvas.setClipRect(
+                    QRect(QPoint(item.Box.Left, item.Box.Top), QPoint(item.Box.Right - 1, item.Box.Bottom - 1)));
                 break;
             case ItemKind::Unclip: canvas.setClipping(false); break;
         }
