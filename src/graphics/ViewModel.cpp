@@ -160,7 +160,7 @@ ScrollBarVisibility MainScrollBarVisibility(const Document& doc) {
             v.Horizontal = doc.SearchParameter.TMAX - doc.SearchParameter.TMIN <
                            doc.SearchParameter.TMAXORG - doc.SearchParameter.TMINORG;
             break;
-        default: break;
+        default: v.Applies = false; break;
     }
     return v;
 }

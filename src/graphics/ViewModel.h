@@ -111,7 +111,9 @@ void ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, flo
 void GenerateProfile(Document& doc, bool Whole);
 
 // --- Scroll bars of the main graphics ----------------------------------------------------------
+// Applies is false in the isolines view (and any other mode): the bars stay as they are.
 struct ScrollBarVisibility {
+    bool Applies = true;
     bool Horizontal = false;
     bool Vertical = false;
 };

@@ -98,8 +98,10 @@ TEST_F(ViewModelTest, ZoomedStateAndScrollBars) {
     doc.Scans[0].NOOFDATAPOINTS = 60;
     EXPECT_TRUE(IsZoomed(doc));
     EXPECT_TRUE(MainScrollBarVisibility(doc).Horizontal);
+    EXPECT_TRUE(MainScrollBarVisibility(doc).Applies);
     doc.Views.MainView = kViewIsolines;
     EXPECT_TRUE(IsZoomed(doc));
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Applies);  // the chart keeps the bars as they were
     doc.Views.MainView = kView2D;  // never a vertical bar, even with intensity zoom
     doc.Options.CUTINTENSITY = true;
     EXPECT_FALSE(MainScrollBarVisibility(doc).Vertical);
