@@ -25,6 +25,12 @@ TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
     EXPECT_FALSE(CanShowCompareView(doc));
     EXPECT_FALSE(CanShowIsolinesView(doc));
     EXPECT_FALSE(CanShowPatternView(doc, false));  // no visible accepted pattern
+    doc.SearchParameter.Patterns.emplace_back();
+    EXPECT_FALSE(CanShowPatternView(doc, false));
+    EXPECT_TRUE(CanShowSecondPatternView(doc));  // accepted patterns, visible or not
+    doc.SearchParameter.Patterns[0].VISIBLE = true;
+    EXPECT_TRUE(CanShowPatternView(doc, false));
+    EXPECT_TRUE(CanShowSeparatePatterns(doc));
 
     doc.Scans.push_back(doc.Scans[0]);
     EXPECT_TRUE(CanShow2DView(doc));
