@@ -33,7 +33,11 @@ public:
     // Prepares the component. The four numbers are unit numbers of the interface the import was
     // written against (1, 2, 3, 6); they have no meaning here.
     virtual void init_(std::int32_t Unit1, std::int32_t Unit2, std::int32_t Unit3, std::int32_t Unit4) = 0;
-    // Opens and parses the file; above 0 when it is open. A failure leaves a message for geterr.
+    // Opens and parses the file; above 0 when it is open, 0 when it could not be opened, -1 when
+    // it opened but could not be parsed. A failure leaves a message for geterr; that of a parse
+    // failure names the line and what the parser expected there. A value with blanks and no
+    // quotes (the rest of its tag's line) is read as one value when the strict parse fails, and a
+    // DOS end-of-file byte ends the file.
     virtual std::int32_t ocif_(const std::string& FileName) = 0;
     // Enters a data block (see above); above 0 when it was entered.
     virtual std::int32_t data_(const std::string& BlockName) = 0;

@@ -4,10 +4,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -43,7 +47,7 @@ bool ReadSeifertCounts(std::istream& F, TMeasurementParameter& Scan) {
     Scan.ENDPOSITION = end;
     Scan.STEP = step;
     const std::int64_t count = HeaderPointCount(start, end, step);
-    if (count < 0) throw Exception("Seifert ASC: no point count for the range");
+    if (count < 0) throw ParseError("Seifert ASC: no point count for the range");
     // Missing counts at the end are 0, but a range far beyond the file is not taken.
     CheckDocCount(count, F);
     Scan.IOBS.assign(static_cast<std::size_t>(count), 0);
@@ -87,7 +91,7 @@ void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             Scan.NOOFDATAPOINTS = 0;
         }
         if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
 }
@@ -122,7 +126,7 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.NOOFDATAPOINTS = n;
         if (n < 2) ReportTooFewPoints(Status);
         else Scan.STEP = static_cast<float>((static_cast<double>(last) - start) / (n - 1));
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
 }
@@ -143,5 +147,22 @@ void ExportASC(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     text += "\r\n";
     SaveScanFile(FileName, text, Status);
 }
+
+namespace {
+void ReadAscListing(StagingDocument& Doc, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindSeifertASC) {
+        ImportSeifertASC(Doc.Scans[0], Status);
+        return;
+    }
+    if (!HasConstantStepSize(Doc.Scans[0].SCANNAME)) ShowWarning(ResText(Res::DifferentStepSizes));
+    ImportASC(Doc.Scans[0], Status);
+    Doc.Scans[0].NOOFADDITIONALSCANS = 0;
+}
+}  // namespace
+
+const FormatDescriptor kAscFormat{"ASC", "SEIFERT, General ASCII scan", {".ASC"}, ContentKind::Scans, nullptr,
+                                  ReadAscListing};
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
@@ -47,11 +48,12 @@ void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTab
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
     TBinaryScanHeader h;
-    if (!binaryscan::OpenAndReadHeader(fileName, file, h, Status)) return;
+    binaryscan::BlankHeaderFields blanks;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, blanks, Status)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = kRawDataOrgDI;
-    binaryscan::ReadCommonHeaderFields(h, true, Scan, Options);
+    binaryscan::ReadCommonHeaderFields(h, blanks, true, Scan, Options);
     if (std::isfinite(h.KAlpha2Ratio) && std::fabs(h.KAlpha2Ratio) <= std::numeric_limits<float>::max()) {
         Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
         Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
@@ -151,5 +153,8 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
     std::copy(header.begin(), header.end(), bytes.begin());
     SaveScanFile(FileName, bytes, Status);
 }
+
+const FormatDescriptor kDiFormat{"DI", "KELVORN binary peaks", {".DI"}, ContentKind::PeaksWithBackground, nullptr,
+                                 ReadWithPeaks<ImportBinaryPeaks>};
 
 }  // namespace qv

@@ -16,6 +16,7 @@
 #include "core/ScanOperations.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
 
@@ -96,10 +97,14 @@ std::uint8_t RawDataOriginOfFile(const std::string& fileName) {
     return kRawDataOrgRD;
 }
 
-// Byte 126: 0 is a step scan, any other value a continuous one, except a blank: headers whose
-// unused fields are filled with blanks leave it there, and their data are step scans (the
-// point count of the range matches the words of the file only without the continuous shift).
-bool IsContinuous(const TBinaryScanHeader& h) { return h.ScanMode != 0 && h.ScanMode != ' '; }
+// Byte 126: 0 is a step scan, any other value (a blank too) a continuous one.
+bool IsContinuous(const TBinaryScanHeader& h) { return h.ScanMode != 0; }
+
+bool AllBlank(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size) {
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + size),
+                       [](std::uint8_t b) { return b == ' '; });
+}
 
 template <std::size_t N>
 void Blank(std::array<char, N>& field) {
@@ -288,8 +293,19 @@ std::int32_t DecodeBinaryCount(std::uint16_t Word) {
 
 namespace binaryscan {
 
+BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinaryScanHeaderSize> Bytes) {
+    BlankHeaderFields blanks;
+    blanks.KAlpha2Ratio = AllBlank(Bytes, 110, 8);
+    blanks.Date = AllBlank(Bytes, 122, 2);
+    blanks.Time = AllBlank(Bytes, 124, 2);
+    blanks.ScanMode = AllBlank(Bytes, 126, 1);
+    blanks.TimePerStep = AllBlank(Bytes, 134, 2);
+    blanks.Temperature = AllBlank(Bytes, 208, 2);
+    return blanks;
+}
+
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
-                       std::int32_t& Status) {
+                       BlankHeaderFields& Blanks, std::int32_t& Status) {
     if (const std::int32_t code = File.Open(FileName); code != 0) {
         ReportOpenFailure(code, Status);
         return false;
@@ -300,7 +316,14 @@ bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBina
         return false;
     }
     Header = DecodeBinaryScanHeader(bytes);
+    Blanks = FindBlankHeaderFields(bytes);
     return true;
+}
+
+bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
+                       std::int32_t& Status) {
+    BlankHeaderFields blanks;
+    return OpenAndReadHeader(FileName, File, Header, blanks, Status);
 }
 
 float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code) {
@@ -328,8 +351,8 @@ bool GeneratorValue(const std::string& Generator, const std::string& Unit, std::
     return true;
 }
 
-void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurementParameter& Scan,
-                            TOptional& Options) {
+void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields& Blanks, bool PeakFile,
+                            TMeasurementParameter& Scan, TOptional& Options) {
     const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
 
     Scan.TITEL.clear();
@@ -375,7 +398,7 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurem
         Scan.IRRADIATEDLENGTH = h.IrradiatedLength;
 
     Scan.GENERATORSET = IntToStr(h.TubeVoltage) + " kV, " + IntToStr(h.TubeCurrent) + " mA";
-    Scan.SCANSTEPTIME = static_cast<float>(h.TimePerStep * 0.05);
+    if (!Blanks.TimePerStep) Scan.SCANSTEPTIME = static_cast<float>(h.TimePerStep * 0.05);
 
     // Receiving slit.
     if (type == 5) {
@@ -385,12 +408,17 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurem
         if (h.ReceivingSlit < table.size()) Scan.RECSLIT = table[h.ReceivingSlit];
     }
 
-    const int year = h.Date / 512 + 1900;
-    const int month = (h.Date % 512) / 32;
-    const int day = h.Date % 32;
-    const int minutes = h.Time % 60;
-    Scan.DATETIME = IntToStr(month) + "/" + IntToStr(day) + "/" + IntToStr(year) + " " + IntToStr(h.Time / 60) +
-                    ":" + (minutes < 10 ? "0" : "") + IntToStr(minutes);
+    if (!Blanks.Date) {
+        const int year = h.Date / 512 + 1900;
+        const int month = (h.Date % 512) / 32;
+        const int day = h.Date % 32;
+        std::string dateTime = IntToStr(month) + "/" + IntToStr(day) + "/" + IntToStr(year);
+        if (!Blanks.Time) {
+            const int minutes = h.Time % 60;
+            dateTime += " " + IntToStr(h.Time / 60) + ":" + (minutes < 10 ? "0" : "") + IntToStr(minutes);
+        }
+        Scan.DATETIME = dateTime;
+    }
 
     Scan.SAMPLEIDENT = CharArrayToStr(h.SampleIdent);
     Scan.SCANTYPE = IsContinuous(h) ? "CONTINUOUS" : "STEP";
@@ -477,23 +505,27 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int3
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
     TBinaryScanHeader h;
-    if (!binaryscan::OpenAndReadHeader(fileName, file, h, Status)) return;
+    binaryscan::BlankHeaderFields blanks;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, blanks, Status)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = RawDataOriginOfFile(fileName);
-    binaryscan::ReadCommonHeaderFields(h, false, Scan, Options);
+    binaryscan::ReadCommonHeaderFields(h, blanks, false, Scan, Options);
 
-    const double ratio = std::fabs(h.KAlpha2Ratio);
-    if (ratio > 1.5e-45 && ratio < 3.4e38) {
-        Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
-        Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
-    }
-    if (h.KAlpha2Ratio < 0.001) {
-        Options.MONOCHROM = true;
-        Scan.PRIMMONOCHROM = true;
+    if (!blanks.KAlpha2Ratio) {
+        const double ratio = std::fabs(h.KAlpha2Ratio);
+        if (ratio > 1.5e-45 && ratio < 3.4e38) {
+            Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
+            Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
+        }
+        if (h.KAlpha2Ratio < 0.001) {
+            Options.MONOCHROM = true;
+            Scan.PRIMMONOCHROM = true;
+        }
     }
     Scan.SPINNING = h.Spinning != 0;
-    Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
+    if (!blanks.Temperature)
+        Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
     Scan.SCANAXIS = BinaryScanAxisToScanAxis(h.ScanAxis);
 
     double step, start, end;
@@ -580,5 +612,14 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
     for (const std::int32_t count : Scan.IOBS) words.U16(EncodeBinaryCount(count));
     SaveScanFile(FileName, bytes, Status);
 }
+
+// ---- Descriptors ---------------------------------------------------------------------------
+
+const FormatDescriptor kRdFormat{"RD", "KELVORN binary scan", {".RD"}, ContentKind::Scans, nullptr,
+                                 ReadWithOptions<ImportBinaryScan>};
+const FormatDescriptor kSdFormat{"SD", "KELVORN binary scan", {".SD"}, ContentKind::Scans, nullptr,
+                                 ReadWithOptions<ImportBinaryScan>};
+const FormatDescriptor kFpFormat{"FP", "KELVORN binary scan", {".FP"}, ContentKind::Scans, nullptr,
+                                 ReadWithOptions<ImportBinaryScan>};
 
 }  // namespace qv

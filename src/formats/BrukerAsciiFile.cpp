@@ -1,5 +1,11 @@
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/Errors.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/BrukerAsciiFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <fstream>
@@ -10,6 +16,7 @@
 #include <type_traits>
 
 #include "core/Anodes.h"
+#include "core/FloatChecks.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -113,6 +120,7 @@ void ApplyUxdHeaderLine(std::string_view line, TMeasurementParameter& scan, TOpt
     if (HasKey(line, "_WLRATIO")) options.KA2KA1RATIO = FloatValue(line, defaults.KAlpha2KAlpha1Ratio);
     if (HasKey(line, "_SAMPLE")) scan.SAMPLEIDENT = TextBetweenDelimiters('\'', line);
     if (HasKey(line, "_STEPSIZE")) scan.STEP = FloatValue(line, -1);
+    if (HasKey(line, "_STEPTIME")) scan.SCANSTEPTIME = FloatValue(line, 0);
     if (HasKey(line, "_START")) scan.STARTPOSITION = FloatValue(line, -1);
     // A step count that is missing or not a number sets no limit.
     if (HasKey(line, "_STEPCOUNT")) header.PointLimit = IntValue(line, 0);
@@ -164,11 +172,20 @@ void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
     if (header.Data != UxdData::None && scan.STARTPOSITION > 0 && scan.STEP > 0) {
         const std::int64_t limit =
             header.PointLimit > 0 ? header.PointLimit : std::numeric_limits<std::int32_t>::max();
+        // Room for the announced counts, but never more than the rest of the file can hold
+        // (each count takes a digit and a separator).
+        if (header.PointLimit > 0) {
+            const std::streampos here = F.tellg();
+            F.seekg(0, std::ios::end);
+            const std::streamoff rest = F.tellg() - here;
+            F.seekg(here);
+            if (rest > 0) scan.IOBS.reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, rest / 2 + 1)));
+        }
         ReadUxdCounts(F, header.Data, limit, scan);
     }
 
-    scan.ENDPOSITION = static_cast<float>((static_cast<double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +
-                                          static_cast<double>(scan.STARTPOSITION));
+    scan.ENDPOSITION = CheckedSingle((static_cast<long double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +
+                                     static_cast<long double>(scan.STARTPOSITION));
     scan.NOOFDATAPOINTSORG = scan.NOOFDATAPOINTS;
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
@@ -190,7 +207,7 @@ void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
     if (!OpenTextFile(fileName, F, Status)) return;
     try {
         ReadLstPoints(F, Scan);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
@@ -210,11 +227,25 @@ void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& St
     if (!OpenTextFile(fileName, F, Status)) return;
     try {
         ReadUxd(F, Scan, Options);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
     if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
 }
+
+namespace {
+void ReadLstListing(StagingDocument& Doc, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindBrukerLST) ImportLST(Doc.Scans[0], Status);
+    else if (kind == kListingKindRietveld || kind == kListingKindUnknown)
+        RefuseListingKind(ResText(Res::UnknownFileFormat), Status);
+}
+}  // namespace
+
+const FormatDescriptor kLstFormat{"LST", "BRUKER ASCII scan", {".LST"}, ContentKind::Scans, nullptr, ReadLstListing};
+const FormatDescriptor kUxdFormat{"UXD", "BRUKER ASCII scan", {".UXD"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportUXD>};
 
 }  // namespace qv

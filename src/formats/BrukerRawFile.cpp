@@ -15,6 +15,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/FormatTable.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
 
@@ -320,5 +321,13 @@ void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std:
                                                 : ReadVersion2Or3(file, version, Scans, Options);
     if (!read) ReportReadError(fileName, kStatusRefused, Status);
 }
+
+namespace {
+void ReadBrukerRawFile(StagingDocument& Doc, std::int32_t& Status) { ImportBrukerRAW(Doc.Scans, Doc.Options, Status); }
+}  // namespace
+
+// Every .RAW file that is not a GSAS one (kGsasRawFormat checks first).
+const FormatDescriptor kBrukerRawFormat{"BrukerRAW", "BRUKER binary scan", {".RAW"}, ContentKind::Scans, nullptr,
+                                        ReadBrukerRawFile};
 
 }  // namespace qv

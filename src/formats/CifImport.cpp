@@ -12,6 +12,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
@@ -83,7 +84,7 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
         }
         if (Numb(source, "_pd_peak_width_2theta", value)) {
             const float tipWidth = value / tipWidthToFwhm;
-            if (!std::isfinite(tipWidth)) throw Exception("CIF: tip width of peak " + IntToStr(i) + " undefined");
+            if (!std::isfinite(tipWidth)) throw ParseError("CIF: tip width of peak " + IntToStr(i) + " undefined");
             p.FWHM[i] = value;
             p.TIPWIDTH[i] = tipWidth;
             p.AREA[i] = p.PEAKHEIGHT[i] * value;
@@ -187,9 +188,17 @@ void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementP
 
     Status = kStatusOK;
     source.init_(1, 2, 3, 6);
-    const bool opened = source.ocif_(Trim(fileName)) >= 1;
+    const std::int32_t opened = source.ocif_(Trim(fileName));
+    if (opened < 0) {
+        // Opened but not parsed: the parser's line and reason say why, not "could not open".
+        std::string reason;
+        source.geterr(reason);
+        ShowError(ResText(Res::CifCouldNotParseFile) + ": " + reason);
+        Status = kStatusRefused;
+        return;
+    }
     CheckCifError(source);
-    if (!opened) {
+    if (opened == 0) {
         ShowError(ResText(Res::CifCouldNotOpenFile) + ": " + fileName + " !");
         Status = kStatusRefused;
         return;
@@ -264,10 +273,23 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
     try {
         ImportCIFStructures(*source, PeakTable, Scan, Status, TipWidthToFwhm, NoDialog, SkipData, PeaksFound,
                             ProfileFound, Taken, Dialog);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(Scan.SCANNAME, kStatusRefused, Status);
     }
     source->purge_();
 }
+
+namespace {
+// No dialog: the first seven data blocks are taken. A file may bring a profile, peaks or both.
+void ReadCifFile(StagingDocument& Doc, std::int32_t& Status) {
+    bool peaksFound = false;
+    bool profileFound = false;
+    ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/true, /*SkipData=*/false,
+              peaksFound, profileFound, /*Taken=*/0);
+}
+}  // namespace
+
+const FormatDescriptor kCifFormat{"CIF", "Crystallographic Information File", {".CIF"}, ContentKind::ScansOrPeaks,
+                                  nullptr, ReadCifFile};
 
 }  // namespace qv

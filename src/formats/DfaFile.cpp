@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -37,7 +38,7 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         for (int line = 5; line <= 8; ++line) SkipDocLine(F);
 
         const std::int64_t count = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-        if (count < 0) throw Exception("DFA: no point count for the range");
+        if (count < 0) throw ParseError("DFA: no point count for the range");
         // The counts are taken as the file holds them: nothing is sized by the header, and a file
         // that ends early ends the scan there.
         Scan.IOBS.clear();
@@ -49,9 +50,12 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.NOOFDATAPOINTS = n;
         Scan.ENDPOSITION = static_cast<float>((n - 1) * static_cast<double>(Scan.STEP) + Scan.STARTPOSITION);
         if (n < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
 }
+
+// Not in the open dialog's filter; opened by its extension.
+const FormatDescriptor kDfaFormat{"DFA", "", {".DFA"}, ContentKind::Scans, nullptr, ReadWithoutOptions<ImportDFA>};
 
 }  // namespace qv

@@ -22,6 +22,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentPeakSection.h"
 #include "formats/DocumentScanBlocks.h"
 #include "formats/DocumentText.h"
@@ -233,7 +234,7 @@ struct Staging {
 bool FlagOf(std::string_view value) { return IntToBool(StrToInt(value)); }
 
 double ToDouble(long double value) {
-    if (std::fabs(value) > DBL_MAX) throw Exception("Document: a real value lies beyond the double range");
+    if (std::fabs(value) > DBL_MAX) throw ParseError("Document: a real value lies beyond the double range");
     return static_cast<double>(value);
 }
 
@@ -373,7 +374,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     ReadDocLine(F);  // "[PROCESS HISTORY]"
     info.PROCESSHISTORY.clear();
     for (;;) {
-        if (DocAtEnd(F)) throw Exception("Document: no \"[PROCESS LOG]\" line");
+        if (DocAtEnd(F)) throw ParseError("Document: no \"[PROCESS LOG]\" line");
         const std::string line = ReadDocLine(F);
         if (DocHead(line, 13) == "[PROCESS LOG]") break;
         info.PROCESSHISTORY.push_back(UnescapeLineBreaks(line));
@@ -381,7 +382,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     info.PROCESSLOG.clear();
     bool editingTime = false;
     for (;;) {
-        if (DocAtEnd(F)) throw Exception("Document: no \"[SEARCHMATCHSCOREPARAMETERS]\" line");
+        if (DocAtEnd(F)) throw ParseError("Document: no \"[SEARCHMATCHSCOREPARAMETERS]\" line");
         const std::string line = ReadDocLine(F);
         if (DocHead(line, 28) == "[SEARCHMATCHSCOREPARAMETERS]") break;
         if (line.compare(0, 14, "[EDITINGTIME] ") == 0) {
@@ -443,7 +444,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     doc.Scans[0].SCANNAME = fileName;
     const std::int32_t further = doc.Scans[0].NOOFADDITIONALSCANS;
     for (std::int32_t i = 1; i <= further; ++i) {
-        if (DocAtEnd(F)) throw Exception("Document: fewer scan blocks than counted");
+        if (DocAtEnd(F)) throw ParseError("Document: fewer scan blocks than counted");
         TMeasurementParameter scan =
             static_cast<std::size_t>(i) < callerScans.size() ? callerScans[static_cast<std::size_t>(i)] : TMeasurementParameter{};
         ImportMeasuring(F, scan);
@@ -550,5 +551,14 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     LabelPeaks = std::move(doc.LabelPeaks);
     Status = kStatusOK;
 }
+
+namespace {
+void ReadDocumentFile(StagingDocument& Doc, std::int32_t& Status) {
+    ImportCAF(*Doc.Peaks, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.Patterns, Doc.Switches, Doc.Candidates,
+              Doc.FileInfo, Doc.LabelPeaks, Status);
+}
+}  // namespace
+
+const FormatDescriptor kCafFormat{"CAF", "Velkor Quorvanta", {".CAF"}, ContentKind::Document, nullptr, ReadDocumentFile};
 
 }  // namespace qv

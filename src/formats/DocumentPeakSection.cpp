@@ -141,7 +141,7 @@ void ImportPeakSection(std::istream& F, TPeakTable& Peaks) {
     p.NOOFPEAKSINRANGE = IntAt(F, 19);
     const std::int32_t peaks = IntAt(F, 12);
     // The table holds at most 4096 peaks.
-    if (peaks < 0 || peaks > kMaxPeaks) throw Exception("Document: peak count " + IntToStr(peaks) + " outside 0..4096");
+    if (peaks < 0 || peaks > kMaxPeaks) throw ParseError("Document: peak count " + IntToStr(peaks) + " outside 0..4096");
     p.NOOFPEAKS = peaks;
     p.AREAMAX = RealAt(F, 10);
     p.AREAMAXORG = RealAt(F, 13);

@@ -1,3 +1,5 @@
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/GsasRawFile.h"
 
 #include <algorithm>
@@ -107,7 +109,7 @@ void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.NOOFDATAPOINTS = n;
         Scan.NOOFDATAPOINTSORG = n;
         if (n < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
 }
@@ -148,5 +150,18 @@ void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOpt
         text.append((kFieldsPerRecord - rest) * kFieldWidth, ' ');
     SaveScanFile(FileName, text, Status);
 }
+
+bool IsGSASRawHeader(std::string_view Head) {
+    // The second line (the bank record) names "BANK" within its first record length.
+    const std::size_t firstEnd = Head.find('\n');
+    if (firstEnd == std::string_view::npos) return false;
+    std::string_view second = Head.substr(firstEnd + 1);
+    second = second.substr(0, second.find('\n'));
+    if (!second.empty() && second.back() == '\r') second.remove_suffix(1);
+    return second.substr(0, kRecordLength).find("BANK") != std::string_view::npos;
+}
+
+const FormatDescriptor kGsasRawFormat{"GSAS", "GSAS ASCII scan", {".RAW"}, ContentKind::Scans, IsGSASRawHeader,
+                                      ReadWithoutOptions<ImportGSASRAW>};
 
 }  // namespace qv

@@ -1,3 +1,5 @@
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/JcampFile.h"
 
 #include <algorithm>
@@ -231,7 +233,7 @@ void ImportJCAMP(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& 
             if (!ReadData(r, file, yFactor, Scan)) Status = kStatusReadFailed;
         }
         if (Scan.NOOFDATAPOINTS < 3 || Status > 0) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
 }
@@ -383,5 +385,10 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
     Line(text, "##END=", "");
     SaveScanFile(FileName, text, Status);
 }
+
+const FormatDescriptor kJdxFormat{"JDX", "JCAMP ASCII scan", {".JDX"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportJCAMP>};
+const FormatDescriptor kJcpFormat{"JCP", "JCAMP ASCII scan", {".JCP"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportJCAMP>};
 
 }  // namespace qv

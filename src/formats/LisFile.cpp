@@ -6,11 +6,15 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/Errors.h"
 #include "core/FloatChecks.h"
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/UdfFile.h"
@@ -52,7 +56,7 @@ void ReadHeader(std::istream& F, TMeasurementParameter& Scan) {
         }
     }
     // Without its range the listing has no positions.
-    if (!asciiscan::FindLineContaining(F, "File angle range", line)) Fail("No angle range");
+    if (!asciiscan::FindLineContaining(F, "File angle range", line)) throw ParseError("No angle range");
     Scan.STARTPOSITION = StrToSingle(DocValue(line, 29, 7));
     Scan.ENDPOSITION = StrToSingle(DocValue(line, 39, 7));
 }
@@ -99,11 +103,23 @@ void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
         ReadCounts(file, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
     if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
 }
+
+namespace {
+// Kinds other than those named read nothing; the scan checks then refuse the empty scan.
+void ReadLisListing(StagingDocument& Doc, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindRawDataListing) ImportLIS(Doc.Scans[0], Status);
+    else if (kind == kListingKindUnknown) RefuseListingKind(ResText(Res::UnknownFileFormat), Status);
+}
+}  // namespace
+
+const FormatDescriptor kLisFormat{"LIS", "KELVORN ASCII scan", {".LIS"}, ContentKind::Scans, nullptr, ReadLisListing};
 
 }  // namespace qv

@@ -1,3 +1,5 @@
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/MdiFile.h"
 
 #include <algorithm>
@@ -74,11 +76,14 @@ void ImportMDI(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& St
     if (!OpenTextFile(fileName, file, Status)) return;
     try {
         ReadMdi(file, Scan, Options);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
     if (Scan.NOOFDATAPOINTS < 3) ReportTooFewPoints(Status);
 }
+
+const FormatDescriptor kMdiFormat{"MDI", "MDI ASCII scan", {".MDI"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportMDI>};
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
@@ -88,7 +89,7 @@ bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
     if (!hasStep) Scan.STEP = CheckedSingle(CheckedDivide(range, Scan.NOOFDATAPOINTS - 1.0L));
     if (!hasCount) {
         const std::int64_t count = RoundToInt64(CheckedDivide(range, Scan.STEP)) + 1;
-        if (count > kMaxScanPoints || count < -kMaxScanPoints) Fail("Point count out of range");
+        if (count > kMaxScanPoints || count < -kMaxScanPoints) throw ParseError("Point count out of range");
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
     }
 
@@ -131,7 +132,7 @@ void ImportPD3(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& St
     bool complete = false;
     try {
         complete = ReadPd3(file, Scan, Options);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
@@ -187,5 +188,8 @@ void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_
     s.append(kLineEnd).append("&END=").append(kLineEnd);
     SaveScanFile(FileName, s, Status);
 }
+
+const FormatDescriptor kPd3Format{"PD3", "ICDD PD3 ASCII scan", {".PD3"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportPD3>};
 
 }  // namespace qv

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
@@ -155,5 +156,15 @@ std::int64_t HeaderPointCount(double Start, double End, double Step);
 // and with it each of ICALC, IBACKGR, IOBSESD and IRESIDUAL that is not empty;
 // last the whole scan is made visible (ResetVisibleRange). Status stays 0; result true.
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status);
+
+// Whether a scan passes the refusal rules of CheckReadScan (step, points, range), without a
+// message.
+bool HasScanData(const TMeasurementParameter& Scan);
+
+// CheckReadScan for every scan of a file: the working scan decides (its failure refuses the
+// file); a further scan that has no scan data (a two-point XML scan, an empty last range) is
+// left out rather than refusing the scans that have data. NOOFADDITIONALSCANS of the working
+// scan counts the further scans kept.
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status);
 
 }  // namespace qv

@@ -7,11 +7,15 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
+#include "formats/StagingDocument.h"
 #include "formats/OptionsBlock.h"
 #include "formats/ScanFileConventions.h"
 
@@ -45,20 +49,58 @@ std::string NormalTemplateFileName() {
 }
 
 void ApplyNormalTemplate(TOptional& Options) {
+    TemplateCache cache;
+    ApplyNormalTemplate(Options, cache);
+}
+
+void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
     const std::string fileName = NormalTemplateFileName();
     std::int32_t status = 0;
-    std::error_code ec;
-    if (fs::exists(fileName, ec)) {
-        TOptional read = Options;
-        try {
-            ImportCLT(fileName, read, status);
-        } catch (const Exception&) {
-            return;
-        }
-        if (status == kStatusOK) Options = std::move(read);
-    } else {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0) {
+        Cache.Options.reset();
         ExportCLT(fileName, Options, status);
+        return;
     }
+    const std::int64_t writeTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (Cache.Options && Cache.FileName == fileName && Cache.Size == size && Cache.WriteTime == writeTime &&
+        Cache.Defaults == Options) {
+        Options = *Cache.Options;
+        return;
+    }
+    Cache.Options.reset();
+    TOptional read = Options;
+    try {
+        ImportCLT(fileName, read, status);
+    } catch (const DataError&) {
+        return;
+    } catch (const IOError&) {
+        return;
+    }
+    if (status != kStatusOK) return;
+    Cache.FileName = fileName;
+    Cache.Size = size;
+    Cache.WriteTime = writeTime;
+    Cache.Defaults = Options;
+    Cache.Options = read;
+    Options = std::move(read);
 }
+
+namespace {
+// A template opened by itself gives a document with its options and no scan.
+void ReadTemplateFile(StagingDocument& Doc, std::int32_t& Status) {
+    const std::string fileName = Doc.Scans[0].SCANNAME;
+    try {
+        ImportCLT(fileName, Doc.Options, Status);
+    } catch (const DataError&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (Status != kStatusOK) ReportOpenFailure(Status, Status);
+}
+}  // namespace
+
+const FormatDescriptor kCltFormat{"CLT", "Document Template", {".CLT"}, ContentKind::Options, nullptr, ReadTemplateFile};
 
 }  // namespace qv

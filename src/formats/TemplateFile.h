@@ -34,4 +34,9 @@ std::string NormalTemplateFileName();
 // exist, Options (the defaults) are written to it, so the template exists from then on.
 void ApplyNormalTemplate(TOptional& Options);
 
+// The same, with the options of a template that has not changed since the last call (same
+// file, size and time) taken from Cache instead of reading the file again.
+struct TemplateCache;
+void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache);
+
 }  // namespace qv

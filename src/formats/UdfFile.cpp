@@ -15,6 +15,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
@@ -63,10 +64,10 @@ bool OnlySeparatorsLeft(std::istream& F) {
 // up counts or sizes anything beyond the file.
 void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
     const double intervals = (static_cast<double>(Scan.ENDPOSITION) - Scan.STARTPOSITION) / Scan.STEP;
-    if (!std::isfinite(intervals)) Fail("No point count in the header");
+    if (!std::isfinite(intervals)) throw ParseError("No point count in the header");
     const double n = RoundHalfEven(intervals);
     if (n < 0) return;
-    if (n + 1 > static_cast<double>(kMaxScanPoints)) Fail("Point count of the header out of range");
+    if (n + 1 > static_cast<double>(kMaxScanPoints)) throw ParseError("Point count of the header out of range");
     const auto total = static_cast<std::int64_t>(n);
     const std::int64_t fullLines = total / kCountsPerLine;
     const std::int64_t rest = total - kCountsPerLine * fullLines + 1;
@@ -339,7 +340,7 @@ void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& St
     if (!OpenTextFile(fileName, file, Status)) return;
     try {
         ReadUdf(file, Scan, Options);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
@@ -371,5 +372,8 @@ void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     s.append("/").append(kLineEnd);
     SaveScanFile(FileName, s, Status);
 }
+
+const FormatDescriptor kUdfFormat{"UDF", "KELVORN ASCII scan", {".UDF"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportUDF>};
 
 }  // namespace qv

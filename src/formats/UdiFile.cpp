@@ -15,6 +15,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/UdfFile.h"
@@ -70,7 +71,7 @@ void ReadPeaks(std::istream& F, const TOptional& Options, TPeakTable& Peaks) {
         float position = 0;
         std::int32_t intensity = 0;
         if (!ParsePeakLine(line, position, intensity) || Peaks.NOOFPEAKS >= kMaxPeaks) continue;
-        if (Options.TIPWIDTHTOFWHM == 0) Fail("Division by zero");
+        if (Options.TIPWIDTHTOFWHM == 0) throw ParseError("Division by zero");
         const std::int32_t i = Peaks.NOOFPEAKS + 1;
         Peaks.NOOFPEAKS = i;
         Peaks.PEAKHEIGHT[i] = static_cast<float>(intensity * 100.0);
@@ -110,7 +111,7 @@ void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peak
             ReadPeaks(file, Options, Peaks);
         Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
         Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
@@ -148,5 +149,8 @@ void ExportUDI(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     s.append("/").append(kLineEnd);
     SaveScanFile(FileName, s, Status);
 }
+
+const FormatDescriptor kUdiFormat{"UDI", "KELVORN ASCII peaks", {".UDI"}, ContentKind::Peaks, nullptr,
+                                  ReadWithPeaks<ImportUDI>};
 
 }  // namespace qv

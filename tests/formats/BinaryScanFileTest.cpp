@@ -130,14 +130,14 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
         float start, step, end;
         std::int32_t y0, y1, y2, ymax;
         std::int64_t sum;
+        const char* scanType;
     };
-    // The reference reader of the README truncates (word / 10)^2 where this format rounds, so
-    // its counts (CORUNDUM 182, 176, 176, sum 902300; Sample2 maximum 12859, sum 548507) lie
-    // up to one count below these. Sample2's header is blank-filled: its scan-mode byte is a
-    // blank, and it is a step scan whose 877 words match its range.
+    // Sample2's header is blank-filled: its blank scan mode makes it a continuous scan whose
+    // range 4.98..40.02 gives the outer edges, so 876 points from 5.00 to 40.00; the file's
+    // 877th word is not data.
     const Case cases[] = {
-        {"Sample2.rd", 877, 4.98f, 0.04f, 40.02f, 660, 630, 635, 12860, 548785},
-        {"CORUNDUM.RD", 7251, 5, 0.02f, 150, 182, 177, 177, 6872, 904301},
+        {"Sample2.rd", 876, 5.0f, 0.04f, 40.0f, 660, 630, 635, 12860, 548785, "CONTINUOUS"},
+        {"CORUNDUM.RD", 7251, 5, 0.02f, 150, 182, 177, 177, 6872, 904301, "STEP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -157,11 +157,49 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
         EXPECT_EQ(std::accumulate(scan.IOBS.begin(), scan.IOBS.end(), std::int64_t{0}), c.sum);
         EXPECT_EQ(scan.RAWDATAORG, 19);
         EXPECT_EQ(scan.DIFFRNUMBER, 1);
-        EXPECT_EQ(scan.SCANTYPE, "STEP");
+        EXPECT_EQ(scan.SCANTYPE, c.scanType);
         // The opener accepts them as they are.
         EXPECT_TRUE(CheckReadScan(scan, status));
         EXPECT_TRUE(notifier.Empty());
     }
+}
+
+TEST_F(BinaryScanFile, BlankFilledHeaderFieldsAreNotGiven) {
+    // What a converter writes: every field it does not set is blanks, the range gives the outer
+    // edges of 4 counting intervals of 0.5 degrees, and one trailing word that is not data.
+    Bytes b(250, ' ');
+    PutText(b, 0, "V3RD");
+    PutU8(b, 84, 5);
+    PutU8(b, 85, 0);
+    PutF64(b, 94, 1.540598);
+    PutF64(b, 102, 1.544426);
+    PutF64(b, 214, 0.5);
+    PutF64(b, 222, 10.0);
+    PutF64(b, 230, 12.0);
+    AppendWords(b, {100, 200, 300, 400, 4000});
+    options.KA2KA1RATIO = 0.5f;
+    scan.DATETIME = "unchanged";
+    scan.TEMPERATURE = 25.0f;
+    scan.SCANSTEPTIME = 0;
+    Read(Write("blank.RD", b));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.SCANTYPE, "CONTINUOUS");
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10.25f);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 11.75f);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{100, 400, 900, 1600}));
+    EXPECT_EQ(scan.DATETIME, "unchanged");
+    EXPECT_FLOAT_EQ(scan.TEMPERATURE, 25.0f);
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 0.0f);  // the opener gives it the user's time per step
+    EXPECT_FALSE(options.MONOCHROM);
+    EXPECT_FALSE(scan.PRIMMONOCHROM);
+    EXPECT_FLOAT_EQ(options.KA2KA1RATIO, 0.5f);
+
+    // A blank time with a date given keeps the date alone.
+    PutU16(b, 122, static_cast<std::uint16_t>((2001 - 1900) * 512 + 3 * 32 + 4));
+    InitMeasurementParameter(scan);
+    Read(Write("date.RD", b));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.DATETIME, "3/4/2001");
 }
 
 TEST_F(BinaryScanFile, RangeFromTheWordsWhenTheEndDoubleIsZero) {

@@ -212,8 +212,10 @@ TEST_F(CifImportTest, FilesThatCannotBeListedAreRefused) {
     const std::string broken = Write("data_x\nloop_\n_a\n_b\n1 2 3\n", "broken.cif");
     r = Import(broken);
     EXPECT_EQ(r.Status, 99);
-    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 2u);
-    EXPECT_EQ(notifier_.MessageTexts().back(), "Could not open file: " + broken + " !");
+    // It opened: the parser's line and reason are shown, not "Could not open file".
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Could not read the CIF file: " + broken + ", line 5: ", 0), 0u)
+        << notifier_.MessageTexts()[0];
 
     // A cancelled dialog refuses the file without a message and reads nothing.
     notifier_.Clear();

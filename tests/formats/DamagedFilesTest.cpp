@@ -195,6 +195,10 @@ protected:
         TUserSettings& s = GetUserSettings();
         s.TemplateDirectory = config_.Folder();
         s.DatabasePath = config_.Path("no database");
+        s.Step2Theta = 0.02f;  // peak files open with a scan simulated from their peaks
+        s.EtaParameter = 0.6f;
+        s.HwbParameter = 0.1f;
+        s.BackgroundCounts = 600;
         InitOptional(options_);
         fs::create_directories(config_.Path("in"));
         fs::create_directories(config_.Path("out"));

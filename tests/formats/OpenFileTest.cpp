@@ -105,7 +105,13 @@ class OpenFileTest : public test::TextScanFileTest {
 protected:
     void SetUp() override {
         TextScanFileTest::SetUp();
-        GetUserSettings().TemplateDirectory = config.Folder();
+        TUserSettings& settings = GetUserSettings();
+        settings.TemplateDirectory = config.Folder();
+        // The simulation of a scan from peaks.
+        settings.Step2Theta = 0.02f;
+        settings.EtaParameter = 0.6f;
+        settings.HwbParameter = 0.1f;
+        settings.BackgroundCounts = 600;
         InitOptional(templateOptions);
         ApplyNormalTemplate(templateOptions);  // creates Normal.CLT with the defaults
     }
@@ -119,6 +125,7 @@ protected:
         doc.Scans.assign(3, MakeScan());
         doc.Scans[0].NOOFADDITIONALSCANS = 2;
         MakePeaks(*doc.Peaks);
+        doc.PeaksUsed = true;  // as a window that adopted staged peaks marks it
         doc.Options.ICALCCOLOR = 12345;
         doc.FileInfo.TITLE = "stale";
         doc.FileInfo.PROCESSHISTORY = {"stale"};
@@ -226,9 +233,17 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         EXPECT_EQ(s.NOOFADDITIONALSCANS, 0);
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
         if (c.peaks) {
+            // The working scan is simulated from the peaks, monochromatic, 18..32 degrees.
             EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
             EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[2], 30);
-            EXPECT_TRUE(s.IOBS.empty());
+            EXPECT_EQ(s.IOBS.size(), 701u);
+            EXPECT_NEAR(s.STARTPOSITION, 18.0, 1e-4);
+            EXPECT_NEAR(s.ENDPOSITION, 32.0, 1e-4);
+            EXPECT_GT(*std::max_element(s.IOBS.begin(), s.IOBS.end()), 1000);
+            EXPECT_TRUE(doc.Options.MONOCHROM);
+            EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, 0);
+            EXPECT_TRUE(s.PRIMMONOCHROM);
+            EXPECT_EQ(s.ANODEMATERIAL, doc.Options.RADIATIONTYPE);
         } else if (std::string(c.file) == "bruker.RAW") {
             EXPECT_EQ(s.IOBS.size(), 876u);
         } else {
@@ -261,7 +276,7 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         {"sample2.raw", {876, 4.98, 665, {}}},
         {"sample2.uxd", {876, 4.98, 665, {}}},
         {"sample2.udf", {876, 5.00, 665, {}}},
-        {"Sample2.rd", {877, 4.98, 660, {}}},
+        {"Sample2.rd", {876, 5.00, 660, {}}},
         {"CORUNDUM.RD", {7251, 5.0, 182, {}}},
         {"schema15-sample.xrdml", {196, 30.05, 8, {}}},
         {"XRD-918-16_10.xrdml", {5027, 4.006565, 1305, {}}},
@@ -537,7 +552,7 @@ TEST_F(OpenFileTest, PeakFileWithoutPeaksIsRefused) {
 // ---- CIF files -----------------------------------------------------------------------------
 
 TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
-    // Peaks without a profile are kept as they are; there is no scan to check.
+    // Peaks without a profile: the working scan is simulated from them.
     const std::string peaks = WriteText("peaks.cif", "data_peaks\nloop_\n_pd_peak_id\n_pd_peak_2theta_centroid\n"
                                                      "_pd_peak_pk_height\n_pd_peak_width_2theta\n"
                                                      "A 20.0 1000 0.1\nB 30.0 500 0.1\nC 40.0 250 0.1\n");
@@ -547,7 +562,8 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     EXPECT_EQ(doc.Peaks->NOOFPEAKS, 3);
     EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[3], 40);
     ASSERT_EQ(doc.Scans.size(), 1u);
-    EXPECT_TRUE(doc.Scans[0].IOBS.empty());
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 1201u);  // 18..42 in steps of 0.02
+    EXPECT_TRUE(doc.Options.MONOCHROM);
     EXPECT_EQ(doc.Scans[0].RAWDATAORG, kRawDataOrgCIF);
 
     // A structure without powder data is refused, not opened as an empty document.

@@ -375,11 +375,19 @@ TEST_F(XmlConverterTest, ListedPositionsArePutOnARegularGrid) {
     const TMeasurementParameter& shorter = Read(OneScan(ListPositions("10 10.3 10.76") + Counts("1 4 9", "2")));
     EXPECT_EQ(shorter.NOOFDATAPOINTS, 3);
     EXPECT_FLOAT_EQ(shorter.ENDPOSITION, 10.6f);
-    // With a common time other than 1 the resampled counts are per second, with their errors.
-    EXPECT_FLOAT_EQ(shorter.SCANSTEPTIME, 1);
+    // A common time other than 1 keeps counts per step (not rounded rates, which turn low
+    // counts into 0), with their counting errors, and the time.
+    EXPECT_FLOAT_EQ(shorter.SCANSTEPTIME, 2);
+    EXPECT_EQ(shorter.IOBS, (TDynamicIntegerarray{1, 4, 7}));
     ASSERT_EQ(shorter.IOBSESD.size(), 3u);
-    EXPECT_FLOAT_EQ(shorter.IOBSESD[0], 0.5f);
-    EXPECT_EQ(shorter.IOBS[1], 2);
+    EXPECT_FLOAT_EQ(shorter.IOBSESD[0], 1.0f);
+    EXPECT_FLOAT_EQ(shorter.IOBSESD[1], 2.0f);
+
+    // Per-point times still give counts per second on the grid.
+    const TMeasurementParameter& perPoint = Read(OneScan(
+        ListPositions("10 10.5 11") + "<countingTimes>2 2 4</countingTimes><intensities>10 20 40</intensities>"));
+    EXPECT_FLOAT_EQ(perPoint.SCANSTEPTIME, 1);
+    EXPECT_EQ(perPoint.IOBS, (TDynamicIntegerarray{5, 10, 10}));
 }
 
 TEST_F(XmlConverterTest, StepAxisValueAndOffset) {
