@@ -167,7 +167,7 @@ TEST_F(CifSourceTest, FilesThatDoNotOpenLeaveAMessage) {
     EXPECT_EQ(source_->ocif_(broken), -1);  // opened, not parsed
     std::string message;
     EXPECT_EQ(source_->geterr(message), 1);
-    EXPECT_EQ(message.rfind(broken + ", line 5: ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind(broken + ", line 2: ", 0), 0u) << message;
 
     // A file of comments only opens and has no blocks.
     const std::string empty = config_.Path("empty.cif");

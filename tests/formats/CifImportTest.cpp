@@ -214,7 +214,7 @@ TEST_F(CifImportTest, FilesThatCannotBeListedAreRefused) {
     EXPECT_EQ(r.Status, 99);
     // It opened: the parser's line and reason are shown, not "Could not open file".
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
-    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Could not read the CIF file: " + broken + ", line 5: ", 0), 0u)
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Could not read the CIF file: " + broken + ", line 2: ", 0), 0u)
         << notifier_.MessageTexts()[0];
 
     // A cancelled dialog refuses the file without a message and reads nothing.
