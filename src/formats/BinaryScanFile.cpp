@@ -13,12 +13,12 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
-#include "core/ScanOperations.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "formats/FormatTable.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
+#include "numerics/ScanOperations.h"
 
 namespace qv {
 

@@ -11,11 +11,11 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
-#include "core/ScanOperations.h"
 #include "core/StringUtil.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
+#include "numerics/ScanOperations.h"
 
 namespace qv {
 

@@ -16,9 +16,9 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
-#include "core/ScanOperations.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "numerics/ScanOperations.h"
 
 namespace qv {
 

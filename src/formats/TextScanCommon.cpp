@@ -5,8 +5,8 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
-#include "core/ScanOperations.h"
 #include "formats/ScanFileConventions.h"
+#include "numerics/ScanOperations.h"
 
 namespace qv {
 

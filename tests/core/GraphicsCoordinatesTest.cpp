@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/SettingsStore.h"

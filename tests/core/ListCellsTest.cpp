@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/CommaLocale.h"
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "core/SpaceGroups.h"
 

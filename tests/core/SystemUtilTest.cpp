@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"

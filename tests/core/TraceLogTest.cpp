@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/TraceLog.h"
 

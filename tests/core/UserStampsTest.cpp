@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"

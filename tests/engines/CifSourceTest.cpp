@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 
 namespace qv {
 namespace {

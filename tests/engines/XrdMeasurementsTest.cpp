@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 
 namespace qv {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
 #include "core/Optional.h"

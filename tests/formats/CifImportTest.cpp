@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "formats/CifBlockSelection.h"
 #include "formats/ScanFileConventions.h"

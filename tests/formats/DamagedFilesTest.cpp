@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/DocumentRecords.h"
 #include "core/Errors.h"
 #include "core/LabelPeaksSet.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "FakeReferenceDatabase.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Enums.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Optional.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/Errors.h"

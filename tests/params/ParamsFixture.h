@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempConfig.h"
+#include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"

@@ -1,0 +1,478 @@
+#include "numerics/ProfileModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/Anodes.h"
+#include "core/EnumTables.h"
+#include "core/Errors.h"
+#include "core/FloatChecks.h"
+#include "core/GraphicsCoordinates.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "numerics/CountInterpolation.h"
+#include "numerics/KAlpha2Line.h"
+#include "numerics/ScanOperations.h"
+
+namespace qv {
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+// Exponent factor of the Gauss part in terms of the width parameter (4 log10 2 as a float) and
+// the amplitude that gives that Gaussian unit area: sqrt(1.20412004 / pi).
+constexpr long double kGaussExponent = 1.20412004L;
+constexpr long double kGaussAmplitude = 0.619098790876613487L;
+// A line is cut off where (d/w)^2 reaches this.
+constexpr long double kCutOff = 90.0L;
+
+// Peak sources that may start a fit: peak search, profile fitting, manual input.
+constexpr std::uint8_t kSourcePeakSearch = 3;
+constexpr std::uint8_t kSourceProfileFit = 4;
+constexpr std::uint8_t kSourceManual = 5;
+
+// Finite and neither zero nor beyond the float range.
+bool Usable(long double value) {
+    if (!std::isfinite(value)) return false;
+    const long double magnitude = std::fabs(value);
+    return magnitude >= 1.5e-45L && magnitude <= 3.4e38L;
+}
+
+long double Clamp(long double value, long double low, long double high) {
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+// Checks that the n peaks after ADDON are entries of the table.
+void CheckPeaksOfRange(const TPeakTable& Peaks, std::int32_t n) {
+    if (Peaks.ADDON < 0 || n < 0 || static_cast<std::int64_t>(Peaks.ADDON) + n > Peaks.NOOFPEAKS ||
+        Peaks.NOOFPEAKS > kMaxPeaks)
+        throw Exception("Profile fit: the fitted peaks lie outside the peak table");
+}
+
+// Removes entry i; the later entries move down.
+void RemovePeak(TPeakTable& Peaks, std::int32_t i) {
+    for (std::int32_t n = i; n < Peaks.NOOFPEAKS; ++n) DeletePeak(Peaks, n);
+    --Peaks.NOOFPEAKS;
+}
+
+// The terms of one line of a peak at distance d (u2 = (d/w)^2).
+struct LineTerms {
+    long double value;   // V
+    long double dValue;  // dV/dd
+    long double dWidth;  // dV/dw
+    long double dEta;    // dV/deta
+};
+
+LineTerms Line(long double d, long double u2, const TProfilePeakConstants& peak, long double eta) {
+    const long double q = 1.0L / (1.0L + 4.0L * u2);
+    const long double lorentzUnit = peak.LorentzUnit * q;
+    const long double gaussUnit = peak.GaussUnit * std::exp(-kGaussExponent * u2);
+    const long double lorentz = eta * lorentzUnit;
+    const long double gauss = (1.0L - eta) * gaussUnit;
+    LineTerms t;
+    t.value = lorentz + gauss;
+    t.dValue = -d * peak.InvWidthSq * (8.0L * lorentz * q + 2.0L * kGaussExponent * gauss);
+    t.dWidth = peak.InvWidth * (lorentz * (4.0L * u2 - 1.0L) * q + gauss * (2.0L * kGaussExponent * u2 - 1.0L));
+    // d/deta of eta*Lu + (1-eta)*Gu; written without dividing by eta or 1 - eta, which reach 1.
+    t.dEta = lorentzUnit - gaussUnit;
+    return t;
+}
+
+std::string YesNo(bool value) { return ResText(value ? Res::BoolYes : Res::BoolNo); }
+
+}  // namespace
+
+std::int32_t FitPeakCount(std::int32_t M) {
+    if (M < 5 || M > kMaxFitParameters || (M - 5) % 3 != 0)
+        throw Exception("Profile fit: " + std::to_string(M) + " is no valid number of parameters");
+    return (M - 5) / 3;
+}
+
+// ---- Profile functions -----------------------------------------------------------------------
+
+float PseudoVoigt(float Area, float Width, float Centre, float X, float Eta, float Pi, float GaussFactor) {
+    const long double w = Width;
+    const long double u = (static_cast<long double>(X) - Centre) / w;
+    const long double eta = Eta;
+    const long double lorentz = eta * 2.0L / (kPi * w) / (1.0L + 4.0L * u * u);
+    const long double gauss = (1.0L - eta) * GaussFactor / (w * Pi) * std::exp(-2.772588722L * u * u);
+    return static_cast<float>(Area * (lorentz + gauss));
+}
+
+double ProfileOld(std::int32_t Nr, double Area, double Width, double Centre, double X, double C1, double C2,
+                  float Eta) {
+    const double u = (X - Centre) / Width;
+    const double u2 = u * u;
+    switch (Nr) {
+    case 1: return Area * C2 / Width / (1.0 + C1 * u2);
+    case 2: {
+        const double b = 1.0 + C1 * u2;
+        return Area * C2 / Width / (b * b);
+    }
+    case 3: return Area * C2 / Width / std::pow(1.0 + C1 * u2, 1.5);
+    case 4: return Area * C2 / Width * std::exp(-C1 * u2);
+    case 5:
+        return Area * (2.0 * Eta / (std::numbers::pi * Width * (1.0 + 4.0 * u2)) +
+                       (1.0 - Eta) * C1 / (Width * std::sqrt(std::numbers::pi)) * std::exp(-C2 * u2));
+    default: Fail("_Powder - ProfileOld: Nr. out of range!");
+    }
+}
+
+float BackgroundValue(float B1, float B2, float B3, float X) {
+    try {
+        const long double x = X;
+        return CheckedSingle(CheckedDivide(B1, x) + B2 + B3 * x);
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+// ---- Model -----------------------------------------------------------------------------------
+
+void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVector& Parameters,
+                         TProfileModelConstants& Constants) {
+    const std::int32_t n = FitPeakCount(M);
+    Constants.M = M;
+    Constants.PeakCount = n;
+    Constants.Ratio = Parameters[kFitRatio];
+    Constants.Eta = Parameters[kFitEta];
+    for (std::int32_t k = 0; k < n; ++k) {
+        TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+        peak.Area = Parameters[FitAreaIndex(k)];
+        peak.Position = Parameters[FitPositionIndex(k)];
+        const float position = static_cast<float>(peak.Position);
+        peak.Position2 = KAlpha2Position(Options, position);
+        peak.WidthFactor2 = KAlpha2WidthFactor(Options, position);
+        const long double w = Parameters[FitWidthIndex(k)];
+        peak.InvWidth = 1.0L / w;
+        peak.InvWidthSq = peak.InvWidth * peak.InvWidth;
+        peak.LorentzUnit = 2.0L / kPi * peak.InvWidth;
+        peak.GaussUnit = kGaussAmplitude * peak.InvWidth;
+    }
+}
+
+void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
+                  TFitVector& Derivatives) {
+    const long double x = X;
+    const std::int32_t M = Constants.M;
+    std::fill_n(Derivatives.begin(), M, 0.0L);
+
+    // Background. At x = 0 the 1/x term has no value; it is left out there.
+    const long double inverseX = X == 0.0f ? 0.0L : 1.0L / x;
+    Y = Parameters[kFitB1] * inverseX + Parameters[kFitB2] + Parameters[kFitB3] * x;
+    Derivatives[kFitB1] = inverseX;
+    Derivatives[kFitB2] = 1.0L;
+    Derivatives[kFitB3] = x;
+
+    const long double ratio = Constants.Ratio;
+    const long double eta = Constants.Eta;
+    long double dRatio = 0;
+    long double dEta = 0;
+    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) {
+        const TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+        const long double d1 = x - peak.Position;
+        const long double d2 = x - peak.Position2;
+        const long double u1 = d1 * d1 * peak.InvWidthSq;
+        const long double u2 = d2 * d2 * peak.InvWidthSq;
+        const bool line1 = u1 < kCutOff;
+        const bool line2 = u2 < kCutOff;
+        if (!line1 && !line2) continue;
+        const LineTerms a = line1 ? Line(d1, u1, peak, eta) : LineTerms{0, 0, 0, 0};
+        const LineTerms b = line2 ? Line(d2, u2, peak, eta) : LineTerms{0, 0, 0, 0};
+        const long double area = peak.Area;
+        Y += area * (a.value + ratio * b.value);
+        Derivatives[FitAreaIndex(k)] = a.value + ratio * b.value;
+        Derivatives[FitPositionIndex(k)] = -area * (a.dValue + ratio * b.dValue * peak.WidthFactor2);
+        Derivatives[FitWidthIndex(k)] = area * (a.dWidth + ratio * b.dWidth);
+        dRatio += area * b.value;
+        dEta += area * (a.dEta + ratio * b.dEta);
+    }
+    Derivatives[kFitRatio] = dRatio;
+    Derivatives[kFitEta] = dEta;
+}
+
+// ---- Peaks of the fitted range ---------------------------------------------------------------
+
+bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To) {
+    const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= last; ++i) {
+        const float position = Peaks.TWOTHETA[i];
+        if (!(From < position && position < To) || Peaks.ALPHA2[i] == ksPureKA2) continue;
+        const std::uint8_t source = Peaks.SOURCE[i];
+        if (source != kSourcePeakSearch && source != kSourceProfileFit && source != kSourceManual) {
+            ShowWarning(ResText(Res::ProfileFitStartPeaksInvalid1) + "\r" + ResText(Res::ProfileFitStartPeaksInvalid2) +
+                        "\r" + ResText(Res::ProfileFitStartPeaksInvalid3));
+            return false;
+        }
+        ++count;
+    }
+    if (count == 0) {
+        ShowWarning(ResText(Res::ProfileFitNoPeaksInRange));
+        return false;
+    }
+    if (3 * count + 5 > kMaxFitParameters) {
+        ShowWarning(ResText(Res::ProfileFitTooManyPeaks));
+        return false;
+    }
+    if (static_cast<long double>(To) - From > 40.0L &&
+        AskQuestion(ResText(Res::ProfileFitLargeRange), mbYes | mbCancel, mbYes) != mbYes)
+        return false;
+    return true;
+}
+
+void CountPeaksInRange(TPeakTable& Peaks, float From, float To) {
+    const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
+    std::int32_t before = 0;
+    std::int32_t inRange = 0;
+    for (std::int32_t i = 1; i <= last; ++i) {
+        const float position = Peaks.TWOTHETA[i];
+        if (position < From) ++before;
+        else if (position <= To) ++inRange;
+    }
+    Peaks.ADDON = before;
+    Peaks.NOOFPEAKSINRANGE = inRange;
+}
+
+void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To) {
+    Peaks.NOOFPEAKS = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
+    std::int32_t i = 1;
+    while (i <= Peaks.NOOFPEAKS) {
+        const float position = Peaks.TWOTHETA[i];
+        if (Peaks.ALPHA2[i] == ksPureKA2 && From <= position && position <= To) RemovePeak(Peaks, i);
+        else ++i;
+    }
+}
+
+void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,
+                          TFitVector& Parameters, TRefinementList& RefinementList) {
+    const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
+    if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
+    CheckPeaksOfRange(Peaks, n);
+
+    M = 3 * n + 5;
+    Parameters.fill(0.0L);
+    if (n > 0) {
+        const std::int32_t first = Peaks.ADDON + 1;
+        Parameters[kFitB1] = Peaks.B1[first];
+        Parameters[kFitB2] = Peaks.B2[first];
+        Parameters[kFitB3] = Peaks.B3[first];
+    }
+    Parameters[kFitRatio] = Options.STARTA2A1;
+    Parameters[kFitEta] = Options.STARTSHAPE;
+    ResetFixedParameters(Peaks, Options, M, Parameters);  // clears the background terms not refined
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t e = Peaks.ADDON + k + 1;
+        Parameters[FitAreaIndex(k)] = Peaks.AREA[e];
+        Parameters[FitPositionIndex(k)] = Peaks.TWOTHETA[e];
+        Parameters[FitWidthIndex(k)] = DivideByShapeWidthFactor(Peaks.FWHM[e], Options.STARTSHAPE);
+    }
+
+    RefinementList.fill(0);
+    std::int32_t f = 0;
+    const auto refine = [&](bool on, std::int32_t index) {
+        if (on) RefinementList[static_cast<std::size_t>(f++)] = index + 1;
+    };
+    refine(Peaks.REFINEB1, kFitB1);
+    refine(Peaks.REFINEB2, kFitB2);
+    refine(Peaks.REFINEB3, kFitB3);
+    refine(Options.REFA2A1RATIO, kFitRatio);
+    refine(Options.REFSHAPE, kFitEta);
+    for (std::int32_t k = 0; k < n; ++k) {
+        refine(Peaks.REFINEAREA, FitAreaIndex(k));
+        refine(Peaks.REFINEPOSITION, FitPositionIndex(k));
+        refine(Peaks.REFINEWIDTH, FitWidthIndex(k));
+    }
+    RefinedCount = f;
+    Peaks.HKLFLAG.fill(100);
+}
+
+void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, TFitVector& Parameters) {
+    const std::int32_t n = FitPeakCount(M);
+    if (!Peaks.REFINEB1) Parameters[kFitB1] = 0;
+    if (!Peaks.REFINEB2) Parameters[kFitB2] = 0;
+    if (!Peaks.REFINEB3) Parameters[kFitB3] = 0;
+    if (!Options.REFA2A1RATIO) Parameters[kFitRatio] = Options.STARTA2A1;
+    if (!Options.REFSHAPE) Parameters[kFitEta] = Options.STARTSHAPE;
+    if (Peaks.REFINEAREA && Peaks.REFINEPOSITION && Peaks.REFINEWIDTH) return;
+    CheckPeaksOfRange(Peaks, n);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t e = Peaks.ADDON + k + 1;
+        if (!Peaks.REFINEAREA) Parameters[FitAreaIndex(k)] = Peaks.AREA[e];
+        if (!Peaks.REFINEPOSITION) Parameters[FitPositionIndex(k)] = Peaks.TWOTHETA[e];
+        if (!Peaks.REFINEWIDTH) Parameters[FitWidthIndex(k)] = DivideByShapeWidthFactor(Peaks.FWHM[e], Options.STARTSHAPE);
+    }
+}
+
+bool CheckFitParameters(TFitVector& Parameters, TPeakTable& Peaks, float From, float To) {
+    Parameters[kFitEta] = Clamp(Parameters[kFitEta], 0.01L, 1.0L);
+    Parameters[kFitRatio] = Clamp(Parameters[kFitRatio], 0.0L, 0.7L);
+    for (const std::int32_t b : {kFitB1, kFitB2, kFitB3}) Parameters[b] = Clamp(Parameters[b], -1e9L, 1e9L);
+
+    const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
+    if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
+    CheckPeaksOfRange(Peaks, n);
+    bool kept = true;
+    std::int32_t removed = 0;  // the table entry of vector peak k is ADDON + k + 1 - removed
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t place = k + 1;
+        const std::uint8_t counter = Peaks.HKLFLAG[place];
+        long double& area = Parameters[FitAreaIndex(k)];
+        long double& width = Parameters[FitWidthIndex(k)];
+        const long double position = Parameters[FitPositionIndex(k)];
+        if ((counter > 103 && Peaks.NOOFPEAKSINRANGE > 1) || position <= From || position >= To) {
+            Peaks.HKLFLAG[place] = 100;
+            RemovePeak(Peaks, Peaks.ADDON + k + 1 - removed);
+            --Peaks.NOOFPEAKSINRANGE;
+            ++removed;
+            kept = false;
+            continue;
+        }
+        std::int32_t clipped = 0;
+        if (area <= 0) {
+            area = std::fabs(area);
+            ++clipped;
+        } else if (area > 1e7L) {
+            area = 1e7L;
+            ++clipped;
+        }
+        if (width <= 0.02L) {
+            width = 0.02L;
+            ++clipped;
+        } else if (width > 4.0L) {
+            width = 4.0L;
+            ++clipped;
+        }
+        // With a single peak the counter is never used to drop it; it saturates instead of wrapping.
+        Peaks.HKLFLAG[place] = clipped == 0 ? 100 : static_cast<std::uint8_t>(std::min(counter + clipped, 255));
+    }
+    return kept;
+}
+
+void StoreFittedParameters(bool WithSigmas, const TFitVector& Parameters, const TFitMatrix& Covariance,
+                           float TipWidthRatio, TMeasurementParameter& Scan, TPeakTable& Peaks) {
+    const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
+    if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
+    CheckPeaksOfRange(Peaks, n);
+
+    const long double b1 = Parameters[kFitB1];
+    const long double b2 = Parameters[kFitB2];
+    const long double b3 = Parameters[kFitB3];
+    const bool backgroundFitted =
+        (Peaks.REFINEB1 || Peaks.REFINEB2 || Peaks.REFINEB3) && Usable(b1) && Usable(b2) && Usable(b3);
+    if (backgroundFitted) {
+        try {
+            SetBackgroundFromTerms(Scan, static_cast<float>(b1), static_cast<float>(b2), static_cast<float>(b3));
+        } catch (const std::exception&) {
+            // The background curve is a by-product; the peak values are written all the same.
+        }
+    }
+
+    const long double ratio = Parameters[kFitRatio];
+    const long double eta = Parameters[kFitEta];
+    const auto sigma = [&](std::int32_t index, PeakArray<float>& field, std::int32_t e) {
+        const long double value = std::sqrt(std::fabs(Covariance[index][index]));
+        if (Usable(value)) field[e] = static_cast<float>(value);
+    };
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t e = Peaks.ADDON + k + 1;
+        const long double area = Parameters[FitAreaIndex(k)];
+        const long double position = Parameters[FitPositionIndex(k)];
+        const long double width = Parameters[FitWidthIndex(k)];
+
+        if (Usable(area)) Peaks.AREA[e] = static_cast<float>(area < 0 ? 0.001L : std::min(area, 1e7L));
+        if (Usable(position))
+            Peaks.TWOTHETA[e] = static_cast<float>(Clamp(position, Scan.STARTPOSITION, Scan.ENDPOSITION));
+        if (Usable(eta)) Peaks.SHAPE[e] = static_cast<float>(Clamp(eta, 0.01L, 1.0L));
+        Peaks.PROFILEETA[e] = Peaks.SHAPE[e];
+        if (Usable(width)) {
+            try {
+                const float fwhm = MultiplyByShapeWidthFactor(static_cast<float>(width), Peaks.SHAPE[e]);
+                Peaks.FWHM[e] = static_cast<float>(Clamp(fwhm, 0.02L, 4.0L));
+            } catch (const Exception&) {
+                // the width stays as it was
+            }
+        }
+        Peaks.SOURCE[e] = kSourceProfileFit;
+        Peaks.ALPHA2[e] = ksPureKA1;
+        const long double tipWidth = static_cast<long double>(Peaks.FWHM[e]) / TipWidthRatio;
+        if (Usable(tipWidth)) Peaks.TIPWIDTH[e] = static_cast<float>(tipWidth);
+        const long double height = static_cast<long double>(Peaks.AREA[e]) / Peaks.FWHM[e];
+        if (Usable(height)) Peaks.PEAKHEIGHT[e] = static_cast<float>(height);
+        if (Usable(ratio)) Peaks.ALPHA[e] = static_cast<float>(Clamp(ratio, 0.0L, 0.7L));
+        if (Usable(b1)) Peaks.B1[e] = static_cast<float>(b1);
+        if (Usable(b2)) Peaks.B2[e] = static_cast<float>(b2);
+        if (Usable(b3)) Peaks.B3[e] = static_cast<float>(b3);
+
+        if (backgroundFitted) {
+            Peaks.PEAKBACKGR[e] = BackgroundValue(Peaks.B1[e], Peaks.B2[e], Peaks.B3[e], Peaks.TWOTHETA[e]);
+        } else if (Scan.STEP != 0.0f) {
+            const long double place =
+                (static_cast<long double>(Peaks.TWOTHETA[e]) - Scan.STARTPOSITIONORG) / Scan.STEP;
+            if (std::isfinite(place)) {
+                const std::int64_t index = RoundToInt64(static_cast<double>(place));
+                if (index >= 0 && index < static_cast<std::int64_t>(Scan.IBACKGR.size()))
+                    Peaks.PEAKBACKGR[e] = static_cast<float>(Scan.IBACKGR[static_cast<std::size_t>(index)]);
+            }
+        }
+
+        if (WithSigmas) {
+            sigma(FitAreaIndex(k), Peaks.SIGMAAREA, e);
+            sigma(FitPositionIndex(k), Peaks.SIGMATWOTHETA, e);
+            sigma(FitWidthIndex(k), Peaks.SIGMAFWHM, e);
+            sigma(kFitEta, Peaks.SIGMAETA, e);
+        }
+    }
+}
+
+void AddKAlpha2Peaks(TPeakTable& Peaks, std::span<const std::int32_t> Background, float Lambda1, float Lambda2,
+                     float Start, float Step) {
+    const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
+    CheckPeaksOfRange(Peaks, n);
+    const float ratio = Lambda2 / Lambda1;
+    std::int32_t added = 0;
+    if (std::isfinite(ratio)) {
+        for (std::int32_t i = 1; i <= n && Peaks.NOOFPEAKS + added < kMaxPeaks; ++i) {
+            const std::int32_t s = Peaks.ADDON + i;
+            const float sine = ratio * SinDeg(Peaks.TWOTHETA[s] / 2.0f);
+            if (!(std::fabs(sine) <= 1.0f)) continue;  // no Kalpha2 reflection at this angle
+            const std::int32_t t = Peaks.NOOFPEAKS + ++added;
+            const float position = 2.0f * ArcSinDeg(sine);
+            Peaks.TWOTHETA[t] = position;
+            Peaks.AREA[t] = Peaks.AREA[s] * Peaks.ALPHA[s];
+            Peaks.PEAKHEIGHT[t] = Peaks.PEAKHEIGHT[s] * Peaks.ALPHA[s];
+            Peaks.PROFILEETA[t] = Peaks.PROFILEETA[s];
+            Peaks.SHAPE[t] = Peaks.SHAPE[s];
+            Peaks.FWHM[t] = Peaks.FWHM[s];
+            Peaks.TIPWIDTH[t] = Peaks.TIPWIDTH[s];
+            Peaks.ALPHA[t] = Peaks.ALPHA[s];
+            Peaks.B1[t] = Peaks.B1[s];
+            Peaks.B2[t] = Peaks.B2[s];
+            Peaks.B3[t] = Peaks.B3[s];
+            Peaks.SIGMATWOTHETA[t] = Peaks.SIGMATWOTHETA[s];
+            Peaks.SIGMAFWHM[t] = Peaks.SIGMAFWHM[s];
+            Peaks.SIGMAETA[t] = Peaks.SIGMAETA[s];
+            Peaks.SIGMAAREA[t] = Peaks.SIGMAAREA[s];
+            Peaks.INCLUDED[t] = Peaks.INCLUDED[s];
+            Peaks.PEAKBACKGR[t] = IntensityAtPosition(Background, position, Start, Step);
+            Peaks.SOURCE[t] = kSourceProfileFit;
+            Peaks.ALPHA2[t] = ksPureKA2;
+        }
+    }
+    Peaks.NOOFPEAKS += added;
+    SortPeakTable(Peaks, 1, Peaks.NOOFPEAKS);
+}
+
+std::string ProfileFitSummaryText(const TOptional& Options, std::uint8_t AxisIndex, float From, float To) {
+    return ResText(Res::ProfileFitCaption) + ";" + ResText(Res::ProfileFitAngularRange) + " " +
+           ScanAxisUnit(AxisIndex) + " = " + FormatFixedPrecision(From, 7, 3) + " - " + FormatFixedPrecision(To, 7, 3) +
+           ";" + ResText(Res::ProfileFitBackgroundRefined) + " = " + YesNo(!Options.USEAVAILBACK) + ";" +
+           ResText(Res::ProfileFitRatioRefined) + " = " + YesNo(Options.REFA2A1RATIO) + ";" +
+           ResText(Res::ProfileFitShapeRefined) + " = " + YesNo(Options.REFSHAPE) + ";";
+}
+
+}  // namespace qv
