@@ -12,7 +12,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
-#include "core/SimulatedProfile.h"
+#include "numerics/SimulatedProfile.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "formats/FormatTable.h"
