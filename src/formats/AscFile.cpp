@@ -4,6 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/FloatChecks.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/Errors.h"
@@ -67,11 +68,7 @@ static_assert(std::is_same_v<decltype(&ImportASC), ScanReaderWithoutOptions>);
 static_assert(std::is_same_v<decltype(&ExportASC), ScanWriter>);
 
 void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgSeifertASC;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgSeifertASC, 2, Status, [&](std::istream& F) {
         SkipDocLine(F);  // the banner
         Scan.TITEL.clear();
         AppendTitle(Scan, SeifertValue(ReadDocLine(F)));
@@ -90,18 +87,11 @@ void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             Scan.IOBS.clear();
             Scan.NOOFDATAPOINTS = 0;
         }
-        if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgASC;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgASC, 2, Status, [&](std::istream& F) {
         // Without a title line the first line is data.
         if (UpperCase(ReadDocLine(F)).find("TITLE") == std::string::npos) {
             F.clear();
@@ -124,11 +114,8 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.STARTPOSITION = start;
         Scan.ENDPOSITION = n > 1 ? last : -999;
         Scan.NOOFDATAPOINTS = n;
-        if (n < 2) ReportTooFewPoints(Status);
-        else Scan.STEP = static_cast<float>((static_cast<double>(last) - start) / (n - 1));
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+        if (n >= 2) Scan.STEP = CheckedSingle((static_cast<long double>(last) - start) / (n - 1));
+    });
 }
 
 void ExportASC(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,

@@ -59,9 +59,9 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             double first = 0, second = 0;
             ReadLstPosition(DocValue(line, 1, kLstPositionWidth), first);
             ReadLstPosition(DocValue(line, 1 + kLstGroupWidth, kLstPositionWidth), second);
-            scan.STARTPOSITION = static_cast<float>(first);
-            scan.ENDPOSITION = static_cast<float>(second);
-            scan.STEP = static_cast<float>(second - first);
+            scan.STARTPOSITION = CheckedSingle(first);
+            scan.ENDPOSITION = CheckedSingle(second);
+            scan.STEP = CheckedSingle(static_cast<long double>(second) - first);
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
             const std::size_t column = 1 + group * kLstGroupWidth;
@@ -200,38 +200,16 @@ static_assert(std::is_same_v<decltype(&ImportLST), ScanReaderWithoutOptions>);
 static_assert(std::is_same_v<decltype(&ImportUXD), ScanReader>);
 
 void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Status = kStatusOK;
-    Scan.RAWDATAORG = kRawDataOrgLST;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgLST, 2, Status, [&](std::istream& F) {
         ReadLstPoints(F, Scan);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) {
-        ReportTooFewPoints(Status);
-        return;
-    }
-    Scan.ENDPOSITION = static_cast<float>((static_cast<double>(Scan.NOOFDATAPOINTS) - 1) * Scan.STEP +
-                                          static_cast<double>(Scan.STARTPOSITION));
+        if (Scan.NOOFDATAPOINTS >= 2)
+            Scan.ENDPOSITION = CheckedSingle((static_cast<long double>(Scan.NOOFDATAPOINTS) - 1) * Scan.STEP +
+                                             static_cast<long double>(Scan.STARTPOSITION));
+    });
 }
 
 void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Status = kStatusOK;
-    Scan.RAWDATAORG = kRawDataOrgUXD;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
-        ReadUxd(F, Scan, Options);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    ReadTextFile(Scan, kRawDataOrgUXD, 2, Status, [&](std::istream& F) { ReadUxd(F, Scan, Options); });
 }
 
 namespace {

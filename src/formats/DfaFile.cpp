@@ -3,6 +3,7 @@
 #include <fstream>
 #include <type_traits>
 
+#include "core/FloatChecks.h"
 #include "core/Errors.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
@@ -26,11 +27,8 @@ float ReadHeaderNumber(std::istream& F) {
 static_assert(std::is_same_v<decltype(&ImportDFA), ScanReaderWithoutOptions>);
 
 void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
     Scan.NOOFDATAPOINTS = 0;
-    try {
+    ReadTextFile(Scan, kNoRawDataOrg, 2, Status, [&](std::istream& F) {
         Scan.STARTPOSITION = ReadHeaderNumber(F);
         Scan.ENDPOSITION = ReadHeaderNumber(F);
         SkipDocLine(F);
@@ -48,11 +46,8 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         }
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;
-        Scan.ENDPOSITION = static_cast<float>((n - 1) * static_cast<double>(Scan.STEP) + Scan.STARTPOSITION);
-        if (n < 2) ReportTooFewPoints(Status);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+        Scan.ENDPOSITION = CheckedSingle((n - 1) * static_cast<long double>(Scan.STEP) + Scan.STARTPOSITION);
+    });
 }
 
 // Not in the open dialog's filter; opened by its extension.

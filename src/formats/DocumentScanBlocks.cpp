@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/FloatChecks.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -272,7 +273,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     s.KALPHASTRIPPED = FlagAt(F, 17);
     s.BACKGROUNDSUBTRACTED = FlagAt(F, 23);
 
-    s.ENDPOSITIONORG = static_cast<float>(points - 1) * s.STEP + s.STARTPOSITIONORG;
+    s.ENDPOSITIONORG = CheckedSingle(static_cast<long double>(points - 1) * s.STEP + s.STARTPOSITIONORG);
 }
 
 }  // namespace qv

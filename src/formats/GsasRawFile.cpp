@@ -1,3 +1,4 @@
+#include "core/FloatChecks.h"
 #include "core/Errors.h"
 #include "formats/FormatTable.h"
 #include "formats/GsasRawFile.h"
@@ -54,11 +55,8 @@ std::int32_t IsGSASRawFile(const std::string& FileName) {
 }
 
 void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgGSAS;
     const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgGSAS, 2, Status, [&](std::istream& F) {
         Scan.SAMPLEIDENT = TrimRight(Head(ReadDocLine(F), kTitleLength));
 
         const std::string bank = Head(ReadDocLine(F), kRecordLength);
@@ -104,14 +102,11 @@ void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.STEP = step;
         Scan.STARTPOSITIONORG = start;
         Scan.STARTPOSITION = start;
-        Scan.ENDPOSITIONORG = static_cast<float>((n - 1) * static_cast<double>(step) + start);
+        Scan.ENDPOSITIONORG = CheckedSingle((n - 1) * static_cast<long double>(step) + start);
         Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
         Scan.NOOFDATAPOINTS = n;
         Scan.NOOFDATAPOINTSORG = n;
-        if (n < 2) ReportTooFewPoints(Status);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,

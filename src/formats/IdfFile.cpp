@@ -1,3 +1,4 @@
+#include "core/FloatChecks.h"
 #include "core/Errors.h"
 #include "formats/FormatTable.h"
 #include "formats/IdfFile.h"
@@ -148,7 +149,7 @@ void EmptyCountLists(TMeasurementParameter& s) {
 void RecomputeEndPosition(TMeasurementParameter& s) {
     const long double last = static_cast<long double>(static_cast<std::int64_t>(s.NOOFDATAPOINTSORG) - 1) * s.STEP +
                              s.STARTPOSITIONORG;
-    s.ENDPOSITIONORG = static_cast<float>(last);
+    s.ENDPOSITIONORG = CheckedSingle(last);
 }
 
 }  // namespace

@@ -197,12 +197,8 @@ bool JcampDialect(std::istream& F, bool& Spaced) {
 }
 
 void ImportJCAMP(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Status = kStatusOK;
-    Scan.RAWDATAORG = kRawDataOrgJCAMP;
     const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgJCAMP, 0, Status, [&](std::istream& file) {
         bool spaced = false;
         if (!JcampDialect(file, spaced)) {
             Status = kStatusReadFailed;
@@ -233,9 +229,7 @@ void ImportJCAMP(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& 
             if (!ReadData(r, file, yFactor, Scan)) Status = kStatusReadFailed;
         }
         if (Scan.NOOFDATAPOINTS < 3 || Status > 0) ReportTooFewPoints(Status);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 std::string ScanAxisToJcampUnit(std::uint8_t ScanAxis) {

@@ -93,21 +93,13 @@ void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
 static_assert(std::is_same_v<decltype(&ImportLIS), ScanReaderWithoutOptions>);
 
 void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgLIS;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgLIS, 2, Status, [&](std::istream& F) {
         asciiscan::PresetHeaderFields(Scan);
-        ReadHeader(file, Scan);
-        ReadCounts(file, Scan);
+        ReadHeader(F, Scan);
+        ReadCounts(F, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    });
 }
 
 namespace {

@@ -125,18 +125,9 @@ static_assert(std::is_same_v<decltype(&ImportPD3), ScanReader>);
 static_assert(std::is_same_v<decltype(&ExportPD3), ScanWriter>);
 
 void ImportPD3(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgPD3;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    bool complete = false;
-    try {
-        complete = ReadPd3(file, Scan, Options);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (!complete) ReportTooFewPoints(Status);
+    ReadTextFile(Scan, kRawDataOrgPD3, 0, Status, [&](std::istream& F) {
+        if (!ReadPd3(F, Scan, Options)) ReportTooFewPoints(Status);
+    });
 }
 
 // ---- Writing -------------------------------------------------------------------------------

@@ -123,6 +123,35 @@ bool SaveScanFile(const std::string& FileName, std::span<const std::uint8_t> Byt
 // The same for the text of a text file (its bytes as they stand).
 bool SaveScanFile(const std::string& FileName, std::string_view Text, std::int32_t& Status);
 
+// ---- The shared reader road ----------------------------------------------------------------
+
+// RawDataOrg for a reader that stores no code of its own (the reset's value stays).
+inline constexpr std::int32_t kNoRawDataOrg = -1;
+
+// The road every text reader takes: Status := 0 and RAWDATAORG := RawDataOrg (unless
+// kNoRawDataOrg); opens the file named by SCANNAME (on failure the OS code, with its error box);
+// runs Parse(F) on it; reports a parse or float failure of the content (DataError) as "Error,
+// while reading file <name>." with status 999; and, when Parse left the status at 0, refuses a
+// scan of fewer than MinPoints points with "No data points found in the file." (999). MinPoints
+// 0 leaves that check to Parse (peak readers count peaks). Parse may refuse with its own message
+// and status and return. Any other exception - an assertion failure, a bug - passes through.
+template <typename Parse>
+void ReadTextFile(TMeasurementParameter& Scan, std::int32_t RawDataOrg, std::int32_t MinPoints, std::int32_t& Status,
+                  Parse&& Body) {
+    Status = kStatusOK;
+    if (RawDataOrg != kNoRawDataOrg) Scan.RAWDATAORG = static_cast<std::uint8_t>(RawDataOrg);
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        Body(F);
+    } catch (const DataError&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (Status == kStatusOK && MinPoints > 0 && Scan.NOOFDATAPOINTS < MinPoints) ReportTooFewPoints(Status);
+}
+
 // ---- Text helpers --------------------------------------------------------------------------
 
 // Reads characters from the current position up to the delimiter or the end of the line. The

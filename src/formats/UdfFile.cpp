@@ -334,17 +334,7 @@ static_assert(std::is_same_v<decltype(&ImportUDF), ScanReader>);
 static_assert(std::is_same_v<decltype(&ExportUDF), ScanWriter>);
 
 void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgUDF;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
-        ReadUdf(file, Scan, Options);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    ReadTextFile(Scan, kRawDataOrgUDF, 2, Status, [&](std::istream& F) { ReadUdf(F, Scan, Options); });
 }
 
 // ---- Writing -------------------------------------------------------------------------------

@@ -101,24 +101,16 @@ static_assert(std::is_same_v<decltype(&ImportUDI), PeakReader>);
 static_assert(std::is_same_v<decltype(&ExportUDI), PeakWriter>);
 
 void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgUDI;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
-        ReadHeader(file, Scan, Options);
-        if (asciiscan::ReadRangeLines(file, Scan, true) != asciiscan::HeaderEnd::EndOfFile)
-            ReadPeaks(file, Options, Peaks);
+    ReadTextFile(Scan, kRawDataOrgUDI, 0, Status, [&](std::istream& F) {
+        ReadHeader(F, Scan, Options);
+        if (asciiscan::ReadRangeLines(F, Scan, true) != asciiscan::HeaderEnd::EndOfFile) ReadPeaks(F, Options, Peaks);
         Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
         Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Peaks.NOOFPEAKS == 0) {
-        ReportNoPeaks();
-        Status = kStatusReadFailed;
-    }
+        if (Peaks.NOOFPEAKS == 0) {
+            ReportNoPeaks();
+            Status = kStatusReadFailed;
+        }
+    });
 }
 
 // ---- Writing -------------------------------------------------------------------------------

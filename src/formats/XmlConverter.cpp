@@ -530,9 +530,9 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
         range = false;
     }
     if (range) {
-        P.STARTPOSITION = static_cast<float>(start);
-        P.ENDPOSITION = static_cast<float>(end);
-        P.STEP = static_cast<float>((static_cast<long double>(P.ENDPOSITION) - P.STARTPOSITION) / (count - 1));
+        P.STARTPOSITION = CheckedSingle(start);
+        P.ENDPOSITION = CheckedSingle(end);
+        P.STEP = CheckedSingle((static_cast<long double>(P.ENDPOSITION) - P.STARTPOSITION) / (count - 1));
     } else {
         try {
             TDynamicDoublearray X = L->AllPositions();

@@ -176,7 +176,7 @@ bool IsPairListing(const std::vector<std::string_view>& lines) {
 
 // Every line a pair with a rising position; the step is the mean step, with the warning of the
 // .ASC files when the steps differ.
-void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter& Scan, std::int32_t& Status) {
+void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter& Scan) {
     if (static_cast<std::int64_t>(lines.size()) > kMaxScanPoints) throw ParseError("X-Y file: more counts than a scan holds");
     Scan.IOBS.clear();
     Scan.IOBS.reserve(lines.size());
@@ -205,7 +205,6 @@ void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter
             ShowWarning(ResText(Res::DifferentStepSizes));
             break;
         }
-    (void)Status;
 }
 
 }  // namespace
@@ -217,13 +216,10 @@ void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
-    Scan.RAWDATAORG = format->RawDataOrigin;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, format->RawDataOrigin, 0, Status, [&](std::istream& F) {
         const std::string text{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
         if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(lines)) {
-            ReadPairs(lines, Scan, Status);
+            ReadPairs(lines, Scan);
             return;
         }
         std::istringstream T(text);
@@ -250,20 +246,15 @@ void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std
         }
         // A header with an end keeps it, so that more counts than its range holds are refused
         // (they are no scan of that range); a file that ends early ends at its last count.
-        const double last = (n - 1) * static_cast<double>(Scan.STEP) + Scan.STARTPOSITION;
+        const long double last = (n - 1) * static_cast<long double>(Scan.STEP) + Scan.STARTPOSITION;
         if (format->HeaderNumbers >= 3) {
             const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-            if (headerCount < 2 || n > headerCount) {
-                ReportReadError(fileName, kStatusReadFailed, Status);
-                return;
-            }
+            if (headerCount < 2 || n > headerCount) throw ParseError("X-Y file: more counts than the header's range");
             if (n < headerCount) Scan.ENDPOSITION = CheckedSingle(last);
         } else {
             Scan.ENDPOSITION = CheckedSingle(last);
         }
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 void ExportRietveldInput(const std::string& FileName, const std::string& Extension, TMeasurementParameter Scan,
