@@ -1,8 +1,9 @@
 #pragma once
 // The CIF reading component behind the CIF import: a cursor over the data blocks of one
 // Crystallographic Information File, asked item by item. The members follow the calls the import
-// makes, in their order and meaning; our implementation (NewCifSource) parses the file with
-// gemmi's CIF 1.1 parser. Syntax: S. R. Hall, F. H. Allen and I. D. Brown, "The Crystallographic
+// makes, in their order and meaning; our implementation (NewCifSource) parses the file once with
+// its own CIF 1.1 reader into views of the file's text and indexes each block's data names and
+// loop columns when the block is entered. Syntax: S. R. Hall, F. H. Allen and I. D. Brown, "The Crystallographic
 // Information File (CIF)", Acta Cryst. A47 (1991) 655-685, and International Tables for
 // Crystallography Vol. G (2006), 2.2; data names of powder data from the pdCIF dictionary (ibid. 4.2).
 //

@@ -9,6 +9,7 @@
 
 #include "core/Anodes.h"
 #include "core/Enums.h"
+#include "core/FloatChecks.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
@@ -554,20 +555,29 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int3
     Scan.STARTPOSITIONORG = Scan.STARTPOSITION;
     Scan.ENDPOSITIONORG = Scan.ENDPOSITION;
 
-    const std::int64_t count = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-    if (count < 0) {
+    const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
+    if (headerCount < 0) {
         Status = kStatusRefused;
         ShowWarning(ResText(Res::NoDataPointsToLoad));
         return;
     }
-    // The header's point count must be in the file: a damaged header never sizes an array
-    // beyond what the file holds, and a cut file is refused rather than padded with zeros.
+    // A damaged header never sizes an array beyond what the file holds. Data that end before
+    // the header's range (an aborted measurement) are kept as far as they go, with a warning,
+    // and the range ends at the last point read; a file without any data word is refused.
     const std::uint64_t dataOffset =
         CharArrayToStr(h.Version) == "V5" ? kBinaryScanDataOffsetV5 : kBinaryScanDataOffset;
     const std::uint64_t wordsInFile = file.Size() > dataOffset ? (file.Size() - dataOffset) / 2 : 0;
+    std::int64_t count = headerCount;
     if (static_cast<std::uint64_t>(count) > wordsInFile) {
-        ReportReadError(fileName, kStatusRefused, Status);
-        return;
+        if (wordsInFile == 0) {
+            ReportReadError(fileName, kStatusRefused, Status);
+            return;
+        }
+        count = static_cast<std::int64_t>(wordsInFile);
+        ShowWarning(ResText(Res::BinaryScanEndsEarly) + " (" + IntToStr(count) + " / " + IntToStr(headerCount) + ")");
+        Scan.ENDPOSITION = CheckedSingle(static_cast<long double>(Scan.STARTPOSITION) +
+                                         static_cast<long double>(count - 1) * Scan.STEP);
+        Scan.ENDPOSITIONORG = Scan.ENDPOSITION;
     }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(count) * 2);
     if (!file.ReadAt(dataOffset, data)) {

@@ -32,7 +32,7 @@ std::string WithoutPath(const std::string& fileName) { return std::filesystem::p
 // 9 characters and "~".
 std::string ShortName(const std::string& name) { return name.size() >= 11 ? name.substr(0, 9) + "~" : name; }
 
-bool Numb(CifSource& source, const char* item, float& value) {
+bool Numb(CifSource& source, const std::string& item, float& value) {
     float uncertainty = 0;
     const bool found = source.numb_(item, value, uncertainty) > 0;
     CheckCifError(source);
@@ -140,19 +140,24 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     if (Numb(source, "_pd_meas_2theta_range_max", value)) end = value;
     if (Numb(source, "_pd_meas_2theta_range_inc", value)) step = value;
 
+    // Asked once per row: made once, not per call.
+    static const std::string kObserved = "_pd_meas_intensity_total";
+    static const std::string kCalculated = "_pd_calc_intensity_total";
+    static const std::string kBackgroundMisspelt = "_pd_proc_intensity_bgk_calc";
+    static const std::string kBackground = "_pd_proc_intensity_bkg_calc";
     TDynamicIntegerarray observed, calculated, background;
     std::size_t rows = 0;
     for (std::size_t row = 0;; ++row) {
         bool any = false;
-        if (Numb(source, "_pd_meas_intensity_total", value)) {
+        if (Numb(source, kObserved, value)) {
             StoreCount(observed, row, value);
             any = true;
         }
-        if (Numb(source, "_pd_calc_intensity_total", value)) {
+        if (Numb(source, kCalculated, value)) {
             StoreCount(calculated, row, value);
             any = true;
         }
-        if (Numb(source, "_pd_proc_intensity_bgk_calc", value) || Numb(source, "_pd_proc_intensity_bkg_calc", value)) {
+        if (Numb(source, kBackgroundMisspelt, value) || Numb(source, kBackground, value)) {
             StoreCount(background, row, value);
             any = true;
         }

@@ -533,7 +533,11 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     doc.Info = FileInfo;
     try {
         ReadDocumentBody(file, version, canResolve, fileName, Scans, doc);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
+        Status = kStatusRefused;
+        ShowError(ResText(Res::DocFileNotCAF));
+        return;
+    } catch (const IOError&) {
         Status = kStatusRefused;
         ShowError(ResText(Res::DocFileNotCAF));
         return;

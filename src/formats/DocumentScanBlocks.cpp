@@ -209,7 +209,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
         s.IRESIDUAL.assign(static_cast<std::size_t>(points), 0);
         try {
             for (std::int32_t& v : s.IRESIDUAL) v = ReadDocInteger(F);
-        } catch (const Exception&) {
+        } catch (const DataError&) {
             // An unreadable residual value ends the list; the values not read stay 0.
         }
         SkipDocLine(F);

@@ -380,16 +380,46 @@ TEST_F(BinaryScanFile, WriterCutsAndMapsHeaderTexts) {
 
 // ---- Damaged files and values the format cannot hold --------------------------------------
 
+TEST_F(BinaryScanFile, DataEndingBeforeTheRangeAreKeptWithAWarning) {
+    struct Case {
+        const char* what;
+        double end;
+        std::size_t words;
+    };
+    const Case cases[] = {
+        {"aborted measurement", 80, 100},          // 3501 points announced
+        {"point count beyond the file", 300000, 5},  // 15 million announced: never allocated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        InitMeasurementParameter(scan);
+        Bytes b = RangeHeader(0.02, 10, c.end);
+        AppendWords(b, std::vector<std::uint16_t>(c.words, 30));
+        b.push_back(1);  // a half word at the end is no point
+        Read(Write("cut.rd", b));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(scan.IOBS.size(), c.words);
+        EXPECT_EQ(scan.NOOFDATAPOINTS, static_cast<std::int32_t>(c.words));
+        EXPECT_NEAR(scan.ENDPOSITION, 10 + 0.02 * static_cast<double>(c.words - 1), 1e-4);
+        EXPECT_EQ(scan.ENDPOSITIONORG, scan.ENDPOSITION);
+        ASSERT_EQ(notifier.Messages(MsgKind::Warning).size(), 1u);
+        EXPECT_EQ(notifier.MessageTexts()[0].rfind("The data end before the range of the header", 0), 0u);
+        // The opener takes them as they are.
+        notifier.Clear();
+        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(notifier.Empty());
+    }
+}
+
 TEST_F(BinaryScanFile, DamagedFilesAreRefused) {
     struct Case {
         const char* what;
         Bytes bytes;
         const char* message;  // nullptr: the read error with the file name
     };
-    Bytes cut = RangeHeader(0.02, 10, 80);
-    cut.resize(250 + 2 * 100);  // 3501 points announced, 100 present
-    Bytes huge = RangeHeader(0.02, 0, 300000);  // 15 million points announced
-    huge.resize(260);
+    Bytes noData = RangeHeader(0.02, 10, 80);
+    noData.push_back(7);  // half a word
     Bytes noStep = RangeHeader(0, 10, 80);
     noStep.resize(260);
     Bytes backwards = RangeHeader(0.02, 80, 10);
@@ -398,8 +428,7 @@ TEST_F(BinaryScanFile, DamagedFilesAreRefused) {
     nanStart.resize(260);
     const Case cases[] = {
         {"shorter than its header", Bytes(100, 0), nullptr},
-        {"cut inside the data", cut, nullptr},
-        {"point count beyond the file", huge, nullptr},
+        {"no data word", noData, nullptr},
         {"zero step", noStep, "No data points to load."},
         {"end before start", backwards, "No data points to load."},
         {"NaN start", nanStart, "No data points to load."},

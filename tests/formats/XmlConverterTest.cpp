@@ -9,6 +9,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "../common/TempConfig.h"
 #include "core/Anodes.h"
@@ -663,10 +664,11 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
     EXPECT_NE(bytes.find("<tension unit=\"kV\">40</tension>"), std::string::npos);
     EXPECT_NE(bytes.find("<nonAmbientValues unit=\"Kelvin\">298</nonAmbientValues>"), std::string::npos);
     EXPECT_NE(bytes.find("<entry>second line \xC3\x85</entry>"), std::string::npos);
-    // An independent parser accepts the file, where one is installed.
-    if (std::system("command -v xmllint > /dev/null 2>&1") == 0) {
-        EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0);
-    }
+    // The file is well-formed XML (checked by pugixml directly, without our object model).
+    pugi::xml_document parsed;
+    const pugi::xml_parse_result result = parsed.load_file(file.c_str());
+    EXPECT_TRUE(result) << result.description() << " at " << result.offset;
+    EXPECT_STREQ(parsed.document_element().name(), "xrdMeasurements");
 
     scans.assign(1, TMeasurementParameter{});
     scans[0].SCANNAME = file;
