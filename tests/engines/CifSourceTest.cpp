@@ -151,6 +151,37 @@ TEST_F(CifSourceTest, UnquotedValuesWithBlanksAndADosEndOfFile) {
     EXPECT_EQ(Char("_a"), "1");
 }
 
+TEST_F(CifSourceTest, SyntaxErrorsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"data_x\n_a\n", "line 2: no value for _a"},
+        {"data_x\n_a 'open\n_b 1\n", "line 2: a quoted value without its closing quote"},
+        {"data_x\n_t\n;never closed\n", "line 3: a text field without its end"},
+        {"# top\n_a 1\n", "line 2: a data item before the first data block"},
+        {"data_x\n_a 1\n\n2\n", "line 4: a value without a data name"},
+        {"data_x\nloop_\n1 2\n", "line 2: a loop without data names"},
+        {"data_x\nsave_frame\n_s 1\n", "line 2: a save frame without its end"},
+    };
+    const std::string path = config_.Path("syntax.cif");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::WriteFileBytes(path, c.text);
+        EXPECT_EQ(source_->ocif_(path), -1);
+        std::string message;
+        EXPECT_EQ(source_->geterr(message), 1);
+        EXPECT_EQ(message, path + ", " + c.reason);
+    }
+    // Save frames are skipped; the items after them are read.
+    test::WriteFileBytes(path, "data_x\nsave_frame\n_s 1\nsave_\n_a 2\n");
+    ASSERT_GT(source_->ocif_(path), 0);
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_a"), "2");
+    EXPECT_EQ(Char("_s"), "<not found>");
+}
+
 TEST_F(CifSourceTest, FilesThatDoNotOpenLeaveAMessage) {
     for (const std::string& path : {config_.Path("missing.cif"), config_.Folder()}) {
         SCOPED_TRACE(path);
