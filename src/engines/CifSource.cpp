@@ -204,9 +204,12 @@ private:
         std::size_t Line = 0;
     };
 
+    static constexpr std::size_t kValuesBeforeEstimate = 256;
+
     void ReadLoop(CifBlock& block, std::size_t loopLine) {
         CifLoop loop;
         Token tok = Next();
+        const std::size_t loopStart = at_;
         while (tok.Kind == TokenKind::Tag) {
             loop.Tags.push_back(LowerCopy(tok.Text));
             tok = Next();
@@ -214,6 +217,13 @@ private:
         if (loop.Tags.empty()) throw CifSyntaxError(loopLine, "a loop without data names");
         while (tok.Kind == TokenKind::Value) {
             loop.Values.push_back(tok.Value);
+            // A long loop is most of the file: once its values show their size, room for the
+            // rest of the file's bytes at that size is made at once.
+            if (loop.Values.size() == kValuesBeforeEstimate) {
+                const std::size_t used = at_ - loopStart;
+                const std::size_t rest = t_.size() - at_;
+                loop.Values.reserve(loop.Values.size() + rest / std::max<std::size_t>(used / loop.Values.size(), 1) + 1);
+            }
             tok = Next();
         }
         if (loop.Values.size() % loop.Tags.size() != 0)
@@ -330,7 +340,7 @@ std::string_view TrimView(std::string_view text) {
 }
 
 bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
-    const std::string_view t = TrimView(text);
+    const std::string_view t = text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())) ? text : TrimView(text);
     const std::size_t open = t.find('(');
     const std::string_view number = t.substr(0, open);
     double v = 0;
@@ -515,7 +525,7 @@ private:
     // read in that row.
     struct LoopCursor {
         std::size_t Row = kNoRow;
-        std::vector<bool> Read;
+        std::vector<std::size_t> ReadInRow;  // per column: 1 + the row it was last read in, 0 never
     };
 
     void ForgetText() {
@@ -552,14 +562,22 @@ private:
     // The place of a name as the caller gives it. The callers ask the same few names row after
     // row, so the last names asked are kept as given (no trimming, lower-casing or hashing).
     const TagPlace* PlaceOf(const std::string& Item) {
-        for (const RecentName& recent : recent_)
-            if (recent.Name == Item) return recent.Place;
+        // The names of a row come in the same order each row: the one after the last hit first.
+        const std::size_t count = recent_.size();
+        for (std::size_t k = 1; k <= count; ++k) {
+            const std::size_t i = (lastHit_ + k) % count;
+            if (recent_[i].Name == Item) {
+                lastHit_ = i;
+                return recent_[i].Place;
+            }
+        }
         key_.assign(TrimView(Item));
         for (char& c : key_) c = Lower(c);
         const auto found = index_.find(key_);
         const TagPlace* place = found == index_.end() ? nullptr : &found->second;
         if (recent_.size() == kRecentNames) recent_.erase(recent_.begin());
         recent_.push_back({Item, place});
+        lastHit_ = recent_.size() - 1;
         return place;
     }
 
@@ -577,15 +595,17 @@ private:
         const std::size_t rows = loop.Rows();
         LoopCursor& cursor = cursors_[place->Loop];
         const std::size_t col = place->Column;
-        if (cursor.Row == kNoRow || (cursor.Row < rows && cursor.Read[col])) {
-            cursor.Row = cursor.Row == kNoRow ? 0 : cursor.Row + 1;
-            cursor.Read.assign(loop.Width(), false);
+        if (cursor.Row == kNoRow) {
+            cursor.Row = 0;
+            cursor.ReadInRow.assign(loop.Width(), 0);
+        } else if (cursor.Row < rows && cursor.ReadInRow[col] == cursor.Row + 1) {
+            ++cursor.Row;
         }
         if (cursor.Row >= rows) {
             moreRows_ = false;
             return nullptr;
         }
-        cursor.Read[col] = true;
+        cursor.ReadInRow[col] = cursor.Row + 1;
         moreRows_ = cursor.Row + 1 < rows;
         return &loop.Values[cursor.Row * loop.Width() + col];
     }
@@ -603,6 +623,7 @@ private:
     };
     static constexpr std::size_t kRecentNames = 16;
     std::vector<RecentName> recent_;
+    std::size_t lastHit_ = 0;
     bool moreRows_ = false;
     bool moreText_ = false;
     std::string textItem_;

@@ -127,7 +127,10 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
 
 // A count of the profile, rounded; the array grows to hold row `row` (0-based).
 void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
-    if (counts.size() < row + 1) counts.resize(row + 1, 0);
+    if (counts.size() < row + 1) {
+        if (counts.capacity() < row + 1) counts.reserve(std::max<std::size_t>(2 * counts.capacity(), 1024));
+        counts.resize(row + 1, 0);
+    }
     counts[row] = RoundToInt32(value);
 }
 
