@@ -29,7 +29,7 @@ class QuietNotifier final : public qv::Notifier {
 public:
     qv::MsgButton Ask(const qv::Message& message) override { return message.defaultButton; }
     void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
-    void ShowInfo(const std::string&) override {}
+    void ShowInfo(const std::string&, int) override {}
     void Status(const std::string&) override {}
     void Progress(const std::string&, long, long) override {}
 };

@@ -1,8 +1,10 @@
 #include "formats/TemplateFile.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 #include <sstream>
 #include <system_error>
@@ -10,8 +12,11 @@
 #include <sys/stat.h>
 
 #include "core/Errors.h"
+#include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
+#include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
@@ -23,13 +28,28 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-void ExportCLT(const std::string& FileName, const TOptional& Options, std::int32_t& Status) {
+namespace {
+
+std::string TemplateText(const TOptional& Options) {
     std::ostringstream text;
     WriteDocLine(text, "[FILECREATEDWITH] ", kProductTitleAndVersion);
     WriteDocLine(text, "[TEMPLATE]");
     ExportOptions(text, Options);
-    const std::string bytes = text.str();
-    SaveScanFile(FileName, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), Status);
+    return text.str();
+}
+
+// A problem with the standard template is told once per template file and run: every open of
+// a file into a new document meets it again.
+void WarnOnce(const std::string& FileName, Res Text, const std::string& Problem) {
+    static std::set<std::string> warned;
+    if (!warned.insert(FileName).second) return;
+    ShowWarning(ResText(Text) + "\n" + FileName + "\n" + Problem);
+}
+
+}  // namespace
+
+void ExportCLT(const std::string& FileName, const TOptional& Options, std::int32_t& Status) {
+    SaveScanFile(FileName, TemplateText(Options), Status);
 }
 
 void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& Status) {
@@ -55,36 +75,50 @@ void ApplyNormalTemplate(TOptional& Options) {
 
 void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
     const std::string fileName = NormalTemplateFileName();
-    std::int32_t status = 0;
     struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0) {
+    if (::stat(fileName.c_str(), &info) == 0) {
+        // An unchanged template applied to the same options gives what it gave last time.
+        const std::int64_t writeTime =
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        const auto size = static_cast<std::uintmax_t>(info.st_size);
+        if (Cache.Options && Cache.FileName == fileName && Cache.Size == size && Cache.WriteTime == writeTime &&
+            Cache.Defaults == Options) {
+            Options = *Cache.Options;
+            return;
+        }
         Cache.Options.reset();
-        ExportCLT(fileName, Options, status);
-        return;
-    }
-    const std::int64_t writeTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    const auto size = static_cast<std::uintmax_t>(info.st_size);
-    if (Cache.Options && Cache.FileName == fileName && Cache.Size == size && Cache.WriteTime == writeTime &&
-        Cache.Defaults == Options) {
-        Options = *Cache.Options;
+        TOptional read = Options;
+        std::int32_t status = kStatusOK;
+        std::string problem;
+        try {
+            ImportCLT(fileName, read, status);
+            if (status != kStatusOK) problem = IOErrorMessage(status);
+        } catch (const DataError& e) {
+            problem = e.what();
+        } catch (const IOError& e) {
+            problem = e.what();
+        }
+        if (!problem.empty()) {
+            WarnOnce(fileName, Res::NormalTemplateNotRead, problem);
+            return;
+        }
+        Cache.FileName = fileName;
+        Cache.Size = size;
+        Cache.WriteTime = writeTime;
+        Cache.Defaults = Options;
+        Cache.Options = read;
+        Options = std::move(read);
         return;
     }
     Cache.Options.reset();
-    TOptional read = Options;
-    try {
-        ImportCLT(fileName, read, status);
-    } catch (const DataError&) {
-        return;
-    } catch (const IOError&) {
-        return;
-    }
-    if (status != kStatusOK) return;
-    Cache.FileName = fileName;
-    Cache.Size = size;
-    Cache.WriteTime = writeTime;
-    Cache.Defaults = Options;
-    Cache.Options = read;
-    Options = std::move(read);
+    // The template folder may be the user's configuration folder, not made yet.
+    std::error_code ec;
+    const fs::path folder = fs::path(fileName).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    const std::string text = TemplateText(Options);
+    const std::int32_t code =
+        WriteWholeFile(fileName, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (code != 0) WarnOnce(fileName, Res::NormalTemplateNotCreated, IOErrorMessage(code));
 }
 
 namespace {
