@@ -28,7 +28,7 @@
 #include "formats/DocumentText.h"
 #include "formats/OptionsBlock.h"
 #include "formats/ScanFileConventions.h"
-#include "refdb/ReferenceDatabase.h"
+#include "core/ReferenceResolver.h"
 
 namespace qv {
 namespace {
@@ -137,7 +137,7 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
         WriteDocLine(F, "[REFERENCECODE]");
         WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) {
                          QV_ASSERT(p.Pattern != nullptr, "ExportCAF: accepted pattern without reference pattern");
-                         return FormatIntWidth(RefCodeToPDFNo(p.Pattern->GetReferenceCode()), 6);
+                         return FormatIntWidth(RefCodeToPDFNo(ReferenceCodeOf(p.Pattern)), 6);
                      }));
         WriteDocLine(F, "[VISIBLE]");
         WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) { return ZeroOne(p.VISIBLE); }));
@@ -247,33 +247,29 @@ std::string CodeOfNumber(std::int32_t number, bool oldNumbers) {
     return ConvertOldReferenceCode(text);
 }
 
-// A copy of the database's pattern of Code; null (and Code added to Missing) when the database
-// does not hold it.
-ReferencePatternPtr LookUpPattern(const std::string& code, std::vector<std::string>& missing) {
-    try {
-        const TReferencePattern& found = MainReferenceDatabase().GetPatternByCode(code);
-        ReferencePatternPtr pattern = NewReferencePattern();
-        pattern->Assign(found);
-        return pattern;
-    } catch (const Exception&) {
-        missing.push_back(code);
-        return nullptr;
-    }
+// A copy of the pattern of Code; null (and Code added to Missing) when the database does not
+// hold it.
+ReferencePatternPtr LookUpPattern(ReferenceResolver& resolver, const std::string& code,
+                                  std::vector<std::string>& missing) {
+    ReferencePatternPtr pattern = resolver.Resolve(code);
+    if (!pattern) missing.push_back(code);
+    return pattern;
 }
 
-void ShowMissingCodes(Res explanation, const std::vector<std::string>& missing) {
+void ShowMissingCodes(ReferenceResolver& resolver, Res explanation, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
-    GetNotifier().ShowWarnings(ResText(explanation) + ": \r" + MainReferenceDatabase().GetDatabaseName(), missing);
+    GetNotifier().ShowWarnings(ResText(explanation) + ": \r" + resolver.DatabaseName(), missing);
 }
 
 // Lines up to "[VISIBLE]" .. "[TMAXORG] " of k accepted patterns, after the count lines.
-void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, TSearchParameter& search) {
+void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, ReferenceResolver& resolver,
+                          TSearchParameter& search) {
     ReadDocLine(F);  // "[REFERENCECODE]"
     std::vector<std::string> missing;
     std::vector<bool> kept(static_cast<std::size_t>(k), false);
     for (std::int32_t i = 0; i < k; ++i) {
         const std::string code = CodeOfNumber(ReadDocInteger(F), oldNumbers);
-        ReferencePatternPtr pattern = LookUpPattern(code, missing);
+        ReferencePatternPtr pattern = LookUpPattern(resolver, code, missing);
         if (!pattern) continue;
         TAcceptedPattern entry;
         entry.OrderNumber = static_cast<std::int32_t>(search.Patterns.size());
@@ -281,7 +277,7 @@ void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, TSea
         search.Patterns.push_back(std::move(entry));
         kept[static_cast<std::size_t>(i)] = true;
     }
-    ShowMissingCodes(Res::DocAcceptedPatternsMissing, missing);
+    ShowMissingCodes(resolver, Res::DocAcceptedPatternsMissing, missing);
 
     // The flags and colours of dropped entries are passed over.
     SkipDocLine(F);
@@ -303,20 +299,21 @@ void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, TSea
     search.TMAXORG = StrToSingle(ReadDocValue(F, 10));
 }
 
-void ReadCandidates(std::istream& F, std::int32_t count, bool oldNumbers, TColCandidate& candidates) {
+void ReadCandidates(std::istream& F, std::int32_t count, bool oldNumbers, ReferenceResolver& resolver,
+                    TColCandidate& candidates) {
     SkipDocLinesUntil(F, [](const std::string& line) { return DocHead(line, 12) == "[CANDIDATES]"; });
     std::vector<std::string> missing;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string code = CodeOfNumber(ReadDocInteger(F), oldNumbers);
         const std::int32_t number = RefCodeToPDFNo(code);
-        ReferencePatternPtr pattern = LookUpPattern(code, missing);
+        ReferencePatternPtr pattern = LookUpPattern(resolver, code, missing);
         if (!pattern) continue;
         auto candidate = std::make_unique<TCandidate>();
         candidate->PDFNumber = number;
         candidate->Pattern = std::move(pattern);
         candidates.Add(std::move(candidate));
     }
-    ShowMissingCodes(Res::DocCandidatesMissing, missing);
+    ShowMissingCodes(resolver, Res::DocCandidatesMissing, missing);
 }
 
 void ReadLettering(std::istream& F, TLettering& lettering) {
@@ -355,7 +352,8 @@ void ReadLettering(std::istream& F, TLettering& lettering) {
 }
 
 // Reads everything after the first line. Raises Exception on content it refuses.
-void ReadDocumentBody(std::istream& F, const std::string& version, bool canResolve, const std::string& fileName,
+void ReadDocumentBody(std::istream& F, const std::string& version, bool canResolve, ReferenceResolver& resolver,
+                      const std::string& fileName,
                       const TMeasurementParameterarray& callerScans, Staging& doc) {
     TFileInfo& info = doc.Info;
     ReadDocLine(F);  // "[FILEINFO]"
@@ -418,7 +416,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
 
     if (accepted > 0 || candidates > 0) {
         if (!canResolve) {
-            const std::string folder = GetUserSettings().DatabasePath;
+            const std::string folder = resolver.Location();
             std::error_code ec;
             if (fs::is_directory(folder, ec))
                 ShowWarning(ResText(Res::DocReferenceDatabaseNotFound));
@@ -427,8 +425,8 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
                             ".");
         } else {
             const bool oldNumbers = IsVersion1_0bOrOlder(version);
-            if (accepted > 0) ReadAcceptedPatterns(F, accepted, oldNumbers, doc.Search);
-            if (candidates > 0) ReadCandidates(F, candidates, oldNumbers, doc.Candidates);
+            if (accepted > 0) ReadAcceptedPatterns(F, accepted, oldNumbers, resolver, doc.Search);
+            if (candidates > 0) ReadCandidates(F, candidates, oldNumbers, resolver, doc.Candidates);
         }
     }
 
@@ -490,13 +488,11 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
 void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOptional& Options, TLettering& Lettering,
                ViewModes& Views, TSearchParameter& SearchParameter, TSearchMatchScoreParameters& ScoreParameters,
                TColCandidate& Candidates, TFileInfo& FileInfo, std::unique_ptr<TPSLabelPeaks>& LabelPeaks,
-               std::int32_t& Status) {
+               std::int32_t& Status, ReferenceResolver& Resolver) {
     QV_ASSERT(!Scans.empty(), "ImportCAF: the file name is passed in the first scan record");
     const std::string fileName = Scans[0].SCANNAME;
 
-    const std::string databaseFolder = GetUserSettings().DatabasePath;
-    const bool canResolve = ReferenceDatabaseExists(databaseFolder);
-    if (canResolve) MainReferenceDatabase().SetDatabaseName(databaseFolder);
+    const bool canResolve = Resolver.Available();
 
     std::ifstream file;
     const std::int32_t code = OpenDocumentFile(fileName, file);
@@ -532,7 +528,7 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     doc.Score = ScoreParameters;
     doc.Info = FileInfo;
     try {
-        ReadDocumentBody(file, version, canResolve, fileName, Scans, doc);
+        ReadDocumentBody(file, version, canResolve, Resolver, fileName, Scans, doc);
     } catch (const DataError&) {
         Status = kStatusRefused;
         ShowError(ResText(Res::DocFileNotCAF));
@@ -558,8 +554,9 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
 
 namespace {
 void ReadDocumentFile(StagingDocument& Doc, std::int32_t& Status) {
+    NoReferenceDatabase none(GetUserSettings().DatabasePath);
     ImportCAF(*Doc.Peaks, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.Patterns, Doc.Switches, Doc.Candidates,
-              Doc.FileInfo, Doc.LabelPeaks, Status);
+              Doc.FileInfo, Doc.LabelPeaks, Status, Doc.Resolver ? *Doc.Resolver : none);
 }
 }  // namespace
 

@@ -18,7 +18,6 @@
 #include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TemplateFile.h"
-#include "refdb/ReferenceDatabase.h"
 
 namespace qv {
 namespace {

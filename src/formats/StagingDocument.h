@@ -11,7 +11,8 @@
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
-#include "refdb/Candidates.h"
+#include "core/ReferenceResolver.h"
+#include "core/Candidates.h"
 
 namespace qv {
 
@@ -50,6 +51,9 @@ struct StagingDocument {
     // table (a window adopting the staged peaks) sets it, so that the next open clears it.
     bool PeaksUsed = false;
     TemplateCache Template;
+    // Where the reference codes of a document are looked up (not owned); null: no database, so
+    // documents open without their accepted patterns and candidates, with a warning.
+    ReferenceResolver* Resolver = nullptr;
 };
 
 }  // namespace qv

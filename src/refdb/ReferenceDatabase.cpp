@@ -31,10 +31,6 @@ TReferenceDatabase*& InstalledDatabase() {
     return database;
 }
 
-bool IsDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 bool ReferenceDatabaseExists(const std::string& Folder) {
@@ -88,26 +84,6 @@ ScopedReferenceDatabase::ScopedReferenceDatabase(TReferenceDatabase& Database) :
 
 ScopedReferenceDatabase::~ScopedReferenceDatabase() { InstalledDatabase() = previous_; }
 
-std::string ConvertOldReferenceCode(std::string_view Old) {
-    QV_ASSERT(Old.size() == 6 || Old.size() == 7, "Length of old reference code must be 6 or 7 (with \"-\").");
-    std::string code(Old);
-    if (code.size() == 7) {
-        const std::size_t dash = code.find('-');
-        if (dash != std::string::npos) code.erase(dash, 1);
-    }
-    std::int32_t number = 0;
-    if (!IsDigits(code) || !TryStrToInt(code, number)) throw Exception(ResText(Res::ReferenceCodeNotCorrect));
-    if (number > 699999) return "010" + code;
-    if (number > 9999) return "000" + code;
-    return "990" + code;
-}
 
-void ClearPatternList(TSearchParameter& List) {
-    List.Patterns.clear();
-    List.TMIN = 0;
-    List.TMAX = 90;
-    List.TMAXORG = 90;
-    List.TMINORG = 0;
-}
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/DocumentRecords.h"
+#include "core/RefCode.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -71,15 +72,8 @@ private:
     TReferenceDatabase* previous_;
 };
 
-// The nine-digit reference code of an old pattern number (6 characters, or 7 with a "-"): the "-"
-// is removed, then "010" is put in front of a number above 699999, "000" in front of one above
-// 9999, "990" in front of any other. A text that is no number raises Exception "ReferenceCode
-// not correct."; another length fails the assertion "Length of old reference code must be 6 or
-// 7 (with "-").".
-std::string ConvertOldReferenceCode(std::string_view Old);
+// ConvertOldReferenceCode: core/RefCode.h.
 
-// Frees the patterns of the list, empties it and sets the range to TMIN 0, TMAX 90, TMAXORG 90,
-// TMINORG 0 (degrees 2-theta).
-void ClearPatternList(TSearchParameter& List);
+// ClearPatternList: core/DocumentRecords.h.
 
 }  // namespace qv

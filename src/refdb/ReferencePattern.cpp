@@ -50,8 +50,12 @@ void TReferencePattern::SetReferenceCode(std::string_view code) {
         referenceCode_ = code;
 }
 
+namespace {
+std::string CodeOfPattern(const TReferencePattern* pattern) { return pattern->GetReferenceCode(); }
+}  // namespace
+
 ReferencePatternPtr NewReferencePattern() {
-    return ReferencePatternPtr(new TReferencePattern, ReferencePatternDeleter{&DestroyPattern});
+    return ReferencePatternPtr(new TReferencePattern, ReferencePatternDeleter{&DestroyPattern, &CodeOfPattern});
 }
 
 }  // namespace qv

@@ -40,7 +40,7 @@
 #include "formats/UdiFile.h"
 #include "formats/XmlConverter.h"
 #include "formats/XyScanFiles.h"
-#include "refdb/Candidates.h"
+#include "core/Candidates.h"
 
 namespace qv {
 namespace {
@@ -356,7 +356,8 @@ protected:
         InitFileInfo(info);
         std::unique_ptr<TPSLabelPeaks> labels;
         std::int32_t status = -1;
-        ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status);
+        NoReferenceDatabase resolver(GetUserSettings().DatabasePath);
+        ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status, resolver);
         ExpectFailureStatus(status);
         ASSERT_FALSE(scans.empty());
         if (status != kStatusOK) return;
