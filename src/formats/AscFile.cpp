@@ -136,7 +136,7 @@ void ExportASC(const std::string& FileName, TMeasurementParameter Scan, TOptiona
 }
 
 namespace {
-void ReadAscListing(StagingDocument& Doc, std::int32_t& Status) {
+void ReadAscListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
     if (kind == kListingKindSeifertASC) {

@@ -353,8 +353,7 @@ bool GeneratorValue(const std::string& Generator, const std::string& Unit, std::
 }
 
 void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields& Blanks, bool PeakFile,
-                            TMeasurementParameter& Scan, TOptional& Options) {
-    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+                            const TInstrumentDefaults& defaults, TMeasurementParameter& Scan, TOptional& Options) {
 
     Scan.TITEL.clear();
     for (const auto* title : {&h.Title1, &h.Title2}) {
@@ -498,10 +497,15 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
 
 // ---- Reading -------------------------------------------------------------------------------
 
-static_assert(std::is_same_v<decltype(&ImportBinaryScan), ScanReader>);
+[[maybe_unused]] constexpr ScanReader kImportBinaryScanSignature = &ImportBinaryScan;
 static_assert(std::is_same_v<decltype(&ExportBinaryScan), ScanWriter>);
 
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
+    ImportBinaryScan(Scan, Options, UserReaderDefaults(), Status);
+}
+
+void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
+                      std::int32_t& Status) {
     Status = kStatusOK;
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
@@ -511,7 +515,7 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int3
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = RawDataOriginOfFile(fileName);
-    binaryscan::ReadCommonHeaderFields(h, blanks, false, Scan, Options);
+    binaryscan::ReadCommonHeaderFields(h, blanks, false, Defaults.Instrument, Scan, Options);
 
     if (!blanks.KAlpha2Ratio) {
         const double ratio = std::fabs(h.KAlpha2Ratio);
@@ -626,10 +630,10 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
 // ---- Descriptors ---------------------------------------------------------------------------
 
 const FormatDescriptor kRdFormat{"RD", "KELVORN binary scan", {".RD"}, ContentKind::Scans, nullptr,
-                                 ReadWithOptions<ImportBinaryScan>};
+                                 ReadWithDefaults<ImportBinaryScan>};
 const FormatDescriptor kSdFormat{"SD", "KELVORN binary scan", {".SD"}, ContentKind::Scans, nullptr,
-                                 ReadWithOptions<ImportBinaryScan>};
+                                 ReadWithDefaults<ImportBinaryScan>};
 const FormatDescriptor kFpFormat{"FP", "KELVORN binary scan", {".FP"}, ContentKind::Scans, nullptr,
-                                 ReadWithOptions<ImportBinaryScan>};
+                                 ReadWithDefaults<ImportBinaryScan>};
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -105,6 +106,8 @@ std::int32_t DecodeBinaryCount(std::uint16_t Word);
 // extension). Refusals: a file shorter than its header or than the header's point count, or
 // a range without a computable point count, give status 99 and a message.
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
+void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
+                      std::int32_t& Status);
 
 // Writes the scan as an .RD file with header version "V3". A count above
 // kMaxBinaryScanCount is refused with a message and status 99; nothing is written then.
@@ -149,7 +152,7 @@ float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code);
 // length).
 // Fields listed in Blanks are not given and leave the record as it was.
 void ReadCommonHeaderFields(const TBinaryScanHeader& Header, const BlankHeaderFields& Blanks, bool PeakFile,
-                            TMeasurementParameter& Scan, TOptional& Options);
+                            const TInstrumentDefaults& Defaults, TMeasurementParameter& Scan, TOptional& Options);
 
 // The header fields both writers fill from the scan and the options: titles, diffractometer
 // type, anode, divergence slit, irradiated length, generator, time per step, receiving slit,

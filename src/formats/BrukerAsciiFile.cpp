@@ -109,8 +109,8 @@ struct UxdHeader {
 };
 
 // Applies the keys of one header line in a fixed order (a line may carry several).
-void ApplyUxdHeaderLine(std::string_view line, TMeasurementParameter& scan, TOptional& options, UxdHeader& header) {
-    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+void ApplyUxdHeaderLine(std::string_view line, const TInstrumentDefaults& defaults, TMeasurementParameter& scan,
+                        TOptional& options, UxdHeader& header) {
     // The wavelength keys end in a digit, so their value is read from column 5 on.
     const std::string_view fromColumn5 = line.size() > 4 ? line.substr(4) : std::string_view();
     if (HasKey(line, "_DATEMEASURED")) scan.DATETIME = TextBetweenDelimiters('\'', line);
@@ -147,7 +147,7 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasure
 }
 
 // Reads the header and the counts. A count that is not a number raises the conversion error.
-void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
+void ReadUxd(std::istream& F, const TInstrumentDefaults& defaults, TMeasurementParameter& scan, TOptional& options) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
     scan.SAMPLEIDENT.clear();
@@ -161,7 +161,7 @@ void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
     scan.DIFFRNUMBER = -1;
 
     UxdHeader header;
-    while (header.Data == UxdData::None && !DocAtEnd(F)) ApplyUxdHeaderLine(ReadDocLine(F), scan, options, header);
+    while (header.Data == UxdData::None && !DocAtEnd(F)) ApplyUxdHeaderLine(ReadDocLine(F), defaults, scan, options, header);
 
     const std::uint8_t anode = WavelengthToAnodeMaterial(options.RADIATION);
     scan.ANODEMATERIAL = anode;
@@ -197,7 +197,7 @@ void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
 // ---- Reading -------------------------------------------------------------------------------
 
 static_assert(std::is_same_v<decltype(&ImportLST), ScanReaderWithoutOptions>);
-static_assert(std::is_same_v<decltype(&ImportUXD), ScanReader>);
+[[maybe_unused]] constexpr ScanReader kImportUXDSignature = &ImportUXD;
 
 void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgLST, 2, Status, [&](std::istream& F) {
@@ -209,11 +209,16 @@ void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
 }
 
 void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    ReadTextFile(Scan, kRawDataOrgUXD, 2, Status, [&](std::istream& F) { ReadUxd(F, Scan, Options); });
+    ImportUXD(Scan, Options, UserReaderDefaults(), Status);
+}
+
+void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ReadTextFile(Scan, kRawDataOrgUXD, 2, Status,
+                 [&](std::istream& F) { ReadUxd(F, Defaults.Instrument, Scan, Options); });
 }
 
 namespace {
-void ReadLstListing(StagingDocument& Doc, std::int32_t& Status) {
+void ReadLstListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
     if (kind == kListingKindBrukerLST) ImportLST(Doc.Scans[0], Status);
@@ -224,6 +229,6 @@ void ReadLstListing(StagingDocument& Doc, std::int32_t& Status) {
 
 const FormatDescriptor kLstFormat{"LST", "BRUKER ASCII scan", {".LST"}, ContentKind::Scans, nullptr, ReadLstListing};
 const FormatDescriptor kUxdFormat{"UXD", "BRUKER ASCII scan", {".UXD"}, ContentKind::Scans, nullptr,
-                                  ReadWithOptions<ImportUXD>};
+                                  ReadWithDefaults<ImportUXD>};
 
 }  // namespace qv

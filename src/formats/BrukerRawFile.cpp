@@ -330,7 +330,7 @@ void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std:
 }
 
 namespace {
-void ReadBrukerRawFile(StagingDocument& Doc, std::int32_t& Status) { ImportBrukerRAW(Doc.Scans, Doc.Options, Status); }
+void ReadBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) { ImportBrukerRAW(Doc.Scans, Doc.Options, Status); }
 }  // namespace
 
 // Every .RAW file that is not a GSAS one (kGsasRawFormat checks first).

@@ -289,7 +289,7 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
 
 namespace {
 // No dialog: the first seven data blocks are taken. A file may bring a profile, peaks or both.
-void ReadCifFile(StagingDocument& Doc, std::int32_t& Status) {
+void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     bool peaksFound = false;
     bool profileFound = false;
     ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/true, /*SkipData=*/false,

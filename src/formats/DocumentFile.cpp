@@ -553,7 +553,7 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
 }
 
 namespace {
-void ReadDocumentFile(StagingDocument& Doc, std::int32_t& Status) {
+void ReadDocumentFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     NoReferenceDatabase none(GetUserSettings().DatabasePath);
     ImportCAF(*Doc.Peaks, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.Patterns, Doc.Switches, Doc.Candidates,
               Doc.FileInfo, Doc.LabelPeaks, Status, Doc.Resolver ? *Doc.Resolver : none);

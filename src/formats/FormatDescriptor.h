@@ -23,8 +23,9 @@ enum class ContentKind {
 };
 
 // The reader as the opener calls it: the staging document (SCANNAME of the working scan names
-// the file) and the status of the scan-file conventions.
-using FormatReader = void (*)(StagingDocument& Doc, std::int32_t& Status);
+// the file), the defaults for what a file does not give, and the status of the scan-file
+// conventions.
+using FormatReader = void (*)(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 struct FormatDescriptor {
     std::string_view Name;          // short name, unique
@@ -44,18 +45,29 @@ inline constexpr std::size_t kContentProbeSize = 512;
 // ---- Adapters of the common reader signatures (ScanFileConventions.h) ----------------------
 
 template <ScanReader Reader>
-void ReadWithOptions(StagingDocument& Doc, std::int32_t& Status) {
+void ReadWithOptions(StagingDocument& Doc, const ReaderDefaults&, std::int32_t& Status) {
     Reader(Doc.Scans[0], Doc.Options, Status);
 }
 
 template <ScanReaderWithoutOptions Reader>
-void ReadWithoutOptions(StagingDocument& Doc, std::int32_t& Status) {
+void ReadWithoutOptions(StagingDocument& Doc, const ReaderDefaults&, std::int32_t& Status) {
     Reader(Doc.Scans[0], Status);
 }
 
-template <PeakReader Reader>
-void ReadWithPeaks(StagingDocument& Doc, std::int32_t& Status) {
-    Reader(Doc.Scans[0], Doc.Options, *Doc.Peaks, Status);
+// Readers that take the defaults.
+using ScanReaderWithDefaults = void (*)(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
+                                        std::int32_t& Status);
+using PeakReaderWithDefaults = void (*)(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks,
+                                        const ReaderDefaults& Defaults, std::int32_t& Status);
+
+template <ScanReaderWithDefaults Reader>
+void ReadWithDefaults(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    Reader(Doc.Scans[0], Doc.Options, Defaults, Status);
+}
+
+template <PeakReaderWithDefaults Reader>
+void ReadPeaksWithDefaults(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    Reader(Doc.Scans[0], Doc.Options, *Doc.Peaks, Defaults, Status);
 }
 
 }  // namespace qv

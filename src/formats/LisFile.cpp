@@ -36,7 +36,7 @@ constexpr CountColumn kFurtherCounts[] = {{22, 12}, {35, 12}, {48, 12}, {61, 12}
 std::string CountText(const std::string& line, CountColumn c) { return DocValue(line, c.Column, c.Width); }
 
 
-void ReadHeader(std::istream& F, TMeasurementParameter& Scan) {
+void ReadHeader(std::istream& F, TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults) {
     std::string line;
     if (asciiscan::FindLineContaining(F, "Sample identification", line))
         Scan.SAMPLEIDENT = DocValue(line, 27);
@@ -51,7 +51,7 @@ void ReadHeader(std::istream& F, TMeasurementParameter& Scan) {
         const bool automatic = line.find("Automatic") != std::string::npos;
         Scan.DIVSLITTYPE = automatic ? 1 : 0;
         if (automatic) {
-            Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
+            Scan.DIVSLIT = Defaults.DivergenceSlitSizeDegree;
             asciiscan::TrySingle(KeepNumericChars(line), Scan.IRRADIATEDLENGTH);
         }
     }
@@ -90,12 +90,14 @@ void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
 
 }  // namespace
 
-static_assert(std::is_same_v<decltype(&ImportLIS), ScanReaderWithoutOptions>);
+[[maybe_unused]] constexpr ScanReaderWithoutOptions kImportLISSignature = &ImportLIS;
 
-void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
+void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) { ImportLIS(Scan, UserReaderDefaults(), Status); }
+
+void ImportLIS(TMeasurementParameter& Scan, const ReaderDefaults& Defaults, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgLIS, 2, Status, [&](std::istream& F) {
-        asciiscan::PresetHeaderFields(Scan);
-        ReadHeader(F, Scan);
+        asciiscan::PresetHeaderFields(Scan, Defaults.Instrument);
+        ReadHeader(F, Scan, Defaults.Instrument);
         ReadCounts(F, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
@@ -104,10 +106,10 @@ void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
 
 namespace {
 // Kinds other than those named read nothing; the scan checks then refuse the empty scan.
-void ReadLisListing(StagingDocument& Doc, std::int32_t& Status) {
+void ReadLisListing(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
-    if (kind == kListingKindRawDataListing) ImportLIS(Doc.Scans[0], Status);
+    if (kind == kListingKindRawDataListing) ImportLIS(Doc.Scans[0], Defaults, Status);
     else if (kind == kListingKindUnknown) RefuseListingKind(ResText(Res::UnknownFileFormat), Status);
 }
 }  // namespace

@@ -74,7 +74,8 @@ void Refuse(Res Text, std::int32_t& Status) {
 
 // A file that brings peaks and no scan: the document becomes monochromatic with the anode of
 // its wavelength, and the working scan is simulated from the peaks.
-void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, std::int32_t& Status) {
+void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TInstrumentDefaults& Defaults,
+                      std::int32_t& Status) {
     TOptional& options = Doc.Options;
     TMeasurementParameter& scan = Doc.Scans[0];
     options.MONOCHROM = true;
@@ -93,25 +94,25 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, std::int32
         Status = kStatusRefused;
         return;
     }
-    CheckReadScans(Doc.Scans, Status);
+    CheckReadScans(Doc.Scans, Status, Defaults);
 }
 
 // What the reader brought must be usable (FormatDescriptor.h, ContentKind).
-void CheckContent(ContentKind Gives, StagingDocument& Doc, std::int32_t& Status) {
+void CheckContent(ContentKind Gives, StagingDocument& Doc, const TInstrumentDefaults& Defaults, std::int32_t& Status) {
     switch (Gives) {
         case ContentKind::Document:
         case ContentKind::Options: return;
-        case ContentKind::Scans: CheckReadScans(Doc.Scans, Status); return;
+        case ContentKind::Scans: CheckReadScans(Doc.Scans, Status, Defaults); return;
         case ContentKind::ScansOrPeaks:
             if (!Doc.Scans[0].IOBS.empty()) {
-                CheckReadScans(Doc.Scans, Status);
+                CheckReadScans(Doc.Scans, Status, Defaults);
                 return;
             }
             if (Doc.Peaks->NOOFPEAKS < 1) {
                 Refuse(Res::NoScanDataFoundInFile, Status);
                 return;
             }
-            ProfileFromPeaks(Doc, false, Status);
+            ProfileFromPeaks(Doc, false, Defaults, Status);
             return;
         case ContentKind::Peaks:
         case ContentKind::PeaksWithBackground:
@@ -120,7 +121,7 @@ void CheckContent(ContentKind Gives, StagingDocument& Doc, std::int32_t& Status)
                 Status = kStatusRefused;
                 return;
             }
-            ProfileFromPeaks(Doc, Gives == ContentKind::PeaksWithBackground, Status);
+            ProfileFromPeaks(Doc, Gives == ContentKind::PeaksWithBackground, Defaults, Status);
             return;
     }
 }
@@ -207,8 +208,10 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     }
     // Legacy documents hold a peak table too.
     Doc.PeaksUsed = Doc.PeaksUsed || BringsPeaks(format->Gives) || format == &kIdfFormat;
-    format->Read(Doc, status);
-    if (status == kStatusOK) CheckContent(format->Gives, Doc, status);
+    // The user's defaults, read once for the whole open.
+    const ReaderDefaults defaults = UserReaderDefaults();
+    format->Read(Doc, defaults, status);
+    if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
     if (status == kStatusOK && !Doc.Scans.empty())
         Doc.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Doc.Scans.size()) - 1;
     return status;

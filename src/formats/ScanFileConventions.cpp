@@ -179,8 +179,17 @@ bool HasScanData(const TMeasurementParameter& Scan) {
            HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP) >= 0;
 }
 
+ReaderDefaults UserReaderDefaults() {
+    const TUserSettings& settings = GetUserSettings();
+    return {settings.InstrumentDefaults, settings.HwbParameter, settings.EtaParameter};
+}
+
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status) {
-    if (Scans.empty() || !CheckReadScan(Scans[0], Status)) return false;
+    return CheckReadScans(Scans, Status, GetUserSettings().InstrumentDefaults);
+}
+
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
+    if (Scans.empty() || !CheckReadScan(Scans[0], Status, Defaults)) return false;
     std::size_t kept = 1;
     for (std::size_t i = 1; i < Scans.size(); ++i) {
         if (!HasScanData(Scans[i])) continue;
@@ -189,19 +198,23 @@ bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status) {
     }
     Scans.erase(Scans.begin() + static_cast<std::ptrdiff_t>(kept), Scans.end());
     for (std::size_t i = 1; i < Scans.size(); ++i)
-        if (!CheckReadScan(Scans[i], Status)) return false;
+        if (!CheckReadScan(Scans[i], Status, Defaults)) return false;
     Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Scans.size()) - 1;
     return true;
 }
 
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status) {
+    return CheckReadScan(Scan, Status, GetUserSettings().InstrumentDefaults);
+}
+
+bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
     const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
     if (!HasScanData(Scan)) {
         Status = kStatusRefused;
         ShowWarning(ResText(Res::NoScanDataFoundInFile));
         return false;
     }
-    if (!(Scan.SCANSTEPTIME >= 1e-7f)) Scan.SCANSTEPTIME = GetUserSettings().InstrumentDefaults.TimePerStep;
+    if (!(Scan.SCANSTEPTIME >= 1e-7f)) Scan.SCANSTEPTIME = Defaults.TimePerStep;
     Scan.NOOFDATAPOINTSORG = Scan.NOOFDATAPOINTS;
     const auto readCount = static_cast<std::int64_t>(Scan.IOBS.size());
     if (readCount != headerCount) {

@@ -34,6 +34,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
+#include "core/UserSettings.h"
 #include "core/SystemUtil.h"  // IOErrorMessage
 
 namespace qv {
@@ -58,6 +59,19 @@ inline constexpr std::uint8_t kRawDataOrgBrukerRaw2 = 25;
 inline constexpr std::uint8_t kRawDataOrgBrukerRaw3 = 26;
 inline constexpr std::uint8_t kRawDataOrgPD3 = 35;
 inline constexpr std::uint8_t kRawDataOrgMDI = 36;
+
+// ---- Defaults of the readers ----------------------------------------------------------------
+
+// What readers fill in where a file gives nothing: the instrument defaults of the user settings
+// and the profile defaults of peaks without one. Readers take them as a parameter (their
+// signatures show every input); the Part-named readers are thin wrappers that pass
+// UserReaderDefaults().
+struct ReaderDefaults {
+    TInstrumentDefaults Instrument;
+    float HwbParameter = 0;  // "HWB Parameter": the FWHM of a peak without one
+    float EtaParameter = 0;  // "ETA Parameter": the profile shape of a peak file's peaks
+};
+ReaderDefaults UserReaderDefaults();
 
 // ---- Signatures ----------------------------------------------------------------------------
 
@@ -185,6 +199,8 @@ std::int64_t HeaderPointCount(double Start, double End, double Step);
 // and with it each of ICALC, IBACKGR, IOBSESD and IRESIDUAL that is not empty;
 // last the whole scan is made visible (ResetVisibleRange). Status stays 0; result true.
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status);
+// The same with the time per step given (CheckReadScan passes the user's).
+bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TInstrumentDefaults& Defaults);
 
 // Whether a scan passes the refusal rules of CheckReadScan (step, points, range), without a
 // message.
@@ -195,5 +211,6 @@ bool HasScanData(const TMeasurementParameter& Scan);
 // left out rather than refusing the scans that have data. NOOFADDITIONALSCANS of the working
 // scan counts the further scans kept.
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status);
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults);
 
 }  // namespace qv

@@ -123,7 +123,7 @@ void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
 
 namespace {
 // A template opened by itself gives a document with its options and no scan.
-void ReadTemplateFile(StagingDocument& Doc, std::int32_t& Status) {
+void ReadTemplateFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     const std::string fileName = Doc.Scans[0].SCANNAME;
     try {
         ImportCLT(fileName, Doc.Options, Status);

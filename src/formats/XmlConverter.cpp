@@ -895,7 +895,7 @@ namespace {
 // The document's radiation follows the anode and monochromator of the working scan. Without a
 // monochromator the document keeps its own Kalpha2/Kalpha1 ratio (from the template or the
 // active document); only a document without one takes the user's default.
-void ReadXmlFile(StagingDocument& Doc, std::int32_t& Status) {
+void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
     ImportXML(Doc.Scans, Doc.Options, Status);
     if (Status != kStatusOK) return;
     const TMeasurementParameter& scan = Doc.Scans[0];
@@ -904,7 +904,7 @@ void ReadXmlFile(StagingDocument& Doc, std::int32_t& Status) {
     GetAnodeWavelengths(scan.ANODEMATERIAL, options.RADIATION, options.KALPHA2, options.KBETA);
     options.MONOCHROM = scan.PRIMMONOCHROM;
     if (scan.PRIMMONOCHROM) options.KA2KA1RATIO = 0.0f;
-    else if (!(options.KA2KA1RATIO >= 0.001f)) options.KA2KA1RATIO = GetUserSettings().InstrumentDefaults.KAlpha2KAlpha1Ratio;
+    else if (!(options.KA2KA1RATIO >= 0.001f)) options.KA2KA1RATIO = Defaults.Instrument.KAlpha2KAlpha1Ratio;
     options.STARTA2A1 = options.KA2KA1RATIO;
 }
 }  // namespace

@@ -286,7 +286,7 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
 
 namespace {
 template <const char* Extension>
-void ReadXyListing(StagingDocument& Doc, std::int32_t& Status) {
+void ReadXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
     if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)

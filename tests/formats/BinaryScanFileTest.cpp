@@ -202,6 +202,27 @@ TEST_F(BinaryScanFile, BlankFilledHeaderFieldsAreNotGiven) {
     EXPECT_EQ(scan.DATETIME, "3/4/2001");
 }
 
+TEST_F(BinaryScanFile, DefaultsComeFromTheCallerNotTheSettings) {
+    // An automatic slit takes the default slit size, a missing time per step the default time:
+    // from the defaults passed in, whatever the user settings hold.
+    Bytes b = RangeHeader(0.5, 10, 11);
+    PutU8(b, 84, 5);  // diffractometer type with a slit table
+    PutU8(b, 87, 0);  // automatic divergence slit
+    AppendWords(b, {10, 20, 30});
+    const std::string path = Write("defaults.RD", b);
+    ReaderDefaults defaults = UserReaderDefaults();
+    defaults.Instrument.DivergenceSlitSizeDegree = 0.375f;
+    defaults.Instrument.TimePerStep = 7.5f;
+    ASSERT_NE(GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree, 0.375f);
+    scan.SCANNAME = path;
+    ImportBinaryScan(scan, options, defaults, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(scan.DIVSLIT, 0.375f);
+    EXPECT_EQ(scan.DIVSLITTYPE, 1);
+    ASSERT_TRUE(CheckReadScan(scan, status, defaults.Instrument));
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 7.5f);
+}
+
 TEST_F(BinaryScanFile, RangeFromTheWordsWhenTheEndDoubleIsZero) {
     Bytes b = RangeHeader(0, 0, 0);
     PutU16(b, 128, 4);
