@@ -116,60 +116,95 @@ void Blank(std::array<char, N>& field) {
 
 // ---- Header --------------------------------------------------------------------------------
 
+namespace {
+
+// Every field of the header once, in file order: the encoder and the decoder both walk this list,
+// so they cannot drift apart. Header is TBinaryScanHeader or const TBinaryScanHeader.
+template <typename Header, typename Visitor>
+void VisitHeaderFields(Header& h, Visitor&& v) {
+    v(h.Version);             // 0
+    v(h.Kind);                // 2
+    v(h.Title1);              // 4
+    v(h.Title2);              // 44
+    v(h.DiffractometerType);  // 84
+    v(h.Anode);
+    v(h.Reserved86);
+    v(h.DivergenceSlit);
+    v(h.IrradiatedLength);  // 88
+    v(h.TubeVoltage);
+    v(h.TubeCurrent);
+    v(h.KAlpha1);  // 94
+    v(h.KAlpha2);
+    v(h.KAlpha2Ratio);  // 110
+    v(h.Spinning);      // 118
+    v(h.Reserved119);
+    v(h.Reserved120);
+    v(h.ReceivingSlit);
+    v(h.Date);      // 122
+    v(h.Time);      // 124
+    v(h.ScanMode);  // 126
+    v(h.Reserved127);
+    v(h.StepWord);  // 128
+    v(h.StartWord);
+    v(h.EndWord);
+    v(h.TimePerStep);  // 134
+    v(h.MaxCount);
+    v(h.FileName);  // 138
+    v(h.SampleIdent);
+    v(h.Reserved166);
+    v(h.Reserved168);
+    v(h.Reserved170);
+    v(h.Reserved171);
+    v(h.Reserved172);
+    v(h.Reserved180);
+    v(h.Reserved188);
+    v(h.Reserved196);
+    v(h.PeakCount);        // 204
+    v(h.TemperatureUnit);  // 206
+    v(h.Reserved207);
+    v(h.Temperature);  // 208
+    v(h.Reserved210);
+    v(h.KAlpha2Stripped);  // 212
+    v(h.Reserved213);
+    v(h.Step);   // 214
+    v(h.Start);  // 222
+    v(h.End);    // 230
+    v(h.ScanAxis);
+    v(h.Reserved239);
+    v(h.Reserved247);
+    v(h.Reserved248);  // 248
+}
+
+struct FieldWriter {
+    LittleEndianWriter& w;
+    void operator()(std::uint8_t v) const { w.U8(v); }
+    void operator()(std::uint16_t v) const { w.U16(v); }
+    void operator()(std::int16_t v) const { w.I16(v); }
+    void operator()(double v) const { w.F64(v); }
+    template <typename T, std::size_t N>
+    void operator()(const std::array<T, N>& field) const {
+        w.Bytes(std::span<const T>(field));
+    }
+};
+
+struct FieldReader {
+    LittleEndianReader& r;
+    void operator()(std::uint8_t& v) const { v = r.U8(); }
+    void operator()(std::uint16_t& v) const { v = r.U16(); }
+    void operator()(std::int16_t& v) const { v = r.I16(); }
+    void operator()(double& v) const { v = r.F64(); }
+    template <typename T, std::size_t N>
+    void operator()(std::array<T, N>& field) const {
+        r.Bytes(std::span<T>(field));
+    }
+};
+
+}  // namespace
+
 BinaryScanHeaderBytes EncodeBinaryScanHeader(const TBinaryScanHeader& h) {
     BinaryScanHeaderBytes bytes{};
     LittleEndianWriter w(bytes);
-    w.Bytes(std::span<const char>(h.Version));
-    w.Bytes(std::span<const char>(h.Kind));
-    w.Bytes(std::span<const char>(h.Title1));
-    w.Bytes(std::span<const char>(h.Title2));
-    w.U8(h.DiffractometerType);
-    w.U8(h.Anode);
-    w.U8(h.Reserved86);
-    w.U8(h.DivergenceSlit);
-    w.U16(h.IrradiatedLength);
-    w.U16(h.TubeVoltage);
-    w.U16(h.TubeCurrent);
-    w.F64(h.KAlpha1);
-    w.F64(h.KAlpha2);
-    w.F64(h.KAlpha2Ratio);
-    w.U8(h.Spinning);
-    w.U8(h.Reserved119);
-    w.U8(h.Reserved120);
-    w.U8(h.ReceivingSlit);
-    w.U16(h.Date);
-    w.U16(h.Time);
-    w.U8(h.ScanMode);
-    w.U8(h.Reserved127);
-    w.I16(h.StepWord);
-    w.I16(h.StartWord);
-    w.I16(h.EndWord);
-    w.U16(h.TimePerStep);
-    w.U16(h.MaxCount);
-    w.Bytes(std::span<const char>(h.FileName));
-    w.Bytes(std::span<const char>(h.SampleIdent));
-    w.U16(h.Reserved166);
-    w.U16(h.Reserved168);
-    w.U8(h.Reserved170);
-    w.U8(h.Reserved171);
-    w.F64(h.Reserved172);
-    w.F64(h.Reserved180);
-    w.F64(h.Reserved188);
-    w.F64(h.Reserved196);
-    w.U16(h.PeakCount);
-    w.U8(h.TemperatureUnit);
-    w.U8(h.Reserved207);
-    w.I16(h.Temperature);
-    w.U16(h.Reserved210);
-    w.U8(h.KAlpha2Stripped);
-    w.U8(h.Reserved213);
-    w.F64(h.Step);
-    w.F64(h.Start);
-    w.F64(h.End);
-    w.U8(h.ScanAxis);
-    w.Bytes(std::span<const std::uint8_t>(h.Reserved239));
-    w.U8(h.Reserved247);
-    w.Bytes(std::span<const char>(h.Reserved248));
+    VisitHeaderFields(h, FieldWriter{w});
     QV_ASSERT(w.Offset() == kBinaryScanHeaderSize, "Binary scan header is not 250 bytes");
     return bytes;
 }
@@ -177,57 +212,7 @@ BinaryScanHeaderBytes EncodeBinaryScanHeader(const TBinaryScanHeader& h) {
 TBinaryScanHeader DecodeBinaryScanHeader(std::span<const std::uint8_t, kBinaryScanHeaderSize> bytes) {
     TBinaryScanHeader h;
     LittleEndianReader r(bytes);
-    r.Bytes(std::span<char>(h.Version));
-    r.Bytes(std::span<char>(h.Kind));
-    r.Bytes(std::span<char>(h.Title1));
-    r.Bytes(std::span<char>(h.Title2));
-    h.DiffractometerType = r.U8();
-    h.Anode = r.U8();
-    h.Reserved86 = r.U8();
-    h.DivergenceSlit = r.U8();
-    h.IrradiatedLength = r.U16();
-    h.TubeVoltage = r.U16();
-    h.TubeCurrent = r.U16();
-    h.KAlpha1 = r.F64();
-    h.KAlpha2 = r.F64();
-    h.KAlpha2Ratio = r.F64();
-    h.Spinning = r.U8();
-    h.Reserved119 = r.U8();
-    h.Reserved120 = r.U8();
-    h.ReceivingSlit = r.U8();
-    h.Date = r.U16();
-    h.Time = r.U16();
-    h.ScanMode = r.U8();
-    h.Reserved127 = r.U8();
-    h.StepWord = r.I16();
-    h.StartWord = r.I16();
-    h.EndWord = r.I16();
-    h.TimePerStep = r.U16();
-    h.MaxCount = r.U16();
-    r.Bytes(std::span<char>(h.FileName));
-    r.Bytes(std::span<char>(h.SampleIdent));
-    h.Reserved166 = r.U16();
-    h.Reserved168 = r.U16();
-    h.Reserved170 = r.U8();
-    h.Reserved171 = r.U8();
-    h.Reserved172 = r.F64();
-    h.Reserved180 = r.F64();
-    h.Reserved188 = r.F64();
-    h.Reserved196 = r.F64();
-    h.PeakCount = r.U16();
-    h.TemperatureUnit = r.U8();
-    h.Reserved207 = r.U8();
-    h.Temperature = r.I16();
-    h.Reserved210 = r.U16();
-    h.KAlpha2Stripped = r.U8();
-    h.Reserved213 = r.U8();
-    h.Step = r.F64();
-    h.Start = r.F64();
-    h.End = r.F64();
-    h.ScanAxis = r.U8();
-    r.Bytes(std::span<std::uint8_t>(h.Reserved239));
-    h.Reserved247 = r.U8();
-    r.Bytes(std::span<char>(h.Reserved248));
+    VisitHeaderFields(h, FieldReader{r});
     QV_ASSERT(r.Offset() == kBinaryScanHeaderSize, "Binary scan header is not 250 bytes");
     return h;
 }
