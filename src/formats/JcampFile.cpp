@@ -23,6 +23,7 @@
 #include "core/UserStamps.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
 
 namespace qv {
 
@@ -65,18 +66,6 @@ private:
 
 float ToSingle(std::string_view text) { return CheckedSingle(StrToFloatPoint(text)); }
 
-// The blank-separated items of a data line.
-std::vector<std::string_view> SplitItems(std::string_view line) {
-    std::vector<std::string_view> items;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && static_cast<unsigned char>(line[pos]) <= ' ') ++pos;
-        const std::size_t start = pos;
-        while (pos < line.size() && static_cast<unsigned char>(line[pos]) > ' ') ++pos;
-        if (pos > start) items.push_back(line.substr(start, pos - start));
-    }
-    return items;
-}
 
 std::uint64_t StreamSize(std::istream& file) {
     file.clear();
@@ -146,7 +135,7 @@ bool ReadData(LabelReader& r, std::istream& file, double yFactor, TMeasurementPa
     std::size_t read = 0;
     std::string line;
     while (read < count && std::getline(file, line)) {
-        const std::vector<std::string_view> items = SplitItems(line);
+        const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         StrToFloatPoint(items[0]);  // the position of the line's first count: checked, not used
         for (std::size_t k = 1; k < items.size() && read < count; ++k)

@@ -17,6 +17,7 @@
 #include "formats/BinaryScanFile.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
 
 namespace qv {
 
@@ -27,18 +28,6 @@ constexpr std::string_view kDataMarker = "(X++(Y..Y))";
 constexpr int kCountsPerLine = 8;       // as written
 constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold nine
 
-// The items of a data line, separated by blanks and other control characters.
-std::vector<std::string_view> Items(std::string_view line) {
-    std::vector<std::string_view> items;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
-        const std::size_t start = i;
-        while (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') ++i;
-        if (i > start) items.push_back(line.substr(start, i - start));
-    }
-    return items;
-}
 
 // The data lines after the marker: each line's first item is its angle (not kept), then up to
 // nine counts, until Count counts were read or the file ends.
@@ -47,7 +36,7 @@ void ReadData(std::istream& F, std::int64_t Count, double YFactor, TMeasurementP
     std::int64_t read = 0;
     while (read < Count && !DocAtEnd(F)) {
         const std::string line = ReadDocLine(F);
-        const std::vector<std::string_view> items = Items(line);
+        const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         StrToFloatPoint(items[0]);  // the angle must be a number ("&END=" too early is not)
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)

@@ -69,18 +69,6 @@ bool ParseCount(std::string_view text, std::int32_t& count) {
     return true;
 }
 
-// The whitespace-separated items of a line.
-std::vector<std::string_view> LineItems(std::string_view line) {
-    std::vector<std::string_view> items;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ') ++at;
-        const std::size_t begin = at;
-        while (at < line.size() && static_cast<unsigned char>(line[at]) > ' ') ++at;
-        if (at > begin) items.push_back(line.substr(begin, at - begin));
-    }
-    return items;
-}
 
 // The count of one 8-character field; a field that is not an integer stores 0.
 std::int32_t FieldCount(std::string_view field) {
