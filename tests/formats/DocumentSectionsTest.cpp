@@ -194,6 +194,33 @@ TEST_F(PeakSection, TableWithoutPeaksWritesTheHeaderOnly) {
     EXPECT_EQ(read->TWOTHETA[1], 33);
 }
 
+TEST_F(PeakSection, HeaderLinesAsStoredAndReadBackFromTheirColumns) {
+    TPeakTable& p = *table_;
+    p.ADDON = 3;
+    p.RPROFILE = 12.3456f;
+    p.RWPROFILE = 1.5f;
+    p.REXP = 0.25f;
+    p.GOOF = 2;
+    p.NOOFPEAKSINRANGE = 7;
+    p.AREAMAX = 100.5f;
+    p.AREAMAXORG = 200.25f;
+    p.REFINEHWB = true;
+    const std::string text = Text(p);
+    EXPECT_EQ(text.substr(0, text.find("[AREAMAX]")),
+              "[PROFILEPARAMETER]\r\n[ADDON]          3\r\n[RPROFILE]  12.3456\r\n[RWPROFILE]   1.5000\r\n"
+              "[REXP]   0.2500\r\n[GOOF]   2.0000\r\n[NOOFPEAKSINRANGE]        7\r\n[NOOFPEAKS]        0\r\n");
+    EXPECT_NE(text.find("[AREAMAX]  100.5000000\r\n[AREAMAXORG]  200.2500000\r\n[REFINEHWB] 1\r\n[REFINEASYM] 0\r\n"),
+              std::string::npos);
+    const std::unique_ptr<TPeakTable> read = Read(text);
+    EXPECT_EQ(read->ADDON, 3);
+    EXPECT_FLOAT_EQ(read->RPROFILE, 12.3456f);
+    EXPECT_FLOAT_EQ(read->GOOF, 2);
+    EXPECT_EQ(read->NOOFPEAKSINRANGE, 7);
+    EXPECT_FLOAT_EQ(read->AREAMAXORG, 200.25f);
+    EXPECT_TRUE(read->REFINEHWB);
+    EXPECT_FALSE(read->REFINEASYM);
+}
+
 TEST_F(PeakSection, IndicesCodesAndAreaMaximum) {
     TPeakTable& p = *table_;
     p.NOOFPEAKS = 2;
