@@ -49,6 +49,18 @@ TEST(KAlpha2StripperTest, DoubletLosesItsKAlpha2Partner) {
     }
 }
 
+TEST(KAlpha2StripperTest, LadellSpreadsTheLineOnlyWhereItsWidthIsKnown) {
+    const Doublet d = MakeDoublet();
+    const auto rachinger = StripKAlpha2(d.counts, d.start, d.step, kL1, kL2, 0.5, 1, 0, 0);
+    const auto ladellCu = StripKAlpha2(d.counts, d.start, d.step, kL1, kL2, 0.5, 3, 0, 0);
+    const auto ladellMo = StripKAlpha2(d.counts, d.start, d.step, kL1, kL2, 0.5, 3, 5, 0);
+    EXPECT_NE(ladellCu, rachinger);
+    EXPECT_EQ(ladellMo, rachinger);
+    // Spreading the subtraction keeps the total removed intensity.
+    const auto sum = [](const std::vector<double>& v) { double s = 0; for (double x : v) s += x; return s; };
+    EXPECT_NEAR(sum(ladellCu), sum(rachinger), sum(rachinger) * 1e-3);
+}
+
 TEST(KAlpha2StripperTest, ComponentInterfaceAndCorrection) {
     const Doublet d = MakeDoublet();
     KAlpha2Stripper engine;

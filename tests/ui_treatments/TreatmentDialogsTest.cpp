@@ -13,6 +13,8 @@
 #include "core/Notifier.h"
 #include "params/ColParameterSet.h"
 #include "treatments/ConvertSlit.h"
+#include "core/PeakTable.h"
+#include "ui/treatments/SlitConversionDialog.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -124,6 +126,80 @@ TEST_F(TreatmentDialogTest, TypingInTheFocusedSlitEditUpdatesTheOthers) {
     width->setFocus();  // leaving stores the set "Untitled"
     QApplication::processEvents();
     EXPECT_EQ(dialog->windowTitle(), "Convert ADS To FDS - [Untitled]");
+}
+
+int AnimationFrames() {
+    int frames = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "treatmentAnimation" && w->isVisible()) ++frames;
+    return frames;
+}
+
+TEST_F(TreatmentDialogTest, OpeningIsAnimatedUnlessSwitchedOff) {
+    const int shown = AnimationFrames();  // earlier runs may still be flying
+    treatment_->FMenuRect = {10, 10, 60, 30};
+    treatment_->ShowForm();
+    EXPECT_EQ(AnimationFrames(), shown + 1);
+    treatment_->FobjTreatmentForm->cmdCloseClick();
+    QApplication::processEvents();
+    ASSERT_EQ(completions_, 1);
+
+    // The edit-only dialog is not animated.
+    const int before = AnimationFrames();
+    auto sets = TColPSConvertADSToFDS::Create();
+    TfrmConvertADSToFDS edit(true);
+    edit.FAnimationRect = {10, 10, 60, 30};
+    edit.View = std::make_unique<SlitConversionDialog>(edit);
+    edit.FobjParameterSets = sets.get();
+    edit.FormShow();
+    EXPECT_EQ(AnimationFrames(), before);
+    EXPECT_EQ(dynamic_cast<QWidget*>(edit.View.get())->findChild<QLineEdit*>("redSampleLength")->text(), "ACTUAL");
+}
+
+// Every dialog with a window opens on its treatment, previews, and goes with the treatment.
+TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
+    RegisterTreatmentClasses();
+    struct Case {
+        const char* className;
+        const char* edit;  // an object the dialog must have
+    };
+    for (const Case& c : {Case{"TStripKAlpha2", "cmbWeightsLevers"}, Case{"TSmoothing", "trbDegreeSmoothing"},
+                          Case{"TCorrectOutliers", "cmbConvolutionRange"},
+                          Case{"TCorrectBeamOverflow", "redSampleLength"}, Case{"TConvertFDSToADS", "redSampleLength"}}) {
+        const TTreatmentClass* cls = TTreatment::FindTreatmentClass(c.className);
+        ASSERT_NE(cls, nullptr) << c.className;
+        std::unique_ptr<TTreatment> t = cls->Create();
+        TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = 20;
+        scan.STEP = 0.5f;
+        scan.ENDPOSITIONORG = 29.5f;
+        for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
+        scan.SCANAXIS = 1;
+        scan.GONIORADIUS = 240;
+        scan.DIVSLIT = 1;
+        scan.DISTFOCDIVSLIT = 100;
+        TOptional options;
+        options.RADIATION = 1.540598f;
+        options.KALPHA2 = 1.544426f;
+        options.RADIATIONTYPE = 1;
+        auto table = std::make_unique<TPeakTable>();
+        FillTreatment(*t, {scan, options, *table});
+        int previews = 0;
+        t->FOnPreview = [&previews](TTreatment&) { ++previews; };
+        t->ShowForm();
+        auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+        ASSERT_NE(dialog, nullptr) << c.className;
+        EXPECT_TRUE(dialog->isVisible()) << c.className;
+        EXPECT_NE(dialog->findChild<QWidget*>(c.edit), nullptr) << c.className;
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        EXPECT_EQ(previews, 1) << c.className;
+        EXPECT_NE(t->FudtIntensities, scan.IOBS) << c.className;
+        dialog->findChild<QPushButton*>("cmdAccept")->click();
+        EXPECT_TRUE(t->FExecuted) << c.className;
+        t.reset();
+    }
+    TTreatment::FreeTreatmentClassList();
+    TColParameterSet::ClearCollectionClasses();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
@@ -16,6 +18,25 @@ namespace qv {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+// The opening and closing animation: a frame that flies from one rectangle to the other (in
+// place of the system's caption animation). It goes by itself when it has arrived.
+void Animate(const QRect& from, const QRect& to) {
+    if (from.isNull() || to.isNull()) return;
+    auto* frame = new QRubberBand(QRubberBand::Rectangle);
+    frame->setObjectName("treatmentAnimation");
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setGeometry(from);
+    frame->show();
+    auto* flight = new QPropertyAnimation(frame, "geometry", frame);
+    flight->setDuration(200);
+    flight->setStartValue(from);
+    flight->setEndValue(to);
+    QObject::connect(flight, &QPropertyAnimation::finished, frame, &QWidget::close);
+    flight->start();
+}
+
+QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
 
 }  // namespace
 
@@ -77,7 +98,12 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
             [this](int index) { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
 }
 
-TreatmentDialog::~TreatmentDialog() { SetBusy(false); }
+TreatmentDialog::~TreatmentDialog() {
+    SetBusy(false);
+    // The dialog logic may be partly gone already: nothing the children do while they are
+    // destroyed reaches it.
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
 
 void TreatmentDialog::ShowForm() {
     const TUserSettings& settings = GetUserSettings();
@@ -85,6 +111,7 @@ void TreatmentDialog::ShowForm() {
     adjustSize();
     move(settings.TreatmentFormLeft, settings.TreatmentFormTop);
     show();
+    if (form_.AnimationOn()) Animate(ToQRect(form_.FAnimationRect), frameGeometry());
 }
 
 void TreatmentDialog::HideForm() {
@@ -93,7 +120,9 @@ void TreatmentDialog::HideForm() {
     settings.TreatmentFormTop = y();
     settings.TreatmentFormWidth = width();
     settings.TreatmentFormHeight = height();
+    const QRect bounds = frameGeometry();
     hide();
+    if (form_.AnimationOn()) Animate(bounds, ToQRect(form_.FAnimationRect));
 }
 
 void TreatmentDialog::Refresh() {

@@ -4,24 +4,30 @@
 
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversionForms.h"
+#include "ui/treatments/CorrectionDialogs.h"
 #include "ui/treatments/SlitConversionDialog.h"
 
 namespace qv {
 
 namespace {
 
-template <class Form>
-std::unique_ptr<TfrmTreatment> MakeSlitDialog(TTreatment&) {
+template <class Form, class Dialog>
+std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
     auto form = std::make_unique<Form>(false);
-    form->View = std::make_unique<SlitConversionDialog>(*form);
+    form->View = std::make_unique<Dialog>(*form);
     return form;
 }
 
 }  // namespace
 
 void RegisterTreatmentDialogs() {
-    RegisterTreatmentFormFactory(TConvertADSToFDS::kClassName, MakeSlitDialog<TfrmConvertADSToFDS>);
-    RegisterTreatmentFormFactory(TConvertFDSToADS::kClassName, MakeSlitDialog<TfrmConvertFDSToADS>);
+    RegisterTreatmentFormFactory(TConvertADSToFDS::kClassName, MakeDialog<TfrmConvertADSToFDS, SlitConversionDialog>);
+    RegisterTreatmentFormFactory(TConvertFDSToADS::kClassName, MakeDialog<TfrmConvertFDSToADS, SlitConversionDialog>);
+    RegisterTreatmentFormFactory(TStripKAlpha2::kClassName, MakeDialog<TfrmStripKAlpha2, StripKAlpha2Dialog>);
+    RegisterTreatmentFormFactory(TSmoothing::kClassName, MakeDialog<TfrmSmoothing, SmoothingDialog>);
+    RegisterTreatmentFormFactory(TCorrectOutliers::kClassName, MakeDialog<TfrmCorrectOutliers, CorrectOutliersDialog>);
+    RegisterTreatmentFormFactory(TCorrectBeamOverflow::kClassName,
+                                 MakeDialog<TfrmCorrectBeamOverflow, CorrectBeamOverflowDialog>);
 }
 
 }  // namespace qv
