@@ -38,12 +38,9 @@ bool IsDigits(std::string_view text) {
 }  // namespace
 
 std::string ConvertOldReferenceCode(std::string_view Old) {
-    QV_ASSERT(Old.size() == 6 || Old.size() == 7, "Length of old reference code must be 6 or 7 (with \"-\").");
+    QV_ASSERT(Old.size() == 6 || Old.size() == 7, ResText(Res::DbOldReferenceCodeLength));
     std::string code(Old);
-    if (code.size() == 7) {
-        const std::size_t dash = code.find('-');
-        if (dash != std::string::npos) code.erase(dash, 1);
-    }
+    if (code.size() == 7) code.erase(2, 1);
     std::int32_t number = 0;
     if (!IsDigits(code) || !TryStrToInt(code, number)) throw Exception(ResText(Res::ReferenceCodeNotCorrect));
     if (number > 699999) return "010" + code;
