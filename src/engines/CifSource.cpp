@@ -108,8 +108,9 @@ struct CifValue {
 struct CifLoop {
     std::vector<std::string> Tags;  // lower case
     std::vector<CifValue> Values;   // row by row
+    std::size_t RowCount = 0;       // Values.size() / Tags.size(), set when the loop is complete
     std::size_t Width() const { return Tags.size(); }
-    std::size_t Rows() const { return Tags.empty() ? 0 : Values.size() / Tags.size(); }
+    std::size_t Rows() const { return RowCount; }
 };
 
 struct CifItem {
@@ -228,6 +229,7 @@ private:
         }
         if (loop.Values.size() % loop.Tags.size() != 0)
             throw CifSyntaxError(loopLine, "Wrong number of values in the loop");
+        loop.RowCount = loop.Values.size() / loop.Tags.size();
         pending_ = tok;  // the token after the loop belongs to what follows
         block.Items.push_back({std::string(), CifValue{}, block.Loops.size()});
         block.Loops.push_back(std::move(loop));
@@ -341,7 +343,10 @@ std::string_view TrimView(std::string_view text) {
 
 bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
     const std::string_view t = text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())) ? text : TrimView(text);
-    const std::size_t open = t.find('(');
+    // A short number: a plain scan finds its bracket faster than a library call.
+    std::size_t open = 0;
+    while (open < t.size() && t[open] != '(') ++open;
+    if (open == t.size()) open = std::string_view::npos;
     const std::string_view number = t.substr(0, open);
     double v = 0;
     if (!TryStrToFloatPoint(number, v) || !(std::fabs(v) <= FLT_MAX)) return false;
@@ -546,6 +551,7 @@ private:
     void IndexBlock() {
         index_.clear();
         recent_.clear();
+        lastHit_ = 0;
         const CifBlock& block = document_.Blocks[block_];
         cursors_.assign(block.Loops.size(), LoopCursor{});
         for (const CifItem& item : block.Items) {
@@ -564,8 +570,9 @@ private:
     const TagPlace* PlaceOf(const std::string& Item) {
         // The names of a row come in the same order each row: the one after the last hit first.
         const std::size_t count = recent_.size();
+        std::size_t i = lastHit_ < count ? lastHit_ : 0;
         for (std::size_t k = 1; k <= count; ++k) {
-            const std::size_t i = (lastHit_ + k) % count;
+            if (++i >= count) i = 0;
             if (recent_[i].Name == Item) {
                 lastHit_ = i;
                 return recent_[i].Place;
