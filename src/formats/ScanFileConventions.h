@@ -64,7 +64,7 @@ inline constexpr std::uint8_t kRawDataOrgMDI = 36;
 
 // What readers fill in where a file gives nothing: the instrument defaults of the user settings
 // and the profile defaults of peaks without one. Readers take them as a parameter (their
-// signatures show every input); the Part-named readers are thin wrappers that pass
+// signatures show every input); the readers of the common signatures are thin wrappers that pass
 // UserReaderDefaults().
 struct ReaderDefaults {
     TInstrumentDefaults Instrument;
