@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <iterator>
 #include <string_view>
@@ -484,6 +485,38 @@ public:
         Value = value;
         Uncertainty = uncertainty;
         return 1;
+    }
+
+    std::int64_t numbcols(std::span<const std::string> Items, std::vector<std::vector<float>>& Columns) override {
+        ForgetText();
+        Columns.assign(Items.size(), {});
+        if (!open_ || block_ == kNoRow) return -1;
+        std::vector<const TagPlace*> places(Items.size(), nullptr);
+        std::size_t loopIndex = kNoRow;
+        for (std::size_t k = 0; k < Items.size(); ++k) {
+            const TagPlace* place = PlaceOf(Items[k]);
+            if (place == nullptr) continue;
+            if (place->Pair != nullptr || (loopIndex != kNoRow && loopIndex != place->Loop)) return -1;
+            loopIndex = place->Loop;
+            places[k] = place;
+        }
+        if (loopIndex == kNoRow || cursors_[loopIndex].Row != kNoRow) return -1;
+        const CifLoop& loop = document_.Blocks[block_].Loops[loopIndex];
+        const std::size_t rows = loop.Rows();
+        for (std::size_t k = 0; k < Items.size(); ++k) {
+            if (places[k] == nullptr) continue;
+            std::vector<float>& column = Columns[k];
+            column.resize(rows);
+            for (std::size_t r = 0; r < rows; ++r) {
+                const CifValue& raw = loop.Values[r * loop.Width() + places[k]->Column];
+                float value = 0;
+                float uncertainty = 0;
+                column[r] = !raw.IsNull() && ParseNumber(raw.Text, value, uncertainty)
+                                ? value
+                                : std::numeric_limits<float>::quiet_NaN();
+            }
+        }
+        return static_cast<std::int64_t>(rows);
     }
 
     std::int32_t mtext() override { return moreText_ ? 1 : 0; }

@@ -23,7 +23,9 @@
 // - geterr() hands over (once) the message of a failure to open or parse the file.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -49,6 +51,12 @@ public:
     // The number of an item and its standard uncertainty ("1.5406(2)" gives 1.5406 and 0.0002;
     // 0 without one); above 0 when found and a number.
     virtual std::int32_t numb_(const std::string& Item, float& Value, float& Uncertainty) = 0;
+    // Several looped items at once, for long loops read row by row: when the names of Items that
+    // are in the current block all are columns of one loop whose cursor has not moved yet,
+    // Columns[k] gets the numbers of Items[k] row by row (NaN where a row holds no number; empty
+    // for a name not in the block) and the result is the loop's row count. Otherwise -1: read
+    // the items one by one. The cursor does not move.
+    virtual std::int64_t numbcols(std::span<const std::string> Items, std::vector<std::vector<float>>& Columns) = 0;
     // Non-zero while the text just read by char_ goes on in another line.
     virtual std::int32_t mtext() = 0;
     // Non-zero while the loop of the item just read has another row.

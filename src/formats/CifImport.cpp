@@ -150,7 +150,37 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     static const std::string kBackground = "_pd_proc_intensity_bkg_calc";
     TDynamicIntegerarray observed, calculated, background;
     std::size_t rows = 0;
-    for (std::size_t row = 0;; ++row) {
+    // The usual file: the profile is one loop, read here column by column with the same outcome
+    // as the row walk below.
+    static const std::string kProfileItems[] = {kObserved, kCalculated, kBackgroundMisspelt, kBackground};
+    std::vector<std::vector<float>> columns;
+    const std::int64_t loopRows = source.numbcols(kProfileItems, columns);
+    CheckCifError(source);
+    if (loopRows >= 0) {
+        const auto present = [&](std::size_t k, std::size_t row) {
+            return !columns[k].empty() && !std::isnan(columns[k][row]);
+        };
+        const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(loopRows), kMaxScanPoints);
+        for (std::size_t row = 0; row < limit; ++row) {
+            bool any = false;
+            if (present(0, row)) {
+                StoreCount(observed, row, columns[0][row]);
+                any = true;
+            }
+            if (present(1, row)) {
+                StoreCount(calculated, row, columns[1][row]);
+                any = true;
+            }
+            const std::size_t backgroundColumn = present(2, row) ? 2 : 3;
+            if (present(backgroundColumn, row)) {
+                StoreCount(background, row, columns[backgroundColumn][row]);
+                any = true;
+            }
+            if (!any) break;
+            rows = row + 1;
+        }
+    }
+    for (std::size_t row = 0; loopRows < 0; ++row) {
         bool any = false;
         if (Numb(source, kObserved, value)) {
             StoreCount(observed, row, value);
