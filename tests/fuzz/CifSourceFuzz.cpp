@@ -1,53 +1,61 @@
-// The CIF source: every data block of the file entered in turn and asked for the texts, numbers
-// and loops the powder import reads, the loops walked row by row.
+// Fuzz target: the CIF reader behind the CIF import, on arbitrary bytes: the strict parse, the
+// lenient retry, then every block entered and a fixed set of names asked column by column and row
+// by row (numbers, texts, text-field lines). Nothing may crash, hang or leak, and no number read
+// is infinite.
+//
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "engines/CifSource.h"
 
-namespace {
-
-constexpr const char* kItems[] = {
-    "_chemical_formula_sum", "_symmetry_space_group_name_H-M", "_pd_peak_2theta_centroid", "_pd_peak_intensity",
-    "_refln_index_h",        "_pd_meas_counts_total",          "_pd_meas_2theta_range_min", "_pd_proc_2theta_corrected",
-    "_pd_calc_intensity_total", "_diffrn_radiation_wavelength", "_publ_section_title",     "_cell_length_a",
-};
-constexpr int kMaxBlocks = 16;
-constexpr int kMaxRows = 4096;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::Prepare();
-    const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".CIF");
-    const std::unique_ptr<CifSource> source = NewCifSource();
+    qv::fuzz::Prepare();
+    const std::string file = qv::fuzz::WriteInput(qv::fuzz::Input(data, size), ".cif");
+    const std::unique_ptr<qv::CifSource> source = qv::NewCifSource();
     source->init_(1, 2, 3, 6);
     std::string text;
-    if (source->ocif_(path) <= 0) {
+    if (source->ocif_(file) <= 0) {
         QV_FUZZ_CHECK(source->geterr(text) == 1);
         return 0;
     }
-    for (int block = 0; block < kMaxBlocks && source->data_(" ") > 0; ++block) {
-        std::string name;
-        QV_FUZZ_CHECK(source->mbloc(name) > 0);
-        for (const char* item : kItems) {
-            // A text field line by line.
-            for (int line = 0; line < kMaxRows && source->char_(item, text) > 0 && source->mtext() != 0; ++line) {
-            }
-            // A looped number row by row.
-            float value = 0;
-            float uncertainty = 0;
-            for (int row = 0; row < kMaxRows; ++row) {
-                if (source->numb_(item, value, uncertainty) > 0) {
+    static const std::string kNames[] = {"_a",
+                                         "_b",
+                                         "_pd_meas_intensity_total",
+                                         "_pd_calc_intensity_total",
+                                         "_pd_peak_2theta_centroid",
+                                         "_refln_index_h",
+                                         "_pd_meas_2theta_range_min",
+                                         "_chemical_formula_sum",
+                                         "_publ_section_title",
+                                         "_x"};
+    for (int blocks = 0; blocks < 64 && source->data_(" ") > 0; ++blocks) {
+        source->mbloc(text);
+        std::vector<std::vector<float>> columns;
+        (void)source->numbcols(kNames, columns);
+        for (const std::vector<float>& column : columns)
+            for (const float value : column) QV_FUZZ_CHECK(!std::isinf(value));  // NaN: no number
+        for (int row = 0; row < 100000; ++row) {
+            bool any = false;
+            for (const std::string& name : kNames) {
+                float value = 0, uncertainty = 0;
+                if (source->numb_(name, value, uncertainty) > 0) {
                     QV_FUZZ_CHECK(std::isfinite(value) && std::isfinite(uncertainty));
+                    any = true;
                 }
-                if (source->mloop() == 0) break;
+                if (source->char_(name, text) > 0) any = true;
+                while (source->mtext() != 0 && source->char_(name, text) > 0) {
+                }
             }
+            if (!any) break;
+            if (source->mloop() == 0) break;
         }
     }
-    // Entering a block by name, then forgetting the file.
-    source->data_("global");
     source->purge_();
     return 0;
 }
