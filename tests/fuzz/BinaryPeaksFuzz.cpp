@@ -3,6 +3,10 @@
 #include "formats/BinaryPeakFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qv::fuzz::ReadPeakFile(qv::fuzz::Input(data, size), ".DI", qv::ImportBinaryPeaks);
+    using namespace qv;
+    fuzz::ReadPeakFile(fuzz::Input(data, size), ".DI",
+                       [](TMeasurementParameter& scan, TOptional& options, TPeakTable& peaks, std::int32_t& status) {
+                           ImportBinaryPeaks(scan, options, peaks, status);
+                       });
     return 0;
 }

@@ -3,6 +3,10 @@
 #include "formats/BinaryScanFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".RD", qv::ImportBinaryScan);
+    using namespace qv;
+    fuzz::ReadScanFile(fuzz::Input(data, size), ".RD",
+                       [](TMeasurementParameter& scan, TOptional& options, std::int32_t& status) {
+                           ImportBinaryScan(scan, options, status);
+                       });
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "core/DocumentRecords.h"
 #include "core/LabelPeaksSet.h"
 #include "core/Optional.h"
+#include "core/ReferenceResolver.h"
+#include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
 #include "refdb/Candidates.h"
 
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InitFileInfo(info);
     std::unique_ptr<TPSLabelPeaks> labels;
     std::int32_t status = -1;
-    ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status);
+    NoReferenceDatabase resolver(GetUserSettings().DatabasePath);
+    ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status, resolver);
     QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
     QV_FUZZ_CHECK(!scans.empty());
     if (status != kStatusOK) {

@@ -3,6 +3,10 @@
 #include "formats/UdfFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".UDF", qv::ImportUDF);
+    using namespace qv;
+    fuzz::ReadScanFile(fuzz::Input(data, size), ".UDF",
+                       [](TMeasurementParameter& scan, TOptional& options, std::int32_t& status) {
+                           ImportUDF(scan, options, status);
+                       });
     return 0;
 }

@@ -3,6 +3,10 @@
 #include "formats/UdiFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qv::fuzz::ReadPeakFile(qv::fuzz::Input(data, size), ".UDI", qv::ImportUDI);
+    using namespace qv;
+    fuzz::ReadPeakFile(fuzz::Input(data, size), ".UDI",
+                       [](TMeasurementParameter& scan, TOptional& options, TPeakTable& peaks, std::int32_t& status) {
+                           ImportUDI(scan, options, peaks, status);
+                       });
     return 0;
 }

@@ -3,6 +3,10 @@
 #include "formats/BrukerAsciiFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".UXD", qv::ImportUXD);
+    using namespace qv;
+    fuzz::ReadScanFile(fuzz::Input(data, size), ".UXD",
+                       [](TMeasurementParameter& scan, TOptional& options, std::int32_t& status) {
+                           ImportUXD(scan, options, status);
+                       });
     return 0;
 }
