@@ -3,10 +3,6 @@
 #include "formats/JcampFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qv;
-    fuzz::ReadScanFile(fuzz::Input(data, size), ".JDX",
-                       [](TMeasurementParameter& scan, TOptional& options, std::int32_t& status) {
-                           ImportJCAMP(scan, options, status);
-                       });
+    qv::fuzz::ReadScanFile(qv::fuzz::Input(data, size), ".JDX", qv::ImportJCAMP);
     return 0;
 }
