@@ -12,6 +12,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
+#include "document/SaveAsTypes.h"
 #include "refdb/PatternListCells.h"
 
 namespace qv {
@@ -435,10 +436,7 @@ const SaveListType& SaveListTypeOf(int FilterIndex) {
 }
 
 std::string SaveListFileName(const std::string& FileName, int FilterIndex) {
-    const std::size_t slash = FileName.find_last_of("/\\");
-    const std::size_t dot = FileName.find_last_of('.');
-    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExt ? FileName.substr(0, dot) : FileName) + SaveListTypeOf(FilterIndex).Extension;
+    return ChangeExtension(FileName, SaveListTypeOf(FilterIndex).Extension);
 }
 
 bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title) {

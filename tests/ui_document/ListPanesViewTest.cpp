@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/TempConfig.h"
+#include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
@@ -44,14 +44,9 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility) {
-    test::TempConfig config;
-    TUserSettings::Load(true);
-    GetUserSettings().TempFolder = config.Folder();
-    GetUserSettings().TemplateDirectory = config.Path("templates/");
-    RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
-    MainWindowServices mainWindow;
-    DocumentFileChooser chooser;
+    test::WindowEnvironment env;
+    MainWindowServices& mainWindow = env.mainWindow;
+    DocumentFileChooser& chooser = env.chooser;  // every dialog cancelled
 
     // The corundum scan with the peaks of the Default batch (background, peak search).
     StagingDocument staged;
@@ -110,10 +105,10 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
 
     // Save List As... as CSV: header row first, cells joined by ",".
     panes.ChooseSaveListFile = [&](const std::string&) {
-        return std::make_optional(std::make_pair(config.Path("peaks.txt"), 2));
+        return std::make_optional(std::make_pair(env.config.Path("peaks.txt"), 2));
     };
     panes.SaveList(ListKind::Peak);
-    const std::string csv = ReadAll(config.Path("peaks.CSV"));
+    const std::string csv = ReadAll(env.config.Path("peaks.CSV"));
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "No.,FWHM [\xB0" "2Th.],Pos. [\xB0" "2Th.],Height [cts],d-spacing [\xC5],Rel. Int. [%]");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), peaks.RowCount());
 
