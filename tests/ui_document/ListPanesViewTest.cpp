@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,20 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     EXPECT_EQ(panes.Grid(ListKind::Anchor).RowCount() - 1, static_cast<int>(window->Doc().Scans[0].IOBS.size()));
     EXPECT_EQ(panes.Grid(ListKind::Scan).RowCount(), 2);
     EXPECT_EQ(panes.Grid(ListKind::Candidate).Cells(0, 1), QStringLiteral(""));  // the empty row
+
+    // The hint over a header is the column's long name.
+    {
+        QHeaderView* header = peaks.horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(1) + 5, 5);
+        QHelpEvent tip(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &tip);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Peak Position [scan axis]"));
+    }
+    // A refill keeps the rows scrolled into view.
+    peaks.verticalScrollBar()->setValue(20);
+    panes.FillPeakList();
+    EXPECT_EQ(peaks.verticalScrollBar()->value(), 20);
+    peaks.verticalScrollBar()->setValue(0);
 
     // A picture of the window for a look.
     const std::string png = std::filesystem::current_path() / "quorvanta-listpanes.png";

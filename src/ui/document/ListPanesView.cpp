@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -78,8 +82,23 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     : QTabWidget(parent), controller_(Controller), hints_(5) {
     AddGrid(ListKind::Peak, Q(ListName(ListKind::Peak)));
     AddGrid(ListKind::Scan, Q(ListName(ListKind::Scan)));
-    AddGrid(ListKind::Pattern, Q(ListName(ListKind::Pattern)));
-    AddGrid(ListKind::Candidate, Q(ListName(ListKind::Candidate)));
+    // The pattern pane stacks the accepted patterns above the candidates.
+    auto* patternPane = new QSplitter(Qt::Vertical, this);
+    const auto titled = [patternPane](const QString& caption, TSortGrid* grid, int minimum) {
+        auto* part = new QWidget(patternPane);
+        auto* layout = new QVBoxLayout(part);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(new QLabel(caption, part));
+        layout->addWidget(grid, 1);
+        part->setMinimumHeight(minimum);
+        patternPane->addWidget(part);
+    };
+    titled(QStringLiteral(" Accepted:"), AddGrid(ListKind::Pattern, {}), 90);
+    titled(QStringLiteral(" Candidates:"), AddGrid(ListKind::Candidate, {}), 0);
+    patternPane->setHandleWidth(6);
+    patternPane->setSizes({92, 400});
+    addTab(patternPane, Q(ListName(ListKind::Pattern)));
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
     FillAll();
@@ -122,7 +141,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
         if (QApplication::mouseButtons() & Qt::LeftButton) GridPressed(Kind, index.column(), index.row() + 1);
     });
     grids_.push_back(grid);
-    addTab(grid, Title);
+    if (!Title.isEmpty()) addTab(grid, Title);
     return grid;
 }
 
@@ -179,10 +198,12 @@ std::pair<int, int> SelectedRows(const TSortGrid& grid) {
 void ListPanesView::FillPeakList() {
     TSortGrid& grid = Grid(ListKind::Peak);
     const auto [top, bottom] = SelectedRows(grid);
+    const int scroll = grid.verticalScrollBar()->value();
     PeakListFill fill = qv::FillPeakList(controller_.Doc(), TGridSettingsContainer::GetInstance().PeakList(), nullptr);
     peakColumns_ = fill.Columns;
     hints_[0] = fill.Hints;
     Apply(grid, fill, top, bottom);
+    grid.verticalScrollBar()->setValue(scroll);  // the previous top row is shown again
 }
 
 void ListPanesView::FillScanList() {
@@ -216,10 +237,12 @@ void ListPanesView::FillCandidateList() {
 void ListPanesView::FillAnchorScanList() {
     TSortGrid& grid = Grid(ListKind::Anchor);
     const auto [top, bottom] = SelectedRows(grid);
+    const int scroll = grid.verticalScrollBar()->value();
     AnchorListFill fill = qv::FillAnchorScanList(controller_.Doc(), TGridSettingsContainer::GetInstance().AnchorScanList());
     anchorColumns_ = fill.Columns;
     hints_[4] = fill.Hints;
     Apply(grid, fill, top, bottom);
+    grid.verticalScrollBar()->setValue(scroll);
 }
 
 void ListPanesView::FillAll() {
