@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTest>
@@ -49,6 +50,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     test::WindowEnvironment env;
     MainWindowServices& mainWindow = env.mainWindow;
     DocumentFileChooser& chooser = env.chooser;  // every dialog cancelled
+    RecordingNotifier& notifier = env.notifier;
 
     // The corundum scan with the peaks of the Default batch (background, peak search).
     StagingDocument staged;
@@ -127,6 +129,19 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     const std::string csv = ReadAll(env.config.Path("peaks.CSV"));
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "No.,FWHM [\xB0" "2Th.],Pos. [\xB0" "2Th.],Height [cts],d-spacing [\xC5],Rel. Int. [%]");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), peaks.RowCount());
+
+    // "Print &List" into a PDF: the job title names the list.
+    const std::string pdf = env.config.Path("peaks.pdf");
+    panes.PrinterSource = [&pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf));
+        return printer;
+    };
+    panes.PrintList(ListKind::Peak);
+    EXPECT_EQ(peaks.PrintOptions.JobTitle, "Printout of Peak List");
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    EXPECT_TRUE(notifier.Empty());
 
     // "Cop&y To" > "New Document" opens a second window with the working scan.
     {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPrinter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -22,6 +23,7 @@
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/controls/TextPrinting.h"
 
 namespace qv {
 namespace {
@@ -100,6 +102,7 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     patternPane->setSizes({92, 400});
     addTab(patternPane, Q(ListName(ListKind::Pattern)));
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
+    PrinterInstalled = qv::PrinterInstalled();
     ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
     FillAll();
 }
@@ -411,12 +414,16 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
 void ListPanesView::PrintList(ListKind Kind) {
     TSortGrid& grid = Grid(Kind);
     try {
+        std::unique_ptr<QPrinter> printer = PrinterSource ? PrinterSource() : CreateSystemPrinter();
+        SelectListPrinter(*printer);
+        GetUserSettings().ListPrintOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
         const std::string name = ListName(Kind);
         grid.PrintOptions.JobTitle = ResText(Res::ListPrintoutOf) + " " + name;
         grid.PrintOptions.PageTitle = name;
         grid.PrintOptions.FromRow = 1;
         grid.PrintOptions.ToRow = static_cast<unsigned>(std::max(grid.RowCount() - 1, 1));
-        grid.Print();
+        grid.Print(*printer);
+        SelectGraphicsPrinter(*printer);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -5,6 +5,7 @@
 // boxes, show the header hints, build their popup menus from the enable rules, store a moved or
 // resized column arrangement as the layout "Untitled", fit, print and save the lists.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "document/ListPanes.h"
 
 class QMenu;
+class QPrinter;
 
 namespace qv {
 
@@ -50,8 +52,10 @@ public:
     std::function<std::optional<std::pair<std::string, int>>(const std::string& title)> ChooseSaveListFile;
     // The captions of the other open document windows (the "Cop&y To" submenu).
     std::function<std::vector<std::string>()> OtherDocuments;
-    // The printer is installed (the "Print &List" items).
+    // A printer is installed (the "Print &List" items).
     bool PrinterInstalled = true;
+    // The printer of "Print &List"; unset: the system printer (a PDF file without one).
+    std::function<std::unique_ptr<QPrinter>()> PrinterSource;
 
 signals:
     // "Cop&y To": Target is "New Document" or another window's caption; ScanIndex the scan.
