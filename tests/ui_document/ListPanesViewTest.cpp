@@ -109,6 +109,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
 
     // Moving peak column 3 to 1 stores the "Untitled" layout, which becomes current.
     TColPSPeakList& layout = TGridSettingsContainer::GetInstance().PeakList();
+    EXPECT_NE(layout.GetCurrentName(), "Untitled");  // the fills' own widths store nothing
     peaks.horizontalHeader()->moveSection(3, 1);
     EXPECT_EQ(layout.GetCurrentName(), "Untitled");
     EXPECT_EQ(layout.GetItem(0).Entry, peFwhm);
@@ -183,6 +184,15 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QApplication::sendEvent(&scans, &space);
     EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, visible);
+
+    // Removing the last scan keeps the selection inside the grid.
+    scans.selectRow(1);
+    window->Controller().Doc().Scans.pop_back();
+    panes.FillScanList();
+    EXPECT_EQ(scans.RowCount(), 2);
+    EXPECT_EQ(scans.Row(), 1);
+    window->Controller().Doc().Scans.push_back(window->Doc().Scans[0]);
+    panes.FillScanList();
 
     // Busy: the scan rules that need an idle document switch off.
     window->Controller().Doc().Busy = true;
