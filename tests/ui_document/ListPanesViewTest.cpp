@@ -106,6 +106,9 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     // A picture of the window for a look.
     const std::string png = std::filesystem::current_path() / "quorvanta-listpanes.png";
     EXPECT_TRUE(sub->grab().save(QString::fromStdString(png)));
+    panes.setCurrentIndex(2);
+    EXPECT_TRUE(sub->grab().save(QString::fromStdString(std::filesystem::current_path() / "quorvanta-listpanes-patterns.png")));
+    panes.setCurrentIndex(0);
 
     // Moving peak column 3 to 1 stores the "Untitled" layout, which becomes current.
     TColPSPeakList& layout = TGridSettingsContainer::GetInstance().PeakList();
