@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
 #include "document/ScanTransfer.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
 
 namespace qv {
 
@@ -20,8 +22,15 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
-    panes_ = new ListPanesView(*controller_, this);
-    layout->addWidget(panes_, 1);
+    // The graphics above the list panes.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    graphics_ = new GraphicsView(controller_->Doc(), split);
+    panes_ = new ListPanesView(*controller_, split);
+    split->addWidget(graphics_);
+    split->addWidget(panes_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
     panes_->OtherDocuments = [this] {
         std::vector<std::string> captions;
         if (QMdiArea* area = Area())
@@ -63,6 +72,12 @@ QString DocumentWindow::SummaryText() const {
 void DocumentWindow::DocumentChanged() {
     if (summary_ && controller_) summary_->setText(SummaryText());
     if (panes_) panes_->FillAll();
+    Redraw();
+}
+
+void DocumentWindow::Redraw() {
+    update();
+    if (graphics_) graphics_->update();
 }
 
 bool DocumentWindow::AppendScan(const TMeasurementParameter& Scan) {

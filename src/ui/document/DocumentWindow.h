@@ -1,8 +1,8 @@
 #pragma once
 // The document window: one Document shown in a QMdiSubWindow. The window keeps only widget code;
 // every operation goes to its DocumentController, and the controller reaches the window back
-// through the DocumentView interface. The client area shows a short summary of the document
-// above the five list panes; the graphics are added by their own view.
+// through the DocumentView interface. The client area shows the main graphics under a one-line
+// summary of the document, and the five list panes below them.
 #include <memory>
 
 #include <QWidget>
@@ -17,6 +17,7 @@ class QMdiSubWindow;
 namespace qv {
 
 class ListPanesView;
+class GraphicsView;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -33,10 +34,12 @@ public:
     // --- DocumentView -------------------------------------------------------------------------
     void SetCaption(const std::string& Caption) override;
     void DocumentChanged() override;
-    void Redraw() override { update(); }
+    void Redraw() override;
 
     // The summary text shown in the client area.
     QString SummaryText() const;
+    // The main graphics.
+    GraphicsView* Graphics() const { return graphics_; }
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -60,6 +63,7 @@ private:
     DocumentFileChooser& chooser_;
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
+    GraphicsView* graphics_ = nullptr;
     std::unique_ptr<DocumentController> controller_;
 };
 
