@@ -1,0 +1,326 @@
+#include "document/FileOpener.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/Anodes.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/GraphicsCoordinates.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "core/UserStamps.h"
+#include "document/SaveAsTypes.h"
+#include "formats/DocumentFile.h"
+#include "formats/OpenFile.h"
+#include "formats/ScanFileConventions.h"
+#include "formats/TemplateFile.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
+#include "numerics/SimulatedProfile.h"
+#include "params/UserBatch.h"
+#include "treatments/BatchManager.h"
+
+namespace qv {
+namespace {
+
+// Refusals of the opener itself carry this status, as the readers' refusals do.
+constexpr std::int32_t kRefused = 99;
+
+std::string UpperExtension(const std::string& FileName) {
+    return UpperCase(std::string_view(FileName).substr(RemoveFileExt(FileName).size()));
+}
+
+// Scan axes other than the angle axes: a scan on one of them cannot join accepted patterns.
+bool IsNonAngleAxis(std::uint8_t Axis) { return Axis >= 3 && Axis <= 10; }
+
+// Text up to the stamp a runner or an earlier step may have appended.
+std::string CutBeforeStamp(const std::string& Text) {
+    const std::size_t at = Text.find(ResText(Res::ModificationTime));
+    return at == std::string::npos ? Text : Text.substr(0, at);
+}
+
+bool IsPeakFile(const std::string& Extension) { return Extension == ".DI" || Extension == ".UDI"; }
+
+}  // namespace
+
+// ---- Recent files and status texts ---------------------------------------------------------
+
+void AddRecentFile(TUserSettings& Settings, const std::string& FileName) {
+    std::vector<std::string> entries;
+    for (int k = 1; k <= kMaxRecentFiles; ++k) {
+        std::string entry = Settings.GetRecentFile(k);
+        if (k <= Settings.RecentFileCount && !SameText(entry, FileName)) entries.push_back(std::move(entry));
+    }
+    entries.insert(entries.begin(), FileName);
+    const std::int32_t maximum = std::min<std::int32_t>(Settings.NumberOfRecentFiles, kMaxRecentFiles);
+    // Removing a duplicate shortens the list, so a full list loses its last entry only when
+    // the name was new to it.
+    const std::int32_t kept = static_cast<std::int32_t>(entries.size()) - 1;
+    const std::int32_t count = std::min(kept < maximum ? kept + 1 : maximum, maximum);
+    for (int k = 1; k <= kMaxRecentFiles; ++k)
+        Settings.SetRecentFile(k, k <= count ? entries[static_cast<std::size_t>(k - 1)] : std::string());
+    Settings.RecentFileCount = count;
+}
+
+std::vector<std::string> RecentFiles(const TUserSettings& Settings) {
+    std::vector<std::string> files;
+    const int count = std::clamp<int>(Settings.RecentFileCount, 0, kMaxRecentFiles);
+    for (int k = 1; k <= count; ++k) files.push_back(Settings.GetRecentFile(k));
+    return files;
+}
+
+std::string ImportStatusText(const std::string& FileName) {
+    return ResText(Res::MainImportOf) + " " + FileNameOnly(FileName) + " " + ResText(Res::DocInProgress);
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+struct FileOpener::WaitState {
+    OpenFileHost& Host;
+    explicit WaitState(OpenFileHost& host) : Host(host) { Host.SetWaitCursor(true); }
+    ~WaitState() {
+        Host.SetWaitCursor(false);
+        GetNotifier().Status("");
+    }
+};
+
+FileOpener::FileOpener(OpenFileHost& Host) : host_(Host) {}
+
+void FileOpener::ResetStaging(bool KeepView) {
+    InitFileInfo(Staged.FileInfo);
+    InitOptional(Staged.Options);
+    if (Staged.Scans.empty()) Staged.Scans.resize(1);
+    InitMeasurementParameter(Staged.Scans[0]);
+    Staged.Scans[0].NOOFADDITIONALSCANS = 0;
+    InitPeakTable(*Staged.PeakTable);
+    InitViewModes(Staged.Views);
+    InitSearchMatchScoreParameters(Staged.Switches);
+    Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
+    Staged.FileInfo.AUTHOR = GetCurrentUserName();
+    Staged.FileInfo.COMPANY = GetRegisteredOrganization();
+    Staged.Lettering.Dragging = false;
+    if (!KeepView) {
+        Staged.Lettering.Lines.clear();
+        Staged.Views.MainView = 1;
+        Staged.SearchParameter.Patterns.clear();
+    }
+}
+
+void FileOpener::AddLogLine(const std::string& Text) {
+    Staged.FileInfo.PROCESSLOG.push_back(AppendModificationStamp(CutBeforeStamp(Text), false));
+}
+
+void FileOpener::AddHistoryLine(const std::string& Text) {
+    if (!historyLines_) historyLines_.emplace();
+    historyLines_->push_back(AppendModificationStamp(Text, true));
+}
+
+void FileOpener::AutoProcessingStepDone(TBatchManager& Sender) {
+    const std::string text = CutBeforeStamp(Sender.FLogText);
+    if (text.find(ResText(Res::TreatmentNotExecuted)) != std::string::npos) {
+        AddLogLine(text);
+        AutoStepNotExecuted = true;
+        return;
+    }
+    if (!historyLines_) historyLines_.emplace();
+    historyLines_->push_back(AppendModificationStamp(text, true));
+    const std::size_t semicolon = text.find(';');
+    AddLogLine(semicolon == std::string::npos ? text : text.substr(0, semicolon + 1));
+}
+
+void FileOpener::Refuse(const std::string& Text) {
+    ShowWarning(Text);
+    StagedStatus = kRefused;
+}
+
+void FileOpener::AddFileLines(bool Peaks) {
+    const std::string name = FileNameOnly(Staged.Scans[0].SCANNAME);
+    const std::string what = ResText(Peaks ? Res::MainInsertPeaklist : Res::MainInsertMeasurement);
+    const std::string field = ResText(Peaks ? Res::MainPeakName : Res::MainScanName);
+    AddLogLine(what + ";" + field + " = " + name + ";");
+    AddHistoryLine(what + ";" + field + " = \"" + name + "\";");
+}
+
+bool FileOpener::ReadByExtension(const std::string& FileName, const std::string& Extension, OpenMode Mode) {
+    if (Extension == ".CAF" || Extension == ".CLT") {
+        // Documents and templates: the document reader fills every staged field; a template
+        // gives a document with options and no scan.
+        Staged.Scans[0].SCANNAME = FileName;
+        if (Mode == OpenMode::NewWindow) ApplyNormalTemplate(Staged.Options);
+        if (Extension == ".CLT") {
+            ImportCLT(FileName, Staged.Options, StagedStatus);
+        } else {
+            Staged.Candidates.Clear();
+            ImportCAF(*Staged.PeakTable, Staged.Scans, Staged.Options, Staged.Lettering, Staged.Views,
+                      Staged.SearchParameter, Staged.Switches, Staged.Candidates, Staged.FileInfo, Staged.LabelPeaks,
+                      StagedStatus);
+        }
+        return StagedStatus == 0;
+    }
+
+    // Scan and peak files go through the open-file dispatch, which also checks the scans read.
+    StagingDocument read;
+    TOptional defaults;
+    InitOptional(defaults);
+    const TOptional* start = nullptr;  // the template "Normal.CLT"
+    if (Mode == OpenMode::IntoActive) {
+        if (DocumentController* active = host_.ActiveDocument()) start = &active->Doc().Options;
+    } else if (Mode == OpenMode::Insert) {
+        start = &defaults;
+    }
+    StagedStatus = qv::OpenFile(FileName, read, start);
+    Staged.Scans = std::move(read.Scans);
+    Staged.Options = read.Options;
+    std::swap(Staged.PeakTable, read.Peaks);
+    if (Extension == ".IDF") {
+        CopyFileInfo(read.FileInfo, Staged.FileInfo);
+        if (Staged.FileInfo.FILEOPENTIME.empty()) Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
+    }
+    if (StagedStatus != 0) return false;
+
+    const bool peaksOnly = Staged.Scans[0].IOBS.empty();
+    if (!Staged.SearchParameter.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
+        Refuse(ResText(Res::MainDifferentScanAxes));
+        return false;
+    }
+    AddFileLines(IsPeakFile(Extension));
+    if (peaksOnly) {
+        // A file that brings peaks and no scan: monochromatic radiation of the anode its
+        // wavelength names, and a scan simulated from the peaks.
+        TOptional& o = Staged.Options;
+        TMeasurementParameter& scan = Staged.Scans[0];
+        o.MONOCHROM = true;
+        o.KA2KA1RATIO = 0;
+        o.RADIATIONTYPE = WavelengthToAnodeMaterial(o.RADIATION);
+        scan.ANODEMATERIAL = o.RADIATIONTYPE;
+        scan.PRIMMONOCHROM = true;
+        try {
+            PeaksToProfile(scan, o, *Staged.PeakTable, Extension == ".DI");
+        } catch (const std::exception& e) {
+            Refuse(e.what());
+            return false;
+        }
+        if (!CheckReadScan(scan, StagedStatus)) return false;
+    }
+    return true;
+}
+
+void FileOpener::RunAutomaticProcessing(std::size_t Index) {
+    const TUserSettings& settings = GetUserSettings();
+    TMeasurementParameter& scan = Staged.Scans[Index];
+    const bool interpolate = settings.StepSizeInterpolation &&
+                             (!settings.StepSizeInterpolationOnlyPSD || HasMoreThanFourDecimals(scan.STEP));
+    const bool convert = settings.DivSlitConversion != dcNone;
+    if (!interpolate && !convert) return;
+
+    Staged.FileInfo.PROCESSLOG.push_back(ResText(Res::MainStartAutomaticProcessing) + ";");
+    TPSUserBatch batch;
+    batch.Name = ResText(Res::MainTempBatchName);
+    batch.ModificationTime = GetClock().Now();
+    batch.ModificationEditor = GetCurrentUserName();
+    batch.Description = ResText(Res::MainTempBatchDescription);
+    std::vector<TBatchItem> steps;
+    if (interpolate) steps.push_back({"actInterpolatePSDStepSize", settings.StepSizeInterpolationParameterSetName});
+    if (settings.DivSlitConversion == dcAutomaticToFixed)
+        steps.push_back({"actConvertADSToFDS", settings.DivSlitConversionParameterSetName});
+    else if (convert)
+        steps.push_back({"actConvertFDSToADS", settings.DivSlitConversionParameterSetName});
+    batch.SetItemCount(static_cast<int>(steps.size()));
+    for (std::size_t k = 0; k < steps.size(); ++k) batch.SetItem(static_cast<int>(k), steps[k]);
+    lastBatch_ = steps;
+
+    if (!historyLines_) historyLines_.emplace();
+    scan.STARTPOSITIONORG = scan.STARTPOSITION;
+    scan.ENDPOSITIONORG = scan.ENDPOSITION;
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    CopyMeasurementParameter(scan, runner.FudtScans[0]);
+    runner.FPeakTable = Staged.PeakTable.get();
+    runner.FOptions = &Staged.Options;
+    runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
+    runner.RunUserBatch(batch);
+    CopyMeasurementParameter(runner.FudtScans[0], scan);
+    Staged.FileInfo.PROCESSLOG.push_back(ResText(Res::MainEndAutomaticProcessing) + ";");
+}
+
+void FileOpener::CheckScans(const std::string& Extension) {
+    (void)Extension;
+    const TUserSettings& settings = GetUserSettings();
+    for (std::size_t i = 0; i < Staged.Scans.size(); ++i) {
+        TMeasurementParameter& scan = Staged.Scans[i];
+        if (ScaleDownToMaximumCounts(scan)) {
+            const std::string maximum = IntToStr(settings.MaxCounts);
+            AddLogLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + ";");
+            AddHistoryLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + " " + ResText(Res::ScanInfoCts) +
+                           ";");
+        }
+        RunAutomaticProcessing(i);
+        scan.MPLINECOLOR = i == 0 ? settings.GetWheelColor(0) : NextWheelColor(Staged.Scans[i - 1].MPLINECOLOR);
+        scan.FILLCOLOR = Staged.Options.D3FILLCOLOR;
+        CalculateScanStatistics(scan);
+        ResetVisibleRange(scan);
+    }
+}
+
+void FileOpener::Finish(const std::string& FileName, const std::string& Extension, OpenMode Mode) {
+    if (Mode != OpenMode::Insert && historyLines_)
+        Staged.FileInfo.PROCESSHISTORY.assign(historyLines_->begin(), historyLines_->end());
+    DocumentController* window = nullptr;
+    TUserSettings& settings = GetUserSettings();
+    if (Mode == OpenMode::NewWindow) {
+        if (settings.PutInRecentFiles == 0) {
+            AddRecentFile(settings, FileName);
+            host_.RecentFilesChanged();
+        }
+        window = host_.NewDocumentWindow();
+        if (window) window->Doc().StepNotExecuted = AutoStepNotExecuted;
+        AutoStepNotExecuted = false;
+    } else if (Mode == OpenMode::IntoActive) {
+        window = host_.ActiveDocument();
+    }
+    historyLines_.reset();
+    settings.LastDirectory = FolderOf(FileName);
+    if (Extension != ".CAF") Staged.Scans[0].FILECREATOR = GetCurrentUserName().substr(0, 79);
+    if (window) window->OpenDocument(Staged, Extension);
+}
+
+void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
+    WaitState wait(host_);
+    GetNotifier().Status(ImportStatusText(FileName));
+    historyLines_.reset();
+    lastBatch_.clear();
+    ResetStaging(Mode == OpenMode::IntoActive);
+    StagedStatus = 0;
+    AutoStepNotExecuted = false;
+    Staged.Candidates.Clear();
+
+    std::string extension = UpperExtension(FileName);
+    try {
+        if (!ReadByExtension(FileName, extension, Mode)) {
+            if (StagedStatus == 0) StagedStatus = kRefused;
+            historyLines_.reset();
+            return;
+        }
+        // A shortcut has been followed by the dispatch: the document is named after its target.
+        std::string name = FileName;
+        if (extension == ".LNK") {
+            name = Staged.Scans[0].SCANNAME;
+            extension = UpperExtension(name);
+        }
+        if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
+        Finish(name, extension, Mode);
+    } catch (const std::exception& e) {
+        // A failure past the readers (a treatment of the automatic processing, the adoption)
+        // ends the open like a refusal instead of leaving a half-made document.
+        historyLines_.reset();
+        ShowError(e.what());
+        StagedStatus = kRefused;
+    }
+}
+
+}  // namespace qv
