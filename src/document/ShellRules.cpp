@@ -14,6 +14,18 @@ std::string ForwardedCommandLine(const std::vector<std::string>& Arguments) {
     return text;
 }
 
+std::vector<std::string> SplitForwardedText(const std::string& Text) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < Text.size()) {
+        const std::size_t end = Text.find(';', start);
+        arguments.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return arguments;
+}
+
 std::string SingleInstanceServerName(const std::string& Product, const std::string& User,
                                      const std::string& ExecutablePath, const std::string& SettingsFolder) {
     // FNV-1a over the four parts, each closed by a zero byte so that no two splits collide.

@@ -11,6 +11,8 @@ namespace qv {
 // each append (so it ends with ";" unless it was cut).
 std::string ForwardedCommandLine(const std::vector<std::string>& Arguments);
 inline constexpr std::size_t kForwardedTextLength = 255;
+// The arguments of a forwarded text: its ";"-closed fields (a last field without ";" counts).
+std::vector<std::string> SplitForwardedText(const std::string& Text);
 
 // The name of the local server of the first instance: one per product, user, executable and
 // settings folder, so that copies run from another folder, by another user or on another

@@ -221,6 +221,8 @@ TEST(ShellRules, ForwardedTextJoinsArgumentsWithSemicolonsAndCutsAt255) {
     const std::string cut = ForwardedCommandLine({std::string(250, 'x'), "abcdefgh", "z"});
     EXPECT_EQ(cut.size(), 255u);
     EXPECT_EQ(cut.substr(250), ";abcd");
+    EXPECT_EQ(SplitForwardedText("a.rd;/Q;"), (std::vector<std::string>{"a.rd", "/Q"}));
+    EXPECT_EQ(SplitForwardedText("a b.rd;;x"), (std::vector<std::string>{"a b.rd", "", "x"}));
 }
 
 TEST(ShellRules, SplashIsLeftOutOnlyForACaseSensitiveSlashQ) {
