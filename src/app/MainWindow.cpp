@@ -29,6 +29,9 @@
 #include "params/ColParameterSet.h"
 #include "ui/document/DocumentWindow.h"
 
+// The program's resources (the window icon) live in this static library.
+static void InitialiseAppResources() { Q_INIT_RESOURCE(app); }
+
 namespace qv {
 
 // Panel 0 of the status bar: the text of the running operation, after the open-document image
@@ -62,12 +65,11 @@ namespace {
 
 QString Native(const std::string& text) { return FromRecordText(text); }
 
-bool IsSwitch(const std::string& argument) { return !argument.empty() && argument[0] == '/'; }
-
 }  // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(Arguments), chooser_(this), opener_(*this) {
+    InitialiseAppResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kProductTitle));
     setWindowIcon(QIcon(QStringLiteral(":/quorvanta/quorvanta.svg")));
@@ -194,7 +196,7 @@ void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
 
 void TfrmMain::RunCommandLine(const std::vector<std::string>& Arguments) {
     for (const std::string& argument : Arguments)
-        if (!argument.empty() && !IsSwitch(argument)) OpenFile(argument, OpenMode::NewWindow);
+        if (!argument.empty() && !IsCommandLineSwitch(argument)) OpenFile(argument, OpenMode::NewWindow);
 }
 
 void TfrmMain::ReceiveForwardedText(const std::string& Text) {
@@ -232,9 +234,12 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    for (const QUrl& url : urls)
+    OpenDroppedFiles(*event->mimeData());
+}
+
+void TfrmMain::OpenDroppedFiles(const QMimeData& Data) {
+    for (const QUrl& url : Data.urls())
         if (url.isLocalFile()) OpenFile(url.toLocalFile().toStdString(), OpenMode::NewWindow);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/document/DocumentDialogs.h"
 
 class QLabel;
+class QMimeData;
 class QMdiArea;
 class QProgressBar;
 class QToolBar;
@@ -44,6 +45,8 @@ public:
     // A text handed over by a second start: run at once, or queued while the active document is
     // busy and run by the idle check in arrival order.
     void ReceiveForwardedText(const std::string& Text);
+    // Files dropped on the window: each local file opens into a new document window, in order.
+    void OpenDroppedFiles(const QMimeData& Data);
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
     // Runs the arguments of a command line: every argument that is not a switch is a file,
     // opened into a new document window.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -12,6 +13,9 @@ namespace qv {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+
+// Diagnostics of the hand-over (QT_LOGGING_RULES="quorvanta.instance.info=true").
+Q_LOGGING_CATEGORY(lcInstance, "quorvanta.instance", QtWarningMsg)
 
 }  // namespace
 
@@ -40,8 +44,9 @@ bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& A
     // No running copy answers: a name left by a copy that crashed is taken over.
     if (!server_.listen(name)) {
         QLocalServer::removeServer(name);
-        server_.listen(name);
+        if (!server_.listen(name)) qCWarning(lcInstance, "Cannot listen as %s", qPrintable(name));
     }
+    if (server_.isListening()) qCInfo(lcInstance, "Listening as %s", qPrintable(name));
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
@@ -53,6 +58,7 @@ bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& A
                 buffer->append(socket->readAll());
                 if (buffer->size() > static_cast<qsizetype>(kForwardedTextLength)) buffer->truncate(kForwardedTextLength);
                 socket->deleteLater();
+                qCInfo(lcInstance, "Received \"%s\"", buffer->constData());
                 if (OnReceived) OnReceived(buffer->toStdString());
             });
         }

@@ -26,6 +26,13 @@ std::vector<std::string> SplitForwardedText(const std::string& Text) {
     return arguments;
 }
 
+bool IsCommandLineSwitch(const std::string& Argument) {
+    if (Argument.size() < 2 || Argument[0] != '/') return false;
+    const char c = Argument[1];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '?';
+    return letter && (Argument.size() == 2 || Argument[2] == '=');
+}
+
 std::string SingleInstanceServerName(const std::string& Product, const std::string& User,
                                      const std::string& ExecutablePath, const std::string& SettingsFolder) {
     // FNV-1a over the four parts, each closed by a zero byte so that no two splits collide.

@@ -14,6 +14,10 @@ inline constexpr std::size_t kForwardedTextLength = 255;
 // The arguments of a forwarded text: its ";"-closed fields (a last field without ";" counts).
 std::vector<std::string> SplitForwardedText(const std::string& Text);
 
+// A switch of the command line: "/" and one letter or "?", optionally followed by "=" and a
+// value ("/Q", "/R", "/I=...", "/B=..."). Anything else, an absolute path included, is a file.
+bool IsCommandLineSwitch(const std::string& Argument);
+
 // The name of the local server of the first instance: one per product, user, executable and
 // settings folder, so that copies run from another folder, by another user or on another
 // settings folder (tests) never meet. Only letters, digits and "-" (a valid socket name).

@@ -225,6 +225,11 @@ TEST(ShellRules, ForwardedTextJoinsArgumentsWithSemicolonsAndCutsAt255) {
     EXPECT_EQ(SplitForwardedText("a b.rd;;x"), (std::vector<std::string>{"a b.rd", "", "x"}));
 }
 
+TEST(ShellRules, SwitchesAreSlashAndALetterAbsolutePathsAreFiles) {
+    for (const char* sw : {"/Q", "/q", "/?", "/R", "/I=set", "/B=batch one"}) EXPECT_TRUE(IsCommandLineSwitch(sw)) << sw;
+    for (const char* file : {"/data/a.rd", "/Q.rd", "a.rd", "/", ""}) EXPECT_FALSE(IsCommandLineSwitch(file)) << file;
+}
+
 TEST(ShellRules, SplashIsLeftOutOnlyForACaseSensitiveSlashQ) {
     EXPECT_TRUE(SplashSuppressed({"a.rd", "/Q"}));
     EXPECT_TRUE(SplashSuppressed({"x/Qy"}));
