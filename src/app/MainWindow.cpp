@@ -169,6 +169,9 @@ DocumentController* TfrmMain::NewDocumentWindow() {
     auto* window = new DocumentWindow(*this, chooser_);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(*mdi_, window);
     sub->resize(640, 420);
+    // Each new window a little lower and to the right of the one before, as a cascade.
+    const int offset = 24 * ((static_cast<int>(mdi_->subWindowList().size()) - 1) % 10);
+    sub->move(offset, offset);
     sub->show();
     mdi_->setActiveSubWindow(sub);
     return &window->Controller();
@@ -225,6 +228,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!firstShowPending_) return;
     firstShowPending_ = false;
+    // The splash stays above the main window that has just come up.
+    if (splash_) splash_->raise();
     // The command line runs once the event loop runs, after the window has been painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { RunCommandLine(arguments_); });
 }
