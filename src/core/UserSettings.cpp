@@ -308,7 +308,16 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     sec = "Search / Match";
     add(BoolKey(sec, "Show pattern", true, QV_FIELD(SearchMatchShowPattern)));
     add(CodeKey(sec, "Additional view", 3, IntToView, QV_FIELD(AdditionalView)));
-    add(StringKey(sec, "Database path", [] { return ProgramFolder() + "ExampleDb/"; }, QV_FIELD(DatabasePath)));
+    {
+        // An empty path, like a missing one, means the example database beside the program.
+        UserSettingKey databasePath =
+            StringKey(sec, "Database path", [] { return ProgramFolder() + "ExampleDb/"; }, QV_FIELD(DatabasePath));
+        databasePath.Read = [read = databasePath.Read](TUserSettings& s, const SettingsStore& st) {
+            read(s, st);
+            if (Trim(s.DatabasePath).empty()) s.DatabasePath = ProgramFolder() + "ExampleDb/";
+        };
+        add(databasePath);
+    }
     add(IntKey(sec, "Visible matches", 8, QV_FIELD(VisibleMatches)));
     add(BoolKey(sec, "Allow database modification", false, QV_FIELD(AllowDatabaseModification)));
     add(BoolKey(sec, "Show data in edit mode", false, QV_FIELD(ShowDataInEditMode)));

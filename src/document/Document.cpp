@@ -136,38 +136,6 @@ void Document::ClearScansBackup() {
     InitMeasurementParameter(ScansBackup[0]);
 }
 
-void CopyPatternList(const TSearchParameter& source, TSearchParameter& dest) {
-    std::vector<TAcceptedPattern> patterns;
-    patterns.reserve(source.Patterns.size());
-    for (const TAcceptedPattern& entry : source.Patterns) {
-        TAcceptedPattern copy;
-        copy.OrderNumber = entry.OrderNumber;
-        copy.FromSearch = entry.FromSearch;
-        copy.Score = entry.Score;
-        copy.TotalLines = entry.TotalLines;
-        copy.MatchedLines = entry.MatchedLines;
-        copy.NewMatchedLines = entry.NewMatchedLines;
-        copy.StrongUnmatchedLines = entry.StrongUnmatchedLines;
-        copy.Displacement = entry.Displacement;
-        copy.ScaleFactor = entry.ScaleFactor;
-        copy.DeltaDOverD = entry.DeltaDOverD;
-        copy.SpecimenDisplacement = entry.SpecimenDisplacement;
-        if (entry.Pattern) {
-            copy.Pattern = NewReferencePattern();
-            copy.Pattern->Assign(*entry.Pattern);
-        }
-        copy.VISIBLE = entry.VISIBLE;
-        copy.LINECOLOR = entry.LINECOLOR;
-        copy.SemiQuant = entry.SemiQuant;
-        patterns.push_back(std::move(copy));
-    }
-    dest.Patterns = std::move(patterns);
-    dest.TMIN = source.TMIN;
-    dest.TMAX = source.TMAX;
-    dest.TMAXORG = source.TMAXORG;
-    dest.TMINORG = source.TMINORG;
-}
-
 void CopyCandidates(const TColCandidate& source, TColCandidate& dest) {
     if (&source == &dest) return;
     dest.Clear();

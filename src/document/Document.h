@@ -22,6 +22,7 @@
 #include "core/PeakTable.h"
 #include "document/UndoSnapshots.h"
 #include "refdb/Candidates.h"
+#include "refdb/PatternListUtils.h"
 
 namespace qv {
 
@@ -149,8 +150,7 @@ public:
     void ClearScansBackup();
 };
 
-// Deep copies used by adoption and snapshots.
-void CopyPatternList(const TSearchParameter& source, TSearchParameter& dest);
+// Deep copies used by adoption and snapshots (CopyPatternList: refdb/PatternListUtils.h).
 void CopyCandidates(const TColCandidate& source, TColCandidate& dest);
 
 // The radiation options kept by a template applied to a document with scan data, and by undo
