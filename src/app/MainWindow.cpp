@@ -160,6 +160,12 @@ std::vector<DocumentWindow*> TfrmMain::DocumentWindows() const {
     return windows;
 }
 
+std::vector<std::pair<std::string, DocumentController*>> TfrmMain::DocumentWindowList() {
+    std::vector<std::pair<std::string, DocumentController*>> list;
+    for (DocumentWindow* w : DocumentWindows()) list.emplace_back(w->Doc().Caption, &w->Controller());
+    return list;
+}
+
 DocumentController* TfrmMain::ActiveDocument() {
     DocumentWindow* w = ActiveDocumentWindow();
     return w ? &w->Controller() : nullptr;

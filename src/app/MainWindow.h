@@ -81,6 +81,7 @@ public:
     DocumentController* NewDocumentWindow() override;
     void SetWaitCursor(bool On) override;
     void RecentFilesChanged() override {}
+    std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
     std::int32_t NextWindowNumber() override { return ++documentSerial_; }
     std::int32_t DocumentWindowCount() const override;
     void AddRecentFile(const std::string& FileName) override;

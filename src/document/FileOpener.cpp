@@ -289,6 +289,47 @@ void FileOpener::Finish(const std::string& FileName, const std::string& Extensio
     if (window) window->OpenDocument(Staged, Extension);
 }
 
+void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks,
+                                        const TMeasurementParameter& Scan) {
+    if (Target != ResText(Res::MainNewDocument)) return;
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    scan.NOOFADDITIONALSCANS = 0;
+    TOptional options;
+    InitOptional(options);
+    options.MONOCHROM = true;
+    options.KA2KA1RATIO = 0;
+    options.RADIATIONTYPE = Scan.ANODEMATERIAL;
+    scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
+    scan.PRIMMONOCHROM = true;
+    {
+        WaitState wait(host_);
+        PeaksToProfile(scan, options, Peaks, true);
+    }
+    scan.DATETIME = DateTimeToText(GetClock().Now()).substr(0, 79);
+    scan.SCANNAME = Target;
+    scan.RAWDATAORG = 30;  // calculated from a peak list
+    scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
+    scan.KALPHASTRIPPED = Scan.KALPHASTRIPPED;
+    scan.PRIMMONOCHROM = Scan.PRIMMONOCHROM;
+    scan.SCANAXIS = Scan.SCANAXIS;
+    scan.IRRADIATEDLENGTH = Scan.IRRADIATEDLENGTH;
+    scan.DIVSLIT = Scan.DIVSLIT;
+    scan.DIVSLITTYPE = Scan.DIVSLITTYPE;
+    scan.GONIORADIUS = Scan.GONIORADIUS;
+    scan.SAMPLELENGTH = Scan.SAMPLELENGTH;
+    if (DocumentController* window = host_.NewDocumentWindow()) window->AdoptPeaksAndScan(Peaks, scan);
+}
+
+void FileOpener::SendScanToDocument(const std::string& Target, const TMeasurementParameter& Scan) {
+    if (Target == ResText(Res::MainNewDocument)) {
+        if (DocumentController* window = host_.NewDocumentWindow()) window->AppendScan(Scan);
+        return;
+    }
+    for (const auto& [caption, window] : host_.DocumentWindowList())
+        if (caption == Target && window) window->AppendScan(Scan);
+}
+
 void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
     WaitState wait(host_);
     GetNotifier().Status(ImportStatusText(FileName));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/Document.h"
@@ -37,6 +38,8 @@ public:
     virtual void SetWaitCursor(bool On) { (void)On; }
     // The recent-file list of the user settings changed (rebuild its menu).
     virtual void RecentFilesChanged() {}
+    // Every document window, with its caption.
+    virtual std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() { return {}; }
 };
 
 // Puts FileName at the top of the recent-file list of Settings: entries equal to it without
@@ -70,6 +73,13 @@ public:
     void AddHistoryLine(const std::string& Text);
     // The step event of the automatic processing.
     void AutoProcessingStepDone(TBatchManager& Sender);
+
+    // "Copy Peaks to new Document": only for the target "New Document", a new document window
+    // gets Peaks and a scan simulated from them with the instrument of Scan.
+    void CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks, const TMeasurementParameter& Scan);
+    // Sends a copy of Scan to a new document ("New Document") or to every document window whose
+    // caption is Target.
+    void SendScanToDocument(const std::string& Target, const TMeasurementParameter& Scan);
 
     // The staging document (element 0 of its scans is the working scan) and the result of the
     // last open. Between opens it holds the last document read.

@@ -23,6 +23,11 @@ public:
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
     void RecentFilesChanged() override { ++recentChanges; }
+    std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override {
+        std::vector<std::pair<std::string, DocumentController*>> list;
+        for (auto& w : windows) list.emplace_back(w->Doc().Caption, w.get());
+        return list;
+    }
 
     std::vector<std::unique_ptr<FakeView>> views;
     std::vector<std::unique_ptr<DocumentController>> windows;
@@ -190,6 +195,46 @@ TEST_F(FileOpenerTest, MissingTemplateIsWrittenByTheFirstNewWindowOpen) {
     EXPECT_EQ(opener_.StagedStatus, 0);
     ASSERT_EQ(host_.windows.size(), 2u);
     EXPECT_FALSE(host_.windows[1]->Doc().HasScanData());
+}
+
+TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
+    TPeakTable peaks;
+    InitPeakTable(peaks);
+    peaks.NOOFPEAKS = 2;
+    peaks.TWOTHETA[1] = 25.6f, peaks.PEAKHEIGHT[1] = 1000, peaks.FWHM[1] = 0.1f;
+    peaks.TWOTHETA[2] = 35.2f, peaks.PEAKHEIGHT[2] = 400, peaks.FWHM[2] = 0.1f;
+    TMeasurementParameter source = MakeScan("src", 10, 0.02f, 100);
+    source.ANODEMATERIAL = 2;
+    source.GONIORADIUS = 240;
+
+    opener_.CopyPeaksToNewDocument("Document1.CAF", peaks, source);
+    EXPECT_TRUE(host_.windows.empty());
+    opener_.CopyPeaksToNewDocument("New Document", peaks, source);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 2);
+    EXPECT_TRUE(d.HasScanData());
+    EXPECT_EQ(d.Scans[0].SCANNAME, "New Document");
+    EXPECT_EQ(d.Scans[0].RAWDATAORG, 30);
+    EXPECT_EQ(d.Scans[0].ANODEMATERIAL, 2);
+    EXPECT_EQ(d.Scans[0].GONIORADIUS, 240);
+    EXPECT_TRUE(d.Options.MONOCHROM);
+    EXPECT_TRUE(d.Modified);
+}
+
+TEST_F(FileOpenerTest, ScansAreSentToANewDocumentOrToTheWindowsOfTheCaption) {
+    opener_.OpenFile(WriteUdf("a.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    opener_.OpenFile(WriteUdf("b.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 2u);
+    const TMeasurementParameter scan = MakeScan("sent", 10, 0.02f, 50);
+    opener_.SendScanToDocument(Out("a.udf"), scan);
+    EXPECT_EQ(host_.windows[0]->Doc().Scans.size(), 2u);
+    EXPECT_EQ(host_.windows[0]->Doc().Scans[0].NOOFADDITIONALSCANS, 1);
+    EXPECT_EQ(host_.windows[1]->Doc().Scans.size(), 1u);
+    opener_.SendScanToDocument("New Document", scan);
+    ASSERT_EQ(host_.windows.size(), 3u);
+    EXPECT_EQ(host_.windows[2]->Doc().Scans[0].SCANNAME, "sent");
+    EXPECT_EQ(host_.windows[2]->Doc().Scans.size(), 1u);
 }
 
 TEST(RecentFiles, NewestFirstDeduplicatedWithoutCaseAndCutAtTheMaximum) {
