@@ -158,6 +158,33 @@ TEST_F(FileOpenerTest, PsdStepRunsTheTemporaryBatchBetweenStartAndEndLines) {
     EXPECT_EQ(log.end() - start, 4);
 }
 
+// A step that cannot run (the interpolation treatment is not part of this build) is logged as
+// not executed and the new window says so once; an insert that skipped a step leaves no notice
+// for the next window, whose processing ran fully.
+TEST_F(FileOpenerTest, AStepNotExecutedIsReportedByItsOwnWindowOnly) {
+    auto infos = [this] {
+        int n = 0;
+        for (const auto& e : notifier_.Events())
+            n += e.kind == RecordingNotifier::Kind::Info && e.text == "Automatic processing step not executed.";
+        return n;
+    };
+    const std::string psd = WriteUdf("psd.udf", "10.0000000", "18.3556500", "0.0167113", 501);
+    opener_.OpenFile(psd, OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    const std::vector<std::string>& log = host_.windows.at(0)->Doc().FileInfo.PROCESSLOG;
+    const bool notExecuted = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("not executed") != std::string::npos;
+    });
+    EXPECT_EQ(infos(), notExecuted ? 1 : 0);
+
+    opener_.OpenFile(psd, OpenMode::Insert);
+    EXPECT_EQ(opener_.AutoStepNotExecuted, notExecuted);
+    GetUserSettings().StepSizeInterpolation = false;
+    opener_.OpenFile(WriteUdf("plain.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    EXPECT_EQ(infos(), notExecuted ? 1 : 0);
+    EXPECT_FALSE(host_.windows.back()->Doc().StepNotExecuted);
+}
+
 TEST_F(FileOpenerTest, DivergenceConversionAloneRunsOneStepForAScanWithAPlainStep) {
     GetUserSettings().DivSlitConversion = dcFixedToAutomatic;
     opener_.OpenFile(WriteUdf("fds.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
