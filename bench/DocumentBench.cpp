@@ -11,25 +11,12 @@
 #include "core/Optional.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
-#include "formats/BinaryScanFile.h"
 
 namespace {
 
 // A 100000-point scan (5 degrees on in steps of 0.001) written with the .RD writer.
 std::string WriteLargeScan(const qv::bench::TempFolder& folder) {
-    const std::string path = folder.File("large.rd");
-    qv::TMeasurementParameter scan;
-    qv::TOptional options;
-    scan.STARTPOSITIONORG = 5;
-    scan.STEP = 0.001f;
-    scan.IOBS.resize(100000);
-    scan.ENDPOSITIONORG = 5 + 0.001f * 99999;
-    scan.SCANTYPE = "STEP";
-    for (std::size_t i = 0; i < scan.IOBS.size(); ++i) scan.IOBS[i] = 180 + static_cast<int>((i * 7919) % 6700);
-    options.RADIATION = 1.540598f;
-    std::int32_t status = 0;
-    qv::ExportBinaryScan(path, scan, options, status);
-    return status == 0 ? path : std::string();
+    return qv::bench::WriteRdScan(folder.File("large.rd"), 5, 0.001f, 100000);
 }
 
 class Host : public qv::OpenFileHost, public qv::MainWindowServices {
