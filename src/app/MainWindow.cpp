@@ -122,10 +122,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ImportSoftDefaults() {
-    const std::string file = ProgramFolder() + "SoftDefaults.ini";
-    if (!ParameterSetsNotInRegistry() || !QFileInfo::exists(QString::fromStdString(file))) return;
     try {
-        TColParameterSet::ImportAllFromIniFile(file);
+        qv::ImportSoftDefaults(ProgramFolder());
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

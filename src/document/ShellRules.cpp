@@ -1,6 +1,10 @@
 #include "document/ShellRules.h"
 
 #include <cstdint>
+#include <filesystem>
+
+#include "core/SystemUtil.h"
+#include "params/ColParameterSet.h"
 
 namespace qv {
 
@@ -65,6 +69,14 @@ int ProgressBarWidth(int StatusBarWidth, int Panel0Width) {
     // given its full width back on a status bar that still cannot hold it.
     if (Panel0Width + 200 + 22 > StatusBarWidth) return StatusBarWidth - Panel0Width - 22 > 0 ? StatusBarWidth - Panel0Width - 22 : 0;
     return 200;
+}
+
+bool ImportSoftDefaults(const std::string& ProgramFolder) {
+    const std::string file = ProgramFolder + "SoftDefaults.ini";
+    std::error_code ec;
+    if (!ParameterSetsNotInRegistry() || !std::filesystem::is_regular_file(file, ec)) return false;
+    TColParameterSet::ImportAllFromIniFile(file);
+    return true;
 }
 
 std::vector<int> FadeOutSteps(int Start) {

@@ -61,6 +61,11 @@ private:
     bool visible_ = false;
 };
 
+// On the first run (the user settings hold no parameter sets yet), the factory parameter sets of
+// "SoftDefaults.ini" in ProgramFolder (with its trailing separator) become the user's; true when
+// they were imported. Later runs, and a first run without the file, import nothing.
+bool ImportSoftDefaults(const std::string& ProgramFolder);
+
 // The program's version and release date, shown by the splash and About windows.
 inline constexpr const char* kProgramVersion = "1.0d";
 inline constexpr const char* kProgramReleaseDate = "31-Mar-2003";

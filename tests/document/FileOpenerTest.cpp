@@ -7,7 +7,11 @@
 #include "core/ResourceTexts.h"
 #include "document/FileOpener.h"
 #include "document/ShellRules.h"
+#include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
+#include "params/ColParameterSet.h"
+#include "params/ParameterSetClasses.h"
+#include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
 namespace {
@@ -262,6 +266,20 @@ TEST_F(FileOpenerTest, ScansAreSentToANewDocumentOrToTheWindowsOfTheCaption) {
     ASSERT_EQ(host_.windows.size(), 3u);
     EXPECT_EQ(host_.windows[2]->Doc().Scans[0].SCANNAME, "sent");
     EXPECT_EQ(host_.windows[2]->Doc().Scans.size(), 1u);
+}
+
+TEST_F(FileOpenerTest, FactorySetsAreImportedOnTheFirstRunOnly) {
+    RegisterParameterSetClasses();
+    RegisterTreatmentClasses();  // the peak-search sets whose section marks a run that had sets
+    const std::string program = Out("program/");
+    std::filesystem::create_directories(program);
+    EXPECT_FALSE(ImportSoftDefaults(program));  // no file beside the program
+    ASSERT_TRUE(ParameterSetsNotInRegistry());
+    TColParameterSet::ExportAllToIniFile(program + "SoftDefaults.ini");
+    ASSERT_TRUE(ParameterSetsNotInRegistry());
+    EXPECT_TRUE(ImportSoftDefaults(program));
+    EXPECT_FALSE(ParameterSetsNotInRegistry());
+    EXPECT_FALSE(ImportSoftDefaults(program));  // a later run ignores the file
 }
 
 TEST(RecentFiles, NewestFirstDeduplicatedWithoutCaseAndCutAtTheMaximum) {
