@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -141,6 +142,28 @@ TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
     EXPECT_EQ(main.StatusText(), QString());
     EXPECT_EQ(main.ProgressBar().value(), 0);
     EXPECT_FALSE(main.ProgressRunning());
+
+    // The notifier's progress drives the same bar: position 0 starts it, later positions move
+    // it, maximum 0 ends it.
+    QtNotifier shown(&main);
+    Notifier& notifier = shown;
+    notifier.Progress("Report", 0, 3);
+    EXPECT_TRUE(main.ProgressRunning());
+    EXPECT_EQ(main.ProgressBar().maximum(), 3);
+    notifier.Progress("Report", 2, 3);
+    EXPECT_EQ(main.ProgressBar().value(), 2);
+    notifier.Progress("Report", 0, 0);
+    EXPECT_FALSE(main.ProgressRunning());
+
+    // Hints reach panel 1 only while "Show Hints" is on.
+    GetUserSettings().ShowHints = false;
+    QStatusTipEvent off("Opens a document");
+    QApplication::sendEvent(&main, &off);
+    EXPECT_EQ(main.HintText(), QString());
+    GetUserSettings().ShowHints = true;
+    QStatusTipEvent on("Opens a document");
+    QApplication::sendEvent(&main, &on);
+    EXPECT_EQ(main.HintText(), QString("Opens a document"));
 
     // A narrow status bar shrinks the bar so that it ends 22 pixels before the edge.
     main.resize(400, 300);
