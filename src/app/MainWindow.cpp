@@ -201,12 +201,13 @@ void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     }
 }
 
-void TfrmMain::RunCommandLine(const std::vector<std::string>& Arguments) {
+void TfrmMain::RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder) {
     for (const std::string& argument : Arguments)
-        if (!argument.empty() && !IsCommandLineSwitch(argument)) OpenFile(argument, OpenMode::NewWindow);
+        if (!argument.empty() && !IsCommandLineSwitch(argument))
+            OpenFile(ResolveForwardedArgument(argument, Folder), OpenMode::NewWindow);
 }
 
-void TfrmMain::ReceiveForwardedText(const std::string& Text) {
+void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& Folder) {
     if (isMinimized()) showNormal();
     else show();
     raise();
@@ -215,9 +216,10 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text) {
     const DocumentWindow* active = ActiveDocumentWindow();
     if (active && active->Doc().Busy) {
         receivedCommandLines_.append(QString::fromStdString(Text));
+        receivedFolders_.append(QString::fromStdString(Folder));
         return;
     }
-    RunCommandLine(SplitForwardedText(Text));
+    RunCommandLine(SplitForwardedText(Text), Folder);
 }
 
 void TfrmMain::IdleCheck() {
@@ -225,7 +227,8 @@ void TfrmMain::IdleCheck() {
     for (const DocumentWindow* w : DocumentWindows())
         if (w->Doc().Busy) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();
-    RunCommandLine(SplitForwardedText(text));
+    const std::string folder = receivedFolders_.takeFirst().toStdString();
+    RunCommandLine(SplitForwardedText(text), folder);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

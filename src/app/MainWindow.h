@@ -43,14 +43,15 @@ public:
     std::vector<DocumentWindow*> DocumentWindows() const;
 
     // A text handed over by a second start: run at once, or queued while the active document is
-    // busy and run by the idle check in arrival order.
-    void ReceiveForwardedText(const std::string& Text);
+    // busy and run by the idle check in arrival order. Folder: the working folder of the start
+    // that forwarded it, against which relative file names are taken.
+    void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
     // Files dropped on the window: each local file opens into a new document window, in order.
     void OpenDroppedFiles(const QMimeData& Data);
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
     // Runs the arguments of a command line: every argument that is not a switch is a file,
-    // opened into a new document window.
-    void RunCommandLine(const std::vector<std::string>& Arguments);
+    // opened into a new document window (a relative name taken in Folder when one is given).
+    void RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder = {});
 
     // --- Status bar and read-outs -------------------------------------------------------------
     void SetStatusText(const std::string& Text);  // panel 0, repainted at once
@@ -117,6 +118,7 @@ private:
     std::string position2Caption_, position2Value_;
     std::string intensityCaption_, intensityValue_;
     QStringList receivedCommandLines_;
+    QStringList receivedFolders_;  // the working folder of each queued line
     QTimer idleTimer_;
     QPointer<QWidget> splash_;
     int waitDepth_ = 0;

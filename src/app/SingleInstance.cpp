@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
@@ -13,6 +14,8 @@ namespace qv {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+// A folder name and the text; anything beyond is not read.
+constexpr qsizetype kMaxPayload = 8192;
 
 // Diagnostics of the hand-over (QT_LOGGING_RULES="quorvanta.instance.info=true").
 Q_LOGGING_CATEGORY(lcInstance, "quorvanta.instance", QtWarningMsg)
@@ -32,8 +35,8 @@ bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& A
         socket.connectToServer(name);
         if (socket.waitForConnected(kConnectTimeoutMs)) {
             // The text, then the end of the connection marks its end.
-            const std::string text = ForwardedCommandLine(Arguments);
-            socket.write(text.data(), static_cast<qint64>(text.size()));
+            const std::string payload = QDir::currentPath().toStdString() + '\0' + ForwardedCommandLine(Arguments);
+            socket.write(payload.data(), static_cast<qint64>(payload.size()));
             socket.flush();
             socket.waitForBytesWritten(kConnectTimeoutMs);
             socket.disconnectFromServer();
@@ -52,14 +55,17 @@ bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& A
             auto buffer = std::make_shared<QByteArray>();
             connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
                 buffer->append(socket->readAll());
-                if (buffer->size() > static_cast<qsizetype>(kForwardedTextLength)) buffer->truncate(kForwardedTextLength);
+                if (buffer->size() > kMaxPayload) buffer->truncate(kMaxPayload);
             });
             connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
                 buffer->append(socket->readAll());
-                if (buffer->size() > static_cast<qsizetype>(kForwardedTextLength)) buffer->truncate(kForwardedTextLength);
                 socket->deleteLater();
-                qCInfo(lcInstance, "Received \"%s\"", buffer->constData());
-                if (OnReceived) OnReceived(buffer->toStdString());
+                const qsizetype zero = buffer->indexOf('\0');
+                const std::string folder = zero < 0 ? std::string() : buffer->left(zero).toStdString();
+                std::string text = buffer->mid(zero + 1).toStdString();
+                if (text.size() > kForwardedTextLength) text.resize(kForwardedTextLength);
+                qCInfo(lcInstance, "Received \"%s\" from %s", text.c_str(), folder.c_str());
+                if (OnReceived) OnReceived(text, folder);
             });
         }
     });

@@ -3,6 +3,8 @@
 // listens on a local server; a second start connects, hands over its arguments as one text
 // (each argument followed by ";", at most 255 characters) and ends with exit code 0 without
 // creating a window. The running copy receives the text in its event loop and comes to the front.
+// The working folder of the second start travels ahead of the text (separated by a zero byte),
+// so that relative file names can be found; the text itself is exactly the forwarded text.
 #include <QLocalServer>
 #include <QObject>
 
@@ -22,9 +24,9 @@ public:
     // this copy becomes the first instance and listens for later starts.
     bool HandOverToRunningInstance(const std::vector<std::string>& Arguments);
 
-    // Called with each text received from a later start (an empty text only brings the window
-    // to the front).
-    std::function<void(const std::string& Text)> OnReceived;
+    // Called with each text received from a later start and that start's working folder (an
+    // empty text only brings the window to the front).
+    std::function<void(const std::string& Text, const std::string& Folder)> OnReceived;
 
 private:
     QLocalServer server_;

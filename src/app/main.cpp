@@ -35,7 +35,9 @@ int main(int argc, char* argv[]) {
     {
         qv::TfrmMain mainWindow(arguments);
         notifier.SetOwner(&mainWindow);
-        instance.OnReceived = [&mainWindow](const std::string& text) { mainWindow.ReceiveForwardedText(text); };
+        instance.OnReceived = [&mainWindow](const std::string& text, const std::string& folder) {
+            mainWindow.ReceiveForwardedText(text, folder);
+        };
         mainWindow.show();
         result = QApplication::exec();
         instance.OnReceived = nullptr;

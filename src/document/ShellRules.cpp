@@ -37,6 +37,11 @@ bool IsCommandLineSwitch(const std::string& Argument) {
     return letter && (Argument.size() == 2 || Argument[2] == '=');
 }
 
+std::string ResolveForwardedArgument(const std::string& Argument, const std::string& Folder) {
+    if (Argument.empty() || Folder.empty() || Argument[0] == '/' || IsCommandLineSwitch(Argument)) return Argument;
+    return Folder.back() == '/' ? Folder + Argument : Folder + "/" + Argument;
+}
+
 std::string SingleInstanceServerName(const std::string& Product, const std::string& User,
                                      const std::string& ExecutablePath, const std::string& SettingsFolder) {
     // FNV-1a over the four parts, each closed by a zero byte so that no two splits collide.

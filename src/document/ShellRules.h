@@ -18,6 +18,11 @@ std::vector<std::string> SplitForwardedText(const std::string& Text);
 // value ("/Q", "/R", "/I=...", "/B=..."). Anything else, an absolute path included, is a file.
 bool IsCommandLineSwitch(const std::string& Argument);
 
+// A file argument of a command line forwarded from Folder (the working folder of the start that
+// forwarded it): a relative file name is taken relative to Folder; switches, absolute names and
+// any argument when Folder is empty stay as they are.
+std::string ResolveForwardedArgument(const std::string& Argument, const std::string& Folder);
+
 // The name of the local server of the first instance: one per product, user, executable and
 // settings folder, so that copies run from another folder, by another user or on another
 // settings folder (tests) never meet. Only letters, digits and "-" (a valid socket name).

@@ -114,7 +114,8 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
     ASSERT_NE(first, nullptr);
     first->Controller().Doc().Busy = true;
     main.ReceiveForwardedText(Scan("sample2.udf") + ";/Q;");
-    main.ReceiveForwardedText(Scan("BT86.raw") + ";");
+    // A relative name is taken in the folder of the start that forwarded it.
+    main.ReceiveForwardedText("BT86.raw;", std::string(QV_SHARED_TESTDATA_DIR) + "/scans");
     EXPECT_EQ(main.ReceivedCommandLines().size(), 2);
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
     first->Controller().Doc().Busy = false;
@@ -206,7 +207,8 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true");
     QProcess first;
     first.setProcessEnvironment(env);
-    first.setWorkingDirectory(folder);
+    // The first copy runs in another folder than the second.
+    first.setWorkingDirectory(QDir::rootPath());
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(program, {"/Q"});
     ASSERT_TRUE(first.waitForStarted(10000));
@@ -225,7 +227,8 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     // The second start made no window of its own: it never listened.
     EXPECT_FALSE(second.readAll().contains("Listening as"));
     while (!log.contains("Received") && first.waitForReadyRead(30000)) log += first.readAll();
-    EXPECT_TRUE(log.contains("Received \"a.rd;/Q;\"")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Received \"a.rd;/Q;\" from " + QDir(folder).absolutePath().toUtf8()))
+        << log.toStdString();
     first.kill();
     first.waitForFinished(10000);
 }

@@ -320,6 +320,14 @@ TEST(ShellRules, SwitchesAreSlashAndALetterAbsolutePathsAreFiles) {
     for (const char* file : {"/data/a.rd", "/Q.rd", "a.rd", "/", ""}) EXPECT_FALSE(IsCommandLineSwitch(file)) << file;
 }
 
+TEST(ShellRules, RelativeFileNamesFollowTheFolderOfTheForwardingStart) {
+    EXPECT_EQ(ResolveForwardedArgument("a.rd", "/home/u/scans"), "/home/u/scans/a.rd");
+    EXPECT_EQ(ResolveForwardedArgument("sub/a.rd", "/home/u/"), "/home/u/sub/a.rd");
+    EXPECT_EQ(ResolveForwardedArgument("/data/a.rd", "/home/u"), "/data/a.rd");
+    EXPECT_EQ(ResolveForwardedArgument("/Q", "/home/u"), "/Q");
+    EXPECT_EQ(ResolveForwardedArgument("a.rd", ""), "a.rd");
+}
+
 TEST(ShellRules, SplashIsLeftOutOnlyForACaseSensitiveSlashQ) {
     EXPECT_TRUE(SplashSuppressed({"a.rd", "/Q"}));
     EXPECT_TRUE(SplashSuppressed({"x/Qy"}));
