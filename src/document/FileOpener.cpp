@@ -4,7 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
@@ -15,13 +14,12 @@
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
 #include "document/SaveAsTypes.h"
-#include "formats/DocumentFile.h"
 #include "formats/OpenFile.h"
 #include "formats/ScanFileConventions.h"
-#include "formats/TemplateFile.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "numerics/SimulatedProfile.h"
+#include "refdb/PatternListUtils.h"
 #include "params/UserBatch.h"
 #include "treatments/BatchManager.h"
 
@@ -147,66 +145,43 @@ void FileOpener::AddFileLines(bool Peaks) {
 }
 
 bool FileOpener::ReadByExtension(const std::string& FileName, const std::string& Extension, OpenMode Mode) {
-    if (Extension == ".CAF" || Extension == ".CLT") {
-        // Documents and templates: the document reader fills every staged field; a template
-        // gives a document with options and no scan.
-        Staged.Scans[0].SCANNAME = FileName;
-        if (Mode == OpenMode::NewWindow) ApplyNormalTemplate(Staged.Options);
-        if (Extension == ".CLT") {
-            ImportCLT(FileName, Staged.Options, StagedStatus);
-        } else {
-            Staged.Candidates.Clear();
-            ImportCAF(*Staged.PeakTable, Staged.Scans, Staged.Options, Staged.Lettering, Staged.Views,
-                      Staged.SearchParameter, Staged.Switches, Staged.Candidates, Staged.FileInfo, Staged.LabelPeaks,
-                      StagedStatus);
-        }
-        return StagedStatus == 0;
-    }
-
-    // Scan and peak files go through the open-file dispatch, which also checks the scans read.
-    StagingDocument read;
+    // The dispatch resets its staging document as the mode asks and reads every kind of file:
+    // scans, peak lists (simulated into a scan), documents and templates.
     TOptional defaults;
     InitOptional(defaults);
     const TOptional* start = nullptr;  // the template "Normal.CLT"
     if (Mode == OpenMode::IntoActive) {
-        if (DocumentController* active = host_.ActiveDocument()) start = &active->Doc().Options;
+        DocumentController* active = host_.ActiveDocument();
+        start = active ? &active->Doc().Options : &defaults;
+        // The caller has put the window's accepted patterns and lettering in place.
+        CopyPatternList(Staged.SearchParameter, read_.Patterns);
+        CopyLettering(Staged.Lettering, read_.Lettering);
     } else if (Mode == OpenMode::Insert) {
         start = &defaults;
     }
-    StagedStatus = qv::OpenFile(FileName, read, start);
-    Staged.Scans = std::move(read.Scans);
-    Staged.Options = read.Options;
-    std::swap(Staged.PeakTable, read.Peaks);
-    if (Extension == ".IDF") {
-        CopyFileInfo(read.FileInfo, Staged.FileInfo);
-        if (Staged.FileInfo.FILEOPENTIME.empty()) Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
-    }
+    read_.Resolver = &resolver_;
+    StagedStatus = qv::OpenFile(FileName, read_, start);
+
+    const bool document = Extension == ".CAF" || Extension == ".IDF";
+    Staged.Scans = std::move(read_.Scans);
+    read_.Scans.assign(1, TMeasurementParameter{});
+    Staged.Options = read_.Options;
+    std::swap(Staged.PeakTable, read_.Peaks);
+    read_.PeaksUsed = true;  // the table now held there is the one of the last adoption
+    if (document) CopyFileInfo(read_.FileInfo, Staged.FileInfo);
+    CopyLettering(read_.Lettering, Staged.Lettering);
+    Staged.Views = read_.Views;
+    Staged.Switches = read_.Switches;
+    CopyPatternList(read_.Patterns, Staged.SearchParameter);
+    CopyCandidates(read_.Candidates, Staged.Candidates);
+    Staged.LabelPeaks = std::move(read_.LabelPeaks);
     if (StagedStatus != 0) return false;
 
-    const bool peaksOnly = Staged.Scans[0].IOBS.empty();
     if (!Staged.SearchParameter.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
         Refuse(ResText(Res::MainDifferentScanAxes));
         return false;
     }
-    AddFileLines(IsPeakFile(Extension));
-    if (peaksOnly) {
-        // A file that brings peaks and no scan: monochromatic radiation of the anode its
-        // wavelength names, and a scan simulated from the peaks.
-        TOptional& o = Staged.Options;
-        TMeasurementParameter& scan = Staged.Scans[0];
-        o.MONOCHROM = true;
-        o.KA2KA1RATIO = 0;
-        o.RADIATIONTYPE = WavelengthToAnodeMaterial(o.RADIATION);
-        scan.ANODEMATERIAL = o.RADIATIONTYPE;
-        scan.PRIMMONOCHROM = true;
-        try {
-            PeaksToProfile(scan, o, *Staged.PeakTable, Extension == ".DI");
-        } catch (const std::exception& e) {
-            Refuse(e.what());
-            return false;
-        }
-        if (!CheckReadScan(scan, StagedStatus)) return false;
-    }
+    if (Extension != ".CAF" && Extension != ".CLT") AddFileLines(IsPeakFile(Extension));
     return true;
 }
 

@@ -16,6 +16,8 @@
 
 #include "document/Document.h"
 #include "document/DocumentController.h"
+#include "formats/StagingDocument.h"
+#include "refdb/MainDatabaseResolver.h"
 
 namespace qv {
 
@@ -102,6 +104,10 @@ private:
     void Refuse(const std::string& Text);
 
     OpenFileHost& host_;
+    // What the open-file dispatch reads into (it keeps the template "Normal.CLT" cached), and
+    // the main reference database in which documents find their patterns.
+    StagingDocument read_;
+    MainDatabaseResolver resolver_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;
 };
