@@ -15,7 +15,6 @@
 #include "core/UserStamps.h"
 #include "document/SaveAsTypes.h"
 #include "formats/OpenFile.h"
-#include "formats/ScanFileConventions.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "numerics/SimulatedProfile.h"
