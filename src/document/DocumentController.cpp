@@ -200,42 +200,6 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
     notifier.Status("");
 }
 
-void DocumentController::AdoptPeaksAndScan(const TPeakTable& Peaks, const TMeasurementParameter& Scan) {
-    Document& d = *doc_;
-    *d.PeakTable = Peaks;
-    d.Scans.assign(1, TMeasurementParameter{});
-    CopyMeasurementParameter(Scan, d.Scans[0]);
-    d.Scans[0].NOOFADDITIONALSCANS = 0;
-    d.Options.MONOCHROM = true;
-    d.Options.KA2KA1RATIO = 0;
-    d.Options.RADIATIONTYPE = Scan.ANODEMATERIAL;
-    if (d.HasScanData()) {
-        CalculateScanStatistics(d.Scans[0]);
-        ResetVisibleRange(d.Scans[0]);
-    }
-    if (d.HasPeaks()) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
-    d.Modified = true;
-    view_.DocumentChanged();
-}
-
-void DocumentController::AppendScan(const TMeasurementParameter& Scan) {
-    Document& d = *doc_;
-    if (!d.HasScanData()) {
-        CopyMeasurementParameter(Scan, d.Scans[0]);
-        d.Scans[0].NOOFADDITIONALSCANS = 0;
-    } else {
-        const std::int32_t colour = NextWheelColor(d.Scans.back().MPLINECOLOR);
-        d.Scans.emplace_back();
-        CopyMeasurementParameter(Scan, d.Scans.back());
-        d.Scans.back().NOOFADDITIONALSCANS = 0;
-        d.Scans.back().MPLINECOLOR = colour;
-        d.Scans[0].NOOFADDITIONALSCANS = d.LastScanIndex();
-        d.Rescale3D();
-    }
-    d.Modified = true;
-    view_.DocumentChanged();
-}
-
 bool DocumentController::NeedsSaveAs() const {
     const std::string& name = doc_->Scans[0].SCANNAME;
     if (!SameText(ExtensionOf(name), ".CAF")) return true;

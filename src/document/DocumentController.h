@@ -54,12 +54,6 @@ public:
     // Adopts a document the main window has read (Staged is left empty of its label-peaks set,
     // whose ownership moves to the document). Extension: the upper-case extension of the file.
     void OpenDocument(DocumentContent& Staged, const std::string& Extension);
-    // A document made from a peak list: the peak table and the scan simulated from it replace
-    // the document's peaks and its one scan; the document is modified.
-    void AdoptPeaksAndScan(const TPeakTable& Peaks, const TMeasurementParameter& Scan);
-    // Appends a copy of Scan as a further scan (the next colour of the wheel); a document
-    // without scan data takes it as its working scan. The document is modified.
-    void AppendScan(const TMeasurementParameter& Scan);
     // The close question. False: the window stays open (a worker runs, or the user cancelled).
     // True: the temporary files of the window are deleted and it may be destroyed.
     bool CloseQuery();

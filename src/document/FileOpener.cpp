@@ -14,6 +14,7 @@
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
 #include "document/SaveAsTypes.h"
+#include "document/ScanTransfer.h"
 #include "formats/OpenFile.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
@@ -137,8 +138,8 @@ void FileOpener::Refuse(const std::string& Text) {
 
 void FileOpener::AddFileLines(bool Peaks) {
     const std::string name = FileNameOnly(Staged.Scans[0].SCANNAME);
-    const std::string what = ResText(Peaks ? Res::MainInsertPeaklist : Res::MainInsertMeasurement);
-    const std::string field = ResText(Peaks ? Res::MainPeakName : Res::MainScanName);
+    const std::string what = ResText(Peaks ? Res::MainInsertPeaklist : Res::InsertMeasurement);
+    const std::string field = ResText(Peaks ? Res::MainPeakName : Res::ScanNameKey);
     AddLogLine(what + ";" + field + " = " + name + ";");
     AddHistoryLine(what + ";" + field + " = \"" + name + "\";");
 }
@@ -177,7 +178,7 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
     if (StagedStatus != 0) return false;
 
     if (!Staged.SearchParameter.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
-        Refuse(ResText(Res::MainDifferentScanAxes));
+        Refuse(ResText(Res::ScanAxesDiffer));
         return false;
     }
     if (Extension != ".CAF" && Extension != ".CLT") AddFileLines(IsPeakFile(Extension));
@@ -265,7 +266,7 @@ void FileOpener::Finish(const std::string& FileName, const std::string& Extensio
 
 void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks,
                                         const TMeasurementParameter& Scan) {
-    if (Target != ResText(Res::MainNewDocument)) return;
+    if (Target != ResText(Res::NewDocument)) return;
     TMeasurementParameter scan;
     InitMeasurementParameter(scan);
     scan.NOOFADDITIONALSCANS = 0;
@@ -292,16 +293,16 @@ void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& P
     scan.DIVSLITTYPE = Scan.DIVSLITTYPE;
     scan.GONIORADIUS = Scan.GONIORADIUS;
     scan.SAMPLELENGTH = Scan.SAMPLELENGTH;
-    if (DocumentController* window = host_.NewDocumentWindow()) window->AdoptPeaksAndScan(Peaks, scan);
+    if (DocumentController* window = host_.NewDocumentWindow()) AdoptPeaksAndScan(*window, Peaks, scan);
 }
 
 void FileOpener::SendScanToDocument(const std::string& Target, const TMeasurementParameter& Scan) {
-    if (Target == ResText(Res::MainNewDocument)) {
-        if (DocumentController* window = host_.NewDocumentWindow()) window->AppendScan(Scan);
+    if (Target == ResText(Res::NewDocument)) {
+        if (DocumentController* window = host_.NewDocumentWindow()) AppendScan(*window, Scan);
         return;
     }
     for (const auto& [caption, window] : host_.DocumentWindowList())
-        if (caption == Target && window) window->AppendScan(Scan);
+        if (caption == Target && window) AppendScan(*window, Scan);
 }
 
 void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {

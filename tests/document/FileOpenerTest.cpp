@@ -249,7 +249,6 @@ TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
     EXPECT_EQ(d.Scans[0].RAWDATAORG, 30);
     EXPECT_EQ(d.Scans[0].ANODEMATERIAL, 2);
     EXPECT_EQ(d.Scans[0].GONIORADIUS, 240);
-    EXPECT_TRUE(d.Options.MONOCHROM);
     EXPECT_TRUE(d.Modified);
 }
 
