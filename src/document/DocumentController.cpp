@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/Errors.h"
-#include "core/GraphicsCoordinates.h"
 #include "document/SaveAsTypes.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
