@@ -1,6 +1,5 @@
 #include "formats/OpenFile.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -501,10 +500,10 @@ TEST_F(OpenLegacyDocument, FoundSectionsBecomeFurtherScansInOrderWithEveryCount)
     }
 }
 
+// A reader that trusted the announced count would loop for ages: the CTest timeout of the test
+// executable catches that.
 TEST_F(OpenLegacyDocument, AnnouncedCountBeyondTheSectionNumbersEndsAtTheLastNumber) {
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Open(Write(2000000000, {2})), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(doc.Scans.size(), 2u);
     EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 1);
 }
