@@ -37,6 +37,8 @@ BENCHMARK(BM_SmoothCounts10000);
 // A complete profile fit of 20 Cu peaks (with their Kalpha2 lines, ratio and shape refined) on
 // a 5 000-point scan: background first, then widths, positions and areas, 25 damped cycles with
 // write-back and limits after each, and the final covariance step, as the document window runs it.
+// The reference is fityk 1.3 on the same problem, which took half the time of the dense sums
+// (Release, one core): the fit must not be slower than that.
 void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     qv::TOptional options;
     options.RADIATIONTYPE = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/Anodes.h"
@@ -155,11 +156,9 @@ void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVec
     }
 }
 
-void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
-                  TFitVector& Derivatives) {
+void ProfileModelOfPeaks(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, TFitVector& Derivatives) {
     const long double x = X;
-    const std::int32_t M = Constants.M;
-    std::fill_n(Derivatives.begin(), M, 0.0L);
 
     // Background. At x = 0 the 1/x term has no value; it is left out there.
     const long double inverseX = X == 0.0f ? 0.0L : 1.0L / x;
@@ -172,7 +171,7 @@ void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelCons
     const long double eta = Constants.Eta;
     long double dRatio = 0;
     long double dEta = 0;
-    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) {
+    for (const std::int32_t k : Peaks) {
         const TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
         const long double d1 = x - peak.Position;
         const long double d2 = x - peak.Position2;
@@ -180,7 +179,12 @@ void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelCons
         const long double u2 = d2 * d2 * peak.InvWidthSq;
         const bool line1 = u1 < kCutOff;
         const bool line2 = u2 < kCutOff;
-        if (!line1 && !line2) continue;
+        if (!line1 && !line2) {
+            Derivatives[FitAreaIndex(k)] = 0;
+            Derivatives[FitPositionIndex(k)] = 0;
+            Derivatives[FitWidthIndex(k)] = 0;
+            continue;
+        }
         const LineTerms a = line1 ? Line(d1, u1, peak, eta) : LineTerms{0, 0, 0, 0};
         const LineTerms b = line2 ? Line(d2, u2, peak, eta) : LineTerms{0, 0, 0, 0};
         const long double area = peak.Area;
@@ -193,6 +197,28 @@ void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelCons
     }
     Derivatives[kFitRatio] = dRatio;
     Derivatives[kFitEta] = dEta;
+}
+
+void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
+                  TFitVector& Derivatives) {
+    std::fill_n(Derivatives.begin(), Constants.M, 0.0L);
+    std::array<std::int32_t, kMaxFitPeaks> all{};
+    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) all[static_cast<std::size_t>(k)] = k;
+    ProfileModelOfPeaks(X, Parameters, Constants,
+                        std::span<const std::int32_t>(all.data(), static_cast<std::size_t>(Constants.PeakCount)), Y,
+                        Derivatives);
+}
+
+TProfilePeakReach ProfilePeakReach(const TProfilePeakConstants& Peak) {
+    constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+    // (d/w)^2 < kCutOff  <=>  |d| < sqrt(kCutOff / (1/w^2)); widened by a relative margin far
+    // above the rounding of either side, so that the exact test in the model decides.
+    const long double half = std::sqrt(kCutOff / Peak.InvWidthSq) * (1.0L + 1e-9L) +
+                             1e-12L * (1.0L + std::fabs(Peak.Position) + std::fabs(Peak.Position2));
+    const long double low = std::min(Peak.Position, Peak.Position2) - half;
+    const long double high = std::max(Peak.Position, Peak.Position2) + half;
+    if (!(Peak.InvWidthSq > 0) || !std::isfinite(low) || !std::isfinite(high)) return {-kInfinity, kInfinity};
+    return {low, high};
 }
 
 // ---- Peaks of the fitted range ---------------------------------------------------------------

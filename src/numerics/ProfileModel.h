@@ -112,6 +112,22 @@ void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVec
 void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
                   TFitVector& Derivatives);
 
+// ProfileModel restricted to the peaks listed in Peaks (ascending peak numbers, 0-based), which
+// must include every peak whose lines reach X (see ProfilePeakReach); the result is the same.
+// Only the derivatives of the background terms, the ratio, the shape and the listed peaks are
+// written.
+void ProfileModelOfPeaks(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, TFitVector& Derivatives);
+
+// The positions from Low to High outside of which neither line of the peak contributes to the
+// model (a little wider than the cut-off, never narrower). A peak whose width gives no finite
+// reach spans everything.
+struct TProfilePeakReach {
+    long double Low = 0;
+    long double High = 0;
+};
+TProfilePeakReach ProfilePeakReach(const TProfilePeakConstants& Peak);
+
 // ---- Peaks of the fitted range ---------------------------------------------------------------
 
 // True when the peaks strictly inside From..To (Kalpha status other than 2) can start a fit:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -875,6 +876,111 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
     EXPECT_NEAR(static_cast<double>(chiSquare), static_cast<double>(expectedChiSquare), 1e-9 * static_cast<double>(expectedChiSquare));
     for (std::int32_t i = 0; i < state->f; ++i)
         for (std::int32_t j = 0; j < state->f; ++j) EXPECT_EQ((*alpha)[i][j], (*alpha)[j][i]);
+}
+
+// The sums of the curvature over every peak and every refined derivative, point after point in
+// list order: what the sparse sums of ComputeCurvature must equal bit for bit.
+void DenseCurvature(const TFitVector& parameters, std::int32_t m, std::int32_t f, const TRefinementList& list,
+                    const TOptional& options, const TMeasurementParameter& scan, const std::vector<float>& positions,
+                    TFitMatrix& alpha, TFitVector& beta, long double& chiSquare) {
+    auto constants = std::make_unique<TProfileModelConstants>();
+    PrepareProfileModel(options, m, parameters, *constants);
+    for (std::int32_t l = 0; l < f; ++l) std::fill_n(alpha[l], f, 0.0L);
+    beta.fill(0);
+    chiSquare = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        long double model = 0;
+        TFitVector d{};
+        ProfileModel(positions[i], parameters, *constants, model, d);
+        const long double diff = scan.IOBS[i] - model;
+        for (std::int32_t a = 0; a < f; ++a) {
+            const long double ga = d[static_cast<std::size_t>(list[static_cast<std::size_t>(a)] - 1)];
+            if (ga == 0) continue;
+            for (std::int32_t b = 0; b <= a; ++b) {
+                const long double gb = d[static_cast<std::size_t>(list[static_cast<std::size_t>(b)] - 1)];
+                if (gb != 0) alpha[a][b] += ga * gb;
+            }
+            beta[static_cast<std::size_t>(a)] += ga * diff;
+        }
+        chiSquare += diff * diff;
+    }
+    for (std::int32_t a = 0; a < f; ++a)
+        for (std::int32_t b = 0; b < a; ++b) alpha[b][a] = alpha[a][b];
+}
+
+TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums) {
+    // Six peaks: two overlapping pairs, one alone, one so wide that it reaches every point; the
+    // refinement list out of vector order. Ascending positions take the sweep over the peaks;
+    // positions out of order take every peak.
+    options.STARTA2A1 = 0.5f;
+    TMeasurementParameter scan = MakeScan(20, 0.01f, 3001, [](double x) {
+        return 30 + 1000 * std::exp(-std::pow((x - 24.0) / 0.1, 2)) + 700 * std::exp(-std::pow((x - 36.0) / 0.2, 2));
+    });
+    for (const auto& [position, fwhm, area] : std::vector<std::tuple<float, float, float>>{
+             {22.0f, 0.1f, 300}, {22.15f, 0.08f, 200}, {24.0f, 0.12f, 900}, {35.9f, 0.2f, 500}, {36.1f, 0.2f, 400},
+             {40.0f, 3.9f, 100}})
+        AddPeak(position, fwhm, area);
+    CountPeaksInRange(*peaks, scan.STARTPOSITION, scan.ENDPOSITION);
+    peaks->REFINEB1 = peaks->REFINEB2 = peaks->REFINEB3 = true;
+    peaks->REFINEAREA = peaks->REFINEPOSITION = peaks->REFINEWIDTH = true;
+    options.REFSHAPE = options.REFA2A1RATIO = true;
+    std::int32_t m = 0;
+    std::int32_t f = 0;
+    TFitVector parameters{};
+    TRefinementList list{};
+    BuildParameterVector(m, f, *peaks, options, parameters, list);
+    std::reverse(list.begin(), list.begin() + f);
+
+    std::vector<float> ascending = PositionsOf(scan);
+    std::vector<float> shuffled = ascending;
+    std::swap(shuffled[10], shuffled[2000]);
+    for (const std::vector<float>* positions : {&ascending, &shuffled}) {
+        auto alpha = std::make_unique<TFitMatrix>();
+        auto expected = std::make_unique<TFitMatrix>();
+        TFitVector beta{};
+        TFitVector expectedBeta{};
+        long double chiSquare = 0;
+        long double expectedChiSquare = 0;
+        TMeasurementParameter copy = scan;
+        DenseCurvature(parameters, m, f, list, options, scan, *positions, *expected, expectedBeta, expectedChiSquare);
+        ComputeCurvature(parameters, m, f, list, options, copy, *positions, *alpha, beta, chiSquare);
+        EXPECT_EQ(chiSquare, expectedChiSquare);
+        for (std::int32_t a = 0; a < f; ++a) {
+            EXPECT_EQ(beta[static_cast<std::size_t>(a)], expectedBeta[static_cast<std::size_t>(a)]) << a;
+            for (std::int32_t b = 0; b < f; ++b) EXPECT_EQ((*alpha)[a][b], (*expected)[a][b]) << a << "," << b;
+        }
+    }
+}
+
+TEST_F(ProfileFitCycleTest, DampedStepSolvesAsTheFullInversionDoes) {
+    // The steps before the last solve the damped system without forming its inverse; the step
+    // must be exactly the one the full Gauss-Jordan inversion gives.
+    peaks->REFINEB1 = peaks->REFINEB3 = true;
+    options.REFSHAPE = true;
+    BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
+    Step();  // initialises the curvature and takes a first step
+    ASSERT_EQ(state->error, 0);
+    const std::int32_t f = state->f;
+    auto damped = std::make_unique<TFitMatrix>();
+    TFitVector expected = state->parameters;
+    std::vector<long double> step(static_cast<std::size_t>(f));
+    for (std::int32_t j = 0; j < f; ++j) {
+        std::copy_n(state->curvature[j], f, (*damped)[j]);
+        (*damped)[j][j] = state->curvature[j][j] * (1.0L + state->lambda);
+        step[static_cast<std::size_t>(j)] = state->gradient[static_cast<std::size_t>(j)];
+    }
+    std::uint8_t error = 9;
+    GaussJordan(*damped, f, step, error, 1);
+    ASSERT_EQ(error, 0);
+    for (std::int32_t j = 0; j < f; ++j) {
+        const auto place = static_cast<std::size_t>(state->list[static_cast<std::size_t>(j)] - 1);
+        expected[place] += step[static_cast<std::size_t>(j)];
+    }
+    const long double before = state->previousChiSquare;
+    Step();
+    ASSERT_EQ(state->error, 0);
+    ASSERT_LT(state->trialChiSquare, before);  // the step was taken
+    EXPECT_EQ(state->parameters, expected);
 }
 
 // ---- Whole fits ------------------------------------------------------------------------------
