@@ -13,6 +13,8 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 // Legend columns of the pattern and scan views, in display order.
 using TPatternListEntryArray = std::vector<EnmPatternListEntry>;
 using TScanListEntryArray = std::vector<EnmScanListEntry>;
@@ -110,8 +112,10 @@ struct TOptional {
 
 // Sets every field to its default, except CUTINTENSITY, which keeps its value. The radiation
 // (monochromator flag, the three wavelengths, the Kalpha2/Kalpha1 ratio and the anode code of
-// the Kalpha1 wavelength) comes from the user's instrument defaults at the moment of the call.
+// the Kalpha1 wavelength) comes from the user's instrument defaults at the moment of the call,
+// or from Defaults.
 void InitOptional(TOptional& Options);
+void InitOptional(TOptional& Options, const TInstrumentDefaults& Defaults);
 
 // Deep copy of every field (font name and both legend lists are copied, never shared).
 void CopyOptional(const TOptional& Source, TOptional& Dest);

@@ -107,19 +107,27 @@ void PeakPositionsInRange(const TDynamicPeaksInfoarray& Found, TDynamicSinglearr
 float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& AnchorCounts,
                     const TDynamicIntegerarray& SecondCounts, float AnchorStep, float AnchorStart, float AnchorEnd,
                     float SecondStep, float SecondStart, float SecondEnd, float From, float To, float Tolerance) {
+    return MeanPeakShift(Search, AnchorCounts, SecondCounts, AnchorStep, AnchorStart, AnchorEnd, SecondStep,
+                         SecondStart, SecondEnd, From, To, Tolerance, GetNotifier());
+}
+
+float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& AnchorCounts,
+                    const TDynamicIntegerarray& SecondCounts, float AnchorStep, float AnchorStart, float AnchorEnd,
+                    float SecondStep, float SecondStart, float SecondEnd, float From, float To, float Tolerance,
+                    Notifier& Messages) {
     static const std::string kParameterSet = "Default";
     TDynamicSinglearray anchor;
     PeakPositionsInRange(Search.SearchPeaks(AnchorCounts, AnchorStep, AnchorStart, AnchorEnd, kParameterSet), anchor,
                          From, To);
     if (anchor.empty()) {
-        ShowError(ResText(Res::NoPeaksInAnchorRange));
+        ShowError(Messages, ResText(Res::NoPeaksInAnchorRange));
         return 0;
     }
     TDynamicSinglearray second;
     PeakPositionsInRange(Search.SearchPeaks(SecondCounts, SecondStep, SecondStart, SecondEnd, kParameterSet), second,
                          From, To);
     if (second.empty()) {
-        ShowError(ResText(Res::NoPeaksInSecondRange));
+        ShowError(Messages, ResText(Res::NoPeaksInSecondRange));
         return 0;
     }
     Real sum = 0;
@@ -140,7 +148,7 @@ float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& Ancho
         }
     }
     if (pairs == 0) {
-        ShowError(ResText(Res::NoMatchingPeaks));
+        ShowError(Messages, ResText(Res::NoMatchingPeaks));
         return 0;
     }
     return static_cast<float>(sum / static_cast<Real>(pairs));

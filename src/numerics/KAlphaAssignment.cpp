@@ -6,6 +6,7 @@
 #include "core/Anodes.h"
 #include "core/Enums.h"
 #include "core/Errors.h"
+#include "core/UserSettings.h"
 
 namespace qv {
 namespace {
@@ -63,14 +64,20 @@ private:
 
 void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
                        float Step) {
+    AssignKAlphaPeaks(Index, Peaks, Options, From, To, Step, GetUserSettings().InstrumentDefaults);
+}
+
+void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
+                       float Step, const TInstrumentDefaults& Defaults) {
     if (Peaks.NOOFPEAKS < 2) return;
     Index = std::max(Index, 1);
 
     float lambda1 = Options.RADIATION;
     float lambda2 = Options.KALPHA2;
     if (WavelengthToAnodeMaterial(lambda1) == kAnodeOther) {
-        float kBeta = 0;
-        GetAnodeWavelengths(kAnodeOther, lambda1, lambda2, kBeta);
+        const TubeWavelengths lines = AnodeWavelengths(kAnodeOther, Defaults);
+        lambda1 = lines.KAlpha1;
+        lambda2 = lines.KAlpha2;
     }
     const Real q = static_cast<Real>(lambda2) / lambda1;  // may be infinite or NaN: handled below
     const Real rho = Options.KA2KA1RATIO;

@@ -9,6 +9,7 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "core/UserSettings.h"
 #include "numerics/CountInterpolation.h"
 
 namespace qv {
@@ -89,12 +90,20 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight) {
-    // The radiation: a Kalpha1 wavelength of none of the anodes means the user's wavelengths.
+    EstimatePeakAtPosition(Index, Scan, Peaks, Options, Text, Failed, PeakNumber, KeepClickedHeight,
+                           GetUserSettings().InstrumentDefaults);
+}
+
+void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
+                            const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
+                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults) {
+    // The radiation: a Kalpha1 wavelength of none of the anodes means the default wavelengths.
     float lambda1 = Options.RADIATION;
     float lambda2 = Options.KALPHA2;
     if (const std::uint8_t anode = WavelengthToAnodeMaterial(Options.RADIATION); anode == kAnodeOther) {
-        float kBeta = 0;
-        GetAnodeWavelengths(anode, lambda1, lambda2, kBeta);
+        const TubeWavelengths lines = AnodeWavelengths(anode, Defaults);
+        lambda1 = lines.KAlpha1;
+        lambda2 = lines.KAlpha2;
     }
 
     Failed = false;

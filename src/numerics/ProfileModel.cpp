@@ -224,6 +224,10 @@ TProfilePeakReach ProfilePeakReach(const TProfilePeakConstants& Peak) {
 // ---- Peaks of the fitted range ---------------------------------------------------------------
 
 bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To) {
+    return CheckProfileFitStartPeaks(Peaks, From, To, GetNotifier());
+}
+
+bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To, Notifier& Messages) {
     const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
     std::int32_t count = 0;
     for (std::int32_t i = 1; i <= last; ++i) {
@@ -231,22 +235,23 @@ bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To) {
         if (!(From < position && position < To) || Peaks.ALPHA2[i] == ksPureKA2) continue;
         const std::uint8_t source = Peaks.SOURCE[i];
         if (source != kSourcePeakSearch && source != kSourceProfileFit && source != kSourceManual) {
-            ShowWarning(ResText(Res::ProfileFitStartPeaksInvalid1) + "\r" + ResText(Res::ProfileFitStartPeaksInvalid2) +
-                        "\r" + ResText(Res::ProfileFitStartPeaksInvalid3));
+            ShowWarning(Messages, ResText(Res::ProfileFitStartPeaksInvalid1) + "\r" +
+                                      ResText(Res::ProfileFitStartPeaksInvalid2) + "\r" +
+                                      ResText(Res::ProfileFitStartPeaksInvalid3));
             return false;
         }
         ++count;
     }
     if (count == 0) {
-        ShowWarning(ResText(Res::ProfileFitNoPeaksInRange));
+        ShowWarning(Messages, ResText(Res::ProfileFitNoPeaksInRange));
         return false;
     }
     if (3 * count + 5 > kMaxFitParameters) {
-        ShowWarning(ResText(Res::ProfileFitTooManyPeaks));
+        ShowWarning(Messages, ResText(Res::ProfileFitTooManyPeaks));
         return false;
     }
     if (static_cast<long double>(To) - From > 40.0L &&
-        AskQuestion(ResText(Res::ProfileFitLargeRange), mbYes | mbCancel, mbYes) != mbYes)
+        AskQuestion(Messages, ResText(Res::ProfileFitLargeRange), mbYes | mbCancel, mbYes) != mbYes)
         return false;
     return true;
 }

@@ -28,6 +28,8 @@
 
 namespace qv {
 
+class Notifier;
+
 inline constexpr std::int32_t kMaxFitParameters = 200;
 inline constexpr std::int32_t kMaxFitPeaks = (kMaxFitParameters - 5) / 3;  // 65
 
@@ -132,7 +134,9 @@ TProfilePeakReach ProfilePeakReach(const TProfilePeakConstants& Peak);
 
 // True when the peaks strictly inside From..To (Kalpha status other than 2) can start a fit:
 // all come from a peak search, a fit or manual input, there is at least one, at most 65, and a
-// range wider than 40 is confirmed. Each refusal is a warning through the Notifier.
+// range wider than 40 is confirmed. Each refusal is a warning through Messages (without it: the
+// installed notifier).
+bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To, Notifier& Messages);
 bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To);
 
 // ADDON := the number of peaks before From, NOOFPEAKSINRANGE := the number within From..To

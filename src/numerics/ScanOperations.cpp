@@ -257,12 +257,16 @@ void UpdateDisplayIntensityRange(const TOptional& Options, TMeasurementParameter
 }
 
 void AddPoissonNoise(TMeasurementParameter& Scan, float Factor) {
-    ResetPoissonDeviate(-1);
-    ForEachCountArray(Scan, [&Scan, Factor](TDynamicIntegerarray& counts) {
+    AddPoissonNoise(Scan, Factor, ProcessRandomSource());
+}
+
+void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Random) {
+    Random.ResetPoissonDeviate(-1);
+    ForEachCountArray(Scan, [&Scan, &Random, Factor](TDynamicIntegerarray& counts) {
         for (std::int32_t& n : counts) {
             double deviate = 0;
             try {
-                deviate = PoissonDeviate(static_cast<float>(n));
+                deviate = Random.PoissonDeviate(static_cast<float>(n));
             } catch (const Exception&) {
                 deviate = 0;
             }
@@ -276,6 +280,11 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor) {
 
 void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
                      bool WithPeaks) {
+    CropScanToRange(Scan, Peaks, Dialog, WithPeaks, ProcessRandomSource());
+}
+
+void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
+                     bool WithPeaks, RandomSource& Random) {
     // 1. Crop.
     float start = Dialog.Start2Theta;
     float end = Dialog.End2Theta;
@@ -348,7 +357,7 @@ void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanP
     }
     // 7. Poisson noise.
     if (Dialog.AddPoissonNoiseChecked) {
-        AddPoissonNoise(Scan, Dialog.NoiseLevel);
+        AddPoissonNoise(Scan, Dialog.NoiseLevel, Random);
         if (!Scan.IOBSESD.empty()) CountsToESD(Scan.IOBS, Scan.IOBSESD);
     }
     // 8. Statistics and limits.
@@ -446,8 +455,12 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
 }
 
 bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan) {
+    return ScaleDownToMaximumCounts(Scan, GetUserSettings().InstrumentDefaults.MaximumCounts, GetNotifier());
+}
+
+bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan, std::int32_t MaximumCounts, Notifier& Messages) {
     if (Scan.IOBS.size() <= 3) return false;
-    const std::int32_t maximum = GetUserSettings().InstrumentDefaults.MaximumCounts;
+    const std::int32_t maximum = MaximumCounts;
     const std::int32_t largest =
         std::max({MaxOfCounts(Scan.IOBS), MaxOfCounts(Scan.ICALC), MaxOfCounts(Scan.IBACKGR)});
     // A maximum below one count would wipe out the scan: such a setting is no limit.
@@ -456,8 +469,8 @@ bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan) {
     MakeESDIfMissing(Scan);
     ScaleCounts(Scan, factor);
     Scan.SCANSTEPTIME = static_cast<float>(Scan.SCANSTEPTIME * factor);
-    GetNotifier().ShowInfo(ResText(Res::IntensitiesScaledDownTo) + " " + IntToStr(maximum) +
-                           ResText(Res::IntensitiesScaledDownUnit));
+    Messages.ShowInfo(ResText(Res::IntensitiesScaledDownTo) + " " + IntToStr(maximum) +
+                      ResText(Res::IntensitiesScaledDownUnit));
     return true;
 }
 

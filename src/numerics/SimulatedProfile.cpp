@@ -55,9 +55,18 @@ std::int32_t ClampCount(std::int64_t x) {
 
 }  // namespace
 
+ProfileSimulationSettings ProfileSimulationSettings::Of(const TUserSettings& Settings) {
+    return {Settings.Step2Theta, Settings.BackgroundCounts, Settings.EtaParameter, Settings.HwbParameter};
+}
+
 void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
                     bool FromPeakBackgrounds) {
-    const TUserSettings& settings = GetUserSettings();
+    PeaksToProfile(Scan, Options, Peaks, FromPeakBackgrounds, ProfileSimulationSettings::Of(GetUserSettings()));
+}
+
+void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
+                    bool FromPeakBackgrounds, const ProfileSimulationSettings& Settings) {
+    const ProfileSimulationSettings& settings = Settings;
     const std::int32_t n = Peaks.NOOFPEAKS;
     if (n < 1 || n > kMaxPeaks) Refuse();
 

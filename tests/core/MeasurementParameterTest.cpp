@@ -1,9 +1,14 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/Anodes.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 
@@ -176,6 +181,49 @@ TEST_F(MeasurementParameterTest, InitFollowsTheUserInstrumentDefaults) {
     d.KAlpha1Wavelength = 1.6f;  // no known anode
     InitMeasurementParameter(s);
     EXPECT_EQ(s.ANODEMATERIAL, 10);
+}
+
+TEST_F(MeasurementParameterTest, RecordSetUpTakesGivenDefaultsOverTheUserSettings) {
+    // The user settings say Cu, no monochromator, shape 0.5; the given defaults say otherwise.
+    TInstrumentDefaults given;
+    given.MonochromRadiation = true;
+    given.KAlpha1Wavelength = 0.7093187f;  // molybdenum
+    given.KAlpha2Wavelength = 0.8f;
+    given.KBetaWavelength = 0.6f;
+    given.TimePerStep = 3.5f;
+    given.ScanAxis = saOmegaOnly;
+
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan, given, 0x654321);
+    EXPECT_TRUE(scan.PRIMMONOCHROM);
+    EXPECT_EQ(scan.ANODEMATERIAL, 2);
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 3.5f);
+    EXPECT_EQ(scan.SCANAXIS, 4);
+    EXPECT_EQ(scan.MPLINECOLOR, 0x654321);
+
+    TOptional options;
+    InitOptional(options, given);
+    EXPECT_TRUE(options.MONOCHROM);
+    EXPECT_FLOAT_EQ(options.RADIATION, 0.7093187f);
+    EXPECT_EQ(options.RADIATIONTYPE, 2);
+
+    auto peaks = std::make_unique<TPeakTable>();
+    InitPeakTable(*peaks, 0.25f, given);
+    EXPECT_FLOAT_EQ(peaks->SHAPE[1], 0.25f);
+    EXPECT_EQ(peaks->ALPHA2[1], 1);  // monochromatic
+
+    const TubeWavelengths other = AnodeWavelengths(kAnodeOther, given);
+    EXPECT_FLOAT_EQ(other.KAlpha1, 0.7093187f);
+    EXPECT_FLOAT_EQ(other.KAlpha2, 0.8f);
+    EXPECT_FLOAT_EQ(AnodeWavelengths(1, given).KAlpha1, 1.540598f);  // a known anode keeps its lines
+    const TubeWavelengths unknown = KAlpha2ForKAlpha1(1.6f, given);
+    EXPECT_FLOAT_EQ(unknown.KAlpha2, 0.8f);
+    EXPECT_FLOAT_EQ(unknown.KBeta, 0.6f);
+
+    TUserSettings wheel;
+    wheel.SetWheelColor(0, 1);
+    wheel.SetWheelColor(1, 2);
+    EXPECT_EQ(NextWheelColor(1, wheel), 2);
 }
 
 TEST_F(MeasurementParameterTest, CopyIsDeepAndComplete) {
