@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "app/InfoPanel.h"
+
 #include "core/Cp1252.h"
 #include "core/Product.h"
 
@@ -37,9 +39,19 @@ MsgButton FromQt(int b) {
 
 }  // namespace
 
+QtNotifier::QtNotifier(QWidget* owner) : owner_(owner) {}
+
+QtNotifier::~QtNotifier() = default;
+
 QString FromRecordText(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 std::string ToRecordText(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QString FromRecordLines(const std::string& text) {
+    QString lines = FromRecordText(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    return lines;
+}
 
 MsgButton QtNotifier::Ask(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -60,12 +72,18 @@ MsgButton QtNotifier::Ask(const Message& message) {
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
-    QString text;
-    for (const auto& line : lines) text += FromRecordText(line) + '\n';
-    QMessageBox::warning(owner_, FromRecordText(caption), text);
+    const QString explanation = FromRecordLines(caption);
+    QString items;
+    for (const auto& line : lines) items += FromRecordText(line) + '\n';
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), explanation, QMessageBox::Ok, owner_);
+    box.setInformativeText(items);
+    box.exec();
 }
 
-void QtNotifier::ShowInfo(const std::string& text) { Status(text); }
+void QtNotifier::ShowInfo(const std::string& text, int seconds) {
+    if (!infoPanel_) infoPanel_ = std::make_unique<TfrmInfoPanel>();
+    infoPanel_->ShowAWhile(FromRecordText(text), seconds);
+}
 
 void QtNotifier::Status(const std::string& text) {
     if (auto* main = qobject_cast<QMainWindow*>(owner_)) main->statusBar()->showMessage(FromRecordText(text));

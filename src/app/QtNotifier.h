@@ -1,30 +1,43 @@
 #pragma once
 #include <QString>
 
+#include <memory>
+
 #include "core/Notifier.h"
 
 class QWidget;
 
 namespace qv {
 
+class TfrmInfoPanel;
+
 // Record texts are 8-bit with Windows-1252 meaning; these convert at the Qt boundary.
 QString FromRecordText(const std::string& text);
 std::string ToRecordText(const QString& text);
+// A record text for a label: CR LF, CR and LF each break the line.
+QString FromRecordLines(const std::string& text);
 
 // Shows the notifications of the code below the GUI as real windows.
 class QtNotifier : public Notifier {
 public:
-    explicit QtNotifier(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit QtNotifier(QWidget* owner = nullptr);
+    ~QtNotifier() override;
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
     MsgButton Ask(const Message& message) override;
+    // The warnings list: the explanation (a CR or LF in it breaks the line) above the items.
     void ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) override;
-    void ShowInfo(const std::string& text) override;
+    // Shows the text in the one info panel, created on first use.
+    void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) override;
     void Status(const std::string& text) override;
     void Progress(const std::string& caption, long position, long maximum) override;
 
+    // The info panel; nullptr before the first ShowInfo.
+    TfrmInfoPanel* InfoPanel() const { return infoPanel_.get(); }
+
 private:
     QWidget* owner_;
+    std::unique_ptr<TfrmInfoPanel> infoPanel_;
 };
 
 }  // namespace qv

@@ -4,8 +4,8 @@
 
 #include <exception>
 
+#include "app/LocaleFormats.h"
 #include "core/Notifier.h"
-#include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
@@ -14,9 +14,8 @@
 namespace qv {
 
 void InitialiseProgram() {
-    // Numbers shown to the user follow the user's locale; stored numbers never do.
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) SetDisplayDecimalSeparator(point.at(0).toLatin1());
+    // Numbers, dates and times shown to the user follow the user's locale; stored ones never do.
+    InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
     // The user settings come from the user's settings store before any window exists.

@@ -93,6 +93,29 @@ std::string DateTimeToText(TDateTime value) {
     return buf;
 }
 
+namespace {
+
+DateTimeFormatter& DisplayFormatter() {
+    static DateTimeFormatter formatter;
+    return formatter;
+}
+
+}  // namespace
+
+std::string DisplayDateTimeText(TDateTime value) {
+    const DateTimeFormatter& formatter = DisplayFormatter();
+    return formatter ? formatter(value) : DateTimeToText(value);
+}
+
+void SetDisplayDateTimeFormatter(DateTimeFormatter formatter) { DisplayFormatter() = std::move(formatter); }
+
+ScopedDisplayDateTimeFormatter::ScopedDisplayDateTimeFormatter(DateTimeFormatter formatter)
+    : previous_(std::move(DisplayFormatter())) {
+    DisplayFormatter() = std::move(formatter);
+}
+
+ScopedDisplayDateTimeFormatter::~ScopedDisplayDateTimeFormatter() { DisplayFormatter() = std::move(previous_); }
+
 TDateTime SystemClock::Now() const {
     using namespace std::chrono;
     const auto now = system_clock::now();

@@ -2,6 +2,7 @@
 // Current time and the day-number form in which the system stores dates: days since
 // 1899-12-30, the fraction giving the time of day (so 39448.5 is noon of 2008-01-01).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -17,8 +18,29 @@ TDateTime EncodeDateTime(const DateTimeParts& parts);
 // Splits a day number; the millisecond is rounded to the nearest one.
 DateTimeParts DecodeDateTime(TDateTime value);
 bool IsValidDate(int year, int month, int day);
-// "yyyy-mm-dd hh:nn:ss": the fixed, locale-free date-time text of stamps and settings files.
+// "yyyy-mm-dd hh:nn:ss": the fixed, locale-free date-time text of stored files (settings,
+// calibration sets, file headers), read back by their readers whatever the locale.
 std::string DateTimeToText(TDateTime value);
+
+// The date and time as the user reads them (modification stamps, "Modification time" items): the
+// installed display formatter, which the Qt layer sets at start-up from the user's short date and
+// long time format. Without one (tests, headless runs) it is DateTimeToText, so those texts stay
+// fixed. An empty formatter restores that default.
+using DateTimeFormatter = std::function<std::string(TDateTime)>;
+std::string DisplayDateTimeText(TDateTime value);
+void SetDisplayDateTimeFormatter(DateTimeFormatter formatter);
+
+// Installs a display formatter for the lifetime of the guard and restores the previous one.
+class ScopedDisplayDateTimeFormatter {
+public:
+    explicit ScopedDisplayDateTimeFormatter(DateTimeFormatter formatter);
+    ~ScopedDisplayDateTimeFormatter();
+    ScopedDisplayDateTimeFormatter(const ScopedDisplayDateTimeFormatter&) = delete;
+    ScopedDisplayDateTimeFormatter& operator=(const ScopedDisplayDateTimeFormatter&) = delete;
+
+private:
+    DateTimeFormatter previous_;
+};
 
 class Clock {
 public:

@@ -70,7 +70,7 @@ void LoggingNotifier::ShowWarnings(const std::string& caption, const std::vector
     for (const auto& line : lines) out_ << "  " << line << '\n';
 }
 
-void LoggingNotifier::ShowInfo(const std::string& text) { out_ << "Info: " << text << '\n'; }
+void LoggingNotifier::ShowInfo(const std::string& text, int) { out_ << "Info: " << text << '\n'; }
 void LoggingNotifier::Status(const std::string&) {}
 void LoggingNotifier::Progress(const std::string&, long, long) {}
 
@@ -89,8 +89,8 @@ void RecordingNotifier::ShowWarnings(const std::string& caption, const std::vect
     events_.push_back(Event{Kind::Warnings, {}, lines, caption, 0, 0, mbNone});
 }
 
-void RecordingNotifier::ShowInfo(const std::string& text) {
-    events_.push_back(Event{Kind::Info, {}, {}, text, 0, 0, mbNone});
+void RecordingNotifier::ShowInfo(const std::string& text, int seconds) {
+    events_.push_back(Event{Kind::Info, {}, {}, text, 0, 0, mbNone, seconds});
 }
 
 void RecordingNotifier::Status(const std::string& text) {

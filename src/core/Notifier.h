@@ -29,6 +29,9 @@ enum MsgButton : unsigned {
 };
 using MsgButtons = unsigned;
 
+// How long the info panel shows a text unless the caller asks otherwise.
+inline constexpr int kInfoPanelSeconds = 2;
+
 struct Message {
     MsgKind kind = MsgKind::Information;
     std::string text;
@@ -45,8 +48,9 @@ public:
     virtual MsgButton Ask(const Message& message) = 0;
     // A list of warnings shown together (missing patterns of a document and the like).
     virtual void ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) = 0;
-    // A transient information panel that closes by itself.
-    virtual void ShowInfo(const std::string& text) = 0;
+    // A transient information panel that shows `text` for `seconds` and then hides itself; a
+    // call while it is shown replaces the text and starts the time again.
+    virtual void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) = 0;
     // The status-bar text of the main window; an empty text clears it.
     virtual void Status(const std::string& text) = 0;
     // Progress of a long operation: position out of maximum; maximum 0 ends the display.
@@ -88,7 +92,7 @@ public:
     explicit LoggingNotifier(std::ostream& out);
     MsgButton Ask(const Message& message) override;
     void ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) override;
-    void ShowInfo(const std::string& text) override;
+    void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) override;
     void Status(const std::string& text) override;
     void Progress(const std::string& caption, long position, long maximum) override;
 
@@ -109,6 +113,7 @@ public:
         long position = 0;
         long maximum = 0;
         MsgButton answer = mbNone;
+        int seconds = 0;                 // Kind::Info
     };
 
     // Queues the answer of the next message box.
@@ -117,7 +122,7 @@ public:
 
     MsgButton Ask(const Message& message) override;
     void ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) override;
-    void ShowInfo(const std::string& text) override;
+    void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) override;
     void Status(const std::string& text) override;
     void Progress(const std::string& caption, long position, long maximum) override;
     bool CancelRequested() override { return cancel_; }

@@ -55,17 +55,15 @@ bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_
 
 std::string_view CheckedSection(std::string_view section) {
     const std::string_view name = NormalSection(section);
-    QV_ASSERT(!name.empty() && !HasLineBreakOrNul(name),
+    QV_ASSERT(!name.empty() && !HasLineBreakOrNul(name) && name.find('=') == name.npos,
               "SettingsStore: invalid section name \"" + std::string(section) + "\"");
     return name;
 }
 
 std::string_view CheckedKey(std::string_view key) {
-    const std::string_view name = TrimBlanks(key);
-    QV_ASSERT(!name.empty() && !HasLineBreakOrNul(name) && name.find('=') == name.npos && name.front() != '[' &&
-                  name.front() != ';',
+    QV_ASSERT(!key.empty() && !HasLineBreakOrNul(key) && key.find('=') == key.npos && key.front() != ';',
               "SettingsStore: invalid key name \"" + std::string(key) + "\"");
-    return name;
+    return key;
 }
 
 // True when `name` (folded) lies below the folded path `parent` ("a\b" below "a").
@@ -202,19 +200,21 @@ bool SettingsStore::FromText(std::string_view text) {
         text = end == text.npos ? std::string_view() : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find('\r') != line.npos) return damaged();
-        const std::string_view trimmed = TrimBlanks(line);
-        if (trimmed.empty() || trimmed.front() == ';') continue;
-        if (trimmed.front() == '[') {
-            if (trimmed.size() < 2 || trimmed.back() != ']') return damaged();
+        if (!line.empty() && line.front() == ';') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == line.npos) {
+            // Without "=": a blank line, a comment or a section header "[name]".
+            const std::string_view trimmed = TrimBlanks(line);
+            if (trimmed.empty() || trimmed.front() == ';') continue;
+            if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return damaged();
             const std::string_view name = NormalSection(trimmed.substr(1, trimmed.size() - 2));
             if (name.empty()) return damaged();
             current = &SectionForWrite(name);
             continue;
         }
-        const std::size_t eq = line.find('=');
-        if (current == nullptr || eq == line.npos) return damaged();
-        const std::string_view key = TrimBlanks(line.substr(0, eq));
-        if (key.empty()) return damaged();
+        // A key line: the key is everything before the first "=", blanks and brackets included.
+        const std::string_view key = line.substr(0, eq);
+        if (current == nullptr || key.empty()) return damaged();
         std::string folded = Fold(key);
         if (current->index.count(folded)) continue;  // a repeated key: the first one counts
         current->index.emplace(std::move(folded), current->entries.size());
@@ -244,7 +244,7 @@ SettingsStore::Section& SettingsStore::SectionForWrite(std::string_view section)
 const std::string* SettingsStore::FindValue(std::string_view section, std::string_view key) const {
     const Section* s = FindSection(section);
     if (!s) return nullptr;
-    const auto it = s->index.find(Fold(TrimBlanks(key)));
+    const auto it = s->index.find(Fold(key));
     return it == s->index.end() ? nullptr : &s->entries[it->second].value;
 }
 
@@ -411,7 +411,7 @@ bool SettingsStore::DeleteKey(std::string_view section, std::string_view key) {
     const auto sit = sectionIndex_.find(Fold(NormalSection(section)));
     if (sit == sectionIndex_.end()) return false;
     Section& s = sections_[sit->second];
-    const auto it = s.index.find(Fold(TrimBlanks(key)));
+    const auto it = s.index.find(Fold(key));
     if (it == s.index.end()) return false;
     s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(it->second));
     s.index.clear();

@@ -17,14 +17,18 @@
 //   section below it exists; EraseSection removes a section with everything below it; SubSections
 //   lists the direct children of a path.
 // - Section and key names are looked up without regard to the case of ASCII letters; the spelling
-//   first stored is kept. Names are trimmed of blanks at both ends. Sections and keys keep their
-//   order of insertion, in memory and in the file.
+//   first stored is kept. Section names are trimmed of blanks at both ends; keys are kept exactly
+//   as given, blanks included, since they are also the names users give their parameter sets.
+//   Sections and keys keep their order of insertion, in memory and in the file.
 // - Values are raw text: what WriteString stores, ReadString returns, blanks included. Integers
 //   and Booleans are decimal text ("0"/"1" for Booleans, any other integer reads as true), reals
 //   are written with "." and 8 decimals and read with StrToFloatPoint, binary values are hex text
 //   ("0A1B2C"). A value that does not convert reads as the caller's default.
-// - A name or value never holds a line break or #0, a key never holds "=" nor starts with "[" or
-//   ";" (the file could not hold them); writing one throws AssertionFailure.
+// - A name or value never holds a line break or #0, a section name never holds "=", a key never
+//   holds "=" nor starts with ";" (the file could not hold them); writing one throws
+//   AssertionFailure. In the file, a line holding "=" is a key line whatever it starts with (a
+//   key may start with "["): a section header is a line "[name]" without "=", a line starting
+//   with ";" is a comment.
 // - Save() writes a temporary file in the same folder and renames it over the old one, so a crash
 //   never leaves half a file. Files are written with CR LF line ends; reading accepts CR LF and LF.
 // - The process-wide user store is UserRegistry(): opened on first use from the default location,

@@ -276,7 +276,7 @@ std::string GetTemplatesFolder() { return GetSpecialFolderPath(CSIDL_TEMPLATES);
 
 std::string GetDefaultTemplateFolder() {
     const std::string templates = GetTemplatesFolder();
-    return templates.empty() ? ProgramFolder() : WithTrailingSeparator(templates);
+    return templates.empty() ? UserConfigFolder() : WithTrailingSeparator(templates);
 }
 
 bool IsFolderWritable(const std::string& Folder) {

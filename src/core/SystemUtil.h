@@ -33,7 +33,9 @@ inline constexpr std::int32_t CSIDL_TEMPLATES = 0x0015;
 std::string GetSpecialFolderPath(std::int32_t csidl);
 // GetSpecialFolderPath(CSIDL_TEMPLATES).
 std::string GetTemplatesFolder();
-// The Templates folder, else the program folder; with a trailing separator.
+// The default folder of document templates: the user's Templates folder, else the user's
+// configuration folder (UserConfigFolder), never the program folder, which the user may not be
+// allowed to write; with a trailing separator.
 std::string GetDefaultTemplateFolder();
 
 // True when a test file "test.$$$" can be created in the folder and deleted again. A file of

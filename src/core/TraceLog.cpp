@@ -32,7 +32,7 @@ TraceLog::TraceLog(const std::string& folder) {
 TraceLog::~TraceLog() {
     if (IsOpen()) {
         CloseLogFile();
-        WriteLogLine({"End Time Logging:", StampDateTimeText(GetClock().Now())});
+        WriteLogLine({"End Time Logging:", DateTimeToText(GetClock().Now())});
     }
     openedBefore_ = false;
 }

@@ -18,6 +18,7 @@
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
+#include "core/SystemUtil.h"
 
 namespace qv {
 
@@ -238,7 +239,7 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(StringKey(sec, "Graphics Printer", "", QV_FIELD(GraphicsPrinter)));
     add(StringKey(sec, "List Printer", "", QV_FIELD(ListPrinter)));
     add(BoolKey(sec, "List Print Orientation", true, QV_FIELD(ListPrintOrientation)));
-    add(StringKey(sec, "Template Directory", programFolder, QV_FIELD(TemplateDirectory)));
+    add(StringKey(sec, "Template Directory", [] { return GetDefaultTemplateFolder(); }, QV_FIELD(TemplateDirectory)));
     add(CodeKey(sec, "Copy graphics", 0, IntToCopyGraphics, QV_FIELD(CopyGraphics)));
     add(BoolKey(sec, "Print Header", true, QV_FIELD(PrintHeader)));
     add(BoolKey(sec, "Print Footer", true, QV_FIELD(PrintFooter)));

@@ -28,9 +28,7 @@ std::string GetRegisteredOrganization() {
     return value ? Trim(value) : std::string();
 }
 
-std::string StampDateTimeText(TDateTime value) {
-    return DateTimeToText(value);
-}
+std::string StampDateTimeText(TDateTime value) { return DisplayDateTimeText(value); }
 
 std::string AppendModificationStamp(const std::string& text, bool quoted) {
     const std::string quote = quoted ? "\"" : "";

@@ -24,8 +24,8 @@ std::string GetComputerNameText();
 // it the text is empty.
 std::string GetRegisteredOrganization();
 
-// The date and time of stamps and descriptions: "yyyy-mm-dd hh:nn:ss" whatever the locale, so
-// that a stamp reads the same on every machine (the seconds are cut, not rounded).
+// The date and time of stamps and descriptions, in the user's date and time format
+// (DisplayDateTimeText). These texts are shown and stored as they are, never read back.
 std::string StampDateTimeText(TDateTime value);
 
 // Text followed by <Modification time> " = " <now> ";" <Modification editor> " = " <user> ";".

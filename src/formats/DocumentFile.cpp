@@ -262,7 +262,7 @@ ReferencePatternPtr LookUpPattern(const std::string& code, std::vector<std::stri
 
 void ShowMissingCodes(Res explanation, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
-    GetNotifier().ShowWarnings(ResText(explanation) + ": \n" + MainReferenceDatabase().GetDatabaseName(), missing);
+    GetNotifier().ShowWarnings(ResText(explanation) + ": \r" + MainReferenceDatabase().GetDatabaseName(), missing);
 }
 
 // Lines up to "[VISIBLE]" .. "[TMAXORG] " of k accepted patterns, after the count lines.

@@ -264,7 +264,7 @@ std::string KAlphaStatusToJcampType(std::int32_t KAlphaStatus) {
 }
 
 void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, const TOptional& Options, bool IsPeaks) {
-    const std::string stamp = StampDateTimeText(GetClock().Now());
+    const std::string stamp = DateTimeToText(GetClock().Now());
     const std::size_t blank = stamp.find(' ');
     const std::string date = stamp.substr(0, blank);
     const std::string time = blank == std::string::npos ? std::string() : stamp.substr(blank + 1);

@@ -30,8 +30,10 @@ void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& St
 std::string NormalTemplateFileName();
 
 // What a new document does with the standard template: when "Normal.CLT" exists its options
-// replace Options (a template that cannot be read leaves Options as they are); when it does not
-// exist, Options (the defaults) are written to it, so the template exists from then on.
+// replace Options; when it does not exist, Options (the defaults) are written to it (its folder
+// made when missing), so the template exists from then on. A template that cannot be opened or
+// read, or cannot be created, leaves Options as they are, with a warning that names the file and
+// the problem; each template file is warned about once per run, not at every open.
 void ApplyNormalTemplate(TOptional& Options);
 
 }  // namespace qv

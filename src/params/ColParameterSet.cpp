@@ -4,6 +4,8 @@
 
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
 #include "params/ClassRegistry.h"
 
@@ -53,11 +55,16 @@ int TColParameterSet::IndexOf(std::string_view Name) const {
     return static_cast<int>(it - sets_.begin());
 }
 
-void TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set) {
+bool TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set) {
     QV_ASSERT(Set != nullptr, "StoreParameterSet: no parameter set");
+    if (SameText(Set->Name, kLastUsed)) {
+        ShowWarning(ResText(Res::LastUsedIsReserved));
+        return false;
+    }
     Set->ModificationEditor = GetCurrentUserName();
     Set->ModificationTime = GetClock().Now();
     AddParameterSet(std::move(Set));
+    return true;
 }
 
 void TColParameterSet::AddParameterSet(std::unique_ptr<TParameterSet> Set) {
@@ -190,8 +197,21 @@ void TColParameterSet::SaveTo(SettingsStore& Store) const {
     CopySection(scratch, Store, ClassName());
 }
 
+bool TColParameterSet::StoredAsIs(const SettingsStore& Store) const {
+    SettingsStore scratch;
+    WriteSection(scratch);
+    const std::string section = ClassName();
+    auto written = scratch.ReadSectionValues(section);
+    auto stored = Store.ReadSectionValues(section);
+    if (stored.empty() && !Store.SectionExists(section)) return written.size() == 1 && SameText(LastUsed, kDefault);
+    std::sort(written.begin(), written.end());
+    std::sort(stored.begin(), stored.end());
+    return written == stored;
+}
+
 void TColParameterSet::Save(bool ToRegistry, const std::string& IniFileName) {
     if (ToRegistry) {
+        if (StoredAsIs(UserRegistry())) return;
         SaveTo(UserRegistry());
         SaveUserRegistry();
         return;

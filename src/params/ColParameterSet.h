@@ -62,8 +62,10 @@ public:
     // The collection's class name: the section of its kind.
     virtual std::string ClassName() const = 0;
 
-    // Stamps Set (editor = current user name, time = now), then as AddParameterSet.
-    void StoreParameterSet(std::unique_ptr<TParameterSet> Set);
+    // Stamps Set (editor = current user name, time = now), then as AddParameterSet, and returns
+    // true. A set named "Last Used" (in any case), which the store could never hold beside the
+    // entry of that name, is refused with a message: false, the collection unchanged.
+    bool StoreParameterSet(std::unique_ptr<TParameterSet> Set);
     // Adds Set, or replaces the set of the same name (which is freed), and makes it current. The
     // entry takes the exact letters of Set's name.
     void AddParameterSet(std::unique_ptr<TParameterSet> Set);
@@ -95,8 +97,14 @@ public:
     void LoadFrom(const SettingsStore& Store);
     void SaveToRegistry() { Save(true); }
     // Rewrites the kind's section in the user settings (written to disk at once) or in the
-    // settings file IniFileName (created when missing).
+    // settings file IniFileName (created when missing). The user settings are left untouched when
+    // they already hold what would be written (StoredAsIs): a settings file that could not be
+    // read at start stays as it is until the user really changes something.
     void Save(bool ToRegistry, const std::string& IniFileName = "");
+    // True when saving into Store would change nothing a later load sees: the kind's section holds
+    // the lines that would be written (in any order), or there is no section and nothing to write
+    // but "Last Used" = "Default".
+    bool StoredAsIs(const SettingsStore& Store) const;
     // Replaces the kind's section of Store by "Last Used" = LastUsed and the sets in name order.
     // A set that the store cannot hold raises before the section is touched.
     void SaveTo(SettingsStore& Store) const;

@@ -1,5 +1,7 @@
 #include "params/GridSettingsContainer.h"
 
+#include <exception>
+
 namespace qv {
 
 namespace {
@@ -35,7 +37,16 @@ void TGridSettingsContainer::SaveAll() {
     TColParameterSet* const order[] = {peakList_.get(), patternList_.get(), scanList_.get(), anchorScanList_.get(),
                                        candidateList_.get()};
     for (TColParameterSet* collection : order) collection->LastUsed = collection->GetCurrentName();
-    for (TColParameterSet* collection : order) collection->SaveToRegistry();
+    // A kind that cannot be saved does not keep the others from being saved; its error passes on.
+    std::exception_ptr firstError;
+    for (TColParameterSet* collection : order) {
+        try {
+            collection->SaveToRegistry();
+        } catch (...) {
+            if (!firstError) firstError = std::current_exception();
+        }
+    }
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 }  // namespace qv

@@ -16,8 +16,8 @@ public:
     static TGridSettingsContainer& GetInstance();
     // Saves and frees the container (nothing when there is none). For each collection in the
     // order peak, pattern, scan, anchor-scan, candidate, "Last Used" becomes the current set's
-    // name; then each is saved to the user settings in the same order. The container is freed
-    // even when a save fails (the error passes to the caller).
+    // name; then each is saved to the user settings in the same order. A save that fails does not
+    // stop the others; the container is freed and the first error passes to the caller.
     static void ReleaseInstance();
 
     // The live collections; callers change their sets but never free or replace them.

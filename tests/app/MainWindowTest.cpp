@@ -2,8 +2,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/InfoPanel.h"
+#include "app/LocaleFormats.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "core/Clock.h"
+#include "core/NumberText.h"
+#include "core/UserStamps.h"
 
 namespace {
 
@@ -23,6 +28,48 @@ TEST(QtNotifier, RecordTextsConvertAsWindows1252) {
     EXPECT_EQ(shown, QString::fromUtf8("Temp.[°C] €"));
     EXPECT_EQ(qv::ToRecordText(shown), record);
     EXPECT_EQ(qv::ToRecordText(QString::fromUtf8("Ω")), "?");
+    // Explanations break their lines at CR (the missing-pattern list), CR LF and LF alike.
+    EXPECT_EQ(qv::FromRecordLines("not found in database: \r/db\r\nA\nB"), QString("not found in database: \n/db\nA\nB"));
+}
+
+TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {
+    qv::QtNotifier notifier;
+    EXPECT_EQ(notifier.InfoPanel(), nullptr);
+    static_cast<qv::Notifier&>(notifier).ShowInfo("Intensities scaled down to 1000 [cts]!");
+    qv::TfrmInfoPanel* panel = notifier.InfoPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->Text(), QString("Intensities scaled down to 1000 [cts]!"));
+    EXPECT_TRUE(panel->Timer().isActive());
+    EXPECT_EQ(panel->Timer().interval(), 2000);
+
+    // A second call replaces the text and restarts the time with its own interval.
+    notifier.ShowInfo(std::string("Temp.[") + char(0xB0) + "C]", 5);
+    EXPECT_EQ(notifier.InfoPanel(), panel);
+    EXPECT_EQ(panel->Text(), QString::fromUtf8("Temp.[°C]"));
+    EXPECT_EQ(panel->Timer().interval(), 5000);
+    EXPECT_GT(panel->Timer().remainingTime(), 2000);
+
+    // The panel hides itself when its time is over.
+    panel->Timer1Timer();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->Timer().isActive());
+}
+
+TEST(LocaleFormats, DateAndTimeFollowTheLocaleWithoutATimeZone) {
+    const qv::TDateTime value = qv::EncodeDateTime({2026, 12, 3, 17, 20, 5, 0});
+    EXPECT_EQ(qv::LocaleDateTimeText(QLocale(QLocale::German, QLocale::Germany), value), "03.12.26 17:20:05");
+    const std::string us = qv::LocaleDateTimeText(QLocale(QLocale::English, QLocale::UnitedStates), value);
+    EXPECT_EQ(us, "12/3/26 5:20:05 PM");
+
+    // Installed, it gives stamps the locale's form; stored texts keep theirs.
+    qv::ScopedDisplayDateTimeFormatter keep({});
+    const char separator = qv::DisplayDecimalSeparator();
+    qv::InstallLocaleFormats(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(qv::StampDateTimeText(value), "03.12.26 17:20:05");
+    EXPECT_EQ(qv::DateTimeToText(value), "2026-12-03 17:20:05");
+    EXPECT_EQ(qv::DisplayDecimalSeparator(), ',');
+    qv::SetDisplayDecimalSeparator(separator);
 }
 
 }  // namespace

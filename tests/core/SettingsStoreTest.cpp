@@ -62,7 +62,7 @@ TEST(SettingsStore, WritesCrLfAndReadsCrLfOrLf) {
     store.WriteString("B", "k", "2");
     EXPECT_EQ(store.ToText(), "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n");
 
-    for (const std::string text : {"[A]\nk=1\n[B]\nk=2\n", "[A]\r\nk=1\r\n\r\n[B]\r\nk=2", "; note\n [A] \n  k =1\n\n[B]\nk=2"}) {
+    for (const std::string text : {"[A]\nk=1\n[B]\nk=2\n", "[A]\r\nk=1\r\n\r\n[B]\r\nk=2", "; note\n [A] \nk=1\n\n  ; indented note\n[B]\nk=2"}) {
         SettingsStore parsed;
         ASSERT_TRUE(parsed.FromText(text)) << text;
         EXPECT_EQ(parsed, store) << text;
@@ -86,6 +86,28 @@ TEST(SettingsStore, DamagedTextLeavesTheStoreEmpty) {
         EXPECT_FALSE(store.FromText(text)) << text;
         EXPECT_TRUE(store.ReadSections().empty()) << text;
     }
+}
+
+TEST(SettingsStore, KeysKeepBracketsAndBlanksThroughTheFile) {
+    // Parameter-set names are keys: every name the save dialog lets through must come back as it was.
+    const std::string keys[] = {"[Fast]", "[", "a]", " Fast", "Fast ", "  ", "[S]x", "x;y"};
+    SettingsStore store;
+    store.WriteString("S", "Fast", "plain");
+    for (const std::string& key : keys) store.WriteString("S", key, "v" + key);
+    store.WriteString("T", "k", "1");
+    SettingsStore back;
+    ASSERT_TRUE(back.FromText(store.ToText())) << store.ToText();
+    EXPECT_EQ(back, store);
+    EXPECT_EQ(back.ReadSections(), (std::vector<std::string>{"S", "T"}));
+    EXPECT_EQ(back.ReadSectionKeys("S").size(), std::size(keys) + 1);
+    EXPECT_EQ(back.ReadString("S", "Fast", ""), "plain");
+    for (const std::string& key : keys) EXPECT_EQ(back.ReadString("S", key, ""), "v" + key) << '"' << key << '"';
+    EXPECT_TRUE(back.DeleteKey("S", " Fast"));
+    EXPECT_EQ(back.ReadString("S", "Fast", ""), "plain");
+    // A header is a line "[name]" without "="; "[S]=x" is the key "[S]".
+    ASSERT_TRUE(back.FromText("[S]\n[S]=x\n[T]\n"));
+    EXPECT_EQ(back.ReadSectionValues("S"), (std::vector<std::pair<std::string, std::string>>{{"[S]", "x"}}));
+    EXPECT_TRUE(back.SectionExists("T"));
 }
 
 TEST(SettingsStore, NestedSectionsAreListedAndErasedWithTheirChildren) {
@@ -168,10 +190,10 @@ TEST(SettingsStore, BinaryValuesAreHexText) {
 TEST(SettingsStore, NamesAndValuesTheFileCannotHoldAreRefused) {
     SettingsStore store;
     EXPECT_THROW(store.WriteString("S", "a=b", "x"), AssertionFailure);
-    EXPECT_THROW(store.WriteString("S", "[k", "x"), AssertionFailure);
     EXPECT_THROW(store.WriteString("S", ";k", "x"), AssertionFailure);
-    EXPECT_THROW(store.WriteString("S", "  ", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("S", "", "x"), AssertionFailure);
     EXPECT_THROW(store.WriteString("\\", "k", "x"), AssertionFailure);
+    EXPECT_THROW(store.WriteString("a=b", "k", "x"), AssertionFailure);  // would read back as a key
     EXPECT_THROW(store.WriteString("S\nT", "k", "x"), AssertionFailure);
     EXPECT_THROW(store.WriteString("S", "k", "line\r\nbreak"), AssertionFailure);
     EXPECT_THROW(store.WriteString("S", "k", std::string("nul\0", 4)), AssertionFailure);

@@ -216,9 +216,10 @@ TEST(SystemUtil, TemplatesFolderFromTheUserDirectories) {
     ScopedEnv home("HOME", config.Path("home"));
     ScopedEnv configHome("XDG_CONFIG_HOME", config.Path("home/.config"));
     fs::create_directories(config.Path("home/.config"));
-    // Nothing yet: the program folder.
+    // Nothing yet: the user's configuration folder, not the program folder.
     EXPECT_EQ(GetTemplatesFolder(), "");
-    EXPECT_EQ(GetDefaultTemplateFolder(), ProgramFolder());
+    EXPECT_EQ(GetDefaultTemplateFolder(), config.Folder());
+    EXPECT_NE(GetDefaultTemplateFolder(), ProgramFolder());
     // The usual folder of the home folder.
     fs::create_directory(config.Path("home/Templates"));
     EXPECT_EQ(GetTemplatesFolder(), config.Path("home/Templates"));

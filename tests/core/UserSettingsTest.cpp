@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
 using test::TempConfig;
+using test::ScopedEnv;
 using test::WriteFileBytes;
 
 // The settings file that the defaults give, key by key as the settings are documented.
@@ -91,7 +92,7 @@ Toolbar draw style=2
 Graphics Printer=
 List Printer=
 List Print Orientation=1
-Template Directory=<PROGRAM>
+Template Directory=<CONFIG>
 Copy graphics=0
 Print Header=1
 Print Footer=1
@@ -235,6 +236,7 @@ SettingsStore DefaultSettingsStore() {
     std::string text = kDefaultSettingsFile;
     const std::string program = ProgramFolder();
     for (std::size_t at; (at = text.find("<PROGRAM>")) != std::string::npos;) text.replace(at, 9, program);
+    for (std::size_t at; (at = text.find("<CONFIG>")) != std::string::npos;) text.replace(at, 8, UserConfigFolder());
     SettingsStore store;
     EXPECT_TRUE(store.FromText(text));
     return store;
@@ -283,6 +285,9 @@ std::string OtherValueText(const UserSettingKey& key) {
 class UserSettingsTest : public ::testing::Test {
 protected:
     TempConfig config_;
+    // A home folder without a Templates folder: the templates default to the config folder.
+    ScopedEnv home_{"HOME", config_.Path("home")};
+    ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.Path("home/.config")};
     RecordingNotifier notifier_;
     ScopedNotifier install_{notifier_};
 };
@@ -298,6 +303,7 @@ TEST_F(UserSettingsTest, AnEmptyStoreGivesEveryDefault) {
     EXPECT_EQ(s.NumberOfBackRedoSteps, 10);
     EXPECT_EQ(s.GetWheelColor(0), 4737279);
     EXPECT_EQ(s.DatabasePath, ProgramFolder() + "ExampleDb/");
+    EXPECT_EQ(s.TemplateDirectory, config_.Folder());
     EXPECT_EQ(s.PatternWavelength, 1.540598f);
     EXPECT_EQ(s.ToolbarDrawStyle, tdFlat);
     EXPECT_EQ(s.HeaderFont.Name, "Arial");

@@ -559,9 +559,9 @@ TEST_F(DocumentFile, PatternMissingFromDatabaseIsLeftOutAndListed) {
     for (const auto& e : notifier_.Events())
         if (e.kind == RecordingNotifier::Kind::Warnings) lists.push_back(e);
     ASSERT_EQ(lists.size(), 2u);
-    EXPECT_EQ(lists[0].text, "The following accepted patterns are not found in database: \n" + database_.GetDatabaseName());
+    EXPECT_EQ(lists[0].text, "The following accepted patterns are not found in database: \r" + database_.GetDatabaseName());
     EXPECT_EQ(lists[0].lines, std::vector<std::string>{"00-099-9999"});
-    EXPECT_EQ(lists[1].text, "The following candidates are not found in database: \n" + database_.GetDatabaseName());
+    EXPECT_EQ(lists[1].text, "The following candidates are not found in database: \r" + database_.GetDatabaseName());
     EXPECT_EQ(lists[1].lines, std::vector<std::string>{"00-000-0077"});
     EXPECT_EQ(database_.GetDatabaseName(), Path("db") + "/");
 }

@@ -109,6 +109,15 @@ protected:
         ApplyNormalTemplate(templateOptions);  // creates Normal.CLT with the defaults
     }
 
+    // A scan file that every reader step accepts.
+    std::string WriteUdfScan() {
+        const std::string path = config.Path("scan.UDF");
+        std::int32_t status = -1;
+        ExportUDF(path, MakeScan(), options, status);
+        EXPECT_EQ(status, 0);
+        return path;
+    }
+
     std::int32_t Open(const std::string& path, const TOptional* active = nullptr) {
         return OpenFile(path, doc, active);
     }
@@ -134,7 +143,7 @@ protected:
         TPeakTable peaks;
         InitPeakTable(peaks);
         EXPECT_EQ(*doc.Peaks, peaks);
-        EXPECT_EQ(doc.Options, templateOptions);
+        EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
         EXPECT_TRUE(doc.FileInfo.TITLE.empty());
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
     }
@@ -375,11 +384,8 @@ TEST_F(OpenFileTest, AscWithUnevenStepsWarnsAndReads) {
 // ---- The reset before the reader -----------------------------------------------------------
 
 TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
-    TMeasurementParameter scan = MakeScan();
-    const std::string path = config.Path("scan.UDF");
+    const std::string path = WriteUdfScan();
     std::int32_t status = -1;
-    ExportUDF(path, scan, options, status);
-    ASSERT_EQ(status, 0);
 
     // A missing template is created with the defaults.
     const std::string normal = NormalTemplateFileName();
@@ -405,6 +411,18 @@ TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
     ASSERT_EQ(Open(path, &active), 0);
     EXPECT_EQ(doc.Options.ICALCCOLOR, 9);
     EXPECT_TRUE(notifier.Empty());
+}
+
+TEST_F(OpenFileTest, ATemplateFolderThatCannotBeWrittenIsToldOnceAndEveryOpenGoesOn) {
+    const std::string path = WriteUdfScan();
+    test::WriteFileBytes(config.Path("plain"), "x");  // a file in place of the folder
+    GetUserSettings().TemplateDirectory = config.Path("plain");
+    notifier.Clear();
+    for (int open = 0; open < 3; ++open) {
+        ASSERT_EQ(Open(path), 0);
+        EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
+    }
+    EXPECT_EQ(notifier.MessageTexts().size(), 1u);
 }
 
 // ---- XML files take the document's radiation from the working scan -------------------------

@@ -1,5 +1,6 @@
 #include "formats/TemplateFile.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Optional.h"
+#include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
 #include "formats/ScanFileConventions.h"
@@ -134,10 +137,64 @@ TEST_F(TemplateFile, MissingNormalTemplateIsCreatedThenUsed) {
     ApplyNormalTemplate(second);
     EXPECT_EQ(second, Changed());
 
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(TemplateFile, BrokenNormalTemplateIsToldOnceAndTheDefaultsAreUsed) {
+    const std::string normal = NormalTemplateFileName();
     WriteFileBytes(normal, "[OPTIONS]\r\n[ICALCCOLOR]          9\r\n[ISOMESHED] 2\r\n");
-    TOptional damaged = Defaults();
-    ApplyNormalTemplate(damaged);
-    EXPECT_EQ(damaged, Defaults());  // an unreadable template leaves the defaults
+    std::string conversion;
+    try {
+        TOptional scratch = Defaults();
+        std::int32_t status = -1;
+        ImportCLT(normal, scratch, status);
+    } catch (const Exception& e) {
+        conversion = e.what();
+    }
+    ASSERT_EQ(conversion.rfind("UConversion: ", 0), 0u) << conversion;
+
+    for (int open = 0; open < 3; ++open) {
+        TOptional options = Defaults();
+        ApplyNormalTemplate(options);
+        EXPECT_EQ(options, Defaults());  // not even the keys before the refused one
+    }
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{ResText(Res::NormalTemplateNotRead) + "\n" + normal + "\n" + conversion});
+    EXPECT_EQ(ReadFileBytes(normal), "[OPTIONS]\r\n[ICALCCOLOR]          9\r\n[ISOMESHED] 2\r\n");  // kept
+
+    // A template in another folder is a problem of its own.
+    notifier_.Clear();
+    const std::string other = config_.Path("other/");
+    std::filesystem::create_directory(other);
+    std::filesystem::copy_file(normal, other + "Normal.CLT");
+    GetUserSettings().TemplateDirectory = other;
+    TOptional options = Defaults();
+    ApplyNormalTemplate(options);
+    EXPECT_EQ(notifier_.MessageTexts().size(), 1u);
+}
+
+TEST_F(TemplateFile, NormalTemplateThatCannotBeCreatedIsToldOnce) {
+    // A template folder that is a file: no write succeeds, whoever runs the test.
+    WriteFileBytes(config_.Path("plain"), "x");
+    GetUserSettings().TemplateDirectory = config_.Path("plain");
+    for (int open = 0; open < 3; ++open) {
+        TOptional options = Changed();
+        ApplyNormalTemplate(options);
+        EXPECT_EQ(options, Changed());
+    }
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{ResText(Res::NormalTemplateNotCreated) + "\n" + config_.Path("plain/Normal.CLT") +
+                                       "\n" + IOErrorMessage(3)});
+}
+
+TEST_F(TemplateFile, NormalTemplateFolderIsMadeWhenMissing) {
+    // The default folder, the user's configuration folder, may not exist before the first save.
+    GetUserSettings().TemplateDirectory = config_.Path("not yet/made/");
+    TOptional options = Defaults();
+    ApplyNormalTemplate(options);
+    EXPECT_TRUE(std::filesystem::is_regular_file(config_.Path("not yet/made/Normal.CLT")));
+    EXPECT_TRUE(notifier_.Empty());
 }
 
 }  // namespace

@@ -766,6 +766,7 @@ TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
     ASSERT_EQ(notifier.Events().size(), 1u);
     EXPECT_EQ(notifier.Events()[0].kind, RecordingNotifier::Kind::Info);
     EXPECT_EQ(notifier.Events()[0].text, "Intensities scaled down to 1000 [cts]!");
+    EXPECT_EQ(notifier.Events()[0].seconds, 2);
 
     // The largest count may be in the profile.
     scan = MakeScan({100, 500, 2, 0});

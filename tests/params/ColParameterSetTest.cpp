@@ -5,6 +5,7 @@
 
 #include "ParamsFixture.h"
 #include "core/Errors.h"
+#include "core/ResourceTexts.h"
 #include "params/ColParameterSet.h"
 #include "params/ListLayouts.h"
 #include "params/ParameterSetClasses.h"
@@ -217,6 +218,29 @@ TEST_F(ParamsTest, LastUsedKeyIsNeverASetName) {
     batches->SaveToRegistry();
     EXPECT_EQ(UserRegistry().ReadString(kBatch, "Last Used", ""), "Weekly");
     EXPECT_EQ(UserRegistry().ReadSectionKeys(kBatch), (Names{"Last Used", "Weekly"}));
+
+    // Storing a set under that name is refused with a message instead of being lost silently.
+    auto fresh = TColPSUserBatch::Create();
+    EXPECT_FALSE(fresh->StoreParameterSet(Batch("last Used", "lost")));
+    EXPECT_EQ(notifier_.MessageTexts(), (Names{ResText(Res::LastUsedIsReserved)}));
+    EXPECT_EQ(fresh->GetNames(), (Names{"Default", "Weekly"}));
+    EXPECT_EQ(fresh->GetCurrentName(), "Weekly");
+}
+
+TEST_F(ParamsTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
+    // Brackets and blanks are allowed name characters; each name is a set of its own.
+    const Names names{"  ", " Fast", "[", "[Fast]", "Fast", "Fast ", "a]"};
+    auto batches = TColPSUserBatch::Create();
+    for (const std::string& name : names) EXPECT_TRUE(batches->StoreParameterSet(Batch(name, "d" + name)));
+    batches->LastUsed = "[Fast]";
+    batches->SaveToRegistry();
+    ReleaseUserRegistry();
+    auto again = TColPSUserBatch::Create();
+    // Sorted without regard to case.
+    EXPECT_EQ(again->GetNames(), (Names{"  ", " Fast", "[", "[Fast]", "a]", "Default", "Fast", "Fast "}));
+    EXPECT_EQ(again->GetCurrentName(), "[Fast]");
+    for (const std::string& name : names) EXPECT_EQ(Description(*again, name), "d" + name) << '"' << name << '"';
+    EXPECT_TRUE(notifier_.Empty());
 }
 
 TEST_F(ParamsTest, SaveAndLoadRoundTrip) {
@@ -236,7 +260,7 @@ TEST_F(ParamsTest, SaveAndLoadRoundTrip) {
 TEST_F(ParamsTest, UnstorableSetLeavesTheStoredSectionAsItWas) {
     UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
     auto batches = TColPSUserBatch::Create();
-    batches->AddParameterSet(Batch("[bad"));  // a key cannot start with "["
+    batches->AddParameterSet(Batch("bad=name"));  // a key cannot hold "="
     EXPECT_THROW(batches->SaveToRegistry(), AssertionFailure);
     EXPECT_EQ(UserRegistry().ReadSectionValues(kBatch), (Pairs{{"Weekly", "39448.5;ed;d;"}}));
 }

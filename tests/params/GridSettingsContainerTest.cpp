@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/Errors.h"
+#include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
@@ -14,6 +16,7 @@ namespace {
 using test::Names;
 using test::Pairs;
 using test::ParamsTest;
+using test::ReadFileBytes;
 using test::WriteFileBytes;
 
 std::string LoadError(const std::string& kind) {
@@ -50,14 +53,47 @@ TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
     // A set stored in memory only is written too.
     EXPECT_EQ(UserRegistry().ReadSectionKeys("TColPSAnchorScanList"), (Names{"Last Used", "Imported"}));
     EXPECT_EQ(UserRegistry().ReadString("TColPSAnchorScanList", "Last Used", ""), "Default");
+    // A kind with nothing stored and its default in use loads the same without a section.
     for (const char* section : {"TColPSPatternList", "TColPSScanList", "TColPSCandidateList"})
-        EXPECT_EQ(UserRegistry().ReadSectionValues(section), (Pairs{{"Last Used", "Default"}})) << section;
+        EXPECT_FALSE(UserRegistry().SectionExists(section)) << section;
 
     // The next start selects the layouts in use at the end.
     TGridSettingsContainer& next = TGridSettingsContainer::GetInstance();
     EXPECT_EQ(next.PeakList().GetCurrentName(), "Untitled");
     EXPECT_EQ(next.AnchorScanList().GetNames(), (Names{"Default", "Imported"}));
     EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(ParamsTest, AKindThatCannotBeSavedDoesNotStopTheOthers) {
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("bad=name"));  // first in order
+    container.CandidateList().StoreParameterSet(container.CandidateList().CopyCurrentAs("[Mine]"));  // last
+    EXPECT_THROW(TGridSettingsContainer::ReleaseInstance(), AssertionFailure);
+    EXPECT_FALSE(UserRegistry().SectionExists("TColPSPeakList"));
+    EXPECT_EQ(StoredOnDisk("TColPSCandidateList")[0], (std::pair<std::string, std::string>{"Last Used", "[Mine]"}));
+    EXPECT_EQ(TGridSettingsContainer::GetInstance().CandidateList().GetCurrentName(), "[Mine]");
+}
+
+TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
+    const std::string file = UserSettingsFileName();
+    const std::string damaged = "[Configuration]\nLast Directory=/data\ngarbage line\n";
+    WriteFileBytes(file, damaged);
+    // What a run does: load the settings, show list panes, end.
+    InitialiseUserSettings();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    container.PeakList().SelectParameterSet("Default");
+    TGridSettingsContainer::ReleaseInstance();
+    FinaliseUserSettings();
+    EXPECT_EQ(ReadFileBytes(file), damaged);
+
+    // Once the user changes a layout, the settings are written.
+    ReleaseUserRegistry();
+    InitialiseUserSettings();
+    TGridSettingsContainer::GetInstance().ScanList().StoreParameterSet(
+        TGridSettingsContainer::GetInstance().ScanList().CopyCurrentAs("Untitled"));
+    TGridSettingsContainer::ReleaseInstance();
+    FinaliseUserSettings();
+    EXPECT_EQ(StoredOnDisk("TColPSScanList")[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
 }
 
 TEST_F(ParamsTest, ReleasingWithoutContainerWritesNothing) {

@@ -120,6 +120,9 @@ TEST_F(ParamsTest, EmptyPeakListDescribesNoColumn) {
               "Visible columns = \"\";Horizontal grid lines = \"Yes\";Vertical grid lines = \"No\";"
               "Maximum rows = \"Yes\";Maximum number of rows = \"100\";"
               "Modification time = \"2008-01-01 12:00:00\";Modification editor = \"ed\";");
+    // The time in the user's date and time format.
+    ScopedDisplayDateTimeFormatter localFormat([](TDateTime t) { return t == 39448.5 ? "1/1/08 12:00:00 PM" : "?"; });
+    EXPECT_NE(set->GetInfo().find(";Modification time = \"1/1/08 12:00:00 PM\";"), std::string::npos);
 }
 
 TEST_F(ParamsTest, ListLayoutDescriptions) {
