@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/DocumentOptions.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "numerics/KAlpha2Line.h"
 #include "numerics/ProfileFit.h"
@@ -82,13 +82,13 @@ void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     scan.ICALC.assign(scan.IOBS.size(), 0);
 
     auto peaks = std::make_unique<qv::TPeakTable>();
-    auto curvature = std::make_unique<qv::TFitMatrix>();
-    auto covariance = std::make_unique<qv::TFitMatrix>();
+    auto curvature = std::make_unique<qv::FitMatrix>();
+    auto covariance = std::make_unique<qv::FitMatrix>();
     for (auto _ : state) {
         *peaks = *start;
-        qv::TFitVector gradient{};
-        qv::TFitVector parameters{};
-        qv::TRefinementList list{};
+        qv::FitVector gradient{};
+        qv::FitVector parameters{};
+        qv::FitRefinementList list{};
         std::int32_t m = 0;
         std::int32_t f = 0;
         long double lambda = 0;

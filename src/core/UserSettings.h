@@ -55,7 +55,7 @@ struct TInstrumentDefaults {
 
 // A printout font as the settings keep it; the GUI turns it into a real font. When the GUI
 // applies it, Size is applied after Height, so the size decides the font's height.
-struct TSettingsFont {
+struct SettingsFont {
     std::string Name;
     std::int32_t Height = 0;
     std::int32_t Color = 0;  // colour value, red in the low byte
@@ -67,7 +67,7 @@ struct TSettingsFont {
 };
 
 // Margins in the order left, top, right, bottom.
-struct TMargins {
+struct Margins {
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Right = 0;
@@ -119,8 +119,8 @@ public:
     EnmCopyGraphics CopyGraphics = cgBoth;
     bool PrintHeader = false;
     bool PrintFooter = false;
-    TSettingsFont HeaderFont;
-    TSettingsFont FooterFont;
+    SettingsFont HeaderFont;
+    SettingsFont FooterFont;
     std::string HeaderLeft;
     std::string HeaderCenter;
     std::string HeaderRight;
@@ -154,7 +154,7 @@ public:
     std::string FullUserName;
 
     // --- "Results report" ---------------------------------------------------------------------
-    TMargins ReportMargins;
+    Margins ReportMargins;
 
     // --- "Search / Match" ---------------------------------------------------------------------
     bool SearchMatchShowPattern = false;
@@ -189,8 +189,8 @@ public:
     std::int32_t RValueGraphicsWidth = 0;
     std::int32_t RValueGraphicsHeight = 0;
     bool ShowReflectionHints = false;
-    TMargins GraphicsMargins;
-    TMargins RealGraphicsMargins;
+    Margins GraphicsMargins;
+    Margins RealGraphicsMargins;
     bool MainPrinterOrientation = false;  // true: portrait
 
     // --- "Automatic Processing" ---------------------------------------------------------------

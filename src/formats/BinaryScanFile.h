@@ -12,8 +12,8 @@
 #include <span>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 
 namespace qv {
 

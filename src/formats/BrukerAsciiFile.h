@@ -10,8 +10,8 @@
 // kind a .LST file is, is decided by the opener before it calls ImportLST.
 #include <cstdint>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 
 namespace qv {
 

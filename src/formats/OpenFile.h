@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {

@@ -30,8 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SystemUtil.h"  // IOErrorMessage
 

@@ -161,7 +161,7 @@ std::uint8_t TXMLConverter::XmlDetectorModeToPsdMode(std::int32_t Mode) {
     }
 }
 
-TDateTime TXMLConverter::XmlDateTimeToDateTime(const std::string& Text) {
+DateTimeValue TXMLConverter::XmlDateTimeToDateTime(const std::string& Text) {
     const auto invalid = [&]() { return Exception(ResText(Res::XmlInvalidDateTime) + " " + Text); };
     if (Text.size() < 19) throw invalid();
     const auto part = [&](std::size_t from, std::size_t count) {

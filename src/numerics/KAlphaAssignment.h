@@ -6,7 +6,7 @@
 // from positions, tip widths and areas.
 #include <cstdint>
 
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 
 namespace qv {

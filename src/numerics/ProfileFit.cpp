@@ -21,7 +21,7 @@ void CheckRefinedCount(std::int32_t M, std::int32_t F) {
 }
 
 // The vector places of the first F entries of the list; Exception for an entry outside 1..M.
-std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const TRefinementList& list, std::int32_t M,
+std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const FitRefinementList& list, std::int32_t M,
                                                           std::int32_t F) {
     std::array<std::int32_t, kMaxFitParameters> places{};
     for (std::int32_t l = 0; l < F; ++l) {
@@ -35,7 +35,7 @@ std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const TRefinementList&
 
 // Gauss-Jordan elimination with full pivoting (GaussJordan). Without Inverse only the right-hand
 // sides are solved, exactly as with it, and the matrix is left in between.
-void GaussJordanElimination(TFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
+void GaussJordanElimination(FitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
                             std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse);
 
 // A float result of a ratio; 0 when it is not a finite float.
@@ -52,7 +52,7 @@ float IndexValue(long double value) {
 // numbers) get every peak, which gives the same sums, only slower.
 class ActivePeaks {
 public:
-    ActivePeaks(const TProfileModelConstants& constants, std::span<const float> positions)
+    ActivePeaks(const ProfileModelConstants& constants, std::span<const float> positions)
         : count_(constants.PeakCount) {
         for (std::int32_t k = 0; k < count_; ++k) {
             all_[static_cast<std::size_t>(k)] = k;
@@ -92,7 +92,7 @@ private:
     bool sweep_ = true;
     std::array<std::int32_t, kMaxFitPeaks> all_{};
     std::array<std::int32_t, kMaxFitPeaks> byLow_{};
-    std::array<TProfilePeakReach, kMaxFitPeaks> reach_{};
+    std::array<PeakReach, kMaxFitPeaks> reach_{};
     std::array<std::int32_t, kMaxFitPeaks> active_{};
     std::size_t activeCount_ = 0;
     std::int32_t next_ = 0;
@@ -104,7 +104,7 @@ private:
 // store of each cell per run instead of one per point.
 class CurvatureSums {
 public:
-    CurvatureSums(TFitMatrix& alpha, TFitVector& beta) : alpha_(alpha), beta_(beta) {}
+    CurvatureSums(FitMatrix& alpha, FitVector& beta) : alpha_(alpha), beta_(beta) {}
 
     // The terms of one point: the list places of its non-zero derivatives (ascending), their
     // values, the weight and the difference of observed and model counts.
@@ -148,8 +148,8 @@ private:
         return static_cast<std::size_t>(a) * kRun + static_cast<std::size_t>(p);
     }
 
-    TFitMatrix& alpha_;
-    TFitVector& beta_;
+    FitMatrix& alpha_;
+    FitVector& beta_;
     std::int32_t run_ = 0;
     std::int32_t n_ = 0;
     std::array<std::int32_t, kMaxFitParameters> places_{};
@@ -160,15 +160,15 @@ private:
 
 }  // namespace
 
-void RunProfileFit(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long double& TrialChiSquare,
-                   TFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void RunProfileFit(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long double& TrialChiSquare,
+                   FitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                    TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode, long double& Lambda,
-                   TFitMatrix& Covariance, TRefinementList& RefinementList, TFitVector& Parameters,
+                   FitMatrix& Covariance, FitRefinementList& RefinementList, FitVector& Parameters,
                    std::span<const float> Positions, long double& ChiSquare) {
     ErrorCode = kFitOK;
     const long double lambdaBefore = Lambda;
     try {
-        auto work = std::make_unique<TProfileFitWork>();
+        auto work = std::make_unique<ProfileFitWork>();
         ProfileFitCycles(M, F, Curvature, TrialChiSquare, Gradient, PreviousChiSquare, Options, Scan, Peaks,
                          ErrorCode, Lambda, Covariance, RefinementList, Parameters, Positions, ChiSquare, *work);
     } catch (const std::exception&) {
@@ -177,12 +177,12 @@ void RunProfileFit(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long d
     if (ErrorCode != kFitOK) Lambda = lambdaBefore;
 }
 
-void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long double& TrialChiSquare,
-                      TFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void ProfileFitCycles(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long double& TrialChiSquare,
+                      FitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                       TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode,
-                      long double& Lambda, TFitMatrix& Covariance, TRefinementList& RefinementList,
-                      TFitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
-                      TProfileFitWork& Work) {
+                      long double& Lambda, FitMatrix& Covariance, FitRefinementList& RefinementList,
+                      FitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
+                      ProfileFitWork& Work) {
     ErrorCode = kFitOK;
     CheckRefinedCount(M, F);
     if (!std::isfinite(Lambda)) RaiseInvalidFloatOperation();
@@ -211,7 +211,7 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
     const auto places = RefinedPlaces(RefinementList, M, F);
 
     // The damped system, in the caller's working matrix (the covariance after the last step).
-    TFitMatrix& working = Covariance;
+    FitMatrix& working = Covariance;
     for (std::int32_t j = 0; j < F; ++j) {
         std::copy_n(Curvature[j], F, working[j]);
         working[j][j] = Curvature[j][j] * (1.0L + Lambda);
@@ -253,9 +253,9 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
     }
 }
 
-void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t F,
-                      const TRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
-                      std::span<const float> Positions, TFitMatrix& Alpha, TFitVector& Beta, long double& ChiSquare) {
+void ComputeCurvature(const FitVector& Parameters, std::int32_t M, std::int32_t F,
+                      const FitRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
+                      std::span<const float> Positions, FitMatrix& Alpha, FitVector& Beta, long double& ChiSquare) {
     CheckRefinedCount(M, F);
     const auto places = RefinedPlaces(RefinementList, M, F);
 
@@ -269,7 +269,7 @@ void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t
         throw Exception("Profile fit: the background does not cover the visible points");
     if (Scan.ICALC.size() < Scan.IOBS.size()) Scan.ICALC.resize(Scan.IOBS.size(), 0);
 
-    auto constants = std::make_unique<TProfileModelConstants>();
+    auto constants = std::make_unique<ProfileModelConstants>();
     PrepareProfileModel(Options, M, Parameters, *constants);
 
     for (std::int32_t l = 0; l < F; ++l) std::fill_n(Alpha[l], F, 0.0L);
@@ -283,7 +283,7 @@ void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t
     for (std::int32_t l = 0; l < F; ++l) listPlace[static_cast<std::size_t>(places[static_cast<std::size_t>(l)])] = l;
     ActivePeaks active(*constants, Positions.first(static_cast<std::size_t>(count)));
 
-    TFitVector derivatives{};
+    FitVector derivatives{};
     // The refined derivatives that are not zero at a point: their list places and values, in
     // list order.
     std::array<std::int32_t, kMaxFitParameters> nonZeroPlace{};
@@ -337,14 +337,14 @@ void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t
     ChiSquare = chiSquare;
 }
 
-void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
+void GaussJordan(FitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
                  std::int32_t Columns) {
     GaussJordanElimination(Matrix, N, RightSides, ErrorCode, Columns, true);
 }
 
 namespace {
 
-void GaussJordanElimination(TFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
+void GaussJordanElimination(FitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
                             std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse) {
     if (N < 0 || N > kMaxFitParameters || Columns < 0 ||
         static_cast<std::int64_t>(RightSides.size()) < static_cast<std::int64_t>(N) * Columns)
@@ -436,7 +436,7 @@ void GaussJordanElimination(TFitMatrix& Matrix, std::int32_t N, std::span<long d
 
 }  // namespace
 
-void ExpandCovariance(TFitMatrix& Covariance, std::int32_t M, const TRefinementList& RefinementList, std::int32_t F) {
+void ExpandCovariance(FitMatrix& Covariance, std::int32_t M, const FitRefinementList& RefinementList, std::int32_t F) {
     if (M < 0 || M > kMaxFitParameters || F < 0 || F > M)
         throw Exception("ExpandCovariance: matrix size out of range");
     const auto places = RefinedPlaces(RefinementList, M, F);

@@ -68,7 +68,7 @@ struct LineTerms {
     long double dEta;    // dV/deta
 };
 
-LineTerms Line(long double d, long double u2, const TProfilePeakConstants& peak, long double eta) {
+LineTerms Line(long double d, long double u2, const ProfilePeakConstants& peak, long double eta) {
     const long double q = 1.0L / (1.0L + 4.0L * u2);
     const long double lorentzUnit = peak.LorentzUnit * q;
     const long double gaussUnit = peak.GaussUnit * std::exp(-kGaussExponent * u2);
@@ -134,15 +134,15 @@ float BackgroundValue(float B1, float B2, float B3, float X) {
 
 // ---- Model -----------------------------------------------------------------------------------
 
-void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVector& Parameters,
-                         TProfileModelConstants& Constants) {
+void PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters,
+                         ProfileModelConstants& Constants) {
     const std::int32_t n = FitPeakCount(M);
     Constants.M = M;
     Constants.PeakCount = n;
     Constants.Ratio = Parameters[kFitRatio];
     Constants.Eta = Parameters[kFitEta];
     for (std::int32_t k = 0; k < n; ++k) {
-        TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+        ProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
         peak.Area = Parameters[FitAreaIndex(k)];
         peak.Position = Parameters[FitPositionIndex(k)];
         const float position = static_cast<float>(peak.Position);
@@ -156,8 +156,8 @@ void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVec
     }
 }
 
-void ProfileModelOfPeaks(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants,
-                         std::span<const std::int32_t> Peaks, long double& Y, TFitVector& Derivatives) {
+void ProfileModelOfPeaks(float X, const FitVector& Parameters, const ProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, FitVector& Derivatives) {
     const long double x = X;
 
     // Background. At x = 0 the 1/x term has no value; it is left out there.
@@ -172,7 +172,7 @@ void ProfileModelOfPeaks(float X, const TFitVector& Parameters, const TProfileMo
     long double dRatio = 0;
     long double dEta = 0;
     for (const std::int32_t k : Peaks) {
-        const TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+        const ProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
         const long double d1 = x - peak.Position;
         const long double d2 = x - peak.Position2;
         const long double u1 = d1 * d1 * peak.InvWidthSq;
@@ -199,8 +199,8 @@ void ProfileModelOfPeaks(float X, const TFitVector& Parameters, const TProfileMo
     Derivatives[kFitEta] = dEta;
 }
 
-void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
-                  TFitVector& Derivatives) {
+void ProfileModel(float X, const FitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
+                  FitVector& Derivatives) {
     std::fill_n(Derivatives.begin(), Constants.M, 0.0L);
     std::array<std::int32_t, kMaxFitPeaks> all{};
     for (std::int32_t k = 0; k < Constants.PeakCount; ++k) all[static_cast<std::size_t>(k)] = k;
@@ -209,7 +209,7 @@ void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelCons
                         Derivatives);
 }
 
-TProfilePeakReach ProfilePeakReach(const TProfilePeakConstants& Peak) {
+PeakReach ProfilePeakReach(const ProfilePeakConstants& Peak) {
     constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
     // (d/w)^2 < kCutOff  <=>  |d| < sqrt(kCutOff / (1/w^2)); widened by a relative margin far
     // above the rounding of either side, so that the exact test in the model decides.
@@ -280,7 +280,7 @@ void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To) {
 }
 
 void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,
-                          TFitVector& Parameters, TRefinementList& RefinementList) {
+                          FitVector& Parameters, FitRefinementList& RefinementList) {
     const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
     if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
     CheckPeaksOfRange(Peaks, n);
@@ -322,7 +322,7 @@ void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTabl
     Peaks.HKLFLAG.fill(100);
 }
 
-void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, TFitVector& Parameters) {
+void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, FitVector& Parameters) {
     const std::int32_t n = FitPeakCount(M);
     if (!Peaks.REFINEB1) Parameters[kFitB1] = 0;
     if (!Peaks.REFINEB2) Parameters[kFitB2] = 0;
@@ -339,7 +339,7 @@ void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std
     }
 }
 
-bool CheckFitParameters(TFitVector& Parameters, TPeakTable& Peaks, float From, float To) {
+bool CheckFitParameters(FitVector& Parameters, TPeakTable& Peaks, float From, float To) {
     Parameters[kFitEta] = Clamp(Parameters[kFitEta], 0.01L, 1.0L);
     Parameters[kFitRatio] = Clamp(Parameters[kFitRatio], 0.0L, 0.7L);
     for (const std::int32_t b : {kFitB1, kFitB2, kFitB3}) Parameters[b] = Clamp(Parameters[b], -1e9L, 1e9L);
@@ -384,7 +384,7 @@ bool CheckFitParameters(TFitVector& Parameters, TPeakTable& Peaks, float From, f
     return kept;
 }
 
-void StoreFittedParameters(bool WithSigmas, const TFitVector& Parameters, const TFitMatrix& Covariance,
+void StoreFittedParameters(bool WithSigmas, const FitVector& Parameters, const FitMatrix& Covariance,
                            float TipWidthRatio, TMeasurementParameter& Scan, TPeakTable& Peaks) {
     const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
     if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));

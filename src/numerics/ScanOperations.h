@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/DynamicArrays.h"
 #include "core/Enums.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "numerics/SingleMath.h"
 

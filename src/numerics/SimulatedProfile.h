@@ -4,8 +4,8 @@
 // interpolated background, with the step and line shape of the user settings.
 #include <cstdint>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Anodes.h"
+#include "core/DocumentOptions.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
 #include "core/UserSettings.h"
 
 namespace qv::test {

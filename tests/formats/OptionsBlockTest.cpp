@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "../common/CommaLocale.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
-#include "core/Optional.h"
 #include "core/UserSettings.h"
 
 namespace qv {
@@ -300,8 +300,8 @@ TEST_F(OptionsBlock, LegendColumnLists) {
 
     // Ordinals outside the enumeration and items that are no number are skipped.
     TOptional o = ReadIntoDefaults("[PATVIEWTEXTS]\r\n 16  0 25 26 -1 x7\t 3\r\n[SCANVIEWTEXTS]\n 17 18\n");
-    EXPECT_EQ(o.PATVIEWTEXTS, (TPatternListEntryArray{leRefCode, leAuthor, leVisible, leColor}));
-    EXPECT_EQ(o.SCANVIEWTEXTS, (TScanListEntryArray{seSampleIdent}));
+    EXPECT_EQ(o.PATVIEWTEXTS, (PatternListEntries{leRefCode, leAuthor, leVisible, leColor}));
+    EXPECT_EQ(o.SCANVIEWTEXTS, (ScanListEntries{seSampleIdent}));
 
     // A list key whose ordinal line is missing does not swallow the next key, nor the block end.
     std::istringstream in("[SCANVIEWTEXTS]\r\n[SWITCHES]\r\nafter\r\n");

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/DocumentOptions.h"
 #include "core/EnumTables.h"
 #include "core/NumberText.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"

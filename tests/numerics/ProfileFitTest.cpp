@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Anodes.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -90,11 +90,11 @@ std::vector<float> PositionsOf(const TMeasurementParameter& scan) {
 
 // The state a caller keeps between the steps of a fit.
 struct FitState {
-    TFitMatrix curvature;
-    TFitMatrix covariance;
-    TFitVector gradient{};
-    TFitVector parameters{};
-    TRefinementList list{};
+    FitMatrix curvature;
+    FitMatrix covariance;
+    FitVector gradient{};
+    FitVector parameters{};
+    FitRefinementList list{};
     std::int32_t m = 0;
     std::int32_t f = 0;
     long double lambda = -0.1L;
@@ -183,8 +183,8 @@ TEST(ProfileFunctions, BackgroundValueIsZeroOnArithmeticErrors) {
 // ---- Model -----------------------------------------------------------------------------------
 
 // Two peaks with Kalpha2 lines under a sloping background.
-TFitVector TwoPeakParameters(long double eta) {
-    TFitVector p{};
+FitVector TwoPeakParameters(long double eta) {
+    FitVector p{};
     p[kFitB1] = 50;
     p[kFitB2] = 10;
     p[kFitB3] = 0.5L;
@@ -202,16 +202,16 @@ TFitVector TwoPeakParameters(long double eta) {
 TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
     // One peak, no Kalpha2 share, no background: A * V, which ProfileOld kind 5 gives with the
     // constants the document window passes.
-    TFitVector p{};
+    FitVector p{};
     p[kFitEta] = 0.3L;
     p[FitAreaIndex(0)] = 500;
     p[FitPositionIndex(0)] = 25;
     p[FitWidthIndex(0)] = 0.07L;
-    auto constants = std::make_unique<TProfileModelConstants>();
+    auto constants = std::make_unique<ProfileModelConstants>();
     PrepareProfileModel(options, 8, p, *constants);
     for (const float x : {25.0f, 24.97f, 25.05f, 25.3f}) {
         long double y = 0;
-        TFitVector d{};
+        FitVector d{};
         ProfileModel(x, p, *constants, y, d);
         const double expected = ProfileOld(5, 500, 0.07, 25, x, 1.09732401, 1.204119983, 0.3f);
         EXPECT_NEAR(static_cast<double>(y), expected, 1e-6 * (std::fabs(expected) + 1)) << "x " << x;
@@ -221,7 +221,7 @@ TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
 TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     // Two overlapping peaks at 40 degrees (also at eta = 1, where the Gauss part vanishes), and
     // a broad peak at 140 degrees, where the Kalpha2 line moves 2 % faster than its Kalpha1 line.
-    TFitVector highAngle{};
+    FitVector highAngle{};
     highAngle[kFitB2] = 10;
     highAngle[kFitRatio] = 0.5L;
     highAngle[kFitEta] = 0.6L;
@@ -229,7 +229,7 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     highAngle[FitPositionIndex(0)] = 140;
     highAngle[FitWidthIndex(0)] = 0.3L;
     struct Case {
-        TFitVector parameters;
+        FitVector parameters;
         std::int32_t m;
         std::vector<float> points;
         long double positionStep;  // positions move the Kalpha2 line through a float routine
@@ -240,21 +240,21 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
         {highAngle, 8, {139.8f, 140.0f, 140.5f, 141.0f, 141.3f}, 1e-2L},
     };
     for (const Case& c : cases) {
-        const TFitVector& p = c.parameters;
-        auto constants = std::make_unique<TProfileModelConstants>();
+        const FitVector& p = c.parameters;
+        auto constants = std::make_unique<ProfileModelConstants>();
         PrepareProfileModel(options, c.m, p, *constants);
-        const auto modelAt = [&](const TFitVector& q, float x) {
-            auto k = std::make_unique<TProfileModelConstants>();
+        const auto modelAt = [&](const FitVector& q, float x) {
+            auto k = std::make_unique<ProfileModelConstants>();
             PrepareProfileModel(options, c.m, q, *k);
             long double y = 0;
-            TFitVector unused{};
+            FitVector unused{};
             ProfileModel(x, q, *k, y, unused);
             return y;
         };
         // Each parameter's derivatives at the points, and their largest magnitude as the scale of
         // the comparison (a derivative near zero is a difference of large terms).
-        std::vector<TFitVector> analytic(c.points.size());
-        TFitVector scale{};
+        std::vector<FitVector> analytic(c.points.size());
+        FitVector scale{};
         for (std::size_t n = 0; n < c.points.size(); ++n) {
             long double y = 0;
             ProfileModel(c.points[n], p, *constants, y, analytic[n]);
@@ -266,8 +266,8 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
                 ASSERT_TRUE(std::isfinite(analytic[n][i])) << "parameter " << i;
                 const bool position = i >= 5 && (i - 5) % 3 == 1;
                 const long double h = position ? c.positionStep : 1e-7L * std::max(std::fabs(p[i]), 1.0L);
-                TFitVector up = p;
-                TFitVector down = p;
+                FitVector up = p;
+                FitVector down = p;
                 up[i] += h;
                 down[i] -= h;
                 const long double numeric = (modelAt(up, x) - modelAt(down, x)) / (2 * h);
@@ -282,17 +282,17 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
 TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     // At 2-theta 150 the Kalpha2 line of a narrow peak lies far beyond the cut-off from the
     // Kalpha1 line; the Kalpha1 line keeps its full height all the same.
-    TFitVector p{};
+    FitVector p{};
     p[kFitRatio] = 0.5L;
     p[kFitEta] = 0.5L;
     p[FitAreaIndex(0)] = 1000;
     p[FitPositionIndex(0)] = 150;
     p[FitWidthIndex(0)] = 0.05L;
-    auto constants = std::make_unique<TProfileModelConstants>();
+    auto constants = std::make_unique<ProfileModelConstants>();
     PrepareProfileModel(options, 8, p, *constants);
     ASSERT_GT(constants->Peaks[0].Position2 - 150, 10 * 0.05);
     long double y = 0;
-    TFitVector d{};
+    FitVector d{};
     ProfileModel(150, p, *constants, y, d);
     const long double top = 1000 * (0.5L * 2 / std::numbers::pi_v<long double> / 0.05L + 0.5L * 0.619098790876613487L / 0.05L);
     EXPECT_NEAR(static_cast<double>(y), static_cast<double>(top), 1e-6 * static_cast<double>(top));
@@ -432,8 +432,8 @@ TEST_F(ProfileFitTest, BuildParameterVectorFromTableAndSwitches) {
 
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    FitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     EXPECT_EQ(m, 11);
     const std::vector<long double> expected = {0, 5, 0, 0.45f, 0.5f, 200, 20, DivideByShapeWidthFactor(0.3f, 0.5f),
@@ -458,8 +458,8 @@ TEST_F(ProfileFitTest, CheckFitParametersClipsAndDropsPeaks) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    FitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
 
     p[kFitEta] = 0;
@@ -501,8 +501,8 @@ TEST_F(ProfileFitTest, CheckFitParametersDropsTheRightPeaks) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    FitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     p[FitPositionIndex(0)] = 10;  // exactly on From
     p[FitPositionIndex(1)] = 55;
@@ -518,8 +518,8 @@ TEST_F(ProfileFitTest, CheckFitParametersNeverDropsASinglePeakForItsCounter) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    FitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     for (int cycle = 1; cycle <= 200; ++cycle) {
         p[FitAreaIndex(0)] = 0;
@@ -542,10 +542,10 @@ TEST_F(ProfileFitTest, StoreFittedParameters) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    FitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
-    auto covariance = std::make_unique<TFitMatrix>();
+    auto covariance = std::make_unique<FitMatrix>();
     (*covariance)[FitAreaIndex(0)][FitAreaIndex(0)] = 16;
     (*covariance)[FitPositionIndex(0)][FitPositionIndex(0)] = -0.0004L;  // |.| before the root
     (*covariance)[FitWidthIndex(0)][FitWidthIndex(0)] = 0.0001L;
@@ -680,7 +680,7 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
     // A zero on the diagonal forces row exchanges. Two right-hand sides: A x for x = (1, -2, 3)
     // and for x = (0, 1, 0).
     const long double a[3][3] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
-    auto m = std::make_unique<TFitMatrix>();
+    auto m = std::make_unique<FitMatrix>();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) (*m)[i][j] = a[i][j];
     std::vector<long double> rhs = {-1, 2, -1, 1, 11, 0};
@@ -698,7 +698,7 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
 }
 
 TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
-    auto m = std::make_unique<TFitMatrix>();
+    auto m = std::make_unique<FitMatrix>();
     (*m)[0][0] = 1;
     (*m)[0][1] = 2;
     (*m)[1][0] = 2;
@@ -719,13 +719,13 @@ TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
 }
 
 TEST(ExpandCovariance, SpreadsListOrderIntoVectorOrder) {
-    auto c = std::make_unique<TFitMatrix>();
+    auto c = std::make_unique<FitMatrix>();
     (*c)[0][0] = 1;
     (*c)[0][1] = 2;
     (*c)[1][0] = 3;
     (*c)[1][1] = 4;
     (*c)[4][4] = 99;  // stale values of fixed parameters are cleared
-    TRefinementList list{};
+    FitRefinementList list{};
     list[0] = 3;
     list[1] = 1;
     ExpandCovariance(*c, 5, list, 2);
@@ -771,7 +771,7 @@ TEST_F(ProfileFitCycleTest, DampingFollowsSuccessAndFailure) {
         options.DAMPEN = dampen;
         // Every parameter fixed: an empty system, a trial equal to the start, only the damping moves.
         BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
-        const TFitVector start = state->parameters;
+        const FitVector start = state->parameters;
         state->f = 0;
         state->lambda = -0.1L;
         Step();
@@ -815,7 +815,7 @@ TEST_F(ProfileFitCycleTest, FailedStepsKeepParametersAndDamping) {
     for (const Case& c : cases) {
         SetUp();
         c.spoil(*this);
-        const TFitVector before = state->parameters;
+        const FitVector before = state->parameters;
         state->lambda = -0.1L;
         Step();
         EXPECT_EQ(state->error, c.code) << c.name;
@@ -857,18 +857,18 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
     scan.IBACKGR.assign(scan.IOBS.size(), 20);
     state->parameters[FitAreaIndex(0)] = 500;
     state->parameters[FitPositionIndex(0)] = 30;
-    auto alpha = std::make_unique<TFitMatrix>();
-    TFitVector beta{};
+    auto alpha = std::make_unique<FitMatrix>();
+    FitVector beta{};
     long double chiSquare = -1;
     ComputeCurvature(state->parameters, state->m, state->f, state->list, options, scan, positions, *alpha, beta,
                      chiSquare);
     ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());  // sized by the fit
-    auto constants = std::make_unique<TProfileModelConstants>();
+    auto constants = std::make_unique<ProfileModelConstants>();
     PrepareProfileModel(options, state->m, state->parameters, *constants);
     long double expectedChiSquare = 0;
     for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
         long double model = 0;
-        TFitVector d{};
+        FitVector d{};
         ProfileModel(positions[i], state->parameters, *constants, model, d);
         EXPECT_EQ(scan.ICALC[i], static_cast<std::int32_t>(std::nearbyint(static_cast<double>(model))) + 20) << i;
         expectedChiSquare += (scan.IOBS[i] - 20 - model) * (scan.IOBS[i] - 20 - model);
@@ -880,17 +880,17 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
 
 // The sums of the curvature over every peak and every refined derivative, point after point in
 // list order: what the sparse sums of ComputeCurvature must equal bit for bit.
-void DenseCurvature(const TFitVector& parameters, std::int32_t m, std::int32_t f, const TRefinementList& list,
+void DenseCurvature(const FitVector& parameters, std::int32_t m, std::int32_t f, const FitRefinementList& list,
                     const TOptional& options, const TMeasurementParameter& scan, const std::vector<float>& positions,
-                    TFitMatrix& alpha, TFitVector& beta, long double& chiSquare) {
-    auto constants = std::make_unique<TProfileModelConstants>();
+                    FitMatrix& alpha, FitVector& beta, long double& chiSquare) {
+    auto constants = std::make_unique<ProfileModelConstants>();
     PrepareProfileModel(options, m, parameters, *constants);
     for (std::int32_t l = 0; l < f; ++l) std::fill_n(alpha[l], f, 0.0L);
     beta.fill(0);
     chiSquare = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         long double model = 0;
-        TFitVector d{};
+        FitVector d{};
         ProfileModel(positions[i], parameters, *constants, model, d);
         const long double diff = scan.IOBS[i] - model;
         for (std::int32_t a = 0; a < f; ++a) {
@@ -926,8 +926,8 @@ TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums)
     options.REFSHAPE = options.REFA2A1RATIO = true;
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector parameters{};
-    TRefinementList list{};
+    FitVector parameters{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, parameters, list);
     std::reverse(list.begin(), list.begin() + f);
 
@@ -935,10 +935,10 @@ TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums)
     std::vector<float> shuffled = ascending;
     std::swap(shuffled[10], shuffled[2000]);
     for (const std::vector<float>* positions : {&ascending, &shuffled}) {
-        auto alpha = std::make_unique<TFitMatrix>();
-        auto expected = std::make_unique<TFitMatrix>();
-        TFitVector beta{};
-        TFitVector expectedBeta{};
+        auto alpha = std::make_unique<FitMatrix>();
+        auto expected = std::make_unique<FitMatrix>();
+        FitVector beta{};
+        FitVector expectedBeta{};
         long double chiSquare = 0;
         long double expectedChiSquare = 0;
         TMeasurementParameter copy = scan;
@@ -961,8 +961,8 @@ TEST_F(ProfileFitCycleTest, DampedStepSolvesAsTheFullInversionDoes) {
     Step();  // initialises the curvature and takes a first step
     ASSERT_EQ(state->error, 0);
     const std::int32_t f = state->f;
-    auto damped = std::make_unique<TFitMatrix>();
-    TFitVector expected = state->parameters;
+    auto damped = std::make_unique<FitMatrix>();
+    FitVector expected = state->parameters;
     std::vector<long double> step(static_cast<std::size_t>(f));
     for (std::int32_t j = 0; j < f; ++j) {
         std::copy_n(state->curvature[j], f, (*damped)[j]);

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"

@@ -38,7 +38,7 @@ protected:
 
     static void ClearRegistries() {
         TColParameterSet::ClearCollectionClasses();
-        TFormClassRegistry::ClearFormClasses();
+        FormClassRegistry::ClearFormClasses();
     }
 
     // The stored lines of a section of the user store as it is on disk.

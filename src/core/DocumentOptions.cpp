@@ -1,4 +1,4 @@
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 #include <utility>
 

@@ -16,8 +16,8 @@ namespace qv {
 struct TInstrumentDefaults;
 
 // Legend columns of the pattern and scan views, in display order.
-using TPatternListEntryArray = std::vector<EnmPatternListEntry>;
-using TScanListEntryArray = std::vector<EnmScanListEntry>;
+using PatternListEntries = std::vector<EnmPatternListEntry>;
+using ScanListEntries = std::vector<EnmScanListEntry>;
 
 struct TOptional {
     bool CROSS = false;         // hairline cursor in the graphics
@@ -101,8 +101,8 @@ struct TOptional {
     bool FILLMATCHEDSCAN = false;
     bool SHOWRESIDUAL = false;
     std::uint8_t RESIDUEDISPLAY = 0;   // EnmResidueDisplay
-    TPatternListEntryArray PATVIEWTEXTS;  // pattern-view legend columns
-    TScanListEntryArray SCANVIEWTEXTS;    // scan-view legend columns
+    PatternListEntries PATVIEWTEXTS;  // pattern-view legend columns
+    ScanListEntries SCANVIEWTEXTS;    // scan-view legend columns
     bool SHOWSELCANDIDATE = false;
     bool SHOWPATTERNSTICKLEGEND = false;  // pattern lines labelled with the legend
     std::int32_t D3VIEWBOXWIDTH = 0;      // percent (the dialog allows 20..100)
