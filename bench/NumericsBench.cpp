@@ -27,7 +27,7 @@ void BM_SmoothCounts10000(benchmark::State& state) {
     const float end = start + 9999 * step;
     for (auto _ : state) {
         std::vector<std::int32_t> counts = scan;
-        qv::SmoothCounts(counts, qv::kSmoothQuartic, start, step, end, 10);
+        qv::SmoothCounts(counts, qv::ptQuintic, start, step, end, 10);
         benchmark::DoNotOptimize(counts.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scan.size()));

@@ -16,7 +16,7 @@ void InitMeasurementParameter(TMeasurementParameter& scan, const TInstrumentDefa
     // statistic or array of the previous scan survives into the new one.
     scan = TMeasurementParameter{};
 
-    scan.NOOFADDITIONALSCANS = -1;
+    scan.NOOFADDITIONALSCANS = 0;  // one scan: no further ones
     scan.DIFFRNUMBER = -1;
     scan.SCANVISIBLE = true;
     scan.LINESTYLE = 0;  // solid

@@ -186,7 +186,6 @@ void ReadLegacyDocument(StagingDocument& Doc, const std::string&, std::int32_t& 
     for (std::int32_t n = 1; n <= announced; ++n) {
         TMeasurementParameter scan;
         InitMeasurementParameter(scan);
-        scan.NOOFADDITIONALSCANS = 0;
         scan.SCANNAME = fileName;
         bool found = false;
         ImportIDFAdditionalScans(scan, static_cast<std::uint8_t>(n + 1), found, Status);
@@ -269,7 +268,6 @@ void Restore(const ResetState& Reset, StagingDocument& Doc) {
 
 void ResetStaging(StagingDocument& Doc, const TOptional* ActiveOptions, ResetState& Reset) {
     InitMeasurementParameter(Reset.Scan);
-    Reset.Scan.NOOFADDITIONALSCANS = 0;
     InitOptional(Doc.Options);
     if (ActiveOptions) CopyOptional(*ActiveOptions, Doc.Options);
     else ApplyNormalTemplate(Doc.Options);
@@ -313,7 +311,6 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
 
 StagingDocument::StagingDocument() : Scans(1), Peaks(std::make_unique<TPeakTable>()) {
     InitMeasurementParameter(Scans[0]);
-    Scans[0].NOOFADDITIONALSCANS = 0;
     InitOptional(Options);
     InitPeakTable(*Peaks);
     InitFileInfo(FileInfo);

@@ -293,7 +293,6 @@ void TXMLConverter::ImportFromFile(const std::string& FileName) {
     } catch (const std::exception& e) {
         scans_.assign(1, TMeasurementParameter{});
         InitMeasurementParameter(scans_[0]);
-        scans_[0].NOOFADDITIONALSCANS = 0;
 
         const std::string head = ResText(Res::XmlImportOfXmlFile) + ": " + fileName + " " +
                                  ResText(Res::XmlNotPossible) + "\r" + ResText(Res::XmlReason);
@@ -849,7 +848,6 @@ void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32
         if (!CheckReadScan(scan, Status)) {
             Scans.assign(1, TMeasurementParameter{});
             InitMeasurementParameter(Scans[0]);
-            Scans[0].NOOFADDITIONALSCANS = 0;
             return;
         }
     }

@@ -17,7 +17,6 @@ namespace {
 
 using Real = long double;
 
-constexpr std::uint8_t kSourceManual = 3;
 constexpr float kDefaultWidth = 0.15f;
 
 bool IsFiniteSingle(Real x) { return std::isfinite(x) && std::fabs(x) <= 3.4028234663852886e38L; }
@@ -162,7 +161,7 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
     Peaks.L[n] = 100;
     Peaks.ALPHA2[n] = Options.MONOCHROM ? ksPureKA1 : ksKA1AndKA2;
     Peaks.INCLUDED[n] = true;
-    Peaks.SOURCE[n] = kSourceManual;
+    Peaks.SOURCE[n] = kPeakOriginPeakSearch;
     Peaks.MULT[n] = 0;
 
     // The Kalpha2 line of an older, stronger peak?

@@ -269,8 +269,7 @@ void ComputeCurvature(const FitVector& Parameters, std::int32_t M, std::int32_t 
         throw Exception("Profile fit: the background does not cover the visible points");
     if (Scan.ICALC.size() < Scan.IOBS.size()) Scan.ICALC.resize(Scan.IOBS.size(), 0);
 
-    auto constants = std::make_unique<ProfileModelConstants>();
-    PrepareProfileModel(Options, M, Parameters, *constants);
+    const auto constants = std::make_unique<ProfileModelConstants>(PrepareProfileModel(Options, M, Parameters));
 
     for (std::int32_t l = 0; l < F; ++l) std::fill_n(Alpha[l], F, 0.0L);
     std::fill_n(Beta.begin(), F, 0.0L);

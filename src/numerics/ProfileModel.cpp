@@ -29,11 +29,6 @@ constexpr long double kGaussAmplitude = 0.619098790876613487L;
 // A line is cut off where (d/w)^2 reaches this.
 constexpr long double kCutOff = 90.0L;
 
-// Peak sources that may start a fit: peak search, profile fitting, manual input.
-constexpr std::uint8_t kSourcePeakSearch = 3;
-constexpr std::uint8_t kSourceProfileFit = 4;
-constexpr std::uint8_t kSourceManual = 5;
-
 // Finite and neither zero nor beyond the float range.
 bool Usable(long double value) {
     if (!std::isfinite(value)) return false;
@@ -134,15 +129,15 @@ float BackgroundValue(float B1, float B2, float B3, float X) {
 
 // ---- Model -----------------------------------------------------------------------------------
 
-void PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters,
-                         ProfileModelConstants& Constants) {
+ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters) {
     const std::int32_t n = FitPeakCount(M);
-    Constants.M = M;
-    Constants.PeakCount = n;
-    Constants.Ratio = Parameters[kFitRatio];
-    Constants.Eta = Parameters[kFitEta];
+    ProfileModelConstants constants;
+    constants.M = M;
+    constants.PeakCount = n;
+    constants.Ratio = Parameters[kFitRatio];
+    constants.Eta = Parameters[kFitEta];
     for (std::int32_t k = 0; k < n; ++k) {
-        ProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+        ProfilePeakConstants& peak = constants.Peaks[static_cast<std::size_t>(k)];
         peak.Area = Parameters[FitAreaIndex(k)];
         peak.Position = Parameters[FitPositionIndex(k)];
         const float position = static_cast<float>(peak.Position);
@@ -154,6 +149,7 @@ void PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVect
         peak.LorentzUnit = 2.0L / kPi * peak.InvWidth;
         peak.GaussUnit = kGaussAmplitude * peak.InvWidth;
     }
+    return constants;
 }
 
 void ProfileModelOfPeaks(float X, const FitVector& Parameters, const ProfileModelConstants& Constants,
@@ -234,7 +230,7 @@ bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To, No
         const float position = Peaks.TWOTHETA[i];
         if (!(From < position && position < To) || Peaks.ALPHA2[i] == ksPureKA2) continue;
         const std::uint8_t source = Peaks.SOURCE[i];
-        if (source != kSourcePeakSearch && source != kSourceProfileFit && source != kSourceManual) {
+        if (source != kPeakOriginPeakSearch && source != kPeakOriginProfileFit && source != kPeakOriginManual) {
             ShowWarning(Messages, ResText(Res::ProfileFitStartPeaksInvalid1) + "\r" +
                                       ResText(Res::ProfileFitStartPeaksInvalid2) + "\r" +
                                       ResText(Res::ProfileFitStartPeaksInvalid3));
@@ -428,7 +424,7 @@ void StoreFittedParameters(bool WithSigmas, const FitVector& Parameters, const F
                 // the width stays as it was
             }
         }
-        Peaks.SOURCE[e] = kSourceProfileFit;
+        Peaks.SOURCE[e] = kPeakOriginProfileFit;
         Peaks.ALPHA2[e] = ksPureKA1;
         const long double tipWidth = static_cast<long double>(Peaks.FWHM[e]) / TipWidthRatio;
         if (Usable(tipWidth)) Peaks.TIPWIDTH[e] = static_cast<float>(tipWidth);
@@ -490,7 +486,7 @@ void AddKAlpha2Peaks(TPeakTable& Peaks, std::span<const std::int32_t> Background
             Peaks.SIGMAAREA[t] = Peaks.SIGMAAREA[s];
             Peaks.INCLUDED[t] = Peaks.INCLUDED[s];
             Peaks.PEAKBACKGR[t] = IntensityAtPosition(Background, position, Start, Step);
-            Peaks.SOURCE[t] = kSourceProfileFit;
+            Peaks.SOURCE[t] = kPeakOriginProfileFit;
             Peaks.ALPHA2[t] = ksPureKA2;
         }
     }

@@ -103,10 +103,10 @@ struct ProfileModelConstants {
     std::array<ProfilePeakConstants, kMaxFitPeaks> Peaks{};
 };
 
-// Prepares the per-fit constants of ProfileModel for the parameters. Raises Exception for an M
-// that is not 3n + 5 within 5..200; the Kalpha2 routines may raise their arithmetic errors.
-void PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters,
-                         ProfileModelConstants& Constants);
+// The per-fit constants of ProfileModel for the parameters (8 kB: callers that keep it on the
+// heap construct it from the result). Raises Exception for an M that is not 3n + 5 within
+// 5..200; the Kalpha2 routines may raise their arithmetic errors.
+ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters);
 
 // The model value at X and its partial derivatives with respect to the M parameters (entries
 // M and beyond are left alone). A line with (d/w)^2 >= 90 contributes nothing, and nothing to

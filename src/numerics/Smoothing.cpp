@@ -75,12 +75,12 @@ std::int32_t SmoothingWindowPoints(std::uint8_t WindowIndex) {
 bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, SmoothingCoefficients& Coefficients) {
     if (WindowIndex >= kWindowCount) return false;
     switch (Kind) {
-        case kSmoothQuadratic: Coefficients = kTables.filters[0][WindowIndex]; return true;
-        case kSmoothQuartic:
+        case ptCubic: Coefficients = kTables.filters[0][WindowIndex]; return true;
+        case ptQuintic:
             if (kQuarticDivisors[WindowIndex] == 0) return false;
             Coefficients = kTables.filters[1][WindowIndex];
             return true;
-        case kSmoothLowRipple:
+        case ptLowPass:
             if (SmoothingWindowPoints(WindowIndex) != 13) return false;
             std::copy(std::begin(kLowRipple), std::end(kLowRipple), Coefficients.begin() + 1);
             Coefficients[14] = kLowRippleDivisor;

@@ -10,15 +10,15 @@
 #include <cstdint>
 
 #include "core/DynamicArrays.h"
+#include "core/Enums.h"
 
 namespace qv {
 
 using SmoothingCoefficients = std::array<std::int32_t, 30>;
 
-// Filter kinds.
-inline constexpr std::uint8_t kSmoothQuadratic = 0;  // degree 2 (same as 3), windows 5..25
-inline constexpr std::uint8_t kSmoothQuartic = 1;    // degree 4 (same as 5), windows 7..25
-inline constexpr std::uint8_t kSmoothLowRipple = 2;  // background correction, 13 points only
+// Filter kinds: the values of EnmPolynomialType (the number stored by the treatments):
+// ptCubic degree 2 (same as 3), windows 5..25; ptQuintic degree 4 (same as 5), windows 7..25;
+// ptLowPass the low-ripple filter of the background correction, 13 points only.
 
 // Window index 0..10 -> 5, 7, .., 25 points; any other index 7 points.
 std::int32_t SmoothingWindowPoints(std::uint8_t WindowIndex);

@@ -117,7 +117,7 @@ TEST_F(MeasurementParameterTest, InitGivesDefaultsAndKeepsNothingOfThePreviousSc
     InitMeasurementParameter(s);
 
     // The defaults of a new scan.
-    EXPECT_EQ(s.NOOFADDITIONALSCANS, -1);
+    EXPECT_EQ(s.NOOFADDITIONALSCANS, 0);
     EXPECT_EQ(s.DIFFRNUMBER, -1);
     EXPECT_TRUE(s.SCANVISIBLE);
     EXPECT_EQ(s.LINESTYLE, 0);

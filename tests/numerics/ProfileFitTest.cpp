@@ -208,7 +208,7 @@ TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
     p[FitPositionIndex(0)] = 25;
     p[FitWidthIndex(0)] = 0.07L;
     auto constants = std::make_unique<ProfileModelConstants>();
-    PrepareProfileModel(options, 8, p, *constants);
+    *constants = PrepareProfileModel(options, 8, p);
     for (const float x : {25.0f, 24.97f, 25.05f, 25.3f}) {
         long double y = 0;
         FitVector d{};
@@ -242,10 +242,10 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     for (const Case& c : cases) {
         const FitVector& p = c.parameters;
         auto constants = std::make_unique<ProfileModelConstants>();
-        PrepareProfileModel(options, c.m, p, *constants);
+        *constants = PrepareProfileModel(options, c.m, p);
         const auto modelAt = [&](const FitVector& q, float x) {
             auto k = std::make_unique<ProfileModelConstants>();
-            PrepareProfileModel(options, c.m, q, *k);
+            *k = PrepareProfileModel(options, c.m, q);
             long double y = 0;
             FitVector unused{};
             ProfileModel(x, q, *k, y, unused);
@@ -289,7 +289,7 @@ TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     p[FitPositionIndex(0)] = 150;
     p[FitWidthIndex(0)] = 0.05L;
     auto constants = std::make_unique<ProfileModelConstants>();
-    PrepareProfileModel(options, 8, p, *constants);
+    *constants = PrepareProfileModel(options, 8, p);
     ASSERT_GT(constants->Peaks[0].Position2 - 150, 10 * 0.05);
     long double y = 0;
     FitVector d{};
@@ -309,7 +309,7 @@ TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     // At x = 0 the 1/x term is left out instead of dividing by zero.
     p[kFitB1] = 5;
     p[kFitB2] = 7;
-    PrepareProfileModel(options, 8, p, *constants);
+    *constants = PrepareProfileModel(options, 8, p);
     ProfileModel(0, p, *constants, y, d);
     EXPECT_EQ(y, 7);
     EXPECT_EQ(d[kFitB1], 0);
@@ -864,7 +864,7 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
                      chiSquare);
     ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());  // sized by the fit
     auto constants = std::make_unique<ProfileModelConstants>();
-    PrepareProfileModel(options, state->m, state->parameters, *constants);
+    *constants = PrepareProfileModel(options, state->m, state->parameters);
     long double expectedChiSquare = 0;
     for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
         long double model = 0;
@@ -884,7 +884,7 @@ void DenseCurvature(const FitVector& parameters, std::int32_t m, std::int32_t f,
                     const TOptional& options, const TMeasurementParameter& scan, const std::vector<float>& positions,
                     FitMatrix& alpha, FitVector& beta, long double& chiSquare) {
     auto constants = std::make_unique<ProfileModelConstants>();
-    PrepareProfileModel(options, m, parameters, *constants);
+    *constants = PrepareProfileModel(options, m, parameters);
     for (std::int32_t l = 0; l < f; ++l) std::fill_n(alpha[l], f, 0.0L);
     beta.fill(0);
     chiSquare = 0;
