@@ -10,9 +10,9 @@
 // read into and written from its field. Load and Save walk that table in order.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DynamicArrays.h"
@@ -294,15 +294,44 @@ EnmToolbarDrawStyle DefaultToolbarDrawStyle();
 
 enum class SettingType : std::uint8_t { Boolean, Integer, Code, Float, String, Colour, List };
 
+// One stored key: where its value lives and how it is stored. The value is reached through a
+// plain accessor function (Index tells the accessor which pane, font or colour of a group), so
+// the table holds data, not one closure type per key.
 struct UserSettingKey {
+    // How the value is kept in the store.
+    enum class Storage : std::uint8_t { Bool, Int, Float, String, FontName, Code, List };
+
     std::string Section;
     std::string Key;
-    SettingType Type;
+    SettingType Type = SettingType::Integer;
+    Storage Kind = Storage::Int;
+    int Index = 0;
+
+    bool& (*BoolField)(TUserSettings&, int) = nullptr;
+    std::int32_t& (*IntField)(TUserSettings&, int) = nullptr;
+    float& (*FloatField)(TUserSettings&, int) = nullptr;
+    std::string& (*StringField)(TUserSettings&, int) = nullptr;
+    // Codes: the field as a number, and setting it through its conversion (which raises for a
+    // number it refuses).
+    std::int32_t (*GetCode)(const TUserSettings&) = nullptr;
+    void (*SetCode)(TUserSettings&, std::int32_t) = nullptr;
+    // Lists: the field from a stored text (false when the text is unusable) and its text.
+    bool (*ListFromText)(TUserSettings&, int, std::string_view) = nullptr;
+    std::string (*TextOfList)(const TUserSettings&, int) = nullptr;
+
+    bool BoolDefault = false;
+    std::int32_t IntDefault = 0;
+    float FloatDefault = 0;
+    std::string StringDefault;
+    // A default that depends on the installation (folders, the toolbar style); else the above.
+    std::string (*StringDefaultOf)() = nullptr;
+    std::int32_t (*IntDefaultOf)() = nullptr;
+
     // Reads the key into its field; a missing or unusable stored value gives the default.
-    std::function<void(TUserSettings&, const SettingsStore&)> Read;
-    std::function<void(const TUserSettings&, SettingsStore&)> Write;
+    void Read(TUserSettings& settings, const SettingsStore& store) const;
+    void Write(const TUserSettings& settings, SettingsStore& store) const;
     // The stored text of the default.
-    std::function<std::string()> DefaultText;
+    std::string DefaultText() const;
 };
 
 // Every stored key except the recent files and the "AutoSave" section, in load order.
