@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "BinaryFixture.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -16,9 +17,10 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::BinaryFileTest;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
     std::string text;
@@ -83,7 +85,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         SCOPED_TRACE(c.uxd);
         TMeasurementParameterarray twin(1);
         InitMeasurementParameter(twin[0]);
-        twin[0].SCANNAME = Shared(c.raw);
+        twin[0].SCANNAME = SharedScan(c.raw);
         TOptional twinOptions;
         ImportBrukerRAW(twin, twinOptions, status);
         ASSERT_EQ(status, 0);
@@ -91,7 +93,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         InitMeasurementParameter(scan);
         scan.GENERATORSET = "old generator";
         scan.OPERATOR = "old operator";
-        ReadUxd(Shared(c.uxd));
+        ReadUxd(SharedScan(c.uxd));
         ASSERT_EQ(status, 0);
         EXPECT_EQ(scan.RAWDATAORG, 28);
         ASSERT_EQ(scan.IOBS.size(), twin[0].IOBS.size());

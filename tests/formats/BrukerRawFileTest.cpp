@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "BinaryFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
@@ -18,13 +19,14 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::BinaryFileTest;
 using test::Bytes;
 using test::PutF64;
 using test::PutText;
 using test::PutU16;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
     const auto bits = static_cast<std::uint32_t>(v);
@@ -174,7 +176,7 @@ TEST_F(BrukerRaw, RealFilesReadAsMeasured) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         InitMeasurementParameter(scan);
-        Read(Shared(c.file));
+        Read(SharedScan(c.file));
         ASSERT_EQ(status, 0);
         ASSERT_EQ(scans.size(), 1u);
         TMeasurementParameter& s = scans[0];
@@ -199,7 +201,7 @@ TEST_F(BrukerRaw, RealFilesReadAsMeasured) {
 }
 
 TEST_F(BrukerRaw, Version1FileTakesTheAnodeWavelengths) {
-    Read(Shared("sample2.raw"));
+    Read(SharedScan("sample2.raw"));
     ASSERT_EQ(status, 0);
     const TMeasurementParameter& s = scans[0];
     // 32 characters, not trimmed.
@@ -217,7 +219,7 @@ TEST_F(BrukerRaw, Version1FileTakesTheAnodeWavelengths) {
 
 TEST_F(BrukerRaw, Version3FileHeaderAndRangeFields) {
     scan.TITEL = {"old title"};
-    Read(Shared("BT86.raw"));
+    Read(SharedScan("BT86.raw"));
     ASSERT_EQ(status, 0);
     const TMeasurementParameter& s = scans[0];
     EXPECT_EQ(s.DATETIME, "03/04/10  20:59:14");
@@ -245,7 +247,7 @@ TEST_F(BrukerRaw, Version3FileHeaderAndRangeFields) {
 }
 
 TEST_F(BrukerRaw, ThreeRangesFillThreeRecordsSharingTheFileHeader) {
-    Read(Shared("format1.raw"));
+    Read(SharedScan("format1.raw"));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(scans.size(), 3u);
     struct Range {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
 #include "core/SystemUtil.h"
@@ -15,11 +16,12 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::JoinLines;
 using test::ReadFileBytes;
 using test::SplitLines;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 // A bank header in the fixed columns of the format: start 10, step 0.02.
 std::string Bank(const std::string& channels, const std::string& records, const std::string& type = "STD",
@@ -65,8 +67,8 @@ TEST_F(GsasRawFile, IsGSASRawFileLooksForBankOnTheSecondLine) {
     EXPECT_EQ(IsGSASRawFile(WriteText("late.raw", "title\r\n" + std::string(80, ' ') + "BANK\r\n")), -1);
     EXPECT_EQ(IsGSASRawFile(WriteText("lower.raw", "title\r\nbank 1\r\n")), -1);
     EXPECT_EQ(IsGSASRawFile(WriteText("oneline.raw", "BANK on the first line only")), -1);
-    EXPECT_EQ(IsGSASRawFile(Shared("BT86.raw")), -1);
-    EXPECT_EQ(IsGSASRawFile(Shared("sample2.raw")), -1);
+    EXPECT_EQ(IsGSASRawFile(SharedScan("BT86.raw")), -1);
+    EXPECT_EQ(IsGSASRawFile(SharedScan("sample2.raw")), -1);
     EXPECT_EQ(IsGSASRawFile(config.Path("missing.raw")), -999);
     EXPECT_EQ(IsGSASRawFile(config.Folder()), -999);
     EXPECT_TRUE(notifier.Empty());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Anodes.h"
 #include "core/NumberText.h"
@@ -31,6 +32,8 @@
 
 namespace qv {
 namespace {
+
+using test::SharedScan;
 
 namespace fs = std::filesystem;
 using test::JoinLines;
@@ -148,7 +151,6 @@ protected:
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
     }
 
-    std::string Shared(const std::string& name) const { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
     StagingDocument doc;
     TOptional templateOptions;
@@ -198,7 +200,7 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         {"scan.PD3", [&](const std::string& p) { ExportPD3(p, scan, options, written); }, 35, false},
         {"scan.MDI", text("Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300 400 500 600\r\n"), 36, false},
         {"gsas.RAW", [&](const std::string& p) { ExportGSASRAW(p, scan, options, written); }, kRawDataOrgGSAS, false},
-        {"bruker.RAW", [&](const std::string& p) { fs::copy_file(Shared("sample2.raw"), p); }, 24, false},
+        {"bruker.RAW", [&](const std::string& p) { fs::copy_file(SharedScan("sample2.raw"), p); }, 24, false},
         {"scan.LST", text(lst), 10, false},
         {"scan.UXD", text("_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300 400 500 600\r\n"),
          28, false},
@@ -279,7 +281,7 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         {"ALUMINA.cif", {3300, 3.0, 119, {}}},
     };
     std::size_t opened = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Shared(""))) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(SharedScan(""))) {
         const std::string name = entry.path().filename().string();
         if (name == "README.md") continue;
         SCOPED_TRACE(name);

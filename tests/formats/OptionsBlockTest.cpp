@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/CommaLocale.h"
+#include "../common/TestData.h"
 #include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/UserSettings.h"
@@ -16,7 +17,7 @@ namespace qv {
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/formats/" + name, std::ios::binary);
+    std::ifstream in(test::TestDataFile("formats/" + name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
@@ -14,11 +15,12 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::JoinLines;
 using test::ReadFileBytes;
 using test::SplitLines;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 // A header of the keys that the reader searches, then the range lines and "RawScan".
 std::string Header(const std::string& range = "DataAngleRange,   0.0000,   8.0000,/",
@@ -79,7 +81,7 @@ protected:
 // ---- Reading -------------------------------------------------------------------------------
 
 TEST_F(UdfFile, ReadsTheSharedSample) {
-    Read(Shared("sample2.udf"));
+    Read(SharedScan("sample2.udf"));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
     ASSERT_EQ(scan.IOBS.size(), 876u);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "../common/TempConfig.h"
 #include "core/Anodes.h"
 #include "core/CalibrationSets.h"
@@ -276,12 +277,8 @@ TEST_F(GridResamplingTest, UnusableRangesAndTimes) {
     TMeasurementParameter huge = MakeScan(10, 0.02f, EvenCounts(51));
     huge.ENDPOSITIONORG = 100010;
     const TMeasurementParameter before = huge;
-    try {
-        CombineScansOnGrid(huge, huge, huge, false, false, calibration_, 0, 0.001f, 0);
-        FAIL() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "The scan range cannot be put on a grid of this step.");
-    }
+    test::ExpectRaises([&] { CombineScansOnGrid(huge, huge, huge, false, false, calibration_, 0, 0.001f, 0); },
+                       "The scan range cannot be put on a grid of this step.");
     EXPECT_EQ(huge, before);
 }
 

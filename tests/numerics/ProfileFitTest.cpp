@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "core/Anodes.h"
 #include "core/DocumentOptions.h"
 #include "core/Errors.h"
@@ -165,12 +166,8 @@ TEST(ProfileFunctions, ProfileOldShapes) {
     EXPECT_DOUBLE_EQ(ProfileOld(2, 6, 2, 10, 12, 1, 3, 0), 9.0 / 4);
     EXPECT_NEAR(ProfileOld(3, 6, 2, 10, 12, 1, 3, 0), 9.0 / std::pow(2.0, 1.5), 1e-12);
     for (const std::int32_t nr : {0, 6, -1}) {
-        try {
-            ProfileOld(nr, 1, 1, 0, 0, 1, 1, 0.5f);
-            ADD_FAILURE() << "Nr " << nr << " accepted";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "_Powder - ProfileOld: Nr. out of range!");
-        }
+        SCOPED_TRACE(nr);
+        test::ExpectRaises([nr] { ProfileOld(nr, 1, 1, 0, 0, 1, 1, 0.5f); }, "_Powder - ProfileOld: Nr. out of range!");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "refdb/Candidates.h"
@@ -36,14 +37,7 @@ TEST(ConvertOldReferenceCode, PrefixesByNumberRange) {
     for (const auto& c : cases) EXPECT_EQ(ConvertOldReferenceCode(c.old), c.code) << c.old;
 
     EXPECT_THROW(ConvertOldReferenceCode("12345"), AssertionFailure);
-    try {
-        ConvertOldReferenceCode("12a456");
-        ADD_FAILURE() << "no error";
-    } catch (const AssertionFailure&) {
-        ADD_FAILURE() << "wrong error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "ReferenceCode not correct.");
-    }
+    test::ExpectRaises([] { ConvertOldReferenceCode("12a456"); }, "ReferenceCode not correct.");
 }
 
 TEST(ReferenceDatabaseExists, NeedsTheNineMainFiles) {
@@ -67,12 +61,8 @@ TEST(ReferenceDatabase, LooksUpByCode) {
     EXPECT_EQ(db.GetPatternByCode("00-002-0318").GetReferenceCode(), "00-002-0318");
     EXPECT_EQ(db.GetPatternByCode("000020318").GetReferenceCode(), "00-002-0318");
     EXPECT_THROW(db.GetPatternByCode("00-0020318"), AssertionFailure);
-    try {
-        db.GetPatternByCode("01-002-0318");
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "No pattern found with \"Reference code 01-002-0318\".");
-    }
+    test::ExpectRaises([&] { db.GetPatternByCode("01-002-0318"); },
+                       "No pattern found with \"Reference code 01-002-0318\".");
     EXPECT_EQ(db.GetCurrentPattern().GetReferenceCode(), "00-002-0318");  // the last pattern read stays
 
     // Until the program installs its database, none is found.
