@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
 #include "core/SystemUtil.h"
@@ -143,15 +144,15 @@ TEST_F(LisFile, Refusals) {
         {"no angle range", noRange, true},
         {"range is no number", Listing("1", data, RangeLine("  abc  ", " 40.000")), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
-        notifier.Clear();
-        const std::string path = WriteText("bad.lis", c.text);
-        Read(path);
-        EXPECT_EQ(status, 999);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
-    }
+    std::vector<test::RefusedFile> refused;
+    for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
+    test::ExpectRefused(notifier, config.Path("bad.lis"), refused,
+                        [this](const std::string& path) {
+                            InitMeasurementParameter(scan);
+                            Read(path);
+                            return status;
+                        },
+                        kStatusReadFailed);
 
     notifier.Clear();
     Read(config.Path("missing.lis"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
@@ -212,15 +213,15 @@ TEST_F(Pd3File, Refusals) {
         {"one point without step", Header("&NPOINTS=", "&NPOINTS=1") + Data(), true},
         {"zero step without count", Header("&NPOINTS=", "&STEP SIZE=0") + Data(), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
-        notifier.Clear();
-        const std::string file = WriteText("bad.pd3", c.text);
-        Read(file);
-        EXPECT_EQ(status, 999);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(file) : TooFewPoints()});
-    }
+    std::vector<test::RefusedFile> refused;
+    for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
+    test::ExpectRefused(notifier, config.Path("bad.pd3"), refused,
+                        [this](const std::string& path) {
+                            InitMeasurementParameter(scan);
+                            Read(path);
+                            return status;
+                        },
+                        kStatusReadFailed);
 
     notifier.Clear();
     Read(config.Path("missing.pd3"));
