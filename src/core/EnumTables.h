@@ -82,6 +82,8 @@ std::string PeakLabelTypeText(int type);
 // marks raise "UConversion: Quality mark invalid!!".
 std::string QualityMarkName(int mark);
 std::string QualityMarkLetter(int mark);
+// The one-letter codes of the quality marks 0..9, in mark order.
+inline constexpr char kQualityMarkLetters[] = " SIBOCMER?";
 // Short code of bit 0..15 of a reference pattern's status flags: "D", "UD", "UE", "U",
 // "ps04" .. "ps15".
 std::string PatternFlagCode(int bit);

@@ -57,7 +57,7 @@ void ReadHeader(std::istream& F, TMeasurementParameter& Scan) {
     Scan.ENDPOSITION = StrToSingle(DocValue(line, 39, 7));
 }
 
-void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
+void ReadListingCounts(std::istream& F, TMeasurementParameter& Scan) {
     std::string line;
     bool found = false;
     while (!found && !DocAtEnd(F)) {
@@ -96,7 +96,7 @@ void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
     try {
         asciiscan::PresetHeaderFields(Scan);
         ReadHeader(file, Scan);
-        ReadCounts(file, Scan);
+        ReadListingCounts(file, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
     } catch (const std::exception&) {

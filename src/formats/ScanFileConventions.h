@@ -39,6 +39,9 @@ namespace qv {
 
 // ---- Status codes --------------------------------------------------------------------------
 
+// The line end of every text file the system writes.
+inline constexpr const char* kLineEnd = "\r\n";
+
 inline constexpr std::int32_t kStatusOK = 0;
 inline constexpr std::int32_t kStatusRefused = 99;
 inline constexpr std::int32_t kStatusReadFailed = 999;

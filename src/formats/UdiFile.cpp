@@ -23,7 +23,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr std::uint8_t kPeakOriginUDIFile = 7;
 
 void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {

@@ -40,7 +40,7 @@ const XyFormat* FindFormat(const std::string& extension) {
 }
 
 constexpr float kDefaultScanTime = 30.0f;
-constexpr std::size_t kFieldWidth = 8;
+constexpr std::size_t kXyFieldWidth = 8;
 // Counts the writer's fields hold with a blank or "." left to separate them.
 constexpr std::int32_t kLowestCount = -999999;
 constexpr std::int32_t kHighestCount = 9999999;
@@ -57,9 +57,9 @@ std::int32_t FieldCount(std::string_view field) {
 void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
     while (!DocAtEnd(F)) {
         const std::string line = TrimRight(ReadDocLine(F));
-        for (std::size_t at = 0; at < line.size(); at += kFieldWidth) {
-            std::string_view field = std::string_view(line).substr(at, kFieldWidth);
-            if (field.size() == kFieldWidth) field.remove_suffix(1);
+        for (std::size_t at = 0; at < line.size(); at += kXyFieldWidth) {
+            std::string_view field = std::string_view(line).substr(at, kXyFieldWidth);
+            if (field.size() == kXyFieldWidth) field.remove_suffix(1);
             counts.push_back(FieldCount(field));
         }
         if (static_cast<std::int64_t>(counts.size()) > kMaxScanPoints)
@@ -126,7 +126,7 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
     if (rfl) text += FormatIntWidth(RoundToInt64(Scan.SCANTIME), 8);
     text += "\r\n";
     const std::size_t perLine = rfl ? 8 : 10;
-    text.reserve(text.size() + Scan.IOBS.size() * kFieldWidth + (Scan.IOBS.size() / perLine + 1) * 2);
+    text.reserve(text.size() + Scan.IOBS.size() * kXyFieldWidth + (Scan.IOBS.size() / perLine + 1) * 2);
     for (std::size_t i = 0; i < Scan.IOBS.size(); ++i) {
         if (rfl) {
             text += FormatIntWidth(Scan.IOBS[i], 8);

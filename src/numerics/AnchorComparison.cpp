@@ -24,11 +24,6 @@ std::optional<std::int64_t> RoundIndex(Real x) {
     return RoundToInt64(static_cast<double>(x));
 }
 
-std::int32_t ClampToInt32(std::int64_t x) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 std::int32_t MaxCountsInRange(std::span<const std::int32_t> Counts, float From, float To, float Start, float Step) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Rounding.h"
 #include "core/Anodes.h"
 #include "core/Enums.h"
 #include "core/Errors.h"
@@ -14,7 +15,6 @@ namespace {
 using Real = long double;
 
 
-Real Round2(Real x) { return std::nearbyint(x * 100.0L) / 100.0L; }
 
 float Half(float x) { return static_cast<float>(static_cast<Real>(x) / 2.0L); }
 
@@ -132,7 +132,7 @@ void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& O
     const float p1 =
         static_cast<float>(2.0L * ArcSinDeg(static_cast<float>(SinDeg(Half(Peaks.TWOTHETA[last])) * back)));
     for (std::int32_t i = Index; i <= last - 1; ++i) {
-        if (std::fabs(Round2(p1) - Round2(Peaks.TWOTHETA[i])) <= 1.2L * Step && Peaks.ALPHA2[i] != ksPureKA2 &&
+        if (std::fabs(RoundToHundredths(p1) - RoundToHundredths(Peaks.TWOTHETA[i])) <= 1.2L * Step && Peaks.ALPHA2[i] != ksPureKA2 &&
             Peaks.AREA[i] > Peaks.AREA[last])
             Peaks.ALPHA2[last] = ksPureKA2;
     }

@@ -21,7 +21,6 @@ constexpr float kDefaultWidth = 0.15f;
 
 bool IsFiniteSingle(Real x) { return std::isfinite(x) && std::fabs(x) <= 3.4028234663852886e38L; }
 
-Real Round2(Real x) { return std::nearbyint(x * 100.0L) / 100.0L; }
 
 // The width of a squared Lorentzian of the given height through the three counts 2, 3 and 4
 // points left of the clicked point, with B the background level; false when a point lies
@@ -169,7 +168,7 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
         const Real p1 = 2.0L * ArcSinDeg(static_cast<float>(
                                    static_cast<Real>(SinDeg(static_cast<float>(p / 2.0L))) * lambda1 / lambda2));
         for (std::int32_t i = 1; i < n; ++i) {
-            if (std::fabs(Round2(Peaks.TWOTHETA[i]) - Round2(static_cast<float>(p1))) <= 1.1L * Scan.STEP &&
+            if (std::fabs(RoundToHundredths(Peaks.TWOTHETA[i]) - RoundToHundredths(static_cast<float>(p1))) <= 1.1L * Scan.STEP &&
                 Peaks.ALPHA2[i] != ksPureKA2 && Peaks.AREA[i] > Peaks.AREA[n]) {
                 Peaks.ALPHA2[n] = ksPureKA2;
                 Peaks.ALPHA2[i] = ksPureKA1;

@@ -20,11 +20,6 @@
 namespace qv {
 namespace {
 
-std::int32_t ClampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 // The ESD of one count: its square root, 0 below 1.
 float CountToESD(std::int32_t count) {
     return count < 1 ? 0.0f : static_cast<float>(std::sqrt(static_cast<double>(count)));

@@ -48,11 +48,6 @@ void AddLine(const Grid& grid, std::vector<std::int64_t>& counts, float area, fl
     }
 }
 
-std::int32_t ClampCount(std::int64_t x) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 ProfileSimulationSettings ProfileSimulationSettings::Of(const TUserSettings& Settings) {
@@ -124,7 +119,7 @@ void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeak
 
     // The totals.
     TDynamicIntegerarray iobs(points);
-    for (std::size_t j = 0; j < points; ++j) iobs[j] = ClampCount(counts[j] + background[j]);
+    for (std::size_t j = 0; j < points; ++j) iobs[j] = ClampToInt32(counts[j] + background[j]);
     const std::int32_t imax = std::max(0, MaxOfCounts(iobs));
     const std::int32_t imin = std::min(1000000, MinOfCounts(iobs));
     float heightMax = 0;

@@ -16,9 +16,9 @@
 namespace qv::test {
 
 struct RefusedFile {
-    std::string what;     // names the case in a failure
-    std::string bytes;    // the file
-    std::string message;  // the one message shown; empty: "Error, while reading file <path>."
+    std::string what{};     // names the case in a failure
+    std::string bytes{};    // the file
+    std::string message{};  // the one message shown; empty: "Error, while reading file <path>."
     std::optional<MsgKind> kind = std::nullopt;  // the kind of that message, where it matters
 };
 
@@ -37,7 +37,9 @@ void ExpectRefused(RecordingNotifier& Notifier, const std::string& Path, const s
         const std::string message =
             c.message.empty() ? ResText(Res::ErrorWhileReadingFile) + " " + Path + "." : c.message;
         EXPECT_EQ(Notifier.MessageTexts(), std::vector<std::string>{message});
-        if (c.kind) EXPECT_EQ(Notifier.Messages(*c.kind).size(), 1u);
+        if (c.kind) {
+            EXPECT_EQ(Notifier.Messages(*c.kind).size(), 1u);
+        }
         EXPECT_TRUE(IsUnchanged());
     }
 }

@@ -38,7 +38,7 @@ std::string Uxd(const std::vector<std::string>& extraHeader, const std::string& 
 }
 
 // n counts 1..n, eight to a line.
-std::string CountLines(int n) {
+std::string UxdCountLines(int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += FormatIntWidth(i, 10) + (i % 8 == 0 || i == n ? "\r\n" : "");
     return text;
@@ -139,7 +139,7 @@ TEST_F(BrukerAscii, UxdStepCountLimitsThePoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InitMeasurementParameter(scan);
-        ReadUxdText(Uxd(c.header, "_COUNTS", CountLines(120)));
+        ReadUxdText(Uxd(c.header, "_COUNTS", UxdCountLines(120)));
         ASSERT_EQ(status, 0);
         ASSERT_EQ(scan.IOBS.size(), c.points);
         EXPECT_EQ(scan.IOBS.back(), static_cast<std::int32_t>(c.points));

@@ -72,13 +72,6 @@ void MakePeaks(TPeakTable& p) {
     }
 }
 
-// A label line of the .LIS listing whose value starts at column Column.
-std::string Labelled(const std::string& label, const std::string& value, std::size_t column) {
-    std::string line = label + " ";
-    line.resize(column - 3, ' ');
-    return line + ": " + value;
-}
-
 // A .LIS data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
 std::string LisDataLine(const std::string& angle, const std::vector<std::string>& counts) {
     std::string line = std::string(9 - angle.size(), ' ') + angle;
@@ -176,8 +169,8 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
     std::string lst = JoinLines({"1 listing", "  2-Theta   Counts", "------"});
     for (int i = 0; i < 6; ++i) lst += LstGroup(10 + 0.02 * i, kCounts[i]) + (i % 4 == 3 ? "\r\n" : "");
     lst += "\r\n";
-    const std::string lis = JoinLines({" RAW DATA FILE", Labelled("Step size", "0.020", 29),
-                                       Labelled("File angle range", "   10.000    10.100", 27), "",
+    const std::string lis = JoinLines({" RAW DATA FILE", test::ListingLabel("Step size", "0.020", 29),
+                                       test::ListingLabel("File angle range", "   10.000    10.100", 27), "",
                                        "    Angle     Counts", "    -----     ------",
                                        LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
                                        LisDataLine("10.100", {"600"})});

@@ -8,14 +8,6 @@
 namespace qv::test {
 namespace {
 
-ActionDescriptor Action(const char* name, const char* caption, TColPSUsage usage = cuNone) {
-    ActionDescriptor a;
-    a.Name = name;
-    a.Caption = caption;
-    a.ColPSUsage = usage;
-    return a;
-}
-
 TEST(ParameterDialogRulesTest, CaptionsAndDelete) {
     EXPECT_EQ(RunCaption("Peak Search").Text("Untitled"), "Peak Search - [Untitled]");
     EXPECT_EQ(EditCaption("Peak Search").Text("Default"), "Edit - [Default] ... Peak Search");

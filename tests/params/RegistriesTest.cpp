@@ -19,7 +19,7 @@ namespace {
 
 using test::ParamsTest;
 
-ActionDescriptor Action(const std::string& name, const std::string& colPSName, TColPSUsage usage) {
+ActionDescriptor CollectionAction(const std::string& name, const std::string& colPSName, TColPSUsage usage) {
     ActionDescriptor action;
     action.Name = name;
     action.ColPSName = colPSName;
@@ -80,10 +80,10 @@ TEST_F(ParamsTest, RegisteringCollectionClasses) {
 TEST_F(ParamsTest, BindingCollectionClassesToActions) {
     RegisterParameterSetClasses();
     const std::vector<ActionDescriptor> actions = {
-        Action("actSetUserBatches", "TColPSUserBatch", cuEdit),
-        Action("actOpen", "", cuNone),
-        Action("actConfigurePeakList", "TColPSPeakList", cuInternal),
-        Action("actOther", "tcolpsscanlist", cuNone),  // case counts: binds nothing
+        CollectionAction("actSetUserBatches", "TColPSUserBatch", cuEdit),
+        CollectionAction("actOpen", "", cuNone),
+        CollectionAction("actConfigurePeakList", "TColPSPeakList", cuInternal),
+        CollectionAction("actOther", "tcolpsscanlist", cuNone),  // case counts: binds nothing
     };
     TColParameterSet::ConnectSubClassesToActions(actions);
     EXPECT_EQ(TColParameterSet::FindCollectionClass("actSetUserBatches"), &CollectionClassOf<TColPSUserBatch>());
@@ -99,13 +99,13 @@ TEST_F(ParamsTest, ActionWithoutCollectionFailsTheBinding) {
     RegisterParameterSetClasses();
     EXPECT_EQ(AssertionText([] {
                   TColParameterSet::ConnectSubClassesToActions(
-                      std::vector<ActionDescriptor>{Action("actX", "TColPSPeakSearch", cuIndirectEdit)});
+                      std::vector<ActionDescriptor>{CollectionAction("actX", "TColPSPeakSearch", cuIndirectEdit)});
               }),
               "ConnectSubClassesToActions: actX has no parameter set collection connected!");
     // A second action naming a bound collection finds no entry left.
     EXPECT_EQ(AssertionText([] {
                   TColParameterSet::ConnectSubClassesToActions(std::vector<ActionDescriptor>{
-                      Action("actA", "TColPSScanList", cuEdit), Action("actB", "TColPSScanList", cuEdit)});
+                      CollectionAction("actA", "TColPSScanList", cuEdit), CollectionAction("actB", "TColPSScanList", cuEdit)});
               }),
               "ConnectSubClassesToActions: actB has no parameter set collection connected!");
     EXPECT_EQ(TColParameterSet::FindCollectionClass("actA"), &CollectionClassOf<TColPSScanList>());
@@ -128,8 +128,8 @@ TEST_F(ParamsTest, FormClassRegistry) {
 
     // Dialogs are needed by cuInternal, cuEdit and cuTreatment only.
     FormClassRegistry::ConnectSubClassesToActions(std::vector<ActionDescriptor>{
-        Action("actConfigurePeakList", "TColPSPeakList", cuInternal), Action("actImportOnly", "TColPSX", cuIndirectEdit),
-        Action("actNone", "TColPSY", cuNone)});
+        CollectionAction("actConfigurePeakList", "TColPSPeakList", cuInternal), CollectionAction("actImportOnly", "TColPSX", cuIndirectEdit),
+        CollectionAction("actNone", "TColPSY", cuNone)});
     EXPECT_EQ(FormClassRegistry::FindFormClass("actConfigurePeakList"), &formA);
     EXPECT_EQ(FormClassRegistry::GetFormClassName(formA), "actConfigurePeakList");
     EXPECT_EQ(FormClassRegistry::FindFormClass("TColPSPeakList"), nullptr);
@@ -137,7 +137,7 @@ TEST_F(ParamsTest, FormClassRegistry) {
     for (TColPSUsage usage : {cuInternal, cuEdit, cuTreatment}) {
         EXPECT_EQ(AssertionText([usage] {
                       FormClassRegistry::ConnectSubClassesToActions(
-                          std::vector<ActionDescriptor>{Action("actX", "TColPSX", usage)});
+                          std::vector<ActionDescriptor>{CollectionAction("actX", "TColPSX", usage)});
                   }),
                   "ConnectSubClassesToActions: actX has no form connected!")
             << int(usage);
@@ -150,10 +150,10 @@ TEST(TreatmentBinding, TreatmentClassesAreReKeyedToTheirActions) {
     static const char smoothing[] = "smoothing";
     treatments.Register("TPeakSearch", peakSearch);
     treatments.Register("TSmoothing", smoothing);
-    ActionDescriptor search = Action("actSearchPeaks", "TColPSPeakSearch", cuTreatment);
+    ActionDescriptor search = CollectionAction("actSearchPeaks", "TColPSPeakSearch", cuTreatment);
     search.IsTreatment = true;
     search.TreatmentName = "TPeakSearch";
-    ActionDescriptor plain = Action("actOpen", "", cuNone);
+    ActionDescriptor plain = CollectionAction("actOpen", "", cuNone);
     ConnectTreatmentClassesToActions(treatments, std::vector<ActionDescriptor>{search, plain});
     EXPECT_EQ(treatments.Find("actSearchPeaks"), peakSearch);
     EXPECT_EQ(treatments.Find("TPeakSearch"), nullptr);

@@ -6,13 +6,6 @@
 namespace qv::test {
 namespace {
 
-ActionDescriptor Action(const char* name, const char* caption) {
-    ActionDescriptor a;
-    a.Name = name;
-    a.Caption = caption;
-    return a;
-}
-
 const std::vector<ActionDescriptor> kActions{
     Action("actCorrectBackground", "Determine Background..."),
     Action("actSearchPeaks", "Search Peaks..."),

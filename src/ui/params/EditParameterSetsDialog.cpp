@@ -7,19 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "params/ParameterDialogRules.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
 
 namespace qv {
-
-namespace {
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-}  // namespace
 
 TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
     setWindowTitle(tr("Edit Parameter Sets"));

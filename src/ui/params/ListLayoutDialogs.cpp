@@ -13,16 +13,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/EnumTables.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 
 namespace qv {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 // What the five kinds differ in.
 template <class Col>

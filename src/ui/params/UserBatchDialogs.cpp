@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
-#include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -29,9 +29,6 @@
 namespace qv {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // Removes what a name or description may not hold; the caret one place back when something went.
 void CleanEdit(QLineEdit* edit) {
