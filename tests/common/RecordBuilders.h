@@ -12,6 +12,18 @@
 
 namespace qv::test {
 
+// A scan of the counts at start, start + step, .. with the whole range visible.
+inline TMeasurementParameter ScanOfCounts(const TDynamicIntegerarray& counts, float start, float step) {
+    TMeasurementParameter scan;
+    const auto n = static_cast<std::int32_t>(counts.size());
+    scan.IOBS = counts;
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
+    scan.STEP = step;
+    scan.ENDPOSITION = scan.ENDPOSITIONORG = static_cast<float>(start + static_cast<double>(n - 1) * step);
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = n;
+    return scan;
+}
+
 // A scan record in which every field holds a value other than its default (as a previous file
 // leaves a reused record).
 inline TMeasurementParameter FilledScan() {

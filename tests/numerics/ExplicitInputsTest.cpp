@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RecordBuilders.h"
 #include "core/CalibrationSets.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
@@ -21,14 +22,8 @@
 namespace qv {
 namespace {
 
-TMeasurementParameter Scan(const std::vector<std::int32_t>& counts, float start = 10, float step = 0.02f) {
-    TMeasurementParameter scan;
-    const auto n = static_cast<std::int32_t>(counts.size());
-    scan.IOBS = counts;
-    scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
-    scan.STEP = step;
-    scan.ENDPOSITION = scan.ENDPOSITIONORG = static_cast<float>(start + static_cast<double>(n - 1) * step);
-    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = n;
+TMeasurementParameter Scan(const std::vector<std::int32_t>& counts) {
+    TMeasurementParameter scan = test::ScanOfCounts(counts, 10, 0.02f);
     scan.SCANSTEPTIME = 1;
     scan.ANODEMATERIAL = 1;
     return scan;
