@@ -11,13 +11,13 @@
 #include "core/Enums.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
-#include "core/PeakTableSummary.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/UdfFile.h"
+#include "numerics/PeakTableSummary.h"
 
 namespace qv {
 

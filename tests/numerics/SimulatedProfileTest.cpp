@@ -10,9 +10,9 @@
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
-#include "core/PeakTableSummary.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "numerics/PeakTableSummary.h"
 #include "numerics/SimulatedProfile.h"
 
 namespace qv {
