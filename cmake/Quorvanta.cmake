@@ -49,6 +49,8 @@ endfunction()
 function(qv_copy_data)
   file(GLOB_RECURSE data_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*")
   list(FILTER data_files EXCLUDE REGEX "/README\\.md$")
+  # The reference patterns are the source of the example database built in tools/, not copied.
+  list(FILTER data_files EXCLUDE REGEX "/data/refdata/")
   set(outputs "")
   foreach(f IN LISTS data_files)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/data" "${f}")

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <exception>
+#include <memory>
 
 #include "app/LocaleFormats.h"
 #include "core/Notifier.h"
@@ -10,17 +11,29 @@
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/Restrictions.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv {
+namespace {
+
+// The program's one reference database, on the folder of "Database path".
+std::unique_ptr<TReferenceDatabase>& ProgramDatabase() {
+    static std::unique_ptr<TReferenceDatabase> database;
+    return database;
+}
+
+}  // namespace
 
 void InitialiseProgram() {
     // Numbers, dates and times shown to the user follow the user's locale; stored ones never do.
     InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
+    RegisterRefDbParameterSetClasses();
     // ... and every parameter dialog class that edits one of them.
     RegisterListLayoutDialogs();
     // The treatments with their collections, and the windows of their dialogs.
@@ -28,9 +41,22 @@ void InitialiseProgram() {
     RegisterTreatmentDialogs();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
+    // The reference database opens on first use.
+    ProgramDatabase() = std::make_unique<TReferenceDatabase>();
+    ProgramDatabase()->SetDatabaseName(GetUserSettings().DatabasePath);
+    SetMainReferenceDatabase(ProgramDatabase().get());
 }
 
 void FinaliseProgram() {
+    if (ProgramDatabase()) {
+        SetMainReferenceDatabase(nullptr);
+        try {
+            ProgramDatabase()->Close();
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+        }
+        ProgramDatabase().reset();
+    }
     // The list layouts in use become the ones selected at the next start.
     try {
         TGridSettingsContainer::ReleaseInstance();

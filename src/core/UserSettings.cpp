@@ -324,7 +324,13 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     sec = "Search / Match";
     add(BoolKey(sec, "Show pattern", true, QV_FIELD(SearchMatchShowPattern)));
     add(CodeKey(sec, "Additional view", 3, QV_CODE(AdditionalView, IntToView)));
-    add(StringKey(sec, "Database path", [] { return ProgramFolder() + "ExampleDb/"; }, QV_FIELD(DatabasePath)));
+    {
+        // An empty path, like a missing one, means the example database beside the program.
+        UserSettingKey databasePath =
+            StringKey(sec, "Database path", [] { return ProgramFolder() + "ExampleDb/"; }, QV_FIELD(DatabasePath));
+        databasePath.EmptyIsDefault = true;
+        add(databasePath);
+    }
     add(IntKey(sec, "Visible matches", 8, QV_FIELD(VisibleMatches)));
     add(BoolKey(sec, "Allow database modification", false, QV_FIELD(AllowDatabaseModification)));
     add(BoolKey(sec, "Show data in edit mode", false, QV_FIELD(ShowDataInEditMode)));
@@ -441,9 +447,12 @@ void UserSettingKey::Read(TUserSettings& settings, const SettingsStore& store) c
         case Storage::Bool: BoolField(settings, Index) = store.ReadBool(Section, Key, BoolDefault); break;
         case Storage::Int: IntField(settings, Index) = store.ReadInteger(Section, Key, IntDefault); break;
         case Storage::Float: FloatField(settings, Index) = store.ReadSingle(Section, Key, FloatDefault); break;
-        case Storage::String:
-            StringField(settings, Index) = store.ReadString(Section, Key, DefaultText());
+        case Storage::String: {
+            std::string& value = StringField(settings, Index);
+            value = store.ReadString(Section, Key, DefaultText());
+            if (EmptyIsDefault && Trim(value).empty()) value = DefaultText();
             break;
+        }
         case Storage::FontName: StringField(settings, Index) = Trim(store.ReadString(Section, Key, StringDefault)); break;
         case Storage::Code: {
             const std::int32_t def = IntDefaultOf ? IntDefaultOf() : IntDefault;

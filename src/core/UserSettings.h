@@ -326,6 +326,8 @@ struct UserSettingKey {
     // A default that depends on the installation (folders, the toolbar style); else the above.
     std::string (*StringDefaultOf)() = nullptr;
     std::int32_t (*IntDefaultOf)() = nullptr;
+    // Strings: a stored text of blanks only counts as missing.
+    bool EmptyIsDefault = false;
 
     // Reads the key into its field; a missing or unusable stored value gives the default.
     void Read(TUserSettings& settings, const SettingsStore& store) const;

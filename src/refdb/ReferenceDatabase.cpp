@@ -1,24 +1,23 @@
 #include "refdb/ReferenceDatabase.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
+#include <fstream>
+#include <numeric>
 #include <system_error>
 
 #include "core/Errors.h"
+#include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "refdb/Messages.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<const char*, 9> kMainFiles = {
-    "ReferenceDatabase.PDB", "ReferenceCode.PDB", "Name.PDB",   "MineralName.PDB", "Formula.PDB",
-    "Color.PDB",             "StrongestLines.PDB", "Author.PDB", "Journal.PDB"};
 
 // The database of a program that has not installed its own: it holds no pattern.
 class EmptyReferenceDatabase : public TReferenceDatabase {
@@ -31,48 +30,832 @@ TReferenceDatabase*& InstalledDatabase() {
     return database;
 }
 
-bool IsDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool IsNineDigits(std::string_view text) {
+    return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// The nine characters of a code given with or without its two hyphens.
+std::string NormalisedCode(std::string_view Code) {
+    QV_ASSERT(Code.size() == 9 || Code.size() == 11, ResText(Res::DbReferenceCodeLength));
+    if (Code.size() == 11 && Code[2] == '-' && Code[6] == '-')
+        return std::string(Code.substr(0, 2)) + std::string(Code.substr(3, 3)) + std::string(Code.substr(7));
+    return std::string(Code);
+}
+
+// A text-index key: control characters become blanks; a key that is blank is not written.
+std::string IndexKey(std::string_view text) {
+    std::string key(text);
+    for (char& c : key)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    return Trim(key);
+}
+
+bool ByteLess(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+bool IsExactKind(std::uint8_t kind) {
+    return kind == skReferenceCode || kind == skName || kind == skMineralName || kind == skFormula ||
+           kind == skColor || kind == skJournal || kind == skAuthor;
+}
+
+bool IsSubstringKind(std::uint8_t kind) {
+    return kind == skNameLike || kind == skMineralNameLike || kind == skFormulaLike || kind == skColorLike ||
+           kind == skJournalLike || kind == skAuthorLike;
+}
+
+constexpr std::size_t kStrongestBlock = 4096;
+constexpr std::size_t kIndexBlock = 1000;
 
 }  // namespace
 
-bool ReferenceDatabaseExists(const std::string& Folder) {
-    std::error_code ec;
-    if (Folder.empty() || !fs::is_directory(Folder, ec)) return false;
-    std::array<bool, kMainFiles.size()> found{};
-    for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const std::string name = it->path().filename().string();
-        for (std::size_t i = 0; i < kMainFiles.size(); ++i)
-            if (SameText(name, kMainFiles[i])) found[i] = true;
+std::string SearchKindName(std::uint8_t Kind) {
+    switch (Kind) {
+        case skReferenceCode: return ResText(Res::SearchKindReferenceCode);
+        case skName: return ResText(Res::SearchKindName);
+        case skMineralName: return ResText(Res::SearchKindMineralName);
+        case skFormula: return ResText(Res::SearchKindFormula);
+        case skColor: return ResText(Res::SearchKindColor);
+        case skNameLike: return ResText(Res::SearchKindNameLike);
+        case skMineralNameLike: return ResText(Res::SearchKindMineralNameLike);
+        case skFormulaLike: return ResText(Res::SearchKindFormulaLike);
+        case skColorLike: return ResText(Res::SearchKindColorLike);
+        case skJournal: return ResText(Res::SearchKindJournal);
+        case skJournalLike: return ResText(Res::SearchKindJournalLike);
+        case skAuthor: return ResText(Res::SearchKindAuthor);
+        case skAuthorLike: return ResText(Res::SearchKindAuthorLike);
+        default: return {};
     }
-    return !ec && std::all_of(found.begin(), found.end(), [](bool f) { return f; });
+}
+
+// ---- Index records of a pattern --------------------------------------------------------------
+
+TIndexRecord MakeIndexRecord(const TReferencePattern& Pattern) {
+    TIndexRecord r;
+    r.Elements = Pattern.GetElements();
+    r.Subfiles = Pattern.GetSubfiles();
+    r.Status = Pattern.GetStatusFlags();
+    r.Quality = Pattern.GetQualityMark();
+    r.ReferenceCode = FixedCharsToStr(std::span(Pattern.GetRecord()).subspan(0, 9));
+    return r;
+}
+
+TCrystalIndexRecord MakeCrystalIndexRecord(const TReferencePattern& Pattern) {
+    TCrystalIndexRecord r;
+    r.A = Pattern.GetA();
+    r.B = Pattern.GetB();
+    r.C = Pattern.GetC();
+    r.Alpha = Pattern.GetAlpha();
+    r.Beta = Pattern.GetBeta();
+    r.Gamma = Pattern.GetGamma();
+    r.CellVolume = Pattern.GetCellVolume();
+    r.Density = Pattern.GetMeasuredDensity() >= 1 ? Pattern.GetMeasuredDensity() : Pattern.GetCalculatedDensity();
+    r.Z = Pattern.GetZ();
+    r.SpaceGroupNumber = static_cast<std::uint8_t>(Pattern.GetSpaceGroupNumber() & 0xFF);
+    r.CrystalSystem = Pattern.GetCrystalSystem();
+    r.RIR = Pattern.GetRIR();
+    r.ReferenceCode = FixedCharsToStr(std::span(Pattern.GetRecord()).subspan(0, 9));
+    return r;
+}
+
+TStrongestLinesRecord MakeStrongestLinesRecord(const TReferencePattern& Pattern) {
+    TStrongestLinesRecord r;
+    r.PDFNumber = Pattern.GetPDFNumber();
+    const int n = Pattern.GetNoOfLines();
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    const int count = std::min(n, kMaxStrongestLines);
+    std::partial_sort(order.begin(), order.begin() + count, order.end(), [&](int a, int b) {
+        const std::int16_t ia = Pattern.GetIntensity(a), ib = Pattern.GetIntensity(b);
+        if (ia != ib) return ia > ib;
+        return Pattern.GetDValue(a) > Pattern.GetDValue(b);
+    });
+    // Relative to the strongest line of the pattern.
+    std::int16_t largest = 0;
+    for (int i = 0; i < n; ++i) largest = std::max(largest, Pattern.GetIntensity(i));
+    r.NoOfLines = static_cast<std::uint8_t>(count);
+    for (int k = 0; k < count; ++k) {
+        const int i = order[static_cast<std::size_t>(k)];
+        r.D[static_cast<std::size_t>(k)] = CodeDSpacing(Pattern.GetDValue(i));
+        const float relative = largest > 0 ? static_cast<float>(Pattern.GetIntensity(i)) * 100.0f / largest : 0.0f;
+        r.Intensity[static_cast<std::size_t>(k)] = CodeIntensity(relative);
+    }
+    return r;
+}
+
+// ---- Write session ---------------------------------------------------------------------------
+
+// Opens the pattern file for writing for the lifetime of the session when the database is in
+// read-only mode, and back for reading afterwards (also after an error); the rest of the state
+// (current pattern, loaded indexes) is kept.
+class TReferenceDatabase::WriteSession {
+public:
+    explicit WriteSession(TReferenceDatabase& db) : db_(db) {
+        db_.Open();
+        db_.CheckWritable();
+        if (!db_.patternFile_.Writable()) {
+            db_.patternFile_.Open(db_.FilePath(pdb::kReferenceDatabase), true);
+            reopened_ = true;
+        }
+    }
+    ~WriteSession() {
+        if (!reopened_) return;
+        try {
+            db_.patternFile_.Open(db_.FilePath(pdb::kReferenceDatabase), false);
+        } catch (...) {
+            db_.patternFile_.Close();
+        }
+    }
+    WriteSession(const WriteSession&) = delete;
+    WriteSession& operator=(const WriteSession&) = delete;
+
+private:
+    TReferenceDatabase& db_;
+    bool reopened_ = false;
+};
+
+// ---- Life cycle ------------------------------------------------------------------------------
+
+TReferenceDatabase::TReferenceDatabase() : folder_(ResText(Res::DbUnknownFolder)) { Reset(); }
+
+TReferenceDatabase::~TReferenceDatabase() {
+    try {
+        TReferenceDatabase::Close();
+    } catch (...) {
+        // a failed rebuild on destruction is not reported; the files written stay
+    }
+}
+
+std::unique_ptr<TReferenceDatabase> TReferenceDatabase::CreateNew(const std::string& Folder,
+                                                                   const std::string& Identifier) {
+    auto db = std::make_unique<TReferenceDatabase>();
+    CreateEmptyDatabase(Folder, Identifier);
+    db->SetDatabaseName(Folder);
+    db->SetOpenReadOnly(false);
+    db->Open();
+    db->modified_ = true;
+    return db;
+}
+
+std::string TReferenceDatabase::FilePath(const char* Name) const { return DatabaseFilePath(folder_, Name); }
+
+void TReferenceDatabase::Open() {
+    if (opened_) return;
+    CheckDatabaseFolder(folder_);
+    opened_ = true;
+    try {
+        LoadIndex(skReferenceCode);
+        std::error_code ec;
+        const std::string codes = FilePath(pdb::kCodes);
+        codens_ = fs::exists(codes, ec) ? ReadNameValueList(codes) : std::vector<std::string>{};
+
+        const std::string patternName = FilePath(pdb::kReferenceDatabase);
+        patternFile_.Open(patternName, !readOnly_);
+        std::array<std::uint8_t, kPatternRecordSize> head{};
+        const std::int64_t size = patternFile_.Size();
+        if (size < 45) FailDamagedFile(patternName);
+        patternFile_.ReadSome(0, head);
+        header_ = DecodeDatabaseHeader(head);
+        double version = 0;
+        older_ = TryStrToFloatPoint(Trim(header_.Version), version) && version < 2.0;
+        const auto recordSize = static_cast<std::int64_t>(RecordSize());
+        if (header_.NoOfPatterns < 0 || header_.NoOfUserPatterns < 0 ||
+            size < (static_cast<std::int64_t>(header_.NoOfPatterns) + 1) * recordSize)
+            FailDamagedFile(patternName);
+        if (header_.NoOfPatterns >= 1) ReadPattern(1);
+
+        const std::string subfiles = FilePath(pdb::kSubfiles);
+        if (fs::exists(subfiles, ec)) {
+            subfiles_ = ReadSubfileList(subfiles);
+        } else {
+            subfiles_.clear();
+            for (int i = 0; i < kDefaultSubfilesWritten; ++i)
+                subfiles_.emplace_back(DefaultSubfiles()[static_cast<std::size_t>(i)]);
+        }
+    } catch (...) {
+        const bool readOnly = readOnly_;
+        Reset();
+        readOnly_ = readOnly;
+        throw;
+    }
+}
+
+void TReferenceDatabase::Close() {
+    if (!opened_) return;
+    try {
+        if (modified_) {
+            modified_ = false;
+            RebuildIndexFiles();
+        }
+    } catch (...) {
+        Reset();
+        throw;
+    }
+    Reset();
+}
+
+void TReferenceDatabase::Reset() {
+    opened_ = false;
+    modified_ = false;
+    older_ = false;
+    searchText_.clear();
+    searchKind_ = 0;
+    readOnly_ = true;
+    ReleaseIndexes();
+    patternFile_.Close();
+    strongestFile_.Close();
+    current_.Clear();
+    current_.SetRecordNumber(0);
+    current_.SetDatabase(this);
+    header_ = TDatabaseHeader{};
+    subfiles_.clear();
+    codens_.clear();
 }
 
 void TReferenceDatabase::SetDatabaseName(const std::string& Value) {
-    if (Value == folder_) return;
+    if (Value == folder_ || WithTrailingSeparator(Value) == folder_) return;
     Close();
     folder_ = WithTrailingSeparator(Value);
 }
 
-TReferencePattern& TReferenceDatabase::GetPatternByCode(std::string_view Code) {
-    QV_ASSERT(Code.size() == 9 || Code.size() == 11, "Length of the reference code should be 9 or 11 (with 2 \"-\")");
-    std::string digits(Code);
-    if (Code.size() == 11 && Code[2] == '-' && Code[6] == '-')
-        digits = std::string(Code.substr(0, 2)) + std::string(Code.substr(3, 3)) + std::string(Code.substr(7));
-    TReferencePattern pattern;
-    if (!ReadPatternOfCode(digits, pattern)) {
-        std::string message = ResText(Res::NoPatternFoundWith);
-        const std::string filled = ResText(Res::SearchKindReferenceCode) + " " + std::string(Code);
-        const std::size_t at = message.find("%s");
-        if (at != std::string::npos) message.replace(at, 2, filled);
-        throw Exception(message);
+void TReferenceDatabase::SetOpenReadOnly(bool Value) {
+    if (Value == readOnly_) return;
+    if (opened_) {
+        Close();
+        readOnly_ = Value;
+        Open();
+    } else {
+        readOnly_ = Value;
     }
-    current_.Assign(pattern);
+}
+
+bool TReferenceDatabase::HasReadOnlyFiles() const {
+    for (const char* name : pdb::kMainFiles) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(FilePath(name), ec);
+        if (ec || !fs::exists(st)) continue;
+        if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return true;
+    }
+    return false;
+}
+
+void TReferenceDatabase::CheckWritable() {
+    if (older_) throw Exception(FillRes(Res::DbOlderFormatNotWritable, {folder_}));
+}
+
+// ---- Header and lists ------------------------------------------------------------------------
+
+std::int32_t TReferenceDatabase::GetNoOfPatterns() {
+    Open();
+    return header_.NoOfPatterns;
+}
+
+std::int32_t TReferenceDatabase::GetNoOfUserPatterns() {
+    Open();
+    return header_.NoOfUserPatterns;
+}
+
+std::string TReferenceDatabase::GetDatabaseVersion() {
+    Open();
+    return header_.Version;
+}
+
+std::string TReferenceDatabase::GetDatabaseIdentifier() {
+    Open();
+    return header_.Identifier.empty() ? std::string("OldPDF2") : header_.Identifier;
+}
+
+const std::vector<std::string>& TReferenceDatabase::GetSubfileList() {
+    Open();
+    return subfiles_;
+}
+
+std::int32_t TReferenceDatabase::GetNoOfSubfiles() { return static_cast<std::int32_t>(GetSubfileList().size()); }
+
+std::string TReferenceDatabase::GetSubfileCode(std::int32_t i) {
+    if (i < 0 || i >= GetNoOfSubfiles()) throw Exception(ResText(Res::DbInvalidIndex));
+    return EntryName(subfiles_[static_cast<std::size_t>(i)]);
+}
+
+std::string TReferenceDatabase::GetSubfileName(std::int32_t i) {
+    if (i < 0 || i >= GetNoOfSubfiles()) throw Exception(ResText(Res::DbInvalidIndex));
+    return EntryValue(subfiles_[static_cast<std::size_t>(i)]);
+}
+
+std::string TReferenceDatabase::JournalOfCoden(const std::string& Coden) {
+    Open();
+    return NameValueLookup(codens_, Coden);
+}
+
+// ---- Reading patterns ------------------------------------------------------------------------
+
+TReferencePattern& TReferenceDatabase::ReadPattern(std::int32_t n) {
+    if (opened_ && n > 0 && current_.GetRecordNumber() == n) return current_;
+    Open();
+    if (n < 1 || n > header_.NoOfPatterns) throw Exception(ResText(Res::DbInvalidIndex));
+    current_.Clear();
+    TReferencePattern::Record bytes{};
+    if (older_) {
+        std::array<std::uint8_t, kOldPatternRecordSize> old{};
+        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kOldPatternRecordSize), old);
+        ConvertOldPatternRecord(old, bytes);
+    } else {
+        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kPatternRecordSize), bytes);
+    }
+    // Counts beyond their fields' capacity only come from a damaged file.
+    if (bytes[859] > kMaxPatternLines || bytes[121] > kMaxCompoundNames || bytes[537] > 2)
+        FailDamagedFile(patternFile_.FileName());
+    current_.SetRecord(bytes);
+    current_.SetDatabase(this);
+    current_.SetPreferences(nullptr);
     return current_;
 }
+
+TReferencePattern& TReferenceDatabase::GetPatternByRecord(std::int32_t n) {
+    searchKind_ = skReferenceCode;
+    return ReadPattern(n);
+}
+
+std::int32_t TReferenceDatabase::GetRecordNumberOfCode(std::string_view Code) {
+    const std::string code = NormalisedCode(Code);
+    Open();
+    LoadIndex(skReferenceCode);
+    return FindExact(referenceCode_, code, SearchKindName(skReferenceCode));
+}
+
+bool TReferenceDatabase::ReadPatternOfCode(const std::string& NineDigits, TReferencePattern&) {
+    GetPatternByRecord(GetRecordNumberOfCode(NineDigits));
+    return true;
+}
+
+TReferencePattern& TReferenceDatabase::GetPatternByCode(std::string_view Code) {
+    const std::string code = NormalisedCode(Code);
+    if (!ReadPatternOfCode(code, current_))
+        throw Exception(FillRes(Res::NoPatternFoundWith, {SearchKindName(skReferenceCode) + " " + std::string(Code)}));
+    return current_;
+}
+
+// ---- Writing patterns ------------------------------------------------------------------------
+
+void TReferenceDatabase::WriteHeader() {
+    std::array<std::uint8_t, kPatternRecordSize> bytes{};
+    EncodeDatabaseHeader(header_, bytes);
+    patternFile_.WriteAt(0, bytes);
+}
+
+void TReferenceDatabase::WritePatternRecordAt(std::int32_t n, const TReferencePattern::Record& Bytes) {
+    patternFile_.WriteAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kPatternRecordSize), Bytes);
+}
+
+void TReferenceDatabase::AppendPattern(TReferencePattern& Pattern) {
+    WriteSession session(*this);
+    const bool user = Pattern.IsUserPattern();
+    const bool needsUserCode = user && FixedCharsToStr(std::span(Pattern.GetRecord()).subspan(0, 9)).empty();
+    if (needsUserCode && header_.NoOfUserPatterns >= 9999) throw Exception(ResText(Res::DbUserCodesExhausted));
+
+    // Element set from the formulas; lines by decreasing d.
+    Pattern.SetElements({});
+    Pattern.AddElementsOfFormula(Pattern.GetEmpiricalFormula());
+    Pattern.AddElementsOfFormula(Pattern.GetChemicalFormula());
+    Pattern.AddElementsOfFormula(Pattern.GetSecondChemicalFormula());
+    Pattern.SortLinesByD();
+
+    // The line lists go to the end of the line files.
+    using L = TReferencePattern::LineList;
+    const struct {
+        L list;
+        bool comments;
+        const std::vector<std::string>& lines;
+    } lists[] = {{L::CodedComments, true, Pattern.GetComments()},
+                 {L::FreeComments, true, Pattern.GetUserComments()},
+                 {L::CodedLiterature, false, Pattern.GetLiterature()},
+                 {L::FreeLiterature, false, Pattern.GetUserLiterature()}};
+    std::int32_t first[4];
+    for (int i = 0; i < 4; ++i) first[i] = AppendLineList(lists[i].comments, lists[i].lines);
+    for (int i = 0; i < 4; ++i)
+        Pattern.SetListPosition(lists[i].list, first[i],
+                                lists[i].lines.empty() ? 0 : static_cast<std::int16_t>(lists[i].lines.size()));
+
+    const std::int32_t number = header_.NoOfPatterns + 1;
+    const std::int32_t userNumber = header_.NoOfUserPatterns + (user ? 1 : 0);
+    current_.Assign(Pattern);
+    current_.SetDatabase(this);
+    if (needsUserCode) {
+        std::string digits = std::to_string(userNumber);
+        digits.insert(0, 4 - std::min<std::size_t>(digits.size(), 4), '0');
+        current_.SetReferenceCode("99000" + digits);
+    }
+    current_.UpdateMaxIntensity();
+    current_.SetRecordNumber(number);
+    // The record first, then the header that counts it: an interrupted append never leaves a
+    // header that counts a missing record.
+    WritePatternRecordAt(number, current_.GetRecord());
+    header_.NoOfPatterns = number;
+    header_.NoOfUserPatterns = userNumber;
+    WriteHeader();
+    patternFile_.Flush();
+}
+
+void TReferenceDatabase::AddPattern(TReferencePattern& Pattern) {
+    AppendPattern(Pattern);
+    modified_ = true;
+}
+
+void TReferenceDatabase::WriteTextIndexKeys(std::int32_t RecordNumber,
+                                            const std::function<void(const char*, const std::string&)>& Out) {
+    (void)RecordNumber;
+    const TReferencePattern& p = current_;
+    auto put = [&](const char* file, std::string_view text) {
+        const std::string key = IndexKey(text);
+        if (!key.empty()) Out(file, key);
+    };
+    put(pdb::kReferenceCode, FixedCharsToStr(std::span(p.GetRecord()).subspan(0, 9)));
+    put(pdb::kColor, p.GetColor());
+    put(pdb::kMineralName, p.GetMineralName());
+    put(pdb::kJournal, p.GetJournal());
+    put(pdb::kAuthor, p.GetAuthor());
+    for (std::int32_t i = 0; i < p.GetNoOfCompoundNames(); ++i) put(pdb::kName, p.GetCompoundNameText(i));
+    const std::string chemical = p.GetNoOfFormulas() > 0 ? p.GetChemicalFormula() : std::string();
+    const std::string second = p.GetNoOfFormulas() > 1 ? p.GetSecondChemicalFormula() : std::string();
+    const std::string empirical = p.GetEmpiricalFormula();
+    put(pdb::kFormula, chemical);
+    put(pdb::kFormula, second);
+    if (empirical != chemical && empirical != second) put(pdb::kFormula, empirical);
+}
+
+void TReferenceDatabase::AddUserPattern(TReferencePattern& Pattern) {
+    if (HasReadOnlyFiles()) throw Exception(ResText(Res::DbReadOnlyFiles));
+    WriteSession session(*this);
+    Pattern.SetStatusFlags(static_cast<std::uint16_t>(Pattern.GetStatusFlags() | 8u));
+    AppendPattern(Pattern);
+    const std::int32_t n = current_.GetRecordNumber();
+    WriteTextIndexKeys(n, [&](const char* file, const std::string& key) {
+        AppendTextIndexEntry(FilePath(file), n, key);
+    });
+
+    auto writeAt = [&](const char* name, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+        RecordFile f;
+        f.Open(FilePath(name), true, true);
+        f.WriteAt(offset, bytes);
+    };
+    std::array<std::uint8_t, kIndexRecordSize> index{};
+    EncodeIndexRecord(MakeIndexRecord(current_), index);
+    writeAt(pdb::kIndex, static_cast<std::int64_t>(n - 1) * kIndexRecordSize, index);
+    std::error_code ec;
+    if (fs::exists(FilePath(pdb::kCrystalIndex), ec) || header_.NoOfPatterns < 2) {
+        std::array<std::uint8_t, kCrystalIndexRecordSize> crystal{};
+        EncodeCrystalIndexRecord(MakeCrystalIndexRecord(current_), crystal);
+        writeAt(pdb::kCrystalIndex, static_cast<std::int64_t>(n - 1) * kCrystalIndexRecordSize, crystal);
+    }
+    std::array<std::uint8_t, kStrongestLinesRecordSize> strongest{};
+    EncodeStrongestLinesRecord(MakeStrongestLinesRecord(current_), strongest);
+    writeAt(pdb::kStrongestLines, static_cast<std::int64_t>(n - 1) * kStrongestLinesRecordSize, strongest);
+    SortIndexFiles();
+}
+
+void TReferenceDatabase::DeletePatternByRecord(std::int32_t n) {
+    ReadPattern(n);
+    if (current_.GetStatusFlags() & 2u) return;
+    WriteSession session(*this);
+    current_.SetStatusFlags(static_cast<std::uint16_t>(current_.GetStatusFlags() | 2u));
+    WritePatternRecordAt(n, current_.GetRecord());
+    patternFile_.Flush();
+    const std::string indexName = FilePath(pdb::kIndex);
+    std::error_code ec;
+    if (fs::exists(indexName, ec)) {
+        std::array<std::uint8_t, kIndexRecordSize> index{};
+        EncodeIndexRecord(MakeIndexRecord(current_), index);
+        RecordFile f;
+        f.Open(indexName, true);
+        f.WriteAt(static_cast<std::int64_t>(n - 1) * kIndexRecordSize, index);
+    }
+}
+
+void TReferenceDatabase::DeletePattern(std::string_view Code) {
+    const std::string code = NormalisedCode(Code);
+    const std::int32_t n = GetRecordNumberOfCode(code);
+    if (n <= 0) throw Exception(FillRes(Res::DbPatternWithCodeNotFound, {code}));
+    DeletePatternByRecord(n);
+}
+
+void TReferenceDatabase::RewritePattern(const TReferencePattern& Pattern) {
+    WriteSession session(*this);
+    const std::int32_t n = Pattern.GetRecordNumber();
+    if (n < 1 || n > header_.NoOfPatterns) throw Exception(ResText(Res::DbInvalidIndex));
+    WritePatternRecordAt(n, Pattern.GetRecord());
+    patternFile_.Flush();
+    if (&Pattern != &current_ && current_.GetRecordNumber() == n) current_.SetRecord(Pattern.GetRecord());
+}
+
+std::vector<std::string> TReferenceDatabase::ReadLineList(bool Comments, std::int32_t First, std::int32_t Count) {
+    Open();
+    const std::string name = FilePath(Comments ? pdb::kComment : pdb::kLiterature);
+    std::error_code ec;
+    if (!fs::exists(name, ec)) {
+        std::ofstream create(name, std::ios::binary);  // created empty on first use
+        return {};
+    }
+    return ReadLineRecords(name, First, Count);
+}
+
+std::int32_t TReferenceDatabase::AppendLineList(bool Comments, const std::vector<std::string>& Lines) {
+    Open();
+    CheckWritable();
+    return AppendLineRecords(FilePath(Comments ? pdb::kComment : pdb::kLiterature), Lines);
+}
+
+// ---- Index rebuild and sort ------------------------------------------------------------------
+
+void TReferenceDatabase::RebuildIndexFiles() {
+    Open();
+    std::error_code ec;
+    const std::string codes = FilePath(pdb::kCodes);
+    codens_ = fs::exists(codes, ec) ? ReadNameValueList(codes) : std::vector<std::string>{};
+
+    struct TextOut {
+        std::string name;
+        std::ofstream out;
+        std::int64_t count = 0;
+    };
+    std::vector<TextOut> texts(pdb::kTextIndexes.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i].name = FilePath(pdb::kTextIndexes[i]);
+        texts[i].out.open(texts[i].name, std::ios::binary | std::ios::trunc);
+        if (!texts[i].out) throw IOError(5, texts[i].name);
+        texts[i].out << "1234567\r\n";
+    }
+    auto openBinary = [&](const char* name) {
+        std::ofstream out(FilePath(name), std::ios::binary | std::ios::trunc);
+        if (!out) throw IOError(5, FilePath(name));
+        return out;
+    };
+    std::ofstream index = openBinary(pdb::kIndex);
+    std::ofstream crystal = openBinary(pdb::kCrystalIndex);
+    std::ofstream strongest = openBinary(pdb::kStrongestLines);
+
+    const std::int32_t count = header_.NoOfPatterns;
+    const std::int32_t step = std::max(1, count / 20);
+    const std::string caption = ResText(Res::DbRebuildingIndexes);
+    auto finish = [&] {
+        index.close();
+        crystal.close();
+        strongest.close();
+        for (TextOut& t : texts) {
+            t.out.seekp(0);
+            t.out << TextIndexCountLine(t.count);
+            t.out.close();
+        }
+        GetNotifier().Progress(caption, 0, 0);
+    };
+    try {
+        for (std::int32_t n = 1; n <= count; ++n) {
+            ReadPattern(n);
+            if (OnIndexPatternMsg) OnIndexPatternMsg(current_.GetReferenceCode());
+            if (n % step == 0 || n == count) GetNotifier().Progress(caption, n, count);
+            WriteTextIndexKeys(n, [&](const char* file, const std::string& key) {
+                for (std::size_t i = 0; i < texts.size(); ++i)
+                    if (std::string_view(pdb::kTextIndexes[i]) == file) {
+                        texts[i].out << n << ' ' << key << "\r\n";
+                        ++texts[i].count;
+                    }
+            });
+            std::array<std::uint8_t, kIndexRecordSize> ib{};
+            EncodeIndexRecord(MakeIndexRecord(current_), ib);
+            index.write(reinterpret_cast<const char*>(ib.data()), ib.size());
+            std::array<std::uint8_t, kCrystalIndexRecordSize> cb{};
+            EncodeCrystalIndexRecord(MakeCrystalIndexRecord(current_), cb);
+            crystal.write(reinterpret_cast<const char*>(cb.data()), cb.size());
+            std::array<std::uint8_t, kStrongestLinesRecordSize> sb{};
+            EncodeStrongestLinesRecord(MakeStrongestLinesRecord(current_), sb);
+            strongest.write(reinterpret_cast<const char*>(sb.data()), sb.size());
+        }
+        if (!index || !crystal || !strongest) throw IOError(28, FilePath(pdb::kIndex));
+    } catch (...) {
+        finish();
+        ReleaseIndexes();
+        throw;
+    }
+    finish();
+    SortIndexFiles();
+}
+
+void TReferenceDatabase::SortIndexFiles() {
+    for (const char* name : pdb::kTextIndexes) SortTextIndexFile(FilePath(name));
+    ReleaseIndexes();
+}
+
+// ---- Text searches ---------------------------------------------------------------------------
+
+const char* TReferenceDatabase::IndexFileOfKind(std::uint8_t Kind) const {
+    switch (Kind) {
+        case skReferenceCode: return pdb::kReferenceCode;
+        case skName:
+        case skNameLike: return pdb::kName;
+        case skMineralName:
+        case skMineralNameLike: return pdb::kMineralName;
+        case skFormula:
+        case skFormulaLike: return pdb::kFormula;
+        case skColor:
+        case skColorLike: return pdb::kColor;
+        case skJournal:
+        case skJournalLike: return pdb::kJournal;
+        case skAuthor:
+        case skAuthorLike: return pdb::kAuthor;
+        default: return nullptr;
+    }
+}
+
+TReferenceDatabase::TextIndex& TReferenceDatabase::IndexOfKind(std::uint8_t Kind) {
+    switch (Kind) {
+        case skName:
+        case skNameLike: return name_;
+        case skMineralName:
+        case skMineralNameLike: return mineralName_;
+        case skFormula:
+        case skFormulaLike: return formula_;
+        case skColor:
+        case skColorLike: return color_;
+        case skJournal:
+        case skJournalLike: return journal_;
+        case skAuthor:
+        case skAuthorLike: return author_;
+        default: return referenceCode_;
+    }
+}
+
+void TReferenceDatabase::LoadIndex(std::uint8_t Kind) {
+    TextIndex& index = IndexOfKind(Kind);
+    if (index.loaded) return;
+    index.entries = ReadTextIndex(FilePath(IndexFileOfKind(Kind)));
+    // The files are kept sorted with upper-case keys; a file changed by hand is put in order
+    // here, so the binary search stays right.
+    const bool ordered =
+        std::all_of(index.entries.begin(), index.entries.end(), [](const TIndexedString& e) { return e.Key == UpperCase(e.Key); }) &&
+        std::is_sorted(index.entries.begin(), index.entries.end(),
+                       [](const TIndexedString& a, const TIndexedString& b) { return ByteLess(a.Key, b.Key); });
+    if (!ordered) SortTextIndex(index.entries);
+    index.loaded = true;
+    index.position = 0;
+}
+
+void TReferenceDatabase::ReleaseIndexes() {
+    for (TextIndex* index : {&author_, &color_, &formula_, &journal_, &mineralName_, &name_, &referenceCode_}) {
+        index->entries = TIndexes{};
+        index->loaded = false;
+        index->position = 0;
+    }
+}
+
+std::int32_t TReferenceDatabase::FindExact(TextIndex& Index, std::string_view Text, const std::string& KindName) {
+    if (Index.entries.empty()) throw Exception(ResText(Res::DbIndexesNotRead));
+    const std::string key = UpperCase(Text);
+    const auto it = std::lower_bound(Index.entries.begin(), Index.entries.end(), key,
+                                     [](const TIndexedString& e, const std::string& k) { return ByteLess(e.Key, k); });
+    if (it == Index.entries.end() || it->Key != key)
+        throw Exception(FillRes(Res::NoPatternFoundWith, {KindName + " " + std::string(Text)}));
+    Index.position = static_cast<std::int32_t>(it - Index.entries.begin());
+    return it->RecordNumber;
+}
+
+std::int32_t TReferenceDatabase::FindSubstring(TextIndex& Index, std::string_view Text, const std::string& KindName) {
+    if (Index.entries.empty()) throw Exception(ResText(Res::DbIndexesNotRead));
+    const std::string key = UpperCase(Text);
+    for (std::size_t i = 0; i < Index.entries.size(); ++i)
+        if (Index.entries[i].Key.find(key) != std::string::npos) {
+            Index.position = static_cast<std::int32_t>(i);
+            return Index.entries[i].RecordNumber;
+        }
+    throw Exception(FillRes(Res::NoPatternFoundWith, {KindName + " " + std::string(Text)}));
+}
+
+TReferencePattern& TReferenceDatabase::FindFirst(std::uint8_t Kind, std::string_view Text) {
+    Open();
+    searchKind_ = Kind;
+    LoadIndex(Kind);
+    TextIndex& index = IndexOfKind(Kind);
+    const std::int32_t n = IsExactKind(Kind) ? FindExact(index, Text, SearchKindName(Kind))
+                                             : FindSubstring(index, Text, SearchKindName(Kind));
+    GetPatternByRecord(n);
+    searchKind_ = Kind;
+    searchText_ = std::string(Text);
+    return current_;
+}
+
+bool TReferenceDatabase::FindNext() {
+    const std::uint8_t kind = searchKind_;
+    if (!IsExactKind(kind) && !IsSubstringKind(kind)) {
+        searchKind_ = 0;
+        return false;
+    }
+    TextIndex& index = IndexOfKind(kind);
+    if (!index.loaded || index.entries.empty()) return false;
+    const std::string key = UpperCase(searchText_);
+    const auto last = static_cast<std::int32_t>(index.entries.size()) - 1;
+    auto progress = [&] {
+        if (OnSearchProgress && index.position % 200 == 0 && last > 0)
+            OnSearchProgress(static_cast<float>(index.position) / static_cast<float>(last) * 100.0f);
+    };
+    if (IsExactKind(kind)) {
+        if (index.position >= last) return false;
+        ++index.position;
+        progress();
+        const TIndexedString& e = index.entries[static_cast<std::size_t>(index.position)];
+        if (e.Key != key) return false;
+        ReadPattern(e.RecordNumber);
+        return true;
+    }
+    while (index.position < last) {
+        ++index.position;
+        progress();
+        const TIndexedString& e = index.entries[static_cast<std::size_t>(index.position)];
+        if (e.Key.find(key) != std::string::npos) {
+            ReadPattern(e.RecordNumber);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- StrongestLines stream -------------------------------------------------------------------
+
+bool TReferenceDatabase::FirstStrongestLines() {
+    try {
+        strongestFile_.Open(FilePath(pdb::kStrongestLines), false);
+        strongestBuffer_.resize(kStrongestBlock * kStrongestLinesRecordSize);
+        strongestInBuffer_ = 0;
+        strongestNext_ = 0;
+        strongestOffset_ = 0;
+        return NextStrongestLines();
+    } catch (const std::exception&) {
+        strongestFile_.Close();
+        return false;
+    }
+}
+
+bool TReferenceDatabase::NextStrongestLines() {
+    if (!strongestFile_.IsOpen()) return false;
+    try {
+        if (strongestNext_ >= strongestInBuffer_) {
+            const std::size_t got = strongestFile_.ReadSome(strongestOffset_, strongestBuffer_);
+            strongestOffset_ += static_cast<std::int64_t>(got);
+            strongestInBuffer_ = got / kStrongestLinesRecordSize;  // a partial last record is not read
+            strongestNext_ = 0;
+            if (strongestInBuffer_ == 0) {
+                strongestFile_.Close();
+                return false;
+            }
+        }
+        currentStrongest_ = DecodeStrongestLinesRecord(
+            std::span<const std::uint8_t, kStrongestLinesRecordSize>(
+                strongestBuffer_.data() + strongestNext_ * kStrongestLinesRecordSize, kStrongestLinesRecordSize));
+        ++strongestNext_;
+        return true;
+    } catch (const std::exception&) {
+        strongestFile_.Close();
+        return false;
+    }
+}
+
+// ---- Index.PDB scan --------------------------------------------------------------------------
+
+void ScanIndexFile(TReferenceDatabase& Database, const TCheckPatternFunc& CheckPattern,
+                   const TProcessPatternFunc& ProcessPattern) {
+    QV_ASSERT(static_cast<bool>(CheckPattern), ResText(Res::DbCheckPatternMustBeSet));
+    QV_ASSERT(static_cast<bool>(ProcessPattern), ResText(Res::DbProcessPatternMustBeSet));
+    const std::int32_t count = Database.GetNoOfPatterns();
+    RecordFile f;
+    f.Open(DatabaseFilePath(Database.GetDatabaseName(), pdb::kIndex), false);
+    std::vector<std::uint8_t> block(kIndexBlock * kIndexRecordSize);
+    std::int64_t offset = 0;
+    std::string code;
+    for (std::int64_t b = 0;; ++b) {
+        const std::size_t got = f.ReadSome(offset, block);
+        offset += static_cast<std::int64_t>(got);
+        const std::size_t records = got / kIndexRecordSize;
+        for (std::size_t k = 0; k < records; ++k) {
+            const std::int64_t number = b * static_cast<std::int64_t>(kIndexBlock) + static_cast<std::int64_t>(k) + 1;
+            if (number > count) return;
+            const TIndexRecord r = DecodeIndexRecord(
+                std::span<const std::uint8_t, kIndexRecordSize>(block.data() + k * kIndexRecordSize, kIndexRecordSize));
+            if (IsNineDigits(r.ReferenceCode)) {
+                code.assign(r.ReferenceCode, 0, 2);
+                code += '-';
+                code.append(r.ReferenceCode, 2, 3);
+                code += '-';
+                code.append(r.ReferenceCode, 5, 4);
+            } else {
+                code = r.ReferenceCode;
+            }
+            if (CheckPattern(r.Elements, r.Subfiles, r.Status, r.Quality, code))
+                ProcessPattern(static_cast<std::int32_t>(number), code);
+        }
+        if (got < block.size()) return;
+    }
+}
+
+// ---- The program's database ------------------------------------------------------------------
 
 TReferenceDatabase& MainReferenceDatabase() {
     static EmptyReferenceDatabase empty;
@@ -87,27 +870,5 @@ ScopedReferenceDatabase::ScopedReferenceDatabase(TReferenceDatabase& Database) :
 }
 
 ScopedReferenceDatabase::~ScopedReferenceDatabase() { InstalledDatabase() = previous_; }
-
-std::string ConvertOldReferenceCode(std::string_view Old) {
-    QV_ASSERT(Old.size() == 6 || Old.size() == 7, "Length of old reference code must be 6 or 7 (with \"-\").");
-    std::string code(Old);
-    if (code.size() == 7) {
-        const std::size_t dash = code.find('-');
-        if (dash != std::string::npos) code.erase(dash, 1);
-    }
-    std::int32_t number = 0;
-    if (!IsDigits(code) || !TryStrToInt(code, number)) throw Exception(ResText(Res::ReferenceCodeNotCorrect));
-    if (number > 699999) return "010" + code;
-    if (number > 9999) return "000" + code;
-    return "990" + code;
-}
-
-void ClearPatternList(TSearchParameter& List) {
-    List.Patterns.clear();
-    List.TMIN = 0;
-    List.TMAX = 90;
-    List.TMAXORG = 90;
-    List.TMINORG = 0;
-}
 
 }  // namespace qv

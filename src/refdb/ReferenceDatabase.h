@@ -1,58 +1,227 @@
 #pragma once
-// The reference-pattern database as the document files see it: whether a folder holds a
-// database, the lookup of a pattern by its reference code, the conversion of the pattern numbers
-// of old documents, and the accepted-pattern list reset.
+// The one object through which the program reads and writes a reference-database folder (the
+// .PDB file set of refdb/DatabaseFiles.h). It opens the folder on first use, keeps the header and
+// one current pattern in memory, reads patterns by record number or reference code, appends
+// patterns and user patterns with every index file kept in step, marks patterns deleted,
+// rebuilds and sorts the index files, answers text searches through the sorted text indexes
+// (each loaded once per reset), streams StrongestLines.PDB and scans Index.PDB through callbacks.
 //
-// TReferenceDatabase is the base of the database objects. It keeps the folder and the current
-// pattern and checks the code; reading the pattern files is the job of a derived class
-// (ReadPatternOfCode). The program has one database object, the main window's, reached through
-// MainReferenceDatabase(); the program installs its own, tests install a fake.
+// The database opens read-only by default. Writers open the pattern file for writing around their
+// writes and back to reading afterwards without losing the current state. Only the current
+// pattern is ever held in memory; long loops report progress through the Notifier.
+//
+// The program has one database object, the main window's, reached through
+// MainReferenceDatabase(); the program installs its own, tests may install another.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/DocumentRecords.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/PatternListUtils.h"  // ClearPatternList, for the document reader
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
 
-// True when Folder holds the nine main files of a database: ReferenceDatabase, ReferenceCode,
-// Name, MineralName, Formula, Color, StrongestLines, Author and Journal, each with ".PDB"
-// (the names compared without regard to case).
-bool ReferenceDatabaseExists(const std::string& Folder);
+// The search kinds of the text searches; their display names appear in "No pattern found".
+enum TSearchKind : std::uint8_t {
+    skReferenceCode = 0,
+    skName = 1,
+    skMineralName = 3,
+    skFormula = 4,
+    skColor = 5,
+    skNameLike = 6,
+    skMineralNameLike = 8,
+    skFormulaLike = 9,
+    skColorLike = 10,
+    skJournal = 21,
+    skJournalLike = 22,
+    skAuthor = 23,
+    skAuthorLike = 24,
+};
+// The display name of a kind ("Reference code", "Name like", ...); empty for another value.
+std::string SearchKindName(std::uint8_t Kind);
+
+// The callbacks of ScanIndexFile.
+using TCheckPatternFunc = std::function<bool(const TElementSet& Elements, std::int32_t Subfiles,
+                                             std::uint16_t Status, std::uint8_t Quality,
+                                             const std::string& ReferenceCode)>;
+using TProcessPatternFunc = std::function<void(std::int32_t RecordNumber, const std::string& ReferenceCode)>;
+
+// The per-pattern records of the binary indexes.
+TIndexRecord MakeIndexRecord(const TReferencePattern& Pattern);
+TCrystalIndexRecord MakeCrystalIndexRecord(const TReferencePattern& Pattern);
+// The first min(lines, 8) lines by decreasing intensity (ties by decreasing d), coded.
+TStrongestLinesRecord MakeStrongestLinesRecord(const TReferencePattern& Pattern);
 
 class TReferenceDatabase {
 public:
-    TReferenceDatabase() = default;
-    virtual ~TReferenceDatabase() = default;
+    TReferenceDatabase();
+    virtual ~TReferenceDatabase();
     TReferenceDatabase(const TReferenceDatabase&) = delete;
     TReferenceDatabase& operator=(const TReferenceDatabase&) = delete;
 
-    // When Value differs from the folder, the database is closed and the folder becomes Value
-    // with a trailing "/".
-    void SetDatabaseName(const std::string& Value);
-    // The folder, "Unknown" before one was set.
-    const std::string& GetDatabaseName() const { return folder_; }
+    // Makes Folder an empty database with that identifier and returns a database open on it in
+    // read/write mode with the modified flag set (closing it builds the index files).
+    static std::unique_ptr<TReferenceDatabase> CreateNew(const std::string& Folder, const std::string& Identifier);
 
-    // Reads the pattern of Code (nine digits, or eleven characters with "-" at positions 3 and
-    // 7) into the current pattern and returns it; the pattern stays owned by the database.
-    // Another length fails the assertion "Length of the reference code should be 9 or 11 (with
-    // 2 "-")"; a code the database lacks raises Exception "No pattern found with "Reference
-    // code <Code>".".
+    // ---- Life cycle
+    // Validates the folder ("Folder <f> doesn't exist.", "Folder <f> doesn't contain <what>."),
+    // loads the reference-code index and the journal codes, reads the header (a version below
+    // 2.0 selects the older 3307-byte records) and the first pattern, and loads the subfile
+    // list. A pattern file shorter than its header says is refused as damaged. No-op when open.
+    void Open();
+    // Rebuilds the index files when patterns were added with AddPattern, closes the files and
+    // resets. No-op when not open.
+    virtual void Close();
+    // Forgets everything: flags, search, loaded indexes, current pattern, header.
+    void Reset();
+    bool IsOpen() const { return opened_; }
+
+    // When Value differs from the folder, the database is closed and the folder becomes Value
+    // with a trailing "/". The folder is "Unknown" until set.
+    void SetDatabaseName(const std::string& Value);
+    const std::string& GetDatabaseName() const { return folder_; }
+    // A change while open closes the database, sets the mode and opens it again.
+    void SetOpenReadOnly(bool Value);
+    bool GetOpenReadOnly() const { return readOnly_; }
+    // True when one of the nine main files of the folder is read-only.
+    bool HasReadOnlyFiles() const;
+    bool IsOlderFormat() const { return older_; }
+
+    // ---- Header and lists (each opens the database first)
+    std::int32_t GetNoOfPatterns();
+    std::int32_t GetNoOfUserPatterns();
+    std::string GetDatabaseVersion();
+    std::string GetDatabaseIdentifier();  // "OldPDF2" for an empty identifier
+    std::int32_t GetNoOfSubfiles();
+    std::string GetSubfileCode(std::int32_t i);  // "Invalid index" outside 0..count-1
+    std::string GetSubfileName(std::int32_t i);
+    const std::vector<std::string>& GetSubfileList();
+
+    // ---- Reading patterns (the result is the current pattern, owned by the database)
+    // Reads record n unless the current pattern already holds it; "Invalid index" outside
+    // 1..number of patterns.
+    TReferencePattern& ReadPattern(std::int32_t n);
+    TReferencePattern& GetPatternByRecord(std::int32_t n);
+    // Code of 9 digits or 11 characters with "-" at positions 3 and 7; another length fails
+    // the assertion "Length of the reference code should be 9 or 11 (with 2 "-")"; a code not
+    // in the index raises "No pattern found with "Reference code <digits>".".
+    std::int32_t GetRecordNumberOfCode(std::string_view Code);
     TReferencePattern& GetPatternByCode(std::string_view Code);
+    TReferencePattern& ReadPatternByCode(std::string_view Code) { return GetPatternByCode(Code); }
     TReferencePattern& GetCurrentPattern() { return current_; }
 
-    // Releases the open files; a no-op when nothing is open.
-    virtual void Close() {}
+    // ---- Writing patterns (Pattern stays owned by the caller)
+    // Appends Pattern: counts, element set from its formulas, lines sorted by decreasing d,
+    // its line lists, the record itself (a user pattern without code gets "99-000-nnnn").
+    void AppendPattern(TReferencePattern& Pattern);
+    // AppendPattern, and closing then rebuilds every index file.
+    void AddPattern(TReferencePattern& Pattern);
+    // Appends Pattern as a user pattern and brings every index file up to date at once.
+    // Refused with "One or more database files have the Read-only attribute set" before
+    // anything is written when a main file is read-only.
+    void AddUserPattern(TReferencePattern& Pattern);
+    // Marks the pattern deleted by a user (status bit 1) in its record and Index.PDB.
+    void DeletePatternByRecord(std::int32_t n);
+    void DeletePattern(std::string_view Code);
+    void RebuildIndexFiles();
+    void SortIndexFiles();
+
+    // ---- Text searches (the result is the current pattern holding the first hit)
+    TReferencePattern& FindFirstName(std::string_view Text) { return FindFirst(skName, Text); }
+    TReferencePattern& FindFirstNameSubstring(std::string_view Text) { return FindFirst(skNameLike, Text); }
+    TReferencePattern& FindFirstMineralName(std::string_view Text) { return FindFirst(skMineralName, Text); }
+    TReferencePattern& FindFirstMineralNameSubstring(std::string_view Text) {
+        return FindFirst(skMineralNameLike, Text);
+    }
+    TReferencePattern& FindFirstFormula(std::string_view Text) { return FindFirst(skFormula, Text); }
+    TReferencePattern& FindFirstFormulaSubstring(std::string_view Text) { return FindFirst(skFormulaLike, Text); }
+    TReferencePattern& FindFirstColor(std::string_view Text) { return FindFirst(skColor, Text); }
+    TReferencePattern& FindFirstColorSubstring(std::string_view Text) { return FindFirst(skColorLike, Text); }
+    TReferencePattern& FindFirstJournal(std::string_view Text) { return FindFirst(skJournal, Text); }
+    TReferencePattern& FindFirstJournalSubstring(std::string_view Text) { return FindFirst(skJournalLike, Text); }
+    TReferencePattern& FindFirstAuthor(std::string_view Text) { return FindFirst(skAuthor, Text); }
+    TReferencePattern& FindFirstAuthorSubstring(std::string_view Text) { return FindFirst(skAuthorLike, Text); }
+    // True when the next hit of the current search has been read into the current pattern.
+    bool FindNext();
+    std::uint8_t GetSearchKind() const { return searchKind_; }
+
+    // ---- StrongestLines.PDB stream (any failure gives false)
+    bool FirstStrongestLines();
+    bool NextStrongestLines();
+    const TStrongestLinesRecord& CurrentStrongestLines() const { return currentStrongest_; }
+
+    // One call per pattern during an index rebuild, with the hyphenated reference code.
+    std::function<void(const std::string& ReferenceCode)> OnIndexPatternMsg;
+    // Every 200 index positions during FindNext, with the percentage of the index passed.
+    std::function<void(float Percent)> OnSearchProgress;
+
+    // ---- Services of the patterns linked to this database
+    std::vector<std::string> ReadLineList(bool Comments, std::int32_t First, std::int32_t Count);
+    std::int32_t AppendLineList(bool Comments, const std::vector<std::string>& Lines);
+    // Rewrites the record of a stored pattern in place (1 <= record number <= count).
+    void RewritePattern(const TReferencePattern& Pattern);
+    // The journal name of a coden from Codes.PDB; empty when absent.
+    std::string JournalOfCoden(const std::string& Coden);
 
 protected:
-    // Reads the pattern of the nine-digit code into Pattern; false when the database lacks it.
-    virtual bool ReadPatternOfCode(const std::string& NineDigits, TReferencePattern& Pattern) = 0;
+    // Reads the pattern of the nine-digit code into Pattern (the current pattern); false when
+    // the database lacks it. The file-based lookup raises its own "No pattern found" instead.
+    virtual bool ReadPatternOfCode(const std::string& NineDigits, TReferencePattern& Pattern);
 
 private:
-    std::string folder_ = "Unknown";
+    struct TextIndex {
+        TIndexes entries;
+        bool loaded = false;
+        std::int32_t position = 0;
+    };
+    class WriteSession;
+
+    TReferencePattern& FindFirst(std::uint8_t Kind, std::string_view Text);
+    TextIndex& IndexOfKind(std::uint8_t Kind);
+    const char* IndexFileOfKind(std::uint8_t Kind) const;
+    void LoadIndex(std::uint8_t Kind);
+    void ReleaseIndexes();
+    std::int32_t FindExact(TextIndex& Index, std::string_view Text, const std::string& KindName);
+    std::int32_t FindSubstring(TextIndex& Index, std::string_view Text, const std::string& KindName);
+    std::string FilePath(const char* Name) const;
+    std::size_t RecordSize() const { return older_ ? kOldPatternRecordSize : kPatternRecordSize; }
+    void WriteHeader();
+    void CheckWritable();
+    void WritePatternRecordAt(std::int32_t n, const TReferencePattern::Record& Bytes);
+    void WriteTextIndexKeys(std::int32_t RecordNumber, const std::function<void(const char*, const std::string&)>& Out);
+
+    // Text indexes: Author, Color, Formula, Journal, MineralName, Name, ReferenceCode.
+    TextIndex author_, color_, formula_, journal_, mineralName_, name_, referenceCode_;
+    std::vector<std::string> codens_;
+    TStrongestLinesRecord currentStrongest_;
+    RecordFile strongestFile_;
+    std::vector<std::uint8_t> strongestBuffer_;
+    std::size_t strongestInBuffer_ = 0, strongestNext_ = 0;
+    std::int64_t strongestOffset_ = 0;
+    bool opened_ = false;
+    std::string folder_;
+    bool modified_ = false;
+    bool older_ = false;
+    RecordFile patternFile_;
+    std::string searchText_;
+    std::uint8_t searchKind_ = 0;
+    bool readOnly_ = true;
+    TDatabaseHeader header_;
     TReferencePattern current_;
+    std::vector<std::string> subfiles_;
 };
+
+// Scans Index.PDB in blocks of 1000 records: CheckPattern gets each record's sets, status,
+// quality and (hyphenated) code; ProcessPattern gets the record number and code of every record
+// CheckPattern accepts. Records beyond the pattern count are skipped.
+void ScanIndexFile(TReferenceDatabase& Database, const TCheckPatternFunc& CheckPattern,
+                   const TProcessPatternFunc& ProcessPattern);
+inline bool NextStrongestLines(TReferenceDatabase& Database) { return Database.NextStrongestLines(); }
 
 // The main window's database. Until the program installs one, a database that holds no pattern
 // answers (every lookup raises the "No pattern found" error).
@@ -70,16 +239,5 @@ public:
 private:
     TReferenceDatabase* previous_;
 };
-
-// The nine-digit reference code of an old pattern number (6 characters, or 7 with a "-"): the "-"
-// is removed, then "010" is put in front of a number above 699999, "000" in front of one above
-// 9999, "990" in front of any other. A text that is no number raises Exception "ReferenceCode
-// not correct."; another length fails the assertion "Length of old reference code must be 6 or
-// 7 (with "-").".
-std::string ConvertOldReferenceCode(std::string_view Old);
-
-// Frees the patterns of the list, empties it and sets the range to TMIN 0, TMAX 90, TMAXORG 90,
-// TMINORG 0 (degrees 2-theta).
-void ClearPatternList(TSearchParameter& List);
 
 }  // namespace qv

@@ -105,19 +105,12 @@ void TTreatment::ShowForm() {
     FobjTreatmentForm->FormShow();
 }
 
-void TTreatment::ExecuteBatch(const std::string& SetName) {
+void TTreatment::RunBatchStep(const std::string& SetName, const std::function<void()>& Step) {
     QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
     try {
         if (!CanExecute()) return;
         if (FobjColParameterSet->SelectParameterSet(SetName)) {
-            BackupData();
-            if (!FudtBackIntensities.empty()) TreatBackground();
-            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-            TreatESD();
-            TreatIntensities();
-            TreatPeaks();
-            UpdateInfo();
-            FExecuted = true;
+            Step();
         } else {
             FExecuted = false;
             FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
@@ -126,6 +119,19 @@ void TTreatment::ExecuteBatch(const std::string& SetName) {
         FExecuted = false;
         FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
     }
+}
+
+void TTreatment::ExecuteBatch(const std::string& SetName) {
+    RunBatchStep(SetName, [this] {
+        BackupData();
+        if (!FudtBackIntensities.empty()) TreatBackground();
+        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+        TreatESD();
+        TreatIntensities();
+        TreatPeaks();
+        UpdateInfo();
+        FExecuted = true;
+    });
 }
 
 void TTreatment::TakeClassInputs(const TreatmentInputs&) {}
@@ -140,6 +146,18 @@ void TTreatment::BackupData() {
     FStartPositionOrg = FStartPosition;
     FEndPositionOrg = FEndPosition;
     FStepOrg = FStep;
+}
+
+TDynamicSinglearray TTreatment::UntreatedVariance() const {
+    TDynamicSinglearray variance;
+    if (FudtESDOrg.empty()) {
+        variance.reserve(FudtIntensitiesOrg.size());
+        for (std::int32_t c : FudtIntensitiesOrg) variance.push_back(static_cast<float>(c));
+    } else {
+        variance.reserve(FudtESDOrg.size());
+        for (float e : FudtESDOrg) variance.push_back(e * e);
+    }
+    return variance;
 }
 
 // ---- Registry ----------------------------------------------------------------------------------

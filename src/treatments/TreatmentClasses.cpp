@@ -1,8 +1,10 @@
 #include "treatments/TreatmentClasses.h"
 
 #include "treatments/ConvertSlit.h"
+#include "treatments/CorrectBackground.h"
 #include "treatments/CorrectBeamOverflow.h"
 #include "treatments/CorrectOutliers.h"
+#include "treatments/PeakSearch.h"
 #include "treatments/SmoothingTreatment.h"
 #include "treatments/SorvelActions.h"
 #include "treatments/StripKAlpha2.h"
@@ -23,6 +25,8 @@ void RegisterPair() {
 }  // namespace
 
 void RegisterTreatmentClasses() {
+    RegisterPair<TCorrectBackground, TColPSCorrectBackground>();
+    RegisterPair<TPeakSearch, TColPSPeakSearch>();
     RegisterPair<TConvertFDSToADS, TColPSConvertFDSToADS>();
     RegisterPair<TConvertADSToFDS, TColPSConvertADSToFDS>();
     RegisterPair<TStripKAlpha2, TColPSStripKAlpha2>();

@@ -420,6 +420,21 @@ TEST_F(UserSettingsTest, StartUpSurvivesOutOfRangeCodesInTheUserFile) {
     EXPECT_EQ(s.LastDirectory, "/data");
 }
 
+TEST_F(UserSettingsTest, AnEmptyDatabasePathMeansTheExampleDatabase) {
+    for (const char* stored : {"", "   "}) {
+        SettingsStore store;
+        store.WriteString("Search / Match", "Database path", stored);
+        TUserSettings s;
+        s.ReadFrom(store);
+        EXPECT_EQ(s.DatabasePath, ProgramFolder() + "ExampleDb/") << '"' << stored << '"';
+    }
+    SettingsStore store;
+    store.WriteString("Search / Match", "Database path", "/data/pdf2/");
+    TUserSettings s;
+    s.ReadFrom(store);
+    EXPECT_EQ(s.DatabasePath, "/data/pdf2/");
+}
+
 TEST_F(UserSettingsTest, FontNamesAreStoredPaddedAndReadTrimmed) {
     SettingsStore stored;
     stored.WriteString("Configuration", "Footer Font Name", "  Times New Roman   ");

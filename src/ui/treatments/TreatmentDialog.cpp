@@ -128,15 +128,18 @@ void TreatmentDialog::Refresh() {
     setWindowTitle(Q(form_.Caption()));
     action_->setText(Q(form_.ActionCaption));
     action_->setEnabled(form_.ActionEnabled);
-    saveToList_->setText(QStringLiteral("Save &to List"));
+    saveToList_->setText(Q(form_.SaveToListCaption));
     saveToList_->setEnabled(form_.SaveToListEnabled);
-    accept_->setText(QStringLiteral("&Replace"));
+    saveToList_->setVisible(form_.SaveToListVisible);
+    accept_->setText(Q(form_.AcceptCaption));
     accept_->setEnabled(form_.AcceptEnabled);
     less_->setText(Q(form_.LessCaption()));
     less_->setEnabled(form_.LessEnabled);
     close_->setText(QStringLiteral("Close"));
     strip_->setVisible(!form_.SavePanelFolded);
     delete_->setEnabled(form_.DeleteEnabled);
+    sets_->setEnabled(form_.SetListEnabled);
+    strip_->findChild<QLabel*>("lblParameterSet")->setEnabled(form_.SetListEnabled);
     {
         const QSignalBlocker block(sets_);
         sets_->clear();

@@ -5,6 +5,7 @@
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversionForms.h"
 #include "ui/treatments/CorrectionDialogs.h"
+#include "ui/treatments/PeakBackgroundDialogs.h"
 #include "ui/treatments/SlitConversionDialog.h"
 
 namespace qv {
@@ -21,6 +22,9 @@ std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
 }  // namespace
 
 void RegisterTreatmentDialogs() {
+    RegisterTreatmentFormFactory(TPeakSearch::kClassName, MakeDialog<TfrmPeakSearch, PeakSearchDialog>);
+    RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
+                                 MakeDialog<TfrmCorrectBackground, CorrectBackgroundDialog>);
     RegisterTreatmentFormFactory(TConvertADSToFDS::kClassName, MakeDialog<TfrmConvertADSToFDS, SlitConversionDialog>);
     RegisterTreatmentFormFactory(TConvertFDSToADS::kClassName, MakeDialog<TfrmConvertFDSToADS, SlitConversionDialog>);
     RegisterTreatmentFormFactory(TStripKAlpha2::kClassName, MakeDialog<TfrmStripKAlpha2, StripKAlpha2Dialog>);

@@ -1,0 +1,146 @@
+// The reference database: the StrongestLines.PDB stream that every search-match run reads from
+// end to end, and the bulk append with the index rebuild that a database conversion performs.
+// The databases are synthetic (tools/SyntheticDatabase.h) and written once per process into a
+// temporary folder; the timed loops run on files in the page cache, so they measure the reading
+// and decoding, not the disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "SyntheticDatabase.h"
+#include "core/SettingsStore.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/Restrictions.h"
+
+namespace {
+
+using namespace qv;
+
+// One index-only database of `count` patterns for the whole process.
+const std::string& IndexOnlyDatabase(std::int64_t count) {
+    static bench::TempFolder folder;
+    static std::int64_t written = -1;
+    static const std::string path = folder.File("streams");
+    if (written != count && folder.Ok()) {
+        synthetic::WriteIndexOnlyDatabase(path, count, 7);
+        written = count;
+    }
+    return path;
+}
+
+// Streaming the coded strongest lines of every pattern (40 bytes each, 40 MB for 10^6).
+void BM_StrongestLinesStream(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    TReferenceDatabase db;
+    db.SetDatabaseName(IndexOnlyDatabase(count));
+    for (auto _ : state) {
+        std::int64_t n = 0, sum = 0;
+        for (bool more = db.FirstStrongestLines(); more; more = db.NextStrongestLines()) {
+            ++n;
+            sum += db.CurrentStrongestLines().D[0];
+        }
+        if (n != count) state.SkipWithError("wrong number of records");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * count * static_cast<std::int64_t>(kStrongestLinesRecordSize));
+}
+BENCHMARK(BM_StrongestLinesStream)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Scanning Index.PDB with an element filter (the restriction and subset scans).
+void BM_ScanIndexFile(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    TReferenceDatabase db;
+    db.SetDatabaseName(IndexOnlyDatabase(count));
+    for (auto _ : state) {
+        std::int64_t accepted = 0;
+        ScanIndexFile(
+            db,
+            [](const TElementSet& elements, std::int32_t, std::uint16_t, std::uint8_t, const std::string&) {
+                return elements[26];
+            },
+            [&](std::int32_t, const std::string&) { ++accepted; });
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ScanIndexFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Appending `count` patterns with AddPattern into a new database and closing it, which rebuilds
+// and sorts every index file (the work of a database conversion). 1000 distinct synthetic
+// patterns are cycled with new codes, so pattern generation stays out of the timing.
+void BM_AddPatternAndRebuild(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    std::vector<std::unique_ptr<TReferencePattern>> pool;
+    for (int i = 0; i < 1000; ++i) {
+        pool.push_back(std::make_unique<TReferencePattern>());
+        synthetic::MakePattern(i + 1, 11, *pool.back());
+    }
+    bench::TempFolder folder;
+    int run = 0;
+    for (auto _ : state) {
+        auto db = TReferenceDatabase::CreateNew(folder.File("add" + std::to_string(run++)), "Bench");
+        for (std::int64_t n = 1; n <= count; ++n) {
+            TReferencePattern& p = *pool[static_cast<std::size_t>(n % 1000)];
+            std::string code = std::to_string(n);
+            p.SetReferenceCode("81" + std::string(7 - code.size(), '0') + code);
+            db->AddPattern(p);
+        }
+        db->Close();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_AddPatternAndRebuild)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The index rebuild alone over a database of `count` patterns.
+void BM_RebuildIndexFiles(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    bench::TempFolder folder;
+    const std::string path = folder.File("rebuild");
+    synthetic::WriteDatabase(path, count, 5);
+    for (auto _ : state) {
+        TReferenceDatabase db;
+        db.SetDatabaseName(path);
+        db.SetOpenReadOnly(false);
+        db.RebuildIndexFiles();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RebuildIndexFiles)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A restriction run over the index of `count` patterns: iron compounds of at most three
+// elements with a quality mark of S, I or C, not deleted.
+void BM_RestrictionRun(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    TReferenceDatabase db;
+    db.SetDatabaseName(IndexOnlyDatabase(count));
+    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto set = std::make_unique<TPSRestrictions>();
+    set->Name = "Iron";
+    set->AllOfElements.set(26);
+    set->NoOfElements = 3;
+    set->QualityMarks.set(1);
+    set->QualityMarks.set(2);
+    set->QualityMarks.set(5);
+    set->SkipDeletedByUser = true;
+    collection->AddParameterSet(std::move(set));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        TRestriction restriction(db, collection.get());
+        restriction.Execute("Iron");
+        found = restriction.GetResult().size();
+    }
+    state.counters["admitted"] = static_cast<double>(found);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RestrictionRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
