@@ -82,12 +82,12 @@ void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     scan.ICALC.assign(scan.IOBS.size(), 0);
 
     auto peaks = std::make_unique<qv::TPeakTable>();
-    auto curvature = std::make_unique<qv::FitMatrix>();
-    auto covariance = std::make_unique<qv::FitMatrix>();
+    auto curvature = std::make_unique<qv::ProfileFitMatrix>();
+    auto covariance = std::make_unique<qv::ProfileFitMatrix>();
     for (auto _ : state) {
         *peaks = *start;
-        qv::FitVector gradient{};
-        qv::FitVector parameters{};
+        qv::ProfileFitVector gradient{};
+        qv::ProfileFitVector parameters{};
         qv::FitRefinementList list{};
         std::int32_t m = 0;
         std::int32_t f = 0;

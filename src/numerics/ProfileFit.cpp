@@ -35,7 +35,7 @@ std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const FitRefinementLis
 
 // Gauss-Jordan elimination with full pivoting (GaussJordan). Without Inverse only the right-hand
 // sides are solved, exactly as with it, and the matrix is left in between.
-void GaussJordanElimination(FitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
+void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
                             std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse);
 
 // A float result of a ratio; 0 when it is not a finite float.
@@ -104,7 +104,7 @@ private:
 // store of each cell per run instead of one per point.
 class CurvatureSums {
 public:
-    CurvatureSums(FitMatrix& alpha, FitVector& beta) : alpha_(alpha), beta_(beta) {}
+    CurvatureSums(ProfileFitMatrix& alpha, ProfileFitVector& beta) : alpha_(alpha), beta_(beta) {}
 
     // The terms of one point: the list places of its non-zero derivatives (ascending), their
     // values, the weight and the difference of observed and model counts.
@@ -148,8 +148,8 @@ private:
         return static_cast<std::size_t>(a) * kRun + static_cast<std::size_t>(p);
     }
 
-    FitMatrix& alpha_;
-    FitVector& beta_;
+    ProfileFitMatrix& alpha_;
+    ProfileFitVector& beta_;
     std::int32_t run_ = 0;
     std::int32_t n_ = 0;
     std::array<std::int32_t, kMaxFitParameters> places_{};
@@ -160,10 +160,10 @@ private:
 
 }  // namespace
 
-void RunProfileFit(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long double& TrialChiSquare,
-                   FitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void RunProfileFit(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, long double& TrialChiSquare,
+                   ProfileFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                    TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode, long double& Lambda,
-                   FitMatrix& Covariance, FitRefinementList& RefinementList, FitVector& Parameters,
+                   ProfileFitMatrix& Covariance, FitRefinementList& RefinementList, ProfileFitVector& Parameters,
                    std::span<const float> Positions, long double& ChiSquare) {
     ErrorCode = kFitOK;
     const long double lambdaBefore = Lambda;
@@ -177,11 +177,11 @@ void RunProfileFit(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long do
     if (ErrorCode != kFitOK) Lambda = lambdaBefore;
 }
 
-void ProfileFitCycles(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long double& TrialChiSquare,
-                      FitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void ProfileFitCycles(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, long double& TrialChiSquare,
+                      ProfileFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                       TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode,
-                      long double& Lambda, FitMatrix& Covariance, FitRefinementList& RefinementList,
-                      FitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
+                      long double& Lambda, ProfileFitMatrix& Covariance, FitRefinementList& RefinementList,
+                      ProfileFitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
                       ProfileFitWork& Work) {
     ErrorCode = kFitOK;
     CheckRefinedCount(M, F);
@@ -211,7 +211,7 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long
     const auto places = RefinedPlaces(RefinementList, M, F);
 
     // The damped system, in the caller's working matrix (the covariance after the last step).
-    FitMatrix& working = Covariance;
+    ProfileFitMatrix& working = Covariance;
     for (std::int32_t j = 0; j < F; ++j) {
         std::copy_n(Curvature[j], F, working[j]);
         working[j][j] = Curvature[j][j] * (1.0L + Lambda);
@@ -253,9 +253,9 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, FitMatrix& Curvature, long
     }
 }
 
-void ComputeCurvature(const FitVector& Parameters, std::int32_t M, std::int32_t F,
+void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::int32_t F,
                       const FitRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
-                      std::span<const float> Positions, FitMatrix& Alpha, FitVector& Beta, long double& ChiSquare) {
+                      std::span<const float> Positions, ProfileFitMatrix& Alpha, ProfileFitVector& Beta, long double& ChiSquare) {
     CheckRefinedCount(M, F);
     const auto places = RefinedPlaces(RefinementList, M, F);
 
@@ -282,7 +282,7 @@ void ComputeCurvature(const FitVector& Parameters, std::int32_t M, std::int32_t 
     for (std::int32_t l = 0; l < F; ++l) listPlace[static_cast<std::size_t>(places[static_cast<std::size_t>(l)])] = l;
     ActivePeaks active(*constants, Positions.first(static_cast<std::size_t>(count)));
 
-    FitVector derivatives{};
+    ProfileFitVector derivatives{};
     // The refined derivatives that are not zero at a point: their list places and values, in
     // list order.
     std::array<std::int32_t, kMaxFitParameters> nonZeroPlace{};
@@ -336,14 +336,14 @@ void ComputeCurvature(const FitVector& Parameters, std::int32_t M, std::int32_t 
     ChiSquare = chiSquare;
 }
 
-void GaussJordan(FitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
+void GaussJordan(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
                  std::int32_t Columns) {
     GaussJordanElimination(Matrix, N, RightSides, ErrorCode, Columns, true);
 }
 
 namespace {
 
-void GaussJordanElimination(FitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
+void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
                             std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse) {
     if (N < 0 || N > kMaxFitParameters || Columns < 0 ||
         static_cast<std::int64_t>(RightSides.size()) < static_cast<std::int64_t>(N) * Columns)
@@ -435,7 +435,7 @@ void GaussJordanElimination(FitMatrix& Matrix, std::int32_t N, std::span<long do
 
 }  // namespace
 
-void ExpandCovariance(FitMatrix& Covariance, std::int32_t M, const FitRefinementList& RefinementList, std::int32_t F) {
+void ExpandCovariance(ProfileFitMatrix& Covariance, std::int32_t M, const FitRefinementList& RefinementList, std::int32_t F) {
     if (M < 0 || M > kMaxFitParameters || F < 0 || F > M)
         throw Exception("ExpandCovariance: matrix size out of range");
     const auto places = RefinedPlaces(RefinementList, M, F);

@@ -129,7 +129,7 @@ float BackgroundValue(float B1, float B2, float B3, float X) {
 
 // ---- Model -----------------------------------------------------------------------------------
 
-ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters) {
+ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const ProfileFitVector& Parameters) {
     const std::int32_t n = FitPeakCount(M);
     ProfileModelConstants constants;
     constants.M = M;
@@ -152,8 +152,8 @@ ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t
     return constants;
 }
 
-void ProfileModelOfPeaks(float X, const FitVector& Parameters, const ProfileModelConstants& Constants,
-                         std::span<const std::int32_t> Peaks, long double& Y, FitVector& Derivatives) {
+void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives) {
     const long double x = X;
 
     // Background. At x = 0 the 1/x term has no value; it is left out there.
@@ -195,8 +195,8 @@ void ProfileModelOfPeaks(float X, const FitVector& Parameters, const ProfileMode
     Derivatives[kFitEta] = dEta;
 }
 
-void ProfileModel(float X, const FitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
-                  FitVector& Derivatives) {
+void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
+                  ProfileFitVector& Derivatives) {
     std::fill_n(Derivatives.begin(), Constants.M, 0.0L);
     std::array<std::int32_t, kMaxFitPeaks> all{};
     for (std::int32_t k = 0; k < Constants.PeakCount; ++k) all[static_cast<std::size_t>(k)] = k;
@@ -276,7 +276,7 @@ void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To) {
 }
 
 void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,
-                          FitVector& Parameters, FitRefinementList& RefinementList) {
+                          ProfileFitVector& Parameters, FitRefinementList& RefinementList) {
     const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
     if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
     CheckPeaksOfRange(Peaks, n);
@@ -318,7 +318,7 @@ void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTabl
     Peaks.HKLFLAG.fill(100);
 }
 
-void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, FitVector& Parameters) {
+void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, ProfileFitVector& Parameters) {
     const std::int32_t n = FitPeakCount(M);
     if (!Peaks.REFINEB1) Parameters[kFitB1] = 0;
     if (!Peaks.REFINEB2) Parameters[kFitB2] = 0;
@@ -335,7 +335,7 @@ void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std
     }
 }
 
-bool CheckFitParameters(FitVector& Parameters, TPeakTable& Peaks, float From, float To) {
+bool CheckFitParameters(ProfileFitVector& Parameters, TPeakTable& Peaks, float From, float To) {
     Parameters[kFitEta] = Clamp(Parameters[kFitEta], 0.01L, 1.0L);
     Parameters[kFitRatio] = Clamp(Parameters[kFitRatio], 0.0L, 0.7L);
     for (const std::int32_t b : {kFitB1, kFitB2, kFitB3}) Parameters[b] = Clamp(Parameters[b], -1e9L, 1e9L);
@@ -380,7 +380,7 @@ bool CheckFitParameters(FitVector& Parameters, TPeakTable& Peaks, float From, fl
     return kept;
 }
 
-void StoreFittedParameters(bool WithSigmas, const FitVector& Parameters, const FitMatrix& Covariance,
+void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, const ProfileFitMatrix& Covariance,
                            float TipWidthRatio, TMeasurementParameter& Scan, TPeakTable& Peaks) {
     const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
     if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));

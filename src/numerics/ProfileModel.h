@@ -47,13 +47,13 @@ constexpr std::int32_t FitWidthIndex(std::int32_t peak) { return 3 * peak + 7; }
 // 3n + 5 within 5..200.
 std::int32_t FitPeakCount(std::int32_t M);
 
-using FitVector = std::array<long double, kMaxFitParameters>;
+using ProfileFitVector = std::array<long double, kMaxFitParameters>;
 using FitRefinementList = std::array<std::int32_t, kMaxFitParameters>;
 
 // A 200 x 200 matrix of extended values, kept on the heap (it is 640 kB). Row-major; m[i][j].
-class FitMatrix {
+class ProfileFitMatrix {
 public:
-    FitMatrix() : values_(static_cast<std::size_t>(kMaxFitParameters) * kMaxFitParameters, 0.0L) {}
+    ProfileFitMatrix() : values_(static_cast<std::size_t>(kMaxFitParameters) * kMaxFitParameters, 0.0L) {}
     long double* operator[](std::int32_t row) { return values_.data() + static_cast<std::size_t>(row) * kMaxFitParameters; }
     const long double* operator[](std::int32_t row) const {
         return values_.data() + static_cast<std::size_t>(row) * kMaxFitParameters;
@@ -106,20 +106,20 @@ struct ProfileModelConstants {
 // The per-fit constants of ProfileModel for the parameters (8 kB: callers that keep it on the
 // heap construct it from the result). Raises Exception for an M that is not 3n + 5 within
 // 5..200; the Kalpha2 routines may raise their arithmetic errors.
-ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const FitVector& Parameters);
+ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const ProfileFitVector& Parameters);
 
 // The model value at X and its partial derivatives with respect to the M parameters (entries
 // M and beyond are left alone). A line with (d/w)^2 >= 90 contributes nothing, and nothing to
 // the derivatives. At X = 0 the B1/X term and its derivative are taken as 0.
-void ProfileModel(float X, const FitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
-                  FitVector& Derivatives);
+void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
+                  ProfileFitVector& Derivatives);
 
 // ProfileModel restricted to the peaks listed in Peaks (ascending peak numbers, 0-based), which
 // must include every peak whose lines reach X (see ProfilePeakReach); the result is the same.
 // Only the derivatives of the background terms, the ratio, the shape and the listed peaks are
 // written.
-void ProfileModelOfPeaks(float X, const FitVector& Parameters, const ProfileModelConstants& Constants,
-                         std::span<const std::int32_t> Peaks, long double& Y, FitVector& Derivatives);
+void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives);
 
 // The positions from Low to High outside of which neither line of the peak contributes to the
 // model (a little wider than the cut-off, never narrower). A peak whose width gives no finite
@@ -151,25 +151,25 @@ void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To);
 // 100. Entries of the list from RefinedCount on are 0. Raises Exception "Too many peaks in the
 // visible range." for more than 65 peaks, and Exception for a range beyond the table.
 void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,
-                          FitVector& Parameters, FitRefinementList& RefinementList);
+                          ProfileFitVector& Parameters, FitRefinementList& RefinementList);
 
 // Puts the parameters whose switch is off back to their start values: B1..B3 to 0, R to
 // STARTA2A1, eta to STARTSHAPE, and area, position and width of each of the (M - 5)/3 peaks
 // after ADDON to AREA, TWOTHETA and FWHM / S(STARTSHAPE) of the table.
-void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, FitVector& Parameters);
+void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, ProfileFitVector& Parameters);
 
 // The limits after a cycle: eta 0.01..1, R 0..0.7, B1..B3 within +-1e9; areas and widths
 // clipped (their HKLFLAG counter counts the cycles in a row that needed it); a peak at or
 // beyond From or To, or clipped in four cycles in a row while other peaks remain, is removed
 // from the table. False when a peak was removed: the vector then no longer matches the table
 // and the caller rebuilds it.
-bool CheckFitParameters(FitVector& Parameters, TPeakTable& Peaks, float From, float To);
+bool CheckFitParameters(ProfileFitVector& Parameters, TPeakTable& Peaks, float From, float To);
 
 // Writes the fitted values of the peaks in range into the table (unusable values - not finite
 // or zero - leave their field alone), recomputes the background of the scan from refined
 // background terms and, WithSigmas, takes the sigmas from the diagonal of Covariance (indexed
 // by vector place). TipWidthRatio is the option TIPWIDTHTOFWHM.
-void StoreFittedParameters(bool WithSigmas, const FitVector& Parameters, const FitMatrix& Covariance,
+void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, const ProfileFitMatrix& Covariance,
                            float TipWidthRatio, TMeasurementParameter& Scan, TPeakTable& Peaks);
 
 // Appends a Kalpha2 companion (status 2, area and height scaled by ALPHA) for every peak in

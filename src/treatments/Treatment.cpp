@@ -63,18 +63,29 @@ void TTreatment::Preview() {
 
 void TTreatment::Accept() {
     FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted;
+    std::exception_ptr failure;
     if (FExecuted) {
-        FudtBackIntensities = FudtBackIntensitiesOrg;
-        FudtCalcIntensities = FudtCalcIntensitiesOrg;
-        FudtESD = FudtESDOrg;
-        if (!FudtBackIntensities.empty()) TreatBackground();
-        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-        TreatESD();
-        TreatPeaks();
+        const TPeaks peaks = FudtPeaks;
+        try {
+            FudtBackIntensities = FudtBackIntensitiesOrg;
+            FudtCalcIntensities = FudtCalcIntensitiesOrg;
+            FudtESD = FudtESDOrg;
+            if (!FudtBackIntensities.empty()) TreatBackground();
+            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+            TreatESD();
+            TreatPeaks();
+        } catch (...) {
+            // A treatment that fails here changes nothing; the owner still gets its end.
+            failure = std::current_exception();
+            FExecuted = false;
+            FudtPeaks = peaks;
+        }
     }
-    UpdateInfo();
+    if (failure) FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
+    else UpdateInfo();
     if (FOnAccept) FOnAccept(*this);
     if (FCompletion && FOnCompleted) FCompletion->Post(FOnCompleted);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TTreatment::PrepareForm() {

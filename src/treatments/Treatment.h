@@ -115,7 +115,9 @@ public:
     virtual void Preview();
     // The dialog's close: takes the accepted flag as FExecuted; when executed treats fresh copies
     // of background, profile, ESD and the peaks (the counts stay as the last preview left them);
-    // UpdateInfo; FOnAccept; then posts the completion call.
+    // UpdateInfo; FOnAccept; then posts the completion call. A treatment step that raises makes
+    // the run not executed ("not executed;"), still fires FOnAccept and posts the completion, and
+    // then passes the error on.
     virtual void Accept();
     // BackupData; the dialog must exist ("Form not created"). Overrides call the base first and
     // then hand scan values to their dialog.

@@ -5,6 +5,8 @@
 #include "treatments/CorrectBeamOverflow.h"
 #include "treatments/CorrectOutliers.h"
 #include "treatments/PeakSearch.h"
+#include "treatments/CorrectSystematicError.h"
+#include "treatments/GridShiftTreatments.h"
 #include "treatments/SmoothingTreatment.h"
 #include "treatments/SorvelActions.h"
 #include "treatments/StripKAlpha2.h"
@@ -33,6 +35,10 @@ void RegisterTreatmentClasses() {
     RegisterPair<TSmoothing, TColPSSmoothing>();
     RegisterPair<TCorrectOutliers, TColPSCorrectOutliers>();
     RegisterPair<TCorrectBeamOverflow, TColPSCorrectBeamOverflow>();
+    RegisterPair<TInterpolatePSDStepSize, TColPSInterpolatePSDStepSize>();
+    RegisterPair<TCorrectDisplacement, TColPSCorrectDisplacement>();
+    RegisterPair<TCorrectTempPress, TColPSCorrectTempPress>();
+    RegisterPair<TCorrectSystematicError, TColPSCorrectSystematicError>();
 }
 
 std::vector<ActionDescriptor> RegisteredTreatmentActions() {

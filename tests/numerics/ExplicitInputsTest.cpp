@@ -3,6 +3,7 @@
 // installed notifier, and work on other threads draws from sources of its own.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "numerics/CalibrationFit.h"
 #include "numerics/GridResampling.h"
 #include "numerics/ProfileModel.h"
 #include "numerics/ScanOperations.h"
@@ -101,6 +103,18 @@ TEST_F(ExplicitInputsTest, FitStartCheckWarnsThroughTheGivenNotifier) {
     auto peaks = std::make_unique<TPeakTable>();
     EXPECT_FALSE(CheckProfileFitStartPeaks(*peaks, 20, 30, given_));  // no peaks in the range
     EXPECT_EQ(given_.Messages(MsgKind::Warning).size(), 1u);
+}
+
+TEST_F(ExplicitInputsTest, CalibrationFitReportsThroughTheGivenNotifier) {
+    const std::vector<long double> x{10, 20, 30}, y{10.1L, 20.1L, 30.2L}, sig{1, 1, 1};
+    FitVector a{};
+    FitMatrix covar{};
+    long double chi = 0;
+    std::uint8_t status = 0;
+    FitIndexList lista{0, 1, 1};  // a coefficient listed twice
+    LinearLeastSquaresFit(x, y, sig, a, 2, lista, 2, covar, chi, status, given_);
+    EXPECT_EQ(status, kFitPermutation1);
+    EXPECT_EQ(given_.MessageTexts(), std::vector<std::string>{"Improper permutation in array 1"});
 }
 
 TEST(RandomSource, SourcesDrawIndependentlyOfEachOtherAndOfTheProcessSource) {

@@ -91,10 +91,10 @@ std::vector<float> PositionsOf(const TMeasurementParameter& scan) {
 
 // The state a caller keeps between the steps of a fit.
 struct FitState {
-    FitMatrix curvature;
-    FitMatrix covariance;
-    FitVector gradient{};
-    FitVector parameters{};
+    ProfileFitMatrix curvature;
+    ProfileFitMatrix covariance;
+    ProfileFitVector gradient{};
+    ProfileFitVector parameters{};
     FitRefinementList list{};
     std::int32_t m = 0;
     std::int32_t f = 0;
@@ -180,8 +180,8 @@ TEST(ProfileFunctions, BackgroundValueIsZeroOnArithmeticErrors) {
 // ---- Model -----------------------------------------------------------------------------------
 
 // Two peaks with Kalpha2 lines under a sloping background.
-FitVector TwoPeakParameters(long double eta) {
-    FitVector p{};
+ProfileFitVector TwoPeakParameters(long double eta) {
+    ProfileFitVector p{};
     p[kFitB1] = 50;
     p[kFitB2] = 10;
     p[kFitB3] = 0.5L;
@@ -199,7 +199,7 @@ FitVector TwoPeakParameters(long double eta) {
 TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
     // One peak, no Kalpha2 share, no background: A * V, which ProfileOld kind 5 gives with the
     // constants the document window passes.
-    FitVector p{};
+    ProfileFitVector p{};
     p[kFitEta] = 0.3L;
     p[FitAreaIndex(0)] = 500;
     p[FitPositionIndex(0)] = 25;
@@ -208,7 +208,7 @@ TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
     *constants = PrepareProfileModel(options, 8, p);
     for (const float x : {25.0f, 24.97f, 25.05f, 25.3f}) {
         long double y = 0;
-        FitVector d{};
+        ProfileFitVector d{};
         ProfileModel(x, p, *constants, y, d);
         const double expected = ProfileOld(5, 500, 0.07, 25, x, 1.09732401, 1.204119983, 0.3f);
         EXPECT_NEAR(static_cast<double>(y), expected, 1e-6 * (std::fabs(expected) + 1)) << "x " << x;
@@ -218,7 +218,7 @@ TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
 TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     // Two overlapping peaks at 40 degrees (also at eta = 1, where the Gauss part vanishes), and
     // a broad peak at 140 degrees, where the Kalpha2 line moves 2 % faster than its Kalpha1 line.
-    FitVector highAngle{};
+    ProfileFitVector highAngle{};
     highAngle[kFitB2] = 10;
     highAngle[kFitRatio] = 0.5L;
     highAngle[kFitEta] = 0.6L;
@@ -226,7 +226,7 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     highAngle[FitPositionIndex(0)] = 140;
     highAngle[FitWidthIndex(0)] = 0.3L;
     struct Case {
-        FitVector parameters;
+        ProfileFitVector parameters;
         std::int32_t m;
         std::vector<float> points;
         long double positionStep;  // positions move the Kalpha2 line through a float routine
@@ -237,21 +237,21 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
         {highAngle, 8, {139.8f, 140.0f, 140.5f, 141.0f, 141.3f}, 1e-2L},
     };
     for (const Case& c : cases) {
-        const FitVector& p = c.parameters;
+        const ProfileFitVector& p = c.parameters;
         auto constants = std::make_unique<ProfileModelConstants>();
         *constants = PrepareProfileModel(options, c.m, p);
-        const auto modelAt = [&](const FitVector& q, float x) {
+        const auto modelAt = [&](const ProfileFitVector& q, float x) {
             auto k = std::make_unique<ProfileModelConstants>();
             *k = PrepareProfileModel(options, c.m, q);
             long double y = 0;
-            FitVector unused{};
+            ProfileFitVector unused{};
             ProfileModel(x, q, *k, y, unused);
             return y;
         };
         // Each parameter's derivatives at the points, and their largest magnitude as the scale of
         // the comparison (a derivative near zero is a difference of large terms).
-        std::vector<FitVector> analytic(c.points.size());
-        FitVector scale{};
+        std::vector<ProfileFitVector> analytic(c.points.size());
+        ProfileFitVector scale{};
         for (std::size_t n = 0; n < c.points.size(); ++n) {
             long double y = 0;
             ProfileModel(c.points[n], p, *constants, y, analytic[n]);
@@ -263,8 +263,8 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
                 ASSERT_TRUE(std::isfinite(analytic[n][i])) << "parameter " << i;
                 const bool position = i >= 5 && (i - 5) % 3 == 1;
                 const long double h = position ? c.positionStep : 1e-7L * std::max(std::fabs(p[i]), 1.0L);
-                FitVector up = p;
-                FitVector down = p;
+                ProfileFitVector up = p;
+                ProfileFitVector down = p;
                 up[i] += h;
                 down[i] -= h;
                 const long double numeric = (modelAt(up, x) - modelAt(down, x)) / (2 * h);
@@ -279,7 +279,7 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
 TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     // At 2-theta 150 the Kalpha2 line of a narrow peak lies far beyond the cut-off from the
     // Kalpha1 line; the Kalpha1 line keeps its full height all the same.
-    FitVector p{};
+    ProfileFitVector p{};
     p[kFitRatio] = 0.5L;
     p[kFitEta] = 0.5L;
     p[FitAreaIndex(0)] = 1000;
@@ -289,7 +289,7 @@ TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     *constants = PrepareProfileModel(options, 8, p);
     ASSERT_GT(constants->Peaks[0].Position2 - 150, 10 * 0.05);
     long double y = 0;
-    FitVector d{};
+    ProfileFitVector d{};
     ProfileModel(150, p, *constants, y, d);
     const long double top = 1000 * (0.5L * 2 / std::numbers::pi_v<long double> / 0.05L + 0.5L * 0.619098790876613487L / 0.05L);
     EXPECT_NEAR(static_cast<double>(y), static_cast<double>(top), 1e-6 * static_cast<double>(top));
@@ -429,7 +429,7 @@ TEST_F(ProfileFitTest, BuildParameterVectorFromTableAndSwitches) {
 
     std::int32_t m = 0;
     std::int32_t f = 0;
-    FitVector p{};
+    ProfileFitVector p{};
     FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     EXPECT_EQ(m, 11);
@@ -455,7 +455,7 @@ TEST_F(ProfileFitTest, CheckFitParametersClipsAndDropsPeaks) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    FitVector p{};
+    ProfileFitVector p{};
     FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
 
@@ -498,7 +498,7 @@ TEST_F(ProfileFitTest, CheckFitParametersDropsTheRightPeaks) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    FitVector p{};
+    ProfileFitVector p{};
     FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     p[FitPositionIndex(0)] = 10;  // exactly on From
@@ -515,7 +515,7 @@ TEST_F(ProfileFitTest, CheckFitParametersNeverDropsASinglePeakForItsCounter) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    FitVector p{};
+    ProfileFitVector p{};
     FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     for (int cycle = 1; cycle <= 200; ++cycle) {
@@ -539,10 +539,10 @@ TEST_F(ProfileFitTest, StoreFittedParameters) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    FitVector p{};
+    ProfileFitVector p{};
     FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
-    auto covariance = std::make_unique<FitMatrix>();
+    auto covariance = std::make_unique<ProfileFitMatrix>();
     (*covariance)[FitAreaIndex(0)][FitAreaIndex(0)] = 16;
     (*covariance)[FitPositionIndex(0)][FitPositionIndex(0)] = -0.0004L;  // |.| before the root
     (*covariance)[FitWidthIndex(0)][FitWidthIndex(0)] = 0.0001L;
@@ -677,7 +677,7 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
     // A zero on the diagonal forces row exchanges. Two right-hand sides: A x for x = (1, -2, 3)
     // and for x = (0, 1, 0).
     const long double a[3][3] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
-    auto m = std::make_unique<FitMatrix>();
+    auto m = std::make_unique<ProfileFitMatrix>();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) (*m)[i][j] = a[i][j];
     std::vector<long double> rhs = {-1, 2, -1, 1, 11, 0};
@@ -695,7 +695,7 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
 }
 
 TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
-    auto m = std::make_unique<FitMatrix>();
+    auto m = std::make_unique<ProfileFitMatrix>();
     (*m)[0][0] = 1;
     (*m)[0][1] = 2;
     (*m)[1][0] = 2;
@@ -716,7 +716,7 @@ TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
 }
 
 TEST(ExpandCovariance, SpreadsListOrderIntoVectorOrder) {
-    auto c = std::make_unique<FitMatrix>();
+    auto c = std::make_unique<ProfileFitMatrix>();
     (*c)[0][0] = 1;
     (*c)[0][1] = 2;
     (*c)[1][0] = 3;
@@ -768,7 +768,7 @@ TEST_F(ProfileFitCycleTest, DampingFollowsSuccessAndFailure) {
         options.DAMPEN = dampen;
         // Every parameter fixed: an empty system, a trial equal to the start, only the damping moves.
         BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
-        const FitVector start = state->parameters;
+        const ProfileFitVector start = state->parameters;
         state->f = 0;
         state->lambda = -0.1L;
         Step();
@@ -812,7 +812,7 @@ TEST_F(ProfileFitCycleTest, FailedStepsKeepParametersAndDamping) {
     for (const Case& c : cases) {
         SetUp();
         c.spoil(*this);
-        const FitVector before = state->parameters;
+        const ProfileFitVector before = state->parameters;
         state->lambda = -0.1L;
         Step();
         EXPECT_EQ(state->error, c.code) << c.name;
@@ -854,8 +854,8 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
     scan.IBACKGR.assign(scan.IOBS.size(), 20);
     state->parameters[FitAreaIndex(0)] = 500;
     state->parameters[FitPositionIndex(0)] = 30;
-    auto alpha = std::make_unique<FitMatrix>();
-    FitVector beta{};
+    auto alpha = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector beta{};
     long double chiSquare = -1;
     ComputeCurvature(state->parameters, state->m, state->f, state->list, options, scan, positions, *alpha, beta,
                      chiSquare);
@@ -865,7 +865,7 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
     long double expectedChiSquare = 0;
     for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
         long double model = 0;
-        FitVector d{};
+        ProfileFitVector d{};
         ProfileModel(positions[i], state->parameters, *constants, model, d);
         EXPECT_EQ(scan.ICALC[i], static_cast<std::int32_t>(std::nearbyint(static_cast<double>(model))) + 20) << i;
         expectedChiSquare += (scan.IOBS[i] - 20 - model) * (scan.IOBS[i] - 20 - model);
@@ -877,9 +877,9 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
 
 // The sums of the curvature over every peak and every refined derivative, point after point in
 // list order: what the sparse sums of ComputeCurvature must equal bit for bit.
-void DenseCurvature(const FitVector& parameters, std::int32_t m, std::int32_t f, const FitRefinementList& list,
+void DenseCurvature(const ProfileFitVector& parameters, std::int32_t m, std::int32_t f, const FitRefinementList& list,
                     const TOptional& options, const TMeasurementParameter& scan, const std::vector<float>& positions,
-                    FitMatrix& alpha, FitVector& beta, long double& chiSquare) {
+                    ProfileFitMatrix& alpha, ProfileFitVector& beta, long double& chiSquare) {
     auto constants = std::make_unique<ProfileModelConstants>();
     *constants = PrepareProfileModel(options, m, parameters);
     for (std::int32_t l = 0; l < f; ++l) std::fill_n(alpha[l], f, 0.0L);
@@ -887,7 +887,7 @@ void DenseCurvature(const FitVector& parameters, std::int32_t m, std::int32_t f,
     chiSquare = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         long double model = 0;
-        FitVector d{};
+        ProfileFitVector d{};
         ProfileModel(positions[i], parameters, *constants, model, d);
         const long double diff = scan.IOBS[i] - model;
         for (std::int32_t a = 0; a < f; ++a) {
@@ -923,7 +923,7 @@ TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums)
     options.REFSHAPE = options.REFA2A1RATIO = true;
     std::int32_t m = 0;
     std::int32_t f = 0;
-    FitVector parameters{};
+    ProfileFitVector parameters{};
     FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, parameters, list);
     std::reverse(list.begin(), list.begin() + f);
@@ -932,10 +932,10 @@ TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums)
     std::vector<float> shuffled = ascending;
     std::swap(shuffled[10], shuffled[2000]);
     for (const std::vector<float>* positions : {&ascending, &shuffled}) {
-        auto alpha = std::make_unique<FitMatrix>();
-        auto expected = std::make_unique<FitMatrix>();
-        FitVector beta{};
-        FitVector expectedBeta{};
+        auto alpha = std::make_unique<ProfileFitMatrix>();
+        auto expected = std::make_unique<ProfileFitMatrix>();
+        ProfileFitVector beta{};
+        ProfileFitVector expectedBeta{};
         long double chiSquare = 0;
         long double expectedChiSquare = 0;
         TMeasurementParameter copy = scan;
@@ -958,8 +958,8 @@ TEST_F(ProfileFitCycleTest, DampedStepSolvesAsTheFullInversionDoes) {
     Step();  // initialises the curvature and takes a first step
     ASSERT_EQ(state->error, 0);
     const std::int32_t f = state->f;
-    auto damped = std::make_unique<FitMatrix>();
-    FitVector expected = state->parameters;
+    auto damped = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector expected = state->parameters;
     std::vector<long double> step(static_cast<std::size_t>(f));
     for (std::int32_t j = 0; j < f; ++j) {
         std::copy_n(state->curvature[j], f, (*damped)[j]);

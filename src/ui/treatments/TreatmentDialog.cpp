@@ -13,6 +13,7 @@
 #include "core/Cp1252.h"
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
+#include "ui/controls/Guarded.h"
 
 namespace qv {
 
@@ -87,14 +88,17 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     stripLayout->addWidget(delete_);
     outer->addWidget(strip_);
 
-    connect(action_, &QPushButton::clicked, this, [this] { form_.cmdActionClick(); });
-    connect(saveToList_, &QPushButton::clicked, this, [this] { form_.cmdSaveToListClick(); });
-    connect(accept_, &QPushButton::clicked, this, [this] { form_.cmdAcceptClick(); });
-    connect(less_, &QPushButton::clicked, this, [this] { form_.cmdLessClick(); });
-    connect(close_, &QPushButton::clicked, this, [this] { form_.cmdCloseClick(); });
-    connect(delete_, &QPushButton::clicked, this, [this] { form_.btnDeleteClick(); });
-    connect(sets_, &QComboBox::activated, this,
-            [this](int index) { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
+    // A treatment that fails (a scan it cannot treat, a set it cannot find) reports its error in
+    // an error box; nothing crosses Qt's event loop.
+    connect(action_, &QPushButton::clicked, this, Guarded([this] { form_.cmdActionClick(); }));
+    connect(saveToList_, &QPushButton::clicked, this, Guarded([this] { form_.cmdSaveToListClick(); }));
+    connect(accept_, &QPushButton::clicked, this, Guarded([this] { form_.cmdAcceptClick(); }));
+    connect(less_, &QPushButton::clicked, this, Guarded([this] { form_.cmdLessClick(); }));
+    connect(close_, &QPushButton::clicked, this, Guarded([this] { form_.cmdCloseClick(); }));
+    connect(delete_, &QPushButton::clicked, this, Guarded([this] { form_.btnDeleteClick(); }));
+    connect(sets_, &QComboBox::activated, this, [this](int index) {
+        RunGuarded([&] { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
+    });
 }
 
 TreatmentDialog::~TreatmentDialog() {
@@ -160,9 +164,11 @@ void TreatmentDialog::FocusForm() { activateWindow(); }
 
 void TreatmentDialog::closeEvent(QCloseEvent* event) {
     event->accept();
-    form_.FormClose();
+    RunGuarded([this] { form_.FormClose(); });
 }
 
-void TreatmentDialog::reject() { form_.cmdCloseClick(); }
+void TreatmentDialog::reject() {
+    RunGuarded([this] { form_.cmdCloseClick(); });
+}
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 #include "treatments/SlitConversionForms.h"
 #include "ui/treatments/CorrectionDialogs.h"
 #include "ui/treatments/PeakBackgroundDialogs.h"
+#include "ui/treatments/GridShiftDialogs.h"
+#include "ui/treatments/SystematicErrorDialog.h"
 #include "ui/treatments/SlitConversionDialog.h"
 
 namespace qv {
@@ -32,6 +34,13 @@ void RegisterTreatmentDialogs() {
     RegisterTreatmentFormFactory(TCorrectOutliers::kClassName, MakeDialog<TfrmCorrectOutliers, CorrectOutliersDialog>);
     RegisterTreatmentFormFactory(TCorrectBeamOverflow::kClassName,
                                  MakeDialog<TfrmCorrectBeamOverflow, CorrectBeamOverflowDialog>);
+    RegisterTreatmentFormFactory(TInterpolatePSDStepSize::kClassName,
+                                 MakeDialog<TfrmInterpolatePSDStepSize, InterpolatePSDStepSizeDialog>);
+    RegisterTreatmentFormFactory(TCorrectDisplacement::kClassName,
+                                 MakeDialog<TfrmCorrectDisplacement, CorrectDisplacementDialog>);
+    RegisterTreatmentFormFactory(TCorrectTempPress::kClassName, MakeDialog<TfrmCorrectTempPress, CorrectTempPressDialog>);
+    RegisterTreatmentFormFactory(TCorrectSystematicError::kClassName,
+                                 MakeDialog<TfrmCorrectSystematicError, CorrectSystematicErrorDialog>);
 }
 
 }  // namespace qv
