@@ -17,4 +17,7 @@ std::string PDFNoToRefCode(std::int32_t number);
 // but a digit in the groups raises the integer-conversion error (ConvertError).
 std::int32_t RefCodeToPDFNo(std::string_view code);
 
+// True for exactly nine decimal digits (a code without its hyphens).
+bool IsNineDigits(std::string_view text);
+
 }  // namespace qv

@@ -69,6 +69,9 @@ private:
 // u = (X - Centre)/Width. Callers pass Pi = sqrt(pi) and GaussFactor = 2 sqrt(ln 2), which makes
 // it the unit-area pseudo-Voigt of full width Width.
 float PseudoVoigt(float Area, float Width, float Centre, float X, float Eta, float Pi, float GaussFactor);
+// The Pi and GaussFactor arguments that make PseudoVoigt the unit-area line of full width Width.
+inline constexpr float kSqrtPi = 1.7724539f;
+inline constexpr float kGaussFactor = 1.6651092f;  // 2 sqrt(ln 2)
 
 // The older line shapes, u = (X - Centre)/Width: 1 Lorentz, 2 modified Lorentz, 3 intermediate
 // Lorentz, 4 Gauss (each Area*C2/Width times the shape in C1*u^2), 5 pseudo-Voigt with Gauss

@@ -20,8 +20,6 @@ namespace {
 using Real = long double;
 
 constexpr std::int64_t kMaxSimulatedPoints = 1000000;
-constexpr float kSqrtPi = 1.7724539f;     // the Pi argument of PseudoVoigt
-constexpr float kGaussFactor = 1.6651092f;  // 2 sqrt(ln 2)
 
 [[noreturn]] void Refuse() { throw Exception(ResText(Res::NoProfileFromPeaks)); }
 

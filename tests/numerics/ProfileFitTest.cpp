@@ -29,8 +29,6 @@
 namespace qv {
 namespace {
 
-const float kSqrtPi = 1.7724539f;
-const float kGaussFactor = 1.6651092f;  // 2 sqrt(ln 2)
 
 // Default user settings (read from an empty store), Cu radiation, and a cleared peak table.
 class ProfileFitTest : public ::testing::Test {
