@@ -13,9 +13,13 @@
 
 namespace qv::bench {
 
+#ifndef QV_SHARED_TESTDATA_DIR
+#define QV_SHARED_TESTDATA_DIR "../shared/testdata"
+#endif
+
 // A real instrument file of the shared test data; empty when it is missing.
 inline std::string SharedScan(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(QV_SHARED_TESTDATA_DIR) / "scans" / name;
+    const std::filesystem::path path = (std::filesystem::path(QV_SHARED_TESTDATA_DIR) / "scans" / name).lexically_normal();
     return std::filesystem::exists(path) ? path.string() : std::string();
 }
 

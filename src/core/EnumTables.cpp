@@ -232,11 +232,11 @@ std::string ColumnText(const Res (*table)[Kinds], int count, int entry, std::siz
 }
 
 void CheckScanAxis(int axis) {
-    if (!InRange(axis, kScanAxisCount)) Fail("UConversion: Invalid scan axis!!");
+    if (!InRange(axis, kScanAxisCount)) throw ConvertError("UConversion: Invalid scan axis!!");
 }
 
 void CheckQualityMark(int mark) {
-    if (!InRange(mark, kQualityMarkCount)) Fail("UConversion: Quality mark invalid!!");
+    if (!InRange(mark, kQualityMarkCount)) throw ConvertError("UConversion: Quality mark invalid!!");
 }
 
 }  // namespace
@@ -331,7 +331,7 @@ bool IsTwoThetaAxis(int axis) {
 // ---- Other code tables ---------------------------------------------------------------------
 
 std::string PSDModeText(int mode) {
-    if (!InRange(mode, std::ssize(kPSDModes))) Fail("UConversion: Invalid PSD Mode!!");
+    if (!InRange(mode, std::ssize(kPSDModes))) throw ConvertError("UConversion: Invalid PSD Mode!!");
     return kPSDModes[mode];
 }
 
@@ -348,7 +348,7 @@ std::string PeakOriginText(int code) {
 }
 
 std::string SearchMatchStatusText(int status) {
-    if (!InRange(status, kSearchMatchStatusCount)) Fail("UConversion: CCO Fom Value unknown!");
+    if (!InRange(status, kSearchMatchStatusCount)) throw ConvertError("UConversion: CCO Fom Value unknown!");
     return ResText(kSearchMatchStatus[status]);
 }
 

@@ -20,4 +20,11 @@ std::int32_t RefCodeToPDFNo(std::string_view code);
 // True for exactly nine decimal digits (a code without its hyphens).
 bool IsNineDigits(std::string_view text);
 
+// The nine-digit reference code of an old pattern number (6 characters, or 7 with a "-" as the
+// third character, which is removed): "010" in front of a number above 699999, "000" in front
+// of one above 9999, "990" in front of any other. A text that is no number raises Exception
+// "ReferenceCode not correct."; another length fails the assertion "Length of old reference
+// code must be 6 or 7 (with "-").".
+std::string ConvertOldReferenceCode(std::string_view Old);
+
 }  // namespace qv
