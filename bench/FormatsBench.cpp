@@ -1,6 +1,6 @@
 // Reading a binary scan file is what opening a measurement costs before any treatment runs.
 #include "bench/BenchSupport.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/BinaryScanFile.h"
 
 namespace {

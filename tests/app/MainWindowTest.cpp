@@ -57,7 +57,7 @@ TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {
 }
 
 TEST(LocaleFormats, DateAndTimeFollowTheLocaleWithoutATimeZone) {
-    const qv::TDateTime value = qv::EncodeDateTime({2026, 12, 3, 17, 20, 5, 0});
+    const qv::DateTimeValue value = qv::EncodeDateTime({2026, 12, 3, 17, 20, 5, 0});
     EXPECT_EQ(qv::LocaleDateTimeText(QLocale(QLocale::German, QLocale::Germany), value), "03.12.26 17:20:05");
     const std::string us = qv::LocaleDateTimeText(QLocale(QLocale::English, QLocale::UnitedStates), value);
     EXPECT_EQ(us, "12/3/26 5:20:05 PM");
