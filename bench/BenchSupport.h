@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/BinaryScanFile.h"
 
 namespace qv::bench {
