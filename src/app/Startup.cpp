@@ -12,6 +12,9 @@
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/ReferenceDatabase.h"
+#include "treatments/TreatmentClasses.h"
+#include "ui/params/ListLayoutDialogs.h"
+#include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv {
 namespace {
@@ -29,6 +32,11 @@ void InitialiseProgram() {
     InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
+    // ... and every parameter dialog class that edits one of them.
+    RegisterListLayoutDialogs();
+    // The treatments with their collections, and the windows of their dialogs.
+    RegisterTreatmentClasses();
+    RegisterTreatmentDialogs();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
     // The reference database opens on first use.

@@ -108,6 +108,7 @@ class ListLayoutSet : public TParameterSet {
 public:
     using Item = typename Layout::Item;
     using Entry = typename Layout::Entry;
+    using LayoutType = Layout;
 
     // The guarded loader.
     static std::unique_ptr<Derived> CreateFromString(const std::string& Name, const std::string& ValueText) {

@@ -1,0 +1,52 @@
+// Kα2 stripping and FFT smoothing on long scans: both must stay linear (n log n for the FFT) in
+// the number of points. Run: build/ci/bin/quorvanta_treatments_bench
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engines/KAlpha2Stripper.h"
+#include "numerics/FftSmoothing.h"
+
+namespace {
+
+// A scan of n points from 5° to 120° with a peak every 2° on a sloping background.
+std::vector<double> Pattern(std::size_t n) {
+    std::vector<double> counts(n);
+    const double step = 115.0 / static_cast<double>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = 5 + static_cast<double>(i) * step;
+        const double d = std::fmod(x, 2.0) - 1.0;
+        counts[i] = 200 + 0.5 * x + 5000 * std::exp(-d * d / 0.002) + (i % 7) * 3;
+    }
+    return counts;
+}
+
+void BM_StripKAlpha2(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> counts = Pattern(n);
+    const double step = 115.0 / static_cast<double>(n);
+    for (auto _ : state) {
+        auto stripped = qv::StripKAlpha2(counts, 5, step, 1.540598, 1.544426, 0.5, static_cast<int>(state.range(1)), 0, 0);
+        benchmark::DoNotOptimize(stripped.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StripKAlpha2)->Args({10000, 1})->Args({1000000, 1})->Args({10000, 3})->Args({1000000, 3})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SmoothFFT(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> pattern = Pattern(n);
+    const qv::TDynamicIntegerarray counts(pattern.begin(), pattern.end());
+    for (auto _ : state) {
+        qv::TDynamicIntegerarray work = counts;
+        qv::SmoothFFT(work, 10);
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SmoothFFT)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "core/PrintLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Clock.h"
+#include "core/Conversion.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "core/UserStamps.h"
+
+namespace qv {
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& by) {
+    const std::string lowerPlaceholder = LowerCase(placeholder);
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = LowerCase(text).find(lowerPlaceholder, from);
+        if (at == std::string::npos) return;
+        text.replace(at, placeholder.size(), by);
+        from = at + by.size();
+    }
+}
+
+std::string TwoDigits(int v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%02d", v);
+    return s;
+}
+
+}  // namespace
+
+std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::int32_t Page, std::int32_t Pages) {
+    const DateTimeParts now = DecodeDateTime(GetClock().Now());
+    const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
+    const std::string date = TwoDigits(now.day) + "." + TwoDigits(now.month) + "." + std::to_string(now.year);
+    const std::size_t slash = FileName.find_last_of("\\/");
+    const std::string file(slash == std::string_view::npos ? FileName : FileName.substr(slash + 1));
+    const std::string page = ResText(Res::PrintPage) + ": " + std::to_string(Page);
+
+    std::string text(Text);
+    ReplaceAll(text, "&[Time]", ResText(Res::PrintTime) + ": " + time);
+    ReplaceAll(text, "&[Date]", ResText(Res::PrintDate) + ": " + date);
+    ReplaceAll(text, "&[User]", ResText(Res::PrintUser) + ": " + GetCurrentUserName());
+    ReplaceAll(text, "&[File]", ResText(Res::PrintFile) + ": " + file);
+    ReplaceAll(text, "&[Page]", page);
+    ReplaceAll(text, "&[Pages]", page + " " + LowerCase(ResText(Res::PrintOf)) + " " + std::to_string(Pages));
+    return text;
+}
+
+PrintPageLayout ComputePrintPageLayout(int PageWidth, int PageHeight, int DpiX, int DpiY, const PrintMargins& Margins,
+                                       double TextDistanceMM) {
+    const auto px = [](std::int32_t thousandths, int dpi) {
+        return static_cast<std::int32_t>(std::nearbyint(static_cast<double>(thousandths) / 1000.0 * dpi));
+    };
+    PrintPageLayout layout;
+    layout.Page = TRect{px(Margins.Left, DpiX), px(Margins.Top, DpiY), PageWidth - px(Margins.Right, DpiX),
+                        PageHeight - px(Margins.Bottom, DpiY)};
+    const auto d = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(MMToInch(TextDistanceMM)) * DpiY));
+    layout.Text = TRect{layout.Page.Left + 2, layout.Page.Top + d, layout.Page.Right - 4, layout.Page.Bottom - d};
+    layout.PenWidth = std::max(1, static_cast<int>(std::nearbyint(static_cast<double>(MMToInch(0.3)) * DpiY)));
+    return layout;
+}
+
+namespace {
+
+bool IsInstalled(const PrinterState& printers, const std::string& name) {
+    return std::find(printers.Installed.begin(), printers.Installed.end(), name) != printers.Installed.end();
+}
+
+// Stores the current printer as (storeName, storePortrait), then selects selectName with
+// selectPortrait.
+void Switch(PrinterState& printers, std::string& storeName, bool& storePortrait, const std::string& selectName,
+            bool selectPortrait) {
+    if (printers.Installed.empty() || !printers.CanChangeOrientation) return;
+    storeName = printers.Current;
+    storePortrait = printers.CurrentPortrait;
+    if (IsInstalled(printers, selectName)) printers.Current = selectName;
+    printers.CurrentPortrait = selectPortrait;
+}
+
+}  // namespace
+
+void SelectListPrinter(PrinterState& printers) {
+    TUserSettings& s = GetUserSettings();
+    Switch(printers, s.GraphicsPrinter, s.MainPrinterOrientation, s.ListPrinter, s.ListPrintOrientation);
+}
+
+void SelectGraphicsPrinter(PrinterState& printers) {
+    TUserSettings& s = GetUserSettings();
+    Switch(printers, s.ListPrinter, s.ListPrintOrientation, s.GraphicsPrinter, s.MainPrinterOrientation);
+}
+
+}  // namespace qv

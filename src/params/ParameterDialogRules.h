@@ -1,0 +1,123 @@
+#pragma once
+// The rules behind the parameter dialogs, free of any window: the caption, the Delete button,
+// the shared stored window position, the names the save dialog accepts, the question before a set
+// that batches or reports use is overwritten or deleted, and the description of a set that is
+// copied or printed.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Rect.h"
+#include "core/StringUtil.h"
+#include "params/ActionDescriptor.h"
+#include "params/ColParameterSet.h"
+
+namespace qv {
+
+// ---- Caption --------------------------------------------------------------------------------------
+
+// The caption of a parameter dialog: prefix + current set name + suffix. A run dialog reads
+// "<designed caption> - [<set>]"; a dialog that edits stored sets "Edit - [<set>] ... <designed
+// caption>".
+struct DialogCaption {
+    std::string Prefix;
+    std::string Suffix;
+    std::string Text(std::string_view currentSetName) const { return Prefix + std::string(currentSetName) + Suffix; }
+};
+DialogCaption RunCaption(std::string_view designedCaption);
+DialogCaption EditCaption(std::string_view designedCaption);
+
+// Delete is offered for every set but "Default", "Document" and "" (without regard to case).
+bool DeleteAllowedFor(std::string_view setName);
+
+// ---- Window position ------------------------------------------------------------------------------
+
+// The top and left of a parameter dialog of the given size from the shared stored rectangle (the
+// "Treatment Form" values): a window stored mostly in the lower (right) half keeps its bottom
+// (right) edge; then kept on the screen (a top below the screen's bottom allows for the folded
+// strip of StripHeight).
+struct DialogPlacement {
+    int Top = 0;
+    int Left = 0;
+};
+DialogPlacement RestoreDialogPosition(const TRect& stored, int width, int height, int screenWidth, int screenHeight,
+                                      int stripHeight);
+// After unfolding the strip the window grows by StripHeight; a bottom below the screen moves the
+// window up to end at the screen's bottom. Returns the new top.
+int TopAfterUnfolding(int top, int heightAfter, int screenHeight);
+
+// ---- Names ----------------------------------------------------------------------------------------
+
+// The characters a set name, a batch name and a batch description may hold: printable ASCII 32
+// to 126 except * / : ; < = > ? \ ` and |.
+const CharSet& ParameterNameChars();
+// The text without characters outside that set, and the caret one place before where it was when
+// something was removed.
+struct CleanedText {
+    std::string Text;
+    int Caret = 0;
+    bool Changed = false;
+};
+CleanedText CleanParameterName(std::string_view text, int caret);
+// "Default", "Document" and "Untitled", without regard to case.
+bool IsReservedSetName(std::string_view name);
+// OK of the save dialog: a name that is not empty and not reserved.
+bool SaveNameAcceptable(std::string_view name);
+// The names the save dialog lists: the collection's names without the reserved ones.
+TDynamicStringarray SaveDialogNames(const TDynamicStringarray& names);
+// OK of the new-batch dialog: a name that is not empty, not "Default" or "Empty Batch" and none of
+// the existing batch names (all without regard to case).
+bool NewBatchNameAcceptable(std::string_view name, const TDynamicStringarray& existingBatchNames);
+
+// ---- Sets in use ----------------------------------------------------------------------------------
+
+// Who asks which report definitions use a set: the reports subsystem installs its lookup; without
+// one no report uses any set.
+using ReportUsageLookup = std::function<TDynamicStringarray(const std::string& actionName, const std::string& setName)>;
+void SetReportUsageLookup(ReportUsageLookup lookup);
+TDynamicStringarray ReportsUsingParameterSet(const std::string& actionName, const std::string& setName);
+// The user batches (from the user settings) with a step running actionName with setName.
+TDynamicStringarray BatchesUsingParameterSet(const std::string& actionName, const std::string& setName);
+
+// The question before an existing set is overwritten: "Parameter set name exists" with the batches
+// and reports that use it, ", overwrite?".
+std::string OverwriteQuestion(const TDynamicStringarray& batches, const TDynamicStringarray& reports);
+// The check of the save dialog: no question (accepted) when the collection has no set named Name;
+// otherwise the question to confirm. The current set stays current.
+std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, const std::string& actionName,
+                                                 const std::string& name);
+// The questions before a set that batches or reports use is deleted.
+std::string DeleteUsedByBatchesQuestion(const TDynamicStringarray& batches);
+std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports);
+
+// ---- Descriptions ---------------------------------------------------------------------------------
+
+// One line of a description as the report window shows it: a title line is bold, underlined and
+// two points larger.
+struct DescriptionLine {
+    std::string Text;
+    bool Title = false;
+    bool operator==(const DescriptionLine&) const = default;
+};
+using Description = std::vector<DescriptionLine>;
+
+// The ";"-closed items of a description text (a last item without ";" counts too).
+TDynamicStringarray DescriptionItems(std::string_view info);
+// "", title "Parameter set for: <caption>", "", "Parameter set name: <name>", "- <item>" ..., "".
+Description DescribeParameterSet(std::string_view designedCaption, std::string_view setName, std::string_view info);
+// The copy to the clipboard drops the leading empty line.
+Description ForClipboard(Description description);
+
+// The parameter-set browser: the functions it lists (actions whose sets are edited in a dialog or
+// run as a treatment), the caption it shows for an action ("Save Document" as "Save Document /
+// Report") and the title of its description (without a closing "...").
+std::vector<TActionDescriptor> BrowserActions(const std::vector<TActionDescriptor>& actions);
+std::string BrowserCaption(const TActionDescriptor& action);
+std::string BrowserTitle(const TActionDescriptor& action);
+// Every set of the collection in name order (the current set stays current): "", title "Parameter sets
+// for: <title>", then per set "Parameter set name: <name>", "- <item>" ..., "".
+Description DescribeAllSets(TColParameterSet& collection, std::string_view title);
+
+}  // namespace qv

@@ -1,0 +1,148 @@
+#include "treatments/BatchManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "core/Conversion.h"
+#include "numerics/ProfileModel.h"
+#include "core/ResourceTexts.h"
+#include "treatments/SorvelActions.h"
+
+namespace qv {
+
+void TBatchManager::SetScanCount(int Count) { FudtScans.resize(static_cast<std::size_t>(std::max(Count, 0))); }
+
+void TBatchManager::RunStep(const TBatchItem& Step) {
+    if (TTreatment::FindTreatmentClass(Step.ActionName)) RunBatchTreatment(Step.ActionName, Step.ParameterSetName);
+    else RunBatchAction(Step.ActionName, Step.ParameterSetName);
+}
+
+void TBatchManager::RunBatch(const std::string& BatchName) {
+    FBatchName = BatchName;
+    FSubtractBackground = false;
+    std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::Create();
+    batches->SelectParameterSet(BatchName);  // an unknown name runs "Default"
+    for (int i = 0; i < batches->GetItemCount(); ++i) {
+        RunStep(batches->GetItem(i));
+        if (FOnAfterStep) FOnAfterStep(*this);
+    }
+}
+
+void TBatchManager::RunUserBatch(const TPSUserBatch& Batch) {
+    for (int i = 0; i < Batch.GetItemCount(); ++i) RunStep(Batch.GetBatchItem(i));
+}
+
+void TBatchManager::RunBatchAction(const std::string& ActionName, const std::string& SetName) {
+    auto fire = [&SetName](const TBatchSetEvent& event) {
+        if (event) event(SetName);
+    };
+    if (ActionName == "actSaveDoc") {
+        fire(FOnSaveDocument);
+    } else if (ActionName == "actSubtractBackground") {
+        FSubtractBackground = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{FSubtractBackground};
+        RunBatchTreatment("actCorrectBackground", SetName);
+    } else if (ActionName == "actPrintGraphics") {
+        fire(FOnPrintGraphics);
+    } else if (ActionName == "actLabelPeaks") {
+        fire(FOnLabelPeaks);
+    } else if (ActionName == "actSearchMatch") {
+        fire(FOnSearchMatch);
+    } else if (ActionName == "actBatchWordReport") {
+        fire(FOnWordReport);
+    } else if (ActionName == "actBatchRichTextReport") {
+        fire(FOnRichTextReport);
+    } else if (const TSorvelAction* action = FindSorvelAction(ActionName); action && action->IsTreatment) {
+        // A treatment action whose treatment is not part of this build: the step is logged as not
+        // executed instead of vanishing silently.
+        FLogText = GetTreatmentTitle(action->TreatmentName) + ";" + ResText(Res::TreatmentNotAvailable) + ";";
+        if (FOnAfterTreatment) FOnAfterTreatment(*this);
+    }
+}
+
+void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::string& SetName) {
+    const TTreatmentClass* cls = TTreatment::FindTreatmentClass(ActionName);
+    if (!cls) {
+        // Only "actSubtractBackground" reaches here without a registered class.
+        RunBatchAction(ActionName, SetName);
+        return;
+    }
+    if (FudtScans.empty()) SetScanCount(1);
+    QV_ASSERT(FOptions != nullptr && FPeakTable != nullptr, "TBatchManager: options and peak table not assigned");
+    TMeasurementParameter& scan = FudtScans[0];
+    std::unique_ptr<TTreatment> treatment;
+    try {
+        treatment = cls->Create();
+        FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground});
+    } catch (const std::exception&) {
+        // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
+        // that was not executed; the batch goes on.
+        FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + ResText(Res::TreatmentNotExecuted) + ";";
+        if (FOnAfterTreatment) FOnAfterTreatment(*this);
+        return;
+    }
+    treatment->ExecuteBatch(SetName);
+    FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + treatment->FStatus;
+    if (FOnAfterTreatment) FOnAfterTreatment(*this);
+    scan.IPREVIEW.clear();
+    if (treatment->FExecuted) {
+        TreatmentTargets targets{scan, *FOptions, *FPeakTable};
+        WriteBackTreatment(*treatment, targets);
+    }
+}
+
+void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets) {
+    TMeasurementParameter& scan = Targets.Scan;
+    scan.IOBS = Treatment.FudtIntensities;
+    scan.NOOFDATAPOINTS = static_cast<std::int32_t>(scan.IOBS.size());
+    scan.NOOFDATAPOINTSORG = scan.NOOFDATAPOINTS;
+    scan.STEP = Treatment.FStep;
+    scan.STARTPOSITIONORG = Treatment.FStartPosition;
+    scan.ENDPOSITIONORG = Treatment.FEndPosition;
+    scan.ADDON = 0;
+    scan.STARTPOSITION = Treatment.FStartPosition;
+    scan.ENDPOSITION = Treatment.FEndPosition;
+    scan.DIVSLIT = Treatment.FDivSlit;
+    if (!Treatment.FudtESD.empty()) scan.IOBSESD = Treatment.FudtESD;
+    if (!Treatment.FudtBackIntensities.empty()) scan.IBACKGR = Treatment.FudtBackIntensities;
+    if (!Treatment.FudtCalcIntensities.empty()) scan.ICALC = Treatment.FudtCalcIntensities;
+    if (!Treatment.FudtPeaks.empty()) {
+        TPeakTable& table = Targets.PeakTable;
+        table.NOOFPEAKS = 0;
+        // The table holds at most 4096 peaks; further records are not written.
+        for (const TreatmentPeak& peak : Treatment.FudtPeaks) {
+            if (table.NOOFPEAKS >= kMaxPeaks) break;
+            const std::int32_t i = ++table.NOOFPEAKS;
+            table.TWOTHETA[i] = peak.Position;
+            table.PEAKHEIGHT[i] = peak.Height;
+            table.PEAKBACKGR[i] = peak.Background;
+            table.INCLUDED[i] = peak.Included;
+            table.ALPHA2[i] = KAlphaStatusToInt(static_cast<EnmKAlphaStatus>(peak.KAlphaStatus));
+        }
+    }
+    scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
+    Treatment.WriteBackClassResults(Targets);
+}
+
+void WriteBackKAlpha2Stripped(TreatmentTargets& Targets) {
+    DeleteKAlpha2PeaksInRange(Targets.PeakTable, 0, 200);
+    Targets.Scan.KALPHASTRIPPED = true;
+    Targets.Options.MONOCHROM = true;
+    Targets.Options.KA2KA1RATIO = 0;
+    Targets.Options.STARTA2A1 = 0;
+}
+
+void WriteBackBackground(TreatmentTargets& Targets, bool Subtracted, const TDynamicIntegerarray& Background) {
+    if (Subtracted) {
+        Targets.Scan.IBACKGR.clear();
+        Targets.Scan.BACKGROUNDSUBTRACTED = true;
+    } else {
+        Targets.Scan.IBACKGR = Background;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,75 @@
+#pragma once
+// TBatchManager: runs a user batch on a document without any dialog. A step whose action starts a
+// treatment runs the treatment through ExecuteBatch and writes its results back into the first
+// scan, the options and the peak table; the other steps (save, subtract background, print
+// graphics, label peaks, search-match, the two reports) go to events that the document installs.
+// Created for one run and freed afterwards.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
+#include "params/UserBatch.h"
+#include "treatments/Treatment.h"
+
+namespace qv {
+
+class TBatchManager {
+public:
+    using NotifyEvent = std::function<void(TBatchManager& Sender)>;
+    // Runs one step; the argument is the step's parameter-set name. Unassigned: the step does
+    // nothing.
+    using TBatchSetEvent = std::function<void(const std::string& SetName)>;
+
+    // Sets the number of scans (new ones are empty records); the caller then copies its scans in
+    // and sets FOptions and FPeakTable.
+    void SetScanCount(int Count);
+    // Runs the stored user batch BatchName; a name that is not stored runs the "Default" batch.
+    // FOnAfterStep fires after every step.
+    void RunBatch(const std::string& BatchName);
+    // Runs the steps of a batch the caller built; FOnAfterStep does not fire.
+    void RunUserBatch(const TPSUserBatch& Batch);
+    // One treatment step: create, fill, ExecuteBatch, log, write back when executed.
+    void RunBatchTreatment(const std::string& ActionName, const std::string& SetName);
+    // One step that is not a treatment (exact action names); other names do nothing.
+    void RunBatchAction(const std::string& ActionName, const std::string& SetName);
+
+    bool FSubtractBackground = false;
+    NotifyEvent FOnAfterTreatment;
+    TBatchSetEvent FOnLabelPeaks;
+    NotifyEvent FOnAfterStep;
+    TBatchSetEvent FOnPrintGraphics;
+    TBatchSetEvent FOnSaveDocument;
+    TBatchSetEvent FOnSearchMatch;
+    TBatchSetEvent FOnWordReport;
+    TBatchSetEvent FOnRichTextReport;
+    std::string FBatchName;
+    // Log line of the last treatment step: treatment title, ";", treatment status.
+    std::string FLogText;
+    TMeasurementParameterarray FudtScans;  // element 0 is the one treated
+    TOptional* FOptions = nullptr;         // the document's; not owned
+    TPeakTable* FPeakTable = nullptr;      // the document's; not owned
+
+private:
+    void RunStep(const TBatchItem& Step);
+};
+
+// The common write-back of an executed treatment into the scan and the peak table: counts, both
+// point counts, range and visible range (first visible index 0), slit size, the non-empty ESD,
+// background and calculated arrays, the peaks when the treatment has any, and the slit type; then
+// the class's WriteBackClassResults hook.
+void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets);
+
+// The write-back of a Kα2 stripping (called by its class hook): every pure-Kα2 peak between 0 and
+// 200 degrees leaves the peak table, the scan is marked stripped, and the options are switched to
+// monochromatic radiation with Kα2/Kα1 ratio and starting fit ratio 0.
+void WriteBackKAlpha2Stripped(TreatmentTargets& Targets);
+
+// The write-back of a background determination (called by its class hook): a subtracted
+// background empties the scan's background and marks the scan background-subtracted; otherwise
+// the scan's background becomes Background.
+void WriteBackBackground(TreatmentTargets& Targets, bool Subtracted, const TDynamicIntegerarray& Background);
+
+}  // namespace qv

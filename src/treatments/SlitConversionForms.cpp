@@ -1,0 +1,248 @@
+#include "treatments/SlitConversionForms.h"
+
+#include <memory>
+
+#include "core/NumberText.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "params/UserBatch.h"
+#include "treatments/ConvertSlit.h"
+#include "treatments/SlitConversion.h"
+
+namespace qv {
+
+namespace {
+
+SlitEdit MakeEdit(double minimum, double maximum, int decimals, bool enabled = true) {
+    SlitEdit edit;
+    edit.Minimum = minimum;
+    edit.Maximum = maximum;
+    edit.Decimals = decimals;
+    edit.Enabled = enabled;
+    return edit;
+}
+
+std::string Joined(const TDynamicStringarray& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+}  // namespace
+
+void SlitEdit::Show(std::optional<double> value) {
+    Value = value;
+    Text = value ? FormatFixed(*value, Decimals) : "-";
+}
+
+void SlitEdit::ShowText(std::string text) {
+    Value.reset();
+    Text = std::move(text);
+}
+
+// ---- Shared ------------------------------------------------------------------------------------
+
+void TfrmSlitConversion::EnterEdit(SlitField Field) { focused_ = Field; }
+
+void TfrmSlitConversion::LeaveEdit(SlitField Field) {
+    if (focused_ == Field) focused_.reset();
+    SaveAsUntitled();
+}
+
+void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
+    SlitEdit& edit = EditOf(Field);
+    edit.Text = Text;
+    double value = 0;
+    if (!TryStrToFloatPoint(Trim(Text), value) || value < edit.Minimum || value > edit.Maximum) return;
+    edit.Value = value;
+    if (focused_ != Field || !HasScanValues()) return;
+    Recompute(Field);
+    RefreshView();
+}
+
+void TfrmSlitConversion::btnDeleteClick() {
+    const std::string set = SelectedSetName;
+    const TDynamicStringarray batches = TColPSUserBatch::Create()->GetBatchesUsingParameterSet(ActionName, set);
+    if (!batches.empty()) {
+        Message question;
+        question.kind = MsgKind::Warning;
+        question.text = ResText(Res::SetUsedInBatches) + ": " + Joined(batches) + ". " +
+                        ResText(Res::SetUsedInBatchesContinue);
+        question.buttons = mbYes | mbNo;
+        question.defaultButton = mbYes;
+        if (GetNotifier().Ask(question) != mbYes) return;
+    }
+    TUserSettings& settings = GetUserSettings();
+    if (settings.DivSlitConversion == Direction() && SameText(settings.DivSlitConversionParameterSetName, set)) {
+        Message question;
+        question.kind = MsgKind::Warning;
+        question.text = ResText(Res::SetUsedInAutomaticProcessing) + " " +
+                        ResText(Res::SetUsedInAutomaticProcessingContinue);
+        question.buttons = mbYes | mbNo;
+        question.defaultButton = mbYes;
+        if (GetNotifier().Ask(question) != mbYes) return;
+        settings.DivSlitConversionParameterSetName = "Default";
+    }
+    DeleteSelectedSet();
+}
+
+// ---- ADS to FDS --------------------------------------------------------------------------------
+
+TfrmConvertADSToFDS::TfrmConvertADSToFDS(bool EditOnly)
+    : TfrmSlitConversion(ResText(Res::ConvertADSToFDSCaption), ResText(Res::ConvertADSToFDSAction), EditOnly),
+      SampleLength(MakeEdit(0, 0, 1, false)),
+      GonioRadius(MakeEdit(0, 0, 1, false)),
+      FixedSlitSize(MakeEdit(0.02, 5, 2)),
+      FixedSlitSizeMm(MakeEdit(0.02, 10, 2, !EditOnly)),
+      CrossoverPoint(MakeEdit(1, 178, 1, !EditOnly)) {
+    ActionName = "actConvertADSToFDS";
+    FixedSlitSize.Show(1);
+    FixedSlitSizeMm.Show(1);
+    CrossoverPoint.Show(1);
+    if (EditOnly) {
+        FixedSlitSizeMm.ShowText("-");
+        CrossoverPoint.ShowText("-");
+    }
+}
+
+void TfrmConvertADSToFDS::SetScanValues(float Radius, float Length, float Distance) {
+    radius_ = Radius;
+    length_ = Length;
+    distance_ = Distance;
+}
+
+void TfrmConvertADSToFDS::FormShow() {
+    if (HasScanValues()) {
+        SampleLength.Show(length_);
+        GonioRadius.Show(radius_);
+    } else {
+        SampleLength.ShowText(ResText(Res::TreatmentActual));
+        GonioRadius.ShowText(ResText(Res::TreatmentActual));
+    }
+    TfrmSlitConversion::FormShow();
+}
+
+void TfrmConvertADSToFDS::FromSlit(double alpha) {
+    FixedSlitSizeMm.Show(SlitToMillimetres(alpha, distance_));
+    CrossoverPoint.Show(CrossoverFromSlit(alpha, radius_, length_));
+}
+
+void TfrmConvertADSToFDS::FillFormControls() {
+    const double alpha = dynamic_cast<const TColPSConvertADSToFDS&>(*FobjParameterSets).GetFixedSlitSize();
+    FixedSlitSize.Show(alpha);
+    if (HasScanValues()) FromSlit(alpha);
+    RefreshView();
+}
+
+void TfrmConvertADSToFDS::Recompute(SlitField Field) {
+    switch (Field) {
+        case SlitField::SlitSize:
+            FromSlit(*FixedSlitSize.Value);
+            break;
+        case SlitField::SlitWidth:
+            FixedSlitSize.Show(SlitFromMillimetres(*FixedSlitSizeMm.Value, distance_));
+            CrossoverPoint.Show(FixedSlitSize.Value ? CrossoverFromSlit(*FixedSlitSize.Value, radius_, length_)
+                                                    : std::nullopt);
+            break;
+        case SlitField::Crossover:
+            FixedSlitSize.Show(SlitFromCrossover(*CrossoverPoint.Value, radius_, length_));
+            FixedSlitSizeMm.Show(FixedSlitSize.Value ? SlitToMillimetres(*FixedSlitSize.Value, distance_)
+                                                     : std::nullopt);
+            break;
+        case SlitField::SampleLength:
+            break;
+    }
+}
+
+void TfrmConvertADSToFDS::SaveFormControls(const std::string& Name) {
+    auto set = std::make_unique<TPSConvertADSToFDS>();
+    set->Name = Name;
+    if (FixedSlitSize.Value) set->FixedSlitSize = static_cast<float>(*FixedSlitSize.Value);
+    FobjParameterSets->StoreParameterSet(std::move(set));
+}
+
+SlitEdit& TfrmConvertADSToFDS::EditOf(SlitField Field) {
+    switch (Field) {
+        case SlitField::SlitSize: return FixedSlitSize;
+        case SlitField::SlitWidth: return FixedSlitSizeMm;
+        case SlitField::Crossover: return CrossoverPoint;
+        case SlitField::SampleLength: break;
+    }
+    return SampleLength;
+}
+
+// ---- FDS to ADS --------------------------------------------------------------------------------
+
+TfrmConvertFDSToADS::TfrmConvertFDSToADS(bool EditOnly)
+    : TfrmSlitConversion(ResText(Res::ConvertFDSToADSCaption), ResText(Res::ConvertFDSToADSAction), EditOnly),
+      FixedSlitSize(MakeEdit(0, 0, 2, false)),
+      FixedSlitSizeMm(MakeEdit(0, 0, 2, false)),
+      GonioRadius(MakeEdit(0, 0, 1, false)),
+      SampleLength(MakeEdit(0.1, 50, 1)),
+      CrossoverPoint(MakeEdit(1, 178, 1, !EditOnly)) {
+    ActionName = "actConvertFDSToADS";
+    SampleLength.Show(10);
+    CrossoverPoint.Show(1);
+    if (EditOnly) CrossoverPoint.ShowText("-");
+}
+
+void TfrmConvertFDSToADS::SetScanValues(float Radius, float Distance, float Slit) {
+    radius_ = Radius;
+    distance_ = Distance;
+    slit_ = Slit;
+}
+
+void TfrmConvertFDSToADS::FormShow() {
+    if (HasScanValues()) {
+        FixedSlitSize.Show(slit_);
+        FixedSlitSizeMm.Show(SlitToMillimetres(slit_, distance_));
+        GonioRadius.Show(radius_);
+    } else {
+        FixedSlitSize.ShowText(ResText(Res::TreatmentActual));
+        FixedSlitSizeMm.ShowText(ResText(Res::TreatmentActual));
+        GonioRadius.ShowText(ResText(Res::TreatmentActual));
+    }
+    TfrmSlitConversion::FormShow();
+}
+
+void TfrmConvertFDSToADS::FillFormControls() {
+    const double length = dynamic_cast<const TColPSConvertFDSToADS&>(*FobjParameterSets).GetIrradiatedLength();
+    SampleLength.Show(length);
+    if (HasScanValues()) CrossoverPoint.Show(CrossoverFromSlit(slit_, radius_, length));
+    RefreshView();
+}
+
+void TfrmConvertFDSToADS::Recompute(SlitField Field) {
+    if (Field == SlitField::SampleLength) {
+        CrossoverPoint.Show(CrossoverFromSlit(slit_, radius_, *SampleLength.Value));
+    } else if (Field == SlitField::Crossover) {
+        // A length that cannot be formed shows "-" and keeps the value the edit had.
+        const std::optional<double> length = LengthFromCrossover(slit_, radius_, *CrossoverPoint.Value);
+        if (length) {
+            SampleLength.Show(length);
+        } else {
+            SampleLength.Text = "-";
+        }
+    }
+}
+
+void TfrmConvertFDSToADS::SaveFormControls(const std::string& Name) {
+    auto set = std::make_unique<TPSConvertFDSToADS>();
+    set->Name = Name;
+    if (SampleLength.Value) set->IrradiatedLength = static_cast<float>(*SampleLength.Value);
+    FobjParameterSets->StoreParameterSet(std::move(set));
+}
+
+SlitEdit& TfrmConvertFDSToADS::EditOf(SlitField Field) {
+    switch (Field) {
+        case SlitField::SampleLength: return SampleLength;
+        case SlitField::Crossover: return CrossoverPoint;
+        case SlitField::SlitSize: return FixedSlitSize;
+        case SlitField::SlitWidth: break;
+    }
+    return FixedSlitSizeMm;
+}
+
+}  // namespace qv

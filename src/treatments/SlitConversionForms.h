@@ -1,0 +1,120 @@
+#pragma once
+// The logic of the two divergence-slit conversion dialogs (the Qt layer renders them).
+//
+// Convert ADS To FDS: read-only irradiated length and goniometer radius of the scan; under
+// "Targets" the fixed slit size (degrees), the same slit as a width in mm and the crossover point
+// (degrees Omega); typing in one of the three recomputes the two others.
+// Convert FDS To ADS: read-only slit size (degrees and mm) and radius; under "Targets" the
+// irradiated sample length and the crossover point; typing in one recomputes the other.
+//
+// A typed value only recomputes while its edit has the focus (filling the controls from a set
+// stores nothing); leaving an edit stores the controls as the set "Untitled". Deleting a set
+// first asks when user batches or the automatic processing use it.
+#include <optional>
+#include <string>
+
+#include "core/Enums.h"
+#include "treatments/TreatmentForm.h"
+
+namespace qv {
+
+// One edit of a conversion dialog: the text it shows, its value when the text is a number, and
+// whether the user may type in it.
+struct SlitEdit {
+    std::string Text;
+    std::optional<double> Value;
+    bool Enabled = true;
+    double Minimum = 0;
+    double Maximum = 0;
+    int Decimals = 2;
+
+    void Show(std::optional<double> value);  // the value formatted, or "-" without one
+    void ShowText(std::string text);         // a text and no value ("ACTUAL", "-")
+};
+
+// The edits that take typing.
+enum class SlitField { SlitSize, SlitWidth, Crossover, SampleLength };
+
+// What the two dialogs share: the focus flags, typing and leaving, and the checked delete.
+class TfrmSlitConversion : public TfrmTreatment {
+public:
+    using TfrmTreatment::TfrmTreatment;
+    // The view goes while the whole dialog logic still exists (it reports focus changes).
+    ~TfrmSlitConversion() override { View.reset(); }
+
+    // The edit Field took or lost the keyboard focus; leaving stores the set "Untitled".
+    void EnterEdit(SlitField Field);
+    void LeaveEdit(SlitField Field);
+    // The user typed Text into Field: recomputes the others while Field has the focus. A text
+    // that is not a number (or lies outside the edit's range) changes nothing.
+    void EditTyped(SlitField Field, const std::string& Text);
+    // Asks before deleting a set that user batches or the automatic processing use; see the
+    // top of this file.
+    void btnDeleteClick() override;
+
+    virtual SlitEdit& EditOf(SlitField Field) = 0;
+
+protected:
+    virtual void Recompute(SlitField Field) = 0;
+    // The conversion direction of the automatic processing that this dialog belongs to.
+    virtual EnmDivSlitConversion Direction() const = 0;
+    bool HasScanValues() const { return !EditOnly(); }
+
+private:
+    std::optional<SlitField> focused_;
+};
+
+class TfrmConvertADSToFDS final : public TfrmSlitConversion {
+public:
+    explicit TfrmConvertADSToFDS(bool EditOnly = false);
+
+    // The scan's values (a run): radius R, irradiated length L, distance focus to slit d.
+    void SetScanValues(float Radius, float Length, float Distance);
+    // Read-only edits: L and R, or "ACTUAL" in the edit-only dialog.
+    void FormShow() override;
+    void FillFormControls() override;
+    void SaveFormControls(const std::string& Name) override;
+    SlitEdit& EditOf(SlitField Field) override;
+
+    SlitEdit SampleLength;  // read-only
+    SlitEdit GonioRadius;   // read-only
+    SlitEdit FixedSlitSize;
+    SlitEdit FixedSlitSizeMm;
+    SlitEdit CrossoverPoint;
+
+protected:
+    void Recompute(SlitField Field) override;
+    EnmDivSlitConversion Direction() const override { return dcAutomaticToFixed; }
+
+private:
+    void FromSlit(double alpha);  // width and crossover from the slit
+    float radius_ = 0, length_ = 0, distance_ = 0;
+};
+
+class TfrmConvertFDSToADS final : public TfrmSlitConversion {
+public:
+    explicit TfrmConvertFDSToADS(bool EditOnly = false);
+
+    // The scan's values (a run): radius R, distance focus to slit d, fixed slit α.
+    void SetScanValues(float Radius, float Distance, float Slit);
+    // Read-only edits: slit, its width and R, or "ACTUAL" in all three in the edit-only dialog.
+    void FormShow() override;
+    void FillFormControls() override;
+    void SaveFormControls(const std::string& Name) override;
+    SlitEdit& EditOf(SlitField Field) override;
+
+    SlitEdit FixedSlitSize;    // read-only
+    SlitEdit FixedSlitSizeMm;  // read-only
+    SlitEdit GonioRadius;      // read-only
+    SlitEdit SampleLength;
+    SlitEdit CrossoverPoint;
+
+protected:
+    void Recompute(SlitField Field) override;
+    EnmDivSlitConversion Direction() const override { return dcFixedToAutomatic; }
+
+private:
+    float radius_ = 0, distance_ = 0, slit_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,221 @@
+#include "treatments/Treatment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/Conversion.h"
+#include "core/EnumTables.h"
+#include "core/Errors.h"
+#include "core/ResourceTexts.h"
+#include "params/ClassRegistry.h"
+#include "treatments/TreatmentForm.h"
+
+namespace qv {
+
+namespace {
+
+TClassRegistry<const TTreatmentClass*>& Registry() {
+    static TClassRegistry<const TTreatmentClass*> registry;
+    return registry;
+}
+
+}  // namespace
+
+std::string TTreatment::StatusItem(const std::string& text) { return text + ";"; }
+
+TTreatment::TTreatment() : FStatus(StatusItem(ResText(Res::TreatmentNotExecuted))) {}
+
+TTreatment::~TTreatment() {
+    // The dialog goes first: it points at the collection.
+    FobjTreatmentForm.reset();
+    if (!FobjColParameterSet) return;
+    try {
+        FobjColParameterSet->SaveToRegistry();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+bool TTreatment::CanExecute() { return true; }
+
+std::unique_ptr<TfrmTreatment> TTreatment::CreateForm() {
+    const TreatmentFormFactory factory = FindTreatmentFormFactory(ClassName());
+    return factory ? factory(*this) : nullptr;
+}
+
+void TTreatment::SaveToList() {
+    FudtBackIntensities = FudtBackIntensitiesOrg;
+    FudtCalcIntensities = FudtCalcIntensitiesOrg;
+    FudtESD = FudtESDOrg;
+    if (!FudtBackIntensities.empty()) TreatBackground();
+    if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+    TreatESD();
+    UpdateInfo();
+    if (FOnSaveToList) FOnSaveToList(*this);
+}
+
+void TTreatment::Preview() {
+    FudtIntensities = FudtIntensitiesOrg;
+    TreatIntensities();
+    if (FOnPreview) FOnPreview(*this);
+}
+
+void TTreatment::Accept() {
+    FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted;
+    if (FExecuted) {
+        FudtBackIntensities = FudtBackIntensitiesOrg;
+        FudtCalcIntensities = FudtCalcIntensitiesOrg;
+        FudtESD = FudtESDOrg;
+        if (!FudtBackIntensities.empty()) TreatBackground();
+        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+        TreatESD();
+        TreatPeaks();
+    }
+    UpdateInfo();
+    if (FOnAccept) FOnAccept(*this);
+    if (FCompletion && FOnCompleted) FCompletion->Post(FOnCompleted);
+}
+
+void TTreatment::PrepareForm() {
+    BackupData();
+    QV_ASSERT(FobjTreatmentForm != nullptr, "Form not created");
+}
+
+void TTreatment::UpdateInfo() {
+    if (FobjColParameterSet) FStatus = FobjColParameterSet->GetCurrentInfo();
+}
+
+void TTreatment::ShowForm() {
+    QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
+    QV_ASSERT(CanExecute(), "Not Allowed action passed Actionlist Update!!");
+    const TRect animation = FScreenToClient ? FScreenToClient(FMenuRect) : FMenuRect;
+    if (!FobjTreatmentForm) {
+        FobjTreatmentForm = CreateForm();
+        QV_ASSERT(FobjTreatmentForm != nullptr, "no Treatmentform assigned!");
+        TfrmTreatment& form = *FobjTreatmentForm;
+        form.FOnAction = [this](TfrmTreatment&) { Preview(); };
+        form.FOnSaveToList = [this](TfrmTreatment&) { SaveToList(); };
+        form.OnDialogClose = [this] { Accept(); };
+        form.FobjParameterSets = FobjColParameterSet.get();
+        form.FScanAxis = FScanAxis;
+        form.FAnimationRect = animation;
+    }
+    PrepareForm();
+    FobjTreatmentForm->FormShow();
+}
+
+void TTreatment::ExecuteBatch(const std::string& SetName) {
+    QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
+    try {
+        if (!CanExecute()) return;
+        if (FobjColParameterSet->SelectParameterSet(SetName)) {
+            BackupData();
+            if (!FudtBackIntensities.empty()) TreatBackground();
+            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+            TreatESD();
+            TreatIntensities();
+            TreatPeaks();
+            UpdateInfo();
+            FExecuted = true;
+        } else {
+            FExecuted = false;
+            FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
+        }
+    } catch (...) {
+        FExecuted = false;
+        FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
+    }
+}
+
+void TTreatment::TakeClassInputs(const TreatmentInputs&) {}
+
+void TTreatment::WriteBackClassResults(TreatmentTargets&) {}
+
+void TTreatment::BackupData() {
+    FudtBackIntensitiesOrg = FudtBackIntensities;
+    FudtCalcIntensitiesOrg = FudtCalcIntensities;
+    FudtESDOrg = FudtESD;
+    FudtIntensitiesOrg = FudtIntensities;
+    FStartPositionOrg = FStartPosition;
+    FEndPositionOrg = FEndPosition;
+    FStepOrg = FStep;
+}
+
+// ---- Registry ----------------------------------------------------------------------------------
+
+void TTreatment::RegisterTreatmentClass(std::string_view Name, const TTreatmentClass& Class) {
+    Registry().Register(Name, &Class);
+}
+
+const TTreatmentClass* TTreatment::FindTreatmentClass(std::string_view Name) { return Registry().Find(Name); }
+
+int TTreatment::TreatmentClassCount() { return Registry().Count(); }
+
+const TTreatmentClass* TTreatment::TreatmentClassAt(int Index) { return Registry().Get(Index); }
+
+std::string TTreatment::TreatmentClassKey(const TTreatmentClass& Class) { return Registry().KeyOf(&Class); }
+
+void TTreatment::ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList) {
+    ConnectTreatmentClassesToActions(Registry(), ActionList);
+}
+
+void TTreatment::FreeTreatmentClassList() { Registry().Clear(); }
+
+// ---- Filling -----------------------------------------------------------------------------------
+
+void FillTreatment(TTreatment& Treatment, const TreatmentInputs& Inputs) {
+    const TMeasurementParameter& scan = Inputs.Scan;
+    const TOptional& options = Inputs.Options;
+    Treatment.FStep = scan.STEP;
+    Treatment.FStartPosition = scan.STARTPOSITIONORG;
+    Treatment.FEndPosition = scan.ENDPOSITIONORG;
+    Treatment.FScanAxis = scan.SCANAXIS;
+    Treatment.FScanStepTime = scan.SCANSTEPTIME;
+    Treatment.FGonioRadius = scan.GONIORADIUS;
+    Treatment.FKAlpha1 = options.RADIATION;
+    Treatment.FKAlpha2 = options.KALPHA2;
+    Treatment.FKA2KA1Ratio = options.KA2KA1RATIO;
+    Treatment.FNoKAlpha2 = scan.PRIMMONOCHROM || scan.KALPHASTRIPPED;
+    Treatment.FAnodeType = options.RADIATIONTYPE;
+    Treatment.FDistFocDivSlit = scan.DISTFOCDIVSLIT;
+    Treatment.FDivSlit = scan.DIVSLIT;
+    Treatment.FAutomaticSlit = scan.DIVSLITTYPE != 0;
+
+    Treatment.FudtIntensities = scan.IOBS;
+    if (!scan.IOBSESD.empty()) Treatment.FudtESD = scan.IOBSESD;
+    if (!scan.IBACKGR.empty()) Treatment.FudtBackIntensities = scan.IBACKGR;
+    if (!scan.ICALC.empty()) Treatment.FudtCalcIntensities = scan.ICALC;
+
+    // A damaged count never reads beyond the table's 4096 entries.
+    const std::int32_t peaks = std::clamp(Inputs.PeakTable.NOOFPEAKS, 0, kMaxPeaks);
+    Treatment.FudtPeaks.clear();
+    Treatment.FudtPeaks.reserve(static_cast<std::size_t>(peaks));
+    for (std::int32_t i = 1; i <= peaks; ++i) {
+        TreatmentPeak peak;
+        peak.Position = Inputs.PeakTable.TWOTHETA[i];
+        peak.Height = Inputs.PeakTable.PEAKHEIGHT[i];
+        peak.Background = Inputs.PeakTable.PEAKBACKGR[i];
+        peak.Included = Inputs.PeakTable.INCLUDED[i];
+        peak.KAlphaStatus = static_cast<std::uint8_t>(IntToKAlphaStatus(Inputs.PeakTable.ALPHA2[i]));
+        Treatment.FudtPeaks.push_back(peak);
+    }
+    Treatment.TakeClassInputs(Inputs);
+}
+
+std::optional<std::size_t> PeakPointIndex(float Position, float Start, float Step, std::size_t Count) {
+    if (!(Step > 0) || Count == 0) return std::nullopt;
+    const double index = std::nearbyint((static_cast<double>(Position) - Start) / Step);
+    if (!(index >= 0) || index >= static_cast<double>(Count)) return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
+bool StatusNotExecuted(std::string_view Status) {
+    return Status.find(ResText(Res::TreatmentNotExecuted)) != std::string_view::npos;
+}
+
+std::string AxisNotAllowedStatus(std::uint8_t ScanAxis) {
+    return ResText(Res::TreatmentAxisNotAllowed) + ScanAxisName(ScanAxis) + ";";
+}
+
+}  // namespace qv

@@ -1,0 +1,154 @@
+#include "treatments/TreatmentForm.h"
+
+#include <map>
+#include <utility>
+
+#include "core/Errors.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/SystemUtil.h"
+
+namespace qv {
+
+namespace {
+
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const { return UpperCase(a) < UpperCase(b); }
+};
+
+std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess>& Factories() {
+    static std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess> factories;
+    return factories;
+}
+
+}  // namespace
+
+TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly)
+    : ActionCaption(std::move(ActionCaption_)), designedCaption_(std::move(DesignedCaption)), editOnly_(EditOnly) {
+    if (editOnly_) {
+        ActionEnabled = false;
+        LessEnabled = false;
+        SavePanelFolded = false;
+    }
+}
+
+TfrmTreatment::~TfrmTreatment() = default;
+
+std::string TfrmTreatment::Caption() const {
+    const std::string set = FobjParameterSets ? FobjParameterSets->GetCurrentName() : std::string();
+    if (editOnly_) return ResText(Res::ParameterSetDialogEdit) + " - [" + set + "] ... " + designedCaption_;
+    return designedCaption_ + " - [" + set + "]";
+}
+
+std::string TfrmTreatment::LessCaption() const {
+    return SavePanelFolded ? ResText(Res::ParameterSetDialogMore) + " >>" : ResText(Res::ParameterSetDialogLess) + " <<";
+}
+
+bool TfrmTreatment::AnimationOn() const { return LessEnabled && IsMinAnimateOn(); }
+
+void TfrmTreatment::RefreshView() {
+    if (View) View->Refresh();
+}
+
+void TfrmTreatment::FillParameterSetList() {
+    SetNames = FobjParameterSets->GetNames();
+    SelectedSetName = FobjParameterSets->GetCurrentName();
+}
+
+void TfrmTreatment::FormShow() {
+    QV_ASSERT(FobjParameterSets != nullptr, "no object assigned to FobjParameterSets!!");
+    closed_ = false;
+    FillParameterSetList();
+    FillFormControls();
+    cmbParameterSetsChange(SelectedSetName);
+    if (View) View->ShowForm();
+}
+
+void TfrmTreatment::cmdActionClick() {
+    AcceptEnabled = true;
+    SaveToListEnabled = true;
+    if (View) View->SetBusy(true);
+    struct Restore {
+        TfrmTreatment& form;
+        ~Restore() {
+            if (form.View) {
+                form.View->SetBusy(false);
+                form.View->FocusForm();
+            }
+            form.RefreshView();
+        }
+    } restore{*this};
+    if (FOnAction) FOnAction(*this);
+}
+
+void TfrmTreatment::cmdSaveToListClick() {
+    SaveToListEnabled = false;
+    RefreshView();
+    if (FOnSaveToList) FOnSaveToList(*this);
+}
+
+void TfrmTreatment::cmdAcceptClick() {
+    if (View) View->SetBusy(true);
+    Accepted = true;
+    FormClose();
+}
+
+void TfrmTreatment::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    if (View) {
+        View->SetBusy(false);
+        View->HideForm();
+    }
+    if (OnDialogClose) OnDialogClose();
+}
+
+void TfrmTreatment::cmdLessClick() {
+    SavePanelFolded = !SavePanelFolded;
+    RefreshView();
+}
+
+void TfrmTreatment::cmbParameterSetsChange(const std::string& Text) {
+    DeleteEnabled = !(Text.empty() || SameText(Text, "Default") || SameText(Text, "Document"));
+    RefreshView();
+}
+
+void TfrmTreatment::cmbParameterSetsClick(const std::string& Name) {
+    FobjParameterSets->SelectParameterSet(Name);
+    FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+    FillParameterSetList();
+    FillFormControls();
+    cmbParameterSetsChange(SelectedSetName);
+}
+
+void TfrmTreatment::SaveAsUntitled() {
+    SaveFormControls("Untitled");
+    DeleteEnabled = true;
+    FillParameterSetList();
+    FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+    RefreshView();
+}
+
+void TfrmTreatment::DeleteSelectedSet() {
+    FobjParameterSets->DeleteParameterSet(SelectedSetName);
+    DeleteEnabled = false;
+    FillParameterSetList();
+    FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+    FillFormControls();
+    RefreshView();
+}
+
+void TfrmTreatment::btnDeleteClick() { DeleteSelectedSet(); }
+
+void RegisterTreatmentFormFactory(std::string_view ClassName, TreatmentFormFactory Factory) {
+    Factories()[std::string(ClassName)] = std::move(Factory);
+}
+
+TreatmentFormFactory FindTreatmentFormFactory(std::string_view ClassName) {
+    const auto it = Factories().find(std::string(ClassName));
+    return it == Factories().end() ? TreatmentFormFactory{} : it->second;
+}
+
+void ClearTreatmentFormFactories() { Factories().clear(); }
+
+}  // namespace qv

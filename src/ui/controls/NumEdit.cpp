@@ -1,0 +1,248 @@
+#include "ui/controls/NumEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+
+#include <type_traits>
+
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "ui/controls/Beep.h"
+
+namespace qv {
+
+namespace {
+
+std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+char Latin1(QChar c) { return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '\x7F'; }
+
+}  // namespace
+
+// ---- TCommonEdit -----------------------------------------------------------------------------
+
+TCommonEdit::TCommonEdit(QWidget* parent) : QLineEdit(parent) {
+    setDragEnabled(false);
+    setAcceptDrops(false);  // dropped text would bypass the key filter
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    SetFontColor(colorNormal_);
+}
+
+void TCommonEdit::SetValidate(bool value) {
+    validate_ = value;
+    Reformat();
+}
+
+void TCommonEdit::SetFormatString(const QString& value) {
+    formatString_ = value;
+    Reformat();
+}
+
+void TCommonEdit::SetColorNormal(const QColor& value) {
+    colorNormal_ = value;
+    SetFontColor(value);
+}
+
+QColor TCommonEdit::FontColor() const { return palette().color(QPalette::Text); }
+
+void TCommonEdit::SetFontColor(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::Text, colour);
+    setPalette(p);
+}
+
+QChar TCommonEdit::DecimalSeparator() const {
+    const QString point = locale().decimalPoint();
+    return point.isEmpty() ? QChar('.') : point.at(0);
+}
+
+KeyAction TCommonEdit::GetKeyAction(QChar) { return KeyAction::Reject; }
+
+bool TCommonEdit::IsTextValid(const QString&) { return true; }
+
+EditSelection TCommonEdit::Selection() const {
+    if (hasSelectedText()) return {selectionStart(), static_cast<int>(selectedText().size())};
+    return {cursorPosition(), 0};
+}
+
+bool TCommonEdit::CanAcceptKey(QChar key) {
+    switch (GetKeyAction(key)) {
+    case KeyAction::Insert:
+        return IsTextValid(QString::fromLatin1(CandidateInsert(Latin1(text()), Selection(), std::string(1, Latin1(key)))));
+    case KeyAction::Delete:
+        return IsTextValid(QString::fromLatin1(CandidateBackspace(Latin1(text()), Selection())));
+    case KeyAction::Reject:
+        break;
+    }
+    Beep();
+    return false;
+}
+
+void TCommonEdit::ReportClamp(ClampSide side) {
+    SetFontColor(colorNormal_);
+    if (side == ClampSide::None) return;
+    SetFontColor(colorWarning_);
+    Beep();
+    if (side == ClampSide::Underflow) emit Underflow();
+    else emit Overflow();
+}
+
+bool TCommonEdit::PasteChecked() {
+    const QString clip = QApplication::clipboard()->text();
+    if (clip.isEmpty()) {
+        ShowMessage(ResText(Res::NoTextOnClipboard));
+        return true;
+    }
+    // Judged on the text the paste leaves: the clipboard text in place of the selection.
+    if (!IsTextValid(QString::fromLatin1(CandidateInsert(Latin1(text()), Selection(), Latin1(clip))))) return false;
+    insert(clip);
+    return true;
+}
+
+bool TCommonEdit::CutChecked() {
+    if (!hasSelectedText()) return true;
+    if (!IsTextValid(QString::fromLatin1(CandidateInsert(Latin1(text()), Selection(), "")))) return false;
+    cut();
+    return true;
+}
+
+void TCommonEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        if (hasSelectedText()) QApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        if (isReadOnly()) return;
+        if (!PasteChecked()) Beep();  // the paste is refused like any rejected key
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        if (!isReadOnly()) CutChecked();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (!IsTextValid(QString::fromLatin1(CandidateDelete(Latin1(text()), Selection())))) return;
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        if (!isReadOnly() && !CanAcceptKey(QChar(8))) return;
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (isReadOnly()) return;
+        if (!CanAcceptKey(typed.at(0))) return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TCommonEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (autoSelect_ && event->reason() != Qt::MouseFocusReason) selectAll();
+    SetFontColor(colorNormal_);
+}
+
+void TCommonEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) Reformat();
+}
+
+void TCommonEdit::contextMenuEvent(QContextMenuEvent* event) {
+    // The standard menu, with Paste and Cut going through the key filter's checks.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-paste") || name == QLatin1String("edit-cut")) {
+            const bool paste = name == QLatin1String("edit-paste");
+            action->disconnect();
+            action->setEnabled(ContextPasteAllowed() && (paste || hasSelectedText()));
+            connect(action, &QAction::triggered, this, [this, paste] {
+                if (paste) {
+                    if (!PasteChecked()) Beep();
+                } else {
+                    CutChecked();
+                }
+            });
+        } else if (name == QLatin1String("edit-delete") || name == QLatin1String("edit-undo") ||
+                   name == QLatin1String("edit-redo")) {
+            action->setVisible(false);  // they would change the text past the filter
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+KeyAction TCommonEdit::KindKeyAction(NumberKind kind, QChar key) const {
+    return qv::GetKeyAction(kind, Latin1(key), Latin1(DecimalSeparator()));
+}
+
+bool TCommonEdit::KindTextValid(NumberKind kind, const QString& candidate) const {
+    return qv::IsTextValid(kind, Latin1(candidate), Latin1(DecimalSeparator()));
+}
+
+template <class T>
+void TCommonEdit::WriteClamped(T value, T minValue, T maxValue) {
+    const Clamped<T> c = ClampValue(value, Validate(), minValue, maxValue);
+    ReportClamp(c.side);
+    if constexpr (std::is_floating_point_v<T>)
+        setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), static_cast<long double>(c.value), Latin1(DecimalSeparator()))));
+    else
+        setText(QString::fromLatin1(FormatNumber(Latin1(FormatString()), static_cast<std::int64_t>(c.value), Latin1(DecimalSeparator()))));
+}
+
+// ---- TRealEdit -------------------------------------------------------------------------------
+
+TRealEdit::TRealEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatString(QStringLiteral("%g")); }
+
+long double TRealEdit::Value() const {
+    return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
+}
+
+void TRealEdit::SetValue(long double value) { WriteClamped(value, min_, max_); }
+
+KeyAction TRealEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Real, key); }
+
+bool TRealEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Real, candidate); }
+
+void TRealEdit::keyPressEvent(QKeyEvent* event) {
+    // The character case is upper: a typed "e" shows as "E".
+    if (event->text() == QLatin1String("e") && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QKeyEvent upper(event->type(), Qt::Key_E, event->modifiers() | Qt::ShiftModifier, QStringLiteral("E"),
+                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        TCommonEdit::keyPressEvent(&upper);
+        return;
+    }
+    TCommonEdit::keyPressEvent(event);
+}
+
+// ---- TIntegerEdit ----------------------------------------------------------------------------
+
+TIntegerEdit::TIntegerEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatString(QStringLiteral("%d")); }
+
+std::int32_t TIntegerEdit::Value() const { return IntegerTextValue(Latin1(text()), min_); }
+
+void TIntegerEdit::SetValue(std::int32_t value) { WriteClamped(value, min_, max_); }
+
+KeyAction TIntegerEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Integer, key); }
+
+bool TIntegerEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Integer, candidate); }
+
+// ---- TCardinalEdit ---------------------------------------------------------------------------
+
+TCardinalEdit::TCardinalEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatString(QStringLiteral("%u")); }
+
+std::uint32_t TCardinalEdit::Value() const { return CardinalTextValue(Latin1(text()), min_); }
+
+void TCardinalEdit::SetValue(std::uint32_t value) { WriteClamped(value, min_, max_); }
+
+KeyAction TCardinalEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Cardinal, key); }
+
+bool TCardinalEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Cardinal, candidate); }
+
+}  // namespace qv

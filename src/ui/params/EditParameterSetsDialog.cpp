@@ -1,0 +1,131 @@
+#include "ui/params/EditParameterSetsDialog.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "params/ParameterDialogRules.h"
+#include "ui/controls/Guarded.h"
+#include "ui/params/DescriptionOutput.h"
+#include "ui/params/ParameterSetDialog.h"
+
+namespace qv {
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+}  // namespace
+
+TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(tr("Edit Parameter Sets"));
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    lvwActions_ = new QListWidget(this);
+    lvwActions_->setSortingEnabled(true);
+    lvwActions_->setMouseTracking(true);  // hot tracking
+    auto* label = new QLabel(tr("&Choose  function:"), this);
+    label->setBuddy(lvwActions_);
+    left->addWidget(label);
+    left->addWidget(lvwActions_);
+    layout->addLayout(left, 1);
+    auto* buttons = new QVBoxLayout;
+    auto* edit = new QPushButton(tr("&Edit..."), this);
+    edit->setDefault(true);
+    auto* close = new QPushButton(tr("Close"), this);
+    auto* print = new QPushButton(tr("&Print"), this);
+    auto* copy = new QPushButton(tr("C&opy"), this);
+    for (QPushButton* b : {edit, close, print, copy}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(edit, &QPushButton::clicked, this, Guarded([this] { cmdEditClick(); }));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(print, &QPushButton::clicked, this, Guarded([this] { OutputDescriptions(true); }));
+    connect(copy, &QPushButton::clicked, this, Guarded([this] { OutputDescriptions(false); }));
+    connect(lvwActions_, &QListWidget::itemDoubleClicked, this, Guarded([this] { cmdEditClick(); }));
+    resize(420, 360);
+}
+
+void TfrmEditParameterSets::FillActionList() {
+    lvwActions_->clear();
+    for (std::size_t i = 0; i < ActionList.size(); ++i) {
+        const TActionDescriptor& action = ActionList[i];
+        if (!UsageOfferedInBrowser(action.ColPSUsage)) continue;
+        auto* item = new QListWidgetItem(Q(BrowserCaption(action)), lvwActions_);
+        item->setData(Qt::UserRole, static_cast<qulonglong>(i));
+        if (action.ImageIndex >= 0 && action.ImageIndex < static_cast<int>(ActionImages.size()))
+            item->setIcon(ActionImages[static_cast<std::size_t>(action.ImageIndex)]);
+    }
+}
+
+bool TfrmEditParameterSets::SelectAction(const std::string& Name) {
+    for (int i = 0; i < lvwActions_->count(); ++i) {
+        const auto index = static_cast<std::size_t>(lvwActions_->item(i)->data(Qt::UserRole).toULongLong());
+        if (ActionList[index].Name == Name) {
+            lvwActions_->setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const TActionDescriptor* TfrmEditParameterSets::SelectedAction() const {
+    const QListWidgetItem* item = lvwActions_->currentItem();
+    if (!item || !item->isSelected()) {
+        ShowWarning(ResText(Res::PsdNoParameterSetSelected));
+        return nullptr;
+    }
+    return &ActionList[static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong())];
+}
+
+TColParameterSet* TfrmEditParameterSets::CollectionOf(const TActionDescriptor& action,
+                                                     std::unique_ptr<TColParameterSet>& own) const {
+    const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(action.Name);
+    if (!cls) return nullptr;
+    for (TColParameterSet* live : live_)
+        if (live && live->ClassName() == cls->ClassName()) return live;
+    own = cls->Create();
+    return own.get();
+}
+
+void TfrmEditParameterSets::cmdEditClick() {
+    const TActionDescriptor* action = SelectedAction();
+    if (!action) return;
+    std::unique_ptr<TColParameterSet> own;
+    TColParameterSet* collection = CollectionOf(*action, own);
+    const ParameterDialogClass* dialogClass = FindDialogClass(action->Name);
+    if (!collection || !dialogClass) return;
+    std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(this));
+    dialog->FobjParameterSets = collection;
+    struct Finish {  // in any case: the dialog freed, the collection saved
+        std::unique_ptr<TfrmParameterSet>& dialog;
+        TColParameterSet* collection;
+        ~Finish() {
+            dialog.reset();
+            try {
+                collection->SaveToRegistry();
+            } catch (const std::exception& e) {
+                ShowError(e.what());
+            }
+        }
+    } finish{dialog, collection};
+    if (ExecDialog) ExecDialog(*dialog);
+    else dialog->exec();
+}
+
+void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {
+    const TActionDescriptor* action = SelectedAction();
+    if (!action) return;
+    std::unique_ptr<TColParameterSet> own;
+    TColParameterSet* collection = CollectionOf(*action, own);
+    if (!collection) return;
+    const Description d = DescribeAllSets(*collection, BrowserTitle(*action));
+    if (ToPrinter) PrintDescription(d);
+    else CopyDescription(d);
+}
+
+}  // namespace qv

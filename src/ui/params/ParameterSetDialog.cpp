@@ -1,0 +1,395 @@
+#include "ui/params/ParameterSetDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
+#include "ui/controls/Guarded.h"
+#include "ui/params/DescriptionOutput.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kStripHeight = 48;
+
+QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QRect ScreenRect(const QWidget* w) {
+    const QScreen* screen = w->screen() ? w->screen() : QApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+const ParameterDialogClass* FindDialogClass(std::string_view Key) {
+    return dynamic_cast<const ParameterDialogClass*>(TFormClassRegistry::FindFormClass(Key));
+}
+
+TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint), designedCaption_(designedCaption),
+      caption_(forEdit ? EditCaption(R(designedCaption)) : RunCaption(R(designedCaption))) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    pnlMain_ = new QWidget(this);
+    pnlMain_->setObjectName(QStringLiteral("pnlMain"));
+    top->addWidget(pnlMain_, 1);
+
+    auto* pnlButtons = new QWidget(this);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons->setFixedWidth(91);
+    auto* buttons = new QVBoxLayout(pnlButtons);
+    buttons->setContentsMargins(6, 8, 8, 8);
+    cmdAccept_ = new QPushButton(tr("Accept"), pnlButtons);
+    cmdAccept_->setDefault(true);
+    cmdAccept_->setEnabled(false);
+    cmdClose_ = new QPushButton(tr("Close"), pnlButtons);
+    cmdLess_ = new QPushButton(Q(ResText(Res::PsdLess)) + QStringLiteral(" <<"), pnlButtons);
+    buttons->addWidget(cmdAccept_);
+    buttons->addWidget(cmdClose_);
+    buttons->addStretch();
+    buttons->addWidget(cmdLess_);
+    top->addWidget(pnlButtons);
+    outer->addLayout(top, 1);
+
+    pnlSavePS_ = new QWidget(this);
+    pnlSavePS_->setObjectName(QStringLiteral("pnlSavePS"));
+    pnlSavePS_->setFixedHeight(kStripHeight);
+    auto* strip = new QVBoxLayout(pnlSavePS_);
+    strip->setContentsMargins(8, 2, 8, 4);
+    strip->setSpacing(2);
+    auto* head = new QHBoxLayout;
+    lblParameterSet_ = new QLabel(tr("Select Parameter Set"), pnlSavePS_);
+    auto* bevel = new QFrame(pnlSavePS_);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    head->addWidget(lblParameterSet_);
+    head->addWidget(bevel, 1);
+    strip->addLayout(head);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(2);
+    cmbParameterSets_ = new QComboBox(pnlSavePS_);
+    cmbParameterSets_->setObjectName(QStringLiteral("cmbParameterSets"));
+    toolbar->addWidget(cmbParameterSets_, 1);
+    const auto tool = [&](const QString& name, QStyle::StandardPixmap icon, const QString& hint) {
+        auto* b = new QToolButton(pnlSavePS_);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(hint);
+        toolbar->addSpacing(4);
+        toolbar->addWidget(b);
+        return b;
+    };
+    btnSave_ = tool(QStringLiteral("btnSave"), QStyle::SP_DialogSaveButton, tr("Save Parameter Set as..."));
+    btnDelete_ = tool(QStringLiteral("btnDelete"), QStyle::SP_TrashIcon, tr("Delete Parameter Set"));
+    btnCopyToClipBoard_ =
+        tool(QStringLiteral("btnCopyToClipBoard"), QStyle::SP_FileDialogDetailedView, tr("Copy Parameter Set to Clipboard"));
+    btnPrint_ = tool(QStringLiteral("btnPrint"), QStyle::SP_FileIcon, tr("Print Parameter Set"));
+    strip->addLayout(toolbar);
+    outer->addWidget(pnlSavePS_);
+
+    connect(cmdAccept_, &QPushButton::clicked, this, Guarded([this] { cmdAcceptClick(); }));
+    connect(cmdClose_, &QPushButton::clicked, this, Guarded([this] { cmdCloseClick(); }));
+    connect(cmdLess_, &QPushButton::clicked, this, [this] { ToggleSavePanel(); });
+    connect(btnSave_, &QToolButton::clicked, this, Guarded([this] { btnSaveClick(); }));
+    connect(btnDelete_, &QToolButton::clicked, this, Guarded([this] { btnDeleteClick(); }));
+    connect(btnCopyToClipBoard_, &QToolButton::clicked, this, Guarded([this] { OutputDescription(false); }));
+    connect(btnPrint_, &QToolButton::clicked, this, Guarded([this] { OutputDescription(true); }));
+    connect(cmbParameterSets_, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { RunGuarded([&] { ComboPicked(index); }); });
+    connect(cmbParameterSets_, &QComboBox::currentTextChanged, this, [this] {
+        UpdateDeleteButton();
+        UpdateCaption();
+    });
+
+    resize(318 + 91, 296);
+    setWindowTitle(designedCaption_);
+    if (forEdit) {
+        RestorePosition();
+        cmdLess_->setEnabled(false);
+    } else {
+        ToggleSavePanel();  // created folded
+        RestorePosition();
+    }
+}
+
+std::string TfrmParameterSet::ActionName() const {
+    return dialogClass_ ? TFormClassRegistry::GetFormClassName(*dialogClass_) : std::string();
+}
+
+void TfrmParameterSet::ToggleSavePanel() {
+    const QRect screen = ScreenRect(this);
+    if (folded_) {
+        cmdLess_->setText(Q(ResText(Res::PsdLess)) + QStringLiteral(" <<"));
+        pnlSavePS_->show();
+        resize(width(), height() + kStripHeight);
+        const int topAfter = TopAfterUnfolding(y(), frameGeometry().height(), screen.bottom() + 1);
+        if (topAfter != y()) move(x(), topAfter);
+        folded_ = false;
+    } else {
+        cmdLess_->setText(Q(ResText(Res::PsdMore)) + QStringLiteral(" >>"));
+        pnlSavePS_->hide();
+        resize(width(), height() - kStripHeight);
+        folded_ = true;
+    }
+}
+
+void TfrmParameterSet::RestorePosition() {
+    const TUserSettings& s = GetUserSettings();
+    if (s.TreatmentFormWidth <= 0 || s.TreatmentFormHeight <= 0) return;  // nothing stored yet
+    const QRect screen = ScreenRect(this);
+    const TRect stored{s.TreatmentFormLeft, s.TreatmentFormTop, s.TreatmentFormLeft + s.TreatmentFormWidth,
+                       s.TreatmentFormTop + s.TreatmentFormHeight};
+    const DialogPlacement p =
+        RestoreDialogPosition(stored, width(), height(), screen.width(), screen.height(), folded_ ? kStripHeight : 0);
+    move(p.Left, p.Top);
+}
+
+void TfrmParameterSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!FobjParameterSets) {
+        // An assertion of the program; it must not travel through Qt's event delivery: it is
+        // reported like any error and the dialog closes.
+        ShowError(AssertionFailure("no object assigned to FobjParameterSets!!", __FILE__, __LINE__).what());
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    filling_ = true;
+    FillParameterSetList();
+    FillFormControls();
+    filling_ = false;
+    UpdateComboHint();
+    UpdateDeleteButton();
+    UpdateCaption();
+    // Printing works without an installed printer too: it then writes a PDF file.
+    btnPrint_->setEnabled(true);
+}
+
+void TfrmParameterSet::FillParameterSetList() {
+    const QSignalBlocker block(cmbParameterSets_);
+    cmbParameterSets_->clear();
+    for (const std::string& name : FobjParameterSets->GetNames()) cmbParameterSets_->addItem(Q(name));
+    cmbParameterSets_->setCurrentIndex(cmbParameterSets_->findText(Q(FobjParameterSets->GetCurrentName())));
+    UpdateDeleteButton();
+    UpdateCaption();
+}
+
+void TfrmParameterSet::UpdateCaption() {
+    if (FobjParameterSets) setWindowTitle(Q(caption_.Text(FobjParameterSets->GetCurrentName())));
+}
+
+void TfrmParameterSet::UpdateDeleteButton() { btnDelete_->setEnabled(DeleteAllowedFor(R(cmbParameterSets_->currentText()))); }
+
+void TfrmParameterSet::UpdateComboHint() {
+    if (!FobjParameterSets) return;
+    const QString name = Q(FobjParameterSets->GetCurrentName());
+    cmbParameterSets_->setToolTip(fontMetrics().horizontalAdvance(name) > cmbParameterSets_->width() ? name : QString());
+}
+
+void TfrmParameterSet::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    UpdateComboHint();
+}
+
+void TfrmParameterSet::ComboPicked(int index) {
+    if (index < 0) return;
+    FobjParameterSets->SelectParameterSet(R(cmbParameterSets_->itemText(index)));
+    FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+    filling_ = true;
+    FillFormControls();
+    filling_ = false;
+    UpdateComboHint();
+    UpdateDeleteButton();
+    UpdateCaption();
+}
+
+void TfrmParameterSet::SaveAsUntitled() {
+    if (filling_ || !FobjParameterSets) return;
+    SaveFormControls("Untitled");
+    FillParameterSetList();
+    btnDelete_->setEnabled(true);
+    FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+    UpdateCaption();
+    UpdateComboHint();
+}
+
+bool TfrmParameterSet::CheckSaveName(const std::string& Name) {
+    const std::optional<std::string> question = CheckSaveNameQuestion(*FobjParameterSets, ActionName(), Name);
+    if (!question) return true;
+    Message m;
+    m.kind = MsgKind::Warning;
+    m.text = *question;
+    m.buttons = mbOK | mbCancel;
+    m.defaultButton = mbOK;
+    return GetNotifier().Ask(m) == mbOK;
+}
+
+void TfrmParameterSet::btnSaveClick() {
+    TfrmSaveParameterSet save(this);
+    save.OnNameAccepted = [this](const std::string& name) { return CheckSaveName(name); };
+    const std::string before = R(cmbParameterSets_->currentText());
+    save.SetNames(FobjParameterSets->GetNames(), before);
+    if (save.exec() == QDialog::Accepted) {
+        SaveFormControls(save.Name());
+        if (SameText(before, "Untitled") && !SameText(save.Name(), "Untitled"))
+            FobjParameterSets->DeleteParameterSet("Untitled");
+        FobjParameterSets->SelectParameterSet(save.Name());
+        FillParameterSetList();
+        btnDelete_->setEnabled(true);
+        FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+        UpdateCaption();
+    }
+    UpdateComboHint();
+}
+
+void TfrmParameterSet::btnDeleteClick() {
+    const std::string name = R(cmbParameterSets_->currentText());
+    const auto confirmed = [](const std::string& text) {
+        Message m;
+        m.kind = MsgKind::Warning;
+        m.text = text;
+        m.buttons = mbYes | mbNo;
+        m.defaultButton = mbYes;
+        return GetNotifier().Ask(m) == mbYes;
+    };
+    const TDynamicStringarray batches = BatchesUsingParameterSet(ActionName(), name);
+    if (!batches.empty() && !confirmed(DeleteUsedByBatchesQuestion(batches))) return;
+    const TDynamicStringarray reports = ReportsUsingParameterSet(ActionName(), name);
+    if (!reports.empty() && !confirmed(DeleteUsedByReportsQuestion(reports))) return;
+    FobjParameterSets->DeleteParameterSet(name);
+    FillParameterSetList();
+    btnDelete_->setEnabled(false);
+    FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
+    UpdateCaption();
+    filling_ = true;
+    FillFormControls();
+    filling_ = false;
+    UpdateComboHint();
+}
+
+void TfrmParameterSet::OutputDescription(bool ToPrinter) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Description d =
+        DescribeParameterSet(R(designedCaption_), FobjParameterSets->GetCurrentName(), FobjParameterSets->GetCurrentInfo());
+    QApplication::restoreOverrideCursor();
+    if (ToPrinter) PrintDescription(d);
+    else CopyDescription(d);
+}
+
+void TfrmParameterSet::cmdAcceptClick() {
+    Accepted = true;
+    close();
+}
+
+void TfrmParameterSet::cmdCloseClick() { close(); }
+
+void TfrmParameterSet::closeEvent(QCloseEvent* event) {
+    hide();
+    QApplication::processEvents();
+    TUserSettings& s = GetUserSettings();
+    s.TreatmentFormTop = y();
+    s.TreatmentFormLeft = x();
+    s.TreatmentFormHeight = height();
+    s.TreatmentFormWidth = width();
+    QDialog::closeEvent(event);
+    if (Accepted) accept();
+    else reject();
+    if (OnDialogClose) OnDialogClose(this);
+}
+
+void TfrmParameterSet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;  // Esc closes on release
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmParameterSet::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+// ---- TfrmSaveParameterSet ------------------------------------------------------------------------
+
+TfrmSaveParameterSet::TfrmSaveParameterSet(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(tr("Save Parameter Set As"));
+    auto* layout = new QVBoxLayout(this);
+    cmbSaveAs_ = new QComboBox(this);
+    cmbSaveAs_->setEditable(true);
+    cmbSaveAs_->setInsertPolicy(QComboBox::NoInsert);
+    cmbSaveAs_->lineEdit()->setMaxLength(255);
+    cmbSaveAs_->setMinimumWidth(240);
+    layout->addWidget(cmbSaveAs_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdOK_ = new QPushButton(tr("OK"), this);
+    cmdOK_->setDefault(true);
+    cmdCancel_ = new QPushButton(tr("Cancel"), this);
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdCancel_);
+    layout->addLayout(buttons);
+    connect(cmdOK_, &QPushButton::clicked, this, &TfrmSaveParameterSet::cmdOKClick);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmbSaveAs_, &QComboBox::editTextChanged, this, &TfrmSaveParameterSet::NameEdited);
+}
+
+void TfrmSaveParameterSet::SetNames(const TDynamicStringarray& names, const std::string& text) {
+    cmbSaveAs_->clear();
+    for (const std::string& n : names) cmbSaveAs_->addItem(Q(n));
+    initialText_ = text;
+}
+
+std::string TfrmSaveParameterSet::Name() const { return R(cmbSaveAs_->currentText()); }
+
+void TfrmSaveParameterSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    for (int i = cmbSaveAs_->count() - 1; i >= 0; --i)
+        if (IsReservedSetName(R(cmbSaveAs_->itemText(i)))) cmbSaveAs_->removeItem(i);
+    const int index = cmbSaveAs_->findText(Q(initialText_), Qt::MatchFixedString);
+    cmbSaveAs_->setCurrentIndex(index);
+    if (index < 0) cmbSaveAs_->setEditText(QString());
+    NameEdited(cmbSaveAs_->currentText());
+    if (QScreen* screen = this->screen()) move(screen->geometry().center() - rect().center());
+}
+
+void TfrmSaveParameterSet::NameEdited(const QString& text) {
+    const CleanedText cleaned = CleanParameterName(R(text), cmbSaveAs_->lineEdit()->cursorPosition());
+    if (cleaned.Changed) {
+        const QSignalBlocker block(cmbSaveAs_);
+        cmbSaveAs_->setEditText(Q(cleaned.Text));
+        cmbSaveAs_->lineEdit()->setCursorPosition(cleaned.Caret);
+    }
+    cmdOK_->setEnabled(SaveNameAcceptable(cleaned.Text));
+}
+
+void TfrmSaveParameterSet::cmdOKClick() {
+    if (!OnNameAccepted) {  // reported like any error; it must not travel through Qt's event delivery
+        ShowError(AssertionFailure("cmdOKClick: No check function assigned to OnNameAccepted!", __FILE__, __LINE__).what());
+        return;
+    }
+    if (OnNameAccepted(Name())) accept();
+}
+
+}  // namespace qv

@@ -1,0 +1,166 @@
+#include "ui/treatments/TreatmentDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "core/UserSettings.h"
+
+namespace qv {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+// The opening and closing animation: a frame that flies from one rectangle to the other (in
+// place of the system's caption animation). It goes by itself when it has arrived.
+void Animate(const QRect& from, const QRect& to) {
+    if (from.isNull() || to.isNull()) return;
+    auto* frame = new QRubberBand(QRubberBand::Rectangle);
+    frame->setObjectName("treatmentAnimation");
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setGeometry(from);
+    frame->show();
+    auto* flight = new QPropertyAnimation(frame, "geometry", frame);
+    flight->setDuration(200);
+    flight->setStartValue(from);
+    flight->setEndValue(to);
+    QObject::connect(flight, &QPropertyAnimation::finished, frame, &QWidget::close);
+    flight->start();
+}
+
+QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
+
+}  // namespace
+
+TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setModal(false);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top);
+
+    auto* main = new QWidget(this);
+    main->setObjectName("pnlMain");
+    mainLayout_ = new QVBoxLayout(main);
+    mainLayout_->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(main, 1);
+
+    auto* buttons = new QVBoxLayout;
+    top->addLayout(buttons);
+    auto button = [this, buttons](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    action_ = button("cmdAction");
+    action_->setDefault(true);
+    saveToList_ = button("cmdSaveToList");
+    accept_ = button("cmdAccept");
+    less_ = button("cmdLess");
+    close_ = button("cmdClose");
+    buttons->addStretch(1);
+
+    strip_ = new QWidget(this);
+    strip_->setObjectName("pnlSavePS");
+    auto* stripLayout = new QHBoxLayout(strip_);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Select Parameter Set"), strip_);
+    label->setObjectName("lblParameterSet");
+    sets_ = new QComboBox(strip_);
+    sets_->setObjectName("cmbParameterSets");
+    delete_ = new QPushButton(QStringLiteral("Delete"), strip_);
+    delete_->setObjectName("btnDelete");
+    delete_->setToolTip(QStringLiteral("Delete Parameter Set"));
+    delete_->setAutoDefault(false);
+    stripLayout->addWidget(label);
+    stripLayout->addWidget(sets_, 1);
+    stripLayout->addWidget(delete_);
+    outer->addWidget(strip_);
+
+    connect(action_, &QPushButton::clicked, this, [this] { form_.cmdActionClick(); });
+    connect(saveToList_, &QPushButton::clicked, this, [this] { form_.cmdSaveToListClick(); });
+    connect(accept_, &QPushButton::clicked, this, [this] { form_.cmdAcceptClick(); });
+    connect(less_, &QPushButton::clicked, this, [this] { form_.cmdLessClick(); });
+    connect(close_, &QPushButton::clicked, this, [this] { form_.cmdCloseClick(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { form_.btnDeleteClick(); });
+    connect(sets_, &QComboBox::activated, this,
+            [this](int index) { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
+}
+
+TreatmentDialog::~TreatmentDialog() {
+    SetBusy(false);
+    // The dialog logic may be partly gone already: nothing the children do while they are
+    // destroyed reaches it.
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+void TreatmentDialog::ShowForm() {
+    const TUserSettings& settings = GetUserSettings();
+    Refresh();
+    adjustSize();
+    move(settings.TreatmentFormLeft, settings.TreatmentFormTop);
+    show();
+    if (form_.AnimationOn()) Animate(ToQRect(form_.FAnimationRect), frameGeometry());
+}
+
+void TreatmentDialog::HideForm() {
+    TUserSettings& settings = GetUserSettings();
+    settings.TreatmentFormLeft = x();
+    settings.TreatmentFormTop = y();
+    settings.TreatmentFormWidth = width();
+    settings.TreatmentFormHeight = height();
+    const QRect bounds = frameGeometry();
+    hide();
+    if (form_.AnimationOn()) Animate(bounds, ToQRect(form_.FAnimationRect));
+}
+
+void TreatmentDialog::Refresh() {
+    setWindowTitle(Text(form_.Caption()));
+    action_->setText(Text(form_.ActionCaption));
+    action_->setEnabled(form_.ActionEnabled);
+    saveToList_->setText(QStringLiteral("Save &to List"));
+    saveToList_->setEnabled(form_.SaveToListEnabled);
+    accept_->setText(QStringLiteral("&Replace"));
+    accept_->setEnabled(form_.AcceptEnabled);
+    less_->setText(Text(form_.LessCaption()));
+    less_->setEnabled(form_.LessEnabled);
+    close_->setText(QStringLiteral("Close"));
+    strip_->setVisible(!form_.SavePanelFolded);
+    delete_->setEnabled(form_.DeleteEnabled);
+    {
+        const QSignalBlocker block(sets_);
+        sets_->clear();
+        for (const std::string& name : form_.SetNames) sets_->addItem(Text(name));
+        sets_->setCurrentIndex(sets_->findText(Text(form_.SelectedSetName)));
+    }
+    RefreshControls();
+}
+
+void TreatmentDialog::SetBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void TreatmentDialog::FocusForm() { activateWindow(); }
+
+void TreatmentDialog::closeEvent(QCloseEvent* event) {
+    event->accept();
+    form_.FormClose();
+}
+
+void TreatmentDialog::reject() { form_.cmdCloseClick(); }
+
+}  // namespace qv

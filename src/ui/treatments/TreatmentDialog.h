@@ -1,0 +1,51 @@
+#pragma once
+// The base window of every treatment dialog: the main panel that a derived dialog fills, the
+// button column (Action, Save to List, Replace, More/Less, Close) and the parameter-set strip. It
+// renders a TfrmTreatment and forwards every user action to it; the rules are all there.
+#include <QDialog>
+
+#include "treatments/TreatmentForm.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace qv {
+
+class TreatmentDialog : public QDialog, public TreatmentFormView {
+    Q_OBJECT
+public:
+    explicit TreatmentDialog(TfrmTreatment& Form);
+    ~TreatmentDialog() override;
+
+    void ShowForm() override;
+    void HideForm() override;
+    void Refresh() override;
+    void SetBusy(bool busy) override;
+    void FocusForm() override;
+
+protected:
+    // The panel for the derived dialog's controls.
+    QVBoxLayout* MainLayout() const { return mainLayout_; }
+    // The derived dialog refreshes its own controls.
+    virtual void RefreshControls() {}
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    TfrmTreatment& form_;
+    QVBoxLayout* mainLayout_ = nullptr;
+    QWidget* strip_ = nullptr;
+    QComboBox* sets_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* action_ = nullptr;
+    QPushButton* saveToList_ = nullptr;
+    QPushButton* accept_ = nullptr;
+    QPushButton* less_ = nullptr;
+    QPushButton* close_ = nullptr;
+    bool busy_ = false;
+};
+
+}  // namespace qv

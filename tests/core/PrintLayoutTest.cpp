@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "core/Clock.h"
+#include "core/PrintLayout.h"
+#include "core/UserSettings.h"
+
+namespace qv {
+namespace {
+
+TEST(PrintLayoutTest, HeaderFooterPlaceholders) {
+    FixedClock clock(EncodeDateTime({2008, 1, 2, 13, 4, 5, 0}));
+    FixedIdentity identity("analyst", "lab-pc");
+    ScopedClock useClock(clock);
+    ScopedIdentity useIdentity(identity);
+    EXPECT_EQ(ExpandHeaderFooterText("&[Pages]", "f", 1, 1), "Page: 1 of 1");
+    EXPECT_EQ(ExpandHeaderFooterText("&[page] / &[PAGES]", "", 2, 7), "Page: 2 / Page: 2 of 7");
+    EXPECT_EQ(ExpandHeaderFooterText("&[File] by &[User]", "/data/scans/quartz.caf", 1, 1),
+              "File: quartz.caf by User: analyst");
+    EXPECT_EQ(ExpandHeaderFooterText("&[File]", R"(C:\scans\q.caf)", 1, 1), "File: q.caf");
+    EXPECT_EQ(ExpandHeaderFooterText("&[Date] &[Time]", "", 1, 1), "Date: 02.01.2008 Time: 13:04:05");
+    EXPECT_EQ(ExpandHeaderFooterText("no placeholder &[Other]", "", 1, 1), "no placeholder &[Other]");
+}
+
+TEST(PrintLayoutTest, PageRectangles) {
+    // 600 dpi, A4-ish paper, half-inch margins
+    const PrintPageLayout l = ComputePrintPageLayout(4960, 7015, 600, 600, {500, 500, 500, 500}, 10);
+    EXPECT_EQ(l.Page, (TRect{300, 300, 4960 - 300, 7015 - 300}));
+    const int d = 236;  // 10 mm at 600 dpi
+    EXPECT_EQ(l.Text, (TRect{302, 300 + d, 4960 - 304, 7015 - 300 - d}));
+    EXPECT_EQ(l.PenWidth, 7);  // 0.3 mm
+    // the bottom margin is measured with the vertical resolution
+    const PrintPageLayout m = ComputePrintPageLayout(1000, 2000, 100, 200, {1000, 1000, 1000, 1000}, 7);
+    EXPECT_EQ(m.Page, (TRect{100, 200, 900, 1800}));
+}
+
+TEST(PrintLayoutTest, PrinterSwitching) {
+    test::TempConfig config;
+    TUserSettings& s = GetUserSettings();
+    s.ListPrinter = "Lists";
+    s.ListPrintOrientation = false;
+    PrinterState printers{{"Graphics", "Lists"}, "Graphics", true, true};
+    SelectListPrinter(printers);
+    EXPECT_EQ(printers.Current, "Lists");
+    EXPECT_FALSE(printers.CurrentPortrait);
+    EXPECT_EQ(s.GraphicsPrinter, "Graphics");
+    EXPECT_TRUE(s.MainPrinterOrientation);
+    SelectGraphicsPrinter(printers);
+    EXPECT_EQ(printers.Current, "Graphics");
+    EXPECT_TRUE(printers.CurrentPortrait);
+
+    s.ListPrinter = "Gone";  // not installed: the printer stays, the orientation is still set
+    s.ListPrintOrientation = true;
+    printers.CurrentPortrait = false;
+    SelectListPrinter(printers);
+    EXPECT_EQ(printers.Current, "Graphics");
+    EXPECT_TRUE(printers.CurrentPortrait);
+
+    PrinterState none;  // no printer: nothing happens
+    s.GraphicsPrinter = "kept";
+    SelectListPrinter(none);
+    EXPECT_EQ(s.GraphicsPrinter, "kept");
+}
+
+}  // namespace
+}  // namespace qv

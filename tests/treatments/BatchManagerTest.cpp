@@ -1,0 +1,265 @@
+// The batch runner: step dispatch, events, the write-back of executed treatments, and the Default
+// batch on a real scan.
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "TreatmentsFixture.h"
+#include "core/Errors.h"
+#include "formats/OpenFile.h"
+#include "params/UserBatch.h"
+#include "treatments/BatchManager.h"
+#include "treatments/TreatmentClasses.h"
+
+namespace qv::test {
+namespace {
+
+// A background treatment stand-in: remembers whether it was asked to subtract, and writes back
+// through the background rule.
+class TFakeBackground : public TDoubling {
+public:
+    static constexpr const char* kClassName = "TCorrectBackground";
+    std::string ClassName() const override { return kClassName; }
+    void TakeClassInputs(const TreatmentInputs& Inputs) override {
+        TDoubling::TakeClassInputs(Inputs);
+        subtract = Inputs.SubtractBackground;
+    }
+    void WriteBackClassResults(TreatmentTargets& Targets) override {
+        WriteBackBackground(Targets, subtract, {7, 7, 7});
+    }
+    bool subtract = false;
+};
+
+class BatchTest : public TreatmentsTest {
+protected:
+    BatchTest() : table_(std::make_unique<TPeakTable>()) {
+        runner_.SetScanCount(1);
+        runner_.FudtScans[0] = Scan(3, 10, 1);
+        runner_.FOptions = &options_;
+        runner_.FPeakTable = table_.get();
+        runner_.FOnAfterTreatment = [this](TBatchManager& b) { logs_.push_back(b.FLogText); };
+        runner_.FOnAfterStep = [this](TBatchManager&) { ++afterSteps_; };
+    }
+    void Register(const char* action, const TTreatmentClass& cls) { TTreatment::RegisterTreatmentClass(action, cls); }
+    static void StoreBatch(const std::string& name, const std::vector<TBatchItem>& steps) {
+        auto batches = TColPSUserBatch::Create();
+        auto batch = std::make_unique<TPSUserBatch>();
+        batch->Name = name;
+        batch->SetItemCount(static_cast<int>(steps.size()));
+        for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
+        batches->StoreParameterSet(std::move(batch));
+        batches->SaveToRegistry();
+    }
+
+    TBatchManager runner_;
+    TOptional options_;
+    std::unique_ptr<TPeakTable> table_;
+    std::vector<std::string> logs_;
+    int afterSteps_ = 0;
+};
+
+TEST_F(BatchTest, UnknownBatchRunsTheDefaultStepsAndReportsMissingTreatments) {
+    Register("actConvertADSToFDS", TreatmentClassOf<TDoubling>());
+    runner_.RunBatch("NotStored");
+    EXPECT_EQ(runner_.FBatchName, "NotStored");
+    EXPECT_EQ(afterSteps_, 3);
+    ASSERT_EQ(logs_.size(), 3u);
+    EXPECT_EQ(logs_[0], "Determine Background;not executed, treatment not available;");
+    EXPECT_EQ(logs_[1], "Search Peaks;not executed, treatment not available;");
+    EXPECT_EQ(logs_[2].rfind("Convert FDS To ADS;", 0), 0u);  // the fake's title
+    EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{200, 400, 600}));
+}
+
+TEST_F(BatchTest, EventStepsGetTheirSetNamesAndUnknownActionsAreSkipped) {
+    std::vector<std::string> calls;
+    auto record = [&calls](const char* what) {
+        return [&calls, what](const std::string& set) { calls.push_back(std::string(what) + ":" + set); };
+    };
+    runner_.FOnSaveDocument = record("save");
+    runner_.FOnPrintGraphics = record("print");
+    runner_.FOnLabelPeaks = record("label");
+    runner_.FOnSearchMatch = record("match");
+    runner_.FOnWordReport = record("word");
+    runner_.FOnRichTextReport = record("rtf");
+    StoreBatch("Events", {{"actSaveDoc", "S"},
+                          {"actPrintGraphics", "P"},
+                          {"actNoSuchThing", "X"},
+                          {"actsavedoc", "lower"},
+                          {"actLabelPeaks", "L"},
+                          {"actSearchMatch", "M"},
+                          {"actBatchWordReport", "W"},
+                          {"actBatchRichTextReport", "R"}});
+    runner_.RunBatch("events");
+    EXPECT_EQ(calls, (std::vector<std::string>{"save:S", "print:P", "label:L", "match:M", "word:W", "rtf:R"}));
+    EXPECT_EQ(afterSteps_, 8);
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(BatchTest, UserBatchRunsWithoutAfterStep) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    TPSUserBatch batch;
+    batch.SetItemCount(1);
+    batch.SetItem(0, {"actSmoothing", "Default"});
+    runner_.RunUserBatch(batch);
+    EXPECT_EQ(afterSteps_, 0);
+    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{200, 400, 600}));
+}
+
+TEST_F(BatchTest, SubtractFlagHoldsOnlyForItsOwnStep) {
+    Register("actCorrectBackground", TreatmentClassOf<TFakeBackground>());
+    runner_.FudtScans[0].IBACKGR = {1, 1, 1};
+    StoreBatch("Bg", {{"actSubtractBackground", "Default"}, {"actCorrectBackground", "Default"}});
+    runner_.RunBatch("Bg");
+    EXPECT_EQ(TDoubling::subtractFlags, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(runner_.FSubtractBackground);
+    // The second, plain step stored its background; the first had subtracted it.
+    EXPECT_TRUE(runner_.FudtScans[0].BACKGROUNDSUBTRACTED);
+    EXPECT_EQ(runner_.FudtScans[0].IBACKGR, (TDynamicIntegerarray{7, 7, 7}));
+}
+
+TEST_F(BatchTest, SubtractedBackgroundEmptiesTheScansBackground) {
+    Register("actCorrectBackground", TreatmentClassOf<TFakeBackground>());
+    runner_.FudtScans[0].IBACKGR = {1, 1, 1};
+    runner_.RunBatchAction("actSubtractBackground", "Default");
+    EXPECT_TRUE(runner_.FudtScans[0].IBACKGR.empty());
+    EXPECT_TRUE(runner_.FudtScans[0].BACKGROUNDSUBTRACTED);
+}
+
+TEST_F(BatchTest, WriteBackOfAnExecutedStep) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    TMeasurementParameter& scan = runner_.FudtScans[0];
+    scan.STARTPOSITION = 11;
+    scan.ADDON = 1;
+    scan.NOOFDATAPOINTS = 2;
+    scan.IPREVIEW = {1, 2, 3};
+    scan.ICALC = {5, 5, 5};
+    scan.DIVSLITTYPE = 1;
+    table_->NOOFPEAKS = 3;
+    for (int i = 1; i <= 3; ++i) {
+        table_->TWOTHETA[i] = 10.0f + i;
+        table_->PEAKHEIGHT[i] = 50;
+        table_->FWHM[i] = 0.1f * i;
+        table_->ALPHA2[i] = 3;
+    }
+    runner_.RunBatchTreatment("actSmoothing", "Default");
+    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{200, 400, 600}));
+    EXPECT_EQ(scan.ICALC, (TDynamicIntegerarray{10, 10, 10}));
+    EXPECT_TRUE(scan.IOBSESD.empty());  // the treatment made none
+    EXPECT_TRUE(scan.IPREVIEW.empty());
+    EXPECT_EQ(scan.ADDON, 0);
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 3);
+    EXPECT_EQ(scan.STARTPOSITION, 10);
+    EXPECT_EQ(scan.ENDPOSITION, 12);
+    EXPECT_EQ(scan.DIVSLITTYPE, 1);
+    EXPECT_EQ(table_->NOOFPEAKS, 3);
+    EXPECT_EQ(table_->PEAKHEIGHT[2], 51);
+    EXPECT_FLOAT_EQ(table_->FWHM[2], 0.2f);  // other columns keep their values
+    EXPECT_EQ(table_->ALPHA2[3], 3);
+}
+
+TEST_F(BatchTest, NotExecutedStepChangesNothingButIsLogged) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    table_->NOOFPEAKS = 1;
+    table_->PEAKHEIGHT[1] = 50;
+    const TMeasurementParameter before = runner_.FudtScans[0];
+    TDoubling::refuse = true;
+    StoreBatch("One", {{"actSmoothing", "Default"}});
+    runner_.RunBatch("One");
+    EXPECT_EQ(runner_.FudtScans[0], before);
+    EXPECT_EQ(table_->PEAKHEIGHT[1], 50);
+    EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;refused for a reason;"}));
+    EXPECT_EQ(afterSteps_, 1);
+}
+
+TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
+    struct TBroken : TDoubling {
+        TBroken() { throw Exception("UConversion: Convolution range invalid!!"); }
+    };
+    Register("actSmoothing", TreatmentClassOf<TBroken>());
+    StoreBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
+    int saves = 0;
+    runner_.FOnSaveDocument = [&saves](const std::string&) { ++saves; };
+    EXPECT_NO_THROW(runner_.RunBatch("Two"));
+    EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;not executed;"}));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{100, 200, 300}));
+}
+
+TEST_F(BatchTest, EmptyPeaksLeaveTheTable) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    table_->NOOFPEAKS = 0;
+    table_->PEAKHEIGHT[1] = 50;
+    runner_.RunBatchTreatment("actSmoothing", "Default");
+    EXPECT_EQ(table_->NOOFPEAKS, 0);
+    EXPECT_EQ(table_->PEAKHEIGHT[1], 50);
+}
+
+TEST_F(BatchTest, KAlpha2WriteBackRule) {
+    TMeasurementParameter scan;
+    options_.KA2KA1RATIO = 0.5f;
+    options_.STARTA2A1 = 0.5f;
+    table_->NOOFPEAKS = 3;
+    const float positions[] = {20, 20.05f, 30};
+    const int status[] = {1, 2, 3};
+    for (int i = 1; i <= 3; ++i) {
+        table_->TWOTHETA[i] = positions[i - 1];
+        table_->ALPHA2[i] = status[i - 1];
+    }
+    TreatmentTargets targets{scan, options_, *table_};
+    WriteBackKAlpha2Stripped(targets);
+    EXPECT_TRUE(scan.KALPHASTRIPPED);
+    EXPECT_TRUE(options_.MONOCHROM);
+    EXPECT_EQ(options_.KA2KA1RATIO, 0);
+    EXPECT_EQ(options_.STARTA2A1, 0);
+    ASSERT_EQ(table_->NOOFPEAKS, 2);
+    EXPECT_EQ(table_->TWOTHETA[2], 30);
+}
+
+// ---- The Default batch, headless, on a real scan --------------------------------------------
+
+TEST_F(BatchTest, DefaultBatchOnARealScan) {
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/BT86.raw", doc), 0);
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+
+    TMeasurementParameter scan = doc.Scans[0];
+    scan.DIVSLITTYPE = 1;  // measured with an automatic slit
+    scan.SCANAXIS = 1;
+    scan.IRRADIATEDLENGTH = 12;
+    scan.GONIORADIUS = 240;
+    const TDynamicIntegerarray counts = scan.IOBS;
+    ASSERT_EQ(counts.size(), 2374u);
+
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    CopyMeasurementParameter(scan, runner.FudtScans[0]);
+    runner.FOptions = &doc.Options;
+    runner.FPeakTable = doc.Peaks.get();
+    std::vector<std::string> logs;
+    runner.FOnAfterTreatment = [&logs](TBatchManager& b) { logs.push_back(b.FLogText); };
+    runner.RunBatch("Default");
+
+    ASSERT_EQ(logs.size(), 3u);
+    EXPECT_EQ(logs[0], "Determine Background;not executed, treatment not available;");
+    EXPECT_EQ(logs[1], "Search Peaks;not executed, treatment not available;");
+    EXPECT_EQ(logs[2], "Convert ADS To FDS;" + TPSConvertADSToFDS().GetInfo());
+    EXPECT_EQ(logs[2].find("Fixed Slit Size = \"1.00000 [\xB0]\";"), 19u) << logs[2];
+    const TMeasurementParameter& result = runner.FudtScans[0];
+    EXPECT_EQ(result.DIVSLITTYPE, 0);
+    EXPECT_EQ(result.DIVSLIT, 1.0f);
+    ASSERT_EQ(result.IOBS.size(), counts.size());
+    ASSERT_EQ(result.IOBSESD.size(), counts.size());
+    // Every count scaled by the factor at its own angle (2θ = 3° + i × step).
+    for (std::size_t i : {std::size_t{0}, std::size_t{1000}, counts.size() - 1}) {
+        const float twoTheta = scan.STARTPOSITIONORG + static_cast<float>(i) * scan.STEP;
+        const double f = 480.0 * std::tan(0.5 * std::numbers::pi / 180) / (12.0 * std::sin(twoTheta / 2 * std::numbers::pi / 180));
+        EXPECT_NEAR(result.IOBS[i], counts[i] * f, 0.5 + counts[i] * f * 1e-5) << i;
+    }
+}
+
+}  // namespace
+}  // namespace qv::test

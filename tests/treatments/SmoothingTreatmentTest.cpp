@@ -1,0 +1,141 @@
+// The smoothing treatment: the set, both methods, the ESD and the peaks, and the dialog rules.
+#include <cmath>
+
+#include "TreatmentsFixture.h"
+#include "core/Conversion.h"
+#include "core/Errors.h"
+#include "numerics/FftSmoothing.h"
+#include "numerics/Smoothing.h"
+#include "treatments/SmoothingTreatment.h"
+
+namespace qv::test {
+namespace {
+
+class SmoothingTest : public TreatmentsTest {
+protected:
+    void Use(EnmPolynomialType type, int rangeIndex, bool fft, int degree = 1) {
+        auto set = std::make_unique<TPSSmoothing>();
+        set->Name = "Test";
+        set->PolynomialType = type;
+        set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(rangeIndex);
+        set->UseFFT = fft;
+        set->Degree = degree;
+        t_.FobjColParameterSet->StoreParameterSet(std::move(set));
+    }
+    void Fill(int n) {
+        t_.FStartPosition = 10;
+        t_.FStep = 0.1f;
+        t_.FEndPosition = 10 + 0.1f * static_cast<float>(n - 1);
+        t_.FudtIntensities.clear();
+        for (int i = 0; i < n; ++i)
+            t_.FudtIntensities.push_back(static_cast<std::int32_t>(200 + 1000 * std::exp(-std::pow((i - n / 2) / 3.0, 2)) +
+                                                                   (i % 2 ? 30 : -30)));
+    }
+    TSmoothing t_;
+};
+
+TEST_F(SmoothingTest, SetTexts) {
+    TPSSmoothing set;
+    EXPECT_TRUE(set.GetParameterValues().ends_with(";1;7;1;0;"));
+    EXPECT_TRUE(set.GetInfo().starts_with(
+        "Type of smoothing = \"Polynomial\";Polynomial type = \"Quintic\";Convolution range = \"7\";"));
+    set.UseFFT = true;
+    set.Degree = 12;
+    EXPECT_TRUE(set.GetInfo().starts_with("Type of smoothing = \"Fast Fourier\";Degree of smoothing = \"12\";"));
+    EXPECT_EQ(TPSSmoothing::CreateFromString("x", "1;a;2;25;50;1;")->Degree, 50);
+    EXPECT_THROW(TPSSmoothing::CreateFromString("x", "1;a;3;7;1;0;"), Exception);
+    EXPECT_THROW(TPSSmoothing::CreateFromString("x", "1;a;0;8;1;0;"), Exception);
+}
+
+TEST_F(SmoothingTest, TooFewPointsForTheWindowChangesNothing) {
+    Use(ptCubic, 10, false);  // 25 points
+    Fill(20);
+    const TDynamicIntegerarray before = t_.FudtIntensities;
+    t_.ExecuteBatch("Test");
+    EXPECT_EQ(t_.FudtIntensities, before);
+    ASSERT_EQ(notifier_.Events().size(), 1u);
+    EXPECT_EQ(notifier_.Events()[0].message.text, "Convolution range > Number of data points.");
+}
+
+TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
+    struct Case {
+        EnmPolynomialType type;
+        int range;
+        bool executed;
+    };
+    // Quintic needs 7 points or more; the low-pass filter exists for 13 points only.
+    for (const Case& c : {Case{ptQuintic, 0, false}, Case{ptLowPass, 1, false}, Case{ptLowPass, 4, true}}) {
+        TSmoothing t;
+        auto set = std::make_unique<TPSSmoothing>();
+        set->Name = "Test";
+        set->PolynomialType = c.type;
+        set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(c.range);
+        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FStartPosition = 10;
+        t.FStep = 0.1f;
+        t.FEndPosition = 14.9f;
+        t.FudtIntensities.assign(50, 100);
+        t.FudtIntensities[25] = 900;
+        t.ExecuteBatch("Test");
+        EXPECT_EQ(t.FExecuted, c.executed) << int(c.type) << " " << c.range;
+        if (!c.executed) {
+            EXPECT_EQ(t.FStatus, "not executed;");
+        }
+    }
+}
+
+TEST_F(SmoothingTest, BothMethodsSmoothCountsEsdAndPeakHeights) {
+    for (bool fft : {false, true}) {
+        Use(ptCubic, 1, fft, 5);
+        Fill(101);
+        t_.FudtESD.assign(101, 1.0f);
+        t_.FudtPeaks = {{15, 0, 200, true, 1}, {99, 7, 0, true, 1}};  // the second lies outside
+        const TDynamicIntegerarray before = t_.FudtIntensities;
+        t_.ExecuteBatch("Test");
+        ASSERT_TRUE(t_.FExecuted) << fft;
+        TDynamicIntegerarray expected = before;
+        if (fft) SmoothFFT(expected, 5);
+        else SmoothCounts(expected, ptCubic, t_.FStartPosition, t_.FStep, t_.FEndPosition, 1);
+        EXPECT_EQ(t_.FudtIntensities, expected) << fft;
+        EXPECT_NE(t_.FudtIntensities, before) << fft;
+        EXPECT_EQ(t_.FudtPeaks[0].Height, static_cast<float>(t_.FudtIntensities[50] - 200)) << fft;
+        EXPECT_EQ(t_.FudtPeaks[1].Height, 7) << fft;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const float expectedEsd =
+                t_.FudtIntensities[i] != before[i] ? std::sqrt(static_cast<float>(t_.FudtIntensities[i])) : 1.0f;
+            EXPECT_FLOAT_EQ(t_.FudtESD[i], expectedEsd) << fft << " " << i;
+        }
+    }
+}
+
+TEST_F(SmoothingTest, DialogRules) {
+    auto sets = TColPSSmoothing::Create();
+    auto set = std::make_unique<TPSSmoothing>();
+    set->Name = "Odd";
+    set->PolynomialType = ptQuintic;
+    set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(0);  // 5 points
+    sets->StoreParameterSet(std::move(set));
+    TfrmSmoothing form;
+    form.FobjParameterSets = sets.get();
+    form.FormShow();
+    // A quintic set with 5 points shows 7 and is stored so at once.
+    EXPECT_EQ(form.RangeItems.front(), 7);
+    EXPECT_EQ(form.RangeItems[static_cast<std::size_t>(form.RangeIndex)], 7);
+    EXPECT_EQ(sets->GetCurrentName(), "Untitled");
+    EXPECT_EQ(SmoothConvolutionRangeToInt(sets->GetConvolutionRange()), 7);
+    form.TypeClick(0);  // cubic, not focused
+    EXPECT_EQ(form.RangeItems.front(), 5);
+    EXPECT_EQ(sets->GetPolynomialType(), ptQuintic);
+    form.TrackBarChange(30);
+    EXPECT_EQ(form.Degree, 20);
+    EXPECT_EQ(sets->GetDegree(), 1);
+    form.TrackBarFocus(true);
+    form.TrackBarChange(45);
+    EXPECT_EQ(sets->GetDegree(), 5);
+    EXPECT_EQ(sets->GetPolynomialType(), ptCubic);
+    form.PageChange(1);
+    EXPECT_TRUE(sets->GetUseFFT());
+}
+
+}  // namespace
+}  // namespace qv::test

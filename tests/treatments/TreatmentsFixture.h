@@ -1,0 +1,128 @@
+#pragma once
+// The common ground of the treatment tests: a fresh config folder, a fixed clock and user, a
+// recording notifier, empty class registries and form factories, a dispatcher that queues the
+// completion calls until the test runs them, and small fake treatments.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "core/Clock.h"
+#include "core/Notifier.h"
+#include "core/PeakTable.h"
+#include "params/ColParameterSet.h"
+#include "params/FormClassRegistry.h"
+#include "treatments/ConvertSlit.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentForm.h"
+
+namespace qv::test {
+
+// Queues posted calls; RunAll runs them as the event loop would.
+class QueuedDispatcher : public CompletionDispatcher {
+public:
+    void Post(std::function<void()> call) override { queue.push_back(std::move(call)); }
+    void RunAll() {
+        auto calls = std::move(queue);
+        queue.clear();
+        for (auto& call : calls) call();
+    }
+    std::vector<std::function<void()>> queue;
+};
+
+// A treatment that doubles every array it treats and adds 1 to each peak height. Its collection
+// is the FDS-to-ADS one (any collection serves). Throws from TreatIntensities when told to;
+// refuses when told to.
+class TDoubling : public TTreatment {
+public:
+    static constexpr const char* kClassName = "TConvertFDSToADS";  // a class name with a title
+    static inline bool throwInTreat = false;
+    static inline bool refuse = false;
+    static inline std::vector<bool> subtractFlags;  // what TakeClassInputs saw
+
+    TDoubling() { FobjColParameterSet = TColPSConvertFDSToADS::Create(); }
+    std::string ClassName() const override { return kClassName; }
+    bool CanExecute() override {
+        if (refuse) FStatus = "refused for a reason;";
+        return !refuse;
+    }
+    void TreatIntensities() override {
+        if (throwInTreat) throw std::runtime_error("boom");
+        for (auto& c : FudtIntensities) c *= 2;
+    }
+    void TreatBackground() override {
+        for (auto& c : FudtBackIntensities) c *= 2;
+    }
+    void TreatCalculatedProfile() override {
+        for (auto& c : FudtCalcIntensities) c *= 2;
+    }
+    void TreatESD() override {
+        for (auto& c : FudtESD) c *= 2;
+    }
+    void TreatPeaks() override {
+        for (auto& p : FudtPeaks) p.Height += 1;
+    }
+    void TakeClassInputs(const TreatmentInputs& Inputs) override { subtractFlags.push_back(Inputs.SubtractBackground); }
+};
+
+// Dialog logic without controls: stores the set it shows under the name it is given.
+class FakeForm : public TfrmTreatment {
+public:
+    explicit FakeForm(bool editOnly = false) : TfrmTreatment("Fake", "Go", editOnly) {}
+    void SaveFormControls(const std::string& Name) override {
+        auto set = std::make_unique<TPSConvertFDSToADS>();
+        set->Name = Name;
+        set->IrradiatedLength = length;
+        FobjParameterSets->StoreParameterSet(std::move(set));
+    }
+    void FillFormControls() override { ++fills; }
+    float length = 12.5f;
+    int fills = 0;
+};
+
+class TreatmentsTest : public ::testing::Test {
+protected:
+    TreatmentsTest()
+        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
+          useNotifier_(notifier_) {
+        Clear();
+    }
+    ~TreatmentsTest() override { Clear(); }
+
+    static void Clear() {
+        TTreatment::FreeTreatmentClassList();
+        TColParameterSet::ClearCollectionClasses();
+        TFormClassRegistry::ClearFormClasses();
+        ClearTreatmentFormFactories();
+        TDoubling::throwInTreat = false;
+        TDoubling::refuse = false;
+        TDoubling::subtractFlags.clear();
+    }
+
+    // A scan of n points from start with step, counts 100, 200, ...
+    static TMeasurementParameter Scan(int n, float start, float step) {
+        TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = scan.STARTPOSITION = start;
+        scan.STEP = step;
+        scan.ENDPOSITIONORG = scan.ENDPOSITION = start + static_cast<float>(n - 1) * step;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = n;
+        for (int i = 0; i < n; ++i) scan.IOBS.push_back(100 * (i + 1));
+        scan.GONIORADIUS = 240;
+        scan.SCANAXIS = 1;
+        return scan;
+    }
+
+    TempConfig config_;
+    FixedClock clock_;
+    FixedIdentity identity_;
+    ScopedClock useClock_;
+    ScopedIdentity useIdentity_;
+    RecordingNotifier notifier_;
+    ScopedNotifier useNotifier_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,228 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "core/Notifier.h"
+#include "ui/controls/Beep.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/controls/SpinEdit.h"
+
+namespace qv {
+namespace {
+
+void Enter(QWidget& w) {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&w, &in);
+}
+void Leave(QWidget& w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&w, &out);
+}
+void Type(QWidget& w, const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(&w, *c);
+}
+
+TEST(NumEditTest, RealEditClampsOnLeavingWithColourBeepAndEventOnce) {
+    TRealEdit edit;
+    edit.SetValidate(true);
+    edit.SetMinValue(0);
+    edit.SetMaxValue(100);
+    edit.SetFormatString("%1.2f");
+    int overflows = 0, underflows = 0;
+    QObject::connect(&edit, &TCommonEdit::Overflow, [&] { ++overflows; });
+    QObject::connect(&edit, &TCommonEdit::Underflow, [&] { ++underflows; });
+    Enter(edit);
+    edit.clear();
+    Type(edit, "150");
+    EXPECT_EQ(edit.text(), "150");  // the limits play no part while typing
+    const int beeps = BeepCount();
+    Leave(edit);
+    EXPECT_EQ(edit.text(), "100.00");
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::red));
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(overflows, 1);
+    EXPECT_EQ(underflows, 0);
+    Enter(edit);
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::black));
+
+    edit.setText("");
+    EXPECT_EQ(edit.Value(), 0);
+    edit.SetMinValue(5);
+    edit.setText("-");
+    EXPECT_EQ(edit.Value(), 5);  // the minimum, unclamped
+    edit.SetMaxValue(7);  // stored only
+    edit.setText("50.00");
+    EXPECT_EQ(edit.text(), "50.00");
+    Leave(edit);
+    EXPECT_EQ(edit.text(), "7.00");
+}
+
+TEST(NumEditTest, KeyFilterPerKindAndLocale) {
+    TRealEdit real;
+    real.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    real.clear();
+    const int beeps = BeepCount();
+    Type(real, "1.5");
+    EXPECT_EQ(real.text(), "15");  // "." is not the separator here: refused with a beep
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    Type(real, ",2e3");
+    EXPECT_EQ(real.text(), "15,2E3");  // upper case
+    Type(real, ",");
+    EXPECT_EQ(real.text(), "15,2E3");  // an invalid insert is dropped silently
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(real.Value()), 15200.0);
+
+    TIntegerEdit integer;
+    integer.clear();
+    Type(integer, "-");
+    EXPECT_EQ(integer.text(), "-");
+    integer.SetMinValue(-3);
+    Leave(integer);
+    EXPECT_EQ(integer.text(), "-3");
+
+    TCardinalEdit cardinal;
+    cardinal.clear();
+    Type(cardinal, "-42949672950");
+    EXPECT_EQ(cardinal.text(), "4294967295");  // "-" refused, the last digit too
+    cardinal.setCursorPosition(10);
+    QTest::keyClick(&cardinal, Qt::Key_Backspace);
+    EXPECT_EQ(cardinal.text(), "429496729");
+}
+
+TEST(NumEditTest, BothLimitsZeroMakeEveryValueZero) {
+    TIntegerEdit edit;
+    edit.SetValidate(true);
+    edit.SetValue(42);
+    EXPECT_EQ(edit.text(), "0");
+}
+
+TEST(NumEditTest, PasteAndCutAreJudgedOnTheResultingText) {
+    RecordingNotifier notifier;
+    ScopedNotifier use(notifier);
+    TRealEdit edit;
+    edit.clear();
+    QApplication::clipboard()->setText("12a");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "");
+    QApplication::clipboard()->setText("1E3");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "1E3");
+    // the pasted text replaces the selection: "1E3" with "E3" selected and "5" pasted is "15"
+    edit.setSelection(1, 2);
+    QApplication::clipboard()->setText("5");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "15");
+    // cutting "E" out of "1E3" would leave "13": allowed; cutting "1" out of "1E3" leaves "E3": refused
+    edit.setText("1E3");
+    edit.setSelection(0, 1);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "1E3");
+    edit.setSelection(1, 1);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "13");
+    EXPECT_EQ(QApplication::clipboard()->text(), "E");
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(notifier.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier.MessageTexts()[0], "No text on the Clipboard");
+    // Delete of the character after the caret is checked too
+    edit.setText("1E3");
+    edit.setCursorPosition(0);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), "1E3");
+}
+
+TEST(NumEditTest, IntegerSpinStepsAndBeepsAtTheLimit) {
+    TIntegerSpinEdit spin;
+    spin.SetValidate(true);
+    spin.SetMinValue(1);
+    spin.SetMaxValue(10);
+    spin.SetValue(10);
+    int downs = 0;
+    QObject::connect(&spin, &TIntegerSpinEdit::OnDownClick, [&] { ++downs; });
+    const int beeps = BeepCount();
+    QTest::keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.text(), "10");
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    QTest::keyClick(&spin, Qt::Key_Down);
+    EXPECT_EQ(spin.text(), "9");
+    EXPECT_EQ(downs, 1);
+    spin.Spinner()->UpButton()->click();
+    EXPECT_EQ(spin.text(), "10");
+    spin.setReadOnly(true);
+    spin.Spinner()->DownButton()->click();
+    QTest::keyClick(&spin, Qt::Key_Down);
+    EXPECT_EQ(spin.text(), "10");
+    EXPECT_EQ(BeepCount(), beeps + 3);
+}
+
+TEST(NumEditTest, IntegerSpinSaturatesAtTheEndsOfItsRange) {
+    TIntegerSpinEdit spin;  // no validation
+    spin.SetIncrement(5);
+    spin.SetValue(2147483645);
+    spin.UpClick();
+    EXPECT_EQ(spin.text(), "2147483647");
+    spin.SetValue(-2147483647);
+    spin.DownClick();
+    EXPECT_EQ(spin.text(), "-2147483648");
+}
+
+TEST(NumEditTest, RealSpinClampsBeforeItsClickEvent) {
+    TRealSpinEdit spin;
+    spin.SetValidate(true);
+    spin.SetMinValue(0);
+    spin.SetMaxValue(1);
+    spin.SetValue(0.95L);
+    std::vector<std::string> events;
+    QObject::connect(&spin, &TCommonEdit::Overflow, [&] { events.push_back("overflow"); });
+    QObject::connect(&spin, &TRealSpinEdit::OnUpClick, [&] { events.push_back("up"); });
+    const int beeps = BeepCount();
+    spin.UpClick();
+    EXPECT_EQ(spin.text(), "1");
+    EXPECT_EQ(spin.FontColor(), QColor(Qt::red));
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"overflow", "up"}));
+}
+
+TEST(NumEditTest, SpinEditorDisabledIgnoresTheContextMenuButNotTheKeys) {
+    TIntegerSpinEdit spin;
+    spin.SetEditorEnabled(false);
+    spin.setText("5");
+    spin.selectAll();
+    QApplication::clipboard()->setText("7");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), spin.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&spin, &menuEvent);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "edit-paste" || a->objectName() == "edit-cut") {
+            EXPECT_FALSE(a->isEnabled());
+            a->trigger();
+        }
+    menu->close();
+    EXPECT_EQ(spin.text(), "5");
+    QTest::keyClick(&spin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(spin.text(), "7");
+}
+
+TEST(NumEditTest, SpinSnapsBackToItsMinimumHeight) {
+    TIntegerSpinEdit spin;
+    spin.show();
+    spin.resize(80, 3);
+    EXPECT_GE(spin.height(), spin.MinimumEditHeight());
+    EXPECT_GT(spin.MinimumEditHeight(), spin.fontMetrics().height());
+    // the text never runs under the button
+    EXPECT_GE(spin.textMargins().right(), spin.Spinner()->width());
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,242 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/Notifier.h"
+#include "ui/controls/SortGrid.h"
+
+namespace qv {
+namespace {
+
+// A shown grid of three columns with the titles A, B, C and the rows given for column 0.
+void Fill(TSortGrid& g, std::initializer_list<const char*> first) {
+    g.SetColCount(3);
+    g.SetRowCount(static_cast<int>(first.size()) + 1);
+    g.SetCells(0, 0, "A");
+    g.SetCells(1, 0, "B");
+    g.SetCells(2, 0, "C");
+    int r = 1;
+    for (const char* t : first) {
+        g.SetCells(0, r, t);
+        g.SetCells(1, r, QString::number(r));
+        ++r;
+    }
+    g.resize(400, 300);
+    g.show();
+}
+
+QStringList Column(const TSortGrid& g, int c) {
+    QStringList l;
+    for (int r = 1; r < g.RowCount(); ++r) l << g.Cells(c, r);
+    return l;
+}
+
+void ClickTitle(TSortGrid& g, int col, Qt::MouseButton button = Qt::LeftButton) {
+    QHeaderView* h = g.horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), button, {}, at);
+}
+
+TEST(SortGridTest, TitleClicksToggleTheDirection) {
+    TSortGrid g;
+    Fill(g, {"10", "9", "100"});
+    g.SortOptions().SortStyle = ssAutomatic;
+    ClickTitle(g, 0);  // sdNone: title clicks do nothing
+    EXPECT_EQ(Column(g, 0), (QStringList{"10", "9", "100"}));
+    g.SortOptions().SortDirection = sdAscending;
+    g.SortOptions().SortCol = 1;
+    int begins = 0;
+    QObject::connect(&g, &TSortGrid::OnBeginSort, [&](int col) {
+        EXPECT_EQ(col, 0);
+        ++begins;
+    });
+    ClickTitle(g, 0);  // another column: ascending
+    EXPECT_EQ(Column(g, 0), (QStringList{"9", "10", "100"}));
+    EXPECT_EQ(g.SortOptions().SortStyle, ssNumeric);
+    EXPECT_EQ(g.SortOptions().SortDirection, sdAscending);
+    ClickTitle(g, 0);  // the sort column again: descending
+    EXPECT_EQ(Column(g, 0), (QStringList{"100", "10", "9"}));
+    ClickTitle(g, 0);  // and ascending again
+    EXPECT_EQ(Column(g, 0), (QStringList{"9", "10", "100"}));
+    ClickTitle(g, 0, Qt::RightButton);  // right: always descending
+    ClickTitle(g, 0, Qt::RightButton);
+    EXPECT_EQ(Column(g, 0), (QStringList{"100", "10", "9"}));
+    EXPECT_EQ(begins, 5);
+    EXPECT_TRUE(g.horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), 0);
+}
+
+TEST(SortGridTest, NarrowTitlesEndInTwoDotsAndMoveToCellShowsARowAbove) {
+    TSortGrid g;
+    Fill(g, {"a", "b"});
+    g.SetCells(1, 0, "A very long column title");
+    int widthChanges = 0;
+    QObject::connect(&g, &TSortGrid::OnColumnWidthsChanged, [&] { ++widthChanges; });
+    g.setColumnWidth(1, 60);
+    EXPECT_EQ(widthChanges, 1);
+    const QString shown = g.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_TRUE(shown.endsWith("..")) << shown.toStdString();
+    EXPECT_LT(shown.size(), 24);
+    g.SetRowCount(200);
+    g.MoveToCell(0, 50);
+    EXPECT_EQ(g.Row(), 50);
+    EXPECT_EQ(g.rowAt(0), 48);  // model row 48 is grid row 49, one above the target
+}
+
+TEST(SortGridTest, ABadSecondaryIndexIsReportedNotThrownThroughTheClick) {
+    RecordingNotifier notifier;
+    ScopedNotifier use(notifier);
+    TSortGrid g;
+    Fill(g, {"b", "a"});
+    g.SortOptions().SortDirection = sdAscending;
+    g.Data().SecondaryIndex = "1,x";
+    ClickTitle(g, 0);
+    ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_EQ(Column(g, 0), (QStringList{"b", "a"}));
+}
+
+TEST(SortGridTest, RowsColumnsAndClear) {
+    TSortGrid g;
+    Fill(g, {"a", "b", "c", "d", "e", "f"});
+    g.SwapRows(2, 5);
+    EXPECT_EQ(Column(g, 0), (QStringList{"a", "e", "c", "d", "b", "f"}));
+    int inserted = -1;
+    QObject::connect(&g, &TSortGrid::OnRowInsert, [&](int i) { inserted = i; });
+    g.InsertRow(3);
+    EXPECT_EQ(inserted, 3);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Cells(0, 3), "");
+    g.DeleteRow(3);
+    EXPECT_EQ(g.RowCount(), 7);
+    g.SortOptions().SortCol = 0;
+    g.MoveColumn(0, 2);  // the data moves; the grid's own call leaves the sort column alone
+    EXPECT_EQ(g.Cells(2, 0), "A");
+    g.Clear();
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.Cells(1, 1), "");
+    EXPECT_EQ(g.model()->rowCount(), 1);
+}
+
+TEST(SortGridTest, DraggedColumnTakesTheSortColumnAlong) {
+    TSortGrid g;
+    Fill(g, {"b", "a"});
+    g.SortOptions().SortCol = 0;
+    g.SortOptions().SortDirection = sdAscending;
+    g.horizontalHeader()->moveSection(0, 2);  // as the user drags a title
+    EXPECT_EQ(g.Cells(2, 0), "A");
+    EXPECT_EQ(g.SortOptions().SortCol, 2);
+    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(g.horizontalHeader()->visualIndex(2), 2);  // the header follows the model's order
+    EXPECT_EQ(Column(g, 2), (QStringList{"a", "b"}));
+}
+
+TEST(SortGridTest, RowMarksWithCtrlAndShift) {
+    TSortGrid g;
+    Fill(g, {"a", "b", "c", "d", "e"});
+    g.MultiSelect = true;
+    const auto rowPoint = [&](int row) { return g.visualRect(g.model()->index(row - 1, 0)).center(); };
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rowPoint(2));
+    EXPECT_EQ(g.GetSelectedCount(), 1);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(4));
+    EXPECT_TRUE(g.GetRowSelected(2) && g.GetRowSelected(4));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(4));  // unmarks
+    EXPECT_FALSE(g.GetRowSelected(4));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(5));  // anchor (4) .. 5 only
+    EXPECT_EQ(g.GetSelectedCount(), 2);
+    EXPECT_TRUE(g.GetRowSelected(4) && g.GetRowSelected(5));
+    EXPECT_FALSE(g.GetRowSelected(2));
+    EXPECT_EQ(g.model()->data(g.model()->index(3, 0), Qt::BackgroundRole).value<QBrush>().color(),
+              g.palette().color(QPalette::Highlight));
+    g.ClearRowMarks();
+    EXPECT_EQ(g.GetSelectedCount(), 0);
+}
+
+TEST(SortGridTest, ExtendedKeysAndFormatHook) {
+    TSortGrid g;
+    Fill(g, {"a", "b"});
+    g.setFocus();
+    g.MoveToCell(0, 1);
+    QTest::keyClick(&g, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(g.RowCount(), 3);  // without ExtendedKeys nothing happens
+    g.ExtendedKeys = true;
+    QTest::keyClick(&g, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(g.RowCount(), 4);
+    QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g.RowCount(), 2);  // the last data row stays
+    QTest::keyClick(&g, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(g.ColCount(), 4);
+    g.OnGetCellFormat = [](TSortGrid&, int col, int row, TFormatOptions& f) {
+        if (col == 1 && row == 1) {
+            f.HideText = true;
+            f.Brush = Qt::yellow;
+        }
+    };
+    g.SetCells(1, 1, "secret");
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 1), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+}
+
+TEST(SortGridTest, SizeChangesResortWhenAskedAndReportTheOldSize) {
+    TSortGrid g;
+    Fill(g, {"b", "c", "a"});
+    g.SortOptions().SortDirection = sdAscending;
+    std::vector<std::pair<int, int>> sizes;
+    QObject::connect(&g, &TSortGrid::OnSizeChanged, [&](int cols, int rows) { sizes.emplace_back(cols, rows); });
+    g.SetRowCount(5);  // without UpdateOnSizeChange: no sort
+    EXPECT_EQ(Column(g, 0).first(), "b");
+    g.Data().UpdateOnSizeChange = true;
+    g.SetRowCount(4);
+    EXPECT_EQ(Column(g, 0), (QStringList{"a", "b", "c"}));
+    g.SetColCount(2);
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{3, 4}, {3, 5}, {3, 4}}));
+}
+
+TEST(SortGridTest, FilterThroughTheGrid) {
+    TSortGrid g;
+    Fill(g, {"quartz", "calcite", "Quartz low", "halite"});
+    g.SearchOptions.SearchText = "quartz";
+    g.SetFiltered(true);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.model()->rowCount(), 2);
+    g.SetFiltered(false);
+    EXPECT_EQ(g.RowCount(), 5);
+}
+
+TEST(SortGridTest, PrintsStripsWithPageTexts) {
+    TSortGrid g;
+    Fill(g, {"a", "b", "c"});
+    for (int c = 0; c < 3; ++c) g.setColumnWidth(c, 99);
+    g.PrintOptions.FromRow = 1;
+    g.PrintOptions.ToRow = 3;
+    g.PrintOptions.PageTitle = "Peak List";
+    QImage page(1300, 3000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    int newPages = 0;
+    // 600 dpi printer, 96 dpi screen: factor 6; two columns of 600 fit a page 1300 wide
+    const auto texts = g.PrintPages(p, 1300, 3000, QSize(600, 600), QSize(96, 96), [&] { return ++newPages, true; });
+    EXPECT_EQ(texts, (std::vector<std::string>{"Page 1-1", "Page 1-2"}));
+    EXPECT_EQ(newPages, 1);
+    const auto one = g.PrintPages(p, 5000, 3000, QSize(600, 600), QSize(96, 96), [] { return true; });
+    EXPECT_EQ(one, (std::vector<std::string>{"Page 1"}));
+
+    const auto pdf = std::filesystem::temp_directory_path() / "qv-grid.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    g.Print(printer);
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
+}
+
+}  // namespace
+}  // namespace qv

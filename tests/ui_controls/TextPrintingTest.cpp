@@ -1,0 +1,97 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "core/UserSettings.h"
+#include "ui/controls/TextPrinting.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+int PdfPages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+// Whether any pixel of the row band differs from white.
+bool Inked(const QImage& image, int top, int bottom, int left, int right) {
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(image.width(), right); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) return true;
+    return false;
+}
+
+TEST(TextPrintingTest, PdfPrinterPrintsOnePageOrMany) {
+    test::TempConfig config;
+    const fs::path pdf = fs::temp_directory_path() / "qv-print.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    QTextDocument shortText("Parameter set name: Default");
+    EXPECT_EQ(PrintRichEdit(shortText, "report.caf", printer), 1);
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    QString many;
+    for (int i = 0; i < 400; ++i) many += QString("Line %1<br>").arg(i);
+    QTextDocument longText;
+    longText.setHtml(many);
+    QPrinter second(QPrinter::HighResolution);
+    second.setOutputFormat(QPrinter::PdfFormat);
+    second.setOutputFileName(QString::fromStdString(pdf.string()));
+    const int pages = PrintOleEdit(longText, "report.caf", PrintMargins{500, 500, 500, 500}, second);
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(PdfPages(pdf), pages);
+    fs::remove(pdf);
+}
+
+TEST(TextPrintingTest, HeaderAndFooterAreDrawnOutsideTheRules) {
+    test::TempConfig config;
+    TUserSettings& s = GetUserSettings();
+    s.HeaderFont.Size = 10;
+    s.FooterFont.Size = 10;
+    QTextDocument text("x");
+    const auto render = [&](const std::string& header, const std::string& footer) {
+        s.HeaderLeft = header;
+        s.FooterRight = footer;
+        QImage image(850, 1100, QImage::Format_RGB32);  // a letter page at 100 dpi
+        image.setDotsPerMeterX(3937);
+        image.setDotsPerMeterY(3937);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const int pages = PaintTextPages(p, 850, 1100, 100, 100, text, "f", PrintMargins{}, 10, [] { return true; });
+        EXPECT_EQ(pages, 1);
+        return image;
+    };
+    const QImage plain = render("", "");
+    const QImage marked = render("&[Page]", "&[Pages]");
+    // rules at y = 100 and y = 1000 (one inch), the header above the top rule, the footer below the bottom one
+    EXPECT_TRUE(Inked(plain, 99, 102, 100, 750));
+    EXPECT_TRUE(Inked(plain, 999, 1002, 100, 750));
+    EXPECT_FALSE(Inked(plain, 70, 98, 100, 750));
+    EXPECT_TRUE(Inked(marked, 70, 98, 100, 300));
+    EXPECT_FALSE(Inked(plain, 1002, 1040, 500, 750));
+    EXPECT_TRUE(Inked(marked, 1002, 1040, 500, 750));
+}
+
+TEST(TextPrintingTest, SystemPrinterFallsBackToPdf) {
+    if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed";
+    const auto printer = CreateSystemPrinter("/tmp/qv-fallback.pdf");
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer->outputFileName(), "/tmp/qv-fallback.pdf");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,84 @@
+#include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
+#include <QPrinter>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DialogFixture.h"
+#include "params/GridSettingsContainer.h"
+#include "ui/params/DescriptionOutput.h"
+#include "ui/params/EditParameterSetsDialog.h"
+
+namespace qv::test {
+namespace {
+
+class EditParameterSetsDialogTest : public DialogTest {
+protected:
+    EditParameterSetsDialogTest() {
+        actions = {Action("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList", cuEdit),
+                   Action("actConfigureScanList", "Configure Scan List", "TColPSScanList", cuInternal),
+                   Action("actUserBatch", "Edit User Batches...", "TColPSUserBatch", cuIndirectEdit)};
+        TColParameterSet::ConnectSubClassesToActions(actions);
+        TFormClassRegistry::RegisterFormClass("TColPSScanList", DialogClassOf<TfrmConfigureScanList>());
+        TFormClassRegistry::ConnectSubClassesToActions(actions);
+    }
+    std::vector<TActionDescriptor> actions;
+};
+
+TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TfrmEditParameterSets browser(nullptr);
+    browser.ActionList = actions;
+    browser.SetCollectionCount(5);
+    browser.SetCollection(0, &container.AnchorScanList());
+    browser.SetCollection(1, &container.ScanList());
+    browser.SetCollection(2, &container.PeakList());
+    browser.SetCollection(3, &container.PatternList());
+    browser.SetCollection(4, &container.CandidateList());
+    browser.FillActionList();
+    ASSERT_EQ(browser.Actions()->count(), 1);  // internal and indirect ones are not offered
+    browser.cmdEditClick();
+    EXPECT_EQ(notifier_.MessageTexts(), (std::vector<std::string>{"No parameter set selected."}));
+
+    ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));
+    TfrmParameterSet* seen = nullptr;
+    browser.ExecDialog = [&](TfrmParameterSet& d) {
+        EXPECT_EQ(d.FobjParameterSets, &container.PeakList());  // no second copy
+        d.show();
+        dynamic_cast<TfrmConfigurePeakList&>(d).HorzGridLines()->click();
+        d.close();
+        seen = &d;
+    };
+    browser.cmdEditClick();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(container.PeakList().GetCurrentName(), "Untitled");
+    EXPECT_TRUE(UserRegistry().KeyExists("TColPSPeakList", "Untitled"));  // stored
+
+    browser.OutputDescriptions(false);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("Parameter sets for: Configure Peak List\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("Parameter set name: Untitled")) << copied.toStdString();
+}
+
+TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
+    const auto pdf = std::filesystem::temp_directory_path() / "qv-browser.pdf";
+    SetPrinterSource([&] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf.string()));
+        return printer;
+    });
+    TfrmEditParameterSets browser(nullptr);
+    browser.ActionList = actions;
+    browser.FillActionList();
+    ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));
+    browser.OutputDescriptions(true);
+    SetPrinterSource(nullptr);
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,212 @@
+// The slit-conversion dialog on the offscreen platform: a whole interactive run from the start of
+// the treatment to the queued completion that frees it.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../common/TempConfig.h"
+#include "core/Clock.h"
+#include "core/Notifier.h"
+#include "params/ColParameterSet.h"
+#include "treatments/ConvertSlit.h"
+#include "core/PeakTable.h"
+#include "ui/treatments/SlitConversionDialog.h"
+#include "treatments/TreatmentClasses.h"
+#include "ui/treatments/QtCompletionDispatcher.h"
+#include "ui/treatments/TreatmentDialogs.h"
+
+namespace qv::test {
+namespace {
+
+class TreatmentDialogTest : public ::testing::Test {
+protected:
+    TreatmentDialogTest()
+        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
+          useNotifier_(notifier_) {
+        RegisterTreatmentDialogs();
+        treatment_ = std::make_unique<TConvertADSToFDS>();
+        TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = 20;
+        scan.STEP = 10;
+        scan.ENDPOSITIONORG = 30;
+        scan.IOBS = {1000, 1000};
+        scan.DIVSLITTYPE = 1;
+        scan.SCANAXIS = 1;
+        scan.GONIORADIUS = 240;
+        scan.IRRADIATEDLENGTH = 12;
+        scan.DISTFOCDIVSLIT = 100;
+        TOptional options;
+        auto table = std::make_unique<TPeakTable>();
+        FillTreatment(*treatment_, {scan, options, *table});
+        treatment_->FCompletion = &dispatcher_;
+        treatment_->FOnCompleted = [this] {
+            ++completions_;
+            treatment_.reset();
+        };
+        treatment_->FOnAccept = [this](TTreatment& t) { executed_ = t.FExecuted; };
+    }
+    ~TreatmentDialogTest() override { ClearTreatmentFormFactories(); }
+
+    template <class W>
+    W* Child(const char* name) {
+        return treatment_->FobjTreatmentForm ? dynamic_cast<QWidget*>(treatment_->FobjTreatmentForm->View.get())
+                                                   ->findChild<W*>(name)
+                                             : nullptr;
+    }
+
+    TempConfig config_;
+    FixedClock clock_;
+    FixedIdentity identity_;
+    ScopedClock useClock_;
+    ScopedIdentity useIdentity_;
+    RecordingNotifier notifier_;
+    ScopedNotifier useNotifier_;
+    QtCompletionDispatcher dispatcher_;
+    std::unique_ptr<TConvertADSToFDS> treatment_;
+    int completions_ = 0;
+    bool executed_ = false;
+};
+
+TEST_F(TreatmentDialogTest, ActionReplaceAndQueuedCompletion) {
+    treatment_->ShowForm();
+    auto* dialog = dynamic_cast<QWidget*>(treatment_->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Convert ADS To FDS - [Default]");
+    auto* action = Child<QPushButton>("cmdAction");
+    auto* replace = Child<QPushButton>("cmdAccept");
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(replace, nullptr);
+    EXPECT_EQ(action->text(), "ADS to FDS");
+    EXPECT_FALSE(replace->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>("redSampleLength")->text(), "12.0");
+    EXPECT_EQ(Child<QLineEdit>("redFixedSlitSizemm")->text(), "1.75");
+    EXPECT_FALSE(Child<QWidget>("pnlSavePS")->isVisible());  // the strip starts folded
+
+    action->click();
+    EXPECT_TRUE(replace->isEnabled());
+    EXPECT_EQ(treatment_->FudtIntensities[0], 2010);
+
+    replace->click();
+    EXPECT_TRUE(executed_);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(completions_, 0);  // queued, not called inside the click
+    QApplication::processEvents();
+    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(treatment_, nullptr);
+}
+
+TEST_F(TreatmentDialogTest, EscapeClosesWithoutReplacing) {
+    treatment_->ShowForm();
+    auto* dialog = dynamic_cast<QDialog*>(treatment_->FobjTreatmentForm->View.get());
+    Child<QPushButton>("cmdAction")->click();
+    dialog->reject();
+    dialog->close();
+    EXPECT_FALSE(executed_);
+    QApplication::processEvents();
+    EXPECT_EQ(completions_, 1);
+}
+
+TEST_F(TreatmentDialogTest, TypingInTheFocusedSlitEditUpdatesTheOthers) {
+    treatment_->ShowForm();
+    auto* slit = Child<QLineEdit>("redFixedSlitSize");
+    auto* width = Child<QLineEdit>("redFixedSlitSizemm");
+    auto* dialog = dynamic_cast<QWidget*>(treatment_->FobjTreatmentForm->View.get());
+    dialog->activateWindow();
+    slit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(slit->hasFocus());
+    slit->selectAll();
+    slit->insert("0.5");  // textEdited, as typing gives
+    EXPECT_EQ(width->text(), "0.87");
+    width->setFocus();  // leaving stores the set "Untitled"
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->windowTitle(), "Convert ADS To FDS - [Untitled]");
+}
+
+int AnimationFrames() {
+    int frames = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "treatmentAnimation" && w->isVisible()) ++frames;
+    return frames;
+}
+
+TEST_F(TreatmentDialogTest, OpeningIsAnimatedUnlessSwitchedOff) {
+    const int shown = AnimationFrames();  // earlier runs may still be flying
+    treatment_->FMenuRect = {10, 10, 60, 30};
+    treatment_->ShowForm();
+    EXPECT_EQ(AnimationFrames(), shown + 1);
+    treatment_->FobjTreatmentForm->cmdCloseClick();
+    QApplication::processEvents();
+    ASSERT_EQ(completions_, 1);
+
+    // The edit-only dialog is not animated.
+    const int before = AnimationFrames();
+    auto sets = TColPSConvertADSToFDS::Create();
+    TfrmConvertADSToFDS edit(true);
+    edit.FAnimationRect = {10, 10, 60, 30};
+    edit.View = std::make_unique<SlitConversionDialog>(edit);
+    edit.FobjParameterSets = sets.get();
+    edit.FormShow();
+    EXPECT_EQ(AnimationFrames(), before);
+    EXPECT_EQ(dynamic_cast<QWidget*>(edit.View.get())->findChild<QLineEdit*>("redSampleLength")->text(), "ACTUAL");
+}
+
+// Every dialog with a window opens on its treatment, previews, and goes with the treatment.
+TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
+    RegisterTreatmentClasses();
+    struct Case {
+        const char* className;
+        const char* edit;  // an object the dialog must have
+    };
+    for (const Case& c : {Case{"TStripKAlpha2", "cmbWeightsLevers"}, Case{"TSmoothing", "trbDegreeSmoothing"},
+                          Case{"TCorrectOutliers", "cmbConvolutionRange"},
+                          Case{"TCorrectBeamOverflow", "redSampleLength"}, Case{"TConvertFDSToADS", "redSampleLength"}}) {
+        const TTreatmentClass* cls = TTreatment::FindTreatmentClass(c.className);
+        ASSERT_NE(cls, nullptr) << c.className;
+        std::unique_ptr<TTreatment> t = cls->Create();
+        TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = 20;
+        scan.STEP = 0.5f;
+        scan.ENDPOSITIONORG = 29.5f;
+        for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
+        scan.SCANAXIS = 1;
+        scan.GONIORADIUS = 240;
+        scan.DIVSLIT = 1;
+        scan.DISTFOCDIVSLIT = 100;
+        TOptional options;
+        options.RADIATION = 1.540598f;
+        options.KALPHA2 = 1.544426f;
+        options.RADIATIONTYPE = 1;
+        auto table = std::make_unique<TPeakTable>();
+        FillTreatment(*t, {scan, options, *table});
+        int previews = 0;
+        t->FOnPreview = [&previews](TTreatment&) { ++previews; };
+        t->ShowForm();
+        auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+        ASSERT_NE(dialog, nullptr) << c.className;
+        EXPECT_TRUE(dialog->isVisible()) << c.className;
+        EXPECT_NE(dialog->findChild<QWidget*>(c.edit), nullptr) << c.className;
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        EXPECT_EQ(previews, 1) << c.className;
+        EXPECT_NE(t->FudtIntensities, scan.IOBS) << c.className;
+        dialog->findChild<QPushButton*>("cmdAccept")->click();
+        EXPECT_TRUE(t->FExecuted) << c.className;
+        t.reset();
+    }
+    TTreatment::FreeTreatmentClassList();
+    TColParameterSet::ClearCollectionClasses();
+}
+
+}  // namespace
+}  // namespace qv::test
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
