@@ -12,7 +12,9 @@
 
 #include "BenchSupport.h"
 #include "SyntheticDatabase.h"
+#include "core/SettingsStore.h"
 #include "refdb/ReferenceDatabase.h"
+#include "refdb/Restrictions.h"
 
 namespace {
 
@@ -109,5 +111,36 @@ void BM_RebuildIndexFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RebuildIndexFiles)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A restriction run over the index of `count` patterns: iron compounds of at most three
+// elements with a quality mark of S, I or C, not deleted.
+void BM_RestrictionRun(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    TReferenceDatabase db;
+    db.SetDatabaseName(IndexOnlyDatabase(count));
+    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto set = std::make_unique<TPSRestrictions>();
+    set->Name = "Iron";
+    set->AllOfElements.set(26);
+    set->NoOfElements = 3;
+    set->QualityMarks.set(1);
+    set->QualityMarks.set(2);
+    set->QualityMarks.set(5);
+    set->SkipDeletedByUser = true;
+    collection->AddParameterSet(std::move(set));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        TRestriction restriction(db, collection.get());
+        restriction.Execute("Iron");
+        found = restriction.GetResult().size();
+    }
+    state.counters["admitted"] = static_cast<double>(found);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RestrictionRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

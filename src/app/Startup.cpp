@@ -12,6 +12,8 @@
 #include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/ReferenceDatabase.h"
+#include "refdb/Restrictions.h"
+#include "refdb/SearchMatchParameters.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -32,6 +34,8 @@ void InitialiseProgram() {
     InstallLocaleFormats(QLocale::system());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
+    RegisterRefDbParameterSetClasses();
+    RegisterSearchMatchParameterSetClass();
     // ... and every parameter dialog class that edits one of them.
     RegisterListLayoutDialogs();
     // The treatments with their collections, and the windows of their dialogs.

@@ -382,6 +382,16 @@ std::string NameValueLookup(const std::vector<std::string>& list, std::string_vi
     return {};
 }
 
+bool ReadTextFileLines(const std::string& fileName, std::vector<std::string>& lines, int& osCode) {
+    try {
+        lines = SplitLines(ReadWholeFile(fileName));
+        return true;
+    } catch (const IOError& e) {
+        osCode = e.osCode();
+        return false;
+    }
+}
+
 // ---- Line files ------------------------------------------------------------------------------
 
 std::vector<std::string> ReadLineRecords(const std::string& fileName, std::int32_t First, std::int32_t Count) {

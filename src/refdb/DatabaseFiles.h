@@ -171,6 +171,10 @@ std::string NameValueLookup(const std::vector<std::string>& list, std::string_vi
 std::string EntryName(std::string_view entry);
 std::string EntryValue(std::string_view entry);
 
+// The lines of a text file (CR LF or LF ends removed); false with the Windows-style OS code when
+// the file cannot be read.
+bool ReadTextFileLines(const std::string& fileName, std::vector<std::string>& lines, int& osCode);
+
 // ---- Line files (Comment.PDB, Literature.PDB) ----------------------------------------------
 
 // Reads Count records from record First on, stopping at the end of the file; trailing blanks

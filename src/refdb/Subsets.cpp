@@ -1,10 +1,7 @@
 #include "refdb/Subsets.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/AtomicFile.h"
 #include "core/Errors.h"
@@ -21,21 +18,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, int& osCode) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        osCode = WindowsErrorFromErrno(errno ? errno : ENOENT);
-        return false;
-    }
-    lines.clear();
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return true;
-}
 
 std::string SubFilter() { return ResText(Res::SubPatternSubset) + " (*.SUB)|*" + ".SUB" + "|" + ResText(Res::SubAllFiles) + " (*.*)|*.*"; }
 
@@ -185,7 +167,7 @@ bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCo
     if (fs::exists(*chosen, ec)) {
         std::vector<std::string> lines;
         int code = 0;
-        if (!ReadLines(*chosen, lines, code)) throw IOError(code, IOErrorMessage(code) + ": " + *chosen);
+        if (!ReadTextFileLines(*chosen, lines, code)) throw IOError(code, IOErrorMessage(code) + ": " + *chosen);
         std::string description = lines.empty() || lines[0].size() < head.size() ? std::string() : lines[0].substr(head.size());
         TRefCodeList target;
         for (std::size_t i = 1; i < lines.size(); ++i)
@@ -224,7 +206,7 @@ bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) {
     if (extension == ".SUB") {
         std::vector<std::string> lines;
         int code = 0;
-        if (!ReadLines(*chosen, lines, code)) {
+        if (!ReadTextFileLines(*chosen, lines, code)) {
             ShowError(IOErrorMessage(code));
             return false;
         }
@@ -255,7 +237,7 @@ bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) {
 bool ImportSEA(TRefCodeList& List, const std::string& FileName) {
     std::vector<std::string> lines;
     int code = 0;
-    if (!ReadLines(FileName, lines, code)) {
+    if (!ReadTextFileLines(FileName, lines, code)) {
         ShowError(IOErrorMessage(code));
         return false;
     }

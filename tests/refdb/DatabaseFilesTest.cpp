@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "refdb/ReferenceDatabase.h"
@@ -17,17 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AssertionFailure& e) {
-        return e.text();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
 TEST(ConvertOldReferenceCode, PrefixesByNumberRange) {
     const struct {
         const char* old;
@@ -36,11 +27,11 @@ TEST(ConvertOldReferenceCode, PrefixesByNumberRange) {
                  {"699999", "000699999"}, {"700000", "010700000"}, {"12-3456", "000123456"},
                  {"02-0318", "000020318"}};
     for (const auto& c : cases) EXPECT_EQ(ConvertOldReferenceCode(c.old), c.code) << c.old;
-    EXPECT_EQ(MessageOf([] { ConvertOldReferenceCode("12345"); }),
+    EXPECT_EQ(test::ErrorText([] { ConvertOldReferenceCode("12345"); }),
               "Length of old reference code must be 6 or 7 (with \"-\").");
     EXPECT_THROW(ConvertOldReferenceCode("12345"), AssertionFailure);
-    EXPECT_EQ(MessageOf([] { ConvertOldReferenceCode("12a456"); }), "ReferenceCode not correct.");
-    EXPECT_EQ(MessageOf([] { ConvertOldReferenceCode("1-23456"); }), "ReferenceCode not correct.");
+    EXPECT_EQ(test::ErrorText([] { ConvertOldReferenceCode("12a456"); }), "ReferenceCode not correct.");
+    EXPECT_EQ(test::ErrorText([] { ConvertOldReferenceCode("1-23456"); }), "ReferenceCode not correct.");
 }
 
 TEST(StrongestLinesRecord, CodesTheStrongestLines) {
@@ -157,7 +148,7 @@ TEST(TextIndex, DamagedFilesAreRefused) {
     };
     for (const auto& c : cases) {
         test::WriteFileBytes(file, c.content);
-        EXPECT_EQ(MessageOf([&] { ReadTextIndex(file); }), c.message) << c.content;
+        EXPECT_EQ(test::ErrorText([&] { ReadTextIndex(file); }), c.message) << c.content;
         EXPECT_FALSE(c.message != "<no error>" && SortTextIndexFile(file));  // left unchanged
     }
     EXPECT_THROW(ReadTextIndex(config.Path("none.PDB")), IOError);
@@ -169,7 +160,7 @@ TEST(SubfileList, CodesMustMatchTheDefaults) {
     test::WriteFileBytes(file, "I=Inorganic\r\no=organic matter\r\nM=Mineral\r\n");
     EXPECT_EQ(ReadSubfileList(file).size(), 3u);
     test::WriteFileBytes(file, "I=Inorganic\r\nO=Organic\r\nM=Mineral\r\nX=Other\r\n");
-    EXPECT_EQ(MessageOf([&] { ReadSubfileList(file); }), "Incorrect entry in the file with subfiles.");
+    EXPECT_EQ(test::ErrorText([&] { ReadSubfileList(file); }), "Incorrect entry in the file with subfiles.");
     EXPECT_EQ(EntryName("CEM=Cement"), "CEM");
     EXPECT_EQ(EntryValue("CEM=Cement"), "Cement");
     EXPECT_EQ(NameValueLookup({"JACGAR=J. Appl. Cryst.", "AMMIAY=Am. Mineral."}, "ammiay"), "Am. Mineral.");
@@ -198,11 +189,11 @@ TEST(LineRecords, AppendedPaddedAndReadTrimmed) {
 TEST(DatabaseFolder, CreateCheckAndSize) {
     test::TempConfig config;
     const std::string folder = config.Path("db/sub");
-    EXPECT_EQ(MessageOf([&] { CheckDatabaseFolder(folder); }), "Folder " + folder + " doesn't exist.");
+    EXPECT_EQ(test::ErrorText([&] { CheckDatabaseFolder(folder); }), "Folder " + folder + " doesn't exist.");
     EXPECT_EQ(GetDatabaseSizeKB(folder), 0);
     CreateEmptyDatabase(folder, "Example");
     EXPECT_TRUE(ReferenceDatabaseExists(folder));
-    EXPECT_EQ(MessageOf([&] { CheckDatabaseFolder(folder); }), "<no error>");
+    EXPECT_EQ(test::ErrorText([&] { CheckDatabaseFolder(folder); }), "<no error>");
     EXPECT_EQ(fs::file_size(folder + "/ReferenceDatabase.PDB"), 3310u);
     EXPECT_EQ(test::ReadFileBytes(folder + "/Author.PDB"), "      0\r\n");
     const std::string subfiles = test::ReadFileBytes(folder + "/Subfiles.PDB");
@@ -220,7 +211,7 @@ TEST(DatabaseFolder, CreateCheckAndSize) {
     EXPECT_EQ(h.NoOfPatterns, 0);
 
     fs::remove(folder + "/Author.PDB");
-    EXPECT_EQ(MessageOf([&] { CheckDatabaseFolder(folder); }),
+    EXPECT_EQ(test::ErrorText([&] { CheckDatabaseFolder(folder); }),
               "Folder " + folder + " doesn't contain an index file for the authors.");
     EXPECT_EQ(GetDatabaseSizeKB(folder), 0);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "refdb/Candidates.h"
@@ -122,17 +124,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AssertionFailure& e) {
-        return e.text();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
 struct PatternSpec {
     std::string code;  // empty: none
     std::string name;
@@ -207,7 +198,7 @@ TEST(ReferenceDatabaseFiles, AppendedPatternsReadBackIdentically) {
     EXPECT_EQ(db.GetNoOfSubfiles(), 29);
     EXPECT_EQ(db.GetSubfileCode(4), "CEM");
     EXPECT_EQ(db.GetSubfileName(4), "Cement and Hydration Product");
-    EXPECT_EQ(ErrorOf([&] { db.GetSubfileName(29); }), "Invalid index");
+    EXPECT_EQ(test::ErrorText([&] { db.GetSubfileName(29); }), "Invalid index");
 
     const TReferencePattern& read = db.GetPatternByCode("01-046-1212");
     EXPECT_EQ(read.GetRecord(), appended.GetRecord());
@@ -217,9 +208,9 @@ TEST(ReferenceDatabaseFiles, AppendedPatternsReadBackIdentically) {
     EXPECT_EQ(read.GetAuthor(), "Reeder, R.");
     EXPECT_EQ(db.GetPatternByCode("010461212").GetRecordNumber(), 2);
     EXPECT_EQ(db.GetRecordNumberOfCode("00-004-0787"), 5);
-    EXPECT_EQ(ErrorOf([&] { db.ReadPattern(6); }), "Invalid index");
-    EXPECT_EQ(ErrorOf([&] { db.ReadPattern(0); }), "Invalid index");
-    EXPECT_EQ(ErrorOf([&] { db.GetPatternByCode("01-046-121"); }),
+    EXPECT_EQ(test::ErrorText([&] { db.ReadPattern(6); }), "Invalid index");
+    EXPECT_EQ(test::ErrorText([&] { db.ReadPattern(0); }), "Invalid index");
+    EXPECT_EQ(test::ErrorText([&] { db.GetPatternByCode("01-046-121"); }),
               "Length of the reference code should be 9 or 11 (with 2 \"-\")");
 
     // The binary indexes hold one record per pattern; the text indexes are sorted upper case.
@@ -246,13 +237,13 @@ TEST(ReferenceDatabaseFiles, OpenRefusesIncompleteAndDamagedFolders) {
     const std::string folder = MakeDatabase(config);
     TReferenceDatabase db;
     db.SetDatabaseName(config.Path("none"));
-    EXPECT_EQ(ErrorOf([&] { db.Open(); }), "Folder " + config.Path("none") + "/ doesn't exist.");
+    EXPECT_EQ(test::ErrorText([&] { db.Open(); }), "Folder " + config.Path("none") + "/ doesn't exist.");
     EXPECT_FALSE(db.IsOpen());
 
     // Subfiles whose fourth code is not the default one.
     test::WriteFileBytes(folder + "/Subfiles.PDB", "I=Inorganic\r\nO=Organic\r\nM=Mineral\r\nX=Other\r\n");
     db.SetDatabaseName(folder);
-    EXPECT_EQ(ErrorOf([&] { db.Open(); }), "Incorrect entry in the file with subfiles.");
+    EXPECT_EQ(test::ErrorText([&] { db.Open(); }), "Incorrect entry in the file with subfiles.");
     fs::remove(folder + "/Subfiles.PDB");  // falls back to the default list
     EXPECT_EQ(db.GetNoOfSubfiles(), 29);
     db.Close();
@@ -261,20 +252,20 @@ TEST(ReferenceDatabaseFiles, OpenRefusesIncompleteAndDamagedFolders) {
     const std::string patterns = folder + "/ReferenceDatabase.PDB";
     const std::string bytes = test::ReadFileBytes(patterns);
     test::WriteFileBytes(patterns, bytes.substr(0, bytes.size() - 100));
-    EXPECT_EQ(ErrorOf([&] { db.Open(); }), "The database file " + patterns + " is damaged or truncated.");
+    EXPECT_EQ(test::ErrorText([&] { db.Open(); }), "The database file " + patterns + " is damaged or truncated.");
     // A record whose line count exceeds 204.
     std::string bad = bytes;
     bad[3 * 3310 + 859] = static_cast<char>(205);
     test::WriteFileBytes(patterns, bad);
-    EXPECT_EQ(ErrorOf([&] { db.ReadPattern(3); }), "The database file " + patterns + " is damaged or truncated.");
+    EXPECT_EQ(test::ErrorText([&] { db.ReadPattern(3); }), "The database file " + patterns + " is damaged or truncated.");
     test::WriteFileBytes(patterns, bytes);
     // A damaged reference-code index names its file.
     test::WriteFileBytes(folder + "/ReferenceCode.PDB", "xyz\r\n");
     db.Close();
-    EXPECT_EQ(ErrorOf([&] { db.Open(); }), "Error in index file " + folder + "/ReferenceCode.PDB");
+    EXPECT_EQ(test::ErrorText([&] { db.Open(); }), "Error in index file " + folder + "/ReferenceCode.PDB");
 
     fs::remove(folder + "/Author.PDB");
-    EXPECT_EQ(ErrorOf([&] { db.Open(); }), "Folder " + folder + "/ doesn't contain an index file for the authors.");
+    EXPECT_EQ(test::ErrorText([&] { db.Open(); }), "Folder " + folder + "/ doesn't contain an index file for the authors.");
 }
 
 TEST(ReferenceDatabaseSearch, ExactSubstringAndNext) {
@@ -300,12 +291,12 @@ TEST(ReferenceDatabaseSearch, ExactSubstringAndNext) {
     EXPECT_EQ(db.GetCurrentPattern().GetRecordNumber(), 2);
 
     // A failed search keeps its kind; a failed lookup by code still names the reference code.
-    EXPECT_EQ(ErrorOf([&] { db.FindFirstMineralName("Calcite"); }), "No pattern found with \"Mineral name Calcite\".");
+    EXPECT_EQ(test::ErrorText([&] { db.FindFirstMineralName("Calcite"); }), "No pattern found with \"Mineral name Calcite\".");
     EXPECT_EQ(db.GetSearchKind(), skMineralName);
-    EXPECT_EQ(ErrorOf([&] { db.GetPatternByCode("99-999-9999"); }),
+    EXPECT_EQ(test::ErrorText([&] { db.GetPatternByCode("99-999-9999"); }),
               "No pattern found with \"Reference code 999999999\".");
     // An empty index: nothing to search in.
-    EXPECT_EQ(ErrorOf([&] { db.FindFirstColor("red"); }), "Indexes not read");
+    EXPECT_EQ(test::ErrorText([&] { db.FindFirstColor("red"); }), "Indexes not read");
     EXPECT_EQ(SearchKindName(skAuthorLike), "Author like");
 
     // An index changed by hand (unsorted, lower case) is put in order when it is loaded.
@@ -363,8 +354,8 @@ TEST(ReferenceDatabaseUser, RefusedWritesLeaveTheFilesAlone) {
     TReferenceDatabase db;
     db.SetDatabaseName(folder);
     EXPECT_TRUE(db.HasReadOnlyFiles());
-    EXPECT_EQ(ErrorOf([&] { db.AddUserPattern(p); }), "One or more database files have the Read-only attribute set");
-    EXPECT_EQ(ErrorOf([&] { db.GetPatternByRecord(1).SetRIR(2); }),
+    EXPECT_EQ(test::ErrorText([&] { db.AddUserPattern(p); }), "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(test::ErrorText([&] { db.GetPatternByRecord(1).SetRIR(2); }),
               "One or more database files have the Read-only attribute set");
     EXPECT_EQ(fs::file_size(patterns), sizeBefore);
     EXPECT_EQ(db.GetNoOfPatterns(), 5);
@@ -377,7 +368,7 @@ TEST(ReferenceDatabaseUser, RefusedWritesLeaveTheFilesAlone) {
     bytes[11] = static_cast<char>(9999 >> 8);
     test::WriteFileBytes(patterns, bytes);
     EXPECT_EQ(db.GetNoOfUserPatterns(), 9999);
-    EXPECT_EQ(ErrorOf([&] { db.AddUserPattern(p); }),
+    EXPECT_EQ(test::ErrorText([&] { db.AddUserPattern(p); }),
               "No reference code is left for a new user pattern (the last one is 99-000-9999).");
     EXPECT_EQ(fs::file_size(patterns), sizeBefore);
     EXPECT_EQ(db.GetNoOfPatterns(), 5);
@@ -397,7 +388,7 @@ TEST(ReferenceDatabaseUser, DeleteRirAndCommentRewriteTheRecord) {
         const std::string once = test::ReadFileBytes(folder + "/ReferenceDatabase.PDB");
         db.DeletePatternByRecord(3);  // a second time changes nothing
         EXPECT_EQ(test::ReadFileBytes(folder + "/ReferenceDatabase.PDB"), once);
-        EXPECT_EQ(ErrorOf([&] { db.DeletePattern("12-345-6789"); }),
+        EXPECT_EQ(test::ErrorText([&] { db.DeletePattern("12-345-6789"); }),
                   "No pattern found with \"Reference code 123456789\".");
 
         TReferencePattern& corundum = db.GetPatternByCode("01-046-1212");
@@ -466,7 +457,7 @@ TEST(ReferenceDatabaseScan, VisitsEveryRecordInBlocks) {
     ASSERT_EQ(checked.size(), 2500u);
     EXPECT_EQ(lastCode, "00-000-2500");
     EXPECT_EQ(processed, 1250);
-    EXPECT_EQ(ErrorOf([&] { ScanIndexFile(db, nullptr, [](std::int32_t, const std::string&) {}); }),
+    EXPECT_EQ(test::ErrorText([&] { ScanIndexFile(db, nullptr, [](std::int32_t, const std::string&) {}); }),
               "CheckPattern must be set");
 
     // A search through the 2500 formulas reports its progress every 200 positions.
@@ -504,7 +495,7 @@ TEST(ReferenceDatabaseFiles, OlderFormatIsReadWith3307ByteRecords) {
     EXPECT_EQ(db.GetCurrentPattern().GetPDFNumber(), 10750001);
     EXPECT_EQ(db.GetCurrentPattern().GetMineralName(), "Quartz");
     EXPECT_FLOAT_EQ(db.GetCurrentPattern().GetDValue(0), 3.34f);
-    EXPECT_EQ(ErrorOf([&] { db.AddPattern(p); }),
+    EXPECT_EQ(test::ErrorText([&] { db.AddPattern(p); }),
               "The reference database " + folder + "/ has the older format and cannot be changed; convert it first.");
 }
 

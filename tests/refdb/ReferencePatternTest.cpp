@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include "core/DocumentRecords.h"
 #include "refdb/ReferencePattern.h"
 #include "core/StringUtil.h"
@@ -60,15 +62,6 @@ TEST(AcceptedPatternOwnership, EntriesFreeTheirPatternsWhenRemoved) {
 
 namespace qv {
 namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
 
 std::int32_t I32At(const TReferencePattern& p, std::size_t at) {
     const auto& r = p.GetRecord();
@@ -148,7 +141,7 @@ TEST(PatternRecord, ReferenceCodes) {
     } catch (const AssertionFailure& e) {
         EXPECT_EQ(e.text(), "Length of the reference code should be 9 or 11 (with 2 \"-\")");
     }
-    EXPECT_EQ(MessageOf([&] { p.SetSpaceGroup("P 1 21/c 1 x"); }),
+    EXPECT_EQ(test::ErrorText([&] { p.SetSpaceGroup("P 1 21/c 1 x"); }),
               "The actual length of the string (12) is larger than the allowed length (10).");
 }
 
@@ -186,8 +179,8 @@ TEST(PatternLines, AddSortAndRelativeIntensity) {
     EXPECT_FLOAT_EQ(p.GetRelativeIntensity(0), 40.0f);
     EXPECT_FLOAT_EQ(p.GetMaxDValue(), 4.0f);
     EXPECT_FLOAT_EQ(p.GetMinDValue(), 1.2f);
-    EXPECT_EQ(MessageOf([&] { p.GetDValue(4); }), "Invalid index");
-    EXPECT_EQ(MessageOf([&] { p.GetRelativeIntensity(-1); }), "Invalid Index");
+    EXPECT_EQ(test::ErrorText([&] { p.GetDValue(4); }), "Invalid index");
+    EXPECT_EQ(test::ErrorText([&] { p.GetRelativeIntensity(-1); }), "Invalid Index");
 
     TReferencePattern empty;
     EXPECT_FLOAT_EQ(empty.GetMaxDValue(), -1.0f);
@@ -198,7 +191,7 @@ TEST(PatternLines, AtMost204) {
     TReferencePattern p;
     for (int i = 0; i < 204; ++i) p.AddLine(1.0f + 0.01f * static_cast<float>(i), 10, 0, 0, 0);
     EXPECT_EQ(p.GetNoOfLines(), 204);
-    EXPECT_EQ(MessageOf([&] { p.AddLine(9.0f, 10, 0, 0, 0); }),
+    EXPECT_EQ(test::ErrorText([&] { p.AddLine(9.0f, 10, 0, 0, 0); }),
               "The pattern already contains the maximum number of lines (204).");
     p.AddLine(1.0f, 50, 0, 0, 0);  // an existing d is still merged
     EXPECT_EQ(p.GetIntensity(0), 50);
@@ -222,17 +215,17 @@ TEST(PatternNames, KindsOrderAndLimits) {
     prefs.SetNameKind(0, 4);
     p.SetPreferences(&prefs);
     EXPECT_EQ(p.GetCompoundName(), "Silicon Oxide");
-    EXPECT_EQ(MessageOf([&] { prefs.GetNameKind(8); }), "Invalid index");
+    EXPECT_EQ(test::ErrorText([&] { prefs.GetNameKind(8); }), "Invalid index");
 
     p.AddCompoundName("x", 'Q');  // an unknown letter becomes "?"
     EXPECT_EQ(p.GetOtherName(), "x");
     p.AddCompoundName("y", 'Z');
-    EXPECT_EQ(MessageOf([&] { p.AddCompoundName("z", 'C'); }),
+    EXPECT_EQ(test::ErrorText([&] { p.AddCompoundName("z", 'C'); }),
               "The maximum number (5) of names is already used.\r\nYou cannot add a new compound name.");
 
     TReferencePattern q;
     q.AddCompoundName(std::string(250, 'a'), 'C');
-    EXPECT_EQ(MessageOf([&] { q.AddCompoundName(std::string(150, 'b'), 'M'); }),
+    EXPECT_EQ(test::ErrorText([&] { q.AddCompoundName(std::string(150, 'b'), 'M'); }),
               "The total length of the compound names is too large.\n\rYou cannot Add the new compound Name.");
     q.AddCompoundName(std::string(149, 'b'), 'M');  // exactly fills the 400 characters
     EXPECT_EQ(q.GetMineralName(), std::string(149, 'b'));
@@ -269,8 +262,8 @@ TEST(PatternCell, SettersRefuseNegativeValues) {
         {&TReferencePattern::SetRIR, "The RIR value must be larger than 0.0"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MessageOf([&] { (p.*c.set)(-1); }), c.message);
-        EXPECT_EQ(MessageOf([&] { (p.*c.set)(0); }), "<no error>");
+        EXPECT_EQ(test::ErrorText([&] { (p.*c.set)(-1); }), c.message);
+        EXPECT_EQ(test::ErrorText([&] { (p.*c.set)(0); }), "<no error>");
     }
     p.SetRIR(2.5f);  // a pattern without database: stored, marked as edited
     EXPECT_FLOAT_EQ(p.GetRIR(), 2.5f);
@@ -301,12 +294,12 @@ TEST(PatternElements, FromFormulas) {
     }
     TReferencePattern p;
     p.SetReferenceCode("01-000-0001");
-    EXPECT_EQ(MessageOf([&] { p.AddElement("Xq"); }),
+    EXPECT_EQ(test::ErrorText([&] { p.AddElement("Xq"); }),
               "Reference pattern: 01-000-0001: \"Xq\" isn't a correct element code.");
-    EXPECT_EQ(MessageOf([&] { p.AddElement("?"); }),
+    EXPECT_EQ(test::ErrorText([&] { p.AddElement("?"); }),
               "Reference pattern: 01-000-0001: \"?\" isn't a correct element code.");
     p.SetReferenceCode("00-002-0318");  // a pattern known for odd symbols
-    EXPECT_EQ(MessageOf([&] { p.AddElement("Xq"); }), "<no error>");
+    EXPECT_EQ(test::ErrorText([&] { p.AddElement("Xq"); }), "<no error>");
     p.AddElement("D");
     EXPECT_TRUE(p.GetElements()[108]);
 }
@@ -322,7 +315,7 @@ TEST(PatternSubfiles, ByCodePrefix) {
     p.SetSubfileInorganic(true);
     p.SetSubfileInorganic(false);
     EXPECT_EQ(p.GetSubfiles(), (1 << 4) | (1 << 3));
-    EXPECT_EQ(MessageOf([&] { p.AddSubfile("qq", nullptr); }),
+    EXPECT_EQ(test::ErrorText([&] { p.AddSubfile("qq", nullptr); }),
               "\"qq\" is not recognized as a valid code for a subfile.");
 }
 
@@ -360,7 +353,7 @@ TEST(PatternComments, StoredInCodedLines) {
 
     p.SetComment("DB", "Delete: replaced by 01-000-0002");
     EXPECT_EQ(p.GetCommentOfCode("DB"), "replaced by 01-000-0002");
-    EXPECT_EQ(MessageOf([&] { p.SetComment("XX", std::string(80, 'x')); }),
+    EXPECT_EQ(test::ErrorText([&] { p.SetComment("XX", std::string(80, 'x')); }),
               "Can not store property " + std::string(80, 'x') + ".");
 }
 
