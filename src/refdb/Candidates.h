@@ -48,6 +48,8 @@ public:
     TColCandidate() = default;
     TColCandidate(const TColCandidate&) = delete;
     TColCandidate& operator=(const TColCandidate&) = delete;
+    TColCandidate(TColCandidate&&) = default;
+    TColCandidate& operator=(TColCandidate&&) = default;
 
     // Frees every candidate.
     void Clear();
