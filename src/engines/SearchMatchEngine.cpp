@@ -394,6 +394,27 @@ private:
         geometryDirty_ = false;
         estimatedWidth_ = EstimateWidth();
         BuildObserved();
+        // Lines beyond the measured extent cannot be judged: the range shrinks to the scan (when
+        // it is used) and the peaks.
+        double from = lo_, to = hi_;
+        bool extent = false;
+        double extentLo = 0, extentHi = 0;
+        auto include = [&](double a, double b) {
+            extentLo = extent ? std::min(extentLo, a) : a;
+            extentHi = extent ? std::max(extentHi, b) : b;
+            extent = true;
+        };
+        if (dataSource_ != 2 && !scanCounts_.empty())
+            include(scanFirst_, scanFirst_ + static_cast<double>(scanCounts_.size() - 1) * scanStep_);
+        if (dataSource_ != 1)
+            for (double x : peakX_)
+                if (std::isfinite(x)) include(x - 2.0 * Window(x), x + 2.0 * Window(x));
+        if (extent) {
+            from = std::max(from, extentLo);
+            to = std::min(to, extentHi);
+        }
+        from_ = from;
+        to_ = to;
         twoThetaOfCode_.assign(kCodeCount, std::numeric_limits<double>::quiet_NaN());
         nearestOfCode_.assign(kCodeCount, kOutside);
         for (int c = 1; c < kCodeCount; ++c) {
@@ -401,7 +422,7 @@ private:
             if (q >= 1.0) break;
             const double t = 2.0 * std::asin(q) * kDeg + knownShift_;
             twoThetaOfCode_[static_cast<std::size_t>(c)] = t;
-            if (t < lo_ || t > hi_) continue;
+            if (t < from || t > to) continue;
             nearestOfCode_[static_cast<std::size_t>(c)] = Nearest(t);
         }
     }
@@ -662,10 +683,15 @@ private:
         const std::size_t n = e.lines.d.size();
         if (!HasData()) return Status(-7, n);
         if (!e.hasLines || n == 0) return Status(-1, n);
-        std::vector<int> inRange;  // line indices, strongest first
+        // Line indices, strongest first, of the lines inside the range (widened by the largest
+        // shift when one is allowed; the shifted lines are checked again below).
+        std::vector<int> inRange;
+        const double margin = allowShift_ ? MaxShift() : 0.0;
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint16_t c = e.lines.d[k];
-            if (c < kCodeCount && nearestOfCode_[c] != kOutside) inRange.push_back(static_cast<int>(k));
+            if (c >= kCodeCount) continue;
+            const double t0 = twoThetaOfCode_[c];
+            if (std::isfinite(t0) && t0 >= from_ - margin && t0 <= to_ + margin) inRange.push_back(static_cast<int>(k));
         }
         if (inRange.empty()) return Status(-2, n);
         if (observedX_.empty()) return Status(-3, n);
@@ -704,7 +730,7 @@ private:
         std::vector<int> on(m);
         std::size_t matchedCount = 0;
         for (std::size_t q = 0; q < m; ++q) {
-            on[q] = shift == 0 ? nearestOfCode_[e.lines.d[static_cast<std::size_t>(inRange[q])]] : Nearest(t[q] + shift);
+            on[q] = Nearest(t[q] + shift);
             if (on[q] >= 0) ++matchedCount;
         }
         if (matchedCount == 0) return Status(-3, n);
@@ -738,19 +764,20 @@ private:
         const double fObserved = fit(observedY_);
         const double f = &target == &observedY_ ? fObserved : fit(target);
 
-        // Considered and strong lines.
+        // Considered lines: those the data could show at this scale. A weak line that happens to
+        // fall on an observed line proves nothing and is left out.
         const double limit = 1.5 * minObserved_;
-        double consideredWeight = 0, matchedWeight = 0, positionSum = 0, unmatchedPredicted = 0;
+        double consideredWeight = 0, matchedWeight = 0, positionSum = 0;
         std::int32_t total = 0, matched = 0, strongUnmatched = 0, strong = 0, newMatched = 0;
+        std::vector<bool> counts(m, false);
         for (std::size_t q = 0; q < m; ++q) {
-            const bool visible = fObserved * I[q] >= limit;
-            if (on[q] < 0 && !visible) continue;
+            if (fObserved * I[q] < limit || t[q] + shift < from_ || t[q] + shift > to_) continue;
+            counts[q] = true;
             ++total;
             consideredWeight += w[q];
             const bool isStrong = I[q] >= kStrongLine && fObserved * I[q] >= 3.0 * minObserved_;
             if (isStrong) ++strong;
             if (on[q] < 0) {
-                unmatchedPredicted += f * I[q];
                 if (isStrong) ++strongUnmatched;
                 continue;
             }
@@ -760,6 +787,7 @@ private:
             positionSum += w[q] * std::min(1.0, std::abs(observedX_[j] - t[q] - shift) / Window(t[q] + shift));
             if (observedY_[j] - explained[j] >= 0.5 * observedY_[j]) ++newMatched;
         }
+        if (matched == 0) return Status(-3, n);
         Result r;
         r.scores.TotalPeaks = total;
         r.scores.MatchedPeaks = matched;
@@ -771,7 +799,7 @@ private:
         r.observed.assign(n, -1);
         r.explains.assign(observedX_.size(), 0);
         for (std::size_t q = 0; q < m; ++q)
-            if (on[q] >= 0) {
+            if (on[q] >= 0 && counts[q]) {
                 r.matched[static_cast<std::size_t>(inRange[q])] = true;
                 r.observed[static_cast<std::size_t>(inRange[q])] = on[q];
             }
@@ -783,24 +811,10 @@ private:
         // The figure of merit.
         const double fraction = consideredWeight > 0 ? matchedWeight / consideredWeight : 0;
         const double chanceCorrected = std::max(0.0, (fraction - coincidence_) / (1.0 - coincidence_));
-        const double evidence = 1.0 - std::exp(-static_cast<double>(matched) / 3.0);
+        const double evidence = 1.0 - std::exp(-static_cast<double>(matched) / 6.0);
         const double position = matchedWeight > 0 ? 1.0 - positionSum / matchedWeight : 0;
-        double fom = chanceCorrected * evidence * (0.5 + 0.5 * position);
-        if (matchIntensity_) {
-            double num = unmatchedPredicted, den = unmatchedPredicted;
-            for (const auto& [j, p] : byLine) {
-                const double y = target[static_cast<std::size_t>(j)];
-                if (multiPhase_) {
-                    num += std::max(0.0, f * p - y);
-                    den += f * p;
-                } else {
-                    num += std::abs(y - f * p);
-                    den += y;
-                }
-            }
-            const double agreement = den > 0 ? std::clamp(1.0 - num / den, 0.0, 1.0) : 0.0;
-            fom *= 0.3 + 0.7 * agreement;
-        }
+        double fom = chanceCorrected * evidence * (0.3 + 0.7 * position);
+        if (matchIntensity_) fom *= IntensityAgreement(byLine, target, explained, f, on, counts);
         if (!multiPhase_) {
             double all = 0, hit = 0;
             for (std::size_t j = 0; j < target.size(); ++j) all += target[j];
@@ -810,6 +824,33 @@ private:
         if (demote_) fom *= std::pow(0.8, strongUnmatched);
         r.scores.Score = std::clamp(fom, 0.0, 1.0);
         return r;
+    }
+
+    // exp(-s^2 / (2 * 0.35^2)) with s the RMS of ln(y / (f P)) over the observed lines that
+    // considered lines fall on, weighted by sqrt(P). In multi-phase mode an observed line may hold
+    // more than this pattern (another phase), so excess counts only 0.3, and lines mostly
+    // explained by accepted patterns are not judged.
+    double IntensityAgreement(const std::vector<std::pair<int, double>>& byLine, const std::vector<double>& target,
+                              const std::vector<double>& explained, double f, const std::vector<int>& on,
+                              const std::vector<bool>& counts) const {
+        if (!(f > 0)) return 0;
+        std::vector<bool> judged(observedX_.size(), false);
+        for (std::size_t q = 0; q < on.size(); ++q)
+            if (on[q] >= 0 && counts[q]) judged[static_cast<std::size_t>(on[q])] = true;
+        double sum = 0, weight = 0;
+        for (const auto& [jj, p] : byLine) {
+            const auto j = static_cast<std::size_t>(jj);
+            if (!judged[j]) continue;
+            if (multiPhase_ && explained[j] >= 0.5 * observedY_[j]) continue;
+            const double predicted = f * p;
+            double deviation = std::clamp(std::log(std::max(target[j], 0.01 * predicted) / predicted), -1.0, 1.0);
+            if (multiPhase_ && deviation > 0) deviation *= 0.3;
+            sum += std::sqrt(p) * deviation * deviation;
+            weight += std::sqrt(p);
+        }
+        if (weight <= 0) return 1;
+        const double s2 = sum / weight;
+        return std::exp(-s2 / (2.0 * 0.35 * 0.35));
     }
 
     void Rescore() {
@@ -855,6 +896,7 @@ private:
     double estimatedWidth_ = -1;
     std::vector<double> observedX_, observedY_;
     double minObserved_ = 1000, coincidence_ = 0;
+    double from_ = 0, to_ = 180;  // the range the lines are judged in
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;
     // Patterns

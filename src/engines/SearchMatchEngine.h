@@ -40,30 +40,36 @@
 //
 //  Match phase (the figure of merit of one full pattern against target intensities y: the
 //  observed intensities, or with auto residue what the accepted patterns leave unexplained):
+//   - the judged range is the search range narrowed to the measured extent (the scan when it is
+//     used, the peaks padded by two windows): lines beyond it cannot be seen;
 //   - the pattern's lines in range are matched as above (with a shift: the best common shift as
 //     in the search phase over the three strongest lines, then refined to the weighted mean
 //     offset of the matched lines);
 //   - scale factor f by least squares of the summed reference intensities P_j of the lines that
 //     fall on observed line j against y_j (f = Σ y P / Σ P²); in multi-phase mode the lines whose
 //     y_j exceeds 2 f P_j (overlap with another phase) are left out and f is fitted again;
-//   - considered lines: those in range that the data could show, f·I ≥ 1.5 × the weakest
-//     observed intensity, plus every matched line (TotalPeaks); strong lines: considered lines
-//     with I ≥ 300 ‰;
+//   - considered lines (TotalPeaks): those in range that the data could show at the scale
+//     fitted to the observed intensities, f·I ≥ 1.5 × the weakest observed intensity; a weaker
+//     line that happens to fall on an observed line proves nothing and is left out. Matched
+//     lines (MatchedPeaks) are the considered ones that hit; strong lines are considered lines
+//     with I ≥ 300 ‰ and f·I ≥ 3 × the weakest observed intensity;
 //   - fraction of matched lines F_m = Σ_matched √I / Σ_considered √I, corrected for chance
 //     coincidence with the share ρ of the observed range covered by windows:
 //     F = (F_m − ρ) / (1 − ρ) (the expected-coincidence correction of the Smith-Snyder and de
 //     Wolff figures of merit: G. S. Smith, R. L. Snyder, J. Appl. Cryst. 12 (1979) 60;
 //     P. M. de Wolff, J. Appl. Cryst. 1 (1968) 108);
-//   - evidence of the number of matched lines n: 1 − exp(−n / 3);
+//   - evidence of the number n of matched lines: E = 1 − exp(−n / 6) (a few coincidences
+//     prove little, however well they agree);
 //   - position agreement P = 1 − mean over matched lines of |Δ2θ| / δ, weighted by √I;
-//   - intensity agreement (when Match intensity is on) A = 1 − R with
-//     single phase R = (Σ|y_j − f P_j| + Σ_unmatched f I) / (Σ y_j + Σ_unmatched f I),
-//     multi phase  R = (Σ max(0, f P_j − y_j) + Σ_unmatched f I) / (Σ f P_j + Σ_unmatched f I)
-//     (in multi-phase mode an observed line may hold more than this pattern explains);
+//   - intensity agreement (when Match intensity is on) A = exp(−s² / (2 · 0.35²)), s² the mean
+//     over the observed lines hit of min(1, ln²(y_j / (f P_j))), weighted by √P_j (the log
+//     residuals after the least-squares scale; 0.35 allows the scatter of measured relative
+//     intensities); in multi-phase mode an excess (y_j > f P_j, another phase) counts 0.3 of its
+//     logarithm, and lines that the accepted patterns mostly explain are not judged;
 //   - single phase only: the share of the target intensity in range that the matched lines
 //     explain, O = Σ_matched y / Σ y;
-//   - FOM = F · (1 − e^(−n/3)) · (0.5 + 0.5 P) · (0.3 + 0.7 A) · O · 0.8^(strong unmatched),
-//     the last factor only with Demote unmatched strong.
+//   - FOM = F · E · (0.3 + 0.7 P) · A · O · 0.8^(strong unmatched), the last factor only with
+//     Demote unmatched strong.
 //  Statuses instead of a score: −1 no lines held for the pattern, −2 no line inside the range,
 //  −3 no line matched (or data without any observed line), −4 with Demote unmatched strong:
 //  at least two strong lines unmatched and more than half of them, −5 the pattern is accepted,

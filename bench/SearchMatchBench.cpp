@@ -1,0 +1,149 @@
+// Our search-match engine on synthetic reference patterns (tools/SyntheticDatabase): the search
+// phase over 10^6 strongest-lines records, the match phase of 1000 candidates with their full
+// line lists, and the rescoring of 200 candidates after an acceptance. The observed data are 40
+// peaks of one synthetic pattern.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "SyntheticDatabase.h"
+#include "engines/SearchMatchEngine.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+
+namespace {
+
+constexpr double kLambda = 1.540598;
+constexpr std::uint32_t kSeed = 2026;
+
+struct Full {
+    std::int32_t pdf = 0;
+    std::vector<std::uint16_t> d, i;
+};
+
+struct Strongest {
+    std::int32_t pdf = 0;
+    std::uint8_t count = 0;
+    std::array<std::uint16_t, 8> d{}, i{};
+};
+
+Full FullLines(std::int64_t n) {
+    qv::TReferencePattern p;
+    qv::synthetic::MakePattern(n, kSeed, p);
+    Full f;
+    f.pdf = p.GetPDFNumber();
+    for (std::int32_t k = 0; k < p.GetNoOfLines(); ++k) {
+        f.d.push_back(static_cast<std::uint16_t>(qv::CodeDSpacing(p.GetDValue(k))));
+        f.i.push_back(static_cast<std::uint16_t>(qv::CodeIntensity(p.GetRelativeIntensity(k))));
+    }
+    return f;
+}
+
+const std::vector<Strongest>& Records() {
+    static const std::vector<Strongest> records = [] {
+        std::vector<Strongest> r(1'000'000);
+        qv::TReferencePattern p;
+        for (std::size_t n = 0; n < r.size(); ++n) {
+            qv::synthetic::MakePattern(static_cast<std::int64_t>(n + 1), kSeed, p);
+            const qv::TStrongestLinesRecord s = qv::MakeStrongestLinesRecord(p);
+            r[n].pdf = s.PDFNumber;
+            r[n].count = s.NoOfLines;
+            for (int k = 0; k < s.NoOfLines; ++k) {
+                r[n].d[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(s.D[static_cast<std::size_t>(k)]);
+                r[n].i[static_cast<std::size_t>(k)] =
+                    static_cast<std::uint16_t>(s.Intensity[static_cast<std::size_t>(k)]);
+            }
+        }
+        return r;
+    }();
+    return records;
+}
+
+// 40 peaks: the 40 strongest lines of synthetic pattern 777.
+std::unique_ptr<qv::ISM> EngineWithPeaks() {
+    const Full f = FullLines(777);
+    std::vector<std::size_t> order(f.d.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f.i[a] > f.i[b]; });
+    std::vector<double> x, y;
+    for (std::size_t k = 0; k < order.size() && x.size() < 40; ++k) {
+        const double q = kLambda * f.d[order[k]] / (2.0 * 16384.0);
+        if (q >= 1) continue;
+        x.push_back(2.0 * std::asin(q) * 180.0 / 3.14159265358979323846);
+        y.push_back(f.i[order[k]]);
+    }
+    auto engine = qv::CreateSearchMatchEngine();
+    engine->SetWavelengths(kLambda, -1, 0.5);
+    engine->SetDataSourceKind(2);
+    engine->SetFeatureWidth(0.1);
+    engine->SetPeaks(x, y, static_cast<std::int32_t>(x.size()));
+    return engine;
+}
+
+void BM_SearchPhase(benchmark::State& state) {
+    const std::vector<Strongest>& records = Records();
+    auto engine = EngineWithPeaks();
+    engine->SetAllowPatternShift(state.range(0) != 0);
+    std::int32_t survivors = 0;
+    for (auto _ : state) {
+        engine->NewSearch();
+        std::int32_t record = 0;
+        for (const Strongest& s : records) engine->AddStrongestLines(s.pdf, ++record, s.d, s.i, s.count);
+        engine->EndSearch();
+        survivors = engine->GetCandidateCount();
+    }
+    state.counters["records"] = static_cast<double>(records.size());
+    state.counters["candidates"] = survivors;
+}
+BENCHMARK(BM_SearchPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::vector<Full> Candidates(std::size_t n) {
+    std::vector<Full> c;
+    for (std::size_t k = 0; k < n; ++k) c.push_back(FullLines(static_cast<std::int64_t>(k + 770)));
+    return c;
+}
+
+void BM_MatchPhase(benchmark::State& state) {
+    const std::vector<Full> candidates = Candidates(1000);
+    auto engine = EngineWithPeaks();
+    engine->SetAllowPatternShift(state.range(0) != 0);
+    double sum = 0;
+    for (auto _ : state) {
+        engine->RemoveAllCandidates();
+        for (const Full& f : candidates)
+            engine->MatchPattern(f.pdf, f.d, f.i, static_cast<std::int32_t>(f.d.size()));
+        engine->EndMatch();
+        for (const Full& f : candidates) sum += engine->GetCandidateScores(f.pdf).Score;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["candidates"] = 1000;
+}
+BENCHMARK(BM_MatchPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Accepting a candidate and reading every candidate's scores (one full rescoring with the
+// accepted pattern's residue), then taking it back.
+void BM_ScoresAfterAcceptance(benchmark::State& state) {
+    const std::vector<Full> candidates = Candidates(200);
+    auto engine = EngineWithPeaks();
+    for (const Full& f : candidates) engine->LoadCandidate(f.pdf, f.d, f.i, static_cast<std::int32_t>(f.d.size()));
+    const std::int32_t accepted = candidates[7].pdf;  // pattern 777: the one the peaks come from
+    double sum = 0;
+    for (auto _ : state) {
+        engine->AcceptCandidateByNumber(accepted);
+        for (const Full& f : candidates) sum += engine->GetCandidateScores(f.pdf).Score;
+        state.PauseTiming();
+        engine->UnacceptPattern(accepted);
+        engine->GetCandidateScores(accepted);
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
+
+}  // namespace
