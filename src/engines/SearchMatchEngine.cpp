@@ -153,6 +153,17 @@ public:
         }
         if (inRange == 0) return;
         if (allowShift_ && hits < inRange) {
+            // Only a pattern whose lines could all be hit within the largest shift is worth it.
+            double reachable = 0;
+            int reachableLines = 0;
+            for (int k = 0; k < LineCount; ++k) {
+                const std::uint16_t c = D[static_cast<std::size_t>(k)];
+                if (c < kCodeCount && reachableOfCode_[c]) {
+                    reachable += weights[k];
+                    ++reachableLines;
+                }
+            }
+            if (reachableLines < std::min(3, inRange) || reachable < 0.5 * total) return;
             double t[kEngineStrongestLines];
             int n = 0;
             for (int k = 0; k < LineCount; ++k) {
@@ -417,6 +428,7 @@ private:
         to_ = to;
         twoThetaOfCode_.assign(kCodeCount, std::numeric_limits<double>::quiet_NaN());
         nearestOfCode_.assign(kCodeCount, kOutside);
+        reachableOfCode_.assign(kCodeCount, 0);
         for (int c = 1; c < kCodeCount; ++c) {
             const double q = lambda1_ * c / (2.0 * kCodeScale);
             if (q >= 1.0) break;
@@ -424,6 +436,9 @@ private:
             twoThetaOfCode_[static_cast<std::size_t>(c)] = t;
             if (t < from || t > to) continue;
             nearestOfCode_[static_cast<std::size_t>(c)] = Nearest(t);
+            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - MaxShift() - Window(t));
+            reachableOfCode_[static_cast<std::size_t>(c)] =
+                it != observedX_.end() && *it <= t + MaxShift() + Window(t) ? 1 : 0;
         }
     }
 
@@ -708,7 +723,8 @@ private:
         // Shift and matching.
         double shift = 0;
         if (allowShift_) {
-            shift = BestShift(t.data(), w.data(), static_cast<int>(m), 3).shift;
+            // The shift is chosen on the twenty strongest lines and refined on all of them.
+            shift = BestShift(t.data(), w.data(), static_cast<int>(std::min<std::size_t>(m, 20)), 3).shift;
             double sum = 0, weight = 0;
             for (std::size_t q = 0; q < m; ++q) {
                 const int j = Nearest(t[q] + shift);
@@ -899,6 +915,7 @@ private:
     double from_ = 0, to_ = 180;  // the range the lines are judged in
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;
+    std::vector<std::uint8_t> reachableOfCode_;  // an observed line within the largest shift
     // Patterns
     bool searching_ = false;
     std::vector<Survivor> survivors_;

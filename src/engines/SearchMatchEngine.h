@@ -36,15 +36,16 @@
 //  around them, the one with the most hit weight winning (ties: the smaller shift). Survivors
 //  are ranked by hit-weight fraction (ties by record number); at most 1000 reach the match
 //  phase. The table from coded d to nearest observed line is built once per search, so a
-//  record costs eight table look-ups without a shift.
+//  record costs eight table look-ups without a shift; with a shift, only records whose lines
+//  could all reach an observed line within the largest shift are tried further.
 //
 //  Match phase (the figure of merit of one full pattern against target intensities y: the
 //  observed intensities, or with auto residue what the accepted patterns leave unexplained):
 //   - the judged range is the search range narrowed to the measured extent (the scan when it is
 //     used, the peaks padded by two windows): lines beyond it cannot be seen;
 //   - the pattern's lines in range are matched as above (with a shift: the best common shift as
-//     in the search phase over the three strongest lines, then refined to the weighted mean
-//     offset of the matched lines);
+//     in the search phase, pivoting on the three strongest lines and counted over the twenty
+//     strongest, then refined to the weighted mean offset of all matched lines);
 //   - scale factor f by least squares of the summed reference intensities P_j of the lines that
 //     fall on observed line j against y_j (f = Σ y P / Σ P²); in multi-phase mode the lines whose
 //     y_j exceeds 2 f P_j (overlap with another phase) are left out and f is fitted again;
