@@ -15,6 +15,7 @@
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "refdb/DatabaseFiles.h"
+#include "refdb/PatternListUtils.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 
@@ -272,6 +273,13 @@ void TSearchMatch::ClearCandidates() {
 }
 
 void TSearchMatch::SearchMatchNewCandidateList() {
+    // The dialog's Close button comes back whatever happens.
+    struct CloseAgain {
+        TSearchMatch& self;
+        ~CloseAgain() {
+            if (self.Dialog && self.Interactive) self.Dialog->EnableClose();
+        }
+    } closeAgain{*this};
     Guarded(24, ErrorText("SearchMatchNewCandidateList"), [&] {
         Candidates.Clear();
         UnacceptIdentified();
@@ -432,6 +440,56 @@ void TSearchMatch::ExecuteBatch(const std::string& SetName) {
         throw;
     }
     ParameterSets.reset();
+}
+
+// ---- Interactive use -------------------------------------------------------------------------------
+
+void TSearchMatch::Execute() {
+    Guarded(12, ErrorText("Execute"), [&] {
+        Interactive = true;
+        SaveSearchOptions();
+        ParameterSets = TColPSSearchMatch::Create();
+        CandidatesBackup.Assign(Candidates);
+        CopyPatternList(*PatternList, PatternListBackup);
+        if (!Dialog) {
+            QV_ASSERT(DialogFactory != nullptr, "Execute: no search-match dialog available");
+            Dialog = DialogFactory();
+        }
+        Dialog->Show(AnimationRect, *ParameterSets, HasPeaks(), [this] { SearchMatchDialogSearch(); },
+                     [this](bool accepted) { SearchMatchDialogClosed(accepted); });
+    });
+}
+
+void TSearchMatch::SearchMatchDialogSearch() {
+    ConfirmZoomedRange();
+    SearchMatchNewCandidateList();
+}
+
+void TSearchMatch::ConfirmZoomedRange() {
+    if (!SearchOptions->TRACKRANGE || !Interactive) return;
+    if (AskQuestion(ResText(Res::SmUseZoomedRange), mbYes | mbNo, mbYes) == mbNo) {
+        SearchOptions->TRACKRANGE = false;
+        SetSearchRange(0, 180);
+    }
+}
+
+void TSearchMatch::SearchMatchDialogClosed(bool Accepted) {
+    if (Accepted) {
+        IdentifiedItems.clear();
+        DialogAccepted = true;
+    } else {
+        UnacceptIdentified();
+        Candidates.Assign(CandidatesBackup);
+        LoadAllCandidates();
+        RestoreSearchOptions();
+        DialogAccepted = false;
+    }
+    if (ParameterSets) {
+        ParameterSets->SaveToRegistry();
+        ParameterSets.reset();
+    }
+    Fire(OnDialogClosed);
+    FreePatternListPatterns(PatternListBackup);
 }
 
 // ---- Scores ------------------------------------------------------------------------------------------

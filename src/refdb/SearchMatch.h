@@ -21,6 +21,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
+#include "core/Rect.h"
 #include "engines/SearchMatchEngine.h"
 #include "refdb/Candidates.h"
 #include "refdb/Restrictions.h"
@@ -55,6 +56,18 @@ TEngineLines PatternToEngineLines(const TReferencePattern& Pattern);
 
 // A sorted code list contains the hyphenated code of PDFNumber (binary search, ordinal order).
 bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber);
+
+// The non-modal search-match dialog as the driver uses it (the window itself lives above the GUI
+// line). Show opens it from the rectangle of the control that started it, on the collection of
+// sets; the dialog calls OnSearch for its Search button and OnClosed (true for OK) when it closes.
+class TSearchMatchDialogPort {
+public:
+    virtual ~TSearchMatchDialogPort() = default;
+    virtual void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
+                      std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) = 0;
+    // Enables the Close button again after a run.
+    virtual void EnableClose() = 0;
+};
 
 class TSearchMatch {
 public:
@@ -106,6 +119,21 @@ public:
     // Batch use: false with InfoText set when the run cannot start.
     bool CheckPreconditions();
     void ExecuteBatch(const std::string& SetName);
+
+    // ---- Interactive use
+    // Saves the options, loads the sets, backs up candidates and accepted patterns and shows the
+    // dialog (made by DialogFactory on first use).
+    void Execute();
+    // The dialog's Search button: ConfirmZoomedRange, then the run.
+    void SearchMatchDialogSearch();
+    void ConfirmZoomedRange();
+    // OK keeps the run; otherwise candidates, accepted patterns and options go back to what they
+    // were when the dialog opened. Either way the sets are saved and OnDialogClosed fires.
+    void SearchMatchDialogClosed(bool Accepted);
+    std::function<std::unique_ptr<TSearchMatchDialogPort>()> DialogFactory;
+    std::unique_ptr<TSearchMatchDialogPort> Dialog;
+    TRect AnimationRect;
+    TSearchParameter PatternListBackup;
 
     // ---- Scores, acceptance and identification
     void RetrieveNewScores();

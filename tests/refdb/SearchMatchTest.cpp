@@ -492,72 +492,86 @@ TEST_F(Identification, LargestScaleAmongThePassingWins) {
 
 // ---- End to end: our engine and the example database ------------------------------------------------
 
-TEST(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
-    test::TempConfig config;
-    GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
-    TReferenceDatabase database;
-    database.SetDatabaseName(GetUserSettings().DatabasePath);
-    // Peaks of quartz and, at 60 %, of calcite, at their exact line positions.
-    TOptional options;
-    InitOptional(options);
-    options.RADIATION = 1.540598f;
-    options.KALPHA2 = 1.544426f;
-    options.KA2KA1RATIO = 0.5f;
-    TPeakTable peaks;
-    std::vector<std::pair<float, float>> lines;
-    std::vector<std::string> truth;
-    for (std::int32_t r = 1; r <= database.GetNoOfPatterns(); ++r) {
-        const TReferencePattern& p = database.GetPatternByRecord(r);
-        const double scale = p.GetMineralName() == "Quartz" ? 1.0 : (p.GetMineralName() == "Calcite" ? 0.6 : 0.0);
-        if (scale == 0) continue;
-        truth.push_back(p.GetReferenceCode());
-        for (std::int32_t i = 0; i < p.GetNoOfLines(); ++i) {
-            const float x = DToTwoTheta(p.GetDValue(i), options.RADIATION);
-            if (x > 5 && x < 100) lines.emplace_back(x, static_cast<float>(scale * p.GetRelativeIntensity(i)));
+// Peaks of quartz and, at 60 %, of calcite at their exact line positions; a stored set
+// "Identify" with identification on; the example database.
+class SearchMatchRun : public testing::Test {
+protected:
+    SearchMatchRun() {
+        GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+        database.SetDatabaseName(GetUserSettings().DatabasePath);
+        InitOptional(options);
+        options.RADIATION = 1.540598f;
+        options.KALPHA2 = 1.544426f;
+        options.KA2KA1RATIO = 0.5f;
+        std::vector<std::pair<float, float>> lines;
+        for (std::int32_t r = 1; r <= database.GetNoOfPatterns(); ++r) {
+            const TReferencePattern& p = database.GetPatternByRecord(r);
+            if (p.GetMineralName() == "Corundum") corundum = p.GetReferenceCode();
+            const double scale = p.GetMineralName() == "Quartz" ? 1.0 : (p.GetMineralName() == "Calcite" ? 0.6 : 0.0);
+            if (scale == 0) continue;
+            truth.push_back(p.GetReferenceCode());
+            for (std::int32_t i = 0; i < p.GetNoOfLines(); ++i) {
+                const float x = DToTwoTheta(p.GetDValue(i), options.RADIATION);
+                if (x > 5 && x < 100) lines.emplace_back(x, static_cast<float>(scale * p.GetRelativeIntensity(i)));
+            }
         }
-    }
-    ASSERT_EQ(truth.size(), 2u);
-    std::sort(lines.begin(), lines.end());
-    for (const auto& [x, y] : lines) {
-        if (y < 1.0f) continue;
-        if (peaks.NOOFPEAKS > 0 && x - peaks.TWOTHETA[peaks.NOOFPEAKS] < 0.05f) {
-            peaks.PEAKHEIGHT[peaks.NOOFPEAKS] += y;
-            continue;
+        std::sort(truth.begin(), truth.end());
+        std::sort(lines.begin(), lines.end());
+        for (const auto& [x, y] : lines) {
+            if (y < 1.0f) continue;
+            if (peaks.NOOFPEAKS > 0 && x - peaks.TWOTHETA[peaks.NOOFPEAKS] < 0.05f) {
+                peaks.PEAKHEIGHT[peaks.NOOFPEAKS] += y;
+                continue;
+            }
+            const std::int32_t n = ++peaks.NOOFPEAKS;
+            peaks.TWOTHETA[n] = x;
+            peaks.PEAKHEIGHT[n] = y;
+            peaks.FWHM[n] = 0.1f;
+            peaks.ALPHA2[n] = 1;
+            peaks.INCLUDED[n] = true;
         }
-        const std::int32_t n = ++peaks.NOOFPEAKS;
-        peaks.TWOTHETA[n] = x;
-        peaks.PEAKHEIGHT[n] = y;
-        peaks.FWHM[n] = 0.1f;
-        peaks.ALPHA2[n] = 1;
-        peaks.INCLUDED[n] = true;
-    }
-    auto set = std::make_unique<TPSSearchMatch>();
-    set->Name = "Identify";
-    set->Identify = true;
-    set->DataSource = dsPeakList;
-    auto sets = TColPSSearchMatch::Create();
-    sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Identify";
+        set->Identify = true;
+        set->DataSource = dsPeakList;
+        auto sets = TColPSSearchMatch::Create();
+        sets->StoreParameterSet(std::move(set));
+        sets->SaveToRegistry();
 
+        driver.Database = &database;
+        driver.Options = &options;
+        driver.PeakTable = &peaks;
+        driver.SearchOptions = &switches;
+        driver.PatternList = &accepted;
+        TMeasurementParameter scan;
+        InitMeasurementParameter(scan);
+        driver.ScanOrPeaksChanged(scan);
+    }
+    std::vector<std::string> AcceptedCodes() const {
+        std::vector<std::string> codes;
+        for (const auto& item : accepted.Patterns) codes.push_back(item.Pattern->GetReferenceCode());
+        return codes;
+    }
+
+    test::TempConfig config;
+    TReferenceDatabase database;
+    TOptional options;
+    TPeakTable peaks;
+    std::vector<std::string> truth;
+    std::string corundum;
     TSearchMatch driver;
     TSearchMatchScoreParameters switches;
     TSearchParameter accepted;
-    driver.Database = &database;
-    driver.Options = &options;
-    driver.PeakTable = &peaks;
-    driver.SearchOptions = &switches;
-    driver.PatternList = &accepted;
-    TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
-    driver.ScanOrPeaksChanged(scan);
+};
+
+TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
     driver.ExecuteBatch("Identify");
-    std::vector<std::string> found;
-    for (const auto& item : accepted.Patterns) found.push_back(item.Pattern->GetReferenceCode());
+    std::vector<std::string> found = AcceptedCodes();
     std::sort(found.begin(), found.end());
-    std::sort(truth.begin(), truth.end());
     EXPECT_EQ(found, truth) << driver.InfoText;
     EXPECT_TRUE(driver.IdentifiedItems.empty());
     EXPECT_EQ(driver.InfoText.rfind("Data source = \"Peak list\";", 0), 0u) << driver.InfoText;
+    EXPECT_TRUE(switches.AUTORESIDUE);
     // The accepted candidates report "Already Accepted" and left the visible list.
     ASSERT_GE(driver.Candidates.GetNoOfCandidates(), 2);
     for (std::int32_t i = 0; i < driver.Candidates.GetNoOfCandidates(); ++i) {
@@ -567,6 +581,83 @@ TEST(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
     }
     EXPECT_EQ(driver.Candidates.GetNoOfVisibleCandidates(), driver.Candidates.GetNoOfCandidates() - 2);
     EXPECT_GT(accepted.Patterns[0].Score, 0.5);
+
+    // An unknown set changes nothing.
+    driver.ExecuteBatch("No such set");
+    EXPECT_EQ(driver.InfoText, "not executed, parameter set not found;");
+    EXPECT_EQ(accepted.Patterns.size(), 2u);
+}
+
+class RecordingDialog final : public TSearchMatchDialogPort {
+public:
+    void Show(const TRect&, TColPSSearchMatch& sets, bool hasPeaks, std::function<void()> onSearch,
+              std::function<void(bool)> onClosed) override {
+        this->sets = &sets;
+        this->hasPeaks = hasPeaks;
+        search = std::move(onSearch);
+        closed = std::move(onClosed);
+    }
+    void EnableClose() override { ++closeEnabled; }
+    TColPSSearchMatch* sets = nullptr;
+    bool hasPeaks = false;
+    std::function<void()> search;
+    std::function<void(bool)> closed;
+    int closeEnabled = 0;
+};
+
+TEST_F(SearchMatchRun, CancelAfterAnIdentifyingRunRestoresTheDocument) {
+    // The user accepted corundum before.
+    TAcceptedPattern item;
+    item.Pattern = NewReferencePattern();
+    item.Pattern->Assign(database.GetPatternByCode(corundum));
+    item.VISIBLE = true;
+    accepted.Patterns.push_back(std::move(item));
+    driver.ReacceptAllAccepted();
+    switches.TWOTHETASHIFT = 0.01;
+    const TSearchMatchScoreParameters before = switches;
+
+    RecordingDialog* dialog = nullptr;
+    driver.DialogFactory = [&] {
+        auto d = std::make_unique<RecordingDialog>();
+        dialog = d.get();
+        return d;
+    };
+    bool closedFired = false;
+    driver.OnDialogClosed = [&](TSearchMatch& d) {
+        closedFired = true;
+        EXPECT_EQ(d.PatternListBackup.Patterns.size(), 1u);
+    };
+    driver.Execute();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->hasPeaks);
+    ASSERT_TRUE(dialog->sets->SelectParameterSet("Identify"));
+    dialog->search();
+    EXPECT_EQ(dialog->closeEnabled, 1);
+    EXPECT_EQ(accepted.Patterns.size(), 3u);
+    EXPECT_GT(driver.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_NE(switches.TWOTHETASHIFT, before.TWOTHETASHIFT);
+
+    dialog->closed(false);
+    EXPECT_TRUE(closedFired);
+    EXPECT_FALSE(driver.DialogAccepted);
+    EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
+    EXPECT_EQ(driver.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_EQ(switches.TWOTHETASHIFT, before.TWOTHETASHIFT);
+    EXPECT_EQ(switches.AUTORESIDUE, before.AUTORESIDUE);
+    EXPECT_EQ(switches.DATASOURCE, before.DATASOURCE);
+    EXPECT_TRUE(driver.IdentifiedItems.empty());
+    EXPECT_EQ(driver.ParameterSets, nullptr);
+    // The engine holds corundum only again.
+    EXPECT_EQ(driver.Engine().GetAcceptedCount(), 1);
+
+    // OK keeps the run.
+    driver.Execute();
+    ASSERT_TRUE(dialog->sets->SelectParameterSet("Identify"));
+    dialog->search();
+    dialog->closed(true);
+    EXPECT_TRUE(driver.DialogAccepted);
+    EXPECT_EQ(accepted.Patterns.size(), 3u);
+    EXPECT_TRUE(driver.IdentifiedItems.empty());
 }
 
 }  // namespace
