@@ -838,7 +838,9 @@ private:
             fom *= all > 0 ? hit / all : 0;
         }
         if (demote_) fom *= std::pow(0.8, strongUnmatched);
-        r.scores.Score = std::clamp(fom, 0.0, 1.0);
+        // The score is the square root of the product, so that a pattern whose factors are each
+        // about 0.8 scores about 0.65; the order of the candidates is that of the product.
+        r.scores.Score = std::sqrt(std::clamp(fom, 0.0, 1.0));
         return r;
     }
 

@@ -70,7 +70,8 @@
 //   - single phase only: the share of the target intensity in range that the matched lines
 //     explain, O = Σ_matched y / Σ y;
 //   - FOM = F · E · (0.3 + 0.7 P) · A · O · 0.8^(strong unmatched), the last factor only with
-//     Demote unmatched strong.
+//     Demote unmatched strong; the score reported is √FOM (the same order; a pattern whose
+//     factors are each about 0.8 scores about 0.65).
 //  Statuses instead of a score: −1 no lines held for the pattern, −2 no line inside the range,
 //  −3 no line matched (or data without any observed line), −4 with Demote unmatched strong:
 //  at least two strong lines unmatched and more than half of them, −5 the pattern is accepted,

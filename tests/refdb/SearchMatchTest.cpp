@@ -16,7 +16,11 @@
 #include "core/GraphicsCoordinates.h"
 #include "core/RefCode.h"
 #include "core/UserSettings.h"
+#include "engines/PeakSearchDLLWrapper.h"
+#include "formats/BinaryScanFile.h"
+#include "numerics/KAlphaAssignment.h"
 #include "refdb/ReferenceDatabase.h"
+#include "treatments/BatchManager.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -658,6 +662,87 @@ TEST_F(SearchMatchRun, CancelAfterAnIdentifyingRunRestoresTheDocument) {
     EXPECT_TRUE(driver.DialogAccepted);
     EXPECT_EQ(accepted.Patterns.size(), 3u);
     EXPECT_TRUE(driver.IdentifiedItems.empty());
+}
+
+
+// A user batch with a search-match step runs without any window on the round-robin corundum scan
+// after the peak search, and identifies corundum first.
+TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
+    test::TempConfig config;
+    GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+    TReferenceDatabase database;
+    database.SetDatabaseName(GetUserSettings().DatabasePath);
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    TMeasurementParameter& scan = runner.FudtScans[0];
+    InitMeasurementParameter(scan);
+    scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
+    TOptional options;
+    InitOptional(options);
+    std::int32_t status = -1;
+    ImportBinaryScan(scan, options, status);
+    ASSERT_EQ(status, 0);
+    options.RADIATION = 1.540598f;
+    options.KALPHA2 = 1.544426f;
+    options.KA2KA1RATIO = 0.5f;
+
+    TPeakSearchDLLWrapper search(CreatePeakSearchComponent());
+    search.SetPeakLocationType(1);
+    search.StartAngle = scan.STARTPOSITION;
+    search.EndAngle = scan.ENDPOSITION;
+    search.StepSize = scan.STEP;
+    search.MinIntensity = static_cast<float>(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()));
+    search.MaxIntensity = static_cast<float>(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()));
+    search.SetIntensities(scan.IOBS);
+    search.Execute();
+    TPeakTable peaks;
+    for (const TPeaksInfo& p : search.GetPeaks()) {
+        const std::int32_t n = ++peaks.NOOFPEAKS;
+        peaks.TWOTHETA[n] = p.Position;
+        peaks.PEAKHEIGHT[n] = p.Height;
+        peaks.FWHM[n] = static_cast<float>(p.TipWidth / 0.85);
+        peaks.TIPWIDTH[n] = static_cast<float>(p.TipWidth);
+        peaks.AREA[n] = p.Height * peaks.FWHM[n] * 1.06f;
+        peaks.INCLUDED[n] = true;
+    }
+    ASSERT_GT(peaks.NOOFPEAKS, 30);
+    // As the peak search treatment does: the Kα1 / Kα2 status of every peak.
+    AssignKAlphaPeaks(1, peaks, options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
+
+    auto set = std::make_unique<TPSSearchMatch>();
+    set->Name = "Shifted";
+    set->Identify = true;
+    set->AllowPatternShift = true;
+    auto sets = TColPSSearchMatch::Create();
+    sets->StoreParameterSet(std::move(set));
+    sets->SaveToRegistry();
+
+    TSearchMatch driver;
+    TSearchMatchScoreParameters switches;
+    TSearchParameter accepted;
+    driver.Database = &database;
+    driver.Options = &options;
+    driver.PeakTable = &peaks;
+    driver.SearchOptions = &switches;
+    driver.PatternList = &accepted;
+    driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    driver.ScanOrPeaksChanged(scan);
+    runner.FOptions = &options;
+    runner.FPeakTable = &peaks;
+    runner.FOnSearchMatch = [&](const std::string& setName) { driver.ExecuteBatch(setName); };
+    TPSUserBatch batch;
+    batch.SetItemCount(1);
+    batch.SetItem(0, {"actSearchMatch", "Shifted"});
+    runner.RunUserBatch(batch);
+
+    EXPECT_EQ(driver.InfoText.rfind("Data source = \"Profile and peak list\";", 0), 0u) << driver.InfoText;
+    ASSERT_FALSE(accepted.Patterns.empty());
+    EXPECT_EQ(accepted.Patterns[0].Pattern->GetMineralName(), "Corundum");
+    EXPECT_LT(accepted.Patterns[0].Displacement, 0);
+    // The peaks that corundum explains are marked.
+    std::int32_t matched = 0;
+    for (std::int32_t p = 1; p <= peaks.NOOFPEAKS; ++p) matched += peaks.MATCHED[p] ? 1 : 0;
+    EXPECT_GT(matched * 10, peaks.NOOFPEAKS * 5);
 }
 
 }  // namespace
