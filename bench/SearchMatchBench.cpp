@@ -147,3 +147,86 @@ void BM_ScoresAfterAcceptance(benchmark::State& state) {
 BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- The whole run through the driver ---------------------------------------------------------
+
+#include "bench/BenchSupport.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
+#include "core/UserSettings.h"
+#include "refdb/SearchMatch.h"
+
+namespace {
+
+// A search-match run of the driver (search over the strongest lines, match of the candidates,
+// scores) on a 5000-point scan with 40 peaks against an index-only synthetic database of 10^6
+// patterns. The pattern records of that database are blank, so the match phase here only reads
+// them; BM_MatchPhase measures the matching of full line lists.
+void BM_WholeRun(benchmark::State& state) {
+    static qv::bench::TempFolder folder;
+    static const std::string path = folder.File("db") + "/";
+    static const bool written = [] {
+        qv::synthetic::WriteIndexOnlyDatabase(path, 1'000'000, kSeed);
+        return true;
+    }();
+    (void)written;
+    qv::GetUserSettings().DatabasePath = path;
+    qv::TReferenceDatabase database;
+    database.SetDatabaseName(path);
+
+    const Full f = FullLines(777);
+    qv::TOptional options;
+    qv::InitOptional(options);
+    options.RADIATION = static_cast<float>(kLambda);
+    options.KALPHA2 = 1.544426f;
+    options.KA2KA1RATIO = 0.5f;
+    qv::TPeakTable peaks;
+    qv::TMeasurementParameter scan;
+    qv::InitMeasurementParameter(scan);
+    scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.02f;
+    scan.IOBS.assign(5000, 100);
+    std::vector<std::pair<double, double>> lines;
+    for (std::size_t k = 0; k < f.d.size(); ++k) {
+        const double q = kLambda * f.d[k] / (2.0 * 16384.0);
+        if (q < 1) lines.emplace_back(2.0 * std::asin(q) * 180.0 / 3.14159265358979323846, f.i[k]);
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t k = 0; k < lines.size() && peaks.NOOFPEAKS < 40; ++k) {
+        const auto [x, y] = lines[k];
+        if (x < 10 || x > 109) continue;
+        const std::int32_t n = ++peaks.NOOFPEAKS;
+        peaks.TWOTHETA[n] = static_cast<float>(x);
+        peaks.PEAKHEIGHT[n] = static_cast<float>(y);
+        peaks.FWHM[n] = 0.1f;
+        peaks.ALPHA2[n] = 1;
+        peaks.INCLUDED[n] = true;
+        const auto centre = static_cast<std::int64_t>((x - 10) / 0.02);
+        for (std::int64_t p = std::max<std::int64_t>(0, centre - 10); p < std::min<std::int64_t>(5000, centre + 10); ++p) {
+            const double u = (10 + 0.02 * static_cast<double>(p) - x) / 0.1;
+            scan.IOBS[static_cast<std::size_t>(p)] += static_cast<std::int32_t>(y * std::exp(-2.77 * u * u));
+        }
+    }
+    auto set = std::make_unique<qv::TPSSearchMatch>();
+    set->Name = "Bench";
+    std::int32_t candidates = 0;
+    for (auto _ : state) {
+        qv::TSearchMatch driver;
+        qv::TSearchMatchScoreParameters switches;
+        qv::TSearchParameter accepted;
+        driver.Database = &database;
+        driver.Options = &options;
+        driver.PeakTable = &peaks;
+        driver.SearchOptions = &switches;
+        driver.PatternList = &accepted;
+        driver.ParameterSets = qv::TColPSSearchMatch::Create();
+        driver.ScanOrPeaksChanged(scan);
+        driver.SearchMatchNewCandidateList();
+        driver.RetrieveNewScores();
+        candidates = driver.Candidates.GetNoOfCandidates();
+    }
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -59,15 +59,25 @@ double MeanWavelength(const TOptional& Options) {
 
 }  // namespace
 
-TEngineLines PatternToEngineLines(const TReferencePattern& Pattern) {
+namespace {
+
+// The coded lines of a pattern, without its number.
+TEngineLines CodedLines(const TReferencePattern& Pattern) {
     TEngineLines lines;
-    lines.PDFNumber = RefCodeToPDFNo(Pattern.GetReferenceCode());
     lines.LineCount = std::min(Pattern.GetNoOfLines(), kEngineMaxLines);
     for (std::int32_t i = 0; i < lines.LineCount; ++i) {
         lines.D[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(CodeDSpacing(Pattern.GetDValue(i)));
         lines.Intensity[static_cast<std::size_t>(i)] =
             static_cast<std::uint16_t>(CodeIntensity(Pattern.GetRelativeIntensity(i)));
     }
+    return lines;
+}
+
+}  // namespace
+
+TEngineLines PatternToEngineLines(const TReferencePattern& Pattern) {
+    TEngineLines lines = CodedLines(Pattern);
+    lines.PDFNumber = RefCodeToPDFNo(Pattern.GetReferenceCode());
     return lines;
 }
 
@@ -399,7 +409,8 @@ void TSearchMatch::MatchNewCandidateList() {
             candidate->PDFNumber = pdf;
             candidate->Pattern = NewReferencePattern();
             candidate->Pattern->Assign(Database->GetPatternByRecord(record));
-            const TEngineLines lines = PatternToEngineLines(*candidate->Pattern);
+            // The number the engine delivered names the pattern (a blank record has no code).
+            const TEngineLines lines = CodedLines(*candidate->Pattern);
             Candidates.Add(std::move(candidate));
             engine_->MatchPattern(pdf, lines.D, lines.Intensity, lines.LineCount);
             ++i;
