@@ -1,12 +1,14 @@
-// Kα2 stripping and FFT smoothing on long scans: both must stay linear (n log n for the FFT) in
+// Kα2 stripping, FFT smoothing and the calculated profile of a full peak table on long scans: both must stay linear (n log n for the FFT) in
 // the number of points. Run: build/ci/bin/quorvanta_treatments_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engines/KAlpha2Stripper.h"
+#include "numerics/CalculatedProfile.h"
 #include "numerics/FftSmoothing.h"
 
 namespace {
@@ -48,5 +50,30 @@ void BM_SmoothFFT(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SmoothFFT)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The calculated profile of a full table of 4096 peaks (each line 81 points, Kα2 twins on): linear
+// in the number of peaks, independent of the scan length beyond the reset.
+void BM_AddPeakProfiles(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const float step = 115.0f / static_cast<float>(n);
+    qv::TPeakTable peaks;
+    peaks.NOOFPEAKS = qv::kMaxPeaks;
+    for (std::int32_t p = 1; p <= peaks.NOOFPEAKS; ++p) {
+        peaks.TWOTHETA[p] = 5.0f + 110.0f * static_cast<float>(p) / static_cast<float>(qv::kMaxPeaks);
+        peaks.FWHM[p] = 0.08f;
+        peaks.AREA[p] = 1000;
+        peaks.SOURCE[p] = 3;
+    }
+    qv::TOptional options;
+    options.RADIATION = 1.540598f;
+    options.KA2KA1RATIO = 0.5f;
+    qv::TDynamicIntegerarray calc(n, 0);
+    for (auto _ : state) {
+        std::fill(calc.begin(), calc.end(), 0);
+        qv::AddPeakProfiles(peaks, options, 0.6f, qv::ProfileGrid{5, 120, step, 0}, calc);
+        benchmark::DoNotOptimize(calc.data());
+    }
+}
+BENCHMARK(BM_AddPeakProfiles)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -375,10 +375,12 @@ void PeakSearchEngine::ExecuteSearch() {
     std::vector<double> work;
     const double dispersion = Dispersion(y, work);
 
-    // Clipping leaves the background on the lower edge of the noise band. Its offset, in standard
-    // deviations of the counts, is the median of the counts' deviations from the background,
-    // taken a second time without the points that stand clearly above it (the peaks).
-    if (!useBackground_) {
+    // Clipping leaves the background on the lower edge of the noise band, and so do the lower
+    // envelopes that callers supply (the bending-factor and base-point backgrounds). Its offset,
+    // in standard deviations of the counts, is the median of the counts' deviations from the
+    // background, taken a second time without the points that stand clearly above it (the
+    // peaks). A background at or above the middle of the noise is taken as it is.
+    {
         const auto sigma = [&](double b) { return std::sqrt(dispersion * std::max(b, 1.0)); };
         double offset = 0;
         for (int round = 0; round < 2; ++round) {
@@ -390,7 +392,8 @@ void PeakSearchEngine::ExecuteSearch() {
         }
         if (offset > 0) {
             for (double& b : background) b += offset * sigma(b);
-            for (double& b : backgroundGrid_) b += offset * sigma(b);
+            if (!useBackground_)
+                for (double& b : backgroundGrid_) b += offset * sigma(b);
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include "params/ColParameterSet.h"
 #include "params/ListLayouts.h"
+#include "params/ReportSettingsSet.h"
+#include "params/SaveDocAsSet.h"
 #include "params/UserBatch.h"
 
 namespace qv {
@@ -25,6 +27,8 @@ void RegisterParameterSetClasses() {
     Register<TColPSPatternList>();
     Register<TColPSAnchorScanList>();
     Register<TColPSCandidateList>();
+    Register<TColPSReportSettings>();
+    Register<TColPSSaveDocAs>();
 }
 
 }  // namespace qv

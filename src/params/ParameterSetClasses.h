@@ -5,8 +5,8 @@
 namespace qv {
 
 // Registers TColPSUserBatch, TColPSPeakList, TColPSScanList, TColPSPatternList,
-// TColPSAnchorScanList and TColPSCandidateList under their class names. A class that is
-// registered already (under any key) is not registered again.
+// TColPSAnchorScanList, TColPSCandidateList, TColPSReportSettings and TColPSSaveDocAs under
+// their class names. A class that is registered already (under any key) is not registered again.
 void RegisterParameterSetClasses();
 
 }  // namespace qv

@@ -156,8 +156,6 @@ void TReferencePattern::SetReferenceCode(std::string_view Code) {
     std::string code(Code);
     if (Code.size() == 11 && Code[2] == '-' && Code[6] == '-')
         code = std::string(Code.substr(0, 2)) + std::string(Code.substr(3, 3)) + std::string(Code.substr(7));
-    // An 11-character code without its hyphens in place keeps its first nine characters.
-    code.resize(std::min<std::size_t>(code.size(), 9));
     StrToFixedChars(std::span(record_).subspan(kCode, 9), code);
 }
 

@@ -62,29 +62,33 @@ void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
     RefreshView();
 }
 
+bool ConfirmUsedSetDeletion(const std::string& ActionName, const std::string& SetName, bool UsedInAutomaticProcessing,
+                            const std::string& AutomaticQuestion) {
+    const TDynamicStringarray batches = TColPSUserBatch::Create()->GetBatchesUsingParameterSet(ActionName, SetName);
+    auto ask = [](const std::string& text) {
+        Message question;
+        question.kind = MsgKind::Warning;
+        question.text = text;
+        question.buttons = mbYes | mbNo;
+        question.defaultButton = mbYes;
+        return GetNotifier().Ask(question) == mbYes;
+    };
+    if (!batches.empty() &&
+        !ask(ResText(Res::SetUsedInBatches) + ": " + Joined(batches) + ". " + ResText(Res::SetUsedInBatchesContinue)))
+        return false;
+    return !UsedInAutomaticProcessing || ask(AutomaticQuestion);
+}
+
 void TfrmSlitConversion::btnDeleteClick() {
     const std::string set = SelectedSetName;
-    const TDynamicStringarray batches = TColPSUserBatch::Create()->GetBatchesUsingParameterSet(ActionName, set);
-    if (!batches.empty()) {
-        Message question;
-        question.kind = MsgKind::Warning;
-        question.text = ResText(Res::SetUsedInBatches) + ": " + Joined(batches) + ". " +
-                        ResText(Res::SetUsedInBatchesContinue);
-        question.buttons = mbYes | mbNo;
-        question.defaultButton = mbYes;
-        if (GetNotifier().Ask(question) != mbYes) return;
-    }
     TUserSettings& settings = GetUserSettings();
-    if (settings.DivSlitConversion == Direction() && SameText(settings.DivSlitConversionParameterSetName, set)) {
-        Message question;
-        question.kind = MsgKind::Warning;
-        question.text = ResText(Res::SetUsedInAutomaticProcessing) + " " +
-                        ResText(Res::SetUsedInAutomaticProcessingContinue);
-        question.buttons = mbYes | mbNo;
-        question.defaultButton = mbYes;
-        if (GetNotifier().Ask(question) != mbYes) return;
-        settings.DivSlitConversionParameterSetName = "Default";
-    }
+    const bool automatic =
+        settings.DivSlitConversion == Direction() && SameText(settings.DivSlitConversionParameterSetName, set);
+    if (!ConfirmUsedSetDeletion(ActionName, set, automatic,
+                                ResText(Res::SetUsedInAutomaticProcessing) + " " +
+                                    ResText(Res::SetUsedInAutomaticProcessingContinue)))
+        return;
+    if (automatic) settings.DivSlitConversionParameterSetName = "Default";
     DeleteSelectedSet();
 }
 

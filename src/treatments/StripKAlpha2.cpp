@@ -146,12 +146,7 @@ void TStripKAlpha2::StripKAlpha2Counts(TDynamicIntegerarray& Counts) const {
 
 void TStripKAlpha2::TreatESD() {
     try {
-        TDynamicSinglearray variance;
-        if (FudtESDOrg.empty()) {
-            for (std::int32_t c : FudtIntensitiesOrg) variance.push_back(static_cast<float>(c));
-        } else {
-            for (float e : FudtESDOrg) variance.push_back(e * e);
-        }
+        const TDynamicSinglearray variance = UntreatedVariance();
         TDynamicIntegerarray stripped = FudtIntensitiesOrg;
         StripKAlpha2Counts(stripped);
         FudtESD.assign(FudtIntensitiesOrg.size(), 0.0f);

@@ -63,18 +63,29 @@ void TTreatment::Preview() {
 
 void TTreatment::Accept() {
     FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted;
+    std::exception_ptr failure;
     if (FExecuted) {
-        FudtBackIntensities = FudtBackIntensitiesOrg;
-        FudtCalcIntensities = FudtCalcIntensitiesOrg;
-        FudtESD = FudtESDOrg;
-        if (!FudtBackIntensities.empty()) TreatBackground();
-        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-        TreatESD();
-        TreatPeaks();
+        const TPeaks peaks = FudtPeaks;
+        try {
+            FudtBackIntensities = FudtBackIntensitiesOrg;
+            FudtCalcIntensities = FudtCalcIntensitiesOrg;
+            FudtESD = FudtESDOrg;
+            if (!FudtBackIntensities.empty()) TreatBackground();
+            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+            TreatESD();
+            TreatPeaks();
+        } catch (...) {
+            // A treatment that fails here changes nothing; the owner still gets its end.
+            failure = std::current_exception();
+            FExecuted = false;
+            FudtPeaks = peaks;
+        }
     }
-    UpdateInfo();
+    if (failure) FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
+    else UpdateInfo();
     if (FOnAccept) FOnAccept(*this);
     if (FCompletion && FOnCompleted) FCompletion->Post(FOnCompleted);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TTreatment::PrepareForm() {
@@ -105,19 +116,12 @@ void TTreatment::ShowForm() {
     FobjTreatmentForm->FormShow();
 }
 
-void TTreatment::ExecuteBatch(const std::string& SetName) {
+void TTreatment::RunBatchStep(const std::string& SetName, const std::function<void()>& Step) {
     QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
     try {
         if (!CanExecute()) return;
         if (FobjColParameterSet->SelectParameterSet(SetName)) {
-            BackupData();
-            if (!FudtBackIntensities.empty()) TreatBackground();
-            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-            TreatESD();
-            TreatIntensities();
-            TreatPeaks();
-            UpdateInfo();
-            FExecuted = true;
+            Step();
         } else {
             FExecuted = false;
             FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
@@ -126,6 +130,19 @@ void TTreatment::ExecuteBatch(const std::string& SetName) {
         FExecuted = false;
         FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
     }
+}
+
+void TTreatment::ExecuteBatch(const std::string& SetName) {
+    RunBatchStep(SetName, [this] {
+        BackupData();
+        if (!FudtBackIntensities.empty()) TreatBackground();
+        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+        TreatESD();
+        TreatIntensities();
+        TreatPeaks();
+        UpdateInfo();
+        FExecuted = true;
+    });
 }
 
 void TTreatment::TakeClassInputs(const TreatmentInputs&) {}
@@ -140,6 +157,18 @@ void TTreatment::BackupData() {
     FStartPositionOrg = FStartPosition;
     FEndPositionOrg = FEndPosition;
     FStepOrg = FStep;
+}
+
+TDynamicSinglearray TTreatment::UntreatedVariance() const {
+    TDynamicSinglearray variance;
+    if (FudtESDOrg.empty()) {
+        variance.reserve(FudtIntensitiesOrg.size());
+        for (std::int32_t c : FudtIntensitiesOrg) variance.push_back(static_cast<float>(c));
+    } else {
+        variance.reserve(FudtESDOrg.size());
+        for (float e : FudtESDOrg) variance.push_back(e * e);
+    }
+    return variance;
 }
 
 // ---- Registry ----------------------------------------------------------------------------------

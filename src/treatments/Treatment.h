@@ -115,7 +115,9 @@ public:
     virtual void Preview();
     // The dialog's close: takes the accepted flag as FExecuted; when executed treats fresh copies
     // of background, profile, ESD and the peaks (the counts stay as the last preview left them);
-    // UpdateInfo; FOnAccept; then posts the completion call.
+    // UpdateInfo; FOnAccept; then posts the completion call. A treatment step that raises makes
+    // the run not executed ("not executed;"), still fires FOnAccept and posts the completion, and
+    // then passes the error on.
     virtual void Accept();
     // BackupData; the dialog must exist ("Form not created"). Overrides call the base first and
     // then hand scan values to their dialog.
@@ -133,6 +135,9 @@ public:
 
     // Copies of the current arrays and range as the untreated state.
     void BackupData();
+    // The variance of each untreated count: the squares of the stored deviations, or the counts
+    // themselves when the scan has none.
+    TDynamicSinglearray UntreatedVariance() const;
 
     // --- The registry of treatment classes --------------------------------------------------
     // Adds the pair unless Name (compared without regard to case) is registered already.
@@ -197,6 +202,11 @@ public:
 protected:
     // The status item "<text>;".
     static std::string StatusItem(const std::string& text);
+    // The frame of a batch step: the collection must be set; nothing more when CanExecute
+    // refuses; Step runs when the collection holds SetName (it sets FExecuted and FStatus),
+    // otherwise the status says that the set was not found; any exception leaves FExecuted
+    // false and the status "not executed;".
+    void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
 };
 
 // The class reference of treatment class T (T::kClassName, default-constructible).

@@ -1,8 +1,12 @@
 #include "treatments/TreatmentClasses.h"
 
 #include "treatments/ConvertSlit.h"
+#include "treatments/CorrectBackground.h"
 #include "treatments/CorrectBeamOverflow.h"
 #include "treatments/CorrectOutliers.h"
+#include "treatments/PeakSearch.h"
+#include "treatments/CorrectSystematicError.h"
+#include "treatments/GridShiftTreatments.h"
 #include "treatments/SmoothingTreatment.h"
 #include "treatments/StripKAlpha2.h"
 #include "treatments/SorvelActions.h"
@@ -23,12 +27,18 @@ void RegisterPair() {
 }  // namespace
 
 void RegisterTreatmentClasses() {
+    RegisterPair<TCorrectBackground, TColPSCorrectBackground>();
+    RegisterPair<TPeakSearch, TColPSPeakSearch>();
     RegisterPair<TConvertFDSToADS, TColPSConvertFDSToADS>();
     RegisterPair<TConvertADSToFDS, TColPSConvertADSToFDS>();
     RegisterPair<TStripKAlpha2, TColPSStripKAlpha2>();
     RegisterPair<TSmoothing, TColPSSmoothing>();
     RegisterPair<TCorrectOutliers, TColPSCorrectOutliers>();
     RegisterPair<TCorrectBeamOverflow, TColPSCorrectBeamOverflow>();
+    RegisterPair<TInterpolatePSDStepSize, TColPSInterpolatePSDStepSize>();
+    RegisterPair<TCorrectDisplacement, TColPSCorrectDisplacement>();
+    RegisterPair<TCorrectTempPress, TColPSCorrectTempPress>();
+    RegisterPair<TCorrectSystematicError, TColPSCorrectSystematicError>();
 }
 
 std::vector<TActionDescriptor> RegisteredTreatmentActions() {

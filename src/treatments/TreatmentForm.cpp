@@ -24,7 +24,11 @@ std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess>& Factories() {
 }  // namespace
 
 TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly)
-    : ActionCaption(std::move(ActionCaption_)), designedCaption_(std::move(DesignedCaption)), editOnly_(EditOnly) {
+    : ActionCaption(std::move(ActionCaption_)),
+      AcceptCaption(ResText(Res::TreatmentReplace)),
+      SaveToListCaption(ResText(Res::TreatmentSaveToList)),
+      designedCaption_(std::move(DesignedCaption)),
+      editOnly_(EditOnly) {
     if (editOnly_) {
         ActionEnabled = false;
         LessEnabled = false;

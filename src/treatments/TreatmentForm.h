@@ -61,6 +61,10 @@ public:
     bool ActionEnabled = true;
     bool SaveToListEnabled = false;
     bool AcceptEnabled = false;  // the Replace button
+    std::string AcceptCaption;      // "&Replace" unless a dialog says otherwise
+    std::string SaveToListCaption;  // "Save &to List" unless a dialog says otherwise
+    bool SaveToListVisible = true;
+    bool SetListEnabled = true;     // the set label, list and Save of the strip
     bool LessEnabled = true;     // More/Less
     bool DeleteEnabled = false;
     bool SavePanelFolded = true;

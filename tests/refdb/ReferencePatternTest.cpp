@@ -136,6 +136,10 @@ TEST(PatternRecord, ReferenceCodes) {
     EXPECT_EQ(p.GetReferenceCode(), "AB12345CD");
     EXPECT_EQ(p.GetPDFNumber(), -1);
     EXPECT_THROW(p.SetReferenceCode("1234567890"), AssertionFailure);
+    // Eleven characters without the two hyphens in place do not fit the nine-character field.
+    EXPECT_EQ(test::ErrorText([&] { p.SetReferenceCode("12345678901"); }),
+              "The actual length of the string (11) is larger than the allowed length (9).");
+    EXPECT_EQ(p.GetReferenceCode(), "AB12345CD");
     try {
         p.SetReferenceCode("12345");
     } catch (const AssertionFailure& e) {

@@ -1,16 +1,19 @@
 // The batch runner: step dispatch, events, the write-back of executed treatments, and the Default
 // batch on a real scan.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "../common/CorundumQuality.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "formats/OpenFile.h"
 #include "params/UserBatch.h"
 #include "treatments/BatchManager.h"
+#include "treatments/PeakSearch.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -244,8 +247,12 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
     runner.RunBatch("Default");
 
     ASSERT_EQ(logs.size(), 3u);
-    EXPECT_EQ(logs[0], "Determine Background;not executed, treatment not available;");
-    EXPECT_EQ(logs[1], "Search Peaks;not executed, treatment not available;");
+    EXPECT_EQ(logs[0], "Determine Background;Correction method = \"Automatic\";Bending factor = \"4\";"
+                       "Use smoothed input data = \"Yes\";Add to net scan = \"Nothing\";");
+    EXPECT_EQ(logs[1], "Search Peaks;" + TPSPeakSearch().GetInfo());
+    EXPECT_GT(doc.Peaks->NOOFPEAKS, 10);
+    EXPECT_EQ(runner.FudtScans[0].IBACKGR.size(), counts.size());
+    EXPECT_EQ(runner.FudtScans[0].ICALC.size(), counts.size());
     EXPECT_EQ(logs[2], "Convert ADS To FDS;" + TPSConvertADSToFDS().GetInfo());
     EXPECT_EQ(logs[2].find("Fixed Slit Size = \"1.00000 [\xB0]\";"), 19u) << logs[2];
     const TMeasurementParameter& result = runner.FudtScans[0];
@@ -259,6 +266,54 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
         const double f = 480.0 * std::tan(0.5 * std::numbers::pi / 180) / (12.0 * std::sin(twoTheta / 2 * std::numbers::pi / 180));
         EXPECT_NEAR(result.IOBS[i], counts[i] * f, 0.5 + counts[i] * f * 1e-5) << i;
     }
+}
+
+// The Default batch (background, then peak search over that background) on the corundum scan of
+// the round robin finds the corundum lines as the engine alone does.
+TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", doc), 0);
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
+    runner.FOptions = &doc.Options;
+    runner.FPeakTable = doc.Peaks.get();
+    std::vector<std::string> logs;
+    runner.FOnAfterTreatment = [&logs](TBatchManager& b) { logs.push_back(b.FLogText); };
+    runner.RunBatch("Default");
+    ASSERT_GE(logs.size(), 2u);
+    EXPECT_EQ(logs[0].find("not executed"), std::string::npos) << logs[0];
+    EXPECT_EQ(logs[1].find("not executed"), std::string::npos) << logs[1];
+
+    const TMeasurementParameter& scan = runner.FudtScans[0];
+    const TPeakTable& table = *doc.Peaks;
+    TDynamicPeaksInfoarray peaks;
+    for (std::int32_t i = 1; i <= table.NOOFPEAKS; ++i) {
+        TPeaksInfo p;
+        p.Position = table.TWOTHETA[i];
+        p.Height = table.PEAKHEIGHT[i];
+        p.Significance = table.SIGNIFICANCE[i];
+        peaks.push_back(p);
+        EXPECT_EQ(table.SOURCE[i], 3);
+        if (i > 1) {
+            EXPECT_LT(table.TWOTHETA[i - 1], table.TWOTHETA[i]);
+        }
+    }
+    double zero = 0;
+    double strain = 0;
+    const Quality q = AgainstCorundum(scan.STARTPOSITIONORG, scan.ENDPOSITIONORG, peaks, zero, strain);
+    std::printf("Default batch on CORUNDUM.RD: %d of %d lines found, %d peaks, %d noise; zero %.4f, strain %.6f\n",
+                q.found, q.lines, q.peaks, q.noise, zero, strain);
+    EXPECT_GE(q.lines, 30);
+    EXPECT_GE(q.found * 100, 95 * q.lines);
+    EXPECT_LT(q.noise * 100, 5 * q.peaks);
+    EXPECT_LT(std::fabs(zero), 0.1);
+    EXPECT_LT(std::fabs(strain), 0.001);
+    // The background of the first step under the counts, the profile over it.
+    ASSERT_EQ(scan.IBACKGR.size(), scan.IOBS.size());
+    ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());
 }
 
 }  // namespace

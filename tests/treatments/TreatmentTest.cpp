@@ -307,6 +307,19 @@ TEST_F(InteractiveTest, ActionThatThrowsStillRestoresTheDialog) {
     EXPECT_EQ(v->focused, 1);
 }
 
+TEST_F(InteractiveTest, ReplaceThatThrowsChangesNothingAndStillCompletes) {
+    t_->ShowForm();
+    form_->cmdActionClick();
+    TDoubling::throwInTreat = true;
+    EXPECT_THROW(form_->cmdAcceptClick(), std::runtime_error);
+    EXPECT_EQ(accepts_, 1);
+    EXPECT_FALSE(executedAtAccept_);
+    EXPECT_EQ(statusAtAccept_, "not executed;");
+    EXPECT_EQ(t_->FudtPeaks[0].Height, 5);
+    dispatcher_.RunAll();
+    EXPECT_EQ(completions_, 1);
+}
+
 TEST_F(InteractiveTest, ShowFormAssertions) {
     TDoubling::refuse = true;
     try {

@@ -65,6 +65,7 @@ public:
     }
     void TreatPeaks() override {
         for (auto& p : FudtPeaks) p.Height += 1;
+        if (throwInTreat) throw std::runtime_error("boom");
     }
     void TakeClassInputs(const TreatmentInputs& Inputs) override { subtractFlags.push_back(Inputs.SubtractBackground); }
 };

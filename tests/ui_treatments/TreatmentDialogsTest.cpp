@@ -1,22 +1,30 @@
 // The slit-conversion dialog on the offscreen platform: a whole interactive run from the start of
 // the treatment to the queued completion that frees it.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
+#include "core/PeakTable.h"
 #include "params/ColParameterSet.h"
 #include "treatments/ConvertSlit.h"
-#include "core/PeakTable.h"
-#include "ui/treatments/SlitConversionDialog.h"
+#include "treatments/CorrectBackground.h"
+#include "treatments/PeakSearch.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
+#include "ui/treatments/SlitConversionDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv::test {
@@ -197,6 +205,82 @@ TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
         dialog->findChild<QPushButton*>("cmdAccept")->click();
         EXPECT_TRUE(t->FExecuted) << c.className;
         t.reset();
+    }
+    TTreatment::FreeTreatmentClassList();
+    TColParameterSet::ClearCollectionClasses();
+}
+
+// The peak-search and background dialogs on a scan with two peaks: controls, a search and a
+// subtraction, and a rendering (saved when QV_RENDER_DIR names a folder, to be looked at).
+TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
+    RegisterTreatmentClasses();
+    TMeasurementParameter scan;
+    scan.STARTPOSITIONORG = 20;
+    scan.STEP = 0.02f;
+    scan.ENDPOSITIONORG = 20 + 999 * 0.02f;
+    for (int i = 0; i < 1000; ++i) {
+        const double x = 20 + i * 0.02;
+        scan.IOBS.push_back(static_cast<std::int32_t>(200 - 2 * (x - 20) + 3000 * std::exp(-std::pow((x - 26) / 0.06, 2)) +
+                                                      1500 * std::exp(-std::pow((x - 33) / 0.08, 2))));
+    }
+    scan.SCANAXIS = 1;
+    TOptional options;
+    options.RADIATION = 1.540598f;
+    options.MONOCHROM = true;
+    options.TIPWIDTHTOFWHM = 1.2f;
+    auto table = std::make_unique<TPeakTable>();
+    const auto render = [](QWidget* dialog, const char* name) {
+        const QPixmap image = dialog->grab();
+        EXPECT_FALSE(image.isNull()) << name;
+        if (const char* dir = std::getenv("QV_RENDER_DIR")) image.save(QString::fromUtf8(dir) + "/" + name + ".png");
+    };
+
+    {
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
+        FillTreatment(*t, {scan, options, *table});
+        t->ShowForm();
+        auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Peak Search - [Default]");
+        EXPECT_EQ(dialog->findChild<QPushButton*>("cmdAccept")->text(), "A&ccept");
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdSaveToList")->isVisibleTo(dialog));
+        EXPECT_FALSE(dialog->findChild<QComboBox*>("cmbTrials")->isEnabled());
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        auto* trials = dialog->findChild<QComboBox*>("cmbTrials");
+        EXPECT_TRUE(trials->isEnabled());
+        ASSERT_EQ(trials->count(), 2);
+        EXPECT_EQ(trials->currentText(), "Search 2");
+        auto& search = dynamic_cast<TPeakSearch&>(*t);
+        EXPECT_EQ(search.FPeakTable.NOOFPEAKS, 2);
+        render(dialog, "PeakSearchDialog");
+        dialog->findChild<QPushButton*>("cmdAccept")->click();
+        EXPECT_TRUE(t->FExecuted);
+    }
+    {
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
+        FillTreatment(*t, {scan, options, *table});
+        auto& background = dynamic_cast<TCorrectBackground&>(*t);
+        t->ShowForm();
+        auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Determine Background - [Default]");
+        EXPECT_FALSE(background.FudtBasePointIndices.empty());
+        EXPECT_EQ(dialog->findChild<QLabel*>("pnlBendingFactor")->text(), "4");
+        EXPECT_EQ(dialog->findChild<QPushButton*>("cmdAccept")->text(), "&Accept");
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
+        EXPECT_TRUE(dialog->findChild<QLineEdit*>("iedMinIntensity")->isReadOnly());
+        render(dialog, "CorrectBackgroundDialog");
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        EXPECT_EQ(dialog->findChild<QPushButton*>("cmdAccept")->text(), "&Replace");
+        EXPECT_LT(t->FudtIntensities[0], 50);
+        dialog->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+        EXPECT_EQ(background.FBasePointsMethod, 1);
+        EXPECT_FALSE(dialog->findChild<QComboBox*>("cmbParameterSets")->isEnabled());
+        render(dialog, "CorrectBackgroundDialogManual");
+        dialog->findChild<QPushButton*>("cmdAccept")->click();
+        EXPECT_TRUE(t->FExecuted);
+        EXPECT_EQ(t->FudtIntensities, scan.IOBS);
     }
     TTreatment::FreeTreatmentClassList();
     TColParameterSet::ClearCollectionClasses();

@@ -12,6 +12,7 @@
 
 #include "core/Cp1252.h"
 #include "core/UserSettings.h"
+#include "ui/controls/Guarded.h"
 
 namespace qv {
 
@@ -88,14 +89,17 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     stripLayout->addWidget(delete_);
     outer->addWidget(strip_);
 
-    connect(action_, &QPushButton::clicked, this, [this] { form_.cmdActionClick(); });
-    connect(saveToList_, &QPushButton::clicked, this, [this] { form_.cmdSaveToListClick(); });
-    connect(accept_, &QPushButton::clicked, this, [this] { form_.cmdAcceptClick(); });
-    connect(less_, &QPushButton::clicked, this, [this] { form_.cmdLessClick(); });
-    connect(close_, &QPushButton::clicked, this, [this] { form_.cmdCloseClick(); });
-    connect(delete_, &QPushButton::clicked, this, [this] { form_.btnDeleteClick(); });
-    connect(sets_, &QComboBox::activated, this,
-            [this](int index) { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
+    // A treatment that fails (a scan it cannot treat, a set it cannot find) reports its error in
+    // an error box; nothing crosses Qt's event loop.
+    connect(action_, &QPushButton::clicked, this, Guarded([this] { form_.cmdActionClick(); }));
+    connect(saveToList_, &QPushButton::clicked, this, Guarded([this] { form_.cmdSaveToListClick(); }));
+    connect(accept_, &QPushButton::clicked, this, Guarded([this] { form_.cmdAcceptClick(); }));
+    connect(less_, &QPushButton::clicked, this, Guarded([this] { form_.cmdLessClick(); }));
+    connect(close_, &QPushButton::clicked, this, Guarded([this] { form_.cmdCloseClick(); }));
+    connect(delete_, &QPushButton::clicked, this, Guarded([this] { form_.btnDeleteClick(); }));
+    connect(sets_, &QComboBox::activated, this, [this](int index) {
+        RunGuarded([&] { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
+    });
 }
 
 TreatmentDialog::~TreatmentDialog() {
@@ -129,15 +133,18 @@ void TreatmentDialog::Refresh() {
     setWindowTitle(Text(form_.Caption()));
     action_->setText(Text(form_.ActionCaption));
     action_->setEnabled(form_.ActionEnabled);
-    saveToList_->setText(QStringLiteral("Save &to List"));
+    saveToList_->setText(Text(form_.SaveToListCaption));
     saveToList_->setEnabled(form_.SaveToListEnabled);
-    accept_->setText(QStringLiteral("&Replace"));
+    saveToList_->setVisible(form_.SaveToListVisible);
+    accept_->setText(Text(form_.AcceptCaption));
     accept_->setEnabled(form_.AcceptEnabled);
     less_->setText(Text(form_.LessCaption()));
     less_->setEnabled(form_.LessEnabled);
     close_->setText(QStringLiteral("Close"));
     strip_->setVisible(!form_.SavePanelFolded);
     delete_->setEnabled(form_.DeleteEnabled);
+    sets_->setEnabled(form_.SetListEnabled);
+    strip_->findChild<QLabel*>("lblParameterSet")->setEnabled(form_.SetListEnabled);
     {
         const QSignalBlocker block(sets_);
         sets_->clear();
@@ -158,9 +165,11 @@ void TreatmentDialog::FocusForm() { activateWindow(); }
 
 void TreatmentDialog::closeEvent(QCloseEvent* event) {
     event->accept();
-    form_.FormClose();
+    RunGuarded([this] { form_.FormClose(); });
 }
 
-void TreatmentDialog::reject() { form_.cmdCloseClick(); }
+void TreatmentDialog::reject() {
+    RunGuarded([this] { form_.cmdCloseClick(); });
+}
 
 }  // namespace qv

@@ -5,6 +5,9 @@
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversionForms.h"
 #include "ui/treatments/CorrectionDialogs.h"
+#include "ui/treatments/PeakBackgroundDialogs.h"
+#include "ui/treatments/GridShiftDialogs.h"
+#include "ui/treatments/SystematicErrorDialog.h"
 #include "ui/treatments/SlitConversionDialog.h"
 
 namespace qv {
@@ -21,6 +24,9 @@ std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
 }  // namespace
 
 void RegisterTreatmentDialogs() {
+    RegisterTreatmentFormFactory(TPeakSearch::kClassName, MakeDialog<TfrmPeakSearch, PeakSearchDialog>);
+    RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
+                                 MakeDialog<TfrmCorrectBackground, CorrectBackgroundDialog>);
     RegisterTreatmentFormFactory(TConvertADSToFDS::kClassName, MakeDialog<TfrmConvertADSToFDS, SlitConversionDialog>);
     RegisterTreatmentFormFactory(TConvertFDSToADS::kClassName, MakeDialog<TfrmConvertFDSToADS, SlitConversionDialog>);
     RegisterTreatmentFormFactory(TStripKAlpha2::kClassName, MakeDialog<TfrmStripKAlpha2, StripKAlpha2Dialog>);
@@ -28,6 +34,13 @@ void RegisterTreatmentDialogs() {
     RegisterTreatmentFormFactory(TCorrectOutliers::kClassName, MakeDialog<TfrmCorrectOutliers, CorrectOutliersDialog>);
     RegisterTreatmentFormFactory(TCorrectBeamOverflow::kClassName,
                                  MakeDialog<TfrmCorrectBeamOverflow, CorrectBeamOverflowDialog>);
+    RegisterTreatmentFormFactory(TInterpolatePSDStepSize::kClassName,
+                                 MakeDialog<TfrmInterpolatePSDStepSize, InterpolatePSDStepSizeDialog>);
+    RegisterTreatmentFormFactory(TCorrectDisplacement::kClassName,
+                                 MakeDialog<TfrmCorrectDisplacement, CorrectDisplacementDialog>);
+    RegisterTreatmentFormFactory(TCorrectTempPress::kClassName, MakeDialog<TfrmCorrectTempPress, CorrectTempPressDialog>);
+    RegisterTreatmentFormFactory(TCorrectSystematicError::kClassName,
+                                 MakeDialog<TfrmCorrectSystematicError, CorrectSystematicErrorDialog>);
 }
 
 }  // namespace qv

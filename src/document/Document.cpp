@@ -1,0 +1,175 @@
+#include "document/Document.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "refdb/ReferencePattern.h"
+
+namespace qv {
+
+int ViewTabIndex(std::uint8_t MainView) {
+    switch (MainView) {
+        case kView2D: return 2;
+        case kView3D: return 1;
+        case kViewPattern: return 5;
+        case kViewIsolines: return 0;
+        case kViewCompare: return 3;
+        default: return 4;
+    }
+}
+
+DocumentContent::DocumentContent() : PeakTable(std::make_unique<TPeakTable>()), Scans(1) {
+    InitPeakTable(*PeakTable);
+    InitMeasurementParameter(Scans[0]);
+    InitOptional(Options);
+    InitViewModes(Views);
+    InitSearchMatchScoreParameters(Switches);
+    InitFileInfo(FileInfo);
+}
+
+Document::Document(std::int32_t windowNumber)
+    : PeakTable(std::make_unique<TPeakTable>()),
+      PeakTableBackup(std::make_unique<TPeakTable>()),
+      Scans(1),
+      ScansBackup(1),
+      WindowNumber(windowNumber) {
+    InitViewModes(Views);
+    InitFileInfo(FileInfo);
+    InitPeakTable(*PeakTable);
+    InitPeakTable(*PeakTableBackup);
+    TSearchParameter cleared;
+    cleared.TMAX = 90;
+    cleared.TMAXORG = 90;
+    SearchParameter = std::move(cleared);
+    InitOptional(Options);
+    InitMeasurementParameter(Scans[0]);
+    InitMeasurementParameter(ScansBackup[0]);
+    InitSearchMatchScoreParameters(SearchMatchSwitches);
+}
+
+bool Document::HasIncludedPeaks() const {
+    for (std::int32_t i = 1; i <= PeakTable->NOOFPEAKS; ++i)
+        if (PeakTable->INCLUDED[i]) return true;
+    return false;
+}
+
+bool Document::HasVisiblePatterns() const {
+    return std::any_of(SearchParameter.Patterns.begin(), SearchParameter.Patterns.end(),
+                       [](const TAcceptedPattern& p) { return p.VISIBLE; });
+}
+
+bool Document::CandidateListNotEmpty() const {
+    for (std::int32_t i = 0; i < Candidates.GetNoOfCandidates(); ++i)
+        if (!Candidates.Items(i).Hidden) return true;
+    return false;
+}
+
+bool Document::IsoViewMeshedOrShaded() const { return Options.ISOMESHED || Options.ISOSHADED; }
+
+std::string Document::GetDocumentFileName() {
+    if (Scans[0].SCANNAME.empty()) Scans[0].SCANNAME = Caption;
+    return Scans[0].SCANNAME;
+}
+
+void Document::Rescale3D() {
+    MultiXStart = 200;
+    MultiXEnd = 0;
+    MultiYHigh = INT_MIN + 1;
+    MultiYLow = INT_MAX;
+    MultiGridPoints = 0;
+    MultiPeakCps = 1;
+    for (const TMeasurementParameter& scan : Scans) {
+        MultiXStart = std::min(MultiXStart, scan.STARTPOSITIONORG);
+        MultiXEnd = std::max(MultiXEnd, scan.ENDPOSITIONORG);
+        MultiYLow = std::min(MultiYLow, scan.IMINORG);
+        MultiYHigh = std::max(MultiYHigh, scan.IMAXORG);
+        if (scan.SCANSTEPTIME > 0) {
+            const float cps = static_cast<float>(scan.IMAXORG) / scan.SCANSTEPTIME;
+            if (cps > MultiPeakCps) {
+                MultiPeakCps = cps;
+                MultiPeakStepTime = scan.SCANSTEPTIME;
+            }
+        }
+    }
+    MultiXFullStart = MultiXStart;
+    MultiXFullEnd = MultiXEnd;
+    MultiYFullLow = MultiYShownLow = MultiYLow;
+    MultiYFullHigh = MultiYShownHigh = MultiYHigh;
+    MultiPeakCpsFull = MultiPeakCps;
+    MultiPeakStepTimeFull = MultiPeakStepTime;
+    for (TMeasurementParameter& scan : Scans) {
+        // A scan without a step has no grid of its own; it keeps a single point.
+        if (!(scan.STEP > 0)) {
+            scan.NOOFDATA3D = scan.NOOFDATA3DORG = 1;
+            scan.ADDON3D = 0;
+        } else {
+            scan.NOOFDATA3D = static_cast<std::int32_t>(std::nearbyint((MultiXFullEnd - MultiXFullStart) / scan.STEP)) + 1;
+            scan.NOOFDATA3DORG = scan.NOOFDATA3D;
+            scan.ADDON3D = static_cast<std::int32_t>(std::nearbyint((MultiXFullStart - scan.STARTPOSITIONORG) / scan.STEP));
+        }
+        MultiGridPoints = std::max(MultiGridPoints, scan.NOOFDATA3D);
+    }
+}
+
+void Document::GetSPTMaxOrg() {
+    float maximum = 0;
+    float minimum = 179;
+    for (std::int32_t i = 1; i <= PeakTable->NOOFPEAKS; ++i) {
+        maximum = std::max(maximum, PeakTable->TWOTHETA[i]);
+        minimum = std::min(minimum, PeakTable->TWOTHETA[i]);
+    }
+    SearchParameter.TMAXORG = std::min(maximum + 1, 179.0f);
+    SearchParameter.TMINORG = std::max(minimum - 1, 1.0f);
+}
+
+void Document::BackupDocument() {
+    ScansBackup.assign(Scans.size(), TMeasurementParameter{});
+    for (std::size_t i = 0; i < Scans.size(); ++i) CopyMeasurementParameter(Scans[i], ScansBackup[i]);
+    *PeakTableBackup = *PeakTable;
+    CopyLettering(Lettering, LetteringBackup);
+    ViewModesBackup = Views;
+}
+
+void Document::ClearScansBackup() {
+    ScansBackup.resize(1);
+    InitMeasurementParameter(ScansBackup[0]);
+}
+
+void CopyCandidates(const TColCandidate& source, TColCandidate& dest) {
+    if (&source == &dest) return;
+    dest.Clear();
+    for (std::int32_t i = 0; i < source.GetNoOfCandidates(); ++i) {
+        const TCandidate& from = source.Items(i);
+        auto copy = std::make_unique<TCandidate>();
+        copy->Hidden = from.Hidden;
+        copy->PDFNumber = from.PDFNumber;
+        if (from.Pattern) {
+            copy->Pattern = NewReferencePattern();
+            copy->Pattern->Assign(*from.Pattern);
+        }
+        copy->Score = from.Score;
+        copy->TotalPeaks = from.TotalPeaks;
+        copy->MatchedPeaks = from.MatchedPeaks;
+        copy->NewMatchedPeaks = from.NewMatchedPeaks;
+        copy->StrongUnmatchedPeaks = from.StrongUnmatchedPeaks;
+        copy->PeakShift = from.PeakShift;
+        copy->ScalingFactor = from.ScalingFactor;
+        copy->Deltad_d = from.Deltad_d;
+        copy->SpecDispl = from.SpecDispl;
+        dest.Add(std::move(copy));
+    }
+}
+
+void CopyRadiationOptions(const TOptional& source, TOptional& dest, bool withRefineRatio) {
+    dest.MONOCHROM = source.MONOCHROM;
+    dest.RADIATION = source.RADIATION;
+    dest.KALPHA2 = source.KALPHA2;
+    dest.KBETA = source.KBETA;
+    dest.KA2KA1RATIO = source.KA2KA1RATIO;
+    dest.RADIATIONTYPE = source.RADIATIONTYPE;
+    if (withRefineRatio) dest.REFA2A1RATIO = source.REFA2A1RATIO;
+    dest.STARTA2A1 = source.STARTA2A1;
+}
+
+}  // namespace qv

@@ -1,0 +1,134 @@
+#pragma once
+// DocumentController: the operations of one document window on its Document. It creates the
+// document (from the template "Normal.CLT"), adopts a file the main window has read, applies a
+// template, writes process-history and process-log lines, takes undo snapshots and undoes and
+// redoes them, autosaves, saves and saves as, runs the save step of user batches, writes the
+// defect copy and answers the close question. It reaches outward only through the Notifier and
+// the interfaces of DocumentServices.h.
+//
+// Files written here go through the writers of the formats library, each of which writes a
+// temporary file and renames it over the target only when the whole file was written.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/DocumentServices.h"
+
+namespace qv {
+
+// One item of the undo or redo drop-down list.
+struct UndoMenuItem {
+    std::string Caption;
+    int Tag = 0;  // steps undone by the item; 100 for the closing "Undo x Actions" item
+    std::string Hint;
+};
+
+// What the batch runner hands to the save step of a user batch: the scans it works on (the
+// document's peak table and options are worked on in place) and the batch name.
+struct BatchSaveContext {
+    TMeasurementParameterarray* Scans = nullptr;
+    std::string BatchName;
+};
+
+class DocumentController {
+public:
+    // Creates an empty document: window number from the main window, name "Untitled" + number +
+    // ".CAF", stamps, options from the template "Normal.CLT" (written with the defaults when
+    // missing), search-match switches from the defaults.
+    DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view);
+    // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
+    // Redo".
+    ~DocumentController();
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
+
+    Document& Doc() { return *doc_; }
+    const Document& Doc() const { return *doc_; }
+
+    // --- Life cycle ---------------------------------------------------------------------------
+    // Adopts a document the main window has read (Staged is left empty of its label-peaks set,
+    // whose ownership moves to the document). Extension: the upper-case extension of the file.
+    void OpenDocument(DocumentContent& Staged, const std::string& Extension);
+    // The close question. False: the window stays open (a worker runs, or the user cancelled).
+    // True: the temporary files of the window are deleted and it may be destroyed.
+    bool CloseQuery();
+    // The template dialog; a chosen ".CLT" file that exists replaces the options (the radiation
+    // options stay when the document holds scan data) and marks the document modified.
+    void ApplyTemplate();
+
+    // --- History and log ----------------------------------------------------------------------
+    void AddHistoryLine(const std::string& Text);
+    void AddProcessLogLine(const std::string& Text);
+
+    // --- Undo and redo ------------------------------------------------------------------------
+    // Takes the snapshot of the current state before an edit captioned Caption.
+    void DoUndoBackUp(const std::string& Caption);
+    // The snapshot of an accepted peak search, written from the backup fields.
+    void UndoPeakSearch();
+    void ResetRedoSet();
+    void NewUndoCaption();
+    void NewRedoCaption();
+    void ExecuteUndo() { UndoSteps(1); }
+    void ExecuteRedo() { RedoSteps(1); }
+    // Undo or redo Count steps at once (fewer when the stack holds fewer).
+    void UndoSteps(int Count) { Steps(true, Count); }
+    void RedoSteps(int Count) { Steps(false, Count); }
+    // The drop-down lists: the steps up to the depth, then "Undo x Actions" (tag 100).
+    std::vector<UndoMenuItem> FillUndoPopup() const;
+    std::vector<UndoMenuItem> FillRedoPopup() const;
+
+    // --- Autosave -----------------------------------------------------------------------------
+    // Writes a modified document to "CLTempFile#" + Number + ".CAF" in the temporary folder and
+    // records it in section "AutoSave" of the user settings; an unmodified one is left alone.
+    void SaveTempFile(std::int32_t Number);
+    // One tick of the main window's autosave timer: the status text "Auto save in progress...",
+    // then SaveTempFile with 1, 2, 3 ... for the windows in the main window's order.
+    static void AutoSaveDocuments(const std::vector<DocumentController*>& Windows);
+    static std::string AutoSaveFileName(std::int32_t Number);
+
+    // --- Saving -------------------------------------------------------------------------------
+    // Save under the document's name (Save As for a new document, another type or a read-only
+    // file). True when the document was written.
+    bool SaveDocument();
+    // The Save As dialog and the writers of the chosen type. True when something was written.
+    bool SaveAs();
+    // The "Save Document" step of a user batch with the named save-as set.
+    void BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch);
+    // After an unhandled error: the document is written to the temporary folder as
+    // "<name>_Defect.CAF" and keeps that name.
+    void SaveDefectCopy(const std::string& ErrorText);
+
+private:
+    struct SnapshotExtras;
+    struct WaitCursor;
+
+    void WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile);
+    // Pushes an undo step whose snapshot Write makes; a snapshot that cannot be written adds no
+    // step. Then the redo steps end, the scan is stamped and the document is modified.
+    void TakeUndoStep(const std::string& Caption, const std::function<void(const std::string&, std::int32_t&)>& Write);
+    // Reads a snapshot into the document; false (document unchanged) when it cannot be read.
+    bool ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras);
+    bool StepBack(bool undo);
+    void Steps(bool undo, int Count);
+    void RefreshAfterUndo(std::uint8_t previousView);
+    bool NeedsSaveAs() const;
+    bool PrepareTarget(const std::string& FileName);
+    void WriteAdditionalScans(const std::vector<int>& Scans, const std::string& Folder, const std::string& Extension,
+                              bool SkipPsd, bool SkipAxis, const std::function<void(const std::string&, int)>& Write);
+
+    MainWindowServices& mainWindow_;
+    DocumentFileChooser& chooser_;
+    DocumentView& view_;
+    std::unique_ptr<Document> doc_;
+    // The accepted patterns and candidates of each snapshot, kept beside its file so that a
+    // snapshot reads back whole whatever the reference database holds; index = stack slot.
+    std::unique_ptr<std::array<SnapshotExtras, kBackRedoStackSize>> undoExtras_;
+    std::unique_ptr<std::array<SnapshotExtras, kBackRedoStackSize>> redoExtras_;
+};
+
+}  // namespace qv

@@ -1,0 +1,97 @@
+#pragma once
+// The small interfaces through which a document reaches outward: the file choosers of the
+// document window, the services of the main window and the window's own view (graphics and list
+// panes). The Qt layer implements them; tests and headless runs use the plain versions here or
+// fakes of their own. Every member has a harmless default, so an implementation overrides only
+// what it provides.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// What the Save As dialog returns: the chosen name and the 1-based filter index.
+struct SaveAsChoice {
+    std::string FileName;
+    int FilterIndex = 1;
+};
+
+// The two answers of the "Export Data" dialog.
+struct PeakExportChoice {
+    bool ExportIncludedPeaks = true;
+    bool ExportExcludedPeaks = true;
+};
+
+// The answers of the "Export Data" dialog for its selected entry: 0 "&Included Peaks",
+// 1 "&Excluded Peaks", 2 "&All Peaks" (the preselected one).
+inline PeakExportChoice PeakExportChoiceOf(int Selection) {
+    return PeakExportChoice{Selection == 0 || Selection == 2, Selection == 1 || Selection == 2};
+}
+
+class DocumentFileChooser {
+public:
+    virtual ~DocumentFileChooser() = default;
+    // The Save As dialog, starting with FileName (without folder), the filter FilterIndex and,
+    // when not empty, the folder Folder. nullopt: cancelled.
+    virtual std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
+                                                         const std::string& Folder) {
+        (void)FileName, (void)FilterIndex, (void)Folder;
+        return std::nullopt;
+    }
+    // The open dialog of document templates (".CLT"), starting in Folder when not empty.
+    virtual std::optional<std::string> ChooseTemplateFile(const std::string& Folder) {
+        (void)Folder;
+        return std::nullopt;
+    }
+    // The "Export Additional Scans" dialog: the folder, the format text ("<.EXT> Files") and the
+    // file names of scans 2 to n; the answer holds one checked flag per name. nullopt: cancelled.
+    virtual std::optional<std::vector<bool>> ChooseAdditionalScans(const std::string& Folder, const std::string& Format,
+                                                                   const std::vector<std::string>& ScanNames) {
+        (void)Folder, (void)Format, (void)ScanNames;
+        return std::nullopt;
+    }
+    // The "Export Data" dialog. nullopt: cancelled.
+    virtual std::optional<PeakExportChoice> ChooseExportPeaks() { return std::nullopt; }
+};
+
+class MainWindowServices {
+public:
+    virtual ~MainWindowServices() = default;
+    // The main window's count of document windows created so far, incremented: the number of
+    // a new window (never reused).
+    virtual std::int32_t NextWindowNumber() { return ++windowsCreated_; }
+    // Number of document windows open now.
+    virtual std::int32_t DocumentWindowCount() const { return 1; }
+    virtual void AddRecentFile(const std::string& FileName) { (void)FileName; }
+    // Caption (also the hint) and enabled state of the Undo and Redo actions.
+    virtual void SetUndoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }
+    virtual void SetRedoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }
+    // Hourglass on or off; calls nest.
+    virtual void SetWaitCursor(bool On) { (void)On; }
+
+private:
+    std::int32_t windowsCreated_ = 0;
+};
+
+// Picture types of Save As.
+enum class PictureType { Wmf, Emf, Bmp, Jpg };
+
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    virtual void SetCaption(const std::string& Caption) { (void)Caption; }
+    // The document changed as a whole (opened, undone, redone): refill the lists, redraw.
+    virtual void DocumentChanged() {}
+    // Switch the main view properly (needed when the isolines view is entered or left).
+    virtual void SwitchMainView(std::uint8_t Mode) { (void)Mode; }
+    virtual bool SecondaryGraphicsVisible() const { return false; }
+    // Writes the main or the secondary graphics as a picture file; raises on failure. A view
+    // without graphics (headless runs) cannot, and says so.
+    virtual void SavePicture(const std::string& FileName, bool Secondary, PictureType Type);
+    // Closing animation: the graphics fade out (closing) or are faded for the save question.
+    virtual void FadeOut(bool Closing) { (void)Closing; }
+    virtual void Redraw() {}
+};
+
+}  // namespace qv

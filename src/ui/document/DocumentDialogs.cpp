@@ -1,0 +1,111 @@
+#include "ui/document/DocumentDialogs.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "core/ResourceTexts.h"
+#include "document/SaveAsTypes.h"
+
+namespace qv {
+
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QString FilterText(const SaveAsFileType& type) {
+    return QString::fromLatin1(type.FilterText);
+}
+
+}  // namespace
+
+std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
+                                                                    const std::string& Folder) {
+    QFileDialog dialog(parent_, QStringLiteral("Save As"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("CAF"));
+    QStringList filters;
+    for (const SaveAsFileType& type : SaveAsFileTypes()) filters << FilterText(type);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(FilterIndex - 1));
+    if (!Folder.empty()) dialog.setDirectory(ToQt(Folder));
+    dialog.selectFile(ToQt(FileName));
+    // Another type gives the name in the box the extension of that type.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        const int index = static_cast<int>(filters.indexOf(filter)) + 1;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty()) return;
+        const std::string name = FileNameOnly(FromQt(chosen.first()));
+        dialog.selectFile(ToQt(ChangeExtension(name, SaveAsExtension(index))));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return SaveAsChoice{FromQt(dialog.selectedFiles().first()),
+                        static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<std::string> QtDocumentFileChooser::ChooseTemplateFile(const std::string& Folder) {
+    const QString filter = ToQt(ResText(Res::DocTemplateFilter)) + QStringLiteral(" (*.CLT)");
+    const QString name = QFileDialog::getOpenFileName(parent_, QString(), ToQt(Folder), filter);
+    if (name.isEmpty()) return std::nullopt;
+    return FromQt(name);
+}
+
+std::optional<std::vector<bool>> QtDocumentFileChooser::ChooseAdditionalScans(const std::string& Folder,
+                                                                              const std::string& Format,
+                                                                              const std::vector<std::string>& ScanNames) {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Export Additional Scans"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(ToQt(Folder), &dialog));
+    layout->addWidget(new QLabel(ToQt(Format), &dialog));
+    auto* list = new QListWidget(&dialog);
+    for (const std::string& name : ScanNames) {
+        auto* item = new QListWidgetItem(ToQt(name), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    std::vector<bool> checked;
+    for (int i = 0; i < list->count(); ++i) checked.push_back(list->item(i)->checkState() == Qt::Checked);
+    return checked;
+}
+
+std::optional<PeakExportChoice> QtDocumentFileChooser::ChooseExportPeaks() {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Export Data"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QGroupBox(QStringLiteral(" Export "), &dialog);
+    auto* boxLayout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(&dialog);
+    const char* entries[] = {"&Included Peaks", "&Excluded Peaks", "&All Peaks"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QRadioButton(QString::fromLatin1(entries[i]), box);
+        group->addButton(button, i);
+        boxLayout->addWidget(button);
+    }
+    group->button(2)->setChecked(true);
+    layout->addWidget(box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Esc closes the dialog as Cancel (QDialog's own behaviour).
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return PeakExportChoiceOf(group->checkedId());
+}
+
+}  // namespace qv

@@ -1,0 +1,154 @@
+#include "ui/treatments/GridShiftDialogs.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "core/NumberText.h"
+#include "ui/controls/Guarded.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/controls/SpinEdit.h"
+
+namespace qv {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+// A read-only display of a scan value: no frame, the button-face colour, not a tab stop.
+QLineEdit* Display(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    edit->setPalette(palette);
+    return edit;
+}
+
+template <class Edit>
+Edit* RealEdit(QWidget* parent, const char* name, double minimum, double maximum, const char* format) {
+    auto* edit = new Edit(parent);
+    edit->setObjectName(name);
+    edit->SetMinValue(minimum);
+    edit->SetMaxValue(maximum);
+    edit->SetFormatString(QString::fromLatin1(format));
+    edit->SetValidate(true);
+    return edit;
+}
+
+// The value of a number edit as the dialog logic reads it (locale-free).
+std::string Typed(const TRealEdit* edit) { return FormatFixed(edit->Value(), 6); }
+
+void Show(TRealEdit* edit, const SlitEdit& model) {
+    if (edit->hasFocus()) return;  // never overwrite what the user is typing
+    const QSignalBlocker block(edit);
+    if (model.Value) edit->SetValue(*model.Value);
+    else edit->setText(Text(model.Text));
+    edit->setEnabled(model.Enabled);
+}
+
+void Show(QLineEdit* edit, const SlitEdit& model) {
+    const QString text = Text(model.Text);
+    if (edit->text() != text) edit->setText(text);
+}
+
+}  // namespace
+
+// ---- Step-size interpolation ---------------------------------------------------------------------
+
+InterpolatePSDStepSizeDialog::InterpolatePSDStepSizeDialog(TfrmInterpolatePSDStepSize& Form)
+    : TreatmentDialog(Form), form_(Form) {
+    actualLabel_ = new QLabel(this);
+    actualLabel_->setObjectName("lblActualStepSize");
+    actual_ = Display(this, "redActualStepSize");
+    derived_ = new QRadioButton(this);
+    derived_->setObjectName("rbnDerivedStepSize");
+    target_ = new QRadioButton(this);
+    target_->setObjectName("rbnTargetStepSize");
+    step_ = RealEdit<TRealSpinEdit>(this, "rseStepsize", 0.001, 1, "%1.3f");
+    step_->SetIncrement(0.001f);
+    step_->setMaxLength(5);
+    auto* rows = new QFormLayout;
+    rows->addRow(actualLabel_, actual_);
+    rows->addRow(derived_);
+    rows->addRow(target_, step_);
+    MainLayout()->addLayout(rows);
+    auto click = [this](bool derived) {
+        return Guarded([this, derived] { form_.DerivedClick(derived, true); });
+    };
+    connect(derived_, &QRadioButton::clicked, this, click(true));
+    connect(target_, &QRadioButton::clicked, this, click(false));
+    connect(step_, &QLineEdit::textEdited, this, Guarded([this] { form_.StepTyped(Typed(step_), true); }));
+    connect(step_, &TRealSpinEdit::OnUpClick, this, Guarded([this] { form_.StepTyped(Typed(step_), true); }));
+    connect(step_, &TRealSpinEdit::OnDownClick, this, Guarded([this] { form_.StepTyped(Typed(step_), true); }));
+    connect(step_, &QLineEdit::editingFinished, this, Guarded([this] {
+                form_.StepTyped(Typed(step_), false);
+                form_.StepLeft();
+            }));
+}
+
+void InterpolatePSDStepSizeDialog::RefreshControls() {
+    actualLabel_->setText(Text(form_.ActualLabel));
+    derived_->setText(Text(form_.DerivedLabel));
+    target_->setText(Text(form_.TargetLabel));
+    Show(actual_, form_.ActualStepSize);
+    {
+        const QSignalBlocker a(derived_), b(target_);
+        derived_->setChecked(form_.Derived);
+        target_->setChecked(!form_.Derived);
+    }
+    Show(step_, form_.StepSize);
+}
+
+// ---- Sample displacement -------------------------------------------------------------------------
+
+CorrectDisplacementDialog::CorrectDisplacementDialog(TfrmCorrectDisplacement& Form)
+    : TreatmentDialog(Form), form_(Form) {
+    displacement_ = RealEdit<TRealEdit>(this, "redKnownDisplacement", -3, 3, "%1.3f");
+    radius_ = Display(this, "redGonioRadius");
+    auto* rows = new QFormLayout;
+    auto* label = new QLabel(QStringLiteral("&Known displacement [mm]:"), this);
+    label->setBuddy(displacement_);
+    rows->addRow(label, displacement_);
+    auto* note = new QLabel(QStringLiteral("Positive means: Above theta axis !"), this);
+    note->setObjectName("lblPositive");
+    rows->addRow(note);
+    rows->addRow(new QLabel(QStringLiteral("Goniometer radius [mm]:"), this), radius_);
+    MainLayout()->addLayout(rows);
+    connect(displacement_, &QLineEdit::editingFinished, this, Guarded([this] {
+                form_.DisplacementTyped(Typed(displacement_));
+                form_.DisplacementLeft();
+            }));
+}
+
+void CorrectDisplacementDialog::RefreshControls() {
+    Show(displacement_, form_.KnownDisplacement);
+    Show(radius_, form_.GonioRadius);
+}
+
+// ---- Temperature and pressure --------------------------------------------------------------------
+
+CorrectTempPressDialog::CorrectTempPressDialog(TfrmCorrectTempPress& Form) : TreatmentDialog(Form), form_(Form) {
+    epsilon_ = RealEdit<TRealEdit>(this, "redKnownEpsilon", -50, 50, "%1.2f");
+    auto* rows = new QFormLayout;
+    auto* label = new QLabel(QStringLiteral("&Known epsilon [/1000]: "), this);
+    label->setBuddy(epsilon_);
+    rows->addRow(label, epsilon_);
+    rows->addRow(new QLabel(QStringLiteral("Epsilon = Delta d / d\n(Isotropic change of unit cell dimensions)"), this));
+    MainLayout()->addLayout(rows);
+    connect(epsilon_, &QLineEdit::editingFinished, this, Guarded([this] {
+                form_.EpsilonTyped(Typed(epsilon_));
+                form_.EpsilonLeft();
+            }));
+}
+
+void CorrectTempPressDialog::RefreshControls() { Show(epsilon_, form_.KnownEpsilon); }
+
+}  // namespace qv

@@ -1,0 +1,243 @@
+#include <filesystem>
+
+#include "DocumentFixture.h"
+#include "formats/TemplateFile.h"
+#include "refdb/ReferencePattern.h"
+
+namespace qv {
+namespace {
+
+using test::DocumentTest;
+using test::MakeScan;
+
+class DocumentLifeCycle : public DocumentTest {};
+
+TEST_F(DocumentLifeCycle, NewDocumentsAreNumberedPerSessionAndStartEmpty) {
+    auto first = NewDocument();
+    EXPECT_EQ(first->Doc().Caption, "Untitled1.CAF");
+    EXPECT_EQ(view_.caption, "Untitled1.CAF");
+    first.reset();  // closing the first does not free its number
+    EXPECT_EQ(mainWindow_.undoCaption, "Can't Undo");
+    EXPECT_EQ(mainWindow_.redoCaption, "Can't Redo");
+
+    auto second = NewDocument();
+    const Document& d = second->Doc();
+    EXPECT_EQ(d.Caption, "Untitled2.CAF");
+    EXPECT_EQ(d.Scans.size(), 1u);
+    EXPECT_EQ(d.Scans[0].SCANNAME, "Untitled2.CAF");
+    EXPECT_EQ(d.Scans[0].FILECREATOR, "tester");
+    EXPECT_EQ(d.Scans[0].FILECREATETIME, "2023-03-15 12:00:00");
+    EXPECT_EQ(d.FileInfo.AUTHOR, "tester");
+    EXPECT_FALSE(d.HasScanData());
+    EXPECT_FALSE(d.HasPeaks());
+    EXPECT_FALSE(d.HasAcceptedPatterns());
+    EXPECT_FALSE(d.CandidateListNotEmpty());
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_FALSE(d.CanRedo());
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.Views.MainView, kViewAnalyze);
+    EXPECT_EQ(d.Views.SecondaryView, 5);
+}
+
+TEST_F(DocumentLifeCycle, MissingNormalTemplateIsWrittenAndItsValuesReachTheNextDocument) {
+    const std::string normal = NormalTemplateFileName();
+    ASSERT_FALSE(Exists(normal));
+    TOptional defaults;
+    InitOptional(defaults);
+    auto first = NewDocument();
+    ASSERT_TRUE(Exists(normal));
+    EXPECT_EQ(first->Doc().Options.BACKCOLOR, defaults.BACKCOLOR);
+
+    TOptional changed;
+    InitOptional(changed);
+    changed.BACKCOLOR = 0x123456;
+    std::int32_t status = -1;
+    ExportCLT(normal, changed, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(NewDocument()->Doc().Options.BACKCOLOR, 0x123456);
+}
+
+TEST_F(DocumentLifeCycle, HistoryAndLogLinesAreQuotedAndStampedOnce) {
+    auto c = NewDocument();
+    const std::string stamp = "Modification time = \"2023-03-15 12:00:00\";Modification editor = \"tester\";";
+    struct Case {
+        std::string text, history;
+    } cases[] = {
+        {"Clip Range;Old/New start = 5.0000/10.0000;", "Clip Range;Old/New start = \"5.0000/10.0000\";" + stamp},
+        // Quoted already: not quoted again.
+        {"Smooth;Points = \"5\";", "Smooth;Points = \"5\";" + stamp},
+        // An old stamp gives way to a fresh one.
+        {"Smooth;Points = 5;Modification time = \"old\";Modification editor = \"someone\";",
+         "Smooth;Points = \"5\";" + stamp},
+    };
+    for (const Case& c1 : cases) {
+        c->AddHistoryLine(c1.text);
+        EXPECT_EQ(c->Doc().FileInfo.PROCESSHISTORY.back(), c1.history) << c1.text;
+    }
+    c->AddProcessLogLine("Batch;Step = 1;Modification time = x;");
+    EXPECT_EQ(c->Doc().FileInfo.PROCESSLOG.back(),
+              "Batch;Step = 1;Modification time = 2023-03-15 12:00:00;Modification editor = tester;");
+}
+
+// A staged scan file with three peaks out of order and a second scan.
+DocumentContent StagedScanFile() {
+    DocumentContent staged;
+    staged.Scans[0] = MakeScan("/data/sample.RD", 10, 0.02f, 51);
+    staged.Scans[0].NOOFADDITIONALSCANS = 5;  // more than the staging holds
+    staged.Scans[0].AVERAGE = 12345;          // stored statistics
+    staged.Scans.push_back(MakeScan("/data/second.RD", 12, 0.02f, 51));
+    TPeakTable& peaks = *staged.PeakTable;
+    peaks.NOOFPEAKS = 3;
+    peaks.TWOTHETA[1] = 30;
+    peaks.TWOTHETA[2] = 20;
+    peaks.TWOTHETA[3] = 25;
+    staged.LabelPeaks = TPSLabelPeaks::CreateFromString("Document", "1;0;");
+    return staged;
+}
+
+TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOrder) {
+    auto c = NewDocument();
+    DocumentContent staged = StagedScanFile();
+    c->Doc().StepNotExecuted = true;
+    c->OpenDocument(staged, ".RD");
+    const Document& d = c->Doc();
+    EXPECT_EQ(d.PeakTable->TWOTHETA[1], 20);
+    EXPECT_EQ(d.PeakTable->TWOTHETA[3], 30);
+    EXPECT_NE(d.Scans[0].AVERAGE, 12345);  // recomputed
+    ASSERT_EQ(d.Scans.size(), 2u);  // only the further scan the staging holds
+    EXPECT_EQ(d.Scans[0].NOOFADDITIONALSCANS, 1);
+    EXPECT_EQ(d.Caption, "/data/sample.RD");
+    EXPECT_EQ(view_.caption, "/data/sample.RD");
+    ASSERT_TRUE(d.LabelPeaksSet);
+    EXPECT_FALSE(staged.LabelPeaks);  // ownership moved
+    EXPECT_FLOAT_EQ(d.MultiXFullStart, 10);
+    EXPECT_FLOAT_EQ(d.MultiXFullEnd, 13);
+    EXPECT_EQ(d.Scans[1].ADDON3D, -100);
+    EXPECT_EQ(d.MultiGridPoints, 151);
+    EXPECT_FALSE(d.StepNotExecuted);
+    ASSERT_FALSE(notifier_.Events().empty());
+    bool told = false;
+    for (const auto& e : notifier_.Events())
+        told |= e.kind == RecordingNotifier::Kind::Info && e.text == "Automatic processing step not executed.";
+    EXPECT_TRUE(told);
+
+    auto other = NewDocument();
+    DocumentContent document = StagedScanFile();
+    other->OpenDocument(document, ".CAF");
+    EXPECT_EQ(other->Doc().PeakTable->TWOTHETA[1], 30);
+    EXPECT_EQ(other->Doc().Scans[0].AVERAGE, 12345);
+}
+
+TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
+    auto c = NewDocument();
+    c->Doc().Modified = true;
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(c->CloseQuery());
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0], "Do you want to save the changes you made to Untitled1.CAF?");
+    EXPECT_TRUE(c->Doc().Closing);
+
+    // Yes leads to Save As; cancelling it keeps the window and the changes.
+    notifier_.Answer(mbYes);
+    EXPECT_FALSE(c->CloseQuery());
+    ASSERT_EQ(chooser_.saveAsCalls.size(), 1u);
+    EXPECT_EQ(chooser_.saveAsCalls[0], "Untitled1.CAF|1|");
+
+    notifier_.Answer(mbNo);
+    EXPECT_TRUE(c->CloseQuery());
+}
+
+TEST_F(DocumentLifeCycle, ClosingAnUntitledDocumentSavedBeforeSavesItDirectly) {
+    auto c = NewDocument();
+    c->Doc().Scans[0].SCANNAME = Out("Untitled9.CAF");
+    c->Doc().FileInfo.VERSION = 2;
+    c->Doc().Modified = true;
+    notifier_.Answer(mbYes);
+    EXPECT_TRUE(c->CloseQuery());
+    EXPECT_TRUE(chooser_.saveAsCalls.empty());
+    EXPECT_TRUE(Exists(Out("Untitled9.CAF")));
+    EXPECT_EQ(c->Doc().FileInfo.VERSION, 3);
+}
+
+TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentName) {
+    auto c = NewDocument();
+    c->Doc().Scans[0] = MakeScan("/data/sample.RD", 10, 0.02f, 5);
+    c->Doc().Modified = true;
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "Do you want to save the changes you made to /data/sample.CAF?");
+    EXPECT_EQ(c->Doc().Scans[0].SCANNAME, "/data/sample.CAF");
+}
+
+TEST_F(DocumentLifeCycle, ClosingIsRefusedWithoutQuestionWhileAToolRuns) {
+    auto c = NewDocument();
+    c->Doc().Modified = true;
+    c->Doc().TreatmentRunning = true;
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+    c->Doc().TreatmentRunning = false;
+    c->Doc().Modified = false;
+    c->Doc().BatchRunning = true;  // a batch alone does not hold the window
+    EXPECT_TRUE(c->CloseQuery());
+}
+
+TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
+    TOptional options;
+    InitOptional(options);
+    options.RADIATION = 2.2897f;
+    options.RADIATIONTYPE = 3;
+    options.BACKCOLOR = 0x00FF00;
+    std::int32_t status = -1;
+    ExportCLT(Path("other.CLT"), options, status);
+    ASSERT_EQ(status, 0);
+    chooser_.templateFile = Path("other.CLT");
+
+    auto empty = NewDocument();
+    empty->ApplyTemplate();
+    EXPECT_FLOAT_EQ(empty->Doc().Options.RADIATION, 2.2897f);
+    EXPECT_EQ(empty->Doc().Options.BACKCOLOR, 0x00FF00);
+    EXPECT_TRUE(empty->Doc().Modified);
+    EXPECT_EQ(GetUserSettings().LastDirectory, config_.Folder());
+
+    auto withScan = NewDocument();
+    withScan->Doc().Scans[0] = MakeScan("a.RD", 10, 0.02f, 5);
+    const float radiation = withScan->Doc().Options.RADIATION;
+    withScan->ApplyTemplate();
+    EXPECT_FLOAT_EQ(withScan->Doc().Options.RADIATION, radiation);
+    EXPECT_EQ(withScan->Doc().Options.BACKCOLOR, 0x00FF00);
+
+    // Anything but an existing .CLT file does nothing.
+    std::filesystem::copy_file(Path("other.CLT"), Path("other.TXT"));
+    auto untouched = NewDocument();
+    for (const std::string& name : {Path("missing.CLT"), Path("other.TXT")}) {
+        chooser_.templateFile = name;
+        untouched->ApplyTemplate();
+        EXPECT_FALSE(untouched->Doc().Modified) << name;
+    }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DocumentRecord, ViewTabsAndBackups) {
+    const std::pair<std::uint8_t, int> tabs[] = {{1, 4}, {2, 2}, {3, 1}, {4, 5}, {5, 0}, {6, 3}, {0, 4}};
+    for (const auto& [mode, tab] : tabs) EXPECT_EQ(ViewTabIndex(mode), tab) << int(mode);
+
+    test::TempConfig config;
+    Document d(1);
+    d.Scans.push_back(MakeScan("b.RD", 10, 0.02f, 3));
+    d.Views.MainView = kView3D;
+    d.BackupDocument();
+    EXPECT_EQ(d.ScansBackup.size(), 2u);
+    EXPECT_EQ(d.ScansBackup[1].SCANNAME, "b.RD");
+    EXPECT_EQ(d.ViewModesBackup.MainView, kView3D);
+    d.ClearScansBackup();
+    ASSERT_EQ(d.ScansBackup.size(), 1u);
+    EXPECT_TRUE(d.ScansBackup[0].IOBS.empty());
+}
+
+}  // namespace
+}  // namespace qv

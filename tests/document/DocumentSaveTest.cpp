@@ -1,0 +1,334 @@
+#include <filesystem>
+#include <fstream>
+
+#include "DocumentFixture.h"
+#include "core/SettingsStore.h"
+#include "document/SaveAsTypes.h"
+#include "params/SaveDocAsSet.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DocumentTest;
+using test::MakeScan;
+
+class DocumentSave : public DocumentTest {
+protected:
+    void ChooseSaveAs(const std::string& file, int filter = 1) { chooser_.saveAs.push_back(SaveAsChoice{file, filter}); }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> texts;
+        for (const Message& m : notifier_.Messages(MsgKind::Warning)) texts.push_back(m.text);
+        return texts;
+    }
+};
+
+TEST_F(DocumentSave, ANewDocumentGoesThroughSaveAsAndThenSavesDirectlyWithABackup) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("Untitled1.CAF", 10, 0.02f, 5);
+    d.Modified = true;
+    ChooseSaveAs(Out("sample.CAF"));
+    ASSERT_TRUE(c->SaveDocument());
+    ASSERT_EQ(chooser_.saveAsCalls.size(), 1u);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.CAF"));
+    EXPECT_EQ(d.Caption, Out("sample.CAF"));
+    EXPECT_EQ(d.FileInfo.VERSION, 1);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(mainWindow_.recentFiles, std::vector<std::string>{Out("sample.CAF")});
+
+    d.Modified = true;
+    ASSERT_TRUE(c->SaveDocument());  // directly this time
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 1u);
+    EXPECT_EQ(d.FileInfo.VERSION, 2);
+    EXPECT_EQ(d.FileInfo.LASTSAVEDNAME, "tester");
+    EXPECT_TRUE(Exists(Out("sample.BAK")));
+    ASSERT_TRUE(c->SaveDocument());
+    EXPECT_EQ(d.FileInfo.VERSION, 3);
+}
+
+TEST_F(DocumentSave, AnUntitledNameGivenBySaveAsStillOpensTheDialogOnSave) {
+    auto c = NewDocument();
+    ChooseSaveAs(Out("Untitled7.CAF"));
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(c->Doc().FileInfo.VERSION, 1);
+    c->SaveDocument();  // the dialog again, cancelled this time
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+}
+
+TEST_F(DocumentSave, AFailedBackupIsReportedAndSavingGoesOn) {
+    auto c = NewDocument();
+    ChooseSaveAs(Out("kept.CAF"));
+    ASSERT_TRUE(c->SaveAs());
+    fs::create_directories(Out("kept.BAK/inside"));  // a .BAK that cannot be replaced
+    notifier_.Clear();
+    ASSERT_TRUE(c->SaveDocument());
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Error, generating .BAK file: " + Out("kept.BAK")});
+    EXPECT_EQ(c->Doc().FileInfo.VERSION, 2);
+}
+
+TEST_F(DocumentSave, AReadOnlyDocumentGoesToSaveAs) {
+    auto c = NewDocument();
+    ChooseSaveAs(Out("locked.CAF"));
+    ASSERT_TRUE(c->SaveAs());
+    c->Doc().FileInfo.VERSION = 2;
+    fs::permissions(Out("locked.CAF"), fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(c->SaveDocument());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+    // Save As onto the read-only file is refused.
+    ChooseSaveAs(Out("locked.CAF"));
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_EQ(Warnings().back(),
+              "Cannot save the file \"locked.CAF\". \nThe file exists and is marked Read-Only. Save the file with another "
+              "file name or to another location.");
+}
+
+TEST_F(DocumentSave, AFailedWriteLeavesTheDocumentModifiedAndItsStampsUnchanged) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    fs::create_directories(Out("folder.CAF"));  // the target cannot be replaced
+    d.Scans[0].SCANNAME = Out("folder.CAF");
+    d.FileInfo.VERSION = 4;
+    d.Modified = true;
+    EXPECT_FALSE(c->SaveDocument());
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.FileInfo.VERSION, 4);
+    EXPECT_TRUE(fs::is_directory(Out("folder.CAF")));
+
+    ChooseSaveAs(Out("folder.CAF"));
+    GetUserSettings().GenerateBakFiles = false;
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("folder.CAF"));
+}
+
+TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
+    struct Case {
+        std::uint8_t axis;
+        float step;
+        int filter;
+        std::string file;
+        std::string warning;  // empty: written
+    } cases[] = {
+        {4, 0.02f, 6, "omega.UDF", "\"omega.RD\" is scan type \"Omega only\" which is not allowed for export as \".UDF\" File."},
+        {4, 0.02f, 4, "omega.RD", "\"omega.RD\" is scan type \"Omega only\" which is not allowed for export as \".RD\" File."},
+        {4, 0.02f, 1, "omega.CAF", ""},
+        {4, 0.02f, 2, "omega.CLT", ""},
+        {4, 0.02f, 21, "omega.XRDML", ""},
+        {0, 0.0123456f, 6, "psd.UDF", "\"omega.RD\" is a PSD scan, please execute PSD interpolation before saving to ASCII file."},
+        {0, 0.0123456f, 4, "psd.RD", ""},
+        {0, 0.02f, 6, "plain.UDF", ""},
+        {0, 0.02f, 1, "nowhere/x.CAF", "Drive is read-only or not accessible"},
+        {0, 0.02f, 1, "x.TXT", "The file type of this name cannot be saved: " + Out("x.TXT")},
+    };
+    for (const Case& k : cases) {
+        auto c = NewDocument();
+        c->Doc().Scans[0] = MakeScan("omega.RD", 10, k.step, 5);
+        c->Doc().Scans[0].SCANAXIS = k.axis;
+        c->Doc().Modified = true;
+        notifier_.Clear();
+        ChooseSaveAs(Out(k.file), k.filter);
+        const bool written = c->SaveAs();
+        EXPECT_EQ(written, k.warning.empty()) << k.file;
+        EXPECT_EQ(Exists(Out(k.file)), k.warning.empty()) << k.file;
+        EXPECT_EQ(c->Doc().Modified, !k.warning.empty()) << k.file;
+        if (!k.warning.empty()) {
+            EXPECT_EQ(Warnings(), std::vector<std::string>{k.warning}) << k.file;
+        }
+    }
+}
+
+TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/first.RD", 10, 0.02f, 5);
+    d.Scans.push_back(MakeScan("/data/second.RD", 10, 0.02f, 5));
+    d.Scans.push_back(MakeScan("/data/third.UDF", 10, 0.02f, 5));
+    std::ofstream(Out("second.RD")) << "taken";
+    chooser_.additionalScans = std::vector<bool>{true, true};
+    ChooseSaveAs(Out("all.CAF"), 4);  // the name the dialog completed with "CAF"
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(chooser_.additionalCall, Out("") + "|.RD Files|2");
+    EXPECT_TRUE(Exists(Out("all.RD")));
+    EXPECT_FALSE(Exists(Out("all.CAF")));
+    EXPECT_TRUE(Exists(Out("second_1.RD")));
+    EXPECT_EQ(test::ReadFileBytes(Out("second.RD")), "taken");
+    EXPECT_TRUE(Exists(Out("third.RD")));
+}
+
+TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
+    auto c = NewDocument();
+    ChooseSaveAs(Out("view.BMP"), 16);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(view_.pictures, std::vector<std::string>{Out("view.BMP")});
+    view_.pictures.clear();
+    view_.secondaryVisible = true;
+    ChooseSaveAs(Out("both.JPG"), 17);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(view_.pictures, (std::vector<std::string>{Out("both_1.JPG"), Out("both_2.JPG") + " (secondary)"}));
+    EXPECT_FALSE(Exists(Out("both.JPG")));
+
+    // Without graphics a picture cannot be made, and the user is told.
+    DocumentView headless;
+    DocumentController bare(mainWindow_, chooser_, headless);
+    bare.Doc().Modified = true;
+    notifier_.Clear();
+    ChooseSaveAs(Out("none.EMF"), 15);
+    EXPECT_FALSE(bare.SaveAs());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_TRUE(bare.Doc().Modified);
+}
+
+TEST_F(DocumentSave, PeakListsFollowTheExportDataDialog) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("peaks.RD", 10, 0.02f, 5);
+    d.PeakTable->NOOFPEAKS = 1;
+    d.PeakTable->TWOTHETA[1] = 10.04f;
+    d.PeakTable->PEAKHEIGHT[1] = 50;
+    d.Modified = true;
+    ChooseSaveAs(Out("peaks.CAF"), 20);  // typed without extension
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(chooser_.peakDialogs, 1);
+    EXPECT_TRUE(Exists(Out("peaks.JDX")));
+
+    chooser_.peaks.reset();  // Cancel writes nothing, yet the document counts as saved
+    d.Modified = true;
+    ChooseSaveAs(Out("cancelled.UDI"), 7);
+    c->SaveAs();
+    EXPECT_FALSE(Exists(Out("cancelled.UDI")));
+    EXPECT_FALSE(d.Modified);
+}
+
+TEST_F(DocumentSave, LegacyDocumentsTakeOnlyOverlappingScans) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/anchor.RD", 10, 0.02f, 51);
+    d.Scans.push_back(MakeScan("/data/overlap.RD", 10.5f, 0.02f, 51));
+    d.Scans.push_back(MakeScan("/data/apart.RD", 40, 0.02f, 51));
+    ChooseSaveAs(Out("legacy.IDF"), 3);
+    ASSERT_TRUE(c->SaveAs());
+    const std::string text = test::ReadFileBytes(Out("legacy.IDF"));
+    EXPECT_NE(text.find("[MEASURING2]"), std::string::npos);
+    EXPECT_EQ(text.find("[MEASURING3]"), std::string::npos);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Scan: \"/data/apart.RD\" has no overlap with the Anchor scan, \nit can "
+                                                   "not be exported to the specified IDF document."});
+}
+
+class BatchSave : public DocumentSave {
+protected:
+    void StoreSet(const std::string& name, const TPSSaveDocAs& set) {
+        UserRegistry().WriteString(TColPSSaveDocAs::kClassName, name, set.GetParameterValues());
+    }
+};
+
+TEST_F(BatchSave, AnExistingNameGetsASerialNumber) {
+    GetUserSettings().LastDirectory = Out("");
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    struct Case {
+        std::string scan, existing, expected;
+    } cases[] = {
+        {"/data/Sample.RD", "Sample.CAF", "Sample_1.CAF"},
+        {"/data/my_scan.RD", "my_scan.CAF", "my_1.CAF"},
+        {"/data/my_scan.RD", "my_scan.CAF", "my_2.CAF"},  // my_1.CAF exists now
+        {"/data/fresh.RD", "", "fresh.CAF"},
+    };
+    for (const Case& k : cases) {
+        if (!k.existing.empty()) std::ofstream(Out(k.existing)) << "x";
+        d.Scans[0] = MakeScan(k.scan, 10, 0.02f, 5);
+        c->BatchSaveDocumentAs("Default", BatchSaveContext{&d.Scans, "batch"});
+        EXPECT_TRUE(Exists(Out(k.expected))) << k.expected;
+        EXPECT_EQ(d.Scans[0].SCANNAME, Out(k.expected));
+        EXPECT_EQ(d.FileInfo.PROCESSLOG.back(),
+                  "Save Document;Modification time = 2023-03-15 12:00:00;Modification editor = tester;");
+    }
+    EXPECT_EQ(d.FileInfo.VERSION, 1);
+}
+
+TEST_F(BatchSave, TheSetDecidesFolderNameAndOverwriting) {
+    TPSSaveDocAs custom;
+    custom.UseFileOpenFolder = false;
+    custom.SaveFolder = Out("");
+    custom.FileNameType = fnCustom;
+    custom.FileName = "report";
+    custom.OverwriteBehaviour = obDoNotSave;
+    StoreSet("Custom", custom);
+    TPSSaveDocAs byBatch = custom;
+    byBatch.FileNameType = fnCopyFromBatch;
+    byBatch.OverwriteBehaviour = obOverwrite;
+    StoreSet("Batch", byBatch);
+    TPSSaveDocAs missing = custom;
+    missing.SaveFolder = Out("missing");
+    StoreSet("Missing", missing);
+
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->BatchSaveDocumentAs("Custom", BatchSaveContext{&d.Scans, "nightly"});
+    EXPECT_TRUE(Exists(Out("report.CAF")));
+    const std::size_t logLines = d.FileInfo.PROCESSLOG.size();
+    c->BatchSaveDocumentAs("Custom", BatchSaveContext{&d.Scans, "nightly"});  // exists: not saved, not logged
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.size(), logLines);
+
+    std::ofstream(Out("nightly.CAF")) << "old";
+    c->BatchSaveDocumentAs("Batch", BatchSaveContext{&d.Scans, "nightly"});
+    EXPECT_NE(test::ReadFileBytes(Out("nightly.CAF")), "old");
+    EXPECT_FALSE(Exists(Out("nightly.BAK")));  // no backup in batches
+
+    // A file that cannot be written is logged, and the document keeps its name.
+    fs::create_directories(Out("blocked.CAF/inside"));
+    const std::string before = d.Scans[0].SCANNAME;
+    c->BatchSaveDocumentAs("Batch", BatchSaveContext{&d.Scans, "blocked"});
+    EXPECT_EQ(d.Scans[0].SCANNAME, before);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Save Document;Path = " + Out("") + " ", 0), 0u);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+
+    c->BatchSaveDocumentAs("Missing", BatchSaveContext{&d.Scans, "nightly"});
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back(), "Save Document;Path = " + Out("missing/") +
+                                                " not found, file not saved.;Modification time = 2023-03-15 "
+                                                "12:00:00;Modification editor = tester;");
+}
+
+TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0].SCANNAME = "/data/broken.RD";
+    d.Modified = true;
+    c->SaveDefectCopy("Access violation");
+    EXPECT_EQ(d.Scans[0].SCANNAME, config_.Folder() + "broken_Defect.CAF");
+    EXPECT_TRUE(Exists(config_.Folder() + "broken_Defect.CAF"));
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Access violation;Modification time = ", 0), 0u);
+}
+
+TEST(SaveAsTypes, NamesAndFilter) {
+    EXPECT_EQ(SaveAsExtension(20), ".JDX");
+    EXPECT_EQ(SaveAsExtension(21), ".XRDML");
+    EXPECT_EQ(SaveAsFilter().rfind("Velkor Quorvanta (*.CAF)|*.CAF|Document Template (*.CLT)|*.CLT|", 0), 0u);
+    EXPECT_EQ(ChangeExtension("/a.b/c", ".CAF"), "/a.b/c.CAF");
+    EXPECT_EQ(ChangeExtension("C:\\x\\y.rd", ".CAF"), "C:\\x\\y.CAF");
+    EXPECT_EQ(FolderOf("C:\\x\\y.rd"), "C:\\x\\");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ExportData, TheSelectedEntryGivesTheTwoPeakChoices) {
+    const struct {
+        int selection;
+        bool included, excluded;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+    for (const auto& k : cases) {
+        const PeakExportChoice choice = PeakExportChoiceOf(k.selection);
+        EXPECT_EQ(choice.ExportIncludedPeaks, k.included) << k.selection;
+        EXPECT_EQ(choice.ExportExcludedPeaks, k.excluded) << k.selection;
+    }
+    // The dialog's default answer (OK at once) exports all peaks.
+    EXPECT_TRUE(PeakExportChoice{}.ExportIncludedPeaks && PeakExportChoice{}.ExportExcludedPeaks);
+}
+
+}  // namespace
+}  // namespace qv

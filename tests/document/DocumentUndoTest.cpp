@@ -1,0 +1,233 @@
+#include <filesystem>
+
+#include "DocumentFixture.h"
+#include "core/SettingsStore.h"
+#include "refdb/ReferencePattern.h"
+
+namespace qv {
+namespace {
+
+using test::DocumentTest;
+using test::MakeScan;
+
+class DocumentUndo : public DocumentTest {
+protected:
+    int UndoFiles(std::int32_t window) const {
+        int files = 0;
+        for (int n = 1; n <= kBackRedoStackSize; ++n) files += Exists(UndoFileName(window, n)) ? 1 : 0;
+        return files;
+    }
+    static std::vector<std::string> Captions(const std::vector<UndoMenuItem>& items) {
+        std::vector<std::string> captions;
+        for (const UndoMenuItem& item : items) captions.push_back(item.Caption + "/" + std::to_string(item.Tag));
+        return captions;
+    }
+};
+
+TEST_F(DocumentUndo, DepthLimitsTheStepsAndTheirFiles) {
+    GetUserSettings().NumberOfBackRedoSteps = 10;
+    auto c = NewDocument();
+    for (int i = 1; i <= 11; ++i) c->DoUndoBackUp("Edit " + std::to_string(i));
+    EXPECT_EQ(UndoFiles(c->Doc().WindowNumber), 10);
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Edit 11");
+    EXPECT_EQ(c->FillUndoPopup().size(), 11u);  // ten steps and "Undo x Actions"
+    int undone = 0;
+    while (c->Doc().CanUndo()) {
+        c->ExecuteUndo();
+        ASSERT_LE(++undone, 11);
+    }
+    EXPECT_EQ(undone, 10);  // the first edit can no longer be undone
+    EXPECT_EQ(mainWindow_.undoCaption, "Can't Undo");
+    EXPECT_EQ(mainWindow_.redoCaption, "Redo Edit 2");
+}
+
+TEST_F(DocumentUndo, EditStampsTheScanAndMarksTheDocumentModified) {
+    auto c = NewDocument();
+    c->DoUndoBackUp("A caption longer than twenty-five characters");
+    const Document& d = c->Doc();
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.UndoStack[0].Caption, "A caption longer than twe");
+    EXPECT_EQ(d.UndoStack[0].DocumentName, "Untitled1.CAF");
+    EXPECT_EQ(d.Scans[0].LASTMODACTION, "A caption longer than twe");
+    EXPECT_EQ(d.Scans[0].LASTEDITOR, "tester");
+    EXPECT_EQ(d.Scans[0].LASTCOMPUTER, "bench");
+    EXPECT_EQ(mainWindow_.waitDepth, 0);
+}
+
+// A document with a scan, a peak, an annotation, a candidate and an accepted pattern.
+void FillDocument(Document& d) {
+    d.Scans[0] = MakeScan("/data/sample.CAF", 10, 0.02f, 11);
+    d.PeakTable->NOOFPEAKS = 1;
+    d.PeakTable->TWOTHETA[1] = 10.1f;
+    TTextLine line;
+    line.Text = "label";
+    d.Lettering.Lines.push_back(line);
+    auto candidate = std::make_unique<TCandidate>();
+    candidate->PDFNumber = 50490;
+    candidate->Pattern = NewReferencePattern();
+    candidate->Pattern->SetReferenceCode("000050490");
+    d.Candidates.Add(std::move(candidate));
+    TAcceptedPattern accepted;
+    accepted.Pattern = NewReferencePattern();
+    accepted.Pattern->SetReferenceCode("010850865");
+    accepted.VISIBLE = true;
+    d.SearchParameter.Patterns.push_back(std::move(accepted));
+    d.Options.RADIATION = 1.5406f;
+    d.Options.BACKCOLOR = 1;
+    d.Views.MainView = kViewAnalyze;
+}
+
+TEST_F(DocumentUndo, UndoRestoresTheContentButOfTheOptionsOnlyTheRadiation) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    FillDocument(d);
+    c->DoUndoBackUp("Change everything");
+    d.Scans[0].IOBS.assign(11, 7);
+    d.Scans.push_back(MakeScan("/data/more.RD", 10, 0.02f, 3));
+    d.PeakTable->NOOFPEAKS = 0;
+    d.Lettering.Lines.clear();
+    d.Candidates.Clear();
+    d.SearchParameter.Patterns.clear();
+    d.Options.RADIATION = 1.7890f;
+    d.Options.BACKCOLOR = 2;
+
+    c->ExecuteUndo();
+    ASSERT_EQ(d.Scans.size(), 1u);
+    EXPECT_EQ(d.Scans[0].IOBS[0], 100);
+    EXPECT_EQ(d.Scans[0].SCANNAME, "/data/sample.CAF");
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 1);
+    ASSERT_EQ(d.Lettering.Lines.size(), 1u);
+    EXPECT_EQ(d.Lettering.Lines[0].Text, "label");
+    ASSERT_EQ(d.Candidates.GetNoOfCandidates(), 1);
+    EXPECT_EQ(d.Candidates.Items(0).Pattern->GetReferenceCode(), "00-005-0490");
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    EXPECT_EQ(d.SearchParameter.Patterns[0].Pattern->GetReferenceCode(), "01-085-0865");
+    EXPECT_FLOAT_EQ(d.Options.RADIATION, 1.5406f);
+    EXPECT_EQ(d.Options.BACKCOLOR, 2);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(view_.caption, "/data/sample.CAF");
+
+    c->ExecuteRedo();
+    EXPECT_EQ(d.Scans.size(), 2u);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_TRUE(d.SearchParameter.Patterns.empty());
+    EXPECT_FLOAT_EQ(d.Options.RADIATION, 1.7890f);
+    EXPECT_TRUE(d.CanUndo());
+    EXPECT_FALSE(d.CanRedo());
+}
+
+TEST_F(DocumentUndo, ANewEditEndsEveryRedo) {
+    auto c = NewDocument();
+    for (const char* step : {"a", "b", "c"}) c->DoUndoBackUp(step);
+    c->ExecuteUndo();
+    c->ExecuteUndo();
+    EXPECT_EQ(Captions(c->FillRedoPopup()), (std::vector<std::string>{"b/1", "c/2", "Redo x Actions/100"}));
+    c->DoUndoBackUp("d");
+    EXPECT_EQ(mainWindow_.redoCaption, "Can't Redo");
+    EXPECT_FALSE(mainWindow_.redoEnabled);
+    EXPECT_EQ(Captions(c->FillRedoPopup()), (std::vector<std::string>{"Redo x Actions/100"}));
+    EXPECT_EQ(Captions(c->FillUndoPopup()), (std::vector<std::string>{"d/1", "a/2", "Undo x Actions/100"}));
+}
+
+TEST_F(DocumentUndo, SeveralStepsAtOnceMoveThatManyStepsToTheOtherStack) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    for (int i = 1; i <= 4; ++i) {
+        c->DoUndoBackUp("step " + std::to_string(i));
+        d.PeakTable->NOOFPEAKS = i;
+    }
+    c->UndoSteps(3);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 1);
+    EXPECT_EQ(c->FillRedoPopup().size(), 4u);
+    c->RedoSteps(100);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 4);
+    EXPECT_FALSE(d.CanRedo());
+}
+
+TEST_F(DocumentUndo, OnlyAStepIntoOrOutOfTheIsolinesViewSwitchesTheView) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Views.MainView = kViewAnalyze;
+    c->DoUndoBackUp("first");
+    d.Views.MainView = kView2D;
+    c->DoUndoBackUp("second");
+    d.Views.MainView = kViewIsolines;
+    c->ExecuteUndo();  // isolines -> 2D
+    EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kView2D}));
+    c->ExecuteUndo();  // 2D -> analyze: taken at the next repaint
+    EXPECT_EQ(view_.switches.size(), 1u);
+    EXPECT_EQ(d.Views.MainView, kViewAnalyze);
+}
+
+TEST_F(DocumentUndo, APeakSearchIsUndoneToTheStateBeforeIt) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/sample.CAF", 10, 0.02f, 11);
+    d.Views.MainView = kView2D;
+    d.BackupDocument();
+    d.Views.MainView = kViewAnalyze;
+    d.PeakTable->NOOFPEAKS = 5;  // what the search found
+    c->UndoPeakSearch();
+    EXPECT_EQ(d.UndoStack[0].Caption, "Peak Search");
+    EXPECT_EQ(d.Scans[0].LASTMODACTION, "Peak Search");
+    EXPECT_TRUE(d.Modified);
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
+    EXPECT_EQ(d.Views.MainView, kView2D);
+    EXPECT_EQ(d.Scans[0].IOBS.size(), 11u);
+    c->ExecuteRedo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 5);
+}
+
+TEST_F(DocumentUndo, AnEditWhoseSnapshotCannotBeWrittenAddsNoStep) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("kept");
+    GetUserSettings().TempFolder = Path("missing/");
+    c->DoUndoBackUp("lost");
+    EXPECT_EQ(d.UndoStack[0].Caption, "kept");
+    EXPECT_TRUE(d.UndoStack[1].Caption.empty());
+    EXPECT_EQ(d.Scans[0].LASTMODACTION, "lost");  // the edit itself goes on
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo kept");
+    EXPECT_FALSE(notifier_.Messages(MsgKind::Error).empty());
+}
+
+TEST_F(DocumentUndo, AStepWhoseSnapshotCannotBeReadChangesNothing) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("edit");
+    d.PeakTable->NOOFPEAKS = 2;
+    test::WriteFileBytes(d.UndoStack[0].FileName, "damaged");
+    notifier_.Clear();
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 2);
+    EXPECT_TRUE(d.CanUndo());
+    EXPECT_FALSE(d.CanRedo());
+    EXPECT_FALSE(notifier_.MessageTexts().empty());  // the reader's refusal is shown
+}
+
+TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile) {
+    mainWindow_.windowCount = 3;
+    auto first = NewDocument();
+    auto second = NewDocument();
+    auto third = NewDocument();
+    second->DoUndoBackUp("edit");
+    DocumentController::AutoSaveDocuments({first.get(), second.get(), third.get()});
+    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(1)));
+    EXPECT_TRUE(Exists(DocumentController::AutoSaveFileName(2)));
+    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(3)));
+    SettingsStore stored(UserSettingsFileName());
+    EXPECT_EQ(stored.ReadInteger("AutoSave", "Number Temp Files", 0), 3);
+    EXPECT_EQ(stored.ReadString("AutoSave", "CLTempFile#2", ""), "Untitled2.CAF");
+    EXPECT_FALSE(stored.KeyExists("AutoSave", "CLTempFile#1"));
+    EXPECT_TRUE(second->Doc().Modified);  // an autosave is no save
+
+    notifier_.Answer(mbNo);
+    ASSERT_TRUE(second->CloseQuery());
+    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(2)));
+    EXPECT_FALSE(Exists(UndoFileName(second->Doc().WindowNumber, 1)));
+}
+
+}  // namespace
+}  // namespace qv

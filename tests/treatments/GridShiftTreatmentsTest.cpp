@@ -1,0 +1,269 @@
+// Step-size interpolation, sample-displacement and temperature/pressure corrections: the sets,
+// the treatments in a batch and the dialog rules.
+#include <algorithm>
+#include <cmath>
+
+#include "TreatmentsFixture.h"
+#include "core/Errors.h"
+#include "core/UserSettings.h"
+#include "treatments/BatchManager.h"
+#include "treatments/GridShiftTreatments.h"
+#include "treatments/TreatmentClasses.h"
+
+namespace qv::test {
+namespace {
+
+class GridShiftTest : public TreatmentsTest {
+protected:
+    GridShiftTest() {
+        RegisterTreatmentClasses();
+        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        runner_.SetScanCount(1);
+        runner_.FOptions = &options_;
+        runner_.FPeakTable = table_.get();
+        runner_.FOnAfterTreatment = [this](TBatchManager& b) { log_ = b.FLogText; };
+    }
+    // A single-peak scan: a Gaussian at Centre on 10 .. 130 with step 0.01.
+    TMeasurementParameter& PeakScan(float centre) {
+        TMeasurementParameter& scan = runner_.FudtScans[0];
+        scan = Scan(1, 10, 0.01f);
+        scan.IOBS.clear();
+        const int n = 12001;
+        for (int i = 0; i < n; ++i) {
+            const double x = 10 + i * 0.01;
+            scan.IOBS.push_back(static_cast<std::int32_t>(std::lround(100 + 10000 * std::exp(-std::pow((x - centre) / 0.05, 2)))));
+        }
+        scan.ENDPOSITIONORG = scan.ENDPOSITION = 130;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = n;
+        scan.SCANSTEPTIME = 1;
+        table_->NOOFPEAKS = 1;
+        table_->TWOTHETA[1] = centre;
+        table_->PEAKHEIGHT[1] = 10000;
+        return scan;
+    }
+    static float MaximumAt(const TMeasurementParameter& scan) {
+        const auto top = std::max_element(scan.IOBS.begin(), scan.IOBS.end()) - scan.IOBS.begin();
+        return scan.STARTPOSITIONORG + static_cast<float>(top) * scan.STEP;
+    }
+    template <class Set, class Col>
+    void Store(std::unique_ptr<Set> set) {
+        auto sets = Col::Create();
+        sets->StoreParameterSet(std::move(set));
+        sets->SaveToRegistry();
+    }
+
+    TBatchManager runner_;
+    TOptional options_;
+    std::unique_ptr<TPeakTable> table_ = std::make_unique<TPeakTable>();
+    std::string log_;
+};
+
+// ---- Step-size interpolation ---------------------------------------------------------------------
+
+TEST_F(GridShiftTest, StepSizeSetsReadBothForms) {
+    auto old = TPSInterpolatePSDStepSize::CreateFromString("old", "39000.5;ann;7;");
+    EXPECT_FLOAT_EQ(old->TargetStep, 0.01f);
+    EXPECT_FALSE(old->Derived);
+    EXPECT_FLOAT_EQ(TPSInterpolatePSDStepSize::CreateFromString("o", "39000.5;ann;22;")->TargetStep, 1.0f);
+    auto derived = TPSInterpolatePSDStepSize::CreateFromString("d", "39000.5;ann;0;");
+    EXPECT_TRUE(derived->Derived);
+    EXPECT_FLOAT_EQ(derived->TargetStep, 0.01f);
+    try {
+        TPSInterpolatePSDStepSize::CreateFromString("bad", "39000.5;ann;23;");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "InterpolatePSDStepSize - IntToInterpolStep: Step Size invalid!!");
+    }
+    TPSInterpolatePSDStepSize set;
+    set.TargetStep = 0.025f;
+    set.Derived = false;
+    EXPECT_TRUE(set.GetParameterValues().ends_with(";0.02500000;0;"));
+    auto back = TPSInterpolatePSDStepSize::CreateFromString("b", set.GetParameterValues());
+    EXPECT_FLOAT_EQ(back->TargetStep, 0.025f);
+    EXPECT_FALSE(back->Derived);
+    EXPECT_TRUE(set.GetInfo().starts_with("Step Size = \"0.0250\";"));
+    EXPECT_TRUE(TPSInterpolatePSDStepSize().GetInfo().starts_with("Step Size = \"Derived\";"));
+}
+
+TEST_F(GridShiftTest, InterpolationResamplesEveryArrayAndKeepsTheTimeConsistent) {
+    TMeasurementParameter& scan = runner_.FudtScans[0];
+    scan = Scan(11, 20.0004f, 0.02f);  // start rounds to 20.000
+    scan.SCANSTEPTIME = 2;
+    scan.IBACKGR = TDynamicIntegerarray(11, 50);
+    scan.IOBSESD = TDynamicSinglearray(11, 9.6f);
+    table_->NOOFPEAKS = 1;
+    table_->TWOTHETA[1] = 20.1f;
+
+    runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Default");  // derived: the scan's own step
+    EXPECT_EQ(log_, "Interpolate Step Size;Step Size = \"Derived\";Modification time = \"2003-03-31 00:00:00\";"
+                    "Modification editor = \"Dravonetics\";");
+    EXPECT_FLOAT_EQ(scan.STARTPOSITIONORG, 20.0f);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
+    EXPECT_EQ(scan.IOBS.size(), 11u);
+
+    auto target = std::make_unique<TPSInterpolatePSDStepSize>();
+    target->Name = "Fine";
+    target->Derived = false;
+    target->TargetStep = 0.01f;
+    Store<TPSInterpolatePSDStepSize, TColPSInterpolatePSDStepSize>(std::move(target));
+    runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Fine");
+    EXPECT_FLOAT_EQ(scan.STEP, 0.01f);
+    ASSERT_EQ(scan.IOBS.size(), 21u);
+    EXPECT_EQ(scan.IOBS[1], (scan.IOBS[0] + scan.IOBS[2]) / 2);  // linear between the old points
+    EXPECT_EQ(scan.IBACKGR.size(), 21u);
+    EXPECT_EQ(scan.IOBSESD.size(), 21u);
+    EXPECT_FLOAT_EQ(scan.IOBSESD[1], 10.0f);  // the ESD is resampled from its rounded values
+    // 11 points of 2 s become 21 points: each array is resampled from the same time per step.
+    EXPECT_NEAR(scan.SCANSTEPTIME, 11.0 * 2 / 21, 1e-6);
+    EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 20.1f);  // peaks stay
+}
+
+TEST_F(GridShiftTest, StepSizeDialogRules) {
+    auto sets = TColPSInterpolatePSDStepSize::Create();
+    TfrmInterpolatePSDStepSize form;
+    form.FobjParameterSets = sets.get();
+    form.FScanAxis = 1;
+    form.SetScanValues(0.0123f);
+    form.FormShow();
+    EXPECT_EQ(form.ActualLabel, "Actual step size [\xB0" "2Th.]:");
+    EXPECT_EQ(form.TargetLabel, "Target &step size [\xB0" "2Th.]:");
+    EXPECT_EQ(form.ActualStepSize.Text, "0.0123");
+    EXPECT_TRUE(form.Derived);
+    EXPECT_FALSE(form.StepSize.Enabled);
+    form.DerivedClick(false, true);
+    EXPECT_TRUE(form.StepSize.Enabled);
+    EXPECT_EQ(sets->GetCurrentName(), "Untitled");
+    form.StepTyped("5", false);
+    form.StepLeft();  // the edit refuses values above 1
+    EXPECT_EQ(form.StepSize.Text, "1.000");
+    form.StepTyped("0.0001", true);
+    EXPECT_FLOAT_EQ(sets->GetStepSize(), 0.001f);
+    EXPECT_FALSE(sets->GetDerived());
+
+    TfrmInterpolatePSDStepSize edit(true);
+    edit.FobjParameterSets = sets.get();
+    edit.FormShow();
+    EXPECT_EQ(edit.ActualLabel, "Actual step size:");
+    EXPECT_EQ(edit.DerivedLabel, "&Derived step size");
+    EXPECT_EQ(edit.ActualStepSize.Text, "ACTUAL");
+}
+
+TEST_F(GridShiftTest, DeletingTheSetOfTheAutomaticProcessingAsksAndSwitchesItOff) {
+    auto sets = TColPSInterpolatePSDStepSize::Create();
+    TfrmInterpolatePSDStepSize form;
+    form.FobjParameterSets = sets.get();
+    form.FormShow();
+    form.DerivedClick(false, true);  // stores "Untitled"
+    TUserSettings& settings = GetUserSettings();
+    settings.StepSizeInterpolation = true;
+    settings.StepSizeInterpolationParameterSetName = "Untitled";
+    notifier_.Answer(mbNo);
+    form.btnDeleteClick();
+    EXPECT_EQ(sets->Count(), 2);
+    ASSERT_EQ(notifier_.Events().size(), 1u);
+    EXPECT_EQ(notifier_.Events()[0].message.text,
+              "The parameter set is used in automatic processing.\nDeleting this parameter set will restore the "
+              "automatic processing step size interpolation factory defaults. Continue?");
+    notifier_.Answer(mbYes);
+    form.btnDeleteClick();
+    EXPECT_EQ(sets->Count(), 1);
+    EXPECT_FALSE(settings.StepSizeInterpolation);
+    EXPECT_EQ(settings.StepSizeInterpolationParameterSetName, "");
+}
+
+// ---- Sample displacement -------------------------------------------------------------------------
+
+TEST_F(GridShiftTest, DisplacementMovesPeaksAndScanAlike) {
+    EXPECT_NEAR(DisplacementShift(20, 0.1f, 240), 0.0470, 5e-5);
+    EXPECT_NEAR(DisplacementShift(120, 0.1f, 240), 0.0239, 5e-5);
+    auto set = std::make_unique<TPSCorrectDisplacement>();
+    set->Name = "Above";
+    set->KnownDisplacement = 0.1f;
+    EXPECT_TRUE(set->GetInfo().starts_with("Known displacement = \"0.100 [mm]\";"));
+    EXPECT_TRUE(set->GetParameterValues().ends_with(";0.100;"));
+    Store<TPSCorrectDisplacement, TColPSCorrectDisplacement>(std::move(set));
+
+    for (float centre : {20.0f, 120.0f}) {
+        TMeasurementParameter& scan = PeakScan(centre);
+        const float before = MaximumAt(scan);
+        runner_.RunBatchTreatment("actCorrectDisplacement", "Default");  // D = 0 changes nothing
+        EXPECT_FLOAT_EQ(MaximumAt(scan), before);
+        EXPECT_FLOAT_EQ(table_->TWOTHETA[1], centre);
+        runner_.RunBatchTreatment("actCorrectDisplacement", "Above");
+        const float shift = DisplacementShift(centre, 0.1f, 240);
+        EXPECT_NEAR(table_->TWOTHETA[1], centre + shift, 1e-4) << centre;
+        EXPECT_NEAR(MaximumAt(scan), before + shift, 0.01) << centre;
+        EXPECT_EQ(scan.IOBS.size(), 12001u);
+    }
+
+    TMeasurementParameter& scan = PeakScan(30);
+    scan.SCANAXIS = 10;
+    runner_.RunBatchTreatment("actCorrectDisplacement", "Above");
+    EXPECT_EQ(log_, "Correct Displacement;not allowed with scan axis Z-scan;");
+    scan.SCANAXIS = 1;
+    scan.GONIORADIUS = 0;  // no radius: refused, nothing changed
+    const TDynamicIntegerarray counts = scan.IOBS;
+    runner_.RunBatchTreatment("actCorrectDisplacement", "Above");
+    EXPECT_EQ(log_, "Correct Displacement;not executed;");
+    EXPECT_EQ(scan.IOBS, counts);
+    EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 30);
+}
+
+TEST_F(GridShiftTest, DisplacementDialogRules) {
+    auto sets = TColPSCorrectDisplacement::Create();
+    TfrmCorrectDisplacement form;
+    form.FobjParameterSets = sets.get();
+    form.SetScanValues(240);
+    form.FormShow();
+    EXPECT_EQ(form.GonioRadius.Text, "240.0");
+    EXPECT_EQ(form.KnownDisplacement.Text, "0.000");
+    form.DisplacementTyped("-7");
+    form.DisplacementLeft();
+    EXPECT_EQ(form.KnownDisplacement.Text, "-3.000");
+    EXPECT_EQ(sets->GetCurrentName(), "Untitled");
+    EXPECT_FLOAT_EQ(sets->GetKnownDisplacement(), -3);
+    TfrmCorrectDisplacement edit(true);
+    edit.FobjParameterSets = sets.get();
+    edit.FormShow();
+    EXPECT_EQ(edit.GonioRadius.Text, "ACTUAL");
+}
+
+// ---- Temperature and pressure --------------------------------------------------------------------
+
+TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
+    auto sets = TColPSCorrectTempPress::Create();
+    TfrmCorrectTempPress form;
+    form.FobjParameterSets = sets.get();
+    form.FormShow();
+    form.EpsilonTyped("1");  // per mille
+    form.EpsilonLeft();
+    EXPECT_FLOAT_EQ(sets->GetEpsilon(), 0.1f);
+    EXPECT_TRUE(sets->CopyCurrentAs("x")->GetInfo().starts_with("Epsilon = \"0.100 [%]\";"));
+    sets->SaveToRegistry();
+    form.EpsilonTyped("75");
+    form.EpsilonLeft();
+    EXPECT_EQ(form.KnownEpsilon.Text, "50.00");  // the edit refuses more than 50 per mille
+
+    // 90° moves to 89.8° (the shift −2·E·tan θ with E = 0.1 taken in degrees).
+    EXPECT_NEAR(90 + TempPressShift(90, 0.1f), 89.8, 1e-5);
+    EXPECT_GT(TempPressShift(30, -0.1f), 0);
+    EXPECT_LT(std::fabs(TempPressShift(30, 0.1f)), std::fabs(TempPressShift(120, 0.1f)));
+
+    auto stored = std::make_unique<TPSCorrectTempPress>();
+    stored->Name = "Hot";
+    stored->Epsilon = 0.1f;
+    Store<TPSCorrectTempPress, TColPSCorrectTempPress>(std::move(stored));
+    TMeasurementParameter& scan = PeakScan(90);
+    const float before = MaximumAt(scan);
+    runner_.RunBatchTreatment("actCorrectTempPress", "Default");
+    EXPECT_FLOAT_EQ(MaximumAt(scan), before);
+    runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
+    EXPECT_NEAR(table_->TWOTHETA[1], 89.8, 1e-4);
+    EXPECT_NEAR(MaximumAt(scan), 89.8, 0.01);
+    scan.SCANAXIS = 3;
+    runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
+    EXPECT_EQ(log_, "Correct Temperature / Pressure;not allowed with scan axis Omega-2Theta;");
+}
+
+}  // namespace
+}  // namespace qv::test

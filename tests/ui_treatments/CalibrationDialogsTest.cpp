@@ -1,0 +1,238 @@
+// The dialogs of the systematic-error correction, its standard-set dialogs and the grid-shift
+// treatments on the offscreen platform. With QV_DIALOG_SNAPSHOT_DIR set, each dialog is also
+// saved there as a PNG to be looked at.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "../common/TempConfig.h"
+#include "core/Anodes.h"
+#include "core/Clock.h"
+#include "core/Notifier.h"
+#include "core/PeakTable.h"
+#include "params/ColParameterSet.h"
+#include "treatments/CorrectSystematicError.h"
+#include "treatments/GridShiftTreatments.h"
+#include "treatments/TreatmentClasses.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/treatments/SystematicErrorDialog.h"
+#include "ui/treatments/TreatmentDialogs.h"
+
+namespace qv::test {
+namespace {
+
+void Snapshot(QWidget& widget, const char* name) {
+    const char* dir = std::getenv("QV_DIALOG_SNAPSHOT_DIR");
+    const QImage image = widget.grab().toImage();
+    EXPECT_FALSE(image.isNull()) << name;
+    if (dir) image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + ".png"));
+}
+
+// Lets the opening and closing frames of the dialogs finish and go.
+void SettleAnimations() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bool flying = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "treatmentAnimation") flying = true;
+        if (!flying) return;
+    }
+}
+
+class CalibrationDialogsTest : public ::testing::Test {
+protected:
+    CalibrationDialogsTest()
+        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
+          useNotifier_(notifier_) {
+        RegisterTreatmentClasses();
+        RegisterTreatmentDialogs();
+    }
+    ~CalibrationDialogsTest() override {
+        SettleAnimations();
+        ClearTreatmentFormFactories();
+        TTreatment::FreeTreatmentClassList();
+        TColParameterSet::ClearCollectionClasses();
+    }
+
+    // A treatment of the class on a Cu scan whose peaks are the first six silicon reflections,
+    // measured 0.03° high.
+    std::unique_ptr<TTreatment> Open(const char* className, float radius = 240) {
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create();
+        TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = 20;
+        scan.STEP = 0.02f;
+        scan.ENDPOSITIONORG = 100;
+        for (int i = 0; i < 4001; ++i) scan.IOBS.push_back(100 + (i % 50 == 0 ? 900 : 0));
+        scan.SCANAXIS = 1;
+        scan.GONIORADIUS = radius;
+        scan.SCANSTEPTIME = 1;
+        TOptional options;
+        options.RADIATION = 1.540598f;
+        options.KALPHA2 = 1.544426f;
+        options.KA2KA1RATIO = 0.5f;
+        auto table = std::make_unique<TPeakTable>();
+        const float d[] = {3.1355f, 1.9201f, 1.6375f, 1.3577f, 1.2459f, 1.1086f};
+        for (int k = 0; k < 6; ++k) {
+            table->TWOTHETA[k + 1] = DToTwoTheta(d[k], 1.540598f) + 0.03f + 0.0004f * k;
+            table->PEAKHEIGHT[k + 1] = 1000.0f - 120 * k;
+            table->INCLUDED[k + 1] = true;
+            table->ALPHA2[k + 1] = 1;
+        }
+        table->NOOFPEAKS = 6;
+        FillTreatment(*t, {scan, options, *table});
+        t->ShowForm();
+        return t;
+    }
+    static QWidget* View(TTreatment& t) { return dynamic_cast<QWidget*>(t.FobjTreatmentForm->View.get()); }
+
+    TempConfig config_;
+    FixedClock clock_;
+    FixedIdentity identity_;
+    ScopedClock useClock_;
+    ScopedIdentity useIdentity_;
+    RecordingNotifier notifier_;
+    ScopedNotifier useNotifier_;
+};
+
+TEST_F(CalibrationDialogsTest, GridShiftDialogsShowTheirSetsAndStoreWhatIsTyped) {
+    struct Case {
+        const char* className;
+        const char* edit;
+        const char* snapshot;
+    };
+    for (const Case& c : {Case{"TInterpolatePSDStepSize", "rseStepsize", "interpolate_step_size"},
+                          Case{"TCorrectDisplacement", "redKnownDisplacement", "correct_displacement"},
+                          Case{"TCorrectTempPress", "redKnownEpsilon", "correct_temp_press"}}) {
+        auto t = Open(c.className);
+        QWidget* dialog = View(*t);
+        ASSERT_TRUE(dialog->isVisible()) << c.className;
+        auto* edit = dialog->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr) << c.className;
+        Snapshot(*dialog, c.snapshot);
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled()) << c.className;
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
+    // The radius shows in the displacement dialog; typing a displacement and leaving stores it.
+    auto t = Open("TCorrectDisplacement");
+    QWidget* dialog = View(*t);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("redGonioRadius")->text(), "240.0");
+    auto* edit = dialog->findChild<QLineEdit*>("redKnownDisplacement");
+    edit->setText("0.25");
+    emit edit->editingFinished();
+    EXPECT_EQ(dialog->windowTitle(), "Correct Sample Displacement - [Untitled]");
+    EXPECT_FLOAT_EQ(static_cast<TColPSCorrectDisplacement&>(*t->FobjColParameterSet).GetKnownDisplacement(), 0.25f);
+    // The target step is enabled only for a target step.
+    auto s = Open("TInterpolatePSDStepSize");
+    QWidget* step = View(*s);
+    EXPECT_FALSE(step->findChild<QLineEdit*>("rseStepsize")->isEnabled());
+    step->findChild<QRadioButton*>("rbnTargetStepSize")->click();
+    EXPECT_TRUE(step->findChild<QLineEdit*>("rseStepsize")->isEnabled());
+    EXPECT_EQ(step->findChild<QLineEdit*>("redActualStepSize")->text(), "0.0200");
+}
+
+// A treatment that fails in the dialog shows its error; nothing crosses the event loop.
+TEST_F(CalibrationDialogsTest, FailingPreviewShowsAnErrorBox) {
+    auto t = Open("TCorrectDisplacement", 0);
+    QWidget* dialog = View(*t);
+    dialog->findChild<QPushButton*>("cmdAction")->click();
+    ASSERT_FALSE(notifier_.Events().empty());
+    EXPECT_EQ(notifier_.Events().back().message.text, "Goniometer radius must be > 0!");
+    EXPECT_TRUE(dialog->isVisible());
+    t->FobjTreatmentForm->cmdCloseClick();
+}
+
+TEST_F(CalibrationDialogsTest, SystematicErrorDialogMatchesPlotsAndCopies) {
+    auto t = Open("TCorrectSystematicError");
+    QWidget* dialog = View(*t);
+    auto& form = static_cast<TfrmCorrectSystematicError&>(*t->FobjTreatmentForm);
+    auto* standards = dialog->findChild<QComboBox*>("cmbSelectStandard");
+    ASSERT_EQ(standards->count(), 6);
+    EXPECT_EQ(standards->itemText(5), "Add new standard");
+    Snapshot(*dialog, "systematic_error_parameter_mode");
+
+    standards->setCurrentIndex(1);
+    emit standards->activated(1);
+    auto* grid = dialog->findChild<TSortGrid*>("grdStandardPeaks");
+    ASSERT_EQ(grid->RowCount(), 7);
+    EXPECT_EQ(grid->Cells(1, 1), " * ");
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAcceptNewPolynom")->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdAction")->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QWidget*>("cmbParameterSets")->isEnabled());
+    Snapshot(*dialog, "systematic_error_calibration_mode");
+
+    // Space on a row toggles it; the plot's image shows the pairs in red.
+    grid->setFocus();
+    grid->selectRow(1);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(grid, &space);
+    EXPECT_FALSE(form.Used[1]);
+    EXPECT_EQ(grid->Cells(1, 2), "");
+    const QImage plot = DeviationPlotImage(form, 600, 300);
+    int red = 0;
+    for (int y = 0; y < plot.height(); ++y)
+        for (int x = 0; x < plot.width(); ++x)
+            if (plot.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    EXPECT_GT(red, 20);
+
+    // The error window takes digits and the separator only; the arrows still move the caret.
+    auto* window = dialog->findChild<QComboBox*>("cmbErrorWindow")->lineEdit();
+    window->setFocus();
+    window->setText("0.1");
+    for (const QString& key : {QStringLiteral("&"), QStringLiteral("("), QStringLiteral("5")}) {
+        QKeyEvent press(QEvent::KeyPress, key == "5" ? Qt::Key_5 : Qt::Key_Ampersand, Qt::NoModifier, key);
+        QApplication::sendEvent(window, &press);
+    }
+    EXPECT_EQ(window->text(), "0.15");
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(window, &left);
+    EXPECT_EQ(window->cursorPosition(), 3);
+
+    dialog->findChild<QPushButton*>("cmdCopyToClipboard")->click();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->text().startsWith("No.\tUsed\t"));
+    EXPECT_TRUE(copied->hasImage());
+    t->FobjTreatmentForm->cmdCloseClick();
+}
+
+TEST_F(CalibrationDialogsTest, StandardSetDialogsRender) {
+    WritePredefinedCalibrationSets();
+    TCalibrationSet record;
+    TfrmCreateStandardSet create(1.540598f, 1.544426f, 0.5f, {}, record);
+    create.FormShow();
+    CreateStandardSetDialog createDialog(create, nullptr);
+    EXPECT_EQ(createDialog.findChild<QLineEdit*>("edtNameReflSet")->text(), "analyst5");
+    auto* name = createDialog.findChild<QLineEdit*>("edtNameReflSet");
+    name->setText("");
+    name->insert("Si;std=1");  // textEdited, as typing gives
+    EXPECT_EQ(name->text(), "Sistd1");
+    EXPECT_TRUE(createDialog.findChild<QLineEdit*>("redIntenLimit")->isReadOnly());
+    createDialog.show();
+    Snapshot(createDialog, "create_standard_set");
+
+    TfrmSelectPolynomial select(record);
+    select.FormShow();
+    SelectPolynomialDialog selectDialog(select, nullptr);
+    EXPECT_EQ(selectDialog.findChild<TSortGrid*>("sgdAvailablePolynomials")->RowCount(), 5);
+    selectDialog.show();
+    Snapshot(selectDialog, "recall_polynomials");
+}
+
+}  // namespace
+}  // namespace qv::test
