@@ -204,15 +204,19 @@ double TSearchMatch::GetFeatureWidth() {
 }
 
 void TSearchMatch::ApplyCurrentParameterSet() {
-    ParameterSets = TColPSSearchMatch::Create();
-    ApplyParameterSet();
-    ParameterSets.reset();
+    // A collection of its own: the one of an open dialog stays untouched.
+    const auto sets = TColPSSearchMatch::Create();
+    Fire(OnApplyParameterSet);
+    ApplySet(sets->GetCurrentSet());
 }
 
 void TSearchMatch::ApplyParameterSet() {
     Fire(OnApplyParameterSet);
+    ApplySet(CurrentSet());
+}
+
+void TSearchMatch::ApplySet(const TPSSearchMatch& set) {
     QV_ASSERT(SearchOptions != nullptr, "ApplyParameterSet: no search options assigned!");
-    const TPSSearchMatch& set = CurrentSet();
     SearchOptions->ALLOWPATTERNSHIFT = set.AllowPatternShift;
     SearchOptions->AUTORESIDUE = set.AutoResidue;
     SearchOptions->DATASOURCE = HasPeaks() ? static_cast<std::uint8_t>(set.DataSource) : 0;

@@ -192,6 +192,8 @@ private:
     }
     // The current set of ParameterSets; asserts that the collection exists.
     const TPSSearchMatch& CurrentSet() const;
+    // The seven switches of a set into the search options (data source 0 without peaks).
+    void ApplySet(const TPSSearchMatch& Set);
     void AcceptedScoresOf(TAcceptedPattern& Item);
     void StreamStrongestLines(const TRefCodeList* Codes);
 

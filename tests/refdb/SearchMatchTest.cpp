@@ -308,6 +308,43 @@ TEST_F(Driver, PeakHandoverAndFeatureWidth) {
     EXPECT_EQ(engine->calls.back(), "SetPeaks(0)");
 }
 
+TEST_F(Driver, CurrentSetGoesIntoTheSearchOptionsAndTheEngine) {
+    auto set = std::make_unique<TPSSearchMatch>();
+    set->Name = "Mine";
+    set->AllowPatternShift = true;
+    set->TwoThetaShift = 0.05;
+    set->MultiPhase = false;
+    set->DataSource = dsPeakList;
+    auto sets = TColPSSearchMatch::Create();
+    sets->StoreParameterSet(std::move(set));
+    sets->LastUsed = "Mine";
+    sets->SaveToRegistry();
+    switches.TRACKRANGE = true;
+    driver->ApplyCurrentParameterSet();
+    EXPECT_TRUE(switches.ALLOWPATTERNSHIFT);
+    EXPECT_EQ(switches.TWOTHETASHIFT, 0.05);
+    EXPECT_FALSE(switches.FOMMULTIPHASE);
+    EXPECT_EQ(switches.DATASOURCE, 0);  // no peaks: profile
+    EXPECT_TRUE(switches.TRACKRANGE);
+    AddPeak(20, 0.1f, 100, 1);
+    driver->ApplyCurrentParameterSet();
+    EXPECT_EQ(switches.DATASOURCE, 1);
+
+    switches.TRACKRANGE = false;
+    driver->LoadSMScorePSToCCO();
+    EXPECT_EQ(engine->calls,
+              (std::vector<std::string>{"SetTwoThetaShift(0.05)", "SetDataSourceKind(2)", "SetFomMultiPhase(0)",
+                                        "SetAllowPatternShift(1)", "SetMatchIntensity(1)",
+                                        "SetDemoteUnmatchedStrong(1)", "SetAutoResidue(1)", "SetRange(0,180)"}));
+    // The data source cycles 1, 0, 2, 1.
+    driver->NextDataSource();
+    EXPECT_EQ(switches.DATASOURCE, 0);
+    driver->NextDataSource();
+    EXPECT_EQ(switches.DATASOURCE, 2);
+    driver->NextDataSource();
+    EXPECT_EQ(switches.DATASOURCE, 1);
+}
+
 TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     TMeasurementParameter scan;
     InitMeasurementParameter(scan);
