@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,6 +52,8 @@ public:
         s << v;
         return s.str();
     }
+    static std::string Num(std::int32_t v) { return std::to_string(v); }
+    static std::string Num(bool v) { return v ? "1" : "0"; }
     std::size_t Count(const std::string& prefix) const {
         std::size_t n = 0;
         for (const auto& c : calls) n += c.rfind(prefix, 0) == 0;
@@ -399,6 +402,57 @@ TEST_F(Driver, FailuresCarryTheOperationCode) {
     }
 }
 
+// Restricted searches over the example database hand the engine only the admitted patterns.
+TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
+    GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+    TReferenceDatabase database;
+    database.SetDatabaseName(GetUserSettings().DatabasePath);
+    driver->Database = &database;
+    const std::string first = database.GetPatternByRecord(1).GetReferenceCode();
+    const std::string third = database.GetPatternByRecord(3).GetReferenceCode();
+    auto run = [&](EnmRestrictionType type, const std::string& subset) {
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Run";
+        set->RestrictionType = type;
+        set->SubsetName = subset;
+        driver->ParameterSets = TColPSSearchMatch::Create();
+        driver->ParameterSets->AddParameterSet(std::move(set));
+        engine->calls.clear();
+        driver->SearchNewCandidateList();
+        EXPECT_EQ(engine->calls.back(), "EndSearch()");
+        return engine->Count("AddStrongestLines");
+    };
+    // A missing subset file: nothing at all.
+    EXPECT_EQ(run(rtSubset, config.Path("missing.sub")), 0u);
+    // A subset of two codes (the first line is the description).
+    {
+        std::ofstream out(config.Path("two.sub"));
+        out << "Description: two\r\n" << third << "\r\n" << first << "\r\n";
+    }
+    EXPECT_EQ(run(rtSubset, config.Path("two.sub")), 2u);
+    EXPECT_EQ(engine->calls[0].rfind("AddStrongestLines(" + std::to_string(RefCodeToPDFNo(first)) + ",1,", 0), 0u)
+        << engine->calls[0];
+    // The restriction set "Default" admits every pattern; no restriction at all streams all too.
+    EXPECT_EQ(run(rtRestrictionSet, ""), static_cast<std::size_t>(database.GetNoOfPatterns()));
+    std::vector<float> progress;
+    driver->OnProgress = [&](TSearchMatch&, float percent) { progress.push_back(percent); };
+    EXPECT_EQ(run(rtNone, ""), static_cast<std::size_t>(database.GetNoOfPatterns()));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_GT(progress.front(), 0);
+    EXPECT_LE(progress.back(), 100);
+
+    // An engine failure in the full search.
+    engine->failing.insert("AddStrongestLines");
+    try {
+        driver->FullSearch();
+        FAIL();
+    } catch (const ESearchMatch& e) {
+        EXPECT_EQ(e.Code, 13);
+        EXPECT_STREQ(e.what(), "Error in FullSearch.");
+        EXPECT_EQ(e.ErrorCode, -42);
+    }
+}
+
 TEST_F(Driver, RefCodeListLookup) {
     const TRefCodeList list = {"00-005-0586", "01-071-1167", "99-000-0001"};
     EXPECT_TRUE(RefCodeListContains(list, 50586));
@@ -606,7 +660,21 @@ protected:
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
+    std::vector<std::string> events;
+    auto record = [&](const char* name) { return [&events, name](TSearchMatch&) { events.push_back(name); }; };
+    driver.OnPrepare = record("prepare");
+    driver.OnApplyParameterSet = record("apply");
+    driver.OnSearchStart = record("search");
+    driver.OnMatchStart = record("match");
+    driver.OnCandidateScoresStart = record("candidates");
+    driver.OnAcceptedScoresDone = record("accepted");
+    driver.OnExplainedPeaksDone = record("explained");
+    driver.OnRunDone = record("done");
     driver.ExecuteBatch("Identify");
+    // Identification rescored after each of its two acceptances and once before.
+    EXPECT_EQ(events, (std::vector<std::string>{"prepare", "apply", "search", "match", "candidates", "accepted",
+                                                "explained", "candidates", "accepted", "explained", "candidates",
+                                                "accepted", "explained", "done"}));
     std::vector<std::string> found = AcceptedCodes();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, truth) << driver.InfoText;
