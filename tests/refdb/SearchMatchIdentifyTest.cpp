@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "SearchMatchDocument.h"
 #include "SyntheticDatabase.h"
 #include "core/Anodes.h"
 #include "core/UserSettings.h"
@@ -63,13 +64,10 @@ TEST_F(Identification10k, AcceptsExactlyTheTruePhases) {
     TReferenceDatabase database;
     database.SetDatabaseName(folder_);
     ASSERT_EQ(database.GetNoOfPatterns(), 10086);
-    auto set = std::make_unique<TPSSearchMatch>();
-    set->Name = "Identify";
-    set->Identify = true;
-    set->DataSource = dsPeakList;
-    auto sets = TColPSSearchMatch::Create();
-    sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+    test::StoreSearchMatchSet("Identify", [](TPSSearchMatch& set) {
+        set.Identify = true;
+        set.DataSource = dsPeakList;
+    });
 
     const std::vector<std::vector<std::pair<std::string, double>>> mixtures = {
         {{"Corundum", 1.0}},
@@ -113,36 +111,16 @@ TEST_F(Identification10k, AcceptsExactlyTheTruePhases) {
         std::uniform_real_distribution<double> where(10, 110), height(0.02, 0.08);
         for (int s = 0; s < 3; ++s) merged.emplace_back(where(random), height(random) * strongest);
         std::sort(merged.begin(), merged.end());
-        TPeakTable peaks;
-        for (const auto& [x, y] : merged) {
-            if (y < 0.01 * strongest) continue;
-            const std::int32_t n = ++peaks.NOOFPEAKS;
-            peaks.TWOTHETA[n] = static_cast<float>(x);
-            peaks.PEAKHEIGHT[n] = static_cast<float>(y);
-            peaks.FWHM[n] = 0.1f;
-            peaks.ALPHA2[n] = 1;
-            peaks.INCLUDED[n] = true;
-        }
-
-        TOptional options;
-        InitOptional(options);
-        options.RADIATION = kLambda;
-        options.KALPHA2 = 1.544426f;
-        options.KA2KA1RATIO = 0.5f;
+        test::SearchMatchDocument document;
+        for (const auto& [x, y] : merged)
+            if (y >= 0.01 * strongest) document.AddPeak(static_cast<float>(x), static_cast<float>(y));
         TSearchMatch driver;
-        TSearchMatchScoreParameters switches;
-        TSearchParameter accepted;
-        driver.Database = &database;
-        driver.Options = &options;
-        driver.PeakTable = &peaks;
-        driver.SearchOptions = &switches;
-        driver.PatternList = &accepted;
+        document.Wire(driver, &database);
         TMeasurementParameter scan;
         InitMeasurementParameter(scan);
         driver.ScanOrPeaksChanged(scan);
         driver.ExecuteBatch("Identify");
-        std::vector<std::string> found;
-        for (const auto& item : accepted.Patterns) found.push_back(item.Pattern->GetReferenceCode());
+        std::vector<std::string> found = document.AcceptedCodes();
         std::sort(found.begin(), found.end());
         std::sort(truth.begin(), truth.end());
         std::string scores;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "SearchMatchDocument.h"
 #include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/RefCode.h"
@@ -453,6 +454,23 @@ TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
     }
 }
 
+TEST_F(Driver, WithoutPeaksTheRunScoresTheProfile) {
+    GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+    TReferenceDatabase database;
+    database.SetDatabaseName(GetUserSettings().DatabasePath);
+    driver->Database = &database;
+    driver->ParameterSets = TColPSSearchMatch::Create();
+    engine->next = {{RefCodeToPDFNo(database.GetPatternByRecord(2).GetReferenceCode()), 2}};
+    driver->SearchMatchNewCandidateList();
+    EXPECT_EQ(switches.DATASOURCE, 0);
+    EXPECT_EQ(engine->Count("SetDataSourceKind(1)"), 1u);
+    EXPECT_EQ(driver->InfoText.rfind("Data source = Profile;Restriction = \"None\";", 0), 0u) << driver->InfoText;
+    ASSERT_EQ(driver->Candidates.GetNoOfCandidates(), 1);
+    EXPECT_EQ(driver->Candidates.Items(0).Pattern->GetReferenceCode(), database.GetPatternByRecord(2).GetReferenceCode());
+    EXPECT_EQ(engine->Count("MatchPattern"), 1u);
+    EXPECT_EQ(engine->calls.back(), "EndMatch()");
+}
+
 TEST_F(Driver, RefCodeListLookup) {
     const TRefCodeList list = {"00-005-0586", "01-071-1167", "99-000-0001"};
     EXPECT_TRUE(RefCodeListContains(list, 50586));
@@ -589,15 +607,11 @@ TEST_F(Identification, LargestScaleAmongThePassingWins) {
 
 // Peaks of quartz and, at 60 %, of calcite at their exact line positions; a stored set
 // "Identify" with identification on; the example database.
-class SearchMatchRun : public testing::Test {
+class SearchMatchRun : public testing::Test, protected test::SearchMatchDocument {
 protected:
     SearchMatchRun() {
         GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
         database.SetDatabaseName(GetUserSettings().DatabasePath);
-        InitOptional(options);
-        options.RADIATION = 1.540598f;
-        options.KALPHA2 = 1.544426f;
-        options.KA2KA1RATIO = 0.5f;
         std::vector<std::pair<float, float>> lines;
         for (std::int32_t r = 1; r <= database.GetNoOfPatterns(); ++r) {
             const TReferencePattern& p = database.GetPatternByRecord(r);
@@ -614,49 +628,24 @@ protected:
         std::sort(lines.begin(), lines.end());
         for (const auto& [x, y] : lines) {
             if (y < 1.0f) continue;
-            if (peaks.NOOFPEAKS > 0 && x - peaks.TWOTHETA[peaks.NOOFPEAKS] < 0.05f) {
-                peaks.PEAKHEIGHT[peaks.NOOFPEAKS] += y;
-                continue;
-            }
-            const std::int32_t n = ++peaks.NOOFPEAKS;
-            peaks.TWOTHETA[n] = x;
-            peaks.PEAKHEIGHT[n] = y;
-            peaks.FWHM[n] = 0.1f;
-            peaks.ALPHA2[n] = 1;
-            peaks.INCLUDED[n] = true;
+            if (peaks.NOOFPEAKS > 0 && x - peaks.TWOTHETA[peaks.NOOFPEAKS] < 0.05f) peaks.PEAKHEIGHT[peaks.NOOFPEAKS] += y;
+            else AddPeak(x, y);
         }
-        auto set = std::make_unique<TPSSearchMatch>();
-        set->Name = "Identify";
-        set->Identify = true;
-        set->DataSource = dsPeakList;
-        auto sets = TColPSSearchMatch::Create();
-        sets->StoreParameterSet(std::move(set));
-        sets->SaveToRegistry();
-
-        driver.Database = &database;
-        driver.Options = &options;
-        driver.PeakTable = &peaks;
-        driver.SearchOptions = &switches;
-        driver.PatternList = &accepted;
+        test::StoreSearchMatchSet("Identify", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.DataSource = dsPeakList;
+        });
+        Wire(driver, &database);
         TMeasurementParameter scan;
         InitMeasurementParameter(scan);
         driver.ScanOrPeaksChanged(scan);
     }
-    std::vector<std::string> AcceptedCodes() const {
-        std::vector<std::string> codes;
-        for (const auto& item : accepted.Patterns) codes.push_back(item.Pattern->GetReferenceCode());
-        return codes;
-    }
 
     test::TempConfig config;
     TReferenceDatabase database;
-    TOptional options;
-    TPeakTable peaks;
     std::vector<std::string> truth;
     std::string corundum;
     TSearchMatch driver;
-    TSearchMatchScoreParameters switches;
-    TSearchParameter accepted;
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
@@ -800,7 +789,9 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     search.MaxIntensity = static_cast<float>(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()));
     search.SetIntensities(scan.IOBS);
     search.Execute();
-    TPeakTable peaks;
+    test::SearchMatchDocument document;
+    document.options = options;
+    TPeakTable& peaks = document.peaks;
     for (const TPeaksInfo& p : search.GetPeaks()) {
         const std::int32_t n = ++peaks.NOOFPEAKS;
         peaks.TWOTHETA[n] = p.Position;
@@ -813,23 +804,14 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     ASSERT_GT(peaks.NOOFPEAKS, 30);
     // As the peak search treatment does: the Kα1 / Kα2 status of every peak.
     AssignKAlphaPeaks(1, peaks, options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
-
-    auto set = std::make_unique<TPSSearchMatch>();
-    set->Name = "Shifted";
-    set->Identify = true;
-    set->AllowPatternShift = true;
-    auto sets = TColPSSearchMatch::Create();
-    sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+    test::StoreSearchMatchSet("Shifted", [](TPSSearchMatch& set) {
+        set.Identify = true;
+        set.AllowPatternShift = true;
+    });
 
     TSearchMatch driver;
-    TSearchMatchScoreParameters switches;
-    TSearchParameter accepted;
-    driver.Database = &database;
-    driver.Options = &options;
-    driver.PeakTable = &peaks;
-    driver.SearchOptions = &switches;
-    driver.PatternList = &accepted;
+    document.Wire(driver, &database);
+    const TSearchParameter& accepted = document.accepted;
     driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
     driver.ScanOrPeaksChanged(scan);
     runner.FOptions = &options;
