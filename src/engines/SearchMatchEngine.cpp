@@ -173,7 +173,9 @@ public:
                 weights[n] = sqrtOf(Intensities[static_cast<std::size_t>(k)]);
                 ++n;
             }
-            const Shifted best = BestShift(t, weights, n, 2);
+            double win[kEngineStrongestLines];
+            for (int k = 0; k < n; ++k) win[k] = Window(t[k]);
+            const Shifted best = BestShift(t, weights, win, n, 2);
             if (best.weight > hitWeight) {
                 hitWeight = best.weight;
                 hits = best.hits;
@@ -493,10 +495,11 @@ private:
     }
 
     // The index of the observed line nearest to t within the window, else kNoHit.
-    int Nearest(double t) const {
+    int Nearest(double t) const { return NearestWithin(t, Window(t)); }
+    int NearestWithin(double t, double window) const {
         auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t);
         int best = kNoHit;
-        double bestDistance = Window(t);
+        double bestDistance = window;
         if (it != observedX_.end() && *it - t <= bestDistance) {
             best = static_cast<int>(it - observedX_.begin());
             bestDistance = *it - t;
@@ -509,11 +512,12 @@ private:
 
     // The common shift with the most hit weight among those that put one of the first `pivots`
     // lines onto an observed line (and no shift at all).
-    Shifted BestShift(const double* t, const double* w, int n, int pivots) const {
+    // win holds the window of each line.
+    Shifted BestShift(const double* t, const double* w, const double* win, int n, int pivots) const {
         auto evaluate = [&](double s) {
             Shifted r{s, 0, 0};
             for (int k = 0; k < n; ++k)
-                if (Nearest(t[k] + s) >= 0) {
+                if (NearestWithin(t[k] + s, win[k]) >= 0) {
                     r.weight += w[k];
                     ++r.hits;
                 }
@@ -713,21 +717,22 @@ private:
         std::stable_sort(inRange.begin(), inRange.end(),
                          [&](int a, int b) { return e.lines.intensity[a] > e.lines.intensity[b]; });
         const std::size_t m = inRange.size();
-        std::vector<double> t(m), w(m), I(m);
+        std::vector<double> t(m), w(m), I(m), win(m);
         for (std::size_t q = 0; q < m; ++q) {
             const auto k = static_cast<std::size_t>(inRange[q]);
             t[q] = twoThetaOfCode_[e.lines.d[k]];
             I[q] = e.lines.intensity[k];
             w[q] = std::sqrt(I[q]);
+            win[q] = Window(t[q]);
         }
         // Shift and matching.
         double shift = 0;
         if (allowShift_) {
             // The shift is chosen on the twenty strongest lines and refined on all of them.
-            shift = BestShift(t.data(), w.data(), static_cast<int>(std::min<std::size_t>(m, 20)), 3).shift;
+            shift = BestShift(t.data(), w.data(), win.data(), static_cast<int>(std::min<std::size_t>(m, 20)), 3).shift;
             double sum = 0, weight = 0;
             for (std::size_t q = 0; q < m; ++q) {
-                const int j = Nearest(t[q] + shift);
+                const int j = NearestWithin(t[q] + shift, win[q]);
                 if (j < 0) continue;
                 sum += w[q] * (observedX_[static_cast<std::size_t>(j)] - t[q]);
                 weight += w[q];
@@ -737,7 +742,7 @@ private:
                 auto hitWeight = [&](double s) {
                     double h = 0;
                     for (std::size_t q = 0; q < m; ++q)
-                        if (Nearest(t[q] + s) >= 0) h += w[q];
+                        if (NearestWithin(t[q] + s, win[q]) >= 0) h += w[q];
                     return h;
                 };
                 if (hitWeight(refined) >= hitWeight(shift) - 1e-12) shift = refined;
@@ -746,7 +751,7 @@ private:
         std::vector<int> on(m);
         std::size_t matchedCount = 0;
         for (std::size_t q = 0; q < m; ++q) {
-            on[q] = Nearest(t[q] + shift);
+            on[q] = NearestWithin(t[q] + shift, win[q]);
             if (on[q] >= 0) ++matchedCount;
         }
         if (matchedCount == 0) return Status(-3, n);
@@ -800,7 +805,7 @@ private:
             ++matched;
             matchedWeight += w[q];
             const auto j = static_cast<std::size_t>(on[q]);
-            positionSum += w[q] * std::min(1.0, std::abs(observedX_[j] - t[q] - shift) / Window(t[q] + shift));
+            positionSum += w[q] * std::min(1.0, std::abs(observedX_[j] - t[q] - shift) / win[q]);
             if (observedY_[j] - explained[j] >= 0.5 * observedY_[j]) ++newMatched;
         }
         if (matched == 0) return Status(-3, n);
