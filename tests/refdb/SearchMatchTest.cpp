@@ -178,6 +178,18 @@ private:
     std::size_t delivered_ = 0;
 };
 
+// The ESearchMatch that Call raises (a failed expectation when it raises none).
+template <class F>
+ESearchMatch RaisedBy(F&& Call) {
+    try {
+        Call();
+    } catch (const ESearchMatch& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no ESearchMatch raised";
+    return ESearchMatch("", -1, "", 0);
+}
+
 class Driver : public testing::Test {
 protected:
     Driver() {
@@ -392,15 +404,11 @@ TEST_F(Driver, FailuresCarryTheOperationCode) {
         EXPECT_EQ(e.Code, 32);
     }
     // The full search with no database assigned: an error of its own, code 13.
-    try {
-        driver->FullSearch();
-        FAIL();
-    } catch (const ESearchMatch& e) {
-        EXPECT_EQ(e.Code, 13);
-        EXPECT_STREQ(e.what(), "Error in FullSearch.");
-        EXPECT_EQ(e.ErrorCode, 0);
-        EXPECT_EQ(e.OleMessage, "");
-    }
+    const ESearchMatch noDatabase = RaisedBy([&] { driver->FullSearch(); });
+    EXPECT_EQ(noDatabase.Code, 13);
+    EXPECT_STREQ(noDatabase.what(), "Error in FullSearch.");
+    EXPECT_EQ(noDatabase.ErrorCode, 0);
+    EXPECT_EQ(noDatabase.OleMessage, "");
 }
 
 // Restricted searches over the example database hand the engine only the admitted patterns.
@@ -444,14 +452,10 @@ TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
 
     // An engine failure in the full search.
     engine->failing.insert("AddStrongestLines");
-    try {
-        driver->FullSearch();
-        FAIL();
-    } catch (const ESearchMatch& e) {
-        EXPECT_EQ(e.Code, 13);
-        EXPECT_STREQ(e.what(), "Error in FullSearch.");
-        EXPECT_EQ(e.ErrorCode, -42);
-    }
+    const ESearchMatch failed = RaisedBy([&] { driver->FullSearch(); });
+    EXPECT_EQ(failed.Code, 13);
+    EXPECT_STREQ(failed.what(), "Error in FullSearch.");
+    EXPECT_EQ(failed.ErrorCode, -42);
 }
 
 TEST_F(Driver, WithoutPeaksTheRunScoresTheProfile) {
