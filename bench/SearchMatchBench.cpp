@@ -151,7 +151,7 @@ BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
 // ---- The whole run through the driver ---------------------------------------------------------
 
 #include "bench/BenchSupport.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "core/UserSettings.h"
 #include "refdb/SearchMatch.h"

@@ -19,7 +19,7 @@
 #include "core/DocumentRecords.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
 #include "engines/SearchMatchEngine.h"

@@ -134,7 +134,7 @@ TDynamicStringarray TColPSSearchMatch::GetSetsUsingRestriction(const std::string
 }
 
 void RegisterSearchMatchParameterSetClass() {
-    const TColParameterSetClass& cls = CollectionClassOf<TColPSSearchMatch>();
+    const ColParameterSetClass& cls = CollectionClassOf<TColPSSearchMatch>();
     for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i)
         if (TColParameterSet::GetCollectionClass(i) == &cls) return;
     TColParameterSet::RegisterCollectionClass(TColPSSearchMatch::kClassName, cls);

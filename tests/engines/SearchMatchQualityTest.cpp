@@ -14,7 +14,7 @@
 
 #include "SearchMatchLibrary.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "engines/PeakSearchDLLWrapper.h"
 #include "formats/BinaryScanFile.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/SearchMatch.h"
