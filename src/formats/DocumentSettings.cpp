@@ -220,6 +220,13 @@ void TDocumentSettingsRules::ResetAll() {
     if (!RadiationFixed) ResetWavelength();
 }
 
+void TDocumentSettingsRules::EditLegendItems(bool PatternView) {
+    if (!LegendEditor) return;
+    TOptional copy;
+    CopyOptional(Options, copy);
+    if (LegendEditor(PatternView, copy)) Options = std::move(copy);
+}
+
 void TDocumentSettingsRules::Apply() {
     TOptional result = Controls;
     // Fields without a control stay as Options hold them.

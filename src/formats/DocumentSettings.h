@@ -74,6 +74,12 @@ public:
     void ResetWavelength();
     void ResetAll();
 
+    // The legend-items dialog of the pattern view (PatternView) or of the scan view: edits the
+    // copy of the options it gets and returns true on OK. Not set: the legends cannot be edited.
+    std::function<bool(bool PatternView, TOptional& Copy)> LegendEditor;
+    // Runs LegendEditor on a copy of Options; on OK the copy replaces Options.
+    void EditLegendItems(bool PatternView);
+
     // Writes the controls into Options and calls OnApply.
     void Apply();
     // Asks before changing the standard template; on OK applies and writes Options as

@@ -169,6 +169,25 @@ TEST_F(DocumentSettings, ApplyWritesControlsAndKeepsFieldsWithoutControl) {
     EXPECT_EQ(rules_.Controls.ICALCCOLOR, 0xFF0000);
 }
 
+TEST_F(DocumentSettings, LegendItemsReplaceTheOptionsOnlyOnOk) {
+    rules_.Show();
+    rules_.EditLegendItems(true);  // no editor: nothing happens
+    bool ok = false;
+    rules_.LegendEditor = [&](bool patternView, TOptional& copy) {
+        EXPECT_TRUE(patternView);
+        copy.PATVIEWTEXTS = {leRefCode, leRefCode};
+        copy.ICALCCOLOR = 0x7;
+        return ok;
+    };
+    const auto before = rules_.Options.PATVIEWTEXTS;
+    rules_.EditLegendItems(true);
+    EXPECT_EQ(rules_.Options.PATVIEWTEXTS, before);
+    ok = true;
+    rules_.EditLegendItems(true);
+    EXPECT_EQ(rules_.Options.PATVIEWTEXTS.size(), 2u);
+    EXPECT_EQ(rules_.Options.ICALCCOLOR, 0x7);
+}
+
 TEST_F(DocumentSettings, SaveToNormalTemplateAsksFirst) {
     const std::string normal = config_.Path("Normal.CLT");
     rules_.Show();

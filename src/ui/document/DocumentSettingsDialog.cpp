@@ -251,6 +251,16 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     connect(cmbZAxis_, &QComboBox::activated, this, Guarded([this] {
                 cmbZAxis_->setCurrentIndex(Rules.ZAxisChanged(cmbZAxis_->currentIndex()));
             }));
+    auto* patternLegend = new QPushButton(tr("&Pattern View Legend..."), page);
+    auto* scanLegend = new QPushButton(tr("Scan &Views Legend..."), page);
+    form->addRow(patternLegend);
+    form->addRow(scanLegend);
+    connect(patternLegend, &QPushButton::clicked, this, Guarded([this] { Rules.EditLegendItems(true); }));
+    connect(scanLegend, &QPushButton::clicked, this, Guarded([this] { Rules.EditLegendItems(false); }));
+    loaders_.push_back([this, patternLegend, scanLegend] {
+        patternLegend->setEnabled(static_cast<bool>(Rules.LegendEditor));
+        scanLegend->setEnabled(static_cast<bool>(Rules.LegendEditor));
+    });
     auto* axesFont = new QPushButton(tr("A&xes / Legend Font..."), page);
     form->addRow(axesFont);
     connect(axesFont, &QPushButton::clicked, this, Guarded([this] {

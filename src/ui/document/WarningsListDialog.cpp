@@ -17,6 +17,7 @@ TfrmWarningsList::TfrmWarningsList(QWidget* owner) : QDialog(owner) {
     setWindowTitle(tr("Warning"));
     lblExplanation_ = new QLabel(this);
     lblExplanation_->setWordWrap(true);
+    lblExplanation_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     memWarnings_ = new QPlainTextEdit(this);
     memWarnings_->setReadOnly(true);
     memWarnings_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -43,6 +44,7 @@ void TfrmWarningsList::FormShow() {
     QStringList lines;
     for (const std::string& item : Items) lines << Q(item);
     memWarnings_->setPlainText(lines.join('\n'));
+    layout()->activate();
 }
 
 QString TfrmWarningsList::ExplanationText() const { return lblExplanation_->text(); }
