@@ -282,5 +282,36 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
     EXPECT_EQ(second, calibration("P1"));
 }
 
+TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {
+    // Stand-ins: peak-list layouts play the restriction sets, scan-list layouts the search-match
+    // sets, whose restriction set is "R" followed by their own name.
+    std::vector<TActionDescriptor> actions = {
+        {"actRestrictions", "Restrictions...", 1, "TColPSPeakList", cuEdit, false, "", false},
+        {"actSearchMatch", "Search-Match...", 2, "TColPSScanList", cuEdit, false, "", true}};
+    TImportKindQueries queries;
+    queries.RestrictionSetName = [](TColParameterSet& col, const std::string& name) {
+        EXPECT_EQ(col.GetCurrentName(), name);
+        return "R" + name;
+    };
+    AddSets("TColPSPeakList", {"RM1"}, false);
+    AddSets("TColPSPeakList", {"RM1", "RM2"}, true);
+    AddSets("TColPSScanList", {"M1", "M2"}, true);
+    TParameterImport import(actions, queries);
+    import.ReadCurrentParameterSets();
+    ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
+    EXPECT_FALSE(Find(import.ImportSide(), "TColPSScanList", "M1")->Importable);
+    EXPECT_FALSE(Add(import, "TColPSScanList", "M1"));
+    EXPECT_EQ(notifier_.MessageTexts().back(),
+              "One of the parameter sets used by M1 already exists in current user settings.");
+    EXPECT_TRUE(Add(import, "TColPSScanList", "M2"));
+    EXPECT_TRUE(Find(import.ImportSide(), "TColPSPeakList", "RM2")->Imported);
+    notifier_.Clear();
+    import.AddAll();
+    EXPECT_EQ(notifier_.MessageTexts(),
+              Names{"The following parameter set(s) already exist: \rRestrictions...: RM1\r\n"
+                    "The following parameter set(s) use a Restriction set which is already in the user settings: "
+                    "\rSearch-Match...: M1\r\n\rThe(se) parameter set(s) will not be imported."});
+}
+
 }  // namespace
 }  // namespace qv
