@@ -122,11 +122,18 @@ bool TParameterImport::ExistsInCurrent(const std::string& ColPSName, const std::
 
 std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& ActionName) const {
     if (IsListAction(ActionName)) return ContainerCollection(ActionName).GetNames();
-    for (const TActionDescriptor& action : actions_) {
-        if (action.Name != ActionName) continue;
-        if (const TColParameterSetClass* cls = ClassOf(action)) return cls->Create()->GetNames();
+    const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ActionName);
+    if (cls == nullptr) {
+        // Not bound to the action yet: the kind's own class name.
+        static const std::pair<const char*, const char*> kKinds[] = {{"actSaveDoc", "TColPSSaveDocAs"},
+                                                                     {"actPrintGraphics", "TColPSPrintGraphicsSettings"},
+                                                                     {"actRestrictions", "TColPSRestrictions"}};
+        for (const TActionDescriptor& action : actions_)
+            if (action.Name == ActionName) cls = ClassOf(action);
+        for (const auto& [action, kind] : kKinds)
+            if (cls == nullptr && ActionName == action) cls = TColParameterSet::FindCollectionClass(kind);
     }
-    return {};
+    return cls == nullptr ? std::vector<std::string>{} : cls->Create()->GetNames();
 }
 
 bool TParameterImport::HasCurrentCalibrationSet(const std::string& Name) const {
