@@ -106,8 +106,16 @@ bool TParameterImport::SelectFile(const std::string& FileName, const std::string
     }
     importFileName_ = FileName;
     polynomialsToImport_.clear();
-    ReadCurrentParameterSets();
-    ReadImportParameterSets(FileName);
+    try {
+        ReadCurrentParameterSets();
+        ReadImportParameterSets(FileName);
+    } catch (...) {
+        // A file that fails half-way leaves no half-read side behind.
+        import_.clear();
+        importFileName_.clear();
+        ReadCurrentParameterSets();
+        throw;
+    }
     return true;
 }
 

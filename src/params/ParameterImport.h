@@ -56,7 +56,8 @@ public:
     // Choosing a file. When the file side is not empty the user is asked first
     // ("... discard all changes, continue?"); No keeps everything and returns false. A file from a
     // newer program version is refused with an error box and changes nothing (false). Otherwise
-    // both sides are read again and true is returned.
+    // both sides are read again and true is returned. A file that cannot be read raises, with the
+    // file side empty and the current side as stored.
     bool SelectFile(const std::string& FileName, const std::string& OwnVersion);
     // Asks whether a new file may replace the file side (true without asking when it is empty).
     bool MayDiscardImportSide() const;

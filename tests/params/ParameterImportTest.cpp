@@ -119,6 +119,22 @@ TEST_F(ParameterImportTest, FileVersionDecidesWhetherItIsRead) {
     EXPECT_TRUE(import.ImportSide().empty());
     EXPECT_EQ(import.CurrentSide().size(), currentBefore);
     EXPECT_TRUE(import.ImportFileName().empty());
+
+    // A file that fails half-way leaves no half-read side and the current side as stored.
+    const std::string good = file_;
+    test::WriteFileBytes(good, "");
+    AddSets("TColPSSaveDocAs", {"Mine"}, true);
+    file_ = config_.Path("bad.ini");
+    test::WriteFileBytes(file_, "");
+    AddSets("TColPSSaveDocAs", {"Mine"}, true);
+    WriteCalibrationSetCount(false, file_, 1);
+    std::ofstream(file_, std::ios::app) << "[Calibration Sets1]\nNumber of peaks=1\nIntensities=x;\n";
+    ASSERT_TRUE(import.SelectFile(good, "1.0d"));
+    ASSERT_FALSE(import.ImportSide().empty());
+    EXPECT_ANY_THROW(import.SelectFile(file_, "1.0d"));
+    EXPECT_TRUE(import.ImportSide().empty());
+    EXPECT_TRUE(import.ImportFileName().empty());
+    EXPECT_EQ(import.CurrentSide().size(), currentBefore);
 }
 
 TEST_F(ParameterImportTest, SidesAndImportability) {

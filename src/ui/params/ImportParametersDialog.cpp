@@ -181,13 +181,21 @@ void TfrmImportParameters::ReadCurrentParameterSets() {
 void TfrmImportParameters::cmdSelectFileClick() {
     if (!model_.MayDiscardImportSide()) return;
     const std::string file = ChooseFile ? ChooseFile() : std::string();
-    if (!file.empty()) {
-        if (!model_.SelectFile(file, kProductVersion)) return;
+    const auto showSides = [this] {
         FillTree(tvwCurrent_, model_.CurrentSide());
         FillTree(tvwImport_, model_.ImportSide());
+        cmdAddAll_->setEnabled(tvwImport_->topLevelItemCount() > 0);
+        cmdAdd_->setEnabled(false);
+    };
+    if (!file.empty()) {
+        try {
+            if (!model_.SelectFile(file, kProductVersion)) return;
+        } catch (...) {
+            showSides();
+            throw;
+        }
     }
-    cmdAddAll_->setEnabled(tvwImport_->topLevelItemCount() > 0);
-    cmdAdd_->setEnabled(false);
+    showSides();
 }
 
 bool TfrmImportParameters::SelectImportSet(const std::string& ColPSName, const std::string& SetName) {
