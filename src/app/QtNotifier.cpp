@@ -10,6 +10,7 @@
 
 #include "app/InfoPanel.h"
 #include "app/MainWindow.h"
+#include "ui/document/WarningsListDialog.h"
 
 #include "core/Cp1252.h"
 #include "core/Product.h"
@@ -76,12 +77,10 @@ MsgButton QtNotifier::Ask(const Message& message) {
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
-    const QString explanation = FromRecordLines(caption);
-    QString items;
-    for (const auto& line : lines) items += FromRecordText(line) + '\n';
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), explanation, QMessageBox::Ok, owner_);
-    box.setInformativeText(items);
-    box.exec();
+    TfrmWarningsList dialog(owner_);
+    dialog.Explanation = caption;
+    dialog.Items = lines;
+    dialog.exec();
 }
 
 void QtNotifier::ShowInfo(const std::string& text, int seconds) {

@@ -6,6 +6,7 @@
 #include "app/LocaleFormats.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "ui/document/WarningsListDialog.h"
 #include "core/Clock.h"
 #include "core/NumberText.h"
 #include "core/UserStamps.h"
@@ -54,6 +55,22 @@ TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {
     panel->Timer1Timer();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->Timer().isActive());
+}
+
+TEST(QtNotifier, WarningsShowInTheWarningsList) {
+    qv::QtNotifier notifier;
+    QString explanation, items;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<qv::TfrmWarningsList*>(w); list && list->isVisible()) {
+                explanation = list->ExplanationText();
+                items = list->ItemsText();
+                list->accept();
+            }
+    });
+    static_cast<qv::Notifier&>(notifier).ShowWarnings("Not found: \rdb", {"01-070-1234", "00-046-1045"});
+    EXPECT_EQ(explanation, QString("Not found: \ndb"));
+    EXPECT_EQ(items, QString("01-070-1234\n00-046-1045"));
 }
 
 TEST(LocaleFormats, DateAndTimeFollowTheLocaleWithoutATimeZone) {
