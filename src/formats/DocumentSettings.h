@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 namespace qv {
 

@@ -34,8 +34,8 @@ TColParameterSet& ContainerCollection(const std::string& ActionName) {
     return c.CandidateList();
 }
 
-const TColParameterSetClass* ClassOf(const TActionDescriptor& Action) {
-    if (const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(Action.Name)) return cls;
+const ColParameterSetClass* ClassOf(const ActionDescriptor& Action) {
+    if (const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(Action.Name)) return cls;
     return TColParameterSet::FindCollectionClass(Action.ColPSName);
 }
 
@@ -58,19 +58,19 @@ std::string JoinNames(const std::vector<std::string>& Names) {
 
 }  // namespace
 
-TParameterImport::TParameterImport(std::vector<TActionDescriptor> Actions, TImportKindQueries Queries)
+TParameterImport::TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries)
     : actions_(std::move(Actions)), queries_(std::move(Queries)) {}
 
 void TParameterImport::ReadCurrentParameterSets() {
     current_.clear();
-    for (const TActionDescriptor& action : actions_) {
+    for (const ActionDescriptor& action : actions_) {
         if (!UsageTakesPartInImport(action.ColPSUsage)) continue;
         if (action.Name == "actSetUserBatches") userBatchCol_ = action.ColPSName;
         if (action.Name == "actCorrectSystematicErrors") systematicErrorCol_ = action.ColPSName;
         if (action.Name == "actRestrictions") restrictionsCol_ = action.ColPSName;
         if (action.Name == "actReportSettings") reportCol_ = action.ColPSName;
         if (action.Name == "actSearchMatch") searchMatchCol_ = action.ColPSName;
-        const TColParameterSetClass* cls = ClassOf(action);
+        const ColParameterSetClass* cls = ClassOf(action);
         if (cls == nullptr) continue;  // a kind this build does not have
         std::unique_ptr<TColParameterSet> collection = cls->Create();
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
@@ -130,13 +130,13 @@ bool TParameterImport::ExistsInCurrent(const std::string& ColPSName, const std::
 
 std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& ActionName) const {
     if (IsListAction(ActionName)) return ContainerCollection(ActionName).GetNames();
-    const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ActionName);
+    const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ActionName);
     if (cls == nullptr) {
         // Not bound to the action yet: the kind's own class name.
         static const std::pair<const char*, const char*> kKinds[] = {{"actSaveDoc", "TColPSSaveDocAs"},
                                                                      {"actPrintGraphics", "TColPSPrintGraphicsSettings"},
                                                                      {"actRestrictions", "TColPSRestrictions"}};
-        for (const TActionDescriptor& action : actions_)
+        for (const ActionDescriptor& action : actions_)
             if (action.Name == ActionName) cls = ClassOf(action);
         for (const auto& [action, kind] : kKinds)
             if (cls == nullptr && ActionName == action) cls = TColParameterSet::FindCollectionClass(kind);
@@ -160,9 +160,9 @@ void TParameterImport::ReadImportParameterSets(const std::string& FileName) {
     const std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::Create(false, FileName);
 
     import_.clear();
-    for (const TActionDescriptor& action : actions_) {
+    for (const ActionDescriptor& action : actions_) {
         if (!UsageTakesPartInImport(action.ColPSUsage)) continue;
-        const TColParameterSetClass* cls = ClassOf(action);
+        const ColParameterSetClass* cls = ClassOf(action);
         if (cls == nullptr) continue;
         std::unique_ptr<TColParameterSet> collection = cls->Create(false, FileName);
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
@@ -225,7 +225,7 @@ void TParameterImport::ReadImportParameterSets(const std::string& FileName) {
 }
 
 std::string TParameterImport::RootCaption(const std::string& ColPSName) const {
-    for (const TActionDescriptor& a : actions_)
+    for (const ActionDescriptor& a : actions_)
         if (a.ColPSName == ColPSName && a.ColPSUsage != cuNone) return a.Caption;
     return ColPSName;
 }
@@ -243,9 +243,9 @@ void TParameterImport::AddToCurrent(TPSStatus& Status) {
         break;
     }
     if (Status.ColPSName == systematicErrorCol_ && queries_.PolynomialName) {
-        for (const TActionDescriptor& action : actions_) {
+        for (const ActionDescriptor& action : actions_) {
             if (action.ColPSName != systematicErrorCol_ || !UsageTakesPartInImport(action.ColPSUsage)) continue;
-            const TColParameterSetClass* cls = ClassOf(action);
+            const ColParameterSetClass* cls = ClassOf(action);
             if (cls == nullptr) break;
             std::unique_ptr<TColParameterSet> collection = cls->Create(false, importFileName_);
             collection->SelectParameterSet(Status.SetName);
@@ -302,10 +302,10 @@ void TParameterImport::AddRestrictionSetOf(const std::string& SearchMatchName) {
     for (TColAndPS& r : import_)
         if (r.ColPSName == searchMatchCol_) searchMatch = &r;
     if (searchMatch == nullptr) return;
-    const TActionDescriptor* action = nullptr;
-    for (const TActionDescriptor& a : actions_)
+    const ActionDescriptor* action = nullptr;
+    for (const ActionDescriptor& a : actions_)
         if (a.Name == searchMatch->ActionName) action = &a;
-    const TColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
+    const ColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
     if (cls == nullptr) return;
     std::unique_ptr<TColParameterSet> collection = cls->Create(false, importFileName_);
     if (!collection->SelectParameterSet(SearchMatchName)) return;
@@ -399,10 +399,10 @@ void TParameterImport::Commit() {
         const bool anyImported = std::any_of(record.Statuses.begin(), record.Statuses.end(),
                                              [](const TPSStatus& s) { return s.Imported; });
         if (!anyImported) continue;
-        const TActionDescriptor* action = nullptr;
-        for (const TActionDescriptor& a : actions_)
+        const ActionDescriptor* action = nullptr;
+        for (const ActionDescriptor& a : actions_)
             if (a.Name == record.ActionName) action = &a;
-        const TColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
+        const ColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
         if (cls == nullptr) continue;
         std::unique_ptr<TColParameterSet> fromFile = cls->Create(false, importFileName_);
         std::unique_ptr<TColParameterSet> stored = cls->Create();

@@ -47,7 +47,7 @@ class TParameterImport {
 public:
     // Actions: the main window's actions in their order; those whose usage takes part in the
     // import (edit, indirect edit, treatment) and whose collection is registered form the sides.
-    TParameterImport(std::vector<TActionDescriptor> Actions, TImportKindQueries Queries);
+    TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries);
 
     // Fills the current side from the user settings (every set, "Default" included) and reads the
     // current calibration sets. Drops every move made so far.
@@ -97,7 +97,7 @@ private:
     bool HasCurrentCalibrationSet(const std::string& Name) const;
     TColAndPS* ImportRecordOfAction(const std::string& ActionName);
 
-    std::vector<TActionDescriptor> actions_;
+    std::vector<ActionDescriptor> actions_;
     TImportKindQueries queries_;
     std::vector<TColAndPS> current_;
     std::vector<TColAndPS> import_;

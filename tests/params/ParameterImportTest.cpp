@@ -18,7 +18,7 @@ namespace {
 using test::Names;
 using test::ParamsTest;
 
-std::vector<TActionDescriptor> Actions() {
+std::vector<ActionDescriptor> Actions() {
     return {
         {"actSaveDoc", "Save Document", 3, "TColPSSaveDocAs", cuEdit, false, "", true},
         {"actSetUserBatches", "Edit User Batches...", 4, "TColPSUserBatch", cuIndirectEdit, false, "", false},
@@ -38,7 +38,7 @@ protected:
 
     // Stores copies of "Default" named Names in the kind's section of the file or the user settings.
     void AddSets(const std::string& ColPSName, const Names& names, bool toFile) {
-        const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ColPSName);
+        const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ColPSName);
         auto col = toFile ? cls->Create(false, file_) : cls->Create();
         for (const std::string& n : names) {
             col->SelectParameterSet("Default");
@@ -263,7 +263,7 @@ TEST_F(ParameterImportTest, CommitStoresTheMovedSetsOnly) {
 TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
     // The systematic-error kind lives above this layer: a save-document collection stands in for it,
     // and the query names each set's polynomial after the set.
-    std::vector<TActionDescriptor> actions = {
+    std::vector<ActionDescriptor> actions = {
         {"actCorrectSystematicErrors", "Correct Systematic Error...", 1, "TColPSSaveDocAs", cuTreatment, true, "", true}};
     TImportKindQueries queries;
     queries.PolynomialName = [](TColParameterSet& col, const std::string& name) {
@@ -301,7 +301,7 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
 TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {
     // Stand-ins: peak-list layouts play the restriction sets, scan-list layouts the search-match
     // sets, whose restriction set is "R" followed by their own name.
-    std::vector<TActionDescriptor> actions = {
+    std::vector<ActionDescriptor> actions = {
         {"actRestrictions", "Restrictions...", 1, "TColPSPeakList", cuEdit, false, "", false},
         {"actSearchMatch", "Search-Match...", 2, "TColPSScanList", cuEdit, false, "", true}};
     TImportKindQueries queries;

@@ -69,7 +69,7 @@ void SetUpTree(QTreeWidget* tree) {
 
 }  // namespace
 
-TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<TActionDescriptor> ActionList,
+TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList,
                                            TImportKindQueries Queries)
     : QDialog(owner), model_(std::move(ActionList), std::move(Queries)) {
     setWindowTitle(tr("Import Parameter Sets"));

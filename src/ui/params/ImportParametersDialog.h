@@ -19,7 +19,7 @@ namespace qv {
 class TfrmImportParameters : public QDialog {
     Q_OBJECT
 public:
-    TfrmImportParameters(QWidget* owner, std::vector<TActionDescriptor> ActionList, TImportKindQueries Queries);
+    TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList, TImportKindQueries Queries);
 
     // The images of the action list (indexed by the actions' ImageIndex) and of the set nodes.
     std::vector<QIcon> ActionImages;
