@@ -1,6 +1,6 @@
 // ImportBrukerRAW: the binary .RAW file of one or more ranges.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/BrukerRawFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/CifImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "core/DocumentRecords.h"
 #include "core/LabelPeaksSet.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/ReferenceResolver.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"

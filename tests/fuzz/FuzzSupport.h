@@ -15,7 +15,7 @@
 
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "formats/ScanFileConventions.h"  // the status codes
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "FuzzSupport.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/OpenFile.h"
 
 namespace {

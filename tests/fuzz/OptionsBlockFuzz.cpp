@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "core/Errors.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/OptionsBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

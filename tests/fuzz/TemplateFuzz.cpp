@@ -2,7 +2,7 @@
 // documented refusal of a bad value.
 #include "FuzzSupport.h"
 #include "core/Errors.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/TemplateFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

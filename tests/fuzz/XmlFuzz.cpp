@@ -1,6 +1,6 @@
 // ImportXML: XML measurement files through the converter and the measurement object model.
 #include "FuzzSupport.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/XmlConverter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
