@@ -13,11 +13,13 @@
 
 namespace qv::bench {
 
-// A real instrument file, found from this source file's folder; empty when it is missing.
+#ifndef QV_SHARED_TESTDATA_DIR
+#define QV_SHARED_TESTDATA_DIR "../shared/testdata"
+#endif
+
+// A real instrument file of the shared test data; empty when it is missing.
 inline std::string SharedScan(const std::string& name) {
-    const std::filesystem::path path =
-        (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "scans" / name)
-            .lexically_normal();
+    const std::filesystem::path path = (std::filesystem::path(QV_SHARED_TESTDATA_DIR) / "scans" / name).lexically_normal();
     return std::filesystem::exists(path) ? path.string() : std::string();
 }
 

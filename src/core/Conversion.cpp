@@ -50,7 +50,7 @@ constexpr int Count(const T (&)[N]) {
 // Stored integer 0..count-1 to the enumeration; anything else raises `message`.
 template <typename E>
 E ToEnum(std::int32_t value, int count, const char* message) {
-    if (value < 0 || value >= count) Fail(message);
+    if (value < 0 || value >= count) throw ConvertError(message);
     return static_cast<E>(value);
 }
 
@@ -58,7 +58,7 @@ E ToEnum(std::int32_t value, int count, const char* message) {
 template <typename E>
 std::int32_t FromEnum(E value, int count, const char* message) {
     const auto v = static_cast<std::int32_t>(value);
-    if (v < 0 || v >= count) Fail(message);
+    if (v < 0 || v >= count) throw ConvertError(message);
     return v;
 }
 
@@ -79,7 +79,7 @@ template <typename E, std::size_t N>
 E FromFixedText(std::string_view text, const char* const (&table)[N], const char* message) {
     for (std::size_t i = 0; i < N; ++i)
         if (text == table[i]) return static_cast<E>(i);
-    Fail(message);
+    throw ConvertError(message);
 }
 
 constexpr int kOutlierRangeCount = 5;   // 4, 6, 8, 10, 12 points
@@ -189,7 +189,7 @@ std::int32_t KAlphaStatusToInt(EnmKAlphaStatus v) { return FromEnum(v, 4, kKAlph
 EnmPenStyle IntToPenStyle(std::int32_t v) { return ToEnum<EnmPenStyle>(v, 7, kPenStyleInvalid); }
 
 bool IntToBool(std::int32_t v) {
-    if (v != 0 && v != 1) Fail(kBoolInvalid);
+    if (v != 0 && v != 1) throw ConvertError(kBoolInvalid);
     return v == 1;
 }
 std::int32_t BoolToInt(bool v) { return v ? 1 : 0; }
@@ -239,7 +239,7 @@ EnmInterpolStep IntToInterpolStep(std::int32_t v) { return ToEnum<EnmInterpolSte
 // ---- Coded ranges --------------------------------------------------------------------------
 
 EnmOutlierConvolutionRange IntToOutlierConvolutionRange(std::int32_t points) {
-    if (points < 4 || points > 12 || points % 2 != 0) Fail(kConvolutionRangeInvalid);
+    if (points < 4 || points > 12 || points % 2 != 0) throw ConvertError(kConvolutionRangeInvalid);
     return static_cast<EnmOutlierConvolutionRange>((points - 4) / 2);
 }
 std::int32_t OutlierConvolutionRangeToInt(EnmOutlierConvolutionRange range) {
@@ -247,7 +247,7 @@ std::int32_t OutlierConvolutionRangeToInt(EnmOutlierConvolutionRange range) {
 }
 
 EnmSmoothConvolutionRange IntToSmoothConvolutionRange(std::int32_t points) {
-    if (points < 5 || points > 25 || points % 2 == 0) Fail(kConvolutionRangeInvalid);
+    if (points < 5 || points > 25 || points % 2 == 0) throw ConvertError(kConvolutionRangeInvalid);
     return static_cast<EnmSmoothConvolutionRange>((points - 5) / 2);
 }
 std::int32_t SmoothConvolutionRangeToInt(EnmSmoothConvolutionRange range) {
@@ -255,7 +255,7 @@ std::int32_t SmoothConvolutionRangeToInt(EnmSmoothConvolutionRange range) {
 }
 
 EnmWeightsAndLevers IntToWeightsAndLevers(std::int32_t code) {
-    if (code < 1 || code > 7 || code % 2 == 0) Fail(kWeightsAndLeversInvalid);
+    if (code < 1 || code > 7 || code % 2 == 0) throw ConvertError(kWeightsAndLeversInvalid);
     return static_cast<EnmWeightsAndLevers>((code - 1) / 2);
 }
 std::int32_t WeightsAndLeversToInt(EnmWeightsAndLevers method) {
@@ -312,7 +312,7 @@ std::string OverwriteBehaviourToStr(EnmOverwriteBehaviour v) {
 }
 
 std::string AnodeMeterialToName(std::int32_t anode) {
-    if (anode < 1 || anode > Count(kAnodeNames)) Fail(kAnodeInvalid);
+    if (anode < 1 || anode > Count(kAnodeNames)) throw ConvertError(kAnodeInvalid);
     return kAnodeNames[anode - 1];
 }
 
@@ -352,7 +352,7 @@ std::uint8_t StrToAnodeMaterial(std::string_view text) {
 std::string GetTreatmentTitle(std::string_view className) {
     for (const TreatmentTitle& t : kTreatmentTitles)
         if (className == t.className) return ResText(t.title);
-    Fail(kTreatmentNotFound);
+    throw ConvertError(kTreatmentNotFound);
 }
 
 // ---- Validators ----------------------------------------------------------------------------

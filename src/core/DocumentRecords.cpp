@@ -1,5 +1,7 @@
 #include "core/DocumentRecords.h"
 
+#include "core/Errors.h"
+
 namespace qv {
 
 void InitFileInfo(TFileInfo& info) {
@@ -23,6 +25,19 @@ void InitFileInfo(TFileInfo& info) {
 void CopyFileInfo(const TFileInfo& source, TFileInfo& dest) {
     if (&source == &dest) return;
     dest = source;
+}
+
+std::string ReferenceCodeOf(const ReferencePatternPtr& Pattern) {
+    QV_ASSERT(Pattern != nullptr && Pattern.get_deleter().code != nullptr, "ReferenceCodeOf: no reference pattern");
+    return Pattern.get_deleter().code(Pattern.get());
+}
+
+void ClearPatternList(TSearchParameter& List) {
+    List.Patterns.clear();
+    List.TMIN = 0;
+    List.TMAX = 90;
+    List.TMAXORG = 90;
+    List.TMINORG = 0;
 }
 
 std::int32_t NextPatternOrderNumber(const TSearchParameter& list) {

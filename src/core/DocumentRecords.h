@@ -47,11 +47,17 @@ void CopyFileInfo(const TFileInfo& source, TFileInfo& dest);
 class TReferencePattern;
 struct ReferencePatternDeleter {
     void (*destroy)(TReferencePattern*) = nullptr;
+    // The pattern's nine-digit reference code, for the readers and writers below the reference
+    // database (the document file stores accepted patterns by their code).
+    std::string (*code)(const TReferencePattern*) = nullptr;
     void operator()(TReferencePattern* pattern) const noexcept {
         if (destroy) destroy(pattern);
     }
 };
 using ReferencePatternPtr = std::unique_ptr<TReferencePattern, ReferencePatternDeleter>;
+
+// The reference code of a pattern made by NewReferencePattern.
+std::string ReferenceCodeOf(const ReferencePatternPtr& Pattern);
 
 // One accepted reference pattern of a document. The entry owns its pattern, so an entry (and a
 // list of them) can be moved but not copied; a copy of a list clones every pattern.
@@ -87,6 +93,10 @@ struct TSearchParameter {
 // The order number a newly accepted pattern gets: 0 for the first entry, otherwise the last
 // entry's number + 1 (so numbers stay unique when entries were removed from the middle).
 std::int32_t NextPatternOrderNumber(const TSearchParameter& list);
+
+// Frees the patterns of the list, empties it and sets the range to TMIN 0, TMAX 90, TMAXORG 90,
+// TMINORG 0 (degrees 2-theta).
+void ClearPatternList(TSearchParameter& List);
 
 // ---- Search-match switches of a document ---------------------------------------------------
 

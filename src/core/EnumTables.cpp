@@ -237,11 +237,11 @@ std::string ColumnText(const Res (*table)[Kinds], int count, int entry, std::siz
 }
 
 void CheckScanAxis(int axis) {
-    if (!InRange(axis, kScanAxisCount)) Fail("UConversion: Invalid scan axis!!");
+    if (!InRange(axis, kScanAxisCount)) throw ConvertError("UConversion: Invalid scan axis!!");
 }
 
 void CheckQualityMark(int mark) {
-    if (!InRange(mark, kQualityMarkCount)) Fail("UConversion: Quality mark invalid!!");
+    if (!InRange(mark, kQualityMarkCount)) throw ConvertError("UConversion: Quality mark invalid!!");
 }
 
 }  // namespace
@@ -336,7 +336,7 @@ bool IsTwoThetaAxis(int axis) {
 // ---- Other code tables ---------------------------------------------------------------------
 
 std::string PSDModeText(int mode) {
-    if (!InRange(mode, Count(kPSDModes))) Fail("UConversion: Invalid PSD Mode!!");
+    if (!InRange(mode, Count(kPSDModes))) throw ConvertError("UConversion: Invalid PSD Mode!!");
     return kPSDModes[mode];
 }
 
@@ -353,7 +353,7 @@ std::string PeakOriginText(int code) {
 }
 
 std::string SearchMatchStatusText(int status) {
-    if (!InRange(status, kSearchMatchStatusCount)) Fail("UConversion: CCO Fom Value unknown!");
+    if (!InRange(status, kSearchMatchStatusCount)) throw ConvertError("UConversion: CCO Fom Value unknown!");
     return ResText(kSearchMatchStatus[status]);
 }
 

@@ -12,10 +12,32 @@ public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A text that does not convert to a number ("'abc' is not a valid integer value").
-class ConvertError : public Exception {
+// Data that cannot be worked with: the common base of a parse failure and an invalid
+// floating-point operation, the two failures a reader reports as a damaged file. An assertion
+// failure is not one of them and is never caught as one.
+class DataError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// Content of a file that a reader cannot parse; what() says what was wrong.
+class ParseError : public DataError {
+public:
+    using DataError::DataError;
+};
+
+// A text that does not convert to a number ("'abc' is not a valid integer value"). A reader
+// that meets one in a file has met a parse failure.
+class ConvertError : public ParseError {
+public:
+    using ParseError::ParseError;
+};
+
+// "Invalid floating point operation": a division by zero, an invalid operation or an overflow
+// of the float range that must reach the caller as an error.
+class FloatError : public DataError {
+public:
+    FloatError() : DataError("Invalid floating point operation") {}
 };
 
 // A failed internal consistency check. text() is the bare assertion text; what() adds the

@@ -2,7 +2,7 @@
 // Floating-point failures as errors. The numerics compute in extended precision and hand back
 // 32-bit floats; where a division by zero, an invalid operation or an overflow of the float
 // range must reach the caller as an error (rather than as an infinity or a NaN), they go
-// through these helpers, which raise Exception "Invalid floating point operation".
+// through these helpers, which raise FloatError "Invalid floating point operation".
 #include <cfloat>
 #include <cmath>
 
@@ -10,7 +10,7 @@
 
 namespace qv {
 
-[[noreturn]] inline void RaiseInvalidFloatOperation() { throw Exception("Invalid floating point operation"); }
+[[noreturn]] inline void RaiseInvalidFloatOperation() { throw FloatError(); }
 
 // The value itself when it is finite; otherwise the error.
 inline long double CheckedFinite(long double value) {

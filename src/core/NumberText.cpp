@@ -138,7 +138,7 @@ bool TryStrToFloatPoint(std::string_view text, double& value) {
 long double StrToFloatPoint(std::string_view text) {
     double v = 0;
     if (!TryStrToFloatPoint(text, v))
-        throw Exception("_Util - StrToFloatPoint: " + std::string(text) + "is a invalid floating point value!");
+        throw ConvertError("_Util - StrToFloatPoint: " + std::string(text) + "is a invalid floating point value!");
     return v;
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 
 namespace qv {
 
@@ -27,6 +29,23 @@ std::int32_t RefCodeToPDFNo(std::string_view code) {
     const bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!allDigits) throw ConvertError("'" + digits + "' is not a valid integer value");
     return StrToInt(digits);
+}
+
+namespace {
+bool IsDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+std::string ConvertOldReferenceCode(std::string_view Old) {
+    QV_ASSERT(Old.size() == 6 || Old.size() == 7, ResText(Res::DbOldReferenceCodeLength));
+    std::string code(Old);
+    if (code.size() == 7) code.erase(2, 1);
+    std::int32_t number = 0;
+    if (!IsDigits(code) || !TryStrToInt(code, number)) throw Exception(ResText(Res::ReferenceCodeNotCorrect));
+    if (number > 699999) return "010" + code;
+    if (number > 9999) return "000" + code;
+    return "990" + code;
 }
 
 }  // namespace qv

@@ -30,6 +30,7 @@
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "params/SaveDocAsSet.h"
+#include "refdb/MainDatabaseResolver.h"
 
 namespace qv {
 
@@ -365,8 +366,9 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         // the reference database does not concern the user here.
         RecordingNotifier quiet;
         ScopedNotifier scoped(quiet);
+        MainDatabaseResolver resolver;
         ImportCAF(*read.PeakTable, read.Scans, read.Options, read.Lettering, read.Views, read.SearchParameter,
-                  read.Switches, read.Candidates, read.FileInfo, read.LabelPeaks, status);
+                  read.Switches, read.Candidates, read.FileInfo, read.LabelPeaks, status, resolver);
         for (const RecordingNotifier::Event& event : quiet.Events())
             if (event.kind == RecordingNotifier::Kind::Message) messages.push_back(event.message);
     }

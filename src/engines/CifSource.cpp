@@ -1,13 +1,13 @@
 #include "engines/CifSource.h"
 
-// gemmi's CIF parser is built from PEGTL templates and compiles slowly: it is included here
-// only, never in a header.
-#include <gemmi/cif.hpp>
-
 #include <cfloat>
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -19,17 +19,335 @@
 namespace qv {
 namespace {
 
-namespace cif = gemmi::cif;
+
+bool ReadWholeFile(const std::string& FileName, std::string& Text) {
+    std::ifstream file(FileName, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const std::streamoff size = file.tellg();
+    if (size < 0) return false;
+    Text.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(Text.data(), size));
+}
+
+// The quote that can enclose Value as one CIF 1.1 string: a quote character ends a quoted
+// string only where a blank or the line end follows it. 0 when neither can.
+char QuoteFor(std::string_view Value) {
+    for (const char quote : {'\'', '"'}) {
+        bool closes = false;
+        for (std::size_t i = 0; i < Value.size() && !closes; ++i)
+            closes = Value[i] == quote && (i + 1 == Value.size() || Value[i + 1] == ' ' || Value[i + 1] == '\t');
+        if (!closes) return quote;
+    }
+    return 0;
+}
+
+// Encloses in quotes every unquoted data value that holds blanks and stands on its tag's line,
+// outside text fields; the lines keep their numbers. True when anything changed.
+bool MakeLenientText(std::string& Text) {
+    std::string out;
+    out.reserve(Text.size() + 64);
+    bool changed = false;
+    bool inTextField = false;
+    std::size_t at = 0;
+    while (at < Text.size()) {
+        std::size_t end = Text.find('\n', at);
+        if (end == std::string::npos) end = Text.size();
+        std::string_view line(Text.data() + at, end - at);
+        std::string_view body = line;
+        if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+        const std::string_view rest = body;
+        if (!rest.empty() && rest.front() == ';') {
+            inTextField = !inTextField;
+        } else if (!inTextField) {
+            const std::size_t first = rest.find_first_not_of(" \t");
+            if (first != std::string_view::npos && rest[first] == '_') {
+                const std::size_t tagEnd = rest.find_first_of(" \t", first);
+                if (tagEnd != std::string_view::npos) {
+                    const std::size_t valueStart = rest.find_first_not_of(" \t", tagEnd);
+                    std::size_t valueEnd = rest.find_last_not_of(" \t");
+                    if (valueStart != std::string_view::npos) {
+                        const std::string_view value = rest.substr(valueStart, valueEnd + 1 - valueStart);
+                        const char head = value.front();
+                        const bool plain = head != '\'' && head != '"' && head != ';' && head != '_' && head != '#';
+                        const char quote = QuoteFor(value);
+                        if (plain && quote != 0 && value.find_first_of(" \t") != std::string_view::npos) {
+                            out.append(rest.substr(0, valueStart));
+                            out.push_back(quote);
+                            out.append(value);
+                            out.push_back(quote);
+                            out.append(line.substr(valueEnd + 1));
+                            if (end < Text.size()) out.push_back('\n');
+                            changed = true;
+                            at = end + 1;
+                            continue;
+                        }
+                    }
+                }
+            }
+        }
+        out.append(line);
+        if (end < Text.size()) out.push_back('\n');
+        at = end + 1;
+    }
+    if (changed) Text = std::move(out);
+    return changed;
+}
 
 constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+// ---- The parsed file -----------------------------------------------------------------------
+
+// A value as a view of the file's text: unquoted, quoted (without its quotes) or a text field
+// (its content between the semicolon lines, without the last line end).
+struct CifValue {
+    std::string_view Text;
+    char Kind = 'u';  // 'u' unquoted, 'q' quoted, 't' text field
+    bool IsNull() const { return Kind == 'u' && (Text == "?" || Text == "."); }
+};
+
+struct CifLoop {
+    std::vector<std::string> Tags;  // lower case
+    std::vector<CifValue> Values;   // row by row
+    std::size_t RowCount = 0;       // Values.size() / Tags.size(), set when the loop is complete
+    std::size_t Width() const { return Tags.size(); }
+    std::size_t Rows() const { return RowCount; }
+};
+
+struct CifItem {
+    std::string Tag;  // lower case; empty for a loop
+    CifValue Value;
+    std::size_t Loop = 0;  // index into the block's loops when Tag is empty
+};
+
+struct CifBlock {
+    std::string Name;
+    std::vector<CifItem> Items;
+    std::vector<CifLoop> Loops;
+};
+
+struct CifDocument {
+    std::string Text;  // the file's bytes; every value is a view of them
+    std::vector<CifBlock> Blocks;
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCopy(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = Lower(c);
+    return lower;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (Lower(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+class CifSyntaxError {
+public:
+    CifSyntaxError(std::size_t line, std::string reason) : Line(line), Reason(std::move(reason)) {}
+    std::size_t Line;
+    std::string Reason;
+};
+
+// A CIF 1.1 reader (Hall, Allen and Brown 1991; International Tables Vol. G, 2.2): data blocks,
+// data items, loops, quoted values, text fields and comments; a global block is a block without
+// a name. Save frames are skipped (nothing the import reads stands in them). It keeps the first item of a name and accepts empty loops.
+class CifParser {
+public:
+    explicit CifParser(const std::string& text) : t_(text) {}
+
+    void Parse(std::vector<CifBlock>& blocks) {
+        CifBlock* block = nullptr;
+        for (Token tok = Next(); tok.Kind != TokenKind::End; tok = Next()) {
+            switch (tok.Kind) {
+                case TokenKind::Data:
+                    blocks.emplace_back();
+                    blocks.back().Name = std::string(tok.Text);
+                    block = &blocks.back();
+                    break;
+                case TokenKind::Tag: {
+                    if (!block) throw CifSyntaxError(tok.Line, "a data item before the first data block");
+                    const Token value = Next();
+                    if (value.Kind != TokenKind::Value)
+                        throw CifSyntaxError(tok.Line, "no value for " + std::string(tok.Text));
+                    block->Items.push_back({LowerCopy(tok.Text), value.Value, 0});
+                    break;
+                }
+                case TokenKind::Loop: {
+                    if (!block) throw CifSyntaxError(tok.Line, "a loop before the first data block");
+                    ReadLoop(*block, tok.Line);
+                    break;
+                }
+                case TokenKind::Save: SkipFrame(tok.Line); break;
+                case TokenKind::Global:
+                    // A global block: a block without a name.
+                    blocks.emplace_back();
+                    block = &blocks.back();
+                    break;
+                case TokenKind::Stop: break;
+                case TokenKind::Value: throw CifSyntaxError(tok.Line, "a value without a data name");
+                case TokenKind::End: break;
+            }
+        }
+    }
+
+private:
+    enum class TokenKind { End, Tag, Value, Data, Loop, Save, Global, Stop };
+    struct Token {
+        TokenKind Kind = TokenKind::End;
+        std::string_view Text;
+        CifValue Value;
+        std::size_t Line = 0;
+    };
+
+    static constexpr std::size_t kValuesBeforeEstimate = 256;
+
+    void ReadLoop(CifBlock& block, std::size_t loopLine) {
+        CifLoop loop;
+        Token tok = Next();
+        const std::size_t loopStart = at_;
+        while (tok.Kind == TokenKind::Tag) {
+            loop.Tags.push_back(LowerCopy(tok.Text));
+            tok = Next();
+        }
+        if (loop.Tags.empty()) throw CifSyntaxError(loopLine, "a loop without data names");
+        while (tok.Kind == TokenKind::Value) {
+            loop.Values.push_back(tok.Value);
+            // A long loop is most of the file: once its values show their size, room for the
+            // rest of the file's bytes at that size is made at once.
+            if (loop.Values.size() == kValuesBeforeEstimate) {
+                const std::size_t used = at_ - loopStart;
+                const std::size_t rest = t_.size() - at_;
+                loop.Values.reserve(loop.Values.size() + rest / std::max<std::size_t>(used / loop.Values.size(), 1) + 1);
+            }
+            tok = Next();
+        }
+        if (loop.Values.size() % loop.Tags.size() != 0)
+            throw CifSyntaxError(loopLine, "Wrong number of values in the loop");
+        loop.RowCount = loop.Values.size() / loop.Tags.size();
+        pending_ = tok;  // the token after the loop belongs to what follows
+        block.Items.push_back({std::string(), CifValue{}, block.Loops.size()});
+        block.Loops.push_back(std::move(loop));
+    }
+
+    void SkipFrame(std::size_t frameLine) {
+        for (Token tok = Next(); tok.Kind != TokenKind::End; tok = Next())
+            if (tok.Kind == TokenKind::Save && tok.Text.empty()) return;
+        throw CifSyntaxError(frameLine, "a save frame without its end");
+    }
+
+    // Skips blanks, line ends and comments.
+    void SkipSpace() {
+        while (at_ < t_.size()) {
+            const char c = t_[at_];
+            if (c == '\n') {
+                ++line_;
+                ++at_;
+            } else if (IsBlank(c)) {
+                ++at_;
+            } else if (c == '#') {
+                while (at_ < t_.size() && t_[at_] != '\n') ++at_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    Token Next() {
+        if (pending_) {
+            const Token tok = *pending_;
+            pending_.reset();
+            return tok;
+        }
+        SkipSpace();
+        Token tok;
+        tok.Line = line_;
+        if (at_ >= t_.size()) return tok;
+        const char c = t_[at_];
+        const bool lineStart = at_ == 0 || t_[at_ - 1] == '\n';
+        if (c == ';' && lineStart) {
+            // A text field: up to the next line that begins with a semicolon.
+            std::size_t close = at_;
+            for (;;) {
+                close = t_.find('\n', close);
+                if (close == std::string::npos) throw CifSyntaxError(tok.Line, "a text field without its end");
+                if (close + 1 < t_.size() && t_[close + 1] == ';') break;
+                ++close;
+            }
+            std::size_t end = close;
+            if (end > at_ + 1 && t_[end - 1] == '\r') --end;
+            tok.Kind = TokenKind::Value;
+            tok.Value = {std::string_view(t_).substr(at_ + 1, end - at_ - 1), 't'};
+            for (std::size_t i = at_; i <= close; ++i)
+                if (t_[i] == '\n') ++line_;
+            at_ = close + 2;
+            return tok;
+        }
+        if (c == '\'' || c == '"') {
+            // A quoted value ends at its quote followed by a blank or the end of the file.
+            std::size_t close = at_ + 1;
+            for (;; ++close) {
+                if (close >= t_.size() || t_[close] == '\n' || t_[close] == '\r')
+                    throw CifSyntaxError(tok.Line, "a quoted value without its closing quote");
+                if (t_[close] == c && (close + 1 == t_.size() || IsBlank(t_[close + 1]))) break;
+            }
+            tok.Kind = TokenKind::Value;
+            tok.Value = {std::string_view(t_).substr(at_ + 1, close - at_ - 1), 'q'};
+            at_ = close + 1;
+            return tok;
+        }
+        std::size_t end = at_;
+        while (end < t_.size() && !IsBlank(t_[end])) ++end;
+        tok.Text = std::string_view(t_).substr(at_, end - at_);
+        at_ = end;
+        if (c == '_') {
+            tok.Kind = TokenKind::Tag;
+        } else if (StartsWithNoCase(tok.Text, "data_")) {
+            tok.Kind = TokenKind::Data;
+            tok.Text.remove_prefix(5);
+        } else if (tok.Text.size() == 5 && StartsWithNoCase(tok.Text, "loop_")) {
+            tok.Kind = TokenKind::Loop;
+        } else if (StartsWithNoCase(tok.Text, "save_")) {
+            tok.Kind = TokenKind::Save;
+            tok.Text.remove_prefix(5);
+        } else if (tok.Text.size() == 7 && StartsWithNoCase(tok.Text, "global_")) {
+            tok.Kind = TokenKind::Global;
+        } else if (tok.Text.size() == 5 && StartsWithNoCase(tok.Text, "stop_")) {
+            tok.Kind = TokenKind::Stop;
+        } else {
+            tok.Kind = TokenKind::Value;
+            tok.Value = {tok.Text, 'u'};
+        }
+        return tok;
+    }
+
+    const std::string& t_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    std::optional<Token> pending_;
+};
 
 // The value of a number with its standard uncertainty in brackets: "1.5406(2)" gives 1.5406
 // and 0.0002, "100(10)" gives 100 and 10, "2.5e3(4)" gives 2500 and 400. False when the text
 // before the bracket is not a number or lies beyond the single range.
+std::string_view TrimView(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
 bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
-    const std::string trimmed = Trim(text);
-    const std::string_view t(trimmed);
-    const std::size_t open = t.find('(');
+    const std::string_view t = text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())) ? text : TrimView(text);
+    // A short number: a plain scan finds its bracket faster than a library call.
+    std::size_t open = 0;
+    while (open < t.size() && t[open] != '(') ++open;
+    if (open == t.size()) open = std::string_view::npos;
     const std::string_view number = t.substr(0, open);
     double v = 0;
     if (!TryStrToFloatPoint(number, v) || !(std::fabs(v) <= FLT_MAX)) return false;
@@ -50,7 +368,10 @@ bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
         std::int32_t shift = 0;
         if (TryStrToInt(number.substr(e + 1), shift)) exponent += shift;
     }
-    const long double u = static_cast<long double>(digits) * std::pow(10.0L, exponent);
+    static constexpr long double kPowers[] = {1e-12L, 1e-11L, 1e-10L, 1e-9L, 1e-8L, 1e-7L, 1e-6L, 1e-5L, 1e-4L,
+                                              1e-3L,  1e-2L,  1e-1L,  1.0L,  1e1L,  1e2L,  1e3L,  1e4L};
+    const long double power = exponent >= -12 && exponent <= 4 ? kPowers[exponent + 12] : std::pow(10.0L, exponent);
+    const long double u = static_cast<long double>(digits) * power;
     uncertainty = std::isfinite(u) && u <= FLT_MAX ? static_cast<float>(u) : 0.0f;
     return true;
 }
@@ -69,32 +390,35 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
 }
 
-class GemmiCifSource final : public CifSource {
+class OwnCifSource final : public CifSource {
 public:
     void init_(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { purge_(); }
 
     std::int32_t ocif_(const std::string& FileName) override {
         purge_();
-        try {
-            std::error_code ec;
-            // A pipe or device named like a CIF would block the read.
-            if (!std::filesystem::is_regular_file(FileName, ec)) {
-                error_ = FileName + ": not a readable file";
-                return 0;
-            }
-            cif::Document document;
-            tao::pegtl::file_input<> input(FileName);
-            document.source = FileName;
-            // Parsed without gemmi's checks for duplicate names and empty values: lookups take
-            // the first item of a name, as a reader of hand-edited files should.
-            cif::parse_input(document, input);
-            document_ = std::move(document);
-            open_ = true;
-            return 1;
-        } catch (const std::exception& e) {
-            error_ = e.what();
+        std::error_code ec;
+        // A pipe or device named like a CIF would block the read.
+        if (!std::filesystem::is_regular_file(FileName, ec)) {
+            error_ = FileName + ": not a readable file";
             return 0;
         }
+        std::string text;
+        if (!ReadWholeFile(FileName, text)) {
+            error_ = FileName + ": not a readable file";
+            return 0;
+        }
+        // A DOS end-of-file byte (and what an old editor wrote after it) is no part of the file.
+        if (const std::size_t eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
+
+        std::string reason;
+        if (Parse(FileName, text, reason)) return 1;
+        // Values with blanks and no quotes, as some exporters write them: the rest of the line
+        // is the value. The strict parse failing is what makes the file need it.
+        std::string lenientReason;
+        if (MakeLenientText(text) && Parse(FileName, text, lenientReason)) return 1;
+        if (!lenientReason.empty()) reason = lenientReason;
+        error_ = reason;
+        return -1;
     }
 
     std::int32_t data_(const std::string& BlockName) override {
@@ -102,11 +426,11 @@ public:
         std::size_t next = kNoRow;
         if (BlockName == " ") {
             next = block_ == kNoRow ? 0 : block_ + 1;
-            if (next >= document_.blocks.size()) return 0;
+            if (next >= document_.Blocks.size()) return 0;
         } else {
             const std::string name = Trim(BlockName);
-            for (std::size_t i = 0; i < document_.blocks.size(); ++i) {
-                if (SameText(document_.blocks[i].name, name)) {
+            for (std::size_t i = 0; i < document_.Blocks.size(); ++i) {
+                if (SameText(document_.Blocks[i].Name, name)) {
                     next = i;
                     break;
                 }
@@ -114,7 +438,7 @@ public:
             if (next == kNoRow) return 0;
         }
         block_ = next;
-        loops_.clear();
+        IndexBlock();
         moreRows_ = false;
         ForgetText();
         return 1;
@@ -125,7 +449,7 @@ public:
             BlockName.clear();
             return 0;
         }
-        BlockName = document_.blocks[block_].name;
+        BlockName = document_.Blocks[block_].Name;
         return 1;
     }
 
@@ -137,30 +461,62 @@ public:
         }
         ForgetText();
         Text.clear();
-        const std::string* raw = Lookup(Item);
-        if (raw == nullptr || cif::is_null(*raw)) return 0;
-        if (!raw->empty() && raw->front() == ';') {
-            textLines_ = SplitLines(cif::as_string(*raw));
+        const CifValue* raw = Lookup(Item);
+        if (raw == nullptr || raw->IsNull()) return 0;
+        if (raw->Kind == 't') {
+            textLines_ = SplitLines(std::string(raw->Text));
             textItem_ = Item;
             textLine_ = 0;
             moreText_ = textLines_.size() > 1;
             Text = textLines_[0];
         } else {
-            Text = cif::as_string(*raw);
+            Text = std::string(raw->Text);
         }
         return 1;
     }
 
     std::int32_t numb_(const std::string& Item, float& Value, float& Uncertainty) override {
         ForgetText();
-        const std::string* raw = Lookup(Item);
-        if (raw == nullptr || cif::is_null(*raw)) return 0;
+        const CifValue* raw = Lookup(Item);
+        if (raw == nullptr || raw->IsNull()) return 0;
         float value = 0;
         float uncertainty = 0;
-        if (!ParseNumber(cif::as_string(*raw), value, uncertainty)) return 0;
+        if (!ParseNumber(raw->Text, value, uncertainty)) return 0;
         Value = value;
         Uncertainty = uncertainty;
         return 1;
+    }
+
+    std::int64_t numbcols(std::span<const std::string> Items, std::vector<std::vector<float>>& Columns) override {
+        ForgetText();
+        Columns.assign(Items.size(), {});
+        if (!open_ || block_ == kNoRow) return -1;
+        std::vector<const TagPlace*> places(Items.size(), nullptr);
+        std::size_t loopIndex = kNoRow;
+        for (std::size_t k = 0; k < Items.size(); ++k) {
+            const TagPlace* place = PlaceOf(Items[k]);
+            if (place == nullptr) continue;
+            if (place->Pair != nullptr || (loopIndex != kNoRow && loopIndex != place->Loop)) return -1;
+            loopIndex = place->Loop;
+            places[k] = place;
+        }
+        if (loopIndex == kNoRow || cursors_[loopIndex].Row != kNoRow) return -1;
+        const CifLoop& loop = document_.Blocks[block_].Loops[loopIndex];
+        const std::size_t rows = loop.Rows();
+        for (std::size_t k = 0; k < Items.size(); ++k) {
+            if (places[k] == nullptr) continue;
+            std::vector<float>& column = Columns[k];
+            column.resize(rows);
+            for (std::size_t r = 0; r < rows; ++r) {
+                const CifValue& raw = loop.Values[r * loop.Width() + places[k]->Column];
+                float value = 0;
+                float uncertainty = 0;
+                column[r] = !raw.IsNull() && ParseNumber(raw.Text, value, uncertainty)
+                                ? value
+                                : std::numeric_limits<float>::quiet_NaN();
+            }
+        }
+        return static_cast<std::int64_t>(rows);
     }
 
     std::int32_t mtext() override { return moreText_ ? 1 : 0; }
@@ -176,20 +532,38 @@ public:
     }
 
     void purge_() override {
-        document_ = cif::Document();
+        document_ = CifDocument();
         open_ = false;
         block_ = kNoRow;
-        loops_.clear();
+        index_.clear();
+        cursors_.clear();
+        recent_.clear();
         moreRows_ = false;
         ForgetText();
     }
 
 private:
+    // Parses Text as the file FileName; on a syntax error false with Reason = "<file>, line
+    // <n>: <what was wrong>". The document keeps the text its values point into.
+    bool Parse(const std::string& FileName, std::string& Text, std::string& Reason) {
+        document_ = CifDocument();
+        document_.Text = Text;
+        try {
+            CifParser(document_.Text).Parse(document_.Blocks);
+        } catch (const CifSyntaxError& e) {
+            document_ = CifDocument();
+            Reason = FileName + ", line " + std::to_string(e.Line) + ": " + e.Reason;
+            return false;
+        }
+        open_ = true;
+        return true;
+    }
+
     // Where a loop of the current block stands: its current row and which of its columns were
     // read in that row.
     struct LoopCursor {
         std::size_t Row = kNoRow;
-        std::vector<bool> Read;
+        std::vector<std::size_t> ReadInRow;  // per column: 1 + the row it was last read in, 0 never
     };
 
     void ForgetText() {
@@ -199,43 +573,97 @@ private:
         textLine_ = 0;
     }
 
-    // The raw value of an item of the current block, following the cursor rules; null when the
-    // item is not in the block or its loop has no further row.
-    const std::string* Lookup(const std::string& Item) {
-        if (!open_ || block_ == kNoRow) return nullptr;
-        const std::string tag = gemmi::to_lower(Trim(Item));
-        for (const cif::Item& item : document_.blocks[block_].items) {
-            if (item.type == cif::ItemType::Pair && gemmi::iequal(item.pair[0], tag)) {
-                moreRows_ = false;
-                return &item.pair[1];
+    // Where each data name of the current block stands: a pair's value or a loop's column.
+    // Built once when a block is entered, so that a lookup does not walk the block.
+    struct TagPlace {
+        const CifValue* Pair = nullptr;  // a pair's value, or null for a looped name
+        std::size_t Loop = 0;
+        std::size_t Column = 0;
+    };
+
+    void IndexBlock() {
+        index_.clear();
+        recent_.clear();
+        lastHit_ = 0;
+        const CifBlock& block = document_.Blocks[block_];
+        cursors_.assign(block.Loops.size(), LoopCursor{});
+        for (const CifItem& item : block.Items) {
+            // The first item of a name is the one found.
+            if (!item.Tag.empty()) {
+                index_.emplace(item.Tag, TagPlace{&item.Value, 0, 0});
+                continue;
             }
-            if (item.type != cif::ItemType::Loop) continue;
-            const int column = item.loop.find_tag_lc(tag);
-            if (column < 0) continue;
-            const cif::Loop& loop = item.loop;
-            const std::size_t rows = loop.length();
-            LoopCursor& cursor = loops_[&loop];
-            const auto col = static_cast<std::size_t>(column);
-            if (cursor.Row == kNoRow || (cursor.Row < rows && cursor.Read[col])) {
-                cursor.Row = cursor.Row == kNoRow ? 0 : cursor.Row + 1;
-                cursor.Read.assign(loop.width(), false);
-            }
-            if (cursor.Row >= rows) {
-                moreRows_ = false;
-                return nullptr;
-            }
-            cursor.Read[col] = true;
-            moreRows_ = cursor.Row + 1 < rows;
-            return &loop.val(cursor.Row, col);
+            const CifLoop& loop = block.Loops[item.Loop];
+            for (std::size_t c = 0; c < loop.Tags.size(); ++c) index_.emplace(loop.Tags[c], TagPlace{nullptr, item.Loop, c});
         }
-        return nullptr;
     }
 
-    cif::Document document_;
+    // The place of a name as the caller gives it. The callers ask the same few names row after
+    // row, so the last names asked are kept as given (no trimming, lower-casing or hashing).
+    const TagPlace* PlaceOf(const std::string& Item) {
+        // The names of a row come in the same order each row: the one after the last hit first.
+        const std::size_t count = recent_.size();
+        std::size_t i = lastHit_ < count ? lastHit_ : 0;
+        for (std::size_t k = 1; k <= count; ++k) {
+            if (++i >= count) i = 0;
+            if (recent_[i].Name == Item) {
+                lastHit_ = i;
+                return recent_[i].Place;
+            }
+        }
+        key_.assign(TrimView(Item));
+        for (char& c : key_) c = Lower(c);
+        const auto found = index_.find(key_);
+        const TagPlace* place = found == index_.end() ? nullptr : &found->second;
+        if (recent_.size() == kRecentNames) recent_.erase(recent_.begin());
+        recent_.push_back({Item, place});
+        lastHit_ = recent_.size() - 1;
+        return place;
+    }
+
+    // The value of a name of the current block, following the cursor rules; null when the name
+    // is not in the block or its loop has no further row.
+    const CifValue* Lookup(const std::string& Item) {
+        if (!open_ || block_ == kNoRow) return nullptr;
+        const TagPlace* place = PlaceOf(Item);
+        if (place == nullptr) return nullptr;
+        if (place->Pair != nullptr) {
+            moreRows_ = false;
+            return place->Pair;
+        }
+        const CifLoop& loop = document_.Blocks[block_].Loops[place->Loop];
+        const std::size_t rows = loop.Rows();
+        LoopCursor& cursor = cursors_[place->Loop];
+        const std::size_t col = place->Column;
+        if (cursor.Row == kNoRow) {
+            cursor.Row = 0;
+            cursor.ReadInRow.assign(loop.Width(), 0);
+        } else if (cursor.Row < rows && cursor.ReadInRow[col] == cursor.Row + 1) {
+            ++cursor.Row;
+        }
+        if (cursor.Row >= rows) {
+            moreRows_ = false;
+            return nullptr;
+        }
+        cursor.ReadInRow[col] = cursor.Row + 1;
+        moreRows_ = cursor.Row + 1 < rows;
+        return &loop.Values[cursor.Row * loop.Width() + col];
+    }
+
+    CifDocument document_;
     bool open_ = false;
     std::size_t block_ = kNoRow;
     std::string error_;
-    std::unordered_map<const cif::Loop*, LoopCursor> loops_;
+    std::unordered_map<std::string, TagPlace> index_;
+    std::vector<LoopCursor> cursors_;  // one per loop of the current block
+    std::string key_;
+    struct RecentName {
+        std::string Name;
+        const TagPlace* Place;  // null: not in the block
+    };
+    static constexpr std::size_t kRecentNames = 16;
+    std::vector<RecentName> recent_;
+    std::size_t lastHit_ = 0;
     bool moreRows_ = false;
     bool moreText_ = false;
     std::string textItem_;
@@ -245,6 +673,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CifSource> NewCifSource() { return std::make_unique<GemmiCifSource>(); }
+std::unique_ptr<CifSource> NewCifSource() { return std::make_unique<OwnCifSource>(); }
 
 }  // namespace qv

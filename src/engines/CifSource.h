@@ -1,8 +1,9 @@
 #pragma once
 // The CIF reading component behind the CIF import: a cursor over the data blocks of one
 // Crystallographic Information File, asked item by item. The members follow the calls the import
-// makes, in their order and meaning; our implementation (NewCifSource) parses the file with
-// gemmi's CIF 1.1 parser. Syntax: S. R. Hall, F. H. Allen and I. D. Brown, "The Crystallographic
+// makes, in their order and meaning; our implementation (NewCifSource) parses the file once with
+// its own CIF 1.1 reader into views of the file's text and indexes each block's data names and
+// loop columns when the block is entered. Syntax: S. R. Hall, F. H. Allen and I. D. Brown, "The Crystallographic
 // Information File (CIF)", Acta Cryst. A47 (1991) 655-685, and International Tables for
 // Crystallography Vol. G (2006), 2.2; data names of powder data from the pdCIF dictionary (ibid. 4.2).
 //
@@ -22,7 +23,9 @@
 // - geterr() hands over (once) the message of a failure to open or parse the file.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -33,7 +36,11 @@ public:
     // Prepares the component. The four numbers are unit numbers of the interface the import was
     // written against (1, 2, 3, 6); they have no meaning here.
     virtual void init_(std::int32_t Unit1, std::int32_t Unit2, std::int32_t Unit3, std::int32_t Unit4) = 0;
-    // Opens and parses the file; above 0 when it is open. A failure leaves a message for geterr.
+    // Opens and parses the file; above 0 when it is open, 0 when it could not be opened, -1 when
+    // it opened but could not be parsed. A failure leaves a message for geterr; that of a parse
+    // failure names the line and what the parser expected there. A value with blanks and no
+    // quotes (the rest of its tag's line) is read as one value when the strict parse fails, and a
+    // DOS end-of-file byte ends the file.
     virtual std::int32_t ocif_(const std::string& FileName) = 0;
     // Enters a data block (see above); above 0 when it was entered.
     virtual std::int32_t data_(const std::string& BlockName) = 0;
@@ -44,6 +51,12 @@ public:
     // The number of an item and its standard uncertainty ("1.5406(2)" gives 1.5406 and 0.0002;
     // 0 without one); above 0 when found and a number.
     virtual std::int32_t numb_(const std::string& Item, float& Value, float& Uncertainty) = 0;
+    // Several looped items at once, for long loops read row by row: when the names of Items that
+    // are in the current block all are columns of one loop whose cursor has not moved yet,
+    // Columns[k] gets the numbers of Items[k] row by row (NaN where a row holds no number; empty
+    // for a name not in the block) and the result is the loop's row count. Otherwise -1: read
+    // the items one by one. The cursor does not move.
+    virtual std::int64_t numbcols(std::span<const std::string> Items, std::vector<std::vector<float>>& Columns) = 0;
     // Non-zero while the text just read by char_ goes on in another line.
     virtual std::int32_t mtext() = 0;
     // Non-zero while the loop of the item just read has another row.

@@ -68,10 +68,12 @@ inline constexpr int kXrdCodeWrongDocument = 535;
 inline constexpr int kXrdCodeUnknownSchema = 536;
 inline constexpr int kXrdCodeNoMeasurement = 537;
 
-// A failed operation of the object model; Code() is one of the codes above.
-class XrdParserError : public Exception {
+// A failed operation of the object model; Code() is one of the codes above. A parse error of
+// the file's content (an element not present, a value that is invalid, a file that is not
+// well-formed or not a measurement file).
+class XrdParserError : public ParseError {
 public:
-    XrdParserError(int code, const std::string& message) : Exception(message), code_(code) {}
+    XrdParserError(int code, const std::string& message) : ParseError(message), code_(code) {}
     int Code() const { return code_; }
 
 private:

@@ -4,10 +4,15 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/FloatChecks.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -43,7 +48,7 @@ bool ReadSeifertCounts(std::istream& F, TMeasurementParameter& Scan) {
     Scan.ENDPOSITION = end;
     Scan.STEP = step;
     const std::int64_t count = HeaderPointCount(start, end, step);
-    if (count < 0) throw Exception("Seifert ASC: no point count for the range");
+    if (count < 0) throw ParseError("Seifert ASC: no point count for the range");
     // Missing counts at the end are 0, but a range far beyond the file is not taken.
     CheckDocCount(count, F);
     Scan.IOBS.assign(static_cast<std::size_t>(count), 0);
@@ -63,11 +68,7 @@ static_assert(std::is_same_v<decltype(&ImportASC), ScanReaderWithoutOptions>);
 static_assert(std::is_same_v<decltype(&ExportASC), ScanWriter>);
 
 void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgSeifertASC;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgSeifertASC, 2, Status, [&](std::istream& F) {
         SkipDocLine(F);  // the banner
         Scan.TITEL.clear();
         AppendTitle(Scan, SeifertValue(ReadDocLine(F)));
@@ -86,18 +87,11 @@ void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             Scan.IOBS.clear();
             Scan.NOOFDATAPOINTS = 0;
         }
-        if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgASC;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgASC, 2, Status, [&](std::istream& F) {
         // Without a title line the first line is data.
         if (UpperCase(ReadDocLine(F)).find("TITLE") == std::string::npos) {
             F.clear();
@@ -120,11 +114,8 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.STARTPOSITION = start;
         Scan.ENDPOSITION = n > 1 ? last : -999;
         Scan.NOOFDATAPOINTS = n;
-        if (n < 2) ReportTooFewPoints(Status);
-        else Scan.STEP = static_cast<float>((static_cast<double>(last) - start) / (n - 1));
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+        if (n >= 2) Scan.STEP = CheckedSingle((static_cast<long double>(last) - start) / (n - 1));
+    });
 }
 
 void ExportASC(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,
@@ -143,5 +134,22 @@ void ExportASC(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     text += "\r\n";
     SaveScanFile(FileName, text, Status);
 }
+
+namespace {
+void ReadAscListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindSeifertASC) {
+        ImportSeifertASC(Doc.Scans[0], Status);
+        return;
+    }
+    if (!HasConstantStepSize(Doc.Scans[0].SCANNAME)) ShowWarning(ResText(Res::DifferentStepSizes));
+    ImportASC(Doc.Scans[0], Status);
+    Doc.Scans[0].NOOFADDITIONALSCANS = 0;
+}
+}  // namespace
+
+const FormatDescriptor kAscFormat{"ASC", "SEIFERT, General ASCII scan", {".ASC"}, ContentKind::Scans, nullptr,
+                                  ReadAscListing};
 
 }  // namespace qv

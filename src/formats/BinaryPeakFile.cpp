@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
@@ -39,19 +40,25 @@ double Squared(double x) { return x * x; }
 
 // ---- Reading -------------------------------------------------------------------------------
 
-static_assert(std::is_same_v<decltype(&ImportBinaryPeaks), PeakReader>);
+[[maybe_unused]] constexpr PeakReader kImportBinaryPeaksSignature = &ImportBinaryPeaks;
 static_assert(std::is_same_v<decltype(&ExportBinaryPeaks), PeakWriter>);
 
 void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status) {
+    ImportBinaryPeaks(Scan, Options, Peaks, UserReaderDefaults(), Status);
+}
+
+void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
+                       std::int32_t& Status) {
     Status = kStatusOK;
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
     TBinaryScanHeader h;
-    if (!binaryscan::OpenAndReadHeader(fileName, file, h, Status)) return;
+    binaryscan::BlankHeaderFields blanks;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, blanks, Status)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = kRawDataOrgDI;
-    binaryscan::ReadCommonHeaderFields(h, true, Scan, Options);
+    binaryscan::ReadCommonHeaderFields(h, blanks, true, Defaults.Instrument, Scan, Options);
     if (std::isfinite(h.KAlpha2Ratio) && std::fabs(h.KAlpha2Ratio) <= std::numeric_limits<float>::max()) {
         Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
         Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
@@ -72,7 +79,6 @@ void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTab
         return;
     }
 
-    const TUserSettings& settings = GetUserSettings();
     Scan.NOOFDATAPOINTS = 0;
     Peaks.NOOFPEAKS = 0;
     Peaks.PEAKHEIGHTMAX = 0;
@@ -88,13 +94,13 @@ void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTab
         Peaks.TWOTHETA[i] = static_cast<float>(position / 200.0);
         Peaks.TIPWIDTH[i] = static_cast<float>(tipWidth / 200.0);
         Peaks.FWHM[i] = static_cast<float>(tipWidth / 200.0 * Options.TIPWIDTHTOFWHM);
-        if (Peaks.FWHM[i] > 2) Peaks.FWHM[i] = settings.HwbParameter;
+        if (Peaks.FWHM[i] > 2) Peaks.FWHM[i] = Defaults.HwbParameter;
         Peaks.PEAKHEIGHT[i] = static_cast<float>(Squared(height * 0.1));
         Peaks.AREA[i] = Peaks.PEAKHEIGHT[i] * Peaks.FWHM[i];
         Peaks.PEAKBACKGR[i] = static_cast<float>(Squared(background * 0.1));
         Peaks.SIGNIFICANCE[i] = static_cast<float>(significance * 0.1);
         Peaks.PEAKHEIGHTMAX = std::max(Peaks.PEAKHEIGHTMAX, Peaks.PEAKHEIGHT[i]);
-        Peaks.PROFILEETA[i] = settings.EtaParameter;
+        Peaks.PROFILEETA[i] = Defaults.EtaParameter;
         Peaks.SOURCE[i] = kPeakOriginDIFile;
         Peaks.INCLUDED[i] = true;
         Peaks.ALPHA2[i] = Options.MONOCHROM ? kKAlphaPure1 : kKAlphaUndefined;
@@ -151,5 +157,8 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
     std::copy(header.begin(), header.end(), bytes.begin());
     SaveScanFile(FileName, bytes, Status);
 }
+
+const FormatDescriptor kDiFormat{"DI", "KELVORN binary peaks", {".DI"}, ContentKind::PeaksWithBackground, nullptr,
+                                 ReadPeaksWithDefaults<ImportBinaryPeaks>};
 
 }  // namespace qv

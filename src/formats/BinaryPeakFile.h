@@ -14,6 +14,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -24,6 +25,8 @@ inline constexpr std::size_t kBinaryPeakRecordSize = 12;
 // "No peaks found in file." and keeps status 0. A header or a record cut short gives status 99
 // and a message.
 void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status);
+void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
+                       std::int32_t& Status);
 
 // Writes the peaks chosen by the two flags (PeakIsWritten) as a .DI file. A height or
 // background above the largest count a word can carry is refused with a message and status 99;

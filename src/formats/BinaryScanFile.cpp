@@ -9,12 +9,14 @@
 
 #include "core/Anodes.h"
 #include "core/Enums.h"
+#include "core/FloatChecks.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
 #include "numerics/ScanOperations.h"
@@ -96,10 +98,14 @@ std::uint8_t RawDataOriginOfFile(const std::string& fileName) {
     return kRawDataOrgRD;
 }
 
-// Byte 126: 0 is a step scan, any other value a continuous one, except a blank: headers whose
-// unused fields are filled with blanks leave it there, and their data are step scans (the
-// point count of the range matches the words of the file only without the continuous shift).
-bool IsContinuous(const TBinaryScanHeader& h) { return h.ScanMode != 0 && h.ScanMode != ' '; }
+// Byte 126: 0 is a step scan, any other value (a blank too) a continuous one.
+bool IsContinuous(const TBinaryScanHeader& h) { return h.ScanMode != 0; }
+
+bool AllBlank(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size) {
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + size),
+                       [](std::uint8_t b) { return b == ' '; });
+}
 
 template <std::size_t N>
 void Blank(std::array<char, N>& field) {
@@ -110,60 +116,95 @@ void Blank(std::array<char, N>& field) {
 
 // ---- Header --------------------------------------------------------------------------------
 
+namespace {
+
+// Every field of the header once, in file order: the encoder and the decoder both walk this list,
+// so they cannot drift apart. Header is TBinaryScanHeader or const TBinaryScanHeader.
+template <typename Header, typename Visitor>
+void VisitHeaderFields(Header& h, Visitor&& v) {
+    v(h.Version);             // 0
+    v(h.Kind);                // 2
+    v(h.Title1);              // 4
+    v(h.Title2);              // 44
+    v(h.DiffractometerType);  // 84
+    v(h.Anode);
+    v(h.Reserved86);
+    v(h.DivergenceSlit);
+    v(h.IrradiatedLength);  // 88
+    v(h.TubeVoltage);
+    v(h.TubeCurrent);
+    v(h.KAlpha1);  // 94
+    v(h.KAlpha2);
+    v(h.KAlpha2Ratio);  // 110
+    v(h.Spinning);      // 118
+    v(h.Reserved119);
+    v(h.Reserved120);
+    v(h.ReceivingSlit);
+    v(h.Date);      // 122
+    v(h.Time);      // 124
+    v(h.ScanMode);  // 126
+    v(h.Reserved127);
+    v(h.StepWord);  // 128
+    v(h.StartWord);
+    v(h.EndWord);
+    v(h.TimePerStep);  // 134
+    v(h.MaxCount);
+    v(h.FileName);  // 138
+    v(h.SampleIdent);
+    v(h.Reserved166);
+    v(h.Reserved168);
+    v(h.Reserved170);
+    v(h.Reserved171);
+    v(h.Reserved172);
+    v(h.Reserved180);
+    v(h.Reserved188);
+    v(h.Reserved196);
+    v(h.PeakCount);        // 204
+    v(h.TemperatureUnit);  // 206
+    v(h.Reserved207);
+    v(h.Temperature);  // 208
+    v(h.Reserved210);
+    v(h.KAlpha2Stripped);  // 212
+    v(h.Reserved213);
+    v(h.Step);   // 214
+    v(h.Start);  // 222
+    v(h.End);    // 230
+    v(h.ScanAxis);
+    v(h.Reserved239);
+    v(h.Reserved247);
+    v(h.Reserved248);  // 248
+}
+
+struct FieldWriter {
+    LittleEndianWriter& w;
+    void operator()(std::uint8_t v) const { w.U8(v); }
+    void operator()(std::uint16_t v) const { w.U16(v); }
+    void operator()(std::int16_t v) const { w.I16(v); }
+    void operator()(double v) const { w.F64(v); }
+    template <typename T, std::size_t N>
+    void operator()(const std::array<T, N>& field) const {
+        w.Bytes(std::span<const T>(field));
+    }
+};
+
+struct FieldReader {
+    LittleEndianReader& r;
+    void operator()(std::uint8_t& v) const { v = r.U8(); }
+    void operator()(std::uint16_t& v) const { v = r.U16(); }
+    void operator()(std::int16_t& v) const { v = r.I16(); }
+    void operator()(double& v) const { v = r.F64(); }
+    template <typename T, std::size_t N>
+    void operator()(std::array<T, N>& field) const {
+        r.Bytes(std::span<T>(field));
+    }
+};
+
+}  // namespace
+
 BinaryScanHeaderBytes EncodeBinaryScanHeader(const TBinaryScanHeader& h) {
     BinaryScanHeaderBytes bytes{};
     LittleEndianWriter w(bytes);
-    w.Bytes(std::span<const char>(h.Version));
-    w.Bytes(std::span<const char>(h.Kind));
-    w.Bytes(std::span<const char>(h.Title1));
-    w.Bytes(std::span<const char>(h.Title2));
-    w.U8(h.DiffractometerType);
-    w.U8(h.Anode);
-    w.U8(h.Reserved86);
-    w.U8(h.DivergenceSlit);
-    w.U16(h.IrradiatedLength);
-    w.U16(h.TubeVoltage);
-    w.U16(h.TubeCurrent);
-    w.F64(h.KAlpha1);
-    w.F64(h.KAlpha2);
-    w.F64(h.KAlpha2Ratio);
-    w.U8(h.Spinning);
-    w.U8(h.Reserved119);
-    w.U8(h.Reserved120);
-    w.U8(h.ReceivingSlit);
-    w.U16(h.Date);
-    w.U16(h.Time);
-    w.U8(h.ScanMode);
-    w.U8(h.Reserved127);
-    w.I16(h.StepWord);
-    w.I16(h.StartWord);
-    w.I16(h.EndWord);
-    w.U16(h.TimePerStep);
-    w.U16(h.MaxCount);
-    w.Bytes(std::span<const char>(h.FileName));
-    w.Bytes(std::span<const char>(h.SampleIdent));
-    w.U16(h.Reserved166);
-    w.U16(h.Reserved168);
-    w.U8(h.Reserved170);
-    w.U8(h.Reserved171);
-    w.F64(h.Reserved172);
-    w.F64(h.Reserved180);
-    w.F64(h.Reserved188);
-    w.F64(h.Reserved196);
-    w.U16(h.PeakCount);
-    w.U8(h.TemperatureUnit);
-    w.U8(h.Reserved207);
-    w.I16(h.Temperature);
-    w.U16(h.Reserved210);
-    w.U8(h.KAlpha2Stripped);
-    w.U8(h.Reserved213);
-    w.F64(h.Step);
-    w.F64(h.Start);
-    w.F64(h.End);
-    w.U8(h.ScanAxis);
-    w.Bytes(std::span<const std::uint8_t>(h.Reserved239));
-    w.U8(h.Reserved247);
-    w.Bytes(std::span<const char>(h.Reserved248));
+    VisitHeaderFields(h, FieldWriter{w});
     QV_ASSERT(w.Offset() == kBinaryScanHeaderSize, "Binary scan header is not 250 bytes");
     return bytes;
 }
@@ -171,57 +212,7 @@ BinaryScanHeaderBytes EncodeBinaryScanHeader(const TBinaryScanHeader& h) {
 TBinaryScanHeader DecodeBinaryScanHeader(std::span<const std::uint8_t, kBinaryScanHeaderSize> bytes) {
     TBinaryScanHeader h;
     LittleEndianReader r(bytes);
-    r.Bytes(std::span<char>(h.Version));
-    r.Bytes(std::span<char>(h.Kind));
-    r.Bytes(std::span<char>(h.Title1));
-    r.Bytes(std::span<char>(h.Title2));
-    h.DiffractometerType = r.U8();
-    h.Anode = r.U8();
-    h.Reserved86 = r.U8();
-    h.DivergenceSlit = r.U8();
-    h.IrradiatedLength = r.U16();
-    h.TubeVoltage = r.U16();
-    h.TubeCurrent = r.U16();
-    h.KAlpha1 = r.F64();
-    h.KAlpha2 = r.F64();
-    h.KAlpha2Ratio = r.F64();
-    h.Spinning = r.U8();
-    h.Reserved119 = r.U8();
-    h.Reserved120 = r.U8();
-    h.ReceivingSlit = r.U8();
-    h.Date = r.U16();
-    h.Time = r.U16();
-    h.ScanMode = r.U8();
-    h.Reserved127 = r.U8();
-    h.StepWord = r.I16();
-    h.StartWord = r.I16();
-    h.EndWord = r.I16();
-    h.TimePerStep = r.U16();
-    h.MaxCount = r.U16();
-    r.Bytes(std::span<char>(h.FileName));
-    r.Bytes(std::span<char>(h.SampleIdent));
-    h.Reserved166 = r.U16();
-    h.Reserved168 = r.U16();
-    h.Reserved170 = r.U8();
-    h.Reserved171 = r.U8();
-    h.Reserved172 = r.F64();
-    h.Reserved180 = r.F64();
-    h.Reserved188 = r.F64();
-    h.Reserved196 = r.F64();
-    h.PeakCount = r.U16();
-    h.TemperatureUnit = r.U8();
-    h.Reserved207 = r.U8();
-    h.Temperature = r.I16();
-    h.Reserved210 = r.U16();
-    h.KAlpha2Stripped = r.U8();
-    h.Reserved213 = r.U8();
-    h.Step = r.F64();
-    h.Start = r.F64();
-    h.End = r.F64();
-    h.ScanAxis = r.U8();
-    r.Bytes(std::span<std::uint8_t>(h.Reserved239));
-    h.Reserved247 = r.U8();
-    r.Bytes(std::span<char>(h.Reserved248));
+    VisitHeaderFields(h, FieldReader{r});
     QV_ASSERT(r.Offset() == kBinaryScanHeaderSize, "Binary scan header is not 250 bytes");
     return h;
 }
@@ -288,8 +279,19 @@ std::int32_t DecodeBinaryCount(std::uint16_t Word) {
 
 namespace binaryscan {
 
+BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinaryScanHeaderSize> Bytes) {
+    BlankHeaderFields blanks;
+    blanks.KAlpha2Ratio = AllBlank(Bytes, 110, 8);
+    blanks.Date = AllBlank(Bytes, 122, 2);
+    blanks.Time = AllBlank(Bytes, 124, 2);
+    blanks.ScanMode = AllBlank(Bytes, 126, 1);
+    blanks.TimePerStep = AllBlank(Bytes, 134, 2);
+    blanks.Temperature = AllBlank(Bytes, 208, 2);
+    return blanks;
+}
+
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
-                       std::int32_t& Status) {
+                       BlankHeaderFields& Blanks, std::int32_t& Status) {
     if (const std::int32_t code = File.Open(FileName); code != 0) {
         ReportOpenFailure(code, Status);
         return false;
@@ -300,7 +302,14 @@ bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBina
         return false;
     }
     Header = DecodeBinaryScanHeader(bytes);
+    Blanks = FindBlankHeaderFields(bytes);
     return true;
+}
+
+bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
+                       std::int32_t& Status) {
+    BlankHeaderFields blanks;
+    return OpenAndReadHeader(FileName, File, Header, blanks, Status);
 }
 
 float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code) {
@@ -328,9 +337,8 @@ bool GeneratorValue(const std::string& Generator, const std::string& Unit, std::
     return true;
 }
 
-void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurementParameter& Scan,
-                            TOptional& Options) {
-    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields& Blanks, bool PeakFile,
+                            const TInstrumentDefaults& defaults, TMeasurementParameter& Scan, TOptional& Options) {
 
     Scan.TITEL.clear();
     for (const auto* title : {&h.Title1, &h.Title2}) {
@@ -375,7 +383,7 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurem
         Scan.IRRADIATEDLENGTH = h.IrradiatedLength;
 
     Scan.GENERATORSET = IntToStr(h.TubeVoltage) + " kV, " + IntToStr(h.TubeCurrent) + " mA";
-    Scan.SCANSTEPTIME = static_cast<float>(h.TimePerStep * 0.05);
+    if (!Blanks.TimePerStep) Scan.SCANSTEPTIME = static_cast<float>(h.TimePerStep * 0.05);
 
     // Receiving slit.
     if (type == 5) {
@@ -385,12 +393,17 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, bool PeakFile, TMeasurem
         if (h.ReceivingSlit < table.size()) Scan.RECSLIT = table[h.ReceivingSlit];
     }
 
-    const int year = h.Date / 512 + 1900;
-    const int month = (h.Date % 512) / 32;
-    const int day = h.Date % 32;
-    const int minutes = h.Time % 60;
-    Scan.DATETIME = IntToStr(month) + "/" + IntToStr(day) + "/" + IntToStr(year) + " " + IntToStr(h.Time / 60) +
-                    ":" + (minutes < 10 ? "0" : "") + IntToStr(minutes);
+    if (!Blanks.Date) {
+        const int year = h.Date / 512 + 1900;
+        const int month = (h.Date % 512) / 32;
+        const int day = h.Date % 32;
+        std::string dateTime = IntToStr(month) + "/" + IntToStr(day) + "/" + IntToStr(year);
+        if (!Blanks.Time) {
+            const int minutes = h.Time % 60;
+            dateTime += " " + IntToStr(h.Time / 60) + ":" + (minutes < 10 ? "0" : "") + IntToStr(minutes);
+        }
+        Scan.DATETIME = dateTime;
+    }
 
     Scan.SAMPLEIDENT = CharArrayToStr(h.SampleIdent);
     Scan.SCANTYPE = IsContinuous(h) ? "CONTINUOUS" : "STEP";
@@ -469,31 +482,40 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
 
 // ---- Reading -------------------------------------------------------------------------------
 
-static_assert(std::is_same_v<decltype(&ImportBinaryScan), ScanReader>);
+[[maybe_unused]] constexpr ScanReader kImportBinaryScanSignature = &ImportBinaryScan;
 static_assert(std::is_same_v<decltype(&ExportBinaryScan), ScanWriter>);
 
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
+    ImportBinaryScan(Scan, Options, UserReaderDefaults(), Status);
+}
+
+void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
+                      std::int32_t& Status) {
     Status = kStatusOK;
     const std::string fileName = Scan.SCANNAME;
     BinaryInputFile file;
     TBinaryScanHeader h;
-    if (!binaryscan::OpenAndReadHeader(fileName, file, h, Status)) return;
+    binaryscan::BlankHeaderFields blanks;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, blanks, Status)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = RawDataOriginOfFile(fileName);
-    binaryscan::ReadCommonHeaderFields(h, false, Scan, Options);
+    binaryscan::ReadCommonHeaderFields(h, blanks, false, Defaults.Instrument, Scan, Options);
 
-    const double ratio = std::fabs(h.KAlpha2Ratio);
-    if (ratio > 1.5e-45 && ratio < 3.4e38) {
-        Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
-        Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
-    }
-    if (h.KAlpha2Ratio < 0.001) {
-        Options.MONOCHROM = true;
-        Scan.PRIMMONOCHROM = true;
+    if (!blanks.KAlpha2Ratio) {
+        const double ratio = std::fabs(h.KAlpha2Ratio);
+        if (ratio > 1.5e-45 && ratio < 3.4e38) {
+            Options.KA2KA1RATIO = static_cast<float>(h.KAlpha2Ratio);
+            Options.STARTA2A1 = static_cast<float>(h.KAlpha2Ratio);
+        }
+        if (h.KAlpha2Ratio < 0.001) {
+            Options.MONOCHROM = true;
+            Scan.PRIMMONOCHROM = true;
+        }
     }
     Scan.SPINNING = h.Spinning != 0;
-    Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
+    if (!blanks.Temperature)
+        Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
     Scan.SCANAXIS = BinaryScanAxisToScanAxis(h.ScanAxis);
 
     double step, start, end;
@@ -522,20 +544,29 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int3
     Scan.STARTPOSITIONORG = Scan.STARTPOSITION;
     Scan.ENDPOSITIONORG = Scan.ENDPOSITION;
 
-    const std::int64_t count = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-    if (count < 0) {
+    const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
+    if (headerCount < 0) {
         Status = kStatusRefused;
         ShowWarning(ResText(Res::NoDataPointsToLoad));
         return;
     }
-    // The header's point count must be in the file: a damaged header never sizes an array
-    // beyond what the file holds, and a cut file is refused rather than padded with zeros.
+    // A damaged header never sizes an array beyond what the file holds. Data that end before
+    // the header's range (an aborted measurement) are kept as far as they go, with a warning,
+    // and the range ends at the last point read; a file without any data word is refused.
     const std::uint64_t dataOffset =
         CharArrayToStr(h.Version) == "V5" ? kBinaryScanDataOffsetV5 : kBinaryScanDataOffset;
     const std::uint64_t wordsInFile = file.Size() > dataOffset ? (file.Size() - dataOffset) / 2 : 0;
+    std::int64_t count = headerCount;
     if (static_cast<std::uint64_t>(count) > wordsInFile) {
-        ReportReadError(fileName, kStatusRefused, Status);
-        return;
+        if (wordsInFile == 0) {
+            ReportReadError(fileName, kStatusRefused, Status);
+            return;
+        }
+        count = static_cast<std::int64_t>(wordsInFile);
+        ShowWarning(ResText(Res::BinaryScanEndsEarly) + " (" + IntToStr(count) + " / " + IntToStr(headerCount) + ")");
+        Scan.ENDPOSITION = CheckedSingle(static_cast<long double>(Scan.STARTPOSITION) +
+                                         static_cast<long double>(count - 1) * Scan.STEP);
+        Scan.ENDPOSITIONORG = Scan.ENDPOSITION;
     }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(count) * 2);
     if (!file.ReadAt(dataOffset, data)) {
@@ -580,5 +611,14 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
     for (const std::int32_t count : Scan.IOBS) words.U16(EncodeBinaryCount(count));
     SaveScanFile(FileName, bytes, Status);
 }
+
+// ---- Descriptors ---------------------------------------------------------------------------
+
+const FormatDescriptor kRdFormat{"RD", "KELVORN binary scan", {".RD"}, ContentKind::Scans, nullptr,
+                                 ReadWithDefaults<ImportBinaryScan>};
+const FormatDescriptor kSdFormat{"SD", "KELVORN binary scan", {".SD"}, ContentKind::Scans, nullptr,
+                                 ReadWithDefaults<ImportBinaryScan>};
+const FormatDescriptor kFpFormat{"FP", "KELVORN binary scan", {".FP"}, ContentKind::Scans, nullptr,
+                                 ReadWithDefaults<ImportBinaryScan>};
 
 }  // namespace qv

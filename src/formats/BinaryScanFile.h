@@ -14,6 +14,7 @@
 
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -105,6 +106,8 @@ std::int32_t DecodeBinaryCount(std::uint16_t Word);
 // extension). Refusals: a file shorter than its header or than the header's point count, or
 // a range without a computable point count, give status 99 and a message.
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
+void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
+                      std::int32_t& Status);
 
 // Writes the scan as an .RD file with header version "V3". A count above
 // kMaxBinaryScanCount is refused with a message and status 99; nothing is written then.
@@ -122,6 +125,21 @@ namespace binaryscan {
 // header, ReportReadError with status 99.
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
                        std::int32_t& Status);
+// Header fields that a file left as blank bytes (0x20) only: converters fill every field they do
+// not set with blanks, so such a field is "not given" rather than a number. A blank scan mode
+// marks a continuous scan whose range gives the outer edges of the counting intervals.
+struct BlankHeaderFields {
+    bool KAlpha2Ratio = false;  // 110..117
+    bool Date = false;          // 122..123
+    bool Time = false;          // 124..125
+    bool ScanMode = false;      // 126
+    bool TimePerStep = false;   // 134..135
+    bool Temperature = false;   // 206 and 208..209
+};
+BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinaryScanHeaderSize> Bytes);
+// OpenAndReadHeader that also tells which fields are blank.
+bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
+                       BlankHeaderFields& Blanks, std::int32_t& Status);
 
 // The fixed divergence-slit sizes of slit codes 1..8, by diffractometer type (1 and 3, or 5);
 // 0 for the other types or codes.
@@ -132,8 +150,9 @@ float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code);
 // both readers take from a header in the same way. PeakFile selects the peak reader's
 // variant (types above 5 change nothing, no receiving slit for type 0, no minimum irradiated
 // length).
-void ReadCommonHeaderFields(const TBinaryScanHeader& Header, bool PeakFile, TMeasurementParameter& Scan,
-                            TOptional& Options);
+// Fields listed in Blanks are not given and leave the record as it was.
+void ReadCommonHeaderFields(const TBinaryScanHeader& Header, const BlankHeaderFields& Blanks, bool PeakFile,
+                            const TInstrumentDefaults& Defaults, TMeasurementParameter& Scan, TOptional& Options);
 
 // The header fields both writers fill from the scan and the options: titles, diffractometer
 // type, anode, divergence slit, irradiated length, generator, time per step, receiving slit,

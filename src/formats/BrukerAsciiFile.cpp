@@ -1,5 +1,11 @@
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/Errors.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/BrukerAsciiFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <fstream>
@@ -10,6 +16,7 @@
 #include <type_traits>
 
 #include "core/Anodes.h"
+#include "core/FloatChecks.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -52,9 +59,9 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             double first = 0, second = 0;
             ReadLstPosition(DocValue(line, 1, kLstPositionWidth), first);
             ReadLstPosition(DocValue(line, 1 + kLstGroupWidth, kLstPositionWidth), second);
-            scan.STARTPOSITION = static_cast<float>(first);
-            scan.ENDPOSITION = static_cast<float>(second);
-            scan.STEP = static_cast<float>(second - first);
+            scan.STARTPOSITION = CheckedSingle(first);
+            scan.ENDPOSITION = CheckedSingle(second);
+            scan.STEP = CheckedSingle(static_cast<long double>(second) - first);
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
             const std::size_t column = 1 + group * kLstGroupWidth;
@@ -102,8 +109,8 @@ struct UxdHeader {
 };
 
 // Applies the keys of one header line in a fixed order (a line may carry several).
-void ApplyUxdHeaderLine(std::string_view line, TMeasurementParameter& scan, TOptional& options, UxdHeader& header) {
-    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+void ApplyUxdHeaderLine(std::string_view line, const TInstrumentDefaults& defaults, TMeasurementParameter& scan,
+                        TOptional& options, UxdHeader& header) {
     // The wavelength keys end in a digit, so their value is read from column 5 on.
     const std::string_view fromColumn5 = line.size() > 4 ? line.substr(4) : std::string_view();
     if (HasKey(line, "_DATEMEASURED")) scan.DATETIME = TextBetweenDelimiters('\'', line);
@@ -113,6 +120,7 @@ void ApplyUxdHeaderLine(std::string_view line, TMeasurementParameter& scan, TOpt
     if (HasKey(line, "_WLRATIO")) options.KA2KA1RATIO = FloatValue(line, defaults.KAlpha2KAlpha1Ratio);
     if (HasKey(line, "_SAMPLE")) scan.SAMPLEIDENT = TextBetweenDelimiters('\'', line);
     if (HasKey(line, "_STEPSIZE")) scan.STEP = FloatValue(line, -1);
+    if (HasKey(line, "_STEPTIME")) scan.SCANSTEPTIME = FloatValue(line, 0);
     if (HasKey(line, "_START")) scan.STARTPOSITION = FloatValue(line, -1);
     // A step count that is missing or not a number sets no limit.
     if (HasKey(line, "_STEPCOUNT")) header.PointLimit = IntValue(line, 0);
@@ -139,7 +147,7 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasure
 }
 
 // Reads the header and the counts. A count that is not a number raises the conversion error.
-void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
+void ReadUxd(std::istream& F, const TInstrumentDefaults& defaults, TMeasurementParameter& scan, TOptional& options) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
     scan.SAMPLEIDENT.clear();
@@ -153,7 +161,7 @@ void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
     scan.DIFFRNUMBER = -1;
 
     UxdHeader header;
-    while (header.Data == UxdData::None && !DocAtEnd(F)) ApplyUxdHeaderLine(ReadDocLine(F), scan, options, header);
+    while (header.Data == UxdData::None && !DocAtEnd(F)) ApplyUxdHeaderLine(ReadDocLine(F), defaults, scan, options, header);
 
     const std::uint8_t anode = WavelengthToAnodeMaterial(options.RADIATION);
     scan.ANODEMATERIAL = anode;
@@ -164,11 +172,20 @@ void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
     if (header.Data != UxdData::None && scan.STARTPOSITION > 0 && scan.STEP > 0) {
         const std::int64_t limit =
             header.PointLimit > 0 ? header.PointLimit : std::numeric_limits<std::int32_t>::max();
+        // Room for the announced counts, but never more than the rest of the file can hold
+        // (each count takes a digit and a separator).
+        if (header.PointLimit > 0) {
+            const std::streampos here = F.tellg();
+            F.seekg(0, std::ios::end);
+            const std::streamoff rest = F.tellg() - here;
+            F.seekg(here);
+            if (rest > 0) scan.IOBS.reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, rest / 2 + 1)));
+        }
         ReadUxdCounts(F, header.Data, limit, scan);
     }
 
-    scan.ENDPOSITION = static_cast<float>((static_cast<double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +
-                                          static_cast<double>(scan.STARTPOSITION));
+    scan.ENDPOSITION = CheckedSingle((static_cast<long double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +
+                                     static_cast<long double>(scan.STARTPOSITION));
     scan.NOOFDATAPOINTSORG = scan.NOOFDATAPOINTS;
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
@@ -180,41 +197,38 @@ void ReadUxd(std::istream& F, TMeasurementParameter& scan, TOptional& options) {
 // ---- Reading -------------------------------------------------------------------------------
 
 static_assert(std::is_same_v<decltype(&ImportLST), ScanReaderWithoutOptions>);
-static_assert(std::is_same_v<decltype(&ImportUXD), ScanReader>);
+[[maybe_unused]] constexpr ScanReader kImportUXDSignature = &ImportUXD;
 
 void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Status = kStatusOK;
-    Scan.RAWDATAORG = kRawDataOrgLST;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgLST, 2, Status, [&](std::istream& F) {
         ReadLstPoints(F, Scan);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) {
-        ReportTooFewPoints(Status);
-        return;
-    }
-    Scan.ENDPOSITION = static_cast<float>((static_cast<double>(Scan.NOOFDATAPOINTS) - 1) * Scan.STEP +
-                                          static_cast<double>(Scan.STARTPOSITION));
+        if (Scan.NOOFDATAPOINTS >= 2)
+            Scan.ENDPOSITION = CheckedSingle((static_cast<long double>(Scan.NOOFDATAPOINTS) - 1) * Scan.STEP +
+                                             static_cast<long double>(Scan.STARTPOSITION));
+    });
 }
 
 void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Status = kStatusOK;
-    Scan.RAWDATAORG = kRawDataOrgUXD;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
-        ReadUxd(F, Scan, Options);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    ImportUXD(Scan, Options, UserReaderDefaults(), Status);
 }
+
+void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ReadTextFile(Scan, kRawDataOrgUXD, 2, Status,
+                 [&](std::istream& F) { ReadUxd(F, Defaults.Instrument, Scan, Options); });
+}
+
+namespace {
+void ReadLstListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindBrukerLST) ImportLST(Doc.Scans[0], Status);
+    else if (kind == kListingKindRietveld || kind == kListingKindUnknown)
+        RefuseListingKind(ResText(Res::UnknownFileFormat), Status);
+}
+}  // namespace
+
+const FormatDescriptor kLstFormat{"LST", "BRUKER ASCII scan", {".LST"}, ContentKind::Scans, nullptr, ReadLstListing};
+const FormatDescriptor kUxdFormat{"UXD", "BRUKER ASCII scan", {".UXD"}, ContentKind::Scans, nullptr,
+                                  ReadWithDefaults<ImportUXD>};
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -34,5 +35,6 @@ void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status);
 // "Error, while reading file <name>." and status 999; fewer than 2 points give
 // "No data points found in the file." and status 999.
 void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
+void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 }  // namespace qv

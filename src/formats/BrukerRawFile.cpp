@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FloatChecks.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -15,6 +16,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/FormatTable.h"
 #include "formats/LittleEndian.h"
 #include "formats/ScanFileConventions.h"
 
@@ -86,8 +88,8 @@ bool CountsFit(const BinaryInputFile& file, std::uint64_t offset, std::int64_t c
 
 // ENDPOSITION from the point count, and the whole-scan range.
 void SetRangeFromCounts(TMeasurementParameter& scan) {
-    scan.ENDPOSITION =
-        static_cast<float>((static_cast<double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP + static_cast<double>(scan.STARTPOSITION));
+    scan.ENDPOSITION = CheckedSingle((static_cast<long double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +
+                                     static_cast<long double>(scan.STARTPOSITION));
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
 }
@@ -273,8 +275,8 @@ bool ReadVersion2Or3(const BinaryInputFile& file, RawVersion version, TMeasureme
             scan.GENERATORSET = IntToStr(range.Voltage) + " kV, " + IntToStr(range.Current) + " mA";
         scan.NOOFDATAPOINTS = static_cast<std::int32_t>(range.Counts.size());
         scan.IOBS = std::move(range.Counts);
-        scan.STEP = static_cast<float>(range.Step);
-        scan.STARTPOSITION = static_cast<float>(range.Start);
+        scan.STEP = CheckedSingle(range.Step);
+        scan.STARTPOSITION = CheckedSingle(range.Start);
         SetRangeFromCounts(scan);
         SetAnodeFromWavelength(scan, options);
     }
@@ -316,9 +318,23 @@ void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std:
         return;
     }
 
-    const bool read = version == RawVersion::V1 ? ReadVersion1(file, Scans[0], Options)
-                                                : ReadVersion2Or3(file, version, Scans, Options);
+    bool read = false;
+    try {
+        read = version == RawVersion::V1 ? ReadVersion1(file, Scans[0], Options)
+                                         : ReadVersion2Or3(file, version, Scans, Options);
+    } catch (const DataError&) {
+        // A range whose end lies beyond the float range (a damaged step or start).
+        read = false;
+    }
     if (!read) ReportReadError(fileName, kStatusRefused, Status);
 }
+
+namespace {
+void ReadBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) { ImportBrukerRAW(Doc.Scans, Doc.Options, Status); }
+}  // namespace
+
+// Every .RAW file that is not a GSAS one (kGsasRawFormat checks first).
+const FormatDescriptor kBrukerRawFormat{"BrukerRAW", "BRUKER binary scan", {".RAW"}, ContentKind::Scans, nullptr,
+                                        ReadBrukerRawFile};
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
@@ -31,7 +32,7 @@ std::string WithoutPath(const std::string& fileName) { return std::filesystem::p
 // 9 characters and "~".
 std::string ShortName(const std::string& name) { return name.size() >= 11 ? name.substr(0, 9) + "~" : name; }
 
-bool Numb(CifSource& source, const char* item, float& value) {
+bool Numb(CifSource& source, const std::string& item, float& value) {
     float uncertainty = 0;
     const bool found = source.numb_(item, value, uncertainty) > 0;
     CheckCifError(source);
@@ -83,7 +84,7 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
         }
         if (Numb(source, "_pd_peak_width_2theta", value)) {
             const float tipWidth = value / tipWidthToFwhm;
-            if (!std::isfinite(tipWidth)) throw Exception("CIF: tip width of peak " + IntToStr(i) + " undefined");
+            if (!std::isfinite(tipWidth)) throw ParseError("CIF: tip width of peak " + IntToStr(i) + " undefined");
             p.FWHM[i] = value;
             p.TIPWIDTH[i] = tipWidth;
             p.AREA[i] = p.PEAKHEIGHT[i] * value;
@@ -126,7 +127,10 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
 
 // A count of the profile, rounded; the array grows to hold row `row` (0-based).
 void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
-    if (counts.size() < row + 1) counts.resize(row + 1, 0);
+    if (counts.size() < row + 1) {
+        if (counts.capacity() < row + 1) counts.reserve(std::max<std::size_t>(2 * counts.capacity(), 1024));
+        counts.resize(row + 1, 0);
+    }
     counts[row] = RoundToInt32(value);
 }
 
@@ -139,19 +143,54 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     if (Numb(source, "_pd_meas_2theta_range_max", value)) end = value;
     if (Numb(source, "_pd_meas_2theta_range_inc", value)) step = value;
 
+    // Asked once per row: made once, not per call.
+    static const std::string kObserved = "_pd_meas_intensity_total";
+    static const std::string kCalculated = "_pd_calc_intensity_total";
+    static const std::string kBackgroundMisspelt = "_pd_proc_intensity_bgk_calc";
+    static const std::string kBackground = "_pd_proc_intensity_bkg_calc";
     TDynamicIntegerarray observed, calculated, background;
     std::size_t rows = 0;
-    for (std::size_t row = 0;; ++row) {
+    // The usual file: the profile is one loop, read here column by column with the same outcome
+    // as the row walk below.
+    static const std::string kProfileItems[] = {kObserved, kCalculated, kBackgroundMisspelt, kBackground};
+    std::vector<std::vector<float>> columns;
+    const std::int64_t loopRows = source.numbcols(kProfileItems, columns);
+    CheckCifError(source);
+    if (loopRows >= 0) {
+        const auto present = [&](std::size_t k, std::size_t row) {
+            return !columns[k].empty() && !std::isnan(columns[k][row]);
+        };
+        const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(loopRows), kMaxScanPoints);
+        for (std::size_t row = 0; row < limit; ++row) {
+            bool any = false;
+            if (present(0, row)) {
+                StoreCount(observed, row, columns[0][row]);
+                any = true;
+            }
+            if (present(1, row)) {
+                StoreCount(calculated, row, columns[1][row]);
+                any = true;
+            }
+            const std::size_t backgroundColumn = present(2, row) ? 2 : 3;
+            if (present(backgroundColumn, row)) {
+                StoreCount(background, row, columns[backgroundColumn][row]);
+                any = true;
+            }
+            if (!any) break;
+            rows = row + 1;
+        }
+    }
+    for (std::size_t row = 0; loopRows < 0; ++row) {
         bool any = false;
-        if (Numb(source, "_pd_meas_intensity_total", value)) {
+        if (Numb(source, kObserved, value)) {
             StoreCount(observed, row, value);
             any = true;
         }
-        if (Numb(source, "_pd_calc_intensity_total", value)) {
+        if (Numb(source, kCalculated, value)) {
             StoreCount(calculated, row, value);
             any = true;
         }
-        if (Numb(source, "_pd_proc_intensity_bgk_calc", value) || Numb(source, "_pd_proc_intensity_bkg_calc", value)) {
+        if (Numb(source, kBackgroundMisspelt, value) || Numb(source, kBackground, value)) {
             StoreCount(background, row, value);
             any = true;
         }
@@ -187,9 +226,17 @@ void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementP
 
     Status = kStatusOK;
     source.init_(1, 2, 3, 6);
-    const bool opened = source.ocif_(Trim(fileName)) >= 1;
+    const std::int32_t opened = source.ocif_(Trim(fileName));
+    if (opened < 0) {
+        // Opened but not parsed: the parser's line and reason say why, not "could not open".
+        std::string reason;
+        source.geterr(reason);
+        ShowError(ResText(Res::CifCouldNotParseFile) + ": " + reason);
+        Status = kStatusRefused;
+        return;
+    }
     CheckCifError(source);
-    if (!opened) {
+    if (opened == 0) {
         ShowError(ResText(Res::CifCouldNotOpenFile) + ": " + fileName + " !");
         Status = kStatusRefused;
         return;
@@ -264,10 +311,23 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
     try {
         ImportCIFStructures(*source, PeakTable, Scan, Status, TipWidthToFwhm, NoDialog, SkipData, PeaksFound,
                             ProfileFound, Taken, Dialog);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(Scan.SCANNAME, kStatusRefused, Status);
     }
     source->purge_();
 }
+
+namespace {
+// No dialog: the first seven data blocks are taken. A file may bring a profile, peaks or both.
+void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    bool peaksFound = false;
+    bool profileFound = false;
+    ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/true, /*SkipData=*/false,
+              peaksFound, profileFound, /*Taken=*/0);
+}
+}  // namespace
+
+const FormatDescriptor kCifFormat{"CIF", "Crystallographic Information File", {".CIF"}, ContentKind::ScansOrPeaks,
+                                  nullptr, ReadCifFile};
 
 }  // namespace qv

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <type_traits>
 
+#include "core/FloatChecks.h"
 #include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -25,11 +27,8 @@ float ReadHeaderNumber(std::istream& F) {
 static_assert(std::is_same_v<decltype(&ImportDFA), ScanReaderWithoutOptions>);
 
 void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
     Scan.NOOFDATAPOINTS = 0;
-    try {
+    ReadTextFile(Scan, kNoRawDataOrg, 2, Status, [&](std::istream& F) {
         Scan.STARTPOSITION = ReadHeaderNumber(F);
         Scan.ENDPOSITION = ReadHeaderNumber(F);
         SkipDocLine(F);
@@ -37,7 +36,7 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         for (int line = 5; line <= 8; ++line) SkipDocLine(F);
 
         const std::int64_t count = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-        if (count < 0) throw Exception("DFA: no point count for the range");
+        if (count < 0) throw ParseError("DFA: no point count for the range");
         // The counts are taken as the file holds them: nothing is sized by the header, and a file
         // that ends early ends the scan there.
         Scan.IOBS.clear();
@@ -47,11 +46,11 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         }
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;
-        Scan.ENDPOSITION = static_cast<float>((n - 1) * static_cast<double>(Scan.STEP) + Scan.STARTPOSITION);
-        if (n < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+        Scan.ENDPOSITION = CheckedSingle((n - 1) * static_cast<long double>(Scan.STEP) + Scan.STARTPOSITION);
+    });
 }
+
+// Not in the open dialog's filter; opened by its extension.
+const FormatDescriptor kDfaFormat{"DFA", "", {".DFA"}, ContentKind::Scans, nullptr, ReadWithoutOptions<ImportDFA>};
 
 }  // namespace qv

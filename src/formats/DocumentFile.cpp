@@ -22,12 +22,13 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentPeakSection.h"
 #include "formats/DocumentScanBlocks.h"
 #include "formats/DocumentText.h"
 #include "formats/OptionsBlock.h"
 #include "formats/ScanFileConventions.h"
-#include "refdb/ReferenceDatabase.h"
+#include "core/ReferenceResolver.h"
 
 namespace qv {
 namespace {
@@ -136,7 +137,7 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
         WriteDocLine(F, "[REFERENCECODE]");
         WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) {
                          QV_ASSERT(p.Pattern != nullptr, "ExportCAF: accepted pattern without reference pattern");
-                         return FormatIntWidth(RefCodeToPDFNo(p.Pattern->GetReferenceCode()), 6);
+                         return FormatIntWidth(RefCodeToPDFNo(ReferenceCodeOf(p.Pattern)), 6);
                      }));
         WriteDocLine(F, "[VISIBLE]");
         WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) { return ZeroOne(p.VISIBLE); }));
@@ -233,7 +234,7 @@ struct Staging {
 bool FlagOf(std::string_view value) { return IntToBool(StrToInt(value)); }
 
 double ToDouble(long double value) {
-    if (std::fabs(value) > DBL_MAX) throw Exception("Document: a real value lies beyond the double range");
+    if (std::fabs(value) > DBL_MAX) throw ParseError("Document: a real value lies beyond the double range");
     return static_cast<double>(value);
 }
 
@@ -246,33 +247,29 @@ std::string CodeOfNumber(std::int32_t number, bool oldNumbers) {
     return ConvertOldReferenceCode(text);
 }
 
-// A copy of the database's pattern of Code; null (and Code added to Missing) when the database
-// does not hold it.
-ReferencePatternPtr LookUpPattern(const std::string& code, std::vector<std::string>& missing) {
-    try {
-        const TReferencePattern& found = MainReferenceDatabase().GetPatternByCode(code);
-        ReferencePatternPtr pattern = NewReferencePattern();
-        pattern->Assign(found);
-        return pattern;
-    } catch (const Exception&) {
-        missing.push_back(code);
-        return nullptr;
-    }
+// A copy of the pattern of Code; null (and Code added to Missing) when the database does not
+// hold it.
+ReferencePatternPtr LookUpPattern(ReferenceResolver& resolver, const std::string& code,
+                                  std::vector<std::string>& missing) {
+    ReferencePatternPtr pattern = resolver.Resolve(code);
+    if (!pattern) missing.push_back(code);
+    return pattern;
 }
 
-void ShowMissingCodes(Res explanation, const std::vector<std::string>& missing) {
+void ShowMissingCodes(ReferenceResolver& resolver, Res explanation, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
-    GetNotifier().ShowWarnings(ResText(explanation) + ": \r" + MainReferenceDatabase().GetDatabaseName(), missing);
+    GetNotifier().ShowWarnings(ResText(explanation) + ": \r" + resolver.DatabaseName(), missing);
 }
 
 // Lines up to "[VISIBLE]" .. "[TMAXORG] " of k accepted patterns, after the count lines.
-void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, TSearchParameter& search) {
+void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, ReferenceResolver& resolver,
+                          TSearchParameter& search) {
     ReadDocLine(F);  // "[REFERENCECODE]"
     std::vector<std::string> missing;
     std::vector<bool> kept(static_cast<std::size_t>(k), false);
     for (std::int32_t i = 0; i < k; ++i) {
         const std::string code = CodeOfNumber(ReadDocInteger(F), oldNumbers);
-        ReferencePatternPtr pattern = LookUpPattern(code, missing);
+        ReferencePatternPtr pattern = LookUpPattern(resolver, code, missing);
         if (!pattern) continue;
         TAcceptedPattern entry;
         entry.OrderNumber = static_cast<std::int32_t>(search.Patterns.size());
@@ -280,7 +277,7 @@ void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, TSea
         search.Patterns.push_back(std::move(entry));
         kept[static_cast<std::size_t>(i)] = true;
     }
-    ShowMissingCodes(Res::DocAcceptedPatternsMissing, missing);
+    ShowMissingCodes(resolver, Res::DocAcceptedPatternsMissing, missing);
 
     // The flags and colours of dropped entries are passed over.
     SkipDocLine(F);
@@ -302,20 +299,21 @@ void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, TSea
     search.TMAXORG = StrToSingle(ReadDocValue(F, 10));
 }
 
-void ReadCandidates(std::istream& F, std::int32_t count, bool oldNumbers, TColCandidate& candidates) {
+void ReadCandidates(std::istream& F, std::int32_t count, bool oldNumbers, ReferenceResolver& resolver,
+                    TColCandidate& candidates) {
     SkipDocLinesUntil(F, [](const std::string& line) { return DocHead(line, 12) == "[CANDIDATES]"; });
     std::vector<std::string> missing;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string code = CodeOfNumber(ReadDocInteger(F), oldNumbers);
         const std::int32_t number = RefCodeToPDFNo(code);
-        ReferencePatternPtr pattern = LookUpPattern(code, missing);
+        ReferencePatternPtr pattern = LookUpPattern(resolver, code, missing);
         if (!pattern) continue;
         auto candidate = std::make_unique<TCandidate>();
         candidate->PDFNumber = number;
         candidate->Pattern = std::move(pattern);
         candidates.Add(std::move(candidate));
     }
-    ShowMissingCodes(Res::DocCandidatesMissing, missing);
+    ShowMissingCodes(resolver, Res::DocCandidatesMissing, missing);
 }
 
 void ReadLettering(std::istream& F, TLettering& lettering) {
@@ -354,7 +352,8 @@ void ReadLettering(std::istream& F, TLettering& lettering) {
 }
 
 // Reads everything after the first line. Raises Exception on content it refuses.
-void ReadDocumentBody(std::istream& F, const std::string& version, bool canResolve, const std::string& fileName,
+void ReadDocumentBody(std::istream& F, const std::string& version, bool canResolve, ReferenceResolver& resolver,
+                      const std::string& fileName,
                       const TMeasurementParameterarray& callerScans, Staging& doc) {
     TFileInfo& info = doc.Info;
     ReadDocLine(F);  // "[FILEINFO]"
@@ -373,7 +372,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     ReadDocLine(F);  // "[PROCESS HISTORY]"
     info.PROCESSHISTORY.clear();
     for (;;) {
-        if (DocAtEnd(F)) throw Exception("Document: no \"[PROCESS LOG]\" line");
+        if (DocAtEnd(F)) throw ParseError("Document: no \"[PROCESS LOG]\" line");
         const std::string line = ReadDocLine(F);
         if (DocHead(line, 13) == "[PROCESS LOG]") break;
         info.PROCESSHISTORY.push_back(UnescapeLineBreaks(line));
@@ -381,7 +380,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     info.PROCESSLOG.clear();
     bool editingTime = false;
     for (;;) {
-        if (DocAtEnd(F)) throw Exception("Document: no \"[SEARCHMATCHSCOREPARAMETERS]\" line");
+        if (DocAtEnd(F)) throw ParseError("Document: no \"[SEARCHMATCHSCOREPARAMETERS]\" line");
         const std::string line = ReadDocLine(F);
         if (DocHead(line, 28) == "[SEARCHMATCHSCOREPARAMETERS]") break;
         if (line.compare(0, 14, "[EDITINGTIME] ") == 0) {
@@ -417,7 +416,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
 
     if (accepted > 0 || candidates > 0) {
         if (!canResolve) {
-            const std::string folder = GetUserSettings().DatabasePath;
+            const std::string folder = resolver.Location();
             std::error_code ec;
             if (fs::is_directory(folder, ec))
                 ShowWarning(ResText(Res::DocReferenceDatabaseNotFound));
@@ -426,8 +425,8 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
                             ".");
         } else {
             const bool oldNumbers = IsVersion1_0bOrOlder(version);
-            if (accepted > 0) ReadAcceptedPatterns(F, accepted, oldNumbers, doc.Search);
-            if (candidates > 0) ReadCandidates(F, candidates, oldNumbers, doc.Candidates);
+            if (accepted > 0) ReadAcceptedPatterns(F, accepted, oldNumbers, resolver, doc.Search);
+            if (candidates > 0) ReadCandidates(F, candidates, oldNumbers, resolver, doc.Candidates);
         }
     }
 
@@ -443,7 +442,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     doc.Scans[0].SCANNAME = fileName;
     const std::int32_t further = doc.Scans[0].NOOFADDITIONALSCANS;
     for (std::int32_t i = 1; i <= further; ++i) {
-        if (DocAtEnd(F)) throw Exception("Document: fewer scan blocks than counted");
+        if (DocAtEnd(F)) throw ParseError("Document: fewer scan blocks than counted");
         TMeasurementParameter scan =
             static_cast<std::size_t>(i) < callerScans.size() ? callerScans[static_cast<std::size_t>(i)] : TMeasurementParameter{};
         ImportMeasuring(F, scan);
@@ -489,13 +488,11 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
 void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOptional& Options, TLettering& Lettering,
                ViewModes& Views, TSearchParameter& SearchParameter, TSearchMatchScoreParameters& ScoreParameters,
                TColCandidate& Candidates, TFileInfo& FileInfo, std::unique_ptr<TPSLabelPeaks>& LabelPeaks,
-               std::int32_t& Status) {
+               std::int32_t& Status, ReferenceResolver& Resolver) {
     QV_ASSERT(!Scans.empty(), "ImportCAF: the file name is passed in the first scan record");
     const std::string fileName = Scans[0].SCANNAME;
 
-    const std::string databaseFolder = GetUserSettings().DatabasePath;
-    const bool canResolve = ReferenceDatabaseExists(databaseFolder);
-    if (canResolve) MainReferenceDatabase().SetDatabaseName(databaseFolder);
+    const bool canResolve = Resolver.Available();
 
     std::ifstream file;
     const std::int32_t code = OpenDocumentFile(fileName, file);
@@ -531,8 +528,12 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     doc.Score = ScoreParameters;
     doc.Info = FileInfo;
     try {
-        ReadDocumentBody(file, version, canResolve, fileName, Scans, doc);
-    } catch (const std::exception&) {
+        ReadDocumentBody(file, version, canResolve, Resolver, fileName, Scans, doc);
+    } catch (const DataError&) {
+        Status = kStatusRefused;
+        ShowError(ResText(Res::DocFileNotCAF));
+        return;
+    } catch (const IOError&) {
         Status = kStatusRefused;
         ShowError(ResText(Res::DocFileNotCAF));
         return;
@@ -550,5 +551,15 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     LabelPeaks = std::move(doc.LabelPeaks);
     Status = kStatusOK;
 }
+
+namespace {
+void ReadDocumentFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    NoReferenceDatabase none(GetUserSettings().DatabasePath);
+    ImportCAF(*Doc.Peaks, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.Patterns, Doc.Switches, Doc.Candidates,
+              Doc.FileInfo, Doc.LabelPeaks, Status, Doc.Resolver ? *Doc.Resolver : none);
+}
+}  // namespace
+
+const FormatDescriptor kCafFormat{"CAF", "Velkor Quorvanta", {".CAF"}, ContentKind::Document, nullptr, ReadDocumentFile};
 
 }  // namespace qv

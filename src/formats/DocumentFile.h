@@ -6,9 +6,9 @@
 // fixed place and its value a fixed column); only the options block is read by key.
 //
 // Single-line text fields keep their line breaks as the bytes A4h (LF) and A5h (CR), so every
-// saved document reopens (DocumentText.h). Reference patterns and candidates are looked up in
-// the main window's reference database (refdb/ReferenceDatabase.h) when the folder of the user
-// setting "Database path" holds one.
+// saved document reopens (DocumentText.h). Reference patterns and candidates are looked up
+// through the resolver the reader is given (core/ReferenceResolver.h; the program gives the main
+// reference database, refdb/MainDatabaseResolver.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +19,8 @@
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
-#include "refdb/Candidates.h"
+#include "core/Candidates.h"
+#include "core/ReferenceResolver.h"
 
 namespace qv {
 
@@ -51,14 +52,14 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
 // program version (warning), a negative or oversized count, a line search that reaches the end
 // of the file.
 //
-// Accepted patterns and candidates are resolved in the main reference database. Without a
-// database the document opens without them and a warning names the folder; codes the database
-// lacks are left out and listed in the warnings list. The working scan's SCANNAME becomes the
+// Accepted patterns and candidates are resolved through Resolver. Without a database
+// (Resolver.Available() false) the document opens without them and a warning names its folder;
+// codes the database lacks are left out and listed in the warnings list. The working scan's SCANNAME becomes the
 // name of the opened file.
 void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOptional& Options, TLettering& Lettering,
                ViewModes& Views, TSearchParameter& SearchParameter, TSearchMatchScoreParameters& ScoreParameters,
                TColCandidate& Candidates, TFileInfo& FileInfo, std::unique_ptr<TPSLabelPeaks>& LabelPeaks,
-               std::int32_t& Status);
+               std::int32_t& Status, ReferenceResolver& Resolver);
 
 // True when a document version is "1.0b" or older: a version holding "V." is; otherwise the
 // leading numbers are compared first, then the letters that follow them ("1.0", "1.0a" and

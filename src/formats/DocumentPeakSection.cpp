@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
@@ -103,73 +104,142 @@ void ReadHkl(std::istream& F, TPeakTable& Peaks, std::int32_t i) {
 
 }  // namespace docpeaks
 
+namespace {
+
+// ---- One table of the section, walked by the writer and the reader -------------------------
+
+// A header line "[KEY] value": the reader takes the value from the column after the key.
+struct HeaderField {
+    std::string_view Key;  // with its trailing blank, as written
+    std::variant<std::int32_t TPeakTable::*, float TPeakTable::*, bool TPeakTable::*> Field;
+    int Width = 0;     // of the written value; 0: as IntToStr writes it
+    int Decimals = 0;  // of a real
+};
+
+const std::array<HeaderField, 11> kHeaderFields = {{
+    {"[ADDON] ", &TPeakTable::ADDON, 10},
+    {"[RPROFILE] ", &TPeakTable::RPROFILE, 8, 4},
+    {"[RWPROFILE] ", &TPeakTable::RWPROFILE, 8, 4},
+    {"[REXP] ", &TPeakTable::REXP, 8, 4},
+    {"[GOOF] ", &TPeakTable::GOOF, 8, 4},
+    {"[NOOFPEAKSINRANGE] ", &TPeakTable::NOOFPEAKSINRANGE, 8},
+    {"[NOOFPEAKS] ", &TPeakTable::NOOFPEAKS, 8},
+    {"[AREAMAX] ", &TPeakTable::AREAMAX, 12, 7},
+    {"[AREAMAXORG] ", &TPeakTable::AREAMAXORG, 12, 7},
+    {"[REFINEHWB] ", &TPeakTable::REFINEHWB},
+    {"[REFINEASYM] ", &TPeakTable::REFINEASYM},
+}};
+
+// The value column of a header line: the one after the key without its blank.
+std::size_t ValueColumn(const HeaderField& f) { return f.Key.size(); }
+
+void WriteHeaderField(std::ostream& F, const TPeakTable& p, const HeaderField& f) {
+    std::string value;
+    if (const auto* integer = std::get_if<std::int32_t TPeakTable::*>(&f.Field)) value = FormatIntWidth(p.**integer, f.Width);
+    else if (const auto* real = std::get_if<float TPeakTable::*>(&f.Field)) value = FormatFixedWidth(p.**real, f.Width, f.Decimals);
+    else value = IntToStr(BoolToInt(p.*std::get<bool TPeakTable::*>(f.Field)));
+    WriteDocLine(F, f.Key, value);
+}
+
+void ReadHeaderField(std::istream& F, TPeakTable& p, const HeaderField& f) {
+    if (const auto* integer = std::get_if<std::int32_t TPeakTable::*>(&f.Field)) {
+        const std::int32_t value = IntAt(F, ValueColumn(f));
+        // The table holds at most 4096 peaks.
+        if (*integer == &TPeakTable::NOOFPEAKS && (value < 0 || value > kMaxPeaks))
+            throw ParseError("Document: peak count " + IntToStr(value) + " outside 0..4096");
+        p.**integer = value;
+    } else if (const auto* real = std::get_if<float TPeakTable::*>(&f.Field)) {
+        p.**real = RealAt(F, ValueColumn(f));
+    } else {
+        p.*std::get<bool TPeakTable::*>(f.Field) = IntToBool(IntAt(F, ValueColumn(f)));
+    }
+}
+
+// The per-peak lists in file order: real lists, the indices, and integer or flag lists.
+enum class ListKind { Reals, Hkl, Alpha2, Mult, Source, Flags };
+struct PeakList {
+    ListKind Kind;
+    std::span<const RealList> Reals = {};  // Kind Reals
+    std::string_view Key = {};                       // Kind Flags
+    PeakArray<bool> TPeakTable::*Flags = nullptr;  // Kind Flags
+};
+
+const std::array<PeakList, 9> kLists = {{
+    {ListKind::Reals, kFirstReals},
+    {ListKind::Hkl},
+    {ListKind::Alpha2},
+    {ListKind::Reals, kMiddleReals},
+    {ListKind::Mult},
+    {ListKind::Source},
+    {ListKind::Reals, kLastReals},
+    {ListKind::Flags, {}, "[INCLUDED]", &TPeakTable::INCLUDED},
+    {ListKind::Flags, {}, "[MATCHED]", &TPeakTable::MATCHED},
+}};
+
+}  // namespace
+
 void ExportPeakSection(std::ostream& F, const TPeakTable& Peaks) {
     const TPeakTable& p = Peaks;
     WriteDocLine(F, "[PROFILEPARAMETER]");
-    WriteDocLine(F, "[ADDON] ", FormatIntWidth(p.ADDON, 10));
-    WriteDocLine(F, "[RPROFILE] ", FormatFixedWidth(p.RPROFILE, 8, 4));
-    WriteDocLine(F, "[RWPROFILE] ", FormatFixedWidth(p.RWPROFILE, 8, 4));
-    WriteDocLine(F, "[REXP] ", FormatFixedWidth(p.REXP, 8, 4));
-    WriteDocLine(F, "[GOOF] ", FormatFixedWidth(p.GOOF, 8, 4));
-    WriteDocLine(F, "[NOOFPEAKSINRANGE] ", FormatIntWidth(p.NOOFPEAKSINRANGE, 8));
-    WriteDocLine(F, "[NOOFPEAKS] ", FormatIntWidth(p.NOOFPEAKS, 8));
-    WriteDocLine(F, "[AREAMAX] ", FormatFixedWidth(p.AREAMAX, 12, 7));
-    WriteDocLine(F, "[AREAMAXORG] ", FormatFixedWidth(p.AREAMAXORG, 12, 7));
-    WriteDocLine(F, "[REFINEHWB] ", IntToStr(BoolToInt(p.REFINEHWB)));
-    WriteDocLine(F, "[REFINEASYM] ", IntToStr(BoolToInt(p.REFINEASYM)));
+    for (const HeaderField& f : kHeaderFields) WriteHeaderField(F, p, f);
     if (p.NOOFPEAKS < 1) return;
 
     const std::int32_t n = p.NOOFPEAKS;
-    const auto flag = [](bool v) { return FormatIntWidth(BoolToInt(v), 8); };
-    docpeaks::WriteRealLists(F, p, n, kFirstReals);
-    docpeaks::WriteHklAndAlpha2Lists(F, p, n);
-    docpeaks::WriteRealLists(F, p, n, kMiddleReals);
-    docpeaks::WriteMultAndSourceLists(F, p, n);
-    docpeaks::WriteRealLists(F, p, n, kLastReals);
-    WriteDocList(F, "[INCLUDED]", n, [&](std::int32_t i) { return flag(p.INCLUDED[i]); });
-    WriteDocList(F, "[MATCHED]", n, [&](std::int32_t i) { return flag(p.MATCHED[i]); });
+    for (const PeakList& list : kLists) {
+        switch (list.Kind) {
+            case ListKind::Reals: docpeaks::WriteRealLists(F, p, n, list.Reals); break;
+            case ListKind::Hkl: docpeaks::WriteHklAndAlpha2Lists(F, p, n); break;
+            case ListKind::Alpha2: break;  // written with the indices
+            case ListKind::Mult: docpeaks::WriteMultAndSourceLists(F, p, n); break;
+            case ListKind::Source: break;  // written with the multiplicities
+            case ListKind::Flags: {
+                const PeakArray<bool>& flags = p.*list.Flags;
+                WriteDocList(F, list.Key, n, [&](std::int32_t i) { return FormatIntWidth(BoolToInt(flags[i]), 8); });
+                break;
+            }
+        }
+    }
 }
 
 void ImportPeakSection(std::istream& F, TPeakTable& Peaks) {
     TPeakTable& p = Peaks;
     ReadDocLine(F);  // "[PROFILEPARAMETER]"
-    p.ADDON = IntAt(F, 8);
-    p.RPROFILE = RealAt(F, 11);
-    p.RWPROFILE = RealAt(F, 12);
-    p.REXP = RealAt(F, 7);
-    p.GOOF = RealAt(F, 7);
-    p.NOOFPEAKSINRANGE = IntAt(F, 19);
-    const std::int32_t peaks = IntAt(F, 12);
-    // The table holds at most 4096 peaks.
-    if (peaks < 0 || peaks > kMaxPeaks) throw Exception("Document: peak count " + IntToStr(peaks) + " outside 0..4096");
-    p.NOOFPEAKS = peaks;
-    p.AREAMAX = RealAt(F, 10);
-    p.AREAMAXORG = RealAt(F, 13);
-    p.REFINEHWB = IntToBool(IntAt(F, 12));
-    p.REFINEASYM = IntToBool(IntAt(F, 13));
+    for (const HeaderField& f : kHeaderFields) ReadHeaderField(F, p, f);
+    const std::int32_t peaks = p.NOOFPEAKS;
     if (peaks < 1) return;
 
-    SkipDocLine(F);  // "[B1]"
+    SkipDocLine(F);  // the key line of the first list
     bool first = true;
-    ReadReals(F, p, kFirstReals, first);
+    for (const PeakList& list : kLists) {
+        switch (list.Kind) {
+            case ListKind::Reals: ReadReals(F, p, list.Reals, first); break;
+            case ListKind::Hkl:
+                NextList(F);
+                for (std::int32_t i = 1; i <= peaks; ++i) docpeaks::ReadHkl(F, p, i);
+                break;
+            case ListKind::Alpha2:
+                NextList(F);
+                for (std::int32_t i = 1; i <= peaks; ++i) p.ALPHA2[i] = ReadDocInteger(F);
+                break;
+            case ListKind::Mult:
+                NextList(F);
+                for (std::int32_t i = 1; i <= peaks; ++i) p.MULT[i] = ReadDocInteger(F);
+                break;
+            case ListKind::Source:
+                NextList(F);
+                for (std::int32_t i = 1; i <= peaks; ++i) p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F));
+                break;
+            case ListKind::Flags: {
+                PeakArray<bool>& flags = p.*list.Flags;
+                NextList(F);
+                for (std::int32_t i = 1; i <= peaks; ++i) flags[i] = IntToBool(ReadDocInteger(F));
+                break;
+            }
+        }
+        first = false;
+    }
     for (std::int32_t i = 1; i <= peaks; ++i)
         if (p.AREA[i] > p.AREAMAXORG) p.AREAMAXORG = p.AREA[i];
-
-    NextList(F);  // "[H_K_L_TEST]"
-    for (std::int32_t i = 1; i <= peaks; ++i) docpeaks::ReadHkl(F, p, i);
-    NextList(F);  // "[ALPHA2]"
-    for (std::int32_t i = 1; i <= peaks; ++i) p.ALPHA2[i] = ReadDocInteger(F);
-    first = false;
-    ReadReals(F, p, kMiddleReals, first);
-    NextList(F);  // "[MULT]"
-    for (std::int32_t i = 1; i <= peaks; ++i) p.MULT[i] = ReadDocInteger(F);
-    NextList(F);  // "[SOURCE]"
-    for (std::int32_t i = 1; i <= peaks; ++i) p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F));
-    ReadReals(F, p, kLastReals, first);
-    NextList(F);  // "[INCLUDED]"
-    for (std::int32_t i = 1; i <= peaks; ++i) p.INCLUDED[i] = IntToBool(ReadDocInteger(F));
-    NextList(F);  // "[MATCHED]"
-    for (std::int32_t i = 1; i <= peaks; ++i) p.MATCHED[i] = IntToBool(ReadDocInteger(F));
 }
 
 }  // namespace qv

@@ -1,10 +1,13 @@
 #include "formats/DocumentScanBlocks.h"
 
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "core/FloatChecks.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -49,6 +52,67 @@ std::string ReadList(std::istream& F, std::int32_t count, std::vector<T>& list, 
 }
 
 std::int32_t ReadCount(std::istream& F) { return ReadDocInteger(F); }
+
+// The number lines of a scan block after its name, in file order: one table walked by the
+// writer and the reader. A line is "[KEY] value"; the reader takes the value from the column
+// after the key.
+struct NumberLine {
+    std::string_view Key;  // with its trailing blank, as written
+    std::variant<std::int32_t TMeasurementParameter::*, float TMeasurementParameter::*> Field;
+    int Width = 10;
+    int Decimals = 0;  // of a real
+};
+
+const std::array<NumberLine, 29> kNumberLines = {{
+    {"[NOOFBASEPOINTSNEW] ", &TMeasurementParameter::NOOFBASEPOINTSNEW},
+    {"[DIVIDER] ", &TMeasurementParameter::DIVIDER},
+    {"[BASEPOINTS] ", &TMeasurementParameter::BASEPOINTS},
+    {"[STARTPOSITION] ", &TMeasurementParameter::STARTPOSITION, 8, 4},
+    {"[STARTPOSITIONORG] ", &TMeasurementParameter::STARTPOSITIONORG, 13, 9},
+    {"[STEP] ", &TMeasurementParameter::STEP, 13, 9},
+    {"[ENDPOSITION] ", &TMeasurementParameter::ENDPOSITION, 13, 9},
+    {"[ENDPOSITIONORG] ", &TMeasurementParameter::ENDPOSITIONORG, 13, 9},
+    {"[SCANTIME] ", &TMeasurementParameter::SCANTIME, 10, 4},
+    {"[NOOFDATAPOINTS] ", &TMeasurementParameter::NOOFDATAPOINTS},
+    // Written as the length of IOBS, the count the lists that follow hold.
+    {"[NOOFDATAPOINTSORG] ", &TMeasurementParameter::NOOFDATAPOINTSORG},
+    {"[ADDON] ", &TMeasurementParameter::ADDON},
+    {"[AVERAGE] ", &TMeasurementParameter::AVERAGE, 8, 4},
+    {"[SIGMA] ", &TMeasurementParameter::SIGMA, 8, 4},
+    {"[RVALUE] ", &TMeasurementParameter::RVALUE, 8, 4},
+    {"[IMIN] ", &TMeasurementParameter::IMIN},
+    {"[IMAX] ", &TMeasurementParameter::IMAX},
+    {"[IMINORG] ", &TMeasurementParameter::IMINORG},
+    {"[IMAXORG] ", &TMeasurementParameter::IMAXORG},
+    {"[ADDON3D] ", &TMeasurementParameter::ADDON3D},
+    {"[NOOFDATA3D] ", &TMeasurementParameter::NOOFDATA3D},
+    {"[NOOFDATA3DORG] ", &TMeasurementParameter::NOOFDATA3DORG},
+    {"[IMIN3D] ", &TMeasurementParameter::IMIN3D},
+    {"[IMAX3D] ", &TMeasurementParameter::IMAX3D},
+    {"[IMIN3DORG] ", &TMeasurementParameter::IMIN3DORG},
+    {"[IMAX3DORG] ", &TMeasurementParameter::IMAX3DORG},
+    {"[NOOFADDITIONALSCANS] ", &TMeasurementParameter::NOOFADDITIONALSCANS},
+    {"[IMINVISIBLE] ", &TMeasurementParameter::IMINVISIBLE},
+    {"[IMAXVISIBLE] ", &TMeasurementParameter::IMAXVISIBLE},
+}};
+
+void WriteNumberLine(std::ostream& F, const TMeasurementParameter& s, const NumberLine& line, std::size_t points) {
+    if (const auto* integer = std::get_if<std::int32_t TMeasurementParameter::*>(&line.Field)) {
+        const std::int64_t value =
+            *integer == &TMeasurementParameter::NOOFDATAPOINTSORG ? static_cast<std::int64_t>(points) : s.**integer;
+        WriteDocLine(F, line.Key, FormatIntWidth(value, line.Width));
+    } else {
+        WriteDocLine(F, line.Key,
+                     FormatFixedWidth(s.*std::get<float TMeasurementParameter::*>(line.Field), line.Width, line.Decimals));
+    }
+}
+
+void ReadNumberLine(std::istream& F, TMeasurementParameter& s, const NumberLine& line) {
+    if (const auto* integer = std::get_if<std::int32_t TMeasurementParameter::*>(&line.Field))
+        s.**integer = IntAt(F, line.Key.size());
+    else
+        s.*std::get<float TMeasurementParameter::*>(line.Field) = RealAt(F, line.Key.size());
+}
 float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
 
 }  // namespace
@@ -96,36 +160,7 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
     const std::size_t points = s.IOBS.size();
     WriteDocLine(F, "[MEASURING " + IntToStr(Index) + "]");
     WriteDocLine(F, "[SCANNAME] ", Text(s.SCANNAME));
-    WriteDocLine(F, "[NOOFBASEPOINTSNEW] ", Int(s.NOOFBASEPOINTSNEW, 10));
-    WriteDocLine(F, "[DIVIDER] ", Int(s.DIVIDER, 10));
-    WriteDocLine(F, "[BASEPOINTS] ", Int(s.BASEPOINTS, 10));
-    WriteDocLine(F, "[STARTPOSITION] ", Real(s.STARTPOSITION, 8, 4));
-    WriteDocLine(F, "[STARTPOSITIONORG] ", Real(s.STARTPOSITIONORG, 13, 9));
-    WriteDocLine(F, "[STEP] ", Real(s.STEP, 13, 9));
-    WriteDocLine(F, "[ENDPOSITION] ", Real(s.ENDPOSITION, 13, 9));
-    WriteDocLine(F, "[ENDPOSITIONORG] ", Real(s.ENDPOSITIONORG, 13, 9));
-    WriteDocLine(F, "[SCANTIME] ", Real(s.SCANTIME, 10, 4));
-    WriteDocLine(F, "[NOOFDATAPOINTS] ", Int(s.NOOFDATAPOINTS, 10));
-    WriteDocLine(F, "[NOOFDATAPOINTSORG] ", Int(static_cast<std::int64_t>(points), 10));
-    WriteDocLine(F, "[ADDON] ", Int(s.ADDON, 10));
-    WriteDocLine(F, "[AVERAGE] ", Real(s.AVERAGE, 8, 4));
-    WriteDocLine(F, "[SIGMA] ", Real(s.SIGMA, 8, 4));
-    WriteDocLine(F, "[RVALUE] ", Real(s.RVALUE, 8, 4));
-    WriteDocLine(F, "[IMIN] ", Int(s.IMIN, 10));
-    WriteDocLine(F, "[IMAX] ", Int(s.IMAX, 10));
-    WriteDocLine(F, "[IMINORG] ", Int(s.IMINORG, 10));
-    WriteDocLine(F, "[IMAXORG] ", Int(s.IMAXORG, 10));
-    WriteDocLine(F, "[ADDON3D] ", Int(s.ADDON3D, 10));
-    WriteDocLine(F, "[NOOFDATA3D] ", Int(s.NOOFDATA3D, 10));
-    WriteDocLine(F, "[NOOFDATA3DORG] ", Int(s.NOOFDATA3DORG, 10));
-    WriteDocLine(F, "[IMIN3D] ", Int(s.IMIN3D, 10));
-    WriteDocLine(F, "[IMAX3D] ", Int(s.IMAX3D, 10));
-    WriteDocLine(F, "[IMIN3DORG] ", Int(s.IMIN3DORG, 10));
-    WriteDocLine(F, "[IMAX3DORG] ", Int(s.IMAX3DORG, 10));
-    WriteDocLine(F, "[NOOFADDITIONALSCANS] ", Int(s.NOOFADDITIONALSCANS, 10));
-    WriteDocLine(F, "[IMINVISIBLE] ", Int(s.IMINVISIBLE, 10));
-    WriteDocLine(F, "[IMAXVISIBLE] ", Int(s.IMAXVISIBLE, 10));
-
+    for (const NumberLine& line : kNumberLines) WriteNumberLine(F, s, line, points);
     const auto count = [](std::int32_t v) { return FormatIntWidth(v, 10); };
     WriteDocValues(F, "[IOBS]", s.IOBS, count);
     // A list of another length than IOBS could not be read back; such a list is left out.
@@ -166,35 +201,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
 
     ReadDocLine(F);  // "[MEASURING n]"
     s.SCANNAME = TextAt(F, 11, 300);
-    s.NOOFBASEPOINTSNEW = IntAt(F, 20);
-    s.DIVIDER = IntAt(F, 10);
-    s.BASEPOINTS = IntAt(F, 13);
-    s.STARTPOSITION = RealAt(F, 16);
-    s.STARTPOSITIONORG = RealAt(F, 19);
-    s.STEP = RealAt(F, 7);
-    s.ENDPOSITION = RealAt(F, 14);
-    s.ENDPOSITIONORG = RealAt(F, 17);
-    s.SCANTIME = RealAt(F, 11);
-    s.NOOFDATAPOINTS = IntAt(F, 17);
-    s.NOOFDATAPOINTSORG = IntAt(F, 20);
-    s.ADDON = IntAt(F, 8);
-    s.AVERAGE = RealAt(F, 10);
-    s.SIGMA = RealAt(F, 8);
-    s.RVALUE = RealAt(F, 9);
-    s.IMIN = IntAt(F, 7);
-    s.IMAX = IntAt(F, 7);
-    s.IMINORG = IntAt(F, 10);
-    s.IMAXORG = IntAt(F, 10);
-    s.ADDON3D = IntAt(F, 10);
-    s.NOOFDATA3D = IntAt(F, 13);
-    s.NOOFDATA3DORG = IntAt(F, 16);
-    s.IMIN3D = IntAt(F, 9);
-    s.IMAX3D = IntAt(F, 9);
-    s.IMIN3DORG = IntAt(F, 12);
-    s.IMAX3DORG = IntAt(F, 12);
-    s.NOOFADDITIONALSCANS = IntAt(F, 22);
-    s.IMINVISIBLE = IntAt(F, 14);
-    s.IMAXVISIBLE = IntAt(F, 14);
+    for (const NumberLine& line : kNumberLines) ReadNumberLine(F, s, line);
 
     // The intensity lists: "[IOBS]" always, then each optional list at most once, in order.
     const std::int32_t points = s.NOOFDATAPOINTSORG;
@@ -208,7 +215,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
         s.IRESIDUAL.assign(static_cast<std::size_t>(points), 0);
         try {
             for (std::int32_t& v : s.IRESIDUAL) v = ReadDocInteger(F);
-        } catch (const Exception&) {
+        } catch (const DataError&) {
             // An unreadable residual value ends the list; the values not read stay 0.
         }
         SkipDocLine(F);
@@ -272,7 +279,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     s.KALPHASTRIPPED = FlagAt(F, 17);
     s.BACKGROUNDSUBTRACTED = FlagAt(F, 23);
 
-    s.ENDPOSITIONORG = static_cast<float>(points - 1) * s.STEP + s.STARTPOSITIONORG;
+    s.ENDPOSITIONORG = CheckedSingle(static_cast<long double>(points - 1) * s.STEP + s.STARTPOSITIONORG);
 }
 
 }  // namespace qv

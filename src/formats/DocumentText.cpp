@@ -112,7 +112,7 @@ std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const st
         std::string line = ReadDocLine(F);
         if (Found(line)) return line;
     }
-    throw Exception("Document: the end of the file was reached before the expected line");
+    throw ParseError("Document: the end of the file was reached before the expected line");
 }
 
 // ---- Reading numbers -----------------------------------------------------------------------
@@ -129,14 +129,14 @@ long double ReadDocReal(std::istream& F) {
 
 float ToSingle(long double Value) {
     if (std::isnan(Value)) return NAN;
-    if (std::fabs(Value) > FLT_MAX) throw Exception("Document: a real value lies beyond the single range");
+    if (std::fabs(Value) > FLT_MAX) throw ParseError("Document: a real value lies beyond the single range");
     return static_cast<float>(Value);
 }
 
 float StrToSingle(std::string_view Text) { return ToSingle(StrToFloatPoint(Text)); }
 
 void CheckDocCount(std::int64_t Count, std::istream& F) {
-    if (Count < 0) throw Exception("Document: negative count " + IntToStr(Count));
+    if (Count < 0) throw ParseError("Document: negative count " + IntToStr(Count));
     std::streambuf* buffer = F.rdbuf();
     if (buffer == nullptr) return;
     const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
@@ -147,7 +147,7 @@ void CheckDocCount(std::int64_t Count, std::istream& F) {
         left = static_cast<std::int64_t>(end - here);
     }
     if (Count > left)
-        throw Exception("Document: count " + IntToStr(Count) + " exceeds the rest of the file");
+        throw ParseError("Document: count " + IntToStr(Count) + " exceeds the rest of the file");
 }
 
 }  // namespace qv

@@ -1,3 +1,6 @@
+#include "core/FloatChecks.h"
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/GsasRawFile.h"
 
 #include <algorithm>
@@ -52,11 +55,8 @@ std::int32_t IsGSASRawFile(const std::string& FileName) {
 }
 
 void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgGSAS;
     const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgGSAS, 2, Status, [&](std::istream& F) {
         Scan.SAMPLEIDENT = TrimRight(Head(ReadDocLine(F), kTitleLength));
 
         const std::string bank = Head(ReadDocLine(F), kRecordLength);
@@ -102,14 +102,11 @@ void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.STEP = step;
         Scan.STARTPOSITIONORG = start;
         Scan.STARTPOSITION = start;
-        Scan.ENDPOSITIONORG = static_cast<float>((n - 1) * static_cast<double>(step) + start);
+        Scan.ENDPOSITIONORG = CheckedSingle((n - 1) * static_cast<long double>(step) + start);
         Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
         Scan.NOOFDATAPOINTS = n;
         Scan.NOOFDATAPOINTSORG = n;
-        if (n < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,
@@ -148,5 +145,18 @@ void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOpt
         text.append((kFieldsPerRecord - rest) * kFieldWidth, ' ');
     SaveScanFile(FileName, text, Status);
 }
+
+bool IsGSASRawHeader(std::string_view Head) {
+    // The second line (the bank record) names "BANK" within its first record length.
+    const std::size_t firstEnd = Head.find('\n');
+    if (firstEnd == std::string_view::npos) return false;
+    std::string_view second = Head.substr(firstEnd + 1);
+    second = second.substr(0, second.find('\n'));
+    if (!second.empty() && second.back() == '\r') second.remove_suffix(1);
+    return second.substr(0, kRecordLength).find("BANK") != std::string_view::npos;
+}
+
+const FormatDescriptor kGsasRawFormat{"GSAS", "GSAS ASCII scan", {".RAW"}, ContentKind::Scans, IsGSASRawHeader,
+                                      ReadWithoutOptions<ImportGSASRAW>};
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 // Reading and writing follow ScanFileConventions.h.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
@@ -20,6 +21,9 @@ inline constexpr std::int32_t kMaxGSASCount = 99999999;
 // -1 when it does not or the file has fewer lines, -999 when the file cannot be opened (also a
 // folder or another file that is not a regular one). Shows nothing.
 std::int32_t IsGSASRawFile(const std::string& FileName);
+// The same test on the first bytes of a file (its first two lines), for the opener's content
+// check: true where IsGSASRawFile gives 1.
+bool IsGSASRawHeader(std::string_view Head);
 
 // Reads the file named by Scan.SCANNAME (RAWDATAORG 31). Line 1 gives SAMPLEIDENT (its first 79
 // characters, trailing blanks removed). The bank header must hold "CONST", else the warning

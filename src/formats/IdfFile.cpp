@@ -1,5 +1,9 @@
+#include "core/FloatChecks.h"
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/IdfFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -145,7 +149,7 @@ void EmptyCountLists(TMeasurementParameter& s) {
 void RecomputeEndPosition(TMeasurementParameter& s) {
     const long double last = static_cast<long double>(static_cast<std::int64_t>(s.NOOFDATAPOINTSORG) - 1) * s.STEP +
                              s.STARTPOSITIONORG;
-    s.ENDPOSITIONORG = static_cast<float>(last);
+    s.ENDPOSITIONORG = CheckedSingle(last);
 }
 
 }  // namespace
@@ -189,7 +193,7 @@ void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Op
         ImportIdfPeakSection(file, PeakTable, Options);
         Scan.STARTPOSITION = Scan.STARTPOSITIONORG;
         Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
 }
@@ -221,11 +225,55 @@ void ImportIDFAdditionalScans(TMeasurementParameter& Scan, std::uint8_t Number, 
             ImportIdfScanSection(file, Scan, true);
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Found = false;
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
     RecomputeEndPosition(Scan);
 }
+
+namespace {
+
+// Appended sections are numbered 2 .. 255 (the number is one byte), so a file announces at most
+// 254 further scans; a larger count in a damaged file is not searched for.
+constexpr std::int32_t kMaxAppendedIdfScans = 254;
+
+// A legacy document keeps the visible range it was saved with; the opener shows the whole scan,
+// so that its checks judge the whole scan and keep every count.
+void ShowWholeScan(TMeasurementParameter& Scan) {
+    Scan.ADDON = 0;
+    Scan.STARTPOSITION = Scan.STARTPOSITIONORG;
+    Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
+    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
+}
+
+// The working scan, then the appended sections "[MEASURING2]" ... that the working scan
+// announces. Only sections found become scans, in the order of their numbers.
+void ReadLegacyDocument(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ImportIDF(*Doc.Peaks, Doc.Scans[0], Doc.Options, Status, Doc.FileInfo);
+    if (Status != kStatusOK) return;
+    ShowWholeScan(Doc.Scans[0]);
+    if (!CheckReadScan(Doc.Scans[0], Status, Defaults.Instrument)) return;
+
+    const std::string fileName = Doc.Scans[0].SCANNAME;
+    const std::int32_t announced = std::min(Doc.Scans[0].NOOFADDITIONALSCANS, kMaxAppendedIdfScans);
+    for (std::int32_t n = 1; n <= announced; ++n) {
+        TMeasurementParameter scan;
+        InitMeasurementParameter(scan);
+        scan.NOOFADDITIONALSCANS = 0;
+        scan.SCANNAME = fileName;
+        bool found = false;
+        ImportIDFAdditionalScans(scan, static_cast<std::uint8_t>(n + 1), found, Status);
+        if (Status != kStatusOK) return;
+        if (!found) continue;
+        ShowWholeScan(scan);
+        Doc.Scans.push_back(std::move(scan));
+    }
+}
+
+}  // namespace
+
+const FormatDescriptor kIdfFormat{"IDF", "KELVORN Velkor Plus", {".IDF"}, ContentKind::Scans, nullptr,
+                                  ReadLegacyDocument};
 
 }  // namespace qv

@@ -106,7 +106,7 @@ bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TO
         const std::int32_t peaks = LenientInt(value(11));
         // Every list is read into entries 1..NOOFPEAKS of a table of 4096.
         if (peaks < 0 || peaks > kMaxPeaks)
-            throw Exception("Legacy document: peak count " + IntToStr(peaks) + " outside 0..4096");
+            throw ParseError("Legacy document: peak count " + IntToStr(peaks) + " outside 0..4096");
         p.NOOFPEAKS = peaks;
     } else if (KeyMatches(line, "[FLAECHEMAX]")) p.AREAMAX = LenientSingle(value(13));
     else if (KeyMatches(line, "[FLAECHEMAXORG]")) p.AREAMAXORG = LenientSingle(value(16));
@@ -117,7 +117,7 @@ bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TO
         ReadList(F, n, [&](std::int32_t i) {
             p.FWHM[i] = ReadSingle(F);
             const long double tipWidth = std::max(p.FWHM[i], 0.02f) / factor;
-            if (!std::isfinite(tipWidth)) throw Exception("Legacy document: tip width of peak " + IntToStr(i) + " undefined");
+            if (!std::isfinite(tipWidth)) throw ParseError("Legacy document: tip width of peak " + IntToStr(i) + " undefined");
             p.TIPWIDTH[i] = static_cast<float>(tipWidth);
         });
     } else if (KeyMatches(line, "[FLAECHE]")) {

@@ -1,9 +1,11 @@
 #include "formats/IdfScanSection.h"
 
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/Conversion.h"
 #include "core/NumberText.h"
@@ -27,6 +29,59 @@ std::string Int(std::int64_t value, int width) { return FormatIntWidth(value, wi
 std::string Real(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
 std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
 
+// The number lines of a section in file order, one table for the writer and the reader. The
+// file name stands between "[ADDON]" and "[MITTELWERT]" (kNameAfter lines come first).
+struct NumberLine {
+    std::string_view Key;  // without its trailing blank
+    std::variant<std::int32_t TMeasurementParameter::*, float TMeasurementParameter::*> Field;
+    int Width = 10;
+    int Decimals = 0;  // of a real
+};
+
+using M = TMeasurementParameter;
+const std::array<NumberLine, 27> kNumberLines = {{
+    {"[STUETZNEU]", &M::NOOFBASEPOINTSNEW},
+    {"[TEILER]", &M::DIVIDER},
+    {"[STUETZ]", &M::BASEPOINTS},
+    {"[START]", &M::STARTPOSITION, 8, 4},  // nine decimals in an appended section
+    {"[STARTORG]", &M::STARTPOSITIONORG, 13, 9},
+    {"[SCHRITT]", &M::STEP, 13, 9},
+    {"[ENDE]", &M::ENDPOSITION, 13, 9},
+    {"[ENDEORG]", &M::ENDPOSITIONORG, 13, 9},
+    {"[DAUER]", &M::SCANTIME, 10, 4},
+    {"[DATEN]", &M::NOOFDATAPOINTS},
+    {"[DATENORG]", &M::NOOFDATAPOINTSORG},  // written as the length of IOBS
+    {"[ADDON]", &M::ADDON},
+    {"[MITTELWERT]", &M::AVERAGE, 8, 4},
+    {"[SIGMA]", &M::SIGMA, 8, 4},
+    {"[RVALUE]", &M::RVALUE, 8, 4},
+    {"[IMIN]", &M::IMIN},
+    {"[IMAX]", &M::IMAX},
+    {"[IMINORG]", &M::IMINORG},
+    {"[IMAXORG]", &M::IMAXORG},
+    {"[ADDON3D]", &M::ADDON3D},
+    {"[DATEN3D]", &M::NOOFDATA3D},
+    {"[DATEN3DORG]", &M::NOOFDATA3DORG},
+    {"[IMIN3D]", &M::IMIN3D},
+    {"[IMAX3D]", &M::IMAX3D},
+    {"[IMIN3DORG]", &M::IMIN3DORG},
+    {"[IMAX3DORG]", &M::IMAX3DORG},
+    {"[ANZAHL]", &M::NOOFADDITIONALSCANS},
+}};
+constexpr std::size_t kNameAfter = 12;  // "[STUETZNEU]" .. "[ADDON]"
+
+void WriteNumberLine(std::ostream& F, const M& s, const NumberLine& line, bool appended) {
+    const std::string key = std::string(line.Key) + " ";
+    if (const auto* integer = std::get_if<std::int32_t M::*>(&line.Field)) {
+        const std::int64_t value = *integer == &M::NOOFDATAPOINTSORG ? static_cast<std::int64_t>(s.IOBS.size()) : s.**integer;
+        WriteDocLine(F, key, Int(value, line.Width));
+        return;
+    }
+    const float M::*real = std::get<float M::*>(line.Field);
+    const bool nineDecimals = appended && real == &M::STARTPOSITION;
+    WriteDocLine(F, key, Real(s.*real, nineDecimals ? 13 : line.Width, nineDecimals ? 9 : line.Decimals));
+}
+
 void WriteCounts(std::ostream& F, std::string_view key, const TDynamicIntegerarray& counts) {
     WriteDocValues(F, key, counts, [](std::int32_t c) { return FormatIntWidth(c, 10); });
 }
@@ -45,36 +100,10 @@ struct ScanKey {
 
 std::string TextValue(std::string_view value) { return UnescapeLineBreaks(value); }
 
-// The keys both kinds of section read, in writer order. "[DATEINAME]" and "[DIFFRNUMBER]" are
-// handled apart, since the two kinds differ there.
+// The other keys both kinds of section read, in writer order (the number lines come from
+// kNumberLines). "[DATEINAME]" and "[DIFFRNUMBER]" are handled apart, since the two kinds differ
+// there.
 constexpr ScanKey kScanKeys[] = {
-    {"[STUETZNEU]", 12, [](TMeasurementParameter& s, std::string_view v) { s.NOOFBASEPOINTSNEW = LenientInt(v); }},
-    {"[TEILER]", 9, [](TMeasurementParameter& s, std::string_view v) { s.DIVIDER = LenientInt(v); }},
-    {"[STUETZ]", 9, [](TMeasurementParameter& s, std::string_view v) { s.BASEPOINTS = LenientInt(v); }},
-    {"[START]", 8, [](TMeasurementParameter& s, std::string_view v) { s.STARTPOSITION = LenientSingle(v); }},
-    {"[STARTORG]", 11, [](TMeasurementParameter& s, std::string_view v) { s.STARTPOSITIONORG = LenientSingle(v); }},
-    {"[SCHRITT]", 10, [](TMeasurementParameter& s, std::string_view v) { s.STEP = LenientSingle(v); }},
-    {"[ENDE]", 7, [](TMeasurementParameter& s, std::string_view v) { s.ENDPOSITION = LenientSingle(v); }},
-    {"[ENDEORG]", 10, [](TMeasurementParameter& s, std::string_view v) { s.ENDPOSITIONORG = LenientSingle(v); }},
-    {"[DAUER]", 8, [](TMeasurementParameter& s, std::string_view v) { s.SCANTIME = LenientSingle(v); }},
-    {"[DATEN]", 8, [](TMeasurementParameter& s, std::string_view v) { s.NOOFDATAPOINTS = LenientInt(v); }},
-    {"[DATENORG]", 11, [](TMeasurementParameter& s, std::string_view v) { s.NOOFDATAPOINTSORG = LenientInt(v); }},
-    {"[ADDON]", 8, [](TMeasurementParameter& s, std::string_view v) { s.ADDON = LenientInt(v); }},
-    {"[MITTELWERT]", 13, [](TMeasurementParameter& s, std::string_view v) { s.AVERAGE = LenientSingle(v); }},
-    {"[SIGMA]", 8, [](TMeasurementParameter& s, std::string_view v) { s.SIGMA = LenientSingle(v); }},
-    {"[RVALUE]", 9, [](TMeasurementParameter& s, std::string_view v) { s.RVALUE = LenientSingle(v); }},
-    {"[IMIN]", 7, [](TMeasurementParameter& s, std::string_view v) { s.IMIN = LenientInt(v); }},
-    {"[IMAX]", 7, [](TMeasurementParameter& s, std::string_view v) { s.IMAX = LenientInt(v); }},
-    {"[IMINORG]", 10, [](TMeasurementParameter& s, std::string_view v) { s.IMINORG = LenientInt(v); }},
-    {"[IMAXORG]", 10, [](TMeasurementParameter& s, std::string_view v) { s.IMAXORG = LenientInt(v); }},
-    {"[ADDON3D]", 10, [](TMeasurementParameter& s, std::string_view v) { s.ADDON3D = LenientInt(v); }},
-    {"[DATEN3D]", 10, [](TMeasurementParameter& s, std::string_view v) { s.NOOFDATA3D = LenientInt(v); }},
-    {"[DATEN3DORG]", 13, [](TMeasurementParameter& s, std::string_view v) { s.NOOFDATA3DORG = LenientInt(v); }},
-    {"[IMIN3D]", 9, [](TMeasurementParameter& s, std::string_view v) { s.IMIN3D = LenientInt(v); }},
-    {"[IMAX3D]", 9, [](TMeasurementParameter& s, std::string_view v) { s.IMAX3D = LenientInt(v); }},
-    {"[IMIN3DORG]", 12, [](TMeasurementParameter& s, std::string_view v) { s.IMIN3DORG = LenientInt(v); }},
-    {"[IMAX3DORG]", 12, [](TMeasurementParameter& s, std::string_view v) { s.IMAX3DORG = LenientInt(v); }},
-    {"[ANZAHL]", 9, [](TMeasurementParameter& s, std::string_view v) { s.NOOFADDITIONALSCANS = LenientInt(v); }},
     {"[OPERATOR]", 11, [](TMeasurementParameter& s, std::string_view v) { s.OPERATOR = TextValue(v); }},
     {"[SAMPLEIDENT]", 14, [](TMeasurementParameter& s, std::string_view v) { s.SAMPLEIDENT = TextValue(v); }},
     {"[DATETIME]", 11, [](TMeasurementParameter& s, std::string_view v) { s.DATETIME = TextValue(v); }},
@@ -130,6 +159,13 @@ void StoreLine(std::istream& F, const std::string& line, TMeasurementParameter& 
         return;
     }
     if (KeyMatches(line, "[PRIMMONOCHROM]")) return StorePrimMonochrom(s, DocValue(line, 16, kTextChars));
+    for (const NumberLine& number : kNumberLines) {
+        if (!KeyMatches(line, number.Key)) continue;
+        const std::string value = DocValue(line, number.Key.size() + 1, kTextChars);
+        if (const auto* integer = std::get_if<std::int32_t M::*>(&number.Field)) s.**integer = LenientInt(value);
+        else s.*std::get<float M::*>(number.Field) = LenientSingle(value);
+        return;
+    }
     for (const ScanKey& k : kScanKeys) {
         if (KeyMatches(line, k.key)) {
             k.store(s, DocValue(line, k.column, kTextChars));
@@ -144,34 +180,10 @@ void ExportIdfScanSection(std::ostream& F, const TMeasurementParameter& Scan, st
     const TMeasurementParameter& s = Scan;
     const bool appended = Number != 0;
     WriteDocLine(F, appended ? "[MEASURING" + IntToStr(Number) + "]" : std::string("[MEASURING]"));
-    WriteDocLine(F, "[STUETZNEU] ", Int(s.NOOFBASEPOINTSNEW, 10));
-    WriteDocLine(F, "[TEILER] ", Int(s.DIVIDER, 10));
-    WriteDocLine(F, "[STUETZ] ", Int(s.BASEPOINTS, 10));
-    WriteDocLine(F, "[START] ", appended ? Real(s.STARTPOSITION, 13, 9) : Real(s.STARTPOSITION, 8, 4));
-    WriteDocLine(F, "[STARTORG] ", Real(s.STARTPOSITIONORG, 13, 9));
-    WriteDocLine(F, "[SCHRITT] ", Real(s.STEP, 13, 9));
-    WriteDocLine(F, "[ENDE] ", Real(s.ENDPOSITION, 13, 9));
-    WriteDocLine(F, "[ENDEORG] ", Real(s.ENDPOSITIONORG, 13, 9));
-    WriteDocLine(F, "[DAUER] ", Real(s.SCANTIME, 10, 4));
-    WriteDocLine(F, "[DATEN] ", Int(s.NOOFDATAPOINTS, 10));
-    WriteDocLine(F, "[DATENORG] ", Int(static_cast<std::int64_t>(s.IOBS.size()), 10));
-    WriteDocLine(F, "[ADDON] ", Int(s.ADDON, 10));
-    WriteDocLine(F, "[DATEINAME] ", Text(s.SCANNAME));
-    WriteDocLine(F, "[MITTELWERT] ", Real(s.AVERAGE, 8, 4));
-    WriteDocLine(F, "[SIGMA] ", Real(s.SIGMA, 8, 4));
-    WriteDocLine(F, "[RVALUE] ", Real(s.RVALUE, 8, 4));
-    WriteDocLine(F, "[IMIN] ", Int(s.IMIN, 10));
-    WriteDocLine(F, "[IMAX] ", Int(s.IMAX, 10));
-    WriteDocLine(F, "[IMINORG] ", Int(s.IMINORG, 10));
-    WriteDocLine(F, "[IMAXORG] ", Int(s.IMAXORG, 10));
-    WriteDocLine(F, "[ADDON3D] ", Int(s.ADDON3D, 10));
-    WriteDocLine(F, "[DATEN3D] ", Int(s.NOOFDATA3D, 10));
-    WriteDocLine(F, "[DATEN3DORG] ", Int(s.NOOFDATA3DORG, 10));
-    WriteDocLine(F, "[IMIN3D] ", Int(s.IMIN3D, 10));
-    WriteDocLine(F, "[IMAX3D] ", Int(s.IMAX3D, 10));
-    WriteDocLine(F, "[IMIN3DORG] ", Int(s.IMIN3DORG, 10));
-    WriteDocLine(F, "[IMAX3DORG] ", Int(s.IMAX3DORG, 10));
-    WriteDocLine(F, "[ANZAHL] ", Int(s.NOOFADDITIONALSCANS, 10));
+    for (std::size_t i = 0; i < kNumberLines.size(); ++i) {
+        if (i == kNameAfter) WriteDocLine(F, "[DATEINAME] ", Text(s.SCANNAME));
+        WriteNumberLine(F, s, kNumberLines[i], appended);
+    }
     WriteCounts(F, "[IOBS]", s.IOBS);
     // The reader takes the length of IOBS for ICALC too, so a list of another length is left out.
     if (!s.ICALC.empty() && s.ICALC.size() == s.IOBS.size()) WriteCounts(F, "[ICALC]", s.ICALC);

@@ -1,3 +1,5 @@
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/JcampFile.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "core/UserStamps.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
 
 namespace qv {
 
@@ -63,18 +66,6 @@ private:
 
 float ToSingle(std::string_view text) { return CheckedSingle(StrToFloatPoint(text)); }
 
-// The blank-separated items of a data line.
-std::vector<std::string_view> SplitItems(std::string_view line) {
-    std::vector<std::string_view> items;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && static_cast<unsigned char>(line[pos]) <= ' ') ++pos;
-        const std::size_t start = pos;
-        while (pos < line.size() && static_cast<unsigned char>(line[pos]) > ' ') ++pos;
-        if (pos > start) items.push_back(line.substr(start, pos - start));
-    }
-    return items;
-}
 
 std::uint64_t StreamSize(std::istream& file) {
     file.clear();
@@ -144,7 +135,7 @@ bool ReadData(LabelReader& r, std::istream& file, double yFactor, TMeasurementPa
     std::size_t read = 0;
     std::string line;
     while (read < count && std::getline(file, line)) {
-        const std::vector<std::string_view> items = SplitItems(line);
+        const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         StrToFloatPoint(items[0]);  // the position of the line's first count: checked, not used
         for (std::size_t k = 1; k < items.size() && read < count; ++k)
@@ -195,12 +186,8 @@ bool JcampDialect(std::istream& F, bool& Spaced) {
 }
 
 void ImportJCAMP(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Status = kStatusOK;
-    Scan.RAWDATAORG = kRawDataOrgJCAMP;
     const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
+    ReadTextFile(Scan, kRawDataOrgJCAMP, 0, Status, [&](std::istream& file) {
         bool spaced = false;
         if (!JcampDialect(file, spaced)) {
             Status = kStatusReadFailed;
@@ -231,9 +218,7 @@ void ImportJCAMP(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& 
             if (!ReadData(r, file, yFactor, Scan)) Status = kStatusReadFailed;
         }
         if (Scan.NOOFDATAPOINTS < 3 || Status > 0) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+    });
 }
 
 std::string ScanAxisToJcampUnit(std::uint8_t ScanAxis) {
@@ -383,5 +368,10 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
     Line(text, "##END=", "");
     SaveScanFile(FileName, text, Status);
 }
+
+const FormatDescriptor kJdxFormat{"JDX", "JCAMP ASCII scan", {".JDX"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportJCAMP>};
+const FormatDescriptor kJcpFormat{"JCP", "JCAMP ASCII scan", {".JCP"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportJCAMP>};
 
 }  // namespace qv

@@ -6,11 +6,15 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/Errors.h"
 #include "core/FloatChecks.h"
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/UdfFile.h"
@@ -32,7 +36,7 @@ constexpr CountColumn kFurtherCounts[] = {{22, 12}, {35, 12}, {48, 12}, {61, 12}
 std::string CountText(const std::string& line, CountColumn c) { return DocValue(line, c.Column, c.Width); }
 
 
-void ReadHeader(std::istream& F, TMeasurementParameter& Scan) {
+void ReadHeader(std::istream& F, TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults) {
     std::string line;
     if (asciiscan::FindLineContaining(F, "Sample identification", line))
         Scan.SAMPLEIDENT = DocValue(line, 27);
@@ -47,12 +51,12 @@ void ReadHeader(std::istream& F, TMeasurementParameter& Scan) {
         const bool automatic = line.find("Automatic") != std::string::npos;
         Scan.DIVSLITTYPE = automatic ? 1 : 0;
         if (automatic) {
-            Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
+            Scan.DIVSLIT = Defaults.DivergenceSlitSizeDegree;
             asciiscan::TrySingle(KeepNumericChars(line), Scan.IRRADIATEDLENGTH);
         }
     }
     // Without its range the listing has no positions.
-    if (!asciiscan::FindLineContaining(F, "File angle range", line)) Fail("No angle range");
+    if (!asciiscan::FindLineContaining(F, "File angle range", line)) throw ParseError("No angle range");
     Scan.STARTPOSITION = StrToSingle(DocValue(line, 29, 7));
     Scan.ENDPOSITION = StrToSingle(DocValue(line, 39, 7));
 }
@@ -86,24 +90,30 @@ void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
 
 }  // namespace
 
-static_assert(std::is_same_v<decltype(&ImportLIS), ScanReaderWithoutOptions>);
+[[maybe_unused]] constexpr ScanReaderWithoutOptions kImportLISSignature = &ImportLIS;
 
-void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgLIS;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
-        asciiscan::PresetHeaderFields(Scan);
-        ReadHeader(file, Scan);
-        ReadCounts(file, Scan);
+void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) { ImportLIS(Scan, UserReaderDefaults(), Status); }
+
+void ImportLIS(TMeasurementParameter& Scan, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ReadTextFile(Scan, kRawDataOrgLIS, 2, Status, [&](std::istream& F) {
+        asciiscan::PresetHeaderFields(Scan, Defaults.Instrument);
+        ReadHeader(F, Scan, Defaults.Instrument);
+        ReadCounts(F, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    });
 }
+
+namespace {
+// Kinds other than those named read nothing; the scan checks then refuse the empty scan.
+void ReadLisListing(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindRawDataListing) ImportLIS(Doc.Scans[0], Defaults, Status);
+    else if (kind == kListingKindUnknown) RefuseListingKind(ResText(Res::UnknownFileFormat), Status);
+}
+}  // namespace
+
+const FormatDescriptor kLisFormat{"LIS", "KELVORN ASCII scan", {".LIS"}, ContentKind::Scans, nullptr, ReadLisListing};
 
 }  // namespace qv

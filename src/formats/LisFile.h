@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/MeasurementParameter.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -16,5 +17,6 @@ namespace qv {
 // listing without its "File angle range" line, or whose range or step is no number, gives "Error,
 // while reading file <name>." and 999.
 void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status);
+void ImportLIS(TMeasurementParameter& Scan, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "formats/ListingKind.h"
 
+#include "core/Notifier.h"
+
 #include <fstream>
 #include <string_view>
 
@@ -43,6 +45,20 @@ void DetectListingKind(const std::string& FileName, std::int32_t& Kind) {
     if (BeginsWith(line2, "CONDIT")) Kind = kListingKindConditions;
 
     CommonTests(ReadDocLine(F), Kind);
+}
+
+bool ListingKindOfFile(const std::string& FileName, std::int32_t& Kind, std::int32_t& Status) {
+    {
+        std::ifstream probe;
+        if (!OpenTextFile(FileName, probe, Status)) return false;
+    }
+    DetectListingKind(FileName, Kind);
+    return true;
+}
+
+void RefuseListingKind(const std::string& Text, std::int32_t& Status) {
+    ShowWarning(Text);
+    Status = kStatusRefused;
 }
 
 }  // namespace qv

@@ -28,4 +28,11 @@ inline constexpr const char* kSeifertZeroPageBanner =
 // for its code (OpenTextFile).
 void DetectListingKind(const std::string& FileName, std::int32_t& Kind);
 
+// The opener's use of it: a file that cannot be opened is reported with its OS code (Status,
+// error box) and gives false, not an unknown kind.
+bool ListingKindOfFile(const std::string& FileName, std::int32_t& Kind, std::int32_t& Status);
+
+// The opener's refusal of a kind its extension does not read: a warning with Text, Status 99.
+void RefuseListingKind(const std::string& Text, std::int32_t& Status);
+
 }  // namespace qv

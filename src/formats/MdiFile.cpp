@@ -1,3 +1,5 @@
+#include "core/Errors.h"
+#include "formats/FormatTable.h"
 #include "formats/MdiFile.h"
 
 #include <algorithm>
@@ -68,17 +70,10 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
 static_assert(std::is_same_v<decltype(&ImportMDI), ScanReader>);
 
 void ImportMDI(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgMDI;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
-        ReadMdi(file, Scan, Options);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 3) ReportTooFewPoints(Status);
+    ReadTextFile(Scan, kRawDataOrgMDI, 3, Status, [&](std::istream& F) { ReadMdi(F, Scan, Options); });
 }
+
+const FormatDescriptor kMdiFormat{"MDI", "MDI ASCII scan", {".MDI"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportMDI>};
 
 }  // namespace qv

@@ -1,36 +1,17 @@
 #pragma once
-// Opening a scan, peak or document file into the staging document: the records a file is read
-// into before a document window adopts them or inserts its working scan. The reader is picked by
-// the upper-cased extension of the file from one table (OpenFile.cpp), one row per extension;
-// the extensions shared with files of other programs are told apart by their content first
-// (IsGSASRawFile for .RAW, DetectListingKind for .LIS, .LST, .ASC and the X-Y extensions).
+// Opening a scan, peak, template or document file into the staging document (StagingDocument.h)
+// before a document window adopts it or inserts its working scan. The reader is picked by the
+// upper-cased extension from the format descriptors (FormatTable.h); an extension that several
+// formats share is told apart by the first bytes of the file (.RAW) or by the listing kind
+// (.LIS, .LST, .ASC and the X-Y extensions).
 //
 // The window layer only calls OpenFile; everything it shows goes through the Notifier.
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "core/DocumentRecords.h"
-#include "core/MeasurementParameter.h"
-#include "core/Optional.h"
-#include "core/PeakTable.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
-
-// The staging document. Scans holds at least the working scan (element 0); a file of several
-// scans (Bruker .RAW ranges, XML measurements, appended .IDF scans) fills further elements, and
-// NOOFADDITIONALSCANS of the working scan always counts them. The peak table is large, so it
-// lives on the heap.
-struct StagingDocument {
-    // One default scan (NOOFADDITIONALSCANS 0), default options, an empty peak table and cleared
-    // file information.
-    StagingDocument();
-
-    TMeasurementParameterarray Scans;
-    TOptional Options;
-    std::unique_ptr<TPeakTable> Peaks;
-    TFileInfo FileInfo;
-};
 
 // Reads FileName into Staging and returns the status of the scan-file conventions
 // (ScanFileConventions.h): 0 read; the OS code when the file could not be opened; 99 refused;
@@ -39,24 +20,29 @@ struct StagingDocument {
 // Before the reader runs, Staging is reset: one scan record with its defaults (and no further
 // scans), the options with their defaults replaced by ActiveOptions when the file is opened
 // into the active document, else by those of the template "Normal.CLT" (created with the
-// defaults when it does not exist), the peak table emptied and the file information cleared.
-// SCANNAME of the working scan then holds the full path of the file.
+// defaults when it does not exist; read again only when it changed), the peak table emptied,
+// the file information, view modes, search-match switches and candidates cleared, and - unless
+// opened into the active document, whose accepted patterns and lettering the caller has put
+// there - the lettering lines and the accepted patterns emptied. SCANNAME of the working scan
+// then holds the full path of the file.
 //
-// After a scan reader, every scan read must have a step of at least 1e-7, at least 3 points and
-// a start below its end, else "There was no scan data found in the file." refuses the file
-// (99); the scans that pass are completed as CheckReadScan does. A peak file (.DI, .UDI) must
-// give at least one peak; a CIF a profile (checked as a scan) or at least one peak, else the
-// message above refuses it. An extension without a reader gives "File format not supported."
-// (99), a Windows shell link (.LNK) is refused with the message of ResolveShortcut (99), a full
-// path longer than SCANNAME holds with the system's text for code 206. A listing-kind file
-// (.LIS, .LST, .ASC, .UDS, .DAT, .LHP, .RFL, .PRO) that cannot be opened gives its OS code.
-//
-// Legacy documents (.IDF): every scan is shown whole (the saved visible range is not kept), and
-// the appended sections "[MEASURING2]" ... "[MEASURING255]" that the working scan announces
-// become further scans in the order of their numbers; sections that are missing are skipped.
+// After the reader, by what the format brings (FormatDescriptor.h):
+// - scans: the working scan must have a step of at least 1e-7, at least 3 points and a start
+//   below its end, else "There was no scan data found in the file." refuses the file (99); a
+//   further scan without scan data is left out; the scans kept are completed as CheckReadScan
+//   does (CheckReadScans);
+// - peaks (.DI, .UDI, a CIF without a profile): at least one peak, else the file is refused
+//   (99); the document becomes monochromatic with the anode of its wavelength, and the working
+//   scan is simulated from the peaks (PeaksToProfile; .DI with the peaks' backgrounds) and then
+//   checked as a scan. A table the simulation refuses gives its message (99);
+// - a document (.CAF): taken as saved; a template (.CLT): its options and no scan.
+// An extension without a reader gives "File format not supported." (99), a Windows shell link
+// (.LNK) is refused with the message of ResolveShortcut (99), a full path longer than SCANNAME
+// holds with the system's text for code 206.
 //
 // When the result is not 0, Staging is left exactly as the reset made it (SCANNAME naming the
-// file once its full path was known), whatever the reader had read before it failed.
+// file once its full path was known), whatever the reader had read before it failed. An
+// exception that is no reader failure (an assertion failure, a bug) passes through unchanged.
 std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging,
                       const TOptional* ActiveOptions = nullptr);
 

@@ -13,9 +13,11 @@
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/TextScanCommon.h"
 
 namespace qv {
 
@@ -26,18 +28,6 @@ constexpr std::string_view kDataMarker = "(X++(Y..Y))";
 constexpr int kCountsPerLine = 8;       // as written
 constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold nine
 
-// The items of a data line, separated by blanks and other control characters.
-std::vector<std::string_view> Items(std::string_view line) {
-    std::vector<std::string_view> items;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') ++i;
-        const std::size_t start = i;
-        while (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') ++i;
-        if (i > start) items.push_back(line.substr(start, i - start));
-    }
-    return items;
-}
 
 // The data lines after the marker: each line's first item is its angle (not kept), then up to
 // nine counts, until Count counts were read or the file ends.
@@ -46,7 +36,7 @@ void ReadData(std::istream& F, std::int64_t Count, double YFactor, TMeasurementP
     std::int64_t read = 0;
     while (read < Count && !DocAtEnd(F)) {
         const std::string line = ReadDocLine(F);
-        const std::vector<std::string_view> items = Items(line);
+        const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         StrToFloatPoint(items[0]);  // the angle must be a number ("&END=" too early is not)
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
@@ -88,7 +78,7 @@ bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
     if (!hasStep) Scan.STEP = CheckedSingle(CheckedDivide(range, Scan.NOOFDATAPOINTS - 1.0L));
     if (!hasCount) {
         const std::int64_t count = RoundToInt64(CheckedDivide(range, Scan.STEP)) + 1;
-        if (count > kMaxScanPoints || count < -kMaxScanPoints) Fail("Point count out of range");
+        if (count > kMaxScanPoints || count < -kMaxScanPoints) throw ParseError("Point count out of range");
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
     }
 
@@ -124,18 +114,9 @@ static_assert(std::is_same_v<decltype(&ImportPD3), ScanReader>);
 static_assert(std::is_same_v<decltype(&ExportPD3), ScanWriter>);
 
 void ImportPD3(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgPD3;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    bool complete = false;
-    try {
-        complete = ReadPd3(file, Scan, Options);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (!complete) ReportTooFewPoints(Status);
+    ReadTextFile(Scan, kRawDataOrgPD3, 0, Status, [&](std::istream& F) {
+        if (!ReadPd3(F, Scan, Options)) ReportTooFewPoints(Status);
+    });
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -187,5 +168,8 @@ void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_
     s.append(kLineEnd).append("&END=").append(kLineEnd);
     SaveScanFile(FileName, s, Status);
 }
+
+const FormatDescriptor kPd3Format{"PD3", "ICDD PD3 ASCII scan", {".PD3"}, ContentKind::Scans, nullptr,
+                                  ReadWithOptions<ImportPD3>};
 
 }  // namespace qv

@@ -174,15 +174,47 @@ std::int64_t HeaderPointCount(double Start, double End, double Step) {
     return static_cast<std::int64_t>(count);
 }
 
+bool HasScanData(const TMeasurementParameter& Scan) {
+    return Scan.STEP >= 1e-7f && Scan.NOOFDATAPOINTS >= 3 && Scan.STARTPOSITION < Scan.ENDPOSITION &&
+           HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP) >= 0;
+}
+
+ReaderDefaults UserReaderDefaults() {
+    const TUserSettings& settings = GetUserSettings();
+    return {settings.InstrumentDefaults, settings.HwbParameter, settings.EtaParameter};
+}
+
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status) {
+    return CheckReadScans(Scans, Status, GetUserSettings().InstrumentDefaults);
+}
+
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
+    if (Scans.empty() || !CheckReadScan(Scans[0], Status, Defaults)) return false;
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < Scans.size(); ++i) {
+        if (!HasScanData(Scans[i])) continue;
+        if (kept != i) Scans[kept] = std::move(Scans[i]);
+        ++kept;
+    }
+    Scans.erase(Scans.begin() + static_cast<std::ptrdiff_t>(kept), Scans.end());
+    for (std::size_t i = 1; i < Scans.size(); ++i)
+        if (!CheckReadScan(Scans[i], Status, Defaults)) return false;
+    Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Scans.size()) - 1;
+    return true;
+}
+
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status) {
+    return CheckReadScan(Scan, Status, GetUserSettings().InstrumentDefaults);
+}
+
+bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
     const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-    if (!(Scan.STEP >= 1e-7f) || Scan.NOOFDATAPOINTS < 3 || !(Scan.STARTPOSITION < Scan.ENDPOSITION) ||
-        headerCount < 0) {
+    if (!HasScanData(Scan)) {
         Status = kStatusRefused;
         ShowWarning(ResText(Res::NoScanDataFoundInFile));
         return false;
     }
-    if (!(Scan.SCANSTEPTIME >= 1e-7f)) Scan.SCANSTEPTIME = GetUserSettings().InstrumentDefaults.TimePerStep;
+    if (!(Scan.SCANSTEPTIME >= 1e-7f)) Scan.SCANSTEPTIME = Defaults.TimePerStep;
     Scan.NOOFDATAPOINTSORG = Scan.NOOFDATAPOINTS;
     const auto readCount = static_cast<std::int64_t>(Scan.IOBS.size());
     if (readCount != headerCount) {

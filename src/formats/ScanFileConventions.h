@@ -30,9 +30,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
+#include "core/UserSettings.h"
 #include "core/SystemUtil.h"  // IOErrorMessage
 
 namespace qv {
@@ -57,6 +59,19 @@ inline constexpr std::uint8_t kRawDataOrgBrukerRaw2 = 25;
 inline constexpr std::uint8_t kRawDataOrgBrukerRaw3 = 26;
 inline constexpr std::uint8_t kRawDataOrgPD3 = 35;
 inline constexpr std::uint8_t kRawDataOrgMDI = 36;
+
+// ---- Defaults of the readers ----------------------------------------------------------------
+
+// What readers fill in where a file gives nothing: the instrument defaults of the user settings
+// and the profile defaults of peaks without one. Readers take them as a parameter (their
+// signatures show every input); the readers of the common signatures are thin wrappers that pass
+// UserReaderDefaults().
+struct ReaderDefaults {
+    TInstrumentDefaults Instrument;
+    float HwbParameter = 0;  // "HWB Parameter": the FWHM of a peak without one
+    float EtaParameter = 0;  // "ETA Parameter": the profile shape of a peak file's peaks
+};
+ReaderDefaults UserReaderDefaults();
 
 // ---- Signatures ----------------------------------------------------------------------------
 
@@ -122,6 +137,35 @@ bool SaveScanFile(const std::string& FileName, std::span<const std::uint8_t> Byt
 // The same for the text of a text file (its bytes as they stand).
 bool SaveScanFile(const std::string& FileName, std::string_view Text, std::int32_t& Status);
 
+// ---- The shared reader road ----------------------------------------------------------------
+
+// RawDataOrg for a reader that stores no code of its own (the reset's value stays).
+inline constexpr std::int32_t kNoRawDataOrg = -1;
+
+// The road every text reader takes: Status := 0 and RAWDATAORG := RawDataOrg (unless
+// kNoRawDataOrg); opens the file named by SCANNAME (on failure the OS code, with its error box);
+// runs Parse(F) on it; reports a parse or float failure of the content (DataError) as "Error,
+// while reading file <name>." with status 999; and, when Parse left the status at 0, refuses a
+// scan of fewer than MinPoints points with "No data points found in the file." (999). MinPoints
+// 0 leaves that check to Parse (peak readers count peaks). Parse may refuse with its own message
+// and status and return. Any other exception - an assertion failure, a bug - passes through.
+template <typename Parse>
+void ReadTextFile(TMeasurementParameter& Scan, std::int32_t RawDataOrg, std::int32_t MinPoints, std::int32_t& Status,
+                  Parse&& Body) {
+    Status = kStatusOK;
+    if (RawDataOrg != kNoRawDataOrg) Scan.RAWDATAORG = static_cast<std::uint8_t>(RawDataOrg);
+    const std::string fileName = Scan.SCANNAME;
+    std::ifstream F;
+    if (!OpenTextFile(fileName, F, Status)) return;
+    try {
+        Body(F);
+    } catch (const DataError&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (Status == kStatusOK && MinPoints > 0 && Scan.NOOFDATAPOINTS < MinPoints) ReportTooFewPoints(Status);
+}
+
 // ---- Text helpers --------------------------------------------------------------------------
 
 // Reads characters from the current position up to the delimiter or the end of the line. The
@@ -155,5 +199,18 @@ std::int64_t HeaderPointCount(double Start, double End, double Step);
 // and with it each of ICALC, IBACKGR, IOBSESD and IRESIDUAL that is not empty;
 // last the whole scan is made visible (ResetVisibleRange). Status stays 0; result true.
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status);
+// The same with the time per step given (CheckReadScan passes the user's).
+bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TInstrumentDefaults& Defaults);
+
+// Whether a scan passes the refusal rules of CheckReadScan (step, points, range), without a
+// message.
+bool HasScanData(const TMeasurementParameter& Scan);
+
+// CheckReadScan for every scan of a file: the working scan decides (its failure refuses the
+// file); a further scan that has no scan data (a two-point XML scan, an empty last range) is
+// left out rather than refusing the scans that have data. NOOFADDITIONALSCANS of the working
+// scan counts the further scans kept.
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status);
+bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults);
 
 }  // namespace qv

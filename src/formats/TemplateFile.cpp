@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -16,7 +18,9 @@
 #include "core/ResourceTexts.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
+#include "formats/StagingDocument.h"
 #include "formats/OptionsBlock.h"
 #include "formats/ScanFileConventions.h"
 
@@ -65,23 +69,50 @@ std::string NormalTemplateFileName() {
 }
 
 void ApplyNormalTemplate(TOptional& Options) {
+    TemplateCache cache;
+    ApplyNormalTemplate(Options, cache);
+}
+
+void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
     const std::string fileName = NormalTemplateFileName();
-    std::error_code ec;
-    if (fs::exists(fileName, ec)) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) == 0) {
+        // An unchanged template applied to the same options gives what it gave last time.
+        const std::int64_t writeTime =
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        const auto size = static_cast<std::uintmax_t>(info.st_size);
+        if (Cache.Options && Cache.FileName == fileName && Cache.Size == size && Cache.WriteTime == writeTime &&
+            Cache.Defaults == Options) {
+            Options = *Cache.Options;
+            return;
+        }
+        Cache.Options.reset();
         TOptional read = Options;
         std::int32_t status = kStatusOK;
         std::string problem;
         try {
             ImportCLT(fileName, read, status);
             if (status != kStatusOK) problem = IOErrorMessage(status);
-        } catch (const std::exception& e) {
+        } catch (const DataError& e) {
+            problem = e.what();
+        } catch (const IOError& e) {
             problem = e.what();
         }
-        if (problem.empty()) Options = std::move(read);
-        else WarnOnce(fileName, Res::NormalTemplateNotRead, problem);
+        if (!problem.empty()) {
+            WarnOnce(fileName, Res::NormalTemplateNotRead, problem);
+            return;
+        }
+        Cache.FileName = fileName;
+        Cache.Size = size;
+        Cache.WriteTime = writeTime;
+        Cache.Defaults = Options;
+        Cache.Options = read;
+        Options = std::move(read);
         return;
     }
+    Cache.Options.reset();
     // The template folder may be the user's configuration folder, not made yet.
+    std::error_code ec;
     const fs::path folder = fs::path(fileName).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
     const std::string text = TemplateText(Options);
@@ -89,5 +120,21 @@ void ApplyNormalTemplate(TOptional& Options) {
         WriteWholeFile(fileName, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (code != 0) WarnOnce(fileName, Res::NormalTemplateNotCreated, IOErrorMessage(code));
 }
+
+namespace {
+// A template opened by itself gives a document with its options and no scan.
+void ReadTemplateFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    const std::string fileName = Doc.Scans[0].SCANNAME;
+    try {
+        ImportCLT(fileName, Doc.Options, Status);
+    } catch (const DataError&) {
+        ReportReadError(fileName, kStatusReadFailed, Status);
+        return;
+    }
+    if (Status != kStatusOK) ReportOpenFailure(Status, Status);
+}
+}  // namespace
+
+const FormatDescriptor kCltFormat{"CLT", "Document Template", {".CLT"}, ContentKind::Options, nullptr, ReadTemplateFile};
 
 }  // namespace qv

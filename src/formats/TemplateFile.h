@@ -36,4 +36,9 @@ std::string NormalTemplateFileName();
 // the problem; each template file is warned about once per run, not at every open.
 void ApplyNormalTemplate(TOptional& Options);
 
+// The same, with the options of a template that has not changed since the last call (same
+// file, size and time) taken from Cache instead of reading the file again.
+struct TemplateCache;
+void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache);
+
 }  // namespace qv

@@ -29,4 +29,16 @@ bool CountsFitField(const TDynamicIntegerarray& Counts, std::int32_t Lowest, std
     return false;
 }
 
+std::vector<std::string_view> LineItems(std::string_view Line) {
+    std::vector<std::string_view> items;
+    std::size_t at = 0;
+    while (at < Line.size()) {
+        while (at < Line.size() && static_cast<unsigned char>(Line[at]) <= ' ') ++at;
+        const std::size_t begin = at;
+        while (at < Line.size() && static_cast<unsigned char>(Line[at]) > ' ') ++at;
+        if (at > begin) items.push_back(Line.substr(begin, at - begin));
+    }
+    return items;
+}
+
 }  // namespace qv

@@ -5,6 +5,8 @@
 // ReadDocInteger, ReadDocReal), which read CR LF and LF alike.
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
+#include <vector>
 
 #include "core/DynamicArrays.h"
 
@@ -14,6 +16,9 @@ namespace qv {
 // free-format number list) and tells whether the file ends there. A reader asks it before each
 // item, so a file that ends early ends the list instead of yielding a phantom 0.
 bool AtEndOfItems(std::istream& F);
+
+// The items of a line, separated by blanks and other control characters (views of the line).
+std::vector<std::string_view> LineItems(std::string_view Line);
 
 // Whether every count of Counts lies within Lowest..Highest, the counts a writer's fixed-width
 // field can hold with the separation its readers need. When one does not: an error box

@@ -15,6 +15,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
@@ -63,10 +64,10 @@ bool OnlySeparatorsLeft(std::istream& F) {
 // up counts or sizes anything beyond the file.
 void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
     const double intervals = (static_cast<double>(Scan.ENDPOSITION) - Scan.STARTPOSITION) / Scan.STEP;
-    if (!std::isfinite(intervals)) Fail("No point count in the header");
+    if (!std::isfinite(intervals)) throw ParseError("No point count in the header");
     const double n = RoundHalfEven(intervals);
     if (n < 0) return;
-    if (n + 1 > static_cast<double>(kMaxScanPoints)) Fail("Point count of the header out of range");
+    if (n + 1 > static_cast<double>(kMaxScanPoints)) throw ParseError("Point count of the header out of range");
     const auto total = static_cast<std::int64_t>(n);
     const std::int64_t fullLines = total / kCountsPerLine;
     const std::int64_t rest = total - kCountsPerLine * fullLines + 1;
@@ -93,13 +94,13 @@ void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
         if (!readCount()) return;
 }
 
-void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {
     static constexpr std::string_view kKeys[] = {
         "SampleIdent",   "Title1",         "Title2",           "DiffrType",   "DiffrNumber",
         "LabdaAlpha1",   "LabdaAlpha2",    "RatioAlpha21",     "DivergenceSlit", "ReceivingSlit",
         "GeneratorVoltage", "TubeCurrent", "FileDateTime",
     };
-    asciiscan::ReadHeaderKeys(F, kKeys, Scan, Options, [&](std::string_view key, const std::string& line) {
+    asciiscan::ReadHeaderKeys(F, kKeys, Scan, Options, Defaults, [&](std::string_view key, const std::string& line) {
         if (key == "RatioAlpha21") {
             if (asciiscan::ReadRatioLine(line, Options) && Options.KA2KA1RATIO < 0.001) {
                 Options.MONOCHROM = true;
@@ -150,7 +151,7 @@ bool FindLineContaining(std::istream& F, std::string_view Key, std::string& Line
     return false;
 }
 
-void PresetHeaderFields(TMeasurementParameter& Scan) {
+void PresetHeaderFields(TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults) {
     Scan.NOOFDATAPOINTS = 0;
     Scan.SAMPLEIDENT.clear();
     Scan.TITEL.clear();
@@ -158,21 +159,21 @@ void PresetHeaderFields(TMeasurementParameter& Scan) {
     Scan.DATETIME.clear();
     Scan.GENERATORSET.clear();
     Scan.DIFFRTYPE.clear();
-    Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
+    Scan.DIVSLIT = Defaults.DivergenceSlitSizeDegree;
     Scan.RECSLIT = 0;
 }
 
-void PresetScanFields(TMeasurementParameter& Scan) {
-    PresetHeaderFields(Scan);
+void PresetScanFields(TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults) {
+    PresetHeaderFields(Scan, Defaults);
     Scan.SCANTYPE.clear();
     Scan.SCANSTEPTIME = -1;
     Scan.DIFFRNUMBER = -1;
 }
 
 void ReadHeaderKeys(std::istream& F, std::span<const std::string_view> Keys, TMeasurementParameter& Scan,
-                    TOptional& Options,
+                    TOptional& Options, const TInstrumentDefaults& Defaults,
                     const std::function<void(std::string_view Key, const std::string& Line)>& ReadOther) {
-    PresetScanFields(Scan);
+    PresetScanFields(Scan, Defaults);
     SharedHeaderReader header;
     std::string line;
     for (const std::string_view key : Keys) {
@@ -329,21 +330,15 @@ std::string GeneratorRangeAndTimeLines(const TMeasurementParameter& Scan) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-static_assert(std::is_same_v<decltype(&ImportUDF), ScanReader>);
+[[maybe_unused]] constexpr ScanReader kImportUDFSignature = &ImportUDF;
 static_assert(std::is_same_v<decltype(&ExportUDF), ScanWriter>);
 
 void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgUDF;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
-        ReadUdf(file, Scan, Options);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Scan.NOOFDATAPOINTS < 2) ReportTooFewPoints(Status);
+    ImportUDF(Scan, Options, UserReaderDefaults(), Status);
+}
+
+void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ReadTextFile(Scan, kRawDataOrgUDF, 2, Status, [&](std::istream& F) { ReadUdf(F, Scan, Options, Defaults.Instrument); });
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -371,5 +366,8 @@ void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     s.append("/").append(kLineEnd);
     SaveScanFile(FileName, s, Status);
 }
+
+const FormatDescriptor kUdfFormat{"UDF", "KELVORN ASCII scan", {".UDF"}, ContentKind::Scans, nullptr,
+                                  ReadWithDefaults<ImportUDF>};
 
 }  // namespace qv

@@ -27,6 +27,7 @@
 
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -35,6 +36,7 @@ namespace qv {
 // step) or a range value that is no number gives "Error, while reading file <name>." and 999.
 // Reading stops at the closing "/" or the end of the file: a cut file gives the counts it holds.
 void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
+void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 // Writes the scan as a .UDF file; the wavelengths are those of the scan's anode.
 void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status);
@@ -55,10 +57,10 @@ bool FindLineContaining(std::istream& F, std::string_view Key, std::string& Line
 // What the three readers preset before their header search: NOOFDATAPOINTS 0; SAMPLEIDENT,
 // TITEL, OPERATOR, DATETIME, GENERATORSET and DIFFRTYPE cleared; DIVSLIT the user's default
 // divergence slit; RECSLIT 0.
-void PresetHeaderFields(TMeasurementParameter& Scan);
+void PresetHeaderFields(TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults);
 // What the key search of the scan and the peak file does first: PresetHeaderFields, SCANTYPE
 // cleared, SCANSTEPTIME and DIFFRNUMBER -1.
-void PresetScanFields(TMeasurementParameter& Scan);
+void PresetScanFields(TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults);
 
 // The keys both files share and read alike, in the order of the search. RatioAlpha21 (read by
 // both with ReadRatioLine, the scan file adding the monochromator rule) and DivergenceSlit (read
@@ -80,7 +82,7 @@ struct SharedHeaderReader {
 // searched with FindLineContaining; a found line of a shared key is read by SharedHeaderReader,
 // that of any other key is handed to ReadOther with its key.
 void ReadHeaderKeys(std::istream& F, std::span<const std::string_view> Keys, TMeasurementParameter& Scan,
-                    TOptional& Options,
+                    TOptional& Options, const TInstrumentDefaults& Defaults,
                     const std::function<void(std::string_view Key, const std::string& Line)>& ReadOther);
 
 // The RatioAlpha21 line's ratio (7 characters from column 15) into STARTA2A1 and KA2KA1RATIO;

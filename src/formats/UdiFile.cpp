@@ -15,6 +15,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/UdfFile.h"
@@ -26,19 +27,19 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::uint8_t kPeakOriginUDIFile = 7;
 
-void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {
     static constexpr std::string_view kKeys[] = {
         "SampleIdent",   "Title1",        "Title2",           "DiffrType",        "DiffrNumber",
         "LabdaAlpha1",   "LabdaAlpha2",   "RatioAlpha21",     "DivergenceSlit",   "ReceivingSlit",
         "MonochromatorUsed", "GeneratorVoltage", "TubeCurrent", "FileDateTime",
     };
-    asciiscan::ReadHeaderKeys(F, kKeys, Scan, Options, [&](std::string_view key, const std::string& line) {
+    asciiscan::ReadHeaderKeys(F, kKeys, Scan, Options, Defaults, [&](std::string_view key, const std::string& line) {
         if (key == "RatioAlpha21") {
             asciiscan::ReadRatioLine(line, Options);
         } else if (key == "DivergenceSlit") {
             if (line.find("Fixed") != std::string::npos) asciiscan::FixedSlitSize(line, Scan.DIVSLIT);
             if (asciiscan::IsAutomaticSlit(line)) {
-                Scan.DIVSLIT = GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree;
+                Scan.DIVSLIT = Defaults.DivergenceSlitSizeDegree;
                 Scan.DIVSLITTYPE = 1;
             }
         } else if (key == "MonochromatorUsed") {
@@ -59,8 +60,7 @@ bool ParsePeakLine(const std::string& line, float& position, std::int32_t& inten
     return asciiscan::TrySingle(DocValue(line, 1, 9), position) && TryStrToInt(DocValue(line, 10, 4), intensity);
 }
 
-void ReadPeaks(std::istream& F, const TOptional& Options, TPeakTable& Peaks) {
-    const TUserSettings& settings = GetUserSettings();
+void ReadPeaks(std::istream& F, const TOptional& Options, const ReaderDefaults& settings, TPeakTable& Peaks) {
     Peaks.NOOFPEAKS = 0;
     Peaks.PEAKHEIGHTMAX = 0;
     // Every line up to "/" counts, the last line of a list without "/" included.
@@ -70,7 +70,7 @@ void ReadPeaks(std::istream& F, const TOptional& Options, TPeakTable& Peaks) {
         float position = 0;
         std::int32_t intensity = 0;
         if (!ParsePeakLine(line, position, intensity) || Peaks.NOOFPEAKS >= kMaxPeaks) continue;
-        if (Options.TIPWIDTHTOFWHM == 0) Fail("Division by zero");
+        if (Options.TIPWIDTHTOFWHM == 0) throw ParseError("Division by zero");
         const std::int32_t i = Peaks.NOOFPEAKS + 1;
         Peaks.NOOFPEAKS = i;
         Peaks.PEAKHEIGHT[i] = static_cast<float>(intensity * 100.0);
@@ -96,28 +96,26 @@ std::int64_t RelativeIntensity(float height, float base) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-static_assert(std::is_same_v<decltype(&ImportUDI), PeakReader>);
+[[maybe_unused]] constexpr PeakReader kImportUDISignature = &ImportUDI;
 static_assert(std::is_same_v<decltype(&ExportUDI), PeakWriter>);
 
 void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status) {
-    Scan.RAWDATAORG = kRawDataOrgUDI;
-    const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
-    try {
-        ReadHeader(file, Scan, Options);
-        if (asciiscan::ReadRangeLines(file, Scan, true) != asciiscan::HeaderEnd::EndOfFile)
-            ReadPeaks(file, Options, Peaks);
+    ImportUDI(Scan, Options, Peaks, UserReaderDefaults(), Status);
+}
+
+void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
+               std::int32_t& Status) {
+    ReadTextFile(Scan, kRawDataOrgUDI, 0, Status, [&](std::istream& F) {
+        ReadHeader(F, Scan, Options, Defaults.Instrument);
+        if (asciiscan::ReadRangeLines(F, Scan, true) != asciiscan::HeaderEnd::EndOfFile)
+            ReadPeaks(F, Options, Defaults, Peaks);
         Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
         Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
-    }
-    if (Peaks.NOOFPEAKS == 0) {
-        ReportNoPeaks();
-        Status = kStatusReadFailed;
-    }
+        if (Peaks.NOOFPEAKS == 0) {
+            ReportNoPeaks();
+            Status = kStatusReadFailed;
+        }
+    });
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -148,5 +146,8 @@ void ExportUDI(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     s.append("/").append(kLineEnd);
     SaveScanFile(FileName, s, Status);
 }
+
+const FormatDescriptor kUdiFormat{"UDI", "KELVORN ASCII peaks", {".UDI"}, ContentKind::Peaks, nullptr,
+                                  ReadPeaksWithDefaults<ImportUDI>};
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/Optional.h"
 #include "core/PeakTable.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -19,6 +20,8 @@ namespace qv {
 // lines whose position or intensity is no number are skipped. No peak: warning "No peaks found
 // in file." and status 999.
 void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status);
+void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
+               std::int32_t& Status);
 
 // Writes the peaks chosen by the two flags (PeakIsWritten) as a .UDI file. Relative intensities
 // refer to PEAKHEIGHTMAX; a table without it (0) refers to its highest peak instead.

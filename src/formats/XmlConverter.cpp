@@ -1,3 +1,5 @@
+#include "core/Anodes.h"
+#include "core/UserSettings.h"
 #include "formats/XmlConverter.h"
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"
+#include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
@@ -25,14 +28,14 @@ constexpr std::uint8_t kNoAxis = 12;
 constexpr std::int32_t kXmlQScan = 7;
 constexpr double kMaxCount = 2147483647.0;
 
-[[noreturn]] void Refuse(Res text) { throw Exception(ResText(text)); }
+[[noreturn]] void Refuse(Res text) { throw ParseError(ResText(text)); }
 
 // Runs one step whose failure leaves the fields it would have set as they are.
 template <class Step>
 void Guarded(Step&& step) {
     try {
         step();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
     }
 }
 
@@ -51,7 +54,7 @@ void AppendLines(TDynamicStringarray& titles, const std::vector<std::string>& li
 void CheckCounts(const TDynamicDoublearray& intensities) {
     for (const double v : intensities)
         if (!(v <= kMaxCount))
-            throw Exception(ResText(Res::XmlIntensitiesAbove) + " " + IntToStr(2147483647) + " " +
+            throw ParseError(ResText(Res::XmlIntensitiesAbove) + " " + IntToStr(2147483647) + " " +
                             ResText(Res::XmlIntensitiesAboveEnd));
 }
 
@@ -162,7 +165,7 @@ std::uint8_t TXMLConverter::XmlDetectorModeToPsdMode(std::int32_t Mode) {
 }
 
 TDateTime TXMLConverter::XmlDateTimeToDateTime(const std::string& Text) {
-    const auto invalid = [&]() { return Exception(ResText(Res::XmlInvalidDateTime) + " " + Text); };
+    const auto invalid = [&]() { return ParseError(ResText(Res::XmlInvalidDateTime) + " " + Text); };
     if (Text.size() < 19) throw invalid();
     const auto part = [&](std::size_t from, std::size_t count) {
         std::int32_t v = 0;
@@ -196,7 +199,7 @@ double TXMLConverter::HeightToAngle(double Height, double Distance) {
     try {
         const long double q = CheckedDivide(Height, 2.0L * Distance);
         return static_cast<double>(CheckedFinite(2.0L * std::atan(q) * 180.0L / std::numbers::pi_v<long double>));
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlHeightToAngleFailed);
     }
 }
@@ -277,6 +280,37 @@ void TXMLConverter::ResampleToRegularGrid(TDynamicDoublearray& Positions, TDynam
 
 // ---- Import --------------------------------------------------------------------------------
 
+namespace {
+
+std::string ImportFailureHead(const std::string& fileName) {
+    return ResText(Res::XmlImportOfXmlFile) + ": " + fileName + " " + ResText(Res::XmlNotPossible) + "\r" +
+           ResText(Res::XmlReason);
+}
+
+// Whether a file that is no measurement file holds non-ambient data.
+bool IsNonAmbientFile(const std::string& fileName) {
+    try {
+        const std::unique_ptr<INonAmbientData> data = CreateNonAmbientData();
+        data->SetCreateMissing(false);
+        data->SetValidate(true);
+        data->LoadFromFile(fileName);
+        data->NonAmbientPoints(0);
+        return true;
+    } catch (const DataError&) {
+        return false;
+    } catch (const IOError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void TXMLConverter::ResetScans() {
+    scans_.assign(1, TMeasurementParameter{});
+    InitMeasurementParameter(scans_[0]);
+    scans_[0].NOOFADDITIONALSCANS = 0;
+}
+
 void TXMLConverter::ImportFromFile(const std::string& FileName) {
     const std::string fileName = FileName;  // the caller's text may live in the array refilled here
     try {
@@ -285,39 +319,27 @@ void TXMLConverter::ImportFromFile(const std::string& FileName) {
         parser_->LoadFromFile(fileName);
         try {
             parser_->Measurement(0);
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             throw XrdParserError(kXrdCodeNoMeasurement, ResText(Res::XmlMeasurementNotFound));
         }
         scans_.clear();
         XRDMeasurementsToMP(fileName, scans_, *parser_);
-    } catch (const std::exception& e) {
-        scans_.assign(1, TMeasurementParameter{});
-        InitMeasurementParameter(scans_[0]);
-        scans_[0].NOOFADDITIONALSCANS = 0;
-
-        const std::string head = ResText(Res::XmlImportOfXmlFile) + ": " + fileName + " " +
-                                 ResText(Res::XmlNotPossible) + "\r" + ResText(Res::XmlReason);
+    } catch (const IOError& e) {
+        ResetScans();
+        throw IOError(e.osCode(), ImportFailureHead(fileName) + ": " + e.what());
+    } catch (const DataError& e) {
+        ResetScans();
+        const std::string head = ImportFailureHead(fileName);
         if (const auto* xe = dynamic_cast<const XrdParserError*>(&e)) {
             const int code = xe->Code() & 0xFFFF;
             if (code >= kXrdCodeWrongDocument && code <= kXrdCodeNoMeasurement) {
-                bool nonAmbient = false;
-                try {
-                    const std::unique_ptr<INonAmbientData> data = CreateNonAmbientData();
-                    data->SetCreateMissing(false);
-                    data->SetValidate(true);
-                    data->LoadFromFile(fileName);
-                    data->NonAmbientPoints(0);
-                    nonAmbient = true;
-                } catch (const std::exception&) {
-                }
-                if (nonAmbient)
-                    throw Exception(ResText(Res::XmlFile) + ": " + fileName + " " + ResText(Res::XmlIsNonAmbientFile) +
-                                    "\r\r" + ResText(Res::XmlNonAmbientImportNotPossible));
-                throw Exception(head + " " + e.what());
+                if (IsNonAmbientFile(fileName))
+                    throw ParseError(ResText(Res::XmlFile) + ": " + fileName + " " + ResText(Res::XmlIsNonAmbientFile) +
+                                     "\r\r" + ResText(Res::XmlNonAmbientImportNotPossible));
+                throw ParseError(head + " " + e.what());
             }
         }
-        if (const auto* io = dynamic_cast<const IOError*>(&e)) throw IOError(io->osCode(), head + ": " + e.what());
-        throw Exception(head + ": " + e.what());
+        throw ParseError(head + ": " + e.what());
     }
 }
 
@@ -333,7 +355,7 @@ void TXMLConverter::XRDMeasurementsToMP(const std::string& FileName, TMeasuremen
     try {
         kind = Root.MeasurementKind();
         kindRead = true;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
     }
     if (kindRead && kind == 1) Refuse(Res::XmlWaferMapOrTexture);
 
@@ -356,7 +378,7 @@ void TXMLConverter::XRDMeasurementToMP(TMeasurementParameterarray& Scans, const 
     std::int32_t type = 0;
     try {
         type = Measurement.MeasurementType();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlMeasurementTypeNotFound);
     }
     if (type == 3) Refuse(Res::XmlStationaryMeasurement);
@@ -364,7 +386,7 @@ void TXMLConverter::XRDMeasurementToMP(TMeasurementParameterarray& Scans, const 
     try {
         const std::int32_t stepAxis = Measurement.MeasurementStepAxis();
         R.SECONDSCANAXIS = stepAxis == kXmlQScan ? kNoAxis : XmlScanAxisToScanAxis(stepAxis);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         R.SECONDSCANAXIS = kNoAxis;
     }
 
@@ -393,7 +415,7 @@ void TXMLConverter::ScanToMP(TMeasurementParameter& P, IScan& Scan) {
         const std::int32_t axis = Scan.ScanAxis();
         if (axis == kXmlQScan) Refuse(Res::XmlScanAxisNotSupported);
         P.SCANAXIS = XmlScanAxisToScanAxis(axis);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlScanAxisNotSupported);
     }
     if (P.SCANAXIS == P.SECONDSCANAXIS) Refuse(Res::XmlScanAxisIsStepAxis);
@@ -419,7 +441,7 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
     std::int32_t count = 0;
     try {
         count = DataPoints.NumberOfDataPoints();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlNumberOfDataPointsUnknown);
     }
     if (count < 0 || count > kMaxScanPoints) Refuse(Res::XmlNumberOfDataPointsUnknown);
@@ -431,7 +453,7 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
     TDynamicDoublearray I;
     try {
         I = DataPoints.Intensities();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlIntensitiesNotFound);
     }
     if (I.size() != n) Refuse(Res::XmlIntensitiesNotFound);
@@ -443,10 +465,10 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
     try {
         const double f = DataPoints.CommonBeamAttenuationFactor();
         if (f != 1) A.assign(n, f);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         try {
             A = DataPoints.BeamAttenuationFactors();
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             A.clear();
         }
     }
@@ -466,10 +488,10 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
         P.SCANSTEPTIME = static_cast<float>(t);
         commonTime = true;
         if (t != 1) T.assign(n, t);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         try {
             T = DataPoints.CountingTimes();
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             Refuse(Res::XmlCountingTimesNotFound);
         }
         if (T.size() != n) Refuse(Res::XmlCountingTimesNotFound);
@@ -481,11 +503,14 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
             for (std::size_t i = 0; i < n; ++i) E[i] = std::sqrt(I[i]);
             P.IOBSESD = Singles(E);
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            I[i] /= T[i];
-            E[i] /= T[i];
-        }
+        // Per-point times make counts per second. A common time keeps counts per step (and the
+        // time in SCANSTEPTIME) on both position roads: dividing I here would turn the listed
+        // positions' resampled counts into rounded rates.
         if (!commonTime) {
+            for (std::size_t i = 0; i < n; ++i) {
+                I[i] /= T[i];
+                E[i] /= T[i];
+            }
             P.IOBS = RoundedCounts(I);
             P.IOBSESD = Singles(E);
             P.SCANSTEPTIME = 1;
@@ -501,13 +526,13 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
     try {
         start = L->StartPosition();
         end = L->EndPosition();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         range = false;
     }
     if (range) {
-        P.STARTPOSITION = static_cast<float>(start);
-        P.ENDPOSITION = static_cast<float>(end);
-        P.STEP = static_cast<float>((static_cast<long double>(P.ENDPOSITION) - P.STARTPOSITION) / (count - 1));
+        P.STARTPOSITION = CheckedSingle(start);
+        P.ENDPOSITION = CheckedSingle(end);
+        P.STEP = CheckedSingle((static_cast<long double>(P.ENDPOSITION) - P.STARTPOSITION) / (count - 1));
     } else {
         try {
             TDynamicDoublearray X = L->AllPositions();
@@ -515,15 +540,12 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
             P.STEP = static_cast<float>(SmallestStepSize(X));
             if (P.IOBSESD.empty()) E.assign(n, 0.0);
             ResampleToRegularGrid(X, I, E, P.STEP, P.STARTPOSITION, P.ENDPOSITION);
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             Refuse(Res::XmlScanPositionsNotFound);
         }
         P.NOOFDATAPOINTS = static_cast<std::int32_t>(I.size());
         P.IOBS = RoundedCounts(I);
-        if (!P.IOBSESD.empty()) {
-            P.IOBSESD = Singles(E);
-            P.SCANSTEPTIME = 1;
-        }
+        if (!P.IOBSESD.empty()) P.IOBSESD = Singles(E);
     }
 
     // Position on the measurement's step axis.
@@ -534,12 +556,12 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
             PositionsFromAxis(XmlScanAxisToPositionAxis(ScanAxisToXmlScanAxis(P.SECONDSCANAXIS)), DataPoints);
         try {
             P.STEPAXISVALUE = static_cast<float>(L2->CommonPosition());
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             if ((P.SCANAXIS == 1 || P.SCANAXIS == 3) && P.SECONDSCANAXIS == 4) {
                 const std::unique_ptr<IPositions> omega = PositionsFromAxis(1, DataPoints);
                 try {
                     P.STEPAXISVALUE = static_cast<float>(omega->StartPosition());
-                } catch (const std::exception&) {
+                } catch (const DataError&) {
                     P.SECONDSCANAXIS = kNoAxis;
                 }
             } else {
@@ -556,7 +578,7 @@ void TXMLConverter::DataPointsToMP(TMeasurementParameter& P, IDataPoints& DataPo
             P.OFFSET = static_cast<float>(PositionsFromAxis(1, DataPoints)->StartPosition() - P.STARTPOSITION / 2.0);
         else
             P.OFFSET = 0;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlOffsetUnknown);
     }
 }
@@ -569,21 +591,21 @@ std::unique_ptr<IPositions> TXMLConverter::PositionsFromAxis(std::int32_t Positi
             std::unique_ptr<IPositions> list = DataPoints.PositionList(i);
             if (list->Axis() == PositionAxis) found = std::move(list);
         }
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         found.reset();
     }
     const std::string name = PositionAxisToStr(PositionAxis);
-    if (!found) throw Exception(ResText(Res::XmlPositionsOfAxis) + " " + name + " " + ResText(Res::XmlNotFound));
+    if (!found) throw ParseError(ResText(Res::XmlPositionsOfAxis) + " " + name + " " + ResText(Res::XmlNotFound));
     std::int32_t unit = 0;
     try {
         unit = found->Unit();
-    } catch (const std::exception&) {
-        throw Exception(ResText(Res::XmlUnitOfPositions) + " " + name + " " + ResText(Res::XmlUnitUnknown));
+    } catch (const DataError&) {
+        throw ParseError(ResText(Res::XmlUnitOfPositions) + " " + name + " " + ResText(Res::XmlUnitUnknown));
     }
     const bool allowed = (PositionAxis >= 0 && PositionAxis <= 3 && unit == 0) ||
                          (PositionAxis >= 4 && PositionAxis <= 6 && unit == 1);
     if (!allowed)
-        throw Exception(ResText(Res::XmlUnitOfPositions) + " " + name + " " + ResText(Res::XmlUnitNotAllowed));
+        throw ParseError(ResText(Res::XmlUnitOfPositions) + " " + name + " " + ResText(Res::XmlUnitNotAllowed));
     return found;
 }
 
@@ -627,7 +649,7 @@ void TXMLConverter::DivergenceSlitToMP(TMeasurementParameter& R, IDivergenceSlit
     std::int32_t type = 0;
     try {
         type = Slit.SlitType();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         return;
     }
     if (type == 1) {
@@ -637,7 +659,7 @@ void TXMLConverter::DivergenceSlitToMP(TMeasurementParameter& R, IDivergenceSlit
         } catch (const XrdParserError& e) {
             if ((e.Code() & 0xFFFF) == kXrdCodeNotPresent)
                 R.DIVSLIT = static_cast<float>(HeightToAngle(Slit.Height(), R.DISTFOCDIVSLIT));
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
         }
     } else {
         R.DIVSLITTYPE = 1;
@@ -648,7 +670,7 @@ void TXMLConverter::DivergenceSlitToMP(TMeasurementParameter& R, IDivergenceSlit
 void TXMLConverter::SampleMovementToMP(TMeasurementParameter& R, ISampleMovement& Movement) {
     try {
         R.SPINNING = Movement.SpinningMode() == 1;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         R.SPINNING = false;
     }
 }
@@ -668,7 +690,7 @@ void TXMLConverter::DetectorToMP(TMeasurementParameter& R, IDetector& Detector) 
     Guarded([&] {
         try {
             R.PSDLENGTH = static_cast<float>(Detector.ActiveLength());
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             const double length = Detector.NumberOfActiveChannels() * Detector.ChannelWidth();
             double distance = diffractedRadius_;
             Guarded([&] { distance = Detector.Distance(); });
@@ -690,23 +712,25 @@ void TXMLConverter::NonAmbientPointsToMP(TMeasurementParameter& P, INonAmbientPo
     std::int32_t type = 0;
     try {
         type = Points.Type();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlNonAmbientTypeUnknown);
     }
     if (type != 1) return;
     TDynamicDoublearray V;
     try {
         V = Points.Values();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlNonAmbientValuesNotFound);
     }
     TDynamicDoublearray T;
     try {
         T = Points.MeasurementTimes()->Times();
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         Refuse(Res::XmlMeasurementTimesNotFound);
     }
-    if (!V.empty()) P.TEMPERATURE = static_cast<float>(RoundHalfEven(TimeWeightedMean(V, T) - 273));
+    // Values and times that do not pair up give no temperature (the file's fault, not ours).
+    if (V.empty() || V.size() != T.size()) return;
+    P.TEMPERATURE = static_cast<float>(RoundHalfEven(TimeWeightedMean(V, T) - 273));
 }
 
 // ---- Export --------------------------------------------------------------------------------
@@ -720,11 +744,10 @@ void TXMLConverter::ExportToFile(const std::string& FileName, std::int32_t Index
         MPToXRDMeasurements(scans_[static_cast<std::size_t>(Index)], *parser_);
         parser_->SetIndentation(1);
         parser_->SaveToFile(FileName);
-    } catch (const std::exception& e) {
-        const std::string message =
-            ResText(Res::XmlExportNotPossible) + "\r" + ResText(Res::XmlReason) + ": " + e.what();
-        if (const auto* io = dynamic_cast<const IOError*>(&e)) throw IOError(io->osCode(), message);
-        throw Exception(message);
+    } catch (const IOError& e) {
+        throw IOError(e.osCode(), ResText(Res::XmlExportNotPossible) + "\r" + ResText(Res::XmlReason) + ": " + e.what());
+    } catch (const DataError& e) {
+        throw ParseError(ResText(Res::XmlExportNotPossible) + "\r" + ResText(Res::XmlReason) + ": " + e.what());
     }
 }
 
@@ -840,18 +863,15 @@ void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32
         Status = e.osCode();
         ShowError(e.what());
         return;
-    } catch (const std::exception& e) {
+    } catch (const DataError& e) {
         Status = kStatusRefused;
         ShowError(e.what());
         return;
     }
-    for (TMeasurementParameter& scan : Scans) {
-        if (!CheckReadScan(scan, Status)) {
-            Scans.assign(1, TMeasurementParameter{});
-            InitMeasurementParameter(Scans[0]);
-            Scans[0].NOOFADDITIONALSCANS = 0;
-            return;
-        }
+    if (!CheckReadScans(Scans, Status)) {
+        Scans.assign(1, TMeasurementParameter{});
+        InitMeasurementParameter(Scans[0]);
+        Scans[0].NOOFADDITIONALSCANS = 0;
     }
 }
 
@@ -865,10 +885,30 @@ void ExportXML(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     } catch (const IOError& e) {
         Status = e.osCode();
         ShowError(e.what());
-    } catch (const std::exception& e) {
+    } catch (const DataError& e) {
         Status = kStatusRefused;
         ShowError(e.what());
     }
 }
+
+namespace {
+// The document's radiation follows the anode and monochromator of the working scan. Without a
+// monochromator the document keeps its own Kalpha2/Kalpha1 ratio (from the template or the
+// active document); only a document without one takes the user's default.
+void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ImportXML(Doc.Scans, Doc.Options, Status);
+    if (Status != kStatusOK) return;
+    const TMeasurementParameter& scan = Doc.Scans[0];
+    TOptional& options = Doc.Options;
+    options.RADIATIONTYPE = scan.ANODEMATERIAL;
+    GetAnodeWavelengths(scan.ANODEMATERIAL, options.RADIATION, options.KALPHA2, options.KBETA);
+    options.MONOCHROM = scan.PRIMMONOCHROM;
+    if (scan.PRIMMONOCHROM) options.KA2KA1RATIO = 0.0f;
+    else if (!(options.KA2KA1RATIO >= 0.001f)) options.KA2KA1RATIO = Defaults.Instrument.KAlpha2KAlpha1Ratio;
+    options.STARTA2A1 = options.KA2KA1RATIO;
+}
+}  // namespace
+
+const FormatDescriptor kXmlFormat{"XML", "XRD measurement", {".XRDML", ".XRD"}, ContentKind::Scans, nullptr, ReadXmlFile};
 
 }  // namespace qv

@@ -96,6 +96,9 @@ public:
                                       TDynamicDoublearray& Errors, float Step, float& Start, float& End);
 
 private:
+    // Back to one default scan after a failed import.
+    void ResetScans();
+
     // Import
     void XRDMeasurementsToMP(const std::string& FileName, TMeasurementParameterarray& Scans, IXRDMeasurements& Root);
     void XRDMeasurementToMP(TMeasurementParameterarray& Scans, const TMeasurementParameter& Template,

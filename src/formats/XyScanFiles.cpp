@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "core/Errors.h"
+#include "core/FloatChecks.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/ListingKind.h"
+#include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -41,6 +50,8 @@ const XyFormat* FindFormat(const std::string& extension) {
 
 constexpr float kDefaultScanTime = 30.0f;
 constexpr std::size_t kFieldWidth = 8;
+// Steps of a pair listing that differ by more than this share of the mean step are different.
+constexpr double kPairStepTolerance = 0.01;
 // Counts the writer's fields hold with a blank or "." left to separate them.
 constexpr std::int32_t kLowestCount = -999999;
 constexpr std::int32_t kHighestCount = 9999999;
@@ -48,31 +59,140 @@ constexpr std::int32_t kHighestCount = 9999999;
 // rounding of the header's decimal values as that whole number.
 constexpr double kIntervalTolerance = 1e-6;
 
+// A count written as a real ("1234.567") is rounded, halves to even; the largest counts a
+// scan holds bound it.
+bool ParseCount(std::string_view text, std::int32_t& count) {
+    double value = 0;
+    if (!TryStrToFloatPoint(text, value) || !std::isfinite(value)) return false;
+    if (std::fabs(value) > 2147483647.0) return false;
+    count = RoundToInt32(value);
+    return true;
+}
+
+
 // The count of one 8-character field; a field that is not an integer stores 0.
 std::int32_t FieldCount(std::string_view field) {
     std::int32_t count = 0;
     return TryStrToInt(Trim(field), count) ? count : 0;
 }
 
+// A line of counts: its whitespace-separated numbers when every item is one (so real counts
+// in fields wider than 8 characters are read whole), else 8-character fields, where counts
+// that fill their field touch their neighbours.
+void ReadLineCounts(std::string_view line, TDynamicIntegerarray& counts) {
+    const std::vector<std::string_view> items = LineItems(line);
+    const std::size_t before = counts.size();
+    bool allNumbers = !items.empty();
+    for (std::string_view item : items) {
+        std::int32_t count = 0;
+        if (!ParseCount(item, count)) {
+            allNumbers = false;
+            break;
+        }
+        counts.push_back(count);
+    }
+    if (allNumbers) return;
+    counts.resize(before);
+    for (std::size_t at = 0; at < line.size(); at += kFieldWidth) {
+        std::string_view field = line.substr(at, kFieldWidth);
+        if (field.size() == kFieldWidth) field.remove_suffix(1);
+        counts.push_back(FieldCount(field));
+    }
+}
+
 void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
     while (!DocAtEnd(F)) {
-        const std::string line = TrimRight(ReadDocLine(F));
-        for (std::size_t at = 0; at < line.size(); at += kFieldWidth) {
-            std::string_view field = std::string_view(line).substr(at, kFieldWidth);
-            if (field.size() == kFieldWidth) field.remove_suffix(1);
-            counts.push_back(FieldCount(field));
-        }
+        ReadLineCounts(TrimRight(ReadDocLine(F)), counts);
         if (static_cast<std::int64_t>(counts.size()) > kMaxScanPoints)
-            throw Exception("X-Y file: more counts than a scan holds");
+            throw ParseError("X-Y file: more counts than a scan holds");
     }
 }
 
 void ReadFreeFormatCounts(std::istream& F, double start, double step, double end, TDynamicIntegerarray& counts) {
     const double intervals = (end - start) / step;
-    if (!std::isfinite(intervals)) throw Exception("X-Y file: no point count for the range");
+    if (!std::isfinite(intervals)) throw ParseError("X-Y file: no point count for the range");
     const double expected = std::min(std::trunc(intervals + kIntervalTolerance) + 1, static_cast<double>(kMaxScanPoints));
     // Nothing is sized by the header: a file that ends early ends the scan with its last count.
-    while (static_cast<double>(counts.size()) < expected && !AtEndOfItems(F)) counts.push_back(ReadDocInteger(F));
+    while (static_cast<double>(counts.size()) < expected && !AtEndOfItems(F)) {
+        const long double value = ReadDocReal(F);
+        if (!(std::fabs(value) <= 2147483647.0L)) throw ParseError("X-Y file: count out of range");
+        counts.push_back(RoundToInt32(static_cast<double>(value)));
+    }
+}
+
+// ---- Listings of position and count pairs --------------------------------------------------
+
+// A file whose first lines each hold two numbers with rising positions is a listing of pairs
+// (a plain x-y export saved under one of these extensions), not a header and counts: no header
+// of the five formats has two numbers on each of three lines with a rising first one.
+constexpr int kPairLinesToTell = 3;
+
+struct PairLine {
+    double Position = 0;
+    double Count = 0;
+};
+
+bool ParsePairLine(std::string_view line, PairLine& pair) {
+    const std::vector<std::string_view> items = LineItems(line);
+    return items.size() == 2 && TryStrToFloatPoint(items[0], pair.Position) &&
+           TryStrToFloatPoint(items[1], pair.Count) && std::isfinite(pair.Position) && std::isfinite(pair.Count);
+}
+
+std::vector<std::string_view> NonEmptyLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        if (!Trim(line).empty()) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+bool IsPairListing(const std::vector<std::string_view>& lines) {
+    if (lines.size() < kPairLinesToTell) return false;
+    double last = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < kPairLinesToTell; ++i) {
+        PairLine pair;
+        if (!ParsePairLine(lines[static_cast<std::size_t>(i)], pair) || !(pair.Position > last)) return false;
+        last = pair.Position;
+    }
+    return true;
+}
+
+// Every line a pair with a rising position; the step is the mean step, with the warning of the
+// .ASC files when the steps differ.
+void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter& Scan) {
+    if (static_cast<std::int64_t>(lines.size()) > kMaxScanPoints) throw ParseError("X-Y file: more counts than a scan holds");
+    Scan.IOBS.clear();
+    Scan.IOBS.reserve(lines.size());
+    std::vector<double> positions;
+    positions.reserve(lines.size());
+    for (std::string_view line : lines) {
+        PairLine pair;
+        if (!ParsePairLine(line, pair)) throw ParseError("X-Y file: a line is not a position and a count");
+        if (!positions.empty() && !(pair.Position > positions.back()))
+            throw ParseError("X-Y file: positions do not rise");
+        std::int32_t count = 0;
+        if (!(std::fabs(pair.Count) <= 2147483647.0)) throw ParseError("X-Y file: count out of range");
+        count = RoundToInt32(pair.Count);
+        positions.push_back(pair.Position);
+        Scan.IOBS.push_back(count);
+    }
+    const std::size_t n = positions.size();
+    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(n);
+    Scan.STARTPOSITION = ToSingle(positions.front());
+    Scan.ENDPOSITION = ToSingle(positions.back());
+    Scan.STEP = ToSingle((positions.back() - positions.front()) / static_cast<double>(n - 1));
+    Scan.SCANTIME = kDefaultScanTime;
+    const double step = (positions.back() - positions.front()) / static_cast<double>(n - 1);
+    for (std::size_t i = 1; i < n; ++i)
+        if (std::fabs(positions[i] - positions[i - 1] - step) > kPairStepTolerance * step) {
+            ShowWarning(ResText(Res::DifferentStepSizes));
+            break;
+        }
 }
 
 }  // namespace
@@ -84,33 +204,45 @@ void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
-    Scan.RAWDATAORG = format->RawDataOrigin;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
-        for (int i = 0; i < format->SkippedLines; ++i) SkipDocLine(F);
+    ReadTextFile(Scan, format->RawDataOrigin, 0, Status, [&](std::istream& F) {
+        const std::string text{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+        if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(lines)) {
+            ReadPairs(lines, Scan);
+            return;
+        }
+        std::istringstream T(text);
+        for (int i = 0; i < format->SkippedLines; ++i) SkipDocLine(T);
         double header[4] = {0, 0, 0, 0};
-        for (int i = 0; i < format->HeaderNumbers; ++i) header[i] = static_cast<double>(ReadDocReal(F));
-        if (format->SkipRestOfHeader) SkipDocLine(F);
+        for (int i = 0; i < format->HeaderNumbers; ++i) header[i] = static_cast<double>(ReadDocReal(T));
+        if (format->SkipRestOfHeader) SkipDocLine(T);
         const double start = header[0], step = header[1], end = header[2];
         Scan.STARTPOSITION = ToSingle(start);
         Scan.STEP = ToSingle(step);
         if (format->HeaderNumbers >= 3) Scan.ENDPOSITION = ToSingle(end);
         Scan.SCANTIME = format->HeaderNumbers >= 4 ? ToSingle(header[3]) : kDefaultScanTime;
-        if (Scan.STEP == 0) throw Exception("X-Y file: zero step");
+        if (Scan.STEP == 0) throw ParseError("X-Y file: zero step");
 
         Scan.IOBS.clear();
-        if (format->FreeFormat) ReadFreeFormatCounts(F, start, step, end, Scan.IOBS);
-        else ReadFieldCounts(F, Scan.IOBS);
+        if (format->FreeFormat) ReadFreeFormatCounts(T, start, step, end, Scan.IOBS);
+        else ReadFieldCounts(T, Scan.IOBS);
 
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;
-        Scan.ENDPOSITION = static_cast<float>((n - 1) * static_cast<double>(Scan.STEP) + Scan.STARTPOSITION);
-        F.close();
-        if (n < 2) ReportTooFewPoints(Status);
-    } catch (const std::exception&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-    }
+        if (n < 2) {
+            ReportTooFewPoints(Status);
+            return;
+        }
+        // A header with an end keeps it, so that more counts than its range holds are refused
+        // (they are no scan of that range); a file that ends early ends at its last count.
+        const long double last = (n - 1) * static_cast<long double>(Scan.STEP) + Scan.STARTPOSITION;
+        if (format->HeaderNumbers >= 3) {
+            const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
+            if (headerCount < 2 || n > headerCount) throw ParseError("X-Y file: more counts than the header's range");
+            if (n < headerCount) Scan.ENDPOSITION = CheckedSingle(last);
+        } else {
+            Scan.ENDPOSITION = CheckedSingle(last);
+        }
+    });
 }
 
 void ExportRietveldInput(const std::string& FileName, const std::string& Extension, TMeasurementParameter Scan,
@@ -139,5 +271,32 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
     text += "\r\n";
     SaveScanFile(FileName, text, Status);
 }
+
+namespace {
+template <const char* Extension>
+void ReadXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    std::int32_t kind = kListingKindUnknown;
+    if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
+    if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)
+        RefuseListingKind(ResText(Res::FileFormatNotSupported), Status);
+    else
+        ImportXYFile(Extension, Doc.Scans[0], Status);
+}
+constexpr char kPro[] = ".PRO";
+constexpr char kDat[] = ".DAT";
+constexpr char kUds[] = ".UDS";
+constexpr char kLhp[] = ".LHP";
+constexpr char kRfl[] = ".RFL";
+}  // namespace
+
+const FormatDescriptor kProFormat{"PRO", "STOE CSD-PROFAN ASCII scan", {".PRO"}, ContentKind::Scans, nullptr,
+                                  ReadXyListing<kPro>};
+const FormatDescriptor kDatFormat{"DAT", "STOE ASCII scan", {".DAT"}, ContentKind::Scans, nullptr, ReadXyListing<kDat>};
+const FormatDescriptor kUdsFormat{"UDS", "QUELLMARK UDS2 ASCII scan", {".UDS"}, ContentKind::Scans, nullptr,
+                                  ReadXyListing<kUds>};
+const FormatDescriptor kLhpFormat{"LHP", "LH-Rietveld ASCII scan", {".LHP"}, ContentKind::Scans, nullptr,
+                                  ReadXyListing<kLhp>};
+const FormatDescriptor kRflFormat{"RFL", "DBW-Rietveld ASCII scan", {".RFL"}, ContentKind::Scans, nullptr,
+                                  ReadXyListing<kRfl>};
 
 }  // namespace qv

@@ -248,16 +248,6 @@ void ConvertOldPatternRecord(std::span<const std::uint8_t, kOldPatternRecordSize
     std::memcpy(NewRecord.data() + 9, OldRecord.data() + 6, kOldPatternRecordSize - 6);
 }
 
-std::string ConvertOldReferenceCode(std::string_view Old) {
-    QV_ASSERT(Old.size() == 6 || Old.size() == 7, ResText(Res::DbOldReferenceCodeLength));
-    std::string code(Old);
-    if (code.size() == 7) code.erase(2, 1);
-    std::int32_t number = 0;
-    if (!IsDigits(code) || !TryStrToInt(code, number)) throw Exception(ResText(Res::ReferenceCodeNotCorrect));
-    if (number > 699999) return "010" + code;
-    if (number > 9999) return "000" + code;
-    return "990" + code;
-}
 
 // ---- Text indexes ----------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Elements.h"
+#include "core/RefCode.h"
 
 namespace qv {
 
@@ -122,12 +123,7 @@ std::int16_t CodeIntensity(float relativeIntensity);
 void ConvertOldPatternRecord(std::span<const std::uint8_t, kOldPatternRecordSize> OldRecord,
                              std::span<std::uint8_t, kPatternRecordSize> NewRecord);
 
-// The nine-digit reference code of an old pattern number (6 characters, or 7 with a "-" as the
-// third character, which is removed): "010" in front of a number above 699999, "000" in front
-// of one above 9999, "990" in front of any other. A text that is no number raises Exception
-// "ReferenceCode not correct."; another length fails the assertion "Length of old reference
-// code must be 6 or 7 (with "-").".
-std::string ConvertOldReferenceCode(std::string_view Old);
+// ConvertOldReferenceCode: core/RefCode.h (the document reader needs it too).
 
 // ---- Text indexes --------------------------------------------------------------------------
 

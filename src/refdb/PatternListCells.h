@@ -10,7 +10,7 @@
 
 #include "core/DocumentRecords.h"
 #include "core/Enums.h"
-#include "refdb/Candidates.h"
+#include "core/Candidates.h"
 
 namespace qv {
 

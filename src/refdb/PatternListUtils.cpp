@@ -35,13 +35,6 @@ void MoveItem(TAcceptedPattern& to, TAcceptedPattern& from) { to = std::move(fro
 
 }  // namespace
 
-void ClearPatternList(TSearchParameter& List) {
-    List.Patterns.clear();
-    List.TMIN = 0;
-    List.TMAX = 90;
-    List.TMAXORG = 90;
-    List.TMINORG = 0;
-}
 
 void FreePatternListPatterns(TSearchParameter& List) {
     for (TAcceptedPattern& item : List.Patterns) item.Pattern.reset();

@@ -16,9 +16,7 @@ namespace qv {
 
 class TReferenceDatabase;
 
-// Frees the patterns of the list, empties it and sets the range to TMIN 0, TMAX 90, TMAXORG 90,
-// TMINORG 0 (degrees 2-theta).
-void ClearPatternList(TSearchParameter& List);
+// ClearPatternList: core/DocumentRecords.h (the opener needs it too).
 // Frees every item's pattern; the items stay.
 void FreePatternListPatterns(TSearchParameter& List);
 // Target becomes a copy of Source: ranges, every item field and a clone of every pattern.

@@ -743,8 +743,12 @@ std::string TReferencePattern::GetJournal() const {
     return GetLiteratureEntry("  ", journal, authors, year, page, volume) ? journal : std::string();
 }
 
+namespace {
+std::string CodeOfPattern(const TReferencePattern* pattern) { return pattern->GetReferenceCode(); }
+}  // namespace
+
 ReferencePatternPtr NewReferencePattern() {
-    return ReferencePatternPtr(new TReferencePattern, ReferencePatternDeleter{&DestroyPattern});
+    return ReferencePatternPtr(new TReferencePattern, ReferencePatternDeleter{&DestroyPattern, &CodeOfPattern});
 }
 
 }  // namespace qv

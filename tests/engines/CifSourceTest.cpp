@@ -122,6 +122,66 @@ TEST_F(CifSourceTest, TextFieldsAreReturnedLineByLine) {
     EXPECT_EQ(source_->mtext(), 0);
 }
 
+TEST_F(CifSourceTest, UnquotedValuesWithBlanksAndADosEndOfFile) {
+    // What a widely used exporter writes: values with blanks and no quotes. The rest of the line
+    // is the value; quoted values, text fields and loops keep their meaning; the file ends at
+    // the end-of-file byte.
+    const std::string path = config_.Path("lenient.cif");
+    test::WriteFileBytes(path,
+                         "data_p\r\n_audit_creation_date  Oct 23 13:47:26\r\n_plain 12.5(3)\r\n"
+                         "_quoted 'a b'\r\n_it's don't stop\r\n_text\r\n;\r\n_inside a text\r\n;\r\n"
+                         "loop_\r\n_x\r\n_y\r\n1 2\r\n3 4\r\n\x1A\x1A");
+    ASSERT_GT(source_->ocif_(path), 0);
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_audit_creation_date"), "Oct 23 13:47:26");
+    EXPECT_EQ(Char("_quoted"), "a b");
+    EXPECT_EQ(Char("_it's"), "don't stop");
+    EXPECT_EQ(Char("_text"), "");
+    EXPECT_EQ(Char("_text"), "_inside a text");
+    float value = 0, esd = 0;
+    EXPECT_GT(source_->numb_("_plain", value, esd), 0);
+    EXPECT_FLOAT_EQ(value, 12.5f);
+    EXPECT_EQ(Char("_y"), "2");
+    EXPECT_EQ(Char("_y"), "4");
+
+    // A file that is strictly correct but for its end-of-file byte.
+    test::WriteFileBytes(path, "data_q\n_a 1\n\x1A");
+    ASSERT_GT(source_->ocif_(path), 0);
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_a"), "1");
+}
+
+TEST_F(CifSourceTest, SyntaxErrorsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"data_x\n_a\n", "line 2: no value for _a"},
+        {"data_x\n_a 'open\n_b 1\n", "line 2: a quoted value without its closing quote"},
+        {"data_x\n_t\n;never closed\n", "line 3: a text field without its end"},
+        {"# top\n_a 1\n", "line 2: a data item before the first data block"},
+        {"data_x\n_a 1\n\n2\n", "line 4: a value without a data name"},
+        {"data_x\nloop_\n1 2\n", "line 2: a loop without data names"},
+        {"data_x\nsave_frame\n_s 1\n", "line 2: a save frame without its end"},
+    };
+    const std::string path = config_.Path("syntax.cif");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::WriteFileBytes(path, c.text);
+        EXPECT_EQ(source_->ocif_(path), -1);
+        std::string message;
+        EXPECT_EQ(source_->geterr(message), 1);
+        EXPECT_EQ(message, path + ", " + c.reason);
+    }
+    // Save frames are skipped; the items after them are read.
+    test::WriteFileBytes(path, "data_x\nsave_frame\n_s 1\nsave_\n_a 2\n");
+    ASSERT_GT(source_->ocif_(path), 0);
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_a"), "2");
+    EXPECT_EQ(Char("_s"), "<not found>");
+}
+
 TEST_F(CifSourceTest, FilesThatDoNotOpenLeaveAMessage) {
     for (const std::string& path : {config_.Path("missing.cif"), config_.Folder()}) {
         SCOPED_TRACE(path);
@@ -135,10 +195,10 @@ TEST_F(CifSourceTest, FilesThatDoNotOpenLeaveAMessage) {
 
     const std::string broken = config_.Path("broken.cif");
     test::WriteFileBytes(broken, "data_x\nloop_\n_a\n_b\n1 2 3\n");
-    EXPECT_EQ(source_->ocif_(broken), 0);
+    EXPECT_EQ(source_->ocif_(broken), -1);  // opened, not parsed
     std::string message;
     EXPECT_EQ(source_->geterr(message), 1);
-    EXPECT_GT(message.size(), 3u);
+    EXPECT_EQ(message.rfind(broken + ", line 2: ", 0), 0u) << message;
 
     // A file of comments only opens and has no blocks.
     const std::string empty = config_.Path("empty.cif");

@@ -130,14 +130,14 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
         float start, step, end;
         std::int32_t y0, y1, y2, ymax;
         std::int64_t sum;
+        const char* scanType;
     };
-    // The reference reader of the README truncates (word / 10)^2 where this format rounds, so
-    // its counts (CORUNDUM 182, 176, 176, sum 902300; Sample2 maximum 12859, sum 548507) lie
-    // up to one count below these. Sample2's header is blank-filled: its scan-mode byte is a
-    // blank, and it is a step scan whose 877 words match its range.
+    // Sample2's header is blank-filled: its blank scan mode makes it a continuous scan whose
+    // range 4.98..40.02 gives the outer edges, so 876 points from 5.00 to 40.00; the file's
+    // 877th word is not data.
     const Case cases[] = {
-        {"Sample2.rd", 877, 4.98f, 0.04f, 40.02f, 660, 630, 635, 12860, 548785},
-        {"CORUNDUM.RD", 7251, 5, 0.02f, 150, 182, 177, 177, 6872, 904301},
+        {"Sample2.rd", 876, 5.0f, 0.04f, 40.0f, 660, 630, 635, 12860, 548785, "CONTINUOUS"},
+        {"CORUNDUM.RD", 7251, 5, 0.02f, 150, 182, 177, 177, 6872, 904301, "STEP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -157,11 +157,70 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
         EXPECT_EQ(std::accumulate(scan.IOBS.begin(), scan.IOBS.end(), std::int64_t{0}), c.sum);
         EXPECT_EQ(scan.RAWDATAORG, 19);
         EXPECT_EQ(scan.DIFFRNUMBER, 1);
-        EXPECT_EQ(scan.SCANTYPE, "STEP");
+        EXPECT_EQ(scan.SCANTYPE, c.scanType);
         // The opener accepts them as they are.
         EXPECT_TRUE(CheckReadScan(scan, status));
         EXPECT_TRUE(notifier.Empty());
     }
+}
+
+TEST_F(BinaryScanFile, BlankFilledHeaderFieldsAreNotGiven) {
+    // What a converter writes: every field it does not set is blanks, the range gives the outer
+    // edges of 4 counting intervals of 0.5 degrees, and one trailing word that is not data.
+    Bytes b(250, ' ');
+    PutText(b, 0, "V3RD");
+    PutU8(b, 84, 5);
+    PutU8(b, 85, 0);
+    PutF64(b, 94, 1.540598);
+    PutF64(b, 102, 1.544426);
+    PutF64(b, 214, 0.5);
+    PutF64(b, 222, 10.0);
+    PutF64(b, 230, 12.0);
+    AppendWords(b, {100, 200, 300, 400, 4000});
+    options.KA2KA1RATIO = 0.5f;
+    scan.DATETIME = "unchanged";
+    scan.TEMPERATURE = 25.0f;
+    scan.SCANSTEPTIME = 0;
+    Read(Write("blank.RD", b));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.SCANTYPE, "CONTINUOUS");
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10.25f);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 11.75f);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{100, 400, 900, 1600}));
+    EXPECT_EQ(scan.DATETIME, "unchanged");
+    EXPECT_FLOAT_EQ(scan.TEMPERATURE, 25.0f);
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 0.0f);  // the opener gives it the user's time per step
+    EXPECT_FALSE(options.MONOCHROM);
+    EXPECT_FALSE(scan.PRIMMONOCHROM);
+    EXPECT_FLOAT_EQ(options.KA2KA1RATIO, 0.5f);
+
+    // A blank time with a date given keeps the date alone.
+    PutU16(b, 122, static_cast<std::uint16_t>((2001 - 1900) * 512 + 3 * 32 + 4));
+    InitMeasurementParameter(scan);
+    Read(Write("date.RD", b));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.DATETIME, "3/4/2001");
+}
+
+TEST_F(BinaryScanFile, DefaultsComeFromTheCallerNotTheSettings) {
+    // An automatic slit takes the default slit size, a missing time per step the default time:
+    // from the defaults passed in, whatever the user settings hold.
+    Bytes b = RangeHeader(0.5, 10, 11);
+    PutU8(b, 84, 5);  // diffractometer type with a slit table
+    PutU8(b, 87, 0);  // automatic divergence slit
+    AppendWords(b, {10, 20, 30});
+    const std::string path = Write("defaults.RD", b);
+    ReaderDefaults defaults = UserReaderDefaults();
+    defaults.Instrument.DivergenceSlitSizeDegree = 0.375f;
+    defaults.Instrument.TimePerStep = 7.5f;
+    ASSERT_NE(GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree, 0.375f);
+    scan.SCANNAME = path;
+    ImportBinaryScan(scan, options, defaults, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(scan.DIVSLIT, 0.375f);
+    EXPECT_EQ(scan.DIVSLITTYPE, 1);
+    ASSERT_TRUE(CheckReadScan(scan, status, defaults.Instrument));
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 7.5f);
 }
 
 TEST_F(BinaryScanFile, RangeFromTheWordsWhenTheEndDoubleIsZero) {
@@ -342,16 +401,46 @@ TEST_F(BinaryScanFile, WriterCutsAndMapsHeaderTexts) {
 
 // ---- Damaged files and values the format cannot hold --------------------------------------
 
+TEST_F(BinaryScanFile, DataEndingBeforeTheRangeAreKeptWithAWarning) {
+    struct Case {
+        const char* what;
+        double end;
+        std::size_t words;
+    };
+    const Case cases[] = {
+        {"aborted measurement", 80, 100},          // 3501 points announced
+        {"point count beyond the file", 300000, 5},  // 15 million announced: never allocated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        InitMeasurementParameter(scan);
+        Bytes b = RangeHeader(0.02, 10, c.end);
+        AppendWords(b, std::vector<std::uint16_t>(c.words, 30));
+        b.push_back(1);  // a half word at the end is no point
+        Read(Write("cut.rd", b));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(scan.IOBS.size(), c.words);
+        EXPECT_EQ(scan.NOOFDATAPOINTS, static_cast<std::int32_t>(c.words));
+        EXPECT_NEAR(scan.ENDPOSITION, 10 + 0.02 * static_cast<double>(c.words - 1), 1e-4);
+        EXPECT_EQ(scan.ENDPOSITIONORG, scan.ENDPOSITION);
+        ASSERT_EQ(notifier.Messages(MsgKind::Warning).size(), 1u);
+        EXPECT_EQ(notifier.MessageTexts()[0].rfind("The data end before the range of the header", 0), 0u);
+        // The opener takes them as they are.
+        notifier.Clear();
+        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(notifier.Empty());
+    }
+}
+
 TEST_F(BinaryScanFile, DamagedFilesAreRefused) {
     struct Case {
         const char* what;
         Bytes bytes;
         const char* message;  // nullptr: the read error with the file name
     };
-    Bytes cut = RangeHeader(0.02, 10, 80);
-    cut.resize(250 + 2 * 100);  // 3501 points announced, 100 present
-    Bytes huge = RangeHeader(0.02, 0, 300000);  // 15 million points announced
-    huge.resize(260);
+    Bytes noData = RangeHeader(0.02, 10, 80);
+    noData.push_back(7);  // half a word
     Bytes noStep = RangeHeader(0, 10, 80);
     noStep.resize(260);
     Bytes backwards = RangeHeader(0.02, 80, 10);
@@ -360,8 +449,7 @@ TEST_F(BinaryScanFile, DamagedFilesAreRefused) {
     nanStart.resize(260);
     const Case cases[] = {
         {"shorter than its header", Bytes(100, 0), nullptr},
-        {"cut inside the data", cut, nullptr},
-        {"point count beyond the file", huge, nullptr},
+        {"no data word", noData, nullptr},
         {"zero step", noStep, "No data points to load."},
         {"end before start", backwards, "No data points to load."},
         {"NaN start", nanStart, "No data points to load."},

@@ -71,13 +71,14 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         const char* dateTime;
         const char* generator;
         float kAlpha2, kBeta, ratio;
+        float stepTime;  // "_STEPTIME"
     };
     const Case cases[] = {
         // "_2THETACOUNTS": position and count pairs.
         {"BT86_.UXD", "BT86.raw", 3.0f, 0.015592f, "BT86", "04-Mar-2010 20:59:14", "45 kV, 40 mA", 1.54439f, 1.39222f,
-         0.5f},
+         0.5f, 0.5f},
         // "_COUNTS": counts only.
-        {"sample2.uxd", "sample2.raw", 4.98f, 0.04f, "VINAIGRE", "", "", 1.54443f, 1.3926f, 0.514f},
+        {"sample2.uxd", "sample2.raw", 4.98f, 0.04f, "VINAIGRE", "", "", 1.54443f, 1.3926f, 0.514f, 4.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uxd);
@@ -113,6 +114,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         EXPECT_FLOAT_EQ(options.KALPHA2, c.kAlpha2);
         EXPECT_FLOAT_EQ(options.KBETA, c.kBeta);
         EXPECT_FLOAT_EQ(options.KA2KA1RATIO, c.ratio);
+        EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, c.stepTime);
         EXPECT_EQ(scan.ANODEMATERIAL, 1);
         EXPECT_EQ(options.RADIATIONTYPE, 1);
         EXPECT_TRUE(CheckReadScan(scan, status));

@@ -212,8 +212,10 @@ TEST_F(CifImportTest, FilesThatCannotBeListedAreRefused) {
     const std::string broken = Write("data_x\nloop_\n_a\n_b\n1 2 3\n", "broken.cif");
     r = Import(broken);
     EXPECT_EQ(r.Status, 99);
-    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 2u);
-    EXPECT_EQ(notifier_.MessageTexts().back(), "Could not open file: " + broken + " !");
+    // It opened: the parser's line and reason are shown, not "Could not open file".
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Could not read the CIF file: " + broken + ", line 2: ", 0), 0u)
+        << notifier_.MessageTexts()[0];
 
     // A cancelled dialog refuses the file without a message and reads nothing.
     notifier_.Clear();
@@ -361,6 +363,28 @@ TEST(CifBlockSelection, MarksAtMostSevenRows) {
     for (int i = 1; i <= 3; ++i) afterFive.AddBlock("b" + std::to_string(i), "f", "sg");
     EXPECT_EQ(afterFive.CheckPhaseCount(), 2);
     EXPECT_FALSE(afterFive.IsMarked(3));
+}
+
+TEST_F(CifImportTest, ProfileInOneLoopOrSeveralReadsTheSame) {
+    // One loop is read column by column, separate loops row by row: the same counts, the same end
+    // at the first row without any value.
+    const std::string range = "_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 10.0\n"
+                              "_pd_meas_2theta_range_inc 1.0\n";
+    const std::string oneLoop = Block("p", range + "loop_\n_pd_meas_intensity_total\n_pd_calc_intensity_total\n"
+                                               "_pd_proc_intensity_bkg_calc\n"
+                                               "10 9 1\n20.5 19 2\n30 ? 3\n40 38 ?\n50 49 5\n? ? ?\n70 69 7\n");
+    const std::string twoLoops = Block("p", range + "loop_\n_pd_meas_intensity_total\n_pd_proc_intensity_bkg_calc\n"
+                                                "10 1\n20.5 2\n30 3\n40 ?\n50 5\n? ?\n70 7\n"
+                                                "loop_\n_pd_calc_intensity_total\n9\n19\n?\n38\n49\n?\n69\n");
+    for (const std::string& text : {oneLoop, twoLoops}) {
+        SCOPED_TRACE(text);
+        const Result r = Import(Write(text, "profile.cif"));
+        ASSERT_TRUE(r.ProfileFound);
+        EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{10, 20, 30, 40, 50}));  // 20.5 to even
+        EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{9, 19, 0, 38, 49}));
+        EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{1, 2, 3, 0, 5}));
+        EXPECT_EQ(r.Scan.NOOFDATAPOINTS, 5);
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@
 #include "formats/UdiFile.h"
 #include "formats/XmlConverter.h"
 #include "formats/XyScanFiles.h"
-#include "refdb/Candidates.h"
+#include "core/Candidates.h"
 
 namespace qv {
 namespace {
@@ -195,6 +195,10 @@ protected:
         TUserSettings& s = GetUserSettings();
         s.TemplateDirectory = config_.Folder();
         s.DatabasePath = config_.Path("no database");
+        s.Step2Theta = 0.02f;  // peak files open with a scan simulated from their peaks
+        s.EtaParameter = 0.6f;
+        s.HwbParameter = 0.1f;
+        s.BackgroundCounts = 600;
         InitOptional(options_);
         fs::create_directories(config_.Path("in"));
         fs::create_directories(config_.Path("out"));
@@ -352,7 +356,8 @@ protected:
         InitFileInfo(info);
         std::unique_ptr<TPSLabelPeaks> labels;
         std::int32_t status = -1;
-        ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status);
+        NoReferenceDatabase resolver(GetUserSettings().DatabasePath);
+        ImportCAF(*peaks, scans, options, lettering, views, search, score, candidates, info, labels, status, resolver);
         ExpectFailureStatus(status);
         ASSERT_FALSE(scans.empty());
         if (status != kStatusOK) return;

@@ -16,6 +16,7 @@
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/ScanFileConventions.h"
+#include "refdb/MainDatabaseResolver.h"
 #include "refdb/ReferenceDatabase.h"
 
 namespace qv {
@@ -213,8 +214,10 @@ protected:
         return Path(name);
     }
     void Load(Doc& d, std::int32_t& status) {
+        // The program's resolver, reading "Database path" at each load as the program does.
+        MainDatabaseResolver resolver;
         ImportCAF(*d.Peaks, d.Scans, d.Options, d.Lettering, d.Views, d.Search, d.Score, d.Candidates, d.Info,
-                  d.LabelPeaks, status);
+                  d.LabelPeaks, status, resolver);
     }
 
     test::TempConfig config_;

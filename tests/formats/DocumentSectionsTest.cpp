@@ -1,6 +1,7 @@
 // The scan blocks and the peak-table section of document files, read and written on their own.
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,58 @@ TEST_F(DocumentSections, ScanWithObservedCountsOnly) {
     EXPECT_EQ(read.STEP, scan.STEP);
     read.STARTPOSITION = scan.STARTPOSITION;
     EXPECT_EQ(read, scan);
+}
+
+TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
+    TMeasurementParameter scan = SmallScan();
+    scan.NOOFBASEPOINTSNEW = 1; scan.DIVIDER = 2; scan.BASEPOINTS = 3; scan.ENDPOSITION = 13.5f; scan.SCANTIME = 99.5f;
+    scan.NOOFDATAPOINTS = 3; scan.ADDON = 1; scan.AVERAGE = 5.5f; scan.SIGMA = 0.25f; scan.RVALUE = 1.125f;
+    scan.IMIN = -4; scan.IMAX = 9; scan.IMINORG = 5; scan.IMAXORG = 7; scan.ADDON3D = 8; scan.NOOFDATA3D = 11;
+    scan.NOOFDATA3DORG = 12; scan.IMIN3D = 13; scan.IMAX3D = 14; scan.IMIN3DORG = 15; scan.IMAX3DORG = 16;
+    scan.NOOFADDITIONALSCANS = 17; scan.IMINVISIBLE = 18; scan.IMAXVISIBLE = 19;
+    const std::string text = BlockText(scan);
+    EXPECT_EQ(text.substr(0, text.find("[IOBS]")),
+              "[MEASURING 0]\r\n"
+              "[SCANNAME] scan.RD\r\n"
+              "[NOOFBASEPOINTSNEW]          1\r\n"
+              "[DIVIDER]          2\r\n"
+              "[BASEPOINTS]          3\r\n"
+              "[STARTPOSITION]  12.3457\r\n"
+              "[STARTPOSITIONORG]  12.345669746\r\n"
+              "[STEP]   0.012345679\r\n"
+              "[ENDPOSITION]  13.500000000\r\n"
+              "[ENDPOSITIONORG]  12.370361328\r\n"
+              "[SCANTIME]    99.5000\r\n"
+              "[NOOFDATAPOINTS]          3\r\n"
+              "[NOOFDATAPOINTSORG]          3\r\n"
+              "[ADDON]          1\r\n"
+              "[AVERAGE]   5.5000\r\n"
+              "[SIGMA]   0.2500\r\n"
+              "[RVALUE]   1.1250\r\n"
+              "[IMIN]         -4\r\n"
+              "[IMAX]          9\r\n"
+              "[IMINORG]          5\r\n"
+              "[IMAXORG]          7\r\n"
+              "[ADDON3D]          8\r\n"
+              "[NOOFDATA3D]         11\r\n"
+              "[NOOFDATA3DORG]         12\r\n"
+              "[IMIN3D]         13\r\n"
+              "[IMAX3D]         14\r\n"
+              "[IMIN3DORG]         15\r\n"
+              "[IMAX3DORG]         16\r\n"
+              "[NOOFADDITIONALSCANS]         17\r\n"
+              "[IMINVISIBLE]         18\r\n"
+              "[IMAXVISIBLE]         19\r\n");
+    std::istringstream in(text);
+    TMeasurementParameter read;
+    InitMeasurementParameter(read);
+    ImportMeasuring(in, read);
+    for (const auto& [name, got, want] : {std::tuple{"IMIN", read.IMIN, scan.IMIN}, {"ADDON3D", read.ADDON3D, scan.ADDON3D},
+                                          {"NOOFADDITIONALSCANS", read.NOOFADDITIONALSCANS, scan.NOOFADDITIONALSCANS},
+                                          {"IMAXVISIBLE", read.IMAXVISIBLE, scan.IMAXVISIBLE}})
+        EXPECT_EQ(got, want) << name;
+    EXPECT_FLOAT_EQ(read.SCANTIME, 99.5f);
+    EXPECT_FLOAT_EQ(read.RVALUE, 1.125f);
 }
 
 TEST_F(DocumentSections, ScanReadWithLineFeedsOnly) {
@@ -192,6 +245,33 @@ TEST_F(PeakSection, TableWithoutPeaksWritesTheHeaderOnly) {
     ImportPeakSection(in, *read);
     EXPECT_EQ(read->NOOFPEAKS, 0);
     EXPECT_EQ(read->TWOTHETA[1], 33);
+}
+
+TEST_F(PeakSection, HeaderLinesAsStoredAndReadBackFromTheirColumns) {
+    TPeakTable& p = *table_;
+    p.ADDON = 3;
+    p.RPROFILE = 12.3456f;
+    p.RWPROFILE = 1.5f;
+    p.REXP = 0.25f;
+    p.GOOF = 2;
+    p.NOOFPEAKSINRANGE = 7;
+    p.AREAMAX = 100.5f;
+    p.AREAMAXORG = 200.25f;
+    p.REFINEHWB = true;
+    const std::string text = Text(p);
+    EXPECT_EQ(text.substr(0, text.find("[AREAMAX]")),
+              "[PROFILEPARAMETER]\r\n[ADDON]          3\r\n[RPROFILE]  12.3456\r\n[RWPROFILE]   1.5000\r\n"
+              "[REXP]   0.2500\r\n[GOOF]   2.0000\r\n[NOOFPEAKSINRANGE]        7\r\n[NOOFPEAKS]        0\r\n");
+    EXPECT_NE(text.find("[AREAMAX]  100.5000000\r\n[AREAMAXORG]  200.2500000\r\n[REFINEHWB] 1\r\n[REFINEASYM] 0\r\n"),
+              std::string::npos);
+    const std::unique_ptr<TPeakTable> read = Read(text);
+    EXPECT_EQ(read->ADDON, 3);
+    EXPECT_FLOAT_EQ(read->RPROFILE, 12.3456f);
+    EXPECT_FLOAT_EQ(read->GOOF, 2);
+    EXPECT_EQ(read->NOOFPEAKSINRANGE, 7);
+    EXPECT_FLOAT_EQ(read->AREAMAXORG, 200.25f);
+    EXPECT_TRUE(read->REFINEHWB);
+    EXPECT_FALSE(read->REFINEASYM);
 }
 
 TEST_F(PeakSection, IndicesCodesAndAreaMaximum) {

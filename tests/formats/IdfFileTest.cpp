@@ -1,6 +1,8 @@
 #include "formats/IdfFile.h"
+#include "formats/IdfScanSection.h"
 
 #include <filesystem>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -265,6 +267,95 @@ TEST_F(IdfFileTest, WritesTheLayoutAndValueFormsWithCrLf) {
     EXPECT_NE(calc.find("[HISTO] FALSE\r\n"), std::string::npos);
     EXPECT_NE(calc.find("[PROFIL] TRUE\r\n"), std::string::npos);
     EXPECT_NE(calc.find("\r\n[ICALC]\r\n        90        240       3900         15 \r\n[OPERATOR] "), std::string::npos);
+}
+
+TEST_F(IdfFileTest, ScanSectionNumberLinesAsStoredAndReadBack) {
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    scan.NOOFBASEPOINTSNEW = 1; scan.DIVIDER = 2; scan.BASEPOINTS = 3; scan.STARTPOSITION = 12.34567f;
+    scan.STARTPOSITIONORG = 12.25f; scan.STEP = 0.05f; scan.ENDPOSITION = 13.5f; scan.ENDPOSITIONORG = 14.75f;
+    scan.SCANTIME = 99.5f; scan.NOOFDATAPOINTS = 3; scan.ADDON = 1; scan.SCANNAME = "scan.RD"; scan.AVERAGE = 5.5f;
+    scan.SIGMA = 0.25f; scan.RVALUE = 1.125f; scan.IMIN = -4; scan.IMAX = 9; scan.IMINORG = 5; scan.IMAXORG = 7;
+    scan.ADDON3D = 8; scan.NOOFDATA3D = 11; scan.NOOFDATA3DORG = 12; scan.IMIN3D = 13; scan.IMAX3D = 14;
+    scan.IMIN3DORG = 15; scan.IMAX3DORG = 16; scan.NOOFADDITIONALSCANS = 17; scan.IOBS = {1, 2, 3, 4};
+    const std::string kWorking =
+                 "[MEASURING]\r\n"
+                 "[STUETZNEU]          1\r\n"
+                 "[TEILER]          2\r\n"
+                 "[STUETZ]          3\r\n"
+                 "[START]  12.3457\r\n"
+                 "[STARTORG]  12.250000000\r\n"
+                 "[SCHRITT]   0.050000001\r\n"
+                 "[ENDE]  13.500000000\r\n"
+                 "[ENDEORG]  14.750000000\r\n"
+                 "[DAUER]    99.5000\r\n"
+                 "[DATEN]          3\r\n"
+                 "[DATENORG]          4\r\n"
+                 "[ADDON]          1\r\n"
+                 "[DATEINAME] scan.RD\r\n"
+                 "[MITTELWERT]   5.5000\r\n"
+                 "[SIGMA]   0.2500\r\n"
+                 "[RVALUE]   1.1250\r\n"
+                 "[IMIN]         -4\r\n"
+                 "[IMAX]          9\r\n"
+                 "[IMINORG]          5\r\n"
+                 "[IMAXORG]          7\r\n"
+                 "[ADDON3D]          8\r\n"
+                 "[DATEN3D]         11\r\n"
+                 "[DATEN3DORG]         12\r\n"
+                 "[IMIN3D]         13\r\n"
+                 "[IMAX3D]         14\r\n"
+                 "[IMIN3DORG]         15\r\n"
+                 "[IMAX3DORG]         16\r\n"
+                 "[ANZAHL]         17\r\n";
+    // An appended section writes its start with nine decimals.
+    const std::string kAppended =
+                 "[MEASURING2]\r\n"
+                 "[STUETZNEU]          1\r\n"
+                 "[TEILER]          2\r\n"
+                 "[STUETZ]          3\r\n"
+                 "[START]  12.345669746\r\n"
+                 "[STARTORG]  12.250000000\r\n"
+                 "[SCHRITT]   0.050000001\r\n"
+                 "[ENDE]  13.500000000\r\n"
+                 "[ENDEORG]  14.750000000\r\n"
+                 "[DAUER]    99.5000\r\n"
+                 "[DATEN]          3\r\n"
+                 "[DATENORG]          4\r\n"
+                 "[ADDON]          1\r\n"
+                 "[DATEINAME] scan.RD\r\n"
+                 "[MITTELWERT]   5.5000\r\n"
+                 "[SIGMA]   0.2500\r\n"
+                 "[RVALUE]   1.1250\r\n"
+                 "[IMIN]         -4\r\n"
+                 "[IMAX]          9\r\n"
+                 "[IMINORG]          5\r\n"
+                 "[IMAXORG]          7\r\n"
+                 "[ADDON3D]          8\r\n"
+                 "[DATEN3D]         11\r\n"
+                 "[DATEN3DORG]         12\r\n"
+                 "[IMIN3D]         13\r\n"
+                 "[IMAX3D]         14\r\n"
+                 "[IMIN3DORG]         15\r\n"
+                 "[IMAX3DORG]         16\r\n"
+                 "[ANZAHL]         17\r\n";
+    for (const std::uint8_t number : {std::uint8_t{0}, std::uint8_t{2}}) {
+        SCOPED_TRACE(number);
+        std::ostringstream out;
+        ExportIdfScanSection(out, scan, number);
+        const std::string text = out.str();
+        EXPECT_EQ(text.substr(0, text.find("[IOBS]")), number == 0 ? kWorking : kAppended);
+        std::istringstream in(text.substr(text.find("\r\n") + 2));
+        TMeasurementParameter read;
+        InitMeasurementParameter(read);
+        ImportIdfScanSection(in, read, number != 0);
+        EXPECT_EQ(read.IMIN, -4);
+        EXPECT_EQ(read.NOOFADDITIONALSCANS, 17);
+        EXPECT_EQ(read.NOOFDATAPOINTSORG, 4);
+        EXPECT_FLOAT_EQ(read.SCANTIME, 99.5f);
+        EXPECT_FLOAT_EQ(read.STEP, 0.05f);
+        EXPECT_FLOAT_EQ(read.STARTPOSITION, number != 0 ? 12.34567f : 12.3457f);
+    }
 }
 
 TEST_F(IdfFileTest, ReadsBackWhatItWrote) {

@@ -1,6 +1,8 @@
 #include "formats/OpenFile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +20,8 @@
 #include "formats/BinaryPeakFile.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/CifImport.h"
+#include "formats/DocumentFile.h"
+#include "formats/FormatTable.h"
 #include "formats/GsasRawFile.h"
 #include "formats/IdfFile.h"
 #include "formats/JcampFile.h"
@@ -105,7 +109,13 @@ class OpenFileTest : public test::TextScanFileTest {
 protected:
     void SetUp() override {
         TextScanFileTest::SetUp();
-        GetUserSettings().TemplateDirectory = config.Folder();
+        TUserSettings& settings = GetUserSettings();
+        settings.TemplateDirectory = config.Folder();
+        // The simulation of a scan from peaks.
+        settings.Step2Theta = 0.02f;
+        settings.EtaParameter = 0.6f;
+        settings.HwbParameter = 0.1f;
+        settings.BackgroundCounts = 600;
         InitOptional(templateOptions);
         ApplyNormalTemplate(templateOptions);  // creates Normal.CLT with the defaults
     }
@@ -128,6 +138,7 @@ protected:
         doc.Scans.assign(3, MakeScan());
         doc.Scans[0].NOOFADDITIONALSCANS = 2;
         MakePeaks(*doc.Peaks);
+        doc.PeaksUsed = true;  // as a window that adopted staged peaks marks it
         doc.Options.ICALCCOLOR = 12345;
         doc.FileInfo.TITLE = "stale";
         doc.FileInfo.PROCESSHISTORY = {"stale"};
@@ -235,9 +246,17 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         EXPECT_EQ(s.NOOFADDITIONALSCANS, 0);
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
         if (c.peaks) {
+            // The working scan is simulated from the peaks, monochromatic, 18..32 degrees.
             EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
             EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[2], 30);
-            EXPECT_TRUE(s.IOBS.empty());
+            EXPECT_EQ(s.IOBS.size(), 701u);
+            EXPECT_NEAR(s.STARTPOSITION, 18.0, 1e-4);
+            EXPECT_NEAR(s.ENDPOSITION, 32.0, 1e-4);
+            EXPECT_GT(*std::max_element(s.IOBS.begin(), s.IOBS.end()), 1000);
+            EXPECT_TRUE(doc.Options.MONOCHROM);
+            EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, 0);
+            EXPECT_TRUE(s.PRIMMONOCHROM);
+            EXPECT_EQ(s.ANODEMATERIAL, doc.Options.RADIATIONTYPE);
         } else if (std::string(c.file) == "bruker.RAW") {
             EXPECT_EQ(s.IOBS.size(), 876u);
         } else {
@@ -270,7 +289,7 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         {"sample2.raw", {876, 4.98, 665, {}}},
         {"sample2.uxd", {876, 4.98, 665, {}}},
         {"sample2.udf", {876, 5.00, 665, {}}},
-        {"Sample2.rd", {877, 4.98, 660, {}}},
+        {"Sample2.rd", {876, 5.00, 660, {}}},
         {"CORUNDUM.RD", {7251, 5.0, 182, {}}},
         {"schema15-sample.xrdml", {196, 30.05, 8, {}}},
         {"XRD-918-16_10.xrdml", {5027, 4.006565, 1305, {}}},
@@ -555,7 +574,7 @@ TEST_F(OpenFileTest, PeakFileWithoutPeaksIsRefused) {
 // ---- CIF files -----------------------------------------------------------------------------
 
 TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
-    // Peaks without a profile are kept as they are; there is no scan to check.
+    // Peaks without a profile: the working scan is simulated from them.
     const std::string peaks = WriteText("peaks.cif", "data_peaks\nloop_\n_pd_peak_id\n_pd_peak_2theta_centroid\n"
                                                      "_pd_peak_pk_height\n_pd_peak_width_2theta\n"
                                                      "A 20.0 1000 0.1\nB 30.0 500 0.1\nC 40.0 250 0.1\n");
@@ -565,7 +584,8 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     EXPECT_EQ(doc.Peaks->NOOFPEAKS, 3);
     EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[3], 40);
     ASSERT_EQ(doc.Scans.size(), 1u);
-    EXPECT_TRUE(doc.Scans[0].IOBS.empty());
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 1201u);  // 18..42 in steps of 0.02
+    EXPECT_TRUE(doc.Options.MONOCHROM);
     EXPECT_EQ(doc.Scans[0].RAWDATAORG, kRawDataOrgCIF);
 
     // A structure without powder data is refused, not opened as an empty document.
@@ -611,6 +631,108 @@ TEST_F(OpenFileTest, RelativeNamesBecomeFullPathsAndOverlongPathsAreRefused) {
     EXPECT_EQ(Open(deep), 206);
     EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(206)});
     ExpectResetState("");
+}
+
+// ---- Documents, templates, radiation and the open filter ------------------------------------
+
+TEST_F(OpenFileTest, DocumentsAndTemplatesOpenWholeAsSaved) {
+    // A saved document opens as it was saved (not "File format not supported.").
+    StagingDocument saved;
+    saved.Scans.assign(2, MakeScan());
+    saved.Scans[1].STARTPOSITION = 20;
+    MakePeaks(*saved.Peaks);
+    saved.Options.ICALCCOLOR = 4242;
+    saved.Lettering.Lines.resize(1);
+    saved.Lettering.Lines[0].Text = "label";
+    saved.FileInfo.TITLE = "saved title";
+    std::int32_t written = -1;
+    const std::string path = config.Path("doc.CAF");
+    ExportCAF(path, *saved.Peaks, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.Patterns,
+              saved.Switches, saved.Candidates, saved.FileInfo, nullptr, written);
+    ASSERT_EQ(written, 0);
+    MakeStale();
+    ASSERT_EQ(Open(path), 0) << ::testing::PrintToString(notifier.MessageTexts());
+    ASSERT_EQ(doc.Scans.size(), 2u);
+    EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 1);
+    EXPECT_FLOAT_EQ(doc.Scans[1].STARTPOSITION, 20);
+    EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
+    EXPECT_EQ(doc.Options.ICALCCOLOR, 4242);
+    ASSERT_EQ(doc.Lettering.Lines.size(), 1u);
+    EXPECT_EQ(doc.Lettering.Lines[0].Text, "label");
+    EXPECT_EQ(doc.FileInfo.TITLE, "saved title");
+
+    // A template gives its options and no scan.
+    TOptional templated;
+    InitOptional(templated);
+    templated.ICALCCOLOR = 777;
+    ExportCLT(config.Path("mine.CLT"), templated, written);
+    MakeStale();
+    ASSERT_EQ(Open(config.Path("mine.CLT")), 0);
+    EXPECT_EQ(doc.Options.ICALCCOLOR, 777);
+    EXPECT_TRUE(doc.Scans[0].IOBS.empty());
+    // A missing one is reported with its OS code.
+    notifier.Clear();
+    EXPECT_EQ(Open(config.Path("missing.CLT")), 2);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+}
+
+TEST_F(OpenFileTest, XmlKeepsTheDocumentsKAlpha2Ratio) {
+    // Not monochromatic: the ratio of the document the file is opened into stays; a document
+    // without one takes the user's default.
+    TOptional active;
+    InitOptional(active);
+    active.KA2KA1RATIO = 0.45f;
+    ASSERT_EQ(Open(Shared("XRD-918-16_10.xrdml"), &active), 0);
+    EXPECT_FALSE(doc.Options.MONOCHROM);
+    EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, 0.45f);
+    EXPECT_FLOAT_EQ(doc.Options.STARTA2A1, 0.45f);
+    active.KA2KA1RATIO = 0;
+    ASSERT_EQ(Open(Shared("XRD-918-16_10.xrdml"), &active), 0);
+    EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, GetUserSettings().InstrumentDefaults.KAlpha2KAlpha1Ratio);
+}
+
+TEST_F(OpenFileTest, DamagedBinaryRangeIsRefusedNotComputed) {
+    // A step and start whose end lies beyond any float: a read error, not undefined behaviour.
+    std::string b(250, '\0');
+    b.replace(0, 4, "V3RD");
+    const auto putDouble = [&b](std::size_t at, double v) { std::memcpy(b.data() + at, &v, sizeof v); };
+    putDouble(214, 1e300);   // step
+    putDouble(222, -1e308);  // start
+    putDouble(230, 1e308);   // end
+    b += std::string(6, '\x10');
+    test::WriteFileBytes(config.Path("huge.RD"), b);
+    MakeStale();
+    EXPECT_EQ(Open(config.Path("huge.RD")), 99);
+    EXPECT_EQ(notifier.MessageTexts().size(), 1u);
+    ExpectResetState(config.Path("huge.RD"));
+}
+
+TEST_F(OpenFileTest, FilterAndTableComeFromTheDescriptors) {
+    const std::vector<OpenFilterEntry> filter = OpenFilter();
+    ASSERT_EQ(filter.size(), 27u);
+    EXPECT_EQ(filter.front().Caption, "Velkor Quorvanta (*.CAF)");
+    EXPECT_EQ(filter.front().Pattern, "*.CAF");
+    EXPECT_EQ(filter[2].Caption, "XRD measurement (*.XRDML)");
+    EXPECT_EQ(filter[11].Caption, "BRUKER binary scan (*.RAW)");
+    EXPECT_EQ(filter[24].Caption, "GSAS ASCII scan (*.RAW)");
+    EXPECT_EQ(filter[25].Caption, "MDI ASCII scan (*.MDI)");
+    EXPECT_EQ(filter.back().Caption, "All files (*.*)");
+    // Every descriptor is reachable by each of its extensions; names are unique.
+    std::map<std::string_view, int> names;
+    for (const FormatDescriptor* format : OpenFormats()) {
+        EXPECT_EQ(++names[format->Name], 1) << format->Name;
+        ASSERT_NE(format->Read, nullptr);
+        for (std::string_view extension : format->Extensions) {
+            if (extension.empty()) continue;
+            const std::vector<const FormatDescriptor*> found = FormatsOfExtension(extension);
+            EXPECT_NE(std::find(found.begin(), found.end(), format), found.end()) << extension;
+        }
+    }
+    // A shared extension tries the format with a content check first.
+    const std::vector<const FormatDescriptor*> raw = FormatsOfExtension(".RAW");
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[0], &kGsasRawFormat);
+    EXPECT_TRUE(FormatsOfExtension("").empty());
 }
 
 }  // namespace

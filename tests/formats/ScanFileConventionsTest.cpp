@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "BinaryFixture.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
 
@@ -194,6 +198,81 @@ TEST_F(CheckReadScanTest, HeaderCountWinsOverTheCountsRead) {
     ASSERT_TRUE(CheckReadScan(scan, status));
     EXPECT_TRUE(notifier.Empty());
     EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2);
+}
+
+TEST_F(CheckReadScanTest, FurtherScansWithoutDataAreLeftOutNotTheFile) {
+    // A two-point further scan (as an XML file may hold) and an empty last range (as a .RAW
+    // file may end) do not refuse the scans that have data.
+    TMeasurementParameterarray scans(4);
+    for (TMeasurementParameter& s : scans) InitMeasurementParameter(s);
+    const auto fill = [](TMeasurementParameter& s, float start, int n) {
+        s.STARTPOSITION = start;
+        s.STEP = 0.5f;
+        s.ENDPOSITION = start + 0.5f * static_cast<float>(n - 1);
+        s.IOBS.assign(static_cast<std::size_t>(std::max(n, 0)), 3);
+        s.NOOFDATAPOINTS = n;
+    };
+    fill(scans[0], 10, 5);
+    fill(scans[1], 20, 2);
+    fill(scans[2], 30, 4);
+    fill(scans[3], 40, 0);
+    status = 0;
+    ASSERT_TRUE(CheckReadScans(scans, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(notifier.Empty());
+    ASSERT_EQ(scans.size(), 2u);
+    EXPECT_FLOAT_EQ(scans[1].STARTPOSITION, 30);
+    EXPECT_EQ(scans[0].NOOFADDITIONALSCANS, 1);
+
+    // The working scan still decides.
+    fill(scans[0], 10, 2);
+    EXPECT_FALSE(CheckReadScans(scans, status));
+    EXPECT_EQ(status, 99);
+}
+
+// ---- The shared reader road ----------------------------------------------------------------
+
+TEST_F(BinaryFileTest, ReaderRoadReportsParseAndFloatFailuresOnly) {
+    const std::string path = config.Path("any.txt");
+    {
+        std::ofstream(path) << "1 2 3\n";
+    }
+    scan.SCANNAME = path;
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case reported[] = {
+        {"parse", [] { throw ParseError("damaged"); }},
+        {"conversion", [] { throw ConvertError("'x' is not a valid integer value"); }},
+        {"float", [] { throw FloatError(); }},
+    };
+    for (const Case& c : reported) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        ReadTextFile(scan, 12, 2, status, [&](std::istream&) { c.fail(); });
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"Error, while reading file " + path + "."});
+        EXPECT_EQ(scan.RAWDATAORG, 12);
+    }
+    // A failed consistency check or a bug is no damaged file: it passes through, unreported.
+    notifier.Clear();
+    EXPECT_THROW(ReadTextFile(scan, 12, 2, status, [](std::istream&) { QV_ASSERT(false, "inner check"); }),
+                 AssertionFailure);
+    EXPECT_THROW(ReadTextFile(scan, 12, 2, status, [](std::istream&) { throw std::logic_error("bug"); }),
+                 std::logic_error);
+    EXPECT_THROW(ReadTextFile(scan, 12, 2, status, [](std::istream&) { throw Exception("general"); }), Exception);
+    EXPECT_TRUE(notifier.Empty());
+
+    // Too few points after a parse that went through; a parse that refused keeps its status.
+    scan.NOOFDATAPOINTS = 1;
+    ReadTextFile(scan, kNoRawDataOrg, 2, status, [](std::istream&) {});
+    EXPECT_EQ(status, kStatusReadFailed);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"No data points found in the file."});
+    notifier.Clear();
+    ReadTextFile(scan, kNoRawDataOrg, 2, status, [&](std::istream&) { status = 99; });
+    EXPECT_EQ(status, 99);
+    EXPECT_TRUE(notifier.Empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "../common/TempConfig.h"
 #include "core/Anodes.h"
@@ -375,11 +376,19 @@ TEST_F(XmlConverterTest, ListedPositionsArePutOnARegularGrid) {
     const TMeasurementParameter& shorter = Read(OneScan(ListPositions("10 10.3 10.76") + Counts("1 4 9", "2")));
     EXPECT_EQ(shorter.NOOFDATAPOINTS, 3);
     EXPECT_FLOAT_EQ(shorter.ENDPOSITION, 10.6f);
-    // With a common time other than 1 the resampled counts are per second, with their errors.
-    EXPECT_FLOAT_EQ(shorter.SCANSTEPTIME, 1);
+    // A common time other than 1 keeps counts per step (not rounded rates, which turn low
+    // counts into 0), with their counting errors, and the time.
+    EXPECT_FLOAT_EQ(shorter.SCANSTEPTIME, 2);
+    EXPECT_EQ(shorter.IOBS, (TDynamicIntegerarray{1, 4, 7}));
     ASSERT_EQ(shorter.IOBSESD.size(), 3u);
-    EXPECT_FLOAT_EQ(shorter.IOBSESD[0], 0.5f);
-    EXPECT_EQ(shorter.IOBS[1], 2);
+    EXPECT_FLOAT_EQ(shorter.IOBSESD[0], 1.0f);
+    EXPECT_FLOAT_EQ(shorter.IOBSESD[1], 2.0f);
+
+    // Per-point times still give counts per second on the grid.
+    const TMeasurementParameter& perPoint = Read(OneScan(
+        ListPositions("10 10.5 11") + "<countingTimes>2 2 4</countingTimes><intensities>10 20 40</intensities>"));
+    EXPECT_FLOAT_EQ(perPoint.SCANSTEPTIME, 1);
+    EXPECT_EQ(perPoint.IOBS, (TDynamicIntegerarray{5, 10, 10}));
 }
 
 TEST_F(XmlConverterTest, StepAxisValueAndOffset) {
@@ -655,10 +664,11 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
     EXPECT_NE(bytes.find("<tension unit=\"kV\">40</tension>"), std::string::npos);
     EXPECT_NE(bytes.find("<nonAmbientValues unit=\"Kelvin\">298</nonAmbientValues>"), std::string::npos);
     EXPECT_NE(bytes.find("<entry>second line \xC3\x85</entry>"), std::string::npos);
-    // An independent parser accepts the file, where one is installed.
-    if (std::system("command -v xmllint > /dev/null 2>&1") == 0) {
-        EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0);
-    }
+    // The file is well-formed XML (checked by pugixml directly, without our object model).
+    pugi::xml_document parsed;
+    const pugi::xml_parse_result result = parsed.load_file(file.c_str());
+    EXPECT_TRUE(result) << result.description() << " at " << result.offset;
+    EXPECT_STREQ(parsed.document_element().name(), "xrdMeasurements");
 
     scans.assign(1, TMeasurementParameter{});
     scans[0].SCANNAME = file;

@@ -168,6 +168,57 @@ TEST_F(XyScanFiles, DatFieldsOfEightCharacters) {
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.08f);
 }
 
+TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {
+    // A plain two-column export saved as .DAT: 2theta and counts per line. Read as a header and
+    // 8-character fields it gave a step of 660 and thousands of bogus points.
+    Read(".DAT", WriteText("xy.dat", JoinLines({"5.00 660", "5.04  630.4", "5.08 635.5", "5.12 12860", ""})));
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(notifier.Empty());
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{660, 630, 636, 12860}));  // halves to even
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 5.0f);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 5.12f);
+    EXPECT_NEAR(scan.STEP, 0.04f, 1e-6);
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 4);
+    EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgDAT);
+
+    // Uneven steps are read with the mean step and the warning the .ASC files give.
+    Read(".DAT", WriteText("uneven.dat", JoinLines({"10 1", "10.1 2", "10.3 3"})));
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.15f);
+    EXPECT_EQ(notifier.MessageTexts(),
+              std::vector<std::string>{"Different step sizes detected, assuming mean step size."});
+
+    // Falling positions are no pair listing; a line that is no pair after the first ones is a
+    // damaged listing.
+    notifier.Clear();
+    const std::string broken = WriteText("broken.dat", JoinLines({"10 1", "10.1 2", "10.2 3", "10.3"}));
+    Read(".DAT", broken);
+    EXPECT_EQ(status, kStatusReadFailed);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(broken)});
+}
+
+TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
+    Read(".DAT", WriteText("real.dat", JoinLines({"10.0 0.02 10.06", "  1234.5678  2.5  3.5 100000.25"})));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1235, 2, 4, 100000}));
+    Read(".RFL", WriteText("real.rfl", JoinLines({"10.0 0.02 10.04", "1.5 2.5 1234567.5"})));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{2, 2, 1234568}));
+}
+
+TEST_F(XyScanFiles, MoreCountsThanTheHeaderRangeAreRefused) {
+    // The header's end stays: a range of 3 points cannot hold 5 counts.
+    notifier.Clear();
+    const std::string path = WriteText("long.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3.      4.      5."}));
+    Read(".DAT", path);
+    EXPECT_EQ(status, kStatusReadFailed);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)});
+    // Exactly the range's count keeps the header's end.
+    Read(".DAT", WriteText("exact.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3."})));
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.04f);
+}
+
 TEST_F(XyScanFiles, ReadFailures) {
     struct Case {
         std::string extension;

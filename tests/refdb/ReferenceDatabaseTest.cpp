@@ -10,7 +10,8 @@
 
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
-#include "refdb/Candidates.h"
+#include "core/Candidates.h"
+#include "refdb/MainDatabaseResolver.h"
 
 namespace qv {
 namespace {
@@ -75,6 +76,31 @@ TEST(ReferenceDatabase, ChangingTheFolderClosesTheDatabase) {
     EXPECT_EQ(db.closed, 1);
     db.SetDatabaseName("/data/db/");
     EXPECT_EQ(db.closed, 1);
+}
+
+TEST(MainDatabaseResolver, ResolvesCodesOfTheMainDatabase) {
+    test::TempConfig config;
+    const std::string folder = config.Path("db");
+    MainDatabaseResolver missing(folder);
+    EXPECT_FALSE(missing.Available());
+    EXPECT_EQ(missing.Location(), folder);
+
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"ReferenceDatabase", "ReferenceCode", "Name", "MineralName", "Formula", "Color",
+                             "StrongestLines", "Author", "Journal"})
+        std::ofstream(folder + "/" + std::string(name) + ".PDB");
+    OneCodeDatabase db;
+    ScopedReferenceDatabase scoped(db);
+    MainDatabaseResolver resolver(folder);
+    ASSERT_TRUE(resolver.Available());
+    const ReferencePatternPtr found = resolver.Resolve("000020318");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(ReferenceCodeOf(found), "00-002-0318");
+    // A code the database lacks, and one of a damaged document that is no code at all, are
+    // missing (not an assertion failure).
+    EXPECT_EQ(resolver.Resolve("010020318"), nullptr);
+    EXPECT_EQ(resolver.Resolve("12345"), nullptr);
+    EXPECT_EQ(resolver.Resolve("00-0020318"), nullptr);
 }
 
 TEST(ClearPatternList, EmptiesAndResetsTheRange) {

@@ -12,6 +12,7 @@
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 
 namespace qv {
 namespace {
@@ -38,6 +39,31 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     sub->show();
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("Untitled1.CAF"));
     EXPECT_EQ(window->SummaryText().left(9), QStringLiteral("1 scan(s)"));
+
+    // The graphics show the working scan once it has data.
+    ASSERT_NE(window->Graphics(), nullptr);
+    window->Graphics()->resize(400, 300);
+    {
+        Document& doc = window->Controller().Doc();
+        TMeasurementParameter& scan = doc.Scans[0];
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.1f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+        for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
+        scan.IMINORG = 10, scan.IMAXORG = 1000;
+        doc.Views.MainView = 1;
+        doc.Options.INTENSCALE = 1, doc.Options.ANGLESCALE = 2;
+        doc.Options.GRAFBACKCOLOR = 0xFFFFFF, doc.Options.BACKCOLOR = 0xFFFFFF;
+        scan.MPLINECOLOR = 0x0000FF;
+    }
+    window->DocumentChanged();
+    window->Graphics()->PaintMainGraphics();
+    const QImage& bitmap = window->Graphics()->MainBitmap();
+    int red = 0;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) red += bitmap.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 100);
 
     window->Controller().DoUndoBackUp("Edit");
     ASSERT_TRUE(window->Doc().Modified);

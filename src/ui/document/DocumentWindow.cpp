@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "ui/graphics/GraphicsView.h"
 
 namespace qv {
 
@@ -17,6 +18,8 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
+    graphics_ = new GraphicsView(controller_->Doc(), this);
+    layout->addWidget(graphics_, 1);
     DocumentChanged();
 }
 
@@ -46,6 +49,12 @@ QString DocumentWindow::SummaryText() const {
 
 void DocumentWindow::DocumentChanged() {
     if (summary_ && controller_) summary_->setText(SummaryText());
+    Redraw();
+}
+
+void DocumentWindow::Redraw() {
+    update();
+    if (graphics_) graphics_->update();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
 // The document window: one Document shown in a QMdiSubWindow. The window keeps only widget code;
 // every operation goes to its DocumentController, and the controller reaches the window back
-// through the DocumentView interface. The panes and the graphics are added by their own views;
-// until then the client area shows a short summary of the document.
+// through the DocumentView interface. The client area shows the main graphics under a one-line
+// summary of the document; the panes are added by their own views.
 #include <memory>
 
 #include <QWidget>
@@ -14,6 +14,8 @@ class QMdiArea;
 class QMdiSubWindow;
 
 namespace qv {
+
+class GraphicsView;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -30,16 +32,19 @@ public:
     // --- DocumentView -------------------------------------------------------------------------
     void SetCaption(const std::string& Caption) override;
     void DocumentChanged() override;
-    void Redraw() override { update(); }
+    void Redraw() override;
 
     // The summary text shown in the client area.
     QString SummaryText() const;
+    // The main graphics.
+    GraphicsView* Graphics() const { return graphics_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* summary_ = nullptr;
+    GraphicsView* graphics_ = nullptr;
     std::unique_ptr<DocumentController> controller_;
 };
 

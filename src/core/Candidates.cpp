@@ -1,4 +1,4 @@
-#include "refdb/Candidates.h"
+#include "core/Candidates.h"
 
 #include <string>
 #include <utility>

@@ -1,0 +1,75 @@
+// Painting the analyze view of a long scan: 10^5 points with a calculated profile and a
+// background, 200 peaks, into a 1600 x 1000 off-screen image. The curves are decimated per pixel
+// column, so the cost follows the width of the image, not the length of the scan.
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "document/Document.h"
+#include "ui/graphics/GraphicsView.h"
+
+namespace qv {
+namespace {
+
+void FillDocument(Document& doc, int points, int peaks) {
+    TMeasurementParameter& s = doc.Scans[0];
+    InitMeasurementParameter(s);
+    s.STARTPOSITION = s.STARTPOSITIONORG = 5;
+    s.STEP = 0.0015f;
+    s.ENDPOSITION = s.ENDPOSITIONORG = 5 + s.STEP * static_cast<float>(points - 1);
+    s.NOOFDATAPOINTS = s.NOOFDATAPOINTSORG = points;
+    s.SCANSTEPTIME = 1;
+    s.MPLINECOLOR = 0xFF0000;
+    TPeakTable& p = *doc.PeakTable;
+    p.NOOFPEAKS = peaks;
+    for (int k = 1; k <= peaks; ++k) {
+        p.TWOTHETA[k] = 6 + 0.7f * static_cast<float>(k);
+        p.PEAKHEIGHT[k] = static_cast<float>(1000 + (k * 7919) % 9000);
+        p.PEAKBACKGR[k] = 200;
+        p.FWHM[k] = 0.08f;
+        p.INCLUDED[k] = k % 3 != 0;
+    }
+    for (int i = 0; i < points; ++i) {
+        const double x = 5 + s.STEP * i;
+        double y = 200 + 30 * std::sin(i * 0.9);
+        const int nearest = static_cast<int>(std::lround((x - 6) / 0.7));
+        if (nearest >= 1 && nearest <= peaks) {
+            const double d = (x - p.TWOTHETA[nearest]) / 0.05;
+            y += p.PEAKHEIGHT[nearest] * std::exp(-d * d);
+        }
+        s.IOBS.push_back(static_cast<int>(y));
+        s.ICALC.push_back(static_cast<int>(y) + 5);
+        s.IBACKGR.push_back(200);
+    }
+    s.IMINORG = 150;
+    s.IMAXORG = 10500;
+    TOptional& o = doc.Options;
+    o.INTENSCALE = 1, o.ANGLESCALE = 2, o.LINE = true, o.PEAKDISPLAY = 0, o.RADIATION = 1.540598f;
+    o.BORDERWIDTH = o.TICKWIDTH = o.HISTOWIDTH = o.SCANLINEWIDTH = 1;
+    o.HIDEPROF = o.HIDEBACKGROUND = false;
+    o.BACKCOLOR = 0xFFFFFF, o.GRAFBACKCOLOR = 0xF8F8F8, o.ICALCCOLOR = 0x0000FF, o.IBACKCOLOR = 0x00AA00;
+    doc.Views = {kViewAnalyze, 5};
+}
+
+void BM_PaintAnalyzeView(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    Document doc(1);
+    FillDocument(doc, static_cast<int>(state.range(0)), 200);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        RenderMainGraphics(doc, image, 1600, 1000, false, false);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintAnalyzeView)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,132 @@
+// What opening a file through the open-any-file function costs on top of its reader: each real
+// instrument file read by its reader directly, and through OpenFile into one staging document
+// that is reused as the main window reuses it (template options cached, peak table cleared only
+// after a file that used it). The two figures of a file should lie within a few microseconds.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "core/Notifier.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
+#include "core/UserSettings.h"
+#include "engines/CifSource.h"
+#include "formats/BinaryScanFile.h"
+#include "formats/BrukerAsciiFile.h"
+#include "formats/BrukerRawFile.h"
+#include "formats/CifImport.h"
+#include "formats/OpenFile.h"
+#include "formats/UdfFile.h"
+#include "formats/XmlConverter.h"
+
+namespace {
+
+using qv::TMeasurementParameterarray;
+
+// Answers everything with the default button and shows nothing.
+class QuietNotifier final : public qv::Notifier {
+public:
+    qv::MsgButton Ask(const qv::Message& message) override { return message.defaultButton; }
+    void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
+    void ShowInfo(const std::string&, int) override {}
+    void Status(const std::string&) override {}
+    void Progress(const std::string&, long, long) override {}
+};
+
+using DirectReader = std::function<void(TMeasurementParameterarray&, std::int32_t&)>;
+
+struct RealFile {
+    const char* Name;
+    std::size_t Points;
+    DirectReader Read;
+};
+
+qv::TOptional g_options;
+qv::TPeakTable g_peaks;
+
+const std::vector<RealFile>& RealFiles() {
+    static const std::vector<RealFile> files = {
+        {"Sample2.rd", 876, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, st); }},
+        {"CORUNDUM.RD", 7251, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, st); }},
+        {"BT86.raw", 2374, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
+        {"sample2.raw", 876, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
+        {"BT86_.UXD", 2374, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, st); }},
+        {"sample2.uxd", 876, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, st); }},
+        {"sample2.udf", 876, [](auto& s, auto& st) { qv::ImportUDF(s[0], g_options, st); }},
+        {"schema15-sample.xrdml", 196, [](auto& s, auto& st) { qv::ImportXML(s, g_options, st); }},
+        {"1517474.cif", 3296,
+         [](auto& s, auto& st) {
+             bool peaks = false, profile = false;
+             qv::ImportCIF(g_peaks, s[0], st, 2.0f, true, false, peaks, profile, 0);
+         }},
+        {"ALUMINA.cif", 3300,
+         [](auto& s, auto& st) {
+             bool peaks = false, profile = false;
+             qv::ImportCIF(g_peaks, s[0], st, 2.0f, true, false, peaks, profile, 0);
+         }},
+    };
+    return files;
+}
+
+void SetUpSettings(const qv::bench::TempFolder& folder) {
+    qv::TUserSettings& settings = qv::GetUserSettings();
+    settings.TemplateDirectory = folder.File("");
+    settings.InstrumentDefaults.TimePerStep = 1;
+}
+
+void BM_DirectReader(benchmark::State& state) {
+    const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(file.Name);
+    QuietNotifier quiet;
+    const qv::ScopedNotifier scoped(quiet);
+    qv::InitOptional(g_options);
+    qv::InitPeakTable(g_peaks);
+    qv::bench::TimeScanReader(state, qv::bench::SharedScan(file.Name), file.Points, file.Read);
+}
+
+void BM_OpenFile(benchmark::State& state) {
+    const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(file.Name);
+    QuietNotifier quiet;
+    const qv::ScopedNotifier scoped(quiet);
+    const qv::bench::TempFolder folder;
+    SetUpSettings(folder);
+    const std::string path = qv::bench::SharedScan(file.Name);
+    if (path.empty()) {
+        state.SkipWithError("test file not found");
+        return;
+    }
+    qv::StagingDocument doc;
+    for (auto _ : state) {
+        const std::int32_t status = qv::OpenFile(path, doc);
+        if (status != 0 || doc.Scans[0].IOBS.size() != file.Points) state.SkipWithError("opening failed");
+        benchmark::DoNotOptimize(doc.Scans[0].IOBS.data());
+    }
+}
+
+void FileArguments(benchmark::internal::Benchmark* b) {
+    for (std::size_t i = 0; i < RealFiles().size(); ++i) b->Arg(static_cast<std::int64_t>(i));
+}
+
+BENCHMARK(BM_DirectReader)->Apply(FileArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenFile)->Apply(FileArguments)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The CIF parse alone (file to document), without the lookups of the import.
+void BM_CifParseOnly(benchmark::State& state) {
+    const char* name = state.range(0) == 0 ? "1517474.cif" : "ALUMINA.cif";
+    state.SetLabel(name);
+    const std::string path = qv::bench::SharedScan(name);
+    const std::unique_ptr<qv::CifSource> source = qv::NewCifSource();
+    for (auto _ : state) {
+        if (source->ocif_(path) <= 0) state.SkipWithError("parse failed");
+        source->purge_();
+    }
+}
+BENCHMARK(BM_CifParseOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

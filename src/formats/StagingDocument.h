@@ -1,0 +1,59 @@
+#pragma once
+// The staging document: the records a file is read into before a document window adopts them
+// or inserts its working scan (OpenFile.h). One of each kind that a document window owns.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/DocumentRecords.h"
+#include "core/LabelPeaksSet.h"
+#include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
+#include "core/ReferenceResolver.h"
+#include "core/Candidates.h"
+
+namespace qv {
+
+// The options of the template "Normal.CLT" as last read, with the file's size and time, so that
+// an unchanged template is not read again at every open.
+struct TemplateCache {
+    std::string FileName;
+    std::uintmax_t Size = 0;
+    std::int64_t WriteTime = 0;
+    TOptional Defaults;                // the options the template was applied to
+    std::optional<TOptional> Options;  // the result; empty: nothing cached
+};
+
+// Scans holds at least the working scan (element 0); a file of several scans (Bruker .RAW
+// ranges, XML measurements, appended .IDF scans, documents) fills further elements, and
+// NOOFADDITIONALSCANS of the working scan always counts them. The peak table is large, so it
+// lives on the heap, and it is only cleared again after a read that used it.
+struct StagingDocument {
+    // One default scan (NOOFADDITIONALSCANS 0), default options, an empty peak table, cleared
+    // file information, lettering, view modes, switches, patterns and candidates.
+    StagingDocument();
+
+    TMeasurementParameterarray Scans;
+    TOptional Options;
+    std::unique_ptr<TPeakTable> Peaks;
+    TFileInfo FileInfo;
+    TLettering Lettering;
+    ViewModes Views;
+    TSearchParameter Patterns;
+    TSearchMatchScoreParameters Switches;
+    TColCandidate Candidates;
+    std::unique_ptr<TPSLabelPeaks> LabelPeaks;
+
+    // Whether the peak table may hold more than a cleared table: set by every read of a file
+    // that brings peaks, cleared by the reset that clears the table. Whoever else changes the
+    // table (a window adopting the staged peaks) sets it, so that the next open clears it.
+    bool PeaksUsed = false;
+    TemplateCache Template;
+    // Where the reference codes of a document are looked up (not owned); null: no database, so
+    // documents open without their accepted patterns and candidates, with a warning.
+    ReferenceResolver* Resolver = nullptr;
+};
+
+}  // namespace qv

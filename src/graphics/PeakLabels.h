@@ -1,0 +1,45 @@
+#pragma once
+// Peak labels of the analyze view: which peaks get a label, what it says and where it goes. The
+// settings are those of the document's label-peaks set.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Enums.h"
+#include "core/MeasurementParameter.h"
+#include "core/Optional.h"
+#include "core/PeakTable.h"
+#include "graphics/Scene.h"
+
+namespace qv {
+
+struct PeakLabelSettings {
+    TPeakLabelTypes LabelTypes;          // bit k: the part of value 2^k
+    std::int32_t RestrictionType = 0;    // 0 first n peaks, 1 n most intense, 2 minimum percent
+    std::int32_t RestrictionValue = -1;  // n or percent; -1 all peaks
+    bool LabelIncludedPeaks = true;
+    bool LabelExcludedPeaks = true;
+    bool AutomaticColor = true;
+    std::int32_t AlignmentHorizontal = 0;
+    std::int32_t AlignmentVertical = 0;
+    std::int32_t AlignmentAngle = 0;  // degrees
+    std::string LabelText;
+    SceneFont Font;
+};
+
+// The text of peak i (1-based) from the parts chosen in LabelTypes, in their fixed order, the
+// last "; " removed and the rest trimmed. MaxHeight is the base of the percent part. Parts that
+// name the explaining reference patterns need the search-match driver and are not produced here.
+std::string PeakLabelText(const PeakLabelSettings& Settings, const TPeakTable& Peaks, std::int32_t i,
+                          const TOptional& Options, const TMeasurementParameter& Scan, float MaxHeight);
+
+// The height a peak must reach to be labelled.
+float PeakLabelThreshold(const PeakLabelSettings& Settings, const TPeakTable& Peaks, const TOptional& Options);
+
+// Adds the labels ("peaklabel", anchored bottom centre) of the peaks inside the working scan's
+// displayed window. The scan's intensity window must be up to date.
+void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSettings& Settings,
+                   const TPeakTable& Peaks, const TOptional& Options, const TMeasurementParameter& Scan,
+                   std::int32_t W, std::int32_t H, bool ToMetafile);
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+// The main graphics of a document window: paints the view of the document's DrawingMode into
+// one off-screen image (resized, not re-created, at each paint; sharp on high-density screens as
+// it follows the device pixel ratio) and copies it to the widget in one step. Also renders the
+// same view into any QImage or paint device for pictures, printing and tests.
+#include <functional>
+
+#include <QImage>
+#include <QWidget>
+
+#include "document/Document.h"
+#include "graphics/AnalyzeView.h"
+#include "graphics/ViewModel.h"
+
+class QPaintDevice;
+
+namespace qv {
+
+// What the main graphics show besides the document: the label-peaks settings (none: no peak
+// labels), the base points of a running background correction (screen only) and the row of the
+// candidate grid.
+struct MainGraphicsExtras {
+    const PeakLabelSettings* Labels = nullptr;
+    const BackgroundBasePoints* BasePoints = nullptr;
+    std::int32_t SelectedCandidate = -1;
+};
+
+// Draws the main view of doc on Device at W x H logical pixels. ToMetafile: the background is
+// not filled and fonts are 1.2 times larger. With BlackOnWhite the document's colours are black
+// on white for this rendering only. Views without a painter yet leave the area to the canvas
+// colour.
+void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
+                        const MainGraphicsExtras& Extras = {});
+
+class GraphicsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphicsView(Document& doc, QWidget* parent = nullptr);
+
+    GraphicsViewState& State() { return state_; }
+    // The off-screen image of the last paint.
+    const QImage& MainBitmap() const { return bitmap_; }
+    // Paints the view into the off-screen image (as the next paint event does).
+    void PaintMainGraphics();
+    // Where the view takes its extras from at each paint (the window's panes and treatments).
+    void SetExtrasSource(std::function<MainGraphicsExtras()> Source) { extras_ = std::move(Source); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Document& doc_;
+    GraphicsViewState state_;
+    QImage bitmap_;
+    std::function<MainGraphicsExtras()> extras_;
+};
+
+}  // namespace qv

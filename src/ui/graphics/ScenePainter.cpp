@@ -1,0 +1,131 @@
+#include "ui/graphics/ScenePainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+#include "core/Cp1252.h"
+
+namespace qv {
+namespace {
+
+QColor ToColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QString ToText(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+QPen ToPen(const ScenePen& p) {
+    if (p.Style == kPenClear) return QPen(Qt::NoPen);
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                               Qt::DashDotDotLine};
+    QPen pen(ToColor(p.Color));
+    // One pixel wide: a cosmetic pen, which also draws a curve that turns back in one pixel
+    // column (the extremes of a decimated scan); wider pens join round like a GDI pen.
+    pen.setWidth(p.Width <= 1 ? 0 : p.Width);
+    pen.setStyle(p.Style <= 4 ? kStyles[p.Style] : Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+QBrush ToBrush(const SceneBrush& b) {
+    switch (b.Kind) {
+        case BrushKind::Solid: return QBrush(ToColor(b.Color));
+        case BrushKind::BackDiagonal: return QBrush(ToColor(b.Color), Qt::BDiagPattern);
+        default: return Qt::NoBrush;
+    }
+}
+
+QPolygon ToPolygon(const std::vector<ScenePoint>& points) {
+    QPolygon polygon(static_cast<int>(points.size()));
+    for (int i = 0; i < polygon.size(); ++i)
+        polygon[i] = QPoint(points[static_cast<std::size_t>(i)].X, points[static_cast<std::size_t>(i)].Y);
+    return polygon;
+}
+
+void DrawText(QPainter& canvas, const SceneItem& item) {
+    const QFont font = ToQFont(item.Font);
+    canvas.setFont(font);
+    canvas.setPen(ToColor(item.Font.Color));
+    const QString text = ToText(item.Text);
+    const QFontMetrics metrics(font, canvas.device());
+    const int w = metrics.horizontalAdvance(text), h = metrics.height();
+    int dx = 0, dy = 0;  // offset of the text's top left from the reference point
+    switch (item.Anchor) {
+        case TextAnchor::TopLeft: break;
+        case TextAnchor::TopCentre: dx = -w / 2; break;
+        case TextAnchor::TopRight: dx = -w; break;
+        case TextAnchor::MiddleRight: dx = -w, dy = -h / 2; break;
+        case TextAnchor::BottomCentre: dx = -w / 2, dy = -h; break;
+    }
+    canvas.save();
+    canvas.translate(item.Points[0].X, item.Points[0].Y);
+    if (item.Font.Angle != 0) canvas.rotate(-item.Font.Angle);
+    canvas.drawText(QPoint(dx, dy + metrics.ascent()), text);
+    canvas.restore();
+}
+
+}  // namespace
+
+QFont ToQFont(const SceneFont& f) {
+    QFont font(f.Name.empty() ? QStringLiteral("Sans Serif") : ToText(f.Name));
+    font.setPixelSize(std::max(f.PixelHeight, 1));
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+std::int32_t QtTextMetrics::TextWidth(const std::string& text, const SceneFont& font) const {
+    return QFontMetrics(ToQFont(font), device_).horizontalAdvance(ToText(text));
+}
+
+std::int32_t QtTextMetrics::TextHeight(const SceneFont& font) const {
+    return QFontMetrics(ToQFont(font), device_).height();
+}
+
+void PaintScene(QPainter& canvas, const Scene& scene) {
+    canvas.save();
+    if (scene.FillBackground) canvas.fillRect(0, 0, scene.Width, scene.Height, ToColor(scene.Background));
+    for (const SceneItem& item : scene.Items) {
+        switch (item.Kind) {
+            case ItemKind::Line:
+                canvas.setPen(ToPen(item.Pen));
+                canvas.drawLine(item.Points[0].X, item.Points[0].Y, item.Points[1].X, item.Points[1].Y);
+                break;
+            case ItemKind::Polyline:
+                canvas.setPen(ToPen(item.Pen));
+                if (item.Points.size() > 1) canvas.drawPolyline(ToPolygon(item.Points));
+                break;
+            case ItemKind::Polygon:
+                canvas.setPen(ToPen(item.Pen));
+                canvas.setBrush(ToBrush(item.Brush));
+                canvas.drawPolygon(ToPolygon(item.Points));
+                canvas.setBrush(Qt::NoBrush);
+                break;
+            case ItemKind::Rectangle:
+            case ItemKind::Ellipse: {
+                const QRect r(QPoint(item.Box.Left, item.Box.Top), QPoint(item.Box.Right - 1, item.Box.Bottom - 1));
+                if (item.Pen.Style == kPenClear && item.Brush.Kind == BrushKind::Solid) {
+                    canvas.fillRect(r, ToColor(item.Brush.Color));
+                    break;
+                }
+                canvas.setPen(ToPen(item.Pen));
+                canvas.setBrush(ToBrush(item.Brush));
+                if (item.Kind == ItemKind::Rectangle) canvas.drawRect(r);
+                else canvas.drawEllipse(r);
+                canvas.setBrush(Qt::NoBrush);
+                break;
+            }
+            case ItemKind::Text: DrawText(canvas, item); break;
+            case ItemKind::Clip:
+                canvas.setClipRect(
+                    QRect(QPoint(item.Box.Left, item.Box.Top), QPoint(item.Box.Right - 1, item.Box.Bottom - 1)));
+                break;
+            case ItemKind::Unclip: canvas.setClipping(false); break;
+        }
+    }
+    canvas.restore();
+}
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "GraphicsFixture.h"
+#include "graphics/AnalyzeView.h"
+#include "graphics/PeakLabels.h"
+
+namespace qv {
+namespace {
+
+constexpr int kW = 1600, kH = 1000;
+
+class PeakLabelsTest : public ::testing::Test {
+protected:
+    PeakLabelsTest() : doc(1) {
+        doc.Scans[0] = test::MakeScan(20, 0.02f, 3001, [](float) { return 100; });
+        doc.Scans[0].IMAXORG = 4100;  // the highest peak's top
+        test::DrawingOptions(doc.Options);
+        doc.Views = {kViewAnalyze, 5};
+        settings.LabelTypes.set(7);  // "No. n"
+        // Heights 1000, 4000, 2000, 3000 at 30, 40, 50, 60 degrees; peak 3 excluded.
+        const float heights[] = {1000, 4000, 2000, 3000};
+        for (int k = 1; k <= 4; ++k) {
+            TPeakTable& p = *doc.PeakTable;
+            p.NOOFPEAKS = k;
+            p.TWOTHETA[k] = 20.0f + 10.0f * static_cast<float>(k);
+            p.PEAKHEIGHT[k] = heights[k - 1];
+            p.PEAKBACKGR[k] = 100;
+            p.FWHM[k] = 0.1234f;
+            p.INCLUDED[k] = k != 3;
+            p.H[k] = 1, p.K[k] = 0, p.L[k] = 4;
+            p.ALPHA2[k] = 0;
+        }
+    }
+    std::vector<std::string> Labels() {
+        Scene s;
+        AnalyzeViewRequest r;
+        r.W = kW, r.H = kH, r.PeakLabels = &settings;
+        BuildAnalyzeView(s, metrics, doc, r);
+        std::vector<std::string> out;
+        for (const SceneItem* item : s.WithRole("peaklabel")) out.push_back(item->Text);
+        return out;
+    }
+    Document doc;
+    PeakLabelSettings settings;
+    test::FixedMetrics metrics;
+};
+
+using TextList = std::vector<std::string>;
+
+TEST_F(PeakLabelsTest, RestrictionsChooseThePeaks) {
+    struct Case {
+        std::int32_t type, value;
+        TextList expected;
+    };
+    for (const Case& c : {Case{0, -1, {"No. 1", "No. 2", "No. 3", "No. 4"}}, Case{0, 3, {"No. 1", "No. 2", "No. 3"}},
+                          Case{1, 2, {"No. 2", "No. 4"}}, Case{1, -1, {"No. 1", "No. 2", "No. 3", "No. 4"}},
+                          Case{2, 60, {"No. 2", "No. 4"}}}) {
+        settings.RestrictionType = c.type;
+        settings.RestrictionValue = c.value;
+        EXPECT_EQ(Labels(), c.expected) << c.type << " " << c.value;
+    }
+    // The first three from the left of the displayed window, wherever it is.
+    settings.RestrictionType = 0, settings.RestrictionValue = 3;
+    doc.Scans[0].STARTPOSITION = 35;
+    EXPECT_EQ(Labels(), (TextList{"No. 2", "No. 3", "No. 4"}));
+}
+
+TEST_F(PeakLabelsTest, IncludedAndExcludedFlags) {
+    struct Case {
+        bool included, excluded;
+        TextList expected;
+    };
+    for (const Case& c : {Case{false, false, {"No. 1", "No. 2", "No. 3", "No. 4"}},
+                          Case{true, false, {"No. 1", "No. 2", "No. 4"}}, Case{false, true, {"No. 3"}},
+                          Case{true, true, {"No. 1", "No. 2", "No. 3", "No. 4"}}}) {
+        settings.LabelIncludedPeaks = c.included;
+        settings.LabelExcludedPeaks = c.excluded;
+        EXPECT_EQ(Labels(), c.expected) << c.included << c.excluded;
+    }
+}
+
+TEST_F(PeakLabelsTest, TextPartsInTheirOrder) {
+    const TPeakTable& p = *doc.PeakTable;
+    const TMeasurementParameter& scan = doc.Scans[0];
+    settings.LabelTypes.reset();
+    for (int bit : {0, 1, 2, 4, 6, 9, 10}) settings.LabelTypes.set(bit);
+    settings.LabelText = "Al2O3";
+    EXPECT_EQ(PeakLabelText(settings, p, 2, doc.Options, scan, 4000),
+              "1 0 4; 40.000 [\xB0]; 2.25220 [A]; 4000.0000 [cts]; 100 [%]; 0.123 [\xB0]; Al2O3");
+    doc.PeakTable->H[2] = 100;  // no indices
+    doc.Scans[0].SCANAXIS = 3;  // not a 2-theta axis: no d-spacing
+    EXPECT_EQ(PeakLabelText(settings, p, 2, doc.Options, scan, 4000),
+              "40.000 [\xB0]; 4000.0000 [cts]; 100 [%]; 0.123 [\xB0]; Al2O3");
+    settings.LabelTypes.reset();
+    EXPECT_EQ(PeakLabelText(settings, p, 2, doc.Options, scan, 4000), "");
+    EXPECT_TRUE(Labels().empty());
+}
+
+TEST_F(PeakLabelsTest, LabelAboveThePlotTopIsPushedDown) {
+    settings.AutomaticColor = true;
+    Scene s;
+    AnalyzeViewRequest r;
+    r.W = kW, r.H = kH, r.PeakLabels = &settings;
+    BuildAnalyzeView(s, metrics, doc, r);
+    const auto labels = s.WithRole("peaklabel");
+    ASSERT_EQ(labels.size(), 4u);
+    // The highest peak reaches the top of the window: its label's upper end is at the frame top.
+    EXPECT_EQ(labels[1]->Points[0].Y, std::lround(kH / 9.6) + 12);
+    EXPECT_EQ(labels[1]->Anchor, TextAnchor::BottomCentre);
+    EXPECT_EQ(labels[2]->Font.Color, doc.Options.EXPEAKSCOLOR);
+    EXPECT_EQ(labels[0]->Font.Color, doc.Options.INPEAKSCOLOR);
+    // A low peak's label sits just above its top.
+    EXPECT_GT(labels[0]->Points[0].Y, labels[1]->Points[0].Y);
+}
+
+}  // namespace
+}  // namespace qv

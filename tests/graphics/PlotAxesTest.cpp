@@ -1,0 +1,235 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsFixture.h"
+#include "core/Anodes.h"
+#include "core/GraphicsCoordinates.h"
+#include "graphics/PlotAxes.h"
+
+namespace qv {
+namespace {
+
+constexpr int kW = 1600, kH = 1000;
+
+std::vector<std::string> Texts(const Scene& s, const char* role) {
+    std::vector<std::string> out;
+    for (const SceneItem* item : s.WithRole(role)) out.push_back(item->Text);
+    return out;
+}
+
+std::vector<int> Xs(const Scene& s, const char* role) {
+    std::vector<int> out;
+    for (const SceneItem* item : s.WithRole(role)) out.push_back(item->Points[0].X);
+    return out;
+}
+
+class AxesTest : public ::testing::Test {
+protected:
+    AxesTest() { test::DrawingOptions(o); }
+    Scene XAxis(std::uint8_t unit, int W = kW, float start = 20, float end = 80) {
+        o.ANGLESCALE = unit;
+        XAxisContext c;
+        c.W = W, c.H = kH, c.Start = start, c.End = end;
+        Scene s;
+        DrawXAxis(s, metrics, o, c);
+        return s;
+    }
+    int PixelOf(double twoTheta, int W = kW) {
+        return ValueToPixel(static_cast<float>(twoTheta), 20, 80, static_cast<float>(W / 9.1),
+                            static_cast<float>(W / 1.185));
+    }
+    TOptional o;
+    test::FixedMetrics metrics;
+};
+
+TEST(PlotFrame, ProportionsRoundHalvesToEven) {
+    struct Case {
+        int W, H, border;
+        TRect box;
+    };
+    // 24 / 9.6 = 2.5 -> 2 and 72 / 9.6 = 7.5 -> 8.
+    for (const Case& c : {Case{1600, 1000, 1, {176, 104, 1525, 855 + 1}}, Case{910, 24, 2, {100, 2, 867, 21 + 2}},
+                          Case{910, 72, 0, {100, 8, 867, 62}}}) {
+        const PlotFrame f = MainPlotFrame(c.W, c.H, c.border);
+        EXPECT_EQ(f.Box.Left, c.box.Left) << c.W;
+        EXPECT_EQ(f.Box.Top, c.box.Top) << c.H;
+        EXPECT_EQ(f.Box.Right, c.box.Right) << c.W;
+        EXPECT_EQ(f.Box.Bottom, c.box.Bottom) << c.H;
+    }
+    const PlotFrame second = SecondPlotFrame(1600, 224);
+    EXPECT_EQ(second.Box.Bottom, 200);
+    EXPECT_NEAR(second.YExtent, second.Bottom - second.Top, 1e-3);
+}
+
+TEST(PlotFrame, MetafileSizeFollowsTheScreenAndTheShare) {
+    struct Case {
+        int sw, sh;
+        float share;
+        bool secondary;
+        int w, h;
+    };
+    for (const Case& c : {Case{1024, 768, 1.0f, false, 1050, 770}, Case{1024, 768, 0.7f, false, 1050, 539},
+                          Case{1024, 768, 0.7f, true, 1050, 231}, Case{1024, 768, 1.0f, true, 1050, 0},
+                          Case{2048, 1536, 0.5f, false, 2100, 770}}) {
+        const AreaSize a = MetafileSize(c.sw, c.sh, c.share, c.secondary);
+        EXPECT_EQ(a.W, c.w) << c.sw;
+        EXPECT_EQ(a.H, c.h) << c.share << c.secondary;
+    }
+}
+
+TEST_F(AxesTest, TwoThetaWindowTicksEveryDegreeLabelsEveryTen) {
+    const Scene s = XAxis(2);
+    EXPECT_EQ(s.WithRole("xminor").size(), 61u);
+    EXPECT_EQ(Texts(s, "xlabel"), (std::vector<std::string>{"20", "30", "40", "50", "60", "70", "80"}));
+    EXPECT_EQ(Xs(s, "xlabel").front(), PixelOf(20));
+    EXPECT_EQ(Xs(s, "xlabel").back(), PixelOf(80));
+    EXPECT_EQ(Texts(s, "xcaption"), std::vector<std::string>{"Position [\xB0" "2Theta]"});
+}
+
+TEST_F(AxesTest, ThetaAndFourThetaLabelTheSamePixels) {
+    const Scene theta = XAxis(1);
+    EXPECT_EQ(Texts(theta, "xlabel"), (std::vector<std::string>{"10", "20", "30", "40"}));
+    const Scene four = XAxis(3);
+    EXPECT_EQ(Texts(four, "xlabel").front(), "40");
+    EXPECT_EQ(Texts(four, "xlabel").back(), "160");
+    for (const auto& [scene, factor] : {std::pair{&theta, 2.0}, std::pair{&four, 0.5}}) {
+        const auto labels = scene->WithRole("xlabel");
+        for (const SceneItem* l : labels) EXPECT_EQ(l->Points[0].X, PixelOf(std::stod(l->Text) * factor)) << l->Text;
+    }
+    EXPECT_EQ(Texts(theta, "xcaption"), std::vector<std::string>{"Position [\xBATheta]"});
+}
+
+TEST_F(AxesTest, SineSquareLabelsHaveThreeDecimalsAtUnevenPixels) {
+    const Scene s = XAxis(4);
+    const auto labels = s.WithRole("xlabel");
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.front()->Text, "0.050");
+    for (const SceneItem* l : labels) {
+        EXPECT_EQ(l->Text.size(), 5u) << l->Text;
+        const double twoTheta = 2 * std::asin(std::sqrt(std::stod(l->Text))) * 180 / 3.14159265358979;
+        EXPECT_NEAR(l->Points[0].X, PixelOf(twoTheta), 1) << l->Text;
+    }
+    const auto gaps = Xs(s, "xlabel");
+    EXPECT_NE(gaps[1] - gaps[0], gaps[2] - gaps[1]);
+}
+
+TEST_F(AxesTest, DSpacingRunsRightToLeftAndDropsOverlappingLabels) {
+    EXPECT_NEAR(TwoThetaToD(20, o.RADIATION), 4.436, 0.001);
+    EXPECT_NEAR(TwoThetaToD(80, o.RADIATION), 1.198, 0.001);
+    const Scene wide = XAxis(5);
+    EXPECT_EQ(Texts(wide, "xlabel"), (std::vector<std::string>{"2.00", "3.00", "4.00"}));
+    const auto xs = Xs(wide, "xlabel");
+    EXPECT_GT(xs[0], xs[1]);
+    EXPECT_GT(xs[1], xs[2]);
+    EXPECT_EQ(wide.WithRole("xminor").size(), 6u);  // 1.5, 2.0, ... 4.0
+    EXPECT_EQ(Texts(wide, "xcaption"), std::vector<std::string>{"d-spacing [\xC5]"});
+
+    // On a narrow area "4.00" would overlap "3.00": it goes with its long tick, the minor stays.
+    const Scene narrow = XAxis(5, 150);
+    EXPECT_EQ(Texts(narrow, "xlabel"), (std::vector<std::string>{"2.00", "3.00"}));
+    EXPECT_EQ(narrow.WithRole("xmajor").size(), 2u);
+    EXPECT_EQ(narrow.WithRole("xminor").size(), 6u);
+}
+
+TEST_F(AxesTest, EmptyOrInvertedWindowDrawsOnlyTheCaption) {
+    for (std::uint8_t unit = 1; unit <= 5; ++unit) {
+        const Scene s = XAxis(unit, kW, 50, 50);
+        EXPECT_TRUE(s.WithRole("xminor").empty()) << int(unit);
+        EXPECT_EQ(s.WithRole("xcaption").size(), 1u);
+    }
+    // A caption that does not fit under the frame is left out.
+    XAxisContext c;
+    c.W = kW, c.H = 60, c.Start = 20, c.End = 80;
+    Scene s;
+    DrawXAxis(s, metrics, o, c);
+    EXPECT_TRUE(s.WithRole("xcaption").empty());
+}
+
+TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
+    TMeasurementParameter scan;
+    scan.STARTPOSITION = 20, scan.ENDPOSITION = 80;
+    o.GRIDSTYLE = 2;
+    struct Case {
+        std::uint8_t unit;
+        std::size_t lines;
+    };
+    // The window end lies a pixel right of the frame (W / 1.185 reaches past W / 1.049): no line there.
+    for (const Case& c : {Case{2, 6}, Case{1, 3}, Case{5, 6}, Case{0, 0}}) {
+        o.ANGLESCALE = c.unit;
+        Scene s;
+        DrawSecondXGrid(s, o, scan, kW, 300);
+        const auto lines = s.WithRole("secondgrid");
+        EXPECT_EQ(lines.size(), c.lines) << int(c.unit);
+        if (lines.empty()) continue;
+        EXPECT_EQ(lines[0]->Pen, (ScenePen{o.BORDERCOLOR, 1, 2}));
+        EXPECT_EQ(lines[0]->Points[0].Y, 31);  // 300 / 9.6
+        EXPECT_EQ(lines[0]->Points[1].Y, 268);  // 300 / 1.12
+    }
+    Scene frame;
+    DrawSecondGraphFrame(frame, o, kW, 300);
+    ASSERT_EQ(frame.Items.size(), 1u);
+    EXPECT_EQ(frame.Items[0].Box.Bottom, 268);
+    EXPECT_EQ(frame.Items[0].Brush.Color, o.GRAFBACKCOLOR);
+}
+
+class YAxisTest : public AxesTest {
+protected:
+    Scene YAxis(std::uint8_t scale, int min, int max) {
+        o.INTENSCALE = scale;
+        TMeasurementParameter scan;
+        scan.IMIN = min, scan.IMAX = max, scan.SCANSTEPTIME = 2;
+        Scene s;
+        DrawYAxis(s, metrics, o, scan, kW, kH, false);
+        return s;
+    }
+};
+
+TEST_F(YAxisTest, LogarithmicScaleLabelsDecadesAndTicksTheirMultiples) {
+    const Scene s = YAxis(3, 0, 5000);
+    EXPECT_EQ(Texts(s, "ylabel"), (std::vector<std::string>{"1", "10", "100", "1000"}));
+    EXPECT_EQ(s.WithRole("ytick").size(), 9u + 9u + 9u + 4u);  // 1..9, 10..90, 100..900, 1000..4000
+    EXPECT_EQ(s.WithRole("ymajor").size(), 4u);
+    const auto ticks = s.WithRole("ytick");
+    for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_LT(ticks[i]->Points[0].Y, ticks[i - 1]->Points[0].Y);
+    EXPECT_LE(ticks.front()->Points[0].Y, std::lround(kH / 1.17) - 2);  // never on the bottom line
+}
+
+TEST_F(YAxisTest, LinearAndSquareRootLabelsAndUnits) {
+    const Scene linear = YAxis(1, 0, 5000);
+    EXPECT_EQ(Texts(linear, "ylabel"), (std::vector<std::string>{"0", "2000", "4000"}));
+    EXPECT_EQ(Texts(linear, "ycaption"), std::vector<std::string>{"Counts"});
+    EXPECT_EQ(linear.WithRole("ylabel").front()->Points[0].Y, std::lround(kH / 1.17));
+
+    const Scene root = YAxis(2, 0, 10000);  // ticks at roots 0, 50, 100, labelled with their squares
+    EXPECT_EQ(Texts(root, "ylabel"), (std::vector<std::string>{"0", "2500", "10000"}));
+    const auto rootTicks = root.WithRole("ymajor");
+    EXPECT_EQ(rootTicks[1]->Points[0].Y, std::lround(kH / 1.17 - kH / 1.33 / 2));
+
+    o.INTENUNITS = true;  // counts per second: divided by the time per step (2 s)
+    const Scene cps = YAxis(1, 0, 5000);
+    EXPECT_EQ(Texts(cps, "ycaption"), std::vector<std::string>{"Counts/s"});
+    EXPECT_EQ(Texts(cps, "ylabel"), (std::vector<std::string>{"0", "1000", "2000"}));
+}
+
+TEST_F(YAxisTest, FlatScanDrawsOnlyTheCaption) {
+    const Scene s = YAxis(1, 0, 0);
+    EXPECT_EQ(s.Items.size(), 1u);
+    EXPECT_EQ(s.Items[0].Role, "ycaption");
+}
+
+TEST_F(YAxisTest, OverlappingLabelsAreSkippedFromTheBottomUp) {
+    o.INTENSCALE = 1;
+    TMeasurementParameter scan;
+    scan.IMIN = 0, scan.IMAX = 100;
+    Scene s;
+    DrawYAxis(s, metrics, o, scan, kW, 30, false);  // ticks 50 counts and 11 pixels apart: 0 and 100 labelled
+    EXPECT_EQ(s.WithRole("ymajor").size(), 3u);
+    EXPECT_EQ(Texts(s, "ylabel"), (std::vector<std::string>{"0", "100"}));
+    const auto labels = s.WithRole("ylabel");
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GE(labels[i - 1]->Points[0].Y - labels[i]->Points[0].Y, 12);
+}
+
+}  // namespace
+}  // namespace qv

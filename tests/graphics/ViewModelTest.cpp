@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "GraphicsFixture.h"
+#include "graphics/BlackOnWhite.h"
+#include "core/UserSettings.h"
+#include "graphics/ViewModel.h"
+
+namespace qv {
+namespace {
+
+class ViewModelTest : public ::testing::Test {
+protected:
+    ViewModelTest() : doc(1) {
+        doc.Scans[0] = test::MakeScan(20, 0.5f, 121, [](float) { return 100; });
+        test::DrawingOptions(doc.Options);
+        doc.Views = {kViewAnalyze, kSecondOverview};
+    }
+    Document doc;
+};
+
+TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
+    EXPECT_TRUE(CanShowAnalyzeView(doc, false));
+    EXPECT_FALSE(CanShow2DView(doc));
+    EXPECT_FALSE(CanShow3DView(doc));
+    EXPECT_FALSE(CanShowCompareView(doc));
+    EXPECT_FALSE(CanShowIsolinesView(doc));
+    EXPECT_FALSE(CanShowPatternView(doc, false));  // no visible accepted pattern
+    doc.SearchParameter.Patterns.emplace_back();
+    EXPECT_FALSE(CanShowPatternView(doc, false));
+    EXPECT_TRUE(CanShowSecondPatternView(doc));  // accepted patterns, visible or not
+    doc.SearchParameter.Patterns[0].VISIBLE = true;
+    EXPECT_TRUE(CanShowPatternView(doc, false));
+    EXPECT_TRUE(CanShowSeparatePatterns(doc));
+
+    doc.Scans.push_back(doc.Scans[0]);
+    EXPECT_TRUE(CanShow2DView(doc));
+    EXPECT_TRUE(CanShowIsolinesView(doc));
+    doc.Busy = true;
+    EXPECT_FALSE(CanShow3DView(doc));
+    EXPECT_FALSE(CanShowAnalyzeView(doc, false));
+    EXPECT_TRUE(CanShowAnalyzeView(doc, true));  // busy only with a modeless dialog
+}
+
+TEST_F(ViewModelTest, DifferencePlotAndFWHMNeedPeaksAndTheAnalyzeView) {
+    EXPECT_FALSE(CanShowDifferencePlot(doc));
+    doc.PeakTable->NOOFPEAKS = 1;
+    EXPECT_TRUE(CanShowDifferencePlot(doc));
+    EXPECT_TRUE(CanShowFWHMStatistics(doc));
+    EXPECT_TRUE(CanShowZoomOverview(doc));
+    doc.Views.MainView = kView3D;
+    EXPECT_FALSE(CanShowFWHMStatistics(doc));
+    EXPECT_FALSE(CanShowZoomOverview(doc));
+    // The secondary mode is left as it is; the rules only decide what may be chosen next.
+    doc.Views.SecondaryView = kSecondSeparate;
+    EXPECT_TRUE(IsSecondGraphSeparate(doc));
+    EXPECT_FALSE(CanShowSeparatePatterns(doc));
+    EXPECT_TRUE(SecondGraphHasContent(doc) == false);
+    doc.Views.SecondaryView = kSecondDifferences;
+    EXPECT_TRUE(SecondGraphHasContent(doc));
+    doc.Views.SecondaryView = kSecondOverview;
+    EXPECT_FALSE(SecondGraphHasContent(doc));
+}
+
+TEST_F(ViewModelTest, CyclesAndTogglesWrapAndLeaveUnknownValues) {
+    struct Case {
+        std::uint8_t from, x, y;
+    };
+    for (const Case& c : {Case{1, 2, 2}, Case{3, 4, 1}, Case{5, 1, 5}, Case{0, 0, 0}, Case{9, 9, 9}}) {
+        doc.Options.ANGLESCALE = c.from;
+        doc.Options.INTENSCALE = c.from;
+        CycleXAxis(doc);
+        CycleYAxis(doc);
+        EXPECT_EQ(doc.Options.ANGLESCALE, c.x) << int(c.from);
+        EXPECT_EQ(doc.Options.INTENSCALE, c.y) << int(c.from);
+    }
+    const bool units = doc.Options.INTENUNITS;
+    ToggleCPS(doc);
+    EXPECT_NE(doc.Options.INTENUNITS, units);
+    ToggleCPS(doc);
+    EXPECT_EQ(doc.Options.INTENUNITS, units);
+}
+
+TEST_F(ViewModelTest, ZoomPreviousNeedsAStoredWindowThatDiffers) {
+    ClearZoomPrevious(doc);
+    EXPECT_FALSE(CanZoomPrevious(doc));
+    doc.ZoomPrevXStart = doc.Scans[0].STARTPOSITION;
+    doc.ZoomPrevXEnd = doc.Scans[0].ENDPOSITION;
+    EXPECT_FALSE(CanZoomPrevious(doc));
+    doc.ZoomPrevXEnd = 50;
+    EXPECT_TRUE(CanZoomPrevious(doc));
+    // The pattern view compares with its own window.
+    doc.Views.MainView = kViewPattern;
+    doc.SearchParameter.TMIN = doc.ZoomPrevXStart;
+    doc.SearchParameter.TMAX = 50;
+    EXPECT_FALSE(CanZoomPrevious(doc));
+}
+
+TEST_F(ViewModelTest, ZoomedStateAndScrollBars) {
+    EXPECT_FALSE(IsZoomed(doc));
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Horizontal);
+    doc.Options.CUTINTENSITY = true;  // whole x range shown, but intensity zoom on
+    EXPECT_TRUE(IsZoomed(doc));
+    doc.Options.CUTINTENSITY = false;
+    doc.Scans[0].NOOFDATAPOINTS = 60;
+    EXPECT_TRUE(IsZoomed(doc));
+    EXPECT_TRUE(MainScrollBarVisibility(doc).Horizontal);
+    EXPECT_TRUE(MainScrollBarVisibility(doc).Applies);
+    doc.Views.MainView = kViewIsolines;
+    EXPECT_TRUE(IsZoomed(doc));
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Applies);  // the chart keeps the bars as they were
+    doc.Views.MainView = kView2D;  // never a vertical bar, even with intensity zoom
+    doc.Options.CUTINTENSITY = true;
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Vertical);
+}
+
+TEST_F(ViewModelTest, VerticalScrollBarSpansTheHiddenIntensities) {
+    TMeasurementParameter& s = doc.Scans[0];
+    s.IMAXORG = 1000, s.IMINORG = 0, s.IMINVISIBLE = 100, s.IMAXVISIBLE = 400;
+    doc.Options.CUTINTENSITY = true;
+    EXPECT_TRUE(MainScrollBarVisibility(doc).Vertical);
+    const VerticalScrollRange r = MainVerticalScrollRange(doc);
+    ASSERT_TRUE(r.Valid);
+    EXPECT_EQ(r.Maximum, 700);   // the full span less the shown one
+    EXPECT_EQ(r.Position, 600);  // thumb 100 counts above the bottom
+    EXPECT_EQ(r.SmallChange, 7);
+    EXPECT_EQ(r.LargeChange, 70);
+    s.IMINVISIBLE = 0, s.IMAXVISIBLE = 1000;
+    EXPECT_FALSE(MainScrollBarVisibility(doc).Vertical);
+    EXPECT_FALSE(MainVerticalScrollRange(doc).Valid);
+}
+
+TEST_F(ViewModelTest, KAlpha2StrippingNeedsAnUnmonochromatedScanAndARatio) {
+    EXPECT_TRUE(CanStripKAlpha2(doc));
+    doc.Scans[0].PRIMMONOCHROM = true;
+    EXPECT_FALSE(CanStripKAlpha2(doc));
+    doc.Scans[0].PRIMMONOCHROM = false;
+    doc.Options.KA2KA1RATIO = 0;
+    EXPECT_FALSE(CanStripKAlpha2(doc));
+}
+
+TEST_F(ViewModelTest, ManualRangesSetTheWindowOfTheCurrentView) {
+    GraphicsViewState state;
+    ApplyManualRanges(doc, state, 30, 40, 10.5f, 2000.4f);
+    const TMeasurementParameter& s = doc.Scans[0];
+    EXPECT_TRUE(doc.Options.CUTINTENSITY);
+    EXPECT_EQ(s.STARTPOSITION, 30);
+    EXPECT_EQ(s.NOOFDATAPOINTS, 21);
+    EXPECT_EQ(s.ADDON, 20);
+    EXPECT_EQ(s.IMINVISIBLE, 10);  // halves to even
+    EXPECT_EQ(s.IMAXVISIBLE, 2000);
+    EXPECT_EQ(state.LastManualEnd, 40);
+
+    // The pattern view has no intensity window: only TMIN and TMAX change, zoom still goes on.
+    doc.Options.CUTINTENSITY = false;
+    doc.Views.MainView = kViewPattern;
+    ApplyManualRanges(doc, state, 35, 45, 0, 100);
+    EXPECT_TRUE(doc.Options.CUTINTENSITY);
+    EXPECT_EQ(doc.SearchParameter.TMIN, 35);
+    EXPECT_EQ(doc.SearchParameter.TMAX, 45);
+    EXPECT_EQ(s.STARTPOSITION, 30);
+
+    doc.Scans.push_back(test::MakeScan(25, 0.25f, 100, [](float) { return 1; }));
+    doc.Views.MainView = kView2D;
+    ApplyManualRanges(doc, state, 30, 40, 5, 50);
+    EXPECT_EQ(doc.MultiXStart, 30);
+    EXPECT_EQ(doc.Scans[1].ADDON3D, 20);  // each scan on its own grid
+    EXPECT_EQ(doc.Scans[1].NOOFDATA3D, 41);
+    EXPECT_EQ(doc.Scans[0].NOOFDATA3D, 21);
+    const std::int32_t low = doc.MultiYShownLow;
+    EXPECT_NE(low, 5);  // the 2D view keeps its intensities
+    doc.Views.MainView = kView3D;
+    ApplyManualRanges(doc, state, 30, 40, 5, 50);
+    EXPECT_EQ(doc.MultiYShownLow, 5);
+    EXPECT_EQ(doc.MultiYShownHigh, 50);
+}
+
+TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
+    TUserSettings::Load(true);
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.AVERAGE = 100;
+    scan.STARTPOSITION = 40, scan.ENDPOSITION = 50;  // only the window asked for
+    TPeakTable& p = *doc.PeakTable;
+    p.NOOFPEAKS = 1;
+    p.TWOTHETA[1] = 45, p.FWHM[1] = 0.5f, p.AREA[1] = 1000, p.SOURCE[1] = 4, p.ALPHA2[1] = 0;
+    doc.Options.MONOCHROM = true;
+    GenerateProfile(doc, false);
+    EXPECT_TRUE(doc.Modified);
+    ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());
+    EXPECT_EQ(scan.ICALC.front(), 100);  // the flat background, outside the window too
+    EXPECT_GT(scan.ICALC[50], 100 + 500);  // 45 degrees: the line's top
+    EXPECT_TRUE(HasCalcProfile(doc));
+    EXPECT_TRUE(HasBackground(doc));
+}
+
+TEST_F(ViewModelTest, BlackOnWhiteIsUndoneAfterTheRendering) {
+    doc.Scans[0].MPLINECOLOR = 0x123456;
+    doc.Options.BACKCOLOR = 0x202020;
+    doc.Options.GRAFBACKCOLOR = 0x404040;
+    {
+        ScopedBlackOnWhite bw(doc, true);
+        EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0);
+        EXPECT_EQ(doc.Options.BACKCOLOR, 0xFFFFFF);
+        EXPECT_EQ(doc.Options.INPEAKSCOLOR, 0);
+        EXPECT_EQ(doc.Options.GRAFBACKCOLOR, 0x404040);  // the plot background stays
+    }
+    EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x123456);
+    EXPECT_EQ(doc.Options.BACKCOLOR, 0x202020);
+    EXPECT_EQ(doc.Options.INPEAKSCOLOR, 0x0000FF);
+    {
+        ScopedBlackOnWhite off(doc, false);
+        EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x123456);
+    }
+}
+
+}  // namespace
+}  // namespace qv
