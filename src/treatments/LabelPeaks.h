@@ -55,7 +55,6 @@ public:
     void FontChosen(const TLabelFont& NewFont);
 
     // --- Control states ------------------------------------------------------------------------
-    std::string CloseCaption;
     std::array<bool, kLabelTypeItems> LabelChecked{};
     int SelectPeaksIndex = 0;
     std::string LabelText;

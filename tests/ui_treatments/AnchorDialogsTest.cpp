@@ -2,7 +2,9 @@
 // forward the user's actions to it. With QV_DIALOG_SNAPSHOT_DIR set, each window is also saved
 // there as a PNG to be looked at.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/treatments/AnchorDialogs.h"
+#include "ui/treatments/LabelPeaksDialog.h"
 
 namespace qv::test {
 namespace {
@@ -128,6 +131,31 @@ TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {
     Button(dialog, QStringLiteral("Close"))->click();
     EXPECT_FALSE(w.Accepted);
     EXPECT_TRUE(w.Form->Closed());
+}
+
+TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
+    TLabelPeaks w;
+    AttachLabelPeaksDialog(*w.Form);
+    auto& dialog = dynamic_cast<LabelPeaksDialog&>(*w.Form->View);
+    w.PeakCount = 12;
+    int changes = 0;
+    w.OnChange = [&changes](TLabelPeaks&) { ++changes; };
+    w.ShowForm();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Label Peaks - [Default]"));
+    EXPECT_NE(Button(dialog, QStringLiteral("Cancel")), nullptr);
+    EXPECT_EQ(changes, 1);
+    auto* types = dialog.findChild<QListWidget*>();
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 16);
+    types->item(0)->setCheckState(Qt::Checked);  // "Position"
+    EXPECT_TRUE(w.GetLabelTypes().test(1));
+    EXPECT_EQ(w.FColPSLabelPeaks->GetCurrentName(), "Untitled");
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Label Peaks - [Untitled]"));
+    Snapshot(dialog, "LabelPeaks");
+    Button(dialog, QStringLiteral("OK"))->click();
+    EXPECT_TRUE(w.Accepted);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ void TreatmentDialog::Refresh() {
     setWindowTitle(Text(form_.Caption()));
     action_->setText(Text(form_.ActionCaption));
     action_->setEnabled(form_.ActionEnabled);
+    action_->setVisible(!form_.ActionCaption.empty());  // dialogs without an action hide it
     saveToList_->setText(Text(form_.SaveToListCaption));
     saveToList_->setEnabled(form_.SaveToListEnabled);
     saveToList_->setVisible(form_.SaveToListVisible);
@@ -140,7 +141,7 @@ void TreatmentDialog::Refresh() {
     accept_->setEnabled(form_.AcceptEnabled);
     less_->setText(Text(form_.LessCaption()));
     less_->setEnabled(form_.LessEnabled);
-    close_->setText(QStringLiteral("Close"));
+    close_->setText(Text(form_.CloseCaption));
     strip_->setVisible(!form_.SavePanelFolded);
     delete_->setEnabled(form_.DeleteEnabled);
     sets_->setEnabled(form_.SetListEnabled);
