@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/TempConfig.h"
+#include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "ui/document/DocumentWindow.h"
@@ -18,14 +18,10 @@ namespace qv {
 namespace {
 
 TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
-    test::TempConfig config;
-    TUserSettings::Load(true);
-    GetUserSettings().TempFolder = config.Folder();
-    GetUserSettings().TemplateDirectory = config.Path("templates/");
-    RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
-    MainWindowServices mainWindow;
-    DocumentFileChooser chooser;  // every dialog cancelled
+    test::WindowEnvironment env;
+    RecordingNotifier& notifier = env.notifier;
+    MainWindowServices& mainWindow = env.mainWindow;
+    DocumentFileChooser& chooser = env.chooser;  // every dialog cancelled
 
     int argc = 1;
     char name[] = "test";

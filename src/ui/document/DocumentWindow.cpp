@@ -4,22 +4,44 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/ResourceTexts.h"
+#include "document/ScanTransfer.h"
+#include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
 
 DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChooser& chooser, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), mainWindow_(mainWindow), chooser_(chooser) {
     auto* layout = new QVBoxLayout(this);
     summary_ = new QLabel(this);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
-    graphics_ = new GraphicsView(controller_->Doc(), this);
-    layout->addWidget(graphics_, 1);
+    // The graphics above the list panes.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    graphics_ = new GraphicsView(controller_->Doc(), split);
+    panes_ = new ListPanesView(*controller_, split);
+    split->addWidget(graphics_);
+    split->addWidget(panes_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+    panes_->OtherDocuments = [this] {
+        std::vector<std::string> captions;
+        if (QMdiArea* area = Area())
+            for (QMdiSubWindow* sub : area->subWindowList())
+                if (auto* other = qobject_cast<DocumentWindow*>(sub->widget()); other && other != this)
+                    captions.push_back(Utf8ToCp1252(other->windowTitle().toStdString()));
+        return captions;
+    };
+    connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
+    connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
+    connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
     DocumentChanged();
 }
 
@@ -49,12 +71,60 @@ QString DocumentWindow::SummaryText() const {
 
 void DocumentWindow::DocumentChanged() {
     if (summary_ && controller_) summary_->setText(SummaryText());
+    if (panes_) panes_->FillAll();
     Redraw();
 }
 
 void DocumentWindow::Redraw() {
     update();
     if (graphics_) graphics_->update();
+}
+
+bool DocumentWindow::AppendScan(const TMeasurementParameter& Scan) {
+    if (!qv::AppendScan(*controller_, Scan)) return false;
+    DocumentChanged();
+    return true;
+}
+
+bool DocumentWindow::AdoptPeaksAndScan(const TPeakTable& Peaks, const TMeasurementParameter& Scan) {
+    const bool appended = qv::AdoptPeaksAndScan(*controller_, Peaks, Scan);
+    DocumentChanged();
+    return appended;
+}
+
+QMdiArea* DocumentWindow::Area() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QMdiArea*>(w)) return area;
+    return nullptr;
+}
+
+DocumentWindow* DocumentWindow::NewSibling() {
+    QMdiArea* area = Area();
+    if (!area) return nullptr;
+    auto* window = new DocumentWindow(mainWindow_, chooser_);
+    AddToArea(*area, window)->show();
+    return window;
+}
+
+void DocumentWindow::SendScan(const QString& Target, int ScanIndex) {
+    const Document& doc = controller_->Doc();
+    if (ScanIndex < 0 || ScanIndex >= static_cast<int>(doc.Scans.size())) return;
+    const TMeasurementParameter& scan = doc.Scans[static_cast<std::size_t>(ScanIndex)];
+    DocumentWindow* target = nullptr;
+    if (Target == QString::fromStdString(Cp1252ToUtf8(ResText(Res::NewDocument)))) {
+        target = NewSibling();
+    } else if (QMdiArea* area = Area()) {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* other = qobject_cast<DocumentWindow*>(sub->widget()); other && other != this && other->windowTitle() == Target)
+                target = other;
+    }
+    if (target) target->AppendScan(scan);
+}
+
+DocumentWindow* DocumentWindow::CopyPeaksToNewDocument() {
+    DocumentWindow* window = NewSibling();
+    if (window) window->AdoptPeaksAndScan(*controller_->Doc().PeakTable, controller_->Doc().Scans[0]);
+    return window;
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {

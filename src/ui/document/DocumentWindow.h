@@ -2,7 +2,7 @@
 // The document window: one Document shown in a QMdiSubWindow. The window keeps only widget code;
 // every operation goes to its DocumentController, and the controller reaches the window back
 // through the DocumentView interface. The client area shows the main graphics under a one-line
-// summary of the document; the panes are added by their own views.
+// summary of the document, and the five list panes below them.
 #include <memory>
 
 #include <QWidget>
@@ -10,11 +10,13 @@
 #include "document/DocumentController.h"
 
 class QLabel;
+class QSplitter;
 class QMdiArea;
 class QMdiSubWindow;
 
 namespace qv {
 
+class ListPanesView;
 class GraphicsView;
 
 class DocumentWindow : public QWidget, public DocumentView {
@@ -39,11 +41,28 @@ public:
     // The main graphics.
     GraphicsView* Graphics() const { return graphics_; }
 
+    ListPanesView& Panes() { return *panes_; }
+    // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
+    bool AppendScan(const TMeasurementParameter& Scan);
+    // A new document's content from another's peaks and working scan.
+    bool AdoptPeaksAndScan(const TPeakTable& Peaks, const TMeasurementParameter& Scan);
+    // "Cop&y To": scan ScanIndex of this document into the window captioned Target of the same
+    // area, or into a new document window for "New Document".
+    void SendScan(const QString& Target, int ScanIndex);
+    // "Copy Peaks to new Document": a new window with this document's peaks and working scan.
+    DocumentWindow* CopyPeaksToNewDocument();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QMdiArea* Area() const;
+    DocumentWindow* NewSibling();
+
+    MainWindowServices& mainWindow_;
+    DocumentFileChooser& chooser_;
     QLabel* summary_ = nullptr;
+    ListPanesView* panes_ = nullptr;
     GraphicsView* graphics_ = nullptr;
     std::unique_ptr<DocumentController> controller_;
 };

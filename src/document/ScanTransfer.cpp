@@ -1,0 +1,80 @@
+#include "document/ScanTransfer.h"
+
+#include "core/CalibrationSets.h"
+#include "core/Conversion.h"
+#include "core/EnumTables.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/UserStamps.h"
+#include "document/SaveAsTypes.h"
+#include "numerics/GridResampling.h"
+
+namespace qv {
+
+bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Scan) {
+    Document& doc = Controller.Doc();
+    const TMeasurementParameter& work = doc.Scans[0];
+    const bool empty = work.IOBS.empty();
+    if (!empty && work.SCANAXIS != Scan.SCANAXIS) {
+        ShowWarning(ResText(Res::ScanAxesDiffer));
+        return false;
+    }
+    TMeasurementParameter s;
+    CopyMeasurementParameter(Scan, s);
+    std::string conversionLog;
+    if (!empty && s.ANODEMATERIAL != work.ANODEMATERIAL) {
+        const std::string conversion = ResText(Res::GridWavelengthConversion);
+        try {
+            const std::string params = conversion + ";" + AnodeMeterialToName(s.ANODEMATERIAL) + " " +
+                                       ResText(Res::CountsRangeTo) + " " + AnodeMeterialToName(work.ANODEMATERIAL) + ";";
+            CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION);
+            s.CREATEPARAMS = AppendModificationStamp(params, true);
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+            return false;
+        }
+        conversionLog = conversion + ";";
+    }
+    if (!conversionLog.empty()) Controller.AddProcessLogLine(conversionLog);
+    const std::string insert = ResText(Res::InsertMeasurement);
+    const std::string key = ResText(Res::ScanNameKey);
+    const std::string name = FileNameOnly(s.SCANNAME);
+    if (empty) {
+        doc.Scans.resize(1);
+        CopyMeasurementParameter(s, doc.Scans[0]);
+        doc.Scans[0].NOOFADDITIONALSCANS = 0;
+    } else {
+        doc.Scans.emplace_back();
+        CopyMeasurementParameter(s, doc.Scans.back());
+        doc.Scans[0].NOOFADDITIONALSCANS = doc.LastScanIndex();
+    }
+    Controller.AddProcessLogLine(insert + ";" + key + " = " + name + ";");
+    doc.Modified = true;
+    if (empty) Controller.AddHistoryLine(insert + ";" + key + " = \"" + FileNameOnly(doc.Scans[0].SCANNAME) + "\";");
+    else doc.Rescale3D();
+    return true;
+}
+
+bool AdoptPeaksAndScan(DocumentController& Controller, const TPeakTable& Peaks, const TMeasurementParameter& Scan) {
+    *Controller.Doc().PeakTable = Peaks;
+    return AppendScan(Controller, Scan);
+}
+
+std::pair<std::string, std::string> PositionCaptions(std::uint8_t ScanAxis, int AngleDisplay, int AngleDisplay2) {
+    const std::string axisCaption = ScanAxisCaption(ScanAxis, acPos);
+    const auto caption = [&](int display) {
+        if (!IsTwoThetaAxis(ScanAxis)) return axisCaption;
+        switch (display) {
+            case 1: return ResText(Res::AngleDisplayTheta);
+            case 3: return ResText(Res::AngleDisplay4Theta);
+            case 4: return ResText(Res::AngleDisplaySin2);
+            case 5: return ResText(Res::AngleDisplayD);
+            default: return axisCaption;
+        }
+    };
+    return {caption(AngleDisplay), caption(AngleDisplay2)};
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#pragma once
+// Moving scans and peak tables between documents: appending a scan that another document sends
+// or that was read from a file, adopting a peak table with its scan for a new document, and the
+// captions of the main window's two position displays for the working scan's axis.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "core/MeasurementParameter.h"
+#include "core/PeakTable.h"
+#include "document/DocumentController.h"
+
+namespace qv {
+
+// Appends a copy of Scan to the document. A scan along another axis than the working scan (when
+// that has counts) is refused with the warning "Scans have different scan axes, insertion
+// impossible." and nothing changes. Into a document without counts the scan becomes the working
+// scan (history line "Insert Measurement;Scan name = "<name>";"); otherwise a scan of another
+// anode is first converted to the document's Kalpha1 wavelength and logged "Wavelength
+// conversion;". A conversion that fails shows its message and leaves the document unchanged.
+// True when the scan was appended; the caller refills the scan and anchor lists and redraws.
+bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Scan);
+
+// A new document's content from another's peaks: the peak table copied, the scan appended.
+bool AdoptPeaksAndScan(DocumentController& Controller, const TPeakTable& Peaks, const TMeasurementParameter& Scan);
+
+// The captions of the two position displays for the working scan's axis and the user settings
+// "Angle display" and "Angle display2" (a 2-theta axis only: 1 theta, 3 4-theta, 4 sin2(theta),
+// 5 d-spacing; other values keep the axis caption).
+std::pair<std::string, std::string> PositionCaptions(std::uint8_t ScanAxis, int AngleDisplay, int AngleDisplay2);
+
+}  // namespace qv

@@ -1,0 +1,449 @@
+#include "ui/document/ListPanesView.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "core/Cp1252.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
+#include "params/GridSettingsContainer.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/controls/TextPrinting.h"
+
+namespace qv {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+QColor BgrColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Paints the cell, then the visibility check box where the format asks for one.
+class CheckBoxDelegate : public QStyledItemDelegate {
+public:
+    CheckBoxDelegate(QObject* parent, std::function<CellCheck(int, int)> check)
+        : QStyledItemDelegate(parent), check_(std::move(check)) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const CellCheck check = check_(index.column(), index.row() + 1);
+        if (check == CellCheck::None) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        p->fillRect(option.rect, widget ? widget->palette().button() : QBrush(Qt::lightGray));
+        QStyleOptionButton box;
+        box.rect = option.rect.adjusted(0, 1, 0, -1);
+        const int side = std::min(box.rect.height(), 16);
+        box.rect = QRect(box.rect.center().x() - side / 2, box.rect.center().y() - side / 2, side, side);
+        box.state = QStyle::State_Enabled;
+        box.state |= check == CellCheck::Unchecked ? QStyle::State_Off : QStyle::State_On;
+        if (check == CellCheck::CheckedInactive) box.state &= ~QStyle::State_Enabled;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, widget);
+    }
+
+private:
+    std::function<CellCheck(int, int)> check_;
+};
+
+std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, const std::string& title) {
+    QStringList filters;
+    for (int i = 1; i <= 4; ++i) filters << Q(SaveListTypeOf(i).Filter);
+    QFileDialog dialog(parent, Q(ResText(Res::SaveListTitle)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(Q(SaveListFileName(title, 1)));
+    // Another file type puts its extension on the name in the dialog.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        const QStringList files = dialog.selectedFiles();
+        const std::string name = files.isEmpty() ? std::string() : R(QFileInfo(files.first()).fileName());
+        if (!name.empty()) dialog.selectFile(Q(SaveListFileName(name, static_cast<int>(filters.indexOf(filter)) + 1)));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::make_pair(R(dialog.selectedFiles().first()), static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+}
+
+}  // namespace
+
+ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
+    : QTabWidget(parent), controller_(Controller), hints_(5) {
+    AddGrid(ListKind::Peak, Q(ListName(ListKind::Peak)));
+    AddGrid(ListKind::Scan, Q(ListName(ListKind::Scan)));
+    // The pattern pane stacks the accepted patterns above the candidates.
+    auto* patternPane = new QSplitter(Qt::Vertical, this);
+    const auto titled = [patternPane](const QString& caption, TSortGrid* grid, int minimum) {
+        auto* part = new QWidget(patternPane);
+        auto* layout = new QVBoxLayout(part);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(new QLabel(caption, part));
+        layout->addWidget(grid, 1);
+        part->setMinimumHeight(minimum);
+        patternPane->addWidget(part);
+    };
+    titled(QStringLiteral(" Accepted:"), AddGrid(ListKind::Pattern, {}), 90);
+    titled(QStringLiteral(" Candidates:"), AddGrid(ListKind::Candidate, {}), 0);
+    patternPane->setHandleWidth(6);
+    patternPane->setSizes({92, 400});
+    addTab(patternPane, Q(ListName(ListKind::Pattern)));
+    AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
+    PrinterInstalled = qv::PrinterInstalled();
+    ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
+    FillAll();
+}
+
+TSortGrid& ListPanesView::Grid(ListKind Kind) const { return *grids_[static_cast<std::size_t>(Kind)]; }
+
+TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
+    auto* grid = new TSortGrid(this);
+    grid->SortOptions().SortDirection = sdNone;  // the lists keep the document's order
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(Kind == ListKind::Candidate ? QAbstractItemView::SingleSelection
+                                                       : QAbstractItemView::ContiguousSelection);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->OnGetCellFormat = [this, Kind](TSortGrid& g, int col, int row, TFormatOptions& format) {
+        const CellFormat f = FormatOf(Kind, col, row);
+        format.AlignmentHorz = f.Align == CellAlign::Center ? Qt::AlignHCenter
+                               : f.Align == CellAlign::Right ? Qt::AlignRight
+                                                              : Qt::AlignLeft;
+        format.AlignmentVert = Qt::AlignVCenter;
+        switch (f.Background) {
+            case CellBackground::Green: format.Brush = QColor(0, 128, 0); break;
+            case CellBackground::Light3D: format.Brush = g.palette().color(QPalette::Midlight); break;
+            case CellBackground::Color: format.Brush = BgrColor(f.Color); break;
+            case CellBackground::Default: break;
+        }
+    };
+    grid->setItemDelegate(new CheckBoxDelegate(grid, [this, Kind](int col, int row) { return FormatOf(Kind, col, row).Check; }));
+    grid->horizontalHeader()->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, Kind, grid](const QPoint& pos) {
+        QMenu* menu = CreatePopup(Kind);
+        menu->exec(grid->viewport()->mapToGlobal(pos));
+        delete menu;
+    });
+    connect(grid, &TSortGrid::OnColumnMoved, this, [this, Kind](int from, int to) { ColumnMoved(Kind, from, to); });
+    connect(grid, &TSortGrid::OnColumnWidthsChanged, this, [this, Kind] { StoreLayout(Kind); });
+    connect(grid, &QAbstractItemView::pressed, this, [this, Kind](const QModelIndex& index) {
+        if (QApplication::mouseButtons() & Qt::LeftButton) GridPressed(Kind, index.column(), index.row() + 1);
+    });
+    grids_.push_back(grid);
+    if (!Title.isEmpty()) addTab(grid, Title);
+    return grid;
+}
+
+// ---- Filling ---------------------------------------------------------------------------------------
+
+template <class Fill>
+void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int selectBottom) {
+    struct Guard {
+        ListPanesView& view;
+        TSortGrid& grid;
+        ~Guard() {
+            grid.EndUpdate();
+            view.filling_ = false;
+        }
+    };
+    filling_ = true;
+    grid.BeginUpdate();
+    Guard guard{*this, grid};
+    const int cols = static_cast<int>(fill.Widths.size());
+    const int rows = fill.RowCount();
+    GridData& data = grid.Data();
+    data.SetColCount(cols);
+    data.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) data.SetCell(c, r, fill.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    grid.SetColCount(cols);
+    grid.SetRowCount(rows);  // also repaints the model
+    for (int c = 0; c < cols; ++c)
+        if (fill.Widths[static_cast<std::size_t>(c)] >= 0) grid.setColumnWidth(c, fill.Widths[static_cast<std::size_t>(c)]);
+    grid.setShowGrid(fill.HorzGridLines || fill.VertGridLines);
+    const int top = std::clamp(selectTop, 1, rows - 1), bottom = std::clamp(selectBottom, 1, rows - 1);
+    grid.MoveToCell(1, top);
+    if (cols > 1 && grid.selectionModel()) {
+        const QModelIndex from = grid.model()->index(top - 1, 0), to = grid.model()->index(std::max(top, bottom) - 1, cols - 1);
+        grid.selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+namespace {
+// The remembered selection of a grid: first and last selected row (the current row without one).
+std::pair<int, int> SelectedRows(const TSortGrid& grid) {
+    int top = grid.Row(), bottom = grid.Row();
+    if (grid.selectionModel()) {
+        const QModelIndexList rows = grid.selectionModel()->selectedRows();
+        if (!rows.isEmpty()) {
+            top = bottom = rows.first().row() + 1;
+            for (const QModelIndex& i : rows) top = std::min(top, i.row() + 1), bottom = std::max(bottom, i.row() + 1);
+        }
+    }
+    return {std::max(top, 1), std::max(bottom, 1)};
+}
+}  // namespace
+
+void ListPanesView::FillPeakList() {
+    TSortGrid& grid = Grid(ListKind::Peak);
+    const auto [top, bottom] = SelectedRows(grid);
+    const int scroll = grid.verticalScrollBar()->value();
+    PeakListFill fill = qv::FillPeakList(controller_.Doc(), TGridSettingsContainer::GetInstance().PeakList(), nullptr);
+    peakColumns_ = fill.Columns;
+    hints_[0] = fill.Hints;
+    Apply(grid, fill, top, bottom);
+    grid.verticalScrollBar()->setValue(scroll);  // the previous top row is shown again
+}
+
+void ListPanesView::FillScanList() {
+    TSortGrid& grid = Grid(ListKind::Scan);
+    const auto [top, bottom] = SelectedRows(grid);
+    ScanListFill fill = qv::FillScanList(controller_.Doc(), TGridSettingsContainer::GetInstance().ScanList());
+    scanColumns_ = fill.Columns;
+    hints_[1] = fill.Hints;
+    Apply(grid, fill, top, bottom);
+}
+
+void ListPanesView::FillPatternList() {
+    TSortGrid& grid = Grid(ListKind::Pattern);
+    const auto [top, bottom] = SelectedRows(grid);
+    PatternListFill fill = qv::FillPatternList(controller_.Doc(), TGridSettingsContainer::GetInstance().PatternList());
+    patternColumns_ = fill.Columns;
+    hints_[2] = fill.Hints;
+    Apply(grid, fill, top, bottom);
+}
+
+void ListPanesView::FillCandidateList() {
+    const Document& doc = controller_.Doc();
+    CandidateListFill fill = qv::FillCandidateList(doc, TGridSettingsContainer::GetInstance().CandidateList(),
+                                                   doc.SearchMatchSwitches.AUTORESIDUE, selectedCandidate_);
+    candidateColumns_ = fill.Columns;
+    candidateIndex_ = fill.CandidateIndex;
+    hints_[3] = fill.Hints;
+    Apply(Grid(ListKind::Candidate), fill, fill.SelectedRow, fill.SelectedRow);
+}
+
+void ListPanesView::FillAnchorScanList() {
+    TSortGrid& grid = Grid(ListKind::Anchor);
+    const auto [top, bottom] = SelectedRows(grid);
+    const int scroll = grid.verticalScrollBar()->value();
+    AnchorListFill fill = qv::FillAnchorScanList(controller_.Doc(), TGridSettingsContainer::GetInstance().AnchorScanList());
+    anchorColumns_ = fill.Columns;
+    hints_[4] = fill.Hints;
+    Apply(grid, fill, top, bottom);
+    grid.verticalScrollBar()->setValue(scroll);
+}
+
+void ListPanesView::FillAll() {
+    FillPeakList();
+    FillScanList();
+    FillPatternList();
+    FillCandidateList();
+    FillAnchorScanList();
+}
+
+CellFormat ListPanesView::FormatOf(ListKind Kind, int Col, int Row) const {
+    const Document& doc = controller_.Doc();
+    switch (Kind) {
+        case ListKind::Peak: return PeakCellFormat(doc, peakColumns_, Col, Row, Grid(ListKind::Peak).Row());
+        case ListKind::Scan: return ScanCellFormat(doc, scanColumns_, Col, Row);
+        case ListKind::Pattern: return PatternCellFormat(doc, patternColumns_, Col, Row);
+        case ListKind::Candidate: return CandidateCellFormat(candidateColumns_, Col, Row);
+        case ListKind::Anchor: break;
+    }
+    return AnchorCellFormat(Col, Row);
+}
+
+// ---- Columns ---------------------------------------------------------------------------------------
+
+void ListPanesView::ColumnMoved(ListKind Kind, int From, int To) {
+    bool moved = false;
+    switch (Kind) {
+        case ListKind::Peak: moved = MoveColumnEntry(peakColumns_, From, To); break;
+        case ListKind::Scan: moved = MoveColumnEntry(scanColumns_, From, To); break;
+        case ListKind::Pattern: moved = MoveColumnEntry(patternColumns_, From, To); break;
+        case ListKind::Candidate: moved = MoveColumnEntry(candidateColumns_, From, To); break;
+        case ListKind::Anchor: moved = MoveColumnEntry(anchorColumns_, From, To); break;
+    }
+    if (moved) StoreLayout(Kind);
+    else if (From != To) FillAll();  // the row-number column stays first: show the list as it was
+}
+
+void ListPanesView::StoreLayout(ListKind Kind) {
+    if (filling_) return;
+    const TSortGrid& grid = Grid(Kind);
+    std::vector<std::int32_t> widths;
+    for (int c = 1; c < grid.ColCount(); ++c) widths.push_back(grid.columnWidth(c));
+    TGridSettingsContainer& layouts = TGridSettingsContainer::GetInstance();
+    switch (Kind) {
+        case ListKind::Peak: StoreListLayout(layouts.PeakList(), peakColumns_, widths); break;
+        case ListKind::Scan: StoreListLayout(layouts.ScanList(), scanColumns_, widths); break;
+        case ListKind::Pattern: StoreListLayout(layouts.PatternList(), patternColumns_, widths); break;
+        case ListKind::Candidate:
+            if (!candidateColumns_.empty()) StoreListLayout(layouts.CandidateList(), candidateColumns_, widths);
+            break;
+        case ListKind::Anchor: StoreListLayout(layouts.AnchorScanList(), anchorColumns_, widths); break;
+    }
+}
+
+void ListPanesView::AutoSizeColumns(ListKind Kind) {
+    Grid(Kind).AutoSizeColumnsAfterFirst();
+    StoreLayout(Kind);
+}
+
+// ---- Mouse and keys -------------------------------------------------------------------------------
+
+void ListPanesView::GridPressed(ListKind Kind, int Col, int Row) {
+    Document& doc = controller_.Doc();
+    if (Kind == ListKind::Scan && Col >= 1 && Col <= static_cast<int>(scanColumns_.size()) &&
+        scanColumns_[static_cast<std::size_t>(Col - 1)] == seVisible && doc.Scans.size() >= 2 && doc.Scans[0].IOBS.size() > 1 &&
+        Row >= 1 && Row <= static_cast<int>(doc.Scans.size())) {
+        TMeasurementParameter& scan = doc.Scans[static_cast<std::size_t>(Row - 1)];
+        scan.SCANVISIBLE = !scan.SCANVISIBLE;
+        doc.Modified = true;
+        Grid(Kind).viewport()->update();
+        emit VisibilityChanged();
+    } else if (Kind == ListKind::Pattern && Col >= 1 && Col <= static_cast<int>(patternColumns_.size()) &&
+               patternColumns_[static_cast<std::size_t>(Col - 1)] == leVisible && Row >= 1 &&
+               Row <= static_cast<int>(doc.SearchParameter.Patterns.size())) {
+        TAcceptedPattern& p = doc.SearchParameter.Patterns[static_cast<std::size_t>(Row - 1)];
+        p.VISIBLE = !p.VISIBLE;
+        doc.Modified = true;
+        Grid(Kind).viewport()->update();
+        emit VisibilityChanged();
+    } else if (Kind == ListKind::Candidate && !doc.Busy && Row >= 1 && Row <= static_cast<int>(candidateIndex_.size())) {
+        selectedCandidate_ = doc.Candidates.Items(candidateIndex_[static_cast<std::size_t>(Row - 1)]).PDFNumber;
+    }
+}
+
+void ListPanesView::ToggleSelectedScans() {
+    Document& doc = controller_.Doc();
+    if (doc.Scans[0].IOBS.size() < 2) return;
+    const auto [top, bottom] = SelectedRows(Grid(ListKind::Scan));
+    for (int r = top; r <= bottom && r <= static_cast<int>(doc.Scans.size()); ++r)
+        doc.Scans[static_cast<std::size_t>(r - 1)].SCANVISIBLE = !doc.Scans[static_cast<std::size_t>(r - 1)].SCANVISIBLE;
+    doc.Modified = true;
+    Grid(ListKind::Scan).viewport()->update();
+    emit VisibilityChanged();
+}
+
+bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
+    for (std::size_t k = 0; k < grids_.size(); ++k) {
+        TSortGrid* grid = grids_[k];
+        if (watched == grid->horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
+            // The hint over a header is the column's long name.
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const int col = grid->horizontalHeader()->logicalIndexAt(help->pos().x());
+            if (col > 0 && col < static_cast<int>(hints_[k].size())) QToolTip::showText(help->globalPos(), Q(hints_[k][static_cast<std::size_t>(col)]), grid);
+            else QToolTip::hideText();
+            return true;
+        }
+        if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Scan) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Insert) {
+                ToggleSelectedScans();
+                return true;
+            }
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+// ---- Popups, printing, saving -------------------------------------------------------------------------
+
+ListPopupState ListPanesView::PopupState(ListKind Kind) const {
+    const TSortGrid& grid = Grid(Kind);
+    const auto [top, bottom] = SelectedRows(grid);
+    ListPopupState s;
+    s.CurrentRow = std::max(grid.Row(), 1);
+    s.SelectionTop = top;
+    s.SelectionBottom = bottom;
+    s.PrinterInstalled = PrinterInstalled;
+    s.AllowDatabaseModification = GetUserSettings().AllowDatabaseModification;
+    return s;
+}
+
+QMenu* ListPanesView::CreatePopup(ListKind Kind) {
+    auto* menu = new QMenu(this);
+    const Document& doc = controller_.Doc();
+    const ListPopupState state = PopupState(Kind);
+    const auto enabled = [&](const char* caption) { return PopupItemEnabled(Kind, caption, doc, state); };
+    const auto add = [&](const QString& caption, bool on, auto slot) {
+        QAction* action = menu->addAction(caption);
+        action->setEnabled(on);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    if (Kind == ListKind::Scan) {
+        QMenu* copyTo = menu->addMenu(QStringLiteral("Cop&y To"));
+        copyTo->setEnabled(enabled("Cop&y To"));
+        const std::vector<std::string> others = OtherDocuments ? OtherDocuments() : std::vector<std::string>{};
+        const int scan = state.CurrentRow - 1;
+        for (const CopyToItem& item : CopyToItems(others)) {
+            QAction* action = copyTo->addAction(Q(item.Caption));
+            action->setStatusTip(Q(item.Hint));
+            action->setToolTip(Q(item.Hint));
+            const QString target = Q(item.Caption);
+            connect(action, &QAction::triggered, this, [this, target, scan] { emit SendScanRequested(target, scan); });
+        }
+        add(QStringLiteral("Toggle visible"), enabled("Toggle visible"), [this] { ToggleSelectedScans(); });
+    }
+    if (Kind == ListKind::Peak)
+        add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });
+    menu->addSeparator();
+    add(QStringLiteral("Autosize Columns"), true, [this, Kind] { AutoSizeColumns(Kind); });
+    add(QStringLiteral("Print &List"), enabled("Print &List"), [this, Kind] { PrintList(Kind); });
+    add(QStringLiteral("Save List As..."), true, [this, Kind] { SaveList(Kind); });
+    return menu;
+}
+
+void ListPanesView::PrintList(ListKind Kind) {
+    TSortGrid& grid = Grid(Kind);
+    try {
+        std::unique_ptr<QPrinter> printer = PrinterSource ? PrinterSource() : CreateSystemPrinter();
+        SelectListPrinter(*printer);
+        GetUserSettings().ListPrintOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
+        const std::string name = ListName(Kind);
+        grid.PrintOptions.JobTitle = ResText(Res::ListPrintoutOf) + " " + name;
+        grid.PrintOptions.PageTitle = name;
+        grid.PrintOptions.FromRow = 1;
+        grid.PrintOptions.ToRow = static_cast<unsigned>(std::max(grid.RowCount() - 1, 1));
+        grid.Print(*printer);
+        SelectGraphicsPrinter(*printer);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+ListGrid ListPanesView::GridCells(ListKind Kind) const {
+    const TSortGrid& grid = Grid(Kind);
+    ListGrid cells(static_cast<std::size_t>(grid.RowCount()));
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) cells[static_cast<std::size_t>(r)].push_back(grid.Data().Cell(c, r));
+    return cells;
+}
+
+void ListPanesView::SaveList(ListKind Kind) {
+    const std::string name = ListName(Kind);
+    const auto choice = ChooseSaveListFile ? ChooseSaveListFile(name) : std::nullopt;
+    if (!choice || choice->first.find_first_not_of(" \t") == std::string::npos) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SaveListAs(GridCells(Kind), choice->first, choice->second, name);
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace qv

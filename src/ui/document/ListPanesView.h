@@ -1,0 +1,95 @@
+#pragma once
+// The five list panes of a document window (peaks, scans, accepted patterns, candidates,
+// anchor-scan points), each a TSortGrid. What they show comes from document/ListPanes.h: the
+// panes copy headers, cells, widths and formats into their grids, draw the visibility check
+// boxes, show the header hints, build their popup menus from the enable rules, store a moved or
+// resized column arrangement as the layout "Untitled", fit, print and save the lists.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QTabWidget>
+
+#include "document/DocumentController.h"
+#include "document/ListPanes.h"
+
+class QMenu;
+class QPrinter;
+
+namespace qv {
+
+class TSortGrid;
+
+class ListPanesView : public QTabWidget {
+    Q_OBJECT
+public:
+    ListPanesView(DocumentController& Controller, QWidget* parent = nullptr);
+
+    void FillPeakList();
+    void FillScanList();
+    void FillPatternList();
+    void FillCandidateList();
+    void FillAnchorScanList();
+    void FillAll();
+
+    TSortGrid& Grid(ListKind Kind) const;
+    // The entries of the grid columns 1.. of a list, as the last fill and the moves left them.
+    const std::vector<EnmPeakListEntry>& PeakColumns() const { return peakColumns_; }
+
+    // The popup menu of a list with its items enabled for the current selection (the caller
+    // owns it).
+    QMenu* CreatePopup(ListKind Kind);
+    // "Autosize Columns", "Print &List", "Save List As..." of a list.
+    void AutoSizeColumns(ListKind Kind);
+    void PrintList(ListKind Kind);
+    void SaveList(ListKind Kind);
+    // The grid of a list as plain text cells.
+    ListGrid GridCells(ListKind Kind) const;
+
+    // The save dialog: the chosen name and filter index; nullopt when cancelled. Tests replace it.
+    std::function<std::optional<std::pair<std::string, int>>(const std::string& title)> ChooseSaveListFile;
+    // The captions of the other open document windows (the "Cop&y To" submenu).
+    std::function<std::vector<std::string>()> OtherDocuments;
+    // A printer is installed (the "Print &List" items).
+    bool PrinterInstalled = true;
+    // The printer of "Print &List"; unset: the system printer (a PDF file without one).
+    std::function<std::unique_ptr<QPrinter>()> PrinterSource;
+
+signals:
+    // "Cop&y To": Target is "New Document" or another window's caption; ScanIndex the scan.
+    void SendScanRequested(const QString& Target, int ScanIndex);
+    // "Copy Peaks to new Document".
+    void CopyPeaksRequested();
+    // The visible flag of a scan or pattern changed: the graphics must be redrawn.
+    void VisibilityChanged();
+
+private:
+    TSortGrid* AddGrid(ListKind Kind, const QString& Title);
+    template <class Fill>
+    void Apply(TSortGrid& grid, const Fill& fill, int selectTop, int selectBottom);
+    void ColumnMoved(ListKind Kind, int From, int To);
+    void StoreLayout(ListKind Kind);
+    ListPopupState PopupState(ListKind Kind) const;
+    void GridPressed(ListKind Kind, int Col, int Row);
+    void ToggleSelectedScans();
+    CellFormat FormatOf(ListKind Kind, int Col, int Row) const;
+
+    DocumentController& controller_;
+    std::vector<TSortGrid*> grids_;
+    std::vector<std::vector<std::string>> hints_;
+    std::vector<EnmPeakListEntry> peakColumns_;
+    std::vector<EnmScanListEntry> scanColumns_;
+    std::vector<EnmPatternListEntry> patternColumns_;
+    std::vector<EnmCandidateListEntry> candidateColumns_;
+    std::vector<EnmAnchorListEntry> anchorColumns_;
+    std::vector<std::int32_t> candidateIndex_;
+    std::int32_t selectedCandidate_ = -1;
+    bool filling_ = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace qv

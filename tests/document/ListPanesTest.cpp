@@ -1,0 +1,372 @@
+// The widget-free contents of the document's list panes and the transfer of scans between
+// documents.
+#include <fstream>
+#include <sstream>
+
+#include "DocumentFixture.h"
+#include "core/Anodes.h"
+#include "document/ListPanes.h"
+#include "document/ScanTransfer.h"
+
+namespace qv::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ListPanes : public DocumentTest {
+protected:
+    ListPanes() : doc_(NewDocument()) {}
+    Document& D() { return doc_->Doc(); }
+
+    void AddPeak(float pos, float height, int ka, bool included) {
+        TPeakTable& p = *D().PeakTable;
+        const int i = ++p.NOOFPEAKS;
+        p.TWOTHETA[i] = pos, p.PEAKHEIGHT[i] = height, p.ALPHA2[i] = ka, p.INCLUDED[i] = included;
+        p.FWHM[i] = 0.1f;
+    }
+    static std::unique_ptr<TCandidate> Candidate(std::int32_t number, double score, bool hidden, int nml) {
+        auto c = std::make_unique<TCandidate>();
+        c->PDFNumber = number, c->Score = score, c->Hidden = hidden, c->NewMatchedPeaks = nml;
+        return c;
+    }
+
+    std::unique_ptr<DocumentController> doc_;
+};
+
+TEST_F(ListPanes, HeadersFollowTheWorkingScansAxis) {
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        {PeakListHeader(peAngle, 0), "Pos. [\xB0" "2Th.]"},
+        {PeakListHeader(peAngle, 11), "Pos. [\xB0" "2Th.]"},
+        {PeakListHeader(peAngle, 3), "Pos. [\xB0Omega]"},
+        {PeakListHeader(peAngle, 12), ""},
+        {PeakListHeader(peAreaCPS, 0), "Area [cps*\xB0" "2Th.]"},
+        {PeakListHeader(peTipWidth, 8), "Tip width [mm X]"},
+        {PeakListHeader(peFwhm, 12), ""},
+        {PeakListHeader(peBackgrCTS, 12), "Backgr.[cts]"},
+        {PeakListHeader(peKA2KA1Ratio, 0), "K-A2 / K-A1 Ratio"},
+        {ScanListHeader(seStartAngle, 7, 12), "Start pos. [rlu Q]"},
+        {ScanListHeader(seStepSize, 0, 12), "Step [\xB0" "2Th.]"},
+        {ScanListHeader(seStepAxisValue, 0, 4), "Step Axis Value [\xB0Omega]"},
+        {ScanListHeader(seTemperature, 0, 12), "Temperature [\xB0" "C]"},
+        {PatternListHeader(leMatchedPeaks), "ML"},
+        {PatternListHeader(leSemiQuant), "SemiQuant [%]"},
+        {CandidateListHeader(ceNewMatchedPeaks), "NML"},
+        {CandidateListHeader(ceRefCode), "Ref. Code"},
+        {AnchorListHeader(aeAngle, 4), "Pos. [\xB0Omega]"},
+        {AnchorListHeader(aeIbackCPS, 4), "Iback [cps]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST_F(ListPanes, EmptyPeakTableGivesHeaderAndOneEmptyRow) {
+    auto layout = TColPSPeakList::Create();
+    const PeakListFill fill = FillPeakList(D(), *layout, nullptr);
+    ASSERT_EQ(fill.RowCount(), 2);
+    EXPECT_TRUE(fill.Empty);
+    EXPECT_EQ(fill.Cells[0][0], "No.");
+    EXPECT_EQ(fill.Cells[0][1], "Pos. [\xB0" "2Th.]");
+    EXPECT_EQ(fill.Hints[1], "Peak Position [scan axis]");
+    EXPECT_EQ(fill.Hints[0], "");
+    for (const std::string& cell : fill.Cells[1]) EXPECT_EQ(cell, "");
+    EXPECT_EQ(fill.Widths, (std::vector<std::int32_t>{-1, 100, 100, 100, 100, 100}));
+    EXPECT_EQ(fill.Columns, (std::vector<EnmPeakListEntry>{peAngle, peHeightCTS, peFwhm, peDSpacing, peRelIntensity}));
+}
+
+TEST_F(ListPanes, PeakRowsAreNumberedAndRelativeIntensityUsesTheRaisedMaximum) {
+    AddPeak(20.0f, 50, 1, true);
+    AddPeak(30.0f, 200, 2, false);
+    D().PeakTable->PEAKHEIGHTMAX = 100;  // below the largest height: raised
+    auto layout = TColPSPeakList::Create();
+    PeakListFill fill = FillPeakList(D(), *layout, nullptr);
+    ASSERT_EQ(fill.RowCount(), 3);
+    EXPECT_EQ(fill.Cells[1][0], "1");
+    EXPECT_EQ(fill.Cells[2][0], "2");
+    EXPECT_EQ(D().PeakTable->PEAKHEIGHTMAX, 200);
+    EXPECT_EQ(fill.Cells[1][5], PeakListCellText(*D().PeakTable, 1, peRelIntensity, 0, 0, 0, 1, 1, nullptr));
+    EXPECT_NE(fill.Cells[1][5].find("25"), std::string::npos);
+    // A larger stored maximum is kept.
+    D().PeakTable->PEAKHEIGHTMAX = 400;
+    FillPeakList(D(), *layout, nullptr);
+    EXPECT_EQ(D().PeakTable->PEAKHEIGHTMAX, 400);
+}
+
+TEST_F(ListPanes, ScanListNeedsTwoObservedPointsAndShowsEveryScan) {
+    auto layout = TColPSScanList::Create();
+    D().Scans[0] = MakeScan("/data/one.xy", 10, 0.02f, 1);
+    EXPECT_TRUE(FillScanList(D(), *layout).Empty);
+    D().Scans[0] = MakeScan("/data/one.xy", 10, 0.02f, 5);
+    D().Scans.push_back(MakeScan("/data/two.xy", 10, 0.02f, 5));
+    const ScanListFill fill = FillScanList(D(), *layout);
+    ASSERT_EQ(fill.RowCount(), 3);
+    EXPECT_EQ(fill.Cells[2][2], "two");
+    EXPECT_EQ(fill.Cells[0][3], "Start pos. [\xB0" "2Th.]");
+}
+
+TEST_F(ListPanes, CandidatesHiddenOrAcceptedTakeNoRowAndNewMatchedNeedsAutoResidue) {
+    auto layout = TColPSCandidateList::Create();
+    EXPECT_TRUE(FillCandidateList(D(), *layout, false, -1).Empty);
+    D().Candidates.Add(Candidate(101, 0.5, false, 7));
+    D().Candidates.Add(Candidate(102, 0.4, true, 7));   // hidden
+    D().Candidates.Add(Candidate(103, -5, false, 7));   // already accepted
+    D().Candidates.Add(Candidate(104, -6, false, 7));   // candidate hidden
+    D().Candidates.Add(Candidate(105, 0.3, false, 8));
+    // The default layout shows NML in grid column 8.
+    CandidateListFill off = FillCandidateList(D(), *layout, false, 105);
+    ASSERT_EQ(off.RowCount(), 3);
+    EXPECT_EQ(off.CandidateIndex, (std::vector<std::int32_t>{0, 4}));
+    EXPECT_EQ(off.Cells[2][0], "2");
+    EXPECT_EQ(off.SelectedRow, 2);
+    EXPECT_EQ(off.Cells[1][8], "-");
+    CandidateListFill on = FillCandidateList(D(), *layout, true, 999);
+    EXPECT_EQ(on.Cells[2][8], "8");
+    EXPECT_EQ(on.SelectedRow, 1);
+    // Only filtered candidates: the empty row.
+    D().Candidates.Clear();
+    D().Candidates.Add(Candidate(103, -5, false, 7));
+    EXPECT_TRUE(FillCandidateList(D(), *layout, true, -1).Empty);
+}
+
+TEST_F(ListPanes, AnchorListHasOneRowPerPointAndEmptyColumnsForMissingData) {
+    auto layout = TColPSAnchorScanList::Create();
+    D().Scans[0] = MakeScan("a.xy", 10, 0.5f, 4);
+    const AnchorListFill fill = FillAnchorScanList(D(), *layout);
+    ASSERT_EQ(fill.RowCount(), 5);
+    EXPECT_EQ(fill.Cells[4][0], "4");
+    EXPECT_EQ(fill.Cells[4][2], "103");  // Iobs
+    EXPECT_EQ(fill.Cells[4][3], "");     // no calculated profile
+    D().Scans[0].NOOFDATAPOINTS = 0;     // nothing in the displayed window
+    EXPECT_TRUE(FillAnchorScanList(D(), *layout).Empty);
+}
+
+TEST_F(ListPanes, PatternListFillsRowsAndShowsVisibleFlag) {
+    auto layout = TColPSPatternList::Create();
+    EXPECT_TRUE(FillPatternList(D(), *layout).Empty);
+    TAcceptedPattern p;
+    p.VISIBLE = true;
+    p.LINECOLOR = 0x123456;
+    D().SearchParameter.Patterns.push_back(std::move(p));
+    const PatternListFill fill = FillPatternList(D(), *layout);
+    ASSERT_EQ(fill.RowCount(), 2);
+    EXPECT_EQ(fill.Cells[0][1], "Visible");
+    const CellFormat check = PatternCellFormat(D(), fill.Columns, 1, 1);
+    EXPECT_EQ(check.Check, CellCheck::Checked);
+    const CellFormat number = PatternCellFormat(D(), fill.Columns, 0, 1);
+    EXPECT_EQ(number.Background, CellBackground::Color);
+    EXPECT_EQ(number.Color, 0x123456);
+    EXPECT_EQ(PatternCellFormat(D(), fill.Columns, 3, 1).Align, CellAlign::Right);  // score
+    EXPECT_EQ(PatternCellFormat(D(), fill.Columns, 4, 1).Align, CellAlign::Left);   // compound name
+}
+
+TEST_F(ListPanes, PeakCellFormatMarksKa2RowsAndColoursTheRowNumberByStatus) {
+    AddPeak(20.0f, 50, 1, true);
+    AddPeak(20.1f, 25, 2, false);
+    D().Options.INPEAKSCOLOR = 0x00FF00;
+    D().Options.EXPEAKSCOLOR = 0x0000FF;
+    const std::vector<EnmPeakListEntry> cols{peAngle, peKAlphaStatus};
+    EXPECT_EQ(PeakCellFormat(D(), cols, 1, 0, 1).Align, CellAlign::Center);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 1, 1, 1).Align, CellAlign::Right);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 2, 1, 1).Align, CellAlign::Left);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 1, 1, 1).Background, CellBackground::Default);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 1, 2, 2).Background, CellBackground::Green);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 1, 2, 1).Background, CellBackground::Light3D);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 0, 1, 1).Color, 0x00FF00);
+    EXPECT_EQ(PeakCellFormat(D(), cols, 0, 2, 1).Color, 0x0000FF);
+    // The empty row of an empty table has no colour.
+    D().PeakTable->NOOFPEAKS = 0;
+    EXPECT_EQ(PeakCellFormat(D(), cols, 0, 1, 1).Background, CellBackground::Default);
+}
+
+TEST_F(ListPanes, WorkingScanCheckBoxIsInactiveInTheAnalyzeView) {
+    D().Scans[0] = MakeScan("a.xy", 10, 0.5f, 4);
+    D().Scans.push_back(MakeScan("b.xy", 10, 0.5f, 4));
+    D().Scans[0].SCANVISIBLE = false;
+    D().Scans[1].SCANVISIBLE = false;
+    const std::vector<EnmScanListEntry> cols{seVisible};
+    D().Views.MainView = kViewAnalyze;
+    EXPECT_EQ(ScanCellFormat(D(), cols, 1, 1).Check, CellCheck::CheckedInactive);
+    EXPECT_EQ(ScanCellFormat(D(), cols, 1, 2).Check, CellCheck::Unchecked);
+    D().Views.MainView = kView2D;
+    EXPECT_EQ(ScanCellFormat(D(), cols, 1, 1).Check, CellCheck::Unchecked);
+}
+
+TEST_F(ListPanes, PopupItemsEnableByTheirRules) {
+    D().Scans[0] = MakeScan("a.xy", 10, 0.5f, 4);
+    D().Scans.push_back(MakeScan("b.xy", 10, 0.5f, 4));
+    struct Case {
+        ListKind kind;
+        std::string item;
+        int current, top, bottom;
+        bool busy, want;
+    };
+    const Case cases[] = {
+        {ListKind::Scan, "&Remove Scan", 2, 2, 2, false, true},
+        {ListKind::Scan, "&Remove Scan", 2, 2, 2, true, false},
+        {ListKind::Scan, "&Remove Scan", 1, 1, 2, false, false},
+        {ListKind::Scan, "&Remove Scan", 2, 2, 3, false, true},  // a range may be removed
+        {ListKind::Scan, "&Take as Anchor Scan", 2, 2, 3, false, false},  // not single
+        {ListKind::Scan, "Take as &Background", 2, 2, 2, false, true},
+        {ListKind::Scan, "Take as &Background", 1, 1, 1, false, false},
+        {ListKind::Scan, "Convert calc. &Profile to Scan", 1, 1, 1, false, false},  // no profile
+        {ListKind::Scan, "Reverse &Order", 1, 1, 1, false, true},
+        {ListKind::Peak, "Add Peak...", 1, 1, 1, false, true},
+        {ListKind::Peak, "Delete Peak", 1, 1, 1, false, false},  // no peaks
+        {ListKind::Pattern, "Show Pattern...", 1, 1, 1, false, false},
+        {ListKind::Candidate, "Unhide All Candidates", 1, 1, 1, false, false},
+        {ListKind::Anchor, "Edit Anchor Scan Data...", 1, 1, 1, false, true},
+        {ListKind::Anchor, "Edit Anchor Scan Data...", 1, 1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        D().Busy = c.busy;
+        ListPopupState s{c.current, c.top, c.bottom};
+        EXPECT_EQ(PopupItemEnabled(c.kind, c.item, D(), s), c.want) << c.item << " row " << c.current;
+    }
+    D().Busy = false;
+    EXPECT_THROW(PopupItemEnabled(ListKind::Peak, "No such item", D(), {}), Exception);
+
+    // Peak rules that look at the statuses, and the printer.
+    AddPeak(20, 10, 1, true);
+    EXPECT_FALSE(PopupItemEnabled(ListKind::Peak, "Delete all K-Alpha2 Peaks", D(), {}));
+    EXPECT_FALSE(PopupItemEnabled(ListKind::Peak, "Delete > Excluded Peaks", D(), {}));
+    AddPeak(20.1f, 5, 2, false);
+    EXPECT_TRUE(PopupItemEnabled(ListKind::Peak, "Delete all K-Alpha2 Peaks", D(), {}));
+    EXPECT_TRUE(PopupItemEnabled(ListKind::Peak, "Delete > Excluded Peaks", D(), {}));
+    ListPopupState noPrinter;
+    noPrinter.PrinterInstalled = false;
+    EXPECT_FALSE(PopupItemEnabled(ListKind::Peak, "Print &List", D(), noPrinter));
+    // Candidates: visible and hidden ones.
+    D().Candidates.Add(Candidate(1, 0.5, true, 0));
+    EXPECT_FALSE(PopupItemEnabled(ListKind::Candidate, "Accept Candidate", D(), {}));
+    EXPECT_TRUE(PopupItemEnabled(ListKind::Candidate, "Unhide All Candidates", D(), {}));
+}
+
+TEST_F(ListPanes, CopyToItemsStartWithNewDocument) {
+    const auto items = CopyToItems({"B.CAF"});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Caption, "New Document");
+    EXPECT_EQ(items[0].Hint, "Insert scan into a new document");
+    EXPECT_EQ(items[1].Hint, "Insert scan into a new document: B.CAF");
+}
+
+TEST_F(ListPanes, MovingAPeakColumnStoresAnUntitledLayoutThatIsCurrent) {
+    auto layout = TColPSPeakList::Create();
+    PeakListFill fill = FillPeakList(D(), *layout, nullptr);
+    std::vector<EnmPeakListEntry> cols = fill.Columns;
+    EXPECT_FALSE(MoveColumnEntry(cols, 2, 2));
+    EXPECT_FALSE(MoveColumnEntry(cols, 0, 2));
+    ASSERT_TRUE(MoveColumnEntry(cols, 3, 1));
+    EXPECT_EQ(cols, (std::vector<EnmPeakListEntry>{peFwhm, peAngle, peHeightCTS, peDSpacing, peRelIntensity}));
+    StoreListLayout(*layout, cols, {40, 50, 60, 70, 80});
+    EXPECT_EQ(layout->GetCurrentName(), "Untitled");
+    ASSERT_EQ(layout->GetItemCount(), 5);
+    EXPECT_EQ(layout->GetItem(0).Entry, peFwhm);
+    EXPECT_EQ(layout->GetItem(0).Width, 40);
+    EXPECT_EQ(layout->GetItem(4).Width, 80);
+    // Another window fills the list in the new order.
+    EXPECT_EQ(FillPeakList(D(), *layout, nullptr).Cells[0][1], "FWHM [\xB0" "2Th.]");
+    // A second store replaces the first "Untitled".
+    const int sets = layout->Count();
+    StoreListLayout(*layout, cols, {1, 2, 3, 4, 5});
+    EXPECT_EQ(layout->Count(), sets);
+}
+
+TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
+    const ListGrid grid{{"No.", "A", "B"}, {"1", "x,y", "2"}, {"2", "", "<3>"}};
+    EXPECT_EQ(SaveListFileName("/tmp/list.txt", 2), "/tmp/list.CSV");
+    EXPECT_EQ(SaveListFileName("/tmp/v1.0/list", 1), "/tmp/v1.0/list.TXT");
+    EXPECT_EQ(SaveListTypeOf(2).Filter, "Text with separators (*.CSV)");
+
+    ASSERT_TRUE(SaveListAs(grid, Out("peaks.txt"), 2, "Peak List"));
+    EXPECT_EQ(ReadAll(Out("peaks.CSV")), "No.,A,B\n1,x,y,2\n2,,<3>\n");
+    ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 1, "Peak List"));
+    EXPECT_EQ(ReadAll(Out("peaks.TXT")), "No.\tA\tB\n1\tx,y\t2\n2\t\t<3>\n");
+    ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 3, "Peak List"));
+    EXPECT_EQ(ReadAll(Out("peaks.PRN")), "No. A B\n1 x,y 2\n2  <3>\n");
+    ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 4, "Peak List"));
+    const std::string html = ReadAll(Out("peaks.HTM"));
+    EXPECT_NE(html.find("<TITLE>Peak List</TITLE>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;3&gt;"), std::string::npos);
+
+    // The empty list: header and one line of empty cells.
+    ASSERT_TRUE(SaveListAs({{"No.", "A"}, {"", ""}}, Out("empty"), 2, "Peak List"));
+    EXPECT_EQ(ReadAll(Out("empty.CSV")), "No.,A\n,\n");
+
+    // A blank name does nothing; an unwritable one shows the I/O error.
+    EXPECT_FALSE(SaveListAs(grid, "  ", 2, "Peak List"));
+    EXPECT_TRUE(notifier_.Empty());
+    EXPECT_FALSE(SaveListAs(grid, Out("missing/dir/list"), 2, "Peak List"));
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+}
+
+TEST_F(ListPanes, AppendScanRefusesAnotherAxisAndLeavesTheDocument) {
+    D().Scans[0] = MakeScan("/d/work.xy", 10, 0.02f, 50);
+    TMeasurementParameter omega = MakeScan("/d/omega.xy", 10, 0.02f, 50);
+    omega.SCANAXIS = 4;
+    const std::size_t logLines = D().FileInfo.PROCESSLOG.size();
+    EXPECT_FALSE(AppendScan(*doc_, omega));
+    EXPECT_EQ(notifier_.MessageTexts(), (std::vector<std::string>{"Scans have different scan axes, insertion impossible."}));
+    EXPECT_EQ(D().Scans.size(), 1u);
+    EXPECT_EQ(D().FileInfo.PROCESSLOG.size(), logLines);
+    EXPECT_FALSE(D().Modified);
+}
+
+TEST_F(ListPanes, AppendScanToAnEmptyDocumentMakesTheWorkingScan) {
+    TMeasurementParameter scan = MakeScan("/d/first.xy", 10, 0.02f, 50);
+    scan.ANODEMATERIAL = 2;  // no conversion into an empty document
+    ASSERT_TRUE(AppendScan(*doc_, scan));
+    ASSERT_EQ(D().Scans.size(), 1u);
+    EXPECT_EQ(D().Scans[0].IOBS.size(), 50u);
+    EXPECT_EQ(D().Scans[0].ANODEMATERIAL, 2);
+    EXPECT_EQ(D().Scans[0].NOOFADDITIONALSCANS, 0);
+    ASSERT_FALSE(D().FileInfo.PROCESSHISTORY.empty());
+    EXPECT_EQ(D().FileInfo.PROCESSHISTORY.back().rfind("Insert Measurement;Scan name = \"first.xy\";", 0), 0u);
+    EXPECT_TRUE(D().Modified);
+}
+
+TEST_F(ListPanes, AppendingAMoScanToACuDocumentConvertsAndLogsIt) {
+    D().Scans[0] = MakeScan("/d/work.xy", 10, 0.02f, 500);
+    D().Scans[0].ANODEMATERIAL = 1;
+    float a1 = 0, a2 = 0, b = 0;
+    GetAnodeWavelengths(1, a1, a2, b);
+    D().Options.RADIATION = a1;
+    TMeasurementParameter mo = MakeScan("/d/mo.xy", 5, 0.01f, 1000);
+    mo.ANODEMATERIAL = 2;
+    ASSERT_TRUE(AppendScan(*doc_, mo));
+    ASSERT_EQ(D().Scans.size(), 2u);
+    EXPECT_EQ(D().Scans[0].NOOFADDITIONALSCANS, 1);
+    const TMeasurementParameter& added = D().Scans[1];
+    EXPECT_EQ(added.ANODEMATERIAL, 1);
+    EXPECT_GT(added.STARTPOSITIONORG, 10.0f);  // Mo 5 degrees lies near 11 degrees with Cu
+    EXPECT_EQ(added.CREATEPARAMS.rfind("Wavelength conversion;Mo to Cu;", 0), 0u);
+    const auto& log = D().FileInfo.PROCESSLOG;
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].rfind("Wavelength conversion;", 0), 0u);
+    EXPECT_EQ(log.back().rfind("Insert Measurement;Scan name = mo.xy;", 0), 0u);
+}
+
+TEST_F(ListPanes, AdoptPeaksAndScanCopiesThePeakTable) {
+    TPeakTable peaks = *D().PeakTable;
+    peaks.NOOFPEAKS = 1;
+    peaks.TWOTHETA[1] = 33;
+    ASSERT_TRUE(AdoptPeaksAndScan(*doc_, peaks, MakeScan("/d/s.xy", 10, 0.02f, 50)));
+    EXPECT_EQ(D().PeakTable->NOOFPEAKS, 1);
+    EXPECT_EQ(D().PeakTable->TWOTHETA[1], 33);
+}
+
+TEST_F(ListPanes, PositionCaptionsFollowTheAngleDisplaySettings) {
+    EXPECT_EQ(PositionCaptions(0, 2, 4), std::make_pair(std::string("Pos. [\xB0" "2Th.]"), std::string("Pos. [Sin2(\xBATh.)]")));
+    EXPECT_EQ(PositionCaptions(0, 5, 1).first, "d-spacing [\xC5]");
+    EXPECT_EQ(PositionCaptions(0, 5, 1).second, "Pos. [\xBATh.]");
+    EXPECT_EQ(PositionCaptions(4, 5, 3).first, "Pos. [\xB0Omega]");
+    EXPECT_EQ(PositionCaptions(12, 5, 3).second, "");
+}
+
+}  // namespace
+}  // namespace qv::test

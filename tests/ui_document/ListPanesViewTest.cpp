@@ -1,0 +1,220 @@
+// The list panes of a document window with a real scan and its peak search: filled grids, header
+// texts, a rendered picture, column moves stored as "Untitled", check boxes, popups, saving and
+// copying scans to other windows.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "WindowEnvironment.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "formats/OpenFile.h"
+#include "params/GridSettingsContainer.h"
+#include "treatments/BatchManager.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentClasses.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+
+namespace qv {
+namespace {
+
+QAction* FindAction(const QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility) {
+    test::WindowEnvironment env;
+    MainWindowServices& mainWindow = env.mainWindow;
+    DocumentFileChooser& chooser = env.chooser;  // every dialog cancelled
+    RecordingNotifier& notifier = env.notifier;
+
+    // The corundum scan with the peaks of the Default batch (background, peak search).
+    StagingDocument staged;
+    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged), 0);
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    CopyMeasurementParameter(staged.Scans[0], runner.FudtScans[0]);
+    runner.FOptions = &staged.Options;
+    runner.FPeakTable = staged.Peaks.get();
+    runner.RunBatch("Default");
+    ASSERT_GT(staged.Peaks->NOOFPEAKS, 5);
+
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.resize(1100, 800);
+    area.show();
+    auto* window = new DocumentWindow(mainWindow, chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    sub->resize(1000, 700);
+    sub->show();
+    ASSERT_TRUE(window->AdoptPeaksAndScan(*staged.Peaks, runner.FudtScans[0]));
+
+    ListPanesView& panes = window->Panes();
+    TSortGrid& peaks = panes.Grid(ListKind::Peak);
+    EXPECT_EQ(peaks.RowCount() - 1, window->Doc().PeakTable->NOOFPEAKS);
+    EXPECT_EQ(peaks.Cells(0, 0), QStringLiteral("No."));
+    EXPECT_EQ(peaks.Cells(1, 0), QStringLiteral("Pos. [°2Th.]"));
+    EXPECT_EQ(peaks.Cells(0, 1), QStringLiteral("1"));
+    EXPECT_FALSE(peaks.Cells(1, 1).isEmpty());
+    EXPECT_EQ(panes.Grid(ListKind::Anchor).RowCount() - 1, static_cast<int>(window->Doc().Scans[0].IOBS.size()));
+    EXPECT_EQ(panes.Grid(ListKind::Scan).RowCount(), 2);
+    EXPECT_EQ(panes.Grid(ListKind::Candidate).Cells(0, 1), QStringLiteral(""));  // the empty row
+
+    // The hint over a header is the column's long name.
+    {
+        QHeaderView* header = peaks.horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(1) + 5, 5);
+        QHelpEvent tip(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &tip);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Peak Position [scan axis]"));
+    }
+    // A refill keeps the rows scrolled into view.
+    peaks.verticalScrollBar()->setValue(20);
+    panes.FillPeakList();
+    EXPECT_EQ(peaks.verticalScrollBar()->value(), 20);
+    peaks.verticalScrollBar()->setValue(0);
+
+    // A picture of the window for a look.
+    const std::string png = std::filesystem::current_path() / "quorvanta-listpanes.png";
+    EXPECT_TRUE(sub->grab().save(QString::fromStdString(png)));
+    panes.setCurrentIndex(2);
+    EXPECT_TRUE(sub->grab().save(QString::fromStdString(std::filesystem::current_path() / "quorvanta-listpanes-patterns.png")));
+    panes.setCurrentIndex(0);
+
+    // Moving peak column 3 to 1 stores the "Untitled" layout, which becomes current.
+    TColPSPeakList& layout = TGridSettingsContainer::GetInstance().PeakList();
+    EXPECT_NE(layout.GetCurrentName(), "Untitled");  // the fills' own widths store nothing
+    peaks.horizontalHeader()->moveSection(3, 1);
+    EXPECT_EQ(layout.GetCurrentName(), "Untitled");
+    EXPECT_EQ(layout.GetItem(0).Entry, peFwhm);
+    EXPECT_EQ(panes.PeakColumns().front(), peFwhm);
+    EXPECT_EQ(peaks.Cells(1, 0), QStringLiteral("FWHM [°2Th.]"));
+    // Resizing stores the new width; refilling keeps the arrangement.
+    peaks.setColumnWidth(2, 77);
+    EXPECT_EQ(layout.GetItem(1).Width, 77);
+    panes.FillPeakList();
+    EXPECT_EQ(peaks.columnWidth(2), 77);
+    EXPECT_EQ(peaks.Cells(1, 0), QStringLiteral("FWHM [°2Th.]"));
+
+    // Save List As... as CSV: header row first, cells joined by ",".
+    panes.ChooseSaveListFile = [&](const std::string&) {
+        return std::make_optional(std::make_pair(env.config.Path("peaks.txt"), 2));
+    };
+    panes.SaveList(ListKind::Peak);
+    const std::string csv = ReadAll(env.config.Path("peaks.CSV"));
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "No.,FWHM [\xB0" "2Th.],Pos. [\xB0" "2Th.],Height [cts],d-spacing [\xC5],Rel. Int. [%]");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), peaks.RowCount());
+
+    // "Print &List" into a PDF: the job title names the list.
+    const std::string pdf = env.config.Path("peaks.pdf");
+    panes.PrinterSource = [&pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf));
+        return printer;
+    };
+    panes.PrintList(ListKind::Peak);
+    EXPECT_EQ(peaks.PrintOptions.JobTitle, "Printout of Peak List");
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    EXPECT_TRUE(notifier.Empty());
+
+    // "Cop&y To" > "New Document" opens a second window with the working scan.
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
+        QAction* copyTo = FindAction(*menu, QStringLiteral("Cop&y To"));
+        ASSERT_NE(copyTo, nullptr);
+        ASSERT_TRUE(copyTo->isEnabled());
+        ASSERT_EQ(copyTo->menu()->actions().size(), 1);
+        copyTo->menu()->actions().front()->trigger();
+    }
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    auto* second = qobject_cast<DocumentWindow*>(area.subWindowList().back()->widget());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Doc().Scans[0].IOBS.size(), window->Doc().Scans[0].IOBS.size());
+    // Copy to the first window by its caption: two scans there, and its list shows both.
+    window->SendScan(window->windowTitle(), 0);  // not to itself
+    EXPECT_EQ(window->Doc().Scans.size(), 1u);
+    second->SendScan(window->windowTitle(), 0);
+    ASSERT_EQ(window->Doc().Scans.size(), 2u);
+    TSortGrid& scans = panes.Grid(ListKind::Scan);
+    EXPECT_EQ(scans.RowCount(), 3);
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
+        QAction* copyTo = FindAction(*menu, QStringLiteral("Cop&y To"));
+        ASSERT_EQ(copyTo->menu()->actions().size(), 2);
+        EXPECT_EQ(copyTo->menu()->actions().back()->text(), second->windowTitle());
+        EXPECT_TRUE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
+    }
+
+    // The check box of scan 2 toggles its visible flag; the working scan's is inactive in the
+    // analyze view but its flag still inverts.
+    window->Controller().Doc().Modified = false;
+    const bool visible = window->Doc().Scans[1].SCANVISIBLE;
+    QTest::mouseClick(scans.viewport(), Qt::LeftButton, {}, scans.visualRect(scans.model()->index(1, 1)).center());
+    EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, !visible);
+    EXPECT_TRUE(window->Doc().Modified);
+    // Space toggles every selected scan.
+    scans.selectRow(1);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&scans, &space);
+    EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, visible);
+
+    // Removing the last scan keeps the selection inside the grid.
+    scans.selectRow(1);
+    window->Controller().Doc().Scans.pop_back();
+    panes.FillScanList();
+    EXPECT_EQ(scans.RowCount(), 2);
+    EXPECT_EQ(scans.Row(), 1);
+    window->Controller().Doc().Scans.push_back(window->Doc().Scans[0]);
+    panes.FillScanList();
+
+    // Busy: the scan rules that need an idle document switch off.
+    window->Controller().Doc().Busy = true;
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
+        EXPECT_FALSE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
+    }
+    window->Controller().Doc().Busy = false;
+
+    // "Copy Peaks to new Document": a third window with the peaks and the working scan.
+    DocumentWindow* third = window->CopyPeaksToNewDocument();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Doc().PeakTable->NOOFPEAKS, window->Doc().PeakTable->NOOFPEAKS);
+    EXPECT_EQ(third->Panes().Grid(ListKind::Peak).RowCount(), peaks.RowCount());
+
+    for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
+    area.closeAllSubWindows();
+    TGridSettingsContainer::ReleaseInstance();
+}
+
+}  // namespace
+}  // namespace qv
