@@ -10,6 +10,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/SetTexts.h"
+#include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "numerics/AnchorComparison.h"
 #include "numerics/ScanOperations.h"
@@ -18,11 +19,6 @@
 namespace qv {
 
 namespace {
-
-std::string WithoutFolder(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Format3(float value) { return FormatFixed(value, 3); }
 
@@ -351,7 +347,7 @@ void TAdjustToAnchor::FormClosed() {
 std::string TAdjustToAnchor::GetHistoryText() const {
     std::string text = ResText(Res::AdjustToAnchorTitle) + ";";
     const std::string name = SelectedScan >= 0 && SelectedScan < static_cast<std::int32_t>(FileNames.size())
-                                 ? WithoutFolder(FileNames[static_cast<std::size_t>(SelectedScan)])
+                                 ? FileNameWithoutFolder(FileNames[static_cast<std::size_t>(SelectedScan)])
                                  : std::string();
     text += ResText(Res::AnchorFileName) + " = " + name + ";";
     if (AngleShift != 0) {

@@ -17,11 +17,6 @@ namespace qv {
 
 namespace {
 
-std::string WithoutFolder(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 constexpr float kSameGridTolerance = 0.0001f;
 
 }  // namespace
@@ -206,22 +201,21 @@ void TCombineWithAnchor::AddDirectly() {
 }
 
 void TCombineWithAnchor::CombineOnGrid(bool Subtract) {
-    TMeasurementParameter first;
-    first.STARTPOSITION = first.STARTPOSITIONORG = ResultStart;
-    first.STEP = ResultStep;
-    first.ENDPOSITION = first.ENDPOSITIONORG = ResultEnd;
-    first.SCANSTEPTIME = 1;
-    first.IOBS = ResultCounts;
-    first.IOBSESD = ResultESD;
-    first.NOOFDATAPOINTS = first.NOOFDATAPOINTSORG = static_cast<std::int32_t>(ResultCounts.size());
-    TMeasurementParameter second;
-    second.STARTPOSITION = second.STARTPOSITIONORG = OtherStart;
-    second.STEP = OtherStep;
-    second.ENDPOSITION = second.ENDPOSITIONORG = OtherEnd;
-    second.SCANSTEPTIME = 1;
-    second.IOBS = OtherCounts;
-    second.IOBSESD = OtherESD;
-    second.NOOFDATAPOINTS = second.NOOFDATAPOINTSORG = static_cast<std::int32_t>(OtherCounts.size());
+    // A scan record of the grid of the arrays, time per step 1.
+    const auto record = [](float start, float step, float end, const TDynamicIntegerarray& counts,
+                           const TDynamicSinglearray& esd) {
+        TMeasurementParameter scan;
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
+        scan.STEP = step;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = end;
+        scan.SCANSTEPTIME = 1;
+        scan.IOBS = counts;
+        scan.IOBSESD = esd;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(counts.size());
+        return scan;
+    };
+    TMeasurementParameter first = record(ResultStart, ResultStep, ResultEnd, ResultCounts, ResultESD);
+    TMeasurementParameter second = record(OtherStart, OtherStep, OtherEnd, OtherCounts, OtherESD);
     if (CurrentScan >= 0 && CurrentScan < static_cast<std::int32_t>(FileNames.size()))
         second.SCANNAME = FileNames[static_cast<std::size_t>(CurrentScan)];
     const TCalibrationSet noCorrection{};
@@ -269,7 +263,7 @@ std::string TCombineWithAnchor::GetHistoryText() const {
     std::string text = ResText(Res::CombineWithAnchorTitle) + ";";
     for (const TCombineRec& item : CombineList) {
         const std::string name = item.ScanIndex >= 0 && item.ScanIndex < static_cast<std::int32_t>(FileNames.size())
-                                     ? WithoutFolder(FileNames[static_cast<std::size_t>(item.ScanIndex)])
+                                     ? FileNameWithoutFolder(FileNames[static_cast<std::size_t>(item.ScanIndex)])
                                      : std::string();
         text += name + ";";
         text += ResText(Res::CombineAction) + " = " +
