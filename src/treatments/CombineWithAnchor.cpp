@@ -181,6 +181,9 @@ bool TCombineWithAnchor::CanAddDirectly() {
 }
 
 void TCombineWithAnchor::NormalizeCounts(TDynamicIntegerarray& Counts, TDynamicSinglearray& ESD, float TimePerStep) {
+    // A scan without a counting time (some formats store none) cannot be put per 100 seconds:
+    // its counts stay as they are rather than turning into infinities.
+    if (!(TimePerStep > 0)) return;
     for (auto& e : ESD) e = e / TimePerStep * 100.0f;
     for (auto& c : Counts) c = RoundToInt32(RoundHalfEven(static_cast<float>(c) / TimePerStep * 100.0f));
 }

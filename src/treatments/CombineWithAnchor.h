@@ -101,7 +101,8 @@ public:
     // Every item of the dialog's list is an addition of a scan with the anchor's start, end and
     // step (each within 0.0001); asks every scan through OnGetScan. False without OnGetScan.
     bool CanAddDirectly();
-    // Counts per 100 seconds per step of counts measured with TimePerStep.
+    // Counts per 100 seconds per step of counts measured with TimePerStep; unchanged when
+    // TimePerStep is not positive.
     static void NormalizeCounts(TDynamicIntegerarray& Counts, TDynamicSinglearray& ESD, float TimePerStep);
     // round(count × Factor); the deviations × |Factor|.
     static void ScaleCounts(TDynamicIntegerarray& Counts, TDynamicSinglearray& ESD, float Factor);

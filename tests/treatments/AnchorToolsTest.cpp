@@ -376,6 +376,16 @@ TEST_F(CombineWithAnchorTest, WithoutGetScanOnlyTheAnchorIsNormalised) {
     EXPECT_FLOAT_EQ(w.ResultESD[0], 10.0f / 2 * 100);
 }
 
+TEST_F(CombineWithAnchorTest, ACountingTimeOfZeroLeavesTheCounts) {
+    TDynamicIntegerarray counts{7, 8};
+    TDynamicSinglearray esd{1, 2};
+    TCombineWithAnchor::NormalizeCounts(counts, esd, 0);
+    EXPECT_EQ(counts, (TDynamicIntegerarray{7, 8}));
+    EXPECT_EQ(esd, (TDynamicSinglearray{1, 2}));
+    TCombineWithAnchor::NormalizeCounts(counts, esd, 50);
+    EXPECT_EQ(counts, (TDynamicIntegerarray{14, 16}));
+}
+
 TEST_F(CombineWithAnchorTest, ListEditing) {
     TCombineWithAnchor w;
     Fill(w);
