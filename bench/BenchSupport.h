@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MeasurementParameter.h"
+#include "core/DocumentOptions.h"
+#include "formats/BinaryScanFile.h"
 
 namespace qv::bench {
 
@@ -43,6 +45,23 @@ public:
 private:
     std::string folder_;
 };
+
+// Writes a step scan of Count points from Start in steps of Step with the .RD writer (counts
+// spread over 180 .. 6879, Cu radiation); the path, or empty when it could not be written.
+inline std::string WriteRdScan(const std::string& path, float Start, float Step, std::size_t Count) {
+    TMeasurementParameter scan;
+    TOptional options;
+    scan.STARTPOSITIONORG = Start;
+    scan.STEP = Step;
+    scan.ENDPOSITIONORG = Start + Step * static_cast<float>(Count - 1);
+    scan.SCANTYPE = "STEP";
+    scan.IOBS.resize(Count);
+    for (std::size_t i = 0; i < Count; ++i) scan.IOBS[i] = 180 + static_cast<int>((i * 7919) % 6700);
+    options.RADIATION = 1.540598f;
+    std::int32_t status = 0;
+    ExportBinaryScan(path, scan, options, status);
+    return status == 0 ? path : std::string();
+}
 
 // Times `read(scan record, status)` on the file; the benchmark fails when the file is missing
 // or the reader does not return `points` counts. Items per second = `itemsPerRead` per read.

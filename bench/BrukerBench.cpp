@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "bench/BenchSupport.h"
+#include "core/DocumentOptions.h"
 #include "core/NumberText.h"
-#include "core/Optional.h"
 #include "formats/BrukerAsciiFile.h"
 #include "formats/BrukerRawFile.h"
 

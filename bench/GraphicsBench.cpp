@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "document/Document.h"
 #include "ui/graphics/GraphicsView.h"
 

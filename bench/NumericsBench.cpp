@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/DocumentOptions.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "numerics/KAlpha2Line.h"
 #include "numerics/ProfileFit.h"
@@ -27,7 +27,7 @@ void BM_SmoothCounts10000(benchmark::State& state) {
     const float end = start + 9999 * step;
     for (auto _ : state) {
         std::vector<std::int32_t> counts = scan;
-        qv::SmoothCounts(counts, qv::kSmoothQuartic, start, step, end, 10);
+        qv::SmoothCounts(counts, qv::ptQuintic, start, step, end, 10);
         benchmark::DoNotOptimize(counts.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scan.size()));
@@ -37,6 +37,8 @@ BENCHMARK(BM_SmoothCounts10000);
 // A complete profile fit of 20 Cu peaks (with their Kalpha2 lines, ratio and shape refined) on
 // a 5 000-point scan: background first, then widths, positions and areas, 25 damped cycles with
 // write-back and limits after each, and the final covariance step, as the document window runs it.
+// The reference is fityk 1.3 on the same problem, which took half the time of the dense sums
+// (Release, one core): the fit must not be slower than that.
 void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     qv::TOptional options;
     options.RADIATIONTYPE = 1;
@@ -80,13 +82,13 @@ void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     scan.ICALC.assign(scan.IOBS.size(), 0);
 
     auto peaks = std::make_unique<qv::TPeakTable>();
-    auto curvature = std::make_unique<qv::TFitMatrix>();
-    auto covariance = std::make_unique<qv::TFitMatrix>();
+    auto curvature = std::make_unique<qv::ProfileFitMatrix>();
+    auto covariance = std::make_unique<qv::ProfileFitMatrix>();
     for (auto _ : state) {
         *peaks = *start;
-        qv::TFitVector gradient{};
-        qv::TFitVector parameters{};
-        qv::TRefinementList list{};
+        qv::ProfileFitVector gradient{};
+        qv::ProfileFitVector parameters{};
+        qv::FitRefinementList list{};
         std::int32_t m = 0;
         std::int32_t f = 0;
         long double lambda = 0;

@@ -8,7 +8,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "core/UserSettings.h"
 #include "engines/CifSource.h"

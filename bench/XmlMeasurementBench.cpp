@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "bench/BenchSupport.h"
+#include "core/DocumentOptions.h"
 #include "core/NumberText.h"
-#include "core/Optional.h"
 #include "formats/XmlConverter.h"
 
 namespace {

@@ -6,6 +6,30 @@ function(qv_add_library name)
   target_include_directories(quorvanta_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
+# The shared data that tests and benchmarks read: real instrument files (testdata/scans/) and the
+# calculated reference patterns (refdata/). It lies beside the source tree unless QV_SHARED_DIR
+# names another folder.
+set(QV_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared" CACHE PATH
+    "Folder holding the shared test data (testdata/scans/ and refdata/)")
+get_filename_component(QV_SHARED_DIR "${QV_SHARED_DIR}" ABSOLUTE)
+
+# Stops the configuration with a clear message when the shared data are missing, so that a plain
+# clone without them fails here and not as "file not found" in a dozen tests.
+function(qv_require_shared_data)
+  foreach(sub testdata/scans refdata)
+    if(NOT IS_DIRECTORY "${QV_SHARED_DIR}/${sub}")
+      message(FATAL_ERROR
+        "The shared test data were not found: ${QV_SHARED_DIR}/${sub} is missing.\n"
+        "Put the shared folder (with testdata/scans/ and refdata/) beside the source tree, "
+        "pass -DQV_SHARED_DIR=<that folder>, or configure with -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF.")
+    endif()
+  endforeach()
+endfunction()
+
+# Hard limit of one test executable's run: a reader that loops on bad input fails here instead
+# of hanging the test run.
+set(QV_TEST_TIMEOUT 300)
+
 # qv_add_test(<library> <sources...>): one GoogleTest executable per library.
 function(qv_add_test lib)
   set(target quorvanta_${lib}_tests)
@@ -13,10 +37,12 @@ function(qv_add_test lib)
   target_link_libraries(${target} PRIVATE quorvanta_${lib} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QV_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
-    QV_SHARED_REFDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/refdata")
+    QV_SHARED_TESTDATA_DIR="${QV_SHARED_DIR}/testdata"
+    QV_SHARED_REFDATA_DIR="${QV_SHARED_DIR}/refdata")
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()
 
 # The data files that the program reads from its own folder are copied beside the executables.

@@ -23,7 +23,7 @@ QString TimeFormatWithoutZone(const QLocale& locale) {
 
 }  // namespace
 
-std::string LocaleDateTimeText(const QLocale& locale, TDateTime value) {
+std::string LocaleDateTimeText(const QLocale& locale, DateTimeValue value) {
     const DateTimeParts p = DecodeDateTime(value);
     const QDate date(p.year, p.month, p.day);
     const QTime time(p.hour, p.minute, p.second);
@@ -36,7 +36,7 @@ std::string LocaleDateTimeText(const QLocale& locale, TDateTime value) {
 void InstallLocaleFormats(const QLocale& locale) {
     const QString point = locale.decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) SetDisplayDecimalSeparator(point.at(0).toLatin1());
-    SetDisplayDateTimeFormatter([locale](TDateTime value) { return LocaleDateTimeText(locale, value); });
+    SetDisplayDateTimeFormatter([locale](DateTimeValue value) { return LocaleDateTimeText(locale, value); });
 }
 
 }  // namespace qv

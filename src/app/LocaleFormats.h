@@ -11,7 +11,7 @@ namespace qv {
 
 // Value in the locale's short date format and long time format (without a time zone, which a
 // day number does not carry), as record text.
-std::string LocaleDateTimeText(const QLocale& locale, TDateTime value);
+std::string LocaleDateTimeText(const QLocale& locale, DateTimeValue value);
 
 // Makes the display decimal separator and the display date and time follow `locale`.
 void InstallLocaleFormats(const QLocale& locale);

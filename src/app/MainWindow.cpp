@@ -1,13 +1,331 @@
 #include "app/MainWindow.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+#include <exception>
+
+#include "app/AboutWindows.h"
+#include "app/QtNotifier.h"
+#include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/Product.h"
+#include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
+#include "core/UserSettings.h"
+#include "params/ColParameterSet.h"
+#include "ui/document/DocumentWindow.h"
+
+// The program's resources (the window icon) live in this static library.
+static void InitialiseAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace qv {
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+// Panel 0 of the status bar: the text of the running operation, after the open-document image
+// while a file is imported.
+class StatusPanel : public QWidget {
+public:
+    explicit StatusPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(250); }
+    void SetText(const QString& text) {
+        text_ = text;
+        repaint();
+    }
+    const QString& Text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        int left = 2;
+        if (text_.contains(QString::fromStdString(ResText(Res::MainImport)))) {
+            style()->standardIcon(QStyle::SP_DialogOpenButton).paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
+            left = 22;
+        }
+        p.drawText(rect().adjusted(left, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);
+    }
+
+private:
+    QString text_;
+};
+
+namespace {
+
+QString Native(const std::string& text) { return FromRecordText(text); }
+
+}  // namespace
+
+TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
+    : QMainWindow(parent), arguments_(Arguments), chooser_(this), opener_(*this) {
+    InitialiseAppResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kProductTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/quorvanta/quorvanta.svg")));
     resize(1024, 768);
+    mdi_ = new QMdiArea(this);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+
+    // The splash comes first, so that it shows while the rest of the creation runs.
+    if (!SplashSuppressed(arguments_)) ShowSplash();
+
+    // Status bar: the text panel, the hint panel, and the read-outs of the display bar.
+    panel0_ = new StatusPanel(statusBar());
+    panel1_ = new QLabel(statusBar());
+    panel1_->setMinimumWidth(50);
+    statusBar()->addWidget(panel0_);
+    statusBar()->addWidget(panel1_, 1);
+    statusBar()->installEventFilter(this);
+    displayBar_ = addToolBar(QStringLiteral("Display Toolbar"));
+    displayBar_->setObjectName("DisplayToolbar");
+    positionLabel_ = new QLabel(displayBar_);
+    position2Label_ = new QLabel(displayBar_);
+    intensityLabel_ = new QLabel(displayBar_);
+    for (QLabel* label : {positionLabel_, position2Label_, intensityLabel_}) {
+        label->setMinimumWidth(140);
+        displayBar_->addWidget(label);
+    }
+    positionCaption_ = position2Caption_ = "Position";
+    intensityCaption_ = ResText(Res::MainCounts);
+    UpdateReadouts();
+
+    ImportSoftDefaults();
+    setAcceptDrops(true);
+    TUserSettings& settings = GetUserSettings();
+    // Autosave, defect copies and undo files find the temporary folder in the settings.
+    settings.TempFolder = GetTempFolder();
+    CreateProgressBar();
+
+    // Forwarded command lines wait while the active document is busy.
+    idleTimer_.setInterval(100);
+    connect(&idleTimer_, &QTimer::timeout, this, &TfrmMain::IdleCheck);
+    idleTimer_.start();
 }
+
+TfrmMain::~TfrmMain() {
+    idleTimer_.stop();
+    // The document windows go first: their controllers refer to this window.
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+}
+
+void TfrmMain::ImportSoftDefaults() {
+    try {
+        qv::ImportSoftDefaults(ProgramFolder());
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+void TfrmMain::ShowSplash() {
+    auto* splash = new TfrmSplash(QString::fromLatin1(kProductTitle), QString::fromLatin1(kProgramVersion),
+                                  QString::fromLatin1(kProgramReleaseDate),
+                                  ProgramPicture(QStringLiteral("SPLASH"), QSize(450, 425)));
+    splash_ = splash;
+    splash->show();
+    splash->repaint();
+}
+
+void TfrmMain::ShowAbout() {
+    TfrmAbout about(QString::fromLatin1(kProgramVersion), QString::fromLatin1(kProgramReleaseDate),
+                    ProgramPicture(QStringLiteral("ABOUT"), QSize(64, 249)), this);
+    about.exec();
+}
+
+// ---- Documents ---------------------------------------------------------------------------------
+
+DocumentWindow* TfrmMain::ActiveDocumentWindow() const {
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    return sub ? qobject_cast<DocumentWindow*>(sub->widget()) : nullptr;
+}
+
+std::vector<DocumentWindow*> TfrmMain::DocumentWindows() const {
+    std::vector<DocumentWindow*> windows;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (auto* w = qobject_cast<DocumentWindow*>(sub->widget())) windows.push_back(w);
+    return windows;
+}
+
+std::vector<std::pair<std::string, DocumentController*>> TfrmMain::DocumentWindowList() {
+    std::vector<std::pair<std::string, DocumentController*>> list;
+    for (DocumentWindow* w : DocumentWindows()) list.emplace_back(w->Doc().Caption, &w->Controller());
+    return list;
+}
+
+DocumentController* TfrmMain::ActiveDocument() {
+    DocumentWindow* w = ActiveDocumentWindow();
+    return w ? &w->Controller() : nullptr;
+}
+
+DocumentController* TfrmMain::NewDocumentWindow() {
+    auto* window = new DocumentWindow(*this, chooser_);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(*mdi_, window);
+    sub->resize(640, 420);
+    // Each new window a little lower and to the right of the one before, as a cascade.
+    const int offset = 24 * ((static_cast<int>(mdi_->subWindowList().size()) - 1) % 10);
+    sub->move(offset, offset);
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    return &window->Controller();
+}
+
+std::int32_t TfrmMain::DocumentWindowCount() const { return static_cast<std::int32_t>(mdi_->subWindowList().size()); }
+
+void TfrmMain::SetWaitCursor(bool On) {
+    if (On) {
+        if (waitDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (waitDepth_ > 0 && --waitDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TfrmMain::AddRecentFile(const std::string& FileName) { qv::AddRecentFile(GetUserSettings(), FileName); }
+
+void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
+    try {
+        opener_.OpenFile(FileName, Mode);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+void TfrmMain::RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder) {
+    for (const std::string& argument : Arguments)
+        if (!argument.empty() && !IsCommandLineSwitch(argument))
+            OpenFile(ResolveForwardedArgument(argument, Folder), OpenMode::NewWindow);
+}
+
+void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& Folder) {
+    if (isMinimized()) showNormal();
+    else show();
+    raise();
+    activateWindow();
+    if (Text.empty()) return;
+    const DocumentWindow* active = ActiveDocumentWindow();
+    if (active && active->Doc().Busy) {
+        receivedCommandLines_.append(QString::fromStdString(Text));
+        receivedFolders_.append(QString::fromStdString(Folder));
+        return;
+    }
+    RunCommandLine(SplitForwardedText(Text), Folder);
+}
+
+void TfrmMain::IdleCheck() {
+    if (receivedCommandLines_.isEmpty()) return;
+    for (const DocumentWindow* w : DocumentWindows())
+        if (w->Doc().Busy) return;
+    const std::string text = receivedCommandLines_.takeFirst().toStdString();
+    const std::string folder = receivedFolders_.takeFirst().toStdString();
+    RunCommandLine(SplitForwardedText(text), folder);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShowPending_) return;
+    firstShowPending_ = false;
+    // The splash stays above the main window that has just come up.
+    if (splash_) splash_->raise();
+    // The command line runs once the event loop runs, after the window has been painted.
+    if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { RunCommandLine(arguments_); });
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    OpenDroppedFiles(*event->mimeData());
+}
+
+void TfrmMain::OpenDroppedFiles(const QMimeData& Data) {
+    for (const QUrl& url : Data.urls())
+        if (url.isLocalFile()) OpenFile(url.toLocalFile().toStdString(), OpenMode::NewWindow);
+}
+
+bool TfrmMain::event(QEvent* event) {
+    // The application's hints go to panel 1 when "Show Hints" is on.
+    if (event->type() == QEvent::StatusTip) {
+        if (GetUserSettings().ShowHints) panel1_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---- Status bar ----------------------------------------------------------------------------------
+
+void TfrmMain::CreateProgressBar() {
+    StatusProgressBar = new QProgressBar(statusBar());
+    StatusProgressBar->setTextVisible(false);
+    StatusProgressBar->hide();
+    PlaceProgressBar();
+}
+
+void TfrmMain::PlaceProgressBar() {
+    if (!StatusProgressBar) return;
+    const int height = std::max(statusBar()->height() - 3, 4);
+    StatusProgressBar->setGeometry(panel0_->width() + 2, 2, ProgressBarWidth(statusBar()->width(), panel0_->width()),
+                                   height);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusBar() && event->type() == QEvent::Resize) PlaceProgressBar();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::SetStatusText(const std::string& Text) { panel0_->SetText(Native(Text)); }
+QString TfrmMain::StatusText() const { return panel0_->Text(); }
+QString TfrmMain::HintText() const { return panel1_->text(); }
+
+void TfrmMain::StartProgress(const std::string& Text, int Maximum) {
+    panel0_->SetText(Native(Text));
+    panel1_->clear();
+    progress_.Start(Maximum);
+    PlaceProgressBar();
+    StatusProgressBar->setMaximum(progress_.Maximum());
+    StatusProgressBar->setValue(0);
+    StatusProgressBar->show();
+    statusBar()->repaint();
+}
+
+void TfrmMain::StepProgress() {
+    progress_.Step();
+    StatusProgressBar->setValue(progress_.Position());
+}
+
+void TfrmMain::EndProgress() {
+    panel0_->SetText({});
+    progress_.End();
+    StatusProgressBar->hide();
+    StatusProgressBar->setValue(0);
+    statusBar()->repaint();
+}
+
+void TfrmMain::UpdateReadouts() {
+    positionLabel_->setText(Native(ReadoutText(positionCaption_, positionValue_)));
+    position2Label_->setText(Native(ReadoutText(position2Caption_, position2Value_)));
+    intensityLabel_->setText(Native(ReadoutText(intensityCaption_, intensityValue_)));
+}
+
+void TfrmMain::SetPositionText(const std::string& Value) { positionValue_ = Value, UpdateReadouts(); }
+void TfrmMain::SetPosition2Text(const std::string& Value) { position2Value_ = Value, UpdateReadouts(); }
+void TfrmMain::SetIntensityText(const std::string& Value) { intensityValue_ = Value, UpdateReadouts(); }
+void TfrmMain::SetPositionCaption(const std::string& Caption) { positionCaption_ = Caption, UpdateReadouts(); }
+void TfrmMain::SetPosition2Caption(const std::string& Caption) { position2Caption_ = Caption, UpdateReadouts(); }
+QString TfrmMain::PositionReadout() const { return positionLabel_->text(); }
+QString TfrmMain::Position2Readout() const { return position2Label_->text(); }
+QString TfrmMain::IntensityReadout() const { return intensityLabel_->text(); }
 
 }  // namespace qv

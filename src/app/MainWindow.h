@@ -1,13 +1,129 @@
 #pragma once
+// The main window: the document windows in a QMdiArea, the status bar with its text panel, hint
+// panel and progress bar, the three read-outs of the display bar, and the way files become
+// documents (FileOpener: opening, dropped files, forwarded command lines). Its menus and toolbars
+// are built from the command table elsewhere.
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "document/DocumentServices.h"
+#include "document/FileOpener.h"
+#include "document/ShellRules.h"
+#include "ui/document/DocumentDialogs.h"
+
+class QLabel;
+class QMimeData;
+class QMdiArea;
+class QProgressBar;
+class QToolBar;
 
 namespace qv {
 
-// The main window of the application; its menus, panes and document windows come later.
-class TfrmMain : public QMainWindow {
+class DocumentWindow;
+class StatusPanel;
+
+class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // Arguments: the command-line arguments without the program (they decide the splash and
+    // are run at the first show).
+    explicit TfrmMain(const std::vector<std::string>& Arguments = {}, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- Opening files ------------------------------------------------------------------------
+    void OpenFile(const std::string& FileName, OpenMode Mode = OpenMode::NewWindow);
+    FileOpener& Opener() { return opener_; }
+    QMdiArea& MdiArea() { return *mdi_; }
+    DocumentWindow* ActiveDocumentWindow() const;
+    std::vector<DocumentWindow*> DocumentWindows() const;
+
+    // A text handed over by a second start: run at once, or queued while the active document is
+    // busy and run by the idle check in arrival order. Folder: the working folder of the start
+    // that forwarded it, against which relative file names are taken.
+    void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
+    // Files dropped on the window: each local file opens into a new document window, in order.
+    void OpenDroppedFiles(const QMimeData& Data);
+    const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
+    // Runs the arguments of a command line: every argument that is not a switch is a file,
+    // opened into a new document window (a relative name taken in Folder when one is given).
+    void RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder = {});
+
+    // --- Status bar and read-outs -------------------------------------------------------------
+    void SetStatusText(const std::string& Text);  // panel 0, repainted at once
+    QString StatusText() const;
+    QString HintText() const;
+    void StartProgress(const std::string& Text, int Maximum);
+    void StepProgress();
+    void EndProgress();
+    QProgressBar& ProgressBar() { return *StatusProgressBar; }
+    bool ProgressRunning() const { return progress_.Visible(); }
+    int ProgressPosition() const { return progress_.Position(); }
+    void SetPositionText(const std::string& Value);
+    void SetPosition2Text(const std::string& Value);
+    void SetIntensityText(const std::string& Value);
+    void SetPositionCaption(const std::string& Caption);
+    void SetPosition2Caption(const std::string& Caption);
+    QString PositionReadout() const;
+    QString Position2Readout() const;
+    QString IntensityReadout() const;
+
+    // --- About and splash ---------------------------------------------------------------------
+    void ShowAbout();
+    QWidget* Splash() const { return splash_.data(); }
+    bool FirstShowPending() const { return firstShowPending_; }
+
+    // --- OpenFileHost and MainWindowServices --------------------------------------------------
+    DocumentController* ActiveDocument() override;
+    DocumentController* NewDocumentWindow() override;
+    void SetWaitCursor(bool On) override;
+    void RecentFilesChanged() override {}
+    std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
+    std::int32_t NextWindowNumber() override { return ++documentSerial_; }
+    std::int32_t DocumentWindowCount() const override;
+    void AddRecentFile(const std::string& FileName) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void CreateProgressBar();
+    void PlaceProgressBar();
+    void ShowSplash();
+    void ImportSoftDefaults();
+    void IdleCheck();
+    void UpdateReadouts();
+
+    std::vector<std::string> arguments_;
+    QMdiArea* mdi_ = nullptr;
+    QtDocumentFileChooser chooser_;
+    FileOpener opener_;
+    StatusPanel* panel0_ = nullptr;
+    QLabel* panel1_ = nullptr;
+    QProgressBar* StatusProgressBar = nullptr;
+    ProgressState progress_;
+    QToolBar* displayBar_ = nullptr;
+    QLabel* positionLabel_ = nullptr;
+    QLabel* position2Label_ = nullptr;
+    QLabel* intensityLabel_ = nullptr;
+    std::string positionCaption_, positionValue_;
+    std::string position2Caption_, position2Value_;
+    std::string intensityCaption_, intensityValue_;
+    QStringList receivedCommandLines_;
+    QStringList receivedFolders_;  // the working folder of each queued line
+    QTimer idleTimer_;
+    QPointer<QWidget> splash_;
+    int waitDepth_ = 0;
+    std::int32_t documentSerial_ = 0;
+    bool firstShowPending_ = true;
 };
 
 }  // namespace qv

@@ -1,11 +1,16 @@
 #include "app/QtNotifier.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <cstdint>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
 
 #include "app/InfoPanel.h"
+#include "app/MainWindow.h"
+#include "ui/document/WarningsListDialog.h"
 
 #include "core/Cp1252.h"
 #include "core/Product.h"
@@ -72,12 +77,10 @@ MsgButton QtNotifier::Ask(const Message& message) {
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
-    const QString explanation = FromRecordLines(caption);
-    QString items;
-    for (const auto& line : lines) items += FromRecordText(line) + '\n';
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), explanation, QMessageBox::Ok, owner_);
-    box.setInformativeText(items);
-    box.exec();
+    TfrmWarningsList dialog(owner_);
+    dialog.Explanation = caption;
+    dialog.Items = lines;
+    dialog.exec();
 }
 
 void QtNotifier::ShowInfo(const std::string& text, int seconds) {
@@ -86,15 +89,24 @@ void QtNotifier::ShowInfo(const std::string& text, int seconds) {
 }
 
 void QtNotifier::Status(const std::string& text) {
-    if (auto* main = qobject_cast<QMainWindow*>(owner_)) main->statusBar()->showMessage(FromRecordText(text));
+    if (auto* main = qobject_cast<TfrmMain*>(owner_)) main->SetStatusText(text);
+    else if (auto* other = qobject_cast<QMainWindow*>(owner_)) other->statusBar()->showMessage(FromRecordText(text));
 }
 
+// The status bar's progress protocol: position 0 starts the bar with its maximum, a later
+// position moves it, maximum 0 ends it.
 void QtNotifier::Progress(const std::string& caption, long position, long maximum) {
-    if (maximum <= 0) {
-        Status({});
-        return;
+    auto* main = qobject_cast<TfrmMain*>(owner_);
+    if (!main) {
+        if (maximum <= 0) Status({});
+        else Status(caption + " " + std::to_string(position * 100 / maximum) + " %");
+    } else if (maximum <= 0) {
+        main->EndProgress();
+    } else if (position == 0 || !main->ProgressRunning()) {
+        main->StartProgress(caption, static_cast<int>(std::min<long>(maximum, INT32_MAX)));
+    } else {
+        while (main->ProgressPosition() < std::min<long>(position, maximum)) main->StepProgress();
     }
-    Status(caption + " " + std::to_string(position * 100 / maximum) + " %");
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

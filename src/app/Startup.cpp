@@ -13,6 +13,7 @@
 #include "params/ParameterSetClasses.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/Restrictions.h"
+#include "refdb/SearchMatchParameters.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -34,6 +35,7 @@ void InitialiseProgram() {
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
     RegisterRefDbParameterSetClasses();
+    RegisterSearchMatchParameterSetClass();
     // ... and every parameter dialog class that edits one of them.
     RegisterListLayoutDialogs();
     // The treatments with their collections, and the windows of their dialogs.

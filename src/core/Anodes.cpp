@@ -100,33 +100,32 @@ float ConvertTwoThetaWavelength(float twoTheta, float oldLambda, float newLambda
     return DToTwoTheta(TwoThetaToD(twoTheta, oldLambda), newLambda);
 }
 
-void GetAnodeWavelengths(std::uint8_t anode, float& kAlpha1, float& kAlpha2, float& kBeta) {
-    if (const AnodeLines* row = FindAnodeLines(anode)) {
-        kAlpha1 = row->KAlpha1;
-        kAlpha2 = row->KAlpha2;
-        kBeta = row->KBeta;
-        return;
-    }
-    const TInstrumentDefaults& user = UserDefaults();
-    kAlpha1 = user.KAlpha1Wavelength;
-    kAlpha2 = user.KAlpha2Wavelength;
-    kBeta = user.KBetaWavelength;
+TubeWavelengths AnodeWavelengths(std::uint8_t anode, const TInstrumentDefaults& Defaults) {
+    if (const AnodeLines* row = FindAnodeLines(anode)) return {row->KAlpha1, row->KAlpha2, row->KBeta};
+    return {Defaults.KAlpha1Wavelength, Defaults.KAlpha2Wavelength, Defaults.KBetaWavelength};
 }
 
-void GetKAlpha2ForKAlpha1(float kAlpha1, float& kAlpha2, float& kBeta) {
+void GetAnodeWavelengths(std::uint8_t anode, float& kAlpha1, float& kAlpha2, float& kBeta) {
+    const TubeWavelengths lines = AnodeWavelengths(anode, UserDefaults());
+    kAlpha1 = lines.KAlpha1;
+    kAlpha2 = lines.KAlpha2;
+    kBeta = lines.KBeta;
+}
+
+TubeWavelengths KAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defaults) {
     // Cu, Mo, Ag, Cr, Fe, Co, Ni, W, Au.
     static constexpr std::uint8_t kOrder[] = {1, 2, 4, 5, 6, 3, 7, 8, 9};
     for (std::uint8_t code : kOrder) {
         const AnodeLines& row = kAnodeTable[code - 1];
-        if (Matches(kAlpha1, row.KAlpha1, kExact)) {
-            kAlpha2 = row.KAlpha2;
-            kBeta = row.KBeta;
-            return;
-        }
+        if (Matches(kAlpha1, row.KAlpha1, kExact)) return {kAlpha1, row.KAlpha2, row.KBeta};
     }
-    const TInstrumentDefaults& user = UserDefaults();
-    kAlpha2 = user.KAlpha2Wavelength;
-    kBeta = user.KBetaWavelength;
+    return {kAlpha1, Defaults.KAlpha2Wavelength, Defaults.KBetaWavelength};
+}
+
+void GetKAlpha2ForKAlpha1(float kAlpha1, float& kAlpha2, float& kBeta) {
+    const TubeWavelengths lines = KAlpha2ForKAlpha1(kAlpha1, UserDefaults());
+    kAlpha2 = lines.KAlpha2;
+    kBeta = lines.KBeta;
 }
 
 std::uint8_t WavelengthToAnodeMaterial(float lambda) { return FirstMatchingAnode(lambda, kExact); }

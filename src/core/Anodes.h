@@ -8,6 +8,8 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 // Anode material codes: 1 Cu, 2 Mo, 3 Co, 4 Ag, 5 Cr, 6 Fe, 7 Ni, 8 W, 9 Au, 10 user-defined
 // wavelengths (the "Defaults" of the user settings); a stored 0 counts as 10.
 inline constexpr std::uint8_t kAnodeOther = 10;
@@ -62,10 +64,20 @@ float ConvertTwoThetaWavelength(float twoTheta, float oldLambda, float newLambda
 
 // ---- Wavelength lookups --------------------------------------------------------------------
 
-// The wavelengths of the anode; any code other than 1..9 gives the user's default wavelengths.
+struct TubeWavelengths {
+    float KAlpha1 = 0;
+    float KAlpha2 = 0;
+    float KBeta = 0;
+};
+
+// The wavelengths of the anode; any code other than 1..9 gives the default wavelengths of
+// Defaults (GetAnodeWavelengths: of the user settings).
+TubeWavelengths AnodeWavelengths(std::uint8_t anode, const TInstrumentDefaults& Defaults);
 void GetAnodeWavelengths(std::uint8_t anode, float& kAlpha1, float& kAlpha2, float& kBeta);
-// Kalpha2 and Kbeta of the known anode whose Kalpha1 matches within 0.0005 (tried in the order
-// Cu, Mo, Ag, Cr, Fe, Co, Ni, W, Au); without a match the user's default Kalpha2 and Kbeta.
+// Kalpha1 and the Kalpha2 and Kbeta of the known anode whose Kalpha1 matches within 0.0005
+// (tried in the order Cu, Mo, Ag, Cr, Fe, Co, Ni, W, Au); without a match the default Kalpha2
+// and Kbeta of Defaults (GetKAlpha2ForKAlpha1: of the user settings).
+TubeWavelengths KAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defaults);
 void GetKAlpha2ForKAlpha1(float kAlpha1, float& kAlpha2, float& kBeta);
 // The code 1..9 of the first anode whose Kalpha1 lies within 0.0005 of lambda, else 10.
 std::uint8_t WavelengthToAnodeMaterial(float lambda);

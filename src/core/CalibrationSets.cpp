@@ -107,7 +107,7 @@ std::string IntensitiesText(const std::array<std::uint8_t, kCalibrationLineCount
     return text;
 }
 
-bool ParseDateTime(std::string_view text, TDateTime& value) {
+bool ParseDateTime(std::string_view text, DateTimeValue& value) {
     const std::string t = Trim(text);
     if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
     auto number = [&t](std::size_t pos, std::size_t len, int& out) {

@@ -31,7 +31,7 @@ struct TCalibrationSet {
     // Line k of the standard (1..50) at index k - 1.
     std::array<float, kCalibrationLineCount> DSpacings{};         // angstrom
     std::array<std::uint8_t, kCalibrationLineCount> Intensities{};  // per cent of the strongest
-    TDateTime DateTime = 0;                                       // when the set was made
+    DateTimeValue DateTime = 0;                                       // when the set was made
     std::array<long double, 3> Constant{};   // c0, sigma of the differences, sum of squares
     std::array<long double, 5> Linear{};     // c0, c1, sigma(c0), sigma(c1), chi^2
     std::array<long double, 7> Quadratic{};  // c0..c2, sigma(c0..c2), chi^2

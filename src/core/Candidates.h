@@ -1,23 +1,33 @@
 #pragma once
-// The search-match candidates of a document: each candidate carries its reference number, its
-// own copy of the reference pattern and the figures of merit of the last search-match run. For
-// now the list offers what the document files need (clear, append, count, raw access); the
-// search-match subsystem adds the visible-index and sorting operations.
+// The search-match candidates of a document. A candidate carries its reference number, its own
+// copy of the reference pattern and the figures of merit of the last search-match run; the list
+// keeps them in list order and maps the visible indexes (what the candidate pane shows: neither
+// hidden by the user nor scored "Already Accepted" or "Candidate Hidden") to raw indexes, and
+// sorts by any column of the candidate pane.
+//
+// The candidate list is document vocabulary; the operations that read or copy the patterns
+// (TCandidate::Assign, TColCandidate::Assign and the sorting) are defined with the reference
+// patterns in refdb/Candidates.cpp: code that calls them links quorvanta_refdb.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/DocumentRecords.h"
+#include "core/Enums.h"
 
 namespace qv {
 
 class TCandidate {
 public:
+    // Copies Hidden, PDFNumber and the figures of merit; the pattern is copied into an own
+    // pattern (created when there is none). The source keeps its pattern.
+    void Assign(const TCandidate& Source);
+
     bool Hidden = false;           // hidden by the user
     std::int32_t PDFNumber = 0;    // the nine-digit reference code read as one integer
     ReferencePatternPtr Pattern;   // own copy, freed with the candidate
     // The figures of merit, one block like that of an accepted pattern; not stored in documents.
-    double Score = 0;  // negative: a search-match status
+    double Score = 0;  // negative: a search-match status -1 .. -7
     std::int32_t TotalPeaks = 0;
     std::int32_t MatchedPeaks = 0;
     std::int32_t NewMatchedPeaks = 0;
@@ -28,17 +38,55 @@ public:
     double SpecDispl = 0;
 };
 
+// Not hidden and not scored 5 "Already Accepted" or 6 "Candidate Hidden". A negative score that
+// is no status raises "UConversion: CCO Fom Value unknown!".
+bool IsVisibleCandidate(const TCandidate& Candidate);
+
 class TColCandidate {
 public:
+    TColCandidate() = default;
+    TColCandidate(const TColCandidate&) = delete;
+    TColCandidate& operator=(const TColCandidate&) = delete;
+    TColCandidate(TColCandidate&&) = default;
+    TColCandidate& operator=(TColCandidate&&) = default;
+
     // Frees every candidate.
-    void Clear() { list_.clear(); }
-    // Appends the candidate; the list owns it from now on.
+    void Clear();
+    // Appends the candidate; the list owns it from now on. A null candidate fails the assertion
+    // "Add: objCandidate is not of the right type".
     void Add(std::unique_ptr<TCandidate> Candidate);
-    // Number of candidates, hidden ones included.
+    // Clear, then a copy (TCandidate::Assign) of every candidate of Source in raw order.
+    void Assign(const TColCandidate& Source);
+
     std::int32_t GetNoOfCandidates() const { return static_cast<std::int32_t>(list_.size()); }
-    // The candidate at the 0-based raw index; another index fails its assertion.
+    std::int32_t GetNoOfHiddenCandidates() const;
+    std::int32_t GetNoOfVisibleCandidates() const;
+
+    // The candidate at the 0-based raw index; another index fails "Items: intIndex not within range!".
     TCandidate& Items(std::int32_t Index);
     const TCandidate& Items(std::int32_t Index) const;
+    // The candidate at the visible index; null when none. An index outside the raw count fails
+    // "Item: intIndex not within range!".
+    TCandidate* Item(std::int32_t VisibleIndex);
+    // The raw index of the visible candidate, -1 when there is none.
+    std::int32_t VisibleToListIndex(std::int32_t VisibleIndex) const;
+    // Raw index of the first candidate with that number, -1 when absent.
+    std::int32_t IndexOf(std::int32_t PDFNumber) const;
+    TCandidate* PDFNoItems(std::int32_t PDFNumber);
+    // The number of visible candidates before the first candidate with that number (which may
+    // itself be invisible); -1 when absent.
+    std::int32_t QuasiIndexOf(std::int32_t PDFNumber) const;
+
+    // Sorts by SortColumn and SortAscending (unstable, like a quicksort); Sorted becomes true.
+    void Sort();
+    // A click on a column header: the same column flips the direction, another sorts ascending.
+    void SortByColumn(EnmCandidateListEntry Column);
+    void SetSortOrder(EnmCandidateListEntry Column, bool Ascending);
+    void UnhideAll();
+
+    bool Sorted = false;
+    bool SortAscending = false;
+    EnmCandidateListEntry SortColumn = ceScore;
 
 private:
     std::vector<std::unique_ptr<TCandidate>> list_;

@@ -38,7 +38,7 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-const std::int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);  // day 0 of TDateTime
+const std::int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);  // day 0 of DateTimeValue
 
 const SystemClock& DefaultClock() {
     static SystemClock clock;
@@ -60,7 +60,7 @@ bool IsValidDate(int year, int month, int day) {
     return day <= last;
 }
 
-TDateTime EncodeDateTime(const DateTimeParts& p) {
+DateTimeValue EncodeDateTime(const DateTimeParts& p) {
     const double days = static_cast<double>(DaysFromCivil(p.year, static_cast<unsigned>(p.month),
                                                           static_cast<unsigned>(p.day)) - kEpochOffset);
     const double time = (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
@@ -68,7 +68,7 @@ TDateTime EncodeDateTime(const DateTimeParts& p) {
     return days >= 0 ? days + time : days - time;
 }
 
-DateTimeParts DecodeDateTime(TDateTime value) {
+DateTimeParts DecodeDateTime(DateTimeValue value) {
     DateTimeParts p;
     double whole = std::trunc(value);
     double ms = std::nearbyint(std::fabs(value - whole) * 86400000.0);
@@ -85,7 +85,7 @@ DateTimeParts DecodeDateTime(TDateTime value) {
     return p;
 }
 
-std::string DateTimeToText(TDateTime value) {
+std::string DateTimeToText(DateTimeValue value) {
     const DateTimeParts p = DecodeDateTime(value);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
@@ -102,7 +102,7 @@ DateTimeFormatter& DisplayFormatter() {
 
 }  // namespace
 
-std::string DisplayDateTimeText(TDateTime value) {
+std::string DisplayDateTimeText(DateTimeValue value) {
     const DateTimeFormatter& formatter = DisplayFormatter();
     return formatter ? formatter(value) : DateTimeToText(value);
 }
@@ -116,7 +116,7 @@ ScopedDisplayDateTimeFormatter::ScopedDisplayDateTimeFormatter(DateTimeFormatter
 
 ScopedDisplayDateTimeFormatter::~ScopedDisplayDateTimeFormatter() { DisplayFormatter() = std::move(previous_); }
 
-TDateTime SystemClock::Now() const {
+DateTimeValue SystemClock::Now() const {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);

@@ -7,27 +7,27 @@
 
 namespace qv {
 
-using TDateTime = double;
+using DateTimeValue = double;
 
 struct DateTimeParts {
     int year = 1899, month = 12, day = 30;
     int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
-TDateTime EncodeDateTime(const DateTimeParts& parts);
+DateTimeValue EncodeDateTime(const DateTimeParts& parts);
 // Splits a day number; the millisecond is rounded to the nearest one.
-DateTimeParts DecodeDateTime(TDateTime value);
+DateTimeParts DecodeDateTime(DateTimeValue value);
 bool IsValidDate(int year, int month, int day);
 // "yyyy-mm-dd hh:nn:ss": the fixed, locale-free date-time text of stored files (settings,
 // calibration sets, file headers), read back by their readers whatever the locale.
-std::string DateTimeToText(TDateTime value);
+std::string DateTimeToText(DateTimeValue value);
 
 // The date and time as the user reads them (modification stamps, "Modification time" items): the
 // installed display formatter, which the Qt layer sets at start-up from the user's short date and
 // long time format. Without one (tests, headless runs) it is DateTimeToText, so those texts stay
 // fixed. An empty formatter restores that default.
-using DateTimeFormatter = std::function<std::string(TDateTime)>;
-std::string DisplayDateTimeText(TDateTime value);
+using DateTimeFormatter = std::function<std::string(DateTimeValue)>;
+std::string DisplayDateTimeText(DateTimeValue value);
 void SetDisplayDateTimeFormatter(DateTimeFormatter formatter);
 
 // Installs a display formatter for the lifetime of the guard and restores the previous one.
@@ -46,23 +46,23 @@ class Clock {
 public:
     virtual ~Clock() = default;
     // Local date and time now.
-    virtual TDateTime Now() const = 0;
+    virtual DateTimeValue Now() const = 0;
 };
 
 class SystemClock : public Clock {
 public:
-    TDateTime Now() const override;
+    DateTimeValue Now() const override;
 };
 
 // Test double: a clock that stands still until set.
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(TDateTime now = 0) : now_(now) {}
-    TDateTime Now() const override { return now_; }
-    void Set(TDateTime now) { now_ = now; }
+    explicit FixedClock(DateTimeValue now = 0) : now_(now) {}
+    DateTimeValue Now() const override { return now_; }
+    void Set(DateTimeValue now) { now_ = now; }
 
 private:
-    TDateTime now_;
+    DateTimeValue now_;
 };
 
 // The user and the machine the program runs for.

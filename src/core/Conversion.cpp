@@ -1,5 +1,6 @@
 #include "core/Conversion.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/Errors.h"
@@ -41,11 +42,6 @@ constexpr const char* kReportActionInvalid = "UConversion: Report action invalid
 constexpr const char* kReportActionStringInvalid = "UConversion: Report action string invalid!";
 constexpr const char* kAnodeInvalid = "UConversion: AnodeMeterialToName: Anodematerial invalid!!";
 constexpr const char* kTreatmentNotFound = "ResourceStrings - GetTreatmentTitle: Treatment name not found.";
-
-template <typename T, std::size_t N>
-constexpr int Count(const T (&)[N]) {
-    return static_cast<int>(N);
-}
 
 // Stored integer 0..count-1 to the enumeration; anything else raises `message`.
 template <typename E>
@@ -285,7 +281,7 @@ std::string SecondaryViewToStr(EnmSecondaryView v) {
 std::string ViewToStr(EnmView v) {
     static constexpr Res kTexts[] = {Res::ViewAnalyze, Res::View2D,       Res::View3D,
                                      Res::ViewPattern, Res::ViewIsolines, Res::ViewCompare};
-    if (FromEnum(v, Count(kTexts) + 1, kViewInvalid) == vwNone) return std::string();
+    if (FromEnum(v, std::ssize(kTexts) + 1, kViewInvalid) == vwNone) return std::string();
     return ResText(kTexts[v - 1]);
 }
 
@@ -312,7 +308,7 @@ std::string OverwriteBehaviourToStr(EnmOverwriteBehaviour v) {
 }
 
 std::string AnodeMeterialToName(std::int32_t anode) {
-    if (anode < 1 || anode > Count(kAnodeNames)) throw ConvertError(kAnodeInvalid);
+    if (anode < 1 || anode > std::ssize(kAnodeNames)) throw ConvertError(kAnodeInvalid);
     return kAnodeNames[anode - 1];
 }
 
@@ -344,7 +340,7 @@ EnmReportAction StrToReportAction(std::string_view text) {
 
 std::uint8_t StrToAnodeMaterial(std::string_view text) {
     const std::string symbol = UpperCase(Trim(text));
-    for (int i = 0; i < Count(kAnodeSymbols); ++i)
+    for (int i = 0; i < std::ssize(kAnodeSymbols); ++i)
         if (symbol == kAnodeSymbols[i]) return static_cast<std::uint8_t>(i + 1);
     return 10;
 }

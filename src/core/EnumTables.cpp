@@ -1,5 +1,6 @@
 #include "core/EnumTables.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/Errors.h"
@@ -196,36 +197,30 @@ constexpr const char* kIsolinePositionCaptions[] = {
 constexpr const char* kPSDModes[] = {"Scanning", "Static", "None"};
 constexpr const char* kQualityMarkNames[] = {"None",       "Star",     "Indexed", "Blank",    "Doubtful",
                                              "Calculated", "Modelled", "Final",   "Rietveld", "Other"};
-constexpr char kQualityMarkLetters[] = " SIBOCMER?";
 constexpr const char* kPatternFlagCodes[] = {"D",    "UD",   "UE",   "U",    "ps04", "ps05", "ps06", "ps07",
                                              "ps08", "ps09", "ps10", "ps11", "ps12", "ps13", "ps14", "ps15"};
 
-template <typename T, std::size_t N>
-constexpr int Count(const T (&)[N]) {
-    return static_cast<int>(N);
-}
-
-static_assert(Count(kPeakListTexts) == kPeakListEntryCount);
-static_assert(Count(kScanListTexts) == kScanListEntryCount);
-static_assert(Count(kCandidateListTexts) == kCandidateListEntryCount);
-static_assert(Count(kPatternListTexts) == kPatternListEntryCount);
-static_assert(Count(kAnchorListTexts) == kAnchorListEntryCount);
-static_assert(Count(kScanAxisTexts) == kScanAxisCount - 1);  // axis 12 has only a name
-static_assert(Count(kIsolinePositionCaptions) == kScanAxisCount);
-static_assert(Count(kFixedRawDataOrigins) + 2 == kRawDataOriginCount);
-static_assert(Count(kPeakOrigins) == kPeakOriginCount);
-static_assert(Count(kSearchMatchStatus) == kSearchMatchStatusCount);
-static_assert(Count(kPeakLabelTypes) == kPeakLabelTypeCount);
-static_assert(Count(kQualityMarkNames) == kQualityMarkCount);
-static_assert(Count(kAngleCalcColumns) == kAngleCalculatorColumnCount);
-static_assert(Count(kDSpacingTableColumns) == kDSpacingTableColumnCount);
+static_assert(std::ssize(kPeakListTexts) == kPeakListEntryCount);
+static_assert(std::ssize(kScanListTexts) == kScanListEntryCount);
+static_assert(std::ssize(kCandidateListTexts) == kCandidateListEntryCount);
+static_assert(std::ssize(kPatternListTexts) == kPatternListEntryCount);
+static_assert(std::ssize(kAnchorListTexts) == kAnchorListEntryCount);
+static_assert(std::ssize(kScanAxisTexts) == kScanAxisCount - 1);  // axis 12 has only a name
+static_assert(std::ssize(kIsolinePositionCaptions) == kScanAxisCount);
+static_assert(std::ssize(kFixedRawDataOrigins) + 2 == kRawDataOriginCount);
+static_assert(std::ssize(kPeakOrigins) == kPeakOriginCount);
+static_assert(std::ssize(kSearchMatchStatus) == kSearchMatchStatusCount);
+static_assert(std::ssize(kPeakLabelTypes) == kPeakLabelTypeCount);
+static_assert(std::ssize(kQualityMarkNames) == kQualityMarkCount);
+static_assert(std::ssize(kAngleCalcColumns) == kAngleCalculatorColumnCount);
+static_assert(std::ssize(kDSpacingTableColumns) == kDSpacingTableColumnCount);
 
 constexpr Res kScanAxisNames[] = {
     Res::ScanAxis0Name, Res::ScanAxis1Name, Res::ScanAxis2Name,  Res::ScanAxis3Name,  Res::ScanAxis4Name,
     Res::ScanAxis5Name, Res::ScanAxis6Name, Res::ScanAxis7Name,  Res::ScanAxis8Name,  Res::ScanAxis9Name,
     Res::ScanAxis10Name, Res::ScanAxis11Name, Res::ScanAxis12Name,
 };
-static_assert(Count(kScanAxisNames) == kScanAxisCount);
+static_assert(std::ssize(kScanAxisNames) == kScanAxisCount);
 
 bool InRange(int code, int count) { return code >= 0 && code < count; }
 
@@ -336,7 +331,7 @@ bool IsTwoThetaAxis(int axis) {
 // ---- Other code tables ---------------------------------------------------------------------
 
 std::string PSDModeText(int mode) {
-    if (!InRange(mode, Count(kPSDModes))) throw ConvertError("UConversion: Invalid PSD Mode!!");
+    if (!InRange(mode, std::ssize(kPSDModes))) throw ConvertError("UConversion: Invalid PSD Mode!!");
     return kPSDModes[mode];
 }
 
@@ -373,7 +368,7 @@ std::string QualityMarkLetter(int mark) {
 }
 
 std::string PatternFlagCode(int bit) {
-    QV_ASSERT(InRange(bit, Count(kPatternFlagCodes)), "PatternFlagCode: flag bit out of range!");
+    QV_ASSERT(InRange(bit, std::ssize(kPatternFlagCodes)), "PatternFlagCode: flag bit out of range!");
     return kPatternFlagCodes[bit];
 }
 

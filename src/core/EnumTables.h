@@ -3,6 +3,7 @@
 // resource-text table at each call; format names, quality marks, pattern flags and PSD modes
 // are fixed English texts. Where a column name contains "scan axis" it stands for the unit
 // of the scan axis and is shown as it is.
+#include <cstdint>
 #include <string>
 
 #include "core/Enums.h"
@@ -68,6 +69,10 @@ std::string PSDModeText(int mode);
 std::string RawDataOriginText(int code);
 // SOURCE of a peak 0..10 ("Unknown", ..., "Calculated from lattice"); other codes read "Unknown".
 std::string PeakOriginText(int code);
+// The SOURCE codes that the numerics write or test (stored in peak tables, so kept as numbers).
+inline constexpr std::uint8_t kPeakOriginPeakSearch = 3;
+inline constexpr std::uint8_t kPeakOriginProfileFit = 4;
+inline constexpr std::uint8_t kPeakOriginManual = 5;
 // Search-match status 0..7 of a negative figure of merit (FomValueToStatus); other values raise
 // "UConversion: CCO Fom Value unknown!".
 std::string SearchMatchStatusText(int status);
@@ -77,6 +82,8 @@ std::string PeakLabelTypeText(int type);
 // marks raise "UConversion: Quality mark invalid!!".
 std::string QualityMarkName(int mark);
 std::string QualityMarkLetter(int mark);
+// The one-letter codes of the quality marks 0..9, in mark order.
+inline constexpr char kQualityMarkLetters[] = " SIBOCMER?";
 // Short code of bit 0..15 of a reference pattern's status flags: "D", "UD", "UE", "U",
 // "ps04" .. "ps15".
 std::string PatternFlagCode(int bit);

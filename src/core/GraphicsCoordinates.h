@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class TUserSettings;
+
 // Intensity scales of the graphics (INTENSCALE of the options).
 inline constexpr std::uint8_t kScaleLinear = 1;
 inline constexpr std::uint8_t kScaleSquareRoot = 2;
@@ -65,8 +67,10 @@ std::uint8_t HitTestFrameHandle(std::int32_t X, std::int32_t Y, const TRect& Rec
 std::int32_t BlendColors(std::int32_t Color1, std::int32_t Color2, std::int32_t Step, std::int32_t Steps);
 
 // The wheel colour after Color among the 8 wheel colours of the user settings; after the last
-// one, or for a colour not in the wheel, wheel colour 0.
+// one, or for a colour not in the wheel, wheel colour 0. The second form takes the wheel of the
+// settings given.
 std::int32_t NextWheelColor(std::int32_t Color);
+std::int32_t NextWheelColor(std::int32_t Color, const TUserSettings& Settings);
 // The number of scans with SCANVISIBLE set.
 std::int32_t CountVisibleScans(const TMeasurementParameterarray& Scans);
 // True for main view 1 (analyze); for main views 2, 4 and 6 only with secondary view 2, 3, 4 or

@@ -17,8 +17,6 @@ namespace qv {
 namespace {
 
 constexpr float kTinyDivisor = 1e-6f;
-constexpr std::uint8_t kPeakOriginProfileFit = 4;
-
 // A divisor that is missing (below 1e-6) counts as 1.
 long double Divisor(float value) { return value < kTinyDivisor ? 1.0L : static_cast<long double>(value); }
 

@@ -6,14 +6,17 @@
 namespace qv {
 
 void InitMeasurementParameter(TMeasurementParameter& scan) {
+    const TUserSettings& settings = GetUserSettings();
+    InitMeasurementParameter(scan, settings.InstrumentDefaults, settings.GetWheelColor(0));
+}
+
+void InitMeasurementParameter(TMeasurementParameter& scan, const TInstrumentDefaults& defaults,
+                              std::int32_t lineColor) {
     // A record is reused for the next file: clear everything first, so no position, step,
     // statistic or array of the previous scan survives into the new one.
     scan = TMeasurementParameter{};
 
-    const TUserSettings& settings = GetUserSettings();
-    const TInstrumentDefaults& defaults = settings.InstrumentDefaults;
-
-    scan.NOOFADDITIONALSCANS = -1;
+    scan.NOOFADDITIONALSCANS = 0;  // one scan: no further ones
     scan.DIFFRNUMBER = -1;
     scan.SCANVISIBLE = true;
     scan.LINESTYLE = 0;  // solid
@@ -29,7 +32,7 @@ void InitMeasurementParameter(TMeasurementParameter& scan) {
     scan.ANODEMATERIAL = WavelengthToAnodeMaterial(defaults.KAlpha1Wavelength);
     scan.PRIMMONOCHROM = defaults.MonochromRadiation;
     scan.SCANAXIS = defaults.ScanAxis;
-    scan.MPLINECOLOR = settings.GetWheelColor(0);
+    scan.MPLINECOLOR = lineColor;
     scan.FILLCOLOR = 0xFFFF00;  // aqua
     scan.SECONDSCANAXIS = 12;   // none
     scan.PHDUPPER = 0;

@@ -17,6 +17,8 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 struct TMeasurementParameter {
     std::int32_t NOOFBASEPOINTSNEW = 0;  // carried to and from the document file only
     std::int32_t DIVIDER = 0;            // as above
@@ -106,11 +108,14 @@ struct TMeasurementParameter {
 using TMeasurementParameterarray = std::vector<TMeasurementParameter>;
 
 // Sets the whole record to the defaults of a new scan: everything cleared (no value of a
-// previous scan survives), then NOOFADDITIONALSCANS and DIFFRNUMBER -1, visible, solid line,
-// the instrument defaults of the user settings (slits, time per step, temperature, radius,
-// lengths, anode from the default Kalpha1, monochromator, scan axis), line colour = wheel colour
-// 0, fill colour aqua, no second axis (12), PSD length 2.0 and PSD mode none.
+// previous scan survives), then NOOFADDITIONALSCANS 0 (a fresh record is a document of one scan),
+// DIFFRNUMBER -1, visible, solid line, the instrument defaults of the user settings (slits, time
+// per step, temperature, radius, lengths, anode from the default Kalpha1, monochromator, scan
+// axis), line colour = wheel colour 0, fill colour aqua, no second axis (12), PSD length 2.0 and PSD mode none. The second form
+// takes the instrument defaults and the line colour from its arguments.
 void InitMeasurementParameter(TMeasurementParameter& scan);
+void InitMeasurementParameter(TMeasurementParameter& scan, const TInstrumentDefaults& defaults,
+                              std::int32_t lineColor);
 
 // Deep copy of every field, the preview included; dest's previous arrays are released.
 void CopyMeasurementParameter(const TMeasurementParameter& source, TMeasurementParameter& dest);

@@ -24,11 +24,11 @@ const char* KindWord(MsgKind kind) {
     return "Message";
 }
 
-MsgButton Show(MsgKind kind, const std::string& text) {
+MsgButton Show(Notifier& notifier, MsgKind kind, const std::string& text) {
     Message m;
     m.kind = kind;
     m.text = text;
-    return GetNotifier().Ask(m);
+    return notifier.Ask(m);
 }
 
 }  // namespace
@@ -39,17 +39,23 @@ void SetNotifier(Notifier* notifier) { g_notifier = notifier; }
 ScopedNotifier::ScopedNotifier(Notifier& notifier) : previous_(g_notifier) { g_notifier = &notifier; }
 ScopedNotifier::~ScopedNotifier() { g_notifier = previous_; }
 
-void ShowMessage(const std::string& text) { Show(MsgKind::Information, text); }
-void ShowWarning(const std::string& text) { Show(MsgKind::Warning, text); }
-void ShowError(const std::string& text) { Show(MsgKind::Error, text); }
+void ShowMessage(const std::string& text) { Show(GetNotifier(), MsgKind::Information, text); }
+void ShowWarning(const std::string& text) { Show(GetNotifier(), MsgKind::Warning, text); }
+void ShowError(const std::string& text) { Show(GetNotifier(), MsgKind::Error, text); }
+void ShowWarning(Notifier& notifier, const std::string& text) { Show(notifier, MsgKind::Warning, text); }
+void ShowError(Notifier& notifier, const std::string& text) { Show(notifier, MsgKind::Error, text); }
 
 MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
+    return AskQuestion(GetNotifier(), text, buttons, defaultButton);
+}
+
+MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
     Message m;
     m.kind = MsgKind::Confirmation;
     m.text = text;
     m.buttons = buttons;
     m.defaultButton = defaultButton;
-    return GetNotifier().Ask(m);
+    return notifier.Ask(m);
 }
 
 LoggingNotifier::LoggingNotifier(std::ostream& out) : out_(out) {}

@@ -81,6 +81,10 @@ void ShowMessage(const std::string& text);                       // information,
 void ShowWarning(const std::string& text);                       // warning, OK
 void ShowError(const std::string& text);                         // error, OK
 MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton defaultButton);
+// The same through a given notifier (work that is handed its notifier, as on a worker thread).
+void ShowWarning(Notifier& notifier, const std::string& text);
+void ShowError(Notifier& notifier, const std::string& text);
+MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton);
 
 // Writes every message to a stream and answers with the default button.
 class LoggingNotifier : public Notifier {

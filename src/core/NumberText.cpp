@@ -8,20 +8,13 @@
 
 #include <fast_float/fast_float.h>
 
+#include "core/StringUtil.h"
 #include "core/Errors.h"
 
 namespace qv {
 namespace {
 
 char g_displaySeparator = '.';
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
 
 // to_chars into a growing buffer (fixed notation of very large values needs thousands of digits).
 template <typename... Args>
@@ -123,7 +116,7 @@ std::string FloatToStrDecimals(std::int32_t decimals, float x) {
 
 bool TryStrToFloatPoint(std::string_view text, double& value) {
     std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) ++start;
+    while (start < text.size() && IsBlankOrTab(text[start])) ++start;
     std::string_view s = text.substr(start);
     if (!IsStoredRealSyntax(s)) return false;
     if (s.front() == '+') s.remove_prefix(1);
@@ -162,7 +155,7 @@ std::int32_t StrToIntBeforeBracket(std::string_view text, std::int32_t fallback)
 
 bool TryStrToInt64(std::string_view text, std::int64_t& value) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlankOrTab(text[i])) ++i;
     std::string_view s = text.substr(i);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.front() == '+') return false;
@@ -202,7 +195,7 @@ std::int32_t LenientStrToInt(std::string_view text) {
     std::int32_t result = 0;
     if (TryStrToInt(text, result)) return result;
     std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) ++start;
+    while (start < text.size() && IsBlankOrTab(text[start])) ++start;
     std::size_t end = start;
     if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;

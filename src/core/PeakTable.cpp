@@ -48,8 +48,11 @@ void QuickSortPeaks(TPeakTable& t, std::int32_t l, std::int32_t r) {
 
 void InitPeakTable(TPeakTable& table) {
     const TUserSettings& settings = GetUserSettings();
-    const float shape = settings.EtaParameter;
-    const std::int32_t kAlphaStatus = settings.InstrumentDefaults.MonochromRadiation ? 1 : 3;
+    InitPeakTable(table, settings.EtaParameter, settings.InstrumentDefaults);
+}
+
+void InitPeakTable(TPeakTable& table, float shape, const TInstrumentDefaults& defaults) {
+    const std::int32_t kAlphaStatus = defaults.MonochromRadiation ? 1 : 3;
 
     table.ADDON = 0;
     table.RPROFILE = 0;

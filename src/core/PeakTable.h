@@ -11,6 +11,8 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 inline constexpr std::int32_t kMaxPeaks = 4096;
 
 // One per-peak array, indexed 1..4096 like the peak numbers. An index outside that range
@@ -97,8 +99,10 @@ struct TPeakTable {
 // Clears the table: header, maxima, REFINEHWB and REFINEASYM to 0/false (the other refinement
 // switches keep their values) and every one of the 4096 entries to its cleared values (SHAPE
 // the "ETA Parameter" setting, ALPHA2 1 with monochromatic radiation else 3, H/K/L 100,
-// INCLUDED true, the rest 0/false).
+// INCLUDED true, the rest 0/false). The second form takes the shape and the monochromator flag
+// of the instrument defaults from its arguments.
 void InitPeakTable(TPeakTable& table);
+void InitPeakTable(TPeakTable& table, float shape, const TInstrumentDefaults& defaults);
 
 // Sorts entries first..last by TWOTHETA, ascending (Hoare quicksort, not stable). Callers
 // pass 1 and NOOFPEAKS. Nothing happens when the middle of the range lies outside

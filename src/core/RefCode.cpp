@@ -16,6 +16,10 @@ std::string PDFNoToRefCode(std::int32_t number) {
     return digits.substr(0, 2) + "-" + digits.substr(2, 3) + "-" + digits.substr(5, 4);
 }
 
+bool IsNineDigits(std::string_view text) {
+    return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::int32_t RefCodeToPDFNo(std::string_view code) {
     std::string digits;
     if (code.size() == 9) {

@@ -17,6 +17,9 @@ std::string PDFNoToRefCode(std::int32_t number);
 // but a digit in the groups raises the integer-conversion error (ConvertError).
 std::int32_t RefCodeToPDFNo(std::string_view code);
 
+// True for exactly nine decimal digits (a code without its hyphens).
+bool IsNineDigits(std::string_view text);
+
 // The nine-digit reference code of an old pattern number (6 characters, or 7 with a "-" as the
 // third character, which is removed): "010" in front of a number above 699999, "000" in front
 // of one above 9999, "990" in front of any other. A text that is no number raises Exception

@@ -26,6 +26,16 @@ inline std::int32_t RoundToInt32(double x) {
     return static_cast<std::int32_t>(r);
 }
 
+// An int64 clamped to the int32 range.
+inline std::int32_t ClampToInt32(std::int64_t x) {
+    if (x > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (x < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(x);
+}
+
+// Rounded to two decimals (halves to even at the second decimal).
+inline long double RoundToHundredths(long double x) { return std::nearbyint(x * 100.0L) / 100.0L; }
+
 // Truncation towards zero as an int32, clamped like RoundToInt32.
 inline std::int32_t TruncToInt32(double x) {
     if (std::isnan(x)) return 0;

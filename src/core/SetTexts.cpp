@@ -10,7 +10,6 @@
 namespace qv {
 namespace {
 
-constexpr char kQualityMarkLetters[] = " SIBOCMER?";
 
 // The last value of the enumeration whose column name equals `name`; raises `message` when
 // there is none.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/StringUtil.h"
 #include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -28,11 +29,9 @@ namespace fs = std::filesystem;
 // A settings file is a few kilobytes; anything beyond this is not one and is not read.
 constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
     return s;
 }
 

@@ -31,7 +31,7 @@ constexpr std::size_t kStandardAt = 179;
 constexpr std::uint8_t kTrigonal = 4;
 constexpr std::uint8_t kTrigonalHexagonalLattice = 7;
 
-std::int32_t IntAt(const TSpaceGroupRecord& r, std::size_t at) {
+std::int32_t IntAt(const SpaceGroupRecord& r, std::size_t at) {
     // Little endian, as the file stores it.
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(r[at + i]) << (8 * i);
@@ -39,7 +39,7 @@ std::int32_t IntAt(const TSpaceGroupRecord& r, std::size_t at) {
 }
 
 // A length-prefixed text; a length byte beyond the field's width is cut to the width.
-std::string TextAt(const TSpaceGroupRecord& r, std::size_t at, std::size_t width) {
+std::string TextAt(const SpaceGroupRecord& r, std::size_t at, std::size_t width) {
     const std::size_t length = std::min<std::size_t>(r[at], width);
     return std::string(reinterpret_cast<const char*>(r.data() + at + 1), length);
 }
@@ -59,7 +59,7 @@ constexpr Cubic kOldCubic[] = {
     {"P A 3", "PA3", "P A -3"},       {"I A 3", "IA3", "I A -3"},
 };
 
-bool Matches(const TSpaceGroupRecord& r, const std::string& symbol, const std::string& compact) {
+bool Matches(const SpaceGroupRecord& r, const std::string& symbol, const std::string& compact) {
     const std::string full = UpperCase(TextAt(r, kFullSymbolAt, 32));
     const std::string shortForm = UpperCase(TextAt(r, kShortSymbolAt, 16));
     const std::string name = UpperCase(TextAt(r, kSymbolAt, 16));
@@ -70,7 +70,7 @@ bool Matches(const TSpaceGroupRecord& r, const std::string& symbol, const std::s
            symbol == nameCompact || compact == shortCompact || compact == nameCompact;
 }
 
-void AdjustCrystalSystem(TSpaceGroupRecord& r) {
+void AdjustCrystalSystem(SpaceGroupRecord& r) {
     const std::string name = TextAt(r, kSymbolAt, 16);
     const char lattice = name.empty() ? '\0' : UpperCase(name.substr(0, 1))[0];
     if (r[kCrystalSystemAt] == kTrigonal && !(r[kRhombohedralAt] == 1 && lattice == 'R'))
@@ -79,7 +79,7 @@ void AdjustCrystalSystem(TSpaceGroupRecord& r) {
     if (!setting.empty() && setting.back() == 'R') r[kCrystalSystemAt] = kTrigonal;
 }
 
-void WarnAboutSetting(const TSpaceGroupRecord& r) {
+void WarnAboutSetting(const SpaceGroupRecord& r) {
     const std::string symbol = TextAt(r, kSymbolAt, 16);
     const std::string name = symbol.size() < 2 ? TextAt(r, kSettingSymbolAt, 33) : symbol;
     const std::string lead = ResText(Res::SgSpaceGroup) + ": " + name + " ";
@@ -94,9 +94,9 @@ void WarnAboutSetting(const TSpaceGroupRecord& r) {
 
 }  // namespace
 
-std::int32_t SpaceGroupNumberOf(const TSpaceGroupRecord& entry) { return IntAt(entry, kNumberAt); }
-std::string SpaceGroupSymbolOf(const TSpaceGroupRecord& entry) { return TextAt(entry, kSymbolAt, 16); }
-std::uint8_t CrystalSystemCodeOf(const TSpaceGroupRecord& entry) { return entry[kCrystalSystemAt]; }
+std::int32_t SpaceGroupNumberOf(const SpaceGroupRecord& entry) { return IntAt(entry, kNumberAt); }
+std::string SpaceGroupSymbolOf(const SpaceGroupRecord& entry) { return TextAt(entry, kSymbolAt, 16); }
+std::uint8_t CrystalSystemCodeOf(const SpaceGroupRecord& entry) { return entry[kCrystalSystemAt]; }
 
 std::string NormalizeCubicSpaceGroup(std::string_view symbol) {
     for (const Cubic& c : kOldCubic)
@@ -104,7 +104,7 @@ std::string NormalizeCubicSpaceGroup(std::string_view symbol) {
     return std::string(symbol);
 }
 
-bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, TSpaceGroupRecord& Entry, bool ShowWarnings,
+bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, SpaceGroupRecord& Entry, bool ShowWarnings,
                       bool ReportNotFound, const std::string& folder) {
     std::string dir = folder;
     if (dir.empty()) dir = GetUserSettings().PathToSystemFiles;
@@ -134,7 +134,7 @@ bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, TSpaceGrou
 
     bool found = false;
     if (key != Key::Text || !symbol.empty()) {
-        TSpaceGroupRecord record;
+        SpaceGroupRecord record;
         for (std::uintmax_t i = 0; i < count && !found; ++i) {
             if (!in.read(reinterpret_cast<char*>(record.data()), record.size())) break;
             switch (key) {

@@ -19,15 +19,15 @@ inline constexpr std::size_t kSpaceGroupRecordSize = 3940;
 inline constexpr const char* kSpaceGroupFileName = "Finsgrn.dat";
 
 // One record of the file, handed to the caller whole.
-using TSpaceGroupRecord = std::array<std::uint8_t, kSpaceGroupRecordSize>;
+using SpaceGroupRecord = std::array<std::uint8_t, kSpaceGroupRecordSize>;
 
 // The fields callers read from a record: the space-group number (offset 4), the symbol as the
 // file writes it (offset 62, "F M -3 M") and the crystal-system code (offset 113: 0 triclinic,
 // 1 monoclinic, 2 orthorhombic, 3 tetragonal, 4 trigonal with a rhombohedral lattice,
 // 5 hexagonal, 6 cubic, 7 trigonal with a hexagonal lattice, once LookUpSpaceGroup adjusted it).
-std::int32_t SpaceGroupNumberOf(const TSpaceGroupRecord& entry);
-std::string SpaceGroupSymbolOf(const TSpaceGroupRecord& entry);
-std::uint8_t CrystalSystemCodeOf(const TSpaceGroupRecord& entry);
+std::int32_t SpaceGroupNumberOf(const SpaceGroupRecord& entry);
+std::string SpaceGroupSymbolOf(const SpaceGroupRecord& entry);
+std::uint8_t CrystalSystemCodeOf(const SpaceGroupRecord& entry);
 
 // Old cubic symbols to the current form with "-3" ("FM3M" and "F M 3 M" give "F M -3 M");
 // exact comparison (callers pass upper case); any other symbol comes back unchanged.
@@ -41,7 +41,7 @@ std::string NormalizeCubicSpaceGroup(std::string_view symbol);
 // A missing file shows the error "File: <folder>Finsgrn.dat not found". With ShowWarnings, a
 // non-standard setting and a group with two origin choices are warned about; with
 // ReportNotFound, a symbol found nowhere is. An empty symbol with Number <= 0 matches nothing.
-bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, TSpaceGroupRecord& Entry, bool ShowWarnings,
+bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, SpaceGroupRecord& Entry, bool ShowWarnings,
                       bool ReportNotFound, const std::string& folder = {});
 
 }  // namespace qv

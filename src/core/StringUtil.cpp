@@ -17,11 +17,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 template <typename Keep>
 std::string KeepIf(std::string_view text, Keep keep) {
@@ -56,6 +51,12 @@ bool AtEnd(std::istream& f) { return f.peek() == std::char_traits<char>::eof(); 
 }  // namespace
 
 // --- General text helpers -------------------------------------------------------------------
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 

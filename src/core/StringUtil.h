@@ -21,6 +21,10 @@ using CharSet = std::bitset<256>;
 // Remove the characters with codes up to and including the blank (control codes, blank) from
 // both ends, the start or the end.
 std::string Trim(std::string_view text);
+// The same as a view into text.
+std::string_view TrimView(std::string_view text);
+// A blank or a tab (the separators of stored fields).
+inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 // ASCII letters only; every other byte is kept as it is.

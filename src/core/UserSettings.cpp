@@ -41,92 +41,107 @@ std::unique_ptr<TUserSettings>& Instance() {
 }
 
 // --- Key builders -------------------------------------------------------------------------------
-// `field` is a generic lambda giving the field of a (const or mutable) TUserSettings.
+// `field` is an accessor of the field (QV_FIELD below); `index` is passed to it.
 
-template <typename Access>
-UserSettingKey BoolKey(const std::string& section, const std::string& key, bool def, Access field) {
-    UserSettingKey k{section, key, SettingType::Boolean, {}, {}, {}};
-    k.Read = [=](TUserSettings& s, const SettingsStore& st) { field(s) = st.ReadBool(section, key, def); };
-    k.Write = [=](const TUserSettings& s, SettingsStore& st) { st.WriteBool(section, key, field(s)); };
-    k.DefaultText = [=] { return std::string(def ? "1" : "0"); };
+using Storage = UserSettingKey::Storage;
+
+UserSettingKey MakeKey(const std::string& section, const std::string& key, SettingType type, Storage kind, int index) {
+    UserSettingKey k;
+    k.Section = section;
+    k.Key = key;
+    k.Type = type;
+    k.Kind = kind;
+    k.Index = index;
     return k;
 }
 
-template <typename Access>
-UserSettingKey IntKey(const std::string& section, const std::string& key, std::int32_t def, Access field,
+UserSettingKey BoolKey(const std::string& section, const std::string& key, bool def,
+                       bool& (*field)(TUserSettings&, int), int index = 0) {
+    UserSettingKey k = MakeKey(section, key, SettingType::Boolean, Storage::Bool, index);
+    k.BoolField = field;
+    k.BoolDefault = def;
+    return k;
+}
+
+UserSettingKey IntKey(const std::string& section, const std::string& key, std::int32_t def,
+                      std::int32_t& (*field)(TUserSettings&, int), int index = 0,
                       SettingType type = SettingType::Integer) {
-    UserSettingKey k{section, key, type, {}, {}, {}};
-    k.Read = [=](TUserSettings& s, const SettingsStore& st) { field(s) = st.ReadInteger(section, key, def); };
-    k.Write = [=](const TUserSettings& s, SettingsStore& st) { st.WriteInteger(section, key, field(s)); };
-    k.DefaultText = [=] { return IntToStr(def); };
+    UserSettingKey k = MakeKey(section, key, type, Storage::Int, index);
+    k.IntField = field;
+    k.IntDefault = def;
     return k;
 }
 
-template <typename Access>
-UserSettingKey ColourKey(const std::string& section, const std::string& key, std::int32_t def, Access field) {
-    return IntKey(section, key, def, field, SettingType::Colour);
+UserSettingKey ColourKey(const std::string& section, const std::string& key, std::int32_t def,
+                         std::int32_t& (*field)(TUserSettings&, int), int index = 0) {
+    return IntKey(section, key, def, field, index, SettingType::Colour);
 }
 
 // 32-bit reals are written as the decimal they show ("1.54059800" for 1.540598f).
-template <typename Access>
-UserSettingKey FloatKey(const std::string& section, const std::string& key, float def, Access field) {
-    UserSettingKey k{section, key, SettingType::Float, {}, {}, {}};
-    k.Read = [=](TUserSettings& s, const SettingsStore& st) { field(s) = st.ReadSingle(section, key, def); };
-    k.Write = [=](const TUserSettings& s, SettingsStore& st) { st.WriteSingle(section, key, field(s)); };
-    k.DefaultText = [=] { return SingleToStrPoint(def); };
+UserSettingKey FloatKey(const std::string& section, const std::string& key, float def,
+                        float& (*field)(TUserSettings&, int), int index = 0) {
+    UserSettingKey k = MakeKey(section, key, SettingType::Float, Storage::Float, index);
+    k.FloatField = field;
+    k.FloatDefault = def;
     return k;
 }
 
-template <typename Access>
-UserSettingKey StringKey(const std::string& section, const std::string& key, std::function<std::string()> def,
-                         Access field) {
-    UserSettingKey k{section, key, SettingType::String, {}, {}, {}};
-    k.Read = [=](TUserSettings& s, const SettingsStore& st) { field(s) = st.ReadString(section, key, def()); };
-    k.Write = [=](const TUserSettings& s, SettingsStore& st) { st.WriteString(section, key, field(s)); };
-    k.DefaultText = def;
+UserSettingKey StringKey(const std::string& section, const std::string& key, const char* def,
+                         std::string& (*field)(TUserSettings&, int)) {
+    UserSettingKey k = MakeKey(section, key, SettingType::String, Storage::String, 0);
+    k.StringField = field;
+    k.StringDefault = def;
     return k;
 }
 
-template <typename Access>
-UserSettingKey StringKey(const std::string& section, const std::string& key, const char* def, Access field) {
-    return StringKey(section, key, std::function<std::string()>([def] { return std::string(def); }), field);
+UserSettingKey StringKey(const std::string& section, const std::string& key, std::string (*def)(),
+                         std::string& (*field)(TUserSettings&, int)) {
+    UserSettingKey k = StringKey(section, key, "", field);
+    k.StringDefaultOf = def;
+    return k;
 }
 
 // Font names are stored followed by as many blanks as they have characters and read trimmed.
-template <typename Access>
-UserSettingKey FontNameKey(const std::string& section, const std::string& key, const char* def, Access field) {
-    UserSettingKey k{section, key, SettingType::String, {}, {}, {}};
-    k.Read = [=](TUserSettings& s, const SettingsStore& st) { field(s) = Trim(st.ReadString(section, key, def)); };
-    k.Write = [=](const TUserSettings& s, SettingsStore& st) { st.WriteString(section, key, PadWithSpaces(field(s))); };
-    k.DefaultText = [=] { return PadWithSpaces(def); };
+UserSettingKey FontNameKey(const std::string& section, const std::string& key, const char* def,
+                           std::string& (*field)(TUserSettings&, int), int index) {
+    UserSettingKey k = MakeKey(section, key, SettingType::String, Storage::FontName, index);
+    k.StringField = field;
+    k.StringDefault = def;
     return k;
 }
 
 // A code goes through its conversion; a stored value the conversion refuses gives the default.
-template <typename Access, typename Convert>
-UserSettingKey CodeKey(const std::string& section, const std::string& key, std::function<std::int32_t()> def,
-                       Convert convert, Access field) {
-    UserSettingKey k{section, key, SettingType::Code, {}, {}, {}};
-    k.Read = [=](TUserSettings& s, const SettingsStore& st) {
-        auto& f = field(s);
-        using T = std::remove_reference_t<decltype(f)>;
-        try {
-            f = static_cast<T>(convert(st.ReadInteger(section, key, def())));
-        } catch (const Exception&) {
-            f = static_cast<T>(convert(def()));
-        }
-    };
-    k.Write = [=](const TUserSettings& s, SettingsStore& st) {
-        st.WriteInteger(section, key, static_cast<std::int32_t>(field(s)));
-    };
-    k.DefaultText = [=] { return IntToStr(def()); };
+UserSettingKey CodeKey(const std::string& section, const std::string& key, std::int32_t def,
+                       std::int32_t (*get)(const TUserSettings&), void (*set)(TUserSettings&, std::int32_t)) {
+    UserSettingKey k = MakeKey(section, key, SettingType::Code, Storage::Code, 0);
+    k.GetCode = get;
+    k.SetCode = set;
+    k.IntDefault = def;
     return k;
 }
 
-template <typename Access, typename Convert>
-UserSettingKey CodeKey(const std::string& section, const std::string& key, std::int32_t def, Convert convert,
-                       Access field) {
-    return CodeKey(section, key, std::function<std::int32_t()>([def] { return def; }), convert, field);
+UserSettingKey CodeKey(const std::string& section, const std::string& key, std::int32_t (*def)(),
+                       std::int32_t (*get)(const TUserSettings&), void (*set)(TUserSettings&, std::int32_t)) {
+    UserSettingKey k = CodeKey(section, key, 0, get, set);
+    k.IntDefaultOf = def;
+    return k;
+}
+
+// A list key: the field from a text and its text; a stored text the field refuses gives the
+// default text.
+UserSettingKey ListKey(const std::string& section, const std::string& key, std::string def,
+                       bool (*fromText)(TUserSettings&, int, std::string_view),
+                       std::string (*textOf)(const TUserSettings&, int), int index = 0) {
+    UserSettingKey k = MakeKey(section, key, SettingType::List, Storage::List, index);
+    k.ListFromText = fromText;
+    k.TextOfList = textOf;
+    k.StringDefault = std::move(def);
+    return k;
+}
+
+std::int32_t RecentFileCountCode(std::int32_t n) {
+    if (n < 0 || n > kMaxRecentFiles) throw Exception("Number of Recent Files out of range");
+    return n;
 }
 
 // --- Lists ------------------------------------------------------------------------------------
@@ -199,32 +214,39 @@ std::int32_t AutoSaveCountOf(const SettingsStore& store) {
 
 // --- The key table --------------------------------------------------------------------------------
 
-#define QV_FIELD(expr) [](auto& s) -> auto& { return s.expr; }
+// The accessor of a field, and the two of a code (through its conversion).
+#define QV_FIELD(expr) [](TUserSettings& s, int) -> auto& { return s.expr; }
+#define QV_CODE(expr, convert)                                                            \
+    [](const TUserSettings& s) { return static_cast<std::int32_t>(s.expr); },           \
+        [](TUserSettings& s, std::int32_t v) {                                          \
+            s.expr = static_cast<std::remove_reference_t<decltype(s.expr)>>(convert(v)); \
+        }
 
 std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     std::vector<UserSettingKey> keys;
     auto add = [&keys](UserSettingKey key) { keys.push_back(std::move(key)); };
-    const auto programFolder = [] { return ProgramFolder(); };
 
     std::string sec = "Dockable windows";
     add(IntKey(sec, "Identified patterns panel height", 110, QV_FIELD(IdentifiedPatternsPanelHeight)));
     add(BoolKey(sec, "Lock panes", true, QV_FIELD(LockPanes)));
     add(IntKey(sec, "Active page index", 0, QV_FIELD(ActivePageIndex)));
+#define QV_PANE(member) [](TUserSettings& s, int i) -> auto& { return s.PaneLayouts[static_cast<std::size_t>(i)].member; }
     for (int i = 0; i < kPaneCount; ++i) {
         const std::string pane = kPaneNames[i];
-        add(IntKey(sec, pane + " left", 0, [i](auto& s) -> auto& { return s.PaneLayouts[i].Left; }));
-        add(IntKey(sec, pane + " top", 0, [i](auto& s) -> auto& { return s.PaneLayouts[i].Top; }));
-        add(IntKey(sec, pane + " width", 100, [i](auto& s) -> auto& { return s.PaneLayouts[i].Width; }));
-        add(IntKey(sec, pane + " height", 0, [i](auto& s) -> auto& { return s.PaneLayouts[i].Height; }));
-        add(BoolKey(sec, pane + " floating", false, [i](auto& s) -> auto& { return s.PaneLayouts[i].Floating; }));
-        add(BoolKey(sec, pane + " visible", true, [i](auto& s) -> auto& { return s.PaneLayouts[i].Visible; }));
+        add(IntKey(sec, pane + " left", 0, QV_PANE(Left), i));
+        add(IntKey(sec, pane + " top", 0, QV_PANE(Top), i));
+        add(IntKey(sec, pane + " width", 100, QV_PANE(Width), i));
+        add(IntKey(sec, pane + " height", 0, QV_PANE(Height), i));
+        add(BoolKey(sec, pane + " floating", false, QV_PANE(Floating), i));
+        add(BoolKey(sec, pane + " visible", true, QV_PANE(Visible), i));
     }
+#undef QV_PANE
 
     add(IntKey("Adjust to Anchor", "Page Index", 0, QV_FIELD(AdjustToAnchorPageIndex)));
 
     sec = "Show Pattern";
-    add(CodeKey(sec, "Intensity Scale", 1, IntToIntensityScale, QV_FIELD(PatternIntensityScale)));
-    add(CodeKey(sec, "Angle Scale", 2, IntToAngleScale, QV_FIELD(PatternAngleScale)));
+    add(CodeKey(sec, "Intensity Scale", 1, QV_CODE(PatternIntensityScale, IntToIntensityScale)));
+    add(CodeKey(sec, "Angle Scale", 2, QV_CODE(PatternAngleScale, IntToAngleScale)));
     add(BoolKey(sec, "Show Peaks", true, QV_FIELD(PatternShowPeaks)));
     add(BoolKey(sec, "Wavelength from Document", true, QV_FIELD(PatternWavelengthFromDocument)));
     add(FloatKey(sec, "Wavelength", 1.540598f, QV_FIELD(PatternWavelength)));
@@ -235,27 +257,27 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(StringKey(sec, "System Folders", "", QV_FIELD(SystemFolders)));
     add(StringKey(sec, "Database Folders", "", QV_FIELD(DatabaseFolders)));
     add(CodeKey(sec, "Toolbar draw style", [] { return static_cast<std::int32_t>(DefaultToolbarDrawStyle()); },
-                IntToToolbarDrawStyle, QV_FIELD(ToolbarDrawStyle)));
+                QV_CODE(ToolbarDrawStyle, IntToToolbarDrawStyle)));
     add(StringKey(sec, "Graphics Printer", "", QV_FIELD(GraphicsPrinter)));
     add(StringKey(sec, "List Printer", "", QV_FIELD(ListPrinter)));
     add(BoolKey(sec, "List Print Orientation", true, QV_FIELD(ListPrintOrientation)));
-    add(StringKey(sec, "Template Directory", [] { return GetDefaultTemplateFolder(); }, QV_FIELD(TemplateDirectory)));
-    add(CodeKey(sec, "Copy graphics", 0, IntToCopyGraphics, QV_FIELD(CopyGraphics)));
+    add(StringKey(sec, "Template Directory", GetDefaultTemplateFolder, QV_FIELD(TemplateDirectory)));
+    add(CodeKey(sec, "Copy graphics", 0, QV_CODE(CopyGraphics, IntToCopyGraphics)));
     add(BoolKey(sec, "Print Header", true, QV_FIELD(PrintHeader)));
     add(BoolKey(sec, "Print Footer", true, QV_FIELD(PrintFooter)));
-    for (const bool header : {true, false}) {
+#define QV_FONT(member) [](TUserSettings& s, int header) -> auto& { return (header ? s.HeaderFont : s.FooterFont).member; }
+    for (const int header : {1, 0}) {
         const std::string font = header ? "Header Font " : "Footer Font ";
-        auto fontOf = [header](auto& s) -> auto& { return header ? s.HeaderFont : s.FooterFont; };
-        add(FontNameKey(sec, font + "Name", "Arial", [fontOf](auto& s) -> auto& { return fontOf(s).Name; }));
-        add(IntKey(sec, font + "Height", 10, [fontOf](auto& s) -> auto& { return fontOf(s).Height; }));
-        add(ColourKey(sec, font + "Color", 0, [fontOf](auto& s) -> auto& { return fontOf(s).Color; }));
-        add(IntKey(sec, font + "Size", 10, [fontOf](auto& s) -> auto& { return fontOf(s).Size; }));
-        add(BoolKey(sec, font + "Style bold", false, [fontOf](auto& s) -> auto& { return fontOf(s).Bold; }));
-        add(BoolKey(sec, font + "Style italic", false, [fontOf](auto& s) -> auto& { return fontOf(s).Italic; }));
-        add(BoolKey(sec, font + "Style underlined", false,
-                    [fontOf](auto& s) -> auto& { return fontOf(s).Underline; }));
-        add(BoolKey(sec, font + "Style strike", false, [fontOf](auto& s) -> auto& { return fontOf(s).StrikeOut; }));
+        add(FontNameKey(sec, font + "Name", "Arial", QV_FONT(Name), header));
+        add(IntKey(sec, font + "Height", 10, QV_FONT(Height), header));
+        add(ColourKey(sec, font + "Color", 0, QV_FONT(Color), header));
+        add(IntKey(sec, font + "Size", 10, QV_FONT(Size), header));
+        add(BoolKey(sec, font + "Style bold", false, QV_FONT(Bold), header));
+        add(BoolKey(sec, font + "Style italic", false, QV_FONT(Italic), header));
+        add(BoolKey(sec, font + "Style underlined", false, QV_FONT(Underline), header));
+        add(BoolKey(sec, font + "Style strike", false, QV_FONT(StrikeOut), header));
     }
+#undef QV_FONT
     add(StringKey(sec, "Header Left", "&[Date] &[Time]", QV_FIELD(HeaderLeft)));
     add(StringKey(sec, "Header Center", "&[File]", QV_FIELD(HeaderCenter)));
     add(StringKey(sec, "Header Right", "&[User]", QV_FIELD(HeaderRight)));
@@ -266,20 +288,14 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
                                                                       0x3C9DFF, 0xFFFF00, 0xFF82FF, 0x00FFFF};
     for (int i = 0; i < kWheelColorCount; ++i)
         add(ColourKey(sec, "Wheel color " + std::to_string(i), kWheelDefaults[i],
-                      [i](auto& s) -> auto& { return s.wheelColors_[i]; }));
+                      [](TUserSettings& s, int n) -> auto& { return s.wheelColors_[static_cast<std::size_t>(n)]; }, i));
     add(FloatKey(sec, "Conversion factor Peak Height to Area", 1.2f, QV_FIELD(PeakHeightToAreaFactor)));
     add(BoolKey(sec, "Show Hints", true, QV_FIELD(ShowHints)));
     add(BoolKey(sec, "Show Multi Line", true, QV_FIELD(ShowMultiLine)));
     add(BoolKey(sec, "Input validation", true, QV_FIELD(InputValidation)));
     add(BoolKey(sec, "Generate .BAK Files", true, QV_FIELD(GenerateBakFiles)));
     add(IntKey(sec, "Put in Recent Files", 1, QV_FIELD(PutInRecentFiles)));
-    add(CodeKey(
-        sec, "Number of Recent Files", 5,
-        [](std::int32_t n) -> std::int32_t {
-            if (n < 0 || n > kMaxRecentFiles) throw Exception("Number of Recent Files out of range");
-            return n;
-        },
-        QV_FIELD(NumberOfRecentFiles)));
+    add(CodeKey(sec, "Number of Recent Files", 5, QV_CODE(NumberOfRecentFiles, RecentFileCountCode)));
     add(IntKey(sec, "Number of Back/Redo steps", 10, QV_FIELD(NumberOfBackRedoSteps)));
     add(FloatKey(sec, "ETA Parameter", 0.6f, QV_FIELD(EtaParameter)));
     add(FloatKey(sec, "HWB Parameter", 0.1f, QV_FIELD(HwbParameter)));
@@ -296,7 +312,7 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(IntKey(sec, "Window state", 2, QV_FIELD(WindowState)));
     add(BoolKey(sec, "Show closing animation", false, QV_FIELD(ShowClosingAnimation)));
     add(FloatKey(sec, "Adjust Peak Window", 0.2f, QV_FIELD(AdjustPeakWindow)));
-    add(StringKey(sec, "Path to system files", programFolder, QV_FIELD(PathToSystemFiles)));
+    add(StringKey(sec, "Path to system files", ProgramFolder, QV_FIELD(PathToSystemFiles)));
     add(StringKey(sec, "Full User Name", "", QV_FIELD(FullUserName)));
 
     sec = "Results report";
@@ -307,15 +323,12 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
 
     sec = "Search / Match";
     add(BoolKey(sec, "Show pattern", true, QV_FIELD(SearchMatchShowPattern)));
-    add(CodeKey(sec, "Additional view", 3, IntToView, QV_FIELD(AdditionalView)));
+    add(CodeKey(sec, "Additional view", 3, QV_CODE(AdditionalView, IntToView)));
     {
         // An empty path, like a missing one, means the example database beside the program.
         UserSettingKey databasePath =
             StringKey(sec, "Database path", [] { return ProgramFolder() + "ExampleDb/"; }, QV_FIELD(DatabasePath));
-        databasePath.Read = [read = databasePath.Read](TUserSettings& s, const SettingsStore& st) {
-            read(s, st);
-            if (Trim(s.DatabasePath).empty()) s.DatabasePath = ProgramFolder() + "ExampleDb/";
-        };
+        databasePath.EmptyIsDefault = true;
         add(databasePath);
     }
     add(IntKey(sec, "Visible matches", 8, QV_FIELD(VisibleMatches)));
@@ -343,15 +356,15 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(FloatKey(sec, "K-Alpha2 / K-Alpha1 ratio", 0.5f, QV_FIELD(InstrumentDefaults.KAlpha2KAlpha1Ratio)));
     add(BoolKey(sec, "Monochrom radiation", false, QV_FIELD(InstrumentDefaults.MonochromRadiation)));
     add(FloatKey(sec, "Sample length", 10.0f, QV_FIELD(InstrumentDefaults.SampleLength)));
-    add(CodeKey(sec, "Scan Axis", 2, IntToScanAxis, QV_FIELD(InstrumentDefaults.ScanAxis)));
+    add(CodeKey(sec, "Scan Axis", 2, QV_CODE(InstrumentDefaults.ScanAxis, IntToScanAxis)));
     add(FloatKey(sec, "Receiving slit size", 0.1f, QV_FIELD(InstrumentDefaults.ReceivingSlitSize)));
 
     sec = "Graphics";
     add(BoolKey(sec, "Copy black on white", false, QV_FIELD(CopyBlackOnWhite)));
     add(BoolKey(sec, "Print black on white", false, QV_FIELD(PrintBlackOnWhite)));
     add(ColourKey(sec, "IPreview Color", 0x808080, QV_FIELD(IPreviewColor)));
-    add(CodeKey(sec, "Angle display", 2, IntToAngleScale, QV_FIELD(AngleDisplay)));
-    add(CodeKey(sec, "Angle display2", 4, IntToAngleScale, QV_FIELD(AngleDisplay2)));
+    add(CodeKey(sec, "Angle display", 2, QV_CODE(AngleDisplay, IntToAngleScale)));
+    add(CodeKey(sec, "Angle display2", 4, QV_CODE(AngleDisplay2, IntToAngleScale)));
     add(IntKey(sec, "Scrollbar large change", 20, QV_FIELD(ScrollbarLargeChange)));
     add(IntKey(sec, "Scrollbar small change", 4, QV_FIELD(ScrollbarSmallChange)));
     add(BoolKey(sec, "Use enhanced metafiles", true, QV_FIELD(UseEnhancedMetafiles)));
@@ -371,22 +384,19 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(IntKey(sec, "Real Top margin", 817, QV_FIELD(RealGraphicsMargins.Top)));
     add(IntKey(sec, "Real Bottom margin", 300, QV_FIELD(RealGraphicsMargins.Bottom)));
     add(BoolKey(sec, "Main Printer orientation", false, QV_FIELD(MainPrinterOrientation)));
-    {
-        UserSettingKey k{sec, "Peak hint items", SettingType::List, {}, {}, {}};
-        k.Read = [sec](TUserSettings& s, const SettingsStore& st) {
-            const std::string text = st.ReadString(sec, "Peak hint items", ListText(kDefaultPeakHintItems));
-            s.peakHintItems_ = PeakItemsFromList(ParseList(text)).value_or(*PeakItemsFromList(kDefaultPeakHintItems));
-        };
-        k.Write = [sec](const TUserSettings& s, SettingsStore& st) {
-            st.WriteString(sec, "Peak hint items",
-                           ListText(TDynamicIntegerarray(s.peakHintItems_.begin(), s.peakHintItems_.end())));
-        };
-        k.DefaultText = [] { return ListText(kDefaultPeakHintItems); };
-        add(std::move(k));
-    }
+    add(ListKey(
+        sec, "Peak hint items", ListText(kDefaultPeakHintItems),
+        [](TUserSettings& s, int, std::string_view text) {
+            const std::optional<TDynamicPeakItemsArray> items = PeakItemsFromList(ParseList(text));
+            if (items) s.peakHintItems_ = *items;
+            return items.has_value();
+        },
+        [](const TUserSettings& s, int) {
+            return ListText(TDynamicIntegerarray(s.peakHintItems_.begin(), s.peakHintItems_.end()));
+        }));
 
     sec = "Automatic Processing";
-    add(CodeKey(sec, "Divergence Slit Conversion", 0, IntToDivSlitConversion, QV_FIELD(DivSlitConversion)));
+    add(CodeKey(sec, "Divergence Slit Conversion", 0, QV_CODE(DivSlitConversion, IntToDivSlitConversion)));
     add(StringKey(sec, "Divergence Slic Conversion Parameter Set Name", "Default",
                   QV_FIELD(DivSlitConversionParameterSetName)));
     add(BoolKey(sec, "Step size Interpolation", true, QV_FIELD(StepSizeInterpolation)));
@@ -407,32 +417,84 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(IntKey(sec, "Width", 326, QV_FIELD(TreatmentFormWidth)));
 
     sec = "Calculators";
-    for (const bool bragg : {true, false}) {
-        const std::string key = bragg ? "Bragg Calculator" : "AlphaBeta Calculator";
-        const TDynamicIntegerarray* def = bragg ? &kDefaultBraggColumns : &kDefaultAlphaBetaColumns;
-        UserSettingKey k{sec, key, SettingType::List, {}, {}, {}};
-        k.Read = [sec, key, bragg, def](TUserSettings& s, const SettingsStore& st) {
-            TDynamicIntegerarray& columns = bragg ? s.braggColumns_ : s.alphaBetaColumns_;
-            TDynamicIntegerarray& widths = bragg ? s.braggColumnWidths_ : s.alphaBetaColumnWidths_;
-            if (!SplitColumnPairs(ParseList(st.ReadString(sec, key, ListText(*def))), columns, widths))
-                SplitColumnPairs(*def, columns, widths);
-        };
-        k.Write = [sec, key, bragg](const TUserSettings& s, SettingsStore& st) {
-            st.WriteString(sec, key,
-                           ListText(bragg ? JoinColumnPairs(s.braggColumns_, s.braggColumnWidths_)
-                                          : JoinColumnPairs(s.alphaBetaColumns_, s.alphaBetaColumnWidths_)));
-        };
-        k.DefaultText = [def] { return ListText(*def); };
-        add(std::move(k));
+    for (const int bragg : {1, 0}) {
+        add(ListKey(
+            sec, bragg ? "Bragg Calculator" : "AlphaBeta Calculator",
+            ListText(bragg ? kDefaultBraggColumns : kDefaultAlphaBetaColumns),
+            [](TUserSettings& s, int bragg, std::string_view text) {
+                return SplitColumnPairs(ParseList(text), bragg ? s.braggColumns_ : s.alphaBetaColumns_,
+                                        bragg ? s.braggColumnWidths_ : s.alphaBetaColumnWidths_);
+            },
+            [](const TUserSettings& s, int bragg) {
+                return ListText(bragg ? JoinColumnPairs(s.braggColumns_, s.braggColumnWidths_)
+                                      : JoinColumnPairs(s.alphaBetaColumns_, s.alphaBetaColumnWidths_));
+            },
+            bragg));
     }
     return keys;
 }
 
 #undef QV_FIELD
+#undef QV_CODE
 
 const std::vector<UserSettingKey>& UserSettingKeys() {
     static const std::vector<UserSettingKey> keys = TUserSettings::BuildKeys();
     return keys;
+}
+
+void UserSettingKey::Read(TUserSettings& settings, const SettingsStore& store) const {
+    switch (Kind) {
+        case Storage::Bool: BoolField(settings, Index) = store.ReadBool(Section, Key, BoolDefault); break;
+        case Storage::Int: IntField(settings, Index) = store.ReadInteger(Section, Key, IntDefault); break;
+        case Storage::Float: FloatField(settings, Index) = store.ReadSingle(Section, Key, FloatDefault); break;
+        case Storage::String: {
+            std::string& value = StringField(settings, Index);
+            value = store.ReadString(Section, Key, DefaultText());
+            if (EmptyIsDefault && Trim(value).empty()) value = DefaultText();
+            break;
+        }
+        case Storage::FontName: StringField(settings, Index) = Trim(store.ReadString(Section, Key, StringDefault)); break;
+        case Storage::Code: {
+            const std::int32_t def = IntDefaultOf ? IntDefaultOf() : IntDefault;
+            try {
+                SetCode(settings, store.ReadInteger(Section, Key, def));
+            } catch (const Exception&) {
+                SetCode(settings, def);
+            }
+            break;
+        }
+        case Storage::List:
+            if (!ListFromText(settings, Index, store.ReadString(Section, Key, StringDefault)))
+                ListFromText(settings, Index, StringDefault);
+            break;
+    }
+}
+
+void UserSettingKey::Write(const TUserSettings& settings, SettingsStore& store) const {
+    // The accessors reach the field for reading and writing; writing the store only reads it.
+    TUserSettings& s = const_cast<TUserSettings&>(settings);
+    switch (Kind) {
+        case Storage::Bool: store.WriteBool(Section, Key, BoolField(s, Index)); break;
+        case Storage::Int: store.WriteInteger(Section, Key, IntField(s, Index)); break;
+        case Storage::Float: store.WriteSingle(Section, Key, FloatField(s, Index)); break;
+        case Storage::String: store.WriteString(Section, Key, StringField(s, Index)); break;
+        case Storage::FontName: store.WriteString(Section, Key, PadWithSpaces(StringField(s, Index))); break;
+        case Storage::Code: store.WriteInteger(Section, Key, GetCode(settings)); break;
+        case Storage::List: store.WriteString(Section, Key, TextOfList(settings, Index)); break;
+    }
+}
+
+std::string UserSettingKey::DefaultText() const {
+    switch (Kind) {
+        case Storage::Bool: return BoolDefault ? "1" : "0";
+        case Storage::Int: return IntToStr(IntDefault);
+        case Storage::Float: return SingleToStrPoint(FloatDefault);
+        case Storage::String: return StringDefaultOf ? StringDefaultOf() : StringDefault;
+        case Storage::FontName: return PadWithSpaces(StringDefault);
+        case Storage::Code: return IntToStr(IntDefaultOf ? IntDefaultOf() : IntDefault);
+        case Storage::List: return StringDefault;
+    }
+    return {};
 }
 
 // --- TUserSettings -----------------------------------------------------------------------------

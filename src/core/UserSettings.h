@@ -10,9 +10,9 @@
 // read into and written from its field. Load and Save walk that table in order.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DynamicArrays.h"
@@ -55,7 +55,7 @@ struct TInstrumentDefaults {
 
 // A printout font as the settings keep it; the GUI turns it into a real font. When the GUI
 // applies it, Size is applied after Height, so the size decides the font's height.
-struct TSettingsFont {
+struct SettingsFont {
     std::string Name;
     std::int32_t Height = 0;
     std::int32_t Color = 0;  // colour value, red in the low byte
@@ -67,7 +67,7 @@ struct TSettingsFont {
 };
 
 // Margins in the order left, top, right, bottom.
-struct TMargins {
+struct Margins {
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Right = 0;
@@ -119,8 +119,8 @@ public:
     EnmCopyGraphics CopyGraphics = cgBoth;
     bool PrintHeader = false;
     bool PrintFooter = false;
-    TSettingsFont HeaderFont;
-    TSettingsFont FooterFont;
+    SettingsFont HeaderFont;
+    SettingsFont FooterFont;
     std::string HeaderLeft;
     std::string HeaderCenter;
     std::string HeaderRight;
@@ -154,7 +154,7 @@ public:
     std::string FullUserName;
 
     // --- "Results report" ---------------------------------------------------------------------
-    TMargins ReportMargins;
+    Margins ReportMargins;
 
     // --- "Search / Match" ---------------------------------------------------------------------
     bool SearchMatchShowPattern = false;
@@ -189,8 +189,8 @@ public:
     std::int32_t RValueGraphicsWidth = 0;
     std::int32_t RValueGraphicsHeight = 0;
     bool ShowReflectionHints = false;
-    TMargins GraphicsMargins;
-    TMargins RealGraphicsMargins;
+    Margins GraphicsMargins;
+    Margins RealGraphicsMargins;
     bool MainPrinterOrientation = false;  // true: portrait
 
     // --- "Automatic Processing" ---------------------------------------------------------------
@@ -294,15 +294,46 @@ EnmToolbarDrawStyle DefaultToolbarDrawStyle();
 
 enum class SettingType : std::uint8_t { Boolean, Integer, Code, Float, String, Colour, List };
 
+// One stored key: where its value lives and how it is stored. The value is reached through a
+// plain accessor function (Index tells the accessor which pane, font or colour of a group), so
+// the table holds data, not one closure type per key.
 struct UserSettingKey {
+    // How the value is kept in the store.
+    enum class Storage : std::uint8_t { Bool, Int, Float, String, FontName, Code, List };
+
     std::string Section;
     std::string Key;
-    SettingType Type;
+    SettingType Type = SettingType::Integer;
+    Storage Kind = Storage::Int;
+    int Index = 0;
+
+    bool& (*BoolField)(TUserSettings&, int) = nullptr;
+    std::int32_t& (*IntField)(TUserSettings&, int) = nullptr;
+    float& (*FloatField)(TUserSettings&, int) = nullptr;
+    std::string& (*StringField)(TUserSettings&, int) = nullptr;
+    // Codes: the field as a number, and setting it through its conversion (which raises for a
+    // number it refuses).
+    std::int32_t (*GetCode)(const TUserSettings&) = nullptr;
+    void (*SetCode)(TUserSettings&, std::int32_t) = nullptr;
+    // Lists: the field from a stored text (false when the text is unusable) and its text.
+    bool (*ListFromText)(TUserSettings&, int, std::string_view) = nullptr;
+    std::string (*TextOfList)(const TUserSettings&, int) = nullptr;
+
+    bool BoolDefault = false;
+    std::int32_t IntDefault = 0;
+    float FloatDefault = 0;
+    std::string StringDefault;
+    // A default that depends on the installation (folders, the toolbar style); else the above.
+    std::string (*StringDefaultOf)() = nullptr;
+    std::int32_t (*IntDefaultOf)() = nullptr;
+    // Strings: a stored text of blanks only counts as missing.
+    bool EmptyIsDefault = false;
+
     // Reads the key into its field; a missing or unusable stored value gives the default.
-    std::function<void(TUserSettings&, const SettingsStore&)> Read;
-    std::function<void(const TUserSettings&, SettingsStore&)> Write;
+    void Read(TUserSettings& settings, const SettingsStore& store) const;
+    void Write(const TUserSettings& settings, SettingsStore& store) const;
     // The stored text of the default.
-    std::function<std::string()> DefaultText;
+    std::string DefaultText() const;
 };
 
 // Every stored key except the recent files and the "AutoSave" section, in load order.

@@ -28,7 +28,7 @@ std::string GetRegisteredOrganization() {
     return value ? Trim(value) : std::string();
 }
 
-std::string StampDateTimeText(TDateTime value) { return DisplayDateTimeText(value); }
+std::string StampDateTimeText(DateTimeValue value) { return DisplayDateTimeText(value); }
 
 std::string AppendModificationStamp(const std::string& text, bool quoted) {
     const std::string quote = quoted ? "\"" : "";

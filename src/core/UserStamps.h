@@ -26,7 +26,7 @@ std::string GetRegisteredOrganization();
 
 // The date and time of stamps and descriptions, in the user's date and time format
 // (DisplayDateTimeText). These texts are shown and stored as they are, never read back.
-std::string StampDateTimeText(TDateTime value);
+std::string StampDateTimeText(DateTimeValue value);
 
 // Text followed by <Modification time> " = " <now> ";" <Modification editor> " = " <user> ";".
 // With quoted, each of the two values is enclosed in double quotes. The time is

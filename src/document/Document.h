@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "params/LabelPeaksSet.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "document/UndoSnapshots.h"
 #include "refdb/Candidates.h"
@@ -93,8 +93,8 @@ public:
     float MultiPeakStepTime = 0, MultiPeakStepTimeFull = 0;
 
     // --- Undo and redo ----------------------------------------------------------------------
-    TBackRedoStack UndoStack{};
-    TBackRedoStack RedoStack{};
+    BackRedoStack UndoStack{};
+    BackRedoStack RedoStack{};
 
     // --- Window state -----------------------------------------------------------------------
     std::string Caption;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/Errors.h"
-#include "document/SaveAsTypes.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/SetTexts.h"
@@ -13,6 +12,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
+#include "document/SaveAsTypes.h"
 #include "formats/AscFile.h"
 #include "formats/BinaryPeakFile.h"
 #include "formats/BinaryScanFile.h"
@@ -391,8 +391,8 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
 
 bool DocumentController::StepBack(bool undo) {
     Document& d = *doc_;
-    TBackRedoStack& from = undo ? d.UndoStack : d.RedoStack;
-    TBackRedoStack& to = undo ? d.RedoStack : d.UndoStack;
+    BackRedoStack& from = undo ? d.UndoStack : d.RedoStack;
+    BackRedoStack& to = undo ? d.RedoStack : d.UndoStack;
     auto& fromExtras = undo ? *undoExtras_ : *redoExtras_;
     auto& toExtras = undo ? *redoExtras_ : *undoExtras_;
     if (from[0].Caption.empty()) return false;
@@ -452,7 +452,7 @@ void DocumentController::Steps(bool undo, int Count) {
 
 namespace {
 
-std::vector<UndoMenuItem> FillPopup(const TBackRedoStack& stack, const std::string& word, const std::string& last) {
+std::vector<UndoMenuItem> FillPopup(const BackRedoStack& stack, const std::string& word, const std::string& last) {
     std::vector<UndoMenuItem> items;
     const int depth = BackRedoDepth();
     int tag = 0;

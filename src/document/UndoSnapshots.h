@@ -24,7 +24,7 @@
 namespace qv {
 
 inline constexpr int kBackRedoStackSize = 40;
-using TBackRedoStack = std::array<TBackRedoSet, kBackRedoStackSize>;
+using BackRedoStack = std::array<TBackRedoSet, kBackRedoStackSize>;
 
 // The depth: "Number of Back/Redo steps" of the user settings, limited to 1..kBackRedoStackSize.
 int BackRedoDepth();

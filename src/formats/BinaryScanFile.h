@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {

@@ -11,8 +11,8 @@
 // counts). The GSAS text .RAW file is read elsewhere.
 #include <cstdint>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 
 namespace qv {
 

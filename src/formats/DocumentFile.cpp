@@ -201,7 +201,7 @@ void KeepBakFile(const std::string& fileName) {
         if (!ec) target = resolved;
     }
     if (!fs::is_regular_file(target, ec)) return;           // nothing to keep
-    if (::access(target.c_str(), W_OK) != 0) return;         // the save itself is refused
+    if (IsFileReadOnly(target.string())) return;             // the save itself is refused
     fs::path bak = target;
     bak.replace_extension(".BAK");
     if (bak == target) return;

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "params/LabelPeaksSet.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/Candidates.h"
 #include "core/ReferenceResolver.h"

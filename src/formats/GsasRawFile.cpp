@@ -23,7 +23,7 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kRecordLength = 80;
-constexpr std::size_t kFieldWidth = 8;
+constexpr std::size_t kGsasFieldWidth = 8;
 constexpr std::size_t kFieldsPerRecord = 10;
 constexpr std::size_t kTitleLength = 79;
 // The smallest count an 8-character field holds.
@@ -93,7 +93,7 @@ void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
             for (std::size_t b = 0; b < kFieldsPerRecord && Scan.IOBS.size() < stated; ++b) {
                 if (!tenCounts && b % 2 != 0) continue;
                 double value = 0;
-                if (TryStrToFloatPoint(DocValue(record, kFieldWidth * b + 1, kFieldWidth), value))
+                if (TryStrToFloatPoint(DocValue(record, kGsasFieldWidth * b + 1, kGsasFieldWidth), value))
                     Scan.IOBS.push_back(RoundToInt32(value));
             }
         }
@@ -136,13 +136,13 @@ void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOpt
     text += FormatFixedWidth(0, 8, 1);
     text += FormatFixedWidth(0, 8, 1);
     text += "         STD\r\n";
-    text.reserve(text.size() + channels * kFieldWidth + records * 2 + kRecordLength);
+    text.reserve(text.size() + channels * kGsasFieldWidth + records * 2 + kRecordLength);
     for (std::size_t i = 0; i < channels; ++i) {
         text += FormatIntWidth(counts[i], 8);
         if ((i + 1) % kFieldsPerRecord == 0) text += "\r\n";
     }
     if (const std::size_t rest = channels % kFieldsPerRecord; rest != 0)
-        text.append((kFieldsPerRecord - rest) * kFieldWidth, ' ');
+        text.append((kFieldsPerRecord - rest) * kGsasFieldWidth, ' ');
     SaveScanFile(FileName, text, Status);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 
 namespace qv {
 

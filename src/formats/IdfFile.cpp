@@ -260,7 +260,6 @@ void ReadLegacyDocument(StagingDocument& Doc, const ReaderDefaults& Defaults, st
     for (std::int32_t n = 1; n <= announced; ++n) {
         TMeasurementParameter scan;
         InitMeasurementParameter(scan);
-        scan.NOOFADDITIONALSCANS = 0;
         scan.SCANNAME = fileName;
         bool found = false;
         ImportIDFAdditionalScans(scan, static_cast<std::uint8_t>(n + 1), found, Status);

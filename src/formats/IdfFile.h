@@ -26,9 +26,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {

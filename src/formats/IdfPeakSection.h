@@ -6,7 +6,7 @@
 // derived from the widths and areas on reading.
 #include <iosfwd>
 
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 
 namespace qv {

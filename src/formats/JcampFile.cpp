@@ -42,7 +42,6 @@ constexpr const char* kPlainDataForm = "(X++(Y..Y))";
 constexpr const char* kSpacedDataForm = "X++<Y..Y>";
 constexpr const char* kYes = "Yes";
 constexpr const char* kNo = "No";
-constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kMaxTextLength = 79;
 
 // ---- Reading -------------------------------------------------------------------------------

@@ -12,8 +12,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {

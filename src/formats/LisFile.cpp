@@ -61,7 +61,7 @@ void ReadHeader(std::istream& F, TMeasurementParameter& Scan, const TInstrumentD
     Scan.ENDPOSITION = StrToSingle(DocValue(line, 39, 7));
 }
 
-void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
+void ReadListingCounts(std::istream& F, TMeasurementParameter& Scan) {
     std::string line;
     bool found = false;
     while (!found && !DocAtEnd(F)) {
@@ -98,7 +98,7 @@ void ImportLIS(TMeasurementParameter& Scan, const ReaderDefaults& Defaults, std:
     ReadTextFile(Scan, kRawDataOrgLIS, 2, Status, [&](std::istream& F) {
         asciiscan::PresetHeaderFields(Scan, Defaults.Instrument);
         ReadHeader(F, Scan, Defaults.Instrument);
-        ReadCounts(F, Scan);
+        ReadListingCounts(F, Scan);
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
     });

@@ -12,8 +12,8 @@
 // Reading follows ScanFileConventions.h.
 #include <cstdint>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 
 namespace qv {
 

@@ -160,7 +160,6 @@ void Restore(const ResetState& Reset, StagingDocument& Doc) {
 
 void ResetStaging(StagingDocument& Doc, const TOptional* ActiveOptions, ResetState& Reset) {
     InitMeasurementParameter(Reset.Scan);
-    Reset.Scan.NOOFADDITIONALSCANS = 0;
     InitOptional(Doc.Options);
     if (ActiveOptions) CopyOptional(*ActiveOptions, Doc.Options);
     else ApplyNormalTemplate(Doc.Options, Doc.Template);
@@ -247,7 +246,6 @@ std::vector<const FormatDescriptor*> FormatsOfExtension(std::string_view Extensi
 
 StagingDocument::StagingDocument() : Scans(1), Peaks(std::make_unique<TPeakTable>()) {
     InitMeasurementParameter(Scans[0]);
-    Scans[0].NOOFADDITIONALSCANS = 0;
     InitOptional(Options);
     InitPeakTable(*Peaks);
     InitFileInfo(FileInfo);

@@ -14,6 +14,7 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::string_view kBlockStart = "[OPTIONS]";
 constexpr std::string_view kBlockEnd = "[SWITCHES]";
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kMaxValueLength = 100;
 
 // ---- Value forms ------------------------------------------------------------------------------

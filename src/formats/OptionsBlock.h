@@ -1,5 +1,5 @@
 #pragma once
-// The "[OPTIONS]" block of document and template files: the options record (core/Optional.h) as a
+// The "[OPTIONS]" block of document and template files: the options record (core/DocumentOptions.h) as a
 // run of text lines, each a bracketed key and its value. The block is read by key, so keys may
 // stand in any order or be missing; it ends at a line beginning with "[SWITCHES]" or at the end
 // of the file.
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 namespace qv {
 

@@ -23,9 +23,8 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr std::string_view kDataMarker = "(X++(Y..Y))";
-constexpr int kCountsPerLine = 8;       // as written
+constexpr int kPd3CountsPerLine = 8;       // as written
 constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold nine
 
 
@@ -157,12 +156,12 @@ void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_
     line("&XYDATA=", std::string(kDataMarker));
 
     for (std::size_t j = 0; j < Scan.IOBS.size(); ++j) {
-        if (j % kCountsPerLine == 0)
+        if (j % kPd3CountsPerLine == 0)
             s += FormatFixedWidth(static_cast<long double>(Scan.STARTPOSITIONORG) +
                                       static_cast<long double>(Scan.STEP) * static_cast<long double>(j),
                                   7, 3);
         s += CountItem(Scan.IOBS[j]);
-        if (j % kCountsPerLine == kCountsPerLine - 1) s += kLineEnd;
+        if (j % kPd3CountsPerLine == kPd3CountsPerLine - 1) s += kLineEnd;
     }
     // An empty line follows a full last data line.
     s.append(kLineEnd).append("&END=").append(kLineEnd);

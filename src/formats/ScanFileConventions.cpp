@@ -110,8 +110,9 @@ std::int32_t WriteWholeFile(const std::string& FileName, std::span<const std::ui
         if (!ec) target = resolved;
     }
     if (fs::is_directory(target, ec)) return WindowsErrorFromErrno(EISDIR);
-    // A read-only file stays as it is, as the system the status codes come from would keep it.
-    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return WindowsErrorFromErrno(errno);
+    // A read-only file stays as it is, as the system the status codes come from would keep it. The
+    // file's mode bits decide, so that a file marked read-only is kept even for the superuser.
+    if (fs::exists(target, ec) && IsFileReadOnly(target.string())) return WindowsErrorFromErrno(EACCES);
 
     const int err = ReplaceFileContents(
         target.string(), std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));

@@ -32,7 +32,7 @@
 
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "core/UserSettings.h"
 #include "core/SystemUtil.h"  // IOErrorMessage
@@ -40,6 +40,9 @@
 namespace qv {
 
 // ---- Status codes --------------------------------------------------------------------------
+
+// The line end of every text file the system writes.
+inline constexpr const char* kLineEnd = "\r\n";
 
 inline constexpr std::int32_t kStatusOK = 0;
 inline constexpr std::int32_t kStatusRefused = 99;

@@ -9,7 +9,7 @@
 #include "core/DocumentRecords.h"
 #include "params/LabelPeaksSet.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "core/ReferenceResolver.h"
 #include "core/Candidates.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 namespace qv {
 

@@ -25,8 +25,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
-constexpr int kCountsPerLine = 8;
+constexpr int kUdfCountsPerLine = 8;
 
 // Drops the last two characters (the ",/" of a key line); shorter texts become empty.
 std::string DropLastTwo(std::string_view text) {
@@ -62,15 +61,15 @@ bool OnlySeparatorsLeft(std::istream& F) {
 // Reading steps 5 and 6: round((end - start) / step) + 1 counts, eight to a line. Reading stops at
 // the end of the data, so a header that promises more counts than the file holds never makes
 // up counts or sizes anything beyond the file.
-void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
+void ReadUdfCounts(std::istream& F, TMeasurementParameter& Scan) {
     const double intervals = (static_cast<double>(Scan.ENDPOSITION) - Scan.STARTPOSITION) / Scan.STEP;
     if (!std::isfinite(intervals)) throw ParseError("No point count in the header");
     const double n = RoundHalfEven(intervals);
     if (n < 0) return;
     if (n + 1 > static_cast<double>(kMaxScanPoints)) throw ParseError("Point count of the header out of range");
     const auto total = static_cast<std::int64_t>(n);
-    const std::int64_t fullLines = total / kCountsPerLine;
-    const std::int64_t rest = total - kCountsPerLine * fullLines + 1;
+    const std::int64_t fullLines = total / kUdfCountsPerLine;
+    const std::int64_t rest = total - kUdfCountsPerLine * fullLines + 1;
 
     std::string text;
     auto readCount = [&]() {
@@ -86,7 +85,7 @@ void ReadCounts(std::istream& F, TMeasurementParameter& Scan) {
         return true;
     };
     for (std::int64_t line = 0; line < fullLines; ++line) {
-        for (int i = 0; i < kCountsPerLine; ++i)
+        for (int i = 0; i < kUdfCountsPerLine; ++i)
             if (!readCount()) return;
         SkipDocLine(F);
     }
@@ -118,7 +117,7 @@ void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, c
         }
     });
 
-    if (asciiscan::ReadRangeLines(F, Scan, false) == asciiscan::HeaderEnd::RawScan) ReadCounts(F, Scan);
+    if (asciiscan::ReadRangeLines(F, Scan, false) == asciiscan::HeaderEnd::RawScan) ReadUdfCounts(F, Scan);
     Scan.ENDPOSITION = CheckedSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
     Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
     Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
@@ -361,7 +360,7 @@ void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     // completed a line, when "/" stands on a line of its own.
     for (std::size_t i = 0; i < Scan.IOBS.size(); ++i) {
         s += FormatIntWidth(Scan.IOBS[i], 8);
-        s += i % kCountsPerLine == kCountsPerLine - 1 ? kLineEnd : ",";
+        s += i % kUdfCountsPerLine == kUdfCountsPerLine - 1 ? kLineEnd : ",";
     }
     s.append("/").append(kLineEnd);
     SaveScanFile(FileName, s, Status);

@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {

@@ -11,7 +11,6 @@
 #include "core/Enums.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
-#include "core/PeakTableSummary.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -19,12 +18,12 @@
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/UdfFile.h"
+#include "numerics/PeakTableSummary.h"
 
 namespace qv {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr std::uint8_t kPeakOriginUDIFile = 7;
 
 void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {

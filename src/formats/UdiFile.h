@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "formats/ScanFileConventions.h"
 

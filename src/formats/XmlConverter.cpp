@@ -164,7 +164,7 @@ std::uint8_t TXMLConverter::XmlDetectorModeToPsdMode(std::int32_t Mode) {
     }
 }
 
-TDateTime TXMLConverter::XmlDateTimeToDateTime(const std::string& Text) {
+DateTimeValue TXMLConverter::XmlDateTimeToDateTime(const std::string& Text) {
     const auto invalid = [&]() { return ParseError(ResText(Res::XmlInvalidDateTime) + " " + Text); };
     if (Text.size() < 19) throw invalid();
     const auto part = [&](std::size_t from, std::size_t count) {
@@ -308,7 +308,6 @@ bool IsNonAmbientFile(const std::string& fileName) {
 void TXMLConverter::ResetScans() {
     scans_.assign(1, TMeasurementParameter{});
     InitMeasurementParameter(scans_[0]);
-    scans_[0].NOOFADDITIONALSCANS = 0;
 }
 
 void TXMLConverter::ImportFromFile(const std::string& FileName) {
@@ -871,7 +870,6 @@ void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32
     if (!CheckReadScans(Scans, Status)) {
         Scans.assign(1, TMeasurementParameter{});
         InitMeasurementParameter(Scans[0]);
-        Scans[0].NOOFADDITIONALSCANS = 0;
     }
 }
 

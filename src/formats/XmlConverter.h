@@ -32,9 +32,9 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/DocumentOptions.h"
 #include "core/DynamicArrays.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "engines/XrdMeasurements.h"
 
 namespace qv {
@@ -74,7 +74,7 @@ public:
     static std::uint8_t XmlDetectorModeToPsdMode(std::int32_t Mode);
     // "yyyy-mm-ddThh:nn:ss" (anything after character 19, a time zone, is ignored); an
     // invalid date or time raises.
-    static TDateTime XmlDateTimeToDateTime(const std::string& Text);
+    static DateTimeValue XmlDateTimeToDateTime(const std::string& Text);
     // The clock's local time as "yyyy-mm-ddThh:nn:ss".
     static std::string NowToXmlDateTime();
 

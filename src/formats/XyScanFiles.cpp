@@ -49,7 +49,7 @@ const XyFormat* FindFormat(const std::string& extension) {
 }
 
 constexpr float kDefaultScanTime = 30.0f;
-constexpr std::size_t kFieldWidth = 8;
+constexpr std::size_t kXyFieldWidth = 8;
 // Steps of a pair listing that differ by more than this share of the mean step are different.
 constexpr double kPairStepTolerance = 0.01;
 // Counts the writer's fields hold with a blank or "." left to separate them.
@@ -93,9 +93,9 @@ void ReadLineCounts(std::string_view line, TDynamicIntegerarray& counts) {
     }
     if (allNumbers) return;
     counts.resize(before);
-    for (std::size_t at = 0; at < line.size(); at += kFieldWidth) {
-        std::string_view field = line.substr(at, kFieldWidth);
-        if (field.size() == kFieldWidth) field.remove_suffix(1);
+    for (std::size_t at = 0; at < line.size(); at += kXyFieldWidth) {
+        std::string_view field = line.substr(at, kXyFieldWidth);
+        if (field.size() == kXyFieldWidth) field.remove_suffix(1);
         counts.push_back(FieldCount(field));
     }
 }
@@ -258,7 +258,7 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
     if (rfl) text += FormatIntWidth(RoundToInt64(Scan.SCANTIME), 8);
     text += "\r\n";
     const std::size_t perLine = rfl ? 8 : 10;
-    text.reserve(text.size() + Scan.IOBS.size() * kFieldWidth + (Scan.IOBS.size() / perLine + 1) * 2);
+    text.reserve(text.size() + Scan.IOBS.size() * kXyFieldWidth + (Scan.IOBS.size() / perLine + 1) * 2);
     for (std::size_t i = 0; i < Scan.IOBS.size(); ++i) {
         if (rfl) {
             text += FormatIntWidth(Scan.IOBS[i], 8);

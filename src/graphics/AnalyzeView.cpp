@@ -5,7 +5,7 @@
 
 #include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
-#include "core/PeakTableSummary.h"
+#include "numerics/PeakTableSummary.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "numerics/CountInterpolation.h"
@@ -396,7 +396,7 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
     return out;
 }
 
-std::string ScanLegendText(const TMeasurementParameter& Scan, const TScanListEntryArray& Entries) {
+std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries) {
     std::string line;
     for (EnmScanListEntry entry : Entries) {
         std::string text;

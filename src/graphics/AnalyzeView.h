@@ -54,6 +54,6 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
                                          std::int32_t Min, std::int32_t Max, bool AsLine);
 
 // The legend line of scan properties: " text1; text2", empty without texts.
-std::string ScanLegendText(const TMeasurementParameter& Scan, const TScanListEntryArray& Entries);
+std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries);
 
 }  // namespace qv

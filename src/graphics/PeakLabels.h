@@ -7,7 +7,7 @@
 
 #include "core/Enums.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "graphics/Scene.h"
 

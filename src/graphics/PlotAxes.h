@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "graphics/Scene.h"
 
 namespace qv {

@@ -24,11 +24,6 @@ std::optional<std::int64_t> RoundIndex(Real x) {
     return RoundToInt64(static_cast<double>(x));
 }
 
-std::int32_t ClampToInt32(std::int64_t x) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 std::int32_t MaxCountsInRange(std::span<const std::int32_t> Counts, float From, float To, float Start, float Step) {
@@ -107,19 +102,27 @@ void PeakPositionsInRange(const TDynamicPeaksInfoarray& Found, TDynamicSinglearr
 float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& AnchorCounts,
                     const TDynamicIntegerarray& SecondCounts, float AnchorStep, float AnchorStart, float AnchorEnd,
                     float SecondStep, float SecondStart, float SecondEnd, float From, float To, float Tolerance) {
+    return MeanPeakShift(Search, AnchorCounts, SecondCounts, AnchorStep, AnchorStart, AnchorEnd, SecondStep,
+                         SecondStart, SecondEnd, From, To, Tolerance, GetNotifier());
+}
+
+float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& AnchorCounts,
+                    const TDynamicIntegerarray& SecondCounts, float AnchorStep, float AnchorStart, float AnchorEnd,
+                    float SecondStep, float SecondStart, float SecondEnd, float From, float To, float Tolerance,
+                    Notifier& Messages) {
     static const std::string kParameterSet = "Default";
     TDynamicSinglearray anchor;
     PeakPositionsInRange(Search.SearchPeaks(AnchorCounts, AnchorStep, AnchorStart, AnchorEnd, kParameterSet), anchor,
                          From, To);
     if (anchor.empty()) {
-        ShowError(ResText(Res::NoPeaksInAnchorRange));
+        ShowError(Messages, ResText(Res::NoPeaksInAnchorRange));
         return 0;
     }
     TDynamicSinglearray second;
     PeakPositionsInRange(Search.SearchPeaks(SecondCounts, SecondStep, SecondStart, SecondEnd, kParameterSet), second,
                          From, To);
     if (second.empty()) {
-        ShowError(ResText(Res::NoPeaksInSecondRange));
+        ShowError(Messages, ResText(Res::NoPeaksInSecondRange));
         return 0;
     }
     Real sum = 0;
@@ -140,7 +143,7 @@ float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& Ancho
         }
     }
     if (pairs == 0) {
-        ShowError(ResText(Res::NoMatchingPeaks));
+        ShowError(Messages, ResText(Res::NoMatchingPeaks));
         return 0;
     }
     return static_cast<float>(sum / static_cast<Real>(pairs));

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class Notifier;
+
 // The largest of the round((To - From)/Step) counts from index round((From - Start)/Step) on;
 // of the part of that span that lies inside the array, 0 when none does (or Step is not
 // positive).
@@ -44,6 +46,11 @@ void PeakPositionsInRange(const TDynamicPeaksInfoarray& Found, TDynamicSinglearr
 // second peak closer than Tolerance (the first of equally near ones). Shows the error
 // "No peaks found in used range of anchor scan.", "No peaks found in used range of second
 // scan." or "No matching peaks found." and returns 0 when a list is empty or nothing pairs.
+// The errors go to Messages (without it: the installed notifier).
+float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& AnchorCounts,
+                    const TDynamicIntegerarray& SecondCounts, float AnchorStep, float AnchorStart, float AnchorEnd,
+                    float SecondStep, float SecondStart, float SecondEnd, float From, float To, float Tolerance,
+                    Notifier& Messages);
 float MeanPeakShift(PeakSearchService& Search, const TDynamicIntegerarray& AnchorCounts,
                     const TDynamicIntegerarray& SecondCounts, float AnchorStep, float AnchorStart, float AnchorEnd,
                     float SecondStep, float SecondStart, float SecondEnd, float From, float To, float Tolerance);

@@ -11,8 +11,6 @@ namespace qv {
 
 namespace {
 
-constexpr float kSqrtPi = 1.7724539f;
-constexpr float kSqrtFourLn2 = 1.6651092f;
 constexpr std::int64_t kHalfSpan = 40;  // 81 points per line
 
 // One line with centre Centre and area Area; index First + j - 1 holds the value at Start + j * Step.
@@ -25,7 +23,7 @@ void AddLine(float Area, float Width, float Centre, float Eta, const ProfileGrid
         const std::int64_t q = static_cast<std::int64_t>(Grid.First) + j - 1;
         if (q < 0 || q >= size) continue;
         const float x = Grid.Start + static_cast<float>(j) * Grid.Step;
-        const float value = PseudoVoigt(Area, Width, Centre, x, Eta, kSqrtPi, kSqrtFourLn2);
+        const float value = PseudoVoigt(Area, Width, Centre, x, Eta, kSqrtPi, kGaussFactor);
         Calc[static_cast<std::size_t>(q)] += static_cast<std::int32_t>(std::nearbyint(value));
     }
 }

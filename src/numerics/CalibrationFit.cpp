@@ -141,6 +141,12 @@ void PolynomialBasis(FitVector& Basis, int m, long double x) {
 void LinearLeastSquaresFit(std::span<const long double> x, std::span<const long double> y,
                            std::span<const long double> sig, FitVector& a, int ma, FitIndexList& lista, int mfit,
                            FitMatrix& covar, long double& ChiSq, std::uint8_t& Status) {
+    LinearLeastSquaresFit(x, y, sig, a, ma, lista, mfit, covar, ChiSq, Status, GetNotifier());
+}
+
+void LinearLeastSquaresFit(std::span<const long double> x, std::span<const long double> y,
+                           std::span<const long double> sig, FitVector& a, int ma, FitIndexList& lista, int mfit,
+                           FitMatrix& covar, long double& ChiSq, std::uint8_t& Status, Notifier& Messages) {
     Status = kFitOk;
     const std::size_t n = std::min({x.size(), y.size(), sig.size()});
     ma = std::clamp(ma, 0, kMaxFitCoefficients);
@@ -161,13 +167,13 @@ void LinearLeastSquaresFit(std::span<const long double> x, std::span<const long 
         if (hits == 0) {
             if (filled < kMaxFitCoefficients) lista[static_cast<std::size_t>(++filled)] = j;
         } else if (hits > 1) {
-            ShowError(ResText(Res::FitImproperPermutation1));
+            ShowError(Messages, ResText(Res::FitImproperPermutation1));
             Status = kFitPermutation1;
             return;
         }
     }
     if (filled != ma) {
-        ShowError(ResText(Res::FitImproperPermutation2));
+        ShowError(Messages, ResText(Res::FitImproperPermutation2));
         Status = kFitPermutation2;
         return;
     }

@@ -20,6 +20,8 @@
 
 namespace qv {
 
+class Notifier;
+
 inline constexpr int kMaxFitCoefficients = 10;
 using FitVector = std::array<long double, kMaxFitCoefficients + 1>;
 using FitMatrix = std::array<FitVector, kMaxFitCoefficients + 1>;
@@ -68,10 +70,14 @@ void PolynomialBasis(FitVector& Basis, int m, long double x);
 // Least-squares fit of y ≈ Σ a[j]·x^(j−1) (j = 1..ma) with weights 1/sig²; the coefficients
 // lista[1..mfit] are fitted, the others held at their values in a. On return a holds the fit,
 // covar the covariance (ma × ma), ChiSq the χ². Status: 0, 2 (singular), 101 (Σ|x − y| < 1e-6:
-// nothing is done), 201/202 (bad lista; an error box "Improper permutation in array 1" or "2").
+// nothing is done), 201/202 (bad lista; an error box "Improper permutation in array 1" or "2",
+// through Messages, without it the installed notifier).
 void LinearLeastSquaresFit(std::span<const long double> x, std::span<const long double> y,
                            std::span<const long double> sig, FitVector& a, int ma, FitIndexList& lista, int mfit,
                            FitMatrix& covar, long double& ChiSq, std::uint8_t& Status);
+void LinearLeastSquaresFit(std::span<const long double> x, std::span<const long double> y,
+                           std::span<const long double> sig, FitVector& a, int ma, FitIndexList& lista, int mfit,
+                           FitMatrix& covar, long double& ChiSq, std::uint8_t& Status, Notifier& Messages);
 
 // Solves a·X = b in place (a becomes its inverse, b the m solution columns); n ≤ 10. Status 2
 // and a stop at a zero pivot, which includes a pivot no larger than the rounding noise of its

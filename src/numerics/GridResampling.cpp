@@ -111,20 +111,21 @@ private:
 // Progress of the source points, one tick every 250; ends the display when it goes.
 class ProgressTicks {
 public:
-    explicit ProgressTicks(std::string caption) : caption_(std::move(caption)) {}
-    ~ProgressTicks() { GetNotifier().Progress(caption_, 0, 0); }
+    ProgressTicks(Notifier& messages, std::string caption) : messages_(messages), caption_(std::move(caption)) {}
+    ~ProgressTicks() { messages_.Progress(caption_, 0, 0); }
     ProgressTicks(const ProgressTicks&) = delete;
     ProgressTicks& operator=(const ProgressTicks&) = delete;
 
     void Show(std::size_t sourcePoints) {
         maximum_ = RoundToInt64(static_cast<double>(sourcePoints) / kProgressPoints);
-        GetNotifier().Progress(caption_, 0, maximum_);
+        messages_.Progress(caption_, 0, maximum_);
     }
     void Point() {
-        if (++points_ % kProgressPoints == 0) GetNotifier().Progress(caption_, ++position_, maximum_);
+        if (++points_ % kProgressPoints == 0) messages_.Progress(caption_, ++position_, maximum_);
     }
 
 private:
+    Notifier& messages_;
     std::string caption_;
     long maximum_ = 0;
     long position_ = 0;
@@ -160,6 +161,14 @@ Real CorrectedPosition(Real x, std::int32_t mode, const TCalibrationSet& c, floa
 void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
                         TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
                         std::int32_t Mode, float NewStep, float NewLambda) {
+    CombineScansOnGrid(First, Second, Result, Subtract, Correct, Calibration, Mode, NewStep, NewLambda,
+                       GetUserSettings().InstrumentDefaults, GetNotifier());
+}
+
+void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
+                        TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
+                        std::int32_t Mode, float NewStep, float NewLambda, const TInstrumentDefaults& Defaults,
+                        Notifier& Messages) {
     const bool wavelength = Mode == kGridWavelength;
     const bool oneScan = !wavelength && (Correct || NewStep > 0);
     const bool combining = !wavelength && !oneScan;  // adding or subtracting
@@ -171,7 +180,7 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
     if (NewStep > 0) label = ResText(Res::GridCalculating);
     std::string status = label + ": " + ShortenWithTilde(kFileNameWidth, FileNameOnly(Second.SCANNAME));
     if (wavelength) label = status = ResText(Res::GridWavelengthConversion);
-    ProgressTicks progress(label);
+    ProgressTicks progress(Messages, label);
 
     // 1. Grid limits.
     float start = 0;
@@ -179,9 +188,7 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
     float step = 0;
     float oldLambda = 0;
     if (wavelength) {
-        float kAlpha2 = 0;
-        float kBeta = 0;
-        GetAnodeWavelengths(Second.ANODEMATERIAL, oldLambda, kAlpha2, kBeta);
+        oldLambda = AnodeWavelengths(Second.ANODEMATERIAL, Defaults).KAlpha1;
         start = Round3(std::max(ConvertTwoThetaWavelength(Second.STARTPOSITIONORG, oldLambda, NewLambda), 0.1f));
         end = static_cast<float>(
             static_cast<Real>(Round3(std::min(ConvertTwoThetaWavelength(Second.ENDPOSITIONORG, oldLambda, NewLambda),
@@ -229,7 +236,7 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
     const TMeasurementParameter& timeSource = wavelength ? Second : First;
     Real timePerStep = static_cast<Real>(timeSource.NOOFDATAPOINTSORG) * timeSource.SCANSTEPTIME /
                        static_cast<Real>(points);
-    if (!(timePerStep > 0)) timePerStep = GetUserSettings().InstrumentDefaults.TimePerStep;
+    if (!(timePerStep > 0)) timePerStep = Defaults.TimePerStep;
 
     // 5./6. The accumulator with the (corrected) grid positions.
     TSumScan sum(points);
@@ -240,7 +247,7 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
     }
 
     // 8. Status and progress.
-    GetNotifier().Status(status);
+    Messages.Status(status);
     progress.Show(combining ? First.IOBS.size() + Second.IOBS.size()
                             : (wavelength ? Second.IOBS.size() : First.IOBS.size()));
 

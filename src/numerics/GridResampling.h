@@ -12,6 +12,9 @@
 
 namespace qv {
 
+class Notifier;
+struct TInstrumentDefaults;
+
 // Modes of CombineScansOnGrid.
 inline constexpr std::int32_t kGridConstant = 0;        // x - c0 (Constant[0])
 inline constexpr std::int32_t kGridLinear = 1;          // f = l0 + l1 x (Linear[0..1])
@@ -46,6 +49,13 @@ inline constexpr std::int32_t kGridWavelength = 103;    // conversion to NewLamb
 // of this step." for a grid without points or of more than 2 million points; the corrections
 // raise Exception "Invalid floating point operation" when they move a position beyond any
 // value. On every failure Result is left as it was. First and Second may be Result itself.
+// Defaults give the "Time per step" and the wavelengths of an anode that is none of the known
+// ones, Messages receives the status and progress (without them: the user settings and the
+// installed notifier).
+void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
+                        TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
+                        std::int32_t Mode, float NewStep, float NewLambda, const TInstrumentDefaults& Defaults,
+                        Notifier& Messages);
 void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
                         TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
                         std::int32_t Mode, float NewStep, float NewLambda);

@@ -3,7 +3,7 @@
 // document: the options' RADIATIONTYPE picks the Kalpha2/Kalpha1 wavelength ratio R of one of
 // the nine anodes (Anodes.h); code 10 or any other code takes R = KALPHA2 / RADIATION of the
 // options. Angles in degrees; float values, extended arithmetic.
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 namespace qv {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Rounding.h"
 #include "core/Anodes.h"
 #include "core/Enums.h"
 #include "core/Errors.h"
+#include "core/UserSettings.h"
 
 namespace qv {
 namespace {
@@ -13,7 +15,6 @@ namespace {
 using Real = long double;
 
 
-Real Round2(Real x) { return std::nearbyint(x * 100.0L) / 100.0L; }
 
 float Half(float x) { return static_cast<float>(static_cast<Real>(x) / 2.0L); }
 
@@ -63,14 +64,20 @@ private:
 
 void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
                        float Step) {
+    AssignKAlphaPeaks(Index, Peaks, Options, From, To, Step, GetUserSettings().InstrumentDefaults);
+}
+
+void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
+                       float Step, const TInstrumentDefaults& Defaults) {
     if (Peaks.NOOFPEAKS < 2) return;
     Index = std::max(Index, 1);
 
     float lambda1 = Options.RADIATION;
     float lambda2 = Options.KALPHA2;
     if (WavelengthToAnodeMaterial(lambda1) == kAnodeOther) {
-        float kBeta = 0;
-        GetAnodeWavelengths(kAnodeOther, lambda1, lambda2, kBeta);
+        const TubeWavelengths lines = AnodeWavelengths(kAnodeOther, Defaults);
+        lambda1 = lines.KAlpha1;
+        lambda2 = lines.KAlpha2;
     }
     const Real q = static_cast<Real>(lambda2) / lambda1;  // may be infinite or NaN: handled below
     const Real rho = Options.KA2KA1RATIO;
@@ -125,7 +132,7 @@ void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& O
     const float p1 =
         static_cast<float>(2.0L * ArcSinDeg(static_cast<float>(SinDeg(Half(Peaks.TWOTHETA[last])) * back)));
     for (std::int32_t i = Index; i <= last - 1; ++i) {
-        if (std::fabs(Round2(p1) - Round2(Peaks.TWOTHETA[i])) <= 1.2L * Step && Peaks.ALPHA2[i] != ksPureKA2 &&
+        if (std::fabs(RoundToHundredths(p1) - RoundToHundredths(Peaks.TWOTHETA[i])) <= 1.2L * Step && Peaks.ALPHA2[i] != ksPureKA2 &&
             Peaks.AREA[i] > Peaks.AREA[last])
             Peaks.ALPHA2[last] = ksPureKA2;
     }

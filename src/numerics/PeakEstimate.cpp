@@ -9,6 +9,7 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "core/UserSettings.h"
 #include "numerics/CountInterpolation.h"
 
 namespace qv {
@@ -16,12 +17,10 @@ namespace {
 
 using Real = long double;
 
-constexpr std::uint8_t kSourceManual = 3;
 constexpr float kDefaultWidth = 0.15f;
 
 bool IsFiniteSingle(Real x) { return std::isfinite(x) && std::fabs(x) <= 3.4028234663852886e38L; }
 
-Real Round2(Real x) { return std::nearbyint(x * 100.0L) / 100.0L; }
 
 // The width of a squared Lorentzian of the given height through the three counts 2, 3 and 4
 // points left of the clicked point, with B the background level; false when a point lies
@@ -89,12 +88,20 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight) {
-    // The radiation: a Kalpha1 wavelength of none of the anodes means the user's wavelengths.
+    EstimatePeakAtPosition(Index, Scan, Peaks, Options, Text, Failed, PeakNumber, KeepClickedHeight,
+                           GetUserSettings().InstrumentDefaults);
+}
+
+void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
+                            const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
+                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults) {
+    // The radiation: a Kalpha1 wavelength of none of the anodes means the default wavelengths.
     float lambda1 = Options.RADIATION;
     float lambda2 = Options.KALPHA2;
     if (const std::uint8_t anode = WavelengthToAnodeMaterial(Options.RADIATION); anode == kAnodeOther) {
-        float kBeta = 0;
-        GetAnodeWavelengths(anode, lambda1, lambda2, kBeta);
+        const TubeWavelengths lines = AnodeWavelengths(anode, Defaults);
+        lambda1 = lines.KAlpha1;
+        lambda2 = lines.KAlpha2;
     }
 
     Failed = false;
@@ -153,7 +160,7 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
     Peaks.L[n] = 100;
     Peaks.ALPHA2[n] = Options.MONOCHROM ? ksPureKA1 : ksKA1AndKA2;
     Peaks.INCLUDED[n] = true;
-    Peaks.SOURCE[n] = kSourceManual;
+    Peaks.SOURCE[n] = kPeakOriginPeakSearch;
     Peaks.MULT[n] = 0;
 
     // The Kalpha2 line of an older, stronger peak?
@@ -161,7 +168,7 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
         const Real p1 = 2.0L * ArcSinDeg(static_cast<float>(
                                    static_cast<Real>(SinDeg(static_cast<float>(p / 2.0L))) * lambda1 / lambda2));
         for (std::int32_t i = 1; i < n; ++i) {
-            if (std::fabs(Round2(Peaks.TWOTHETA[i]) - Round2(static_cast<float>(p1))) <= 1.1L * Scan.STEP &&
+            if (std::fabs(RoundToHundredths(Peaks.TWOTHETA[i]) - RoundToHundredths(static_cast<float>(p1))) <= 1.1L * Scan.STEP &&
                 Peaks.ALPHA2[i] != ksPureKA2 && Peaks.AREA[i] > Peaks.AREA[n]) {
                 Peaks.ALPHA2[n] = ksPureKA2;
                 Peaks.ALPHA2[i] = ksPureKA1;

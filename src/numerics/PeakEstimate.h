@@ -7,11 +7,13 @@
 #include <span>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {
+
+struct TInstrumentDefaults;
 
 // Fits y = 1/log10(count) of the 9 counts Counts[Index - 5 .. Index + 3] (Index a 1-based point
 // number: the window is centred on Counts[Index - 1]) with a parabola (9-point quadratic least
@@ -43,6 +45,11 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 // Failed is set, and nothing changes, for a point outside IOBS, a failed fit of a point above
 // the background, a height below 1, a negative count at a point below the background, or more
 // than 2 negative counts among the 9 fitted; with 4096 peaks nothing changes either.
+// Defaults give the wavelengths of a radiation that is none of the anodes (without them: the
+// user settings).
+void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
+                            const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
+                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults);
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight);

@@ -21,7 +21,7 @@ void CheckRefinedCount(std::int32_t M, std::int32_t F) {
 }
 
 // The vector places of the first F entries of the list; Exception for an entry outside 1..M.
-std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const TRefinementList& list, std::int32_t M,
+std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const FitRefinementList& list, std::int32_t M,
                                                           std::int32_t F) {
     std::array<std::int32_t, kMaxFitParameters> places{};
     for (std::int32_t l = 0; l < F; ++l) {
@@ -33,6 +33,11 @@ std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const TRefinementList&
     return places;
 }
 
+// Gauss-Jordan elimination with full pivoting (GaussJordan). Without Inverse only the right-hand
+// sides are solved, exactly as with it, and the matrix is left in between.
+void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
+                            std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse);
+
 // A float result of a ratio; 0 when it is not a finite float.
 float IndexValue(long double value) {
     try {
@@ -42,17 +47,128 @@ float IndexValue(long double value) {
     }
 }
 
+// The peaks whose lines reach a point, for points visited in ascending order: a sweep over the
+// peaks sorted by the low end of their reach. Points that are not in ascending order (or not
+// numbers) get every peak, which gives the same sums, only slower.
+class ActivePeaks {
+public:
+    ActivePeaks(const ProfileModelConstants& constants, std::span<const float> positions)
+        : count_(constants.PeakCount) {
+        for (std::int32_t k = 0; k < count_; ++k) {
+            all_[static_cast<std::size_t>(k)] = k;
+            byLow_[static_cast<std::size_t>(k)] = k;
+            reach_[static_cast<std::size_t>(k)] = ProfilePeakReach(constants.Peaks[static_cast<std::size_t>(k)]);
+        }
+        for (std::size_t i = 1; i < positions.size() && sweep_; ++i)
+            sweep_ = positions[i - 1] <= positions[i];
+        for (const float x : positions) sweep_ = sweep_ && !std::isnan(x);
+        std::stable_sort(byLow_.begin(), byLow_.begin() + count_, [&](std::int32_t a, std::int32_t b) {
+            return reach_[static_cast<std::size_t>(a)].Low < reach_[static_cast<std::size_t>(b)].Low;
+        });
+    }
+
+    // The peaks (ascending numbers) that may reach x; x must not be below the previous x.
+    std::span<const std::int32_t> At(float x) {
+        if (!sweep_) return {all_.data(), static_cast<std::size_t>(count_)};
+        const long double at = x;
+        // Drop the peaks whose reach ended before x.
+        std::size_t kept = 0;
+        for (std::size_t a = 0; a < activeCount_; ++a)
+            if (!(reach_[static_cast<std::size_t>(active_[a])].High < at)) active_[kept++] = active_[a];
+        activeCount_ = kept;
+        // Add the peaks whose reach starts at or before x, keeping the numbers ascending.
+        while (next_ < count_ && reach_[static_cast<std::size_t>(byLow_[static_cast<std::size_t>(next_)])].Low <= at) {
+            const std::int32_t k = byLow_[static_cast<std::size_t>(next_++)];
+            if (reach_[static_cast<std::size_t>(k)].High < at) continue;
+            std::size_t place = activeCount_++;
+            for (; place > 0 && active_[place - 1] > k; --place) active_[place] = active_[place - 1];
+            active_[place] = k;
+        }
+        return {active_.data(), activeCount_};
+    }
+
+private:
+    std::int32_t count_;
+    bool sweep_ = true;
+    std::array<std::int32_t, kMaxFitPeaks> all_{};
+    std::array<std::int32_t, kMaxFitPeaks> byLow_{};
+    std::array<PeakReach, kMaxFitPeaks> reach_{};
+    std::array<std::int32_t, kMaxFitPeaks> active_{};
+    std::size_t activeCount_ = 0;
+    std::int32_t next_ = 0;
+};
+
+// The sums of the curvature matrix and the gradient over the points. The terms of a run of
+// consecutive points with the same non-zero derivatives are added cell by cell, each cell going
+// through the points in order: exactly the sums of adding point after point, with one load and
+// store of each cell per run instead of one per point.
+class CurvatureSums {
+public:
+    CurvatureSums(ProfileFitMatrix& alpha, ProfileFitVector& beta) : alpha_(alpha), beta_(beta) {}
+
+    // The terms of one point: the list places of its non-zero derivatives (ascending), their
+    // values, the weight and the difference of observed and model counts.
+    void Add(std::span<const std::int32_t> places, const long double* values, long double weight,
+             long double difference) {
+        const auto n = static_cast<std::int32_t>(places.size());
+        if (run_ > 0 && (n != n_ || !std::equal(places.begin(), places.end(), places_.begin()))) Flush();
+        if (run_ == 0) {
+            n_ = n;
+            std::copy(places.begin(), places.end(), places_.begin());
+        }
+        for (std::int32_t a = 0; a < n; ++a) {
+            weighted_[Cell(a, run_)] = weight * values[a];
+            values_[Cell(a, run_)] = values[a];
+        }
+        differences_[static_cast<std::size_t>(run_)] = difference;
+        if (++run_ == kRun) Flush();
+    }
+
+    void Flush() {
+        for (std::int32_t a = 0; a < n_; ++a) {
+            const std::int32_t l = places_[static_cast<std::size_t>(a)];
+            long double* row = alpha_[l];
+            for (std::int32_t b = 0; b <= a; ++b) {
+                long double& cell = row[places_[static_cast<std::size_t>(b)]];
+                long double sum = cell;
+                for (std::int32_t p = 0; p < run_; ++p) sum += weighted_[Cell(a, p)] * values_[Cell(b, p)];
+                cell = sum;
+            }
+            long double& gradient = beta_[static_cast<std::size_t>(l)];
+            long double sum = gradient;
+            for (std::int32_t p = 0; p < run_; ++p) sum += weighted_[Cell(a, p)] * differences_[static_cast<std::size_t>(p)];
+            gradient = sum;
+        }
+        run_ = 0;
+    }
+
+private:
+    static constexpr std::int32_t kRun = 8;
+    static std::size_t Cell(std::int32_t a, std::int32_t p) {
+        return static_cast<std::size_t>(a) * kRun + static_cast<std::size_t>(p);
+    }
+
+    ProfileFitMatrix& alpha_;
+    ProfileFitVector& beta_;
+    std::int32_t run_ = 0;
+    std::int32_t n_ = 0;
+    std::array<std::int32_t, kMaxFitParameters> places_{};
+    std::array<long double, kMaxFitParameters * kRun> weighted_{};
+    std::array<long double, kMaxFitParameters * kRun> values_{};
+    std::array<long double, kRun> differences_{};
+};
+
 }  // namespace
 
-void RunProfileFit(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long double& TrialChiSquare,
-                   TFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void RunProfileFit(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, long double& TrialChiSquare,
+                   ProfileFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                    TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode, long double& Lambda,
-                   TFitMatrix& Covariance, TRefinementList& RefinementList, TFitVector& Parameters,
+                   ProfileFitMatrix& Covariance, FitRefinementList& RefinementList, ProfileFitVector& Parameters,
                    std::span<const float> Positions, long double& ChiSquare) {
     ErrorCode = kFitOK;
     const long double lambdaBefore = Lambda;
     try {
-        auto work = std::make_unique<TProfileFitWork>();
+        auto work = std::make_unique<ProfileFitWork>();
         ProfileFitCycles(M, F, Curvature, TrialChiSquare, Gradient, PreviousChiSquare, Options, Scan, Peaks,
                          ErrorCode, Lambda, Covariance, RefinementList, Parameters, Positions, ChiSquare, *work);
     } catch (const std::exception&) {
@@ -61,12 +177,12 @@ void RunProfileFit(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long d
     if (ErrorCode != kFitOK) Lambda = lambdaBefore;
 }
 
-void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long double& TrialChiSquare,
-                      TFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void ProfileFitCycles(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, long double& TrialChiSquare,
+                      ProfileFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                       TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode,
-                      long double& Lambda, TFitMatrix& Covariance, TRefinementList& RefinementList,
-                      TFitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
-                      TProfileFitWork& Work) {
+                      long double& Lambda, ProfileFitMatrix& Covariance, FitRefinementList& RefinementList,
+                      ProfileFitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
+                      ProfileFitWork& Work) {
     ErrorCode = kFitOK;
     CheckRefinedCount(M, F);
     if (!std::isfinite(Lambda)) RaiseInvalidFloatOperation();
@@ -95,13 +211,14 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
     const auto places = RefinedPlaces(RefinementList, M, F);
 
     // The damped system, in the caller's working matrix (the covariance after the last step).
-    TFitMatrix& working = Covariance;
+    ProfileFitMatrix& working = Covariance;
     for (std::int32_t j = 0; j < F; ++j) {
         std::copy_n(Curvature[j], F, working[j]);
         working[j][j] = Curvature[j][j] * (1.0L + Lambda);
         Work.Step[static_cast<std::size_t>(j)] = Gradient[static_cast<std::size_t>(j)];
     }
-    GaussJordan(working, F, Work.Step, ErrorCode, 1);
+    // The steps before the last need only the solution; the last one also the inverse.
+    GaussJordanElimination(working, F, Work.Step, ErrorCode, 1, Lambda == 0);
     if (ErrorCode != kFitOK) return;
     if (Lambda == 0) {
         ExpandCovariance(Covariance, M, RefinementList, F);
@@ -136,9 +253,9 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, lon
     }
 }
 
-void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t F,
-                      const TRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
-                      std::span<const float> Positions, TFitMatrix& Alpha, TFitVector& Beta, long double& ChiSquare) {
+void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::int32_t F,
+                      const FitRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
+                      std::span<const float> Positions, ProfileFitMatrix& Alpha, ProfileFitVector& Beta, long double& ChiSquare) {
     CheckRefinedCount(M, F);
     const auto places = RefinedPlaces(RefinementList, M, F);
 
@@ -152,46 +269,61 @@ void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t
         throw Exception("Profile fit: the background does not cover the visible points");
     if (Scan.ICALC.size() < Scan.IOBS.size()) Scan.ICALC.resize(Scan.IOBS.size(), 0);
 
-    auto constants = std::make_unique<TProfileModelConstants>();
-    PrepareProfileModel(Options, M, Parameters, *constants);
+    const auto constants = std::make_unique<ProfileModelConstants>(PrepareProfileModel(Options, M, Parameters));
 
     for (std::int32_t l = 0; l < F; ++l) std::fill_n(Alpha[l], F, 0.0L);
     std::fill_n(Beta.begin(), F, 0.0L);
     long double chiSquare = 0;
 
-    TFitVector derivatives{};
-    // The refined derivatives that are not zero at a point: their list places and values.
+    // Only the background terms, the ratio, the shape and the one to three peaks whose lines
+    // reach a point have derivatives there: the sums take just those (ActivePeaks).
+    std::array<std::int32_t, kMaxFitParameters> listPlace{};  // vector place -> list place, -1 fixed
+    listPlace.fill(-1);
+    for (std::int32_t l = 0; l < F; ++l) listPlace[static_cast<std::size_t>(places[static_cast<std::size_t>(l)])] = l;
+    ActivePeaks active(*constants, Positions.first(static_cast<std::size_t>(count)));
+
+    ProfileFitVector derivatives{};
+    // The refined derivatives that are not zero at a point: their list places and values, in
+    // list order.
     std::array<std::int32_t, kMaxFitParameters> nonZeroPlace{};
     std::array<long double, kMaxFitParameters> nonZero{};
+    const auto take = [&](std::int32_t& n, std::int32_t place) {
+        const std::int32_t l = listPlace[static_cast<std::size_t>(place)];
+        const long double g = derivatives[static_cast<std::size_t>(place)];
+        if (l < 0 || g == 0) return;  // fixed, or adds nothing to the sums
+        std::int32_t at = n++;
+        for (; at > 0 && nonZeroPlace[static_cast<std::size_t>(at - 1)] > l; --at) {
+            nonZeroPlace[static_cast<std::size_t>(at)] = nonZeroPlace[static_cast<std::size_t>(at - 1)];
+            nonZero[static_cast<std::size_t>(at)] = nonZero[static_cast<std::size_t>(at - 1)];
+        }
+        nonZeroPlace[static_cast<std::size_t>(at)] = l;
+        nonZero[static_cast<std::size_t>(at)] = g;
+    };
+    const auto sums = std::make_unique<CurvatureSums>(Alpha, Beta);
     const bool reciprocalWeights = Options.WEIGTSCEME == 1;
     for (std::int64_t i = 0; i < count; ++i) {
         const auto j = static_cast<std::size_t>(addon + i);
         const std::int32_t background = net ? Scan.IBACKGR[j] : 0;
         const long double y = static_cast<long double>(Scan.IOBS[j]) - background;
         const long double s = reciprocalWeights && y != 0 ? 1.0L / std::fabs(y) : 1.0L;
+        const float x = Positions[static_cast<std::size_t>(i)];
+        const std::span<const std::int32_t> peaks = active.At(x);
         long double model = 0;
-        ProfileModel(Positions[static_cast<std::size_t>(i)], Parameters, *constants, model, derivatives);
+        ProfileModelOfPeaks(x, Parameters, *constants, peaks, model, derivatives);
         Scan.ICALC[j] = RoundToInt32(static_cast<double>(model + background));
 
         const long double d = y - model;
         std::int32_t n = 0;
-        for (std::int32_t l = 0; l < F; ++l) {
-            const long double g = derivatives[static_cast<std::size_t>(places[static_cast<std::size_t>(l)])];
-            if (g == 0) continue;  // adds nothing to the sums
-            nonZeroPlace[static_cast<std::size_t>(n)] = l;
-            nonZero[static_cast<std::size_t>(n)] = g;
-            ++n;
+        for (std::int32_t place = 0; place < kFitEta + 1; ++place) take(n, place);
+        for (const std::int32_t k : peaks) {
+            take(n, FitAreaIndex(k));
+            take(n, FitPositionIndex(k));
+            take(n, FitWidthIndex(k));
         }
-        for (std::int32_t a = 0; a < n; ++a) {
-            const std::int32_t l = nonZeroPlace[static_cast<std::size_t>(a)];
-            const long double weighted = s * nonZero[static_cast<std::size_t>(a)];
-            long double* row = Alpha[l];
-            for (std::int32_t b = 0; b <= a; ++b)
-                row[nonZeroPlace[static_cast<std::size_t>(b)]] += weighted * nonZero[static_cast<std::size_t>(b)];
-            Beta[static_cast<std::size_t>(l)] += weighted * d;
-        }
+        sums->Add(std::span<const std::int32_t>(nonZeroPlace.data(), static_cast<std::size_t>(n)), nonZero.data(), s, d);
         chiSquare += s * d * d;
     }
+    sums->Flush();
 
     for (std::int32_t l = 0; l < F; ++l) {
         if (!std::isfinite(Beta[static_cast<std::size_t>(l)])) RaiseInvalidFloatOperation();
@@ -204,8 +336,15 @@ void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t
     ChiSquare = chiSquare;
 }
 
-void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
+void GaussJordan(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
                  std::int32_t Columns) {
+    GaussJordanElimination(Matrix, N, RightSides, ErrorCode, Columns, true);
+}
+
+namespace {
+
+void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
+                            std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse) {
     if (N < 0 || N > kMaxFitParameters || Columns < 0 ||
         static_cast<std::int64_t>(RightSides.size()) < static_cast<std::int64_t>(N) * Columns)
         throw Exception("GaussJordan: matrix or right-hand sides out of range");
@@ -214,19 +353,24 @@ void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> Righ
         return RightSides[static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns) +
                           static_cast<std::size_t>(column)];
     };
-    std::array<std::int32_t, kMaxFitParameters> pivotUsed{};
     std::array<std::int32_t, kMaxFitParameters> pivotRow{};
     std::array<std::int32_t, kMaxFitParameters> pivotColumn{};
+
+    // The rows and columns not yet pivoted, ascending: the pivot is searched among them only.
+    std::array<std::int32_t, kMaxFitParameters> open{};
+    std::int32_t openCount = N;
+    for (std::int32_t j = 0; j < N; ++j) open[static_cast<std::size_t>(j)] = j;
 
     for (std::int32_t pass = 0; pass < N; ++pass) {
         long double largest = 0;
         std::int32_t row = -1;
         std::int32_t column = -1;
-        for (std::int32_t j = 0; j < N; ++j) {
-            if (pivotUsed[static_cast<std::size_t>(j)] == 1) continue;
-            for (std::int32_t k = 0; k < N; ++k) {
-                if (pivotUsed[static_cast<std::size_t>(k)] != 0) continue;
-                const long double magnitude = std::fabs(Matrix[j][k]);
+        for (std::int32_t a = 0; a < openCount; ++a) {
+            const std::int32_t j = open[static_cast<std::size_t>(a)];
+            const long double* values = Matrix[j];
+            for (std::int32_t b = 0; b < openCount; ++b) {
+                const std::int32_t k = open[static_cast<std::size_t>(b)];
+                const long double magnitude = std::fabs(values[k]);
                 if (magnitude >= largest) {  // on a tie the later element wins
                     largest = magnitude;
                     row = j;
@@ -238,7 +382,8 @@ void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> Righ
             ErrorCode = kFitSingularMatrix;
             return;
         }
-        ++pivotUsed[static_cast<std::size_t>(column)];
+        openCount = static_cast<std::int32_t>(
+            std::remove(open.begin(), open.begin() + openCount, column) - open.begin());
         if (row != column) {
             std::swap_ranges(Matrix[row], Matrix[row] + N, Matrix[column]);
             for (std::int32_t c = 0; c < Columns; ++c) std::swap(rhs(row, c), rhs(column, c));
@@ -252,17 +397,34 @@ void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> Righ
         long double* pivot = Matrix[column];
         const long double inverse = 1.0L / pivot[column];
         pivot[column] = 1;
-        for (std::int32_t l = 0; l < N; ++l) pivot[l] *= inverse;
+        // Without the inverse only the columns not yet pivoted are kept up to date: they alone
+        // feed later pivots and factors, and so the right-hand sides.
+        const auto update = [&](auto&& apply) {
+            if (Inverse) {
+                for (std::int32_t l = 0; l < N; ++l) apply(l);
+            } else {
+                for (std::int32_t b = 0; b < openCount; ++b) apply(open[static_cast<std::size_t>(b)]);
+            }
+        };
+        update([&](std::int32_t l) { pivot[l] *= inverse; });
         for (std::int32_t c = 0; c < Columns; ++c) rhs(column, c) *= inverse;
+        // A row without an entry in the pivot column would only subtract zeros (about half of
+        // the rows of a fit: lines far apart do not overlap). That holds while the pivot row is
+        // finite; infinity times zero must still spread as NaN.
+        bool finitePivot = true;
+        update([&](std::int32_t l) { finitePivot = finitePivot && std::isfinite(pivot[l]); });
+        for (std::int32_t c = 0; c < Columns && finitePivot; ++c) finitePivot = std::isfinite(rhs(column, c));
         for (std::int32_t r = 0; r < N; ++r) {
             if (r == column) continue;
             long double* target = Matrix[r];
             const long double factor = target[column];
             target[column] = 0;
-            for (std::int32_t l = 0; l < N; ++l) target[l] -= pivot[l] * factor;
+            if (factor == 0 && finitePivot) continue;
+            update([&](std::int32_t l) { target[l] -= pivot[l] * factor; });
             for (std::int32_t c = 0; c < Columns; ++c) rhs(r, c) -= rhs(column, c) * factor;
         }
     }
+    if (!Inverse) return;
     for (std::int32_t pass = N - 1; pass >= 0; --pass) {
         const std::int32_t a = pivotRow[static_cast<std::size_t>(pass)];
         const std::int32_t b = pivotColumn[static_cast<std::size_t>(pass)];
@@ -271,7 +433,9 @@ void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> Righ
     }
 }
 
-void ExpandCovariance(TFitMatrix& Covariance, std::int32_t M, const TRefinementList& RefinementList, std::int32_t F) {
+}  // namespace
+
+void ExpandCovariance(ProfileFitMatrix& Covariance, std::int32_t M, const FitRefinementList& RefinementList, std::int32_t F) {
     if (M < 0 || M > kMaxFitParameters || F < 0 || F > M)
         throw Exception("ExpandCovariance: matrix size out of range");
     const auto places = RefinedPlaces(RefinementList, M, F);

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "numerics/ProfileModel.h"
 
@@ -26,10 +26,10 @@ inline constexpr std::uint8_t kFitListedTwice = 3;     // a parameter twice in t
 inline constexpr std::uint8_t kFitFailed = 5;          // any other failure inside the step
 
 // The work vectors of one step.
-struct TProfileFitWork {
-    TFitVector Step{};
-    TFitVector TrialGradient{};
-    TFitVector Trial{};
+struct ProfileFitWork {
+    ProfileFitVector Step{};
+    ProfileFitVector TrialGradient{};
+    ProfileFitVector Trial{};
 };
 
 // One step of the fit with M parameters of which the first F entries of RefinementList are
@@ -38,40 +38,40 @@ struct TProfileFitWork {
 // parameters and Lambda are those of before the call. TrialChiSquare receives the chi-square
 // of the evaluated trial. Positions holds the position of each visible point. ICALC of the
 // scan is sized to IOBS when it is shorter and receives the model of the last evaluation.
-void RunProfileFit(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long double& TrialChiSquare,
-                   TFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void RunProfileFit(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, long double& TrialChiSquare,
+                   ProfileFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                    TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode, long double& Lambda,
-                   TFitMatrix& Covariance, TRefinementList& RefinementList, TFitVector& Parameters,
+                   ProfileFitMatrix& Covariance, FitRefinementList& RefinementList, ProfileFitVector& Parameters,
                    std::span<const float> Positions, long double& ChiSquare);
 
 // The step itself (RunProfileFit without the catching): ErrorCode 2 or 3 as above; other
 // failures raise Exception.
-void ProfileFitCycles(std::int32_t M, std::int32_t F, TFitMatrix& Curvature, long double& TrialChiSquare,
-                      TFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
+void ProfileFitCycles(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, long double& TrialChiSquare,
+                      ProfileFitVector& Gradient, long double& PreviousChiSquare, const TOptional& Options,
                       TMeasurementParameter& Scan, const TPeakTable& Peaks, std::uint8_t& ErrorCode,
-                      long double& Lambda, TFitMatrix& Covariance, TRefinementList& RefinementList,
-                      TFitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
-                      TProfileFitWork& Work);
+                      long double& Lambda, ProfileFitMatrix& Covariance, FitRefinementList& RefinementList,
+                      ProfileFitVector& Parameters, std::span<const float> Positions, long double& ChiSquare,
+                      ProfileFitWork& Work);
 
 // The curvature matrix Alpha (F x F, refinement-list order, symmetric), the gradient Beta and
 // chi-square of the parameters over the visible points, weights 1 or 1/|y| (option
 // WEIGTSCEME 1); the observed counts are net of IBACKGR with the option USEAVAILBACK. Writes
 // ICALC. Raises Exception for points or positions missing and for results that are not finite.
-void ComputeCurvature(const TFitVector& Parameters, std::int32_t M, std::int32_t F,
-                      const TRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
-                      std::span<const float> Positions, TFitMatrix& Alpha, TFitVector& Beta, long double& ChiSquare);
+void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::int32_t F,
+                      const FitRefinementList& RefinementList, const TOptional& Options, TMeasurementParameter& Scan,
+                      std::span<const float> Positions, ProfileFitMatrix& Alpha, ProfileFitVector& Beta, long double& ChiSquare);
 
 // Gauss-Jordan elimination with full pivoting of the leading N x N block of Matrix (N <= 200)
 // and Columns right-hand sides (RightSides row by row, Columns values per row): Matrix becomes
 // its inverse, RightSides the solutions. ErrorCode 2 for a zero pivot, else 0. Raises Exception
 // for N, Columns or RightSides out of range.
-void GaussJordan(TFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
+void GaussJordan(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides, std::uint8_t& ErrorCode,
                  std::int32_t Columns);
 
 // Spreads the F x F covariance of the refined parameters (list order) into the M x M matrix in
 // vector order; rows and columns of fixed parameters become 0. Raises Exception for an invalid
 // list.
-void ExpandCovariance(TFitMatrix& Covariance, std::int32_t M, const TRefinementList& RefinementList, std::int32_t F);
+void ExpandCovariance(ProfileFitMatrix& Covariance, std::int32_t M, const FitRefinementList& RefinementList, std::int32_t F);
 
 // RPROFILE, RWPROFILE and REXP of the peak table from IOBS and ICALC over the visible points;
 // counts are scaled to a largest count of 10000 when IMAX exceeds it. ParameterCount is the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/Anodes.h"
@@ -27,11 +28,6 @@ constexpr long double kGaussExponent = 1.20412004L;
 constexpr long double kGaussAmplitude = 0.619098790876613487L;
 // A line is cut off where (d/w)^2 reaches this.
 constexpr long double kCutOff = 90.0L;
-
-// Peak sources that may start a fit: peak search, profile fitting, manual input.
-constexpr std::uint8_t kSourcePeakSearch = 3;
-constexpr std::uint8_t kSourceProfileFit = 4;
-constexpr std::uint8_t kSourceManual = 5;
 
 // Finite and neither zero nor beyond the float range.
 bool Usable(long double value) {
@@ -67,7 +63,7 @@ struct LineTerms {
     long double dEta;    // dV/deta
 };
 
-LineTerms Line(long double d, long double u2, const TProfilePeakConstants& peak, long double eta) {
+LineTerms Line(long double d, long double u2, const ProfilePeakConstants& peak, long double eta) {
     const long double q = 1.0L / (1.0L + 4.0L * u2);
     const long double lorentzUnit = peak.LorentzUnit * q;
     const long double gaussUnit = peak.GaussUnit * std::exp(-kGaussExponent * u2);
@@ -133,15 +129,15 @@ float BackgroundValue(float B1, float B2, float B3, float X) {
 
 // ---- Model -----------------------------------------------------------------------------------
 
-void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVector& Parameters,
-                         TProfileModelConstants& Constants) {
+ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const ProfileFitVector& Parameters) {
     const std::int32_t n = FitPeakCount(M);
-    Constants.M = M;
-    Constants.PeakCount = n;
-    Constants.Ratio = Parameters[kFitRatio];
-    Constants.Eta = Parameters[kFitEta];
+    ProfileModelConstants constants;
+    constants.M = M;
+    constants.PeakCount = n;
+    constants.Ratio = Parameters[kFitRatio];
+    constants.Eta = Parameters[kFitEta];
     for (std::int32_t k = 0; k < n; ++k) {
-        TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+        ProfilePeakConstants& peak = constants.Peaks[static_cast<std::size_t>(k)];
         peak.Area = Parameters[FitAreaIndex(k)];
         peak.Position = Parameters[FitPositionIndex(k)];
         const float position = static_cast<float>(peak.Position);
@@ -153,13 +149,12 @@ void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVec
         peak.LorentzUnit = 2.0L / kPi * peak.InvWidth;
         peak.GaussUnit = kGaussAmplitude * peak.InvWidth;
     }
+    return constants;
 }
 
-void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
-                  TFitVector& Derivatives) {
+void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives) {
     const long double x = X;
-    const std::int32_t M = Constants.M;
-    std::fill_n(Derivatives.begin(), M, 0.0L);
 
     // Background. At x = 0 the 1/x term has no value; it is left out there.
     const long double inverseX = X == 0.0f ? 0.0L : 1.0L / x;
@@ -172,15 +167,20 @@ void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelCons
     const long double eta = Constants.Eta;
     long double dRatio = 0;
     long double dEta = 0;
-    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) {
-        const TProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
+    for (const std::int32_t k : Peaks) {
+        const ProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
         const long double d1 = x - peak.Position;
         const long double d2 = x - peak.Position2;
         const long double u1 = d1 * d1 * peak.InvWidthSq;
         const long double u2 = d2 * d2 * peak.InvWidthSq;
         const bool line1 = u1 < kCutOff;
         const bool line2 = u2 < kCutOff;
-        if (!line1 && !line2) continue;
+        if (!line1 && !line2) {
+            Derivatives[FitAreaIndex(k)] = 0;
+            Derivatives[FitPositionIndex(k)] = 0;
+            Derivatives[FitWidthIndex(k)] = 0;
+            continue;
+        }
         const LineTerms a = line1 ? Line(d1, u1, peak, eta) : LineTerms{0, 0, 0, 0};
         const LineTerms b = line2 ? Line(d2, u2, peak, eta) : LineTerms{0, 0, 0, 0};
         const long double area = peak.Area;
@@ -195,32 +195,59 @@ void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelCons
     Derivatives[kFitEta] = dEta;
 }
 
+void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
+                  ProfileFitVector& Derivatives) {
+    std::fill_n(Derivatives.begin(), Constants.M, 0.0L);
+    std::array<std::int32_t, kMaxFitPeaks> all{};
+    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) all[static_cast<std::size_t>(k)] = k;
+    ProfileModelOfPeaks(X, Parameters, Constants,
+                        std::span<const std::int32_t>(all.data(), static_cast<std::size_t>(Constants.PeakCount)), Y,
+                        Derivatives);
+}
+
+PeakReach ProfilePeakReach(const ProfilePeakConstants& Peak) {
+    constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+    // (d/w)^2 < kCutOff  <=>  |d| < sqrt(kCutOff / (1/w^2)); widened by a relative margin far
+    // above the rounding of either side, so that the exact test in the model decides.
+    const long double half = std::sqrt(kCutOff / Peak.InvWidthSq) * (1.0L + 1e-9L) +
+                             1e-12L * (1.0L + std::fabs(Peak.Position) + std::fabs(Peak.Position2));
+    const long double low = std::min(Peak.Position, Peak.Position2) - half;
+    const long double high = std::max(Peak.Position, Peak.Position2) + half;
+    if (!(Peak.InvWidthSq > 0) || !std::isfinite(low) || !std::isfinite(high)) return {-kInfinity, kInfinity};
+    return {low, high};
+}
+
 // ---- Peaks of the fitted range ---------------------------------------------------------------
 
 bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To) {
+    return CheckProfileFitStartPeaks(Peaks, From, To, GetNotifier());
+}
+
+bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To, Notifier& Messages) {
     const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
     std::int32_t count = 0;
     for (std::int32_t i = 1; i <= last; ++i) {
         const float position = Peaks.TWOTHETA[i];
         if (!(From < position && position < To) || Peaks.ALPHA2[i] == ksPureKA2) continue;
         const std::uint8_t source = Peaks.SOURCE[i];
-        if (source != kSourcePeakSearch && source != kSourceProfileFit && source != kSourceManual) {
-            ShowWarning(ResText(Res::ProfileFitStartPeaksInvalid1) + "\r" + ResText(Res::ProfileFitStartPeaksInvalid2) +
-                        "\r" + ResText(Res::ProfileFitStartPeaksInvalid3));
+        if (source != kPeakOriginPeakSearch && source != kPeakOriginProfileFit && source != kPeakOriginManual) {
+            ShowWarning(Messages, ResText(Res::ProfileFitStartPeaksInvalid1) + "\r" +
+                                      ResText(Res::ProfileFitStartPeaksInvalid2) + "\r" +
+                                      ResText(Res::ProfileFitStartPeaksInvalid3));
             return false;
         }
         ++count;
     }
     if (count == 0) {
-        ShowWarning(ResText(Res::ProfileFitNoPeaksInRange));
+        ShowWarning(Messages, ResText(Res::ProfileFitNoPeaksInRange));
         return false;
     }
     if (3 * count + 5 > kMaxFitParameters) {
-        ShowWarning(ResText(Res::ProfileFitTooManyPeaks));
+        ShowWarning(Messages, ResText(Res::ProfileFitTooManyPeaks));
         return false;
     }
     if (static_cast<long double>(To) - From > 40.0L &&
-        AskQuestion(ResText(Res::ProfileFitLargeRange), mbYes | mbCancel, mbYes) != mbYes)
+        AskQuestion(Messages, ResText(Res::ProfileFitLargeRange), mbYes | mbCancel, mbYes) != mbYes)
         return false;
     return true;
 }
@@ -249,7 +276,7 @@ void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To) {
 }
 
 void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,
-                          TFitVector& Parameters, TRefinementList& RefinementList) {
+                          ProfileFitVector& Parameters, FitRefinementList& RefinementList) {
     const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
     if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
     CheckPeaksOfRange(Peaks, n);
@@ -291,7 +318,7 @@ void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTabl
     Peaks.HKLFLAG.fill(100);
 }
 
-void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, TFitVector& Parameters) {
+void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, ProfileFitVector& Parameters) {
     const std::int32_t n = FitPeakCount(M);
     if (!Peaks.REFINEB1) Parameters[kFitB1] = 0;
     if (!Peaks.REFINEB2) Parameters[kFitB2] = 0;
@@ -308,7 +335,7 @@ void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std
     }
 }
 
-bool CheckFitParameters(TFitVector& Parameters, TPeakTable& Peaks, float From, float To) {
+bool CheckFitParameters(ProfileFitVector& Parameters, TPeakTable& Peaks, float From, float To) {
     Parameters[kFitEta] = Clamp(Parameters[kFitEta], 0.01L, 1.0L);
     Parameters[kFitRatio] = Clamp(Parameters[kFitRatio], 0.0L, 0.7L);
     for (const std::int32_t b : {kFitB1, kFitB2, kFitB3}) Parameters[b] = Clamp(Parameters[b], -1e9L, 1e9L);
@@ -353,7 +380,7 @@ bool CheckFitParameters(TFitVector& Parameters, TPeakTable& Peaks, float From, f
     return kept;
 }
 
-void StoreFittedParameters(bool WithSigmas, const TFitVector& Parameters, const TFitMatrix& Covariance,
+void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, const ProfileFitMatrix& Covariance,
                            float TipWidthRatio, TMeasurementParameter& Scan, TPeakTable& Peaks) {
     const std::int32_t n = Peaks.NOOFPEAKSINRANGE;
     if (n > kMaxFitPeaks) throw Exception(ResText(Res::ProfileFitTooManyPeaks));
@@ -397,7 +424,7 @@ void StoreFittedParameters(bool WithSigmas, const TFitVector& Parameters, const 
                 // the width stays as it was
             }
         }
-        Peaks.SOURCE[e] = kSourceProfileFit;
+        Peaks.SOURCE[e] = kPeakOriginProfileFit;
         Peaks.ALPHA2[e] = ksPureKA1;
         const long double tipWidth = static_cast<long double>(Peaks.FWHM[e]) / TipWidthRatio;
         if (Usable(tipWidth)) Peaks.TIPWIDTH[e] = static_cast<float>(tipWidth);
@@ -459,7 +486,7 @@ void AddKAlpha2Peaks(TPeakTable& Peaks, std::span<const std::int32_t> Background
             Peaks.SIGMAAREA[t] = Peaks.SIGMAAREA[s];
             Peaks.INCLUDED[t] = Peaks.INCLUDED[s];
             Peaks.PEAKBACKGR[t] = IntensityAtPosition(Background, position, Start, Step);
-            Peaks.SOURCE[t] = kSourceProfileFit;
+            Peaks.SOURCE[t] = kPeakOriginProfileFit;
             Peaks.ALPHA2[t] = ksPureKA2;
         }
     }

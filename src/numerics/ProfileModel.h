@@ -22,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {
+
+class Notifier;
 
 inline constexpr std::int32_t kMaxFitParameters = 200;
 inline constexpr std::int32_t kMaxFitPeaks = (kMaxFitParameters - 5) / 3;  // 65
@@ -45,13 +47,13 @@ constexpr std::int32_t FitWidthIndex(std::int32_t peak) { return 3 * peak + 7; }
 // 3n + 5 within 5..200.
 std::int32_t FitPeakCount(std::int32_t M);
 
-using TFitVector = std::array<long double, kMaxFitParameters>;
-using TRefinementList = std::array<std::int32_t, kMaxFitParameters>;
+using ProfileFitVector = std::array<long double, kMaxFitParameters>;
+using FitRefinementList = std::array<std::int32_t, kMaxFitParameters>;
 
 // A 200 x 200 matrix of extended values, kept on the heap (it is 640 kB). Row-major; m[i][j].
-class TFitMatrix {
+class ProfileFitMatrix {
 public:
-    TFitMatrix() : values_(static_cast<std::size_t>(kMaxFitParameters) * kMaxFitParameters, 0.0L) {}
+    ProfileFitMatrix() : values_(static_cast<std::size_t>(kMaxFitParameters) * kMaxFitParameters, 0.0L) {}
     long double* operator[](std::int32_t row) { return values_.data() + static_cast<std::size_t>(row) * kMaxFitParameters; }
     const long double* operator[](std::int32_t row) const {
         return values_.data() + static_cast<std::size_t>(row) * kMaxFitParameters;
@@ -67,6 +69,9 @@ private:
 // u = (X - Centre)/Width. Callers pass Pi = sqrt(pi) and GaussFactor = 2 sqrt(ln 2), which makes
 // it the unit-area pseudo-Voigt of full width Width.
 float PseudoVoigt(float Area, float Width, float Centre, float X, float Eta, float Pi, float GaussFactor);
+// The Pi and GaussFactor arguments that make PseudoVoigt the unit-area line of full width Width.
+inline constexpr float kSqrtPi = 1.7724539f;
+inline constexpr float kGaussFactor = 1.6651092f;  // 2 sqrt(ln 2)
 
 // The older line shapes, u = (X - Centre)/Width: 1 Lorentz, 2 modified Lorentz, 3 intermediate
 // Lorentz, 4 Gauss (each Area*C2/Width times the shape in C1*u^2), 5 pseudo-Voigt with Gauss
@@ -82,7 +87,7 @@ float BackgroundValue(float B1, float B2, float B3, float X);
 
 // The values of one peak that do not depend on the position, computed once per evaluation
 // of the sums over the points.
-struct TProfilePeakConstants {
+struct ProfilePeakConstants {
     long double Area = 0;
     long double Position = 0;      // Kalpha1
     long double Position2 = 0;     // Kalpha2 (KAlpha2Position)
@@ -93,30 +98,48 @@ struct TProfilePeakConstants {
     long double GaussUnit = 0;     // 0.6190987.../w: the Gauss part at eta = 0 and d = 0
 };
 
-struct TProfileModelConstants {
+struct ProfileModelConstants {
     std::int32_t M = 5;
     std::int32_t PeakCount = 0;
     long double Ratio = 0;
     long double Eta = 0;
-    std::array<TProfilePeakConstants, kMaxFitPeaks> Peaks{};
+    std::array<ProfilePeakConstants, kMaxFitPeaks> Peaks{};
 };
 
-// Prepares the per-fit constants of ProfileModel for the parameters. Raises Exception for an M
-// that is not 3n + 5 within 5..200; the Kalpha2 routines may raise their arithmetic errors.
-void PrepareProfileModel(const TOptional& Options, std::int32_t M, const TFitVector& Parameters,
-                         TProfileModelConstants& Constants);
+// The per-fit constants of ProfileModel for the parameters (8 kB: callers that keep it on the
+// heap construct it from the result). Raises Exception for an M that is not 3n + 5 within
+// 5..200; the Kalpha2 routines may raise their arithmetic errors.
+ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const ProfileFitVector& Parameters);
 
 // The model value at X and its partial derivatives with respect to the M parameters (entries
 // M and beyond are left alone). A line with (d/w)^2 >= 90 contributes nothing, and nothing to
 // the derivatives. At X = 0 the B1/X term and its derivative are taken as 0.
-void ProfileModel(float X, const TFitVector& Parameters, const TProfileModelConstants& Constants, long double& Y,
-                  TFitVector& Derivatives);
+void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
+                  ProfileFitVector& Derivatives);
+
+// ProfileModel restricted to the peaks listed in Peaks (ascending peak numbers, 0-based), which
+// must include every peak whose lines reach X (see ProfilePeakReach); the result is the same.
+// Only the derivatives of the background terms, the ratio, the shape and the listed peaks are
+// written.
+void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives);
+
+// The positions from Low to High outside of which neither line of the peak contributes to the
+// model (a little wider than the cut-off, never narrower). A peak whose width gives no finite
+// reach spans everything.
+struct PeakReach {
+    long double Low = 0;
+    long double High = 0;
+};
+PeakReach ProfilePeakReach(const ProfilePeakConstants& Peak);
 
 // ---- Peaks of the fitted range ---------------------------------------------------------------
 
 // True when the peaks strictly inside From..To (Kalpha status other than 2) can start a fit:
 // all come from a peak search, a fit or manual input, there is at least one, at most 65, and a
-// range wider than 40 is confirmed. Each refusal is a warning through the Notifier.
+// range wider than 40 is confirmed. Each refusal is a warning through Messages (without it: the
+// installed notifier).
+bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To, Notifier& Messages);
 bool CheckProfileFitStartPeaks(const TPeakTable& Peaks, float From, float To);
 
 // ADDON := the number of peaks before From, NOOFPEAKSINRANGE := the number within From..To
@@ -131,25 +154,25 @@ void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To);
 // 100. Entries of the list from RefinedCount on are 0. Raises Exception "Too many peaks in the
 // visible range." for more than 65 peaks, and Exception for a range beyond the table.
 void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,
-                          TFitVector& Parameters, TRefinementList& RefinementList);
+                          ProfileFitVector& Parameters, FitRefinementList& RefinementList);
 
 // Puts the parameters whose switch is off back to their start values: B1..B3 to 0, R to
 // STARTA2A1, eta to STARTSHAPE, and area, position and width of each of the (M - 5)/3 peaks
 // after ADDON to AREA, TWOTHETA and FWHM / S(STARTSHAPE) of the table.
-void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, TFitVector& Parameters);
+void ResetFixedParameters(const TPeakTable& Peaks, const TOptional& Options, std::int32_t M, ProfileFitVector& Parameters);
 
 // The limits after a cycle: eta 0.01..1, R 0..0.7, B1..B3 within +-1e9; areas and widths
 // clipped (their HKLFLAG counter counts the cycles in a row that needed it); a peak at or
 // beyond From or To, or clipped in four cycles in a row while other peaks remain, is removed
 // from the table. False when a peak was removed: the vector then no longer matches the table
 // and the caller rebuilds it.
-bool CheckFitParameters(TFitVector& Parameters, TPeakTable& Peaks, float From, float To);
+bool CheckFitParameters(ProfileFitVector& Parameters, TPeakTable& Peaks, float From, float To);
 
 // Writes the fitted values of the peaks in range into the table (unusable values - not finite
 // or zero - leave their field alone), recomputes the background of the scan from refined
 // background terms and, WithSigmas, takes the sigmas from the diagonal of Covariance (indexed
 // by vector place). TipWidthRatio is the option TIPWIDTHTOFWHM.
-void StoreFittedParameters(bool WithSigmas, const TFitVector& Parameters, const TFitMatrix& Covariance,
+void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, const ProfileFitMatrix& Covariance,
                            float TipWidthRatio, TMeasurementParameter& Scan, TPeakTable& Peaks);
 
 // Appends a Kalpha2 companion (status 2, area and height scaled by ALPHA) for every peak in

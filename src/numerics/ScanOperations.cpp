@@ -20,11 +20,6 @@
 namespace qv {
 namespace {
 
-std::int32_t ClampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 // The ESD of one count: its square root, 0 below 1.
 float CountToESD(std::int32_t count) {
     return count < 1 ? 0.0f : static_cast<float>(std::sqrt(static_cast<double>(count)));
@@ -257,12 +252,16 @@ void UpdateDisplayIntensityRange(const TOptional& Options, TMeasurementParameter
 }
 
 void AddPoissonNoise(TMeasurementParameter& Scan, float Factor) {
-    ResetPoissonDeviate(-1);
-    ForEachCountArray(Scan, [&Scan, Factor](TDynamicIntegerarray& counts) {
+    AddPoissonNoise(Scan, Factor, ProcessRandomSource());
+}
+
+void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Random) {
+    Random.ResetPoissonDeviate(-1);
+    ForEachCountArray(Scan, [&Scan, &Random, Factor](TDynamicIntegerarray& counts) {
         for (std::int32_t& n : counts) {
             double deviate = 0;
             try {
-                deviate = PoissonDeviate(static_cast<float>(n));
+                deviate = Random.PoissonDeviate(static_cast<float>(n));
             } catch (const Exception&) {
                 deviate = 0;
             }
@@ -276,6 +275,11 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor) {
 
 void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
                      bool WithPeaks) {
+    CropScanToRange(Scan, Peaks, Dialog, WithPeaks, ProcessRandomSource());
+}
+
+void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
+                     bool WithPeaks, RandomSource& Random) {
     // 1. Crop.
     float start = Dialog.Start2Theta;
     float end = Dialog.End2Theta;
@@ -348,7 +352,7 @@ void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanP
     }
     // 7. Poisson noise.
     if (Dialog.AddPoissonNoiseChecked) {
-        AddPoissonNoise(Scan, Dialog.NoiseLevel);
+        AddPoissonNoise(Scan, Dialog.NoiseLevel, Random);
         if (!Scan.IOBSESD.empty()) CountsToESD(Scan.IOBS, Scan.IOBSESD);
     }
     // 8. Statistics and limits.
@@ -446,8 +450,12 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
 }
 
 bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan) {
+    return ScaleDownToMaximumCounts(Scan, GetUserSettings().InstrumentDefaults.MaximumCounts, GetNotifier());
+}
+
+bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan, std::int32_t MaximumCounts, Notifier& Messages) {
     if (Scan.IOBS.size() <= 3) return false;
-    const std::int32_t maximum = GetUserSettings().InstrumentDefaults.MaximumCounts;
+    const std::int32_t maximum = MaximumCounts;
     const std::int32_t largest =
         std::max({MaxOfCounts(Scan.IOBS), MaxOfCounts(Scan.ICALC), MaxOfCounts(Scan.IBACKGR)});
     // A maximum below one count would wipe out the scan: such a setting is no limit.
@@ -456,8 +464,8 @@ bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan) {
     MakeESDIfMissing(Scan);
     ScaleCounts(Scan, factor);
     Scan.SCANSTEPTIME = static_cast<float>(Scan.SCANSTEPTIME * factor);
-    GetNotifier().ShowInfo(ResText(Res::IntensitiesScaledDownTo) + " " + IntToStr(maximum) +
-                           ResText(Res::IntensitiesScaledDownUnit));
+    Messages.ShowInfo(ResText(Res::IntensitiesScaledDownTo) + " " + IntToStr(maximum) +
+                      ResText(Res::IntensitiesScaledDownUnit));
     return true;
 }
 

@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/DynamicArrays.h"
 #include "core/Enums.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
+#include "numerics/SingleMath.h"
 
 namespace qv {
+
+class Notifier;
 
 // Start values of the intensity limits (an empty array leaves them there).
 inline constexpr std::int32_t kNoMinimumCount = 2147483647;
@@ -74,7 +77,8 @@ void UpdateDisplayIntensityRange(const TOptional& Options, TMeasurementParameter
 // Every count N of IOBS (and of ICALC and IBACKGR where present) becomes
 // round(N + Factor*(P - N)), P a Poisson deviate of mean N (0 when the draw fails); the counts
 // widen IMINORG/IMAXORG; then the statistics are recomputed. Factor 0 keeps the counts, 1 is a
-// full Poisson draw.
+// full Poisson draw. The deviates come from Random (the process source without it).
+void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Random);
 void AddPoissonNoise(TMeasurementParameter& Scan, float Factor);
 
 // Applies the dialog's edits in this order: crop to start..end, set maximum, set minimum, scale,
@@ -82,7 +86,10 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor);
 // follows (peaks outside the new range removed, intensities clipped, scaled or raised,
 // positions shifted). A crop range reaching beyond the scan is cut to the scan; a start between
 // two points is moved onto the point that becomes the first one; an empty range (end before
-// start after that cut) or a scan without a usable step is not cropped.
+// start after that cut) or a scan without a usable step is not cropped. The noise comes from
+// Random (the process source without it).
+void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
+                     bool WithPeaks, RandomSource& Random);
 void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
                      bool WithPeaks);
 
@@ -102,8 +109,10 @@ void ShiftMeasurementsUp(TMeasurementParameterarray& Scans, std::int32_t N);
 void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, std::string& Text);
 
 // Scans of more than 3 points whose largest count (IOBS, ICALC, IBACKGR) exceeds the user's
-// "Maximum counts" are scaled down to it (counts, ESDs and time per step), with an info panel;
-// true when it scaled. A maximum below 1 never scales.
+// "Maximum counts" (MaximumCounts) are scaled down to it (counts, ESDs and time per step), with
+// an info panel through Messages; true when it scaled. A maximum below 1 never scales. Without
+// the last two, the user's instrument defaults and the installed notifier.
+bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan, std::int32_t MaximumCounts, Notifier& Messages);
 bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan);
 
 // True when X differs from X rounded to 4 decimals by more than 1e-6 (a step width that only a

@@ -20,8 +20,6 @@ namespace {
 using Real = long double;
 
 constexpr std::int64_t kMaxSimulatedPoints = 1000000;
-constexpr float kSqrtPi = 1.7724539f;     // the Pi argument of PseudoVoigt
-constexpr float kGaussFactor = 1.6651092f;  // 2 sqrt(ln 2)
 
 [[noreturn]] void Refuse() { throw Exception(ResText(Res::NoProfileFromPeaks)); }
 
@@ -48,16 +46,20 @@ void AddLine(const Grid& grid, std::vector<std::int64_t>& counts, float area, fl
     }
 }
 
-std::int32_t ClampCount(std::int64_t x) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
+
+ProfileSimulationSettings ProfileSimulationSettings::Of(const TUserSettings& Settings) {
+    return {Settings.Step2Theta, Settings.BackgroundCounts, Settings.EtaParameter, Settings.HwbParameter};
+}
 
 void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
                     bool FromPeakBackgrounds) {
-    const TUserSettings& settings = GetUserSettings();
+    PeaksToProfile(Scan, Options, Peaks, FromPeakBackgrounds, ProfileSimulationSettings::Of(GetUserSettings()));
+}
+
+void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
+                    bool FromPeakBackgrounds, const ProfileSimulationSettings& Settings) {
+    const ProfileSimulationSettings& settings = Settings;
     const std::int32_t n = Peaks.NOOFPEAKS;
     if (n < 1 || n > kMaxPeaks) Refuse();
 
@@ -115,7 +117,7 @@ void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeak
 
     // The totals.
     TDynamicIntegerarray iobs(points);
-    for (std::size_t j = 0; j < points; ++j) iobs[j] = ClampCount(counts[j] + background[j]);
+    for (std::size_t j = 0; j < points; ++j) iobs[j] = ClampToInt32(counts[j] + background[j]);
     const std::int32_t imax = std::max(0, MaxOfCounts(iobs));
     const std::int32_t imin = std::min(1000000, MinOfCounts(iobs));
     float heightMax = 0;

@@ -2,11 +2,15 @@
 // A scan simulated from a peak list, for peak files opened without counts: pseudo-Voigt lines
 // at the Kalpha1 (and, without monochromator, Kalpha2) positions of the peaks on a flat or
 // interpolated background, with the step and line shape of the user settings.
+#include <cstdint>
+
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {
+
+class TUserSettings;
 
 // Fills Scan (freshly initialised by the caller) with the simulated profile of the peaks:
 //  - the grid runs from the lowest peak position - 2 to the highest + 2 with the step
@@ -23,7 +27,18 @@ namespace qv {
 //    twins, PEAKHEIGHTMAX and AREAMAXORG, the ORG positions and point counts and ADDON 0.
 // Counts are kept within the int32 range. Raises Exception "No scan can be simulated from these
 // peaks." (nothing changed) for an empty table, a step that is not positive, or a grid of more
-// than a million points.
+// than a million points. The settings named are those of Settings (without it: of the user
+// settings).
+struct ProfileSimulationSettings {
+    float Step2Theta = 0;            // "Step 2Theta"
+    std::int32_t BackgroundCounts = 0;  // "Background Counts"
+    float EtaParameter = 0;          // "ETA Parameter"
+    float HwbParameter = 0;          // "HWB Parameter"
+
+    static ProfileSimulationSettings Of(const TUserSettings& Settings);
+};
+void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
+                    bool FromPeakBackgrounds, const ProfileSimulationSettings& Settings);
 void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
                     bool FromPeakBackgrounds);
 

@@ -1,39 +1,31 @@
 #include "numerics/SingleMath.h"
 
 #include <cmath>
-#include <random>
 
 #include "core/FloatChecks.h"
 
 namespace qv {
-namespace {
 
-std::mt19937_64& Generator() {
-    static std::mt19937_64 generator(0x5eed2003u);
-    return generator;
+RandomSource& ProcessRandomSource() {
+    static RandomSource source;
+    return source;
 }
 
-// Cached values of the Poisson generator between calls.
-struct PoissonCache {
-    float previousMean = -1;
-    float sqrt2m = 0;
-    float logMean = 0;
-    float g = 0;
-} g_poisson;
+void SeedRandom(std::uint64_t seed) { ProcessRandomSource().Seed(seed); }
 
-}  // namespace
+double RandomUniform() { return ProcessRandomSource().Uniform(); }
 
-void SeedRandom(std::uint64_t seed) { Generator().seed(seed); }
+void ResetPoissonDeviate(float mean) { ProcessRandomSource().ResetPoissonDeviate(mean); }
 
-double RandomUniform() {
+float PoissonDeviate(float mean) { return ProcessRandomSource().PoissonDeviate(mean); }
+
+double RandomSource::Uniform() {
     // 53 random bits give a double in [0, 1) without ever reaching 1.
-    return static_cast<double>(Generator()() >> 11) * (1.0 / 9007199254740992.0);
+    return static_cast<double>(generator_() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-void ResetPoissonDeviate(float mean) { g_poisson.previousMean = mean; }
-
-float PoissonDeviate(float mean) {
-    PoissonCache& c = g_poisson;
+float RandomSource::PoissonDeviate(float mean) {
+    PoissonCache& c = poisson_;
     const long double m = mean;
     if (mean < 12) {
         // Product of uniform deviates until it drops below e^-m.
@@ -45,7 +37,7 @@ float PoissonDeviate(float mean) {
         long double t = 1;
         do {
             ++k;
-            t *= RandomUniform();
+            t *= Uniform();
         } while (t > c.g);
         return static_cast<float>(k);
     }
@@ -60,13 +52,13 @@ float PoissonDeviate(float mean) {
         long double y = 0;
         long double k = 0;
         do {
-            y = std::tan(3.14159265358979323846L * RandomUniform());
+            y = std::tan(3.14159265358979323846L * Uniform());
             k = c.sqrt2m * y + m;
         } while (k < 0);
         k = std::trunc(k);
         const long double t =
             0.9L * (1 + y * y) * std::exp(k * c.logMean - LogGamma(static_cast<float>(k + 1)) - c.g);
-        if (RandomUniform() <= t) return static_cast<float>(k);
+        if (Uniform() <= t) return static_cast<float>(k);
     }
 }
 

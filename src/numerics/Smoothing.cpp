@@ -21,7 +21,7 @@ constexpr std::int32_t kLowRippleDivisor = 512;
 
 struct Tables {
     // [kind][window index][0..w]: weights at 1..w, divisor at w + 1.
-    std::array<std::array<TSmoothingCoefficients, kWindowCount>, 2> filters{};
+    std::array<std::array<SmoothingCoefficients, kWindowCount>, 2> filters{};
 };
 
 // The closed forms of the least-squares smoothing weights for a window of 2m + 1 points
@@ -39,7 +39,7 @@ constexpr Tables BuildTables() {
         {
             const std::int64_t divisor = kQuadraticDivisors[index];
             const std::int64_t denominator = (2 * m - 1) * (2 * m + 1) * (2 * m + 3);
-            TSmoothingCoefficients& c = tables.filters[0][index];
+            SmoothingCoefficients& c = tables.filters[0][index];
             for (std::int64_t t = -m; t <= m; ++t) {
                 const std::int64_t numerator = 3 * (3 * m * m + 3 * m - 1 - 5 * t * t) * divisor;
                 if (numerator % denominator != 0) throw "inexact smoothing weight";
@@ -50,7 +50,7 @@ constexpr Tables BuildTables() {
         if (const std::int64_t divisor = kQuarticDivisors[index]; divisor != 0) {
             const std::int64_t denominator =
                 4 * (2 * m - 3) * (2 * m - 1) * (2 * m + 1) * (2 * m + 3) * (2 * m + 5);
-            TSmoothingCoefficients& c = tables.filters[1][index];
+            SmoothingCoefficients& c = tables.filters[1][index];
             for (std::int64_t t = -m; t <= m; ++t) {
                 const std::int64_t poly = 15 * m * m * m * m + 30 * m * m * m - 35 * m * m - 50 * m + 12 -
                                           35 * (2 * m * m + 2 * m - 3) * t * t + 63 * t * t * t * t;
@@ -72,15 +72,15 @@ std::int32_t SmoothingWindowPoints(std::uint8_t WindowIndex) {
     return WindowIndex < kWindowCount ? 5 + 2 * WindowIndex : 7;
 }
 
-bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, TSmoothingCoefficients& Coefficients) {
+bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, SmoothingCoefficients& Coefficients) {
     if (WindowIndex >= kWindowCount) return false;
     switch (Kind) {
-        case kSmoothQuadratic: Coefficients = kTables.filters[0][WindowIndex]; return true;
-        case kSmoothQuartic:
+        case ptCubic: Coefficients = kTables.filters[0][WindowIndex]; return true;
+        case ptQuintic:
             if (kQuarticDivisors[WindowIndex] == 0) return false;
             Coefficients = kTables.filters[1][WindowIndex];
             return true;
-        case kSmoothLowRipple:
+        case ptLowPass:
             if (SmoothingWindowPoints(WindowIndex) != 13) return false;
             std::copy(std::begin(kLowRipple), std::end(kLowRipple), Coefficients.begin() + 1);
             Coefficients[14] = kLowRippleDivisor;
@@ -93,7 +93,7 @@ void SmoothCounts(TDynamicIntegerarray& Counts, std::uint8_t Kind, float Start, 
                   std::uint8_t WindowIndex) {
     const std::int32_t w = SmoothingWindowPoints(WindowIndex);
     const std::int32_t h = (w - 1) / 2;
-    TSmoothingCoefficients c{};
+    SmoothingCoefficients c{};
     QV_ASSERT(SavitzkyGolayCoefficients(Kind, WindowIndex, c),
               "SmoothCounts: no smoothing filter of kind " + std::to_string(Kind) + " for window " +
                   std::to_string(WindowIndex) + "!");

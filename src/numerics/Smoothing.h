@@ -10,15 +10,15 @@
 #include <cstdint>
 
 #include "core/DynamicArrays.h"
+#include "core/Enums.h"
 
 namespace qv {
 
-using TSmoothingCoefficients = std::array<std::int32_t, 30>;
+using SmoothingCoefficients = std::array<std::int32_t, 30>;
 
-// Filter kinds.
-inline constexpr std::uint8_t kSmoothQuadratic = 0;  // degree 2 (same as 3), windows 5..25
-inline constexpr std::uint8_t kSmoothQuartic = 1;    // degree 4 (same as 5), windows 7..25
-inline constexpr std::uint8_t kSmoothLowRipple = 2;  // background correction, 13 points only
+// Filter kinds: the values of EnmPolynomialType (the number stored by the treatments):
+// ptCubic degree 2 (same as 3), windows 5..25; ptQuintic degree 4 (same as 5), windows 7..25;
+// ptLowPass the low-ripple filter of the background correction, 13 points only.
 
 // Window index 0..10 -> 5, 7, .., 25 points; any other index 7 points.
 std::int32_t SmoothingWindowPoints(std::uint8_t WindowIndex);
@@ -29,7 +29,7 @@ std::int32_t SmoothingWindowPoints(std::uint8_t WindowIndex);
 // 231, 429, 429, 2431, 46189, 4199, 7429, 260015, 6555, 30015 (kind 1, 7..25 points). A
 // combination that has no filter (kind 1 with 5 points, kind 2 with other than 13 points, an
 // unknown kind or window index) leaves the record untouched and returns false.
-bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, TSmoothingCoefficients& Coefficients);
+bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, SmoothingCoefficients& Coefficients);
 
 // Smooths Counts in place: with w points in the window (h = (w - 1)/2 on either side) and
 // N = round((End - Start)/Step) - (w - 1), the points h .. h + N - 1 become the rounded

@@ -29,7 +29,7 @@ constexpr bool UsageTakesPartInImport(TColPSUsage usage) {
     return usage == cuIndirectEdit || usage == cuEdit || usage == cuTreatment;
 }
 
-struct TActionDescriptor {
+struct ActionDescriptor {
     std::string Name;        // component name of the action ("actSearchPeaks")
     std::string Caption;
     std::int32_t ImageIndex = -1;

@@ -18,7 +18,7 @@ namespace qv {
 // Ref is the class reference the registry hands out (a pointer to a class object); a
 // value-initialised Ref means "none".
 template <class Ref>
-class TClassRegistry {
+class ClassRegistry {
 public:
     // Adds an entry; a key that is already registered (compared without regard to case) changes
     // nothing.
@@ -75,8 +75,8 @@ private:
 // TreatmentName is re-keyed to the action's Name. An action that starts a treatment and finds
 // none fails the assertion "ConnectSubClassesToActions: <Name> has no treatment connected!!".
 template <class Ref>
-void ConnectTreatmentClassesToActions(TClassRegistry<Ref>& registry, std::span<const TActionDescriptor> actions) {
-    for (const TActionDescriptor& action : actions) {
+void ConnectTreatmentClassesToActions(ClassRegistry<Ref>& registry, std::span<const ActionDescriptor> actions) {
+    for (const ActionDescriptor& action : actions) {
         const bool bound = registry.Bind(action.TreatmentName, action.Name);
         QV_ASSERT(bound || !action.IsTreatment,
                   "ConnectSubClassesToActions: " + action.Name + " has no treatment connected!!");

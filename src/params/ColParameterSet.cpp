@@ -17,8 +17,8 @@ constexpr std::string_view kLastUsed = "Last Used";
 constexpr std::string_view kDefault = "Default";
 constexpr std::string_view kDocument = "Document";
 
-TClassRegistry<const TColParameterSetClass*>& CollectionClasses() {
-    static TClassRegistry<const TColParameterSetClass*> registry;
+ClassRegistry<const ColParameterSetClass*>& CollectionClasses() {
+    static ClassRegistry<const ColParameterSetClass*> registry;
     return registry;
 }
 
@@ -223,20 +223,20 @@ void TColParameterSet::Save(bool ToRegistry, const std::string& IniFileName) {
 
 // --- The registry of collection classes ------------------------------------------------------------
 
-void TColParameterSet::RegisterCollectionClass(std::string_view Key, const TColParameterSetClass& Class) {
+void TColParameterSet::RegisterCollectionClass(std::string_view Key, const ColParameterSetClass& Class) {
     CollectionClasses().Register(Key, &Class);
 }
 
-const TColParameterSetClass* TColParameterSet::FindCollectionClass(std::string_view Key) {
+const ColParameterSetClass* TColParameterSet::FindCollectionClass(std::string_view Key) {
     return CollectionClasses().Find(Key);
 }
 
-const TColParameterSetClass* TColParameterSet::GetCollectionClass(int Index) { return CollectionClasses().Get(Index); }
+const ColParameterSetClass* TColParameterSet::GetCollectionClass(int Index) { return CollectionClasses().Get(Index); }
 
 int TColParameterSet::CollectionClassCount() { return CollectionClasses().Count(); }
 
-void TColParameterSet::ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList) {
-    for (const TActionDescriptor& action : ActionList) {
+void TColParameterSet::ConnectSubClassesToActions(std::span<const ActionDescriptor> ActionList) {
+    for (const ActionDescriptor& action : ActionList) {
         const bool bound = CollectionClasses().Bind(action.ColPSName, action.Name);
         QV_ASSERT(bound || !UsageNeedsCollection(action.ColPSUsage),
                   "ConnectSubClassesToActions: " + action.Name + " has no parameter set collection connected!");
@@ -249,7 +249,7 @@ void TColParameterSet::ImportAllFromIniFile(const std::string& FileName) {
     const SettingsStore file = OpenSettingsFile(FileName, true);
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
     for (int i = 0; i < CollectionClassCount(); ++i) {
-        const TColParameterSetClass* cls = GetCollectionClass(i);
+        const ColParameterSetClass* cls = GetCollectionClass(i);
         if (file.SectionExists(cls->ClassName())) kinds.push_back(cls->Create(file));
     }
     SettingsStore scratch;

@@ -32,9 +32,9 @@ namespace qv {
 class TColParameterSet;
 
 // The class reference of a collection kind: what the registry hands out.
-class TColParameterSetClass {
+class ColParameterSetClass {
 public:
-    virtual ~TColParameterSetClass() = default;
+    virtual ~ColParameterSetClass() = default;
     // The collection's class name, which is also its section.
     virtual std::string ClassName() const = 0;
     // Built from the user settings.
@@ -115,17 +115,17 @@ public:
     // --- The registry of collection classes -----------------------------------------------------
     // Registers Class under Key (normally its class name); an existing key (compared without
     // regard to case) changes nothing.
-    static void RegisterCollectionClass(std::string_view Key, const TColParameterSetClass& Class);
+    static void RegisterCollectionClass(std::string_view Key, const ColParameterSetClass& Class);
     // The class registered under Key (without regard to case); nullptr when none.
-    static const TColParameterSetClass* FindCollectionClass(std::string_view Key);
+    static const ColParameterSetClass* FindCollectionClass(std::string_view Key);
     // The class of entry Index in registration order; nullptr outside 0 .. count - 1.
-    static const TColParameterSetClass* GetCollectionClass(int Index);
+    static const ColParameterSetClass* GetCollectionClass(int Index);
     static int CollectionClassCount();
     // Start-up binding: for each action in order, the first entry whose key equals its ColPSName
     // exactly is re-keyed to the action's Name (each entry once). An action that finds none while
     // its usage needs a collection fails the assertion
     // "ConnectSubClassesToActions: <Name> has no parameter set collection connected!".
-    static void ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList);
+    static void ConnectSubClassesToActions(std::span<const ActionDescriptor> ActionList);
     // Forgets every registered class (end of the program; tests).
     static void ClearCollectionClasses();
 
@@ -227,8 +227,8 @@ protected:
 
 // The registry's class reference of collection class C.
 template <class C>
-const TColParameterSetClass& CollectionClassOf() {
-    class Class final : public TColParameterSetClass {
+const ColParameterSetClass& CollectionClassOf() {
+    class Class final : public ColParameterSetClass {
     public:
         std::string ClassName() const override { return C::kClassName; }
         std::unique_ptr<TColParameterSet> Create() const override { return C::Create(); }

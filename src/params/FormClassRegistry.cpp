@@ -7,31 +7,31 @@ namespace qv {
 
 namespace {
 
-TClassRegistry<const TFormClass*>& FormClasses() {
-    static TClassRegistry<const TFormClass*> registry;
+ClassRegistry<const FormClass*>& FormClasses() {
+    static ClassRegistry<const FormClass*> registry;
     return registry;
 }
 
 }  // namespace
 
-void TFormClassRegistry::RegisterFormClass(std::string_view Key, const TFormClass& Class) {
+void FormClassRegistry::RegisterFormClass(std::string_view Key, const FormClass& Class) {
     FormClasses().Register(Key, &Class);
 }
 
-const TFormClass* TFormClassRegistry::FindFormClass(std::string_view Key) { return FormClasses().Find(Key); }
+const FormClass* FormClassRegistry::FindFormClass(std::string_view Key) { return FormClasses().Find(Key); }
 
-int TFormClassRegistry::FormClassCount() { return FormClasses().Count(); }
+int FormClassRegistry::FormClassCount() { return FormClasses().Count(); }
 
-std::string TFormClassRegistry::GetFormClassName(const TFormClass& Class) { return FormClasses().KeyOf(&Class); }
+std::string FormClassRegistry::GetFormClassName(const FormClass& Class) { return FormClasses().KeyOf(&Class); }
 
-void TFormClassRegistry::ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList) {
-    for (const TActionDescriptor& action : ActionList) {
+void FormClassRegistry::ConnectSubClassesToActions(std::span<const ActionDescriptor> ActionList) {
+    for (const ActionDescriptor& action : ActionList) {
         const bool bound = FormClasses().Bind(action.ColPSName, action.Name);
         QV_ASSERT(bound || !UsageNeedsForm(action.ColPSUsage),
                   "ConnectSubClassesToActions: " + action.Name + " has no form connected!");
     }
 }
 
-void TFormClassRegistry::ClearFormClasses() { FormClasses().Clear(); }
+void FormClassRegistry::ClearFormClasses() { FormClasses().Clear(); }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 // The registry of parameter dialog classes: the class side of the parameter dialogs. The GUI
-// derives the class objects of its dialogs from TFormClass and adds the constructors it needs;
+// derives the class objects of its dialogs from FormClass and adds the constructors it needs;
 // below the GUI line a dialog class is known only by that reference.
 #include <span>
 #include <string>
@@ -10,27 +10,27 @@
 
 namespace qv {
 
-class TFormClass {
+class FormClass {
 public:
-    virtual ~TFormClass() = default;
+    virtual ~FormClass() = default;
 };
 
-class TFormClassRegistry {
+class FormClassRegistry {
 public:
     // Registers Class under Key, the class name of the collection the dialog edits; an existing
     // key (compared without regard to case) changes nothing.
-    static void RegisterFormClass(std::string_view Key, const TFormClass& Class);
+    static void RegisterFormClass(std::string_view Key, const FormClass& Class);
     // The class registered under Key (without regard to case); nullptr when none.
-    static const TFormClass* FindFormClass(std::string_view Key);
+    static const FormClass* FindFormClass(std::string_view Key);
     static int FormClassCount();
     // The key under which Class is registered (after start-up the action's name); empty when it
     // is not registered.
-    static std::string GetFormClassName(const TFormClass& Class);
+    static std::string GetFormClassName(const FormClass& Class);
     // Start-up binding: for each action in order, the first entry whose key equals its ColPSName
     // exactly is re-keyed to the action's Name (each entry once). An action with the usage
     // cuInternal, cuEdit or cuTreatment that finds none fails the assertion
     // "ConnectSubClassesToActions: <Name> has no form connected!".
-    static void ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList);
+    static void ConnectSubClassesToActions(std::span<const ActionDescriptor> ActionList);
     // Forgets every registered class (end of the program; tests).
     static void ClearFormClasses();
 };

@@ -162,18 +162,18 @@ Description ForClipboard(Description description) {
     return description;
 }
 
-std::vector<TActionDescriptor> BrowserActions(const std::vector<TActionDescriptor>& actions) {
-    std::vector<TActionDescriptor> listed;
-    for (const TActionDescriptor& a : actions)
+std::vector<ActionDescriptor> BrowserActions(const std::vector<ActionDescriptor>& actions) {
+    std::vector<ActionDescriptor> listed;
+    for (const ActionDescriptor& a : actions)
         if (UsageOfferedInBrowser(a.ColPSUsage)) listed.push_back(a);
     return listed;
 }
 
-std::string BrowserCaption(const TActionDescriptor& action) {
+std::string BrowserCaption(const ActionDescriptor& action) {
     return action.Caption == "Save Document" ? ResText(Res::PsdSaveDocumentReport) : action.Caption;
 }
 
-std::string BrowserTitle(const TActionDescriptor& action) {
+std::string BrowserTitle(const ActionDescriptor& action) {
     std::string title = BrowserCaption(action);
     if (title.find("...") != std::string::npos && title.size() >= 3) title.resize(title.size() - 3);
     return title;

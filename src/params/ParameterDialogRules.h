@@ -113,9 +113,9 @@ Description ForClipboard(Description description);
 // The parameter-set browser: the functions it lists (actions whose sets are edited in a dialog or
 // run as a treatment), the caption it shows for an action ("Save Document" as "Save Document /
 // Report") and the title of its description (without a closing "...").
-std::vector<TActionDescriptor> BrowserActions(const std::vector<TActionDescriptor>& actions);
-std::string BrowserCaption(const TActionDescriptor& action);
-std::string BrowserTitle(const TActionDescriptor& action);
+std::vector<ActionDescriptor> BrowserActions(const std::vector<ActionDescriptor>& actions);
+std::string BrowserCaption(const ActionDescriptor& action);
+std::string BrowserTitle(const ActionDescriptor& action);
 // Every set of the collection in name order (the current set stays current): "", title "Parameter sets
 // for: <title>", then per set "Parameter set name: <name>", "- <item>" ..., "".
 Description DescribeAllSets(TColParameterSet& collection, std::string_view title);

@@ -12,14 +12,14 @@ namespace qv {
 namespace {
 
 // 31 March 2003 00:00, the time stamp of every built-in set.
-constexpr TDateTime kDefaultModificationTime = 37711.0;
+constexpr DateTimeValue kDefaultModificationTime = 37711.0;
 // The day numbers of 0001-01-01 00:00 and of the day after 9999-12-31: the range of dates.
-constexpr TDateTime kFirstDay = -693593.0;
-constexpr TDateTime kEndDay = 2958466.0;
+constexpr DateTimeValue kFirstDay = -693593.0;
+constexpr DateTimeValue kEndDay = 2958466.0;
 
 // A day number beyond the calendar would break every later use of the stamp, so it does not read.
-TDateTime ToDateTime(const std::string& text) {
-    const auto value = static_cast<TDateTime>(StrToFloatPoint(text));
+DateTimeValue ToDateTime(const std::string& text) {
+    const auto value = static_cast<DateTimeValue>(StrToFloatPoint(text));
     if (!(value >= kFirstDay && value < kEndDay)) throw ConvertError("'" + text + "' is not a valid date and time");
     return value;
 }
@@ -57,7 +57,7 @@ long double TParameterSet::GetFloatValue(int Index, std::string_view ValueText) 
     return StrToFloatPoint(GetStringValue(Index, ValueText));
 }
 
-TDateTime TParameterSet::GetDateTimeValue(int Index, std::string_view ValueText) {
+DateTimeValue TParameterSet::GetDateTimeValue(int Index, std::string_view ValueText) {
     return ToDateTime(GetStringValue(Index, ValueText));
 }
 
@@ -95,7 +95,7 @@ std::int32_t ValueFields::Integer(int Index) const { return StrToInt(String(Inde
 
 long double ValueFields::Float(int Index) const { return StrToFloatPoint(String(Index)); }
 
-TDateTime ValueFields::DateTime(int Index) const { return ToDateTime(String(Index)); }
+DateTimeValue ValueFields::DateTime(int Index) const { return ToDateTime(String(Index)); }
 
 void AppendField(std::string& valueText, std::string_view field) {
     valueText += field;

@@ -62,9 +62,9 @@ public:
     // A real written with "." (StrToFloatPoint); anything else raises its Exception.
     static long double GetFloatValue(int Index, std::string_view ValueText);
     // A day number as GetFloatValue; one outside the years 1 .. 9999 raises ConvertError too.
-    static TDateTime GetDateTimeValue(int Index, std::string_view ValueText);
+    static DateTimeValue GetDateTimeValue(int Index, std::string_view ValueText);
 
-    TDateTime ModificationTime;
+    DateTimeValue ModificationTime;
     std::string ModificationEditor;
     std::string Name;
 
@@ -93,7 +93,7 @@ public:
     bool Boolean(int Index) const;
     std::int32_t Integer(int Index) const;
     long double Float(int Index) const;
-    TDateTime DateTime(int Index) const;
+    DateTimeValue DateTime(int Index) const;
 
 private:
     std::vector<std::string_view> fields_;

@@ -13,7 +13,7 @@ namespace {
 
 template <class C>
 void Register() {
-    const TColParameterSetClass& cls = CollectionClassOf<C>();
+    const ColParameterSetClass& cls = CollectionClassOf<C>();
     for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i)
         if (TColParameterSet::GetCollectionClass(i) == &cls) return;
     TColParameterSet::RegisterCollectionClass(C::kClassName, cls);

@@ -13,12 +13,12 @@ std::string BatchTreeCollectionAction(std::string_view actionName) {
     return std::string(actionName);
 }
 
-void BatchGridModel::ShowBatch(const TPSUserBatch& batch, const std::vector<TActionDescriptor>& actions) {
+void BatchGridModel::ShowBatch(const TPSUserBatch& batch, const std::vector<ActionDescriptor>& actions) {
     rows_.clear();
     for (int i = 0; i < batch.GetItemCount(); ++i) {
         const TBatchItem item = batch.GetBatchItem(i);
         std::string caption = item.ActionName;
-        for (const TActionDescriptor& a : actions)
+        for (const ActionDescriptor& a : actions)
             if (a.Name == item.ActionName) {
                 caption = a.Caption;
                 break;
@@ -29,13 +29,13 @@ void BatchGridModel::ShowBatch(const TPSUserBatch& batch, const std::vector<TAct
     current_ = 1;
 }
 
-void BatchGridModel::StoreInto(TPSUserBatch& batch, const std::vector<TActionDescriptor>& actions) const {
+void BatchGridModel::StoreInto(TPSUserBatch& batch, const std::vector<ActionDescriptor>& actions) const {
     batch.SetItemCount(StepCount());
     for (int r = 0; r < StepCount(); ++r) {
         const Row& row = rows_[static_cast<std::size_t>(r)];
         TBatchItem item;
         item.ActionName = row.Action;
-        for (const TActionDescriptor& a : actions)
+        for (const ActionDescriptor& a : actions)
             if (a.Caption == row.Action) {
                 item.ActionName = a.Name;
                 break;

@@ -29,10 +29,10 @@ public:
     // Fills the grid from a batch; the caption of a step's action is that of the first action
     // of the list with its name, and a step whose action is not in the list shows the action's
     // name, so that it is kept when the batch is stored again.
-    void ShowBatch(const TPSUserBatch& batch, const std::vector<TActionDescriptor>& actions);
+    void ShowBatch(const TPSUserBatch& batch, const std::vector<ActionDescriptor>& actions);
     // The batch the grid describes (the steps only): each caption maps back to the first action
     // of the list with that caption, a caption no action has is kept as the action name.
-    void StoreInto(TPSUserBatch& batch, const std::vector<TActionDescriptor>& actions) const;
+    void StoreInto(TPSUserBatch& batch, const std::vector<ActionDescriptor>& actions) const;
 
     // Number of step rows shown (1 for the empty grid).
     int RowCount() const { return empty_ ? 1 : static_cast<int>(rows_.size()); }

@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
+#include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "refdb/Messages.h"
@@ -28,10 +29,6 @@ protected:
 TReferenceDatabase*& InstalledDatabase() {
     static TReferenceDatabase* database = nullptr;
     return database;
-}
-
-bool IsNineDigits(std::string_view text) {
-    return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The nine characters of a code given with or without its two hyphens.

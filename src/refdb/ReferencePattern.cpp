@@ -5,6 +5,7 @@
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "refdb/Messages.h"
@@ -33,10 +34,6 @@ constexpr std::size_t kD = 860, kI = 1676, kH = 2084, kK = 2492, kL = 2900, kMax
 // ignored on them.
 constexpr std::array<std::string_view, 7> kOddElementPatterns = {
     "00-002-0318", "00-002-0662", "00-002-1070", "00-004-0618", "00-008-0067", "00-009-0242", "00-033-1016"};
-
-bool IsNineDigits(std::string_view text) {
-    return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The line's two-letter code is Code; for the code of two blanks also a line without code.
 bool BelongsToCode(const std::string& line, std::string_view Code) {

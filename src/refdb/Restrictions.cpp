@@ -1,10 +1,10 @@
 #include "refdb/Restrictions.h"
 
-#include "core/Errors.h"
-#include "core/Rounding.h"
-#include "core/ResourceTexts.h"
-#include "core/SetTexts.h"
 #include "core/Conversion.h"
+#include "core/Errors.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/SetTexts.h"
 #include "refdb/ReferenceDatabase.h"
 
 namespace qv {
@@ -100,7 +100,7 @@ void TPSRestrictions::SetSubfile(int Index, const std::string& Code) {
 }
 
 void RegisterRefDbParameterSetClasses() {
-    const TColParameterSetClass& cls = CollectionClassOf<TColPSRestrictions>();
+    const ColParameterSetClass& cls = CollectionClassOf<TColPSRestrictions>();
     for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i)
         if (TColParameterSet::GetCollectionClass(i) == &cls) return;
     TColParameterSet::RegisterCollectionClass(TColPSRestrictions::kClassName, cls);

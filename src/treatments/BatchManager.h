@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "params/UserBatch.h"
 #include "treatments/Treatment.h"

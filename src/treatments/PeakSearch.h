@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "core/DynamicArrays.h"
 #include "core/Enums.h"
-#include "core/Optional.h"
 #include "core/PeakSearchService.h"
 #include "core/PeakTable.h"
 #include "engines/PeakSearchDLLWrapper.h"

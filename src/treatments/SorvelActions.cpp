@@ -52,8 +52,8 @@ const std::vector<TSorvelAction>& Table() {
 
 }  // namespace
 
-TActionDescriptor TSorvelAction::Descriptor() const {
-    TActionDescriptor d;
+ActionDescriptor TSorvelAction::Descriptor() const {
+    ActionDescriptor d;
     d.Name = Name;
     d.Caption = Caption;
     d.ColPSName = ColPSName;
@@ -66,8 +66,8 @@ TActionDescriptor TSorvelAction::Descriptor() const {
 
 std::span<const TSorvelAction> SorvelActions() { return Table(); }
 
-std::vector<TActionDescriptor> SorvelActionDescriptors() {
-    std::vector<TActionDescriptor> descriptors;
+std::vector<ActionDescriptor> SorvelActionDescriptors() {
+    std::vector<ActionDescriptor> descriptors;
     for (const TSorvelAction& action : Table()) descriptors.push_back(action.Descriptor());
     return descriptors;
 }

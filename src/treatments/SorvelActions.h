@@ -23,13 +23,13 @@ struct TSorvelAction {
     bool UseInBatch = false;    // the action may be a step of a user batch
 
     // What the registries need of the action.
-    TActionDescriptor Descriptor() const;
+    ActionDescriptor Descriptor() const;
 };
 
 // The 27 actions in the order of the main window's action list.
 std::span<const TSorvelAction> SorvelActions();
 // Their descriptors in the same order.
-std::vector<TActionDescriptor> SorvelActionDescriptors();
+std::vector<ActionDescriptor> SorvelActionDescriptors();
 // The action of that name (exact); nullptr when none.
 const TSorvelAction* FindSorvelAction(std::string_view Name);
 

@@ -15,8 +15,8 @@ namespace qv {
 
 namespace {
 
-TClassRegistry<const TTreatmentClass*>& Registry() {
-    static TClassRegistry<const TTreatmentClass*> registry;
+ClassRegistry<const TTreatmentClass*>& Registry() {
+    static ClassRegistry<const TTreatmentClass*> registry;
     return registry;
 }
 
@@ -185,7 +185,7 @@ const TTreatmentClass* TTreatment::TreatmentClassAt(int Index) { return Registry
 
 std::string TTreatment::TreatmentClassKey(const TTreatmentClass& Class) { return Registry().KeyOf(&Class); }
 
-void TTreatment::ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList) {
+void TTreatment::ConnectSubClassesToActions(std::span<const ActionDescriptor> ActionList) {
     ConnectTreatmentClassesToActions(Registry(), ActionList);
 }
 

@@ -32,10 +32,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "core/DynamicArrays.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
 #include "params/ActionDescriptor.h"
@@ -152,7 +152,7 @@ public:
     // Start-up binding: each entry whose key equals an action's TreatmentName (exactly) is
     // re-keyed to the action's name; an action that starts a treatment and finds no class stops
     // start-up with "ConnectSubClassesToActions: <Name> has no treatment connected!!".
-    static void ConnectSubClassesToActions(std::span<const TActionDescriptor> ActionList);
+    static void ConnectSubClassesToActions(std::span<const ActionDescriptor> ActionList);
     // Forgets every registered class (end of the program; tests).
     static void FreeTreatmentClassList();
 

@@ -8,8 +8,8 @@
 #include "treatments/CorrectSystematicError.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/SmoothingTreatment.h"
-#include "treatments/StripKAlpha2.h"
 #include "treatments/SorvelActions.h"
+#include "treatments/StripKAlpha2.h"
 #include "treatments/Treatment.h"
 
 namespace qv {
@@ -41,8 +41,8 @@ void RegisterTreatmentClasses() {
     RegisterPair<TCorrectSystematicError, TColPSCorrectSystematicError>();
 }
 
-std::vector<TActionDescriptor> RegisteredTreatmentActions() {
-    std::vector<TActionDescriptor> actions;
+std::vector<ActionDescriptor> RegisteredTreatmentActions() {
+    std::vector<ActionDescriptor> actions;
     for (const TSorvelAction& action : SorvelActions()) {
         if (!action.IsTreatment) continue;
         if (TTreatment::FindTreatmentClass(action.TreatmentName) || TTreatment::FindTreatmentClass(action.Name))

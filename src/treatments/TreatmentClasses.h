@@ -15,6 +15,6 @@ void RegisterTreatmentClasses();
 
 // The descriptors of the actions whose treatment class is registered (under its class name or
 // bound already): what a run binds while not every treatment of the action table is built.
-std::vector<TActionDescriptor> RegisteredTreatmentActions();
+std::vector<ActionDescriptor> RegisteredTreatmentActions();
 
 }  // namespace qv

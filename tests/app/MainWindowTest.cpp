@@ -6,6 +6,7 @@
 #include "app/LocaleFormats.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "ui/document/WarningsListDialog.h"
 #include "core/Clock.h"
 #include "core/NumberText.h"
 #include "core/UserStamps.h"
@@ -56,8 +57,24 @@ TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {
     EXPECT_FALSE(panel->Timer().isActive());
 }
 
+TEST(QtNotifier, WarningsShowInTheWarningsList) {
+    qv::QtNotifier notifier;
+    QString explanation, items;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<qv::TfrmWarningsList*>(w); list && list->isVisible()) {
+                explanation = list->ExplanationText();
+                items = list->ItemsText();
+                list->accept();
+            }
+    });
+    static_cast<qv::Notifier&>(notifier).ShowWarnings("Not found: \rdb", {"01-070-1234", "00-046-1045"});
+    EXPECT_EQ(explanation, QString("Not found: \ndb"));
+    EXPECT_EQ(items, QString("01-070-1234\n00-046-1045"));
+}
+
 TEST(LocaleFormats, DateAndTimeFollowTheLocaleWithoutATimeZone) {
-    const qv::TDateTime value = qv::EncodeDateTime({2026, 12, 3, 17, 20, 5, 0});
+    const qv::DateTimeValue value = qv::EncodeDateTime({2026, 12, 3, 17, 20, 5, 0});
     EXPECT_EQ(qv::LocaleDateTimeText(QLocale(QLocale::German, QLocale::Germany), value), "03.12.26 17:20:05");
     const std::string us = qv::LocaleDateTimeText(QLocale(QLocale::English, QLocale::UnitedStates), value);
     EXPECT_EQ(us, "12/3/26 5:20:05 PM");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
@@ -10,15 +11,8 @@
 namespace qv {
 namespace {
 
-template <typename F>
-void ExpectRaises(F call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
+using test::ExpectAssertion;
+using test::ExpectRaises;
 
 class Conversion : public ::testing::Test {
 protected:

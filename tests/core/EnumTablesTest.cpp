@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
@@ -9,18 +10,8 @@
 namespace qv {
 namespace {
 
-// Expects `call` to raise qv::Exception with exactly `message`.
-template <typename F>
-void ExpectRaises(F call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const AssertionFailure& e) {
-        ADD_FAILURE() << "assertion " << e.what() << ", expected: " << message;
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
+using test::ExpectAssertion;
+using test::ExpectRaises;
 
 class EnumTables : public ::testing::Test {
 protected:

@@ -1,9 +1,15 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../common/RecordBuilders.h"
+#include "core/Anodes.h"
+#include "core/DocumentOptions.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
+#include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 
@@ -20,99 +26,12 @@ protected:
     void TearDown() override { FreeUserSettings(); }
 };
 
-// A record as a previous file left it: every kind of field holds a value.
-TMeasurementParameter UsedScan() {
-    TMeasurementParameter s;
-    s.NOOFBASEPOINTSNEW = 7;
-    s.DIVIDER = 3;
-    s.BASEPOINTS = 9;
-    s.STARTPOSITION = 12.5f;
-    s.STARTPOSITIONORG = 10;
-    s.STEP = 0.02f;
-    s.ENDPOSITION = 40;
-    s.ENDPOSITIONORG = 80;
-    s.SCANTIME = 100;
-    s.NOOFDATAPOINTS = 3;
-    s.NOOFDATAPOINTSORG = 3;
-    s.ADDON = 1;
-    s.SCANNAME = "/data/old.rd";
-    s.AVERAGE = 55;
-    s.SIGMA = 4;
-    s.RVALUE = 0.1f;
-    s.IMIN = 1;
-    s.IMAX = 900;
-    s.IMAXORG = 950;
-    s.IMINORG = 2;
-    s.IMINVISIBLE = 5;
-    s.IMAXVISIBLE = 800;
-    s.ADDON3D = 4;
-    s.NOOFDATA3D = 8;
-    s.NOOFDATA3DORG = 8;
-    s.IMIN3D = 1;
-    s.IMAX3D = 2;
-    s.IMIN3DORG = 3;
-    s.IMAX3DORG = 4;
-    s.NOOFADDITIONALSCANS = 2;
-    s.IOBS = {10, 20, 30};
-    s.ICALC = {11, 21, 31};
-    s.IBACKGR = {1, 2, 3};
-    s.IPREVIEW = {5, 6};
-    s.IOBSESD = {3.1f, 4.4f, 5.4f};
-    s.IRESIDUAL = {-1, -1, -1};
-    s.PREVIEWSTART = 10;
-    s.PREVIEWSTEP = 0.01f;
-    s.PREVIEWEND = 10.01f;
-    s.OPERATOR = "op";
-    s.SAMPLEIDENT = "sample";
-    s.DATETIME = "today";
-    s.GENERATORSET = "40 kV";
-    s.DIFFRTYPE = "PW";
-    s.TITEL = {"t1", "t2"};
-    s.DIVSLIT = 0.5f;
-    s.RECSLIT = 0.3f;
-    s.FILECREATOR = "a";
-    s.FILECREATETIME = "b";
-    s.LASTMODDATETIME = "c";
-    s.LASTMODACTION = "d";
-    s.LASTEDITOR = "e";
-    s.LASTCOMPUTER = "f";
-    s.MPLINECOLOR = 1;
-    s.FILLCOLOR = 2;
-    s.RAWDATAORG = 19;
-    s.SCANTYPE = "CONTINUOUS";
-    s.SCANSTEPTIME = 7;
-    s.DIFFRNUMBER = 4;
-    s.TEMPERATURE = 300;
-    s.GONIORADIUS = 173;
-    s.DISTFOCDIVSLIT = 100;
-    s.DIVSLITTYPE = 1;
-    s.IRRADIATEDLENGTH = 12;
-    s.SAMPLELENGTH = 20;
-    s.ANODEMATERIAL = 2;
-    s.PRIMMONOCHROM = true;
-    s.SCANAXIS = 4;
-    s.SCANVISIBLE = false;
-    s.LINESTYLE = 3;
-    s.SECONDSCANAXIS = 4;
-    s.CREATEPARAMS = "Sum;1";
-    s.PHDUPPER = 80;
-    s.PHDLOWER = 20;
-    s.PSDLENGTH = 3.5f;
-    s.PSDMODE = 1;
-    s.SPINNING = true;
-    s.OFFSET = 0.2f;
-    s.KALPHASTRIPPED = true;
-    s.BACKGROUNDSUBTRACTED = true;
-    s.STEPAXISVALUE = 1.5f;
-    return s;
-}
-
 TEST_F(MeasurementParameterTest, InitGivesDefaultsAndKeepsNothingOfThePreviousScan) {
-    TMeasurementParameter s = UsedScan();
+    TMeasurementParameter s = test::FilledScan();
     InitMeasurementParameter(s);
 
     // The defaults of a new scan.
-    EXPECT_EQ(s.NOOFADDITIONALSCANS, -1);
+    EXPECT_EQ(s.NOOFADDITIONALSCANS, 0);
     EXPECT_EQ(s.DIFFRNUMBER, -1);
     EXPECT_TRUE(s.SCANVISIBLE);
     EXPECT_EQ(s.LINESTYLE, 0);
@@ -178,8 +97,51 @@ TEST_F(MeasurementParameterTest, InitFollowsTheUserInstrumentDefaults) {
     EXPECT_EQ(s.ANODEMATERIAL, 10);
 }
 
+TEST_F(MeasurementParameterTest, RecordSetUpTakesGivenDefaultsOverTheUserSettings) {
+    // The user settings say Cu, no monochromator, shape 0.5; the given defaults say otherwise.
+    TInstrumentDefaults given;
+    given.MonochromRadiation = true;
+    given.KAlpha1Wavelength = 0.7093187f;  // molybdenum
+    given.KAlpha2Wavelength = 0.8f;
+    given.KBetaWavelength = 0.6f;
+    given.TimePerStep = 3.5f;
+    given.ScanAxis = saOmegaOnly;
+
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan, given, 0x654321);
+    EXPECT_TRUE(scan.PRIMMONOCHROM);
+    EXPECT_EQ(scan.ANODEMATERIAL, 2);
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 3.5f);
+    EXPECT_EQ(scan.SCANAXIS, 4);
+    EXPECT_EQ(scan.MPLINECOLOR, 0x654321);
+
+    TOptional options;
+    InitOptional(options, given);
+    EXPECT_TRUE(options.MONOCHROM);
+    EXPECT_FLOAT_EQ(options.RADIATION, 0.7093187f);
+    EXPECT_EQ(options.RADIATIONTYPE, 2);
+
+    auto peaks = std::make_unique<TPeakTable>();
+    InitPeakTable(*peaks, 0.25f, given);
+    EXPECT_FLOAT_EQ(peaks->SHAPE[1], 0.25f);
+    EXPECT_EQ(peaks->ALPHA2[1], 1);  // monochromatic
+
+    const TubeWavelengths other = AnodeWavelengths(kAnodeOther, given);
+    EXPECT_FLOAT_EQ(other.KAlpha1, 0.7093187f);
+    EXPECT_FLOAT_EQ(other.KAlpha2, 0.8f);
+    EXPECT_FLOAT_EQ(AnodeWavelengths(1, given).KAlpha1, 1.540598f);  // a known anode keeps its lines
+    const TubeWavelengths unknown = KAlpha2ForKAlpha1(1.6f, given);
+    EXPECT_FLOAT_EQ(unknown.KAlpha2, 0.8f);
+    EXPECT_FLOAT_EQ(unknown.KBeta, 0.6f);
+
+    TUserSettings wheel;
+    wheel.SetWheelColor(0, 1);
+    wheel.SetWheelColor(1, 2);
+    EXPECT_EQ(NextWheelColor(1, wheel), 2);
+}
+
 TEST_F(MeasurementParameterTest, CopyIsDeepAndComplete) {
-    const TMeasurementParameter source = UsedScan();
+    const TMeasurementParameter source = test::FilledScan();
     TMeasurementParameter dest;
     dest.TITEL = {"x", "y", "z", "w"};  // longer than the source's: replaced, not merged
     dest.ICALC = {9, 9, 9, 9, 9};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/CommaLocale.h"
+#include "../common/ExpectRaises.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 
@@ -21,12 +22,7 @@ TEST(StoredNumbers, FloatToStrPointIgnoresTheLocale) {
     EXPECT_EQ(FloatToStrDecimals(3, 2.0f), "2.000");
     EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloatPoint("1.54059800")), 1.540598);
     // A parser that followed the locale would read 2.5 here.
-    try {
-        StrToFloatPoint("2,5");
-        ADD_FAILURE() << "accepted '2,5' under a comma locale";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "_Util - StrToFloatPoint: 2,5is a invalid floating point value!");
-    }
+    test::ExpectRaises([] { StrToFloatPoint("2,5"); }, "_Util - StrToFloatPoint: 2,5is a invalid floating point value!");
 }
 
 TEST(StoredNumbers, StrToFloatPointAcceptsOnlyTheStoredForm) {

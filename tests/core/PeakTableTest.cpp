@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RecordBuilders.h"
 #include "core/Errors.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
@@ -25,73 +26,6 @@ protected:
     std::unique_ptr<TPeakTable> table_ = std::make_unique<TPeakTable>();
 };
 
-// Fills every per-peak field of entry i from `id`, each field with its own function of it.
-void FillPeak(TPeakTable& t, std::int32_t i, std::int32_t id) {
-    const float f = static_cast<float>(id);
-    t.B1[i] = f + 0.01f;
-    t.B2[i] = f + 0.02f;
-    t.B3[i] = f + 0.03f;
-    t.ASYM[i] = f + 0.04f;
-    t.SIGASYM[i] = f + 0.05f;
-    t.ALPHA[i] = f + 0.06f;
-    t.PROFILEETA[i] = f + 0.07f;
-    t.SIGMAETA[i] = f + 0.08f;
-    t.FWHM[i] = f + 0.09f;
-    t.AREA[i] = f + 0.10f;
-    t.SIGMATWOTHETA[i] = f + 0.11f;
-    t.SIGMAFWHM[i] = f + 0.12f;
-    t.SIGMAAREA[i] = f + 0.13f;
-    t.SHAPE[i] = f + 0.14f;
-    t.ESD[i] = f + 0.15f;
-    t.PEAKHEIGHT[i] = f + 0.16f;
-    t.PEAKBACKGR[i] = f + 0.17f;
-    t.PEAKBACKGRAREA[i] = f + 0.18f;
-    t.SIGNIFICANCE[i] = f + 0.19f;
-    t.TIPWIDTH[i] = f + 0.20f;
-    t.H[i] = -3 - id;  // negative and large Miller indices travel unchanged
-    t.K[i] = 200 + id;
-    t.L[i] = id;
-    t.ALPHA2[i] = id % 4;
-    t.HKLFLAG[i] = static_cast<std::uint8_t>(id % 251);
-    t.SOURCE[i] = static_cast<std::uint8_t>(id % 11);
-    t.MULT[i] = id;  // identifies the peak after the sort
-    t.INCLUDED[i] = id % 2 == 0;
-    t.MATCHED[i] = id % 3 == 0;
-}
-
-void ExpectPeakIs(const TPeakTable& t, std::int32_t i, std::int32_t id) {
-    const float f = static_cast<float>(id);
-    SCOPED_TRACE(::testing::Message() << "entry " << i << ", peak " << id);
-    EXPECT_EQ(t.B1[i], f + 0.01f);
-    EXPECT_EQ(t.B2[i], f + 0.02f);
-    EXPECT_EQ(t.B3[i], f + 0.03f);
-    EXPECT_EQ(t.ASYM[i], f + 0.04f);
-    EXPECT_EQ(t.SIGASYM[i], f + 0.05f);
-    EXPECT_EQ(t.ALPHA[i], f + 0.06f);
-    EXPECT_EQ(t.PROFILEETA[i], f + 0.07f);
-    EXPECT_EQ(t.SIGMAETA[i], f + 0.08f);
-    EXPECT_EQ(t.FWHM[i], f + 0.09f);
-    EXPECT_EQ(t.AREA[i], f + 0.10f);
-    EXPECT_EQ(t.SIGMATWOTHETA[i], f + 0.11f);
-    EXPECT_EQ(t.SIGMAFWHM[i], f + 0.12f);
-    EXPECT_EQ(t.SIGMAAREA[i], f + 0.13f);
-    EXPECT_EQ(t.SHAPE[i], f + 0.14f);
-    EXPECT_EQ(t.ESD[i], f + 0.15f);
-    EXPECT_EQ(t.PEAKHEIGHT[i], f + 0.16f);
-    EXPECT_EQ(t.PEAKBACKGR[i], f + 0.17f);
-    EXPECT_EQ(t.PEAKBACKGRAREA[i], f + 0.18f);
-    EXPECT_EQ(t.SIGNIFICANCE[i], f + 0.19f);
-    EXPECT_EQ(t.TIPWIDTH[i], f + 0.20f);
-    EXPECT_EQ(t.H[i], -3 - id);
-    EXPECT_EQ(t.K[i], 200 + id);
-    EXPECT_EQ(t.L[i], id);
-    EXPECT_EQ(t.ALPHA2[i], id % 4);
-    EXPECT_EQ(t.HKLFLAG[i], id % 251);
-    EXPECT_EQ(t.SOURCE[i], id % 11);
-    EXPECT_EQ(t.INCLUDED[i], id % 2 == 0);
-    EXPECT_EQ(t.MATCHED[i], id % 3 == 0);
-}
-
 TEST_F(PeakTableTest, InitClearsEveryEntryAndKeepsTheFitSwitches) {
     TPeakTable& t = *table_;
     t.NOOFPEAKS = 12;
@@ -101,7 +35,7 @@ TEST_F(PeakTableTest, InitClearsEveryEntryAndKeepsTheFitSwitches) {
     t.PEAKHEIGHTMAX = t.AREAMAX = t.AREAMAXORG = 99;
     t.REFINEHWB = t.REFINEASYM = true;
     t.REFINEB1 = t.REFINEAREA = t.REFINEWIDTH = true;
-    for (std::int32_t i : {1, 2048, 4096}) FillPeak(t, i, i);
+    for (std::int32_t i : {1, 2048, 4096}) test::FillPeakEntry(t, i, i);
     InitPeakTable(t);
 
     TPeakTable expected;  // all zero ...
@@ -130,7 +64,7 @@ TEST_F(PeakTableTest, SortCarriesEveryFieldWithItsPeak) {
     const float positions[] = {40.0f, 12.5f, 80.1f, 5.0f, 12.5f, 33.3f};
     t.NOOFPEAKS = 6;
     for (std::int32_t i = 1; i <= 6; ++i) {
-        FillPeak(t, i, i);
+        test::FillPeakEntry(t, i, i);
         t.TWOTHETA[i] = positions[i - 1];
     }
     SortPeakTable(t, 1, t.NOOFPEAKS);
@@ -147,7 +81,7 @@ TEST_F(PeakTableTest, SortCarriesEveryFieldWithItsPeak) {
         } else {
             tied.push_back(id);
         }
-        ExpectPeakIs(t, i, id);
+        test::ExpectPeakEntry(t, i, id);
         EXPECT_EQ(t.TWOTHETA[i], positions[id - 1]);
     }
     std::sort(tied.begin(), tied.end());
@@ -160,7 +94,7 @@ TEST_F(PeakTableTest, SortOfAFullTableIsAPermutationInAscendingOrder) {
     std::uniform_int_distribution<int> position(0, 999);  // many equal positions
     t.NOOFPEAKS = kMaxPeaks;
     for (std::int32_t i = 1; i <= kMaxPeaks; ++i) {
-        FillPeak(t, i, i);
+        test::FillPeakEntry(t, i, i);
         t.TWOTHETA[i] = static_cast<float>(position(random)) / 10.0f;
     }
     const TPeakTable before = t;
@@ -186,7 +120,7 @@ TEST_F(PeakTableTest, SortStaysInsideTheValidPeaks) {
     t.NOOFPEAKS = 4;
     const float positions[] = {30, 10, 40, 20};
     for (std::int32_t i = 1; i <= 4; ++i) {
-        FillPeak(t, i, i);
+        test::FillPeakEntry(t, i, i);
         t.TWOTHETA[i] = positions[i - 1];
     }
 
@@ -201,7 +135,7 @@ TEST_F(PeakTableTest, SortStaysInsideTheValidPeaks) {
     // beyond them, at position 0, are not pulled into the table.
     SortPeakTable(t, 0, 6);
     const std::int32_t sortedIds[] = {2, 4, 1, 3};
-    for (std::int32_t i = 1; i <= 4; ++i) ExpectPeakIs(t, i, sortedIds[i - 1]);
+    for (std::int32_t i = 1; i <= 4; ++i) test::ExpectPeakEntry(t, i, sortedIds[i - 1]);
     EXPECT_EQ(t.TWOTHETA[5], 0.0f);
     EXPECT_EQ(t.H[5], 100);
 }

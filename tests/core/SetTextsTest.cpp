@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -14,27 +15,8 @@
 namespace qv {
 namespace {
 
-template <typename F>
-void ExpectRaises(F call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    } catch (const AssertionFailure& e) {
-        ADD_FAILURE() << "assertion " << e.what() << ", expected: " << message;
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
-
-template <typename F>
-void ExpectAssertion(F call, const std::string& text) {
-    try {
-        call();
-        ADD_FAILURE() << "no assertion, expected: " << text;
-    } catch (const AssertionFailure& e) {
-        EXPECT_EQ(e.text(), text);
-    }
-}
+using test::ExpectAssertion;
+using test::ExpectRaises;
 
 // ---- Reference codes ------------------------------------------------------------------------
 

@@ -48,7 +48,7 @@ struct Record {
 
 struct Found {
     bool found = false;
-    TSpaceGroupRecord entry{};
+    SpaceGroupRecord entry{};
 };
 
 Found LookUp(const std::string& folder, std::int32_t number, const std::string& symbol, bool warnings = false,
@@ -73,7 +73,7 @@ TEST(SpaceGroups, ShippedFileHoldsEveryGroup) {
     ASSERT_EQ(bytes.size() % kSpaceGroupRecordSize, 0u);
     std::set<std::int32_t> numbers;
     for (std::size_t at = 0; at < bytes.size(); at += kSpaceGroupRecordSize) {
-        TSpaceGroupRecord r;
+        SpaceGroupRecord r;
         std::memcpy(r.data(), bytes.data() + at, r.size());
         numbers.insert(SpaceGroupNumberOf(r));
     }
@@ -154,7 +154,7 @@ TEST(SpaceGroups, NotFoundAndMissingFile) {
     EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"Space group: XYZ not found", "Space group: FM3M X not found"}));
     notifier.Clear();
 
-    TSpaceGroupRecord entry{};
+    SpaceGroupRecord entry{};
     entry[0] = 77;
     EXPECT_FALSE(LookUpSpaceGroup(0, "fm3m", entry, true, true, config.Folder()));
     ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);

@@ -57,7 +57,7 @@ TEST(UserStamps, ModificationStampQuotedAndUnquoted) {
               "Modification time = \"2008-01-02 13:04:05\";Modification editor = \"bob\";");
     // The time is shown in the user's format once the program installed it.
     ScopedDisplayDateTimeFormatter localFormat(
-        [](TDateTime t) { return "02.01.08 13:04 (" + std::to_string(static_cast<long>(t)) + ")"; });
+        [](DateTimeValue t) { return "02.01.08 13:04 (" + std::to_string(static_cast<long>(t)) + ")"; });
     EXPECT_EQ(AppendModificationStamp("", false),
               "Modification time = 02.01.08 13:04 (39449);Modification editor = bob;");
 }

@@ -47,7 +47,7 @@ protected:
     }
 
     TempConfig config_;
-    TBackRedoStack stack_{};
+    BackRedoStack stack_{};
 };
 
 TEST_F(UndoSnapshots, FileNamesFollowWindowKindAndStep) {

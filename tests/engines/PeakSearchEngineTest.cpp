@@ -14,9 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "../common/CorundumQuality.h"
+#include "../common/TestData.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "engines/PeakSearchDLLWrapper.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/BrukerRawFile.h"
@@ -292,7 +293,7 @@ TEST(PeakSearchEngine, OddScansGiveSoundResults) {
 Scan ReadRd(const std::string& name) {
     TMeasurementParameter m;
     InitMeasurementParameter(m);
-    m.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name;
+    m.SCANNAME = test::SharedScan(name);
     TOptional options;
     std::int32_t status = -1;
     ImportBinaryScan(m, options, status);
@@ -303,7 +304,7 @@ Scan ReadRd(const std::string& name) {
 Scan ReadRaw(const std::string& name) {
     TMeasurementParameterarray scans(1);
     InitMeasurementParameter(scans[0]);
-    scans[0].SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name;
+    scans[0].SCANNAME = test::SharedScan(name);
     TOptional options;
     std::int32_t status = -1;
     ImportBrukerRAW(scans, options, status);

@@ -10,15 +10,17 @@
 #include <pugixml.hpp>
 
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 
 namespace qv {
 namespace {
+
+using test::SharedScan;
 
 using test::ReadFileBytes;
 using test::TempConfig;
 using test::WriteFileBytes;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 // The code of the parser failure `f` raises; 0 when it raises none, -1 for another exception.
 template <class F>
@@ -65,7 +67,7 @@ protected:
 TEST_F(XrdMeasurementsTest, ReadsSchema15File) {
     auto root = CreateXRDMeasurements();
     root->SetValidate(true);
-    root->LoadFromFile(Shared("schema15-sample.xrdml"));
+    root->LoadFromFile(SharedScan("schema15-sample.xrdml"));
     EXPECT_EQ(root->NumberOfMeasurements(), 1);
     EXPECT_EQ(root->MeasurementKind(), 0);
     EXPECT_EQ(root->Comment()->NumberOfLines(), 6);
@@ -111,7 +113,7 @@ TEST_F(XrdMeasurementsTest, ReadsSchema15File) {
 TEST_F(XrdMeasurementsTest, ReadsSchema16File) {
     auto root = CreateXRDMeasurements();
     root->SetValidate(true);
-    root->LoadFromFile(Shared("XRD-918-16_10.xrdml"));
+    root->LoadFromFile(SharedScan("XRD-918-16_10.xrdml"));
     auto m = root->Measurement(0);
     EXPECT_EQ(m->UsedWavelength()->KAlpha2KAlpha1Ratio(), 0.5);
     auto tube = m->IncidentBeamPath()->XRayTube();
@@ -394,7 +396,7 @@ TEST_F(XrdMeasurementsTest, NonAmbientDataFileHasItsOwnRoot) {
     data->LoadFromFile(path);
     EXPECT_EQ(data->NonAmbientPoints(0)->Values(), (XrdArray{300}));
     EXPECT_EQ(CodeOf([&] { data->NonAmbientPoints(1); }), kXrdCodeNotPresent);
-    EXPECT_EQ(CodeOf([&] { data->LoadFromFile(Shared("schema15-sample.xrdml")); }), kXrdCodeWrongDocument);
+    EXPECT_EQ(CodeOf([&] { data->LoadFromFile(SharedScan("schema15-sample.xrdml")); }), kXrdCodeWrongDocument);
 }
 
 }  // namespace

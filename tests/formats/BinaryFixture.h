@@ -10,14 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
 #include "core/UserSettings.h"
 
 namespace qv::test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The bytes as the text a file of them holds.
+inline std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 inline void PutU8(Bytes& b, std::size_t at, std::uint8_t v) {
     if (b.size() < at + 1) b.resize(at + 1);
@@ -73,7 +76,7 @@ protected:
 
     std::string Write(const std::string& name, const Bytes& bytes) {
         const std::string path = config.Path(name);
-        WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+        WriteFileBytes(path, AsText(bytes));
         return path;
     }
 

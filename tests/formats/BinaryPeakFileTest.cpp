@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "BinaryFixture.h"
 #include "core/PeakTable.h"
 #include "formats/BinaryScanFile.h"
@@ -104,13 +105,14 @@ TEST_F(BinaryPeakFile, NoPeaksOnlyWarns) {
 TEST_F(BinaryPeakFile, DamagedFilesAreRefused) {
     Bytes cutRecord = PeakFile({{2000, 20, 100, 10, 50}, {3000, 20, 100, 10, 50}});
     cutRecord.resize(cutRecord.size() - 5);
-    for (const Bytes& bytes : {Bytes(200, 0), cutRecord}) {
-        notifier.Clear();
-        const std::string path = Write("bad.di", bytes);
-        Read(path);
-        EXPECT_EQ(status, 99);
-        EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"Error, while reading file " + path + "."}));
-    }
+    const auto noPeaks = std::make_unique<TPeakTable>(peaks);
+    test::ExpectRefused(notifier, config.Path("bad.di"),
+                        {{"shorter than its header", std::string(200, '\0')}, {"cut inside a record", test::AsText(cutRecord)}},
+                        [this](const std::string& path) {
+                            Read(path);
+                            return status;
+                        },
+                        [&] { return peaks == *noPeaks; });
 }
 
 TEST_F(BinaryPeakFile, HeaderFieldsOfThePeakReader) {

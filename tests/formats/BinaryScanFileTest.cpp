@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "BinaryFixture.h"
 #include "core/Enums.h"
 #include "core/SystemUtil.h"
@@ -16,6 +17,8 @@
 
 namespace qv {
 namespace {
+
+using test::SharedScan;
 
 using test::BinaryFileTest;
 using test::Bytes;
@@ -27,7 +30,6 @@ using test::PutU16;
 using test::PutU8;
 using test::RangeHeader;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 class BinaryScanFile : public BinaryFileTest {
 protected:
@@ -142,7 +144,7 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         InitMeasurementParameter(scan);
-        Read(Shared(c.file));
+        Read(SharedScan(c.file));
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(notifier.Empty());
         ASSERT_EQ(scan.IOBS.size(), c.n);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "BinaryFixture.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -16,9 +17,10 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::BinaryFileTest;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
     std::string text;
@@ -36,7 +38,7 @@ std::string Uxd(const std::vector<std::string>& extraHeader, const std::string& 
 }
 
 // n counts 1..n, eight to a line.
-std::string CountLines(int n) {
+std::string UxdCountLines(int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += FormatIntWidth(i, 10) + (i % 8 == 0 || i == n ? "\r\n" : "");
     return text;
@@ -84,7 +86,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         SCOPED_TRACE(c.uxd);
         TMeasurementParameterarray twin(1);
         InitMeasurementParameter(twin[0]);
-        twin[0].SCANNAME = Shared(c.raw);
+        twin[0].SCANNAME = SharedScan(c.raw);
         TOptional twinOptions;
         ImportBrukerRAW(twin, twinOptions, status);
         ASSERT_EQ(status, 0);
@@ -92,7 +94,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         InitMeasurementParameter(scan);
         scan.GENERATORSET = "old generator";
         scan.OPERATOR = "old operator";
-        ReadUxd(Shared(c.uxd));
+        ReadUxd(SharedScan(c.uxd));
         ASSERT_EQ(status, 0);
         EXPECT_EQ(scan.RAWDATAORG, 28);
         ASSERT_EQ(scan.IOBS.size(), twin[0].IOBS.size());
@@ -139,7 +141,7 @@ TEST_F(BrukerAscii, UxdStepCountLimitsThePoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InitMeasurementParameter(scan);
-        ReadUxdText(Uxd(c.header, "_COUNTS", CountLines(120)));
+        ReadUxdText(Uxd(c.header, "_COUNTS", UxdCountLines(120)));
         ASSERT_EQ(status, 0);
         ASSERT_EQ(scan.IOBS.size(), c.points);
         EXPECT_EQ(scan.IOBS.back(), static_cast<std::int32_t>(c.points));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
+#include "../common/TestData.h"
 #include "BinaryFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
@@ -18,13 +20,18 @@
 namespace qv {
 namespace {
 
+using test::ExpectRefused;
+using test::RefusedFile;
+
+using test::SharedScan;
+
+using test::AsText;
 using test::BinaryFileTest;
 using test::Bytes;
 using test::PutF64;
 using test::PutText;
 using test::PutU16;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
     const auto bits = static_cast<std::uint32_t>(v);
@@ -153,6 +160,18 @@ protected:
         scans = {scan};
         ImportBrukerRAW(scans, options, status);
     }
+    // Reading into fresh records, for the refused-file runner; and whether the scans it was
+    // given are as they were.
+    auto ReadFresh() {
+        return [this](const std::string& path) {
+            InitMeasurementParameter(scan);
+            Read(path);
+            return status;
+        };
+    }
+    auto Unchanged() {
+        return [this] { return scans.size() == 1 && scans[0] == scan; };
+    }
     TMeasurementParameterarray scans;
 };
 
@@ -174,7 +193,7 @@ TEST_F(BrukerRaw, RealFilesReadAsMeasured) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         InitMeasurementParameter(scan);
-        Read(Shared(c.file));
+        Read(SharedScan(c.file));
         ASSERT_EQ(status, 0);
         ASSERT_EQ(scans.size(), 1u);
         TMeasurementParameter& s = scans[0];
@@ -199,7 +218,7 @@ TEST_F(BrukerRaw, RealFilesReadAsMeasured) {
 }
 
 TEST_F(BrukerRaw, Version1FileTakesTheAnodeWavelengths) {
-    Read(Shared("sample2.raw"));
+    Read(SharedScan("sample2.raw"));
     ASSERT_EQ(status, 0);
     const TMeasurementParameter& s = scans[0];
     // 32 characters, not trimmed.
@@ -217,7 +236,7 @@ TEST_F(BrukerRaw, Version1FileTakesTheAnodeWavelengths) {
 
 TEST_F(BrukerRaw, Version3FileHeaderAndRangeFields) {
     scan.TITEL = {"old title"};
-    Read(Shared("BT86.raw"));
+    Read(SharedScan("BT86.raw"));
     ASSERT_EQ(status, 0);
     const TMeasurementParameter& s = scans[0];
     EXPECT_EQ(s.DATETIME, "03/04/10  20:59:14");
@@ -245,7 +264,7 @@ TEST_F(BrukerRaw, Version3FileHeaderAndRangeFields) {
 }
 
 TEST_F(BrukerRaw, ThreeRangesFillThreeRecordsSharingTheFileHeader) {
-    Read(Shared("format1.raw"));
+    Read(SharedScan("format1.raw"));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(scans.size(), 3u);
     struct Range {
@@ -416,28 +435,13 @@ TEST_F(BrukerRaw, Version3RangeFieldsAndSupplementaryBlocks) {
 }
 
 TEST_F(BrukerRaw, UnknownHeaderIsRefused) {
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        const char* message;
-    };
     Bytes raw9 = Version1({1, 2, 3}, 1.5406f, 0);
     PutText(raw9, 0, "RAW9");
-    const Case cases[] = {
-        {"raw9.raw", raw9, "Unknown or New .RAW file with Header: RAW9"},
-        {"short.raw", Bytes{'R', 'A'}, "Unknown or New .RAW file with Header: RA"},
+    const std::vector<RefusedFile> cases = {
+        {"RAW9", AsText(raw9), "Unknown or New .RAW file with Header: RAW9", MsgKind::Error},
+        {"two bytes", "RA", "Unknown or New .RAW file with Header: RA", MsgKind::Error},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        notifier.Clear();
-        InitMeasurementParameter(scan);
-        Read(Write(c.name, c.bytes));
-        EXPECT_EQ(status, 99);
-        ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
-        EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{c.message}));
-        ASSERT_EQ(scans.size(), 1u);
-        EXPECT_EQ(scans[0], scan);
-    }
+    ExpectRefused(notifier, config.Path("unknown.raw"), cases, ReadFresh(), Unchanged());
 }
 
 TEST_F(BrukerRaw, DamagedOrLyingHeadersAreRefusedWithoutChangingTheScans) {
@@ -468,40 +472,26 @@ TEST_F(BrukerRaw, DamagedOrLyingHeadersAreRefusedWithoutChangingTheScans) {
     Bytes v3RangeCut = Version3(1, {v3Three});
     v3RangeCut.resize(712 + 200);
 
-    struct Case {
-        const char* name;
-        Bytes bytes;
+    const std::vector<RefusedFile> cases = {
+        {"v1 header cut", AsText(v1Cut)},
+        {"v1 more counts than the file holds", AsText(Version1(three, 1.5406f, 0, 4))},
+        {"v1 huge count", AsText(Version1(three, 1.5406f, 0, 0x7FFFFFFF))},
+        {"v1 negative count", AsText(Version1(three, 1.5406f, 0, -5))},
+        {"v2 negative range count", AsText(Version2(-1, {}))},
+        {"v2 negative count", AsText(Version2(1, {v2Negative}))},
+        {"v2 header longer than the file", AsText(v2Long)},
+        {"v3 file header cut", AsText(v3Cut)},
+        {"v3 range header cut", AsText(v3RangeCut)},
+        {"v3 negative range count", AsText(Version3(-2, {v3Three}))},
+        {"v3 more ranges than the file holds", AsText(Version3(0x7FFFFFFF, {v3Three}))},
+        {"v3 negative count", AsText(Version3(1, {v3Negative}))},
+        {"v3 more counts than the file holds", AsText(Version3(1, {v3TooMany}))},
+        {"v3 huge count", AsText(Version3(1, {v3Huge}))},
+        {"v3 block beyond the end", AsText(Version3(1, {v3Block}))},
     };
-    const Case cases[] = {
-        {"v1 header cut", v1Cut},
-        {"v1 more counts than the file holds", Version1(three, 1.5406f, 0, 4)},
-        {"v1 huge count", Version1(three, 1.5406f, 0, 0x7FFFFFFF)},
-        {"v1 negative count", Version1(three, 1.5406f, 0, -5)},
-        {"v2 negative range count", Version2(-1, {})},
-        {"v2 negative count", Version2(1, {v2Negative})},
-        {"v2 header longer than the file", v2Long},
-        {"v3 file header cut", v3Cut},
-        {"v3 range header cut", v3RangeCut},
-        {"v3 negative range count", Version3(-2, {v3Three})},
-        {"v3 more ranges than the file holds", Version3(0x7FFFFFFF, {v3Three})},
-        {"v3 negative count", Version3(1, {v3Negative})},
-        {"v3 more counts than the file holds", Version3(1, {v3TooMany})},
-        {"v3 huge count", Version3(1, {v3Huge})},
-        {"v3 block beyond the end", Version3(1, {v3Block})},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        notifier.Clear();
-        InitMeasurementParameter(scan);
-        const std::string path = Write("damaged.raw", c.bytes);
-        const TOptional before = options;
-        Read(path);
-        EXPECT_EQ(status, 99);
-        EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"Error, while reading file " + path + "."}));
-        ASSERT_EQ(scans.size(), 1u);
-        EXPECT_EQ(scans[0], scan);
-        EXPECT_EQ(options, before);
-    }
+    const TOptional before = options;
+    ExpectRefused(notifier, config.Path("damaged.raw"), cases, ReadFresh(),
+                  [&] { return Unchanged()() && options == before; });
 }
 
 TEST_F(BrukerRaw, MissingFileGivesTheSystemCode) {

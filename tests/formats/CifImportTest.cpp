@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 #include "core/Notifier.h"
 #include "formats/CifBlockSelection.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
 namespace {
+
+using test::SharedScan;
 
 // A block of a generated CIF: its name and body lines.
 std::string Block(const std::string& name, const std::string& body = "_dummy 1\n") { return "data_" + name + "\n" + body; }
@@ -80,7 +83,7 @@ protected:
 TEST_F(CifImportTest, RealPowderFilesReadTheirProfiles) {
     {
         SCOPED_TRACE("1517474.cif");
-        Result r = Import(QV_SHARED_TESTDATA_DIR "/scans/1517474.cif");
+        Result r = Import(SharedScan("1517474.cif"));
         ASSERT_EQ(r.Status, 0) << ::testing::PrintToString(notifier_.MessageTexts());
         EXPECT_TRUE(r.ProfileFound);
         EXPECT_FALSE(r.PeaksFound);
@@ -101,7 +104,7 @@ TEST_F(CifImportTest, RealPowderFilesReadTheirProfiles) {
     {
         SCOPED_TRACE("ALUMINA.cif");
         notifier_.Clear();
-        Result r = Import(QV_SHARED_TESTDATA_DIR "/scans/ALUMINA.cif");
+        Result r = Import(SharedScan("ALUMINA.cif"));
         ASSERT_EQ(r.Status, 0) << ::testing::PrintToString(notifier_.MessageTexts());
         EXPECT_TRUE(r.ProfileFound);
         ASSERT_EQ(r.Scan.IOBS.size(), 3300u);

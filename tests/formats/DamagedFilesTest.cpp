@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 #include "core/DocumentRecords.h"
 #include "core/Errors.h"
 #include "params/LabelPeaksSet.h"
@@ -209,7 +210,7 @@ protected:
     // The real instrument files of the shared test data.
     std::vector<Sample> SharedSamples() const {
         std::vector<Sample> samples;
-        const fs::path folder = fs::path(QV_SHARED_TESTDATA_DIR) / "scans";
+        const fs::path folder = test::SharedScanFolder();
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
             samples.push_back({entry.path().filename().string(), test::ReadFileBytes(entry.path().string())});

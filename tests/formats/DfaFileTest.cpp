@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "formats/ScanFileConventions.h"
 
@@ -90,21 +91,20 @@ TEST_F(DfaFile, OneCountIsTooFew) {
 }
 
 TEST_F(DfaFile, ReadErrors) {
-    const std::string cases[] = {
-        DfaHeader("10", "20", "0") + CountLines(3),            // zero step
-        DfaHeader("ten", "20", "0.02") + CountLines(3),        // header line without a number
-        DfaHeader("10", "20", "0.02") + "12\r\n13.5\r\n",      // count that is no integer
-        DfaHeader("0", "1e9", "0.001") + CountLines(3),        // more points than a scan holds
-        DfaHeader("20", "10", "0.02") + CountLines(3),         // end before start
+    const std::vector<test::RefusedFile> cases = {
+        {"zero step", DfaHeader("10", "20", "0") + CountLines(3)},
+        {"header line without a number", DfaHeader("ten", "20", "0.02") + CountLines(3)},
+        {"count that is no integer", DfaHeader("10", "20", "0.02") + "12\r\n13.5\r\n"},
+        {"more points than a scan holds", DfaHeader("0", "1e9", "0.001") + CountLines(3)},
+        {"end before start", DfaHeader("20", "10", "0.02") + CountLines(3)},
     };
-    for (const std::string& text : cases) {
-        notifier.Clear();
-        InitMeasurementParameter(scan);
-        const std::string path = WriteText("bad.dfa", text);
-        Read(path);
-        EXPECT_EQ(status, kStatusReadFailed) << text;
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)}) << text;
-    }
+    test::ExpectRefused(notifier, config.Path("bad.dfa"), cases,
+                        [this](const std::string& path) {
+                            InitMeasurementParameter(scan);
+                            Read(path);
+                            return status;
+                        },
+                        kStatusReadFailed);
 }
 
 }  // namespace

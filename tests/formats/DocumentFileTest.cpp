@@ -1,7 +1,6 @@
 #include "formats/DocumentFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -673,7 +672,6 @@ TEST_F(DocumentFile, FileThatCannotBeCreatedIsReported) {
 }
 
 TEST_F(DocumentFile, ReadOnlyDocumentIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     Doc d = FullDocument();
     std::int32_t status = -1;
     const std::string readOnly = Path("locked.CAF");

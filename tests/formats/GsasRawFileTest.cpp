@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
 #include "core/SystemUtil.h"
@@ -15,11 +16,12 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::JoinLines;
 using test::ReadFileBytes;
 using test::SplitLines;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 // A bank header in the fixed columns of the format: start 10, step 0.02.
 std::string Bank(const std::string& channels, const std::string& records, const std::string& type = "STD",
@@ -51,11 +53,6 @@ protected:
     std::string written;
 };
 
-std::vector<std::int32_t> Ramp(int n) {
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(n));
-    std::iota(counts.begin(), counts.end(), 100);
-    return counts;
-}
 
 // ---- Telling GSAS files from Bruker binary ones --------------------------------------------
 
@@ -65,8 +62,8 @@ TEST_F(GsasRawFile, IsGSASRawFileLooksForBankOnTheSecondLine) {
     EXPECT_EQ(IsGSASRawFile(WriteText("late.raw", "title\r\n" + std::string(80, ' ') + "BANK\r\n")), -1);
     EXPECT_EQ(IsGSASRawFile(WriteText("lower.raw", "title\r\nbank 1\r\n")), -1);
     EXPECT_EQ(IsGSASRawFile(WriteText("oneline.raw", "BANK on the first line only")), -1);
-    EXPECT_EQ(IsGSASRawFile(Shared("BT86.raw")), -1);
-    EXPECT_EQ(IsGSASRawFile(Shared("sample2.raw")), -1);
+    EXPECT_EQ(IsGSASRawFile(SharedScan("BT86.raw")), -1);
+    EXPECT_EQ(IsGSASRawFile(SharedScan("sample2.raw")), -1);
     EXPECT_EQ(IsGSASRawFile(config.Path("missing.raw")), -999);
     EXPECT_EQ(IsGSASRawFile(config.Folder()), -999);
     EXPECT_TRUE(notifier.Empty());
@@ -75,7 +72,7 @@ TEST_F(GsasRawFile, IsGSASRawFileLooksForBankOnTheSecondLine) {
 // ---- Writing and reading back --------------------------------------------------------------
 
 TEST_F(GsasRawFile, ThousandCountsRoundTripWhole) {
-    WriteAndRead(Ramp(1000));
+    WriteAndRead(test::CountRamp(1000, 100));
     const std::vector<std::string> lines = SplitLines(written);
     ASSERT_EQ(lines.size(), 102u);
     EXPECT_EQ(lines[0], "Quartz" + std::string(74, ' '));
@@ -84,7 +81,7 @@ TEST_F(GsasRawFile, ThousandCountsRoundTripWhole) {
     EXPECT_EQ(written.substr(written.size() - 2), "\r\n");  // the full last record ends with its line break
 
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, Ramp(1000));
+    EXPECT_EQ(scan.IOBS, test::CountRamp(1000, 100));
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgGSAS);
     EXPECT_EQ(scan.SAMPLEIDENT, "Quartz");
     EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10);
@@ -95,7 +92,7 @@ TEST_F(GsasRawFile, ThousandCountsRoundTripWhole) {
 }
 
 TEST_F(GsasRawFile, ShortLastRecordIsPaddedAndStillReadsBackWhole) {
-    WriteAndRead(Ramp(25));
+    WriteAndRead(test::CountRamp(25, 100));
     const std::vector<std::string> lines = SplitLines(written);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].substr(12, 16), "      25       3");
@@ -103,7 +100,7 @@ TEST_F(GsasRawFile, ShortLastRecordIsPaddedAndStillReadsBackWhole) {
     EXPECT_NE(written.back(), '\n');  // no line break after a padded last record
     // The header's type "STD" gives ten counts per record although round(25 / 3) is 8.
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, Ramp(25));
+    EXPECT_EQ(scan.IOBS, test::CountRamp(25, 100));
 }
 
 TEST_F(GsasRawFile, SeventyNineCharacterTitleIsFollowedByOneBlank) {

@@ -175,7 +175,7 @@ TEST_F(JcampFile, ScanFileLayout) {
     s.ANODEMATERIAL = 0;  // no name: an empty value, not an error
     const std::string path = config.Path("layout.jdx");
     // The file's date and time keep their fixed form whatever the user's display format.
-    ScopedDisplayDateTimeFormatter localFormat([](TDateTime) { return std::string("14.03.24 10:05"); });
+    ScopedDisplayDateTimeFormatter localFormat([](DateTimeValue) { return std::string("14.03.24 10:05"); });
     ExportJCAMPScan(path, s, options, status);
     ASSERT_EQ(status, 0);
     bool crlf = false;

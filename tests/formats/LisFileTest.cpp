@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
 #include "core/SystemUtil.h"
@@ -15,16 +16,9 @@ namespace {
 
 using test::JoinLines;
 
-// A label line whose value starts at column 27 (or at Column).
-std::string Labelled(const std::string& label, const std::string& value, std::size_t column = 27) {
-    std::string line = label + " ";
-    line.resize(column - 3, ' ');
-    return line + ": " + value;
-}
-
 // "File angle range" with start in columns 29-35 and end in columns 39-45.
 std::string RangeLine(const std::string& start, const std::string& end) {
-    return Labelled("File angle range", "  " + start + "   " + end);
+    return test::ListingLabel("File angle range", "  " + start + "   " + end);
 }
 
 // A data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
@@ -42,12 +36,12 @@ std::string Listing(const std::string& divSlit, const std::vector<std::string>& 
                     const std::string& range = RangeLine("  5.000", " 40.000")) {
     std::vector<std::string> lines = {
         "Listing of the scan",
-        Labelled("Sample identification", "Quartz powder  "),
-        Labelled("Measurement date/time", "14-Mar-2005 10:05"),
-        Labelled("Diffractometer system", "KT4500"),
-        Labelled("Generator settings", "45 kV, 40 mA"),
-        Labelled("Step size", "0.020", 29),
-        Labelled("Divergence slit", divSlit),
+        test::ListingLabel("Sample identification", "Quartz powder  "),
+        test::ListingLabel("Measurement date/time", "14-Mar-2005 10:05"),
+        test::ListingLabel("Diffractometer system", "KT4500"),
+        test::ListingLabel("Generator settings", "45 kV, 40 mA"),
+        test::ListingLabel("Step size", "0.020", 29),
+        test::ListingLabel("Divergence slit", divSlit),
         range,
         "",
         "    Angle     Counts",
@@ -143,15 +137,15 @@ TEST_F(LisFile, Refusals) {
         {"no angle range", noRange, true},
         {"range is no number", Listing("1", data, RangeLine("  abc  ", " 40.000")), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
-        notifier.Clear();
-        const std::string path = WriteText("bad.lis", c.text);
-        Read(path);
-        EXPECT_EQ(status, 999);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
-    }
+    std::vector<test::RefusedFile> refused;
+    for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
+    test::ExpectRefused(notifier, config.Path("bad.lis"), refused,
+                        [this](const std::string& path) {
+                            InitMeasurementParameter(scan);
+                            Read(path);
+                            return status;
+                        },
+                        kStatusReadFailed);
 
     notifier.Clear();
     Read(config.Path("missing.lis"));

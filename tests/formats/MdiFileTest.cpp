@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
@@ -86,15 +87,15 @@ TEST_F(MdiFile, Refusals) {
         {"parameters only", "T\r\n5 0.5 0 Cu 1.54 6 3\r\n", false},
         {"title only", "T\r\n", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
-        notifier.Clear();
-        const std::string path = WriteText("bad.mdi", c.text);
-        Read(path);
-        EXPECT_EQ(status, 999);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
-    }
+    std::vector<test::RefusedFile> refused;
+    for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
+    test::ExpectRefused(notifier, config.Path("bad.mdi"), refused,
+                        [this](const std::string& path) {
+                            InitMeasurementParameter(scan);
+                            Read(path);
+                            return status;
+                        },
+                        kStatusReadFailed);
 
     notifier.Clear();
     Read(config.Path("missing.mdi"));

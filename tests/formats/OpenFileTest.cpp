@@ -1,7 +1,6 @@
 #include "formats/OpenFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Anodes.h"
 #include "core/NumberText.h"
@@ -36,6 +36,8 @@
 
 namespace qv {
 namespace {
+
+using test::SharedScan;
 
 namespace fs = std::filesystem;
 using test::JoinLines;
@@ -72,13 +74,6 @@ void MakePeaks(TPeakTable& p) {
         p.TIPWIDTH[i] = 0.08f;
         p.AREA[i] = p.PEAKHEIGHT[i] * 0.1f;
     }
-}
-
-// A label line of the .LIS listing whose value starts at column Column.
-std::string Labelled(const std::string& label, const std::string& value, std::size_t column) {
-    std::string line = label + " ";
-    line.resize(column - 3, ' ');
-    return line + ": " + value;
 }
 
 // A .LIS data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
@@ -160,7 +155,6 @@ protected:
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
     }
 
-    std::string Shared(const std::string& name) const { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
     StagingDocument doc;
     TOptional templateOptions;
@@ -186,8 +180,8 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
     std::string lst = JoinLines({"1 listing", "  2-Theta   Counts", "------"});
     for (int i = 0; i < 6; ++i) lst += LstGroup(10 + 0.02 * i, kCounts[i]) + (i % 4 == 3 ? "\r\n" : "");
     lst += "\r\n";
-    const std::string lis = JoinLines({" RAW DATA FILE", Labelled("Step size", "0.020", 29),
-                                       Labelled("File angle range", "   10.000    10.100", 27), "",
+    const std::string lis = JoinLines({" RAW DATA FILE", test::ListingLabel("Step size", "0.020", 29),
+                                       test::ListingLabel("File angle range", "   10.000    10.100", 27), "",
                                        "    Angle     Counts", "    -----     ------",
                                        LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
                                        LisDataLine("10.100", {"600"})});
@@ -210,7 +204,7 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         {"scan.PD3", [&](const std::string& p) { ExportPD3(p, scan, options, written); }, 35, false},
         {"scan.MDI", text("Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300 400 500 600\r\n"), 36, false},
         {"gsas.RAW", [&](const std::string& p) { ExportGSASRAW(p, scan, options, written); }, kRawDataOrgGSAS, false},
-        {"bruker.RAW", [&](const std::string& p) { fs::copy_file(Shared("sample2.raw"), p); }, 24, false},
+        {"bruker.RAW", [&](const std::string& p) { fs::copy_file(SharedScan("sample2.raw"), p); }, 24, false},
         {"scan.LST", text(lst), 10, false},
         {"scan.UXD", text("_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300 400 500 600\r\n"),
          28, false},
@@ -299,7 +293,7 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         {"ALUMINA.cif", {3300, 3.0, 119, {}}},
     };
     std::size_t opened = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Shared(""))) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(SharedScan(""))) {
         const std::string name = entry.path().filename().string();
         if (name == "README.md") continue;
         SCOPED_TRACE(name);
@@ -538,10 +532,10 @@ TEST_F(OpenLegacyDocument, FoundSectionsBecomeFurtherScansInOrderWithEveryCount)
     }
 }
 
+// A reader that trusted the announced count would loop for ages: the CTest timeout of the test
+// executable catches that.
 TEST_F(OpenLegacyDocument, AnnouncedCountBeyondTheSectionNumbersEndsAtTheLastNumber) {
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Open(Write(2000000000, {2})), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(doc.Scans.size(), 2u);
     EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 1);
 }
@@ -682,12 +676,12 @@ TEST_F(OpenFileTest, XmlKeepsTheDocumentsKAlpha2Ratio) {
     TOptional active;
     InitOptional(active);
     active.KA2KA1RATIO = 0.45f;
-    ASSERT_EQ(Open(Shared("XRD-918-16_10.xrdml"), &active), 0);
+    ASSERT_EQ(Open(SharedScan("XRD-918-16_10.xrdml"), &active), 0);
     EXPECT_FALSE(doc.Options.MONOCHROM);
     EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, 0.45f);
     EXPECT_FLOAT_EQ(doc.Options.STARTA2A1, 0.45f);
     active.KA2KA1RATIO = 0;
-    ASSERT_EQ(Open(Shared("XRD-918-16_10.xrdml"), &active), 0);
+    ASSERT_EQ(Open(SharedScan("XRD-918-16_10.xrdml"), &active), 0);
     EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, GetUserSettings().InstrumentDefaults.KAlpha2KAlpha1Ratio);
 }
 

@@ -8,15 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "../common/CommaLocale.h"
+#include "../common/RecordBuilders.h"
+#include "../common/TestData.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
-#include "core/Optional.h"
 #include "core/UserSettings.h"
 
 namespace qv {
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/formats/" + name, std::ios::binary);
+    std::ifstream in(test::TestDataFile("formats/" + name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -39,99 +41,6 @@ protected:
     static TOptional Defaults() {
         TOptional o;
         InitOptional(o);
-        return o;
-    }
-
-    // A record in which every field differs from its default and from the other fields of its
-    // type, so that a key stored into the wrong field shows.
-    static TOptional EveryFieldChanged() {
-        TOptional o;
-        o.CROSS = true;
-        o.LINE = false;
-        o.SCALE = false;
-        o.CUTINTENSITY = true;
-        o.MONOCHROM = true;
-        o.RADIATION = 0.7093187f;
-        o.KALPHA2 = 0.713609f;
-        o.KBETA = 0.632305f;
-        o.KA2KA1RATIO = 0.25f;
-        o.RADIATIONTYPE = 2;
-        o.ICALCCOLOR = 101;
-        o.IBACKCOLOR = 102;
-        o.DIFFCOLOR = 103;
-        o.BACKCOLOR = 104;
-        o.BORDERCOLOR = 105;
-        o.GRAFBACKCOLOR = 106;
-        o.INPEAKSCOLOR = 107;
-        o.EXPEAKSCOLOR = 108;
-        o.RESIDUALCOLOR = 109;
-        o.D3WALLCOLOR = 110;
-        o.D3BOTTCOLOR = 111;
-        o.D3FILLCOLOR = 112;
-        o.D3LINECOLOR = 2;
-        o.D3FILLCOLORCHANGE = 3;
-        o.ISOMESHTOPCOLOR = 113;
-        o.ISOMESHBOTCOLOR = 114;
-        o.ISOMESHED = true;
-        o.ISOSHADED = true;
-        o.ISOZONED = false;
-        o.ISOCONTOUR = true;
-        o.INTENSCALE = 3;
-        o.INTENUNITS = true;
-        o.ANGLESCALE = 5;
-        o.SCANLINEWIDTH = 3;
-        o.BORDERWIDTH = 4;
-        o.TICKWIDTH = 5;
-        o.HISTOWIDTH = 6;
-        o.MATCHWIDTH = 7;
-        o.DIFFSCALE = false;
-        o.STICKSBARS = true;
-        o.HELPGRID = true;
-        o.DIFFGRID = true;
-        o.GRIDSTYLE = 4;
-        o.HIDEPROF = false;
-        o.SHOWLEGEND = false;
-        o.SHOWMATCHES = true;
-        o.SHOWCARDNR = false;
-        o.BFONTNAME = "Times New Roman";
-        o.BFONTCOLOR = 115;
-        o.BFONTSTYLE.set();
-        o.BFONTSIZE = 12;
-        o.BFONTHEIGHT = -16;
-        o.REFA2A1RATIO = true;
-        o.REFSHAPE = true;
-        o.STARTA2A1 = 0.55f;
-        o.STARTSHAPE = 0.7f;
-        o.DAMPEN = 0.8f;
-        o.USEAVAILBACK = false;
-        o.WEIGTSCEME = 1;
-        o.MAXCYCLES = 50;
-        o.SHOWCYCLES = 3;
-        o.TIPWIDTHTOFWHM = 1.3f;
-        o.ICALCLINESTYLE = 1;
-        o.IBACKLINESTYLE = 2;
-        o.IDIFFLINESTYLE = 3;
-        o.IRESIDLINESTYLE = 4;
-        o.PEAKDISPLAY = 3;
-        o.D3BOX = 12.5f;
-        o.D3XV = -2.25f;
-        o.D3YV = 7.75f;
-        o.D3DEPTHCUEING = 0.125f;
-        o.D3SOLID = false;
-        o.SHOWTEMPLABEL = 4;
-        o.PATVIEWTEXTLINECOL = false;
-        o.SCANVIEWTEXTLINECOL = true;
-        o.HIDEBACKGROUND = true;
-        o.CONTOURINCOLOR = false;
-        o.MATCHEDSCANCOLOR = 116;
-        o.FILLMATCHEDSCAN = false;
-        o.SHOWRESIDUAL = false;
-        o.RESIDUEDISPLAY = 3;
-        o.PATVIEWTEXTS = {leVisible, leAuthor, leMineralName};
-        o.SCANVIEWTEXTS = {seSampleIdent, seOtherAngle};
-        o.SHOWSELCANDIDATE = false;
-        o.SHOWPATTERNSTICKLEGEND = true;
-        o.D3VIEWBOXWIDTH = 40;
         return o;
     }
 
@@ -167,7 +76,7 @@ TEST_F(OptionsBlock, DefaultsAreWrittenByteForByteWhateverTheLocale) {
 }
 
 TEST_F(OptionsBlock, DefaultsReadBackOverOtherValues) {
-    TOptional o = EveryFieldChanged();
+    TOptional o = test::EveryOptionChanged();
     Read(ReadFixture("DefaultOptions.txt"), o);
     TOptional expected = Defaults();
     expected.CUTINTENSITY = false;  // follows the written value
@@ -175,7 +84,7 @@ TEST_F(OptionsBlock, DefaultsReadBackOverOtherValues) {
 }
 
 TEST_F(OptionsBlock, EveryFieldRoundTrips) {
-    const TOptional changed = EveryFieldChanged();
+    const TOptional changed = test::EveryOptionChanged();
     const TOptional defaults = Defaults();
     // The fixture changes the written value of every key.
     for (const OptionsBlockKey& key : OptionsBlockKeys())
@@ -300,8 +209,8 @@ TEST_F(OptionsBlock, LegendColumnLists) {
 
     // Ordinals outside the enumeration and items that are no number are skipped.
     TOptional o = ReadIntoDefaults("[PATVIEWTEXTS]\r\n 16  0 25 26 -1 x7\t 3\r\n[SCANVIEWTEXTS]\n 17 18\n");
-    EXPECT_EQ(o.PATVIEWTEXTS, (TPatternListEntryArray{leRefCode, leAuthor, leVisible, leColor}));
-    EXPECT_EQ(o.SCANVIEWTEXTS, (TScanListEntryArray{seSampleIdent}));
+    EXPECT_EQ(o.PATVIEWTEXTS, (PatternListEntries{leRefCode, leAuthor, leVisible, leColor}));
+    EXPECT_EQ(o.SCANVIEWTEXTS, (ScanListEntries{seSampleIdent}));
 
     // A list key whose ordinal line is missing does not swallow the next key, nor the block end.
     std::istringstream in("[SCANVIEWTEXTS]\r\n[SWITCHES]\r\nafter\r\n");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
@@ -18,7 +19,7 @@ using test::ReadFileBytes;
 using test::SplitLines;
 
 // Header lines with one of them replaced or left out ("" removes the key's line).
-std::string Header(const std::string& key = "", const std::string& replacement = "") {
+std::string Pd3Header(const std::string& key = "", const std::string& replacement = "") {
     const std::vector<std::string> lines = {
         "&SAMPLE IDENT= Quartz ", "&DATE=14-MAR-05",     "&DIV SLIT=VDS",  "&WAVELENGTH=1.5",
         "&COUNT TIME=2.000",      "&YFACTOR=2.0",        "&FIRSTX=10",     "&LASTX=30",
@@ -79,7 +80,7 @@ protected:
 };
 
 TEST_F(Pd3File, ReadsHeaderAndNineCountsALine) {
-    Read(WriteText("in.pd3", Header("&STEP SIZE=") + Data()));
+    Read(WriteText("in.pd3", Pd3Header("&STEP SIZE=") + Data()));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
     EXPECT_EQ(scan.RAWDATAORG, 35);
@@ -110,13 +111,13 @@ TEST_F(Pd3File, ReadsHeaderAndNineCountsALine) {
 }
 
 TEST_F(Pd3File, PointCountFollowsFromTheStepAndTheWavelengthFromItsAnode) {
-    Read(WriteText("in.pd3", Header("&NPOINTS=", "&STEP SIZE=0.2") + Data()));
+    Read(WriteText("in.pd3", Pd3Header("&NPOINTS=", "&STEP SIZE=0.2") + Data()));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.NOOFDATAPOINTS, 101);
 
     // Without "&ANODE=" the wavelength names the anode: Mo within 0.05.
     InitMeasurementParameter(scan);
-    std::string text = Header("&ANODE=") + Data();
+    std::string text = Pd3Header("&ANODE=") + Data();
     text.replace(text.find("&WAVELENGTH=1.5"), 15, "&WAVELENGTH=0.71");
     Read(WriteText("mo.pd3", text));
     ASSERT_EQ(status, 0);
@@ -197,30 +198,30 @@ TEST_F(Pd3File, Refusals) {
         std::string text;
         bool readError;  // else "No data points found in the file."
     };
-    std::string earlyEnd = Header() + " 10.000 1 2 3\r\n&END=\r\n";
+    std::string earlyEnd = Pd3Header() + " 10.000 1 2 3\r\n&END=\r\n";
     const Case cases[] = {
-        {"no FIRSTX", Header("&FIRSTX=") + Data(), false},
-        {"no LASTX", Header("&LASTX=") + Data(), false},
-        {"neither count nor step", Header("&NPOINTS=") + Data(), false},
-        {"no data marker", Header("&XYDATA=") + Data(), false},
-        {"other data marker", Header("&XYDATA=", "&XYDATA=(XY..XY)") + Data(), false},
-        {"step is no number", Header("&YFACTOR=", "&STEP SIZE=abc") + Data(), true},
-        {"count is no integer", Header("&NPOINTS=", "&NPOINTS=10.5") + Data(), true},
+        {"no FIRSTX", Pd3Header("&FIRSTX=") + Data(), false},
+        {"no LASTX", Pd3Header("&LASTX=") + Data(), false},
+        {"neither count nor step", Pd3Header("&NPOINTS=") + Data(), false},
+        {"no data marker", Pd3Header("&XYDATA=") + Data(), false},
+        {"other data marker", Pd3Header("&XYDATA=", "&XYDATA=(XY..XY)") + Data(), false},
+        {"step is no number", Pd3Header("&YFACTOR=", "&STEP SIZE=abc") + Data(), true},
+        {"count is no integer", Pd3Header("&NPOINTS=", "&NPOINTS=10.5") + Data(), true},
         {"END before the count", earlyEnd, true},
-        {"count beyond the file", Header("&NPOINTS=", "&NPOINTS=2000000000") + Data(), true},
-        {"negative count", Header("&NPOINTS=", "&NPOINTS=-5") + Data(), true},
-        {"one point without step", Header("&NPOINTS=", "&NPOINTS=1") + Data(), true},
-        {"zero step without count", Header("&NPOINTS=", "&STEP SIZE=0") + Data(), true},
+        {"count beyond the file", Pd3Header("&NPOINTS=", "&NPOINTS=2000000000") + Data(), true},
+        {"negative count", Pd3Header("&NPOINTS=", "&NPOINTS=-5") + Data(), true},
+        {"one point without step", Pd3Header("&NPOINTS=", "&NPOINTS=1") + Data(), true},
+        {"zero step without count", Pd3Header("&NPOINTS=", "&STEP SIZE=0") + Data(), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
-        notifier.Clear();
-        const std::string file = WriteText("bad.pd3", c.text);
-        Read(file);
-        EXPECT_EQ(status, 999);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(file) : TooFewPoints()});
-    }
+    std::vector<test::RefusedFile> refused;
+    for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
+    test::ExpectRefused(notifier, config.Path("bad.pd3"), refused,
+                        [this](const std::string& path) {
+                            InitMeasurementParameter(scan);
+                            Read(path);
+                            return status;
+                        },
+                        kStatusReadFailed);
 
     notifier.Clear();
     Read(config.Path("missing.pd3"));

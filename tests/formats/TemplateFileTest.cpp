@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
 #include "core/ResourceTexts.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"

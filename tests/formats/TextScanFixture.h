@@ -2,7 +2,9 @@
 // Test support for the text scan files of other programs: a fixture with a fresh temporary
 // folder, a recording notifier and a reset scan record (BinaryFileTest), plus helpers that write
 // fixture text and join lines with the line end under test.
+#include <cstdint>
 #include <initializer_list>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,20 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+// A label line of a .LIS listing whose value starts at column Column.
+inline std::string ListingLabel(const std::string& label, const std::string& value, std::size_t column = 27) {
+    std::string line = label + " ";
+    line.resize(column - 3, ' ');
+    return line + ": " + value;
+}
+
+// n counts from first on, one higher each.
+inline std::vector<std::int32_t> CountRamp(int n, int first) {
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(n));
+    std::iota(counts.begin(), counts.end(), first);
+    return counts;
 }
 
 class TextScanFileTest : public BinaryFileTest {

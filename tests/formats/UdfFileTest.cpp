@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
@@ -14,14 +15,15 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::JoinLines;
 using test::ReadFileBytes;
 using test::SplitLines;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 // A header of the keys that the reader searches, then the range lines and "RawScan".
-std::string Header(const std::string& range = "DataAngleRange,   0.0000,   8.0000,/",
+std::string UdfHeader(const std::string& range = "DataAngleRange,   0.0000,   8.0000,/",
                    const std::string& step = "ScanStepSize,   0.500,/") {
     return JoinLines({"SampleIdent,S1,/", "Title1,T1,/", "Title2,T2,/", "DiffrType,KT4500,/", "DiffrNumber,  1,/",
                       "Anode,Cu,/", "LabdaAlpha1, 1.54060,/", "LabdaAlpha2, 1.54443,/", "RatioAlpha21, 0.50000,/",
@@ -79,7 +81,7 @@ protected:
 // ---- Reading -------------------------------------------------------------------------------
 
 TEST_F(UdfFile, ReadsTheSharedSample) {
-    Read(Shared("sample2.udf"));
+    Read(SharedScan("sample2.udf"));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
     ASSERT_EQ(scan.IOBS.size(), 876u);
@@ -124,7 +126,7 @@ TEST_F(UdfFile, CountLinesStopValuesAtTheirEndAndConsumeTheirBreakAfterEight) {
     // missing values are zeros, and the third line still starts the next value.
     for (const std::string eol : {"\r\n", "\n"}) {
         SCOPED_TRACE(eol.size());
-        std::string text = Header() + JoinLines({"       7,       1,       2,       3,       4,       5,       6,   7",
+        std::string text = UdfHeader() + JoinLines({"       7,       1,       2,       3,       4,       5,       6,   7",
                                                  "       9,      10", "      17,/"},
                                                 eol);
         InitMeasurementParameter(scan);
@@ -136,7 +138,7 @@ TEST_F(UdfFile, CountLinesStopValuesAtTheirEndAndConsumeTheirBreakAfterEight) {
 }
 
 TEST_F(UdfFile, AMissingKeyRewindsTheSearchForTheNextOne) {
-    std::string text = Header();
+    std::string text = UdfHeader();
     text.erase(text.find("Title1,T1,/\r\n"), 13);
     text += JoinLines({"       1,       2,       3"});
     scan.DIVSLITTYPE = 1;
@@ -171,15 +173,15 @@ TEST_F(UdfFile, RefusesWhatHasNoUsableData) {
         bool readError;  // else "No data points found in the file."
     };
     const Case cases[] = {
-        {"zero step", Header("DataAngleRange,   0.0000,   8.0000,/", "ScanStepSize,   0.000,/") + "1,2,3\r\n", 999,
+        {"zero step", UdfHeader("DataAngleRange,   0.0000,   8.0000,/", "ScanStepSize,   0.000,/") + "1,2,3\r\n", 999,
          true},
-        {"start is no number", Header("DataAngleRange,   abc,   8.0000,/") + "1,2,3\r\n", 999, true},
-        {"count beyond any scan", Header("DataAngleRange,   0.0000,1000000.0000,/", "ScanStepSize,   0.001,/"),
+        {"start is no number", UdfHeader("DataAngleRange,   abc,   8.0000,/") + "1,2,3\r\n", 999, true},
+        {"count beyond any scan", UdfHeader("DataAngleRange,   0.0000,1000000.0000,/", "ScanStepSize,   0.001,/"),
          999, true},
         {"no RawScan line", JoinLines({"DataAngleRange,   0.0000,   8.0000,/", "ScanStepSize,   0.500,/",
                                        "       1,       2,       3"}),
          999, false},
-        {"one count", Header() + "       1,/\r\n", 999, false},
+        {"one count", UdfHeader() + "       1,/\r\n", 999, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +201,7 @@ TEST_F(UdfFile, RefusesWhatHasNoUsableData) {
 
 TEST_F(UdfFile, ACutFileGivesTheCountsItHolds) {
     // The header promises 10001 counts; three are there, on a line of eight. No counts are made up.
-    Read(WriteText("cut.udf", Header("DataAngleRange,   0.0000, 100.0000,/", "ScanStepSize,   0.010,/") +
+    Read(WriteText("cut.udf", UdfHeader("DataAngleRange,   0.0000, 100.0000,/", "ScanStepSize,   0.010,/") +
                                   "     100,     200,     300\r\n\r\n  \r\n"));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 200, 300}));

@@ -19,7 +19,7 @@ using test::ReadFileBytes;
 using test::SplitLines;
 
 // The header of a peak file as other programs write it, up to "Peaks,/".
-std::string Header(const std::string& divSlit = "DivergenceSlit,Fixed, 0.25,/",
+std::string UdiHeader(const std::string& divSlit = "DivergenceSlit,Fixed, 0.25,/",
                    const std::string& monochromator = "MonochromatorUsed, NO,/") {
     return JoinLines({"SampleIdent,Quartz,/", "Title1,T1,/", "Title2,,/", "DiffrType,KT4500,/", "DiffrNumber,  1,/",
                       "Anode,Cu,/", "LabdaAlpha1, 1.54060,/", "LabdaAlpha2, 1.54443,/", "RatioAlpha21, 0.50000,/",
@@ -150,7 +150,7 @@ TEST_F(UdiFile, RoundTripGivesRelativeIntensitiesTimesHundred) {
 TEST_F(UdiFile, ReadsEveryPeakLineUpToTheEndOfAnUnclosedList) {
     scan.DIVSLITTYPE = 1;
     // No "/": the last line still counts. Lines that are no peak are skipped.
-    Read(WriteText("open.udi", Header() + JoinLines({" 20.8500   25", "garbage", "", " 26.6400  abc"}) +
+    Read(WriteText("open.udi", UdiHeader() + JoinLines({" 20.8500   25", "garbage", "", " 26.6400  abc"}) +
                                    " 30.0000    7"));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(peaks.NOOFPEAKS, 2);
@@ -169,7 +169,7 @@ TEST_F(UdiFile, ReadsEveryPeakLineUpToTheEndOfAnUnclosedList) {
 
     // With LF line ends and a closing "/", lines after it are not read.
     InitPeakTable(peaks);
-    std::string text = Header() + JoinLines({" 20.8500   25", "/", " 30.0000    7"});
+    std::string text = UdiHeader() + JoinLines({" 20.8500   25", "/", " 30.0000    7"});
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
     Read(WriteText("lf.udi", text));
     ASSERT_EQ(status, 0);
@@ -185,7 +185,7 @@ TEST_F(UdiFile, TheRatioAloneDoesNotSetTheMonochromator) {
     };
     for (const Case& c : {Case{"RatioAlpha21, 0.00050,/", 0.0005f}, Case{"RatioAlpha21,abc,/", 0.25f}}) {
         SCOPED_TRACE(c.ratioLine);
-        std::string text = Header("DivergenceSlit,Fixed, 0.25,/", "ConvertedTo, FIXED,/") + " 20.8500   25\r\n/\r\n";
+        std::string text = UdiHeader("DivergenceSlit,Fixed, 0.25,/", "ConvertedTo, FIXED,/") + " 20.8500   25\r\n/\r\n";
         text.replace(text.find("RatioAlpha21, 0.50000,/"), 23, c.ratioLine);
         options.KA2KA1RATIO = 0.25f;
         options.STARTA2A1 = 0.25f;
@@ -201,7 +201,7 @@ TEST_F(UdiFile, TheRatioAloneDoesNotSetTheMonochromator) {
 }
 
 TEST_F(UdiFile, KeepsAtMostTheTableSize) {
-    std::string text = Header();
+    std::string text = UdiHeader();
     for (int i = 0; i < kMaxPeaks + 4; ++i) text += " 20.0000   10\r\n";
     Read(WriteText("many.udi", text + "/\r\n"));
     ASSERT_EQ(status, 0);
@@ -226,7 +226,7 @@ TEST_F(UdiFile, Refusals) {
     // A zero tip-width factor cannot give tip widths.
     notifier.Clear();
     options.TIPWIDTHTOFWHM = 0;
-    const std::string zero = WriteText("zero.udi", Header() + " 20.0000   10\r\n/\r\n");
+    const std::string zero = WriteText("zero.udi", UdiHeader() + " 20.0000   10\r\n/\r\n");
     Read(zero);
     EXPECT_EQ(status, 999);
     EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(zero)});

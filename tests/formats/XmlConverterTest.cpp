@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "../common/ExpectRaises.h"
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
@@ -22,13 +24,14 @@
 namespace qv {
 namespace {
 
+using test::SharedScan;
+
 using test::ReadFileBytes;
 using test::TempConfig;
 using test::WriteFileBytes;
 
 constexpr double kDeg = 180 / std::numbers::pi;
 
-std::string Shared(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
 
 // ---- Pieces of measurement files -----------------------------------------------------------
 
@@ -115,7 +118,7 @@ protected:
     }
     std::int32_t ReadShared(const std::string& name) {
         scans.assign(1, TMeasurementParameter{});
-        scans[0].SCANNAME = Shared(name);
+        scans[0].SCANNAME = SharedScan(name);
         std::int32_t status = -1;
         ImportXML(scans, options, status);
         return status;
@@ -135,7 +138,7 @@ TEST_F(XmlConverterTest, ReadsSchema15File) {
     ASSERT_EQ(ReadShared("schema15-sample.xrdml"), 0);
     ASSERT_EQ(scans.size(), 1u);
     const TMeasurementParameter& s = scans[0];
-    EXPECT_EQ(s.SCANNAME, Shared("schema15-sample.xrdml"));
+    EXPECT_EQ(s.SCANNAME, SharedScan("schema15-sample.xrdml"));
     EXPECT_EQ(s.RAWDATAORG, 37);
     EXPECT_EQ(s.NOOFDATAPOINTS, 196);
     EXPECT_EQ(s.NOOFDATAPOINTSORG, 196);
@@ -554,12 +557,7 @@ TEST(XmlConverterTables, CodesAndTexts) {
         EXPECT_THROW(TXMLConverter::ScanAxisToXmlScanAxis(bad), Exception);
         EXPECT_THROW(TXMLConverter::XmlScanAxisToScanAxis(bad), Exception);
     }
-    try {
-        TXMLConverter::XmlScanAxisToPositionAxis(7);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Scan axis unknown.");
-    }
+    test::ExpectRaises([] { TXMLConverter::XmlScanAxisToPositionAxis(7); }, "Scan axis unknown.");
     EXPECT_EQ(TXMLConverter::PositionAxisToStr(1), "Omega");
     EXPECT_EQ(TXMLConverter::PositionAxisToStr(7), "Unknown");
     EXPECT_EQ(TXMLConverter::ScanTypeToXmlScanMode("step"), 2);

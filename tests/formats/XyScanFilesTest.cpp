@@ -17,11 +17,6 @@ using test::JoinLines;
 using test::ReadFileBytes;
 using test::SplitLines;
 
-std::vector<std::int32_t> Ramp(int n, int first = 1000) {
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(n));
-    std::iota(counts.begin(), counts.end(), first);
-    return counts;
-}
 
 class XyScanFiles : public test::TextScanFileTest {
 protected:
@@ -48,7 +43,7 @@ protected:
 // ---- Writing and reading back --------------------------------------------------------------
 
 TEST_F(XyScanFiles, RflRoundTrip) {
-    const std::string path = Write(".RFL", 0.02f, Ramp(501));
+    const std::string path = Write(".RFL", 0.02f, test::CountRamp(501, 1000));
     ASSERT_EQ(status, 0);
     const std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
     ASSERT_EQ(lines.size(), 64u);
@@ -59,7 +54,7 @@ TEST_F(XyScanFiles, RflRoundTrip) {
     Read(".rfl", path);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
-    EXPECT_EQ(scan.IOBS, Ramp(501));
+    EXPECT_EQ(scan.IOBS, test::CountRamp(501, 1000));
     EXPECT_EQ(scan.NOOFDATAPOINTS, 501);
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgRFL);
     EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
@@ -70,9 +65,9 @@ TEST_F(XyScanFiles, RflRoundTrip) {
 
 TEST_F(XyScanFiles, RangeThatMissesAWholeNumberOfStepsByRoundingKeepsItsLastCount) {
     // (20 - 10) / 0.1 computed from singles falls just below 100.
-    Read(".RFL", Write(".RFL", 0.1f, Ramp(101)));
+    Read(".RFL", Write(".RFL", 0.1f, test::CountRamp(101, 1000)));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, Ramp(101));
+    EXPECT_EQ(scan.IOBS, test::CountRamp(101, 1000));
     // (0.7 - 0.1) / 0.1 falls just below 6 even in double precision.
     Read(".UDS", WriteText("tenth.uds", "\n\n0.1 0.1 0.7 1\n1 2 3 4 5 6 7 8\n"));
     EXPECT_EQ(status, 0);
@@ -80,7 +75,7 @@ TEST_F(XyScanFiles, RangeThatMissesAWholeNumberOfStepsByRoundingKeepsItsLastCoun
 }
 
 TEST_F(XyScanFiles, ProAndLhpRoundTrip) {
-    const std::string pro = Write(".PRO", 0.02f, Ramp(25));
+    const std::string pro = Write(".PRO", 0.02f, test::CountRamp(25, 1000));
     ASSERT_EQ(status, 0);
     const std::vector<std::string> proLines = SplitLines(ReadFileBytes(pro));
     ASSERT_EQ(proLines.size(), 4u);
@@ -89,18 +84,18 @@ TEST_F(XyScanFiles, ProAndLhpRoundTrip) {
     EXPECT_EQ(proLines[3], "   1020.   1021.   1022.   1023.   1024.");
     Read(".PRO", pro);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, Ramp(25));
+    EXPECT_EQ(scan.IOBS, test::CountRamp(25, 1000));
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgPRO);
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.48f);
 
     // A full last line gives one empty line at the end.
-    const std::string lhp = Write(".lhp", 0.05f, Ramp(20, 0));
+    const std::string lhp = Write(".lhp", 0.05f, test::CountRamp(20, 0));
     const std::string text = ReadFileBytes(lhp);
     EXPECT_EQ(text.substr(0, 26), "  10.000   0.050  10.950\r\n");
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
     Read(".LHP", lhp);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, Ramp(20, 0));
+    EXPECT_EQ(scan.IOBS, test::CountRamp(20, 0));
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgLHP);  // the .LHP code, not that of LH-Rietveld .LST files
     EXPECT_EQ(scan.RAWDATAORG, 6);
     EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
@@ -138,7 +133,7 @@ TEST_F(XyScanFiles, UdsFileEndingEarlyKeepsItsLastCount) {
         text.erase(text.size() - 2);
         Read(".UDS", WriteText("short.uds", text + ending));
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(scan.IOBS, Ramp(400, 100));
+        EXPECT_EQ(scan.IOBS, test::CountRamp(400, 100));
         EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgUDS);
         EXPECT_FLOAT_EQ(scan.SCANTIME, 2.5f);
         EXPECT_FLOAT_EQ(scan.ENDPOSITION, 17.98f);

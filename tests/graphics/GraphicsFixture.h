@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "document/Document.h"
 #include "graphics/Scene.h"
 

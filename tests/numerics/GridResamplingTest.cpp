@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
+#include "../common/RecordBuilders.h"
 #include "../common/TempConfig.h"
 #include "core/Anodes.h"
 #include "core/CalibrationSets.h"
@@ -22,13 +24,7 @@ namespace {
 // A scan of the counts at start, start + step, .. with the whole range visible.
 TMeasurementParameter MakeScan(float start, float step, const std::vector<std::int32_t>& counts,
                                float timePerStep = 1, const std::string& name = "/data/scans/first.raw") {
-    TMeasurementParameter scan;
-    const auto n = static_cast<std::int32_t>(counts.size());
-    scan.IOBS = counts;
-    scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
-    scan.STEP = step;
-    scan.ENDPOSITION = scan.ENDPOSITIONORG = static_cast<float>(start + static_cast<double>(n - 1) * step);
-    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = n;
+    TMeasurementParameter scan = test::ScanOfCounts(counts, start, step);
     scan.SCANSTEPTIME = timePerStep;
     scan.SCANNAME = name;
     scan.ANODEMATERIAL = 1;
@@ -276,12 +272,8 @@ TEST_F(GridResamplingTest, UnusableRangesAndTimes) {
     TMeasurementParameter huge = MakeScan(10, 0.02f, EvenCounts(51));
     huge.ENDPOSITIONORG = 100010;
     const TMeasurementParameter before = huge;
-    try {
-        CombineScansOnGrid(huge, huge, huge, false, false, calibration_, 0, 0.001f, 0);
-        FAIL() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "The scan range cannot be put on a grid of this step.");
-    }
+    test::ExpectRaises([&] { CombineScansOnGrid(huge, huge, huge, false, false, calibration_, 0, 0.001f, 0); },
+                       "The scan range cannot be put on a grid of this step.");
     EXPECT_EQ(huge, before);
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Anodes.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
-#include "core/Optional.h"
 #include "numerics/KAlpha2Line.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"

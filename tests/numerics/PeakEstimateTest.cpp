@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/DocumentOptions.h"
 #include "core/EnumTables.h"
 #include "core/NumberText.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -19,22 +19,22 @@ namespace {
 
 // A squared Lorentzian of the given height and FWHM above a flat background of 100, on the grid
 // 29.00, 29.02, .., 31.00 (101 points); AVERAGE = 100.
-constexpr float kStart = 29.0f;
-constexpr float kStep = 0.02f;
-constexpr int kPoints = 101;
+constexpr float kScanStart = 29.0f;
+constexpr float kScanStep = 0.02f;
+constexpr int kScanPoints = 101;
 
 TMeasurementParameter PeakScan(float centre, float height, float fwhm) {
     TMeasurementParameter scan;
     const double k = 4 * (std::sqrt(2.0) - 1) / (fwhm * fwhm);
-    for (int i = 0; i < kPoints; ++i) {
-        const double d = kStart + i * kStep - centre;
+    for (int i = 0; i < kScanPoints; ++i) {
+        const double d = kScanStart + i * kScanStep - centre;
         const double q = 1 + k * d * d;
         scan.IOBS.push_back(static_cast<std::int32_t>(std::lround(100 + height / (q * q))));
     }
-    scan.STARTPOSITION = scan.STARTPOSITIONORG = kStart;
-    scan.STEP = kStep;
-    scan.ENDPOSITION = scan.ENDPOSITIONORG = kStart + (kPoints - 1) * kStep;
-    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = kPoints;
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = kScanStart;
+    scan.STEP = kScanStep;
+    scan.ENDPOSITION = scan.ENDPOSITIONORG = kScanStart + (kScanPoints - 1) * kScanStep;
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = kScanPoints;
     scan.AVERAGE = 100;
     scan.IMAX = static_cast<std::int32_t>(100 + height);
     scan.SCANAXIS = 0;
@@ -124,7 +124,7 @@ TEST_F(PeakEstimateTest, PointBelowTheBackgroundGetsTheDefaultWidth) {
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     EXPECT_EQ(number_, 1);
-    EXPECT_FLOAT_EQ(peaks_.TWOTHETA[1], kStart + 10 * kStep);
+    EXPECT_FLOAT_EQ(peaks_.TWOTHETA[1], kScanStart + 10 * kScanStep);
     EXPECT_FLOAT_EQ(peaks_.FWHM[1], 0.15f);
     EXPECT_FLOAT_EQ(peaks_.TIPWIDTH[1], 0.2f);
     EXPECT_FLOAT_EQ(peaks_.PEAKBACKGR[1], 100);
@@ -145,7 +145,7 @@ TEST_F(PeakEstimateTest, PointBelowTheBackgroundGetsTheDefaultWidth) {
 TEST_F(PeakEstimateTest, PointBelowTheMeanLevelStandsAboveADeterminedBackground) {
     TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
     scan.IOBS[10] = 80;  // below AVERAGE (100), above the determined background (30)
-    scan.IBACKGR.assign(kPoints, 30);
+    scan.IBACKGR.assign(kScanPoints, 30);
     EstimatePeakAtPosition(10, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
@@ -210,13 +210,13 @@ TEST_F(PeakEstimateTest, PeakTopGivesPositionWidthAndHeight) {
     // which here comes from the determined background.
     InitPeakTable(peaks_);
     TMeasurementParameter withBackground = scan;
-    withBackground.IBACKGR.assign(kPoints, 0);
-    for (int i = 0; i < kPoints; ++i) withBackground.IBACKGR[static_cast<std::size_t>(i)] = 50 + i;
+    withBackground.IBACKGR.assign(kScanPoints, 0);
+    for (int i = 0; i < kScanPoints; ++i) withBackground.IBACKGR[static_cast<std::size_t>(i)] = 50 + i;
     EstimatePeakAtPosition(75, withBackground, peaks_, options, text_, failed_, number_, true);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     const std::int32_t n = number_;
     ASSERT_EQ(n, 1);
-    EXPECT_FLOAT_EQ(peaks_.TWOTHETA[n], kStart + 75 * kStep);
+    EXPECT_FLOAT_EQ(peaks_.TWOTHETA[n], kScanStart + 75 * kScanStep);
     EXPECT_FLOAT_EQ(peaks_.FWHM[n], 0.15f);
     EXPECT_FLOAT_EQ(peaks_.PEAKBACKGR[n], 125);
     EXPECT_FLOAT_EQ(peaks_.PEAKHEIGHT[n], static_cast<float>(scan.IOBS[75] - 125));

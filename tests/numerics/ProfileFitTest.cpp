@@ -5,16 +5,18 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "core/Anodes.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -27,8 +29,6 @@
 namespace qv {
 namespace {
 
-const float kSqrtPi = 1.7724539f;
-const float kGaussFactor = 1.6651092f;  // 2 sqrt(ln 2)
 
 // Default user settings (read from an empty store), Cu radiation, and a cleared peak table.
 class ProfileFitTest : public ::testing::Test {
@@ -89,11 +89,11 @@ std::vector<float> PositionsOf(const TMeasurementParameter& scan) {
 
 // The state a caller keeps between the steps of a fit.
 struct FitState {
-    TFitMatrix curvature;
-    TFitMatrix covariance;
-    TFitVector gradient{};
-    TFitVector parameters{};
-    TRefinementList list{};
+    ProfileFitMatrix curvature;
+    ProfileFitMatrix covariance;
+    ProfileFitVector gradient{};
+    ProfileFitVector parameters{};
+    FitRefinementList list{};
     std::int32_t m = 0;
     std::int32_t f = 0;
     long double lambda = -0.1L;
@@ -164,12 +164,8 @@ TEST(ProfileFunctions, ProfileOldShapes) {
     EXPECT_DOUBLE_EQ(ProfileOld(2, 6, 2, 10, 12, 1, 3, 0), 9.0 / 4);
     EXPECT_NEAR(ProfileOld(3, 6, 2, 10, 12, 1, 3, 0), 9.0 / std::pow(2.0, 1.5), 1e-12);
     for (const std::int32_t nr : {0, 6, -1}) {
-        try {
-            ProfileOld(nr, 1, 1, 0, 0, 1, 1, 0.5f);
-            ADD_FAILURE() << "Nr " << nr << " accepted";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "_Powder - ProfileOld: Nr. out of range!");
-        }
+        SCOPED_TRACE(nr);
+        test::ExpectRaises([nr] { ProfileOld(nr, 1, 1, 0, 0, 1, 1, 0.5f); }, "_Powder - ProfileOld: Nr. out of range!");
     }
 }
 
@@ -182,8 +178,8 @@ TEST(ProfileFunctions, BackgroundValueIsZeroOnArithmeticErrors) {
 // ---- Model -----------------------------------------------------------------------------------
 
 // Two peaks with Kalpha2 lines under a sloping background.
-TFitVector TwoPeakParameters(long double eta) {
-    TFitVector p{};
+ProfileFitVector TwoPeakParameters(long double eta) {
+    ProfileFitVector p{};
     p[kFitB1] = 50;
     p[kFitB2] = 10;
     p[kFitB3] = 0.5L;
@@ -201,16 +197,16 @@ TFitVector TwoPeakParameters(long double eta) {
 TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
     // One peak, no Kalpha2 share, no background: A * V, which ProfileOld kind 5 gives with the
     // constants the document window passes.
-    TFitVector p{};
+    ProfileFitVector p{};
     p[kFitEta] = 0.3L;
     p[FitAreaIndex(0)] = 500;
     p[FitPositionIndex(0)] = 25;
     p[FitWidthIndex(0)] = 0.07L;
-    auto constants = std::make_unique<TProfileModelConstants>();
-    PrepareProfileModel(options, 8, p, *constants);
+    auto constants = std::make_unique<ProfileModelConstants>();
+    *constants = PrepareProfileModel(options, 8, p);
     for (const float x : {25.0f, 24.97f, 25.05f, 25.3f}) {
         long double y = 0;
-        TFitVector d{};
+        ProfileFitVector d{};
         ProfileModel(x, p, *constants, y, d);
         const double expected = ProfileOld(5, 500, 0.07, 25, x, 1.09732401, 1.204119983, 0.3f);
         EXPECT_NEAR(static_cast<double>(y), expected, 1e-6 * (std::fabs(expected) + 1)) << "x " << x;
@@ -220,7 +216,7 @@ TEST_F(ProfileFitTest, ModelLineIsTheLineShapeOfProfileOld) {
 TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     // Two overlapping peaks at 40 degrees (also at eta = 1, where the Gauss part vanishes), and
     // a broad peak at 140 degrees, where the Kalpha2 line moves 2 % faster than its Kalpha1 line.
-    TFitVector highAngle{};
+    ProfileFitVector highAngle{};
     highAngle[kFitB2] = 10;
     highAngle[kFitRatio] = 0.5L;
     highAngle[kFitEta] = 0.6L;
@@ -228,7 +224,7 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
     highAngle[FitPositionIndex(0)] = 140;
     highAngle[FitWidthIndex(0)] = 0.3L;
     struct Case {
-        TFitVector parameters;
+        ProfileFitVector parameters;
         std::int32_t m;
         std::vector<float> points;
         long double positionStep;  // positions move the Kalpha2 line through a float routine
@@ -239,21 +235,21 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
         {highAngle, 8, {139.8f, 140.0f, 140.5f, 141.0f, 141.3f}, 1e-2L},
     };
     for (const Case& c : cases) {
-        const TFitVector& p = c.parameters;
-        auto constants = std::make_unique<TProfileModelConstants>();
-        PrepareProfileModel(options, c.m, p, *constants);
-        const auto modelAt = [&](const TFitVector& q, float x) {
-            auto k = std::make_unique<TProfileModelConstants>();
-            PrepareProfileModel(options, c.m, q, *k);
+        const ProfileFitVector& p = c.parameters;
+        auto constants = std::make_unique<ProfileModelConstants>();
+        *constants = PrepareProfileModel(options, c.m, p);
+        const auto modelAt = [&](const ProfileFitVector& q, float x) {
+            auto k = std::make_unique<ProfileModelConstants>();
+            *k = PrepareProfileModel(options, c.m, q);
             long double y = 0;
-            TFitVector unused{};
+            ProfileFitVector unused{};
             ProfileModel(x, q, *k, y, unused);
             return y;
         };
         // Each parameter's derivatives at the points, and their largest magnitude as the scale of
         // the comparison (a derivative near zero is a difference of large terms).
-        std::vector<TFitVector> analytic(c.points.size());
-        TFitVector scale{};
+        std::vector<ProfileFitVector> analytic(c.points.size());
+        ProfileFitVector scale{};
         for (std::size_t n = 0; n < c.points.size(); ++n) {
             long double y = 0;
             ProfileModel(c.points[n], p, *constants, y, analytic[n]);
@@ -265,8 +261,8 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
                 ASSERT_TRUE(std::isfinite(analytic[n][i])) << "parameter " << i;
                 const bool position = i >= 5 && (i - 5) % 3 == 1;
                 const long double h = position ? c.positionStep : 1e-7L * std::max(std::fabs(p[i]), 1.0L);
-                TFitVector up = p;
-                TFitVector down = p;
+                ProfileFitVector up = p;
+                ProfileFitVector down = p;
                 up[i] += h;
                 down[i] -= h;
                 const long double numeric = (modelAt(up, x) - modelAt(down, x)) / (2 * h);
@@ -281,17 +277,17 @@ TEST_F(ProfileFitTest, ModelDerivativesMatchDifferenceQuotients) {
 TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     // At 2-theta 150 the Kalpha2 line of a narrow peak lies far beyond the cut-off from the
     // Kalpha1 line; the Kalpha1 line keeps its full height all the same.
-    TFitVector p{};
+    ProfileFitVector p{};
     p[kFitRatio] = 0.5L;
     p[kFitEta] = 0.5L;
     p[FitAreaIndex(0)] = 1000;
     p[FitPositionIndex(0)] = 150;
     p[FitWidthIndex(0)] = 0.05L;
-    auto constants = std::make_unique<TProfileModelConstants>();
-    PrepareProfileModel(options, 8, p, *constants);
+    auto constants = std::make_unique<ProfileModelConstants>();
+    *constants = PrepareProfileModel(options, 8, p);
     ASSERT_GT(constants->Peaks[0].Position2 - 150, 10 * 0.05);
     long double y = 0;
-    TFitVector d{};
+    ProfileFitVector d{};
     ProfileModel(150, p, *constants, y, d);
     const long double top = 1000 * (0.5L * 2 / std::numbers::pi_v<long double> / 0.05L + 0.5L * 0.619098790876613487L / 0.05L);
     EXPECT_NEAR(static_cast<double>(y), static_cast<double>(top), 1e-6 * static_cast<double>(top));
@@ -308,7 +304,7 @@ TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
     // At x = 0 the 1/x term is left out instead of dividing by zero.
     p[kFitB1] = 5;
     p[kFitB2] = 7;
-    PrepareProfileModel(options, 8, p, *constants);
+    *constants = PrepareProfileModel(options, 8, p);
     ProfileModel(0, p, *constants, y, d);
     EXPECT_EQ(y, 7);
     EXPECT_EQ(d[kFitB1], 0);
@@ -431,8 +427,8 @@ TEST_F(ProfileFitTest, BuildParameterVectorFromTableAndSwitches) {
 
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    ProfileFitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     EXPECT_EQ(m, 11);
     const std::vector<long double> expected = {0, 5, 0, 0.45f, 0.5f, 200, 20, DivideByShapeWidthFactor(0.3f, 0.5f),
@@ -457,8 +453,8 @@ TEST_F(ProfileFitTest, CheckFitParametersClipsAndDropsPeaks) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    ProfileFitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
 
     p[kFitEta] = 0;
@@ -500,8 +496,8 @@ TEST_F(ProfileFitTest, CheckFitParametersDropsTheRightPeaks) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    ProfileFitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     p[FitPositionIndex(0)] = 10;  // exactly on From
     p[FitPositionIndex(1)] = 55;
@@ -517,8 +513,8 @@ TEST_F(ProfileFitTest, CheckFitParametersNeverDropsASinglePeakForItsCounter) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    ProfileFitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
     for (int cycle = 1; cycle <= 200; ++cycle) {
         p[FitAreaIndex(0)] = 0;
@@ -541,10 +537,10 @@ TEST_F(ProfileFitTest, StoreFittedParameters) {
     CountPeaksInRange(*peaks, 10, 50);
     std::int32_t m = 0;
     std::int32_t f = 0;
-    TFitVector p{};
-    TRefinementList list{};
+    ProfileFitVector p{};
+    FitRefinementList list{};
     BuildParameterVector(m, f, *peaks, options, p, list);
-    auto covariance = std::make_unique<TFitMatrix>();
+    auto covariance = std::make_unique<ProfileFitMatrix>();
     (*covariance)[FitAreaIndex(0)][FitAreaIndex(0)] = 16;
     (*covariance)[FitPositionIndex(0)][FitPositionIndex(0)] = -0.0004L;  // |.| before the root
     (*covariance)[FitWidthIndex(0)][FitWidthIndex(0)] = 0.0001L;
@@ -679,7 +675,7 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
     // A zero on the diagonal forces row exchanges. Two right-hand sides: A x for x = (1, -2, 3)
     // and for x = (0, 1, 0).
     const long double a[3][3] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
-    auto m = std::make_unique<TFitMatrix>();
+    auto m = std::make_unique<ProfileFitMatrix>();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) (*m)[i][j] = a[i][j];
     std::vector<long double> rhs = {-1, 2, -1, 1, 11, 0};
@@ -697,7 +693,7 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
 }
 
 TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
-    auto m = std::make_unique<TFitMatrix>();
+    auto m = std::make_unique<ProfileFitMatrix>();
     (*m)[0][0] = 1;
     (*m)[0][1] = 2;
     (*m)[1][0] = 2;
@@ -718,13 +714,13 @@ TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
 }
 
 TEST(ExpandCovariance, SpreadsListOrderIntoVectorOrder) {
-    auto c = std::make_unique<TFitMatrix>();
+    auto c = std::make_unique<ProfileFitMatrix>();
     (*c)[0][0] = 1;
     (*c)[0][1] = 2;
     (*c)[1][0] = 3;
     (*c)[1][1] = 4;
     (*c)[4][4] = 99;  // stale values of fixed parameters are cleared
-    TRefinementList list{};
+    FitRefinementList list{};
     list[0] = 3;
     list[1] = 1;
     ExpandCovariance(*c, 5, list, 2);
@@ -770,7 +766,7 @@ TEST_F(ProfileFitCycleTest, DampingFollowsSuccessAndFailure) {
         options.DAMPEN = dampen;
         // Every parameter fixed: an empty system, a trial equal to the start, only the damping moves.
         BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
-        const TFitVector start = state->parameters;
+        const ProfileFitVector start = state->parameters;
         state->f = 0;
         state->lambda = -0.1L;
         Step();
@@ -814,7 +810,7 @@ TEST_F(ProfileFitCycleTest, FailedStepsKeepParametersAndDamping) {
     for (const Case& c : cases) {
         SetUp();
         c.spoil(*this);
-        const TFitVector before = state->parameters;
+        const ProfileFitVector before = state->parameters;
         state->lambda = -0.1L;
         Step();
         EXPECT_EQ(state->error, c.code) << c.name;
@@ -856,18 +852,18 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
     scan.IBACKGR.assign(scan.IOBS.size(), 20);
     state->parameters[FitAreaIndex(0)] = 500;
     state->parameters[FitPositionIndex(0)] = 30;
-    auto alpha = std::make_unique<TFitMatrix>();
-    TFitVector beta{};
+    auto alpha = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector beta{};
     long double chiSquare = -1;
     ComputeCurvature(state->parameters, state->m, state->f, state->list, options, scan, positions, *alpha, beta,
                      chiSquare);
     ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());  // sized by the fit
-    auto constants = std::make_unique<TProfileModelConstants>();
-    PrepareProfileModel(options, state->m, state->parameters, *constants);
+    auto constants = std::make_unique<ProfileModelConstants>();
+    *constants = PrepareProfileModel(options, state->m, state->parameters);
     long double expectedChiSquare = 0;
     for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
         long double model = 0;
-        TFitVector d{};
+        ProfileFitVector d{};
         ProfileModel(positions[i], state->parameters, *constants, model, d);
         EXPECT_EQ(scan.ICALC[i], static_cast<std::int32_t>(std::nearbyint(static_cast<double>(model))) + 20) << i;
         expectedChiSquare += (scan.IOBS[i] - 20 - model) * (scan.IOBS[i] - 20 - model);
@@ -875,6 +871,111 @@ TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
     EXPECT_NEAR(static_cast<double>(chiSquare), static_cast<double>(expectedChiSquare), 1e-9 * static_cast<double>(expectedChiSquare));
     for (std::int32_t i = 0; i < state->f; ++i)
         for (std::int32_t j = 0; j < state->f; ++j) EXPECT_EQ((*alpha)[i][j], (*alpha)[j][i]);
+}
+
+// The sums of the curvature over every peak and every refined derivative, point after point in
+// list order: what the sparse sums of ComputeCurvature must equal bit for bit.
+void DenseCurvature(const ProfileFitVector& parameters, std::int32_t m, std::int32_t f, const FitRefinementList& list,
+                    const TOptional& options, const TMeasurementParameter& scan, const std::vector<float>& positions,
+                    ProfileFitMatrix& alpha, ProfileFitVector& beta, long double& chiSquare) {
+    auto constants = std::make_unique<ProfileModelConstants>();
+    *constants = PrepareProfileModel(options, m, parameters);
+    for (std::int32_t l = 0; l < f; ++l) std::fill_n(alpha[l], f, 0.0L);
+    beta.fill(0);
+    chiSquare = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        long double model = 0;
+        ProfileFitVector d{};
+        ProfileModel(positions[i], parameters, *constants, model, d);
+        const long double diff = scan.IOBS[i] - model;
+        for (std::int32_t a = 0; a < f; ++a) {
+            const long double ga = d[static_cast<std::size_t>(list[static_cast<std::size_t>(a)] - 1)];
+            if (ga == 0) continue;
+            for (std::int32_t b = 0; b <= a; ++b) {
+                const long double gb = d[static_cast<std::size_t>(list[static_cast<std::size_t>(b)] - 1)];
+                if (gb != 0) alpha[a][b] += ga * gb;
+            }
+            beta[static_cast<std::size_t>(a)] += ga * diff;
+        }
+        chiSquare += diff * diff;
+    }
+    for (std::int32_t a = 0; a < f; ++a)
+        for (std::int32_t b = 0; b < a; ++b) alpha[b][a] = alpha[a][b];
+}
+
+TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums) {
+    // Six peaks: two overlapping pairs, one alone, one so wide that it reaches every point; the
+    // refinement list out of vector order. Ascending positions take the sweep over the peaks;
+    // positions out of order take every peak.
+    options.STARTA2A1 = 0.5f;
+    TMeasurementParameter scan = MakeScan(20, 0.01f, 3001, [](double x) {
+        return 30 + 1000 * std::exp(-std::pow((x - 24.0) / 0.1, 2)) + 700 * std::exp(-std::pow((x - 36.0) / 0.2, 2));
+    });
+    for (const auto& [position, fwhm, area] : std::vector<std::tuple<float, float, float>>{
+             {22.0f, 0.1f, 300}, {22.15f, 0.08f, 200}, {24.0f, 0.12f, 900}, {35.9f, 0.2f, 500}, {36.1f, 0.2f, 400},
+             {40.0f, 3.9f, 100}})
+        AddPeak(position, fwhm, area);
+    CountPeaksInRange(*peaks, scan.STARTPOSITION, scan.ENDPOSITION);
+    peaks->REFINEB1 = peaks->REFINEB2 = peaks->REFINEB3 = true;
+    peaks->REFINEAREA = peaks->REFINEPOSITION = peaks->REFINEWIDTH = true;
+    options.REFSHAPE = options.REFA2A1RATIO = true;
+    std::int32_t m = 0;
+    std::int32_t f = 0;
+    ProfileFitVector parameters{};
+    FitRefinementList list{};
+    BuildParameterVector(m, f, *peaks, options, parameters, list);
+    std::reverse(list.begin(), list.begin() + f);
+
+    std::vector<float> ascending = PositionsOf(scan);
+    std::vector<float> shuffled = ascending;
+    std::swap(shuffled[10], shuffled[2000]);
+    for (const std::vector<float>* positions : {&ascending, &shuffled}) {
+        auto alpha = std::make_unique<ProfileFitMatrix>();
+        auto expected = std::make_unique<ProfileFitMatrix>();
+        ProfileFitVector beta{};
+        ProfileFitVector expectedBeta{};
+        long double chiSquare = 0;
+        long double expectedChiSquare = 0;
+        TMeasurementParameter copy = scan;
+        DenseCurvature(parameters, m, f, list, options, scan, *positions, *expected, expectedBeta, expectedChiSquare);
+        ComputeCurvature(parameters, m, f, list, options, copy, *positions, *alpha, beta, chiSquare);
+        EXPECT_EQ(chiSquare, expectedChiSquare);
+        for (std::int32_t a = 0; a < f; ++a) {
+            EXPECT_EQ(beta[static_cast<std::size_t>(a)], expectedBeta[static_cast<std::size_t>(a)]) << a;
+            for (std::int32_t b = 0; b < f; ++b) EXPECT_EQ((*alpha)[a][b], (*expected)[a][b]) << a << "," << b;
+        }
+    }
+}
+
+TEST_F(ProfileFitCycleTest, DampedStepSolvesAsTheFullInversionDoes) {
+    // The steps before the last solve the damped system without forming its inverse; the step
+    // must be exactly the one the full Gauss-Jordan inversion gives.
+    peaks->REFINEB1 = peaks->REFINEB3 = true;
+    options.REFSHAPE = true;
+    BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
+    Step();  // initialises the curvature and takes a first step
+    ASSERT_EQ(state->error, 0);
+    const std::int32_t f = state->f;
+    auto damped = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector expected = state->parameters;
+    std::vector<long double> step(static_cast<std::size_t>(f));
+    for (std::int32_t j = 0; j < f; ++j) {
+        std::copy_n(state->curvature[j], f, (*damped)[j]);
+        (*damped)[j][j] = state->curvature[j][j] * (1.0L + state->lambda);
+        step[static_cast<std::size_t>(j)] = state->gradient[static_cast<std::size_t>(j)];
+    }
+    std::uint8_t error = 9;
+    GaussJordan(*damped, f, step, error, 1);
+    ASSERT_EQ(error, 0);
+    for (std::int32_t j = 0; j < f; ++j) {
+        const auto place = static_cast<std::size_t>(state->list[static_cast<std::size_t>(j)] - 1);
+        expected[place] += step[static_cast<std::size_t>(j)];
+    }
+    const long double before = state->previousChiSquare;
+    Step();
+    ASSERT_EQ(state->error, 0);
+    ASSERT_LT(state->trialChiSquare, before);  // the step was taken
+    EXPECT_EQ(state->parameters, expected);
 }
 
 // ---- Whole fits ------------------------------------------------------------------------------

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RecordBuilders.h"
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -55,20 +56,6 @@ TDynamicSinglearray Roots(const std::vector<double>& values) {
 void ExpectFloats(const TDynamicSinglearray& actual, const TDynamicSinglearray& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_FLOAT_EQ(actual[i], expected[i]) << "index " << i;
-}
-
-// Sets every per-peak field of entry i to a value derived from v.
-void SetPeakEntry(TPeakTable& t, std::int32_t i, int v) {
-    const auto f = static_cast<float>(v);
-    t.B1[i] = f + 0.1f, t.B2[i] = f + 0.2f, t.B3[i] = f + 0.3f, t.ASYM[i] = f + 0.4f, t.SIGASYM[i] = f + 0.5f;
-    t.ALPHA[i] = f + 0.6f, t.PROFILEETA[i] = f + 0.7f, t.SIGMAETA[i] = f + 0.8f, t.TWOTHETA[i] = f + 0.9f;
-    t.FWHM[i] = f + 1.1f, t.AREA[i] = f + 1.2f, t.SIGMATWOTHETA[i] = f + 1.3f, t.SIGMAFWHM[i] = f + 1.4f;
-    t.SIGMAAREA[i] = f + 1.5f, t.SHAPE[i] = f + 1.6f, t.ESD[i] = f + 1.7f, t.PEAKHEIGHT[i] = f + 1.8f;
-    t.PEAKBACKGR[i] = f + 1.9f, t.PEAKBACKGRAREA[i] = f + 2.1f, t.SIGNIFICANCE[i] = f + 2.2f;
-    t.TIPWIDTH[i] = f + 2.3f;
-    t.H[i] = v + 1, t.K[i] = v + 2, t.L[i] = v + 3, t.ALPHA2[i] = v + 4, t.MULT[i] = v + 5;
-    t.HKLFLAG[i] = static_cast<std::uint8_t>(v + 6), t.SOURCE[i] = static_cast<std::uint8_t>(v + 7);
-    t.INCLUDED[i] = v % 2 == 0, t.MATCHED[i] = v % 2 != 0;
 }
 
 // True when entries i and j agree in every per-peak field.
@@ -423,7 +410,7 @@ TEST_F(ScanOperationsTest, CropCutsEveryArrayAndRemovesOutsidePeaks) {
     TPeakTable peaks{};
     const float positions[] = {10.5f, 11, 12, 13, 13.5f};
     peaks.NOOFPEAKS = 5;
-    for (int i = 1; i <= 5; ++i) SetPeakEntry(peaks, i, 10 * i), peaks.TWOTHETA[i] = positions[i - 1];
+    for (int i = 1; i <= 5; ++i) test::FillPeakEntry(peaks, i, 10 * i), peaks.TWOTHETA[i] = positions[i - 1];
     ScanParameterEdits edits;
     edits.Start2Theta = 11;
     edits.End2Theta = 13;
@@ -448,9 +435,9 @@ TEST_F(ScanOperationsTest, CropCutsEveryArrayAndRemovesOutsidePeaks) {
     ASSERT_EQ(peaks.NOOFPEAKS, 3);
     EXPECT_EQ(peaks.TWOTHETA[1], 11);
     EXPECT_EQ(peaks.TWOTHETA[3], 13);
-    EXPECT_EQ(peaks.H[1], 21);
-    EXPECT_EQ(peaks.H[2], 31);
-    EXPECT_EQ(peaks.H[3], 41);
+    test::ExpectPeakEntry(peaks, 1, 20);
+    test::ExpectPeakEntry(peaks, 2, 30);
+    test::ExpectPeakEntry(peaks, 3, 40);
 
     // Without the peak table the peaks stay where they are.
     scan = TenPointScan();
@@ -609,14 +596,14 @@ TEST_F(ScanOperationsTest, NoiseEditRemakesExistingESDs) {
 
 TEST(ScanOperationsPeaks, DeletePeakCopiesEveryFieldOfTheNextPeak) {
     TPeakTable peaks{};
-    for (int i = 1; i <= 3; ++i) SetPeakEntry(peaks, i, 10 * i);
+    for (int i = 1; i <= 3; ++i) test::FillPeakEntry(peaks, i, 10 * i);
     ASSERT_FALSE(SameEntries(peaks, 1, 2));
     DeletePeak(peaks, 1);
     EXPECT_TRUE(SameEntries(peaks, 1, 2));
-    EXPECT_EQ(peaks.H[2], 21);  // the source entry keeps its values
-    EXPECT_EQ(peaks.H[3], 31);
+    test::ExpectPeakEntry(peaks, 2, 20);  // the source entry keeps its values
+    test::ExpectPeakEntry(peaks, 3, 30);
 
-    SetPeakEntry(peaks, 4096, 7);
+    test::FillPeakEntry(peaks, 4096, 7);
     DeletePeak(peaks, 4095);
     EXPECT_TRUE(SameEntries(peaks, 4095, 4096));
 

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ExpectRaises.h"
 #include "../common/TempConfig.h"
+#include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
-#include "core/PeakTableSummary.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "numerics/PeakTableSummary.h"
 #include "numerics/SimulatedProfile.h"
 
 namespace qv {
@@ -117,12 +118,8 @@ TEST_F(SimulatedProfileTest, NoProfileWithoutPeaksOrStep) {
     EXPECT_THROW(PeaksToProfile(scan_, options_, peaks_, false), Exception);
     AddPeak(30, 1000, 0.1f);
     GetUserSettings().Step2Theta = 0;
-    try {
-        PeaksToProfile(scan_, options_, peaks_, false);
-        FAIL() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "No scan can be simulated from these peaks.");
-    }
+    test::ExpectRaises([&] { PeaksToProfile(scan_, options_, peaks_, false); },
+                       "No scan can be simulated from these peaks.");
     GetUserSettings().Step2Theta = 1e-6f;  // 4 million points
     EXPECT_THROW(PeaksToProfile(scan_, options_, peaks_, false), Exception);
     EXPECT_EQ(scan_, fresh);

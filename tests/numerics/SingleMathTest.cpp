@@ -8,11 +8,11 @@
 namespace qv {
 namespace {
 
-struct Moments {
+struct SampleMoments {
     double mean = 0, variance = 0;
 };
 
-Moments Draw(float mean, int n) {
+SampleMoments Draw(float mean, int n) {
     double sum = 0, sum2 = 0;
     for (int i = 0; i < n; ++i) {
         const float k = PoissonDeviate(mean);
@@ -28,10 +28,10 @@ TEST(Poisson, MeansAndVariancesOfBothMethods) {
     SeedRandom(1);
     ResetPoissonDeviate(-1);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(PoissonDeviate(0), 0.0f);
-    const Moments small = Draw(5, 20000);  // product method
+    const SampleMoments small = Draw(5, 20000);  // product method
     EXPECT_NEAR(small.mean, 5, 0.1);
     EXPECT_NEAR(small.variance, 5, 0.3);
-    const Moments large = Draw(100, 20000);  // rejection method
+    const SampleMoments large = Draw(100, 20000);  // rejection method
     EXPECT_NEAR(large.mean, 100, 0.5);
     EXPECT_NEAR(large.variance, 100, 5);
 }

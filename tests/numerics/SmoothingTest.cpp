@@ -12,7 +12,7 @@ namespace {
 
 // The weights 1..w and the divisor of a filter.
 std::vector<std::int32_t> Weights(std::uint8_t kind, std::uint8_t window) {
-    TSmoothingCoefficients c{};
+    SmoothingCoefficients c{};
     EXPECT_TRUE(SavitzkyGolayCoefficients(kind, window, c));
     const std::int32_t w = SmoothingWindowPoints(window);
     return std::vector<std::int32_t>(c.begin() + 1, c.begin() + w + 2);
@@ -62,7 +62,7 @@ TEST(SavitzkyGolay, EveryFilterIsExactForItsPolynomials) {
 }
 
 TEST(SavitzkyGolay, CombinationsWithoutAFilterLeaveTheRecordAlone) {
-    TSmoothingCoefficients c;
+    SmoothingCoefficients c;
     c.fill(42);
     EXPECT_FALSE(SavitzkyGolayCoefficients(1, 0, c));  // no 5-point filter of degree 4
     EXPECT_FALSE(SavitzkyGolayCoefficients(2, 3, c));  // low ripple: 13 points only
@@ -82,7 +82,7 @@ TEST(SmoothCounts, ConstantsAndStraightLinesAreUnchanged) {
     const std::vector<std::int32_t> flat(60, 512);
     for (std::uint8_t kind : {0, 1, 2}) {
         for (std::uint8_t window = 0; window <= 10; ++window) {
-            TSmoothingCoefficients c{};
+            SmoothingCoefficients c{};
             if (!SavitzkyGolayCoefficients(kind, window, c)) continue;
             std::vector<std::int32_t> a = flat;
             SmoothCounts(a, kind, 10, 0.02f, 10 + 59 * 0.02f, window);

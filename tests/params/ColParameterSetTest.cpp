@@ -69,7 +69,7 @@ std::unique_ptr<TPSUserBatch> Batch(const std::string& name, const std::string& 
 }
 
 // The description of a batch other than the current one.
-std::string Description(TColPSUserBatch& batches, const std::string& name) {
+std::string BatchDescription(TColPSUserBatch& batches, const std::string& name) {
     const std::string current = batches.GetCurrentName();
     batches.SelectParameterSet(name);
     const std::string description = batches.GetDescription();
@@ -239,7 +239,7 @@ TEST_F(ParamsTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
     // Sorted without regard to case.
     EXPECT_EQ(again->GetNames(), (Names{"  ", " Fast", "[", "[Fast]", "a]", "Default", "Fast", "Fast "}));
     EXPECT_EQ(again->GetCurrentName(), "[Fast]");
-    for (const std::string& name : names) EXPECT_EQ(Description(*again, name), "d" + name) << '"' << name << '"';
+    for (const std::string& name : names) EXPECT_EQ(BatchDescription(*again, name), "d" + name) << '"' << name << '"';
     EXPECT_TRUE(notifier_.Empty());
 }
 
@@ -254,7 +254,7 @@ TEST_F(ParamsTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(again->GetNames(), (Names{"Default", "untitled", "Weekly"}));
     EXPECT_EQ(again->GetCurrentName(), "untitled");
     EXPECT_EQ(again->GetDescription(), "scratch");
-    EXPECT_EQ(Description(*again, "Weekly"), "weekly check");
+    EXPECT_EQ(BatchDescription(*again, "Weekly"), "weekly check");
 }
 
 TEST_F(ParamsTest, UnstorableSetLeavesTheStoredSectionAsItWas) {
@@ -276,7 +276,7 @@ TEST_F(ParamsTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
     EXPECT_EQ(batches->GetNames(), (Names{"Default", "Weekly"}));
     EXPECT_EQ(batches->GetCurrentName(), "Default");
     EXPECT_EQ(batches->GetCurrentInfo(), TPSUserBatch().GetInfo());
-    EXPECT_EQ(Description(*batches, "Weekly"), "weekly");
+    EXPECT_EQ(BatchDescription(*batches, "Weekly"), "weekly");
 
     // Saving writes the damaged line back untouched.
     batches->LastUsed = batches->GetCurrentName();

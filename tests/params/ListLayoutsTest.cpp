@@ -121,7 +121,7 @@ TEST_F(ParamsTest, EmptyPeakListDescribesNoColumn) {
               "Maximum rows = \"Yes\";Maximum number of rows = \"100\";"
               "Modification time = \"2008-01-01 12:00:00\";Modification editor = \"ed\";");
     // The time in the user's date and time format.
-    ScopedDisplayDateTimeFormatter localFormat([](TDateTime t) { return t == 39448.5 ? "1/1/08 12:00:00 PM" : "?"; });
+    ScopedDisplayDateTimeFormatter localFormat([](DateTimeValue t) { return t == 39448.5 ? "1/1/08 12:00:00 PM" : "?"; });
     EXPECT_NE(set->GetInfo().find(";Modification time = \"1/1/08 12:00:00 PM\";"), std::string::npos);
 }
 

@@ -8,14 +8,6 @@
 namespace qv::test {
 namespace {
 
-TActionDescriptor Action(const char* name, const char* caption, TColPSUsage usage = cuNone) {
-    TActionDescriptor a;
-    a.Name = name;
-    a.Caption = caption;
-    a.ColPSUsage = usage;
-    return a;
-}
-
 TEST(ParameterDialogRulesTest, CaptionsAndDelete) {
     EXPECT_EQ(RunCaption("Peak Search").Text("Untitled"), "Peak Search - [Untitled]");
     EXPECT_EQ(EditCaption("Peak Search").Text("Default"), "Edit - [Default] ... Peak Search");
@@ -108,11 +100,11 @@ TEST_F(ParamsTest, DescriptionsForClipboardAndPrinter) {
     EXPECT_EQ(printed[6].Text, "- last");  // an item without its closing ";" still shows
     EXPECT_EQ(ForClipboard(printed).front().Text, "Parameter set for: Peak Search");
 
-    const TActionDescriptor save = Action("actSaveDocument", "Save Document");
+    const ActionDescriptor save = Action("actSaveDocument", "Save Document");
     EXPECT_EQ(BrowserCaption(save), "Save Document / Report");
-    const TActionDescriptor dots = Action("actSearchPeaks", "Search Peaks...");
+    const ActionDescriptor dots = Action("actSearchPeaks", "Search Peaks...");
     EXPECT_EQ(BrowserTitle(dots), "Search Peaks");
-    const std::vector<TActionDescriptor> actions{Action("a", "A", cuInternal), Action("b", "B", cuEdit),
+    const std::vector<ActionDescriptor> actions{Action("a", "A", cuInternal), Action("b", "B", cuEdit),
                                                  Action("c", "C", cuIndirectEdit), Action("d", "D", cuTreatment)};
     const auto listed = BrowserActions(actions);
     ASSERT_EQ(listed.size(), 2u);

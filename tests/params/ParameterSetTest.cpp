@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/CommaLocale.h"
+#include "../common/ExpectRaises.h"
 #include "ParamsFixture.h"
 #include "core/Errors.h"
 #include "core/UserSettings.h"
@@ -50,12 +51,8 @@ TEST(ParameterSetFields, NumbersRaiseOnBadText) {
     EXPECT_THROW(TParameterSet::GetIntegerValue(2, "x;4.2;"), ConvertError);
     EXPECT_THROW(TParameterSet::GetIntegerValue(3, "x;4;"), ConvertError);  // a missing field is no integer
     EXPECT_DOUBLE_EQ(static_cast<double>(TParameterSet::GetFloatValue(1, "1.54059800;")), 1.540598);
-    try {
-        TParameterSet::GetFloatValue(1, "1,5;");
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "_Util - StrToFloatPoint: 1,5is a invalid floating point value!");
-    }
+    test::ExpectRaises([] { TParameterSet::GetFloatValue(1, "1,5;"); },
+                       "_Util - StrToFloatPoint: 1,5is a invalid floating point value!");
     EXPECT_THROW(TParameterSet::GetFloatValue(2, "1.5;"), Exception);
 }
 

@@ -20,6 +20,15 @@
 namespace qv::test {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// An action of the main window as the registries and dialogs see it.
+inline ActionDescriptor Action(const char* name, const char* caption, TColPSUsage usage = cuNone) {
+    ActionDescriptor a;
+    a.Name = name;
+    a.Caption = caption;
+    a.ColPSUsage = usage;
+    return a;
+}
 using Names = std::vector<std::string>;
 
 class ParamsTest : public ::testing::Test {
@@ -38,7 +47,7 @@ protected:
 
     static void ClearRegistries() {
         TColParameterSet::ClearCollectionClasses();
-        TFormClassRegistry::ClearFormClasses();
+        FormClassRegistry::ClearFormClasses();
     }
 
     // The stored lines of a section of the user store as it is on disk.

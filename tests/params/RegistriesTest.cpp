@@ -19,8 +19,8 @@ namespace {
 
 using test::ParamsTest;
 
-TActionDescriptor Action(const std::string& name, const std::string& colPSName, TColPSUsage usage) {
-    TActionDescriptor action;
+ActionDescriptor CollectionAction(const std::string& name, const std::string& colPSName, TColPSUsage usage) {
+    ActionDescriptor action;
     action.Name = name;
     action.ColPSName = colPSName;
     action.ColPSUsage = usage;
@@ -80,11 +80,11 @@ TEST_F(ParamsTest, RegisteringCollectionClasses) {
 
 TEST_F(ParamsTest, BindingCollectionClassesToActions) {
     RegisterParameterSetClasses();
-    const std::vector<TActionDescriptor> actions = {
-        Action("actSetUserBatches", "TColPSUserBatch", cuEdit),
-        Action("actOpen", "", cuNone),
-        Action("actConfigurePeakList", "TColPSPeakList", cuInternal),
-        Action("actOther", "tcolpsscanlist", cuNone),  // case counts: binds nothing
+    const std::vector<ActionDescriptor> actions = {
+        CollectionAction("actSetUserBatches", "TColPSUserBatch", cuEdit),
+        CollectionAction("actOpen", "", cuNone),
+        CollectionAction("actConfigurePeakList", "TColPSPeakList", cuInternal),
+        CollectionAction("actOther", "tcolpsscanlist", cuNone),  // case counts: binds nothing
     };
     TColParameterSet::ConnectSubClassesToActions(actions);
     EXPECT_EQ(TColParameterSet::FindCollectionClass("actSetUserBatches"), &CollectionClassOf<TColPSUserBatch>());
@@ -100,45 +100,45 @@ TEST_F(ParamsTest, ActionWithoutCollectionFailsTheBinding) {
     RegisterParameterSetClasses();
     EXPECT_EQ(AssertionText([] {
                   TColParameterSet::ConnectSubClassesToActions(
-                      std::vector<TActionDescriptor>{Action("actX", "TColPSPeakSearch", cuIndirectEdit)});
+                      std::vector<ActionDescriptor>{CollectionAction("actX", "TColPSPeakSearch", cuIndirectEdit)});
               }),
               "ConnectSubClassesToActions: actX has no parameter set collection connected!");
     // A second action naming a bound collection finds no entry left.
     EXPECT_EQ(AssertionText([] {
-                  TColParameterSet::ConnectSubClassesToActions(std::vector<TActionDescriptor>{
-                      Action("actA", "TColPSScanList", cuEdit), Action("actB", "TColPSScanList", cuEdit)});
+                  TColParameterSet::ConnectSubClassesToActions(std::vector<ActionDescriptor>{
+                      CollectionAction("actA", "TColPSScanList", cuEdit), CollectionAction("actB", "TColPSScanList", cuEdit)});
               }),
               "ConnectSubClassesToActions: actB has no parameter set collection connected!");
     EXPECT_EQ(TColParameterSet::FindCollectionClass("actA"), &CollectionClassOf<TColPSScanList>());
 }
 
-class FormA : public TFormClass {};
-class FormB : public TFormClass {};
+class FormA : public FormClass {};
+class FormB : public FormClass {};
 
 TEST_F(ParamsTest, FormClassRegistry) {
     static const FormA formA;
     static const FormB formB;
     static const FormB unregistered;
-    TFormClassRegistry::RegisterFormClass("TColPSPeakList", formA);
-    TFormClassRegistry::RegisterFormClass("TColPSUserBatch", formB);
-    TFormClassRegistry::RegisterFormClass("tcolpspeaklist", formB);  // key taken
-    EXPECT_EQ(TFormClassRegistry::FormClassCount(), 2);
-    EXPECT_EQ(TFormClassRegistry::FindFormClass("TCOLPSPEAKLIST"), &formA);
-    EXPECT_EQ(TFormClassRegistry::GetFormClassName(formA), "TColPSPeakList");
-    EXPECT_EQ(TFormClassRegistry::GetFormClassName(unregistered), "");
+    FormClassRegistry::RegisterFormClass("TColPSPeakList", formA);
+    FormClassRegistry::RegisterFormClass("TColPSUserBatch", formB);
+    FormClassRegistry::RegisterFormClass("tcolpspeaklist", formB);  // key taken
+    EXPECT_EQ(FormClassRegistry::FormClassCount(), 2);
+    EXPECT_EQ(FormClassRegistry::FindFormClass("TCOLPSPEAKLIST"), &formA);
+    EXPECT_EQ(FormClassRegistry::GetFormClassName(formA), "TColPSPeakList");
+    EXPECT_EQ(FormClassRegistry::GetFormClassName(unregistered), "");
 
     // Dialogs are needed by cuInternal, cuEdit and cuTreatment only.
-    TFormClassRegistry::ConnectSubClassesToActions(std::vector<TActionDescriptor>{
-        Action("actConfigurePeakList", "TColPSPeakList", cuInternal), Action("actImportOnly", "TColPSX", cuIndirectEdit),
-        Action("actNone", "TColPSY", cuNone)});
-    EXPECT_EQ(TFormClassRegistry::FindFormClass("actConfigurePeakList"), &formA);
-    EXPECT_EQ(TFormClassRegistry::GetFormClassName(formA), "actConfigurePeakList");
-    EXPECT_EQ(TFormClassRegistry::FindFormClass("TColPSPeakList"), nullptr);
+    FormClassRegistry::ConnectSubClassesToActions(std::vector<ActionDescriptor>{
+        CollectionAction("actConfigurePeakList", "TColPSPeakList", cuInternal), CollectionAction("actImportOnly", "TColPSX", cuIndirectEdit),
+        CollectionAction("actNone", "TColPSY", cuNone)});
+    EXPECT_EQ(FormClassRegistry::FindFormClass("actConfigurePeakList"), &formA);
+    EXPECT_EQ(FormClassRegistry::GetFormClassName(formA), "actConfigurePeakList");
+    EXPECT_EQ(FormClassRegistry::FindFormClass("TColPSPeakList"), nullptr);
 
     for (TColPSUsage usage : {cuInternal, cuEdit, cuTreatment}) {
         EXPECT_EQ(AssertionText([usage] {
-                      TFormClassRegistry::ConnectSubClassesToActions(
-                          std::vector<TActionDescriptor>{Action("actX", "TColPSX", usage)});
+                      FormClassRegistry::ConnectSubClassesToActions(
+                          std::vector<ActionDescriptor>{CollectionAction("actX", "TColPSX", usage)});
                   }),
                   "ConnectSubClassesToActions: actX has no form connected!")
             << int(usage);
@@ -146,28 +146,28 @@ TEST_F(ParamsTest, FormClassRegistry) {
 }
 
 TEST(TreatmentBinding, TreatmentClassesAreReKeyedToTheirActions) {
-    TClassRegistry<const char*> treatments;
+    ClassRegistry<const char*> treatments;
     static const char peakSearch[] = "peak search";
     static const char smoothing[] = "smoothing";
     treatments.Register("TPeakSearch", peakSearch);
     treatments.Register("TSmoothing", smoothing);
-    TActionDescriptor search = Action("actSearchPeaks", "TColPSPeakSearch", cuTreatment);
+    ActionDescriptor search = CollectionAction("actSearchPeaks", "TColPSPeakSearch", cuTreatment);
     search.IsTreatment = true;
     search.TreatmentName = "TPeakSearch";
-    TActionDescriptor plain = Action("actOpen", "", cuNone);
-    ConnectTreatmentClassesToActions(treatments, std::vector<TActionDescriptor>{search, plain});
+    ActionDescriptor plain = CollectionAction("actOpen", "", cuNone);
+    ConnectTreatmentClassesToActions(treatments, std::vector<ActionDescriptor>{search, plain});
     EXPECT_EQ(treatments.Find("actSearchPeaks"), peakSearch);
     EXPECT_EQ(treatments.Find("TPeakSearch"), nullptr);
     EXPECT_EQ(treatments.KeyOf(smoothing), "TSmoothing");
 
-    TActionDescriptor orphan = search;
+    ActionDescriptor orphan = search;
     orphan.Name = "actSmooth";
     orphan.TreatmentName = "TSmooth";
-    EXPECT_EQ(AssertionText([&] { ConnectTreatmentClassesToActions(treatments, std::vector<TActionDescriptor>{orphan}); }),
+    EXPECT_EQ(AssertionText([&] { ConnectTreatmentClassesToActions(treatments, std::vector<ActionDescriptor>{orphan}); }),
               "ConnectSubClassesToActions: actSmooth has no treatment connected!!");
     // Without IsTreatment a missing treatment is no fault.
     orphan.IsTreatment = false;
-    EXPECT_NO_THROW(ConnectTreatmentClassesToActions(treatments, std::vector<TActionDescriptor>{orphan}));
+    EXPECT_NO_THROW(ConnectTreatmentClassesToActions(treatments, std::vector<ActionDescriptor>{orphan}));
 }
 
 }  // namespace

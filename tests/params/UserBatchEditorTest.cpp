@@ -6,14 +6,7 @@
 namespace qv::test {
 namespace {
 
-TActionDescriptor Action(const char* name, const char* caption) {
-    TActionDescriptor a;
-    a.Name = name;
-    a.Caption = caption;
-    return a;
-}
-
-const std::vector<TActionDescriptor> kActions{
+const std::vector<ActionDescriptor> kActions{
     Action("actCorrectBackground", "Determine Background..."),
     Action("actSearchPeaks", "Search Peaks..."),
     Action("actSmooth", "Smooth..."),

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ErrorText.h"
-
+#include "../common/ExpectRaises.h"
 #include "../common/TempConfig.h"
+#include "ErrorText.h"
 #include "core/Errors.h"
 #include "core/Candidates.h"
 #include "refdb/MainDatabaseResolver.h"
@@ -51,12 +51,8 @@ TEST(ReferenceDatabase, LooksUpByCode) {
     EXPECT_EQ(db.GetPatternByCode("00-002-0318").GetReferenceCode(), "00-002-0318");
     EXPECT_EQ(db.GetPatternByCode("000020318").GetReferenceCode(), "00-002-0318");
     EXPECT_THROW(db.GetPatternByCode("00-0020318"), AssertionFailure);
-    try {
-        db.GetPatternByCode("01-002-0318");
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "No pattern found with \"Reference code 01-002-0318\".");
-    }
+    test::ExpectRaises([&] { db.GetPatternByCode("01-002-0318"); },
+                       "No pattern found with \"Reference code 01-002-0318\".");
     EXPECT_EQ(db.GetCurrentPattern().GetReferenceCode(), "00-002-0318");  // the last pattern read stays
 
     // Until the program installs its database, none is found.
@@ -141,8 +137,8 @@ TEST(ColCandidate, RawIndexIsChecked) {
 #include <iostream>
 #include <vector>
 
-#include "core/Notifier.h"
 #include "core/Elements.h"
+#include "core/Notifier.h"
 #include "refdb/DatabaseFiles.h"
 
 namespace qv {

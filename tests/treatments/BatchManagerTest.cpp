@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../common/CorundumQuality.h"
+#include "../common/TestData.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "formats/OpenFile.h"
@@ -225,7 +226,7 @@ TEST_F(BatchTest, KAlpha2WriteBackRule) {
 
 TEST_F(BatchTest, DefaultBatchOnARealScan) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/BT86.raw", doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
 
@@ -272,7 +273,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
 // the round robin finds the corundum lines as the engine alone does.
 TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager runner;

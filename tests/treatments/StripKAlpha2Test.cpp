@@ -2,6 +2,7 @@
 // the peaks, the write-back and the dialog rules.
 #include <cmath>
 
+#include "../common/TestData.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -143,7 +144,7 @@ TEST_F(StripTest, RefusalsAndPeaks) {
 
 TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/BT86.raw", doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager runner;

@@ -32,17 +32,17 @@ TEST_F(RegistryTest, FirstRegistrationWinsAndLookUpIgnoresCase) {
 TEST_F(RegistryTest, BindingRekeysToActionNamesAndStopsOnAnUnconnectedTreatmentAction) {
     TTreatment::RegisterTreatmentClass("TConvertADSToFDS", TreatmentClassOf<TOther>());
     TTreatment::RegisterTreatmentClass("TUnnamed", TreatmentClassOf<TDoubling>());
-    TActionDescriptor convert{"actConvertADSToFDS", "", -1, "", cuTreatment, true, "TConvertADSToFDS", true};
-    TActionDescriptor plain{"actSaveDoc", "", -1, "", cuEdit, false, "", true};
-    std::vector<TActionDescriptor> ok{plain, convert};
+    ActionDescriptor convert{"actConvertADSToFDS", "", -1, "", cuTreatment, true, "TConvertADSToFDS", true};
+    ActionDescriptor plain{"actSaveDoc", "", -1, "", cuEdit, false, "", true};
+    std::vector<ActionDescriptor> ok{plain, convert};
     TTreatment::ConnectSubClassesToActions(ok);
     EXPECT_EQ(TTreatment::FindTreatmentClass("actconvertadstofds"), &TreatmentClassOf<TOther>());
     EXPECT_EQ(TTreatment::FindTreatmentClass("TConvertADSToFDS"), nullptr);
     EXPECT_EQ(TTreatment::TreatmentClassKey(TreatmentClassOf<TDoubling>()), "TUnnamed");
 
     // The comparison with the treatment name is exact.
-    TActionDescriptor wrongCase{"actSearchPeaks", "", -1, "", cuTreatment, true, "tunnamed", true};
-    std::vector<TActionDescriptor> bad{wrongCase};
+    ActionDescriptor wrongCase{"actSearchPeaks", "", -1, "", cuTreatment, true, "tunnamed", true};
+    std::vector<ActionDescriptor> bad{wrongCase};
     try {
         TTreatment::ConnectSubClassesToActions(bad);
         FAIL() << "no assertion";

@@ -97,7 +97,7 @@ protected:
     static void Clear() {
         TTreatment::FreeTreatmentClassList();
         TColParameterSet::ClearCollectionClasses();
-        TFormClassRegistry::ClearFormClasses();
+        FormClassRegistry::ClearFormClasses();
         ClearTreatmentFormFactories();
         TDoubling::throwInTreat = false;
         TDoubling::refuse = false;

@@ -127,7 +127,6 @@ TEST(DrawEngravedText, HighlightBelowRightShadowOnTop) {
             lights += image.pixel(x, y) == light;
             darks += image.pixel(x, y) == dark;
         }
-    if (lights + darks == 0) GTEST_SKIP() << "no font to draw with";
     EXPECT_GT(lights, 0);
     EXPECT_GT(darks, 0);
     // Nothing above or left of the text's top left corner.

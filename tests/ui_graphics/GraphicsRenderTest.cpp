@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
-#include "numerics/ScanStatistics.h"
 #include "graphics/PlotAxes.h"
+#include "numerics/ScanStatistics.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
@@ -39,7 +40,7 @@ protected:
     // Reads a shared test scan into the document as the working scan, shown whole.
     void Load(const std::string& name) {
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name, staging), 0) << name;
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staging), 0) << name;
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;

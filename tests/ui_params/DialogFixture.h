@@ -23,9 +23,9 @@ protected:
 };
 
 // An action of the main window as the framework sees it.
-inline TActionDescriptor Action(const char* name, const char* caption, const char* collection, TColPSUsage usage,
+inline ActionDescriptor Action(const char* name, const char* caption, const char* collection, TColPSUsage usage,
                                 bool useInBatch = false) {
-    TActionDescriptor a;
+    ActionDescriptor a;
     a.Name = name;
     a.Caption = caption;
     a.ColPSName = collection;

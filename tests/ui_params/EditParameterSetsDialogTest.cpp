@@ -21,10 +21,10 @@ protected:
                    Action("actConfigureScanList", "Configure Scan List", "TColPSScanList", cuInternal),
                    Action("actUserBatch", "Edit User Batches...", "TColPSUserBatch", cuIndirectEdit)};
         TColParameterSet::ConnectSubClassesToActions(actions);
-        TFormClassRegistry::RegisterFormClass("TColPSScanList", DialogClassOf<TfrmConfigureScanList>());
-        TFormClassRegistry::ConnectSubClassesToActions(actions);
+        FormClassRegistry::RegisterFormClass("TColPSScanList", DialogClassOf<TfrmConfigureScanList>());
+        FormClassRegistry::ConnectSubClassesToActions(actions);
     }
-    std::vector<TActionDescriptor> actions;
+    std::vector<ActionDescriptor> actions;
 };
 
 TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {

@@ -80,8 +80,8 @@ TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
 }
 
 TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
-    TFormClassRegistry::ClearFormClasses();
-    TFormClassRegistry::RegisterFormClass("actConfigurePeakList", DialogClassOf<TfrmConfigurePeakList>());
+    FormClassRegistry::ClearFormClasses();
+    FormClassRegistry::RegisterFormClass("actConfigurePeakList", DialogClassOf<TfrmConfigurePeakList>());
     auto batches = TColPSUserBatch::Create();
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = "Nightly";

@@ -19,7 +19,7 @@ protected:
         actions = {Action("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList", cuEdit, true),
                    Action("actConfigureScanList", "Configure Scan List...", "TColPSScanList", cuEdit, true)};
         TColParameterSet::ConnectSubClassesToActions(actions);
-        TFormClassRegistry::ConnectSubClassesToActions(actions);
+        FormClassRegistry::ConnectSubClassesToActions(actions);
         auto peaks = TColPSPeakList::Create();
         peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"));
         peaks->SaveToRegistry();
@@ -43,7 +43,7 @@ protected:
         };
         w.Button("cmdNew")->click();
     }
-    std::vector<TActionDescriptor> actions;
+    std::vector<ActionDescriptor> actions;
 };
 
 TEST_F(UserBatchDialogsTest, TheDefaultBatchCannotBeChanged) {

@@ -11,17 +11,14 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "core/Cp1252.h"
 #include "core/Errors.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/TextPrinting.h"
 
 namespace qv {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // Draws the bevel lines of data cells after the ordinary painting.
 class BevelDelegate : public QStyledItemDelegate {

@@ -19,7 +19,7 @@ namespace {
 
 QString FromRecord(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
-QFont SettingsFont(const TSettingsFont& f) {
+QFont QFontOf(const SettingsFont& f) {
     QFont font;
     if (!f.Name.empty()) font.setFamily(FromRecord(f.Name));
     font.setPointSize(f.Size > 0 ? f.Size : 8);
@@ -30,7 +30,7 @@ QFont SettingsFont(const TSettingsFont& f) {
     return font;
 }
 
-QColor SettingsColour(const TSettingsFont& f) {
+QColor SettingsColour(const SettingsFont& f) {
     const auto c = static_cast<std::uint32_t>(f.Color);
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
@@ -72,8 +72,8 @@ int PaintTextPages(QPainter& p, int PageWidth, int PageHeight, int DpiX, int Dpi
     const int pages = std::max(1, doc->pageCount());
 
     const TUserSettings& s = GetUserSettings();
-    const QFont headerFont = SettingsFont(s.HeaderFont);
-    const QFont footerFont = SettingsFont(s.FooterFont);
+    const QFont headerFont = QFontOf(s.HeaderFont);
+    const QFont footerFont = QFontOf(s.FooterFont);
     const int left = layout.Page.Left, right = layout.Page.Right;
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !NewPage()) return page;

@@ -7,19 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "params/ParameterDialogRules.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
 
 namespace qv {
-
-namespace {
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-}  // namespace
 
 TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
     setWindowTitle(tr("Edit Parameter Sets"));
@@ -53,7 +49,7 @@ TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
 void TfrmEditParameterSets::FillActionList() {
     lvwActions_->clear();
     for (std::size_t i = 0; i < ActionList.size(); ++i) {
-        const TActionDescriptor& action = ActionList[i];
+        const ActionDescriptor& action = ActionList[i];
         if (!UsageOfferedInBrowser(action.ColPSUsage)) continue;
         auto* item = new QListWidgetItem(Q(BrowserCaption(action)), lvwActions_);
         item->setData(Qt::UserRole, static_cast<qulonglong>(i));
@@ -73,7 +69,7 @@ bool TfrmEditParameterSets::SelectAction(const std::string& Name) {
     return false;
 }
 
-const TActionDescriptor* TfrmEditParameterSets::SelectedAction() const {
+const ActionDescriptor* TfrmEditParameterSets::SelectedAction() const {
     const QListWidgetItem* item = lvwActions_->currentItem();
     if (!item || !item->isSelected()) {
         ShowWarning(ResText(Res::PsdNoParameterSetSelected));
@@ -82,9 +78,9 @@ const TActionDescriptor* TfrmEditParameterSets::SelectedAction() const {
     return &ActionList[static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong())];
 }
 
-TColParameterSet* TfrmEditParameterSets::CollectionOf(const TActionDescriptor& action,
+TColParameterSet* TfrmEditParameterSets::CollectionOf(const ActionDescriptor& action,
                                                      std::unique_ptr<TColParameterSet>& own) const {
-    const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(action.Name);
+    const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(action.Name);
     if (!cls) return nullptr;
     for (TColParameterSet* live : live_)
         if (live && live->ClassName() == cls->ClassName()) return live;
@@ -93,7 +89,7 @@ TColParameterSet* TfrmEditParameterSets::CollectionOf(const TActionDescriptor& a
 }
 
 void TfrmEditParameterSets::cmdEditClick() {
-    const TActionDescriptor* action = SelectedAction();
+    const ActionDescriptor* action = SelectedAction();
     if (!action) return;
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = CollectionOf(*action, own);
@@ -118,7 +114,7 @@ void TfrmEditParameterSets::cmdEditClick() {
 }
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {
-    const TActionDescriptor* action = SelectedAction();
+    const ActionDescriptor* action = SelectedAction();
     if (!action) return;
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = CollectionOf(*action, own);

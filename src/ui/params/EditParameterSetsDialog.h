@@ -22,7 +22,7 @@ class TfrmEditParameterSets : public QDialog {
 public:
     explicit TfrmEditParameterSets(QWidget* owner);
 
-    std::vector<TActionDescriptor> ActionList;
+    std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
     void SetCollectionCount(int Count) { live_.assign(static_cast<std::size_t>(Count), nullptr); }
     void SetCollection(int Index, TColParameterSet* Collection) { live_.at(static_cast<std::size_t>(Index)) = Collection; }
@@ -39,9 +39,9 @@ public:
 
 private:
     // The selected function; with none, the warning "No parameter set selected." and nullptr.
-    const TActionDescriptor* SelectedAction() const;
+    const ActionDescriptor* SelectedAction() const;
     // The live collection of the action's class, or one created from the user settings into `own`.
-    TColParameterSet* CollectionOf(const TActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
+    TColParameterSet* CollectionOf(const ActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
 
     std::vector<TColParameterSet*> live_;
     std::vector<std::size_t> listed_;  // action index of each list item

@@ -13,16 +13,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/EnumTables.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 
 namespace qv {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 // What the five kinds differ in.
 template <class Col>
@@ -317,11 +315,11 @@ template class ListLayoutDialog<TColPSAnchorScanList, TPSAnchorScanList>;
 template class ListLayoutDialog<TColPSCandidateList, TPSCandidateList>;
 
 void RegisterListLayoutDialogs() {
-    TFormClassRegistry::RegisterFormClass(TColPSPeakList::kClassName, DialogClassOf<TfrmConfigurePeakList>());
-    TFormClassRegistry::RegisterFormClass(TColPSScanList::kClassName, DialogClassOf<TfrmConfigureScanList>());
-    TFormClassRegistry::RegisterFormClass(TColPSPatternList::kClassName, DialogClassOf<TfrmConfigurePatternList>());
-    TFormClassRegistry::RegisterFormClass(TColPSAnchorScanList::kClassName, DialogClassOf<TfrmConfigureAnchorScanList>());
-    TFormClassRegistry::RegisterFormClass(TColPSCandidateList::kClassName, DialogClassOf<TfrmConfigureCandidateList>());
+    FormClassRegistry::RegisterFormClass(TColPSPeakList::kClassName, DialogClassOf<TfrmConfigurePeakList>());
+    FormClassRegistry::RegisterFormClass(TColPSScanList::kClassName, DialogClassOf<TfrmConfigureScanList>());
+    FormClassRegistry::RegisterFormClass(TColPSPatternList::kClassName, DialogClassOf<TfrmConfigurePatternList>());
+    FormClassRegistry::RegisterFormClass(TColPSAnchorScanList::kClassName, DialogClassOf<TfrmConfigureAnchorScanList>());
+    FormClassRegistry::RegisterFormClass(TColPSCandidateList::kClassName, DialogClassOf<TfrmConfigureCandidateList>());
 }
 
 }  // namespace qv

@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 
@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kStripHeight = 48;
 
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QRect ScreenRect(const QWidget* w) {
     const QScreen* screen = w->screen() ? w->screen() : QApplication::primaryScreen();
@@ -40,7 +38,7 @@ QRect ScreenRect(const QWidget* w) {
 }  // namespace
 
 const ParameterDialogClass* FindDialogClass(std::string_view Key) {
-    return dynamic_cast<const ParameterDialogClass*>(TFormClassRegistry::FindFormClass(Key));
+    return dynamic_cast<const ParameterDialogClass*>(FormClassRegistry::FindFormClass(Key));
 }
 
 TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)
@@ -135,7 +133,7 @@ TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaptio
 }
 
 std::string TfrmParameterSet::ActionName() const {
-    return dialogClass_ ? TFormClassRegistry::GetFormClassName(*dialogClass_) : std::string();
+    return dialogClass_ ? FormClassRegistry::GetFormClassName(*dialogClass_) : std::string();
 }
 
 void TfrmParameterSet::ToggleSavePanel() {

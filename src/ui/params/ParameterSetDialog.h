@@ -26,7 +26,7 @@ namespace qv {
 class TfrmParameterSet;
 
 // The class object of a Qt parameter dialog, as the registry of dialog classes holds it.
-class ParameterDialogClass : public TFormClass {
+class ParameterDialogClass : public FormClass {
 public:
     // A dialog for a run of the operation.
     virtual TfrmParameterSet* Create(QWidget* owner) const = 0;

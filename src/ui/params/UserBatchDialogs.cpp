@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
-#include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -29,9 +29,6 @@
 namespace qv {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // Removes what a name or description may not hold; the caret one place back when something went.
 void CleanEdit(QLineEdit* edit) {
@@ -253,7 +250,7 @@ QPushButton* TfrmUserBatch::Button(const char* objectName) const {
 
 std::string TfrmUserBatch::CurrentBatchName() const { return batches_->GetCurrentName(); }
 
-const TActionDescriptor* TfrmUserBatch::ActionOfNode(const QTreeWidgetItem* node) const {
+const ActionDescriptor* TfrmUserBatch::ActionOfNode(const QTreeWidgetItem* node) const {
     if (!node) return nullptr;
     const QTreeWidgetItem* top = node->parent() ? node->parent() : node;
     const int index = top->data(0, kActionRole).toInt();
@@ -261,10 +258,10 @@ const TActionDescriptor* TfrmUserBatch::ActionOfNode(const QTreeWidgetItem* node
                                                                       : nullptr;
 }
 
-void TfrmUserBatch::FillActionNode(QTreeWidgetItem* node, const TActionDescriptor& action, const std::string& select) {
+void TfrmUserBatch::FillActionNode(QTreeWidgetItem* node, const ActionDescriptor& action, const std::string& select) {
     qDeleteAll(node->takeChildren());
     const std::string collectionAction = BatchTreeCollectionAction(action.Name);
-    const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
+    const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
     if (!cls) return;
     const auto collection = cls->Create();
     for (const std::string& name : collection->GetNames()) {
@@ -278,13 +275,13 @@ void TfrmUserBatch::FillActionNode(QTreeWidgetItem* node, const TActionDescripto
 void TfrmUserBatch::FillActionTree() {
     tvwAllActions_->clear();
     for (std::size_t i = 0; i < ActionList.size(); ++i) {
-        const TActionDescriptor& action = ActionList[i];
+        const ActionDescriptor& action = ActionList[i];
         if (!action.UseInBatch) continue;
         auto* node = new QTreeWidgetItem(tvwAllActions_, {Q(action.Caption)});
         node->setData(0, kActionRole, static_cast<int>(i));
         int image = action.ImageIndex;
         if (action.Name == "actSubtractBackground")  // shows the sets and the icon of the background
-            for (const TActionDescriptor& a : ActionList)
+            for (const ActionDescriptor& a : ActionList)
                 if (a.Name == "actCorrectBackground") image = a.ImageIndex;
         if (image >= 0 && image < static_cast<int>(ActionImages.size()))
             node->setIcon(0, ActionImages[static_cast<std::size_t>(image)]);
@@ -321,7 +318,7 @@ void TfrmUserBatch::ShowGrid() {
         auto* step = new QTableWidgetItem(blank ? QString() : QString::number(r));
         auto* action = new QTableWidgetItem(Q(row.Action));
         auto* set = new QTableWidgetItem(Q(row.ParameterSet));
-        for (const TActionDescriptor& a : ActionList)  // the icon of the last action with the caption
+        for (const ActionDescriptor& a : ActionList)  // the icon of the last action with the caption
             if (!blank && a.Caption == row.Action && a.ImageIndex >= 0 && a.ImageIndex < static_cast<int>(ActionImages.size()))
                 action->setIcon(ActionImages[static_cast<std::size_t>(a.ImageIndex)]);
         if (!row.ParameterSet.empty()) set->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
@@ -455,11 +452,11 @@ void TfrmUserBatch::cmdEditClick() {
         ShowWarning(ResText(Res::PsdNoParameterSetSelected));
         return;
     }
-    const TActionDescriptor* action = ActionOfNode(node);
+    const ActionDescriptor* action = ActionOfNode(node);
     if (!action) return;
     const std::string setName = node->parent() ? R(node->text(0)) : std::string("Default");
     const std::string collectionAction = BatchTreeCollectionAction(action->Name);
-    const TColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
+    const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
     const ParameterDialogClass* dialogClass = FindDialogClass(collectionAction);
     if (!cls || !dialogClass) return;
     const auto collection = cls->Create();

@@ -83,7 +83,7 @@ public:
     ~TfrmUserBatch() override;
 
     // The main window's actions (and their icons, by ImageIndex), set by the creator.
-    std::vector<TActionDescriptor> ActionList;
+    std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
 
     // Builds the action tree and shows the current batch.
@@ -128,8 +128,8 @@ private:
     void ShowGrid();
     bool SetNodeSelected() const;
     std::string CurrentBatchName() const;
-    const TActionDescriptor* ActionOfNode(const QTreeWidgetItem* node) const;
-    void FillActionNode(QTreeWidgetItem* node, const TActionDescriptor& action, const std::string& select);
+    const ActionDescriptor* ActionOfNode(const QTreeWidgetItem* node) const;
+    void FillActionNode(QTreeWidgetItem* node, const ActionDescriptor& action, const std::string& select);
 
     std::unique_ptr<TColPSUserBatch> snapshot_;
     std::unique_ptr<TColPSUserBatch> batches_;

@@ -13,14 +13,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
 namespace {
-
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string Record(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly) {
     auto* edit = new QLineEdit(parent);
@@ -30,7 +27,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly) {
 }
 
 void Show(QLineEdit* edit, const SlitEdit& model) {
-    const QString text = Text(model.Text);
+    const QString text = Q(model.Text);
     if (edit->text() != text) edit->setText(text);
 }
 
@@ -75,7 +72,7 @@ StripKAlpha2Dialog::StripKAlpha2Dialog(TfrmStripKAlpha2& Form) : TreatmentDialog
         form_.ControlsChanged();
     });
     connect(ratio_, &QLineEdit::editingFinished, this, [this] {
-        form_.RatioTyped(Record(ratio_->text()));
+        form_.RatioTyped(R(ratio_->text()));
         form_.ControlsChanged();
     });
     connect(correction_, &QSpinBox::editingFinished, this, [this] {
@@ -92,7 +89,7 @@ void StripKAlpha2Dialog::RefreshControls() {
     Show(ratio_, form_.IntensityRatio);
     const QSignalBlocker blockMethods(methods_);
     methods_->clear();
-    for (const std::string& m : form_.Methods) methods_->addItem(Text(m));
+    for (const std::string& m : form_.Methods) methods_->addItem(Q(m));
     methods_->setCurrentIndex(form_.MethodIndex);
     const QSignalBlocker blockCorrection(correction_);
     if (form_.WavelengthRatio.Value) correction_->setValue(static_cast<int>(*form_.WavelengthRatio.Value));
@@ -211,7 +208,7 @@ CorrectBeamOverflowDialog::CorrectBeamOverflowDialog(TfrmCorrectBeamOverflow& Fo
     rows->addRow(QStringLiteral("Divergence slit size [mm]:"), slitMm_);
     rows->addRow(QStringLiteral("Goniometer radius [mm]:"), radius_);
     MainLayout()->addLayout(rows);
-    connect(length_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.LengthTyped(Record(text)); });
+    connect(length_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.LengthTyped(R(text)); });
     connect(length_, &QLineEdit::editingFinished, this, [this] { form_.LengthLeft(); });
 }
 

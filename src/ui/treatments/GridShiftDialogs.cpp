@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/NumberText.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SpinEdit.h"
@@ -16,8 +16,6 @@
 namespace qv {
 
 namespace {
-
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 // A read-only display of a scan value: no frame, the button-face colour, not a tab stop.
 QLineEdit* Display(QWidget* parent, const char* name) {
@@ -50,12 +48,12 @@ void Show(TRealEdit* edit, const SlitEdit& model) {
     if (edit->hasFocus()) return;  // never overwrite what the user is typing
     const QSignalBlocker block(edit);
     if (model.Value) edit->SetValue(*model.Value);
-    else edit->setText(Text(model.Text));
+    else edit->setText(Q(model.Text));
     edit->setEnabled(model.Enabled);
 }
 
 void Show(QLineEdit* edit, const SlitEdit& model) {
-    const QString text = Text(model.Text);
+    const QString text = Q(model.Text);
     if (edit->text() != text) edit->setText(text);
 }
 
@@ -95,9 +93,9 @@ InterpolatePSDStepSizeDialog::InterpolatePSDStepSizeDialog(TfrmInterpolatePSDSte
 }
 
 void InterpolatePSDStepSizeDialog::RefreshControls() {
-    actualLabel_->setText(Text(form_.ActualLabel));
-    derived_->setText(Text(form_.DerivedLabel));
-    target_->setText(Text(form_.TargetLabel));
+    actualLabel_->setText(Q(form_.ActualLabel));
+    derived_->setText(Q(form_.DerivedLabel));
+    target_->setText(Q(form_.TargetLabel));
     Show(actual_, form_.ActualStepSize);
     {
         const QSignalBlocker a(derived_), b(target_);

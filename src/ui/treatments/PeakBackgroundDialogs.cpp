@@ -15,25 +15,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string Record(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
-
 void Show(QLineEdit* edit, const std::string& model) {
-    const QString text = Text(model);
+    const QString text = Q(model);
     if (edit->text() != text) edit->setText(text);
 }
 
 void FillItems(QComboBox* combo, const std::vector<std::string>& items, int index) {
     const QSignalBlocker block(combo);
     combo->clear();
-    for (const std::string& item : items) combo->addItem(Text(item));
+    for (const std::string& item : items) combo->addItem(Q(item));
     combo->setCurrentIndex(index);
 }
 
@@ -50,7 +47,7 @@ void AddValueEdits(QWidget* parent, QFormLayout* Rows, Form& form, QLineEdit* (&
         labels[i]->setBuddy(edits[i]);
         Rows->addRow(labels[i], edits[i]);
         QObject::connect(edits[i], &QLineEdit::textEdited, parent,
-                         [&form, field](const QString& text) { form.EditTyped(field, Record(text)); });
+                         [&form, field](const QString& text) { form.EditTyped(field, R(text)); });
         QObject::connect(edits[i], &QLineEdit::editingFinished, parent, [&form, field, edit = edits[i]] {
             if (edit->isModified()) form.EditLeft(field);
             edit->setModified(false);
@@ -63,7 +60,7 @@ void ShowValueEdits(Form& form, QLineEdit* (&edits)[4], QLabel* (&labels)[4]) {
     for (int i = 0; i < 4; ++i) {
         const auto field = static_cast<typename Form::Field>(i);
         Show(edits[i], form.EditOf(field).Text);
-        labels[i]->setText(Text(form.WidthLabel(field)));
+        labels[i]->setText(Q(form.WidthLabel(field)));
     }
 }
 
@@ -76,10 +73,10 @@ PeakSearchDialog::PeakSearchDialog(TfrmPeakSearch& Form) : TreatmentDialog(Form)
     AddValueEdits(this, rows, form_, edits_, labels_);
     method_ = new QComboBox(this);
     method_->setObjectName("cmbPSMethod");
-    rows->addRow(Text(ResText(Res::PeakSearchLabelMethod)), method_);
+    rows->addRow(Q(ResText(Res::PeakSearchLabelMethod)), method_);
     trials_ = new QComboBox(this);
     trials_->setObjectName("cmbTrials");
-    rows->addRow(Text(ResText(Res::PeakSearchLabelTrial)), trials_);
+    rows->addRow(Q(ResText(Res::PeakSearchLabelTrial)), trials_);
     MainLayout()->addLayout(rows);
     connect(method_, &QComboBox::activated, this, [this](int index) { form_.cmbPSMethodClick(index); });
     connect(trials_, &QComboBox::activated, this, [this](int index) { form_.cmbTrialsClick(index); });
@@ -102,8 +99,8 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     automatic->setObjectName("tsAutomatic");
     auto* autoLayout = new QHBoxLayout(automatic);
     auto* autoLeft = new QVBoxLayout;
-    auto* bendingLabel = new QLabel(Text(ResText(Res::BackgroundLabelBending)), automatic);
-    auto* after = new QLabel(Text(ResText(Res::BackgroundSonneveld)).replace("&&", "&"), automatic);
+    auto* bendingLabel = new QLabel(Q(ResText(Res::BackgroundLabelBending)), automatic);
+    auto* after = new QLabel(Q(ResText(Res::BackgroundSonneveld)).replace("&&", "&"), automatic);
     QFont italic = after->font();
     italic.setItalic(true);
     after->setFont(italic);
@@ -111,7 +108,7 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     factor_->setObjectName("pnlBendingFactor");
     factor_->setAlignment(Qt::AlignCenter);
     factor_->setStyleSheet(QStringLiteral("QLabel { color: red; font: bold 15px; border: 1px solid gray; }"));
-    smoothed_ = new QCheckBox(Text(ResText(Res::BackgroundLabelSmoothed)), automatic);
+    smoothed_ = new QCheckBox(Q(ResText(Res::BackgroundLabelSmoothed)), automatic);
     smoothed_->setObjectName("chkUseSmoothedInput");
     autoLeft->addWidget(bendingLabel);
     autoLeft->addWidget(after);
@@ -127,24 +124,24 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     bendingLabel->setBuddy(bending_);
     autoLayout->addLayout(autoLeft, 1);
     autoLayout->addWidget(bending_);
-    pages_->addTab(automatic, Text(ResText(Res::BackgroundPageAutomatic)));
+    pages_->addTab(automatic, Q(ResText(Res::BackgroundPageAutomatic)));
 
     auto* manual = new QWidget(pages_);
     manual->setObjectName("tsManual");
     auto* manualLayout = new QVBoxLayout(manual);
-    auto* group = new QGroupBox(Text(ResText(Res::BackgroundEditMode)), manual);
+    auto* group = new QGroupBox(Q(ResText(Res::BackgroundEditMode)), manual);
     group->setObjectName("optEditMode");
     auto* groupLayout = new QVBoxLayout(group);
     editMode_ = new QButtonGroup(this);
     const Res modes[] = {Res::BackgroundModeAdd, Res::BackgroundModeMove, Res::BackgroundModeDelete};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(Text(ResText(modes[i])), group);
+        auto* button = new QRadioButton(Q(ResText(modes[i])), group);
         editMode_->addButton(button, i);
         groupLayout->addWidget(button);
     }
     manualLayout->addWidget(group);
     manualLayout->addStretch(1);
-    pages_->addTab(manual, Text(ResText(Res::BackgroundPageManual)));
+    pages_->addTab(manual, Q(ResText(Res::BackgroundPageManual)));
 
     auto* search = new QWidget(pages_);
     search->setObjectName("tsPeakSearch");
@@ -152,11 +149,11 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     auto* rows = new QFormLayout;
     AddValueEdits(search, rows, form_, edits_, labels_);
     searchLayout->addLayout(rows);
-    recalculate_ = new QPushButton(Text(ResText(Res::BackgroundRecalculate)), search);
+    recalculate_ = new QPushButton(Q(ResText(Res::BackgroundRecalculate)), search);
     recalculate_->setObjectName("cmdRecalculate");
     recalculate_->setAutoDefault(false);
     searchLayout->addWidget(recalculate_, 0, Qt::AlignRight);
-    pages_->addTab(search, Text(ResText(Res::BackgroundPagePeakSearch)));
+    pages_->addTab(search, Q(ResText(Res::BackgroundPagePeakSearch)));
     MainLayout()->addWidget(pages_);
 
     auto* below = new QFormLayout;
@@ -164,13 +161,13 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     minMode_->setObjectName("cmbMinIntensityMode");
     minIntensity_ = new QLineEdit(this);
     minIntensity_->setObjectName("iedMinIntensity");
-    below->addRow(Text(ResText(Res::BackgroundLabelAddToNet)), minMode_);
-    below->addRow(Text(ResText(Res::BackgroundLabelIntensity)), minIntensity_);
+    below->addRow(Q(ResText(Res::BackgroundLabelAddToNet)), minMode_);
+    below->addRow(Q(ResText(Res::BackgroundLabelIntensity)), minIntensity_);
     MainLayout()->addLayout(below);
 
-    auto* saveGroup = new QGroupBox(Text(ResText(Res::BackgroundSaveToListGroup)), this);
+    auto* saveGroup = new QGroupBox(Q(ResText(Res::BackgroundSaveToListGroup)), this);
     auto* saveLayout = new QHBoxLayout(saveGroup);
-    saveBackground_ = new QPushButton(Text(ResText(Res::BackgroundSaveBackground)), saveGroup);
+    saveBackground_ = new QPushButton(Q(ResText(Res::BackgroundSaveBackground)), saveGroup);
     saveBackground_->setObjectName("cmdSaveBackgroundToList");
     saveBackground_->setAutoDefault(false);
     saveLayout->addWidget(saveBackground_);
@@ -191,7 +188,7 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     connect(recalculate_, &QPushButton::clicked, this, [this] { form_.Recalculate(); });
     connect(minMode_, &QComboBox::activated, this, [this](int index) { form_.cmbMinIntensityModeClick(index); });
     connect(minIntensity_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.iedMinIntensityTyped(Record(text)); });
+            [this](const QString& text) { form_.iedMinIntensityTyped(R(text)); });
     connect(minIntensity_, &QLineEdit::editingFinished, this, [this] { form_.iedMinIntensityExit(); });
     connect(saveBackground_, &QPushButton::clicked, this, [this] { form_.cmdSaveBackgroundToListClick(); });
 }

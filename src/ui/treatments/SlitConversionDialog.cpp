@@ -9,14 +9,9 @@
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
-
-namespace {
-
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
-}  // namespace
 
 SlitConversionDialog::SlitConversionDialog(TfrmSlitConversion& Form) : TreatmentDialog(Form), slitForm_(Form) {}
 
@@ -51,13 +46,13 @@ void SlitConversionDialog::AddRow(const char* name, const char* caption, SlitEdi
     edit->setObjectName(name);
     edit->setReadOnly(true);
     auto* row = new QFormLayout;
-    row->addRow(new QLabel(Text(caption).remove('&'), this), edit);
+    row->addRow(new QLabel(Q(caption).remove('&'), this), edit);
     MainLayout()->addLayout(row);
     rows_.push_back({edit, &model, false, SlitField::SlitSize});
 }
 
 void SlitConversionDialog::AddTargetsCaption() {
-    auto* label = new QLabel(Text(ResText(Res::SlitTargets)), this);
+    auto* label = new QLabel(Q(ResText(Res::SlitTargets)), this);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -67,7 +62,7 @@ void SlitConversionDialog::AddTargetsCaption() {
 void SlitConversionDialog::AddTarget(const char* name, const char* caption, SlitEdit& model, SlitField field) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
-    auto* label = new QLabel(Text(caption), this);
+    auto* label = new QLabel(Q(caption), this);
     label->setBuddy(edit);
     auto* row = new QFormLayout;
     row->addRow(label, edit);
@@ -89,7 +84,7 @@ bool SlitConversionDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void SlitConversionDialog::RefreshControls() {
     for (const Row& row : rows_) {
-        const QString text = Text(row.model->Text);
+        const QString text = Q(row.model->Text);
         if (row.edit->text() != text) row.edit->setText(text);
         row.edit->setEnabled(row.model->Enabled);
     }

@@ -23,9 +23,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -34,14 +34,12 @@ namespace qv {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string Record(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 QColor Rgb(std::uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 QComboBox* Combo(QWidget* parent, const char* name, const std::vector<std::string>& items) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
-    for (const std::string& item : items) combo->addItem(Text(item));
+    for (const std::string& item : items) combo->addItem(Q(item));
     return combo;
 }
 
@@ -107,7 +105,7 @@ void PaintDeviationPlot(QPainter& p, const DeviationPlot& plot) {
         font.setPointSize(l.FontSize);
         p.setFont(font);
         p.setPen(Rgb(l.Color));
-        const QString text = Text(l.Text);
+        const QString text = Q(l.Text);
         const QFontMetrics metrics(font);
         const double x = l.CenterX ? l.X - metrics.horizontalAdvance(text) / 2.0 : l.X;
         p.drawText(QPointF(x, l.Y + metrics.ascent()), text);
@@ -213,9 +211,9 @@ CorrectSystematicErrorDialog::CorrectSystematicErrorDialog(TfrmCorrectSystematic
             }));
     connect(use_, &QComboBox::activated, this, [this](int index) { RunGuarded([&] { form_.UseClick(index); }); });
     connect(errorWindow_, &QComboBox::activated, this,
-            [this](int) { RunGuarded([&] { form_.ErrorWindowChange(Record(errorWindow_->currentText())); }); });
+            [this](int) { RunGuarded([&] { form_.ErrorWindowChange(R(errorWindow_->currentText())); }); });
     connect(errorWindow_->lineEdit(), &QLineEdit::editingFinished, this,
-            Guarded([this] { form_.ErrorWindowChange(Record(errorWindow_->currentText())); }));
+            Guarded([this] { form_.ErrorWindowChange(R(errorWindow_->currentText())); }));
     connect(polynomial_, &QComboBox::activated, this,
             [this](int index) { RunGuarded([&] { form_.PolynomialClick(index); }); });
     connect(acceptNew_, &QPushButton::clicked, this, Guarded([this] { form_.cmdAcceptNewPolynomClick(); }));
@@ -263,7 +261,7 @@ void CorrectSystematicErrorDialog::FillGrid() {
     grid_->SetRowCount(static_cast<int>(g.size()));
     for (std::size_t r = 0; r < g.size(); ++r)
         for (std::size_t c = 0; c < g[r].size(); ++c)
-            grid_->SetCells(static_cast<int>(c), static_cast<int>(r), Text(g[r][c]));
+            grid_->SetCells(static_cast<int>(c), static_cast<int>(r), Q(g[r][c]));
     grid_->EndUpdate();
     for (std::size_t c = 0; c < form_.ColumnWidths.size(); ++c)
         grid_->setColumnWidth(static_cast<int>(c), form_.ColumnWidths[c] + 8);
@@ -273,7 +271,7 @@ void CorrectSystematicErrorDialog::RefreshControls() {
     {
         const QSignalBlocker block(standards_);
         standards_->clear();
-        for (const std::string& item : form_.StandardItems) standards_->addItem(Text(item));
+        for (const std::string& item : form_.StandardItems) standards_->addItem(Q(item));
         standards_->setCurrentIndex(form_.StandardIndex);
     }
     standards_->setEnabled(form_.StandardEnabled);
@@ -283,10 +281,10 @@ void CorrectSystematicErrorDialog::RefreshControls() {
         use_->setCurrentIndex(form_.UseIndex);
     }
     use_->setEnabled(form_.UseEnabled);
-    errorWindowLabel_->setText(Text(form_.ErrorWindowLabel));
+    errorWindowLabel_->setText(Q(form_.ErrorWindowLabel));
     if (!errorWindow_->lineEdit()->hasFocus()) {
         const QSignalBlocker block(errorWindow_);
-        errorWindow_->setEditText(Text(form_.ErrorWindowText));
+        errorWindow_->setEditText(Q(form_.ErrorWindowText));
     }
     errorWindow_->setEnabled(form_.ErrorWindowEnabled);
     acceptNew_->setEnabled(form_.AcceptNewEnabled);
@@ -305,7 +303,7 @@ void CorrectSystematicErrorDialog::RefreshControls() {
 
 void CorrectSystematicErrorDialog::CopyToClipboard() {
     auto* data = new QMimeData;
-    data->setText(Text(form_.CopyText()));
+    data->setText(Q(form_.CopyText()));
     data->setImageData(DeviationPlotImage(form_, plot_->width(), plot_->height()));
     QApplication::clipboard()->setMimeData(data);
 }
@@ -314,7 +312,7 @@ void CorrectSystematicErrorDialog::CopyToClipboard() {
 
 CreateStandardSetDialog::CreateStandardSetDialog(TfrmCreateStandardSet& Form, QWidget* parent)
     : QDialog(parent), form_(Form) {
-    setWindowTitle(Text(form_.Caption));
+    setWindowTitle(Q(form_.Caption));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* rows = new QFormLayout;
@@ -351,9 +349,9 @@ CreateStandardSetDialog::CreateStandardSetDialog(TfrmCreateStandardSet& Form, QW
 
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         int caret = name_->cursorPosition();
-        form_.NameChanged(Record(text), caret);
+        form_.NameChanged(R(text), caret);
         const QSignalBlocker block(name_);
-        name_->setText(Text(form_.Name));
+        name_->setText(Q(form_.Name));
         name_->setCursorPosition(caret);
     });
     connect(use_, &QComboBox::activated, this, [this](int index) { form_.UseIndex = index; });
@@ -379,7 +377,7 @@ CreateStandardSetDialog::CreateStandardSetDialog(TfrmCreateStandardSet& Form, QW
 }
 
 void CreateStandardSetDialog::Refresh() {
-    name_->setText(Text(form_.Name));
+    name_->setText(Q(form_.Name));
     use_->setCurrentIndex(form_.UseIndex);
     none_->setChecked(form_.ThresholdIndex == 0);
     threshold_->setChecked(form_.ThresholdIndex == 1);
@@ -394,7 +392,7 @@ void CreateStandardSetDialog::Refresh() {
 
 SelectPolynomialDialog::SelectPolynomialDialog(TfrmSelectPolynomial& Form, QWidget* parent)
     : QDialog(parent), form_(Form) {
-    setWindowTitle(Text(form_.Caption));
+    setWindowTitle(Q(form_.Caption));
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(this);
@@ -409,12 +407,12 @@ SelectPolynomialDialog::SelectPolynomialDialog(TfrmSelectPolynomial& Form, QWidg
     grid_->SetColCount(static_cast<int>(form_.Headers.size()));
     grid_->SetRowCount(static_cast<int>(form_.Rows.size()) + 1);
     for (std::size_t c = 0; c < form_.Headers.size(); ++c) {
-        grid_->SetCells(static_cast<int>(c), 0, Text(form_.Headers[c]));
+        grid_->SetCells(static_cast<int>(c), 0, Q(form_.Headers[c]));
         grid_->setColumnWidth(static_cast<int>(c), form_.ColumnWidths[c] + 40);
     }
     for (std::size_t r = 0; r < form_.Rows.size(); ++r)
         for (std::size_t c = 0; c < form_.Rows[r].size(); ++c)
-            grid_->SetCells(static_cast<int>(c), static_cast<int>(r + 1), Text(form_.Rows[r][c]));
+            grid_->SetCells(static_cast<int>(c), static_cast<int>(r + 1), Q(form_.Rows[r][c]));
     if (!form_.Rows.empty()) grid_->selectRow(std::max(form_.SelectedRow, 0));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

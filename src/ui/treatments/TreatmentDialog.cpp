@@ -12,13 +12,12 @@
 
 #include "core/Cp1252.h"
 #include "core/UserSettings.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 
 namespace qv {
 
 namespace {
-
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 // The opening and closing animation: a frame that flies from one rectangle to the other (in
 // place of the system's caption animation). It goes by itself when it has arrived.
@@ -130,18 +129,18 @@ void TreatmentDialog::HideForm() {
 }
 
 void TreatmentDialog::Refresh() {
-    setWindowTitle(Text(form_.Caption()));
-    action_->setText(Text(form_.ActionCaption));
+    setWindowTitle(Q(form_.Caption()));
+    action_->setText(Q(form_.ActionCaption));
     action_->setEnabled(form_.ActionEnabled);
     action_->setVisible(!form_.ActionCaption.empty());  // dialogs without an action hide it
-    saveToList_->setText(Text(form_.SaveToListCaption));
+    saveToList_->setText(Q(form_.SaveToListCaption));
     saveToList_->setEnabled(form_.SaveToListEnabled);
     saveToList_->setVisible(form_.SaveToListVisible);
-    accept_->setText(Text(form_.AcceptCaption));
+    accept_->setText(Q(form_.AcceptCaption));
     accept_->setEnabled(form_.AcceptEnabled);
-    less_->setText(Text(form_.LessCaption()));
+    less_->setText(Q(form_.LessCaption()));
     less_->setEnabled(form_.LessEnabled);
-    close_->setText(Text(form_.CloseCaption));
+    close_->setText(Q(form_.CloseCaption));
     strip_->setVisible(!form_.SavePanelFolded);
     delete_->setEnabled(form_.DeleteEnabled);
     sets_->setEnabled(form_.SetListEnabled);
@@ -149,8 +148,8 @@ void TreatmentDialog::Refresh() {
     {
         const QSignalBlocker block(sets_);
         sets_->clear();
-        for (const std::string& name : form_.SetNames) sets_->addItem(Text(name));
-        sets_->setCurrentIndex(sets_->findText(Text(form_.SelectedSetName)));
+        for (const std::string& name : form_.SetNames) sets_->addItem(Q(name));
+        sets_->setCurrentIndex(sets_->findText(Q(form_.SelectedSetName)));
     }
     RefreshControls();
 }

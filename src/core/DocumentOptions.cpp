@@ -1,4 +1,4 @@
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 #include <utility>
 
@@ -7,8 +7,10 @@
 
 namespace qv {
 
-void InitOptional(TOptional& Options) {
-    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+void InitOptional(TOptional& Options) { InitOptional(Options, GetUserSettings().InstrumentDefaults); }
+
+void InitOptional(TOptional& Options, const TInstrumentDefaults& Defaults) {
+    const TInstrumentDefaults& defaults = Defaults;
     const bool cutIntensity = Options.CUTINTENSITY;
 
     TOptional o;

@@ -1,7 +1,7 @@
 #pragma once
 // Small summaries of a peak table for the views and reports, and a running mean.
+#include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
-#include "core/Optional.h"
 #include "core/PeakTable.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "core/PeakTableSummary.h"
+#include "numerics/PeakTableSummary.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/Optional.h"
+#include "core/DocumentOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ TEST_F(OptionalRecord, InitResetsEverythingButTheZoomChoice) {
     EXPECT_TRUE(fresh.BFONTSTYLE.none());
     EXPECT_EQ(fresh.STARTA2A1, 0.45f);
     EXPECT_EQ(fresh.D3VIEWBOXWIDTH, 100);
-    EXPECT_EQ(fresh.PATVIEWTEXTS, TPatternListEntryArray{leRefCode});
-    EXPECT_EQ(fresh.SCANVIEWTEXTS, TScanListEntryArray{seFileName});
+    EXPECT_EQ(fresh.PATVIEWTEXTS, PatternListEntries{leRefCode});
+    EXPECT_EQ(fresh.SCANVIEWTEXTS, ScanListEntries{seFileName});
 
     // A used record: the lists become one-entry lists again and every other field its default,
     // while the zoom choice stays.
@@ -87,8 +87,8 @@ TEST_F(OptionalRecord, CopyOwnsItsTextAndLists) {
     source.SCANVIEWTEXTS[0] = seOffset;
     source.PATVIEWTEXTS.push_back(leAuthor);
     EXPECT_EQ(dest.BFONTNAME, "Verdana");
-    EXPECT_EQ(dest.SCANVIEWTEXTS, (TScanListEntryArray{seMaxCts, seMinCts}));
-    EXPECT_EQ(dest.PATVIEWTEXTS, TPatternListEntryArray{leRefCode});
+    EXPECT_EQ(dest.SCANVIEWTEXTS, (ScanListEntries{seMaxCts, seMinCts}));
+    EXPECT_EQ(dest.PATVIEWTEXTS, PatternListEntries{leRefCode});
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 // Legend columns of the pattern and scan views, in display order.
-using TPatternListEntryArray = std::vector<EnmPatternListEntry>;
-using TScanListEntryArray = std::vector<EnmScanListEntry>;
+using PatternListEntries = std::vector<EnmPatternListEntry>;
+using ScanListEntries = std::vector<EnmScanListEntry>;
 
 struct TOptional {
     bool CROSS = false;         // hairline cursor in the graphics
@@ -99,8 +101,8 @@ struct TOptional {
     bool FILLMATCHEDSCAN = false;
     bool SHOWRESIDUAL = false;
     std::uint8_t RESIDUEDISPLAY = 0;   // EnmResidueDisplay
-    TPatternListEntryArray PATVIEWTEXTS;  // pattern-view legend columns
-    TScanListEntryArray SCANVIEWTEXTS;    // scan-view legend columns
+    PatternListEntries PATVIEWTEXTS;  // pattern-view legend columns
+    ScanListEntries SCANVIEWTEXTS;    // scan-view legend columns
     bool SHOWSELCANDIDATE = false;
     bool SHOWPATTERNSTICKLEGEND = false;  // pattern lines labelled with the legend
     std::int32_t D3VIEWBOXWIDTH = 0;      // percent (the dialog allows 20..100)
@@ -110,8 +112,10 @@ struct TOptional {
 
 // Sets every field to its default, except CUTINTENSITY, which keeps its value. The radiation
 // (monochromator flag, the three wavelengths, the Kalpha2/Kalpha1 ratio and the anode code of
-// the Kalpha1 wavelength) comes from the user's instrument defaults at the moment of the call.
+// the Kalpha1 wavelength) comes from the user's instrument defaults at the moment of the call,
+// or from Defaults.
 void InitOptional(TOptional& Options);
+void InitOptional(TOptional& Options, const TInstrumentDefaults& Defaults);
 
 // Deep copy of every field (font name and both legend lists are copied, never shared).
 void CopyOptional(const TOptional& Source, TOptional& Dest);

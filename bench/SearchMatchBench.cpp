@@ -1,0 +1,232 @@
+// Our search-match engine on synthetic reference patterns (tools/SyntheticDatabase): the search
+// phase over 10^6 strongest-lines records, the match phase of 1000 candidates with their full
+// line lists, and the rescoring of 200 candidates after an acceptance. The observed data are 40
+// peaks of one synthetic pattern.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "SyntheticDatabase.h"
+#include "engines/SearchMatchEngine.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+
+namespace {
+
+constexpr double kLambda = 1.540598;
+constexpr std::uint32_t kSeed = 2026;
+
+struct Full {
+    std::int32_t pdf = 0;
+    std::vector<std::uint16_t> d, i;
+};
+
+struct Strongest {
+    std::int32_t pdf = 0;
+    std::uint8_t count = 0;
+    std::array<std::uint16_t, 8> d{}, i{};
+};
+
+Full FullLines(std::int64_t n) {
+    qv::TReferencePattern p;
+    qv::synthetic::MakePattern(n, kSeed, p);
+    Full f;
+    f.pdf = p.GetPDFNumber();
+    for (std::int32_t k = 0; k < p.GetNoOfLines(); ++k) {
+        f.d.push_back(static_cast<std::uint16_t>(qv::CodeDSpacing(p.GetDValue(k))));
+        f.i.push_back(static_cast<std::uint16_t>(qv::CodeIntensity(p.GetRelativeIntensity(k))));
+    }
+    return f;
+}
+
+const std::vector<Strongest>& Records() {
+    static const std::vector<Strongest> records = [] {
+        std::vector<Strongest> r(1'000'000);
+        qv::TReferencePattern p;
+        for (std::size_t n = 0; n < r.size(); ++n) {
+            qv::synthetic::MakePattern(static_cast<std::int64_t>(n + 1), kSeed, p);
+            const qv::TStrongestLinesRecord s = qv::MakeStrongestLinesRecord(p);
+            r[n].pdf = s.PDFNumber;
+            r[n].count = s.NoOfLines;
+            for (int k = 0; k < s.NoOfLines; ++k) {
+                r[n].d[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(s.D[static_cast<std::size_t>(k)]);
+                r[n].i[static_cast<std::size_t>(k)] =
+                    static_cast<std::uint16_t>(s.Intensity[static_cast<std::size_t>(k)]);
+            }
+        }
+        return r;
+    }();
+    return records;
+}
+
+// 40 peaks: the 40 strongest lines of synthetic pattern 777.
+std::unique_ptr<qv::ISM> EngineWithPeaks() {
+    const Full f = FullLines(777);
+    std::vector<std::size_t> order(f.d.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f.i[a] > f.i[b]; });
+    std::vector<double> x, y;
+    for (std::size_t k = 0; k < order.size() && x.size() < 40; ++k) {
+        const double q = kLambda * f.d[order[k]] / (2.0 * 16384.0);
+        if (q >= 1) continue;
+        x.push_back(2.0 * std::asin(q) * 180.0 / 3.14159265358979323846);
+        y.push_back(f.i[order[k]]);
+    }
+    auto engine = qv::CreateSearchMatchEngine();
+    engine->SetWavelengths(kLambda, -1, 0.5);
+    engine->SetDataSourceKind(2);
+    engine->SetFeatureWidth(0.1);
+    engine->SetPeaks(x, y, static_cast<std::int32_t>(x.size()));
+    return engine;
+}
+
+void BM_SearchPhase(benchmark::State& state) {
+    const std::vector<Strongest>& records = Records();
+    auto engine = EngineWithPeaks();
+    engine->SetAllowPatternShift(state.range(0) != 0);
+    std::int32_t survivors = 0;
+    for (auto _ : state) {
+        engine->NewSearch();
+        std::int32_t record = 0;
+        for (const Strongest& s : records) engine->AddStrongestLines(s.pdf, ++record, s.d, s.i, s.count);
+        engine->EndSearch();
+        survivors = engine->GetCandidateCount();
+    }
+    state.counters["records"] = static_cast<double>(records.size());
+    state.counters["candidates"] = survivors;
+}
+BENCHMARK(BM_SearchPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::vector<Full> Candidates(std::size_t n) {
+    std::vector<Full> c;
+    for (std::size_t k = 0; k < n; ++k) c.push_back(FullLines(static_cast<std::int64_t>(k + 770)));
+    return c;
+}
+
+void BM_MatchPhase(benchmark::State& state) {
+    const std::vector<Full> candidates = Candidates(1000);
+    auto engine = EngineWithPeaks();
+    engine->SetAllowPatternShift(state.range(0) != 0);
+    double sum = 0;
+    for (auto _ : state) {
+        engine->RemoveAllCandidates();
+        for (const Full& f : candidates)
+            engine->MatchPattern(f.pdf, f.d, f.i, static_cast<std::int32_t>(f.d.size()));
+        engine->EndMatch();
+        for (const Full& f : candidates) sum += engine->GetCandidateScores(f.pdf).Score;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["candidates"] = 1000;
+}
+BENCHMARK(BM_MatchPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Accepting a candidate and reading every candidate's scores (one full rescoring with the
+// accepted pattern's residue), then taking it back.
+void BM_ScoresAfterAcceptance(benchmark::State& state) {
+    const std::vector<Full> candidates = Candidates(200);
+    auto engine = EngineWithPeaks();
+    for (const Full& f : candidates) engine->LoadCandidate(f.pdf, f.d, f.i, static_cast<std::int32_t>(f.d.size()));
+    const std::int32_t accepted = candidates[7].pdf;  // pattern 777: the one the peaks come from
+    double sum = 0;
+    for (auto _ : state) {
+        engine->AcceptCandidateByNumber(accepted);
+        for (const Full& f : candidates) sum += engine->GetCandidateScores(f.pdf).Score;
+        state.PauseTiming();
+        engine->UnacceptPattern(accepted);
+        engine->GetCandidateScores(accepted);
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- The whole run through the driver ---------------------------------------------------------
+
+#include "bench/BenchSupport.h"
+#include "core/DocumentOptions.h"
+#include "core/PeakTable.h"
+#include "core/UserSettings.h"
+#include "refdb/SearchMatch.h"
+
+namespace {
+
+// A search-match run of the driver (search over the strongest lines, match of the candidates,
+// scores) on a 5000-point scan with 40 peaks against an index-only synthetic database of 10^6
+// patterns. The pattern records of that database are blank, so the match phase here only reads
+// them; BM_MatchPhase measures the matching of full line lists.
+void BM_WholeRun(benchmark::State& state) {
+    static qv::bench::TempFolder folder;
+    static const std::string path = folder.File("db") + "/";
+    static const bool written = [] {
+        qv::synthetic::WriteIndexOnlyDatabase(path, 1'000'000, kSeed);
+        return true;
+    }();
+    (void)written;
+    qv::GetUserSettings().DatabasePath = path;
+    qv::TReferenceDatabase database;
+    database.SetDatabaseName(path);
+
+    const Full f = FullLines(777);
+    qv::TOptional options;
+    qv::InitOptional(options);
+    options.RADIATION = static_cast<float>(kLambda);
+    options.KALPHA2 = 1.544426f;
+    options.KA2KA1RATIO = 0.5f;
+    qv::TPeakTable peaks;
+    qv::TMeasurementParameter scan;
+    qv::InitMeasurementParameter(scan);
+    scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.02f;
+    scan.IOBS.assign(5000, 100);
+    std::vector<std::pair<double, double>> lines;
+    for (std::size_t k = 0; k < f.d.size(); ++k) {
+        const double q = kLambda * f.d[k] / (2.0 * 16384.0);
+        if (q < 1) lines.emplace_back(2.0 * std::asin(q) * 180.0 / 3.14159265358979323846, f.i[k]);
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t k = 0; k < lines.size() && peaks.NOOFPEAKS < 40; ++k) {
+        const auto [x, y] = lines[k];
+        if (x < 10 || x > 109) continue;
+        const std::int32_t n = ++peaks.NOOFPEAKS;
+        peaks.TWOTHETA[n] = static_cast<float>(x);
+        peaks.PEAKHEIGHT[n] = static_cast<float>(y);
+        peaks.FWHM[n] = 0.1f;
+        peaks.ALPHA2[n] = 1;
+        peaks.INCLUDED[n] = true;
+        const auto centre = static_cast<std::int64_t>((x - 10) / 0.02);
+        for (std::int64_t p = std::max<std::int64_t>(0, centre - 10); p < std::min<std::int64_t>(5000, centre + 10); ++p) {
+            const double u = (10 + 0.02 * static_cast<double>(p) - x) / 0.1;
+            scan.IOBS[static_cast<std::size_t>(p)] += static_cast<std::int32_t>(y * std::exp(-2.77 * u * u));
+        }
+    }
+    auto set = std::make_unique<qv::TPSSearchMatch>();
+    set->Name = "Bench";
+    std::int32_t candidates = 0;
+    for (auto _ : state) {
+        qv::TSearchMatch driver;
+        qv::TSearchMatchScoreParameters switches;
+        qv::TSearchParameter accepted;
+        driver.Database = &database;
+        driver.Options = &options;
+        driver.PeakTable = &peaks;
+        driver.SearchOptions = &switches;
+        driver.PatternList = &accepted;
+        driver.ParameterSets = qv::TColPSSearchMatch::Create();
+        driver.ScanOrPeaksChanged(scan);
+        driver.SearchMatchNewCandidateList();
+        driver.RetrieveNewScores();
+        candidates = driver.Candidates.GetNoOfCandidates();
+    }
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

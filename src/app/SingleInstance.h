@@ -1,0 +1,35 @@
+#pragma once
+// One running copy of the program per user, executable and settings folder. The first copy
+// listens on a local server; a second start connects, hands over its arguments as one text
+// (each argument followed by ";", at most 255 characters) and ends with exit code 0 without
+// creating a window. The running copy receives the text in its event loop and comes to the front.
+// The working folder of the second start travels ahead of the text (separated by a zero byte),
+// so that relative file names can be found; the text itself is exactly the forwarded text.
+#include <QLocalServer>
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // The server name of this user, executable and settings folder.
+    static QString ServerName();
+
+    // True when another copy runs and has been handed Arguments (this copy then ends). Else
+    // this copy becomes the first instance and listens for later starts.
+    bool HandOverToRunningInstance(const std::vector<std::string>& Arguments);
+
+    // Called with each text received from a later start and that start's working folder (an
+    // empty text only brings the window to the front).
+    std::function<void(const std::string& Text, const std::string& Folder)> OnReceived;
+
+private:
+    QLocalServer server_;
+};
+
+}  // namespace qv

@@ -1,0 +1,342 @@
+#include "document/FileOpener.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/GraphicsCoordinates.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "core/UserStamps.h"
+#include "document/SaveAsTypes.h"
+#include "document/ScanTransfer.h"
+#include "formats/OpenFile.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
+#include "numerics/SimulatedProfile.h"
+#include "refdb/PatternListUtils.h"
+#include "params/UserBatch.h"
+#include "treatments/BatchManager.h"
+
+namespace qv {
+namespace {
+
+// Refusals of the opener itself carry this status, as the readers' refusals do.
+constexpr std::int32_t kRefused = 99;
+
+std::string UpperExtension(const std::string& FileName) {
+    return UpperCase(std::string_view(FileName).substr(RemoveFileExt(FileName).size()));
+}
+
+// Scan axes other than the angle axes: a scan on one of them cannot join accepted patterns.
+bool IsNonAngleAxis(std::uint8_t Axis) { return Axis >= 3 && Axis <= 10; }
+
+// Text up to the stamp a runner or an earlier step may have appended.
+std::string CutBeforeStamp(const std::string& Text) {
+    const std::size_t at = Text.find(ResText(Res::ModificationTime));
+    return at == std::string::npos ? Text : Text.substr(0, at);
+}
+
+bool IsPeakFile(const std::string& Extension) { return Extension == ".DI" || Extension == ".UDI"; }
+
+}  // namespace
+
+// ---- Recent files and status texts ---------------------------------------------------------
+
+void AddRecentFile(TUserSettings& Settings, const std::string& FileName) {
+    std::vector<std::string> entries;
+    for (int k = 1; k <= kMaxRecentFiles; ++k) {
+        std::string entry = Settings.GetRecentFile(k);
+        if (k <= Settings.RecentFileCount && !SameText(entry, FileName)) entries.push_back(std::move(entry));
+    }
+    entries.insert(entries.begin(), FileName);
+    const std::int32_t maximum = std::min<std::int32_t>(Settings.NumberOfRecentFiles, kMaxRecentFiles);
+    // Removing a duplicate shortens the list, so a full list loses its last entry only when
+    // the name was new to it.
+    const std::int32_t kept = static_cast<std::int32_t>(entries.size()) - 1;
+    const std::int32_t count = std::min(kept < maximum ? kept + 1 : maximum, maximum);
+    for (int k = 1; k <= kMaxRecentFiles; ++k)
+        Settings.SetRecentFile(k, k <= count ? entries[static_cast<std::size_t>(k - 1)] : std::string());
+    Settings.RecentFileCount = count;
+}
+
+std::vector<std::string> RecentFiles(const TUserSettings& Settings) {
+    std::vector<std::string> files;
+    const int count = std::clamp<int>(Settings.RecentFileCount, 0, kMaxRecentFiles);
+    for (int k = 1; k <= count; ++k) files.push_back(Settings.GetRecentFile(k));
+    return files;
+}
+
+std::string ImportStatusText(const std::string& FileName) {
+    return ResText(Res::MainImportOf) + " " + FileNameOnly(FileName) + " " + ResText(Res::DocInProgress);
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+struct FileOpener::WaitState {
+    OpenFileHost& Host;
+    explicit WaitState(OpenFileHost& host) : Host(host) { Host.SetWaitCursor(true); }
+    ~WaitState() {
+        Host.SetWaitCursor(false);
+        GetNotifier().Status("");
+    }
+};
+
+FileOpener::FileOpener(OpenFileHost& Host) : host_(Host) {}
+
+void FileOpener::ResetStaging(bool KeepView) {
+    InitFileInfo(Staged.FileInfo);
+    InitOptional(Staged.Options);
+    if (Staged.Scans.empty()) Staged.Scans.resize(1);
+    InitMeasurementParameter(Staged.Scans[0]);
+    Staged.Scans[0].NOOFADDITIONALSCANS = 0;
+    InitPeakTable(*Staged.PeakTable);
+    InitViewModes(Staged.Views);
+    InitSearchMatchScoreParameters(Staged.Switches);
+    Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
+    Staged.FileInfo.AUTHOR = GetCurrentUserName();
+    Staged.FileInfo.COMPANY = GetRegisteredOrganization();
+    Staged.Lettering.Dragging = false;
+    if (!KeepView) {
+        Staged.Lettering.Lines.clear();
+        Staged.Views.MainView = 1;
+        Staged.SearchParameter.Patterns.clear();
+    }
+}
+
+void FileOpener::AddLogLine(const std::string& Text) {
+    Staged.FileInfo.PROCESSLOG.push_back(AppendModificationStamp(CutBeforeStamp(Text), false));
+}
+
+void FileOpener::AddHistoryLine(const std::string& Text) {
+    if (!historyLines_) historyLines_.emplace();
+    historyLines_->push_back(AppendModificationStamp(Text, true));
+}
+
+void FileOpener::AutoProcessingStepDone(TBatchManager& Sender) {
+    const std::string text = CutBeforeStamp(Sender.FLogText);
+    if (text.find(ResText(Res::TreatmentNotExecuted)) != std::string::npos) {
+        AddLogLine(text);
+        AutoStepNotExecuted = true;
+        return;
+    }
+    if (!historyLines_) historyLines_.emplace();
+    historyLines_->push_back(AppendModificationStamp(text, true));
+    const std::size_t semicolon = text.find(';');
+    AddLogLine(semicolon == std::string::npos ? text : text.substr(0, semicolon + 1));
+}
+
+void FileOpener::Refuse(const std::string& Text) {
+    ShowWarning(Text);
+    StagedStatus = kRefused;
+}
+
+void FileOpener::AddFileLines(bool Peaks) {
+    const std::string name = FileNameOnly(Staged.Scans[0].SCANNAME);
+    const std::string what = ResText(Peaks ? Res::MainInsertPeaklist : Res::InsertMeasurement);
+    const std::string field = ResText(Peaks ? Res::MainPeakName : Res::ScanNameKey);
+    AddLogLine(what + ";" + field + " = " + name + ";");
+    AddHistoryLine(what + ";" + field + " = \"" + name + "\";");
+}
+
+bool FileOpener::ReadByExtension(const std::string& FileName, const std::string& Extension, OpenMode Mode) {
+    // The dispatch resets its staging document as the mode asks and reads every kind of file:
+    // scans, peak lists (simulated into a scan), documents and templates.
+    TOptional defaults;
+    InitOptional(defaults);
+    const TOptional* start = nullptr;  // the template "Normal.CLT"
+    if (Mode == OpenMode::IntoActive) {
+        DocumentController* active = host_.ActiveDocument();
+        start = active ? &active->Doc().Options : &defaults;
+        // The caller has put the window's accepted patterns and lettering in place.
+        CopyPatternList(Staged.SearchParameter, read_.Patterns);
+        CopyLettering(Staged.Lettering, read_.Lettering);
+    } else if (Mode == OpenMode::Insert) {
+        start = &defaults;
+    }
+    read_.Resolver = &resolver_;
+    StagedStatus = qv::OpenFile(FileName, read_, start);
+
+    const bool document = Extension == ".CAF" || Extension == ".IDF";
+    Staged.Scans = std::move(read_.Scans);
+    read_.Scans.assign(1, TMeasurementParameter{});
+    Staged.Options = read_.Options;
+    std::swap(Staged.PeakTable, read_.Peaks);
+    read_.PeaksUsed = true;  // the table now held there is the one of the last adoption
+    if (document) CopyFileInfo(read_.FileInfo, Staged.FileInfo);
+    CopyLettering(read_.Lettering, Staged.Lettering);
+    Staged.Views = read_.Views;
+    Staged.Switches = read_.Switches;
+    CopyPatternList(read_.Patterns, Staged.SearchParameter);
+    CopyCandidates(read_.Candidates, Staged.Candidates);
+    Staged.LabelPeaks = std::move(read_.LabelPeaks);
+    if (StagedStatus != 0) return false;
+
+    if (!Staged.SearchParameter.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
+        Refuse(ResText(Res::ScanAxesDiffer));
+        return false;
+    }
+    if (Extension != ".CAF" && Extension != ".CLT") AddFileLines(IsPeakFile(Extension));
+    return true;
+}
+
+void FileOpener::RunAutomaticProcessing(std::size_t Index) {
+    const TUserSettings& settings = GetUserSettings();
+    TMeasurementParameter& scan = Staged.Scans[Index];
+    const bool interpolate = settings.StepSizeInterpolation &&
+                             (!settings.StepSizeInterpolationOnlyPSD || HasMoreThanFourDecimals(scan.STEP));
+    const bool convert = settings.DivSlitConversion != dcNone;
+    if (!interpolate && !convert) return;
+
+    Staged.FileInfo.PROCESSLOG.push_back(ResText(Res::MainStartAutomaticProcessing) + ";");
+    TPSUserBatch batch;
+    batch.Name = ResText(Res::MainTempBatchName);
+    batch.ModificationTime = GetClock().Now();
+    batch.ModificationEditor = GetCurrentUserName();
+    batch.Description = ResText(Res::MainTempBatchDescription);
+    std::vector<TBatchItem> steps;
+    if (interpolate) steps.push_back({"actInterpolatePSDStepSize", settings.StepSizeInterpolationParameterSetName});
+    if (settings.DivSlitConversion == dcAutomaticToFixed)
+        steps.push_back({"actConvertADSToFDS", settings.DivSlitConversionParameterSetName});
+    else if (convert)
+        steps.push_back({"actConvertFDSToADS", settings.DivSlitConversionParameterSetName});
+    batch.SetItemCount(static_cast<int>(steps.size()));
+    for (std::size_t k = 0; k < steps.size(); ++k) batch.SetItem(static_cast<int>(k), steps[k]);
+    lastBatch_ = steps;
+
+    if (!historyLines_) historyLines_.emplace();
+    scan.STARTPOSITIONORG = scan.STARTPOSITION;
+    scan.ENDPOSITIONORG = scan.ENDPOSITION;
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    CopyMeasurementParameter(scan, runner.FudtScans[0]);
+    runner.FPeakTable = Staged.PeakTable.get();
+    runner.FOptions = &Staged.Options;
+    runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
+    runner.RunUserBatch(batch);
+    CopyMeasurementParameter(runner.FudtScans[0], scan);
+    Staged.FileInfo.PROCESSLOG.push_back(ResText(Res::MainEndAutomaticProcessing) + ";");
+}
+
+void FileOpener::CheckScans(const std::string& Extension) {
+    (void)Extension;
+    const TUserSettings& settings = GetUserSettings();
+    for (std::size_t i = 0; i < Staged.Scans.size(); ++i) {
+        TMeasurementParameter& scan = Staged.Scans[i];
+        if (ScaleDownToMaximumCounts(scan)) {
+            const std::string maximum = IntToStr(settings.MaxCounts);
+            AddLogLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + ";");
+            AddHistoryLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + " " + ResText(Res::ScanInfoCts) +
+                           ";");
+        }
+        RunAutomaticProcessing(i);
+        scan.MPLINECOLOR = i == 0 ? settings.GetWheelColor(0) : NextWheelColor(Staged.Scans[i - 1].MPLINECOLOR);
+        scan.FILLCOLOR = Staged.Options.D3FILLCOLOR;
+        CalculateScanStatistics(scan);
+        ResetVisibleRange(scan);
+    }
+}
+
+void FileOpener::Finish(const std::string& FileName, const std::string& Extension, OpenMode Mode) {
+    if (Mode != OpenMode::Insert && historyLines_)
+        Staged.FileInfo.PROCESSHISTORY.assign(historyLines_->begin(), historyLines_->end());
+    DocumentController* window = nullptr;
+    TUserSettings& settings = GetUserSettings();
+    if (Mode == OpenMode::NewWindow) {
+        if (settings.PutInRecentFiles == 0) {
+            AddRecentFile(settings, FileName);
+            host_.RecentFilesChanged();
+        }
+        window = host_.NewDocumentWindow();
+        if (window) window->Doc().StepNotExecuted = AutoStepNotExecuted;
+        AutoStepNotExecuted = false;
+    } else if (Mode == OpenMode::IntoActive) {
+        window = host_.ActiveDocument();
+    }
+    historyLines_.reset();
+    settings.LastDirectory = FolderOf(FileName);
+    if (Extension != ".CAF") Staged.Scans[0].FILECREATOR = GetCurrentUserName().substr(0, 79);
+    if (window) window->OpenDocument(Staged, Extension);
+}
+
+void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks,
+                                        const TMeasurementParameter& Scan) {
+    if (Target != ResText(Res::NewDocument)) return;
+    TMeasurementParameter scan;
+    InitMeasurementParameter(scan);
+    scan.NOOFADDITIONALSCANS = 0;
+    TOptional options;
+    InitOptional(options);
+    options.MONOCHROM = true;
+    options.KA2KA1RATIO = 0;
+    options.RADIATIONTYPE = Scan.ANODEMATERIAL;
+    scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
+    scan.PRIMMONOCHROM = true;
+    {
+        WaitState wait(host_);
+        PeaksToProfile(scan, options, Peaks, true);
+    }
+    scan.DATETIME = DateTimeToText(GetClock().Now()).substr(0, 79);
+    scan.SCANNAME = Target;
+    scan.RAWDATAORG = 30;  // calculated from a peak list
+    scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
+    scan.KALPHASTRIPPED = Scan.KALPHASTRIPPED;
+    scan.PRIMMONOCHROM = Scan.PRIMMONOCHROM;
+    scan.SCANAXIS = Scan.SCANAXIS;
+    scan.IRRADIATEDLENGTH = Scan.IRRADIATEDLENGTH;
+    scan.DIVSLIT = Scan.DIVSLIT;
+    scan.DIVSLITTYPE = Scan.DIVSLITTYPE;
+    scan.GONIORADIUS = Scan.GONIORADIUS;
+    scan.SAMPLELENGTH = Scan.SAMPLELENGTH;
+    if (DocumentController* window = host_.NewDocumentWindow()) AdoptPeaksAndScan(*window, Peaks, scan);
+}
+
+void FileOpener::SendScanToDocument(const std::string& Target, const TMeasurementParameter& Scan) {
+    if (Target == ResText(Res::NewDocument)) {
+        if (DocumentController* window = host_.NewDocumentWindow()) AppendScan(*window, Scan);
+        return;
+    }
+    for (const auto& [caption, window] : host_.DocumentWindowList())
+        if (caption == Target && window) AppendScan(*window, Scan);
+}
+
+void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
+    WaitState wait(host_);
+    GetNotifier().Status(ImportStatusText(FileName));
+    historyLines_.reset();
+    lastBatch_.clear();
+    ResetStaging(Mode == OpenMode::IntoActive);
+    StagedStatus = 0;
+    AutoStepNotExecuted = false;
+    Staged.Candidates.Clear();
+
+    std::string extension = UpperExtension(FileName);
+    try {
+        if (!ReadByExtension(FileName, extension, Mode)) {
+            if (StagedStatus == 0) StagedStatus = kRefused;
+            historyLines_.reset();
+            return;
+        }
+        // A shortcut has been followed by the dispatch: the document is named after its target.
+        std::string name = FileName;
+        if (extension == ".LNK") {
+            name = Staged.Scans[0].SCANNAME;
+            extension = UpperExtension(name);
+        }
+        if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
+        Finish(name, extension, Mode);
+    } catch (const std::exception& e) {
+        // A failure past the readers (a treatment of the automatic processing, the adoption)
+        // ends the open like a refusal instead of leaving a half-made document.
+        historyLines_.reset();
+        ShowError(e.what());
+        StagedStatus = kRefused;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,115 @@
+#pragma once
+// The main window's way of turning a file into a document: the staging document, filled by the
+// open-file dispatch (or by the document and template readers for ".CAF" and ".CLT"), checked
+// and completed scan by scan, processed automatically as the user settings ask (a temporary
+// user batch), given its process-history and process-log lines, and then adopted by a new or
+// the active document window, or left for the document window that inserts its working scan.
+// Also the recent-file list of the user settings.
+//
+// No window here: the main window implements OpenFileHost, and every message goes through the
+// Notifier.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/DocumentController.h"
+#include "formats/StagingDocument.h"
+#include "refdb/MainDatabaseResolver.h"
+
+namespace qv {
+
+class TBatchManager;
+class TUserSettings;
+
+// Who asked for the file: a new document window adopts it (open, recent files, dropped files,
+// recovery, command line); a document window inserts the working scan itself; or the active
+// document window adopts it in place of its own content.
+enum class OpenMode { NewWindow, Insert, IntoActive };
+
+class OpenFileHost {
+public:
+    virtual ~OpenFileHost() = default;
+    // The active document window's controller; nullptr when there is none.
+    virtual DocumentController* ActiveDocument() { return nullptr; }
+    // Creates a document window, which becomes the active one, and returns its controller.
+    virtual DocumentController* NewDocumentWindow() = 0;
+    // Hourglass on or off.
+    virtual void SetWaitCursor(bool On) { (void)On; }
+    // The recent-file list of the user settings changed (rebuild its menu).
+    virtual void RecentFilesChanged() {}
+    // Every document window, with its caption.
+    virtual std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() { return {}; }
+};
+
+// Puts FileName at the top of the recent-file list of Settings: entries equal to it without
+// regard to case leave the list first; the others move one place down, the 20th falling off;
+// the count grows by one while it is below "Number of Recent Files".
+void AddRecentFile(TUserSettings& Settings, const std::string& FileName);
+
+// The recent files as the menu lists them, newest first (entries 1 .. count).
+std::vector<std::string> RecentFiles(const TUserSettings& Settings);
+
+// The text of status panel 0 while FileName is read: "Import of <name> in progress...".
+std::string ImportStatusText(const std::string& FileName);
+
+class FileOpener {
+public:
+    explicit FileOpener(OpenFileHost& Host);
+
+    // Reads FileName into the staging document and hands it on as Mode says. The outcome is
+    // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
+    // stores 99) and no window was made, the recent-file list and the settings are unchanged.
+    void OpenFile(const std::string& FileName, OpenMode Mode);
+
+    // Clears the staging document for the next open; KeepView keeps the lettering lines, the
+    // main view and the accepted patterns that an IntoActive caller has put in place.
+    void ResetStaging(bool KeepView);
+
+    // A line of the staged process log, stamped with the modification time and editor (an old
+    // stamp in Text is cut off first).
+    void AddLogLine(const std::string& Text);
+    // A line of the history of this open, stamped with quoted values.
+    void AddHistoryLine(const std::string& Text);
+    // The step event of the automatic processing.
+    void AutoProcessingStepDone(TBatchManager& Sender);
+
+    // "Copy Peaks to new Document": only for the target "New Document", a new document window
+    // gets Peaks and a scan simulated from them with the instrument of Scan.
+    void CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks, const TMeasurementParameter& Scan);
+    // Sends a copy of Scan to a new document ("New Document") or to every document window whose
+    // caption is Target.
+    void SendScanToDocument(const std::string& Target, const TMeasurementParameter& Scan);
+
+    // The staging document (element 0 of its scans is the working scan) and the result of the
+    // last open. Between opens it holds the last document read.
+    DocumentContent Staged;
+    std::int32_t StagedStatus = 0;
+    bool AutoStepNotExecuted = false;
+
+    // The automatic processing's batch of the last scan processed (steps as action name and
+    // parameter-set name); empty when none ran.
+    const std::vector<TBatchItem>& LastAutomaticBatch() const { return lastBatch_; }
+
+private:
+    struct WaitState;
+
+    bool ReadByExtension(const std::string& FileName, const std::string& Extension, OpenMode Mode);
+    void CheckScans(const std::string& Extension);
+    void RunAutomaticProcessing(std::size_t Index);
+    void AddFileLines(bool Peaks);
+    void Finish(const std::string& FileName, const std::string& Extension, OpenMode Mode);
+    void Refuse(const std::string& Text);
+
+    OpenFileHost& host_;
+    // What the open-file dispatch reads into (it keeps the template "Normal.CLT" cached), and
+    // the main reference database in which documents find their patterns.
+    StagingDocument read_;
+    MainDatabaseResolver resolver_;
+    std::optional<std::vector<std::string>> historyLines_;
+    std::vector<TBatchItem> lastBatch_;
+};
+
+}  // namespace qv

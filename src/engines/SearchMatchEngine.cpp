@@ -1,0 +1,939 @@
+#include "engines/SearchMatchEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// E_INVALIDARG: what an automation call reports for an argument it refuses.
+constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u);
+constexpr int kCodeCount = 32768;              // coded d values 0..32767
+constexpr double kCodeScale = 16384.0;          // code = 16384 / d
+constexpr double kRelativeDTolerance = 3e-4;    // of the window, see the header
+constexpr double kDefaultFeatureWidth = 0.1;    // degrees, when nothing better is known
+constexpr std::size_t kMaxSurvivors = 1000;     // candidates handed to the match phase
+constexpr std::size_t kMaxProfileMaxima = 400;  // strongest profile maxima kept
+constexpr std::size_t kMaxInput = 10'000'000;   // peaks or scan points accepted at most
+constexpr double kStrongLine = 300;             // per mille of the pattern's strongest line
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = 180.0 / kPi;
+
+[[noreturn]] void Refuse(const std::string& member, const std::string& what) {
+    throw SearchMatchEngineError("SearchMatchEngine." + member + ": " + what, kInvalidArgument);
+}
+
+void CheckCount(const char* member, std::int32_t count, std::size_t capacity, std::size_t limit) {
+    if (count < 0 || static_cast<std::size_t>(count) > limit) Refuse(member, "count out of range");
+    if (static_cast<std::size_t>(count) > capacity) Refuse(member, "count larger than the arrays");
+}
+
+struct Lines {
+    std::vector<std::uint16_t> d;
+    std::vector<std::uint16_t> intensity;
+};
+
+Lines CopyLines(const char* member, std::span<const std::uint16_t> d, std::span<const std::uint16_t> intensity,
+                std::int32_t count, int limit) {
+    CheckCount(member, count, std::min(d.size(), intensity.size()), static_cast<std::size_t>(limit));
+    Lines lines;
+    lines.d.assign(d.begin(), d.begin() + count);
+    lines.intensity.assign(intensity.begin(), intensity.begin() + count);
+    return lines;
+}
+
+// The figures of one pattern, with the line flags GetLines reports.
+struct Result {
+    TEngineScores scores;
+    std::vector<bool> matched;    // per line
+    std::vector<int> observed;    // per line: the observed line it fell on, -1 for none
+    std::vector<double> explains; // per observed line: intensity this pattern explains
+};
+
+struct Entry {
+    std::int32_t pdf = 0;
+    std::int32_t record = 0;
+    bool hasLines = false;
+    Lines lines;
+    Result result;
+};
+
+struct Survivor {
+    double fraction;
+    std::int32_t pdf;
+    std::int32_t record;
+};
+
+class Engine final : public ISM {
+public:
+    // ---- Options and data ------------------------------------------------------------------
+    void SetWavelengths(double KAlpha1, double KAlpha2, double Ratio) override {
+        if (!(KAlpha1 > 0) || !std::isfinite(KAlpha1)) Refuse("SetWavelengths", "Kα1 wavelength not positive");
+        if (!std::isfinite(KAlpha2) || !std::isfinite(Ratio)) Refuse("SetWavelengths", "invalid value");
+        lambda1_ = KAlpha1;
+        lambda2_ = KAlpha2;
+        ratio_ = Ratio;
+        Changed();
+    }
+    void SetRange(double Lowest, double Highest) override {
+        if (!std::isfinite(Lowest) || !std::isfinite(Highest) || Lowest >= Highest)
+            Refuse("SetRange", "lowest not below highest");
+        lo_ = Lowest;
+        hi_ = Highest;
+        Changed();
+    }
+    void SetDataSourceKind(std::int32_t Kind) override {
+        if (Kind < 1 || Kind > 3) Refuse("SetDataSourceKind", "kind not 1, 2 or 3");
+        dataSource_ = Kind;
+        Changed();
+    }
+    void SetFomMultiPhase(std::int32_t MultiPhase) override {
+        multiPhase_ = MultiPhase != 0;
+        scoresDirty_ = true;
+    }
+    void SetFeatureWidth(double Width) override {
+        if (!std::isfinite(Width) || Width < 0) Refuse("SetFeatureWidth", "width negative");
+        featureWidth_ = Width;
+        Changed();
+    }
+    void SetAllowPatternShift(bool Value) override {
+        allowShift_ = Value;
+        scoresDirty_ = true;
+    }
+    void SetMatchIntensity(bool Value) override {
+        matchIntensity_ = Value;
+        scoresDirty_ = true;
+    }
+    void SetAutoResidue(bool Value) override {
+        autoResidue_ = Value;
+        scoresDirty_ = true;
+    }
+    void SetPeaks(std::span<const double> Positions, std::span<const double> Intensities,
+                  std::int32_t Count) override {
+        CheckCount("SetPeaks", Count, std::min(Positions.size(), Intensities.size()), kMaxInput);
+        peakX_.assign(Positions.begin(), Positions.begin() + Count);
+        peakY_.assign(Intensities.begin(), Intensities.begin() + Count);
+        Changed();
+    }
+    void Initialize(std::int32_t) override {}
+
+    // ---- Search ------------------------------------------------------------------------------
+    void NewSearch() override {
+        survivors_.clear();
+        candidates_.clear();
+        index_.clear();
+        next_ = 0;
+        searching_ = true;
+        scoresDirty_ = true;
+    }
+    void AddStrongestLines(std::int32_t PDFNumber, std::int32_t RecordNumber, std::span<const std::uint16_t> D,
+                           std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
+        CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
+        EnsureGeometry();
+        if (observedX_.empty()) return;
+        double weights[kEngineStrongestLines];
+        double total = 0, hitWeight = 0;
+        int inRange = 0, hits = 0;
+        for (int k = 0; k < LineCount; ++k) {
+            const std::uint16_t c = D[static_cast<std::size_t>(k)];
+            const int near = c < kCodeCount ? nearestOfCode_[c] : kOutside;
+            weights[k] = near == kOutside ? 0 : sqrtOf(Intensities[static_cast<std::size_t>(k)]);
+            if (near == kOutside) continue;
+            ++inRange;
+            total += weights[k];
+            if (near >= 0) {
+                ++hits;
+                hitWeight += weights[k];
+            }
+        }
+        if (inRange == 0) return;
+        if (allowShift_ && hits < inRange) {
+            // Only a pattern whose lines could all be hit within the largest shift is worth it.
+            double reachable = 0;
+            int reachableLines = 0;
+            for (int k = 0; k < LineCount; ++k) {
+                const std::uint16_t c = D[static_cast<std::size_t>(k)];
+                if (c < kCodeCount && reachableOfCode_[c]) {
+                    reachable += weights[k];
+                    ++reachableLines;
+                }
+            }
+            if (reachableLines < std::min(3, inRange) || reachable < 0.5 * total) return;
+            double t[kEngineStrongestLines];
+            int n = 0;
+            for (int k = 0; k < LineCount; ++k) {
+                const std::uint16_t c = D[static_cast<std::size_t>(k)];
+                if (c >= kCodeCount || nearestOfCode_[c] == kOutside) continue;
+                t[n] = twoThetaOfCode_[c];
+                weights[n] = sqrtOf(Intensities[static_cast<std::size_t>(k)]);
+                ++n;
+            }
+            double win[kEngineStrongestLines];
+            for (int k = 0; k < n; ++k) win[k] = Window(t[k]);
+            const Shifted best = BestShift(t, weights, win, n, 2);
+            if (best.weight > hitWeight) {
+                hitWeight = best.weight;
+                hits = best.hits;
+            }
+        }
+        if (hits < std::min(3, inRange) || hitWeight < 0.5 * total || total <= 0) return;
+        survivors_.push_back({hitWeight / total, PDFNumber, RecordNumber});
+    }
+    void MatchPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
+                      std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
+        SetCandidateLines(CopyLines("MatchPattern", D, Intensities, LineCount, kEngineMaxLines), PDFNumber);
+    }
+    void EndSearch() override {
+        searching_ = false;
+        std::stable_sort(survivors_.begin(), survivors_.end(), [](const Survivor& a, const Survivor& b) {
+            if (a.fraction != b.fraction) return a.fraction > b.fraction;
+            return a.record < b.record;
+        });
+        for (const Survivor& s : survivors_) {
+            if (candidates_.size() >= kMaxSurvivors) break;
+            if (index_.contains(s.pdf)) continue;
+            index_.emplace(s.pdf, candidates_.size());
+            Entry e;
+            e.pdf = s.pdf;
+            e.record = s.record;
+            candidates_.push_back(std::move(e));
+        }
+        survivors_.clear();
+        survivors_.shrink_to_fit();
+        next_ = 0;
+        scoresDirty_ = true;
+    }
+    void EndMatch() override { scoresDirty_ = true; }
+    std::int32_t GetCandidateCount() override { return static_cast<std::int32_t>(candidates_.size()); }
+    std::int32_t GetAcceptedCount() override { return static_cast<std::int32_t>(accepted_.size()); }
+
+    // ---- Scores -------------------------------------------------------------------------------
+    TEngineScores GetCandidateScores(std::int32_t PDFNumber) override {
+        auto it = index_.find(PDFNumber);
+        if (it == index_.end()) Refuse("GetCandidateScores", "no candidate " + std::to_string(PDFNumber));
+        Rescore();
+        return candidates_[it->second].result.scores;
+    }
+    TEngineScores GetAcceptedScores(std::int32_t PDFNumber) override {
+        Entry* e = FindAccepted(PDFNumber);
+        if (!e) Refuse("GetAcceptedScores", "no accepted pattern " + std::to_string(PDFNumber));
+        Rescore();
+        return e->result.scores;
+    }
+
+    // ---- Acceptance ---------------------------------------------------------------------------
+    bool AcceptCandidateByNumber(std::int32_t PDFNumber) override {
+        if (accepted_.size() >= kEngineMaxFullyAccepted || FindAccepted(PDFNumber)) return false;
+        auto it = index_.find(PDFNumber);
+        if (it == index_.end() || !candidates_[it->second].hasLines) return false;
+        Entry e = candidates_[it->second];
+        e.result = Result{};
+        accepted_.push_back(std::move(e));
+        scoresDirty_ = true;
+        return true;
+    }
+    bool AcceptPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
+                       std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
+        Lines lines = CopyLines("AcceptPattern", D, Intensities, LineCount, kEngineMaxLines);
+        if (accepted_.size() >= kEngineMaxFullyAccepted || FindAccepted(PDFNumber)) return false;
+        Entry e;
+        e.pdf = PDFNumber;
+        e.hasLines = true;
+        e.lines = std::move(lines);
+        accepted_.push_back(std::move(e));
+        scoresDirty_ = true;
+        return true;
+    }
+    bool UnacceptPattern(std::int32_t PDFNumber) override { return Remove(accepted_, PDFNumber); }
+
+    void SetScan(double FirstTwoTheta, double Step, std::span<const double> Counts, std::int32_t Points) override {
+        StoreScan("SetScan", FirstTwoTheta, Step, Counts, {}, Points, true, lambda2_ > 0);
+    }
+    void SetScanWithESD(double FirstTwoTheta, double Step, std::span<const double> Counts,
+                        std::span<const double> ESD, std::int32_t Points, bool BackgroundIncluded,
+                        bool KAlpha2Present) override {
+        if (ESD.size() < static_cast<std::size_t>(std::max(Points, 0))) Refuse("SetScanWithESD", "ESD array too short");
+        StoreScan("SetScanWithESD", FirstTwoTheta, Step, Counts, ESD, Points, BackgroundIncluded, KAlpha2Present);
+    }
+    void SetTwoThetaShift(double Shift) override {
+        if (!std::isfinite(Shift)) Refuse("SetTwoThetaShift", "invalid shift");
+        knownShift_ = Shift;
+        Changed();
+    }
+    void UnacceptAll() override {
+        accepted_.clear();
+        scoresDirty_ = true;
+    }
+    void RemoveAllCandidates() override {
+        candidates_.clear();
+        index_.clear();
+        next_ = 0;
+        scoresDirty_ = true;
+    }
+    bool GetNextCandidate(std::int32_t& PDFNumber, std::int32_t& RecordNumber) override {
+        if (searching_ || next_ >= candidates_.size()) return false;
+        PDFNumber = candidates_[next_].pdf;
+        RecordNumber = candidates_[next_].record;
+        ++next_;
+        return true;
+    }
+    bool AcceptExtra(std::int32_t PDFNumber) override {
+        if (FindAccepted(PDFNumber)) return false;
+        auto it = index_.find(PDFNumber);
+        if (it == index_.end() || !candidates_[it->second].hasLines) return false;
+        Entry e = candidates_[it->second];
+        e.result = Result{};
+        extras_.push_back(std::move(e));
+        scoresDirty_ = true;
+        return true;
+    }
+    bool UnacceptExtra(std::int32_t PDFNumber) override { return Remove(extras_, PDFNumber); }
+    void UnacceptAllExtra() override {
+        extras_.clear();
+        scoresDirty_ = true;
+    }
+    void SetDemoteUnmatchedStrong(bool Value) override {
+        demote_ = Value;
+        scoresDirty_ = true;
+    }
+
+    // ---- Lines and positions --------------------------------------------------------------------
+    std::int32_t GetLineCount(std::int32_t PDFNumber) override {
+        const Entry* e = FindAny(PDFNumber);
+        return e && e->hasLines ? static_cast<std::int32_t>(e->lines.d.size()) : 0;
+    }
+    std::int32_t GetLines(std::int32_t PDFNumber, std::span<std::uint16_t> D, std::span<std::uint16_t> Intensities,
+                          std::span<bool> Matched, std::int32_t Capacity) override {
+        if (Capacity < 0 || static_cast<std::size_t>(Capacity) > std::min({D.size(), Intensities.size(), Matched.size()}))
+            Refuse("GetLines", "capacity larger than the arrays");
+        Rescore();
+        const Entry* e = FindAny(PDFNumber);
+        if (!e || !e->hasLines) return 0;
+        const auto n = std::min(static_cast<std::size_t>(Capacity), e->lines.d.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            D[k] = e->lines.d[k];
+            Intensities[k] = e->lines.intensity[k];
+            Matched[k] = k < e->result.matched.size() && e->result.matched[k];
+        }
+        return static_cast<std::int32_t>(n);
+    }
+    std::int32_t GetPatternsAtPosition(double TwoTheta, std::span<std::int32_t> PDFNumbers,
+                                       std::int32_t Capacity) override {
+        if (Capacity < 0 || static_cast<std::size_t>(Capacity) > PDFNumbers.size())
+            Refuse("GetPatternsAtPosition", "capacity larger than the array");
+        Rescore();
+        std::int32_t n = 0;
+        const double window = Window(TwoTheta);
+        auto visit = [&](const std::vector<Entry>& list) {
+            for (const Entry& e : list) {
+                if (n >= Capacity) return;
+                const double shift = e.result.scores.Score >= 0 ? e.result.scores.Shift : 0;
+                for (std::uint16_t c : e.lines.d) {
+                    const double t = TwoThetaOfCode(c) + shift;
+                    if (std::isfinite(t) && std::abs(t - TwoTheta) <= window) {
+                        PDFNumbers[static_cast<std::size_t>(n++)] = e.pdf;
+                        break;
+                    }
+                }
+            }
+        };
+        visit(accepted_);
+        visit(extras_);
+        return n;
+    }
+    void LoadCandidate(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
+                       std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
+        SetCandidateLines(CopyLines("LoadCandidate", D, Intensities, LineCount, kEngineMaxLines), PDFNumber);
+    }
+    double GetEngineFeatureWidth() override {
+        EnsureGeometry();
+        return estimatedWidth_;
+    }
+    void LockUpdates(bool) override {}
+
+private:
+    static constexpr int kOutside = -2;  // code outside the range (or not reflecting)
+    static constexpr int kNoHit = -1;
+
+    struct Shifted {
+        double shift = 0;
+        double weight = 0;
+        int hits = 0;
+    };
+
+    void Changed() {
+        geometryDirty_ = true;
+        scoresDirty_ = true;
+    }
+
+    static double sqrtOf(std::uint16_t intensity) { return std::sqrt(static_cast<double>(intensity)); }
+
+    void StoreScan(const char* member, double first, double step, std::span<const double> counts,
+                   std::span<const double> esd, std::int32_t points, bool backgroundIncluded, bool kAlpha2) {
+        CheckCount(member, points, counts.size(), kMaxInput);
+        if (points > 0 && (!std::isfinite(first) || !std::isfinite(step) || step <= 0))
+            Refuse(member, "step not positive");
+        scanFirst_ = first;
+        scanStep_ = step;
+        scanCounts_.assign(counts.begin(), counts.begin() + points);
+        if (esd.empty()) scanEsd_.clear();
+        else scanEsd_.assign(esd.begin(), esd.begin() + points);
+        backgroundIncluded_ = backgroundIncluded;
+        scanKAlpha2_ = kAlpha2;
+        Changed();
+    }
+
+    double Width() const { return featureWidth_ > 0 ? featureWidth_ : (estimatedWidth_ > 0 ? estimatedWidth_ : kDefaultFeatureWidth); }
+
+    // The matching window at a 2θ (degrees).
+    double Window(double twoTheta) const {
+        const double theta = std::clamp(twoTheta, 0.0, 179.0) / 2.0 / kDeg;
+        return 0.5 * Width() + 2.0 * std::tan(theta) * kRelativeDTolerance * kDeg;
+    }
+
+    double TwoThetaOfCode(std::uint16_t c) {
+        EnsureGeometry();
+        return c < kCodeCount ? twoThetaOfCode_[c] : std::numeric_limits<double>::quiet_NaN();
+    }
+
+    // Rebuilds the observed lines and the code tables when the data or options changed.
+    void EnsureGeometry() {
+        if (!geometryDirty_) return;
+        geometryDirty_ = false;
+        estimatedWidth_ = EstimateWidth();
+        BuildObserved();
+        // Lines beyond the measured extent cannot be judged: the range shrinks to the scan (when
+        // it is used) and the peaks.
+        double from = lo_, to = hi_;
+        bool extent = false;
+        double extentLo = 0, extentHi = 0;
+        auto include = [&](double a, double b) {
+            extentLo = extent ? std::min(extentLo, a) : a;
+            extentHi = extent ? std::max(extentHi, b) : b;
+            extent = true;
+        };
+        if (dataSource_ != 2 && !scanCounts_.empty())
+            include(scanFirst_, scanFirst_ + static_cast<double>(scanCounts_.size() - 1) * scanStep_);
+        if (dataSource_ != 1)
+            for (double x : peakX_)
+                if (std::isfinite(x)) include(x - 2.0 * Window(x), x + 2.0 * Window(x));
+        if (extent) {
+            from = std::max(from, extentLo);
+            to = std::min(to, extentHi);
+        }
+        from_ = from;
+        to_ = to;
+        twoThetaOfCode_.assign(kCodeCount, std::numeric_limits<double>::quiet_NaN());
+        nearestOfCode_.assign(kCodeCount, kOutside);
+        reachableOfCode_.assign(kCodeCount, 0);
+        for (int c = 1; c < kCodeCount; ++c) {
+            const double q = lambda1_ * c / (2.0 * kCodeScale);
+            if (q >= 1.0) break;
+            const double t = 2.0 * std::asin(q) * kDeg + knownShift_;
+            twoThetaOfCode_[static_cast<std::size_t>(c)] = t;
+            if (t < from || t > to) continue;
+            nearestOfCode_[static_cast<std::size_t>(c)] = Nearest(t);
+            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - MaxShift() - Window(t));
+            reachableOfCode_[static_cast<std::size_t>(c)] =
+                it != observedX_.end() && *it <= t + MaxShift() + Window(t) ? 1 : 0;
+        }
+    }
+
+    bool HasData() const {
+        const bool peaks = !peakX_.empty();
+        const bool scan = !scanCounts_.empty();
+        switch (dataSource_) {
+            case 1: return scan;
+            case 2: return peaks;
+            default: return scan || peaks;
+        }
+    }
+
+    void BuildObserved() {
+        std::vector<std::pair<double, double>> lines;
+        if (dataSource_ != 1)
+            for (std::size_t i = 0; i < peakX_.size(); ++i)
+                if (std::isfinite(peakX_[i]) && std::isfinite(peakY_[i]) && peakY_[i] > 0 && peakX_[i] >= lo_ &&
+                    peakX_[i] <= hi_)
+                    lines.emplace_back(peakX_[i], peakY_[i]);
+        if (dataSource_ != 2) {
+            const std::size_t fromPeaks = lines.size();
+            std::vector<double> peakPositions;
+            for (std::size_t i = 0; i < fromPeaks; ++i) peakPositions.push_back(lines[i].first);
+            std::sort(peakPositions.begin(), peakPositions.end());
+            for (const auto& [x, y] : ProfileMaxima()) {
+                if (x < lo_ || x > hi_) continue;
+                auto it = std::lower_bound(peakPositions.begin(), peakPositions.end(), x - Window(x));
+                if (it != peakPositions.end() && *it <= x + Window(x)) continue;  // a peak stands there
+                lines.emplace_back(x, y);
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        observedX_.clear();
+        observedY_.clear();
+        double maxY = 0;
+        for (const auto& l : lines) maxY = std::max(maxY, l.second);
+        minObserved_ = 1000;
+        for (const auto& [x, y] : lines) {
+            observedX_.push_back(x);
+            observedY_.push_back(y * 1000.0 / maxY);
+            minObserved_ = std::min(minObserved_, y * 1000.0 / maxY);
+        }
+        // Share of the observed range that the windows cover: the chance of a coincidence.
+        coincidence_ = 0;
+        if (!observedX_.empty()) {
+            double covered = 0;
+            for (double x : observedX_) covered += 2.0 * Window(x);
+            const double span = std::max(observedX_.back() - observedX_.front(), 20.0);
+            coincidence_ = std::clamp(covered / span, 0.0, 0.9);
+        }
+    }
+
+    // The index of the observed line nearest to t within the window, else kNoHit.
+    int Nearest(double t) const { return NearestWithin(t, Window(t)); }
+    int NearestWithin(double t, double window) const {
+        auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t);
+        int best = kNoHit;
+        double bestDistance = window;
+        if (it != observedX_.end() && *it - t <= bestDistance) {
+            best = static_cast<int>(it - observedX_.begin());
+            bestDistance = *it - t;
+        }
+        if (it != observedX_.begin() && t - *(it - 1) <= bestDistance) best = static_cast<int>(it - observedX_.begin()) - 1;
+        return best;
+    }
+
+    double MaxShift() const { return std::min(1.0, std::max(0.15, 3.0 * Width())); }
+
+    // The common shift with the most hit weight among those that put one of the first `pivots`
+    // lines onto an observed line (and no shift at all).
+    // win holds the window of each line.
+    Shifted BestShift(const double* t, const double* w, const double* win, int n, int pivots) const {
+        auto evaluate = [&](double s) {
+            Shifted r{s, 0, 0};
+            for (int k = 0; k < n; ++k)
+                if (NearestWithin(t[k] + s, win[k]) >= 0) {
+                    r.weight += w[k];
+                    ++r.hits;
+                }
+            return r;
+        };
+        Shifted best = evaluate(0);
+        const double maxShift = MaxShift();
+        for (int p = 0; p < std::min(n, pivots); ++p) {
+            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t[p] - maxShift);
+            for (; it != observedX_.end() && *it <= t[p] + maxShift; ++it) {
+                const Shifted r = evaluate(*it - t[p]);
+                if (r.weight > best.weight + 1e-12 ||
+                    (std::abs(r.weight - best.weight) <= 1e-12 && std::abs(r.shift) < std::abs(best.shift)))
+                    best = r;
+            }
+        }
+        return best;
+    }
+
+    // ---- Profile ---------------------------------------------------------------------------------
+    // The rolling minimum of v over ±half points (monotonic queue).
+    static std::vector<double> RollingMinimum(const std::vector<double>& v, std::size_t half) {
+        const std::size_t n = v.size();
+        std::vector<double> out(n);
+        std::deque<std::size_t> q;
+        std::size_t right = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t hiIndex = std::min(n - 1, i + half);
+            for (; right <= hiIndex; ++right) {
+                while (!q.empty() && v[q.back()] >= v[right]) q.pop_back();
+                q.push_back(right);
+            }
+            while (q.front() + half < i) q.pop_front();
+            out[i] = v[q.front()];
+        }
+        return out;
+    }
+
+    static std::vector<double> MovingAverage(const std::vector<double>& v, std::size_t half) {
+        const std::size_t n = v.size();
+        std::vector<double> prefix(n + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + v[i];
+        std::vector<double> out(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t a = i >= half ? i - half : 0, b = std::min(n - 1, i + half);
+            out[i] = (prefix[b + 1] - prefix[a]) / static_cast<double>(b - a + 1);
+        }
+        return out;
+    }
+
+    std::size_t Points(double degrees) const {
+        return static_cast<std::size_t>(std::max(1.0, std::nearbyint(degrees / scanStep_)));
+    }
+
+    // Full width at half maximum of the strongest feature above a rolling-minimum baseline.
+    double EstimateWidth() const {
+        if (scanCounts_.size() < 5) return -1;
+        const std::vector<double> base = RollingMinimum(scanCounts_, Points(2.0));
+        std::size_t top = 0;
+        for (std::size_t i = 0; i < scanCounts_.size(); ++i)
+            if (scanCounts_[i] - base[i] > scanCounts_[top] - base[top]) top = i;
+        const double half = (scanCounts_[top] - base[top]) / 2.0;
+        if (!(half > 0)) return -1;
+        auto net = [&](std::size_t i) { return scanCounts_[i] - base[i]; };
+        std::size_t l = top, r = top;
+        while (l > 0 && net(l) > half) --l;
+        while (r + 1 < scanCounts_.size() && net(r) > half) ++r;
+        if (net(l) > half || net(r) > half) return -1;
+        auto cross = [&](std::size_t inside, std::size_t outside) {
+            const double a = net(inside), b = net(outside);
+            return static_cast<double>(outside) + (a - half) / (a - b) * (static_cast<double>(inside) - static_cast<double>(outside));
+        };
+        const double width = (cross(r - 1, r) - cross(l + 1, l)) * scanStep_;
+        return width > 0 ? width : -1;
+    }
+
+    std::vector<std::pair<double, double>> ProfileMaxima() const {
+        std::vector<std::pair<double, double>> maxima;
+        const std::size_t n = scanCounts_.size();
+        if (n < 5) return maxima;
+        const double w = Width();
+        const std::vector<double> smooth = MovingAverage(scanCounts_, Points(0.25 * w));
+        // Net counts (background removed before) need no baseline of their own.
+        const std::vector<double> base =
+            backgroundIncluded_ ? RollingMinimum(smooth, Points(5.0 * w)) : std::vector<double>(n, 0.0);
+        const std::size_t reach = Points(0.5 * w);
+        const double averaged = static_cast<double>(2 * Points(0.25 * w) + 1);
+        std::vector<std::pair<double, double>> found;  // position, net height
+        double strongest = 0;
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const double net = smooth[i] - base[i];
+            if (!(net > 0)) continue;
+            const std::size_t a = i >= reach ? i - reach : 0, b = std::min(n - 1, i + reach);
+            bool top = true;
+            for (std::size_t j = a; j <= b && top; ++j)
+                if (smooth[j] > smooth[i] || (smooth[j] == smooth[i] && j < i)) top = false;
+            if (!top) continue;
+            const double sigma = scanEsd_.empty() ? std::sqrt(std::max(scanCounts_[i], 1.0) / averaged)
+                                                  : std::max(scanEsd_[i], 1e-9) / std::sqrt(averaged);
+            if (net <= 3.0 * sigma) continue;
+            const double y0 = smooth[i - 1], y1 = smooth[i], y2 = smooth[i + 1];
+            const double curvature = y0 - 2 * y1 + y2;
+            const double offset = curvature < 0 ? std::clamp(0.5 * (y0 - y2) / curvature, -0.5, 0.5) : 0.0;
+            found.emplace_back(scanFirst_ + (static_cast<double>(i) + offset) * scanStep_, net);
+            strongest = std::max(strongest, net);
+        }
+        std::vector<std::pair<double, double>> kept;
+        for (const auto& f : found)
+            if (f.second >= 0.005 * strongest) kept.push_back(f);
+        // The Kα2 line of a stronger maximum is no line of its own.
+        if (scanKAlpha2_ && lambda2_ > 0) {
+            std::vector<std::pair<double, double>> single;
+            for (const auto& f : kept) {
+                bool alpha2 = false;
+                for (const auto& g : kept) {
+                    if (g.second <= f.second) continue;
+                    const double s = lambda2_ / lambda1_ * std::sin(g.first / 2.0 / kDeg);
+                    if (s >= 1.0) continue;
+                    if (std::abs(2.0 * std::asin(s) * kDeg - f.first) <= Window(f.first)) {
+                        alpha2 = true;
+                        break;
+                    }
+                }
+                if (!alpha2) single.push_back(f);
+            }
+            kept.swap(single);
+        }
+        if (kept.size() > kMaxProfileMaxima) {
+            std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+            kept.resize(kMaxProfileMaxima);
+        }
+        for (const auto& k : kept) maxima.push_back(k);
+        return maxima;
+    }
+
+    // ---- Candidates and acceptance ---------------------------------------------------------------
+    void SetCandidateLines(Lines lines, std::int32_t pdf) {
+        auto it = index_.find(pdf);
+        if (it == index_.end()) {
+            it = index_.emplace(pdf, candidates_.size()).first;
+            Entry e;
+            e.pdf = pdf;
+            candidates_.push_back(std::move(e));
+        }
+        Entry& e = candidates_[it->second];
+        e.lines = std::move(lines);
+        e.hasLines = true;
+        scoresDirty_ = true;
+    }
+
+    Entry* FindAccepted(std::int32_t pdf) {
+        for (auto* list : {&accepted_, &extras_})
+            for (Entry& e : *list)
+                if (e.pdf == pdf) return &e;
+        return nullptr;
+    }
+    const Entry* FindAny(std::int32_t pdf) {
+        if (const Entry* e = FindAccepted(pdf)) return e;
+        auto it = index_.find(pdf);
+        return it == index_.end() ? nullptr : &candidates_[it->second];
+    }
+    bool Remove(std::vector<Entry>& list, std::int32_t pdf) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.pdf == pdf; });
+        if (it == list.end()) return false;
+        list.erase(it);
+        scoresDirty_ = true;
+        return true;
+    }
+
+    // ---- Scoring ----------------------------------------------------------------------------------
+    static Result Status(double status, std::size_t lines) {
+        Result r;
+        r.scores.Score = status;
+        r.matched.assign(lines, false);
+        r.observed.assign(lines, -1);
+        return r;
+    }
+
+    // Figures of one pattern against the target intensities; `explained` is what the accepted
+    // patterns scored before it explain of each observed line.
+    Result ScorePattern(const Entry& e, const std::vector<double>& target, const std::vector<double>& explained) {
+        const std::size_t n = e.lines.d.size();
+        if (!HasData()) return Status(-7, n);
+        if (!e.hasLines || n == 0) return Status(-1, n);
+        // Line indices, strongest first, of the lines inside the range (widened by the largest
+        // shift when one is allowed; the shifted lines are checked again below).
+        std::vector<int> inRange;
+        const double margin = allowShift_ ? MaxShift() : 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint16_t c = e.lines.d[k];
+            if (c >= kCodeCount) continue;
+            const double t0 = twoThetaOfCode_[c];
+            if (std::isfinite(t0) && t0 >= from_ - margin && t0 <= to_ + margin) inRange.push_back(static_cast<int>(k));
+        }
+        if (inRange.empty()) return Status(-2, n);
+        if (observedX_.empty()) return Status(-3, n);
+        std::stable_sort(inRange.begin(), inRange.end(),
+                         [&](int a, int b) { return e.lines.intensity[a] > e.lines.intensity[b]; });
+        const std::size_t m = inRange.size();
+        std::vector<double> t(m), w(m), I(m), win(m);
+        for (std::size_t q = 0; q < m; ++q) {
+            const auto k = static_cast<std::size_t>(inRange[q]);
+            t[q] = twoThetaOfCode_[e.lines.d[k]];
+            I[q] = e.lines.intensity[k];
+            w[q] = std::sqrt(I[q]);
+            win[q] = Window(t[q]);
+        }
+        // Shift and matching.
+        double shift = 0;
+        if (allowShift_) {
+            // The shift is chosen on the twenty strongest lines and refined on all of them.
+            shift = BestShift(t.data(), w.data(), win.data(), static_cast<int>(std::min<std::size_t>(m, 20)), 3).shift;
+            double sum = 0, weight = 0;
+            for (std::size_t q = 0; q < m; ++q) {
+                const int j = NearestWithin(t[q] + shift, win[q]);
+                if (j < 0) continue;
+                sum += w[q] * (observedX_[static_cast<std::size_t>(j)] - t[q]);
+                weight += w[q];
+            }
+            if (weight > 0) {
+                const double refined = sum / weight;
+                auto hitWeight = [&](double s) {
+                    double h = 0;
+                    for (std::size_t q = 0; q < m; ++q)
+                        if (NearestWithin(t[q] + s, win[q]) >= 0) h += w[q];
+                    return h;
+                };
+                if (hitWeight(refined) >= hitWeight(shift) - 1e-12) shift = refined;
+            }
+        }
+        std::vector<int> on(m);
+        std::size_t matchedCount = 0;
+        for (std::size_t q = 0; q < m; ++q) {
+            on[q] = NearestWithin(t[q] + shift, win[q]);
+            if (on[q] >= 0) ++matchedCount;
+        }
+        if (matchedCount == 0) return Status(-3, n);
+
+        // Summed reference intensity per observed line, and the scales.
+        std::unordered_map<int, double> P;
+        for (std::size_t q = 0; q < m; ++q)
+            if (on[q] >= 0) P[on[q]] += I[q];
+        std::vector<std::pair<int, double>> byLine(P.begin(), P.end());
+        std::sort(byLine.begin(), byLine.end());
+        auto fit = [&](const std::vector<double>& y) {
+            double num = 0, den = 0;
+            for (const auto& [j, p] : byLine) {
+                num += y[static_cast<std::size_t>(j)] * p;
+                den += p * p;
+            }
+            double f = den > 0 ? num / den : 0;
+            if (multiPhase_ && f > 0) {
+                double num2 = 0, den2 = 0;
+                int kept = 0;
+                for (const auto& [j, p] : byLine) {
+                    if (y[static_cast<std::size_t>(j)] > 2.0 * f * p) continue;
+                    num2 += y[static_cast<std::size_t>(j)] * p;
+                    den2 += p * p;
+                    ++kept;
+                }
+                if (kept >= 2 && den2 > 0) f = num2 / den2;
+            }
+            return std::max(f, 0.0);
+        };
+        const double fObserved = fit(observedY_);
+        const double f = &target == &observedY_ ? fObserved : fit(target);
+
+        // Considered lines: those the data could show at this scale. A weak line that happens to
+        // fall on an observed line proves nothing and is left out.
+        const double limit = 1.5 * minObserved_;
+        double consideredWeight = 0, matchedWeight = 0, positionSum = 0;
+        std::int32_t total = 0, matched = 0, strongUnmatched = 0, strong = 0, newMatched = 0;
+        std::vector<bool> counts(m, false);
+        for (std::size_t q = 0; q < m; ++q) {
+            if (fObserved * I[q] < limit || t[q] + shift < from_ || t[q] + shift > to_) continue;
+            counts[q] = true;
+            ++total;
+            consideredWeight += w[q];
+            const bool isStrong = I[q] >= kStrongLine && fObserved * I[q] >= 3.0 * minObserved_;
+            if (isStrong) ++strong;
+            if (on[q] < 0) {
+                if (isStrong) ++strongUnmatched;
+                continue;
+            }
+            ++matched;
+            matchedWeight += w[q];
+            const auto j = static_cast<std::size_t>(on[q]);
+            positionSum += w[q] * std::min(1.0, std::abs(observedX_[j] - t[q] - shift) / win[q]);
+            if (observedY_[j] - explained[j] >= 0.5 * observedY_[j]) ++newMatched;
+        }
+        if (matched == 0) return Status(-3, n);
+        Result r;
+        r.scores.TotalPeaks = total;
+        r.scores.MatchedPeaks = matched;
+        r.scores.NewMatchedPeaks = newMatched;
+        r.scores.StrongUnmatchedPeaks = strongUnmatched;
+        r.scores.Shift = shift;
+        r.scores.ScaleFactor = f;
+        r.matched.assign(n, false);
+        r.observed.assign(n, -1);
+        r.explains.assign(observedX_.size(), 0);
+        for (std::size_t q = 0; q < m; ++q)
+            if (on[q] >= 0 && counts[q]) {
+                r.matched[static_cast<std::size_t>(inRange[q])] = true;
+                r.observed[static_cast<std::size_t>(inRange[q])] = on[q];
+            }
+        for (const auto& [j, p] : byLine) r.explains[static_cast<std::size_t>(j)] = std::min(f * p, target[static_cast<std::size_t>(j)]);
+        if (demote_ && strongUnmatched >= 2 && 2 * strongUnmatched > strong) {
+            r.scores.Score = -4;
+            return r;
+        }
+        // The figure of merit.
+        const double fraction = consideredWeight > 0 ? matchedWeight / consideredWeight : 0;
+        const double chanceCorrected = std::max(0.0, (fraction - coincidence_) / (1.0 - coincidence_));
+        const double evidence = 1.0 - std::exp(-static_cast<double>(matched) / 6.0);
+        const double position = matchedWeight > 0 ? 1.0 - positionSum / matchedWeight : 0;
+        double fom = chanceCorrected * evidence * (0.3 + 0.7 * position);
+        if (matchIntensity_) fom *= IntensityAgreement(byLine, target, explained, f, on, counts);
+        if (!multiPhase_) {
+            double all = 0, hit = 0;
+            for (std::size_t j = 0; j < target.size(); ++j) all += target[j];
+            for (const auto& [j, p] : byLine) hit += target[static_cast<std::size_t>(j)];
+            fom *= all > 0 ? hit / all : 0;
+        }
+        if (demote_) fom *= std::pow(0.8, strongUnmatched);
+        // The score is the square root of the product, so that a pattern whose factors are each
+        // about 0.8 scores about 0.65; the order of the candidates is that of the product.
+        r.scores.Score = std::sqrt(std::clamp(fom, 0.0, 1.0));
+        return r;
+    }
+
+    // exp(-s^2 / (2 * 0.35^2)) with s the RMS of ln(y / (f P)) over the observed lines that
+    // considered lines fall on, weighted by sqrt(P). In multi-phase mode an observed line may hold
+    // more than this pattern (another phase), so excess counts only 0.3, and lines mostly
+    // explained by accepted patterns are not judged.
+    double IntensityAgreement(const std::vector<std::pair<int, double>>& byLine, const std::vector<double>& target,
+                              const std::vector<double>& explained, double f, const std::vector<int>& on,
+                              const std::vector<bool>& counts) const {
+        if (!(f > 0)) return 0;
+        std::vector<bool> judged(observedX_.size(), false);
+        for (std::size_t q = 0; q < on.size(); ++q)
+            if (on[q] >= 0 && counts[q]) judged[static_cast<std::size_t>(on[q])] = true;
+        double sum = 0, weight = 0;
+        for (const auto& [jj, p] : byLine) {
+            const auto j = static_cast<std::size_t>(jj);
+            if (!judged[j]) continue;
+            if (multiPhase_ && explained[j] >= 0.5 * observedY_[j]) continue;
+            const double predicted = f * p;
+            double deviation = std::clamp(std::log(std::max(target[j], 0.01 * predicted) / predicted), -1.0, 1.0);
+            if (multiPhase_ && deviation > 0) deviation *= 0.3;
+            sum += std::sqrt(p) * deviation * deviation;
+            weight += std::sqrt(p);
+        }
+        if (weight <= 0) return 1;
+        const double s2 = sum / weight;
+        return std::exp(-s2 / (2.0 * 0.35 * 0.35));
+    }
+
+    void Rescore() {
+        EnsureGeometry();
+        if (!scoresDirty_) return;
+        scoresDirty_ = false;
+        const std::size_t nObs = observedX_.size();
+        std::vector<double> explained(nObs, 0), residue(nObs);
+        auto targetNow = [&]() -> const std::vector<double>& {
+            if (!autoResidue_) return observedY_;
+            for (std::size_t j = 0; j < nObs; ++j) residue[j] = std::max(0.0, observedY_[j] - explained[j]);
+            return residue;
+        };
+        for (Entry& a : accepted_) {
+            a.result = ScorePattern(a, targetNow(), explained);
+            if (a.result.scores.Score >= 0 || a.result.scores.Score == -4)
+                for (std::size_t j = 0; j < a.result.explains.size(); ++j) explained[j] += a.result.explains[j];
+        }
+        const std::vector<double>& target = targetNow();
+        for (Entry& x : extras_) x.result = ScorePattern(x, target, explained);
+        for (Entry& c : candidates_) {
+            if (FindAccepted(c.pdf)) {
+                c.result = Status(-5, c.lines.d.size());
+                continue;
+            }
+            c.result = ScorePattern(c, target, explained);
+        }
+    }
+
+    // Options
+    double lambda1_ = 1.540598, lambda2_ = 1.544426, ratio_ = 0.5;
+    double lo_ = 0, hi_ = 180;
+    std::int32_t dataSource_ = 3;
+    bool multiPhase_ = true, allowShift_ = false, matchIntensity_ = true, autoResidue_ = true, demote_ = true;
+    double featureWidth_ = 0, knownShift_ = 0;
+    // Data
+    std::vector<double> peakX_, peakY_;
+    double scanFirst_ = 0, scanStep_ = 0;
+    std::vector<double> scanCounts_, scanEsd_;
+    bool backgroundIncluded_ = true, scanKAlpha2_ = false;
+    // Derived
+    bool geometryDirty_ = true, scoresDirty_ = true;
+    double estimatedWidth_ = -1;
+    std::vector<double> observedX_, observedY_;
+    double minObserved_ = 1000, coincidence_ = 0;
+    double from_ = 0, to_ = 180;  // the range the lines are judged in
+    std::vector<double> twoThetaOfCode_;
+    std::vector<int> nearestOfCode_;
+    std::vector<std::uint8_t> reachableOfCode_;  // an observed line within the largest shift
+    // Patterns
+    bool searching_ = false;
+    std::vector<Survivor> survivors_;
+    std::vector<Entry> candidates_;
+    std::unordered_map<std::int32_t, std::size_t> index_;
+    std::size_t next_ = 0;
+    std::vector<Entry> accepted_, extras_;
+};
+
+}  // namespace
+
+std::unique_ptr<ISM> CreateSearchMatchEngine() { return std::make_unique<Engine>(); }
+
+}  // namespace qv

@@ -1,0 +1,203 @@
+#pragma once
+// One document's search-match driver: it feeds the search-match engine (engines/
+// SearchMatchEngine.h) the working scan, the peaks, the options and the feature width, runs the
+// search over the strongest lines of every admitted reference pattern and the match of the full
+// line lists of the survivors, reads the candidates back into the candidate list, keeps the
+// engine in step with the document's accepted-pattern list, reads the figures of merit, and
+// accepts patterns on request or automatically (identification).
+//
+// The document hands the driver its options, peak table, search switches, accepted-pattern list
+// and the reference database; events report the steps of a run. Every failure of an operation
+// reaches the caller as ESearchMatch with the operation's code.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DocumentRecords.h"
+#include "core/Errors.h"
+#include "core/MeasurementParameter.h"
+#include "core/DocumentOptions.h"
+#include "core/PeakTable.h"
+#include "core/Rect.h"
+#include "engines/SearchMatchEngine.h"
+#include "refdb/Candidates.h"
+#include "refdb/Restrictions.h"
+#include "refdb/SearchMatchParameters.h"
+
+namespace qv {
+
+class TReferenceDatabase;
+class TReferencePattern;
+
+// The failure of a search-match operation: the engine's result code (0 when the failure was no
+// engine error), the operation's code and the engine's message.
+class ESearchMatch : public Exception {
+public:
+    ESearchMatch(const std::string& Message, std::int32_t Code, std::string OleMessage, std::int32_t ErrorCode)
+        : Exception(Message), ErrorCode(ErrorCode), Code(Code), OleMessage(std::move(OleMessage)) {}
+    std::int32_t ErrorCode;
+    std::int32_t Code;
+    std::string OleMessage;
+};
+
+// A whole pattern as the engine takes it: up to 204 coded lines.
+struct TEngineLines {
+    std::int32_t PDFNumber = 0;
+    std::int32_t LineCount = 0;
+    std::array<std::uint16_t, kEngineMaxLines> D{};
+    std::array<std::uint16_t, kEngineMaxLines> Intensity{};
+};
+// PDF number from the reference code, line count (at most 204), and per line round(16384 / d)
+// and round(relative intensity × 10), in the pattern's line order.
+TEngineLines PatternToEngineLines(const TReferencePattern& Pattern);
+
+// A sorted code list contains the hyphenated code of PDFNumber (binary search, ordinal order).
+bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber);
+
+// The non-modal search-match dialog as the driver uses it (the window itself lives above the GUI
+// line). Show opens it from the rectangle of the control that started it, on the collection of
+// sets; the dialog calls OnSearch for its Search button and OnClosed (true for OK) when it closes.
+class TSearchMatchDialogPort {
+public:
+    virtual ~TSearchMatchDialogPort() = default;
+    virtual void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
+                      std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) = 0;
+    // Enables the Close button again after a run.
+    virtual void EnableClose() = 0;
+};
+
+class TSearchMatch {
+public:
+    using Event = std::function<void(TSearchMatch& Sender)>;
+
+    // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
+    // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
+    explicit TSearchMatch(std::unique_ptr<ISM> Engine = nullptr);
+    ~TSearchMatch();
+    TSearchMatch(const TSearchMatch&) = delete;
+    TSearchMatch& operator=(const TSearchMatch&) = delete;
+
+    // ---- Feeding the engine
+    void SetSearchRange(double Lowest, double Highest);
+    // Scan, peaks and feature width, unless the scan axis is 3 .. 10.
+    void ScanOrPeaksChanged(const TMeasurementParameter& Scan);
+    void SetScanParameters(const TMeasurementParameter& Scan);
+    void SetPeakParameters();
+    double GetFeatureWidth();
+    void ApplyCurrentParameterSet();
+    void ApplyParameterSet();
+    void LoadSMScorePSToCCO();
+
+    // ---- Search options
+    bool HasPeaks() const;
+    void SetDataSource(std::uint8_t DataSource);
+    void SetMultiPhase(bool Value);
+    void NextDataSource();
+    void ToggleAutoResidue();
+    void ToggleDemoteUnmatchedStrong();
+    void ToggleMatchIntensity();
+    void ToggleAllowPatternShift();
+    void ToggleMultiPhase();
+    void ToggleUseZoomedRange();
+    void SaveSearchOptions();
+    void RestoreSearchOptions();
+
+    // ---- The run
+    TCandidate* GetCandidate(std::int32_t VisibleIndex) { return Candidates.Item(VisibleIndex); }
+    void ClearCandidates();
+    void SearchMatchNewCandidateList();
+    void SearchNewCandidateList();
+    void FullSearch();
+    void RestrictedSearch(const TRefCodeList* Codes);
+    TRefCodeList GetRestrictionCodeList();
+    // False (and an empty list) when the subset file does not exist.
+    bool GetSubsetCodeList(TRefCodeList& Codes);
+    void MatchNewCandidateList();
+    // Batch use: false with InfoText set when the run cannot start.
+    bool CheckPreconditions();
+    void ExecuteBatch(const std::string& SetName);
+
+    // ---- Interactive use
+    // Saves the options, loads the sets, backs up candidates and accepted patterns and shows the
+    // dialog (made by DialogFactory on first use).
+    void Execute();
+    // The dialog's Search button: ConfirmZoomedRange, then the run.
+    void SearchMatchDialogSearch();
+    void ConfirmZoomedRange();
+    // OK keeps the run; otherwise candidates, accepted patterns and options go back to what they
+    // were when the dialog opened. Either way the sets are saved and OnDialogClosed fires.
+    void SearchMatchDialogClosed(bool Accepted);
+    std::function<std::unique_ptr<TSearchMatchDialogPort>()> DialogFactory;
+    std::unique_ptr<TSearchMatchDialogPort> Dialog;
+    TRect AnimationRect;
+    TSearchParameter PatternListBackup;
+
+    // ---- Scores, acceptance and identification
+    void RetrieveNewScores();
+    void RetrieveCandidateScores();
+    void RetrieveAcceptedScores();
+    void SetLockUpdates();
+    void AcceptCandidate(std::int32_t VisibleIndex);
+    void UnacceptAccepted(std::int32_t Position);
+    void UnacceptAllAccepted();
+    void ReacceptAllAccepted();
+    void LoadAllCandidates();
+    void UnacceptIdentified();
+    void Identify();
+    void CalculateSemiQuant();
+    void MarkExplainedPeaks();
+    // Peak number 1-based.
+    std::vector<std::int32_t> GetPeakRefPatterns(std::int32_t Peak);
+    bool GetExplainedDataPoint(float TwoTheta);
+    void GetPDFLinesInfo(const std::string& ReferenceCode, TPDFLinesInfo& Info);
+    float GetDeltaD_D(std::int32_t PDFNumber, double Shift);
+    float GetMeanDispl(std::int32_t PDFNumber, double Shift);
+
+    ISM& Engine() { return *engine_; }
+
+    // ---- State (the document reads and sets these directly)
+    std::uint8_t ScanAxis = 0;
+    TSearchMatchScoreParameters SavedSearchOptions;
+    bool DialogAccepted = false;
+    bool Interactive = false;
+    std::unique_ptr<TColPSSearchMatch> ParameterSets;
+    float GoniometerRadius = 0;
+    float ScanOffset = 0;
+    std::string InfoText;
+    std::vector<std::int32_t> IdentifiedItems;
+    double SearchRangeMin = 0;
+    double SearchRangeMax = 180;
+    TColCandidate Candidates;
+    TColCandidate CandidatesBackup;
+    TReferenceDatabase* Database = nullptr;
+    const TOptional* Options = nullptr;
+    TPeakTable* PeakTable = nullptr;
+    TSearchMatchScoreParameters* SearchOptions = nullptr;
+    TSearchParameter* PatternList = nullptr;
+
+    Event OnPrepare, OnAcceptedScoresDone, OnCandidateScoresDone, OnExplainedPeaksDone, OnDialogClosed, OnRunDone,
+        OnRestrictionsStart, OnApplyParameterSet, OnMatchStart, OnAcceptedScoresStart, OnCandidateScoresStart,
+        OnExplainedPeaksStart, OnSearchStart;
+    std::function<void(TSearchMatch& Sender, float Percent)> OnProgress;
+
+private:
+    void Fire(const Event& event) {
+        if (event) event(*this);
+    }
+    void DoProgress(float Percent) {
+        if (OnProgress) OnProgress(*this, Percent);
+    }
+    // The current set of ParameterSets; asserts that the collection exists.
+    const TPSSearchMatch& CurrentSet() const;
+    // The seven switches of a set into the search options (data source 0 without peaks).
+    void ApplySet(const TPSSearchMatch& Set);
+    void AcceptedScoresOf(TAcceptedPattern& Item);
+    void StreamStrongestLines(const TRefCodeList* Codes);
+
+    std::unique_ptr<ISM> engine_;
+};
+
+}  // namespace qv

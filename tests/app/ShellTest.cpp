@@ -1,0 +1,237 @@
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QThread>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../common/TempConfig.h"
+#include "app/AboutWindows.h"
+#include "app/MainWindow.h"
+#include "app/QtNotifier.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "ui/document/DocumentWindow.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest() {
+        TUserSettings::Load(true);
+        GetUserSettings().TemplateDirectory = config_.Path("templates/");
+        GetUserSettings().NumberOfRecentFiles = 5;
+        GetUserSettings().PutInRecentFiles = 0;
+        fs::create_directories(config_.Path("templates"));
+    }
+    static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
+
+    TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+};
+
+// Every instrument file of the shared test data opens into its own document window without a
+// message box (the scans are complete and consistent).
+TEST_F(ShellTest, EverySharedScanOpensIntoADocumentWindowWithoutAMessage) {
+    TfrmMain main({"/Q"});
+    int expected = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(QV_SHARED_TESTDATA_DIR) / "scans")) {
+        if (entry.path().extension() == ".md") continue;
+        main.OpenFile(entry.path().string());
+        ++expected;
+        EXPECT_EQ(main.Opener().StagedStatus, 0) << entry.path();
+        ASSERT_NE(main.ActiveDocumentWindow(), nullptr);
+        EXPECT_TRUE(main.ActiveDocumentWindow()->Doc().HasScanData()) << entry.path();
+        EXPECT_EQ(main.ActiveDocumentWindow()->windowTitle().toStdString(), entry.path().string());
+    }
+    EXPECT_EQ(static_cast<int>(main.DocumentWindows().size()), expected);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(main.StatusText(), QString());
+}
+
+TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothing) {
+    TfrmMain main({"/Q"});
+    QtNotifier shown(&main);
+    // The status texts of the open reach panel 0; record what it showed while the file was read.
+    struct Spy : RecordingNotifier {
+        TfrmMain* main = nullptr;
+        std::vector<QString> seen;
+        void Status(const std::string& text) override {
+            main->SetStatusText(text);
+            seen.push_back(main->StatusText());
+        }
+    } spy;
+    spy.main = &main;
+    ScopedNotifier scoped(spy);
+    main.OpenFile(Scan("sample2.raw"));
+    ASSERT_FALSE(spy.seen.empty());
+    EXPECT_EQ(spy.seen.front(), QString("Import of sample2.raw in progress..."));
+    EXPECT_EQ(main.StatusText(), QString());
+
+    const std::string unknown = config_.Path("scan.xyz");
+    WriteFileBytes(unknown, "1 2\n");
+    main.OpenFile(unknown);
+    EXPECT_EQ(spy.MessageTexts(), std::vector<std::string>{"File format not supported."});
+    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+    EXPECT_EQ(RecentFiles(GetUserSettings()).size(), 1u);
+}
+
+TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
+    TfrmMain main({"/Q"});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Scan("CORUNDUM.RD"))),
+                  QUrl::fromLocalFile(QString::fromStdString(Scan("sample2.udf"))),
+                  QUrl::fromLocalFile(QString::fromStdString(Scan("BT86.raw")))});
+    EXPECT_TRUE(main.acceptDrops());
+    main.OpenDroppedFiles(data);
+    const auto windows = main.DocumentWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_TRUE(windows[0]->windowTitle().endsWith("CORUNDUM.RD"));
+    EXPECT_TRUE(windows[2]->windowTitle().endsWith("BT86.raw"));
+    // The recent list holds the newest first.
+    EXPECT_EQ(RecentFiles(GetUserSettings()).front(), Scan("BT86.raw"));
+}
+
+TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
+    TfrmMain main({"/Q"});
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* first = main.ActiveDocumentWindow();
+    ASSERT_NE(first, nullptr);
+    first->Controller().Doc().Busy = true;
+    main.ReceiveForwardedText(Scan("sample2.udf") + ";/Q;");
+    // A relative name is taken in the folder of the start that forwarded it.
+    main.ReceiveForwardedText("BT86.raw;", std::string(QV_SHARED_TESTDATA_DIR) + "/scans");
+    EXPECT_EQ(main.ReceivedCommandLines().size(), 2);
+    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+    first->Controller().Doc().Busy = false;
+    // The idle check runs the queued lines one by one, in arrival order.
+    QTimer::singleShot(450, qApp, [] { QApplication::exit(0); });
+    QApplication::exec();
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+    ASSERT_EQ(main.DocumentWindows().size(), 3u);
+    EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("sample2.udf"));
+    EXPECT_TRUE(main.ReceivedCommandLines().isEmpty());
+}
+
+TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
+    TfrmMain main({"/Q"});
+    EXPECT_EQ(main.IntensityReadout(), QString("Counts: "));
+    main.SetPositionText("12.345");
+    main.SetPositionCaption("Pos. [\xB0" "2Th.]");
+    EXPECT_EQ(main.PositionReadout(), QString::fromUtf8("Pos. [°2Th.]: 12.345"));
+
+    main.StartProgress("Exporting", 2);
+    EXPECT_EQ(main.StatusText(), QString("Exporting"));
+    for (int k = 0; k < 3; ++k) main.StepProgress();
+    EXPECT_EQ(main.ProgressBar().value(), 2);
+    main.EndProgress();
+    EXPECT_EQ(main.StatusText(), QString());
+    EXPECT_EQ(main.ProgressBar().value(), 0);
+    EXPECT_FALSE(main.ProgressRunning());
+
+    // The notifier's progress drives the same bar: position 0 starts it, later positions move
+    // it, maximum 0 ends it.
+    QtNotifier shown(&main);
+    Notifier& notifier = shown;
+    notifier.Progress("Report", 0, 3);
+    EXPECT_TRUE(main.ProgressRunning());
+    EXPECT_EQ(main.ProgressBar().maximum(), 3);
+    notifier.Progress("Report", 2, 3);
+    EXPECT_EQ(main.ProgressBar().value(), 2);
+    notifier.Progress("Report", 0, 0);
+    EXPECT_FALSE(main.ProgressRunning());
+
+    // Hints reach panel 1 only while "Show Hints" is on.
+    GetUserSettings().ShowHints = false;
+    QStatusTipEvent off("Opens a document");
+    QApplication::sendEvent(&main, &off);
+    EXPECT_EQ(main.HintText(), QString());
+    GetUserSettings().ShowHints = true;
+    QStatusTipEvent on("Opens a document");
+    QApplication::sendEvent(&main, &on);
+    EXPECT_EQ(main.HintText(), QString("Opens a document"));
+
+    // A narrow status bar shrinks the bar so that it ends 22 pixels before the edge.
+    main.resize(400, 300);
+    main.show();
+    QApplication::processEvents();
+    const int barWidth = main.statusBar()->width();
+    ASSERT_LT(barWidth, 250 + 200 + 22);
+    EXPECT_EQ(main.ProgressBar().width(), barWidth - 250 - 22);
+    main.close();
+}
+
+TEST_F(ShellTest, SplashOnlyWithoutSlashQAndAboutShowsVersionAndDate) {
+    {
+        TfrmMain quiet({"a.rd", "/Q"});
+        EXPECT_EQ(quiet.Splash(), nullptr);
+    }
+    TfrmMain main({"/q"});
+    ASSERT_NE(main.Splash(), nullptr);
+    auto* splash = static_cast<TfrmSplash*>(main.Splash());
+    EXPECT_EQ(splash->VersionText(), QString("1.0d"));
+    EXPECT_TRUE(splash->ShowTimer().isActive());
+    EXPECT_EQ(splash->ShowTimer().interval(), 3000);
+    splash->close();
+
+    TfrmAbout about("1.0d", "31-Mar-2003", ProgramPicture("ABOUT", QSize(64, 249)));
+    EXPECT_EQ(about.windowTitle(), QString("About Velkor Quorvanta"));
+    EXPECT_EQ(about.size(), QSize(364, 307));
+    EXPECT_EQ(about.DateText(), QString("31-Mar-2003"));
+}
+
+// Two real processes on one settings folder: the second hands "a.rd;/Q;" to the first and ends
+// with exit code 0 without a window of its own.
+TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
+    const QString program = QStringLiteral(QV_PROGRAM);
+    const QString folder = QString::fromStdString(config_.Folder());
+    fs::copy_file(Scan("CORUNDUM.RD"), config_.Path("a.rd"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_CONFIG_DIR", folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    // The first copy runs in another folder than the second.
+    first.setWorkingDirectory(QDir::rootPath());
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program, {"/Q"});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QByteArray log;
+    while (!log.contains("Listening as") && first.waitForReadyRead(30000)) log += first.readAll();
+    ASSERT_TRUE(log.contains("Listening as")) << log.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(folder);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, {"a.rd", "/Q"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // The second start made no window of its own: it never listened.
+    EXPECT_FALSE(second.readAll().contains("Listening as"));
+    while (!log.contains("Received") && first.waitForReadyRead(30000)) log += first.readAll();
+    EXPECT_TRUE(log.contains("Received \"a.rd;/Q;\" from " + QDir(folder).absolutePath().toUtf8()))
+        << log.toStdString();
+    first.kill();
+    first.waitForFinished(10000);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,369 @@
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "DocumentFixture.h"
+#include "core/ResourceTexts.h"
+#include "document/FileOpener.h"
+#include "document/ShellRules.h"
+#include "core/SystemUtil.h"
+#include "formats/ScanFileConventions.h"
+#include "params/ColParameterSet.h"
+#include "params/ParameterSetClasses.h"
+#include "treatments/TreatmentClasses.h"
+
+namespace qv::test {
+namespace {
+
+class FakeHost : public OpenFileHost {
+public:
+    FakeHost(MainWindowServices& main, DocumentFileChooser& chooser) : main_(main), chooser_(chooser) {}
+    DocumentController* ActiveDocument() override { return windows.empty() ? nullptr : windows.back().get(); }
+    DocumentController* NewDocumentWindow() override {
+        views.push_back(std::make_unique<FakeView>());
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, *views.back()));
+        return windows.back().get();
+    }
+    void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
+    void RecentFilesChanged() override { ++recentChanges; }
+    std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override {
+        std::vector<std::pair<std::string, DocumentController*>> list;
+        for (auto& w : windows) list.emplace_back(w->Doc().Caption, w.get());
+        return list;
+    }
+
+    std::vector<std::unique_ptr<FakeView>> views;
+    std::vector<std::unique_ptr<DocumentController>> windows;
+    int waitDepth = 0;
+    int recentChanges = 0;
+
+private:
+    MainWindowServices& main_;
+    DocumentFileChooser& chooser_;
+};
+
+class FileOpenerTest : public DocumentTest {
+protected:
+    FileOpenerTest() {
+        TUserSettings& s = GetUserSettings();
+        s.NumberOfRecentFiles = 5;
+        s.PutInRecentFiles = 0;
+        s.RecentFileCount = 0;
+        s.StepSizeInterpolation = true;
+        s.StepSizeInterpolationOnlyPSD = true;
+        s.DivSlitConversion = dcNone;
+        s.MaxCounts = 0;
+    }
+
+    // A UDF scan from Start to End in steps of Step with Counts counts of 100 + i.
+    std::string WriteUdf(const std::string& name, const std::string& start, const std::string& end,
+                         const std::string& step, int counts) {
+        std::ostringstream text;
+        text << "SampleIdent,S ,/\r\nAnode, Cu,/\r\nLabdaAlpha1, 1.54060,/\r\nLabdaAlpha2, 1.54439,/\r\n"
+             << "RatioAlpha21, 0.50000,/\r\nDivergenceSlit,Fixed,1,/\r\nMonochromatorUsed,NO  ,/\r\n"
+             << "DataAngleRange, " << start << ", " << end << ",/\r\nScanStepSize, " << step
+             << ",/\r\nScanType,STEP,/\r\nScanStepTime, 1.00,/\r\nRawScan\r\n";
+        // Eight counts a line, the last one closed by "/".
+        for (int i = 0; i < counts; ++i)
+            text << "     " << (100 + i % 50) << (i + 1 == counts ? "/\r\n" : (i % 8 == 7 ? "\r\n" : ","));
+        const std::string path = Out(name);
+        std::ofstream(path, std::ios::binary) << text.str();
+        return path;
+    }
+    std::string WriteText(const std::string& name, const std::string& content) {
+        const std::string path = Out(name);
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    FakeHost host_{mainWindow_, chooser_};
+    FileOpener opener_{host_};
+};
+
+TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDirectory) {
+    const std::string file = WriteUdf("first.udf", "10.000", "20.000", "0.020", 501);
+    opener_.OpenFile(file, OpenMode::NewWindow);
+
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    EXPECT_EQ(d.Scans[0].IOBS.size(), 501u);
+    EXPECT_EQ(d.Scans[0].FILECREATOR, "tester");
+    ASSERT_EQ(d.FileInfo.PROCESSHISTORY.size(), 1u);
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].rfind("Insert Measurement;Scan name = \"first.udf\";Modification time = \"", 0), 0u);
+    ASSERT_EQ(d.FileInfo.PROCESSLOG.size(), 1u);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG[0].rfind("Insert Measurement;Scan name = first.udf;Modification time = ", 0), 0u);
+    // Step 0.02 has no more than four decimals: no automatic processing with the defaults.
+    EXPECT_TRUE(opener_.LastAutomaticBatch().empty());
+    EXPECT_EQ(RecentFiles(GetUserSettings()), std::vector<std::string>{file});
+    EXPECT_EQ(GetUserSettings().LastDirectory, Out(""));
+    EXPECT_EQ(host_.waitDepth, 0);
+    // Panel 0 named the file while it was read and is cleared at the end.
+    const auto& events = notifier_.Events();
+    const auto importing = std::find_if(events.begin(), events.end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Status && e.text == "Import of first.udf in progress...";
+    });
+    EXPECT_NE(importing, events.end());
+    EXPECT_EQ(events.back().kind, RecordingNotifier::Kind::Status);
+    EXPECT_EQ(events.back().text, "");
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+}
+
+TEST_F(FileOpenerTest, RefusedFilesOpenNoWindowAndLeaveTheRecentListAlone) {
+    const struct {
+        std::string name, content, message;
+    } cases[] = {
+        {"scan.xyz", "1 2\n", "File format not supported."},
+        {"listing.lis", "nothing a listing starts with\nat all\n", "Unknown file format."},
+    };
+    for (const auto& c : cases) {
+        notifier_.Clear();
+        opener_.OpenFile(WriteText(c.name, c.content), OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 99) << c.name;
+        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{c.message}) << c.name;
+    }
+    EXPECT_TRUE(host_.windows.empty());
+    EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
+    EXPECT_EQ(host_.recentChanges, 0);
+    EXPECT_EQ(host_.waitDepth, 0);
+}
+
+TEST_F(FileOpenerTest, HeaderAnnouncingOneMorePointWarnsAndAppendsAZeroCount) {
+    // The readers of this build derive the end from the counts, so the scan check is driven with
+    // a scan whose header (10 .. 26.24 in steps of 0.02: 813 points) disagrees with 812 counts.
+    TMeasurementParameter scan = MakeScan("short", 10.0f, 0.02f, 812);
+    scan.ENDPOSITION = 26.24f;
+    std::int32_t status = 0;
+    ASSERT_TRUE(CheckReadScan(scan, status));
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{"Read number of data points (812) and header information (813 ) is "
+                                       "inconsistent.\nHeader information will be used."});
+    ASSERT_EQ(scan.IOBS.size(), 813u);
+    EXPECT_EQ(scan.IOBS.back(), 0);
+}
+
+TEST_F(FileOpenerTest, PsdStepRunsTheTemporaryBatchBetweenStartAndEndLines) {
+    GetUserSettings().DivSlitConversion = dcAutomaticToFixed;
+    GetUserSettings().StepSizeInterpolationParameterSetName = "Default";
+    GetUserSettings().DivSlitConversionParameterSetName = "Default";
+    opener_.OpenFile(WriteUdf("psd.udf", "10.0000000", "18.3556500", "0.0167113", 501), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    const std::vector<TBatchItem>& batch = opener_.LastAutomaticBatch();
+    ASSERT_EQ(batch.size(), 2u);
+    EXPECT_EQ(batch[0].ActionName, "actInterpolatePSDStepSize");
+    EXPECT_EQ(batch[1].ActionName, "actConvertADSToFDS");
+    const std::vector<std::string>& log = host_.windows.at(0)->Doc().FileInfo.PROCESSLOG;
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_NE(std::find(log.begin(), log.end(), "--- Start automatic processing ---;"), log.end());
+    EXPECT_EQ(log.back(), "--- End automatic processing ---;");
+    // Every step wrote one log line between the two markers.
+    const auto start = std::find(log.begin(), log.end(), "--- Start automatic processing ---;");
+    EXPECT_EQ(log.end() - start, 4);
+}
+
+// A step that cannot run (the interpolation treatment is not part of this build) is logged as
+// not executed and the new window says so once; an insert that skipped a step leaves no notice
+// for the next window, whose processing ran fully.
+TEST_F(FileOpenerTest, AStepNotExecutedIsReportedByItsOwnWindowOnly) {
+    auto infos = [this] {
+        int n = 0;
+        for (const auto& e : notifier_.Events())
+            n += e.kind == RecordingNotifier::Kind::Info && e.text == "Automatic processing step not executed.";
+        return n;
+    };
+    const std::string psd = WriteUdf("psd.udf", "10.0000000", "18.3556500", "0.0167113", 501);
+    opener_.OpenFile(psd, OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    const std::vector<std::string>& log = host_.windows.at(0)->Doc().FileInfo.PROCESSLOG;
+    const bool notExecuted = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("not executed") != std::string::npos;
+    });
+    EXPECT_EQ(infos(), notExecuted ? 1 : 0);
+
+    opener_.OpenFile(psd, OpenMode::Insert);
+    EXPECT_EQ(opener_.AutoStepNotExecuted, notExecuted);
+    GetUserSettings().StepSizeInterpolation = false;
+    opener_.OpenFile(WriteUdf("plain.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    EXPECT_EQ(infos(), notExecuted ? 1 : 0);
+    EXPECT_FALSE(host_.windows.back()->Doc().StepNotExecuted);
+}
+
+TEST_F(FileOpenerTest, DivergenceConversionAloneRunsOneStepForAScanWithAPlainStep) {
+    GetUserSettings().DivSlitConversion = dcFixedToAutomatic;
+    opener_.OpenFile(WriteUdf("fds.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    ASSERT_EQ(opener_.LastAutomaticBatch().size(), 1u);
+    EXPECT_EQ(opener_.LastAutomaticBatch()[0].ActionName, "actConvertFDSToADS");
+}
+
+TEST_F(FileOpenerTest, AFailedOpenLeavesNoHistoryLineInTheNextDocument) {
+    opener_.OpenFile(WriteUdf("empty.udf", "10.000", "10.000", "0.020", 1), OpenMode::NewWindow);
+    EXPECT_NE(opener_.StagedStatus, 0);
+    opener_.OpenFile(WriteUdf("good.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const auto& history = host_.windows[0]->Doc().FileInfo.PROCESSHISTORY;
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_NE(history[0].find("good.udf"), std::string::npos);
+}
+
+TEST_F(FileOpenerTest, InsertLeavesTheHistoryAloneAndOpensNoWindow) {
+    opener_.OpenFile(WriteUdf("ins.udf", "10.000", "20.000", "0.020", 501), OpenMode::Insert);
+    EXPECT_EQ(opener_.StagedStatus, 0);
+    EXPECT_TRUE(host_.windows.empty());
+    EXPECT_TRUE(opener_.Staged.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_EQ(opener_.Staged.FileInfo.PROCESSLOG.size(), 1u);
+    EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
+}
+
+TEST_F(FileOpenerTest, MissingTemplateIsWrittenByTheFirstNewWindowOpen) {
+    const std::string templ = GetUserSettings().TemplateDirectory + "Normal.CLT";
+    std::filesystem::remove(templ);
+    opener_.OpenFile(WriteUdf("t.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    EXPECT_TRUE(Exists(templ));
+    // The template opened by itself is a document with options and no scan.
+    opener_.OpenFile(templ, OpenMode::NewWindow);
+    EXPECT_EQ(opener_.StagedStatus, 0);
+    ASSERT_EQ(host_.windows.size(), 2u);
+    EXPECT_FALSE(host_.windows[1]->Doc().HasScanData());
+}
+
+TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
+    TPeakTable peaks;
+    InitPeakTable(peaks);
+    peaks.NOOFPEAKS = 2;
+    peaks.TWOTHETA[1] = 25.6f, peaks.PEAKHEIGHT[1] = 1000, peaks.FWHM[1] = 0.1f;
+    peaks.TWOTHETA[2] = 35.2f, peaks.PEAKHEIGHT[2] = 400, peaks.FWHM[2] = 0.1f;
+    TMeasurementParameter source = MakeScan("src", 10, 0.02f, 100);
+    source.ANODEMATERIAL = 2;
+    source.GONIORADIUS = 240;
+
+    opener_.CopyPeaksToNewDocument("Document1.CAF", peaks, source);
+    EXPECT_TRUE(host_.windows.empty());
+    opener_.CopyPeaksToNewDocument("New Document", peaks, source);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 2);
+    EXPECT_TRUE(d.HasScanData());
+    EXPECT_EQ(d.Scans[0].SCANNAME, "New Document");
+    EXPECT_EQ(d.Scans[0].RAWDATAORG, 30);
+    EXPECT_EQ(d.Scans[0].ANODEMATERIAL, 2);
+    EXPECT_EQ(d.Scans[0].GONIORADIUS, 240);
+    EXPECT_TRUE(d.Modified);
+}
+
+TEST_F(FileOpenerTest, ScansAreSentToANewDocumentOrToTheWindowsOfTheCaption) {
+    opener_.OpenFile(WriteUdf("a.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    opener_.OpenFile(WriteUdf("b.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 2u);
+    const TMeasurementParameter scan = MakeScan("sent", 10, 0.02f, 50);
+    opener_.SendScanToDocument(Out("a.udf"), scan);
+    EXPECT_EQ(host_.windows[0]->Doc().Scans.size(), 2u);
+    EXPECT_EQ(host_.windows[0]->Doc().Scans[0].NOOFADDITIONALSCANS, 1);
+    EXPECT_EQ(host_.windows[1]->Doc().Scans.size(), 1u);
+    opener_.SendScanToDocument("New Document", scan);
+    ASSERT_EQ(host_.windows.size(), 3u);
+    EXPECT_EQ(host_.windows[2]->Doc().Scans[0].SCANNAME, "sent");
+    EXPECT_EQ(host_.windows[2]->Doc().Scans.size(), 1u);
+}
+
+TEST_F(FileOpenerTest, FactorySetsAreImportedOnTheFirstRunOnly) {
+    RegisterParameterSetClasses();
+    RegisterTreatmentClasses();  // the peak-search sets whose section marks a run that had sets
+    const std::string program = Out("program/");
+    std::filesystem::create_directories(program);
+    EXPECT_FALSE(ImportSoftDefaults(program));  // no file beside the program
+    ASSERT_TRUE(ParameterSetsNotInRegistry());
+    TColParameterSet::ExportAllToIniFile(program + "SoftDefaults.ini");
+    ASSERT_TRUE(ParameterSetsNotInRegistry());
+    EXPECT_TRUE(ImportSoftDefaults(program));
+    EXPECT_FALSE(ParameterSetsNotInRegistry());
+    EXPECT_FALSE(ImportSoftDefaults(program));  // a later run ignores the file
+}
+
+TEST(RecentFiles, NewestFirstDeduplicatedWithoutCaseAndCutAtTheMaximum) {
+    TUserSettings s;
+    s.NumberOfRecentFiles = 3;
+    for (const char* name : {"/d/a.rd", "/d/b.rd", "/d/c.rd", "/d/d.rd"}) AddRecentFile(s, name);
+    EXPECT_EQ(RecentFiles(s), (std::vector<std::string>{"/d/d.rd", "/d/c.rd", "/d/b.rd"}));
+    // A name already listed moves to the top without a duplicate and without dropping another.
+    AddRecentFile(s, "/D/B.RD");
+    EXPECT_EQ(RecentFiles(s), (std::vector<std::string>{"/D/B.RD", "/d/d.rd", "/d/c.rd"}));
+
+    TUserSettings full;
+    full.NumberOfRecentFiles = 20;
+    for (int k = 1; k <= 21; ++k) AddRecentFile(full, "/f" + std::to_string(k));
+    const std::vector<std::string> files = RecentFiles(full);
+    ASSERT_EQ(files.size(), 20u);
+    EXPECT_EQ(files.front(), "/f21");
+    EXPECT_EQ(files.back(), "/f2");
+
+    TUserSettings none;
+    none.NumberOfRecentFiles = 0;
+    AddRecentFile(none, "/x");
+    EXPECT_TRUE(RecentFiles(none).empty());
+}
+
+TEST(ShellRules, ForwardedTextJoinsArgumentsWithSemicolonsAndCutsAt255) {
+    EXPECT_EQ(ForwardedCommandLine({"a.rd", "/Q"}), "a.rd;/Q;");
+    EXPECT_EQ(ForwardedCommandLine({}), "");
+    const std::string cut = ForwardedCommandLine({std::string(250, 'x'), "abcdefgh", "z"});
+    EXPECT_EQ(cut.size(), 255u);
+    EXPECT_EQ(cut.substr(250), ";abcd");
+    EXPECT_EQ(SplitForwardedText("a.rd;/Q;"), (std::vector<std::string>{"a.rd", "/Q"}));
+    EXPECT_EQ(SplitForwardedText("a b.rd;;x"), (std::vector<std::string>{"a b.rd", "", "x"}));
+}
+
+TEST(ShellRules, SwitchesAreSlashAndALetterAbsolutePathsAreFiles) {
+    for (const char* sw : {"/Q", "/q", "/?", "/R", "/I=set", "/B=batch one"}) EXPECT_TRUE(IsCommandLineSwitch(sw)) << sw;
+    for (const char* file : {"/data/a.rd", "/Q.rd", "a.rd", "/", ""}) EXPECT_FALSE(IsCommandLineSwitch(file)) << file;
+}
+
+TEST(ShellRules, RelativeFileNamesFollowTheFolderOfTheForwardingStart) {
+    EXPECT_EQ(ResolveForwardedArgument("a.rd", "/home/u/scans"), "/home/u/scans/a.rd");
+    EXPECT_EQ(ResolveForwardedArgument("sub/a.rd", "/home/u/"), "/home/u/sub/a.rd");
+    EXPECT_EQ(ResolveForwardedArgument("/data/a.rd", "/home/u"), "/data/a.rd");
+    EXPECT_EQ(ResolveForwardedArgument("/Q", "/home/u"), "/Q");
+    EXPECT_EQ(ResolveForwardedArgument("a.rd", ""), "a.rd");
+}
+
+TEST(ShellRules, SplashIsLeftOutOnlyForACaseSensitiveSlashQ) {
+    EXPECT_TRUE(SplashSuppressed({"a.rd", "/Q"}));
+    EXPECT_TRUE(SplashSuppressed({"x/Qy"}));
+    EXPECT_FALSE(SplashSuppressed({"/q"}));
+    EXPECT_FALSE(SplashSuppressed({}));
+}
+
+TEST(ShellRules, ServerNameSeparatesExecutablesUsersAndSettingsFolders) {
+    const std::string base = SingleInstanceServerName("Velkor Quorvanta", "u", "/opt/q/quorvanta", "/home/u/.config/");
+    EXPECT_EQ(base, SingleInstanceServerName("Velkor Quorvanta", "u", "/opt/q/quorvanta", "/home/u/.config/"));
+    EXPECT_NE(base, SingleInstanceServerName("Velkor Quorvanta", "u", "/tmp/quorvanta", "/home/u/.config/"));
+    EXPECT_NE(base, SingleInstanceServerName("Velkor Quorvanta", "v", "/opt/q/quorvanta", "/home/u/.config/"));
+    EXPECT_NE(base, SingleInstanceServerName("Velkor Quorvanta", "u", "/opt/q/quorvanta", "/tmp/cfg/"));
+    EXPECT_EQ(base.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"), std::string::npos);
+}
+
+TEST(ShellRules, StatusTextsProgressAndFade) {
+    EXPECT_EQ(ImportStatusText("/data/scan one.raw"), "Import of scan one.raw in progress...");
+    EXPECT_EQ(ReadoutText("Pos. [\xB0" "2Th.]", "12.345"), "Pos. [\xB0" "2Th.]: 12.345");
+    EXPECT_EQ(ProgressBarWidth(800, 250), 200);
+    EXPECT_EQ(ProgressBarWidth(472, 250), 200);
+    EXPECT_EQ(ProgressBarWidth(400, 250), 128);
+    EXPECT_EQ(ProgressBarWidth(200, 250), 0);
+
+    ProgressState progress;
+    progress.Start(2);
+    for (int k = 0; k < 3; ++k) progress.Step();
+    EXPECT_EQ(progress.Position(), 2);
+    EXPECT_TRUE(progress.Visible());
+    progress.End();
+    EXPECT_FALSE(progress.Visible());
+    EXPECT_EQ(progress.Position(), 0);
+
+    const std::vector<int> fade = FadeOutSteps(255);
+    ASSERT_EQ(fade.size(), 50u);
+    EXPECT_EQ(fade.back(), 5);
+}
+
+}  // namespace
+}  // namespace qv::test

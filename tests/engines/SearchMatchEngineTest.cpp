@@ -1,0 +1,285 @@
+#include "engines/SearchMatchEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+constexpr double kLambda = 1.540598;
+constexpr double kPi = 3.14159265358979323846;
+
+double TwoTheta(double d) { return 2.0 * std::asin(kLambda / (2.0 * d)) * 180.0 / kPi; }
+
+struct Pattern {
+    std::int32_t pdf;
+    std::vector<std::uint16_t> d, intensity;
+};
+
+Pattern Make(std::int32_t pdf, const std::vector<std::pair<double, int>>& lines) {
+    Pattern p{pdf, {}, {}};
+    for (const auto& [d, i] : lines) {
+        p.d.push_back(static_cast<std::uint16_t>(std::nearbyint(16384.0 / d)));
+        p.intensity.push_back(static_cast<std::uint16_t>(i));
+    }
+    return p;
+}
+
+// Two phases that share the line at 2.1 Å, and one with no line near either.
+const Pattern kA = Make(101, {{3.5, 1000}, {2.1, 800}, {2.8, 600}, {1.6, 450}, {1.9, 300}, {1.4, 200}, {1.25, 150}, {1.1, 100}});
+const Pattern kB = Make(202, {{4.2, 1000}, {3.0, 700}, {2.45, 500}, {2.1, 400}, {1.75, 350}, {1.5, 250}, {1.33, 150}, {1.2, 120}});
+const Pattern kC = Make(303, {{5.1, 1000}, {3.3, 900}, {2.6, 800}, {2.25, 700}, {1.82, 500}, {1.66, 400}, {1.45, 300}, {1.05, 200}});
+
+struct Peaks {
+    std::vector<double> x, y;
+    void Add(const Pattern& p, double scale, double shift = 0) {
+        for (std::size_t k = 0; k < p.d.size(); ++k) {
+            const double x0 = TwoTheta(16384.0 / p.d[k]) + shift;
+            auto it = std::find_if(x.begin(), x.end(), [&](double v) { return std::abs(v - x0) < 0.01; });
+            if (it != x.end()) y[static_cast<std::size_t>(it - x.begin())] += scale * p.intensity[k];
+            else {
+                x.push_back(x0);
+                y.push_back(scale * p.intensity[k]);
+            }
+        }
+    }
+};
+
+// A weak peak far from every line sets the detection limit well below the weakest line.
+std::unique_ptr<ISM> Engine(Peaks peaks) {
+    if (!peaks.x.empty()) {
+        peaks.x.push_back(118);
+        peaks.y.push_back(10);
+    }
+    auto e = CreateSearchMatchEngine();
+    e->SetWavelengths(kLambda, -1, 0.5);
+    e->SetDataSourceKind(2);
+    e->SetFeatureWidth(0.1);
+    e->SetPeaks(peaks.x, peaks.y, static_cast<std::int32_t>(peaks.x.size()));
+    return e;
+}
+
+void Search(ISM& e, const std::vector<const Pattern*>& patterns) {
+    e.NewSearch();
+    std::int32_t record = 0;
+    for (const Pattern* p : patterns)
+        e.AddStrongestLines(p->pdf, ++record, std::span(p->d).first(8), std::span(p->intensity).first(8), 8);
+    e.EndSearch();
+}
+
+void Load(ISM& e, const Pattern& p) {
+    e.LoadCandidate(p.pdf, p.d, p.intensity, static_cast<std::int32_t>(p.d.size()));
+}
+
+TEST(SearchMatchEngine, SearchKeepsPatternsWhoseStrongestLinesAreObserved) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    peaks.Add(kB, 0.5);
+    auto e = Engine(peaks);
+    Search(*e, {&kC, &kB, &kA});
+    EXPECT_EQ(e->GetCandidateCount(), 2);
+    std::vector<std::int32_t> delivered;
+    std::int32_t pdf = 0, record = 0;
+    while (e->GetNextCandidate(pdf, record)) delivered.push_back(pdf * 10 + record);
+    // Both hit every line; equal fractions come in record order.
+    EXPECT_EQ(delivered, (std::vector<std::int32_t>{2022, 1013}));
+
+    // A new search forgets the old candidates; without observed lines nothing survives.
+    auto empty = Engine(Peaks{});
+    Search(*empty, {&kA});
+    EXPECT_EQ(empty->GetCandidateCount(), 0);
+    EXPECT_FALSE(empty->GetNextCandidate(pdf, record));
+}
+
+TEST(SearchMatchEngine, StatusesInsteadOfScores) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    auto e = Engine(peaks);
+    Load(*e, kA);
+    Load(*e, kC);
+    e->LoadCandidate(404, {}, {}, 0);
+    const Pattern far = Make(505, {{0.5, 1000}});  // does not reflect at this wavelength
+    Load(*e, far);
+    const TEngineScores a = e->GetCandidateScores(kA.pdf);
+    EXPECT_GT(a.Score, 0.5);
+    EXPECT_LE(a.Score, 1.0);
+    EXPECT_EQ(a.MatchedPeaks, 8);
+    EXPECT_EQ(a.TotalPeaks, 8);
+    EXPECT_EQ(a.NewMatchedPeaks, 8);
+    EXPECT_NEAR(a.ScaleFactor, 1.0, 1e-6);
+    EXPECT_EQ(e->GetCandidateScores(kC.pdf).Score, -3);
+    EXPECT_EQ(e->GetCandidateScores(404).Score, -1);
+    EXPECT_EQ(e->GetCandidateScores(505).Score, -2);
+
+    // Outside the range nothing is matched, so the pattern has no line in range.
+    e->SetRange(100, 120);
+    EXPECT_EQ(e->GetCandidateScores(kA.pdf).Score, -2);
+    e->SetRange(0, 180);
+
+    // A pattern whose strong lines are missing: demoted to a status, or only penalised.
+    // (two strong lines matched, three strong ones missing)
+    const Pattern strongMissing =
+        Make(606, {{3.5, 1000}, {2.6, 900}, {2.1, 800}, {2.0, 800}, {1.7, 700}, {2.8, 250}, {1.6, 200}});
+    Load(*e, strongMissing);
+    EXPECT_EQ(e->GetCandidateScores(606).Score, -4);
+    EXPECT_EQ(e->GetCandidateScores(606).StrongUnmatchedPeaks, 3);
+    e->SetDemoteUnmatchedStrong(false);
+    const double penalised = e->GetCandidateScores(606).Score;
+    EXPECT_GT(penalised, 0);
+    EXPECT_LT(penalised, e->GetCandidateScores(kA.pdf).Score);
+
+    // No data of the chosen kind: peaks are there, but not a scan.
+    e->SetDataSourceKind(1);
+    EXPECT_EQ(e->GetCandidateScores(kA.pdf).Score, -7);
+    auto none = Engine(Peaks{});
+    Load(*none, kA);
+    EXPECT_EQ(none->GetCandidateScores(kA.pdf).Score, -7);
+    none->SetDataSourceKind(3);
+    EXPECT_EQ(none->GetCandidateScores(kA.pdf).Score, -7);
+}
+
+TEST(SearchMatchEngine, AcceptedPatternsExplainTheirLines) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    peaks.Add(kB, 0.5);
+    auto e = Engine(peaks);
+    Load(*e, kA);
+    Load(*e, kB);
+    const TEngineScores before = e->GetCandidateScores(kB.pdf);
+    EXPECT_EQ(before.NewMatchedPeaks, 8);
+    EXPECT_NEAR(before.ScaleFactor, 0.5, 0.05);
+
+    ASSERT_TRUE(e->AcceptCandidateByNumber(kA.pdf));
+    EXPECT_FALSE(e->AcceptCandidateByNumber(kA.pdf));  // already held
+    EXPECT_EQ(e->GetAcceptedCount(), 1);
+    EXPECT_EQ(e->GetCandidateScores(kA.pdf).Score, -5);
+    EXPECT_GT(e->GetAcceptedScores(kA.pdf).Score, 0.5);
+    // The shared line at 2.1 Å is explained by A: not new for B.
+    const TEngineScores after = e->GetCandidateScores(kB.pdf);
+    EXPECT_EQ(after.NewMatchedPeaks, 7);
+    EXPECT_EQ(after.MatchedPeaks, 8);
+
+    // Lines and positions.
+    std::vector<std::uint16_t> d(8), i(8);
+    std::unique_ptr<bool[]> matched(new bool[8]);
+    EXPECT_EQ(e->GetLineCount(kA.pdf), 8);
+    EXPECT_EQ(e->GetLines(kA.pdf, d, i, std::span(matched.get(), 8), 8), 8);
+    EXPECT_EQ(d, kA.d);
+    EXPECT_TRUE(std::all_of(matched.get(), matched.get() + 8, [](bool m) { return m; }));
+    EXPECT_EQ(e->GetLines(kA.pdf, d, i, std::span(matched.get(), 8), 3), 3);
+    EXPECT_EQ(e->GetLineCount(999), 0);
+    std::vector<std::int32_t> numbers(4);
+    EXPECT_EQ(e->GetPatternsAtPosition(TwoTheta(2.1), numbers, 4), 1);
+    EXPECT_EQ(numbers[0], kA.pdf);
+    EXPECT_EQ(e->GetPatternsAtPosition(TwoTheta(4.2), numbers, 4), 0);
+
+    // An extra counts for the positions only; UnacceptPattern does not take it back.
+    ASSERT_TRUE(e->AcceptExtra(kB.pdf));
+    EXPECT_EQ(e->GetAcceptedCount(), 1);
+    EXPECT_EQ(e->GetCandidateScores(kB.pdf).Score, -5);
+    EXPECT_EQ(e->GetPatternsAtPosition(TwoTheta(2.1), numbers, 4), 2);
+    EXPECT_EQ(numbers[1], kB.pdf);
+    EXPECT_EQ(e->GetPatternsAtPosition(TwoTheta(2.1), numbers, 1), 1);
+    EXPECT_FALSE(e->UnacceptPattern(kB.pdf));
+    EXPECT_TRUE(e->UnacceptExtra(kB.pdf));
+    EXPECT_TRUE(e->UnacceptPattern(kA.pdf));
+    EXPECT_EQ(e->GetCandidateScores(kB.pdf).NewMatchedPeaks, 8);
+
+    // AcceptPattern takes patterns that are no candidates; twenty are scored fully.
+    for (std::int32_t n = 1; n <= 20; ++n) EXPECT_TRUE(e->AcceptPattern(1000 + n, kC.d, kC.intensity, 8));
+    EXPECT_FALSE(e->AcceptPattern(2000, kC.d, kC.intensity, 8));
+    EXPECT_FALSE(e->AcceptCandidateByNumber(kA.pdf));
+    EXPECT_TRUE(e->AcceptExtra(kA.pdf));
+    EXPECT_EQ(e->GetAcceptedScores(1001).Score, -3);
+    e->UnacceptAllExtra();
+    e->UnacceptAll();
+    EXPECT_EQ(e->GetAcceptedCount(), 0);
+    EXPECT_GT(e->GetCandidateScores(kA.pdf).Score, 0);
+}
+
+TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
+    Peaks peaks;
+    peaks.Add(kA, 1, 0.2);
+    auto e = Engine(peaks);
+    Search(*e, {&kA});
+    EXPECT_EQ(e->GetCandidateCount(), 0);
+    e->SetAllowPatternShift(true);
+    Search(*e, {&kA});
+    ASSERT_EQ(e->GetCandidateCount(), 1);
+    Load(*e, kA);
+    TEngineScores s = e->GetCandidateScores(kA.pdf);
+    EXPECT_NEAR(s.Shift, 0.2, 0.005);
+    EXPECT_EQ(s.MatchedPeaks, 8);
+
+    // A known shift moves the reference lines by itself; the engine's shift is what is left.
+    e->SetTwoThetaShift(0.15);
+    s = e->GetCandidateScores(kA.pdf);
+    EXPECT_NEAR(s.Shift, 0.05, 0.005);
+    e->SetAllowPatternShift(false);
+    e->SetTwoThetaShift(0.2);
+    s = e->GetCandidateScores(kA.pdf);
+    EXPECT_EQ(s.Shift, 0);
+    EXPECT_EQ(s.MatchedPeaks, 8);
+}
+
+// A scan of Gaussians of FWHM 0.12° at the lines of A on a flat background.
+TEST(SearchMatchEngine, ProfileMaximaServeAsObservedLines) {
+    const double start = 10, step = 0.02;
+    std::vector<double> counts(5001, 100.0);
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+        const double x = start + static_cast<double>(p) * step;
+        for (std::size_t k = 0; k < kA.d.size(); ++k) {
+            const double u = (x - TwoTheta(16384.0 / kA.d[k])) / 0.12;
+            counts[p] += 20.0 * kA.intensity[k] * std::exp(-4 * std::log(2.0) * u * u);
+        }
+    }
+    auto e = CreateSearchMatchEngine();
+    EXPECT_LT(e->GetEngineFeatureWidth(), 0);
+    e->SetWavelengths(kLambda, -1, 0.5);
+    e->SetDataSourceKind(1);
+    e->SetScan(start, step, counts, static_cast<std::int32_t>(counts.size()));
+    EXPECT_NEAR(e->GetEngineFeatureWidth(), 0.12, 0.01);
+    Search(*e, {&kC, &kA, &kB});
+    ASSERT_EQ(e->GetCandidateCount(), 1);
+    Load(*e, kA);
+    const TEngineScores s = e->GetCandidateScores(kA.pdf);
+    // The weakest lines lie below what the strongest maximum lets the data show.
+    EXPECT_EQ(s.TotalPeaks, 6);
+    EXPECT_EQ(s.MatchedPeaks, 6);
+    EXPECT_NEAR(s.ScaleFactor, 1.0, 0.05);
+}
+
+TEST(SearchMatchEngine, RefusesBadArguments) {
+    auto e = CreateSearchMatchEngine();
+    const std::vector<double> two(2, 1.0);
+    const std::vector<std::uint16_t> lines(205, 100);
+    auto refused = [](auto call) {
+        try {
+            call();
+        } catch (const SearchMatchEngineError& error) {
+            return error.ErrorCode == static_cast<std::int32_t>(0x80070057u);
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { e->SetRange(30, 30); }));
+    EXPECT_TRUE(refused([&] { e->SetWavelengths(0, -1, 0.5); }));
+    EXPECT_TRUE(refused([&] { e->SetDataSourceKind(4); }));
+    EXPECT_TRUE(refused([&] { e->SetPeaks(two, two, 3); }));
+    EXPECT_TRUE(refused([&] { e->SetPeaks(two, two, -1); }));
+    EXPECT_TRUE(refused([&] { e->SetScan(0, 0, two, 2); }));
+    EXPECT_TRUE(refused([&] { e->AddStrongestLines(1, 1, lines, lines, 9); }));
+    EXPECT_TRUE(refused([&] { e->MatchPattern(1, lines, lines, 205); }));
+    EXPECT_TRUE(refused([&] { e->GetCandidateScores(12345); }));
+    EXPECT_TRUE(refused([&] { e->GetAcceptedScores(12345); }));
+    std::vector<std::int32_t> numbers(1);
+    EXPECT_TRUE(refused([&] { e->GetPatternsAtPosition(20, numbers, 2); }));
+}
+
+}  // namespace
+}  // namespace qv

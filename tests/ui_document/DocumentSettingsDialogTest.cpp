@@ -1,0 +1,112 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QTimer>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/document/DocumentSettingsDialog.h"
+
+namespace qv {
+namespace {
+
+class Picker final : public IPeriodicTablePicker {
+public:
+    std::optional<TPickedElement> PickElement(const std::string&) override { return TPickedElement{29, 1, 1, 1}; }
+};
+
+TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
+    test::TempConfig config;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    GetUserSettings().TemplateDirectory = config.Folder();
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+
+    TfrmDocumentSettings dialog(nullptr, picker);
+    InitOptional(dialog.Rules.Options);
+    dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
+    dialog.Rules.Options.KA2KA1RATIO = 0.5f;
+    dialog.Rules.Options.MONOCHROM = false;
+    dialog.Rules.Options.INTENSCALE = 3;
+    dialog.PageIndex = 3;
+    int applied = 0;
+    dialog.Rules.OnApply = [&](TDocumentSettingsRules&) { ++applied; };
+    dialog.show();
+    EXPECT_EQ(dialog.Pages()->currentIndex(), 3);
+    EXPECT_EQ(dialog.AnodeCombo()->currentText(), "Molybdenum (Mo)");
+    EXPECT_TRUE(dialog.KAlpha1Edit()->isReadOnly());
+
+    // Typing a Kalpha1 (after choosing "Other") updates Kalpha.
+    dialog.AnodeCombo()->setCurrentIndex(kAnodeComboOther);
+    emit dialog.AnodeCombo()->activated(kAnodeComboOther);
+    EXPECT_FALSE(dialog.KAlpha1Edit()->isReadOnly());
+    EXPECT_FALSE(dialog.Rules.WavelengthChanged);
+    dialog.KAlpha1Edit()->clear();
+    QTest::keyClicks(dialog.KAlpha1Edit(), "1.5");
+    EXPECT_TRUE(dialog.Rules.WavelengthChanged);
+    EXPECT_NEAR(dialog.KAlphaEdit()->Value(), (0.5 * 0.713609 + 1.5) / 1.5, 1e-4);
+
+    // The periodic table picks copper.
+    dialog.btnOpenPeriodicTableClick();
+    EXPECT_EQ(dialog.AnodeCombo()->currentText(), "Copper (Cu)");
+    EXPECT_NEAR(dialog.KAlpha1Edit()->Value(), 1.540598, 1e-5);
+
+    // Humidity is refused and the combo goes back.
+    dialog.ZAxisCombo()->setCurrentIndex(2);
+    emit dialog.ZAxisCombo()->activated(2);
+    EXPECT_EQ(dialog.ZAxisCombo()->currentIndex(), 0);
+    EXPECT_EQ(notifier.MessageTexts().back(), "Humidity not supported yet.");
+
+    for (int page = 0; page < dialog.Pages()->count(); ++page) {
+        dialog.Pages()->setCurrentIndex(page);
+        if (const char* out = std::getenv("QV_SHOT_DIR"))
+            dialog.grab().save(QString("%1/docsettings%2.png").arg(out).arg(page));
+    }
+    dialog.cmdApplyClick();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(dialog.Rules.Options.RADIATIONTYPE, 1);
+    EXPECT_EQ(dialog.Rules.Options.INTENSCALE, 3);
+
+    notifier.Answer(mbOK);
+    dialog.cmdSaveToNormalTemplateClick();
+    EXPECT_TRUE(std::filesystem::exists(config.Path("Normal.CLT")));
+    dialog.reject();
+    EXPECT_EQ(dialog.PageIndex, dialog.Pages()->count() - 1);
+}
+
+TEST(DocumentSettingsDialog, StandInPeriodicTableOffersTheAnodeElements) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TAnodeElementPicker picker(nullptr);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* input = qobject_cast<QInputDialog*>(w); input && input->isVisible()) {
+                input->setTextValue("Silver (Ag)");
+                input->accept();
+            }
+    });
+    const std::optional<TPickedElement> element = picker.PickElement("/sys");
+    ASSERT_TRUE(element.has_value());
+    EXPECT_EQ(element->AtomicNumber, 47);
+    EXPECT_FLOAT_EQ(element->KAlpha1, 0.5594214f);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,88 @@
+#include <cstdlib>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QPixmap>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/Notifier.h"
+#include "ui/document/CifSelectDialog.h"
+#include "ui/document/ExportAdditionalScansDialog.h"
+#include "ui/document/WarningsListDialog.h"
+
+namespace qv {
+namespace {
+
+void Shot(QWidget& w, const char* name) {
+    if (const char* out = std::getenv("QV_SHOT_DIR")) w.grab().save(QString("%1/%2.png").arg(out, name));
+}
+
+TEST(SmallDialogs, WarningsListAndExportChoice) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    TfrmWarningsList warnings;
+    warnings.Explanation = "The following accepted patterns are not found in database: \r\nC:\\db\\";
+    warnings.Items = {"01-070-1234", "00-046-1045"};
+    warnings.show();
+    EXPECT_EQ(warnings.ExplanationText(), "The following accepted patterns are not found in database: \nC:\\db\\");
+    EXPECT_EQ(warnings.ItemsText(), "01-070-1234\n00-046-1045");
+    Shot(warnings, "warnings");
+
+    TfrmExportAdditionalScans exportScans;
+    exportScans.SetFolder("/data/");
+    exportScans.SetFormat("UDF Files");
+    exportScans.SetScanNames({"s1", "s2", "s3", "s4", "s5"});
+    QListWidget* list = exportScans.ScanList();
+    exportScans.show();
+    // Three selected (0, 1, 2), two of them checked (0, 1); item 4 checked outside the selection.
+    for (int i : {0, 1, 4}) list->item(i)->setCheckState(Qt::Checked);
+    for (int i : {0, 1, 2}) list->item(i)->setSelected(true);
+    exportScans.cmdToggleClick();
+    EXPECT_EQ(exportScans.CheckedIndexes(), (std::vector<int>{2, 4}));
+
+    // Space: every selected item once, and the focused one when it is outside the selection.
+    list->setCurrentItem(list->item(3), QItemSelectionModel::NoUpdate);
+    for (int i : {0, 1, 2}) list->item(i)->setSelected(true);
+    list->item(3)->setSelected(false);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(exportScans.CheckedIndexes(), (std::vector<int>{0, 1, 3, 4}));
+    list->clearSelection();
+    list->setCurrentItem(list->item(4));
+    ASSERT_TRUE(list->item(4)->isSelected());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(exportScans.CheckedIndexes(), (std::vector<int>{0, 1, 3}));
+    Shot(exportScans, "exportscans");
+
+    // The structure choice: rows from the selection, clicks toggle through its rules.
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    CifBlockSelection selection(5);  // five structures taken before: two more may come
+    selection.SetFileName("quartz.cif");
+    for (const char* block : {"quartz", "cristobalite", "tridymite"})
+        selection.AddBlock(block, "O2 Si", "P 32 2 1");
+    TfrmCifSelect cif(nullptr, selection);
+    cif.show();
+    EXPECT_EQ(cif.windowTitle(), "CIF / CRYSTIN Import Structures - quartz.cif");
+    QTableWidget* grid = cif.Grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), "Space group");
+    EXPECT_EQ(grid->item(2, 2)->text(), "tridymite");
+    EXPECT_EQ(grid->item(1, 1)->text(), "X");
+    EXPECT_EQ(grid->item(2, 1)->text(), "");
+    cif.StringGrid1Click(1);
+    EXPECT_EQ(grid->item(0, 1)->text(), "");
+    EXPECT_EQ(selection.MarkedCount(), 1);
+    cif.StringGrid1Click(3);
+    cif.StringGrid1Click(1);
+    EXPECT_EQ(grid->item(0, 1)->text(), "X");
+    Shot(cif, "cifselect");
+}
+
+}  // namespace
+}  // namespace qv
