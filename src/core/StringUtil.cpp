@@ -169,6 +169,11 @@ std::string ShortenWithTilde(std::uint8_t maxLength, std::string_view text) {
     return result;
 }
 
+std::string FileNameWithoutFolder(std::string_view fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+}
+
 std::string RemoveFileExt(std::string_view fileName) {
     // The extension starts at the last "." after the last folder separator. Both "/" and "\"
     // separate folders: names stored by the Windows versions of the system keep backslashes.

@@ -65,6 +65,8 @@ std::string AbbreviateMiddle(std::uint8_t maxLength, std::string_view text);
 std::string ShortenWithTilde(std::uint8_t maxLength, std::string_view text);
 // The file name with its folder but without its extension.
 std::string RemoveFileExt(std::string_view fileName);
+// The file name without its folder ("/" and "\" both separate folders).
+std::string FileNameWithoutFolder(std::string_view fileName);
 // Cuts the text at its first #0.
 void TrimAtNul(std::string& text);
 // The characters of a fixed-width character field with every #0 left out.

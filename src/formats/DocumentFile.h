@@ -16,7 +16,7 @@
 
 #include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
-#include "core/LabelPeaksSet.h"
+#include "params/LabelPeaksSet.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Candidates.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/DocumentRecords.h"
-#include "core/LabelPeaksSet.h"
+#include "params/LabelPeaksSet.h"
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
 #include "core/PeakTable.h"

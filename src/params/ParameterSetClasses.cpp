@@ -1,6 +1,7 @@
 #include "params/ParameterSetClasses.h"
 
 #include "params/ColParameterSet.h"
+#include "params/LabelPeaksSet.h"
 #include "params/ListLayouts.h"
 #include "params/ReportSettingsSet.h"
 #include "params/SaveDocAsSet.h"
@@ -29,6 +30,7 @@ void RegisterParameterSetClasses() {
     Register<TColPSCandidateList>();
     Register<TColPSReportSettings>();
     Register<TColPSSaveDocAs>();
+    Register<TColPSLabelPeaks>();
 }
 
 }  // namespace qv

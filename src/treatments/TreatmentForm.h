@@ -63,6 +63,7 @@ public:
     bool AcceptEnabled = false;  // the Replace button
     std::string AcceptCaption;      // "&Replace" unless a dialog says otherwise
     std::string SaveToListCaption;  // "Save &to List" unless a dialog says otherwise
+    std::string CloseCaption = "Close";
     bool SaveToListVisible = true;
     bool SetListEnabled = true;     // the set label, list and Save of the strip
     bool LessEnabled = true;     // More/Less

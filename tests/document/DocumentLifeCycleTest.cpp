@@ -91,7 +91,7 @@ DocumentContent StagedScanFile() {
     peaks.TWOTHETA[1] = 30;
     peaks.TWOTHETA[2] = 20;
     peaks.TWOTHETA[3] = 25;
-    staged.LabelPeaks = TPSLabelPeaks::CreateFromString("Document", "1;0;");
+    staged.LabelPeaks = std::make_unique<TPSLabelPeaks>();
     return staged;
 }
 

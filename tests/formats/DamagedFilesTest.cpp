@@ -23,7 +23,7 @@
 #include "../common/TestData.h"
 #include "core/DocumentRecords.h"
 #include "core/Errors.h"
-#include "core/LabelPeaksSet.h"
+#include "params/LabelPeaksSet.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/AscFile.h"

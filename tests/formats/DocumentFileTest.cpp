@@ -177,7 +177,12 @@ Doc FullDocument() {
     d.Info.FILEOPENTIME = "2024-01-02 10:00:00";
     d.Info.PROCESSHISTORY = {"Search Peaks", "Smooth\nagain"};
     d.Info.PROCESSLOG = {"log line", "  indented log line  "};
-    d.LabelPeaks = TPSLabelPeaks::CreateFromString("Document", "1;0;Arial\r\nfree text");
+    d.LabelPeaks = std::make_unique<TPSLabelPeaks>();
+    d.LabelPeaks->Name = "Document";
+    d.LabelPeaks->ModificationTime = 40000.25;
+    d.LabelPeaks->ModificationEditor = "editor";
+    d.LabelPeaks->Font.Name = "Arial";
+    d.LabelPeaks->LabelText = "free\r\ntext";
     return d;
 }
 
@@ -336,7 +341,8 @@ TEST_F(DocumentFile, FullDocumentReopensWithTheSameRecords) {
     EXPECT_EQ(read.Candidates.Items(0).Pattern->GetReferenceCode(), "00-005-0490");
     ASSERT_NE(read.LabelPeaks, nullptr);
     EXPECT_EQ(read.LabelPeaks->GetName(), "Document");
-    EXPECT_EQ(read.LabelPeaks->GetParameterValues(), "1;0;Arial\r\nfree text");
+    EXPECT_EQ(read.LabelPeaks->GetParameterValues(), saved.LabelPeaks->GetParameterValues());
+    EXPECT_EQ(read.LabelPeaks->LabelText, "free\r\ntext");
 }
 
 TEST_F(DocumentFile, EmptyDocumentOmitsOptionalSectionsAndKeepsCallerRange) {
@@ -358,7 +364,7 @@ TEST_F(DocumentFile, EmptyDocumentOmitsOptionalSectionsAndKeepsCallerRange) {
 
     Doc read = Defaults(fileName);
     read.Search.TMIN = 7;
-    read.LabelPeaks = TPSLabelPeaks::CreateFromString("Old", "x");
+    read.LabelPeaks = std::make_unique<TPSLabelPeaks>();
     Load(read, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(read.Search.TMIN, 7);  // range not stored without patterns

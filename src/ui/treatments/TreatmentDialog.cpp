@@ -132,6 +132,7 @@ void TreatmentDialog::Refresh() {
     setWindowTitle(Q(form_.Caption()));
     action_->setText(Q(form_.ActionCaption));
     action_->setEnabled(form_.ActionEnabled);
+    action_->setVisible(!form_.ActionCaption.empty());  // dialogs without an action hide it
     saveToList_->setText(Q(form_.SaveToListCaption));
     saveToList_->setEnabled(form_.SaveToListEnabled);
     saveToList_->setVisible(form_.SaveToListVisible);
@@ -139,7 +140,7 @@ void TreatmentDialog::Refresh() {
     accept_->setEnabled(form_.AcceptEnabled);
     less_->setText(Q(form_.LessCaption()));
     less_->setEnabled(form_.LessEnabled);
-    close_->setText(QStringLiteral("Close"));
+    close_->setText(Q(form_.CloseCaption));
     strip_->setVisible(!form_.SavePanelFolded);
     delete_->setEnabled(form_.DeleteEnabled);
     sets_->setEnabled(form_.SetListEnabled);

@@ -1,0 +1,279 @@
+#include "treatments/CombineWithAnchor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CalibrationSets.h"
+#include "core/MeasurementParameter.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/SetTexts.h"
+#include "core/StringUtil.h"
+#include "numerics/GridResampling.h"
+#include "numerics/ScanOperations.h"
+
+namespace qv {
+
+namespace {
+
+constexpr float kSameGridTolerance = 0.0001f;
+
+}  // namespace
+
+// ---- Dialog logic ------------------------------------------------------------------------------
+
+const std::vector<int>& TfrmCombineWithAnchor::ColumnWidths() {
+    static const std::vector<int> widths{29, 45, 45, 240};
+    return widths;
+}
+
+std::vector<std::string> TfrmCombineWithAnchor::ColumnTitles() {
+    return {ResText(Res::CombineColumnNo), ResText(Res::CombineAction), ResText(Res::AnchorScaleFactor),
+            ResText(Res::CombineColumnScan)};
+}
+
+const std::vector<std::string>& TfrmCombineWithAnchor::ActionItems() {
+    static const std::vector<std::string> items{ResText(Res::CombineItemAdd), ResText(Res::CombineItemSubtract)};
+    return items;
+}
+
+void TfrmCombineWithAnchor::FormCreate() {
+    Accepted = false;
+    RowToSelect = 1;
+    FillGrid();
+}
+
+void TfrmCombineWithAnchor::FormShow() {
+    closed_ = false;
+    ScanIndex = 0;
+    ActionIndex = 0;
+    DeleteEnabled = false;
+    if (View) {
+        View->ShowForm();
+        View->Refresh();
+    }
+}
+
+TCombineRec TfrmCombineWithAnchor::ItemFromControls(int scan) const {
+    TCombineRec item;
+    item.ScanIndex = scan;
+    item.Subtract = ActionIndex == 1;
+    item.ScaleFactor = std::clamp(ScaleFactor, kScaleFactorMin, kScaleFactorMax);
+    return item;
+}
+
+void TfrmCombineWithAnchor::cmdAddToListClick() {
+    if (ScanIndex < 0 || ScanIndex >= static_cast<int>(FileNames.size())) return;
+    CombineList.push_back(ItemFromControls(ScanIndex));
+    FillGrid();
+    CombineEnabled = true;
+    if (View) View->Refresh();
+}
+
+void TfrmCombineWithAnchor::cmdAddAllClick() {
+    for (int i = 0; i < static_cast<int>(FileNames.size()); ++i) CombineList.push_back(ItemFromControls(i));
+    FillGrid();
+    CombineEnabled = !CombineList.empty();
+    if (View) View->Refresh();
+}
+
+void TfrmCombineWithAnchor::cmdDeleteClick() {
+    if (CombineList.empty()) return;
+    if (MarkedRows.empty()) MarkedRows.insert(SelectedRow);
+    bool first = true;
+    for (int row = static_cast<int>(CombineList.size()); row >= 1; --row) {
+        if (!MarkedRows.count(row)) continue;
+        CombineList.erase(CombineList.begin() + (row - 1));
+        MarkedRows.erase(row);
+        if (first) {
+            RowToSelect = row;
+            first = false;
+        } else {
+            --RowToSelect;
+        }
+    }
+    MarkedRows.clear();
+    FillGrid();
+    if (View) View->Refresh();
+}
+
+void TfrmCombineWithAnchor::FillGrid() {
+    Cells.assign(1, ColumnTitles());
+    for (std::size_t i = 0; i < CombineList.size(); ++i) {
+        const TCombineRec& item = CombineList[i];
+        const std::string name = item.ScanIndex >= 0 && item.ScanIndex < static_cast<std::int32_t>(FileNames.size())
+                                     ? FileNames[static_cast<std::size_t>(item.ScanIndex)]
+                                     : std::string();
+        Cells.push_back({std::to_string(i + 1), ActionItems()[item.Subtract ? 1 : 0], FormatFixed(item.ScaleFactor, 4),
+                         AbbreviateMiddle(40, name)});
+    }
+    if (CombineList.empty()) Cells.push_back(std::vector<std::string>(kColumns));
+    const int lastRow = static_cast<int>(Cells.size()) - 1;
+    SelectedRow = std::clamp(RowToSelect, 1, lastRow);
+    DeleteEnabled = !CombineList.empty();
+    CombineEnabled = !CombineList.empty();
+}
+
+void TfrmCombineWithAnchor::cmdCombineClick() {
+    if (OnCombine) {
+        OnCombine();
+        AcceptEnabled = true;
+    }
+    if (View) View->Refresh();
+}
+
+void TfrmCombineWithAnchor::cmdAcceptClick() {
+    Accepted = true;
+    FormClose();
+}
+
+void TfrmCombineWithAnchor::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    if (View) View->HideForm();  // stores Top and Left of "Treatment Form"
+    if (OnFormClosed) OnFormClosed();
+}
+
+// ---- Worker ------------------------------------------------------------------------------------
+
+TCombineWithAnchor::TCombineWithAnchor() : Form(std::make_unique<TfrmCombineWithAnchor>()) {
+    Form->FormCreate();
+    Form->OnCombine = [this] { Combine(); };
+    Form->OnFormClosed = [this] { FormClosed(); };
+}
+
+void TCombineWithAnchor::PrepareForm() {
+    Form->FileNames = FileNames;
+    Form->AnimationRect = AnimationRect;
+    KeepAnchorValues();
+}
+
+void TCombineWithAnchor::ShowForm() { Form->FormShow(); }
+
+void TCombineWithAnchor::KeepAnchorValues() {
+    AnchorEnd = ResultEnd;
+    AnchorTimePerStep = ResultTimePerStep;
+    AnchorStart = ResultStart;
+    AnchorStep = ResultStep;
+    AnchorESD = ResultESD;
+    AnchorCounts = ResultCounts;
+}
+
+void TCombineWithAnchor::GetScan(std::int32_t index) {
+    CurrentScan = index;
+    OtherESD.clear();
+    if (OnGetScan) OnGetScan(*this);
+}
+
+bool TCombineWithAnchor::CanAddDirectly() {
+    if (!OnGetScan) return false;
+    CombineList = Form->CombineList;
+    bool direct = true;
+    for (const TCombineRec& item : CombineList) {
+        GetScan(item.ScanIndex);
+        if (item.Subtract || !SameWithin(OtherStart, AnchorStart, kSameGridTolerance) ||
+            !SameWithin(OtherEnd, AnchorEnd, kSameGridTolerance) ||
+            !SameWithin(OtherStep, AnchorStep, kSameGridTolerance) || OtherCounts.size() != AnchorCounts.size())
+            direct = false;
+    }
+    return direct;
+}
+
+void TCombineWithAnchor::NormalizeCounts(TDynamicIntegerarray& Counts, TDynamicSinglearray& ESD, float TimePerStep) {
+    // A scan without a counting time (some formats store none) cannot be put per 100 seconds:
+    // its counts stay as they are rather than turning into infinities.
+    if (!(TimePerStep > 0)) return;
+    for (auto& e : ESD) e = e / TimePerStep * 100.0f;
+    for (auto& c : Counts) c = RoundToInt32(RoundHalfEven(static_cast<float>(c) / TimePerStep * 100.0f));
+}
+
+void TCombineWithAnchor::ScaleCounts(TDynamicIntegerarray& Counts, TDynamicSinglearray& ESD, float Factor) {
+    for (auto& c : Counts) c = RoundToInt32(RoundHalfEven(static_cast<double>(c) * Factor));
+    // The deviations follow the counts, so that the combined deviation stays true.
+    for (auto& e : ESD) e *= std::fabs(Factor);
+}
+
+void TCombineWithAnchor::AddDirectly() {
+    const std::size_t n = std::min({ResultCounts.size(), OtherCounts.size(), ResultESD.size(), OtherESD.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        ResultCounts[i] = RoundToInt32(static_cast<double>(ResultCounts[i]) + OtherCounts[i]);
+        ResultESD[i] = std::sqrt(std::max(ResultESD[i] * ResultESD[i] + OtherESD[i] * OtherESD[i], 0.0f));
+    }
+    ResultTimePerStep += OtherTimePerStep;
+}
+
+void TCombineWithAnchor::CombineOnGrid(bool Subtract) {
+    // A scan record of the grid of the arrays, time per step 1.
+    const auto record = [](float start, float step, float end, const TDynamicIntegerarray& counts,
+                           const TDynamicSinglearray& esd) {
+        TMeasurementParameter scan;
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
+        scan.STEP = step;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = end;
+        scan.SCANSTEPTIME = 1;
+        scan.IOBS = counts;
+        scan.IOBSESD = esd;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(counts.size());
+        return scan;
+    };
+    TMeasurementParameter first = record(ResultStart, ResultStep, ResultEnd, ResultCounts, ResultESD);
+    TMeasurementParameter second = record(OtherStart, OtherStep, OtherEnd, OtherCounts, OtherESD);
+    if (CurrentScan >= 0 && CurrentScan < static_cast<std::int32_t>(FileNames.size()))
+        second.SCANNAME = FileNames[static_cast<std::size_t>(CurrentScan)];
+    const TCalibrationSet noCorrection{};
+    CombineScansOnGrid(first, second, first, Subtract, false, noCorrection, 0, -100, 0);
+    ResultStart = first.STARTPOSITIONORG;
+    ResultStep = first.STEP;
+    ResultEnd = first.ENDPOSITIONORG;
+    ResultTimePerStep = 100;
+    ResultCounts = first.IOBS;
+    ResultESD = first.IOBSESD;
+}
+
+void TCombineWithAnchor::Combine() {
+    ResultEnd = AnchorEnd;
+    ResultTimePerStep = AnchorTimePerStep;
+    ResultStart = AnchorStart;
+    ResultStep = AnchorStep;
+    ResultCounts = AnchorCounts;
+    ResultESD = AnchorESD;
+    if (ResultESD.empty()) CountsToESD(AnchorCounts, ResultESD);
+    const bool direct = CanAddDirectly();
+    if (!direct) NormalizeCounts(ResultCounts, ResultESD, AnchorTimePerStep);
+    if (OnGetScan) {
+        for (const TCombineRec& item : CombineList) {
+            GetScan(item.ScanIndex);
+            if (OtherESD.empty()) CountsToESD(OtherCounts, OtherESD);
+            ScaleCounts(OtherCounts, OtherESD, item.ScaleFactor);
+            if (direct) {
+                AddDirectly();
+            } else {
+                NormalizeCounts(OtherCounts, OtherESD, OtherTimePerStep);
+                CombineOnGrid(item.Subtract);
+            }
+        }
+    }
+    if (OnCombined) OnCombined(*this);
+}
+
+void TCombineWithAnchor::FormClosed() {
+    Accepted = Form->Accepted;
+    if (Completion && OnCompleted) Completion->Post(OnCompleted);
+}
+
+std::string TCombineWithAnchor::GetHistoryText() const {
+    std::string text = ResText(Res::CombineWithAnchorTitle) + ";";
+    for (const TCombineRec& item : CombineList) {
+        const std::string name = item.ScanIndex >= 0 && item.ScanIndex < static_cast<std::int32_t>(FileNames.size())
+                                     ? FileNameWithoutFolder(FileNames[static_cast<std::size_t>(item.ScanIndex)])
+                                     : std::string();
+        text += name + ";";
+        text += ResText(Res::CombineAction) + " = " +
+                ResText(item.Subtract ? Res::CombineSubtracted : Res::CombineAdded) + ";";
+        text += ResText(Res::AnchorScaleFactor) + " = " + FormatFixed(item.ScaleFactor, 3) + ";";
+    }
+    return QuoteParameterValues(text);
+}
+
+}  // namespace qv

@@ -1,0 +1,162 @@
+// The windows of the anchor tools on the offscreen platform: they render their dialog logic and
+// forward the user's actions to it. With QV_DIALOG_SNAPSHOT_DIR set, each window is also saved
+// there as a PNG to be looked at.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "../common/TempConfig.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/treatments/AnchorDialogs.h"
+#include "ui/treatments/LabelPeaksDialog.h"
+
+namespace qv::test {
+namespace {
+
+void Snapshot(QWidget& widget, const char* name) {
+    const QImage image = widget.grab().toImage();
+    EXPECT_FALSE(image.isNull()) << name;
+    if (const char* dir = std::getenv("QV_DIALOG_SNAPSHOT_DIR"))
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + ".png"));
+}
+
+QPushButton* Button(QWidget& dialog, const QString& text) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+class AnchorDialogsTest : public ::testing::Test {
+protected:
+    AnchorDialogsTest() : useNotifier_(notifier_) { GetUserSettings().AdjustPeakWindow = 0.2f; }
+    TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier useNotifier_;
+};
+
+TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
+    TAdjustToAnchor w;
+    w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
+    auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
+    w.AnchorStart = 10;
+    w.AnchorStep = 1;
+    w.AnchorEnd = 20;
+    for (int i = 0; i < 11; ++i) w.AnchorCounts.push_back(100 * (i + 1));
+    w.FitRangeStart = 10;
+    w.FitRangeEnd = 20;
+    w.FileNames = {"/data/b.rd", "c.rd"};
+    w.Overlaps = {true, true};
+    w.OnScanSelected = [](TAdjustToAnchor& s) {
+        s.AdjustedStart = 10;
+        s.AdjustedEnd = 20;
+        s.Step = 1;
+        s.AdjustedCounts.assign(11, 0);
+        for (int i = 0; i < 11; ++i) s.AdjustedCounts[static_cast<std::size_t>(i)] = 50 * (i + 1);
+    };
+    w.PrepareForm();
+    w.ShowForm();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    auto combos = dialog.findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 4);
+    EXPECT_EQ(combos[0]->count(), 2);
+    // The scale-factor method "Fit Maximum" through the combo.
+    QComboBox* scale = nullptr;
+    for (QComboBox* c : combos)
+        if (c->itemText(0) == QStringLiteral("No Scaling")) scale = c;
+    ASSERT_NE(scale, nullptr);
+    scale->setCurrentIndex(1);
+    emit scale->activated(1);
+    EXPECT_FLOAT_EQ(w.ScaleFactor, 2.0f);
+    QPushButton* accept = Button(dialog, QStringLiteral("&Accept"));
+    ASSERT_NE(accept, nullptr);
+    EXPECT_FALSE(accept->isEnabled());
+    Button(dialog, QStringLiteral("Adjust"))->click();
+    EXPECT_TRUE(accept->isEnabled());
+    EXPECT_EQ(w.AdjustedCounts[1], 200);
+    Snapshot(dialog, "AdjustToAnchor");
+    accept->click();
+    EXPECT_TRUE(w.Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {
+    TCombineWithAnchor w;
+    w.Form->View = std::make_unique<CombineWithAnchorDialog>(*w.Form);
+    auto& dialog = dynamic_cast<CombineWithAnchorDialog&>(*w.Form->View);
+    w.ResultStart = 10;
+    w.ResultStep = 1;
+    w.ResultEnd = 12;
+    w.ResultTimePerStep = 1;
+    w.ResultCounts = {1, 2, 3};
+    w.FileNames = {"/data/first.rd", "/data/second.rd"};
+    w.OnGetScan = [](TCombineWithAnchor& s) {
+        s.OtherStart = 10;
+        s.OtherStep = 1;
+        s.OtherEnd = 12;
+        s.OtherTimePerStep = 1;
+        s.OtherCounts = {10, 10, 10};
+    };
+    w.PrepareForm();
+    w.ShowForm();
+    QApplication::processEvents();
+    QPushButton* combine = Button(dialog, QStringLiteral("Combine"));
+    ASSERT_NE(combine, nullptr);
+    EXPECT_FALSE(combine->isEnabled());
+    Button(dialog, QStringLiteral("Use A&ll"))->click();
+    EXPECT_TRUE(combine->isEnabled());
+    auto* grid = dialog.findChild<TSortGrid*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("/data/second.rd"));
+    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("1.0000"));
+    combine->click();
+    EXPECT_EQ(w.ResultCounts, (TDynamicIntegerarray{21, 22, 23}));
+    Snapshot(dialog, "CombineWithAnchor");
+    // Delete takes the marked rows.
+    grid->SetRowSelected(1, true);
+    Button(dialog, QStringLiteral("D&elete"))->click();
+    ASSERT_EQ(w.Form->CombineList.size(), 1u);
+    EXPECT_EQ(w.Form->CombineList[0].ScanIndex, 1);
+    Button(dialog, QStringLiteral("Close"))->click();
+    EXPECT_FALSE(w.Accepted);
+    EXPECT_TRUE(w.Form->Closed());
+}
+
+TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
+    TLabelPeaks w;
+    AttachLabelPeaksDialog(*w.Form);
+    auto& dialog = dynamic_cast<LabelPeaksDialog&>(*w.Form->View);
+    w.PeakCount = 12;
+    int changes = 0;
+    w.OnChange = [&changes](TLabelPeaks&) { ++changes; };
+    w.ShowForm();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Label Peaks - [Default]"));
+    EXPECT_NE(Button(dialog, QStringLiteral("Cancel")), nullptr);
+    EXPECT_EQ(changes, 1);
+    auto* types = dialog.findChild<QListWidget*>();
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 16);
+    types->item(0)->setCheckState(Qt::Checked);  // "Position"
+    EXPECT_TRUE(w.GetLabelTypes().test(1));
+    EXPECT_EQ(w.FColPSLabelPeaks->GetCurrentName(), "Untitled");
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Label Peaks - [Untitled]"));
+    Snapshot(dialog, "LabelPeaks");
+    Button(dialog, QStringLiteral("OK"))->click();
+    EXPECT_TRUE(w.Accepted);
+}
+
+}  // namespace
+}  // namespace qv::test
