@@ -2,12 +2,12 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "core/DocumentRecords.h"
-#include "core/LabelPeaksSet.h"
 #include "core/DocumentOptions.h"
+#include "core/DocumentRecords.h"
 #include "core/ReferenceResolver.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
+#include "params/LabelPeaksSet.h"
 #include "refdb/Candidates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
