@@ -172,11 +172,8 @@ DocumentController* TfrmMain::ActiveDocument() {
 DocumentController* TfrmMain::NewDocumentWindow() {
     auto* window = new DocumentWindow(*this, chooser_);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(*mdi_, window);
-    sub->resize(640, 420);
-    // Each new window a little lower and to the right of the one before, as a cascade.
-    const int offset = 24 * ((static_cast<int>(mdi_->subWindowList().size()) - 1) % 10);
-    sub->move(offset, offset);
-    sub->show();
+    // Document windows are shown maximized in the main window's work area.
+    sub->showMaximized();
     mdi_->setActiveSubWindow(sub);
     return &window->Controller();
 }

@@ -102,7 +102,7 @@ DocumentWindow* DocumentWindow::NewSibling() {
     QMdiArea* area = Area();
     if (!area) return nullptr;
     auto* window = new DocumentWindow(mainWindow_, chooser_);
-    AddToArea(*area, window)->show();
+    AddToArea(*area, window)->showMaximized();
     return window;
 }
 
