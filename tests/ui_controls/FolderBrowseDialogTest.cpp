@@ -1,4 +1,7 @@
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -20,7 +23,8 @@ namespace fs = std::filesystem;
 
 class FolderBrowseDialogTest : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / "qv-folder-dialog";
+    // One folder per process, so that test runs side by side on one machine never share it.
+    fs::path root = fs::temp_directory_path() / ("qv-folder-dialog-" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(root);
         fs::create_directories(root / "Data" / "Diffraction");
