@@ -171,22 +171,34 @@ CandidateListFill FillCandidateList(const Document& Doc, const TColPSCandidateLi
     CandidateListFill fill;
     FillHeader(fill, Layout, CandidateListHeader, CandidateListEntryLongName);
     const TColCandidate& list = Doc.Candidates;
-    for (std::int32_t i = 0; i < list.GetNoOfCandidates(); ++i) {
-        const TCandidate& c = list.Items(i);
+    // The rows follow the list's current sort order through the visible indexes.
+    const std::int32_t visible = list.GetNoOfVisibleCandidates();
+    for (std::int32_t v = 0; v < visible; ++v) {
+        const std::int32_t raw = list.VisibleToListIndex(v);
+        if (raw < 0) continue;
+        const TCandidate& c = list.Items(raw);
         if (c.Hidden || AcceptedOrHidden(c.Score)) continue;
-        fill.CandidateIndex.push_back(i);
+        fill.CandidateIndex.push_back(raw);
     }
     FillRows(fill, static_cast<int>(fill.CandidateIndex.size()), [&](int row, EnmCandidateListEntry e) {
         if (e == ceNewMatchedPeaks && !AutoResidue) return std::string("-");
         return CandidateListCellText(list.Items(fill.CandidateIndex[static_cast<std::size_t>(row)]), e);
     });
-    fill.SelectedRow = 1;
-    for (std::size_t r = 0; r < fill.CandidateIndex.size(); ++r)
-        if (SelectedCandidate >= 0 && list.Items(fill.CandidateIndex[r]).PDFNumber == SelectedCandidate) {
-            fill.SelectedRow = static_cast<int>(r) + 1;
-            break;
-        }
+    const std::int32_t quasi = SelectedCandidate >= 0 ? list.QuasiIndexOf(SelectedCandidate) : -1;
+    fill.SelectedRow = quasi >= 0 ? quasi + 1 : 1;
     return fill;
+}
+
+std::string SortHeaderText(std::string Text, int ColumnWidth, int GlyphWidth,
+                           const std::function<int(const std::string&)>& TextWidth) {
+    const int room = ColumnWidth - GlyphWidth - 1;
+    if (TextWidth(Text) <= room || Text.size() < 2) return Text;
+    Text.replace(Text.size() - 2, 2, "..");
+    while (TextWidth(Text) > room && Text.size() > 3) {
+        Text.erase(Text.size() - 1);
+        Text[Text.size() - 2] = '.';
+    }
+    return Text;
 }
 
 AnchorListFill FillAnchorScanList(const Document& Doc, const TColPSAnchorScanList& Layout) {

@@ -72,11 +72,17 @@ PeakListFill FillPeakList(Document& Doc, const TColPSPeakList& Layout, const Pea
 // The scan list: nothing to show while the working scan has fewer than two observed points.
 ScanListFill FillScanList(const Document& Doc, const TColPSScanList& Layout);
 PatternListFill FillPatternList(const Document& Doc, const TColPSPatternList& Layout);
-// The visible candidates in list order; hidden ones and those whose score status is 5 "Already
+// The visible candidates in the list's sort order (visible index 0..); hidden ones and those whose score status is 5 "Already
 // Accepted" or 6 "Candidate Hidden" take no row. ceNewMatchedPeaks shows "-" unless AutoResidue.
-// SelectedCandidate: reference-code number of the selected candidate, -1 none.
+// SelectedCandidate: reference-code number of the selected candidate, -1 none; its row is its
+// visible index (QuasiIndexOf) + 1, row 1 when absent.
 CandidateListFill FillCandidateList(const Document& Doc, const TColPSCandidateList& Layout, bool AutoResidue,
                                     std::int32_t SelectedCandidate);
+// The header text of the candidate column that carries the sort glyph: when wider than
+// ColumnWidth - GlyphWidth - 1 its last two characters become "..", then characters before the
+// ".." are dropped while it is still too wide and longer than three characters.
+std::string SortHeaderText(std::string Text, int ColumnWidth, int GlyphWidth,
+                           const std::function<int(const std::string&)>& TextWidth);
 // One row per observed point of the working scan; nothing to show when the displayed window
 // holds no point.
 AnchorListFill FillAnchorScanList(const Document& Doc, const TColPSAnchorScanList& Layout);

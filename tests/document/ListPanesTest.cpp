@@ -134,6 +134,44 @@ TEST_F(ListPanes, CandidatesHiddenOrAcceptedTakeNoRowAndNewMatchedNeedsAutoResid
     EXPECT_TRUE(FillCandidateList(D(), *layout, true, -1).Empty);
 }
 
+TEST_F(ListPanes, CandidateRowsFollowTheSortOrderAndTheSelectionFollowsItsCandidate) {
+    auto layout = TColPSCandidateList::Create();
+    D().Candidates.Add(Candidate(101, 0.5, false, 7));
+    D().Candidates.Add(Candidate(102, 0.4, true, 7));  // hidden
+    D().Candidates.Add(Candidate(105, 0.3, false, 8));
+    D().Candidates.Add(Candidate(107, 0.9, false, 8));
+    const auto numbers = [this](const CandidateListFill& fill) {
+        std::vector<std::int32_t> n;
+        for (const std::int32_t i : fill.CandidateIndex) n.push_back(D().Candidates.Items(i).PDFNumber);
+        return n;
+    };
+    D().Candidates.SortByColumn(ceScore);  // a new column: ascending
+    CandidateListFill up = FillCandidateList(D(), *layout, true, 101);
+    EXPECT_EQ(numbers(up), (std::vector<std::int32_t>{105, 101, 107}));
+    EXPECT_EQ(up.Cells[1][0], "1");
+    EXPECT_EQ(up.SelectedRow, 2);
+    D().Candidates.SortByColumn(ceScore);  // the same column again: descending
+    CandidateListFill down = FillCandidateList(D(), *layout, true, 101);
+    EXPECT_EQ(numbers(down), (std::vector<std::int32_t>{107, 101, 105}));
+    EXPECT_EQ(down.SelectedRow, 2);
+    EXPECT_EQ(FillCandidateList(D(), *layout, true, 107).SelectedRow, 1);
+}
+
+TEST(ListPaneHeaders, SortHeaderTextEndsInTwoDotsAndKeepsThreeCharacters) {
+    const auto chars = [](const std::string& t) { return static_cast<int>(t.size()); };
+    struct Case {
+        const char* text;
+        int width;
+        const char* expected;
+    };
+    // Glyph width 10: the text has width - 11 characters of room.
+    for (const Case& c : {Case{"Score", 16, "Score"}, Case{"Score", 15, "Sc.."}, Case{"Score", 14, "S.."},
+                          Case{"Score", 12, "S.."}, Case{"Score", 0, "S.."}, Case{"ab", 5, ".."}}) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        EXPECT_EQ(SortHeaderText(c.text, c.width, 10, chars), c.expected);
+    }
+}
+
 TEST_F(ListPanes, AnchorListHasOneRowPerPointAndEmptyColumnsForMissingData) {
     auto layout = TColPSAnchorScanList::Create();
     D().Scans[0] = MakeScan("a.xy", 10, 0.5f, 4);

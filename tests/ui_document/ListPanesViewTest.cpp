@@ -216,5 +216,64 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     TGridSettingsContainer::ReleaseInstance();
 }
 
+TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.resize(1100, 800);
+    area.show();
+    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    sub->show();
+    ListPanesView& panes = window->Panes();
+    TColCandidate& list = window->Controller().Doc().Candidates;
+    for (const auto& [number, score] : {std::pair{101, 0.5}, std::pair{102, 0.3}, std::pair{103, 0.9}}) {
+        auto c = std::make_unique<TCandidate>();
+        c->PDFNumber = number, c->Score = score;
+        list.Add(std::move(c));
+    }
+    panes.setCurrentIndex(2);
+    panes.FillCandidateList();
+    TSortGrid& grid = panes.Grid(ListKind::Candidate);
+    QHeaderView* header = grid.horizontalHeader();
+    // The score column (grid column 2 of the default layout) tells the rows apart.
+    int scoreCol = 2;
+    const auto firstCodes = [&] {
+        return grid.Cells(scoreCol, 1) + "," + grid.Cells(scoreCol, 2) + "," + grid.Cells(scoreCol, 3);
+    };
+    EXPECT_EQ(firstCodes(), QStringLiteral("50,30,90"));
+    const auto clickHeader = [&](int col) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, 5));
+    };
+    clickHeader(2);  // "Score": a new column sorts ascending
+    EXPECT_EQ(list.SortColumn, ceScore);
+    EXPECT_EQ(firstCodes(), QStringLiteral("30,50,90"));
+    clickHeader(2);  // the same column again: descending
+    EXPECT_EQ(firstCodes(), QStringLiteral("90,50,30"));
+    clickHeader(0);  // the row-number column sorts nothing
+    EXPECT_EQ(firstCodes(), QStringLiteral("90,50,30"));
+    // The header with the sort glyph paints (narrow and wide sort columns).
+    grid.setColumnWidth(2, 12);
+    EXPECT_FALSE(header->grab().isNull());
+    grid.setColumnWidth(2, 90);
+    EXPECT_FALSE(header->grab().isNull());
+    // A column moved during the press does not also sort on its release.
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(3) + 5, 5));
+    header->moveSection(3, 2);
+    scoreCol = 3;  // the moved column now stands before the scores
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(3) + 5, 5));
+    EXPECT_EQ(list.SortColumn, ceScore);
+    EXPECT_FALSE(list.SortAscending);
+    EXPECT_EQ(firstCodes(), QStringLiteral("90,50,30"));
+
+    for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
+    area.closeAllSubWindows();
+    TGridSettingsContainer::ReleaseInstance();
+}
+
 }  // namespace
 }  // namespace qv

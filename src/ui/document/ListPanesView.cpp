@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -271,6 +272,7 @@ CellFormat ListPanesView::FormatOf(ListKind Kind, int Col, int Row) const {
 // ---- Columns ---------------------------------------------------------------------------------------
 
 void ListPanesView::ColumnMoved(ListKind Kind, int From, int To) {
+    if (Kind == ListKind::Candidate) candidateColumnMoved_ = true;
     bool moved = false;
     switch (Kind) {
         case ListKind::Peak: moved = MoveColumnEntry(peakColumns_, From, To); break;
@@ -285,6 +287,7 @@ void ListPanesView::ColumnMoved(ListKind Kind, int From, int To) {
 
 void ListPanesView::StoreLayout(ListKind Kind) {
     if (filling_) return;
+    if (Kind == ListKind::Candidate) candidateColumnMoved_ = true;
     const TSortGrid& grid = Grid(Kind);
     std::vector<std::int32_t> widths;
     for (int c = 1; c < grid.ColCount(); ++c) widths.push_back(grid.columnWidth(c));
@@ -330,6 +333,51 @@ void ListPanesView::GridPressed(ListKind Kind, int Col, int Row) {
     }
 }
 
+void ListPanesView::CandidateHeaderReleased(int X) {
+    if (candidateColumnMoved_) {
+        candidateColumnMoved_ = false;
+        return;
+    }
+    const int col = Grid(ListKind::Candidate).horizontalHeader()->logicalIndexAt(X);
+    if (col < 1 || col > static_cast<int>(candidateColumns_.size())) return;
+    controller_.Doc().Candidates.SortByColumn(candidateColumns_[static_cast<std::size_t>(col - 1)]);
+    FillCandidateList();
+}
+
+void ListPanesView::PaintCandidateSortHeader(QWidget& Viewport) {
+    const TColCandidate& candidates = controller_.Doc().Candidates;
+    const auto it = std::find(candidateColumns_.begin(), candidateColumns_.end(), candidates.SortColumn);
+    if (it == candidateColumns_.end()) return;
+    const TSortGrid& grid = Grid(ListKind::Candidate);
+    const QHeaderView& header = *grid.horizontalHeader();
+    const int col = static_cast<int>(it - candidateColumns_.begin()) + 1;
+    if (header.isSectionHidden(col)) return;
+    const QRect cell(header.sectionViewportPosition(col), 0, header.sectionSize(col), Viewport.height());
+    if (!cell.intersects(Viewport.rect())) return;
+    QPainter painter(&Viewport);
+    const QFontMetrics metrics(header.font());
+    const int glyph = Viewport.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header);
+    const std::string text = SortHeaderText(R(grid.Cells(col, 0)), cell.width(), glyph,
+                                            [&metrics](const std::string& t) { return metrics.horizontalAdvance(Q(t)); });
+    const QString shown = Q(text);
+    painter.fillRect(cell.adjusted(0, 0, -1, -1), header.palette().button());
+    painter.setPen(header.palette().color(QPalette::Mid));
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter.setPen(header.palette().color(QPalette::ButtonText));
+    int x = cell.left() + 2;
+    if (cell.width() - 1 > 1.5 * glyph) {
+        // Ascending lists show the downward glyph, descending ones the upward glyph.
+        QStyleOption arrow;
+        arrow.initFrom(&header);
+        arrow.rect = QRect(cell.left() + 2, cell.center().y() - glyph / 2, glyph, glyph);
+        Viewport.style()->drawPrimitive(candidates.SortAscending ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowUp,
+                                        &arrow, &painter, &header);
+        x = cell.left() + (cell.width() - metrics.horizontalAdvance(shown) - glyph) / 2 + glyph;
+    }
+    painter.drawText(QRect(x, cell.top(), cell.right() - x, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
 void ListPanesView::ToggleSelectedScans() {
     Document& doc = controller_.Doc();
     if (doc.Scans[0].IOBS.size() < 2) return;
@@ -351,6 +399,25 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
             if (col > 0 && col < static_cast<int>(hints_[k].size())) QToolTip::showText(help->globalPos(), Q(hints_[k][static_cast<std::size_t>(col)]), grid);
             else QToolTip::hideText();
             return true;
+        }
+        if (static_cast<ListKind>(k) == ListKind::Candidate && watched == grid->horizontalHeader()->viewport()) {
+            auto* viewport = static_cast<QWidget*>(watched);
+            const QEvent::Type type = event->type();
+            if (type == QEvent::MouseButtonPress) {
+                candidateColumnMoved_ = false;  // a move or resize of this press sets it again
+            } else if ((type == QEvent::MouseButtonRelease || type == QEvent::Paint) && !inCandidateHeader_) {
+                // The header handles the event first (a column drop, its own painting); the sort
+                // follows the release, the sort column is drawn over with its glyph.
+                const int x = type == QEvent::MouseButtonRelease
+                                  ? static_cast<QMouseEvent*>(event)->position().toPoint().x()
+                                  : 0;
+                inCandidateHeader_ = true;
+                QCoreApplication::sendEvent(viewport, event);
+                inCandidateHeader_ = false;
+                if (type == QEvent::Paint) PaintCandidateSortHeader(*viewport);
+                else CandidateHeaderReleased(x);
+                return true;
+            }
         }
         if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Scan) {
             const int key = static_cast<QKeyEvent*>(event)->key();

@@ -74,6 +74,8 @@ private:
     ListPopupState PopupState(ListKind Kind) const;
     void GridPressed(ListKind Kind, int Col, int Row);
     void ToggleSelectedScans();
+    void CandidateHeaderReleased(int X);
+    void PaintCandidateSortHeader(QWidget& Viewport);
     CellFormat FormatOf(ListKind Kind, int Col, int Row) const;
 
     DocumentController& controller_;
@@ -87,6 +89,8 @@ private:
     std::vector<std::int32_t> candidateIndex_;
     std::int32_t selectedCandidate_ = -1;
     bool filling_ = false;
+    bool candidateColumnMoved_ = false;  // the next header mouse-up of the candidates must not sort
+    bool inCandidateHeader_ = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
