@@ -20,6 +20,7 @@
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
+#include "core/ListCells.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
 #include "engines/SearchMatchEngine.h"
@@ -198,6 +199,19 @@ private:
     void StreamStrongestLines(const TRefCodeList* Codes);
 
     std::unique_ptr<ISM> engine_;
+};
+
+// The "Matched by" column of the peak list read from a driver: the reference numbers of the
+// accepted patterns that explain a peak (GetPeakRefPatterns, peak number from 1).
+class TSearchMatchPeakRefs : public PeakRefPatternSource {
+public:
+    explicit TSearchMatchPeakRefs(TSearchMatch& Driver) : driver_(Driver) {}
+    void GetPeakRefPatterns(std::int32_t Index, TDynamicIntegerarray& Numbers) const override {
+        Numbers = driver_.GetPeakRefPatterns(Index);
+    }
+
+private:
+    TSearchMatch& driver_;
 };
 
 }  // namespace qv

@@ -558,6 +558,11 @@ TEST_F(Driver, ExplainedPeaks) {
     EXPECT_EQ(engine->Count("GetPatternsAtPosition"), 1u);
     EXPECT_EQ(driver->GetPeakRefPatterns(1), (std::vector<std::int32_t>{101, 102}));
     EXPECT_THROW(driver->GetPeakRefPatterns(5), ESearchMatch);
+    // The peak list's "Matched by" cell reads the same numbers through the driver.
+    const TSearchMatchPeakRefs refs(*driver);
+    EXPECT_EQ(PeakListCellText(peaks, 1, peMatchedBy, 1, 1.54f, 1.54f, 1.54f, 1, &refs),
+              "00-000-0101; 00-000-0102");
+    EXPECT_EQ(PeakListCellText(peaks, 3, peMatchedBy, 1, 1.54f, 1.54f, 1.54f, 1, &refs), "");  // excluded
     EXPECT_FALSE(driver->GetExplainedDataPoint(0));
     EXPECT_TRUE(driver->GetExplainedDataPoint(20));
 }

@@ -23,6 +23,7 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
+#include "refdb/SearchMatch.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/controls/TextPrinting.h"
 
@@ -109,6 +110,10 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
 }
 
 TSortGrid& ListPanesView::Grid(ListKind Kind) const { return *grids_[static_cast<std::size_t>(Kind)]; }
+
+void ListPanesView::SetSearchMatch(TSearchMatch* Driver) {
+    peakRefs_ = Driver ? std::make_unique<TSearchMatchPeakRefs>(*Driver) : nullptr;
+}
 
 TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     auto* grid = new TSortGrid(this);
@@ -203,7 +208,7 @@ void ListPanesView::FillPeakList() {
     TSortGrid& grid = Grid(ListKind::Peak);
     const auto [top, bottom] = SelectedRows(grid);
     const int scroll = grid.verticalScrollBar()->value();
-    PeakListFill fill = qv::FillPeakList(controller_.Doc(), TGridSettingsContainer::GetInstance().PeakList(), nullptr);
+    PeakListFill fill = qv::FillPeakList(controller_.Doc(), TGridSettingsContainer::GetInstance().PeakList(), peakRefs_.get());
     peakColumns_ = fill.Columns;
     hints_[0] = fill.Hints;
     Apply(grid, fill, top, bottom);

@@ -21,6 +21,7 @@ class QPrinter;
 namespace qv {
 
 class TSortGrid;
+class TSearchMatch;
 
 class ListPanesView : public QTabWidget {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     void FillAll();
 
     TSortGrid& Grid(ListKind Kind) const;
+    // The document's search-match driver, read by the peak list's "Matched by" column (null:
+    // the column stays empty). The driver must outlive the panes or be reset here first.
+    void SetSearchMatch(TSearchMatch* Driver);
     // The entries of the grid columns 1.. of a list, as the last fill and the moves left them.
     const std::vector<EnmPeakListEntry>& PeakColumns() const { return peakColumns_; }
 
@@ -91,6 +95,7 @@ private:
     bool filling_ = false;
     bool candidateColumnMoved_ = false;  // the next header mouse-up of the candidates must not sort
     bool inCandidateHeader_ = false;
+    std::unique_ptr<PeakRefPatternSource> peakRefs_;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
