@@ -270,6 +270,27 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     EXPECT_FALSE(list.SortAscending);
     EXPECT_EQ(firstCodes(), QStringLiteral("90,50,30"));
 
+    // "Hide Candidate" hides the candidate of the current row (in sort order) and logs it;
+    // "Unhide All Candidates" brings it back.
+    const auto& log = window->Doc().FileInfo.PROCESSLOG;
+    grid.MoveToCell(1, 2);
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Candidate));
+        EXPECT_FALSE(FindAction(*menu, QStringLiteral("Unhide All Candidates"))->isEnabled());
+        FindAction(*menu, QStringLiteral("Hide Candidate"))->trigger();
+    }
+    EXPECT_TRUE(list.PDFNoItems(101)->Hidden);  // the second row
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.Cells(scoreCol, 2), QStringLiteral("30"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("Hide candidate;", 0), 0u);
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Candidate));
+        FindAction(*menu, QStringLiteral("Unhide All Candidates"))->trigger();
+    }
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(log.back().rfind("Unhide all candidates;", 0), 0u);
+
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();
     TGridSettingsContainer::ReleaseInstance();

@@ -383,6 +383,26 @@ void ListPanesView::PaintCandidateSortHeader(QWidget& Viewport) {
     painter.drawText(QRect(x, cell.top(), cell.right() - x, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
+void ListPanesView::HideCandidate() {
+    TColCandidate& list = controller_.Doc().Candidates;
+    const int row = Grid(ListKind::Candidate).Row();
+    if (list.GetNoOfVisibleCandidates() > 0 && row >= 1 && row <= list.GetNoOfCandidates()) {
+        if (TCandidate* candidate = list.Item(row - 1)) {
+            candidate->Hidden = true;
+            controller_.AddProcessLogLine("Hide candidate;");
+        }
+    }
+    FillPatternList();
+    FillCandidateList();
+}
+
+void ListPanesView::UnhideAllCandidates() {
+    controller_.Doc().Candidates.UnhideAll();
+    controller_.AddProcessLogLine("Unhide all candidates;");
+    FillPatternList();
+    FillCandidateList();
+}
+
 void ListPanesView::ToggleSelectedScans() {
     Document& doc = controller_.Doc();
     if (doc.Scans[0].IOBS.size() < 2) return;
@@ -473,6 +493,10 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
             connect(action, &QAction::triggered, this, [this, target, scan] { emit SendScanRequested(target, scan); });
         }
         add(QStringLiteral("Toggle visible"), enabled("Toggle visible"), [this] { ToggleSelectedScans(); });
+    }
+    if (Kind == ListKind::Candidate) {
+        add(QStringLiteral("Hide Candidate"), enabled("Hide Candidate"), [this] { HideCandidate(); });
+        add(QStringLiteral("Unhide All Candidates"), enabled("Unhide All Candidates"), [this] { UnhideAllCandidates(); });
     }
     if (Kind == ListKind::Peak)
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });

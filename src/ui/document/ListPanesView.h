@@ -45,6 +45,10 @@ public:
     // The popup menu of a list with its items enabled for the current selection (the caller
     // owns it).
     QMenu* CreatePopup(ListKind Kind);
+    // "Hide Candidate" (the candidate of the current row) and "Unhide All Candidates": both are
+    // logged and refill the pattern and candidate lists.
+    void HideCandidate();
+    void UnhideAllCandidates();
     // "Autosize Columns", "Print &List", "Save List As..." of a list.
     void AutoSizeColumns(ListKind Kind);
     void PrintList(ListKind Kind);
