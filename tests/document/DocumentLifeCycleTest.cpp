@@ -1,8 +1,10 @@
 #include <filesystem>
 
 #include "DocumentFixture.h"
+#include "core/SettingsStore.h"
 #include "formats/TemplateFile.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/SearchMatchParameters.h"
 
 namespace qv {
 namespace {
@@ -214,6 +216,39 @@ TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
         untouched->ApplyTemplate();
         EXPECT_FALSE(untouched->Doc().Modified) << name;
     }
+}
+
+TEST_F(DocumentLifeCycle, NewDocumentsTakeTheSwitchesOfTheLastUsedSearchMatchSet) {
+    // Nothing stored: the built-in set.
+    const TSearchMatchScoreParameters builtIn = NewDocument()->Doc().SearchMatchSwitches;
+    EXPECT_FALSE(builtIn.ALLOWPATTERNSHIFT);
+    EXPECT_TRUE(builtIn.AUTORESIDUE);
+    EXPECT_EQ(builtIn.DATASOURCE, 2);
+    EXPECT_TRUE(builtIn.DEMOTEUNMATCHEDSTRONG);
+    EXPECT_TRUE(builtIn.FOMMULTIPHASE);
+    EXPECT_TRUE(builtIn.MATCHINTENSITY);
+    EXPECT_DOUBLE_EQ(builtIn.TWOTHETASHIFT, 0);
+
+    TPSSearchMatch set;
+    set.Name = "Minerals";
+    set.AllowPatternShift = true;
+    set.AutoResidue = false;
+    set.DataSource = dsPeakList;
+    set.DemoteUnmatchedStrong = false;
+    set.MultiPhase = false;
+    set.MatchIntensity = false;
+    set.TwoThetaShift = -0.025;
+    UserRegistry().WriteString("TColPSSearchMatch", "Minerals", set.GetParameterValues());
+    UserRegistry().WriteString("TColPSSearchMatch", "Last Used", "Minerals");
+    const TSearchMatchScoreParameters stored = NewDocument()->Doc().SearchMatchSwitches;
+    EXPECT_TRUE(stored.ALLOWPATTERNSHIFT);
+    EXPECT_FALSE(stored.AUTORESIDUE);
+    EXPECT_EQ(stored.DATASOURCE, 1);
+    EXPECT_FALSE(stored.DEMOTEUNMATCHEDSTRONG);
+    EXPECT_FALSE(stored.FOMMULTIPHASE);
+    EXPECT_FALSE(stored.MATCHINTENSITY);
+    EXPECT_DOUBLE_EQ(stored.TWOTHETASHIFT, -0.025);
+    EXPECT_FALSE(stored.TRACKRANGE);
 }
 
 }  // namespace
