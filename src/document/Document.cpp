@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/Anodes.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -110,6 +111,31 @@ void Document::Rescale3D() {
         }
         MultiGridPoints = std::max(MultiGridPoints, scan.NOOFDATA3D);
     }
+    UpdateScanIntensityRanges(true);
+}
+
+void Document::UpdateScanIntensityRanges(bool AllScans) {
+    for (TMeasurementParameter& scan : Scans) {
+        if (!AllScans && !scan.SCANVISIBLE) continue;
+        std::int32_t high = INT_MIN + 1;
+        std::int32_t low = INT_MAX;
+        bool any = false;
+        const auto count = static_cast<std::int64_t>(scan.IOBS.size());
+        for (std::int32_t p = 0; p < scan.NOOFDATA3D; ++p) {
+            const std::int64_t i = static_cast<std::int64_t>(scan.ADDON3D) + p;
+            if (i < 0 || i >= count) continue;
+            const auto counts = static_cast<std::int32_t>(scan.IOBS[static_cast<std::size_t>(i)]);
+            high = std::max(high, counts);
+            low = std::min(low, counts);
+            any = true;
+        }
+        scan.IMAX3D = any ? high : scan.IMAXORG;
+        scan.IMIN3D = any ? low : scan.IMINORG;
+        if (AllScans) {
+            scan.IMAX3DORG = scan.IMAX3D;
+            scan.IMIN3DORG = scan.IMIN3D;
+        }
+    }
 }
 
 void Document::GetSPTMaxOrg() {
@@ -118,6 +144,13 @@ void Document::GetSPTMaxOrg() {
     for (std::int32_t i = 1; i <= PeakTable->NOOFPEAKS; ++i) {
         maximum = std::max(maximum, PeakTable->TWOTHETA[i]);
         minimum = std::min(minimum, PeakTable->TWOTHETA[i]);
+    }
+    // A visible pattern widens the extent from its smallest d-value (largest angle) to its largest
+    // (smallest angle). A pattern without lines has no extent and is passed over.
+    for (const TAcceptedPattern& entry : SearchParameter.Patterns) {
+        if (!entry.VISIBLE || !entry.Pattern || entry.Pattern->GetNoOfLines() == 0) continue;
+        maximum = std::max(maximum, DToTwoTheta(entry.Pattern->GetMinDValue(), Options.RADIATION));
+        minimum = std::min(minimum, DToTwoTheta(entry.Pattern->GetMaxDValue(), Options.RADIATION));
     }
     SearchParameter.TMAXORG = std::min(maximum + 1, 179.0f);
     SearchParameter.TMINORG = std::max(minimum - 1, 1.0f);

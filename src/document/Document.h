@@ -140,9 +140,14 @@ public:
 
     // --- Derived values ---------------------------------------------------------------------
     // Recomputes the common 2-theta window, intensity limits and grid of all scans (the
-    // multi-scan views). The intensity ranges inside the common window belong to the graphics.
+    // multi-scan views), then the intensity ranges of all scans inside it.
     void Rescale3D();
-    // Angular extent of the peaks: TMAXORG and TMINORG of the accepted-pattern list.
+    // Each scan's [IMIN3D]/[IMAX3D] over its points inside the common window ([IMINORG]/[IMAXORG]
+    // when none lies inside): every scan, which also sets [IMIN3DORG]/[IMAX3DORG], or only the
+    // visible scans.
+    void UpdateScanIntensityRanges(bool AllScans);
+    // Angular extent of the peaks and the visible accepted patterns (at the [RADIATION]
+    // wavelength): TMAXORG and TMINORG of the accepted-pattern list, kept within 1..179.
     void GetSPTMaxOrg();
 
     // Backup copies that treatments and anchor tools work against; ClearScansBackup ends them.

@@ -31,6 +31,7 @@
 #include "numerics/ScanStatistics.h"
 #include "params/SaveDocAsSet.h"
 #include "refdb/MainDatabaseResolver.h"
+#include "refdb/SearchMatchParameters.h"
 
 namespace qv {
 
@@ -107,6 +108,21 @@ bool SameExtension(const std::string& ext, std::initializer_list<const char*> li
     return false;
 }
 
+// The switches of a new document: the six flags and the 2-theta shift of the search-match
+// parameter set used last; range tracking starts off.
+void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
+    const auto sets = TColPSSearchMatch::Create();
+    const TPSSearchMatch& set = sets->GetCurrentSet();
+    switches.ALLOWPATTERNSHIFT = set.AllowPatternShift;
+    switches.AUTORESIDUE = set.AutoResidue;
+    switches.DATASOURCE = static_cast<std::uint8_t>(set.DataSource);
+    switches.DEMOTEUNMATCHEDSTRONG = set.DemoteUnmatchedStrong;
+    switches.FOMMULTIPHASE = set.MultiPhase;
+    switches.MATCHINTENSITY = set.MatchIntensity;
+    switches.TWOTHETASHIFT = set.TwoThetaShift;
+    switches.TRACKRANGE = false;
+}
+
 bool IsKnownExtension(const std::string& ext) {
     for (const SaveAsFileType& type : SaveAsFileTypes())
         if (SameText(ext, type.Extension)) return true;
@@ -135,6 +151,7 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
     d.Caption = ResText(Res::DocUntitled) + std::to_string(d.WindowNumber) + ".CAF";
     d.Scans[0].SCANNAME = d.Caption;
     ApplyNormalTemplate(d.Options);
+    TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches);
     view_.SetCaption(d.Caption);
 }
 

@@ -1,8 +1,11 @@
 #include <filesystem>
 
 #include "DocumentFixture.h"
+#include "core/Anodes.h"
+#include "core/SettingsStore.h"
 #include "formats/TemplateFile.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/SearchMatchParameters.h"
 
 namespace qv {
 namespace {
@@ -214,6 +217,103 @@ TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
         untouched->ApplyTemplate();
         EXPECT_FALSE(untouched->Doc().Modified) << name;
     }
+}
+
+TEST_F(DocumentLifeCycle, NewDocumentsTakeTheSwitchesOfTheLastUsedSearchMatchSet) {
+    // Nothing stored: the built-in set.
+    const TSearchMatchScoreParameters builtIn = NewDocument()->Doc().SearchMatchSwitches;
+    EXPECT_FALSE(builtIn.ALLOWPATTERNSHIFT);
+    EXPECT_TRUE(builtIn.AUTORESIDUE);
+    EXPECT_EQ(builtIn.DATASOURCE, 2);
+    EXPECT_TRUE(builtIn.DEMOTEUNMATCHEDSTRONG);
+    EXPECT_TRUE(builtIn.FOMMULTIPHASE);
+    EXPECT_TRUE(builtIn.MATCHINTENSITY);
+    EXPECT_DOUBLE_EQ(builtIn.TWOTHETASHIFT, 0);
+
+    TPSSearchMatch set;
+    set.Name = "Minerals";
+    set.AllowPatternShift = true;
+    set.AutoResidue = false;
+    set.DataSource = dsPeakList;
+    set.DemoteUnmatchedStrong = false;
+    set.MultiPhase = false;
+    set.MatchIntensity = false;
+    set.TwoThetaShift = -0.025;
+    UserRegistry().WriteString("TColPSSearchMatch", "Minerals", set.GetParameterValues());
+    UserRegistry().WriteString("TColPSSearchMatch", "Last Used", "Minerals");
+    const TSearchMatchScoreParameters stored = NewDocument()->Doc().SearchMatchSwitches;
+    EXPECT_TRUE(stored.ALLOWPATTERNSHIFT);
+    EXPECT_FALSE(stored.AUTORESIDUE);
+    EXPECT_EQ(stored.DATASOURCE, 1);
+    EXPECT_FALSE(stored.DEMOTEUNMATCHEDSTRONG);
+    EXPECT_FALSE(stored.FOMMULTIPHASE);
+    EXPECT_FALSE(stored.MATCHINTENSITY);
+    EXPECT_DOUBLE_EQ(stored.TWOTHETASHIFT, -0.025);
+    EXPECT_FALSE(stored.TRACKRANGE);
+}
+
+TEST(DocumentExtent, PeaksAndVisiblePatternsWidenTheAngularExtent) {
+    Document d(1);
+    d.Options.RADIATION = 1.5406f;
+    d.PeakTable->NOOFPEAKS = 2;
+    d.PeakTable->TWOTHETA[1] = 30;
+    d.PeakTable->TWOTHETA[2] = 40;
+    const auto accept = [&](std::vector<float> ds, bool visible) {
+        TAcceptedPattern entry;
+        entry.Pattern = NewReferencePattern();
+        for (float dValue : ds) entry.Pattern->AddLine(dValue, 100, 1, 0, 0);
+        entry.VISIBLE = visible;
+        d.SearchParameter.Patterns.push_back(std::move(entry));
+    };
+    d.GetSPTMaxOrg();
+    EXPECT_FLOAT_EQ(d.SearchParameter.TMAXORG, 41);
+    EXPECT_FLOAT_EQ(d.SearchParameter.TMINORG, 29);
+
+    accept({1.0f, 5.0f}, true);  // 2-theta 100.75 and 17.72 at this wavelength
+    accept({0.8f, 20.0f}, false);
+    accept({}, true);  // no lines: no extent
+    d.GetSPTMaxOrg();
+    EXPECT_NEAR(d.SearchParameter.TMAXORG, DToTwoTheta(1.0f, 1.5406f) + 1, 1e-4);
+    EXPECT_NEAR(d.SearchParameter.TMINORG, DToTwoTheta(5.0f, 1.5406f) - 1, 1e-4);
+
+    // The limits hold.
+    accept({0.77f, 50.0f}, true);
+    d.GetSPTMaxOrg();
+    EXPECT_FLOAT_EQ(d.SearchParameter.TMAXORG, 179);
+    EXPECT_FLOAT_EQ(d.SearchParameter.TMINORG, 1);
+}
+
+TEST(DocumentExtent, MultiScanIntensityRangesCoverOnlyTheCommonWindow) {
+    Document d(1);
+    d.Scans[0] = MakeScan("a", 10, 1, 5);  // 10..14, counts 100..104
+    d.Scans.push_back(MakeScan("b", 12, 1, 5));  // 12..16
+    d.Scans[1].IOBS = {7, 3, 9, 1, 5};
+    d.Scans.push_back(MakeScan("c", 12, 1, 3));
+    d.Scans[2].IOBS.clear();  // no counts: falls back to its stored limits
+    d.Scans[2].IMINORG = 11;
+    d.Scans[2].IMAXORG = 22;
+    d.Rescale3D();
+    EXPECT_EQ(d.Scans[1].ADDON3D, -2);
+    EXPECT_EQ(d.Scans[0].IMIN3D, 100);
+    EXPECT_EQ(d.Scans[0].IMAX3D, 104);
+    EXPECT_EQ(d.Scans[1].IMIN3D, 1);
+    EXPECT_EQ(d.Scans[1].IMAX3D, 9);
+    EXPECT_EQ(d.Scans[1].IMAX3DORG, 9);
+    EXPECT_EQ(d.Scans[2].IMIN3D, 11);
+    EXPECT_EQ(d.Scans[2].IMAX3DORG, 22);
+
+    // Only the visible scans, and the whole-range copies stay.
+    d.Scans[1].NOOFDATA3D = 4;
+    d.Scans[1].ADDON3D = 0;  // points 0..3 only
+    d.Scans[0].IOBS[0] = 1000;
+    d.Scans[1].IOBS[2] = 50;
+    d.Scans[0].SCANVISIBLE = false;
+    d.Scans[1].SCANVISIBLE = true;
+    d.UpdateScanIntensityRanges(false);
+    EXPECT_EQ(d.Scans[0].IMAX3D, 104);
+    EXPECT_EQ(d.Scans[1].IMAX3D, 50);
+    EXPECT_EQ(d.Scans[1].IMIN3D, 1);
+    EXPECT_EQ(d.Scans[1].IMAX3DORG, 9);
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 // settings) read from arbitrary text; what reads is written back and must read back the same
 // (apart from the modification time, which is replaced by the present when it writes as zero).
 //
-// Build (libFuzzer):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc tests/fuzz/RefDbSearchMatchSetFuzz.cpp \
-//     src/refdb/*.cpp src/engines/SearchMatchEngine.cpp src/params/*.cpp src/core/*.cpp -o refdb_searchmatch_set_fuzz
+// Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "refdb/SearchMatchParameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qv::fuzz::Prepare();  // silent notifier, private temporary folder
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         const auto set = qv::TPSSearchMatch::ReadFromString("Fuzz", text);
