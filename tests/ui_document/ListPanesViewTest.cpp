@@ -39,6 +39,19 @@ QAction* FindAction(const QMenu& menu, const QString& text) {
     return nullptr;
 }
 
+// The application and the MDI area the document windows open in.
+struct MdiScreen {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    QMdiArea area;
+    MdiScreen() {
+        area.resize(1100, 800);
+        area.show();
+    }
+};
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -65,13 +78,8 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     runner.RunBatch("Default");
     ASSERT_GT(staged.Peaks->NOOFPEAKS, 5);
 
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMdiArea area;
-    area.resize(1100, 800);
-    area.show();
+    MdiScreen screen;
+    QMdiArea& area = screen.area;
     auto* window = new DocumentWindow(mainWindow, chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->resize(1000, 700);
@@ -218,13 +226,8 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
 
 TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     test::WindowEnvironment env;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMdiArea area;
-    area.resize(1100, 800);
-    area.show();
+    MdiScreen screen;
+    QMdiArea& area = screen.area;
     auto* window = new DocumentWindow(env.mainWindow, env.chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->show();
