@@ -13,6 +13,7 @@
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "formats/DocumentText.h"
+#include "formats/IdfText.h"
 
 namespace qv {
 namespace {
@@ -115,42 +116,88 @@ void ReadNumberLine(std::istream& F, TMeasurementParameter& s, const NumberLine&
 }
 float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
 
+// Reads the run of Lines, the first from the line already read, the others from F.
+void ReadScanLines(std::istream& F, TMeasurementParameter& s, std::span<const docscan::ScanLine> lines, const std::string& first) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const docscan::ScanLine& l = lines[i];
+        const std::string text = i == 0 ? first : ReadDocLine(F);
+        docscan::StoreScanLine(s, l, DocValue(text, l.Key.size() + 1, l.MaxChars), true);
+    }
+}
+
 }  // namespace
 
 namespace docscan {
 
-void WriteSampleTextLines(std::ostream& F, const TMeasurementParameter& Scan) {
-    const auto& s = Scan;
-    WriteDocLine(F, "[OPERATOR] ", Text(s.OPERATOR));
-    WriteDocLine(F, "[SAMPLEIDENT] ", Text(s.SAMPLEIDENT));
-    WriteDocLine(F, "[DATETIME] ", Text(s.DATETIME));
-    WriteDocLine(F, "[GENERATORSET] ", Text(s.GENERATORSET));
-    WriteDocLine(F, "[DIFFRTYPE] ", Text(s.DIFFRTYPE));
+using M = TMeasurementParameter;
+
+namespace {
+std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(value); }
+}  // namespace
+
+const std::array<ScanLine, 5> kSampleTextLines = {{
+    {"[OPERATOR]", &M::OPERATOR, nullptr, false, 200},
+    {"[SAMPLEIDENT]", &M::SAMPLEIDENT},
+    {"[DATETIME]", &M::DATETIME},
+    {"[GENERATORSET]", &M::GENERATORSET},
+    {"[DIFFRTYPE]", &M::DIFFRTYPE},
+}};
+
+const std::array<ScanLine, 21> kInstrumentLines = {{
+    {"[DIVSLIT]", &M::DIVSLIT},
+    {"[RECSLIT]", &M::RECSLIT},
+    {"[FILECREATOR]", &M::FILECREATOR},
+    {"[LASTMODDATETIME]", &M::LASTMODDATETIME},
+    {"[FILECREATETIME]", &M::FILECREATETIME},
+    {"[LASTMODACTION]", &M::LASTMODACTION},
+    {"[LASTEDITOR]", &M::LASTEDITOR},
+    {"[LASTCOMPUTER]", &M::LASTCOMPUTER},
+    {"[MPLINECOLOR]", &M::MPLINECOLOR, nullptr, true},
+    {"[FILLCOLOR]", &M::FILLCOLOR, nullptr, true},
+    {"[RAWDATAORG]", &M::RAWDATAORG, IntToRawDataOrigin},
+    {"[SCANTYPE]", &M::SCANTYPE},
+    {"[SCANSTEPTIME]", &M::SCANSTEPTIME},
+    {"[DIFFRNUMBER]", &M::DIFFRNUMBER},
+    {"[TEMPERATURE]", &M::TEMPERATURE},
+    {"[GONIORADIUS]", &M::GONIORADIUS},
+    {"[DISTFOCDIVSLIT]", &M::DISTFOCDIVSLIT},
+    {"[DIVSLITTYPE]", &M::DIVSLITTYPE, LowByte},
+    {"[IRRADIATEDLENGTH]", &M::IRRADIATEDLENGTH},
+    {"[SAMPLELENGTH]", &M::SAMPLELENGTH},
+    {"[ANODEMATERIAL]", &M::ANODEMATERIAL, IntToAnodeMaterial},
+}};
+
+std::string_view ScanLineKey(const ScanLine& Line, std::string_view LineColorKey) {
+    const auto* integer = std::get_if<std::int32_t M::*>(&Line.Field);
+    return integer && *integer == &M::MPLINECOLOR ? LineColorKey : Line.Key;
 }
 
-void WriteInstrumentLines(std::ostream& F, const TMeasurementParameter& Scan, std::string_view LineColorKey) {
-    const auto& s = Scan;
-    WriteDocLine(F, "[DIVSLIT] ", Real(s.DIVSLIT, 8, 4));
-    WriteDocLine(F, "[RECSLIT] ", Real(s.RECSLIT, 8, 4));
-    WriteDocLine(F, "[FILECREATOR] ", Text(s.FILECREATOR));
-    WriteDocLine(F, "[LASTMODDATETIME] ", Text(s.LASTMODDATETIME));
-    WriteDocLine(F, "[FILECREATETIME] ", Text(s.FILECREATETIME));
-    WriteDocLine(F, "[LASTMODACTION] ", Text(s.LASTMODACTION));
-    WriteDocLine(F, "[LASTEDITOR] ", Text(s.LASTEDITOR));
-    WriteDocLine(F, "[LASTCOMPUTER] ", Text(s.LASTCOMPUTER));
-    WriteDocLine(F, LineColorKey, Int(s.MPLINECOLOR, 12));
-    WriteDocLine(F, "[FILLCOLOR] ", Int(s.FILLCOLOR, 12));
-    WriteDocLine(F, "[RAWDATAORG] ", Int(s.RAWDATAORG, 12));
-    WriteDocLine(F, "[SCANTYPE] ", Text(s.SCANTYPE));
-    WriteDocLine(F, "[SCANSTEPTIME] ", Real(s.SCANSTEPTIME, 8, 4));
-    WriteDocLine(F, "[DIFFRNUMBER] ", Int(s.DIFFRNUMBER, 12));
-    WriteDocLine(F, "[TEMPERATURE] ", Real(s.TEMPERATURE, 8, 4));
-    WriteDocLine(F, "[GONIORADIUS] ", Real(s.GONIORADIUS, 8, 4));
-    WriteDocLine(F, "[DISTFOCDIVSLIT] ", Real(s.DISTFOCDIVSLIT, 8, 4));
-    WriteDocLine(F, "[DIVSLITTYPE] ", Int(s.DIVSLITTYPE, 12));
-    WriteDocLine(F, "[IRRADIATEDLENGTH] ", Real(s.IRRADIATEDLENGTH, 8, 4));
-    WriteDocLine(F, "[SAMPLELENGTH] ", Real(s.SAMPLELENGTH, 8, 4));
-    WriteDocLine(F, "[ANODEMATERIAL] ", Int(s.ANODEMATERIAL, 12));
+void StoreScanLine(TMeasurementParameter& Scan, const ScanLine& Line, std::string_view Value, bool Strict) {
+    const auto toInt = [&] { return Strict && !Line.Lenient ? StrToInt(Value) : LenientStrToInt(Value); };
+    if (const auto* text = std::get_if<text79 M::*>(&Line.Field)) {
+        Scan.**text = UnescapeLineBreaks(Value);
+    } else if (const auto* real = std::get_if<float M::*>(&Line.Field)) {
+        Scan.**real = Strict ? StrToSingle(Value) : idf::LenientSingle(Value);
+    } else if (const auto* integer = std::get_if<std::int32_t M::*>(&Line.Field)) {
+        Scan.**integer = toInt();
+    } else {
+        Scan.*std::get<std::uint8_t M::*>(Line.Field) = Line.Code(toInt());
+    }
+}
+
+void WriteScanLines(std::ostream& F, const TMeasurementParameter& Scan, std::span<const ScanLine> Lines,
+                    std::string_view LineColorKey) {
+    for (const ScanLine& line : Lines) {
+        const std::string key = std::string(ScanLineKey(line, LineColorKey)) + " ";
+        if (const auto* text = std::get_if<text79 M::*>(&line.Field))
+            WriteDocLine(F, key, EscapeLineBreaks(Scan.**text));
+        else if (const auto* real = std::get_if<float M::*>(&line.Field))
+            WriteDocLine(F, key, FormatFixedWidth(Scan.**real, 8, 4));
+        else if (const auto* integer = std::get_if<std::int32_t M::*>(&line.Field))
+            WriteDocLine(F, key, FormatIntWidth(Scan.**integer, 12));
+        else
+            WriteDocLine(F, key, FormatIntWidth(Scan.*std::get<std::uint8_t M::*>(line.Field), 12));
+    }
 }
 
 }  // namespace docscan
@@ -170,10 +217,10 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
         WriteDocValues(F, "[IOBSESD]", s.IOBSESD, [](float v) { return FormatFixedWidth(v, 8, 4); });
     if (!s.IRESIDUAL.empty() && s.IRESIDUAL.size() == points) WriteDocValues(F, "[IRESIDUAL]", s.IRESIDUAL, count);
 
-    docscan::WriteSampleTextLines(F, s);
+    docscan::WriteScanLines(F, s, docscan::kSampleTextLines, "[MPLINECOLOR]");
     for (std::size_t i = 0; i < s.TITEL.size(); ++i)
         WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", Text(s.TITEL[i]));
-    docscan::WriteInstrumentLines(F, s, "[MPLINECOLOR] ");
+    docscan::WriteScanLines(F, s, docscan::kInstrumentLines, "[MPLINECOLOR]");
     WriteDocLine(F, "[PRIMMONOCHROM] ", Flag(s.PRIMMONOCHROM));
     WriteDocLine(F, "[SCANVISIBLE] ", Flag(s.SCANVISIBLE));
     WriteDocLine(F, "[LINESTYLE] ", Int(s.LINESTYLE, 12));
@@ -222,11 +269,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
         line = ReadDocLine(F);
     }
 
-    s.OPERATOR = TextOf(line, 11, 200);
-    s.SAMPLEIDENT = TextAt(F, 14);
-    s.DATETIME = TextAt(F, 11);
-    s.GENERATORSET = TextAt(F, 15);
-    s.DIFFRTYPE = TextAt(F, 12);
+    ReadScanLines(F, s, docscan::kSampleTextLines, line);
 
     // Title lines "[TITEL<i>] <text>": the key up to the first "] " is cut off.
     s.TITEL.clear();
@@ -238,27 +281,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
         line = ReadDocLine(F);
     }
 
-    s.DIVSLIT = StrToSingle(DocValue(line, 10, kValueChars));
-    s.RECSLIT = RealAt(F, 10);
-    s.FILECREATOR = TextAt(F, 14);
-    s.LASTMODDATETIME = TextAt(F, 18);
-    s.FILECREATETIME = TextAt(F, 17);
-    s.LASTMODACTION = TextAt(F, 16);
-    s.LASTEDITOR = TextAt(F, 13);
-    s.LASTCOMPUTER = TextAt(F, 15);
-    s.MPLINECOLOR = LenientStrToInt(ReadDocValue(F, 14, kValueChars));
-    s.FILLCOLOR = LenientStrToInt(ReadDocValue(F, 12, kValueChars));
-    s.RAWDATAORG = IntToRawDataOrigin(IntAt(F, 13));
-    s.SCANTYPE = TextAt(F, 11);
-    s.SCANSTEPTIME = RealAt(F, 15);
-    s.DIFFRNUMBER = IntAt(F, 14);
-    s.TEMPERATURE = RealAt(F, 14);
-    s.GONIORADIUS = RealAt(F, 14);
-    s.DISTFOCDIVSLIT = RealAt(F, 17);
-    s.DIVSLITTYPE = static_cast<std::uint8_t>(IntAt(F, 14));
-    s.IRRADIATEDLENGTH = RealAt(F, 19);
-    s.SAMPLELENGTH = RealAt(F, 15);
-    s.ANODEMATERIAL = IntToAnodeMaterial(IntAt(F, 16));
+    ReadScanLines(F, s, docscan::kInstrumentLines, line);
     s.PRIMMONOCHROM = FlagAt(F, 16);
     s.SCANVISIBLE = FlagAt(F, 14);
     s.LINESTYLE = IntToPenStyle(IntAt(F, 12));

@@ -3,6 +3,7 @@
 #include <array>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +23,7 @@ using idf::LenientSingle;
 
 constexpr std::size_t kTextChars = 200;      // characters taken from a key line
 constexpr std::size_t kFileNameChars = 300;  // "[DATEINAME] "
+constexpr std::string_view kLineColorKey = "[LINECOLOR]";
 
 // ---- Writing -------------------------------------------------------------------------------
 
@@ -88,50 +90,20 @@ void WriteCounts(std::ostream& F, std::string_view key, const TDynamicIntegerarr
 
 // ---- Reading -------------------------------------------------------------------------------
 
-using Store = void (*)(TMeasurementParameter&, std::string_view);
-
-// One single-line key: its bracketed word, the 1-based column its value starts at and where the
-// trimmed value goes.
-struct ScanKey {
-    std::string_view key;
-    std::size_t column;
-    Store store;
-};
-
 std::string TextValue(std::string_view value) { return UnescapeLineBreaks(value); }
 
-// The other keys both kinds of section read, in writer order (the number lines come from
-// kNumberLines). "[DATEINAME]" and "[DIFFRNUMBER]" are handled apart, since the two kinds differ
-// there.
-constexpr ScanKey kScanKeys[] = {
-    {"[OPERATOR]", 11, [](TMeasurementParameter& s, std::string_view v) { s.OPERATOR = TextValue(v); }},
-    {"[SAMPLEIDENT]", 14, [](TMeasurementParameter& s, std::string_view v) { s.SAMPLEIDENT = TextValue(v); }},
-    {"[DATETIME]", 11, [](TMeasurementParameter& s, std::string_view v) { s.DATETIME = TextValue(v); }},
-    {"[GENERATORSET]", 15, [](TMeasurementParameter& s, std::string_view v) { s.GENERATORSET = TextValue(v); }},
-    {"[DIFFRTYPE]", 12, [](TMeasurementParameter& s, std::string_view v) { s.DIFFRTYPE = TextValue(v); }},
-    {"[TITEL1]", 9, [](TMeasurementParameter& s, std::string_view v) { if (!v.empty()) s.TITEL.push_back(TextValue(v)); }},
-    {"[TITEL2]", 9, [](TMeasurementParameter& s, std::string_view v) { if (!v.empty()) s.TITEL.push_back(TextValue(v)); }},
-    {"[DIVSLIT]", 10, [](TMeasurementParameter& s, std::string_view v) { s.DIVSLIT = LenientSingle(v); }},
-    {"[RECSLIT]", 10, [](TMeasurementParameter& s, std::string_view v) { s.RECSLIT = LenientSingle(v); }},
-    {"[FILECREATOR]", 14, [](TMeasurementParameter& s, std::string_view v) { s.FILECREATOR = TextValue(v); }},
-    {"[LASTMODDATETIME]", 18, [](TMeasurementParameter& s, std::string_view v) { s.LASTMODDATETIME = TextValue(v); }},
-    {"[FILECREATETIME]", 17, [](TMeasurementParameter& s, std::string_view v) { s.FILECREATETIME = TextValue(v); }},
-    {"[LASTMODACTION]", 16, [](TMeasurementParameter& s, std::string_view v) { s.LASTMODACTION = TextValue(v); }},
-    {"[LASTEDITOR]", 14, [](TMeasurementParameter& s, std::string_view v) { s.LASTEDITOR = TextValue(v); }},
-    {"[LASTCOMPUTER]", 15, [](TMeasurementParameter& s, std::string_view v) { s.LASTCOMPUTER = TextValue(v); }},
-    {"[LINECOLOR]", 12, [](TMeasurementParameter& s, std::string_view v) { s.MPLINECOLOR = LenientInt(v); }},
-    {"[FILLCOLOR]", 12, [](TMeasurementParameter& s, std::string_view v) { s.FILLCOLOR = LenientInt(v); }},
-    {"[RAWDATAORG]", 13, [](TMeasurementParameter& s, std::string_view v) { s.RAWDATAORG = IntToRawDataOrigin(LenientInt(v)); }},
-    {"[SCANTYPE]", 11, [](TMeasurementParameter& s, std::string_view v) { s.SCANTYPE = TextValue(v); }},
-    {"[SCANSTEPTIME]", 15, [](TMeasurementParameter& s, std::string_view v) { s.SCANSTEPTIME = LenientSingle(v); }},
-    {"[TEMPERATURE]", 14, [](TMeasurementParameter& s, std::string_view v) { s.TEMPERATURE = LenientSingle(v); }},
-    {"[GONIORADIUS]", 14, [](TMeasurementParameter& s, std::string_view v) { s.GONIORADIUS = LenientSingle(v); }},
-    {"[DISTFOCDIVSLIT]", 17, [](TMeasurementParameter& s, std::string_view v) { s.DISTFOCDIVSLIT = LenientSingle(v); }},
-    {"[DIVSLITTYPE]", 14, [](TMeasurementParameter& s, std::string_view v) { s.DIVSLITTYPE = static_cast<std::uint8_t>(LenientInt(v)); }},
-    {"[IRRADIATEDLENGTH]", 19, [](TMeasurementParameter& s, std::string_view v) { s.IRRADIATEDLENGTH = LenientSingle(v); }},
-    {"[SAMPLELENGTH]", 15, [](TMeasurementParameter& s, std::string_view v) { s.SAMPLELENGTH = LenientSingle(v); }},
-    {"[ANODEMATERIAL]", 16, [](TMeasurementParameter& s, std::string_view v) { s.ANODEMATERIAL = IntToAnodeMaterial(LenientInt(v)); }},
-};
+// Stores a line of the runs shared with the document (DocumentScanBlocks.h), if it is one.
+void StoreSharedLine(const std::string& line, TMeasurementParameter& s) {
+    for (const auto lines : {std::span<const docscan::ScanLine>(docscan::kSampleTextLines),
+                             std::span<const docscan::ScanLine>(docscan::kInstrumentLines)}) {
+        for (const docscan::ScanLine& l : lines) {
+            const std::string_view key = docscan::ScanLineKey(l, kLineColorKey);
+            if (!KeyMatches(line, key)) continue;
+            docscan::StoreScanLine(s, l, DocValue(line, key.size() + 1, kTextChars), false);
+            return;
+        }
+    }
+}
 
 // "[PRIMMONOCHROM]" holds the flag inverted: 0 means a primary monochromator.
 void StorePrimMonochrom(TMeasurementParameter& s, std::string_view v) {
@@ -166,12 +138,12 @@ void StoreLine(std::istream& F, const std::string& line, TMeasurementParameter& 
         else s.*std::get<float M::*>(number.Field) = LenientSingle(value);
         return;
     }
-    for (const ScanKey& k : kScanKeys) {
-        if (KeyMatches(line, k.key)) {
-            k.store(s, DocValue(line, k.column, kTextChars));
-            return;
-        }
+    if (KeyMatches(line, "[TITEL1]") || KeyMatches(line, "[TITEL2]")) {
+        const std::string title = DocValue(line, 9, kTextChars);
+        if (!title.empty()) s.TITEL.push_back(TextValue(title));
+        return;
     }
+    StoreSharedLine(line, s);
 }
 
 }  // namespace
@@ -187,10 +159,10 @@ void ExportIdfScanSection(std::ostream& F, const TMeasurementParameter& Scan, st
     WriteCounts(F, "[IOBS]", s.IOBS);
     // The reader takes the length of IOBS for ICALC too, so a list of another length is left out.
     if (!s.ICALC.empty() && s.ICALC.size() == s.IOBS.size()) WriteCounts(F, "[ICALC]", s.ICALC);
-    docscan::WriteSampleTextLines(F, s);
+    docscan::WriteScanLines(F, s, docscan::kSampleTextLines, kLineColorKey);
     WriteDocLine(F, "[TITEL1] ", s.TITEL.size() > 0 ? Text(s.TITEL[0]) : std::string());
     WriteDocLine(F, "[TITEL2] ", s.TITEL.size() > 1 ? Text(s.TITEL[1]) : std::string());
-    docscan::WriteInstrumentLines(F, s, "[LINECOLOR] ");
+    docscan::WriteScanLines(F, s, docscan::kInstrumentLines, kLineColorKey);
     WriteDocLine(F, "[PRIMMONOCHROM] ", Int(BoolToInt(PrimMonochromToFileValue(s.PRIMMONOCHROM)), 12));
 }
 

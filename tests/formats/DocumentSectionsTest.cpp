@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RecordBuilders.h"
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
@@ -12,6 +13,7 @@
 #include "formats/DocumentPeakSection.h"
 #include "formats/DocumentScanBlocks.h"
 #include "formats/DocumentText.h"
+#include "formats/IdfScanSection.h"
 
 namespace qv {
 namespace {
@@ -134,6 +136,118 @@ TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
         EXPECT_EQ(got, want) << name;
     EXPECT_FLOAT_EQ(read.SCANTIME, 99.5f);
     EXPECT_FLOAT_EQ(read.RVALUE, 1.125f);
+}
+
+// The text and instrument lines after the intensity lists, as both kinds of document write them
+// (the legacy one under its own line-colour key), and read back by each.
+TEST_F(DocumentSections, SampleAndInstrumentLinesAsStoredAndReadBack) {
+    TMeasurementParameter scan = test::FilledScan();
+    scan.OPERATOR = "two\r\nlines";
+    const std::string text = BlockText(scan);
+    EXPECT_EQ(text.substr(text.find("[OPERATOR]")), 
+              "[OPERATOR] two\xA5\xA4" "lines\r\n"
+              "[SAMPLEIDENT] sample\r\n"
+              "[DATETIME] today\r\n"
+              "[GENERATORSET] 40 kV\r\n"
+              "[DIFFRTYPE] PW\r\n"
+              "[TITEL1] t1\r\n"
+              "[TITEL2] t2\r\n"
+              "[DIVSLIT]   0.5000\r\n"
+              "[RECSLIT]   0.3000\r\n"
+              "[FILECREATOR] a\r\n"
+              "[LASTMODDATETIME] c\r\n"
+              "[FILECREATETIME] b\r\n"
+              "[LASTMODACTION] d\r\n"
+              "[LASTEDITOR] e\r\n"
+              "[LASTCOMPUTER] f\r\n"
+              "[MPLINECOLOR]            1\r\n"
+              "[FILLCOLOR]            2\r\n"
+              "[RAWDATAORG]           19\r\n"
+              "[SCANTYPE] CONTINUOUS\r\n"
+              "[SCANSTEPTIME]   7.0000\r\n"
+              "[DIFFRNUMBER]            4\r\n"
+              "[TEMPERATURE] 300.0000\r\n"
+              "[GONIORADIUS] 173.0000\r\n"
+              "[DISTFOCDIVSLIT] 100.0000\r\n"
+              "[DIVSLITTYPE]            1\r\n"
+              "[IRRADIATEDLENGTH]  12.0000\r\n"
+              "[SAMPLELENGTH]  20.0000\r\n"
+              "[ANODEMATERIAL]            2\r\n"
+              "[PRIMMONOCHROM]            1\r\n"
+              "[SCANVISIBLE]            0\r\n"
+              "[LINESTYLE]            3\r\n"
+              "[SCANAXIS]            4\r\n"
+              "[SECONDSCANAXIS]            4\r\n"
+              "[CREATEPARAMS] Sum;1\r\n"
+              "[PHDUPPER]           80\r\n"
+              "[PHDLOWER]           20\r\n"
+              "[PSDLENGTH]   3.5000\r\n"
+              "[PSDMODE]            1\r\n"
+              "[SPINNING]            1\r\n"
+              "[STEPAXISVALUE]   1.5000\r\n"
+              "[OFFSET]   0.2000\r\n"
+              "[KALPHASTRIPPED]            1\r\n"
+              "[BACKGROUNDSUBTRACTED]            1\r\n");
+    std::ostringstream idf;
+    ExportIdfScanSection(idf, scan, 0);
+    EXPECT_EQ(idf.str().substr(idf.str().find("[OPERATOR]")), 
+              "[OPERATOR] two\xA5\xA4" "lines\r\n"
+              "[SAMPLEIDENT] sample\r\n"
+              "[DATETIME] today\r\n"
+              "[GENERATORSET] 40 kV\r\n"
+              "[DIFFRTYPE] PW\r\n"
+              "[TITEL1] t1\r\n"
+              "[TITEL2] t2\r\n"
+              "[DIVSLIT]   0.5000\r\n"
+              "[RECSLIT]   0.3000\r\n"
+              "[FILECREATOR] a\r\n"
+              "[LASTMODDATETIME] c\r\n"
+              "[FILECREATETIME] b\r\n"
+              "[LASTMODACTION] d\r\n"
+              "[LASTEDITOR] e\r\n"
+              "[LASTCOMPUTER] f\r\n"
+              "[LINECOLOR]            1\r\n"
+              "[FILLCOLOR]            2\r\n"
+              "[RAWDATAORG]           19\r\n"
+              "[SCANTYPE] CONTINUOUS\r\n"
+              "[SCANSTEPTIME]   7.0000\r\n"
+              "[DIFFRNUMBER]            4\r\n"
+              "[TEMPERATURE] 300.0000\r\n"
+              "[GONIORADIUS] 173.0000\r\n"
+              "[DISTFOCDIVSLIT] 100.0000\r\n"
+              "[DIVSLITTYPE]            1\r\n"
+              "[IRRADIATEDLENGTH]  12.0000\r\n"
+              "[SAMPLELENGTH]  20.0000\r\n"
+              "[ANODEMATERIAL]            2\r\n"
+              "[PRIMMONOCHROM]            0\r\n");
+
+    TMeasurementParameter fromIdf;
+    InitMeasurementParameter(fromIdf);
+    std::istringstream idfIn(idf.str());
+    ImportIdfScanSection(idfIn, fromIdf, false);
+    for (const TMeasurementParameter& read : {ReadBlock(text), fromIdf}) {
+        for (const auto& [name, got, want] :
+             {std::tuple{"OPERATOR", read.OPERATOR.str(), scan.OPERATOR.str()}, {"SAMPLEIDENT", read.SAMPLEIDENT.str(), scan.SAMPLEIDENT.str()},
+              {"DATETIME", read.DATETIME.str(), scan.DATETIME.str()}, {"GENERATORSET", read.GENERATORSET.str(), scan.GENERATORSET.str()},
+              {"DIFFRTYPE", read.DIFFRTYPE.str(), scan.DIFFRTYPE.str()}, {"FILECREATOR", read.FILECREATOR.str(), scan.FILECREATOR.str()},
+              {"LASTMODDATETIME", read.LASTMODDATETIME.str(), scan.LASTMODDATETIME.str()},
+              {"FILECREATETIME", read.FILECREATETIME.str(), scan.FILECREATETIME.str()},
+              {"LASTMODACTION", read.LASTMODACTION.str(), scan.LASTMODACTION.str()}, {"LASTEDITOR", read.LASTEDITOR.str(), scan.LASTEDITOR.str()},
+              {"LASTCOMPUTER", read.LASTCOMPUTER.str(), scan.LASTCOMPUTER.str()}, {"SCANTYPE", read.SCANTYPE.str(), scan.SCANTYPE.str()}})
+            EXPECT_EQ(got, want) << name;
+        for (const auto& [name, got, want] :
+             {std::tuple{"MPLINECOLOR", read.MPLINECOLOR, scan.MPLINECOLOR}, {"FILLCOLOR", read.FILLCOLOR, scan.FILLCOLOR},
+              {"RAWDATAORG", std::int32_t{read.RAWDATAORG}, std::int32_t{scan.RAWDATAORG}}, {"DIFFRNUMBER", read.DIFFRNUMBER, scan.DIFFRNUMBER},
+              {"DIVSLITTYPE", std::int32_t{read.DIVSLITTYPE}, std::int32_t{scan.DIVSLITTYPE}},
+              {"ANODEMATERIAL", std::int32_t{read.ANODEMATERIAL}, std::int32_t{scan.ANODEMATERIAL}}})
+            EXPECT_EQ(got, want) << name;
+        for (const auto& [name, got, want] :
+             {std::tuple{"DIVSLIT", read.DIVSLIT, scan.DIVSLIT}, {"RECSLIT", read.RECSLIT, scan.RECSLIT},
+              {"SCANSTEPTIME", read.SCANSTEPTIME, scan.SCANSTEPTIME}, {"TEMPERATURE", read.TEMPERATURE, scan.TEMPERATURE},
+              {"GONIORADIUS", read.GONIORADIUS, scan.GONIORADIUS}, {"DISTFOCDIVSLIT", read.DISTFOCDIVSLIT, scan.DISTFOCDIVSLIT},
+              {"IRRADIATEDLENGTH", read.IRRADIATEDLENGTH, scan.IRRADIATEDLENGTH}, {"SAMPLELENGTH", read.SAMPLELENGTH, scan.SAMPLELENGTH}})
+            EXPECT_NEAR(got, want, 1e-4) << name;
+    }
 }
 
 TEST_F(DocumentSections, ScanReadWithLineFeedsOnly) {
