@@ -13,6 +13,7 @@
 #include "formats/DocumentPeakSection.h"
 #include "formats/DocumentScanBlocks.h"
 #include "formats/DocumentText.h"
+#include "formats/IdfPeakSection.h"
 #include "formats/IdfScanSection.h"
 
 namespace qv {
@@ -431,6 +432,112 @@ TEST_F(PeakSection, FileEndingInsideTheListsReadsZeros) {
     EXPECT_EQ(read->TIPWIDTH[1], 0);
     EXPECT_FALSE(read->INCLUDED[1]);
     EXPECT_FALSE(read->MATCHED[2]);
+}
+
+// The legacy document's peak section as written: its header lines (some from the options) and the
+// lists of one peak; the header values read back.
+TEST_F(PeakSection, LegacySectionAsStoredAndHeaderReadBack) {
+    TPeakTable peaks;
+    peaks.NOOFPEAKS = 1;
+    peaks.ADDON = 3; peaks.RPROFILE = 1.5f; peaks.RWPROFILE = 2.5f; peaks.REXP = 3.25f; peaks.GOOF = 4.75f;
+    peaks.NOOFPEAKSINRANGE = 1; peaks.AREAMAX = 50; peaks.AREAMAXORG = 60; peaks.REFINEHWB = true; peaks.REFINEASYM = true;
+    test::FillPeakEntry(peaks, 1, 7);
+    const TOptional options = test::EveryOptionChanged();
+    std::ostringstream out;
+    ExportIdfPeakSection(out, peaks, options);
+    EXPECT_EQ(out.str(), 
+              "[PROFILPARAMETER]\r\n"
+              "[ADDON]          3\r\n"
+              "[ZEIGEZYKLUS]          3\r\n"
+              "[RPROFIL]   1.5000\r\n"
+              "[RWPROFIL]   2.5000\r\n"
+              "[REXP]   3.2500\r\n"
+              "[GOOF]   4.7500\r\n"
+              "[ZYKLEN]       50\r\n"
+              "[PEAKS]        1\r\n"
+              "[GESPEAKS]        1\r\n"
+              "[FLAECHEMAX]   50.0000000\r\n"
+              "[FLAECHEMAXORG]   60.0000000\r\n"
+              "[REFINEALPHA] TRUE\r\n"
+              "[REFINEHWB] TRUE\r\n"
+              "[REFINEETA] TRUE\r\n"
+              "[REFINEASYM] TRUE\r\n"
+              "[DAMPEN]    0.8000000\r\n"
+              "[ETASTART]   0.7000\r\n"
+              "[B1]\r\n"
+              "   7.0100002 \r\n"
+              "[B2]\r\n"
+              "   7.0200000 \r\n"
+              "[B3]\r\n"
+              "   7.0300002 \r\n"
+              "[ASYM]\r\n"
+              "   7.0400000 \r\n"
+              "[SIGASYM]\r\n"
+              "   7.0500002 \r\n"
+              "[ALPHA]\r\n"
+              "   7.0599999 \r\n"
+              "[PROFILETA]\r\n"
+              "   7.0700002 \r\n"
+              "[SIGMAETA]\r\n"
+              "   7.0799999 \r\n"
+              "[REFL]\r\n"
+              "   7.2100000 \r\n"
+              "[REFLC]\r\n"
+              "   0.0000000 \r\n"
+              "[FWHM]\r\n"
+              "   7.0900002 \r\n"
+              "[SKAL]\r\n"
+              "   7.1599998 \r\n"
+              "[FLAECHE]\r\n"
+              "   7.0999999 \r\n"
+              "[SIGMAREFL]\r\n"
+              "   7.1100001 \r\n"
+              "[SIGMAFWHM]\r\n"
+              "   7.1199999 \r\n"
+              "[SIGMASKAL]\r\n"
+              "   0.0000000 \r\n"
+              "[FLAECHEC]\r\n"
+              "   0.0000000 \r\n"
+              "[FOBS]\r\n"
+              "   0.0000000 \r\n"
+              "[FCALC]\r\n"
+              "   0.0000000 \r\n"
+              "[H_K_L_TEST]\r\n"
+              " -10  207    7    7 \r\n"
+              "[ALPHA2]\r\n"
+              "    3 \r\n"
+              "[AUSWAHL]\r\n"
+              "    0 \r\n"
+              "[SHAPE]\r\n"
+              "   7.1399999 \r\n"
+              "[ESD]\r\n"
+              "   7.1500001 \r\n"
+              "[SINTL]\r\n"
+              "   0.0000000 \r\n"
+              "[COSA]\r\n"
+              "   0.0000000 \r\n"
+              "[SINA]\r\n"
+              "   0.0000000 \r\n"
+              "[FESD]\r\n"
+              "   0.0000000 \r\n"
+              "[MULT]\r\n"
+              "       7 \r\n"
+              "[SOURCE]\r\n"
+              "       7 \r\n");
+
+    TPeakTable read;
+    std::istringstream in(out.str());
+    ImportIdfPeakSection(in, read, options);
+    EXPECT_EQ(read.ADDON, 3);
+    EXPECT_EQ(read.NOOFPEAKS, 1);
+    EXPECT_EQ(read.NOOFPEAKSINRANGE, 1);
+    EXPECT_TRUE(read.REFINEHWB);
+    EXPECT_TRUE(read.REFINEASYM);
+    for (const auto& [name, got, want] : {std::tuple{"RPROFILE", read.RPROFILE, 1.5f}, {"RWPROFILE", read.RWPROFILE, 2.5f},
+                                          {"REXP", read.REXP, 3.25f}, {"GOOF", read.GOOF, 4.75f}, {"AREAMAX", read.AREAMAX, 50.0f},
+                                          {"B1", read.B1[1], peaks.B1[1]}, {"SHAPE", read.SHAPE[1], peaks.SHAPE[1]},
+                                          {"SIGMAFWHM", read.SIGMAFWHM[1], peaks.SIGMAFWHM[1]}})
+        EXPECT_FLOAT_EQ(got, want) << name;
 }
 
 TEST_F(PeakSection, RefusedContent) {
