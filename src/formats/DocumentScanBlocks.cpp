@@ -18,33 +18,33 @@
 namespace qv {
 namespace {
 
-constexpr std::size_t kValueChars = 100;  // characters taken from a header line unless stated
+constexpr std::size_t kScanValueChars = 100;  // characters taken from a header line unless stated
 
 // ---- Writing -------------------------------------------------------------------------------
 
-std::string Int(std::int64_t value, int width) { return FormatIntWidth(value, width); }
-std::string Real(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
-std::string Flag(bool value) { return FormatIntWidth(BoolToInt(value), 12); }
-std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
+std::string ScanInt(std::int64_t value, int width) { return FormatIntWidth(value, width); }
+std::string ScanReal(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
+std::string ScanFlag(bool value) { return FormatIntWidth(BoolToInt(value), 12); }
+std::string ScanText(std::string_view value) { return EscapeLineBreaks(value); }
 
 // ---- Reading -------------------------------------------------------------------------------
 
-std::int32_t IntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kValueChars)); }
-float RealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kValueChars)); }
-bool FlagAt(std::istream& F, std::size_t column) { return IntToBool(IntAt(F, column)); }
-std::string TextOf(std::string_view line, std::size_t column, std::size_t maxChars = kValueChars) {
+std::int32_t ScanIntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kScanValueChars)); }
+float ScanRealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kScanValueChars)); }
+bool ScanFlagAt(std::istream& F, std::size_t column) { return IntToBool(ScanIntAt(F, column)); }
+std::string ScanTextOf(std::string_view line, std::size_t column, std::size_t maxChars = kScanValueChars) {
     return UnescapeLineBreaks(DocValue(line, column, maxChars));
 }
-std::string TextAt(std::istream& F, std::size_t column, std::size_t maxChars = kValueChars) {
-    return TextOf(ReadDocLine(F), column, maxChars);
+std::string ScanTextAt(std::istream& F, std::size_t column, std::size_t maxChars = kScanValueChars) {
+    return ScanTextOf(ReadDocLine(F), column, maxChars);
 }
 
-bool StartsWith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+bool ScanKeyStarts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
 // Reads the values of one intensity list of Count points; then F stands at the line after the
 // values line, which is returned.
 template <typename T, typename ReadValue>
-std::string ReadList(std::istream& F, std::int32_t count, std::vector<T>& list, ReadValue read) {
+std::string ReadScanList(std::istream& F, std::int32_t count, std::vector<T>& list, ReadValue read) {
     CheckDocCount(count, F);
     list.assign(static_cast<std::size_t>(count), T{});
     for (T& v : list) v = read(F);
@@ -52,7 +52,7 @@ std::string ReadList(std::istream& F, std::int32_t count, std::vector<T>& list, 
     return ReadDocLine(F);
 }
 
-std::int32_t ReadCount(std::istream& F) { return ReadDocInteger(F); }
+std::int32_t ReadScanCount(std::istream& F) { return ReadDocInteger(F); }
 
 // The number lines of a scan block after its name, in file order: one table walked by the
 // writer and the reader. A line is "[KEY] value"; the reader takes the value from the column
@@ -110,11 +110,11 @@ void WriteNumberLine(std::ostream& F, const TMeasurementParameter& s, const Numb
 
 void ReadNumberLine(std::istream& F, TMeasurementParameter& s, const NumberLine& line) {
     if (const auto* integer = std::get_if<std::int32_t TMeasurementParameter::*>(&line.Field))
-        s.**integer = IntAt(F, line.Key.size());
+        s.**integer = ScanIntAt(F, line.Key.size());
     else
-        s.*std::get<float TMeasurementParameter::*>(line.Field) = RealAt(F, line.Key.size());
+        s.*std::get<float TMeasurementParameter::*>(line.Field) = ScanRealAt(F, line.Key.size());
 }
-float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+float ReadScanSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
 
 // Reads the run of Lines, the first from the line already read, the others from F.
 void ReadScanLines(std::istream& F, TMeasurementParameter& s, std::span<const docscan::ScanLine> lines, const std::string& first) {
@@ -206,7 +206,7 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
     const auto& s = Scan;
     const std::size_t points = s.IOBS.size();
     WriteDocLine(F, "[MEASURING " + IntToStr(Index) + "]");
-    WriteDocLine(F, "[SCANNAME] ", Text(s.SCANNAME));
+    WriteDocLine(F, "[SCANNAME] ", ScanText(s.SCANNAME));
     for (const NumberLine& line : kNumberLines) WriteNumberLine(F, s, line, points);
     const auto count = [](std::int32_t v) { return FormatIntWidth(v, 10); };
     WriteDocValues(F, "[IOBS]", s.IOBS, count);
@@ -219,23 +219,23 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
 
     docscan::WriteScanLines(F, s, docscan::kSampleTextLines, "[MPLINECOLOR]");
     for (std::size_t i = 0; i < s.TITEL.size(); ++i)
-        WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", Text(s.TITEL[i]));
+        WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", ScanText(s.TITEL[i]));
     docscan::WriteScanLines(F, s, docscan::kInstrumentLines, "[MPLINECOLOR]");
-    WriteDocLine(F, "[PRIMMONOCHROM] ", Flag(s.PRIMMONOCHROM));
-    WriteDocLine(F, "[SCANVISIBLE] ", Flag(s.SCANVISIBLE));
-    WriteDocLine(F, "[LINESTYLE] ", Int(s.LINESTYLE, 12));
-    WriteDocLine(F, "[SCANAXIS] ", Int(s.SCANAXIS, 12));
-    WriteDocLine(F, "[SECONDSCANAXIS] ", Int(s.SECONDSCANAXIS, 12));
-    WriteDocLine(F, "[CREATEPARAMS] ", Text(s.CREATEPARAMS));
-    WriteDocLine(F, "[PHDUPPER] ", Int(s.PHDUPPER, 12));
-    WriteDocLine(F, "[PHDLOWER] ", Int(s.PHDLOWER, 12));
-    WriteDocLine(F, "[PSDLENGTH] ", Real(s.PSDLENGTH, 8, 4));
-    WriteDocLine(F, "[PSDMODE] ", Int(s.PSDMODE, 12));
-    WriteDocLine(F, "[SPINNING] ", Flag(s.SPINNING));
-    WriteDocLine(F, "[STEPAXISVALUE] ", Real(s.STEPAXISVALUE, 8, 4));
-    WriteDocLine(F, "[OFFSET] ", Real(s.OFFSET, 8, 4));
-    WriteDocLine(F, "[KALPHASTRIPPED] ", Flag(s.KALPHASTRIPPED));
-    WriteDocLine(F, "[BACKGROUNDSUBTRACTED] ", Flag(s.BACKGROUNDSUBTRACTED));
+    WriteDocLine(F, "[PRIMMONOCHROM] ", ScanFlag(s.PRIMMONOCHROM));
+    WriteDocLine(F, "[SCANVISIBLE] ", ScanFlag(s.SCANVISIBLE));
+    WriteDocLine(F, "[LINESTYLE] ", ScanInt(s.LINESTYLE, 12));
+    WriteDocLine(F, "[SCANAXIS] ", ScanInt(s.SCANAXIS, 12));
+    WriteDocLine(F, "[SECONDSCANAXIS] ", ScanInt(s.SECONDSCANAXIS, 12));
+    WriteDocLine(F, "[CREATEPARAMS] ", ScanText(s.CREATEPARAMS));
+    WriteDocLine(F, "[PHDUPPER] ", ScanInt(s.PHDUPPER, 12));
+    WriteDocLine(F, "[PHDLOWER] ", ScanInt(s.PHDLOWER, 12));
+    WriteDocLine(F, "[PSDLENGTH] ", ScanReal(s.PSDLENGTH, 8, 4));
+    WriteDocLine(F, "[PSDMODE] ", ScanInt(s.PSDMODE, 12));
+    WriteDocLine(F, "[SPINNING] ", ScanFlag(s.SPINNING));
+    WriteDocLine(F, "[STEPAXISVALUE] ", ScanReal(s.STEPAXISVALUE, 8, 4));
+    WriteDocLine(F, "[OFFSET] ", ScanReal(s.OFFSET, 8, 4));
+    WriteDocLine(F, "[KALPHASTRIPPED] ", ScanFlag(s.KALPHASTRIPPED));
+    WriteDocLine(F, "[BACKGROUNDSUBTRACTED] ", ScanFlag(s.BACKGROUNDSUBTRACTED));
 }
 
 void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
@@ -247,17 +247,17 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     s.IRESIDUAL.clear();
 
     ReadDocLine(F);  // "[MEASURING n]"
-    s.SCANNAME = TextAt(F, 11, 300);
+    s.SCANNAME = ScanTextAt(F, 11, 300);
     for (const NumberLine& line : kNumberLines) ReadNumberLine(F, s, line);
 
     // The intensity lists: "[IOBS]" always, then each optional list at most once, in order.
     const std::int32_t points = s.NOOFDATAPOINTSORG;
     ReadDocLine(F);  // "[IOBS]"
-    std::string line = ReadList(F, points, s.IOBS, ReadCount);
-    if (StartsWith(line, "[ICALC]")) line = ReadList(F, points, s.ICALC, ReadCount);
-    if (StartsWith(line, "[IBACKGR]")) line = ReadList(F, points, s.IBACKGR, ReadCount);
-    if (StartsWith(line, "[IOBSESD]")) line = ReadList(F, points, s.IOBSESD, ReadSingle);
-    if (StartsWith(line, "[IRESIDUAL]")) {
+    std::string line = ReadScanList(F, points, s.IOBS, ReadScanCount);
+    if (ScanKeyStarts(line, "[ICALC]")) line = ReadScanList(F, points, s.ICALC, ReadScanCount);
+    if (ScanKeyStarts(line, "[IBACKGR]")) line = ReadScanList(F, points, s.IBACKGR, ReadScanCount);
+    if (ScanKeyStarts(line, "[IOBSESD]")) line = ReadScanList(F, points, s.IOBSESD, ReadScanSingle);
+    if (ScanKeyStarts(line, "[IRESIDUAL]")) {
         CheckDocCount(points, F);
         s.IRESIDUAL.assign(static_cast<std::size_t>(points), 0);
         try {
@@ -274,7 +274,7 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     // Title lines "[TITEL<i>] <text>": the key up to the first "] " is cut off.
     s.TITEL.clear();
     line = ReadDocLine(F);
-    while (StartsWith(line, "[TITEL")) {
+    while (ScanKeyStarts(line, "[TITEL")) {
         std::size_t end = line.find("] ");
         end = end == std::string::npos ? line.find(']') : end;
         s.TITEL.push_back(UnescapeLineBreaks(Trim(std::string_view(line).substr(end + 1))));
@@ -282,25 +282,25 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     }
 
     ReadScanLines(F, s, docscan::kInstrumentLines, line);
-    s.PRIMMONOCHROM = FlagAt(F, 16);
-    s.SCANVISIBLE = FlagAt(F, 14);
-    s.LINESTYLE = IntToPenStyle(IntAt(F, 12));
-    s.SCANAXIS = IntToScanAxis(IntAt(F, 11));
-    s.SECONDSCANAXIS = IntToScanAxis(IntAt(F, 17));
-    s.CREATEPARAMS = TextAt(F, 15, 500);
-    s.PHDUPPER = IntAt(F, 11);
-    s.PHDLOWER = IntAt(F, 11);
-    s.PSDLENGTH = RealAt(F, 12);
-    s.PSDMODE = IntToPSDMode(IntAt(F, 10));
-    s.SPINNING = FlagAt(F, 11);
+    s.PRIMMONOCHROM = ScanFlagAt(F, 16);
+    s.SCANVISIBLE = ScanFlagAt(F, 14);
+    s.LINESTYLE = IntToPenStyle(ScanIntAt(F, 12));
+    s.SCANAXIS = IntToScanAxis(ScanIntAt(F, 11));
+    s.SECONDSCANAXIS = IntToScanAxis(ScanIntAt(F, 17));
+    s.CREATEPARAMS = ScanTextAt(F, 15, 500);
+    s.PHDUPPER = ScanIntAt(F, 11);
+    s.PHDLOWER = ScanIntAt(F, 11);
+    s.PSDLENGTH = ScanRealAt(F, 12);
+    s.PSDMODE = IntToPSDMode(ScanIntAt(F, 10));
+    s.SPINNING = ScanFlagAt(F, 11);
     line = ReadDocLine(F);
     if (line.find("[STEPAXISVALUE] ") != std::string::npos) {
-        s.STEPAXISVALUE = StrToSingle(DocValue(line, 16, kValueChars));
+        s.STEPAXISVALUE = StrToSingle(DocValue(line, 16, kScanValueChars));
         line = ReadDocLine(F);
     }
-    s.OFFSET = StrToSingle(DocValue(line, 9, kValueChars));
-    s.KALPHASTRIPPED = FlagAt(F, 17);
-    s.BACKGROUNDSUBTRACTED = FlagAt(F, 23);
+    s.OFFSET = StrToSingle(DocValue(line, 9, kScanValueChars));
+    s.KALPHASTRIPPED = ScanFlagAt(F, 17);
+    s.BACKGROUNDSUBTRACTED = ScanFlagAt(F, 23);
 
     s.ENDPOSITIONORG = CheckedSingle(static_cast<long double>(points - 1) * s.STEP + s.STARTPOSITIONORG);
 }

@@ -31,12 +31,12 @@ using idf::KeyMatches;
 using idf::LenientSingle;
 using idf::TrueFalse;
 
-constexpr std::size_t kValueChars = 300;  // characters taken from a key line
+constexpr std::size_t kIdfValueChars = 300;  // characters taken from a key line
 
-std::string Real(float value) { return FormatFixedWidth(value, 12, 7); }
-std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
-std::string TextValue(std::string_view line, std::size_t column) {
-    return UnescapeLineBreaks(DocValue(line, column, kValueChars));
+std::string IdfReal(float value) { return FormatFixedWidth(value, 12, 7); }
+std::string IdfText(std::string_view value) { return EscapeLineBreaks(value); }
+std::string IdfTextValue(std::string_view line, std::size_t column) {
+    return UnescapeLineBreaks(DocValue(line, column, kIdfValueChars));
 }
 
 // ---- [FILEINFO] ----------------------------------------------------------------------------
@@ -65,8 +65,8 @@ std::string_view Bracketed(std::string_view key) { return key.substr(0, key.find
 
 void WriteFileInfo(std::ostream& F, const TFileInfo& info) {
     WriteDocLine(F, "[FILEINFO]");
-    for (const FileInfoKey& k : kFileInfoTexts) WriteDocLine(F, k.key, Text(info.*k.field));
-    WriteDocLine(F, "[VERSION] ", Real(info.VERSION));
+    for (const FileInfoKey& k : kFileInfoTexts) WriteDocLine(F, k.key, IdfText(info.*k.field));
+    WriteDocLine(F, "[VERSION] ", IdfReal(info.VERSION));
 }
 
 // Stores the keys up to a line that begins with "[OPTIONS]" or "[SEARCHPARAMETER]" (a section of
@@ -76,12 +76,12 @@ std::string ReadFileInfo(std::istream& F, TFileInfo& info) {
         std::string line = ReadDocLine(F);
         if (KeyMatches(line, "[OPTIONS]") || KeyMatches(line, "[SEARCHPARAMETER]")) return line;
         if (KeyMatches(line, "[VERSION]")) {
-            info.VERSION = LenientSingle(DocValue(line, 10, kValueChars));
+            info.VERSION = LenientSingle(DocValue(line, 10, kIdfValueChars));
             continue;
         }
         for (const FileInfoKey& k : kFileInfoTexts) {
             if (KeyMatches(line, Bracketed(k.key))) {
-                info.*k.field = TextValue(line, k.column);
+                info.*k.field = IdfTextValue(line, k.column);
                 break;
             }
         }
@@ -107,8 +107,8 @@ const std::array<OptionLine, 12> kOptionLines = {{
     {"[HISTO]", [](const TOptional& o) { return TrueFalse(o.PEAKDISPLAY == pdInside); }},
     {"[MONOCHROM]", &TOptional::MONOCHROM},
     {"[RADIATION]", &TOptional::RADIATION},
-    {"[SIMETA]", [](const TOptional&) { return Real(GetUserSettings().EtaParameter); }},
-    {"[SIMHWB]", [](const TOptional&) { return Real(GetUserSettings().HwbParameter); }},
+    {"[SIMETA]", [](const TOptional&) { return IdfReal(GetUserSettings().EtaParameter); }},
+    {"[SIMHWB]", [](const TOptional&) { return IdfReal(GetUserSettings().HwbParameter); }},
     {"[CUTINTENSITY]", &TOptional::CUTINTENSITY},
     {"[KALPHA2]", &TOptional::KALPHA2},
     {"[KBETA]", &TOptional::KBETA},
@@ -120,7 +120,7 @@ void WriteOptions(std::ostream& F, const TOptional& o) {
     for (const OptionLine& line : kOptionLines) {
         const std::string key = std::string(line.Key) + " ";
         if (const auto* flag = std::get_if<bool TOptional::*>(&line.Field)) WriteDocLine(F, key, TrueFalse(o.**flag));
-        else if (const auto* real = std::get_if<float TOptional::*>(&line.Field)) WriteDocLine(F, key, Real(o.**real));
+        else if (const auto* real = std::get_if<float TOptional::*>(&line.Field)) WriteDocLine(F, key, IdfReal(o.**real));
         else WriteDocLine(F, key, std::get<WrittenValue>(line.Field)(o));
     }
 }
@@ -134,7 +134,7 @@ void ReadOptions(std::istream& F, TOptional& o) {
         if (KeyMatches(line, "[SWITCHES]")) return;
         for (const OptionLine& option : kOptionLines) {
             if (!KeyMatches(line, option.Key)) continue;
-            const std::string value = DocValue(line, option.Key.size() + 1, kValueChars);
+            const std::string value = DocValue(line, option.Key.size() + 1, kIdfValueChars);
             if (const auto* flag = std::get_if<bool TOptional::*>(&option.Field)) o.**flag = IsTrue(value);
             else if (const auto* real = std::get_if<float TOptional::*>(&option.Field)) o.**real = LenientSingle(value);
             break;

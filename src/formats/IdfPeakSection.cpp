@@ -27,7 +27,7 @@ using idf::LenientInt;
 using idf::LenientSingle;
 using idf::TrueFalse;
 
-constexpr std::size_t kValueChars = 100;
+constexpr std::size_t kIdfPeakValueChars = 100;
 
 // Per-peak lists of reals in writer order (a null field is written as zeros).
 using docpeaks::RealList;
@@ -132,17 +132,17 @@ constexpr RealList kOlderReals[] = {{"[SIGMAAREA]", &TPeakTable::SIGMAAREA}};
 // Reads the values of peaks 1..n that follow a list key, across line ends, and skips the rest of
 // the last values line.
 template <typename ReadPeak>
-void ReadList(std::istream& F, std::int32_t n, ReadPeak read) {
+void ReadIdfPeakList(std::istream& F, std::int32_t n, ReadPeak read) {
     for (std::int32_t i = 1; i <= n; ++i) read(i);
     SkipDocLine(F);
 }
 
-float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+float ReadIdfPeakSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
 
 // Stores one line of the section; false when the line ends it.
-bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TOptional& options) {
+bool StoreIdfPeakLine(std::istream& F, const std::string& line, TPeakTable& p, const TOptional& options) {
     if (KeyMatches(line, "[MEASURING2]")) return false;
-    const auto value = [&](std::size_t column) { return DocValue(line, column, kValueChars); };
+    const auto value = [&](std::size_t column) { return DocValue(line, column, kIdfPeakValueChars); };
     const std::int32_t n = p.NOOFPEAKS;
 
     for (const HeaderLine& header : kHeaderLines) {
@@ -152,34 +152,34 @@ bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TO
     }
     if (KeyMatches(line, "[FWHM]")) {
         const long double factor = options.TIPWIDTHTOFWHM;
-        ReadList(F, n, [&](std::int32_t i) {
-            p.FWHM[i] = ReadSingle(F);
+        ReadIdfPeakList(F, n, [&](std::int32_t i) {
+            p.FWHM[i] = ReadIdfPeakSingle(F);
             const long double tipWidth = std::max(p.FWHM[i], 0.02f) / factor;
             if (!std::isfinite(tipWidth)) throw ParseError("Legacy document: tip width of peak " + IntToStr(i) + " undefined");
             p.TIPWIDTH[i] = static_cast<float>(tipWidth);
         });
     } else if (KeyMatches(line, "[FLAECHE]")) {
-        ReadList(F, n, [&](std::int32_t i) {
-            p.AREA[i] = ReadSingle(F);
+        ReadIdfPeakList(F, n, [&](std::int32_t i) {
+            p.AREA[i] = ReadIdfPeakSingle(F);
             if (p.AREA[i] > p.AREAMAXORG) p.AREAMAXORG = p.AREA[i];
             const double height = static_cast<double>(p.AREA[i]) / p.TIPWIDTH[i] / 1.6;
             p.PEAKHEIGHT[i] = std::isfinite(height) && std::fabs(height) <= FLT_MAX ? static_cast<float>(height) : 0.0f;
             p.PEAKHEIGHTMAX = std::max(p.PEAKHEIGHTMAX, p.PEAKHEIGHT[i]);
         });
     } else if (KeyMatches(line, "[H_K_L_TEST]")) {
-        ReadList(F, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
     } else if (KeyMatches(line, "[ALPHA2]")) {
-        ReadList(F, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[MULT]")) {
-        ReadList(F, n, [&](std::int32_t i) { p.MULT[i] = ReadDocInteger(F); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.MULT[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[SOURCE]")) {
-        ReadList(F, n, [&](std::int32_t i) { p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F)); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F)); });
     } else {
         for (const auto lists : {std::span<const RealList>(kRealsBeforeIndices), std::span<const RealList>(kRealsAfterIndices),
                                  std::span<const RealList>(kOlderReals)}) {
             for (const RealList& list : lists) {
                 if (!ReadDirectly(list) || !KeyMatches(line, list.key)) continue;
-                ReadList(F, n, [&](std::int32_t i) { (p.*list.field)[i] = ReadSingle(F); });
+                ReadIdfPeakList(F, n, [&](std::int32_t i) { (p.*list.field)[i] = ReadIdfPeakSingle(F); });
                 return true;
             }
         }
@@ -203,7 +203,7 @@ void ExportIdfPeakSection(std::ostream& F, const TPeakTable& Peaks, const TOptio
 
 void ImportIdfPeakSection(std::istream& F, TPeakTable& Peaks, const TOptional& Options) {
     while (!DocAtEnd(F)) {
-        if (!StoreLine(F, ReadDocLine(F), Peaks, Options)) return;
+        if (!StoreIdfPeakLine(F, ReadDocLine(F), Peaks, Options)) return;
     }
 }
 
