@@ -144,36 +144,39 @@ TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
 TEST_F(DocumentSections, SampleAndInstrumentLinesAsStoredAndReadBack) {
     TMeasurementParameter scan = test::FilledScan();
     scan.OPERATOR = "two\r\nlines";
+    // The lines both write alike, around the line colour.
+    const std::string texts =
+        "[OPERATOR] two\xA5\xA4" "lines\r\n"
+        "[SAMPLEIDENT] sample\r\n"
+        "[DATETIME] today\r\n"
+        "[GENERATORSET] 40 kV\r\n"
+        "[DIFFRTYPE] PW\r\n"
+        "[TITEL1] t1\r\n"
+        "[TITEL2] t2\r\n"
+        "[DIVSLIT]   0.5000\r\n"
+        "[RECSLIT]   0.3000\r\n"
+        "[FILECREATOR] a\r\n"
+        "[LASTMODDATETIME] c\r\n"
+        "[FILECREATETIME] b\r\n"
+        "[LASTMODACTION] d\r\n"
+        "[LASTEDITOR] e\r\n"
+        "[LASTCOMPUTER] f\r\n";
+    const std::string instrument =
+        "[FILLCOLOR]            2\r\n"
+        "[RAWDATAORG]           19\r\n"
+        "[SCANTYPE] CONTINUOUS\r\n"
+        "[SCANSTEPTIME]   7.0000\r\n"
+        "[DIFFRNUMBER]            4\r\n"
+        "[TEMPERATURE] 300.0000\r\n"
+        "[GONIORADIUS] 173.0000\r\n"
+        "[DISTFOCDIVSLIT] 100.0000\r\n"
+        "[DIVSLITTYPE]            1\r\n"
+        "[IRRADIATEDLENGTH]  12.0000\r\n"
+        "[SAMPLELENGTH]  20.0000\r\n"
+        "[ANODEMATERIAL]            2\r\n";
     const std::string text = BlockText(scan);
-    EXPECT_EQ(text.substr(text.find("[OPERATOR]")), 
-              "[OPERATOR] two\xA5\xA4" "lines\r\n"
-              "[SAMPLEIDENT] sample\r\n"
-              "[DATETIME] today\r\n"
-              "[GENERATORSET] 40 kV\r\n"
-              "[DIFFRTYPE] PW\r\n"
-              "[TITEL1] t1\r\n"
-              "[TITEL2] t2\r\n"
-              "[DIVSLIT]   0.5000\r\n"
-              "[RECSLIT]   0.3000\r\n"
-              "[FILECREATOR] a\r\n"
-              "[LASTMODDATETIME] c\r\n"
-              "[FILECREATETIME] b\r\n"
-              "[LASTMODACTION] d\r\n"
-              "[LASTEDITOR] e\r\n"
-              "[LASTCOMPUTER] f\r\n"
-              "[MPLINECOLOR]            1\r\n"
-              "[FILLCOLOR]            2\r\n"
-              "[RAWDATAORG]           19\r\n"
-              "[SCANTYPE] CONTINUOUS\r\n"
-              "[SCANSTEPTIME]   7.0000\r\n"
-              "[DIFFRNUMBER]            4\r\n"
-              "[TEMPERATURE] 300.0000\r\n"
-              "[GONIORADIUS] 173.0000\r\n"
-              "[DISTFOCDIVSLIT] 100.0000\r\n"
-              "[DIVSLITTYPE]            1\r\n"
-              "[IRRADIATEDLENGTH]  12.0000\r\n"
-              "[SAMPLELENGTH]  20.0000\r\n"
-              "[ANODEMATERIAL]            2\r\n"
+    EXPECT_EQ(text.substr(text.find("[OPERATOR]")),
+              texts + "[MPLINECOLOR]            1\r\n" + instrument +
               "[PRIMMONOCHROM]            1\r\n"
               "[SCANVISIBLE]            0\r\n"
               "[LINESTYLE]            3\r\n"
@@ -191,36 +194,8 @@ TEST_F(DocumentSections, SampleAndInstrumentLinesAsStoredAndReadBack) {
               "[BACKGROUNDSUBTRACTED]            1\r\n");
     std::ostringstream idf;
     ExportIdfScanSection(idf, scan, 0);
-    EXPECT_EQ(idf.str().substr(idf.str().find("[OPERATOR]")), 
-              "[OPERATOR] two\xA5\xA4" "lines\r\n"
-              "[SAMPLEIDENT] sample\r\n"
-              "[DATETIME] today\r\n"
-              "[GENERATORSET] 40 kV\r\n"
-              "[DIFFRTYPE] PW\r\n"
-              "[TITEL1] t1\r\n"
-              "[TITEL2] t2\r\n"
-              "[DIVSLIT]   0.5000\r\n"
-              "[RECSLIT]   0.3000\r\n"
-              "[FILECREATOR] a\r\n"
-              "[LASTMODDATETIME] c\r\n"
-              "[FILECREATETIME] b\r\n"
-              "[LASTMODACTION] d\r\n"
-              "[LASTEDITOR] e\r\n"
-              "[LASTCOMPUTER] f\r\n"
-              "[LINECOLOR]            1\r\n"
-              "[FILLCOLOR]            2\r\n"
-              "[RAWDATAORG]           19\r\n"
-              "[SCANTYPE] CONTINUOUS\r\n"
-              "[SCANSTEPTIME]   7.0000\r\n"
-              "[DIFFRNUMBER]            4\r\n"
-              "[TEMPERATURE] 300.0000\r\n"
-              "[GONIORADIUS] 173.0000\r\n"
-              "[DISTFOCDIVSLIT] 100.0000\r\n"
-              "[DIVSLITTYPE]            1\r\n"
-              "[IRRADIATEDLENGTH]  12.0000\r\n"
-              "[SAMPLELENGTH]  20.0000\r\n"
-              "[ANODEMATERIAL]            2\r\n"
-              "[PRIMMONOCHROM]            0\r\n");
+    EXPECT_EQ(idf.str().substr(idf.str().find("[OPERATOR]")),
+              texts + "[LINECOLOR]            1\r\n" + instrument + "[PRIMMONOCHROM]            0\r\n");
 
     TMeasurementParameter fromIdf;
     InitMeasurementParameter(fromIdf);
@@ -445,7 +420,7 @@ TEST_F(PeakSection, LegacySectionAsStoredAndHeaderReadBack) {
     const TOptional options = test::EveryOptionChanged();
     std::ostringstream out;
     ExportIdfPeakSection(out, peaks, options);
-    EXPECT_EQ(out.str(), 
+    EXPECT_EQ(out.str(),
               "[PROFILPARAMETER]\r\n"
               "[ADDON]          3\r\n"
               "[ZEIGEZYKLUS]          3\r\n"
