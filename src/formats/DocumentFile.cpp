@@ -64,9 +64,9 @@ bool IsNewerThanProgram(std::string_view version) {
 
 // ---- Writing -------------------------------------------------------------------------------
 
-std::string ZeroOne(bool value) { return IntToStr(BoolToInt(value)); }
-std::string Real(long double value) { return FormatFixedWidth(value, 12, 7); }
-std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
+std::string DocZeroOne(bool value) { return IntToStr(BoolToInt(value)); }
+std::string DocReal(long double value) { return FormatFixedWidth(value, 12, 7); }
+std::string DocText(std::string_view value) { return EscapeLineBreaks(value); }
 
 // An annotation angle in exponent notation with two significant digits: a blank or "-", one
 // digit, ".", one digit, "E", the exponent's sign and four digits (45 gives " 4.5E+0001").
@@ -101,33 +101,33 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
                    const TColCandidate& candidates, const TFileInfo& info, const TPSLabelPeaks* labelPeaks) {
     WriteDocLine(F, "[FILECREATEDWITH] ", kProductTitleAndVersion);
     WriteDocLine(F, "[FILEINFO]");
-    WriteDocLine(F, "[TITLE] ", Text(info.TITLE));
-    WriteDocLine(F, "[TOPIC] ", Text(info.TOPIC));
-    WriteDocLine(F, "[AUTHOR] ", Text(info.AUTHOR));
-    WriteDocLine(F, "[MANAGER] ", Text(info.MANAGER));
-    WriteDocLine(F, "[COMPANY] ", Text(info.COMPANY));
-    WriteDocLine(F, "[CATEGORY] ", Text(info.CATEGORY));
-    WriteDocLine(F, "[KEYWORDS] ", Text(info.KEYWORDS));
-    WriteDocLine(F, "[COMMENT] ", Text(info.COMMENT));
-    WriteDocLine(F, "[PRINTTIME] ", Text(info.PRINTTIME));
-    WriteDocLine(F, "[LASTSAVEDNAME] ", Text(info.LASTSAVEDNAME));
-    WriteDocLine(F, "[VERSION] ", Real(info.VERSION));
+    WriteDocLine(F, "[TITLE] ", DocText(info.TITLE));
+    WriteDocLine(F, "[TOPIC] ", DocText(info.TOPIC));
+    WriteDocLine(F, "[AUTHOR] ", DocText(info.AUTHOR));
+    WriteDocLine(F, "[MANAGER] ", DocText(info.MANAGER));
+    WriteDocLine(F, "[COMPANY] ", DocText(info.COMPANY));
+    WriteDocLine(F, "[CATEGORY] ", DocText(info.CATEGORY));
+    WriteDocLine(F, "[KEYWORDS] ", DocText(info.KEYWORDS));
+    WriteDocLine(F, "[COMMENT] ", DocText(info.COMMENT));
+    WriteDocLine(F, "[PRINTTIME] ", DocText(info.PRINTTIME));
+    WriteDocLine(F, "[LASTSAVEDNAME] ", DocText(info.LASTSAVEDNAME));
+    WriteDocLine(F, "[VERSION] ", DocReal(info.VERSION));
     WriteDocLine(F, "[PROCESS HISTORY]");
-    for (const std::string& line : info.PROCESSHISTORY) WriteDocLine(F, Text(line));
+    for (const std::string& line : info.PROCESSHISTORY) WriteDocLine(F, DocText(line));
     WriteDocLine(F, "[PROCESS LOG]");
-    for (const std::string& line : info.PROCESSLOG) WriteDocLine(F, Text(line));
+    for (const std::string& line : info.PROCESSLOG) WriteDocLine(F, DocText(line));
     WriteDocLine(F, "[EDITINGTIME] ", IntToStr(info.EDITINGTIME));
-    WriteDocLine(F, "[FILEOPENTIME] ", Text(info.FILEOPENTIME));
+    WriteDocLine(F, "[FILEOPENTIME] ", DocText(info.FILEOPENTIME));
 
     WriteDocLine(F, "[SEARCHMATCHSCOREPARAMETERS]");
-    WriteDocLine(F, "[ALLOWPATTERNSHIFT] ", ZeroOne(score.ALLOWPATTERNSHIFT));
-    WriteDocLine(F, "[AUTORESIDUE] ", ZeroOne(score.AUTORESIDUE));
+    WriteDocLine(F, "[ALLOWPATTERNSHIFT] ", DocZeroOne(score.ALLOWPATTERNSHIFT));
+    WriteDocLine(F, "[AUTORESIDUE] ", DocZeroOne(score.AUTORESIDUE));
     WriteDocLine(F, "[DATASOURCE] ", IntToStr(DataSourceToInt(static_cast<EnmDataSource>(score.DATASOURCE))));
-    WriteDocLine(F, "[DEMOTEUNMATCHEDSTRONG] ", ZeroOne(score.DEMOTEUNMATCHEDSTRONG));
-    WriteDocLine(F, "[FOMMULTIPHASE] ", ZeroOne(score.FOMMULTIPHASE));
-    WriteDocLine(F, "[MATCHINTENSITY] ", ZeroOne(score.MATCHINTENSITY));
-    WriteDocLine(F, "[TWOTHETASHIFT] ", Real(score.TWOTHETASHIFT));
-    WriteDocLine(F, "[TRACKRANGE] ", ZeroOne(score.TRACKRANGE));
+    WriteDocLine(F, "[DEMOTEUNMATCHEDSTRONG] ", DocZeroOne(score.DEMOTEUNMATCHEDSTRONG));
+    WriteDocLine(F, "[FOMMULTIPHASE] ", DocZeroOne(score.FOMMULTIPHASE));
+    WriteDocLine(F, "[MATCHINTENSITY] ", DocZeroOne(score.MATCHINTENSITY));
+    WriteDocLine(F, "[TWOTHETASHIFT] ", DocReal(score.TWOTHETASHIFT));
+    WriteDocLine(F, "[TRACKRANGE] ", DocZeroOne(score.TRACKRANGE));
 
     const auto& patterns = search.Patterns;
     WriteDocLine(F, "[NOOFACCEPTEDPATTERNS] ", IntToStr(static_cast<std::int64_t>(patterns.size())));
@@ -140,13 +140,13 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
                          return FormatIntWidth(RefCodeToPDFNo(ReferenceCodeOf(p.Pattern)), 6);
                      }));
         WriteDocLine(F, "[VISIBLE]");
-        WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) { return ZeroOne(p.VISIBLE); }));
+        WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) { return DocZeroOne(p.VISIBLE); }));
         WriteDocLine(F, "[LINECOLOR]");
         WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) { return FormatIntWidth(p.LINECOLOR, 10); }));
-        WriteDocLine(F, "[TMIN] ", Real(search.TMIN));
-        WriteDocLine(F, "[TMAX] ", Real(search.TMAX));
-        WriteDocLine(F, "[TMINORG] ", Real(search.TMINORG));
-        WriteDocLine(F, "[TMAXORG] ", Real(search.TMAXORG));
+        WriteDocLine(F, "[TMIN] ", DocReal(search.TMIN));
+        WriteDocLine(F, "[TMAX] ", DocReal(search.TMAX));
+        WriteDocLine(F, "[TMINORG] ", DocReal(search.TMINORG));
+        WriteDocLine(F, "[TMAXORG] ", DocReal(search.TMAXORG));
     }
     if (candidates.GetNoOfCandidates() > 0) {
         WriteDocLine(F, "[CANDIDATES]");
@@ -168,7 +168,7 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
     WriteDocLine(F, "[MAXBESCHR] ", FormatIntWidth(static_cast<std::int64_t>(lines.size()), 8));
     if (!lines.empty()) {
         WriteDocLine(F, "[STRINGS]");
-        for (const TTextLine& l : lines) WriteDocLine(F, Text(l.Text));
+        for (const TTextLine& l : lines) WriteDocLine(F, DocText(l.Text));
         WriteDocLine(F, "[POSITIONX]");
         WriteDocLine(F, ListLine(lines, [](const TTextLine& l) { return FormatIntWidth(l.PositionX, 8); }));
         WriteDocLine(F, "[POSITIONY]");
@@ -176,7 +176,7 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
         WriteDocLine(F, "[FONTHEIGHT]");
         WriteDocLine(F, ListLine(lines, [](const TTextLine& l) { return FormatIntWidth(l.FontHeight, 8); }));
         WriteDocLine(F, "[FONTNAME]");
-        for (const TTextLine& l : lines) WriteDocLine(F, Text(l.FontName));
+        for (const TTextLine& l : lines) WriteDocLine(F, DocText(l.FontName));
         WriteDocLine(F, "[FONTCOLOR]");
         WriteDocLine(F, ListLine(lines, [](const TTextLine& l) { return FormatIntWidth(l.FontColor, 12); }));
         WriteDocLine(F, "[FORMAT]");
@@ -188,7 +188,7 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
         WriteDocLine(F, ListLine(lines, [](const TTextLine& l) { return ExponentAngle(l.Angle); }));
     }
     WriteDocLine(F, "[LABELING]");
-    WriteDocLine(F, labelPeaks ? Text(labelPeaks->GetParameterValues()) : std::string());
+    WriteDocLine(F, labelPeaks ? DocText(labelPeaks->GetParameterValues()) : std::string());
     ExportPeakSection(F, peaks);
 }
 

@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-constexpr std::size_t kValueChars = 100;
+constexpr std::size_t kPeakValueChars = 100;
 
 using docpeaks::RealList;
 
@@ -67,8 +67,8 @@ void ReadReals(std::istream& F, TPeakTable& p, std::span<const RealList> lists, 
     }
 }
 
-std::int32_t IntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kValueChars)); }
-float RealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kValueChars)); }
+std::int32_t PeakIntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kPeakValueChars)); }
+float PeakRealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kPeakValueChars)); }
 
 }  // namespace
 
@@ -143,15 +143,15 @@ void WriteHeaderField(std::ostream& F, const TPeakTable& p, const HeaderField& f
 
 void ReadHeaderField(std::istream& F, TPeakTable& p, const HeaderField& f) {
     if (const auto* integer = std::get_if<std::int32_t TPeakTable::*>(&f.Field)) {
-        const std::int32_t value = IntAt(F, ValueColumn(f));
+        const std::int32_t value = PeakIntAt(F, ValueColumn(f));
         // The table holds at most 4096 peaks.
         if (*integer == &TPeakTable::NOOFPEAKS && (value < 0 || value > kMaxPeaks))
             throw ParseError("Document: peak count " + IntToStr(value) + " outside 0..4096");
         p.**integer = value;
     } else if (const auto* real = std::get_if<float TPeakTable::*>(&f.Field)) {
-        p.**real = RealAt(F, ValueColumn(f));
+        p.**real = PeakRealAt(F, ValueColumn(f));
     } else {
-        p.*std::get<bool TPeakTable::*>(f.Field) = IntToBool(IntAt(F, ValueColumn(f)));
+        p.*std::get<bool TPeakTable::*>(f.Field) = IntToBool(PeakIntAt(F, ValueColumn(f)));
     }
 }
 

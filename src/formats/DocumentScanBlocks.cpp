@@ -13,37 +13,38 @@
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "formats/DocumentText.h"
+#include "formats/IdfText.h"
 
 namespace qv {
 namespace {
 
-constexpr std::size_t kValueChars = 100;  // characters taken from a header line unless stated
+constexpr std::size_t kScanValueChars = 100;  // characters taken from a header line unless stated
 
 // ---- Writing -------------------------------------------------------------------------------
 
-std::string Int(std::int64_t value, int width) { return FormatIntWidth(value, width); }
-std::string Real(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
-std::string Flag(bool value) { return FormatIntWidth(BoolToInt(value), 12); }
-std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
+std::string ScanInt(std::int64_t value, int width) { return FormatIntWidth(value, width); }
+std::string ScanReal(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
+std::string ScanFlag(bool value) { return FormatIntWidth(BoolToInt(value), 12); }
+std::string ScanText(std::string_view value) { return EscapeLineBreaks(value); }
 
 // ---- Reading -------------------------------------------------------------------------------
 
-std::int32_t IntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kValueChars)); }
-float RealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kValueChars)); }
-bool FlagAt(std::istream& F, std::size_t column) { return IntToBool(IntAt(F, column)); }
-std::string TextOf(std::string_view line, std::size_t column, std::size_t maxChars = kValueChars) {
+std::int32_t ScanIntAt(std::istream& F, std::size_t column) { return StrToInt(ReadDocValue(F, column, kScanValueChars)); }
+float ScanRealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kScanValueChars)); }
+bool ScanFlagAt(std::istream& F, std::size_t column) { return IntToBool(ScanIntAt(F, column)); }
+std::string ScanTextOf(std::string_view line, std::size_t column, std::size_t maxChars = kScanValueChars) {
     return UnescapeLineBreaks(DocValue(line, column, maxChars));
 }
-std::string TextAt(std::istream& F, std::size_t column, std::size_t maxChars = kValueChars) {
-    return TextOf(ReadDocLine(F), column, maxChars);
+std::string ScanTextAt(std::istream& F, std::size_t column, std::size_t maxChars = kScanValueChars) {
+    return ScanTextOf(ReadDocLine(F), column, maxChars);
 }
 
-bool StartsWith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+bool ScanKeyStarts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
 // Reads the values of one intensity list of Count points; then F stands at the line after the
 // values line, which is returned.
 template <typename T, typename ReadValue>
-std::string ReadList(std::istream& F, std::int32_t count, std::vector<T>& list, ReadValue read) {
+std::string ReadScanList(std::istream& F, std::int32_t count, std::vector<T>& list, ReadValue read) {
     CheckDocCount(count, F);
     list.assign(static_cast<std::size_t>(count), T{});
     for (T& v : list) v = read(F);
@@ -51,7 +52,7 @@ std::string ReadList(std::istream& F, std::int32_t count, std::vector<T>& list, 
     return ReadDocLine(F);
 }
 
-std::int32_t ReadCount(std::istream& F) { return ReadDocInteger(F); }
+std::int32_t ReadScanCount(std::istream& F) { return ReadDocInteger(F); }
 
 // The number lines of a scan block after its name, in file order: one table walked by the
 // writer and the reader. A line is "[KEY] value"; the reader takes the value from the column
@@ -109,48 +110,94 @@ void WriteNumberLine(std::ostream& F, const TMeasurementParameter& s, const Numb
 
 void ReadNumberLine(std::istream& F, TMeasurementParameter& s, const NumberLine& line) {
     if (const auto* integer = std::get_if<std::int32_t TMeasurementParameter::*>(&line.Field))
-        s.**integer = IntAt(F, line.Key.size());
+        s.**integer = ScanIntAt(F, line.Key.size());
     else
-        s.*std::get<float TMeasurementParameter::*>(line.Field) = RealAt(F, line.Key.size());
+        s.*std::get<float TMeasurementParameter::*>(line.Field) = ScanRealAt(F, line.Key.size());
 }
-float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+float ReadScanSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+
+// Reads the run of Lines, the first from the line already read, the others from F.
+void ReadScanLines(std::istream& F, TMeasurementParameter& s, std::span<const docscan::ScanLine> lines, const std::string& first) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const docscan::ScanLine& l = lines[i];
+        const std::string text = i == 0 ? first : ReadDocLine(F);
+        docscan::StoreScanLine(s, l, DocValue(text, l.Key.size() + 1, l.MaxChars), true);
+    }
+}
 
 }  // namespace
 
 namespace docscan {
 
-void WriteSampleTextLines(std::ostream& F, const TMeasurementParameter& Scan) {
-    const auto& s = Scan;
-    WriteDocLine(F, "[OPERATOR] ", Text(s.OPERATOR));
-    WriteDocLine(F, "[SAMPLEIDENT] ", Text(s.SAMPLEIDENT));
-    WriteDocLine(F, "[DATETIME] ", Text(s.DATETIME));
-    WriteDocLine(F, "[GENERATORSET] ", Text(s.GENERATORSET));
-    WriteDocLine(F, "[DIFFRTYPE] ", Text(s.DIFFRTYPE));
+using M = TMeasurementParameter;
+
+namespace {
+std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(value); }
+}  // namespace
+
+const std::array<ScanLine, 5> kSampleTextLines = {{
+    {"[OPERATOR]", &M::OPERATOR, nullptr, false, 200},
+    {"[SAMPLEIDENT]", &M::SAMPLEIDENT},
+    {"[DATETIME]", &M::DATETIME},
+    {"[GENERATORSET]", &M::GENERATORSET},
+    {"[DIFFRTYPE]", &M::DIFFRTYPE},
+}};
+
+const std::array<ScanLine, 21> kInstrumentLines = {{
+    {"[DIVSLIT]", &M::DIVSLIT},
+    {"[RECSLIT]", &M::RECSLIT},
+    {"[FILECREATOR]", &M::FILECREATOR},
+    {"[LASTMODDATETIME]", &M::LASTMODDATETIME},
+    {"[FILECREATETIME]", &M::FILECREATETIME},
+    {"[LASTMODACTION]", &M::LASTMODACTION},
+    {"[LASTEDITOR]", &M::LASTEDITOR},
+    {"[LASTCOMPUTER]", &M::LASTCOMPUTER},
+    {"[MPLINECOLOR]", &M::MPLINECOLOR, nullptr, true},
+    {"[FILLCOLOR]", &M::FILLCOLOR, nullptr, true},
+    {"[RAWDATAORG]", &M::RAWDATAORG, IntToRawDataOrigin},
+    {"[SCANTYPE]", &M::SCANTYPE},
+    {"[SCANSTEPTIME]", &M::SCANSTEPTIME},
+    {"[DIFFRNUMBER]", &M::DIFFRNUMBER},
+    {"[TEMPERATURE]", &M::TEMPERATURE},
+    {"[GONIORADIUS]", &M::GONIORADIUS},
+    {"[DISTFOCDIVSLIT]", &M::DISTFOCDIVSLIT},
+    {"[DIVSLITTYPE]", &M::DIVSLITTYPE, LowByte},
+    {"[IRRADIATEDLENGTH]", &M::IRRADIATEDLENGTH},
+    {"[SAMPLELENGTH]", &M::SAMPLELENGTH},
+    {"[ANODEMATERIAL]", &M::ANODEMATERIAL, IntToAnodeMaterial},
+}};
+
+std::string_view ScanLineKey(const ScanLine& Line, std::string_view LineColorKey) {
+    const auto* integer = std::get_if<std::int32_t M::*>(&Line.Field);
+    return integer && *integer == &M::MPLINECOLOR ? LineColorKey : Line.Key;
 }
 
-void WriteInstrumentLines(std::ostream& F, const TMeasurementParameter& Scan, std::string_view LineColorKey) {
-    const auto& s = Scan;
-    WriteDocLine(F, "[DIVSLIT] ", Real(s.DIVSLIT, 8, 4));
-    WriteDocLine(F, "[RECSLIT] ", Real(s.RECSLIT, 8, 4));
-    WriteDocLine(F, "[FILECREATOR] ", Text(s.FILECREATOR));
-    WriteDocLine(F, "[LASTMODDATETIME] ", Text(s.LASTMODDATETIME));
-    WriteDocLine(F, "[FILECREATETIME] ", Text(s.FILECREATETIME));
-    WriteDocLine(F, "[LASTMODACTION] ", Text(s.LASTMODACTION));
-    WriteDocLine(F, "[LASTEDITOR] ", Text(s.LASTEDITOR));
-    WriteDocLine(F, "[LASTCOMPUTER] ", Text(s.LASTCOMPUTER));
-    WriteDocLine(F, LineColorKey, Int(s.MPLINECOLOR, 12));
-    WriteDocLine(F, "[FILLCOLOR] ", Int(s.FILLCOLOR, 12));
-    WriteDocLine(F, "[RAWDATAORG] ", Int(s.RAWDATAORG, 12));
-    WriteDocLine(F, "[SCANTYPE] ", Text(s.SCANTYPE));
-    WriteDocLine(F, "[SCANSTEPTIME] ", Real(s.SCANSTEPTIME, 8, 4));
-    WriteDocLine(F, "[DIFFRNUMBER] ", Int(s.DIFFRNUMBER, 12));
-    WriteDocLine(F, "[TEMPERATURE] ", Real(s.TEMPERATURE, 8, 4));
-    WriteDocLine(F, "[GONIORADIUS] ", Real(s.GONIORADIUS, 8, 4));
-    WriteDocLine(F, "[DISTFOCDIVSLIT] ", Real(s.DISTFOCDIVSLIT, 8, 4));
-    WriteDocLine(F, "[DIVSLITTYPE] ", Int(s.DIVSLITTYPE, 12));
-    WriteDocLine(F, "[IRRADIATEDLENGTH] ", Real(s.IRRADIATEDLENGTH, 8, 4));
-    WriteDocLine(F, "[SAMPLELENGTH] ", Real(s.SAMPLELENGTH, 8, 4));
-    WriteDocLine(F, "[ANODEMATERIAL] ", Int(s.ANODEMATERIAL, 12));
+void StoreScanLine(TMeasurementParameter& Scan, const ScanLine& Line, std::string_view Value, bool Strict) {
+    const auto toInt = [&] { return Strict && !Line.Lenient ? StrToInt(Value) : LenientStrToInt(Value); };
+    if (const auto* text = std::get_if<text79 M::*>(&Line.Field)) {
+        Scan.**text = UnescapeLineBreaks(Value);
+    } else if (const auto* real = std::get_if<float M::*>(&Line.Field)) {
+        Scan.**real = Strict ? StrToSingle(Value) : idf::LenientSingle(Value);
+    } else if (const auto* integer = std::get_if<std::int32_t M::*>(&Line.Field)) {
+        Scan.**integer = toInt();
+    } else {
+        Scan.*std::get<std::uint8_t M::*>(Line.Field) = Line.Code(toInt());
+    }
+}
+
+void WriteScanLines(std::ostream& F, const TMeasurementParameter& Scan, std::span<const ScanLine> Lines,
+                    std::string_view LineColorKey) {
+    for (const ScanLine& line : Lines) {
+        const std::string key = std::string(ScanLineKey(line, LineColorKey)) + " ";
+        if (const auto* text = std::get_if<text79 M::*>(&line.Field))
+            WriteDocLine(F, key, EscapeLineBreaks(Scan.**text));
+        else if (const auto* real = std::get_if<float M::*>(&line.Field))
+            WriteDocLine(F, key, FormatFixedWidth(Scan.**real, 8, 4));
+        else if (const auto* integer = std::get_if<std::int32_t M::*>(&line.Field))
+            WriteDocLine(F, key, FormatIntWidth(Scan.**integer, 12));
+        else
+            WriteDocLine(F, key, FormatIntWidth(Scan.*std::get<std::uint8_t M::*>(line.Field), 12));
+    }
 }
 
 }  // namespace docscan
@@ -159,7 +206,7 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
     const auto& s = Scan;
     const std::size_t points = s.IOBS.size();
     WriteDocLine(F, "[MEASURING " + IntToStr(Index) + "]");
-    WriteDocLine(F, "[SCANNAME] ", Text(s.SCANNAME));
+    WriteDocLine(F, "[SCANNAME] ", ScanText(s.SCANNAME));
     for (const NumberLine& line : kNumberLines) WriteNumberLine(F, s, line, points);
     const auto count = [](std::int32_t v) { return FormatIntWidth(v, 10); };
     WriteDocValues(F, "[IOBS]", s.IOBS, count);
@@ -170,25 +217,25 @@ void ExportMeasuring(std::int32_t Index, std::ostream& F, const TMeasurementPara
         WriteDocValues(F, "[IOBSESD]", s.IOBSESD, [](float v) { return FormatFixedWidth(v, 8, 4); });
     if (!s.IRESIDUAL.empty() && s.IRESIDUAL.size() == points) WriteDocValues(F, "[IRESIDUAL]", s.IRESIDUAL, count);
 
-    docscan::WriteSampleTextLines(F, s);
+    docscan::WriteScanLines(F, s, docscan::kSampleTextLines, "[MPLINECOLOR]");
     for (std::size_t i = 0; i < s.TITEL.size(); ++i)
-        WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", Text(s.TITEL[i]));
-    docscan::WriteInstrumentLines(F, s, "[MPLINECOLOR] ");
-    WriteDocLine(F, "[PRIMMONOCHROM] ", Flag(s.PRIMMONOCHROM));
-    WriteDocLine(F, "[SCANVISIBLE] ", Flag(s.SCANVISIBLE));
-    WriteDocLine(F, "[LINESTYLE] ", Int(s.LINESTYLE, 12));
-    WriteDocLine(F, "[SCANAXIS] ", Int(s.SCANAXIS, 12));
-    WriteDocLine(F, "[SECONDSCANAXIS] ", Int(s.SECONDSCANAXIS, 12));
-    WriteDocLine(F, "[CREATEPARAMS] ", Text(s.CREATEPARAMS));
-    WriteDocLine(F, "[PHDUPPER] ", Int(s.PHDUPPER, 12));
-    WriteDocLine(F, "[PHDLOWER] ", Int(s.PHDLOWER, 12));
-    WriteDocLine(F, "[PSDLENGTH] ", Real(s.PSDLENGTH, 8, 4));
-    WriteDocLine(F, "[PSDMODE] ", Int(s.PSDMODE, 12));
-    WriteDocLine(F, "[SPINNING] ", Flag(s.SPINNING));
-    WriteDocLine(F, "[STEPAXISVALUE] ", Real(s.STEPAXISVALUE, 8, 4));
-    WriteDocLine(F, "[OFFSET] ", Real(s.OFFSET, 8, 4));
-    WriteDocLine(F, "[KALPHASTRIPPED] ", Flag(s.KALPHASTRIPPED));
-    WriteDocLine(F, "[BACKGROUNDSUBTRACTED] ", Flag(s.BACKGROUNDSUBTRACTED));
+        WriteDocLine(F, "[TITEL" + IntToStr(static_cast<std::int64_t>(i + 1)) + "] ", ScanText(s.TITEL[i]));
+    docscan::WriteScanLines(F, s, docscan::kInstrumentLines, "[MPLINECOLOR]");
+    WriteDocLine(F, "[PRIMMONOCHROM] ", ScanFlag(s.PRIMMONOCHROM));
+    WriteDocLine(F, "[SCANVISIBLE] ", ScanFlag(s.SCANVISIBLE));
+    WriteDocLine(F, "[LINESTYLE] ", ScanInt(s.LINESTYLE, 12));
+    WriteDocLine(F, "[SCANAXIS] ", ScanInt(s.SCANAXIS, 12));
+    WriteDocLine(F, "[SECONDSCANAXIS] ", ScanInt(s.SECONDSCANAXIS, 12));
+    WriteDocLine(F, "[CREATEPARAMS] ", ScanText(s.CREATEPARAMS));
+    WriteDocLine(F, "[PHDUPPER] ", ScanInt(s.PHDUPPER, 12));
+    WriteDocLine(F, "[PHDLOWER] ", ScanInt(s.PHDLOWER, 12));
+    WriteDocLine(F, "[PSDLENGTH] ", ScanReal(s.PSDLENGTH, 8, 4));
+    WriteDocLine(F, "[PSDMODE] ", ScanInt(s.PSDMODE, 12));
+    WriteDocLine(F, "[SPINNING] ", ScanFlag(s.SPINNING));
+    WriteDocLine(F, "[STEPAXISVALUE] ", ScanReal(s.STEPAXISVALUE, 8, 4));
+    WriteDocLine(F, "[OFFSET] ", ScanReal(s.OFFSET, 8, 4));
+    WriteDocLine(F, "[KALPHASTRIPPED] ", ScanFlag(s.KALPHASTRIPPED));
+    WriteDocLine(F, "[BACKGROUNDSUBTRACTED] ", ScanFlag(s.BACKGROUNDSUBTRACTED));
 }
 
 void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
@@ -200,17 +247,17 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     s.IRESIDUAL.clear();
 
     ReadDocLine(F);  // "[MEASURING n]"
-    s.SCANNAME = TextAt(F, 11, 300);
+    s.SCANNAME = ScanTextAt(F, 11, 300);
     for (const NumberLine& line : kNumberLines) ReadNumberLine(F, s, line);
 
     // The intensity lists: "[IOBS]" always, then each optional list at most once, in order.
     const std::int32_t points = s.NOOFDATAPOINTSORG;
     ReadDocLine(F);  // "[IOBS]"
-    std::string line = ReadList(F, points, s.IOBS, ReadCount);
-    if (StartsWith(line, "[ICALC]")) line = ReadList(F, points, s.ICALC, ReadCount);
-    if (StartsWith(line, "[IBACKGR]")) line = ReadList(F, points, s.IBACKGR, ReadCount);
-    if (StartsWith(line, "[IOBSESD]")) line = ReadList(F, points, s.IOBSESD, ReadSingle);
-    if (StartsWith(line, "[IRESIDUAL]")) {
+    std::string line = ReadScanList(F, points, s.IOBS, ReadScanCount);
+    if (ScanKeyStarts(line, "[ICALC]")) line = ReadScanList(F, points, s.ICALC, ReadScanCount);
+    if (ScanKeyStarts(line, "[IBACKGR]")) line = ReadScanList(F, points, s.IBACKGR, ReadScanCount);
+    if (ScanKeyStarts(line, "[IOBSESD]")) line = ReadScanList(F, points, s.IOBSESD, ReadScanSingle);
+    if (ScanKeyStarts(line, "[IRESIDUAL]")) {
         CheckDocCount(points, F);
         s.IRESIDUAL.assign(static_cast<std::size_t>(points), 0);
         try {
@@ -222,62 +269,38 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
         line = ReadDocLine(F);
     }
 
-    s.OPERATOR = TextOf(line, 11, 200);
-    s.SAMPLEIDENT = TextAt(F, 14);
-    s.DATETIME = TextAt(F, 11);
-    s.GENERATORSET = TextAt(F, 15);
-    s.DIFFRTYPE = TextAt(F, 12);
+    ReadScanLines(F, s, docscan::kSampleTextLines, line);
 
     // Title lines "[TITEL<i>] <text>": the key up to the first "] " is cut off.
     s.TITEL.clear();
     line = ReadDocLine(F);
-    while (StartsWith(line, "[TITEL")) {
+    while (ScanKeyStarts(line, "[TITEL")) {
         std::size_t end = line.find("] ");
         end = end == std::string::npos ? line.find(']') : end;
         s.TITEL.push_back(UnescapeLineBreaks(Trim(std::string_view(line).substr(end + 1))));
         line = ReadDocLine(F);
     }
 
-    s.DIVSLIT = StrToSingle(DocValue(line, 10, kValueChars));
-    s.RECSLIT = RealAt(F, 10);
-    s.FILECREATOR = TextAt(F, 14);
-    s.LASTMODDATETIME = TextAt(F, 18);
-    s.FILECREATETIME = TextAt(F, 17);
-    s.LASTMODACTION = TextAt(F, 16);
-    s.LASTEDITOR = TextAt(F, 13);
-    s.LASTCOMPUTER = TextAt(F, 15);
-    s.MPLINECOLOR = LenientStrToInt(ReadDocValue(F, 14, kValueChars));
-    s.FILLCOLOR = LenientStrToInt(ReadDocValue(F, 12, kValueChars));
-    s.RAWDATAORG = IntToRawDataOrigin(IntAt(F, 13));
-    s.SCANTYPE = TextAt(F, 11);
-    s.SCANSTEPTIME = RealAt(F, 15);
-    s.DIFFRNUMBER = IntAt(F, 14);
-    s.TEMPERATURE = RealAt(F, 14);
-    s.GONIORADIUS = RealAt(F, 14);
-    s.DISTFOCDIVSLIT = RealAt(F, 17);
-    s.DIVSLITTYPE = static_cast<std::uint8_t>(IntAt(F, 14));
-    s.IRRADIATEDLENGTH = RealAt(F, 19);
-    s.SAMPLELENGTH = RealAt(F, 15);
-    s.ANODEMATERIAL = IntToAnodeMaterial(IntAt(F, 16));
-    s.PRIMMONOCHROM = FlagAt(F, 16);
-    s.SCANVISIBLE = FlagAt(F, 14);
-    s.LINESTYLE = IntToPenStyle(IntAt(F, 12));
-    s.SCANAXIS = IntToScanAxis(IntAt(F, 11));
-    s.SECONDSCANAXIS = IntToScanAxis(IntAt(F, 17));
-    s.CREATEPARAMS = TextAt(F, 15, 500);
-    s.PHDUPPER = IntAt(F, 11);
-    s.PHDLOWER = IntAt(F, 11);
-    s.PSDLENGTH = RealAt(F, 12);
-    s.PSDMODE = IntToPSDMode(IntAt(F, 10));
-    s.SPINNING = FlagAt(F, 11);
+    ReadScanLines(F, s, docscan::kInstrumentLines, line);
+    s.PRIMMONOCHROM = ScanFlagAt(F, 16);
+    s.SCANVISIBLE = ScanFlagAt(F, 14);
+    s.LINESTYLE = IntToPenStyle(ScanIntAt(F, 12));
+    s.SCANAXIS = IntToScanAxis(ScanIntAt(F, 11));
+    s.SECONDSCANAXIS = IntToScanAxis(ScanIntAt(F, 17));
+    s.CREATEPARAMS = ScanTextAt(F, 15, 500);
+    s.PHDUPPER = ScanIntAt(F, 11);
+    s.PHDLOWER = ScanIntAt(F, 11);
+    s.PSDLENGTH = ScanRealAt(F, 12);
+    s.PSDMODE = IntToPSDMode(ScanIntAt(F, 10));
+    s.SPINNING = ScanFlagAt(F, 11);
     line = ReadDocLine(F);
     if (line.find("[STEPAXISVALUE] ") != std::string::npos) {
-        s.STEPAXISVALUE = StrToSingle(DocValue(line, 16, kValueChars));
+        s.STEPAXISVALUE = StrToSingle(DocValue(line, 16, kScanValueChars));
         line = ReadDocLine(F);
     }
-    s.OFFSET = StrToSingle(DocValue(line, 9, kValueChars));
-    s.KALPHASTRIPPED = FlagAt(F, 17);
-    s.BACKGROUNDSUBTRACTED = FlagAt(F, 23);
+    s.OFFSET = StrToSingle(DocValue(line, 9, kScanValueChars));
+    s.KALPHASTRIPPED = ScanFlagAt(F, 17);
+    s.BACKGROUNDSUBTRACTED = ScanFlagAt(F, 23);
 
     s.ENDPOSITIONORG = CheckedSingle(static_cast<long double>(points - 1) * s.STEP + s.STARTPOSITIONORG);
 }

@@ -4,9 +4,12 @@
 // of the scan record and its intensity lists. The block is read by position (each value from a
 // fixed column), except the optional intensity lists, the title lines and the optional
 // "[STEPAXISVALUE] " line, which are recognised by their keys.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string_view>
+#include <variant>
 
 #include "core/MeasurementParameter.h"
 
@@ -29,13 +32,35 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan);
 
 namespace docscan {
 
-// The runs of lines both kinds of document write alike for a scan, each line ended with CR LF.
-// "[OPERATOR] " to "[DIFFRTYPE] ": the texts that precede the title lines.
-void WriteSampleTextLines(std::ostream& F, const TMeasurementParameter& Scan);
-// "[DIVSLIT] " to "[ANODEMATERIAL] ": slits, file history, colours, raw-data origin, scan type
-// and instrument. The line colour stands under LineColorKey ("[MPLINECOLOR] " in the document,
-// "[LINECOLOR] " in the legacy document).
-void WriteInstrumentLines(std::ostream& F, const TMeasurementParameter& Scan, std::string_view LineColorKey);
+// One line of the runs both kinds of document write alike for a scan: its key (bracketed, without
+// the blank written after it) and the field it holds. Texts are written with their line breaks
+// escaped, reals with four decimals in 8 characters, integers and codes in 12 characters.
+struct ScanLine {
+    std::string_view Key;
+    std::variant<text79 TMeasurementParameter::*, float TMeasurementParameter::*, std::int32_t TMeasurementParameter::*,
+                 std::uint8_t TMeasurementParameter::*>
+        Field;
+    std::uint8_t (*Code)(std::int32_t) = nullptr;  // a one-byte code: checks the stored number
+    bool Lenient = false;                           // the document reader takes the leading digits ("12abc" is 12)
+    std::size_t MaxChars = 100;                     // characters the document reader takes from the line
+};
+
+// "[OPERATOR]" to "[DIFFRTYPE]": the texts that precede the title lines.
+extern const std::array<ScanLine, 5> kSampleTextLines;
+// "[DIVSLIT]" to "[ANODEMATERIAL]": slits, file history, colours, raw-data origin, scan type and
+// instrument. The line colour stands under a key of its own kind ("[MPLINECOLOR]" in the
+// document, "[LINECOLOR]" in the legacy document); the table holds the document's.
+extern const std::array<ScanLine, 21> kInstrumentLines;
+
+// The key of Line, the line colour under LineColorKey.
+std::string_view ScanLineKey(const ScanLine& Line, std::string_view LineColorKey);
+// Stores the trimmed Value of Line into Scan. Strict, a number that does not convert raises
+// Exception, except on a Lenient line; not Strict, every number is taken from its leading digits.
+void StoreScanLine(TMeasurementParameter& Scan, const ScanLine& Line, std::string_view Value, bool Strict);
+
+// Writes the lines of Lines, each ended with CR LF.
+void WriteScanLines(std::ostream& F, const TMeasurementParameter& Scan, std::span<const ScanLine> Lines,
+                    std::string_view LineColorKey);
 
 }  // namespace docscan
 

@@ -4,12 +4,14 @@
 #include "formats/IdfFile.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/Enums.h"
 #include "core/NumberText.h"
@@ -29,12 +31,12 @@ using idf::KeyMatches;
 using idf::LenientSingle;
 using idf::TrueFalse;
 
-constexpr std::size_t kValueChars = 300;  // characters taken from a key line
+constexpr std::size_t kIdfValueChars = 300;  // characters taken from a key line
 
-std::string Real(float value) { return FormatFixedWidth(value, 12, 7); }
-std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
-std::string TextValue(std::string_view line, std::size_t column) {
-    return UnescapeLineBreaks(DocValue(line, column, kValueChars));
+std::string IdfReal(float value) { return FormatFixedWidth(value, 12, 7); }
+std::string IdfText(std::string_view value) { return EscapeLineBreaks(value); }
+std::string IdfTextValue(std::string_view line, std::size_t column) {
+    return UnescapeLineBreaks(DocValue(line, column, kIdfValueChars));
 }
 
 // ---- [FILEINFO] ----------------------------------------------------------------------------
@@ -63,8 +65,8 @@ std::string_view Bracketed(std::string_view key) { return key.substr(0, key.find
 
 void WriteFileInfo(std::ostream& F, const TFileInfo& info) {
     WriteDocLine(F, "[FILEINFO]");
-    for (const FileInfoKey& k : kFileInfoTexts) WriteDocLine(F, k.key, Text(info.*k.field));
-    WriteDocLine(F, "[VERSION] ", Real(info.VERSION));
+    for (const FileInfoKey& k : kFileInfoTexts) WriteDocLine(F, k.key, IdfText(info.*k.field));
+    WriteDocLine(F, "[VERSION] ", IdfReal(info.VERSION));
 }
 
 // Stores the keys up to a line that begins with "[OPTIONS]" or "[SEARCHPARAMETER]" (a section of
@@ -74,12 +76,12 @@ std::string ReadFileInfo(std::istream& F, TFileInfo& info) {
         std::string line = ReadDocLine(F);
         if (KeyMatches(line, "[OPTIONS]") || KeyMatches(line, "[SEARCHPARAMETER]")) return line;
         if (KeyMatches(line, "[VERSION]")) {
-            info.VERSION = LenientSingle(DocValue(line, 10, kValueChars));
+            info.VERSION = LenientSingle(DocValue(line, 10, kIdfValueChars));
             continue;
         }
         for (const FileInfoKey& k : kFileInfoTexts) {
             if (KeyMatches(line, Bracketed(k.key))) {
-                info.*k.field = TextValue(line, k.column);
+                info.*k.field = IdfTextValue(line, k.column);
                 break;
             }
         }
@@ -89,39 +91,54 @@ std::string ReadFileInfo(std::istream& F, TFileInfo& info) {
 
 // ---- [OPTIONS] and [SWITCHES] --------------------------------------------------------------
 
+// The option lines in file order, one table for the writer and the reader. A line holds an
+// option flag ("TRUE"/"FALSE"), an option real, or a value that is only written (the peak display,
+// the simulation profile of the user settings): the reader recognises its key and ignores it.
+using WrittenValue = std::string (*)(const TOptional&);
+struct OptionLine {
+    std::string_view Key;  // without its trailing blank
+    std::variant<bool TOptional::*, float TOptional::*, WrittenValue> Field;
+};
+
+const std::array<OptionLine, 12> kOptionLines = {{
+    {"[CROSS]", &TOptional::CROSS},
+    {"[LINE]", &TOptional::LINE},
+    {"[SCALE]", &TOptional::SCALE},
+    {"[HISTO]", [](const TOptional& o) { return TrueFalse(o.PEAKDISPLAY == pdInside); }},
+    {"[MONOCHROM]", &TOptional::MONOCHROM},
+    {"[RADIATION]", &TOptional::RADIATION},
+    {"[SIMETA]", [](const TOptional&) { return IdfReal(GetUserSettings().EtaParameter); }},
+    {"[SIMHWB]", [](const TOptional&) { return IdfReal(GetUserSettings().HwbParameter); }},
+    {"[CUTINTENSITY]", &TOptional::CUTINTENSITY},
+    {"[KALPHA2]", &TOptional::KALPHA2},
+    {"[KBETA]", &TOptional::KBETA},
+    {"[KA2KA1RATIO]", &TOptional::KA2KA1RATIO},
+}};
+
 void WriteOptions(std::ostream& F, const TOptional& o) {
-    const TUserSettings& settings = GetUserSettings();
     WriteDocLine(F, "[OPTIONS]");
-    WriteDocLine(F, "[CROSS] ", TrueFalse(o.CROSS));
-    WriteDocLine(F, "[LINE] ", TrueFalse(o.LINE));
-    WriteDocLine(F, "[SCALE] ", TrueFalse(o.SCALE));
-    WriteDocLine(F, "[HISTO] ", TrueFalse(o.PEAKDISPLAY == pdInside));
-    WriteDocLine(F, "[MONOCHROM] ", TrueFalse(o.MONOCHROM));
-    WriteDocLine(F, "[RADIATION] ", Real(o.RADIATION));
-    WriteDocLine(F, "[SIMETA] ", Real(settings.EtaParameter));
-    WriteDocLine(F, "[SIMHWB] ", Real(settings.HwbParameter));
-    WriteDocLine(F, "[CUTINTENSITY] ", TrueFalse(o.CUTINTENSITY));
-    WriteDocLine(F, "[KALPHA2] ", Real(o.KALPHA2));
-    WriteDocLine(F, "[KBETA] ", Real(o.KBETA));
-    WriteDocLine(F, "[KA2KA1RATIO] ", Real(o.KA2KA1RATIO));
+    for (const OptionLine& line : kOptionLines) {
+        const std::string key = std::string(line.Key) + " ";
+        if (const auto* flag = std::get_if<bool TOptional::*>(&line.Field)) WriteDocLine(F, key, TrueFalse(o.**flag));
+        else if (const auto* real = std::get_if<float TOptional::*>(&line.Field)) WriteDocLine(F, key, IdfReal(o.**real));
+        else WriteDocLine(F, key, std::get<WrittenValue>(line.Field)(o));
+    }
 }
 
-// Stores the keys up to a line that begins with "[SWITCHES]" or the end of the file. "[HISTO]" and
-// "[RADIATIONSC]" are recognised and their values ignored; the other options keep their values.
+// Stores the keys up to a line that begins with "[SWITCHES]" or the end of the file. The lines
+// only written and "[RADIATIONSC]" are recognised and their values ignored; the other options
+// keep their values.
 void ReadOptions(std::istream& F, TOptional& o) {
     while (!DocAtEnd(F)) {
         const std::string line = ReadDocLine(F);
         if (KeyMatches(line, "[SWITCHES]")) return;
-        const auto value = [&](std::size_t column) { return DocValue(line, column, kValueChars); };
-        if (KeyMatches(line, "[CROSS]")) o.CROSS = IsTrue(value(9));
-        else if (KeyMatches(line, "[LINE]")) o.LINE = IsTrue(value(8));
-        else if (KeyMatches(line, "[SCALE]")) o.SCALE = IsTrue(value(8));
-        else if (KeyMatches(line, "[MONOCHROM]")) o.MONOCHROM = IsTrue(value(12));
-        else if (KeyMatches(line, "[RADIATION]")) o.RADIATION = LenientSingle(value(12));
-        else if (KeyMatches(line, "[CUTINTENSITY]")) o.CUTINTENSITY = IsTrue(value(15));
-        else if (KeyMatches(line, "[KALPHA2]")) o.KALPHA2 = LenientSingle(value(10));
-        else if (KeyMatches(line, "[KBETA]")) o.KBETA = LenientSingle(value(8));
-        else if (KeyMatches(line, "[KA2KA1RATIO]")) o.KA2KA1RATIO = LenientSingle(value(14));
+        for (const OptionLine& option : kOptionLines) {
+            if (!KeyMatches(line, option.Key)) continue;
+            const std::string value = DocValue(line, option.Key.size() + 1, kIdfValueChars);
+            if (const auto* flag = std::get_if<bool TOptional::*>(&option.Field)) o.**flag = IsTrue(value);
+            else if (const auto* real = std::get_if<float TOptional::*>(&option.Field)) o.**real = LenientSingle(value);
+            break;
+        }
     }
 }
 

@@ -1,12 +1,15 @@
 #include "formats/IdfPeakSection.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <span>
 #include <string_view>
+#include <variant>
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
@@ -24,7 +27,7 @@ using idf::LenientInt;
 using idf::LenientSingle;
 using idf::TrueFalse;
 
-constexpr std::size_t kValueChars = 100;
+constexpr std::size_t kIdfPeakValueChars = 100;
 
 // Per-peak lists of reals in writer order (a null field is written as zeros).
 using docpeaks::RealList;
@@ -59,88 +62,125 @@ constexpr RealList kRealsAfterIndices[] = {
     {"[FESD]", nullptr},
 };
 
-// The lists of reals the reader stores directly ("[FWHM]" and "[FLAECHE]" derive more and are
-// handled apart; "[SKAL]" is recomputed from the areas and not read).
-constexpr RealList kReadReals[] = {
-    {"[B1]", &TPeakTable::B1},
-    {"[B2]", &TPeakTable::B2},
-    {"[B3]", &TPeakTable::B3},
-    {"[ASYM]", &TPeakTable::ASYM},
-    {"[SIGASYM]", &TPeakTable::SIGASYM},
-    {"[ALPHA]", &TPeakTable::ALPHA},
-    {"[PROFILETA]", &TPeakTable::PROFILEETA},
-    {"[SIGMAETA]", &TPeakTable::SIGMAETA},
-    {"[REFL]", &TPeakTable::TWOTHETA},
-    {"[SIGMAREFL]", &TPeakTable::SIGMATWOTHETA},
-    {"[SIGMAFWHM]", &TPeakTable::SIGMAFWHM},
-    {"[SIGMAAREA]", &TPeakTable::SIGMAAREA},
-    {"[SHAPE]", &TPeakTable::SHAPE},
-    {"[ESD]", &TPeakTable::ESD},
+// The header lines in file order, one table for the writer and the reader. A line holds a field
+// of the table, or a value of the options that is only written (the reader ignores its key).
+using OptionValue = std::string (*)(const TOptional&);
+struct HeaderLine {
+    std::string_view Key;  // without its trailing blank
+    std::variant<std::int32_t TPeakTable::*, float TPeakTable::*, bool TPeakTable::*, OptionValue> Field;
+    int Width = 8;
+    int Decimals = 4;  // of a real
 };
+
+using P = TPeakTable;
+const std::array<HeaderLine, 17> kHeaderLines = {{
+    {"[ADDON]", &P::ADDON, 10},
+    {"[ZEIGEZYKLUS]", [](const TOptional& o) { return FormatIntWidth(o.SHOWCYCLES, 10); }},
+    {"[RPROFIL]", &P::RPROFILE},
+    {"[RWPROFIL]", &P::RWPROFILE},
+    {"[REXP]", &P::REXP},
+    {"[GOOF]", &P::GOOF},
+    {"[ZYKLEN]", [](const TOptional& o) { return FormatIntWidth(o.MAXCYCLES, 8); }},
+    {"[PEAKS]", &P::NOOFPEAKSINRANGE},
+    {"[GESPEAKS]", &P::NOOFPEAKS},  // written clamped to 0..4096, refused outside it
+    {"[FLAECHEMAX]", &P::AREAMAX, 12, 7},
+    {"[FLAECHEMAXORG]", &P::AREAMAXORG, 12, 7},
+    {"[REFINEALPHA]", [](const TOptional& o) { return TrueFalse(o.REFA2A1RATIO); }},
+    {"[REFINEHWB]", &P::REFINEHWB},
+    {"[REFINEETA]", [](const TOptional& o) { return TrueFalse(o.REFSHAPE); }},
+    {"[REFINEASYM]", &P::REFINEASYM},
+    {"[DAMPEN]", [](const TOptional& o) { return FormatFixedWidth(o.DAMPEN, 12, 7); }},
+    {"[ETASTART]", [](const TOptional& o) { return FormatFixedWidth(o.STARTSHAPE, 8, 4); }},
+}};
+
+void WriteHeaderLine(std::ostream& F, const TPeakTable& p, const TOptional& options, const HeaderLine& line, std::int32_t n) {
+    const std::string key = std::string(line.Key) + " ";
+    if (const auto* integer = std::get_if<std::int32_t P::*>(&line.Field))
+        WriteDocLine(F, key, FormatIntWidth(*integer == &P::NOOFPEAKS ? n : p.**integer, line.Width));
+    else if (const auto* real = std::get_if<float P::*>(&line.Field))
+        WriteDocLine(F, key, FormatFixedWidth(p.**real, line.Width, line.Decimals));
+    else if (const auto* flag = std::get_if<bool P::*>(&line.Field))
+        WriteDocLine(F, key, TrueFalse(p.**flag));
+    else
+        WriteDocLine(F, key, std::get<OptionValue>(line.Field)(options));
+}
+
+void StoreHeaderLine(TPeakTable& p, const HeaderLine& line, std::string_view value) {
+    if (const auto* integer = std::get_if<std::int32_t P::*>(&line.Field)) {
+        const std::int32_t v = LenientInt(value);
+        // Every list is read into entries 1..NOOFPEAKS of a table of 4096.
+        if (*integer == &P::NOOFPEAKS && (v < 0 || v > kMaxPeaks))
+            throw ParseError("Legacy document: peak count " + IntToStr(v) + " outside 0..4096");
+        p.**integer = v;
+    } else if (const auto* real = std::get_if<float P::*>(&line.Field)) {
+        p.**real = LenientSingle(value);
+    } else if (const auto* flag = std::get_if<bool P::*>(&line.Field)) {
+        p.**flag = IsTrue(value);
+    }
+}
+
+// The lists of reals the reader stores directly: the written lists the table holds, except
+// "[FWHM]" and "[FLAECHE]", which derive more and are handled apart, and "[SKAL]", which is
+// recomputed from the areas and not read; and "[SIGMAAREA]" of older files.
+bool ReadDirectly(const RealList& list) {
+    return list.field != nullptr && list.field != &P::FWHM && list.field != &P::AREA && list.field != &P::PEAKHEIGHT;
+}
+constexpr RealList kOlderReals[] = {{"[SIGMAAREA]", &TPeakTable::SIGMAAREA}};
 
 // ---- Reading -------------------------------------------------------------------------------
 
 // Reads the values of peaks 1..n that follow a list key, across line ends, and skips the rest of
 // the last values line.
 template <typename ReadPeak>
-void ReadList(std::istream& F, std::int32_t n, ReadPeak read) {
+void ReadIdfPeakList(std::istream& F, std::int32_t n, ReadPeak read) {
     for (std::int32_t i = 1; i <= n; ++i) read(i);
     SkipDocLine(F);
 }
 
-float ReadSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+float ReadIdfPeakSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
 
 // Stores one line of the section; false when the line ends it.
-bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TOptional& options) {
+bool StoreIdfPeakLine(std::istream& F, const std::string& line, TPeakTable& p, const TOptional& options) {
     if (KeyMatches(line, "[MEASURING2]")) return false;
-    const auto value = [&](std::size_t column) { return DocValue(line, column, kValueChars); };
+    const auto value = [&](std::size_t column) { return DocValue(line, column, kIdfPeakValueChars); };
     const std::int32_t n = p.NOOFPEAKS;
 
-    if (KeyMatches(line, "[ADDON]")) p.ADDON = LenientInt(value(8));
-    else if (KeyMatches(line, "[RPROFIL]")) p.RPROFILE = LenientSingle(value(10));
-    else if (KeyMatches(line, "[RWPROFIL]")) p.RWPROFILE = LenientSingle(value(11));
-    else if (KeyMatches(line, "[REXP]")) p.REXP = LenientSingle(value(7));
-    else if (KeyMatches(line, "[GOOF]")) p.GOOF = LenientSingle(value(7));
-    else if (KeyMatches(line, "[PEAKS]")) p.NOOFPEAKSINRANGE = LenientInt(value(8));
-    else if (KeyMatches(line, "[GESPEAKS]")) {
-        const std::int32_t peaks = LenientInt(value(11));
-        // Every list is read into entries 1..NOOFPEAKS of a table of 4096.
-        if (peaks < 0 || peaks > kMaxPeaks)
-            throw ParseError("Legacy document: peak count " + IntToStr(peaks) + " outside 0..4096");
-        p.NOOFPEAKS = peaks;
-    } else if (KeyMatches(line, "[FLAECHEMAX]")) p.AREAMAX = LenientSingle(value(13));
-    else if (KeyMatches(line, "[FLAECHEMAXORG]")) p.AREAMAXORG = LenientSingle(value(16));
-    else if (KeyMatches(line, "[REFINEHWB]")) p.REFINEHWB = IsTrue(value(12));
-    else if (KeyMatches(line, "[REFINEASYM]")) p.REFINEASYM = IsTrue(value(13));
-    else if (KeyMatches(line, "[FWHM]")) {
+    for (const HeaderLine& header : kHeaderLines) {
+        if (!KeyMatches(line, header.Key)) continue;
+        StoreHeaderLine(p, header, value(header.Key.size() + 1));
+        return true;
+    }
+    if (KeyMatches(line, "[FWHM]")) {
         const long double factor = options.TIPWIDTHTOFWHM;
-        ReadList(F, n, [&](std::int32_t i) {
-            p.FWHM[i] = ReadSingle(F);
+        ReadIdfPeakList(F, n, [&](std::int32_t i) {
+            p.FWHM[i] = ReadIdfPeakSingle(F);
             const long double tipWidth = std::max(p.FWHM[i], 0.02f) / factor;
             if (!std::isfinite(tipWidth)) throw ParseError("Legacy document: tip width of peak " + IntToStr(i) + " undefined");
             p.TIPWIDTH[i] = static_cast<float>(tipWidth);
         });
     } else if (KeyMatches(line, "[FLAECHE]")) {
-        ReadList(F, n, [&](std::int32_t i) {
-            p.AREA[i] = ReadSingle(F);
+        ReadIdfPeakList(F, n, [&](std::int32_t i) {
+            p.AREA[i] = ReadIdfPeakSingle(F);
             if (p.AREA[i] > p.AREAMAXORG) p.AREAMAXORG = p.AREA[i];
             const double height = static_cast<double>(p.AREA[i]) / p.TIPWIDTH[i] / 1.6;
             p.PEAKHEIGHT[i] = std::isfinite(height) && std::fabs(height) <= FLT_MAX ? static_cast<float>(height) : 0.0f;
             p.PEAKHEIGHTMAX = std::max(p.PEAKHEIGHTMAX, p.PEAKHEIGHT[i]);
         });
     } else if (KeyMatches(line, "[H_K_L_TEST]")) {
-        ReadList(F, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
     } else if (KeyMatches(line, "[ALPHA2]")) {
-        ReadList(F, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[MULT]")) {
-        ReadList(F, n, [&](std::int32_t i) { p.MULT[i] = ReadDocInteger(F); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.MULT[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[SOURCE]")) {
-        ReadList(F, n, [&](std::int32_t i) { p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F)); });
+        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F)); });
     } else {
-        for (const RealList& list : kReadReals) {
-            if (KeyMatches(line, list.key)) {
-                ReadList(F, n, [&](std::int32_t i) { (p.*list.field)[i] = ReadSingle(F); });
-                break;
+        for (const auto lists : {std::span<const RealList>(kRealsBeforeIndices), std::span<const RealList>(kRealsAfterIndices),
+                                 std::span<const RealList>(kOlderReals)}) {
+            for (const RealList& list : lists) {
+                if (!ReadDirectly(list) || !KeyMatches(line, list.key)) continue;
+                ReadIdfPeakList(F, n, [&](std::int32_t i) { (p.*list.field)[i] = ReadIdfPeakSingle(F); });
+                return true;
             }
         }
     }
@@ -152,35 +192,18 @@ bool StoreLine(std::istream& F, const std::string& line, TPeakTable& p, const TO
 void ExportIdfPeakSection(std::ostream& F, const TPeakTable& Peaks, const TOptional& Options) {
     const TPeakTable& p = Peaks;
     const std::int32_t n = std::clamp(p.NOOFPEAKS, 0, kMaxPeaks);
-    const auto integer = [](std::int64_t v, int width) { return FormatIntWidth(v, width); };
     WriteDocLine(F, "[PROFILPARAMETER]");
-    WriteDocLine(F, "[ADDON] ", integer(p.ADDON, 10));
-    WriteDocLine(F, "[ZEIGEZYKLUS] ", integer(Options.SHOWCYCLES, 10));
-    WriteDocLine(F, "[RPROFIL] ", FormatFixedWidth(p.RPROFILE, 8, 4));
-    WriteDocLine(F, "[RWPROFIL] ", FormatFixedWidth(p.RWPROFILE, 8, 4));
-    WriteDocLine(F, "[REXP] ", FormatFixedWidth(p.REXP, 8, 4));
-    WriteDocLine(F, "[GOOF] ", FormatFixedWidth(p.GOOF, 8, 4));
-    WriteDocLine(F, "[ZYKLEN] ", integer(Options.MAXCYCLES, 8));
-    WriteDocLine(F, "[PEAKS] ", integer(p.NOOFPEAKSINRANGE, 8));
-    WriteDocLine(F, "[GESPEAKS] ", integer(n, 8));
-    WriteDocLine(F, "[FLAECHEMAX] ", FormatFixedWidth(p.AREAMAX, 12, 7));
-    WriteDocLine(F, "[FLAECHEMAXORG] ", FormatFixedWidth(p.AREAMAXORG, 12, 7));
-    WriteDocLine(F, "[REFINEALPHA] ", TrueFalse(Options.REFA2A1RATIO));
-    WriteDocLine(F, "[REFINEHWB] ", TrueFalse(p.REFINEHWB));
-    WriteDocLine(F, "[REFINEETA] ", TrueFalse(Options.REFSHAPE));
-    WriteDocLine(F, "[REFINEASYM] ", TrueFalse(p.REFINEASYM));
-    WriteDocLine(F, "[DAMPEN] ", FormatFixedWidth(Options.DAMPEN, 12, 7));
-    WriteDocLine(F, "[ETASTART] ", FormatFixedWidth(Options.STARTSHAPE, 8, 4));
+    for (const HeaderLine& line : kHeaderLines) WriteHeaderLine(F, p, Options, line, n);
     docpeaks::WriteRealLists(F, p, n, kRealsBeforeIndices);
     docpeaks::WriteHklAndAlpha2Lists(F, p, n);
-    WriteDocList(F, "[AUSWAHL]", n, [&](std::int32_t) { return integer(0, 5); });
+    WriteDocList(F, "[AUSWAHL]", n, [](std::int32_t) { return FormatIntWidth(0, 5); });
     docpeaks::WriteRealLists(F, p, n, kRealsAfterIndices);
     docpeaks::WriteMultAndSourceLists(F, p, n);
 }
 
 void ImportIdfPeakSection(std::istream& F, TPeakTable& Peaks, const TOptional& Options) {
     while (!DocAtEnd(F)) {
-        if (!StoreLine(F, ReadDocLine(F), Peaks, Options)) return;
+        if (!StoreIdfPeakLine(F, ReadDocLine(F), Peaks, Options)) return;
     }
 }
 

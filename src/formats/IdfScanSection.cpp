@@ -3,6 +3,7 @@
 #include <array>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,18 +21,19 @@ using idf::KeyMatches;
 using idf::LenientInt;
 using idf::LenientSingle;
 
-constexpr std::size_t kTextChars = 200;      // characters taken from a key line
+constexpr std::size_t kIdfTextChars = 200;      // characters taken from a key line
 constexpr std::size_t kFileNameChars = 300;  // "[DATEINAME] "
+constexpr std::string_view kLineColorKey = "[LINECOLOR]";
 
 // ---- Writing -------------------------------------------------------------------------------
 
-std::string Int(std::int64_t value, int width) { return FormatIntWidth(value, width); }
-std::string Real(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
-std::string Text(std::string_view value) { return EscapeLineBreaks(value); }
+std::string IdfScanInt(std::int64_t value, int width) { return FormatIntWidth(value, width); }
+std::string IdfScanReal(float value, int width, int decimals) { return FormatFixedWidth(value, width, decimals); }
+std::string IdfScanText(std::string_view value) { return EscapeLineBreaks(value); }
 
 // The number lines of a section in file order, one table for the writer and the reader. The
-// file name stands between "[ADDON]" and "[MITTELWERT]" (kNameAfter lines come first).
-struct NumberLine {
+// file name stands between "[ADDON]" and "[MITTELWERT]" (kIdfNameAfter lines come first).
+struct IdfNumberLine {
     std::string_view Key;  // without its trailing blank
     std::variant<std::int32_t TMeasurementParameter::*, float TMeasurementParameter::*> Field;
     int Width = 10;
@@ -39,7 +41,7 @@ struct NumberLine {
 };
 
 using M = TMeasurementParameter;
-const std::array<NumberLine, 27> kNumberLines = {{
+const std::array<IdfNumberLine, 27> kIdfNumberLines = {{
     {"[STUETZNEU]", &M::NOOFBASEPOINTSNEW},
     {"[TEILER]", &M::DIVIDER},
     {"[STUETZ]", &M::BASEPOINTS},
@@ -68,18 +70,18 @@ const std::array<NumberLine, 27> kNumberLines = {{
     {"[IMAX3DORG]", &M::IMAX3DORG},
     {"[ANZAHL]", &M::NOOFADDITIONALSCANS},
 }};
-constexpr std::size_t kNameAfter = 12;  // "[STUETZNEU]" .. "[ADDON]"
+constexpr std::size_t kIdfNameAfter = 12;  // "[STUETZNEU]" .. "[ADDON]"
 
-void WriteNumberLine(std::ostream& F, const M& s, const NumberLine& line, bool appended) {
+void WriteIdfNumberLine(std::ostream& F, const M& s, const IdfNumberLine& line, bool appended) {
     const std::string key = std::string(line.Key) + " ";
     if (const auto* integer = std::get_if<std::int32_t M::*>(&line.Field)) {
         const std::int64_t value = *integer == &M::NOOFDATAPOINTSORG ? static_cast<std::int64_t>(s.IOBS.size()) : s.**integer;
-        WriteDocLine(F, key, Int(value, line.Width));
+        WriteDocLine(F, key, IdfScanInt(value, line.Width));
         return;
     }
     const float M::*real = std::get<float M::*>(line.Field);
     const bool nineDecimals = appended && real == &M::STARTPOSITION;
-    WriteDocLine(F, key, Real(s.*real, nineDecimals ? 13 : line.Width, nineDecimals ? 9 : line.Decimals));
+    WriteDocLine(F, key, IdfScanReal(s.*real, nineDecimals ? 13 : line.Width, nineDecimals ? 9 : line.Decimals));
 }
 
 void WriteCounts(std::ostream& F, std::string_view key, const TDynamicIntegerarray& counts) {
@@ -88,50 +90,20 @@ void WriteCounts(std::ostream& F, std::string_view key, const TDynamicIntegerarr
 
 // ---- Reading -------------------------------------------------------------------------------
 
-using Store = void (*)(TMeasurementParameter&, std::string_view);
+std::string IdfScanTextValue(std::string_view value) { return UnescapeLineBreaks(value); }
 
-// One single-line key: its bracketed word, the 1-based column its value starts at and where the
-// trimmed value goes.
-struct ScanKey {
-    std::string_view key;
-    std::size_t column;
-    Store store;
-};
-
-std::string TextValue(std::string_view value) { return UnescapeLineBreaks(value); }
-
-// The other keys both kinds of section read, in writer order (the number lines come from
-// kNumberLines). "[DATEINAME]" and "[DIFFRNUMBER]" are handled apart, since the two kinds differ
-// there.
-constexpr ScanKey kScanKeys[] = {
-    {"[OPERATOR]", 11, [](TMeasurementParameter& s, std::string_view v) { s.OPERATOR = TextValue(v); }},
-    {"[SAMPLEIDENT]", 14, [](TMeasurementParameter& s, std::string_view v) { s.SAMPLEIDENT = TextValue(v); }},
-    {"[DATETIME]", 11, [](TMeasurementParameter& s, std::string_view v) { s.DATETIME = TextValue(v); }},
-    {"[GENERATORSET]", 15, [](TMeasurementParameter& s, std::string_view v) { s.GENERATORSET = TextValue(v); }},
-    {"[DIFFRTYPE]", 12, [](TMeasurementParameter& s, std::string_view v) { s.DIFFRTYPE = TextValue(v); }},
-    {"[TITEL1]", 9, [](TMeasurementParameter& s, std::string_view v) { if (!v.empty()) s.TITEL.push_back(TextValue(v)); }},
-    {"[TITEL2]", 9, [](TMeasurementParameter& s, std::string_view v) { if (!v.empty()) s.TITEL.push_back(TextValue(v)); }},
-    {"[DIVSLIT]", 10, [](TMeasurementParameter& s, std::string_view v) { s.DIVSLIT = LenientSingle(v); }},
-    {"[RECSLIT]", 10, [](TMeasurementParameter& s, std::string_view v) { s.RECSLIT = LenientSingle(v); }},
-    {"[FILECREATOR]", 14, [](TMeasurementParameter& s, std::string_view v) { s.FILECREATOR = TextValue(v); }},
-    {"[LASTMODDATETIME]", 18, [](TMeasurementParameter& s, std::string_view v) { s.LASTMODDATETIME = TextValue(v); }},
-    {"[FILECREATETIME]", 17, [](TMeasurementParameter& s, std::string_view v) { s.FILECREATETIME = TextValue(v); }},
-    {"[LASTMODACTION]", 16, [](TMeasurementParameter& s, std::string_view v) { s.LASTMODACTION = TextValue(v); }},
-    {"[LASTEDITOR]", 14, [](TMeasurementParameter& s, std::string_view v) { s.LASTEDITOR = TextValue(v); }},
-    {"[LASTCOMPUTER]", 15, [](TMeasurementParameter& s, std::string_view v) { s.LASTCOMPUTER = TextValue(v); }},
-    {"[LINECOLOR]", 12, [](TMeasurementParameter& s, std::string_view v) { s.MPLINECOLOR = LenientInt(v); }},
-    {"[FILLCOLOR]", 12, [](TMeasurementParameter& s, std::string_view v) { s.FILLCOLOR = LenientInt(v); }},
-    {"[RAWDATAORG]", 13, [](TMeasurementParameter& s, std::string_view v) { s.RAWDATAORG = IntToRawDataOrigin(LenientInt(v)); }},
-    {"[SCANTYPE]", 11, [](TMeasurementParameter& s, std::string_view v) { s.SCANTYPE = TextValue(v); }},
-    {"[SCANSTEPTIME]", 15, [](TMeasurementParameter& s, std::string_view v) { s.SCANSTEPTIME = LenientSingle(v); }},
-    {"[TEMPERATURE]", 14, [](TMeasurementParameter& s, std::string_view v) { s.TEMPERATURE = LenientSingle(v); }},
-    {"[GONIORADIUS]", 14, [](TMeasurementParameter& s, std::string_view v) { s.GONIORADIUS = LenientSingle(v); }},
-    {"[DISTFOCDIVSLIT]", 17, [](TMeasurementParameter& s, std::string_view v) { s.DISTFOCDIVSLIT = LenientSingle(v); }},
-    {"[DIVSLITTYPE]", 14, [](TMeasurementParameter& s, std::string_view v) { s.DIVSLITTYPE = static_cast<std::uint8_t>(LenientInt(v)); }},
-    {"[IRRADIATEDLENGTH]", 19, [](TMeasurementParameter& s, std::string_view v) { s.IRRADIATEDLENGTH = LenientSingle(v); }},
-    {"[SAMPLELENGTH]", 15, [](TMeasurementParameter& s, std::string_view v) { s.SAMPLELENGTH = LenientSingle(v); }},
-    {"[ANODEMATERIAL]", 16, [](TMeasurementParameter& s, std::string_view v) { s.ANODEMATERIAL = IntToAnodeMaterial(LenientInt(v)); }},
-};
+// Stores a line of the runs shared with the document (DocumentScanBlocks.h), if it is one.
+void StoreSharedLine(const std::string& line, TMeasurementParameter& s) {
+    for (const auto lines : {std::span<const docscan::ScanLine>(docscan::kSampleTextLines),
+                             std::span<const docscan::ScanLine>(docscan::kInstrumentLines)}) {
+        for (const docscan::ScanLine& l : lines) {
+            const std::string_view key = docscan::ScanLineKey(l, kLineColorKey);
+            if (!KeyMatches(line, key)) continue;
+            docscan::StoreScanLine(s, l, DocValue(line, key.size() + 1, kIdfTextChars), false);
+            return;
+        }
+    }
+}
 
 // "[PRIMMONOCHROM]" holds the flag inverted: 0 means a primary monochromator.
 void StorePrimMonochrom(TMeasurementParameter& s, std::string_view v) {
@@ -147,31 +119,31 @@ void ReadCounts(std::istream& F, std::int32_t count, TDynamicIntegerarray& list)
     SkipDocLine(F);
 }
 
-void StoreLine(std::istream& F, const std::string& line, TMeasurementParameter& s, bool appended) {
+void StoreIdfScanLine(std::istream& F, const std::string& line, TMeasurementParameter& s, bool appended) {
     if (KeyMatches(line, "[IOBS]")) return ReadCounts(F, s.NOOFDATAPOINTSORG, s.IOBS);
     if (KeyMatches(line, "[ICALC]")) return ReadCounts(F, s.NOOFDATAPOINTSORG, s.ICALC);
     if (KeyMatches(line, "[DATEINAME]")) {
-        if (appended) s.SCANNAME = TextValue(DocValue(line, 12, kFileNameChars));
+        if (appended) s.SCANNAME = IdfScanTextValue(DocValue(line, 12, kFileNameChars));
         return;
     }
     if (KeyMatches(line, "[DIFFRNUMBER]")) {
-        s.DIFFRNUMBER = LenientInt(DocValue(line, appended ? 14 : 15, kTextChars));
+        s.DIFFRNUMBER = LenientInt(DocValue(line, appended ? 14 : 15, kIdfTextChars));
         return;
     }
-    if (KeyMatches(line, "[PRIMMONOCHROM]")) return StorePrimMonochrom(s, DocValue(line, 16, kTextChars));
-    for (const NumberLine& number : kNumberLines) {
+    if (KeyMatches(line, "[PRIMMONOCHROM]")) return StorePrimMonochrom(s, DocValue(line, 16, kIdfTextChars));
+    for (const IdfNumberLine& number : kIdfNumberLines) {
         if (!KeyMatches(line, number.Key)) continue;
-        const std::string value = DocValue(line, number.Key.size() + 1, kTextChars);
+        const std::string value = DocValue(line, number.Key.size() + 1, kIdfTextChars);
         if (const auto* integer = std::get_if<std::int32_t M::*>(&number.Field)) s.**integer = LenientInt(value);
         else s.*std::get<float M::*>(number.Field) = LenientSingle(value);
         return;
     }
-    for (const ScanKey& k : kScanKeys) {
-        if (KeyMatches(line, k.key)) {
-            k.store(s, DocValue(line, k.column, kTextChars));
-            return;
-        }
+    if (KeyMatches(line, "[TITEL1]") || KeyMatches(line, "[TITEL2]")) {
+        const std::string title = DocValue(line, 9, kIdfTextChars);
+        if (!title.empty()) s.TITEL.push_back(IdfScanTextValue(title));
+        return;
     }
+    StoreSharedLine(line, s);
 }
 
 }  // namespace
@@ -180,25 +152,25 @@ void ExportIdfScanSection(std::ostream& F, const TMeasurementParameter& Scan, st
     const TMeasurementParameter& s = Scan;
     const bool appended = Number != 0;
     WriteDocLine(F, appended ? "[MEASURING" + IntToStr(Number) + "]" : std::string("[MEASURING]"));
-    for (std::size_t i = 0; i < kNumberLines.size(); ++i) {
-        if (i == kNameAfter) WriteDocLine(F, "[DATEINAME] ", Text(s.SCANNAME));
-        WriteNumberLine(F, s, kNumberLines[i], appended);
+    for (std::size_t i = 0; i < kIdfNumberLines.size(); ++i) {
+        if (i == kIdfNameAfter) WriteDocLine(F, "[DATEINAME] ", IdfScanText(s.SCANNAME));
+        WriteIdfNumberLine(F, s, kIdfNumberLines[i], appended);
     }
     WriteCounts(F, "[IOBS]", s.IOBS);
     // The reader takes the length of IOBS for ICALC too, so a list of another length is left out.
     if (!s.ICALC.empty() && s.ICALC.size() == s.IOBS.size()) WriteCounts(F, "[ICALC]", s.ICALC);
-    docscan::WriteSampleTextLines(F, s);
-    WriteDocLine(F, "[TITEL1] ", s.TITEL.size() > 0 ? Text(s.TITEL[0]) : std::string());
-    WriteDocLine(F, "[TITEL2] ", s.TITEL.size() > 1 ? Text(s.TITEL[1]) : std::string());
-    docscan::WriteInstrumentLines(F, s, "[LINECOLOR] ");
-    WriteDocLine(F, "[PRIMMONOCHROM] ", Int(BoolToInt(PrimMonochromToFileValue(s.PRIMMONOCHROM)), 12));
+    docscan::WriteScanLines(F, s, docscan::kSampleTextLines, kLineColorKey);
+    WriteDocLine(F, "[TITEL1] ", s.TITEL.size() > 0 ? IdfScanText(s.TITEL[0]) : std::string());
+    WriteDocLine(F, "[TITEL2] ", s.TITEL.size() > 1 ? IdfScanText(s.TITEL[1]) : std::string());
+    docscan::WriteScanLines(F, s, docscan::kInstrumentLines, kLineColorKey);
+    WriteDocLine(F, "[PRIMMONOCHROM] ", IdfScanInt(BoolToInt(PrimMonochromToFileValue(s.PRIMMONOCHROM)), 12));
 }
 
 void ImportIdfScanSection(std::istream& F, TMeasurementParameter& Scan, bool Appended) {
     while (!DocAtEnd(F)) {
         const std::string line = ReadDocLine(F);
         if (Appended ? KeyMatches(line, "[MEASURING") : KeyMatches(line, "[PROFILPARAMETER]")) return;
-        StoreLine(F, line, Scan, Appended);
+        StoreIdfScanLine(F, line, Scan, Appended);
     }
 }
 

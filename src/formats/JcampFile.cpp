@@ -63,7 +63,7 @@ private:
     bool spaced_;
 };
 
-float ToSingle(std::string_view text) { return CheckedSingle(StrToFloatPoint(text)); }
+float JcampSingle(std::string_view text) { return CheckedSingle(StrToFloatPoint(text)); }
 
 
 std::uint64_t StreamSize(std::istream& file) {
@@ -97,13 +97,13 @@ void ReadLabels(LabelReader& r, TMeasurementParameter& Scan, TOptional& Options)
     Scan.DATETIME = date + " " + time;
     if (r.Find("##SAMPLE DESCRIPTION= ", value)) Scan.SAMPLEIDENT = value;
     if (r.Find("##OWNER= ", value)) Scan.OPERATOR = value;
-    if (r.spaced() && r.FindExact("##TEMPERATURE= ", value)) Scan.TEMPERATURE = ToSingle(value);
+    if (r.spaced() && r.FindExact("##TEMPERATURE= ", value)) Scan.TEMPERATURE = JcampSingle(value);
 
-    if (r.Find("##$WAVELENGTH ALPHA1= ", value)) Options.RADIATION = ToSingle(value);
-    if (r.Find("##$WAVELENGTH ALPHA2= ", value)) Options.KALPHA2 = ToSingle(value);
+    if (r.Find("##$WAVELENGTH ALPHA1= ", value)) Options.RADIATION = JcampSingle(value);
+    if (r.Find("##$WAVELENGTH ALPHA2= ", value)) Options.KALPHA2 = JcampSingle(value);
     Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
     Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
-    if (r.Find("##$INTENSITY RATIO ALPHA2/ALPHA1= ", value)) Options.KA2KA1RATIO = ToSingle(value);
+    if (r.Find("##$INTENSITY RATIO ALPHA2/ALPHA1= ", value)) Options.KA2KA1RATIO = JcampSingle(value);
     if (r.Find("##$SPINNING= ", value)) Scan.SPINNING = UpperCase(value).find("YES") != std::string::npos;
 
     std::string voltage, current;
@@ -112,14 +112,14 @@ void ReadLabels(LabelReader& r, TMeasurementParameter& Scan, TOptional& Options)
     Scan.GENERATORSET = voltage + " kV, " + current + " mA";
 
     if (r.Find("##$SCAN TYPE= ", value)) Scan.SCANTYPE = value;
-    if (r.Find("##$COUNT TIME= ", value)) Scan.SCANSTEPTIME = ToSingle(value);
-    if (r.Find("##$RECEIVING SLIT= ", value)) Scan.RECSLIT = ToSingle(value);
+    if (r.Find("##$COUNT TIME= ", value)) Scan.SCANSTEPTIME = JcampSingle(value);
+    if (r.Find("##$RECEIVING SLIT= ", value)) Scan.RECSLIT = JcampSingle(value);
     if (r.Find("##$DIVERGENCE SLIT= ", value)) {
         if (r.spaced()) Scan.DIVSLITTYPE = value == "Automatic" ? 1 : 0;
-        else Scan.DIVSLIT = ToSingle(value);
+        else Scan.DIVSLIT = JcampSingle(value);
     }
     if (r.FindExact(r.spaced() ? "##$ILLUMINATION=" : "##$ILLUMINATION LENGTH= ", value))
-        Scan.IRRADIATEDLENGTH = ToSingle(value);
+        Scan.IRRADIATEDLENGTH = JcampSingle(value);
     if (r.Find("##$DIFFRACTOMETER= ", value)) Scan.DIFFRTYPE = value;
 }
 

@@ -27,8 +27,8 @@ constexpr std::size_t kMaxValueLength = 100;
 // ---- Value forms ------------------------------------------------------------------------------
 
 std::string TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
-std::string ZeroOne(bool value) { return value ? "1" : "0"; }
-std::string Real(float value) { return FormatFixedWidth(value, 12, 7); }
+std::string OptionZeroOne(bool value) { return value ? "1" : "0"; }
+std::string OptionReal(float value) { return FormatFixedWidth(value, 12, 7); }
 
 // The real of a value; one that does not convert (or lies beyond the float range) leaves the
 // field as it was.
@@ -58,7 +58,7 @@ Row BoolKey(std::string key, int width, int column, bool TOptional::*field) {
     return Line(
         std::move(key), column,
         [field, width](const TOptional& o) {
-            return width == 0 ? ZeroOne(o.*field) : FormatIntWidth(BoolToInt(o.*field), width);
+            return width == 0 ? OptionZeroOne(o.*field) : FormatIntWidth(BoolToInt(o.*field), width);
         },
         [field](TOptional& o, std::string_view v) { o.*field = IntToBool(LenientStrToInt(v)); });
 }
@@ -85,7 +85,7 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 Row RealKey(std::string key, int column, float TOptional::*field) {
-    return Line(std::move(key), column, [field](const TOptional& o) { return Real(o.*field); },
+    return Line(std::move(key), column, [field](const TOptional& o) { return OptionReal(o.*field); },
                 [field](TOptional& o, std::string_view v) {
                     if (const auto x = ReadReal(v)) o.*field = *x;
                 });

@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr double kLabelDegToRad = 3.14159265358979323846 / 180.0;
 
 // Fixed decimals with the display decimal separator.
 std::string Fixed(double x, int decimals) {
@@ -47,7 +47,7 @@ std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::
         t += Fixed(TwoThetaToD(pos, lambda), 5) + " [A]; ";
     }
     if (has(3) && angular) {
-        const double sine = std::sin(pos / 2 * kDegToRad);
+        const double sine = std::sin(pos / 2 * kLabelDegToRad);
         t += Fixed(sine * sine, 5) + "; ";
     }
     if (has(4)) t += Fixed(p.PEAKHEIGHT[i], 4) + " [cts]; ";
@@ -86,8 +86,8 @@ void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSett
     double angle = s.AlignmentAngle;
     if (angle > 100) angle += 160;
     font.Angle = static_cast<float>(angle);
-    const double sinAlpha = std::sin(angle * kDegToRad);
-    const double sinSet = std::sin(s.AlignmentAngle * kDegToRad);
+    const double sinAlpha = std::sin(angle * kLabelDegToRad);
+    const double sinSet = std::sin(s.AlignmentAngle * kLabelDegToRad);
     const double top = H / 9.6;
     const std::int32_t halfLine = RoundToInt32(metrics.TextHeight(font) / 2.0);
     std::int32_t counted = 0;

@@ -13,7 +13,7 @@
 namespace qv {
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr double kAxisDegToRad = 3.14159265358979323846 / 180.0;
 // Windows so wide that their hundredths would run into the millions are not labelled.
 constexpr std::int64_t kMaxAxisSteps = 2'000'000;
 
@@ -39,8 +39,8 @@ bool DisplayWindow(const TOptional& o, float start, float end, long double& p, l
         case 2: p = start, q = end; break;
         case 3: p = start * 2.0L, q = end * 2.0L; break;
         case 4: {
-            const long double s1 = std::sin(start / 2.0 * kDegToRad);
-            const long double s2 = std::sin(end / 2.0 * kDegToRad);
+            const long double s1 = std::sin(start / 2.0 * kAxisDegToRad);
+            const long double s2 = std::sin(end / 2.0 * kAxisDegToRad);
             p = 200 * s1 * s1, q = 200 * s2 * s2;
             break;
         }
@@ -56,7 +56,7 @@ bool DisplayWindow(const TOptional& o, float start, float end, long double& p, l
 // The fraction of the window start..end at which display value v (unit 4: 200 sin^2) lies.
 long double UnitFraction(std::uint8_t unit, long double v, long double p, long double q, float start, float end) {
     if (unit == 4)
-        return (2 * std::asin(std::sqrt(std::max(static_cast<double>(v / 200), 0.0))) / kDegToRad - start) /
+        return (2 * std::asin(std::sqrt(std::max(static_cast<double>(v / 200), 0.0))) / kAxisDegToRad - start) /
                (static_cast<long double>(end) - start);
     return (v - p) / (q - p);
 }

@@ -1,6 +1,7 @@
 #include "engines/PeakSearchEngine.h"
 
 #include <algorithm>
+#include <numbers>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -28,7 +29,6 @@ namespace {
 using test::AgainstCorundum;
 using test::Quality;
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct Scan {
     TDynamicIntegerarray counts;

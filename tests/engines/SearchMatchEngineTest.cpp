@@ -1,6 +1,7 @@
 #include "engines/SearchMatchEngine.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -13,9 +14,8 @@ namespace qv {
 namespace {
 
 constexpr double kLambda = 1.540598;
-constexpr double kPi = 3.14159265358979323846;
 
-double TwoTheta(double d) { return 2.0 * std::asin(kLambda / (2.0 * d)) * 180.0 / kPi; }
+double TwoTheta(double d) { return 2.0 * std::asin(kLambda / (2.0 * d)) * 180.0 / std::numbers::pi; }
 
 struct Pattern {
     std::int32_t pdf;

@@ -3,6 +3,7 @@
 // and 10 000 synthetic decoys rank exactly the true phases first; the round-robin corundum scan,
 // after the peak search, finds corundum first.
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -22,9 +23,8 @@ namespace qv {
 namespace {
 
 constexpr double kCuKAlpha1 = 1.540598;
-constexpr double kPi = 3.14159265358979323846;
 
-struct Peaks {
+struct QualityPeaks {
     std::vector<double> x, y;
 };
 
@@ -32,7 +32,7 @@ struct Peaks {
 // noise 0.02° and intensity noise 20 % (both normal), lines closer than 0.05° merged as a peak
 // search would see them, peaks below 1 % of the strongest dropped, then `spurious` peaks of 2 to
 // 8 % at random places.
-Peaks MakePeaks(const test::Library& library, const std::vector<std::pair<int, double>>& phases, unsigned seed,
+QualityPeaks MakePeaks(const test::Library& library, const std::vector<std::pair<int, double>>& phases, unsigned seed,
                 int spurious = 3) {
     std::mt19937 random(seed);
     std::normal_distribution<double> position(0, 0.02), factor(1, 0.2);
@@ -42,7 +42,7 @@ Peaks MakePeaks(const test::Library& library, const std::vector<std::pair<int, d
         for (std::size_t k = 0; k < l.d.size(); ++k) {
             const double q = kCuKAlpha1 * l.d[k] / (2.0 * 16384.0);
             if (q >= 1) continue;
-            const double x = 2 * std::asin(q) * 180 / kPi + position(random);
+            const double x = 2 * std::asin(q) * 180 / std::numbers::pi + position(random);
             if (x < 5 || x > 120) continue;
             lines.emplace_back(x, scale * l.intensity[k] * std::max(0.05, factor(random)));
         }
@@ -62,7 +62,7 @@ Peaks MakePeaks(const test::Library& library, const std::vector<std::pair<int, d
     for (const auto& m : merged) strongest = std::max(strongest, m.second);
     std::uniform_real_distribution<double> where(10, 110), height(0.02, 0.08);
     for (int s = 0; s < spurious; ++s) merged.emplace_back(where(random), height(random) * strongest);
-    Peaks peaks;
+    QualityPeaks peaks;
     for (const auto& m : merged)
         if (m.second >= 0.01 * strongest) {
             peaks.x.push_back(m.first);
@@ -71,7 +71,7 @@ Peaks MakePeaks(const test::Library& library, const std::vector<std::pair<int, d
     return peaks;
 }
 
-std::unique_ptr<ISM> EngineFor(const Peaks& peaks) {
+std::unique_ptr<ISM> EngineFor(const QualityPeaks& peaks) {
     auto engine = CreateSearchMatchEngine();
     engine->SetWavelengths(kCuKAlpha1, -1, 0.5);
     engine->SetRange(0, 180);
@@ -119,7 +119,7 @@ protected:
 TEST_F(SearchMatchQuality, EverySinglePhaseRanksFirst) {
     ASSERT_EQ(library.Records(), 10086);
     for (int record = 1; record <= 86; ++record) {
-        const Peaks peaks = MakePeaks(library, {{record, 1.0}}, 100u + static_cast<unsigned>(record));
+        const QualityPeaks peaks = MakePeaks(library, {{record, 1.0}}, 100u + static_cast<unsigned>(record));
         auto engine = EngineFor(peaks);
         const auto ranked = test::SearchAndMatch(*engine, library);
         ASSERT_FALSE(ranked.empty()) << library.names[static_cast<std::size_t>(record - 1)];
@@ -156,7 +156,7 @@ TEST_F(SearchMatchQuality, MixturesRankTheirPhasesFirst) {
             names += name + " ";
         }
         std::sort(truth.begin(), truth.end());
-        const Peaks peaks = MakePeaks(library, phases, ++seed);
+        const QualityPeaks peaks = MakePeaks(library, phases, ++seed);
         auto engine = EngineFor(peaks);
         const auto ranked = test::SearchAndMatch(*engine, library);
         std::string where;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RecordBuilders.h"
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
@@ -12,6 +13,8 @@
 #include "formats/DocumentPeakSection.h"
 #include "formats/DocumentScanBlocks.h"
 #include "formats/DocumentText.h"
+#include "formats/IdfPeakSection.h"
+#include "formats/IdfScanSection.h"
 
 namespace qv {
 namespace {
@@ -134,6 +137,93 @@ TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
         EXPECT_EQ(got, want) << name;
     EXPECT_FLOAT_EQ(read.SCANTIME, 99.5f);
     EXPECT_FLOAT_EQ(read.RVALUE, 1.125f);
+}
+
+// The text and instrument lines after the intensity lists, as both kinds of document write them
+// (the legacy one under its own line-colour key), and read back by each.
+TEST_F(DocumentSections, SampleAndInstrumentLinesAsStoredAndReadBack) {
+    TMeasurementParameter scan = test::FilledScan();
+    scan.OPERATOR = "two\r\nlines";
+    // The lines both write alike, around the line colour.
+    const std::string texts =
+        "[OPERATOR] two\xA5\xA4" "lines\r\n"
+        "[SAMPLEIDENT] sample\r\n"
+        "[DATETIME] today\r\n"
+        "[GENERATORSET] 40 kV\r\n"
+        "[DIFFRTYPE] PW\r\n"
+        "[TITEL1] t1\r\n"
+        "[TITEL2] t2\r\n"
+        "[DIVSLIT]   0.5000\r\n"
+        "[RECSLIT]   0.3000\r\n"
+        "[FILECREATOR] a\r\n"
+        "[LASTMODDATETIME] c\r\n"
+        "[FILECREATETIME] b\r\n"
+        "[LASTMODACTION] d\r\n"
+        "[LASTEDITOR] e\r\n"
+        "[LASTCOMPUTER] f\r\n";
+    const std::string instrument =
+        "[FILLCOLOR]            2\r\n"
+        "[RAWDATAORG]           19\r\n"
+        "[SCANTYPE] CONTINUOUS\r\n"
+        "[SCANSTEPTIME]   7.0000\r\n"
+        "[DIFFRNUMBER]            4\r\n"
+        "[TEMPERATURE] 300.0000\r\n"
+        "[GONIORADIUS] 173.0000\r\n"
+        "[DISTFOCDIVSLIT] 100.0000\r\n"
+        "[DIVSLITTYPE]            1\r\n"
+        "[IRRADIATEDLENGTH]  12.0000\r\n"
+        "[SAMPLELENGTH]  20.0000\r\n"
+        "[ANODEMATERIAL]            2\r\n";
+    const std::string text = BlockText(scan);
+    EXPECT_EQ(text.substr(text.find("[OPERATOR]")),
+              texts + "[MPLINECOLOR]            1\r\n" + instrument +
+              "[PRIMMONOCHROM]            1\r\n"
+              "[SCANVISIBLE]            0\r\n"
+              "[LINESTYLE]            3\r\n"
+              "[SCANAXIS]            4\r\n"
+              "[SECONDSCANAXIS]            4\r\n"
+              "[CREATEPARAMS] Sum;1\r\n"
+              "[PHDUPPER]           80\r\n"
+              "[PHDLOWER]           20\r\n"
+              "[PSDLENGTH]   3.5000\r\n"
+              "[PSDMODE]            1\r\n"
+              "[SPINNING]            1\r\n"
+              "[STEPAXISVALUE]   1.5000\r\n"
+              "[OFFSET]   0.2000\r\n"
+              "[KALPHASTRIPPED]            1\r\n"
+              "[BACKGROUNDSUBTRACTED]            1\r\n");
+    std::ostringstream idf;
+    ExportIdfScanSection(idf, scan, 0);
+    EXPECT_EQ(idf.str().substr(idf.str().find("[OPERATOR]")),
+              texts + "[LINECOLOR]            1\r\n" + instrument + "[PRIMMONOCHROM]            0\r\n");
+
+    TMeasurementParameter fromIdf;
+    InitMeasurementParameter(fromIdf);
+    std::istringstream idfIn(idf.str());
+    ImportIdfScanSection(idfIn, fromIdf, false);
+    for (const TMeasurementParameter& read : {ReadBlock(text), fromIdf}) {
+        for (const auto& [name, got, want] :
+             {std::tuple{"OPERATOR", read.OPERATOR.str(), scan.OPERATOR.str()}, {"SAMPLEIDENT", read.SAMPLEIDENT.str(), scan.SAMPLEIDENT.str()},
+              {"DATETIME", read.DATETIME.str(), scan.DATETIME.str()}, {"GENERATORSET", read.GENERATORSET.str(), scan.GENERATORSET.str()},
+              {"DIFFRTYPE", read.DIFFRTYPE.str(), scan.DIFFRTYPE.str()}, {"FILECREATOR", read.FILECREATOR.str(), scan.FILECREATOR.str()},
+              {"LASTMODDATETIME", read.LASTMODDATETIME.str(), scan.LASTMODDATETIME.str()},
+              {"FILECREATETIME", read.FILECREATETIME.str(), scan.FILECREATETIME.str()},
+              {"LASTMODACTION", read.LASTMODACTION.str(), scan.LASTMODACTION.str()}, {"LASTEDITOR", read.LASTEDITOR.str(), scan.LASTEDITOR.str()},
+              {"LASTCOMPUTER", read.LASTCOMPUTER.str(), scan.LASTCOMPUTER.str()}, {"SCANTYPE", read.SCANTYPE.str(), scan.SCANTYPE.str()}})
+            EXPECT_EQ(got, want) << name;
+        for (const auto& [name, got, want] :
+             {std::tuple{"MPLINECOLOR", read.MPLINECOLOR, scan.MPLINECOLOR}, {"FILLCOLOR", read.FILLCOLOR, scan.FILLCOLOR},
+              {"RAWDATAORG", std::int32_t{read.RAWDATAORG}, std::int32_t{scan.RAWDATAORG}}, {"DIFFRNUMBER", read.DIFFRNUMBER, scan.DIFFRNUMBER},
+              {"DIVSLITTYPE", std::int32_t{read.DIVSLITTYPE}, std::int32_t{scan.DIVSLITTYPE}},
+              {"ANODEMATERIAL", std::int32_t{read.ANODEMATERIAL}, std::int32_t{scan.ANODEMATERIAL}}})
+            EXPECT_EQ(got, want) << name;
+        for (const auto& [name, got, want] :
+             {std::tuple{"DIVSLIT", read.DIVSLIT, scan.DIVSLIT}, {"RECSLIT", read.RECSLIT, scan.RECSLIT},
+              {"SCANSTEPTIME", read.SCANSTEPTIME, scan.SCANSTEPTIME}, {"TEMPERATURE", read.TEMPERATURE, scan.TEMPERATURE},
+              {"GONIORADIUS", read.GONIORADIUS, scan.GONIORADIUS}, {"DISTFOCDIVSLIT", read.DISTFOCDIVSLIT, scan.DISTFOCDIVSLIT},
+              {"IRRADIATEDLENGTH", read.IRRADIATEDLENGTH, scan.IRRADIATEDLENGTH}, {"SAMPLELENGTH", read.SAMPLELENGTH, scan.SAMPLELENGTH}})
+            EXPECT_NEAR(got, want, 1e-4) << name;
+    }
 }
 
 TEST_F(DocumentSections, ScanReadWithLineFeedsOnly) {
@@ -317,6 +407,112 @@ TEST_F(PeakSection, FileEndingInsideTheListsReadsZeros) {
     EXPECT_EQ(read->TIPWIDTH[1], 0);
     EXPECT_FALSE(read->INCLUDED[1]);
     EXPECT_FALSE(read->MATCHED[2]);
+}
+
+// The legacy document's peak section as written: its header lines (some from the options) and the
+// lists of one peak; the header values read back.
+TEST_F(PeakSection, LegacySectionAsStoredAndHeaderReadBack) {
+    TPeakTable peaks;
+    peaks.NOOFPEAKS = 1;
+    peaks.ADDON = 3; peaks.RPROFILE = 1.5f; peaks.RWPROFILE = 2.5f; peaks.REXP = 3.25f; peaks.GOOF = 4.75f;
+    peaks.NOOFPEAKSINRANGE = 1; peaks.AREAMAX = 50; peaks.AREAMAXORG = 60; peaks.REFINEHWB = true; peaks.REFINEASYM = true;
+    test::FillPeakEntry(peaks, 1, 7);
+    const TOptional options = test::EveryOptionChanged();
+    std::ostringstream out;
+    ExportIdfPeakSection(out, peaks, options);
+    EXPECT_EQ(out.str(),
+              "[PROFILPARAMETER]\r\n"
+              "[ADDON]          3\r\n"
+              "[ZEIGEZYKLUS]          3\r\n"
+              "[RPROFIL]   1.5000\r\n"
+              "[RWPROFIL]   2.5000\r\n"
+              "[REXP]   3.2500\r\n"
+              "[GOOF]   4.7500\r\n"
+              "[ZYKLEN]       50\r\n"
+              "[PEAKS]        1\r\n"
+              "[GESPEAKS]        1\r\n"
+              "[FLAECHEMAX]   50.0000000\r\n"
+              "[FLAECHEMAXORG]   60.0000000\r\n"
+              "[REFINEALPHA] TRUE\r\n"
+              "[REFINEHWB] TRUE\r\n"
+              "[REFINEETA] TRUE\r\n"
+              "[REFINEASYM] TRUE\r\n"
+              "[DAMPEN]    0.8000000\r\n"
+              "[ETASTART]   0.7000\r\n"
+              "[B1]\r\n"
+              "   7.0100002 \r\n"
+              "[B2]\r\n"
+              "   7.0200000 \r\n"
+              "[B3]\r\n"
+              "   7.0300002 \r\n"
+              "[ASYM]\r\n"
+              "   7.0400000 \r\n"
+              "[SIGASYM]\r\n"
+              "   7.0500002 \r\n"
+              "[ALPHA]\r\n"
+              "   7.0599999 \r\n"
+              "[PROFILETA]\r\n"
+              "   7.0700002 \r\n"
+              "[SIGMAETA]\r\n"
+              "   7.0799999 \r\n"
+              "[REFL]\r\n"
+              "   7.2100000 \r\n"
+              "[REFLC]\r\n"
+              "   0.0000000 \r\n"
+              "[FWHM]\r\n"
+              "   7.0900002 \r\n"
+              "[SKAL]\r\n"
+              "   7.1599998 \r\n"
+              "[FLAECHE]\r\n"
+              "   7.0999999 \r\n"
+              "[SIGMAREFL]\r\n"
+              "   7.1100001 \r\n"
+              "[SIGMAFWHM]\r\n"
+              "   7.1199999 \r\n"
+              "[SIGMASKAL]\r\n"
+              "   0.0000000 \r\n"
+              "[FLAECHEC]\r\n"
+              "   0.0000000 \r\n"
+              "[FOBS]\r\n"
+              "   0.0000000 \r\n"
+              "[FCALC]\r\n"
+              "   0.0000000 \r\n"
+              "[H_K_L_TEST]\r\n"
+              " -10  207    7    7 \r\n"
+              "[ALPHA2]\r\n"
+              "    3 \r\n"
+              "[AUSWAHL]\r\n"
+              "    0 \r\n"
+              "[SHAPE]\r\n"
+              "   7.1399999 \r\n"
+              "[ESD]\r\n"
+              "   7.1500001 \r\n"
+              "[SINTL]\r\n"
+              "   0.0000000 \r\n"
+              "[COSA]\r\n"
+              "   0.0000000 \r\n"
+              "[SINA]\r\n"
+              "   0.0000000 \r\n"
+              "[FESD]\r\n"
+              "   0.0000000 \r\n"
+              "[MULT]\r\n"
+              "       7 \r\n"
+              "[SOURCE]\r\n"
+              "       7 \r\n");
+
+    TPeakTable read;
+    std::istringstream in(out.str());
+    ImportIdfPeakSection(in, read, options);
+    EXPECT_EQ(read.ADDON, 3);
+    EXPECT_EQ(read.NOOFPEAKS, 1);
+    EXPECT_EQ(read.NOOFPEAKSINRANGE, 1);
+    EXPECT_TRUE(read.REFINEHWB);
+    EXPECT_TRUE(read.REFINEASYM);
+    for (const auto& [name, got, want] : {std::tuple{"RPROFILE", read.RPROFILE, 1.5f}, {"RWPROFILE", read.RWPROFILE, 2.5f},
+                                          {"REXP", read.REXP, 3.25f}, {"GOOF", read.GOOF, 4.75f}, {"AREAMAX", read.AREAMAX, 50.0f},
+                                          {"B1", read.B1[1], peaks.B1[1]}, {"SHAPE", read.SHAPE[1], peaks.SHAPE[1]},
+                                          {"SIGMAFWHM", read.SIGMAFWHM[1], peaks.SIGMAFWHM[1]}})
+        EXPECT_FLOAT_EQ(got, want) << name;
 }
 
 TEST_F(PeakSection, RefusedContent) {

@@ -13,7 +13,7 @@
 namespace qv {
 namespace {
 
-constexpr int kW = 1600, kH = 1000;
+constexpr int kViewW = 1600, kViewH = 1000;
 
 class AnalyzeViewTest : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         p.TWOTHETA[i] = pos, p.PEAKHEIGHT[i] = height, p.PEAKBACKGR[i] = 100, p.FWHM[i] = fwhm;
         p.INCLUDED[i] = included, p.ALPHA2[i] = alpha2, p.MATCHED[i] = false;
     }
-    Scene Build(int W = kW, int H = kH) {
+    Scene Build(int W = kViewW, int H = kViewH) {
         Scene s;
         AnalyzeViewRequest r;
         r.W = W, r.H = H;
@@ -60,8 +60,8 @@ TEST_F(AnalyzeViewTest, DrawsFrameAxesAndScanInsideTheClip) {
     // The automatic intensity window was set before drawing: the peak top reaches the top.
     const auto& pts = s.WithRole("scan")[0]->Points;
     const auto top = std::min_element(pts.begin(), pts.end(), [](auto a, auto b) { return a.Y < b.Y; });
-    EXPECT_EQ(top->Y, std::lround(kH / 1.17 - kH / 1.33));
-    EXPECT_EQ(top->X, ValueToPixel(35, 20, 80, kW / 9.1f, kW / 1.185f));
+    EXPECT_EQ(top->Y, std::lround(kViewH / 1.17 - kViewH / 1.33));
+    EXPECT_EQ(top->X, ValueToPixel(35, 20, 80, kViewW / 9.1f, kViewW / 1.185f));
 }
 
 TEST_F(AnalyzeViewTest, NoDataFillsOnlyTheCanvas) {
@@ -100,12 +100,12 @@ TEST_F(AnalyzeViewTest, PeakDisplayModesInsideAndAbove) {
     EXPECT_EQ(s.WithRole("peakstick")[1]->Pen.Color, doc.Options.EXPEAKSCOLOR);
     // The stick runs from the background up to height + background, kept below the frame top.
     const SceneItem& stick = *s.WithRole("peakstick")[0];
-    EXPECT_EQ(stick.Points[0].Y, IntensityToPixel(1, 100, 0, 5100, 0, kH / 1.17f, kH / 1.33f));
-    EXPECT_EQ(stick.Points[1].Y, std::lround(kH / 9.6));
+    EXPECT_EQ(stick.Points[0].Y, IntensityToPixel(1, 100, 0, 5100, 0, kViewH / 1.17f, kViewH / 1.33f));
+    EXPECT_EQ(stick.Points[1].Y, std::lround(kViewH / 9.6));
     // Marks above the plot: from the frame top up by H / 20, with an arrow head.
     const SceneItem& mark = *s.WithRole("peakmark")[0];
-    EXPECT_EQ(mark.Points[0].Y, std::lround(kH / 9.6));
-    EXPECT_EQ(mark.Points[1].Y, std::lround(std::lround(kH / 9.6) - kH / 20.0));
+    EXPECT_EQ(mark.Points[0].Y, std::lround(kViewH / 9.6));
+    EXPECT_EQ(mark.Points[1].Y, std::lround(std::lround(kViewH / 9.6) - kViewH / 20.0));
     EXPECT_EQ(s.WithRole("peakarrow").size(), 4u);
 }
 
@@ -130,7 +130,7 @@ TEST_F(AnalyzeViewTest, FWHMBarsAreAtLeastTwoPixelsAndStayInTheFrame) {
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars[0]->Box.Right - bars[0]->Box.Left, 2);
     EXPECT_EQ(bars[1]->Box.Left, 176);
-    const int half = std::lround(kW / 1.185 * 0.6 / 60 / 2);
+    const int half = std::lround(kViewW / 1.185 * 0.6 / 60 / 2);
     EXPECT_EQ(bars[2]->Box.Right - bars[2]->Box.Left, 2 * half);
     EXPECT_EQ(bars[2]->Brush.Kind, BrushKind::BackDiagonal);
     EXPECT_EQ(bars[0]->Brush.Kind, BrushKind::Solid);
@@ -157,7 +157,7 @@ TEST_F(AnalyzeViewTest, CurvesFollowTheirOptions) {
     EXPECT_TRUE(s.WithRole("background").empty());
     EXPECT_EQ(s.WithRole("residue").size(), 1u);
     ASSERT_EQ(s.WithRole("preview").size(), 1u);
-    EXPECT_EQ(s.WithRole("preview")[0]->Points.front().X, ValueToPixel(30, 20, 80, kW / 9.1f, kW / 1.185f));
+    EXPECT_EQ(s.WithRole("preview")[0]->Points.front().X, ValueToPixel(30, 20, 80, kViewW / 9.1f, kViewW / 1.185f));
     EXPECT_EQ(s.WithRole("preview")[0]->Pen.Color, 8421504);
 }
 
@@ -165,7 +165,7 @@ TEST_F(AnalyzeViewTest, ExplainedFeaturesAreFilledDownToTheFrame) {
     doc.Options.FILLMATCHEDSCAN = true;
     doc.Options.MATCHEDSCANCOLOR = 0x00FFFF;
     AnalyzeViewRequest r;
-    r.W = kW, r.H = kH;
+    r.W = kViewW, r.H = kViewH;
     // Two explained runs (points 700..800 and 1000..1001) and a lone explained point (1500).
     r.ExplainedPoint = [](std::int32_t i) { return (i >= 700 && i <= 800) || i == 1000 || i == 1001 || i == 1500; };
     Scene s;
@@ -173,10 +173,10 @@ TEST_F(AnalyzeViewTest, ExplainedFeaturesAreFilledDownToTheFrame) {
     const auto fills = s.WithRole("explained");
     ASSERT_EQ(fills.size(), 3u);
     EXPECT_EQ(fills[2]->Points.size(), 3u);  // a lone point: base, point, base
-    const int base = std::lround(kH / 1.17) + 1;
+    const int base = std::lround(kViewH / 1.17) + 1;
     const auto& p = fills[0]->Points;
-    EXPECT_EQ(p.front(), (ScenePoint{ValueToPixel(34, 20, 80, kW / 9.1f, kW / 1.185f), base}));
-    EXPECT_EQ(p.back(), (ScenePoint{ValueToPixel(36, 20, 80, kW / 9.1f, kW / 1.185f), base}));
+    EXPECT_EQ(p.front(), (ScenePoint{ValueToPixel(34, 20, 80, kViewW / 9.1f, kViewW / 1.185f), base}));
+    EXPECT_EQ(p.back(), (ScenePoint{ValueToPixel(36, 20, 80, kViewW / 9.1f, kViewW / 1.185f), base}));
     EXPECT_EQ(p.size(), 101u + 2u);
     EXPECT_EQ(fills[0]->Brush, (SceneBrush{BrushKind::Solid, 0x00FFFF}));
     doc.Options.FILLMATCHEDSCAN = false;
@@ -233,7 +233,7 @@ TEST(CountCurve, DecimationKeepsEveryColumnsExtremesAndBoundsThePoints) {
     std::vector<std::int32_t> counts(100000);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<std::int32_t>(1000 + 900 * std::sin(i * 0.37) + (i % 7) * 13);
-    const PlotFrame f = MainPlotFrame(kW, kH, 1);
+    const PlotFrame f = MainPlotFrame(kViewW, kViewH, 1);
     const float end = 10 + 0.001f * 99999;
     const auto points = CountCurvePoints(counts, 10, 0.001, 10, end, f, 1, 0, 2000, true);
     EXPECT_LE(points.size(), 4u * static_cast<std::size_t>(f.XExtent + 2));
@@ -309,7 +309,7 @@ TEST_F(AnalyzeViewTest, BackgroundBasePointsEnterAndLeaveThroughTheNeighbours) {
     bp.Indices = {0, 250, 750, 1000, 2000};  // 20, 25, 35, 40, 60 degrees
     bp.Intensities = {100, 100, 100, 100, 100};
     AnalyzeViewRequest r;
-    r.W = kW, r.H = kH, r.BasePoints = &bp;
+    r.W = kViewW, r.H = kViewH, r.BasePoints = &bp;
     for (bool manual : {false, true}) {
         bp.Manual = manual;
         Scene s;
@@ -317,8 +317,8 @@ TEST_F(AnalyzeViewTest, BackgroundBasePointsEnterAndLeaveThroughTheNeighbours) {
         ASSERT_EQ(s.WithRole("baseline").size(), 1u);
         const auto& pts = s.WithRole("baseline")[0]->Points;
         ASSERT_EQ(pts.size(), 4u);  // from 25, through 35 and 40, to 60
-        EXPECT_EQ(pts.front().X, ValueToPixel(25, 30, 40, kW / 9.1f, kW / 1.185f));
-        EXPECT_EQ(pts.back().X, ValueToPixel(60, 30, 40, kW / 9.1f, kW / 1.185f));
+        EXPECT_EQ(pts.front().X, ValueToPixel(25, 30, 40, kViewW / 9.1f, kViewW / 1.185f));
+        EXPECT_EQ(pts.back().X, ValueToPixel(60, 30, 40, kViewW / 9.1f, kViewW / 1.185f));
         EXPECT_EQ(s.WithRole("basepoint").size(), manual ? 2u : 0u);
     }
     r.ToMetafile = true;  // never in output
@@ -355,12 +355,12 @@ TEST_F(AnalyzeViewTest, ReferenceSticksOfVisiblePatternsInsideTheWindow) {
     const auto sticks = s.WithRole("refstick");
     ASSERT_EQ(sticks.size(), 2u);
     EXPECT_EQ(sticks[0]->Pen, (ScenePen{0x00AA00, 2, kPenSolid}));
-    EXPECT_NEAR(sticks[0]->Points[0].X, ValueToPixel(35, 20, 80, kW / 9.1f, kW / 1.185f), 1);
-    EXPECT_EQ(sticks[0]->Points[0].Y, std::lround(kH / 1.17));
+    EXPECT_NEAR(sticks[0]->Points[0].X, ValueToPixel(35, 20, 80, kViewW / 9.1f, kViewW / 1.185f), 1);
+    EXPECT_EQ(sticks[0]->Points[0].Y, std::lround(kViewH / 1.17));
     // Relative intensity 100 of the scan's maximum at scale 0.5 reaches half way up.
     const int imax = doc.Scans[0].IMAXORG;
     EXPECT_EQ(sticks[0]->Points[1].Y,
-              IntensityToPixel(1, imax * 0.5f, 0, static_cast<float>(imax), 0, kH / 1.17f, kH / 1.33f));
+              IntensityToPixel(1, imax * 0.5f, 0, static_cast<float>(imax), 0, kViewH / 1.17f, kViewH / 1.33f));
 
     // A legend at every stick, turned upwards, centred on the stick and never above the plot.
     doc.Options.SHOWPATTERNSTICKLEGEND = true;
@@ -373,7 +373,7 @@ TEST_F(AnalyzeViewTest, ReferenceSticksOfVisiblePatternsInsideTheWindow) {
     EXPECT_EQ(legends[0]->Font.Angle, 90);
     EXPECT_EQ(legends[0]->Points[0].X, sticks[0]->Points[0].X - 6);
     const int legendWidth = metrics.TextWidth(legends[0]->Text, legends[0]->Font);
-    EXPECT_GE(legends[0]->Points[0].Y, legendWidth + std::lround(kH / 9.6));
+    EXPECT_GE(legends[0]->Points[0].Y, legendWidth + std::lround(kViewH / 9.6));
 
     doc.SearchParameter.Patterns[0].VISIBLE = false;
     EXPECT_TRUE(Build().WithRole("refstick").empty());

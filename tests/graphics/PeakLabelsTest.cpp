@@ -7,7 +7,7 @@
 namespace qv {
 namespace {
 
-constexpr int kW = 1600, kH = 1000;
+constexpr int kLabelsW = 1600, kLabelsH = 1000;
 
 class PeakLabelsTest : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
     std::vector<std::string> Labels() {
         Scene s;
         AnalyzeViewRequest r;
-        r.W = kW, r.H = kH, r.PeakLabels = &settings;
+        r.W = kLabelsW, r.H = kLabelsH, r.PeakLabels = &settings;
         BuildAnalyzeView(s, metrics, doc, r);
         std::vector<std::string> out;
         for (const SceneItem* item : s.WithRole("peaklabel")) out.push_back(item->Text);
@@ -100,12 +100,12 @@ TEST_F(PeakLabelsTest, LabelAboveThePlotTopIsPushedDown) {
     settings.AutomaticColor = true;
     Scene s;
     AnalyzeViewRequest r;
-    r.W = kW, r.H = kH, r.PeakLabels = &settings;
+    r.W = kLabelsW, r.H = kLabelsH, r.PeakLabels = &settings;
     BuildAnalyzeView(s, metrics, doc, r);
     const auto labels = s.WithRole("peaklabel");
     ASSERT_EQ(labels.size(), 4u);
     // The highest peak reaches the top of the window: its label's upper end is at the frame top.
-    EXPECT_EQ(labels[1]->Points[0].Y, std::lround(kH / 9.6) + 12);
+    EXPECT_EQ(labels[1]->Points[0].Y, std::lround(kLabelsH / 9.6) + 12);
     EXPECT_EQ(labels[1]->Anchor, TextAnchor::BottomCentre);
     EXPECT_EQ(labels[2]->Font.Color, doc.Options.EXPEAKSCOLOR);
     EXPECT_EQ(labels[0]->Font.Color, doc.Options.INPEAKSCOLOR);

@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-constexpr int kW = 1600, kH = 1000;
+constexpr int kAxesW = 1600, kAxesH = 1000;
 
 std::vector<std::string> Texts(const Scene& s, const char* role) {
     std::vector<std::string> out;
@@ -27,15 +27,15 @@ std::vector<int> Xs(const Scene& s, const char* role) {
 class AxesTest : public ::testing::Test {
 protected:
     AxesTest() { test::DrawingOptions(o); }
-    Scene XAxis(std::uint8_t unit, int W = kW, float start = 20, float end = 80) {
+    Scene XAxis(std::uint8_t unit, int W = kAxesW, float start = 20, float end = 80) {
         o.ANGLESCALE = unit;
         XAxisContext c;
-        c.W = W, c.H = kH, c.Start = start, c.End = end;
+        c.W = W, c.H = kAxesH, c.Start = start, c.End = end;
         Scene s;
         DrawXAxis(s, metrics, o, c);
         return s;
     }
-    int PixelOf(double twoTheta, int W = kW) {
+    int PixelOf(double twoTheta, int W = kAxesW) {
         return ValueToPixel(static_cast<float>(twoTheta), 20, 80, static_cast<float>(W / 9.1),
                             static_cast<float>(W / 1.185));
     }
@@ -134,13 +134,13 @@ TEST_F(AxesTest, DSpacingRunsRightToLeftAndDropsOverlappingLabels) {
 
 TEST_F(AxesTest, EmptyOrInvertedWindowDrawsOnlyTheCaption) {
     for (std::uint8_t unit = 1; unit <= 5; ++unit) {
-        const Scene s = XAxis(unit, kW, 50, 50);
+        const Scene s = XAxis(unit, kAxesW, 50, 50);
         EXPECT_TRUE(s.WithRole("xminor").empty()) << int(unit);
         EXPECT_EQ(s.WithRole("xcaption").size(), 1u);
     }
     // A caption that does not fit under the frame is left out.
     XAxisContext c;
-    c.W = kW, c.H = 60, c.Start = 20, c.End = 80;
+    c.W = kAxesW, c.H = 60, c.Start = 20, c.End = 80;
     Scene s;
     DrawXAxis(s, metrics, o, c);
     EXPECT_TRUE(s.WithRole("xcaption").empty());
@@ -158,7 +158,7 @@ TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
     for (const Case& c : {Case{2, 6}, Case{1, 3}, Case{5, 6}, Case{0, 0}}) {
         o.ANGLESCALE = c.unit;
         Scene s;
-        DrawSecondXGrid(s, o, scan, kW, 300);
+        DrawSecondXGrid(s, o, scan, kAxesW, 300);
         const auto lines = s.WithRole("secondgrid");
         EXPECT_EQ(lines.size(), c.lines) << int(c.unit);
         if (lines.empty()) continue;
@@ -167,7 +167,7 @@ TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
         EXPECT_EQ(lines[0]->Points[1].Y, 268);  // 300 / 1.12
     }
     Scene frame;
-    DrawSecondGraphFrame(frame, o, kW, 300);
+    DrawSecondGraphFrame(frame, o, kAxesW, 300);
     ASSERT_EQ(frame.Items.size(), 1u);
     EXPECT_EQ(frame.Items[0].Box.Bottom, 268);
     EXPECT_EQ(frame.Items[0].Brush.Color, o.GRAFBACKCOLOR);
@@ -180,7 +180,7 @@ protected:
         TMeasurementParameter scan;
         scan.IMIN = min, scan.IMAX = max, scan.SCANSTEPTIME = 2;
         Scene s;
-        DrawYAxis(s, metrics, o, scan, kW, kH, false);
+        DrawYAxis(s, metrics, o, scan, kAxesW, kAxesH, false);
         return s;
     }
 };
@@ -192,19 +192,19 @@ TEST_F(YAxisTest, LogarithmicScaleLabelsDecadesAndTicksTheirMultiples) {
     EXPECT_EQ(s.WithRole("ymajor").size(), 4u);
     const auto ticks = s.WithRole("ytick");
     for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_LT(ticks[i]->Points[0].Y, ticks[i - 1]->Points[0].Y);
-    EXPECT_LE(ticks.front()->Points[0].Y, std::lround(kH / 1.17) - 2);  // never on the bottom line
+    EXPECT_LE(ticks.front()->Points[0].Y, std::lround(kAxesH / 1.17) - 2);  // never on the bottom line
 }
 
 TEST_F(YAxisTest, LinearAndSquareRootLabelsAndUnits) {
     const Scene linear = YAxis(1, 0, 5000);
     EXPECT_EQ(Texts(linear, "ylabel"), (std::vector<std::string>{"0", "2000", "4000"}));
     EXPECT_EQ(Texts(linear, "ycaption"), std::vector<std::string>{"Counts"});
-    EXPECT_EQ(linear.WithRole("ylabel").front()->Points[0].Y, std::lround(kH / 1.17));
+    EXPECT_EQ(linear.WithRole("ylabel").front()->Points[0].Y, std::lround(kAxesH / 1.17));
 
     const Scene root = YAxis(2, 0, 10000);  // ticks at roots 0, 50, 100, labelled with their squares
     EXPECT_EQ(Texts(root, "ylabel"), (std::vector<std::string>{"0", "2500", "10000"}));
     const auto rootTicks = root.WithRole("ymajor");
-    EXPECT_EQ(rootTicks[1]->Points[0].Y, std::lround(kH / 1.17 - kH / 1.33 / 2));
+    EXPECT_EQ(rootTicks[1]->Points[0].Y, std::lround(kAxesH / 1.17 - kAxesH / 1.33 / 2));
 
     o.INTENUNITS = true;  // counts per second: divided by the time per step (2 s)
     const Scene cps = YAxis(1, 0, 5000);
@@ -223,7 +223,7 @@ TEST_F(YAxisTest, OverlappingLabelsAreSkippedFromTheBottomUp) {
     TMeasurementParameter scan;
     scan.IMIN = 0, scan.IMAX = 100;
     Scene s;
-    DrawYAxis(s, metrics, o, scan, kW, 30, false);  // ticks 50 counts and 11 pixels apart: 0 and 100 labelled
+    DrawYAxis(s, metrics, o, scan, kAxesW, 30, false);  // ticks 50 counts and 11 pixels apart: 0 and 100 labelled
     EXPECT_EQ(s.WithRole("ymajor").size(), 3u);
     EXPECT_EQ(Texts(s, "ylabel"), (std::vector<std::string>{"0", "100"}));
     const auto labels = s.WithRole("ylabel");

@@ -19,16 +19,10 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
+#include "DialogSnapshot.h"
 
 namespace qv::test {
 namespace {
-
-void Snapshot(QWidget& widget, const char* name) {
-    const QImage image = widget.grab().toImage();
-    EXPECT_FALSE(image.isNull()) << name;
-    if (const char* dir = std::getenv("QV_DIALOG_SNAPSHOT_DIR"))
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + ".png"));
-}
 
 QPushButton* Button(QWidget& dialog, const QString& text) {
     for (QPushButton* b : dialog.findChildren<QPushButton*>())

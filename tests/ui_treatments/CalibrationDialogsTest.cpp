@@ -29,16 +29,10 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/treatments/SystematicErrorDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
+#include "DialogSnapshot.h"
 
 namespace qv::test {
 namespace {
-
-void Snapshot(QWidget& widget, const char* name) {
-    const char* dir = std::getenv("QV_DIALOG_SNAPSHOT_DIR");
-    const QImage image = widget.grab().toImage();
-    EXPECT_FALSE(image.isNull()) << name;
-    if (dir) image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + ".png"));
-}
 
 // Lets the opening and closing frames of the dialogs finish and go.
 void SettleAnimations() {

@@ -6,14 +6,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 #include "ui/controls/Guarded.h"
 
 namespace qv {
-
-namespace {
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-}  // namespace
 
 TfrmCifSelect::TfrmCifSelect(QWidget* owner, CifBlockSelection& Selection) : QDialog(owner), selection_(Selection) {
     StringGrid1_ = new QTableWidget(this);

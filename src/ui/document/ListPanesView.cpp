@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
@@ -30,8 +31,6 @@
 namespace qv {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string R(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 QColor BgrColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Paints the cell, then the visibility check box where the format asks for one.

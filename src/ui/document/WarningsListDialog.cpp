@@ -5,13 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 
 namespace qv {
-
-namespace {
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-}  // namespace
 
 TfrmWarningsList::TfrmWarningsList(QWidget* owner) : QDialog(owner) {
     setWindowTitle(tr("Warning"));

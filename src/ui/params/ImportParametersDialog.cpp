@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 #include "core/Product.h"
 #include "ui/controls/Guarded.h"
@@ -19,8 +20,6 @@
 namespace qv {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 constexpr int kRecordRole = Qt::UserRole;
 constexpr int kStatusRole = Qt::UserRole + 1;

@@ -15,6 +15,7 @@
 
 #include <type_traits>
 
+#include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 #include "core/UserSettings.h"
 #include "ui/controls/Guarded.h"
@@ -25,10 +26,8 @@ namespace qv {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
-    for (const std::string& item : items) combo->addItem(Text(item));
+    for (const std::string& item : items) combo->addItem(Q(item));
 }
 
 TRealEdit* RealEdit(QWidget* parent, const char* format, double lo, double hi) {
@@ -204,12 +203,12 @@ void AdjustToAnchorDialog::Refresh() {
     refreshing_ = true;
     if (adjustTo_->count() != static_cast<int>(form_.FileNames.size())) {
         adjustTo_->clear();
-        for (const std::string& name : form_.FileNames) adjustTo_->addItem(Text(name));
+        for (const std::string& name : form_.FileNames) adjustTo_->addItem(Q(name));
     }
     SetIndex(adjustTo_, form_.SelectedScan);
     fitStart_->SetValue(form_.FitRangeStart);
     fitEnd_->SetValue(form_.FitRangeEnd);
-    const QString unit = Text(form_.UnitText);
+    const QString unit = Q(form_.UnitText);
     fitUnit_->setText(unit);
     windowUnit_->setText(unit);
     shiftUnit_->setText(unit);
@@ -353,7 +352,7 @@ void CombineWithAnchorDialog::TakeMarks() {
 void CombineWithAnchorDialog::ShowForm() {
     refreshing_ = true;
     scans_->clear();
-    for (const std::string& name : form_.FileNames) scans_->addItem(Text(name));
+    for (const std::string& name : form_.FileNames) scans_->addItem(Q(name));
     scans_->setCurrentIndex(form_.FileNames.empty() ? -1 : 0);
     action_->setCurrentIndex(0);
     refreshing_ = false;
@@ -374,7 +373,7 @@ void CombineWithAnchorDialog::Refresh() {
     grid_->SetRowCount(rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c)
-            grid_->SetCells(c, r, Text(form_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+            grid_->SetCells(c, r, Q(form_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
     for (int r = 1; r < rows; ++r) grid_->SetRowSelected(r, false);
     if (rows > 1) grid_->MoveToCell(1, form_.SelectedRow);
     delete_->setEnabled(form_.DeleteEnabled);

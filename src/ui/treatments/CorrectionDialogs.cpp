@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/QtText.h"
+#include "ui/treatments/SlitEditView.h"
 
 namespace qv {
 
@@ -24,11 +25,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly) {
     edit->setObjectName(name);
     edit->setReadOnly(readOnly);
     return edit;
-}
-
-void Show(QLineEdit* edit, const SlitEdit& model) {
-    const QString text = Q(model.Text);
-    if (edit->text() != text) edit->setText(text);
 }
 
 QComboBox* Combo(QWidget* parent, const char* name) {

@@ -9,6 +9,7 @@
 
 #include "core/NumberText.h"
 #include "ui/common/QtText.h"
+#include "ui/treatments/SlitEditView.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SpinEdit.h"
@@ -50,11 +51,6 @@ void Show(TRealEdit* edit, const SlitEdit& model) {
     if (model.Value) edit->SetValue(*model.Value);
     else edit->setText(Q(model.Text));
     edit->setEnabled(model.Enabled);
-}
-
-void Show(QLineEdit* edit, const SlitEdit& model) {
-    const QString text = Q(model.Text);
-    if (edit->text() != text) edit->setText(text);
 }
 
 }  // namespace

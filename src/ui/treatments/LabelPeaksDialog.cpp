@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/SpinEdit.h"
@@ -21,9 +22,7 @@ namespace qv {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
-QLabel* Buddy(const char* text, QWidget* buddy) {
+QLabel* LabelBuddy(const char* text, QWidget* buddy) {
     auto* label = new QLabel(QString::fromUtf8(text));
     label->setBuddy(buddy);
     return label;
@@ -44,23 +43,23 @@ LabelPeaksDialog::LabelPeaksDialog(TfrmLabelPeaks& Form) : TreatmentDialog(Form)
     auto* grid = new QGridLayout;
     types_ = new QListWidget(this);
     for (const std::string& item : TfrmLabelPeaks::LabelTypeItems()) {
-        auto* row = new QListWidgetItem(Text(item), types_);
+        auto* row = new QListWidgetItem(Q(item), types_);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Unchecked);
     }
-    grid->addWidget(Buddy("La&bels:", types_), 0, 0);
+    grid->addWidget(LabelBuddy("La&bels:", types_), 0, 0);
     grid->addWidget(types_, 1, 0, 6, 1);
 
     selectPeaks_ = new QComboBox(this);
-    for (const std::string& item : TfrmLabelPeaks::SelectPeaksItems()) selectPeaks_->addItem(Text(item));
-    grid->addWidget(Buddy("Sele&ct Peaks:", selectPeaks_), 0, 1);
+    for (const std::string& item : TfrmLabelPeaks::SelectPeaksItems()) selectPeaks_->addItem(Q(item));
+    grid->addWidget(LabelBuddy("Sele&ct Peaks:", selectPeaks_), 0, 1);
     grid->addWidget(selectPeaks_, 0, 2);
     text_ = new QLineEdit(this);
-    grid->addWidget(Buddy("Te&xt:", text_), 1, 1);
+    grid->addWidget(LabelBuddy("Te&xt:", text_), 1, 1);
     grid->addWidget(text_, 1, 2);
     alignment_ = new QComboBox(this);
-    for (const std::string& item : TfrmLabelPeaks::AlignmentItems()) alignment_->addItem(Text(item));
-    grid->addWidget(Buddy("Align lab&els", alignment_), 2, 1);
+    for (const std::string& item : TfrmLabelPeaks::AlignmentItems()) alignment_->addItem(Q(item));
+    grid->addWidget(LabelBuddy("Align lab&els", alignment_), 2, 1);
     grid->addWidget(alignment_, 2, 2);
     track_ = new QSlider(Qt::Horizontal, this);
     track_->setTickPosition(QSlider::TicksBelow);
@@ -69,7 +68,7 @@ LabelPeaksDialog::LabelPeaksDialog(TfrmLabelPeaks& Form) : TreatmentDialog(Form)
     auto* select = new QGroupBox(QStringLiteral(" Select "), this);
     auto* selectGrid = new QGridLayout(select);
     for (int i = 0; i < 3; ++i) {
-        restriction_[i] = new QRadioButton(Text(TfrmLabelPeaks::RestrictionItems()[static_cast<std::size_t>(i)]), select);
+        restriction_[i] = new QRadioButton(Q(TfrmLabelPeaks::RestrictionItems()[static_cast<std::size_t>(i)]), select);
         selectGrid->addWidget(restriction_[i], i, 0);
     }
     allPeaks_ = new QCheckBox(QStringLiteral("&All"), select);
@@ -115,8 +114,8 @@ LabelPeaksDialog::LabelPeaksDialog(TfrmLabelPeaks& Form) : TreatmentDialog(Form)
     connect(text_, &QLineEdit::textEdited, this, run([this](const QString& t) {
                 int caret = text_->cursorPosition();
                 form_.LabelTextChange(Utf8ToCp1252(t.toStdString()), caret);
-                if (text_->text() != Text(form_.LabelText)) {
-                    text_->setText(Text(form_.LabelText));
+                if (text_->text() != Q(form_.LabelText)) {
+                    text_->setText(Q(form_.LabelText));
                     text_->setCursorPosition(caret);
                 }
             }));
@@ -142,7 +141,7 @@ bool LabelPeaksDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LabelPeaksDialog::ChooseFont() {
-    QFont current(Text(form_.Font.Name));
+    QFont current(Q(form_.Font.Name));
     current.setPointSize(form_.Font.Size());
     current.setBold(form_.Font.Style.test(fsBold));
     current.setItalic(form_.Font.Style.test(fsItalic));
@@ -174,7 +173,7 @@ void LabelPeaksDialog::RefreshControls() {
     track_->setRange(form_.TrackMin, form_.TrackMax);
     track_->setTickInterval(form_.TrackFrequency);
     track_->setValue(form_.TrackPosition);
-    if (text_->text() != Text(form_.LabelText)) text_->setText(Text(form_.LabelText));
+    if (text_->text() != Q(form_.LabelText)) text_->setText(Q(form_.LabelText));
     restriction_[std::clamp(form_.RestrictionIndex, 0, 2)]->setChecked(true);
     allPeaks_->setChecked(form_.AllPeaks);
     allPeaks_->setEnabled(form_.AllPeaksEnabled);
