@@ -177,7 +177,7 @@ struct FormatSpec {
     bool leftJustify = false;
     int width = 0;
     int precision = -1;
-    char conversion = 0;  // 0: no specification
+    char conversion = 0;  // 0: no directive
 };
 
 FormatSpec ParseFormat(std::string_view f) {
@@ -194,7 +194,7 @@ FormatSpec ParseFormat(std::string_view f) {
             i += 2;
             continue;
         }
-        if (spec.conversion != 0) {  // a second specification has no argument: kept as text
+        if (spec.conversion != 0) {  // a second directive has no argument: kept as text
             *out += f[i++];
             continue;
         }

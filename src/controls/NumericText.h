@@ -72,8 +72,8 @@ Clamped<T> ClampValue(T value, bool validate, T minValue, T maxValue) {
 // conversions f (fixed), e (scientific, exponent sign and at least three digits), g (general:
 // shortest of fixed and scientific with `precision` significant digits, 15 by default, trailing
 // zeros removed), n (fixed with thousands separators), d and u (integers, a real is truncated).
-// Text around the one specification is copied; "%%" writes "%". The decimal separator is the
-// locale's; no locale is consulted. A format without a specification writes itself.
+// Text around the one directive is copied; "%%" writes "%". The decimal separator is the
+// locale's; no locale is consulted. A format without a directive writes itself.
 std::string FormatNumber(std::string_view formatString, long double value, char decimalSeparator);
 std::string FormatNumber(std::string_view formatString, std::int64_t value, char decimalSeparator);
 
