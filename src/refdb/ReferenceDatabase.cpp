@@ -785,7 +785,7 @@ bool TReferenceDatabase::FirstStrongestLines() {
         strongestNext_ = 0;
         strongestOffset_ = 0;
         return NextStrongestLines();
-    } catch (const std::exception&) {
+    } catch (const IOError&) {  // the file is missing or cannot be read: the stream ends
         strongestFile_.Close();
         return false;
     }
@@ -809,7 +809,7 @@ bool TReferenceDatabase::NextStrongestLines() {
                 strongestBuffer_.data() + strongestNext_ * kStrongestLinesRecordSize, kStrongestLinesRecordSize));
         ++strongestNext_;
         return true;
-    } catch (const std::exception&) {
+    } catch (const IOError&) {  // the file is missing or cannot be read: the stream ends
         strongestFile_.Close();
         return false;
     }
