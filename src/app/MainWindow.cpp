@@ -19,6 +19,7 @@
 #include <exception>
 
 #include "app/AboutWindows.h"
+#include "app/ActionListMain.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -109,14 +110,12 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
     settings.TempFolder = GetTempFolder();
     CreateProgressBar();
 
-    // Forwarded command lines wait while the active document is busy.
-    idleTimer_.setInterval(100);
-    connect(&idleTimer_, &QTimer::timeout, this, &TfrmMain::IdleCheck);
-    idleTimer_.start();
+    // The actions of every command, the menus and the toolbars; their idle update also runs the
+    // forwarded command lines that wait while the active document is busy.
+    commands_ = new ActionListMain(*this);
 }
 
 TfrmMain::~TfrmMain() {
-    idleTimer_.stop();
     // The document windows go first: their controllers refer to this window.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
 }

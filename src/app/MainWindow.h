@@ -24,6 +24,7 @@ class QToolBar;
 
 namespace qv {
 
+class ActionListMain;
 class DocumentWindow;
 class StatusPanel;
 
@@ -72,6 +73,10 @@ public:
     QString Position2Readout() const;
     QString IntensityReadout() const;
 
+    // --- Commands -----------------------------------------------------------------------------
+    // The action list of every command, with the menus and toolbars made from it.
+    ActionListMain& Commands() { return *commands_; }
+
     // --- About and splash ---------------------------------------------------------------------
     void ShowAbout();
     QWidget* Splash() const { return splash_.data(); }
@@ -95,6 +100,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class ActionListMain;
     void CreateProgressBar();
     void PlaceProgressBar();
     void ShowSplash();
@@ -119,7 +125,7 @@ private:
     std::string intensityCaption_, intensityValue_;
     QStringList receivedCommandLines_;
     QStringList receivedFolders_;  // the working folder of each queued line
-    QTimer idleTimer_;
+    ActionListMain* commands_ = nullptr;
     QPointer<QWidget> splash_;
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;

@@ -1,12 +1,16 @@
 #include <QApplication>
 
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "commands/Commands.h"
+#include "core/Notifier.h"
 #include "core/Product.h"
 
 int main(int argc, char* argv[]) {
@@ -35,6 +39,16 @@ int main(int argc, char* argv[]) {
     {
         qv::TfrmMain mainWindow(arguments);
         notifier.SetOwner(&mainWindow);
+        // The registries of collections, dialogs and treatments are bound to the actions, in
+        // this order; an action whose class is missing stops start-up.
+        try {
+            qv::ConnectSubClassesToActions(mainWindow.Commands().Descriptors());
+        } catch (const std::exception& e) {
+            qv::ShowError(e.what());
+            notifier.SetOwner(nullptr);
+            qv::FinaliseProgram();
+            return 1;
+        }
         instance.OnReceived = [&mainWindow](const std::string& text, const std::string& folder) {
             mainWindow.ReceiveForwardedText(text, folder);
         };

@@ -398,29 +398,6 @@ const Command kCommands[] = {
     {"actShowAbout", "Help", "About Velkor Quorvanta...", "About Velkor Quorvanta", "", 30060, "about", CommandKind::Plain, true, nullptr, nullptr, false},
 };
 
-// Dialog and treatment actions whose dialog opens from a main-menu item, and that item.
-constexpr std::pair<std::string_view, std::string_view> kMenuItems[] = {
-    {"actSmoothing", "mniSmoothing"},
-    {"actCorrectBackground", "mniCorrectBackground"},
-    {"actSearchPeaks", "mniSearchPeaks"},
-    {"actStripKAlpha2", "mniStripKAlpha2"},
-    {"actCorrectOutliers", "mniCorrectOutliers"},
-    {"actCorrectSystematicErrors", "mniCorrectSystematicErrors"},
-    {"actLabelPeaks", "mniLabelPeaks"},
-    {"actEditScanParameters", "mniSetMeasurementPar"},
-    {"actRestrictions", "mniEditRestrictions"},
-    {"actLoadRefPatByNumber", "mniLoadRefPatByNumber"},
-    {"actLoadRefPatByString", "mniLoadRefPatByString"},
-    {"actConvertDivergenceSlit", "mniConvertDivSlit"},
-    {"actInterpolatePSDStepSize", "mniInterpolatePSDStepSize"},
-    {"actCorrectDisplacement", "mniCorrectDisplacement"},
-    {"actCorrectTempPress", "mniCorrectTempPress"},
-    {"actCorrectBeamOverflow", "mniCorrectBeamOverflow"},
-    {"actCombineWithAnchor", "mniCombineWithAnchor"},
-    {"actAdjustToAnchor", "mniAdjustToAnchor"},
-    {"actSearchMatch", "mniSearchMatch"},
-};
-
 std::string UndoRedoCaption(Res word, Res none, const std::string& entry) {
     return entry.empty() ? ResText(none) : ResText(word) + " " + entry;
 }
@@ -486,7 +463,12 @@ CommandUpdate EvaluateCommand(const Command& Cmd, const CommandState& State) {
 
 std::span<const PendingBinding> PendingBindings() {
     static constexpr PendingBinding kPending[] = {
-        {"actPrintGraphics", true},  // print-graphics settings
+        {"actSaveDoc", false},       // the save-as settings dialog
+        {"actPrintGraphics", true},  // print-graphics settings and their dialog
+        {"actRestrictions", false},  // the restrictions dialog
+        {"actLabelPeaks", false},    // the label-peaks dialog
+        {"actSearchMatch", false},   // the search-match dialog
+        {"actReportSettings", false},  // the report-definition dialog
     };
     return kPending;
 }
@@ -527,11 +509,5 @@ bool BatchActionEnabled(const CommandState& State) {
 std::string RichTextReportActionName(int Number) { return "actRTFReport" + std::to_string(Number); }
 std::string WordReportActionName(int Number) { return "actWordReport" + std::to_string(Number); }
 std::string UserBatchActionName(int Number) { return "actUserBatch" + std::to_string(Number); }
-
-std::string_view ActionMenuItemName(std::string_view ActionName) {
-    for (const auto& [action, item] : kMenuItems)
-        if (action == ActionName) return item;
-    return {};
-}
 
 }  // namespace qv

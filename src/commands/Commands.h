@@ -173,9 +173,4 @@ std::string RichTextReportActionName(int Number);
 std::string WordReportActionName(int Number);
 std::string UserBatchActionName(int Number);
 
-// --- Window helpers -----------------------------------------------------------------------------
-// The main-menu item from which the dialog of a treatment or dialog action opens (its opening
-// animation starts there); empty for other actions.
-std::string_view ActionMenuItemName(std::string_view ActionName);
-
 }  // namespace qv

@@ -415,14 +415,6 @@ TEST(PerDefinitionActions, NamesAndRules) {
     EXPECT_FALSE(ReportActionEnabled(CommandState{}));
 }
 
-TEST(WindowHelpers, MenuItemsOfDialogActions) {
-    EXPECT_EQ(ActionMenuItemName("actEditScanParameters"), "mniSetMeasurementPar");
-    EXPECT_EQ(ActionMenuItemName("actConvertDivergenceSlit"), "mniConvertDivSlit");
-    EXPECT_EQ(ActionMenuItemName("actSearchMatch"), "mniSearchMatch");
-    EXPECT_EQ(ActionMenuItemName("actOpenDoc"), "");
-    EXPECT_EQ(ActionMenuItemName(""), "");
-}
-
 TEST(CommandStateOfDocument, ReadsTheDocumentsQueries) {
     Document doc(1);
     doc.Views.MainView = kViewAnalyze;

@@ -1,0 +1,687 @@
+#include "app/ActionListMain.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+#include <filesystem>
+
+#include "app/MainWindow.h"
+#include "core/Notifier.h"
+#include "core/Paths.h"
+#include "core/Product.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/SystemUtil.h"
+#include "core/UserSettings.h"
+#include "params/FormClassRegistry.h"
+#include "refdb/DatabaseFiles.h"
+#include "treatments/ImportQueries.h"
+#include "ui/common/QtText.h"
+#include "ui/document/DocumentSettingsDialog.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
+#include "ui/params/ImportParametersDialog.h"
+#include "ui/params/ParameterSetDialog.h"
+
+namespace qv {
+
+namespace {
+
+QString QS(std::string_view text) { return Q(std::string(text)); }
+
+// The icons of the commands that have one, from the style's standard pictures.
+QIcon IconOf(std::string_view image) {
+    static const std::map<std::string_view, QStyle::StandardPixmap> pixmaps = {
+        {"new", QStyle::SP_FileIcon},
+        {"open", QStyle::SP_DialogOpenButton},
+        {"save", QStyle::SP_DialogSaveButton},
+        {"insert", QStyle::SP_FileDialogNewFolder},
+        {"print", QStyle::SP_DriveFDIcon},
+        {"preview", QStyle::SP_FileDialogContentsView},
+        {"printsetup", QStyle::SP_FileDialogDetailedView},
+        {"undo", QStyle::SP_ArrowBack},
+        {"redo", QStyle::SP_ArrowForward},
+        {"exit", QStyle::SP_DialogCloseButton},
+        {"close", QStyle::SP_TitleBarCloseButton},
+        {"help", QStyle::SP_DialogHelpButton},
+        {"about", QStyle::SP_MessageBoxInformation},
+        {"zoomout", QStyle::SP_TitleBarNormalButton},
+        {"zoomprevious", QStyle::SP_ArrowLeft},
+        {"zoom", QStyle::SP_TitleBarMaxButton},
+        {"select", QStyle::SP_ArrowUp},
+        {"searchmatch", QStyle::SP_FileDialogStart},
+        {"searchpeaks", QStyle::SP_FileDialogListView},
+        {"background", QStyle::SP_ArrowDown},
+        {"smooth", QStyle::SP_BrowserReload},
+        {"settings", QStyle::SP_ComputerIcon},
+        {"docsettings", QStyle::SP_FileDialogInfoView},
+        {"refcode", QStyle::SP_FileLinkIcon},
+        {"textsearch", QStyle::SP_FileDialogContentsView},
+        {"restrictions", QStyle::SP_DirIcon},
+        {"batch", QStyle::SP_MediaPlay},
+        {"report", QStyle::SP_FileDialogDetailedView},
+        {"rtfreport", QStyle::SP_FileIcon},
+        {"wordreport", QStyle::SP_FileIcon},
+        {"analyzeview", QStyle::SP_DesktopIcon},
+        {"sourceprofile", QStyle::SP_MediaSeekForward},
+        {"sourcepeaks", QStyle::SP_MediaSkipForward},
+        {"sourceboth", QStyle::SP_MediaSeekBackward},
+        {"multiphase", QStyle::SP_DirOpenIcon},
+        {"singlephase", QStyle::SP_DirClosedIcon},
+    };
+    const auto it = pixmaps.find(image);
+    if (it == pixmaps.end()) return {};
+    return QApplication::style()->standardIcon(it->second);
+}
+
+Qt::ToolBarArea AreaOf(DockSide side) {
+    switch (side) {
+        case DockSide::Bottom: return Qt::BottomToolBarArea;
+        case DockSide::Left: return Qt::LeftToolBarArea;
+        case DockSide::Right: return Qt::RightToolBarArea;
+        default: return Qt::TopToolBarArea;
+    }
+}
+
+// The file-name part of a caption that may hold a path.
+std::string FileNamePart(const std::string& caption) {
+    const std::size_t slash = caption.find_last_of("\\/");
+    return slash == std::string::npos ? caption : caption.substr(slash + 1);
+}
+
+}  // namespace
+
+CommandAction::CommandAction(const Command& Cmd, QObject* parent)
+    : QAction(parent), cmd_(Cmd), descriptor_(DescriptorOf(Cmd)) {
+    setObjectName(QString::fromLatin1(Cmd.Name.data(), static_cast<int>(Cmd.Name.size())));
+    setText(QS(Cmd.Caption));
+    setStatusTip(QS(Cmd.Hint));
+    setToolTip(QS(Cmd.Hint));
+    if (!Cmd.ShortCut.empty()) {
+        setShortcut(QKeySequence(QS(Cmd.ShortCut)));
+        setShortcutContext(Qt::ApplicationShortcut);
+    }
+    setIcon(IconOf(Cmd.Image));
+    setEnabled(Cmd.InitiallyEnabled);
+    setCheckable(Cmd.Checked != nullptr);
+    setWhatsThis(QString::number(Cmd.HelpContext));
+}
+
+ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
+    CreateActions();
+    CreateRoutes();
+    BuildMenus();
+    BuildToolbars();
+    // The idle update: once each time the event loop has handled what was waiting and is about
+    // to sleep. An update that changes nothing posts nothing, so the loop then sleeps.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ActionListMain::UpdateAll);
+}
+
+ActionListMain::~ActionListMain() = default;
+
+void ActionListMain::CreateActions() {
+    for (const Command& cmd : qv::MainCommands()) {
+        auto* action = new CommandAction(cmd, this);
+        actions_.push_back(action);
+        byName_.emplace(std::string(cmd.Name), action);
+        main_.addAction(action);  // shortcuts work while the action is in no menu
+        connect(action, &QAction::triggered, this, [this, name = std::string(cmd.Name)] { Execute(name); });
+    }
+}
+
+CommandAction* ActionListMain::Action(std::string_view Name) const {
+    const auto it = byName_.find(Name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<ActionDescriptor> ActionListMain::Descriptors() const {
+    std::vector<ActionDescriptor> list;
+    for (const CommandAction* a : actions_) list.push_back(a->Descriptor());
+    return list;
+}
+
+QToolBar* ActionListMain::Toolbar(std::string_view Name) const {
+    const auto it = toolbars_.find(Name);
+    return it == toolbars_.end() ? nullptr : it->second;
+}
+
+QMenu* ActionListMain::Menu(std::string_view Caption) const {
+    const auto it = menus_.find(Caption);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+// ---- Routing -----------------------------------------------------------------------------------
+
+void ActionListMain::Route(std::string_view Name, Handler H) {
+    handlers_[std::string(Name)] = std::move(H);
+    if (CommandAction* a = Action(Name)) a->SetRouted(true);
+}
+
+void ActionListMain::RouteDocument(std::string_view Name, std::function<void(DocumentWindow&)> H) {
+    Route(Name, [this, H = std::move(H)] {
+        if (DocumentWindow* w = main_.ActiveDocumentWindow()) H(*w);
+    });
+}
+
+void ActionListMain::Execute(std::string_view Name) {
+    const auto it = handlers_.find(Name);
+    if (it == handlers_.end()) return;
+    try {
+        it->second();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    UpdateAll();
+}
+
+void ActionListMain::CreateRoutes() {
+    // File.
+    Route("actCreateNewDoc", [this] { main_.NewDocumentWindow(); });
+    Route("actOpenDoc", [this] { OpenDocuments(); });
+    RouteDocument("actInsertMeasurement", [this](DocumentWindow& w) { InsertMeasurements(w); });
+    RouteDocument("actCloseDoc", [](DocumentWindow& w) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget())) sub->close();
+    });
+    RouteDocument("actSaveDoc", [](DocumentWindow& w) { w.Controller().SaveDocument(); });
+    RouteDocument("actSaveDocAs", [](DocumentWindow& w) { w.Controller().SaveAs(); });
+    Route("actCloseAllExit", [this] { main_.close(); });
+    // The recent-files list runs actOpenRecentFile with the chosen entry.
+    if (CommandAction* recent = Action("actOpenRecentFile")) recent->SetRouted(true);
+
+    // Edit.
+    RouteDocument("actUndo", [](DocumentWindow& w) { w.Controller().ExecuteUndo(); });
+    RouteDocument("actRedo", [](DocumentWindow& w) { w.Controller().ExecuteRedo(); });
+
+    // Window.
+    Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });
+    Route("actTileWindowsHorizontal", [this] { TileWindows(Qt::Horizontal); });
+    Route("actTileWindowsVertical", [this] { TileWindows(Qt::Vertical); });
+    Route("actArrangeIcons", [this] { ArrangeIcons(); });
+
+    // Search-match switches: each acts only while patterns or candidates exist.
+    RouteDocument("actMatchIntensity", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.MATCHINTENSITY = !s.MATCHINTENSITY; });
+    });
+    RouteDocument("actMultiPhase",
+                  [this](DocumentWindow& w) { SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = true; }); });
+    RouteDocument("actSinglePhase", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = false; });
+    });
+    RouteDocument("actTogglePhase", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = !s.FOMMULTIPHASE; });
+    });
+    RouteDocument("actPatternShift", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.ALLOWPATTERNSHIFT = !s.ALLOWPATTERNSHIFT; });
+    });
+    RouteDocument("actAutoResidue", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.AUTORESIDUE = !s.AUTORESIDUE; });
+    });
+    RouteDocument("actDemoteUnmatchedStrong", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DEMOTEUNMATCHEDSTRONG = !s.DEMOTEUNMATCHEDSTRONG; });
+    });
+    RouteDocument("actTrackRange", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.TRACKRANGE = !s.TRACKRANGE; });
+    });
+    for (std::uint8_t source : {0, 1, 2}) {
+        static constexpr const char* kNames[] = {"actDataSourceProfile", "actDataSourcePeakList", "actDataSourceBoth"};
+        RouteDocument(kNames[source], [this, source](DocumentWindow& w) {
+            SetSwitch(w, [source](TSearchMatchScoreParameters& s) { s.DATASOURCE = source; });
+        });
+    }
+    // Select Data Source steps profile, peak list, both.
+    RouteDocument("actToggleDataSource", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DATASOURCE = static_cast<std::uint8_t>((s.DATASOURCE + 1) % 3); });
+    });
+
+    // List configuration: the column dialog of the active document's list, then every window's
+    // list is refilled, since the column set is shared.
+    for (const char* name : {"actConfigureScanList", "actConfigurePeakList", "actConfigurePatternList",
+                             "actConfigureAnchorScanList", "actConfigureCandidateList"})
+        Route(name, [this, name] { ConfigureList(name); });
+
+    // Customize and help.
+    RouteDocument("actSetDocumentSettings", [this](DocumentWindow& w) { EditDocumentSettings(w); });
+    RouteDocument("actApplyTemplate", [](DocumentWindow& w) { w.Controller().ApplyTemplate(); });
+    Route("actImportParameters", [this] { ImportParameters(); });
+    Route("actShowAbout", [this] { main_.ShowAbout(); });
+}
+
+void ActionListMain::SetSwitch(DocumentWindow& Window,
+                             const std::function<void(TSearchMatchScoreParameters&)>& Change) {
+    const Document& doc = Window.Doc();
+    if (!doc.PatternListNotEmpty() && !doc.CandidateListNotEmpty()) return;
+    Change(Window.Controller().Doc().SearchMatchSwitches);
+    Window.Controller().Doc().Modified = true;
+    Window.DocumentChanged();
+}
+
+void ActionListMain::OpenDocuments() {
+    TUserSettings& settings = GetUserSettings();
+    QStringList filters;
+    for (const FileFilter& f : OpenDialogFilters())
+        filters << QS(f.Description) + QStringLiteral(" (") + QS(f.Pattern) + QStringLiteral(")");
+    QFileDialog dialog(&main_, QStringLiteral("Open"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(filters);
+    if (!settings.LastDirectory.empty()) dialog.setDirectory(QS(settings.LastDirectory));
+    const int index = settings.LastOpenFilter;  // 1-based; 0 when never stored
+    if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+    // A new open starts without additional scans of an earlier insertion.
+    main_.Opener().Staged.Scans[0].NOOFADDITIONALSCANS = 0;
+    if (dialog.exec() != QDialog::Accepted) return;
+    settings.LastOpenFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    for (const QString& file : dialog.selectedFiles()) {
+        if (file.trimmed().isEmpty()) continue;
+        main_.OpenFile(R(file), OpenMode::NewWindow);
+    }
+}
+
+void ActionListMain::InsertMeasurements(DocumentWindow& Window) {
+    (void)Window;
+    QStringList filters;
+    for (const FileFilter& f : OpenDialogFilters())
+        filters << QS(f.Description) + QStringLiteral(" (") + QS(f.Pattern) + QStringLiteral(")");
+    const QStringList files = QFileDialog::getOpenFileNames(&main_, QS(ResText(Res::InsertMeasurement)),
+                                                            QS(GetUserSettings().LastDirectory), filters.join(";;"));
+    for (const QString& file : files)
+        if (!file.trimmed().isEmpty()) main_.OpenFile(R(file), OpenMode::Insert);
+}
+
+void ActionListMain::OpenRecentFile(int Index) {
+    const std::string name = GetUserSettings().GetRecentFile(Index + 1);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
+        ShowError(ResText(Res::CmdFile) + " " + name + " " + ResText(Res::CmdNotFound));
+        return;
+    }
+    main_.OpenFile(name, OpenMode::NewWindow);
+}
+
+void ActionListMain::ConfigureList(std::string_view ActionName) {
+    if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+        const FormClass* cls = FormClassRegistry::FindFormClass(ActionName);
+        if (!cls)
+            if (const CommandAction* a = Action(ActionName)) cls = FormClassRegistry::FindFormClass(a->Descriptor().ColPSName);
+        if (const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls)) {
+            std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
+            dialog->exec();
+        }
+    }
+    main_.SetWaitCursor(true);
+    struct Restore {
+        TfrmMain& m;
+        ~Restore() { m.SetWaitCursor(false); }
+    } restore{main_};
+    for (DocumentWindow* w : main_.DocumentWindows()) {
+        ListPanesView& panes = w->Panes();
+        if (ActionName == "actConfigureScanList") panes.FillScanList();
+        else if (ActionName == "actConfigurePeakList") panes.FillPeakList();
+        else if (ActionName == "actConfigurePatternList") panes.FillPatternList();
+        else if (ActionName == "actConfigureAnchorScanList") panes.FillAnchorScanList();
+        else panes.FillCandidateList();
+    }
+}
+
+void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
+    TAnodeElementPicker picker(&main_);
+    TfrmDocumentSettings dialog(&Window, picker);
+    Document& doc = Window.Controller().Doc();
+    dialog.Rules.Options = doc.Options;
+    dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
+    dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
+        Document& d = Window.Controller().Doc();
+        d.Options = rules.Options;
+        d.Modified = true;
+        Window.DocumentChanged();
+    };
+    dialog.exec();
+}
+
+void ActionListMain::ImportParameters() {
+    TImportKindQueries queries = ParameterImportQueries();
+    TfrmImportParameters dialog(&main_, Descriptors(), queries);
+    dialog.ReadCurrentParameterSets();
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    batchActionsChanged_ = ok;
+    reportActionsChanged_ = ok;
+}
+
+void ActionListMain::TileWindows(Qt::Orientation Orientation) {
+    QMdiArea& area = main_.MdiArea();
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area.subWindowList())
+        if (!sub->isMinimized() && sub->isVisible()) windows << sub;
+    if (windows.isEmpty()) return;
+    const QRect r = area.viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->showNormal();
+        // Horizontally tiled windows lie one under the other, vertically tiled ones side by side.
+        if (Orientation == Qt::Horizontal)
+            sub->setGeometry(r.left(), r.top() + r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
+        else
+            sub->setGeometry(r.left() + r.width() * i / n, r.top(), r.width() * (i + 1) / n - r.width() * i / n, r.height());
+    }
+}
+
+void ActionListMain::ArrangeIcons() {
+    QMdiArea& area = main_.MdiArea();
+    const QRect r = area.viewport()->rect();
+    int x = 0, row = 0;
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        const QSize s = sub->size();
+        if (x > 0 && x + s.width() > r.width()) x = 0, ++row;
+        sub->move(x, r.bottom() + 1 - s.height() * (row + 1));
+        x += s.width();
+    }
+}
+
+// ---- Menus and toolbars ------------------------------------------------------------------------
+
+void ActionListMain::BuildMenus() {
+    QMenuBar* bar = main_.menuBar();
+    for (const BarDefinition& def : MainMenuBar()) {
+        QMenu* menu = bar->addMenu(QS(def.Caption));
+        menu->setObjectName(QString::fromStdString(def.Name));
+        menus_[def.Caption] = menu;
+        FillMenu(*menu, def.Entries);
+    }
+}
+
+void ActionListMain::FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries) {
+    for (const BarEntry& e : Entries) {
+        switch (e.Kind) {
+            case BarEntryKind::Command:
+                if (CommandAction* a = Action(e.Name)) {
+                    Menu.addAction(a);
+                    menuOf_.emplace(a, &Menu);
+                }
+                break;
+            case BarEntryKind::Separator: Menu.addSeparator(); break;
+            case BarEntryKind::Inert: Menu.addAction(QS(e.Caption)); break;
+            case BarEntryKind::Submenu: {
+                QMenu* sub = Menu.addMenu(QS(e.Caption));
+                menus_[e.Caption] = sub;
+                FillMenu(*sub, e.Entries);
+                break;
+            }
+            case BarEntryKind::DropDown:
+                if (CommandAction* a = Action(e.Name)) {
+                    // In a menu the drop-down is a submenu of its choices, under the command's
+                    // caption and image.
+                    QMenu* sub = DropDownMenu(e);
+                    sub->setTitle(a->text());
+                    sub->setIcon(a->icon());
+                    Menu.addMenu(sub);
+                    menuOf_.emplace(a, &Menu);
+                }
+                break;
+            case BarEntryKind::List: {
+                // Run-time lists fill a section of the menu each time it opens.
+                QAction* start = Menu.addSeparator();
+                start->setVisible(false);
+                start->setObjectName(QString::fromStdString("list:" + e.Name));
+                connect(&Menu, &QMenu::aboutToShow, this, [this, &Menu, list = e.Name] { FillList(Menu, list); });
+                break;
+            }
+        }
+    }
+}
+
+void ActionListMain::FillList(QMenu& Menu, const std::string& List) {
+    const QString marker = QString::fromStdString("list:" + List);
+    QList<QAction*> all = Menu.actions();
+    int start = -1;
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->objectName() == marker) start = i;
+    if (start < 0) return;
+    // Remove the entries of the last fill.
+    for (int i = start + 1; i < all.size() && all[i]->property("listEntry").toString() == marker; ++i) {
+        Menu.removeAction(all[i]);
+        all[i]->deleteLater();
+    }
+    QAction* before = start + 1 < Menu.actions().size() ? Menu.actions()[start + 1] : nullptr;
+    auto add = [&](const QString& text) {
+        auto* a = new QAction(text, &Menu);
+        a->setProperty("listEntry", marker);
+        Menu.insertAction(before, a);
+        return a;
+    };
+    const CommandState state = CurrentState();
+    if (List == "RecentFiles") {
+        const TUserSettings& settings = GetUserSettings();
+        const bool enabled = !state.Active || !state.Active->Busy;
+        for (int k = 0; k < settings.RecentFileCount; ++k) {
+            QAction* a = add(QStringLiteral("&%1 %2").arg(k + 1).arg(QS(settings.GetRecentFile(k + 1))));
+            a->setEnabled(enabled);
+            a->setStatusTip(QS(FindCommand("actOpenRecentFile")->Caption));
+            connect(a, &QAction::triggered, this, [this, k] {
+                try {
+                    OpenRecentFile(k);
+                } catch (const std::exception& e) {
+                    ShowError(e.what());
+                }
+            });
+        }
+    } else if (List == "Windows") {
+        const bool enabled = state.Active && !state.Active->Busy;
+        QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
+        for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
+            QAction* a = add(sub->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(sub == current);
+            a->setEnabled(enabled);
+            a->setStatusTip(QStringLiteral("List of currently available Windows"));
+            connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+                if (sub) main_.MdiArea().setActiveSubWindow(sub);
+            });
+        }
+    } else if (List == "Toolbars") {
+        for (const BarDefinition& def : MainToolbars())
+            if (QToolBar* bar = Toolbar(def.Name)) {
+                QAction* toggle = bar->toggleViewAction();
+                QAction* a = add(toggle->text());
+                a->setCheckable(true);
+                a->setChecked(bar->isVisible());
+                connect(a, &QAction::triggered, bar, &QToolBar::setVisible);
+            }
+    }
+    // "Batches", "RTFReports" and "WordReports" hold the per-definition actions, which are made
+    // when user batches and report definitions are rebuilt.
+}
+
+QMenu* ActionListMain::DropDownMenu(const BarEntry& Entry) {
+    auto* menu = new QMenu(&main_);
+    for (const BarEntry& choice : Entry.Entries)
+        if (CommandAction* a = Action(choice.Name)) menu->addAction(a);
+    return menu;
+}
+
+void ActionListMain::BuildToolbars() {
+    for (const BarDefinition& def : MainToolbars()) {
+        QToolBar* bar = nullptr;
+        if (def.Name == "Display Toolbar") {
+            // The read-outs of the status display live in the bar the main window made for them.
+            bar = main_.findChild<QToolBar*>(QStringLiteral("DisplayToolbar"));
+        } else {
+            bar = new QToolBar(QS(def.Caption), &main_);
+            bar->setObjectName(QString::fromStdString(def.Name));
+            bar->setIconSize(QSize(16, 16));
+            FillToolbar(*bar, def.Entries);
+            if (def.Side == DockSide::Floating) {
+                main_.addToolBar(Qt::TopToolBarArea, bar);
+                bar->setFloatable(true);
+            } else {
+                main_.addToolBar(AreaOf(def.Side), bar);
+            }
+            bar->setVisible(def.Visible);
+        }
+        if (bar) toolbars_[def.Name] = bar;
+    }
+}
+
+void ActionListMain::FillToolbar(QToolBar& Bar, const std::vector<BarEntry>& Entries) {
+    for (const BarEntry& e : Entries) {
+        switch (e.Kind) {
+            case BarEntryKind::Command:
+                if (CommandAction* a = Action(e.Name)) Bar.addAction(a);
+                break;
+            case BarEntryKind::Separator: Bar.addSeparator(); break;
+            case BarEntryKind::DropDown:
+                if (CommandAction* a = Action(e.Name)) {
+                    auto* button = new QToolButton(&Bar);
+                    button->setDefaultAction(a);
+                    button->setMenu(DropDownMenu(e));
+                    button->setPopupMode(QToolButton::MenuButtonPopup);
+                    Bar.addWidget(button);
+                }
+                break;
+            case BarEntryKind::List:
+                // The undo and redo drop-downs show the plain Undo and Redo buttons until the
+                // drop-down lists are built.
+                if (e.Name == "UndoDropDown") Bar.addAction(Action("actUndo"));
+                else if (e.Name == "RedoDropDown") Bar.addAction(Action("actRedo"));
+                break;
+            default: break;
+        }
+    }
+}
+
+// ---- Idle update -------------------------------------------------------------------------------
+
+CommandState ActionListMain::CurrentState() const {
+    CommandState s;
+    if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+        DocumentCommandState d = CommandStateOf(w->Doc(), w->Graphics() ? &w->Graphics()->State() : nullptr);
+        // The panes of today's document window are fixed: graphics, summary and the lists.
+        d.PanesLocked = true;
+        d.PagesPaneVisible = true;
+        d.DiffPaneVisible = false;
+        s.Active = std::move(d);
+    }
+    s.DocumentWindows = static_cast<int>(main_.MdiArea().subWindowList().size());
+    const TUserSettings& settings = GetUserSettings();
+    s.Database = ReferenceDatabaseExists(settings.DatabasePath);
+    s.ModifiableDatabase = settings.AllowDatabaseModification;
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    s.Printer = !printers.isEmpty();
+    if (s.Printer) s.PrinterName = R(QPrinterInfo::defaultPrinter().isNull()
+                                                    ? printers.front().printerName()
+                                                    : QPrinterInfo::defaultPrinter().printerName());
+    return s;
+}
+
+void ActionListMain::UpdateApplicationTitle() {
+    QString title = QString::fromLatin1(kProductTitle);
+    if (DocumentWindow* w = main_.ActiveDocumentWindow())
+        title += QStringLiteral(" - ") + QS(FileNamePart(w->Doc().Caption));
+    if (main_.windowTitle() != title) main_.setWindowTitle(title);
+}
+
+void ActionListMain::UpdateAll() {
+    if (updating_) return;
+    updating_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{updating_};
+    try {
+        // 1. The title follows the active document.
+        UpdateApplicationTitle();
+        // 2. While the active document is busy the other document windows cannot be chosen.
+        DocumentWindow* active = main_.ActiveDocumentWindow();
+        const bool busy = active && active->Doc().Busy;
+        for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
+            const bool enable = !busy || sub->widget() == active;
+            if (sub->isEnabled() != enable) sub->setEnabled(enable);
+        }
+        // 3. The per-batch and per-report actions are rebuilt with the user batches and report
+        // definitions; until then the flags only record that they changed.
+        // 4. One forwarded command line while no document is busy.
+        main_.IdleCheck();
+        // Every action's update.
+        const CommandState state = CurrentState();
+        for (CommandAction* a : actions_) ApplyUpdate(*a, EvaluateCommand(a->Cmd(), state));
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+void ActionListMain::ApplyUpdate(CommandAction& Action, const CommandUpdate& Update) {
+    // A command that nothing runs yet stays disabled whatever its rule says.
+    bool enabled = Update.Enabled.value_or(Action.isEnabled());
+    if (!Action.Routed()) enabled = false;
+    if (Action.isEnabled() != enabled) Action.setEnabled(enabled);
+    if (Update.Checked && Action.isChecked() != *Update.Checked) Action.setChecked(*Update.Checked);
+    if (Update.Caption) {
+        const QString caption = QS(*Update.Caption);
+        if (Action.text() != caption) Action.setText(caption);
+    }
+    if (Update.Hint) {
+        const QString hint = QS(*Update.Hint);
+        if (Action.statusTip() != hint) {
+            Action.setStatusTip(hint);
+            Action.setToolTip(hint);
+        }
+    }
+    if (Update.ImageOf) ApplyImage(Action, *Update.ImageOf);
+}
+
+void ActionListMain::ApplyImage(CommandAction& Action, std::string_view Image) {
+    if (Action.property("imageOf").toString().toStdString() == Image) return;
+    Action.setProperty("imageOf", QString::fromStdString(std::string(Image)));
+    if (const CommandAction* source = this->Action(Image)) Action.setIcon(source->icon());
+}
+
+// ---- Window helpers ----------------------------------------------------------------------------
+
+std::string ActionListMain::GetActionCaption(std::string_view Name) const {
+    const CommandAction* a = Action(Name);
+    return a ? R(a->text()) : std::string();
+}
+
+void ActionListMain::GetBarButtonScreenRect(const QAction& Action, QRect& Rect) const {
+    QPoint topLeft;
+    bool found = false;
+    const auto it = menuOf_.find(&Action);
+    if (it != menuOf_.end() && it->second->isVisible()) {
+        topLeft = it->second->mapToGlobal(it->second->actionGeometry(const_cast<QAction*>(&Action)).topLeft());
+        found = true;
+    } else {
+        for (const auto& [name, bar] : toolbars_) {
+            QWidget* button = bar->isVisible() ? bar->widgetForAction(const_cast<QAction*>(&Action)) : nullptr;
+            if (button && button->isVisible()) {
+                topLeft = button->mapToGlobal(QPoint(0, 0));
+                found = true;
+                break;
+            }
+        }
+    }
+    if (found) Rect = QRect(topLeft, QPoint(topLeft.x() + 20, topLeft.y() + 20));
+}
+
+QRect ActionListMain::GetActionMenuRect(std::string_view Name) const {
+    const QPoint corner = main_.frameGeometry().bottomRight() + QPoint(1, 1);
+    QRect rect(corner, QSize(0, 0));
+    if (ActionMenuItemName(Name).empty()) return rect;
+    if (const CommandAction* a = Action(Name)) GetBarButtonScreenRect(*a, rect);
+    return rect;
+}
+
+}  // namespace qv

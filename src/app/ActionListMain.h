@@ -1,0 +1,122 @@
+#pragma once
+// The main window's actions, made from the command table: one CommandAction per command (holding
+// its action descriptor), the menus and toolbars rendered from the bar definition with plain Qt
+// menus and toolbars, the idle update once per pass of the event loop, and the routing of every
+// command to the active document window or to the main window.
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/CommandBars.h"
+#include "commands/Commands.h"
+
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+namespace qv {
+
+class DocumentWindow;
+class TfrmMain;
+
+// A main-window action: a QAction that carries its row of the command table and the descriptor
+// through which the class registries are bound to it.
+class CommandAction : public QAction {
+    Q_OBJECT
+public:
+    CommandAction(const Command& Cmd, QObject* parent);
+    const Command& Cmd() const { return cmd_; }
+    const ActionDescriptor& Descriptor() const { return descriptor_; }
+    // Whether something runs the command today.
+    bool Routed() const { return routed_; }
+    void SetRouted(bool Routed) { routed_ = Routed; }
+
+private:
+    const Command& cmd_;
+    ActionDescriptor descriptor_;
+    bool routed_ = false;
+};
+
+class ActionListMain : public QObject {
+    Q_OBJECT
+public:
+    explicit ActionListMain(TfrmMain& Main);
+    ~ActionListMain() override;
+
+    // The action of a command; nullptr for an unknown name.
+    CommandAction* Action(std::string_view Name) const;
+    const std::vector<CommandAction*>& Actions() const { return actions_; }
+    // The descriptors of the actions in list order (bound to the registries at start-up).
+    std::vector<ActionDescriptor> Descriptors() const;
+    QToolBar* Toolbar(std::string_view Name) const;
+    QMenu* Menu(std::string_view Caption) const;
+
+    // The application state the rules read, from the main window and its active document.
+    CommandState CurrentState() const;
+    // One idle pass: the title, the busy interlock of the document windows, one queued command
+    // line, then every action's update.
+    void UpdateAll();
+    // Runs a command as its action's trigger does.
+    void Execute(std::string_view Name);
+
+    // The caption of the action of that name; empty when there is none.
+    std::string GetActionCaption(std::string_view Name) const;
+    // The screen rectangle of an action's button: 20 pixels square from the top-left corner of
+    // its item on a shown menu or toolbar; Rect is left as it is when no such item is shown.
+    void GetBarButtonScreenRect(const QAction& Action, QRect& Rect) const;
+    // The rectangle from which the dialog of a treatment or dialog action opens: that of its
+    // main-menu item, else (and for every other name) an empty rectangle at the main window's
+    // bottom-right corner.
+    QRect GetActionMenuRect(std::string_view Name) const;
+
+    // The application title: "Velkor Quorvanta - " and the file-name part of the active
+    // document's caption, or the product title alone.
+    void UpdateApplicationTitle();
+
+private:
+    using Handler = std::function<void()>;
+    void CreateActions();
+    void Route(std::string_view Name, Handler H);
+    void RouteDocument(std::string_view Name, std::function<void(DocumentWindow&)> H);
+    void CreateRoutes();
+    void BuildMenus();
+    void BuildToolbars();
+    void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);
+    void FillToolbar(QToolBar& Bar, const std::vector<BarEntry>& Entries);
+    void FillList(QMenu& Menu, const std::string& List);
+    QMenu* DropDownMenu(const BarEntry& Entry);
+    void ApplyUpdate(CommandAction& Action, const CommandUpdate& Update);
+    void ApplyImage(CommandAction& Action, std::string_view Image);
+
+    // Handlers of the commands that do more than forward.
+    void OpenDocuments();
+    void InsertMeasurements(DocumentWindow& Window);
+    void OpenRecentFile(int Index);
+    void ConfigureList(std::string_view ActionName);
+    void EditDocumentSettings(DocumentWindow& Window);
+    void ImportParameters();
+    void TileWindows(Qt::Orientation Orientation);
+    void ArrangeIcons();
+    void SetSwitch(DocumentWindow& Window, const std::function<void(TSearchMatchScoreParameters&)>& Change);
+
+    TfrmMain& main_;
+    std::vector<CommandAction*> actions_;
+    std::map<std::string, CommandAction*, std::less<>> byName_;
+    std::map<std::string, Handler, std::less<>> handlers_;
+    std::map<std::string, QToolBar*, std::less<>> toolbars_;
+    std::map<std::string, QMenu*, std::less<>> menus_;
+    // The main-menu item of each action (the menu it was added to).
+    std::map<const QAction*, QMenu*> menuOf_;
+    bool updating_ = false;
+    bool batchActionsChanged_ = false;
+    bool reportActionsChanged_ = false;
+};
+
+}  // namespace qv
