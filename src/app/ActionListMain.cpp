@@ -591,7 +591,11 @@ void ActionListMain::UpdateApplicationTitle() {
     QString title = QString::fromLatin1(kProductTitle);
     if (DocumentWindow* w = main_.ActiveDocumentWindow())
         title += QStringLiteral(" - ") + QS(FileNamePart(w->Doc().Caption));
-    if (main_.windowTitle() != title) main_.setWindowTitle(title);
+    // Set only on a change: the window adds the caption of a maximized document to what it is
+    // given, so its title never equals ours then.
+    if (title == title_) return;
+    title_ = title;
+    main_.setWindowTitle(title);
 }
 
 void ActionListMain::UpdateAll() {
@@ -673,7 +677,7 @@ void ActionListMain::GetBarButtonScreenRect(const QAction& Action, QRect& Rect) 
             }
         }
     }
-    if (found) Rect = QRect(topLeft, QPoint(topLeft.x() + 20, topLeft.y() + 20));
+    if (found) Rect = QRect(topLeft, QSize(20, 20));
 }
 
 QRect ActionListMain::GetActionMenuRect(std::string_view Name) const {

@@ -79,6 +79,9 @@ public:
     // The application title: "Velkor Quorvanta - " and the file-name part of the active
     // document's caption, or the product title alone.
     void UpdateApplicationTitle();
+    // The title set last. A maximized document window adds its own caption to the main window's
+    // title on screen.
+    const QString& ApplicationTitle() const { return title_; }
 
 private:
     using Handler = std::function<void()>;
@@ -114,6 +117,7 @@ private:
     std::map<std::string, QMenu*, std::less<>> menus_;
     // The main-menu item of each action (the menu it was added to).
     std::map<const QAction*, QMenu*> menuOf_;
+    QString title_;
     bool updating_ = false;
     bool batchActionsChanged_ = false;
     bool reportActionsChanged_ = false;

@@ -116,8 +116,10 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-    // The document windows go first: their controllers refer to this window.
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+    // The document windows go first: their controllers refer to this window. A window closed
+    // but not yet deleted (its deletion waits for the event loop) is no longer listed by the
+    // area, so every sub-window child is taken.
+    for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) delete sub;
 }
 
 void TfrmMain::ImportSoftDefaults() {

@@ -1,0 +1,231 @@
+// The main window's actions: the start-up binding of the registries, the idle update of enabled
+// and checked states, the title, the busy interlock, menus and routing, shown offscreen.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../common/TempConfig.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "commands/Commands.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "params/ColParameterSet.h"
+#include "params/FormClassRegistry.h"
+#include "treatments/Treatment.h"
+#include "ui/document/DocumentWindow.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ActionListTest : public ::testing::Test {
+protected:
+    ActionListTest() {
+        TUserSettings::Load(true);
+        GetUserSettings().TemplateDirectory = config_.Path("templates/");
+        GetUserSettings().NumberOfRecentFiles = 5;
+        GetUserSettings().PutInRecentFiles = 0;
+        fs::create_directories(config_.Path("templates"));
+    }
+    static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
+    static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
+
+    TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+};
+
+// The three registries bind to the actions in order without an assertion; each action left out
+// of the check really lacks its class (so the list shrinks as the windows arrive), and after
+// the binding the classes are found under the action names.
+TEST_F(ActionListTest, StartUpBindingOfTheRegistries) {
+    InitialiseProgram();
+    TfrmMain main({"/Q"});
+    const std::vector<ActionDescriptor> actions = main.Commands().Descriptors();
+    ASSERT_EQ(actions.size(), MainCommands().size());
+    for (const PendingBinding& p : PendingBindings()) {
+        const auto it = std::find_if(actions.begin(), actions.end(), [&](const ActionDescriptor& a) { return a.Name == p.Action; });
+        ASSERT_NE(it, actions.end()) << p.Action;
+        if (p.Collection) {
+            EXPECT_EQ(TColParameterSet::FindCollectionClass(it->ColPSName), nullptr) << p.Action;
+        }
+        EXPECT_EQ(FormClassRegistry::FindFormClass(it->ColPSName), nullptr) << p.Action << " has its dialog now";
+    }
+    EXPECT_NO_THROW(ConnectSubClassesToActions(actions));
+    EXPECT_NE(TColParameterSet::FindCollectionClass("actSearchPeaks"), nullptr);
+    EXPECT_NE(TColParameterSet::FindCollectionClass("actCorrectBackground"), nullptr);
+    EXPECT_NE(TColParameterSet::FindCollectionClass("actReportSettings"), nullptr);
+    EXPECT_NE(TTreatment::FindTreatmentClass("actSearchPeaks"), nullptr);
+    EXPECT_NE(FormClassRegistry::FindFormClass("actConfigurePeakList"), nullptr);
+    // The collection shared by two actions is bound to the first of them only.
+    EXPECT_EQ(TColParameterSet::FindCollectionClass("actSubtractBackground"), nullptr);
+}
+
+TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
+    TfrmMain main({"/Q"});
+    ActionListMain& commands = main.Commands();
+    ASSERT_EQ(commands.Actions().size(), 174u);
+    const CommandAction* open = commands.Action("actOpenDoc");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), "Open...");
+    EXPECT_EQ(open->statusTip(), "Open a Data File");
+    EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(commands.Action("actSearchPeaks")->Descriptor().TreatmentName, "TPeakSearch");
+    EXPECT_EQ(commands.GetActionCaption("actCombineWithAnchor"), "Add / Su&btract Scans...");
+    EXPECT_EQ(commands.GetActionCaption("actNothing"), "");
+
+    QStringList menus;
+    for (QAction* a : main.menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "Treat&ment", "Reference &Patterns", "&Analysis",
+                                  "&Reports", "&Tools", "&Customize", "&Window", "&Help"}));
+    QMenu* file = commands.Menu("&File");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->actions().front(), commands.Action("actCreateNewDoc"));
+    EXPECT_EQ(file->actions().back(), commands.Action("actCloseAllExit"));
+    ASSERT_NE(commands.Toolbar("Pattern Toolbar"), nullptr);
+    EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->isVisibleTo(&main));
+    EXPECT_EQ(main.toolBarArea(commands.Toolbar("Tool Palette")), Qt::LeftToolBarArea);
+}
+
+TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
+    TfrmMain main({"/Q"});
+    main.show();
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    EXPECT_EQ(main.windowTitle(), "Velkor Quorvanta");
+    EXPECT_EQ(main.Commands().ApplicationTitle(), "Velkor Quorvanta");
+    EXPECT_TRUE(Enabled(main, "actCreateNewDoc"));
+    EXPECT_TRUE(Enabled(main, "actCloseAllExit"));
+    EXPECT_FALSE(Enabled(main, "actSaveDoc"));
+    EXPECT_FALSE(Enabled(main, "actUndo"));
+    // A command nothing runs yet stays disabled even where its rule would allow it.
+    EXPECT_FALSE(Enabled(main, "actBraggCalculator"));
+
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    commands.UpdateAll();
+    EXPECT_EQ(main.Commands().ApplicationTitle(), "Velkor Quorvanta - CORUNDUM.RD");
+    EXPECT_TRUE(main.windowTitle().startsWith("Velkor Quorvanta - CORUNDUM.RD")) << main.windowTitle().toStdString();
+    EXPECT_TRUE(Enabled(main, "actSaveDoc"));
+    EXPECT_TRUE(Enabled(main, "actInsertMeasurement"));
+    EXPECT_FALSE(Enabled(main, "actCascadeWindows"));
+    EXPECT_EQ(commands.Action("actUndo")->text(), "Can't Undo");
+    // Nothing to score yet: the switches stay off.
+    EXPECT_FALSE(Enabled(main, "actMatchIntensity"));
+
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    commands.UpdateAll();
+    EXPECT_TRUE(Enabled(main, "actCascadeWindows"));
+    EXPECT_TRUE(Enabled(main, "actTileWindowsVertical"));
+
+    // A busy document: the other window cannot be chosen and document commands wait.
+    DocumentWindow* active = main.ActiveDocumentWindow();
+    active->Controller().Doc().Busy = true;
+    commands.UpdateAll();
+    for (QMdiSubWindow* sub : main.MdiArea().subWindowList())
+        EXPECT_EQ(sub->isEnabled(), sub->widget() == active);
+    EXPECT_FALSE(Enabled(main, "actCreateNewDoc"));
+    EXPECT_FALSE(Enabled(main, "actSaveDoc"));
+    EXPECT_TRUE(Enabled(main, "actCloseAllExit"));
+    active->Controller().Doc().Busy = false;
+    commands.UpdateAll();
+    for (QMdiSubWindow* sub : main.MdiArea().subWindowList()) EXPECT_TRUE(sub->isEnabled());
+    EXPECT_TRUE(Enabled(main, "actCreateNewDoc"));
+}
+
+TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
+    TfrmMain main({"/Q"});
+    main.resize(1000, 800);
+    main.show();
+    ActionListMain& commands = main.Commands();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    commands.Execute("actTileWindowsVertical");
+    const QList<QMdiSubWindow*> subs = main.MdiArea().subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    EXPECT_EQ(subs[0]->geometry().top(), subs[1]->geometry().top());
+    EXPECT_NE(subs[0]->geometry().left(), subs[1]->geometry().left());
+    commands.Execute("actTileWindowsHorizontal");
+    EXPECT_EQ(subs[0]->geometry().left(), subs[1]->geometry().left());
+    EXPECT_NE(subs[0]->geometry().top(), subs[1]->geometry().top());
+
+    // The Window menu lists the document windows, the File menu the recent files.
+    QMenu* window = commands.Menu("&Window");
+    emit window->aboutToShow();
+    int listed = 0;
+    for (QAction* a : window->actions()) listed += a->property("listEntry").toString() == "list:Windows";
+    EXPECT_EQ(listed, 2);
+    emit window->aboutToShow();  // a second fill replaces the first
+    listed = 0;
+    for (QAction* a : window->actions()) listed += a->property("listEntry").toString() == "list:Windows";
+    EXPECT_EQ(listed, 2);
+    QMenu* file = commands.Menu("&File");
+    emit file->aboutToShow();
+    QAction* recent = nullptr;
+    for (QAction* a : file->actions())
+        if (a->property("listEntry").toString() == "list:RecentFiles") recent = a;
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->text().endsWith("CORUNDUM.RD"));
+
+    // A recent file that has gone: the error box, and nothing opens.
+    GetUserSettings().SetRecentFile(1, config_.Path("gone.RD"));
+    emit file->aboutToShow();
+    for (QAction* a : file->actions())
+        if (a->property("listEntry").toString() == "list:RecentFiles" && a->text().endsWith("gone.RD")) a->trigger();
+    EXPECT_EQ(main.DocumentWindows().size(), 2u);
+    ASSERT_FALSE(notifier_.MessageTexts().empty());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "File " + config_.Path("gone.RD") + " not found");
+
+    commands.Execute("actCloseDoc");
+    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+}
+
+TEST_F(ActionListTest, SwitchesActOnlyWithPatternsOrCandidates) {
+    TfrmMain main({"/Q"});
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    Document& doc = main.ActiveDocumentWindow()->Controller().Doc();
+    const bool before = doc.SearchMatchSwitches.MATCHINTENSITY;
+    main.Commands().Execute("actMatchIntensity");
+    EXPECT_EQ(doc.SearchMatchSwitches.MATCHINTENSITY, before);
+    doc.SearchParameter.Patterns.emplace_back();
+    main.Commands().Execute("actMatchIntensity");
+    EXPECT_EQ(doc.SearchMatchSwitches.MATCHINTENSITY, !before);
+    doc.SearchMatchSwitches.DATASOURCE = 2;
+    main.Commands().Execute("actToggleDataSource");
+    EXPECT_EQ(doc.SearchMatchSwitches.DATASOURCE, 0);
+    main.Commands().UpdateAll();
+    EXPECT_TRUE(main.Commands().Action("actDataSourceProfile")->isChecked());
+}
+
+TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
+    TfrmMain main({"/Q"});
+    main.resize(1500, 900);
+    main.show();
+    const QPoint corner = main.frameGeometry().bottomRight() + QPoint(1, 1);
+    for (const char* name : {"actOpenDoc", "actSmoothing"}) {
+        // Neither the Treatment menu nor a toolbar with Smooth is shown.
+        const QRect r = main.Commands().GetActionMenuRect(name);
+        EXPECT_EQ(r.topLeft(), corner) << name;
+        EXPECT_TRUE(r.isEmpty()) << name;
+    }
+    // On a shown toolbar the button gives the rectangle.
+    QToolBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
+    toolbox->show();
+    QApplication::processEvents();
+    // Search Peaks is the toolbox's second button.
+    const QRect r = main.Commands().GetActionMenuRect("actSearchPeaks");
+    EXPECT_EQ(r.size(), QSize(20, 20));
+    EXPECT_EQ(r.topLeft(),
+              toolbox->widgetForAction(main.Commands().Action("actSearchPeaks"))->mapToGlobal(QPoint(0, 0)));
+}
+
+}  // namespace
+}  // namespace qv::test
