@@ -21,6 +21,9 @@
 
 namespace qv {
 
+class SubsetUi;
+class TReferenceDatabase;
+
 // One item of the undo or redo drop-down list.
 struct UndoMenuItem {
     std::string Caption;
@@ -102,6 +105,21 @@ public:
     // After an unhandled error: the document is written to the temporary folder as
     // "<name>_Defect.CAF" and keeps that name.
     void SaveDefectCopy(const std::string& ErrorText);
+
+    // --- Accepted-pattern list ------------------------------------------------------------------
+    // Empties the list with the undo step "Remove All Patterns"; when it held patterns, the log
+    // line "Remove All Patterns;".
+    void RemoveAllPatterns();
+    // The codes of the accepted patterns as a subset file, proposed under the working scan's
+    // name; the log line "Save pattern list as subset;" when it was written.
+    void SavePatternListAsSubset(SubsetUi& Ui);
+    // The codes of a subset file combined with the list's (the user chooses how) and loaded
+    // from Database; the log line "Load subset to pattern list;". True when the list changed.
+    bool LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database);
+    // Rebuilds the list from the sorted Codes combined with those it holds, under the undo step
+    // "Load Patterns"; a list that is not empty afterwards is shown in the pattern view. True
+    // when the list changed.
+    bool LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const std::vector<std::string>& Codes);
 
 private:
     struct SnapshotExtras;
