@@ -27,6 +27,7 @@
 #include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
 #include "refdb/DatabaseFiles.h"
+#include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentSettingsDialog.h"
@@ -35,6 +36,7 @@
 #include "ui/graphics/GraphicsView.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ParameterSetDialog.h"
+#include "ui/refdb/CombineSubsetsDialog.h"
 
 namespace qv {
 
@@ -245,6 +247,23 @@ void ActionListMain::CreateRoutes() {
     // Select Data Source steps profile, peak list, both.
     RouteDocument("actToggleDataSource", [this](DocumentWindow& w) {
         SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DATASOURCE = static_cast<std::uint8_t>((s.DATASOURCE + 1) % 3); });
+    });
+
+    // Reference patterns: the pattern list as a subset and back; loading opens a new document
+    // first when there is none.
+    RouteDocument("actRemoveAllPat", [](DocumentWindow& w) { w.Controller().RemoveAllPatterns(); });
+    RouteDocument("actSavePatListAsSubset", [this](DocumentWindow& w) {
+        QtSubsetUi ui(&main_);
+        w.Controller().SavePatternListAsSubset(ui);
+    });
+    Route("actLoadSubsetToPatList", [this] {
+        if (!main_.ActiveDocumentWindow()) main_.NewDocumentWindow();
+        if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+            QtSubsetUi ui(&main_);
+            TReferenceDatabase& database = MainReferenceDatabase();
+            database.SetDatabaseName(GetUserSettings().DatabasePath);
+            w->Controller().LoadSubsetToPatternList(ui, database);
+        }
     });
 
     // List configuration: the column dialog of the active document's list, then every window's
