@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <exception>
 #include <filesystem>
@@ -131,6 +132,28 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     // to sleep. An update that changes nothing posts nothing, so the loop then sleeps.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ActionListMain::UpdateAll);
+    // The documents' editing time counts minutes.
+    editingTime_.setInterval(60000);
+    connect(&editingTime_, &QTimer::timeout, this, &ActionListMain::EditingTimeTick);
+    editingTime_.start();
+    main_.installEventFilter(this);
+    main_.MdiArea().viewport()->installEventFilter(this);
+}
+
+void ActionListMain::EditingTimeTick() {
+    for (DocumentWindow* w : main_.DocumentWindows()) ++w->Controller().Doc().FileInfo.EDITINGTIME;
+}
+
+bool ActionListMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Wheel && !main_.ActiveDocumentWindow()) {
+        const auto* wheel = static_cast<QWheelEvent*>(Event);
+        const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        if ((wheel->modifiers() & all) == all) {
+            ShowMessage(ResText(Res::CmdNoHiddenFunctions));
+            return true;
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 ActionListMain::~ActionListMain() = default;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -76,12 +77,19 @@ public:
     // bottom-right corner.
     QRect GetActionMenuRect(std::string_view Name) const;
 
+    // One tick of the editing-time clock: every document's editing time grows by a minute.
+    void EditingTimeTick();
+
     // The application title: "Velkor Quorvanta - " and the file-name part of the active
     // document's caption, or the product title alone.
     void UpdateApplicationTitle();
     // The title set last. A maximized document window adds its own caption to the main window's
     // title on screen.
     const QString& ApplicationTitle() const { return title_; }
+
+protected:
+    // Shift, Ctrl and Alt held on a wheel turn over the main window without a document.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     using Handler = std::function<void()>;
@@ -117,6 +125,7 @@ private:
     std::map<std::string, QMenu*, std::less<>> menus_;
     // The main-menu item of each action (the menu it was added to).
     std::map<const QAction*, QMenu*> menuOf_;
+    QTimer editingTime_;
     QString title_;
     bool updating_ = false;
     bool batchActionsChanged_ = false;

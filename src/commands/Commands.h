@@ -113,9 +113,6 @@ struct Command {
     bool InitiallyEnabled = true;
     EnableRule Enabled = nullptr;  // nullptr: no update rule, the action keeps its state
     CheckRule Checked = nullptr;   // nullptr: not a toggle or choice
-    // Whether a document must be active for the command to act (its Execute does nothing
-    // without one).
-    bool NeedsDocument = true;
 };
 
 // The state of Doc as the commands see it; View is the window's graphics state (nullptr: the

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -225,6 +226,36 @@ TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
     EXPECT_EQ(r.size(), QSize(20, 20));
     EXPECT_EQ(r.topLeft(),
               toolbox->widgetForAction(main.Commands().Action("actSearchPeaks"))->mapToGlobal(QPoint(0, 0)));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
+    TfrmMain main({"/Q"});
+    main.show();
+    // Shift, Ctrl and Alt on a wheel turn without a document: the message, nothing else.
+    const auto turn = [&main](Qt::KeyboardModifiers modifiers) {
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(main.MdiArea().viewport(), &wheel);
+    };
+    turn(Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+    turn(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No hidden functions at the moment!"});
+
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    notifier_.Clear();
+    turn(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+    main.Commands().EditingTimeTick();
+    main.Commands().EditingTimeTick();
+    for (DocumentWindow* w : main.DocumentWindows()) EXPECT_EQ(w->Doc().FileInfo.EDITINGTIME, 2);
 }
 
 }  // namespace
