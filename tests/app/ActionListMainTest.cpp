@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "../common/TempConfig.h"
+#include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -26,23 +26,10 @@
 namespace qv::test {
 namespace {
 
-namespace fs = std::filesystem;
 
-class ActionListTest : public ::testing::Test {
+class ActionListTest : public ShellFixture {
 protected:
-    ActionListTest() {
-        TUserSettings::Load(true);
-        GetUserSettings().TemplateDirectory = config_.Path("templates/");
-        GetUserSettings().NumberOfRecentFiles = 5;
-        GetUserSettings().PutInRecentFiles = 0;
-        fs::create_directories(config_.Path("templates"));
-    }
-    static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
     static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
-
-    TempConfig config_;
-    RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
 };
 
 // The three registries bind to the actions in order without an assertion; each action left out

@@ -15,7 +15,7 @@
 
 #include <filesystem>
 
-#include "../common/TempConfig.h"
+#include "ShellFixture.h"
 #include "app/AboutWindows.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
@@ -28,21 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShellTest : public ::testing::Test {
-protected:
-    ShellTest() {
-        TUserSettings::Load(true);
-        GetUserSettings().TemplateDirectory = config_.Path("templates/");
-        GetUserSettings().NumberOfRecentFiles = 5;
-        GetUserSettings().PutInRecentFiles = 0;
-        fs::create_directories(config_.Path("templates"));
-    }
-    static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
-
-    TempConfig config_;
-    RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
-};
+using ShellTest = ShellFixture;
 
 // Every instrument file of the shared test data opens into its own document window without a
 // message box (the scans are complete and consistent).
