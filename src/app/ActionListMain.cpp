@@ -621,11 +621,18 @@ CommandState ActionListMain::CurrentState() const {
     const TUserSettings& settings = GetUserSettings();
     s.Database = ReferenceDatabaseExists(settings.DatabasePath);
     s.ModifiableDatabase = settings.AllowDatabaseModification;
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    s.Printer = !printers.isEmpty();
-    if (s.Printer) s.PrinterName = R(QPrinterInfo::defaultPrinter().isNull()
-                                                    ? printers.front().printerName()
-                                                    : QPrinterInfo::defaultPrinter().printerName());
+    // Asking the print system for its printers takes long enough to be felt when it runs on
+    // every pass of the event loop; the answer is kept for a few seconds.
+    if (!printersAsked_.isValid() || printersAsked_.elapsed() > 3000) {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        printerName_.reset();
+        if (!printers.isEmpty())
+            printerName_ = R(QPrinterInfo::defaultPrinter().isNull() ? printers.front().printerName()
+                                                                     : QPrinterInfo::defaultPrinter().printerName());
+        printersAsked_.start();
+    }
+    s.Printer = printerName_.has_value();
+    if (s.Printer) s.PrinterName = *printerName_;
     return s;
 }
 

@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QTimer>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +128,8 @@ private:
     // The main-menu item of each action (the menu it was added to).
     std::map<const QAction*, QMenu*> menuOf_;
     QTimer editingTime_;
+    mutable QElapsedTimer printersAsked_;
+    mutable std::optional<std::string> printerName_;
     QString title_;
     bool updating_ = false;
     bool batchActionsChanged_ = false;
