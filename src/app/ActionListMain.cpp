@@ -31,6 +31,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
+#include "document/ScanTransfer.h"
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
@@ -333,14 +334,36 @@ void ActionListMain::OpenDocuments() {
 }
 
 void ActionListMain::InsertMeasurements(DocumentWindow& Window) {
-    (void)Window;
+    TUserSettings& settings = GetUserSettings();
     QStringList filters;
-    for (const FileFilter& f : OpenDialogFilters())
-        filters << QS(f.Description) + QStringLiteral(" (") + QS(f.Pattern) + QStringLiteral(")");
-    const QStringList files = QFileDialog::getOpenFileNames(&main_, QS(ResText(Res::InsertMeasurement)),
-                                                            QS(GetUserSettings().LastDirectory), filters.join(";;"));
-    for (const QString& file : files)
-        if (!file.trimmed().isEmpty()) main_.OpenFile(R(file), OpenMode::Insert);
+    for (const FileFilter& f : OpenDialogFilters()) filters << QS(f.Description);
+    QFileDialog dialog(&main_, QS(ResText(Res::InsertTitle)));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(filters);
+    if (!settings.LastDirectory.empty()) dialog.setDirectory(QS(settings.LastDirectory));
+    const int index = settings.LastMeasurementFilter;
+    if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles())
+        if (!file.trimmed().isEmpty()) files.push_back(R(file));
+    Window.Controller().DoUndoBackUp(ResText(Res::InsertMeasurement));
+    settings.LastMeasurementFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    InsertFiles(Window, files);
+}
+
+void ActionListMain::InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files) {
+    // The chosen files are taken from the last to the first.
+    for (auto it = Files.rbegin(); it != Files.rend(); ++it) {
+        if (RefuseInsertion(*it)) continue;
+        FileOpener& opener = main_.Opener();
+        main_.OpenFile(*it, OpenMode::Insert);
+        if (opener.StagedStatus != 0) continue;
+        if (!Window.AppendScan(opener.Staged.Scans[0])) continue;
+        // The lines written while the file was read join the document's log.
+        std::vector<std::string>& log = Window.Controller().Doc().FileInfo.PROCESSLOG;
+        log.insert(log.end(), opener.Staged.FileInfo.PROCESSLOG.begin(), opener.Staged.FileInfo.PROCESSLOG.end());
+    }
 }
 
 void ActionListMain::OpenRecentFile(int Index) {

@@ -69,6 +69,10 @@ public:
     // Runs a command as its action's trigger does.
     void Execute(std::string_view Name);
 
+    // Inserts each scan file into the window's document, the last first; documents, templates and
+    // peak files are refused with a warning, the others still inserted.
+    void InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files);
+
     // The caption of the action of that name; empty when there is none.
     std::string GetActionCaption(std::string_view Name) const;
     // The screen rectangle of an action's button: 20 pixels square from the top-left corner of

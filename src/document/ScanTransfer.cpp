@@ -57,6 +57,13 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
     return true;
 }
 
+bool RefuseInsertion(const std::string& FileName) {
+    const std::string ext = UpperCase(ExtensionOf(FileName));
+    if (ext != ".IDF" && ext != ".CAF" && ext != ".UDI" && ext != ".DI" && ext != ".CLT") return false;
+    ShowWarning(ResText(Res::InsertRefused));
+    return true;
+}
+
 bool AdoptPeaksAndScan(DocumentController& Controller, const TPeakTable& Peaks, const TMeasurementParameter& Scan) {
     *Controller.Doc().PeakTable = Peaks;
     return AppendScan(Controller, Scan);

@@ -21,6 +21,11 @@ namespace qv {
 // True when the scan was appended; the caller refills the scan and anchor lists and redraws.
 bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Scan);
 
+// Documents, templates and peak files cannot be inserted as scans: ".IDF", ".CAF", ".UDI",
+// ".DI" and ".CLT" (any case) are refused with the warning "Peak files, combined files or
+// Template files are not allowed for inserting.". True when FileName was refused.
+bool RefuseInsertion(const std::string& FileName);
+
 // A new document's content from another's peaks: the peak table copied, the scan appended.
 bool AdoptPeaksAndScan(DocumentController& Controller, const TPeakTable& Peaks, const TMeasurementParameter& Scan);
 

@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "commands/Commands.h"
+#include "document/ScanTransfer.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
@@ -243,6 +244,28 @@ TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
     main.Commands().EditingTimeTick();
     main.Commands().EditingTimeTick();
     for (DocumentWindow* w : main.DocumentWindows()) EXPECT_EQ(w->Doc().FileInfo.EDITINGTIME, 2);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ActionListTest, InsertedScansJoinTheDocumentAndDocumentFilesAreRefused) {
+    TfrmMain main({"/Q"});
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* w = main.ActiveDocumentWindow();
+    ASSERT_NE(w, nullptr);
+    main.Commands().InsertFiles(*w, {Scan("CORUNDUM.RD"), config_.Path("some.CAF"), Scan("CORUNDUM.RD")});
+    EXPECT_EQ(w->Doc().LastScanIndex(), 2);
+    EXPECT_EQ(w->Doc().Scans[0].NOOFADDITIONALSCANS, 2);
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{"Peak files, combined files or Template files are not allowed for inserting."});
+    // The opened window stays the only one: insertion makes no document of its own.
+    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+    for (const char* name : {"a.idf", "b.Udi", "c.DI", "d.clt"}) EXPECT_TRUE(RefuseInsertion(name)) << name;
+    EXPECT_FALSE(RefuseInsertion("e.udf"));
 }
 
 }  // namespace
