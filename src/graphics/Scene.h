@@ -51,11 +51,12 @@ struct SceneFont {
 // Where a text's reference point lies on the text.
 enum class TextAnchor : std::uint8_t { TopLeft, TopCentre, TopRight, MiddleRight, BottomCentre };
 
-enum class ItemKind : std::uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, Text, Clip, Unclip };
+enum class ItemKind : std::uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, Text, Clip, Unclip, SelectionFrame };
 
 // One drawing step. Line: Points[0] to Points[1]. Polyline, Polygon: Points. Rectangle, Ellipse,
 // Clip: Box (Right and Bottom exclusive as with a GDI rectangle). Text: Text at Points[0] with
-// Anchor and Font.
+// Anchor and Font. SelectionFrame: Box inset by Inset, drawn inverting the pixels under it with
+// grips at the middles of its left and right edges, and with CornerGrips at all eight places.
 struct SceneItem {
     ItemKind Kind = ItemKind::Line;
     std::vector<ScenePoint> Points;
@@ -65,6 +66,8 @@ struct SceneItem {
     std::string Text;  // Windows-1252
     SceneFont Font;
     TextAnchor Anchor = TextAnchor::TopLeft;
+    std::int32_t Inset = 0;
+    bool CornerGrips = false;
     std::string Role;  // what the item is, for tests and the legend of the recording
 };
 
