@@ -355,7 +355,7 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
     const bool analyze = doc.Views.MainView == kViewAnalyze;
     const SceneFont font = DocumentFont(o, request.ToMetafile);
     switch (doc.Views.SecondaryView) {
-        case 0:  // difference plot
+        case kSecondDifferences:
             result.Painted = true;
             if (!analyze || doc.Scans[0].ICALC.empty()) break;
             UpdateDisplayIntensityRange(o, doc.Scans[0]);
@@ -368,7 +368,7 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
             AddDifferencePlot(scene, doc, W, H, font);
             AddPeakPositions(scene, doc, W, H);
             break;
-        case 1:  // FWHM statistics
+        case kSecondFWHM:
             result.Painted = true;
             if (!analyze || !doc.HasPeaks()) break;
             DrawSecondGraphFrame(scene, o, W, H);
@@ -379,7 +379,7 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
                     scene.AddText(caption, 5, 0, TextAnchor::TopLeft, font, "fwhmcaption");
             }
             break;
-        case 5:  // zoom overview
+        case kSecondOverview:
             result.Painted = true;
             if (!analyze || !doc.HasScanData()) break;
             result.OverviewFrame = AddZoomOverview(scene, metrics, doc, request);

@@ -9,6 +9,7 @@
 #include "core/Rect.h"
 #include "document/Document.h"
 #include "graphics/Scene.h"
+#include "graphics/ViewModel.h"
 
 namespace qv {
 
