@@ -26,7 +26,7 @@ SecondGraphResult RenderSecondGraphics(Document& doc, QPaintDevice& Device, int 
 SecondGraphicsView::SecondGraphicsView(Document& doc, GraphicsViewState& State, QWidget* parent)
     : QWidget(parent), doc_(doc), state_(State) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(200, 60);
+    setMinimumSize(200, 90);
 }
 
 void SecondGraphicsView::PaintSecondGraphics() {
