@@ -16,12 +16,21 @@ float ManualRangesForm::PositionOf(double shown) const {
     return DSpacing() ? DToTwoTheta(static_cast<float>(shown), Wavelength) : static_cast<float>(shown);
 }
 
+namespace {
+
+// Counts per second need a time per step; without one the dialog works in counts.
+double PerSecondDivisor(std::uint8_t unit, float timePerStep) {
+    return unit == 1 && timePerStep > 0 ? static_cast<double>(timePerStep) : 1.0;
+}
+
+}  // namespace
+
 double ManualRangesForm::ShownIntensity(float counts) const {
-    return IntensityUnit == 1 && TimePerStep != 0 ? counts / static_cast<double>(TimePerStep) : counts;
+    return counts / PerSecondDivisor(IntensityUnit, TimePerStep);
 }
 
 float ManualRangesForm::CountsOf(double shown) const {
-    return static_cast<float>(IntensityUnit == 1 ? shown * TimePerStep : shown);
+    return static_cast<float>(shown * PerSecondDivisor(IntensityUnit, TimePerStep));
 }
 
 void ManualRangesForm::Show() {

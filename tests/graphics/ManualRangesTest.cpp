@@ -103,6 +103,17 @@ TEST(ManualRanges, DSpacingsAndCountsPerSecondConvertBothWays) {
     EXPECT_DOUBLE_EQ(f.MaxEdit, 50);
 }
 
+TEST(ManualRanges, CountsPerSecondWithoutATimePerStepStayCounts) {
+    ManualRangesForm f;
+    f.IntensityUnit = 1;
+    f.TimePerStep = 0;
+    f.MaxIntensity = 800;
+    f.Show();
+    EXPECT_DOUBLE_EQ(f.MaxEdit, 800);
+    f.Apply();
+    EXPECT_FLOAT_EQ(f.ResultMax, 800);
+}
+
 TEST(ManualRanges, OpeningWithoutARangeKeepsTheDocumentsPreviousOne) {
     ManualRangesForm f;
     f.PreviousStart = 33, f.PreviousEnd = 44, f.PreviousMin = 1, f.PreviousMax = 9;

@@ -24,12 +24,25 @@
 namespace qv {
 namespace {
 
+// One application for the whole run, destroyed when the tests end and not at exit: Qt's
+// clean-up routines then still find Qt's own caches (brush patterns replayed from pictures).
+QApplication* application = nullptr;
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete application;
+        application = nullptr;
+    }
+};
+const auto* const kApplicationEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
 QApplication& App() {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    if (!application) application = new QApplication(argc, argv);
+    return *application;
 }
 
 class RenderTest : public ::testing::Test {
