@@ -33,6 +33,9 @@ struct ScenePen {
 
 enum class BrushKind : std::uint8_t { None, Solid, BackDiagonal };
 
+// A pen of at least one pixel; a style outside 0..4 draws solid.
+ScenePen MakePen(std::int32_t color, std::int32_t width, std::uint8_t style = kPenSolid);
+
 struct SceneBrush {
     BrushKind Kind = BrushKind::None;
     std::int32_t Color = 0;
@@ -83,6 +86,12 @@ struct Scene {
     void AddRect(const TRect& box, const ScenePen& pen, const SceneBrush& brush, const char* role);
     void AddText(const std::string& text, std::int32_t x, std::int32_t y, TextAnchor anchor, const SceneFont& font,
                  const char* role);
+    void AddPolyline(std::vector<ScenePoint> points, const ScenePen& pen, const char* role);
+    // The closed outline of box, drawn over what came before ("frame").
+    void AddFrameOutline(const TRect& box, const ScenePen& pen);
+    // Drawing is limited to box until AddUnclip.
+    void AddClip(const TRect& box);
+    void AddUnclip();
     // The items whose Role equals role.
     std::vector<const SceneItem*> WithRole(const std::string& role) const;
 };

@@ -14,36 +14,8 @@
 namespace qv {
 namespace {
 
-ScenePen Pen(std::int32_t color, std::int32_t width, std::uint8_t style = kPenSolid) {
-    return {color, std::max(width, 1), style <= 4 ? style : kPenSolid};
-}
 
-ScenePen GridPen(const TOptional& o) {
-    return Pen(o.BORDERCOLOR, 1, o.GRIDSTYLE >= 0 && o.GRIDSTYLE <= 4 ? static_cast<std::uint8_t>(o.GRIDSTYLE) : 0);
-}
 
-void AddPolyline(Scene& scene, std::vector<ScenePoint> points, const ScenePen& pen, const char* role) {
-    SceneItem item;
-    item.Kind = ItemKind::Polyline;
-    item.Points = std::move(points);
-    item.Pen = pen;
-    item.Role = role;
-    scene.Items.push_back(std::move(item));
-}
-
-void AddClip(Scene& scene, const TRect& box) {
-    SceneItem clip;
-    clip.Kind = ItemKind::Clip;
-    clip.Box = box;
-    clip.Role = "clip";
-    scene.Items.push_back(clip);
-}
-
-void AddUnclip(Scene& scene) {
-    SceneItem unclip;
-    unclip.Kind = ItemKind::Unclip;
-    scene.Items.push_back(unclip);
-}
 
 std::int32_t PeakX(float pos, const TMeasurementParameter& scan, std::int32_t W) {
     return ValueToPixel(pos, scan.STARTPOSITION, scan.ENDPOSITION, static_cast<float>(W / 9.1),
@@ -99,7 +71,7 @@ void AddDifferencePlot(Scene& scene, const Document& doc, std::int32_t Wi, std::
     const double W = Wi, H = Hi;
     const double M = H / 2, C = H / 1.33, T = H / 9.6, bottom = H / 1.12;
     if (o.DIFFGRID) DrawSecondXGrid(scene, o, scan, Wi, Hi);
-    const ScenePen tickPen = Pen(o.BORDERCOLOR, o.TICKWIDTH);
+    const ScenePen tickPen = MakePen(o.BORDERCOLOR, o.TICKWIDTH);
     if (o.DIFFSCALE) {
         double s = 0;
         const double imax = scan.IMAX;
@@ -145,7 +117,7 @@ void AddDifferencePlot(Scene& scene, const Document& doc, std::int32_t Wi, std::
         line.Add({x, y});
     }
     std::vector<ScenePoint> points = line.Finish();
-    if (!points.empty()) AddPolyline(scene, std::move(points), Pen(o.DIFFCOLOR, o.SCANLINEWIDTH, o.IDIFFLINESTYLE), "diff");
+    if (!points.empty()) scene.AddPolyline(std::move(points), MakePen(o.DIFFCOLOR, o.SCANLINEWIDTH, o.IDIFFLINESTYLE), "diff");
 }
 
 // The peak positions under the top of the difference plot: included peaks first row, excluded
@@ -167,7 +139,7 @@ void AddPeakPositions(Scene& scene, const Document& doc, std::int32_t W, std::in
         const bool included = p.INCLUDED[i];
         const std::int32_t y = included ? top : top + length;
         scene.AddLine(x, y, x, y + length,
-                      Pen(included ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, o.HISTOWIDTH, p.ALPHA2[i] == 2 ? kPenDot : kPenSolid),
+                      MakePen(included ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, o.HISTOWIDTH, p.ALPHA2[i] == 2 ? kPenDot : kPenSolid),
                       "peakpos");
     }
 }
@@ -188,7 +160,7 @@ void AddFWHMStatistics(Scene& scene, const Document& doc, std::int32_t Wi, std::
     const std::int32_t x1 = RoundToInt32(W / 9.1), right = RoundToInt32(W / 1.049), labelX = RoundToInt32(W / 10.5);
     for (int i = 0; i <= 10; i += 2) {
         const std::int32_t y = RoundToInt32(D - P * i / 10);
-        scene.AddLine(x1 - 5, y, x1, y, Pen(o.BORDERCOLOR, o.TICKWIDTH), "fwhmtick");
+        scene.AddLine(x1 - 5, y, x1, y, MakePen(o.BORDERCOLOR, o.TICKWIDTH), "fwhmtick");
         if (o.DIFFGRID && y > T && y < D) scene.AddLine(x1, y, right, y, GridPen(o), "fwhmgrid");
         scene.AddText(FormatFixed(i * m / 10, 2), labelX, y, TextAnchor::MiddleRight, font, "fwhmlabel");
     }
@@ -203,7 +175,7 @@ void AddFWHMStatistics(Scene& scene, const Document& doc, std::int32_t Wi, std::
         SceneItem e;
         e.Kind = ItemKind::Ellipse;
         e.Box = {c.X - 3, c.Y - 3, c.X + 3, c.Y + 3};
-        e.Pen = Pen(p.INCLUDED[i] ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, 1);
+        e.Pen = MakePen(p.INCLUDED[i] ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, 1);
         e.Brush = {BrushKind::Solid, o.GRAFBACKCOLOR};
         e.Role = "fwhmpeak";
         scene.Items.push_back(std::move(e));
@@ -249,7 +221,7 @@ TRect AddZoomOverview(Scene& scene, const TextMetrics& metrics, Document& doc, c
     const std::int32_t W = r.W, H = r.H;
     const PlotFrame f = MainPlotFrame(W, H, o.BORDERWIDTH);
     WholeScanWindow whole(scan);
-    scene.AddRect(f.Box, Pen(o.BORDERCOLOR, o.BORDERWIDTH), {BrushKind::Solid, o.GRAFBACKCOLOR}, "plotarea");
+    scene.AddRect(f.Box, MakePen(o.BORDERCOLOR, o.BORDERWIDTH), {BrushKind::Solid, o.GRAFBACKCOLOR}, "plotarea");
 
     // The displayed window in overview pixels.
     const std::int32_t top = RoundToInt32(f.Top), bottom = RoundToInt32(f.Bottom + o.BORDERWIDTH);
@@ -267,34 +239,16 @@ TRect AddZoomOverview(Scene& scene, const TextMetrics& metrics, Document& doc, c
     };
     const TRect frame{xOf(whole.Start()), yOf(whole.MaxVisible()), xOf(whole.End()), yOf(whole.MinVisible())};
 
-    XAxisContext x;
-    x.W = W, x.H = H, x.Start = scan.STARTPOSITION, x.End = scan.ENDPOSITION;
-    x.ScanAxis = scan.SCANAXIS;
-    x.DrawingMode = kViewAnalyze;
-    x.ToMetafile = r.ToMetafile;
-    DrawXAxis(scene, metrics, o, x);
-    DrawYAxis(scene, metrics, o, scan, W, H, r.ToMetafile);
+    AddScanAxes(scene, metrics, o, scan, W, H, r.ToMetafile);
     // The observed scan alone.
     if (!(o.INTENSCALE == 3 && scan.IMAX < 1.1)) {
-        AddClip(scene, {0, top, W, RoundToInt32(f.Bottom) + o.BORDERWIDTH});
-        std::vector<ScenePoint> points =
-            CountCurvePoints(scan.IOBS, scan.STARTPOSITIONORG, scan.STEP, scan.STARTPOSITION, scan.ENDPOSITION, f,
-                             o.INTENSCALE, scan.IMINVISIBLE, scan.IMAXVISIBLE, o.LINE);
-        const ScenePen pen = Pen(scan.MPLINECOLOR, o.SCANLINEWIDTH);
-        if (o.LINE) {
-            if (!points.empty()) AddPolyline(scene, std::move(points), pen, "scan");
-        } else {
-            for (const ScenePoint& p : points) scene.AddRect({p.X - 1, p.Y - 1, p.X + 1, p.Y + 1}, pen, {}, "scan");
-        }
-        AddUnclip(scene);
+        scene.AddClip({0, top, W, RoundToInt32(f.Bottom) + o.BORDERWIDTH});
+        AddCountCurve(scene, scan.IOBS, scan.STARTPOSITIONORG, scan.STEP, scan.STARTPOSITION, scan.ENDPOSITION, f,
+                      o.INTENSCALE, scan.IMINVISIBLE, scan.IMAXVISIBLE, o.LINE, MakePen(scan.MPLINECOLOR, o.SCANLINEWIDTH),
+                      "scan");
+        scene.AddUnclip();
     }
-    AddPolyline(scene,
-                {{f.Box.Left, f.Box.Top},
-                 {f.Box.Right, f.Box.Top},
-                 {f.Box.Right, f.Box.Bottom},
-                 {f.Box.Left, f.Box.Bottom},
-                 {f.Box.Left, f.Box.Top}},
-                Pen(o.BORDERCOLOR, o.BORDERWIDTH), "frame");
+    scene.AddFrameOutline(f.Box, MakePen(o.BORDERCOLOR, o.BORDERWIDTH));
     SceneItem selection;
     selection.Kind = ItemKind::SelectionFrame;
     selection.Box = frame;
@@ -363,7 +317,7 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
             {
                 const std::int32_t y = RoundToInt32(H / 2.0);
                 const TRect box = SecondPlotFrame(W, H).Box;
-                scene.AddLine(box.Left, y, box.Right, y, Pen(o.BORDERCOLOR, 1, kPenDot), "zeroline");
+                scene.AddLine(box.Left, y, box.Right, y, MakePen(o.BORDERCOLOR, 1, kPenDot), "zeroline");
             }
             AddDifferencePlot(scene, doc, W, H, font);
             AddPeakPositions(scene, doc, W, H);
