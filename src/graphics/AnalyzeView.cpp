@@ -398,10 +398,7 @@ std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntr
 void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, const AnalyzeViewRequest& request) {
     const TOptional& o = doc.Options;
     const std::int32_t W = request.W, H = request.H;
-    scene.Width = W;
-    scene.Height = H;
-    scene.Background = o.BACKCOLOR;
-    scene.FillBackground = !request.ToMetafile;
+    scene.SetArea(W, H, o.BACKCOLOR, request.ToMetafile);
     TMeasurementParameter& scan = doc.Scans[0];
     if (scan.IOBS.empty()) return;
 

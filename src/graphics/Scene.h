@@ -81,6 +81,10 @@ struct Scene {
     bool FillBackground = true;
     std::vector<SceneItem> Items;
 
+    // The area's size and canvas colour; the canvas is filled unless the graph goes to a metafile.
+    void SetArea(std::int32_t W, std::int32_t H, std::int32_t Canvas, bool ToMetafile) {
+        Width = W, Height = H, Background = Canvas, FillBackground = !ToMetafile;
+    }
     void AddLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, const ScenePen& pen,
                  const char* role);
     void AddRect(const TRect& box, const ScenePen& pen, const SceneBrush& brush, const char* role);

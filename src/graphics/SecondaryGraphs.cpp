@@ -301,10 +301,7 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
                                       const SecondGraphRequest& request) {
     const TOptional& o = doc.Options;
     const std::int32_t W = request.W, H = request.H;
-    scene.Width = W;
-    scene.Height = H;
-    scene.Background = o.BACKCOLOR;
-    scene.FillBackground = !request.ToMetafile;
+    scene.SetArea(W, H, o.BACKCOLOR, request.ToMetafile);
     SecondGraphResult result;
     const bool analyze = doc.Views.MainView == kViewAnalyze;
     const SceneFont font = DocumentFont(o, request.ToMetafile);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ScanPeaks.h"
 #include "WindowEnvironment.h"
 #include "formats/OpenFile.h"
 #include "graphics/ViewModel.h"
@@ -39,25 +40,9 @@ void LoadWithPeaks(Document& doc, const char* file) {
     doc.Scans = staging.Scans;
     CalculateScanStatistics(doc.Scans[0]);
     doc.Options = staging.Options;
-    const TMeasurementParameter& s = doc.Scans[0];
-    TPeakTable& p = *doc.PeakTable;
-    p.NOOFPEAKS = 0;
-    const int n = static_cast<int>(s.IOBS.size()), r = 15;
-    for (int i = r; i + r < n && p.NOOFPEAKS < 60; ++i) {
-        const auto first = s.IOBS.begin() + (i - r), last = s.IOBS.begin() + (i + r + 1);
-        const int top = *std::max_element(first, last), low = *std::min_element(first, last);
-        if (s.IOBS[static_cast<std::size_t>(i)] != top || top < 2 * low || top < 12) continue;
-        const int k = ++p.NOOFPEAKS;
-        p.TWOTHETA[k] = s.STARTPOSITIONORG + static_cast<float>(i) * s.STEP;
-        p.PEAKHEIGHT[k] = static_cast<float>(top - low);
-        p.PEAKBACKGR[k] = static_cast<float>(low);
-        p.FWHM[k] = 0.12f;
-        p.AREA[k] = static_cast<float>(top - low) * 0.13f;
-        p.SOURCE[k] = 4;
-        p.INCLUDED[k] = true;
-        p.ALPHA2[k] = 0;
-        i += r;
-    }
+    test::PeakMarking m;
+    m.MaxPeaks = 60, m.MinTop = 12, m.Ratio = 2, m.Fwhm = 0.12f, m.AreaPerHeight = 0.13f;
+    test::MarkLocalPeaks(doc.Scans[0], *doc.PeakTable, m);
     doc.Options.PEAKDISPLAY = 0;
     doc.Options.INTENSCALE = 1;
     doc.Options.ANGLESCALE = 2;
@@ -70,13 +55,7 @@ void LoadWithPeaks(Document& doc, const char* file) {
     GenerateProfile(doc, true);
 }
 
-void Zoom(Document& doc, float From, float To) {
-    TMeasurementParameter& s = doc.Scans[0];
-    s.STARTPOSITION = From;
-    s.ENDPOSITION = To;
-    s.ADDON = static_cast<std::int32_t>(std::lround((From - s.STARTPOSITIONORG) / s.STEP));
-    s.NOOFDATAPOINTS = static_cast<std::int32_t>(std::lround((To - From) / s.STEP)) + 1;
-}
+void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }
 
 int CountColour(const QImage& image, QRgb colour) {
     int n = 0;

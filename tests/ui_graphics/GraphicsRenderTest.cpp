@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ScanPeaks.h"
 #include "../common/TempConfig.h"
 #include "../common/TestData.h"
 #include "core/Notifier.h"
@@ -71,25 +72,9 @@ protected:
 
     // Peaks at the local maxima that stand well above their surroundings, for drawing only.
     void MarkPeaks() {
-        const TMeasurementParameter& s = doc.Scans[0];
-        TPeakTable& p = *doc.PeakTable;
-        const int n = static_cast<int>(s.IOBS.size()), r = 15;
-        for (int i = r; i + r < n && p.NOOFPEAKS < 40; ++i) {
-            const auto first = s.IOBS.begin() + (i - r), last = s.IOBS.begin() + (i + r + 1);
-            const int top = *std::max_element(first, last), low = *std::min_element(first, last);
-            if (s.IOBS[i] != top || top < 3 * low || top < 300) continue;
-            const int k = ++p.NOOFPEAKS;
-            p.TWOTHETA[k] = s.STARTPOSITIONORG + i * s.STEP;
-            p.PEAKHEIGHT[k] = static_cast<float>(top - low);
-            p.PEAKBACKGR[k] = static_cast<float>(low);
-            p.FWHM[k] = 0.1f;
-            p.AREA[k] = static_cast<float>(top - low) * 0.1f;
-            p.SOURCE[k] = 4;
-            p.INCLUDED[k] = p.NOOFPEAKS % 5 != 0;
-            p.MATCHED[k] = false;
-            p.ALPHA2[k] = 0;
-            i += r;
-        }
+        test::PeakMarking m;
+        m.ExcludeEvery = 5;
+        test::MarkLocalPeaks(doc.Scans[0], *doc.PeakTable, m);
     }
 
     test::TempConfig config;
@@ -183,14 +168,7 @@ TEST_F(RenderTest, OffScreenImageFollowsTheDevicePixelRatio) {
     EXPECT_EQ(view.State().LastDrawnEnd, doc.Scans[0].ENDPOSITION);
 }
 
-// The scan zoomed to From..To degrees, the automatic range set as a paint sets it.
-void Zoom(Document& doc, float From, float To) {
-    TMeasurementParameter& s = doc.Scans[0];
-    s.STARTPOSITION = From;
-    s.ENDPOSITION = To;
-    s.ADDON = static_cast<std::int32_t>(std::lround((From - s.STARTPOSITIONORG) / s.STEP));
-    s.NOOFDATAPOINTS = static_cast<std::int32_t>(std::lround((To - From) / s.STEP)) + 1;
-}
+void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }
 
 TEST_F(RenderTest, SecondaryGraphsOfCorundum) {
     Load("CORUNDUM.RD");

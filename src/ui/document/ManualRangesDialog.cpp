@@ -66,11 +66,7 @@ void ManualRangesDialog::ShowForm() {
         palette.setColor(QPalette::Base, palette.color(form_.IntensityEnabled ? QPalette::Base : QPalette::Button));
         edits_[i]->setPalette(palette);
     }
-    edits_[0]->SetValue(form_.StartEdit);
-    edits_[1]->SetValue(form_.EndEdit);
-    edits_[2]->SetValue(form_.MinEdit);
-    edits_[3]->SetValue(form_.MaxEdit);
-    lastRange_->setEnabled(form_.LastRangeEnabled);
+    WriteEdits();
 }
 
 void ManualRangesDialog::ReadEdits() {
@@ -80,9 +76,7 @@ void ManualRangesDialog::ReadEdits() {
     form_.MaxEdit = static_cast<double>(edits_[3]->Value());
 }
 
-void ManualRangesDialog::Apply() {
-    ReadEdits();
-    form_.Apply();
+void ManualRangesDialog::WriteEdits() {
     edits_[0]->SetValue(form_.StartEdit);
     edits_[1]->SetValue(form_.EndEdit);
     edits_[2]->SetValue(form_.MinEdit);
@@ -90,12 +84,15 @@ void ManualRangesDialog::Apply() {
     lastRange_->setEnabled(form_.LastRangeEnabled);
 }
 
+void ManualRangesDialog::Apply() {
+    ReadEdits();
+    form_.Apply();
+    WriteEdits();
+}
+
 void ManualRangesDialog::GetPreviousRange() {
     form_.GetPreviousRange();
-    edits_[0]->SetValue(form_.StartEdit);
-    edits_[1]->SetValue(form_.EndEdit);
-    edits_[2]->SetValue(form_.MinEdit);
-    edits_[3]->SetValue(form_.MaxEdit);
+    WriteEdits();
 }
 
 bool ManualRangesDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -35,6 +35,7 @@ protected:
 
 private:
     void ReadEdits();
+    void WriteEdits();
     void ShowForm();
 
     ManualRangesForm& form_;
