@@ -384,6 +384,50 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
     EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
 }
 
+TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
+    auto c = NewScanDocument();
+    c->Doc().Scans[0].KALPHASTRIPPED = true;  // nothing left to strip: the treatment refuses
+    EXPECT_THROW(c->StartTreatment("actStripKAlpha2"), AssertionFailure);
+    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_FALSE(c->Doc().TreatmentRunning);
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_TRUE(c->Doc().ScansBackup[0].IOBS.empty());
+    c->StartTreatment("actSmoothing");
+    EXPECT_NE(c->RunningTreatment(), nullptr) << "the next treatment starts";
+}
+
+// A treatment that moves the grid by half a step.
+class TShiftedGrid final : public TTreatment {
+public:
+    static constexpr const char* kClassName = "TShiftedGrid";
+    TShiftedGrid() { FobjColParameterSet = TColPSSmoothing::Create(); }
+    std::string ClassName() const override { return kClassName; }
+    void TreatIntensities() override {
+        FStartPosition = FStartPositionOrg + 0.5f;
+        FEndPosition = FEndPositionOrg + 0.5f;
+    }
+};
+
+TEST_F(DocumentTreatments, ScanSavedFromAMovedGridKeepsTheMovedPositions) {
+    TTreatment::RegisterTreatmentClass("actShiftedGrid", TreatmentClassOf<TShiftedGrid>());
+    RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
+                                 [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
+    auto c = NewScanDocument();
+    c->StartTreatment("actShiftedGrid");
+    TfrmTreatment& form = *c->RunningTreatment()->FobjTreatmentForm;
+    form.cmdActionClick();
+    EXPECT_EQ(c->Doc().Scans[0].PREVIEWSTART, 10.5f);
+    form.cmdSaveToListClick();
+    form.cmdCloseClick();
+    loop_.RunAll();
+    const TMeasurementParameter& added = c->Doc().Scans.back();
+    EXPECT_EQ(added.SCANNAME, "TShiftedGrid_1_Quartz.RD");
+    EXPECT_EQ(added.STARTPOSITIONORG, 10.5f);
+    EXPECT_EQ(added.STARTPOSITION, 10.5f);
+    EXPECT_EQ(added.ENDPOSITIONORG, 60.5f);
+    EXPECT_EQ(c->Doc().Scans[0].STARTPOSITIONORG, 10.0f) << "the working scan stays as it was";
+}
+
 // ---- Commands without a treatment --------------------------------------------------------------
 
 TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimits) {
@@ -426,6 +470,19 @@ TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimit
     c->ClipRange();
     EXPECT_EQ(s.IOBS, counts);
     EXPECT_EQ(peaks.NOOFPEAKS, 3);
+}
+
+TEST_F(DocumentTreatments, ClipRangeReachingBeyondTheCountsIsCutToThem) {
+    auto c = NewDocument();
+    TMeasurementParameter& s = c->Doc().Scans[0];
+    s = MakeScan("/data/Quartz.RD", 10, 1, 5);
+    s.ADDON = 3;
+    s.NOOFDATAPOINTS = 10;  // a damaged record: only two points follow
+    c->ClipRange();
+    EXPECT_EQ(s.IOBS, (TDynamicIntegerarray{103, 104}));
+    EXPECT_EQ(s.STARTPOSITIONORG, 13.0f);
+    EXPECT_EQ(s.ENDPOSITIONORG, 14.0f);
+    EXPECT_EQ(s.NOOFDATAPOINTSORG, 2);
 }
 
 TEST_F(DocumentTreatments, SubtractExistingBackgroundNeedsABackground) {
