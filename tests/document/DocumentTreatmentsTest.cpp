@@ -513,6 +513,8 @@ TEST_F(DocumentTreatments, ReportsHandOverCopiesAndLogTheirError) {
     c->ExecuteRichTextReport("Short");
     c->SetReportFactory(UnavailableReport);
     c->ExecuteRichTextReport("Short");
+    c->StampPrintTime();
+    EXPECT_EQ(c->Doc().FileInfo.PRINTTIME, DateTimeToText(45000.5));
 
     ASSERT_EQ(reports_.size(), 2u);
     EXPECT_EQ(reports_[0].Kind, ReportKind::Word);
