@@ -10,8 +10,10 @@
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
+#include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
 #include "graphics/ManualRanges.h"
+#include "treatments/CorrectBackground.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ManualRangesDialog.h"
 #include "ui/graphics/GraphicsView.h"
@@ -27,6 +29,7 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
+    controller_->SetCompletionDispatcher(&dispatcher_);
     // The main graphics, the additional graphics below them, and the list panes.
     auto* split = new QSplitter(Qt::Vertical, this);
     graphicsPanel_ = new MainGraphicsPanel(controller_->Doc(), split);
@@ -48,6 +51,7 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     graphics_->SetExtrasSource([this] {
         MainGraphicsExtras extras;
         extras.Labels = CurrentPeakLabels();
+        extras.BasePoints = RunningBasePoints();
         return extras;
     });
     graphics_->AfterPaint = [this] { SyncPeakListTopRow(); };
@@ -153,6 +157,22 @@ void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles)
     extras.Labels = CurrentPeakLabels();
     const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
     qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras);
+}
+
+void DocumentWindow::ShowPeakListPage() {
+    if (!panes_) return;
+    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(ListKind::Peak)));
+    for (int i = 0; i < panes_->count(); ++i)
+        if (panes_->tabText(i) == title && panes_->isTabVisible(i)) panes_->setCurrentIndex(i);
+}
+
+const BackgroundBasePoints* DocumentWindow::RunningBasePoints() {
+    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->RunningTreatment() : nullptr);
+    if (!background) return nullptr;
+    basePoints_.Indices = background->GetBasePointIndices();
+    basePoints_.Intensities = background->GetBasePointIntensities();
+    basePoints_.Manual = background->FBasePointsMethod == 1;
+    return &basePoints_;
 }
 
 bool DocumentWindow::AppendScan(const TMeasurementParameter& Scan) {
