@@ -1,6 +1,7 @@
 #include "graphics/SecondaryGraphs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/EnumTables.h"
@@ -21,46 +22,6 @@ std::int32_t PeakX(float pos, const TMeasurementParameter& scan, std::int32_t W)
     return ValueToPixel(pos, scan.STARTPOSITION, scan.ENDPOSITION, static_cast<float>(W / 9.1),
                         static_cast<float>(W / 1.185));
 }
-
-// Builds a polyline that keeps, per pixel column, the first, the lowest, the highest and the last
-// point: the same pixels as the polyline through every point, at a cost that follows the width.
-class ColumnDecimator {
-public:
-    void Add(ScenePoint p) {
-        if (!open_ || p.X != first_.X) {
-            Flush();
-            open_ = true;
-            first_ = low_ = high_ = last_ = p;
-            lowFirst_ = true;
-            return;
-        }
-        if (p.Y < low_.Y) low_ = p, lowFirst_ = false;
-        if (p.Y > high_.Y) high_ = p, lowFirst_ = true;
-        last_ = p;
-    }
-    std::vector<ScenePoint> Finish() {
-        Flush();
-        return std::move(points_);
-    }
-
-private:
-    void Push(ScenePoint p) {
-        if (points_.empty() || !(points_.back() == p)) points_.push_back(p);
-    }
-    void Flush() {
-        if (!open_) return;
-        Push(first_);
-        // The extreme reached later goes second.
-        if (lowFirst_) Push(low_), Push(high_);
-        else Push(high_), Push(low_);
-        Push(last_);
-        open_ = false;
-    }
-    std::vector<ScenePoint> points_;
-    ScenePoint first_, low_, high_, last_;
-    bool lowFirst_ = true;
-    bool open_ = false;
-};
 
 // The intensity scale of the difference plot, then its curve. A scale whose maximum is too small
 // to draw ends the plot (not even the curve is drawn); without an automatic maximum there is no
@@ -101,22 +62,34 @@ void AddDifferencePlot(Scene& scene, const Document& doc, std::int32_t Wi, std::
     }
     // The curve of observed minus calculated counts in the displayed window.
     if (scan.IMAX == 0) return;
+    // The differences of the points in the window on their own grid, decimated per pixel column
+    // like the scan curves (y = Round(M - C * difference / IMAX) is the linear intensity mapping
+    // with bottom M, extent C and the range 0..IMAX), then held inside the frame.
+    const std::int64_t size = static_cast<std::int64_t>(std::min(scan.IOBS.size(), scan.ICALC.size()));
+    const std::int64_t first = std::max<std::int64_t>(scan.ADDON, 0);
+    const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(scan.ADDON) + scan.NOOFDATAPOINTS, size);
+    if (first >= last) return;
+    std::vector<std::int32_t> diffs;
+    diffs.reserve(static_cast<std::size_t>(last - first));
+    for (std::int64_t k = first; k < last; ++k) {
+        const std::int64_t d = static_cast<std::int64_t>(scan.IOBS[static_cast<std::size_t>(k)]) -
+                               scan.ICALC[static_cast<std::size_t>(k)];
+        diffs.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX)));
+    }
+    PlotFrame f = SecondPlotFrame(Wi, Hi);
+    f.Bottom = M;
+    f.YExtent = C;
+    const double gridStart = scan.STARTPOSITION + static_cast<double>(first - scan.ADDON) * scan.STEP;
+    const std::vector<ScenePoint> raw = CountCurvePoints(diffs, gridStart, scan.STEP, scan.STARTPOSITION,
+                                                         scan.ENDPOSITION, f, 1, 0, scan.IMAX, true);
     const std::int32_t xLow = RoundToInt32(W / 9.1), xHigh = RoundToInt32(W / 1.049) - o.BORDERWIDTH;
     const std::int32_t yLow = RoundToInt32(T), yHigh = RoundToInt32(bottom);
-    const std::int64_t size = static_cast<std::int64_t>(std::min(scan.IOBS.size(), scan.ICALC.size()));
-    ColumnDecimator line;
-    for (std::int64_t i = 0; i < scan.NOOFDATAPOINTS; ++i) {
-        const std::int64_t k = i + scan.ADDON;
-        if (k < 0 || k >= size) continue;
-        const double pos = static_cast<double>(i) * scan.STEP + scan.STARTPOSITION;
-        if (pos < scan.STARTPOSITION || pos > scan.ENDPOSITION) continue;
-        const double diff = static_cast<double>(scan.IOBS[static_cast<std::size_t>(k)]) -
-                            scan.ICALC[static_cast<std::size_t>(k)];
-        const std::int32_t y = std::clamp(RoundToInt32(M - C * diff / scan.IMAX), yLow, yHigh);
-        const std::int32_t x = std::clamp(PeakX(static_cast<float>(pos), scan, Wi), xLow, xHigh);
-        line.Add({x, y});
+    std::vector<ScenePoint> points;
+    points.reserve(raw.size());
+    for (ScenePoint p : raw) {
+        p = {std::clamp(p.X, xLow, xHigh), std::clamp(p.Y, yLow, yHigh)};
+        if (points.empty() || !(points.back() == p)) points.push_back(p);
     }
-    std::vector<ScenePoint> points = line.Finish();
     if (!points.empty()) scene.AddPolyline(std::move(points), MakePen(o.DIFFCOLOR, o.SCANLINEWIDTH, o.IDIFFLINESTYLE), "diff");
 }
 
