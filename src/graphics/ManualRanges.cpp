@@ -43,7 +43,9 @@ void ManualRangesForm::Show() {
     MaxEdit = ShownIntensity(MaxIntensity);
     if (DSpacing()) {
         PositionEditMin = TwoThetaToD(UpperLimit + 0.00001f, Wavelength);
-        PositionEditMax = TwoThetaToD(LowerLimit - 0.00001f, Wavelength);
+        // The multi-scan views start at 0 deg, whose d-spacing does not exist: no upper bound then.
+        const double dMax = TwoThetaToD(LowerLimit - 0.00001f, Wavelength);
+        PositionEditMax = dMax > 0 ? dMax : kIntensityEditMax;
         StartLabel = "&Start d-spacing [A]:";
         EndLabel = "&End d-spacing [A]:";
     } else {

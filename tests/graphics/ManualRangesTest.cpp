@@ -43,6 +43,12 @@ TEST(ManualRanges, ShowsPositionsOrDSpacingsInCountsOrCountsPerSecond) {
     EXPECT_LT(f.PositionEditMin, f.PositionEditMax);  // d of the upper limit is the smaller one
     EXPECT_FLOAT_EQ(static_cast<float>(f.PositionEditMin), TwoThetaToD(80.00001f, kLambda));
 
+    // From 0 deg (the multi-scan views) the d-spacings have no upper bound.
+    f.LowerLimit = 0, f.UpperLimit = 180;
+    f.Show();
+    EXPECT_GT(f.PositionEditMax, f.StartEdit);
+    EXPECT_LT(f.PositionEditMin, f.EndEdit);
+
     for (std::uint8_t mode : {2, 4}) {
         ManualRangesForm g;
         g.ViewMode = mode;
