@@ -57,11 +57,15 @@ void FillDocument(Document& doc, int points, int peaks) {
     doc.Views = {kViewAnalyze, 5};
 }
 
-void BM_PaintAnalyzeView(benchmark::State& state) {
+void Application() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+}
+
+void BM_PaintAnalyzeView(benchmark::State& state) {
+    Application();
     Document doc(1);
     FillDocument(doc, static_cast<int>(state.range(0)), 200);
     QImage image(1600, 1000, QImage::Format_RGB32);
@@ -74,10 +78,7 @@ BENCHMARK(BM_PaintAnalyzeView)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benc
 
 // The difference plot and the zoom overview of the same scans into a 1600 x 300 image.
 void BM_PaintSecondGraphics(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    Application();
     Document doc(1);
     FillDocument(doc, static_cast<int>(state.range(0)), 200);
     doc.Views.SecondaryView = static_cast<std::uint8_t>(state.range(1));
