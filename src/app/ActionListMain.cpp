@@ -232,6 +232,23 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actUndo", [](DocumentWindow& w) { w.Controller().ExecuteUndo(); });
     RouteDocument("actRedo", [](DocumentWindow& w) { w.Controller().ExecuteRedo(); });
 
+    // Treatments: every treatment action starts the treatment registered under its name;
+    // Convert Divergence Slit chooses the conversion by the working scan's slit.
+    for (const Command& cmd : qv::MainCommands()) {
+        const CommandAction* a = Action(cmd.Name);
+        if (!a || !a->Descriptor().IsTreatment) continue;
+        RouteDocument(cmd.Name, [name = std::string(cmd.Name)](DocumentWindow& w) { w.Controller().StartTreatment(name); });
+    }
+    RouteDocument("actConvertDivergenceSlit", [](DocumentWindow& w) {
+        w.Controller().StartTreatment(std::string(DivergenceSlitTreatment(IsAutomaticSlitScan(w.Doc()))));
+    });
+    RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().DeleteBackground(); });
+    RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().DeleteCalcProfile(); });
+    RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().ClipRange(); });
+    // View commands whose operations the document window has.
+    RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
+    RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
+
     // Window.
     Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });
     Route("actTileWindowsHorizontal", [this] { TileWindows(Qt::Horizontal); });

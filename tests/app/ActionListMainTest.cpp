@@ -28,6 +28,13 @@ namespace qv::test {
 namespace {
 
 
+// The registries are bound once per process, as at start-up.
+bool registriesBound = false;
+void BindRegistries(const std::vector<ActionDescriptor>& actions) {
+    ConnectSubClassesToActions(actions);
+    registriesBound = true;
+}
+
 class ActionListTest : public ShellFixture {
 protected:
     static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
@@ -49,7 +56,8 @@ TEST_F(ActionListTest, StartUpBindingOfTheRegistries) {
         }
         EXPECT_EQ(FormClassRegistry::FindFormClass(it->ColPSName), nullptr) << p.Action << " has its dialog now";
     }
-    EXPECT_NO_THROW(ConnectSubClassesToActions(actions));
+    ASSERT_FALSE(registriesBound);
+    EXPECT_NO_THROW(BindRegistries(actions));
     EXPECT_NE(TColParameterSet::FindCollectionClass("actSearchPeaks"), nullptr);
     EXPECT_NE(TColParameterSet::FindCollectionClass("actCorrectBackground"), nullptr);
     EXPECT_NE(TColParameterSet::FindCollectionClass("actReportSettings"), nullptr);
@@ -266,6 +274,34 @@ TEST_F(ActionListTest, InsertedScansJoinTheDocumentAndDocumentFilesAreRefused) {
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
     for (const char* name : {"a.idf", "b.Udi", "c.DI", "d.clt"}) EXPECT_TRUE(RefuseInsertion(name)) << name;
     EXPECT_FALSE(RefuseInsertion("e.udf"));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
+    TfrmMain main({"/Q"});
+    if (!registriesBound) {
+        InitialiseProgram();
+        BindRegistries(main.Commands().Descriptors());
+    }
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* w = main.ActiveDocumentWindow();
+    ASSERT_NE(w, nullptr);
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    ASSERT_TRUE(Enabled(main, "actSmoothing"));
+    commands.Execute("actSmoothing");
+    ASSERT_NE(w->Controller().RunningTreatment(), nullptr);
+    EXPECT_TRUE(w->Doc().Busy);
+    // While it runs the document's other commands wait.
+    EXPECT_FALSE(Enabled(main, "actSearchPeaks"));
+    EXPECT_FALSE(Enabled(main, "actSaveDoc"));
+    EXPECT_FALSE(Enabled(main, "actCreateNewDoc"));
 }
 
 }  // namespace
