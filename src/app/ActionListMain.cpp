@@ -27,6 +27,8 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
+#include "params/ReportSettingsSet.h"
+#include "params/UserBatch.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
@@ -438,8 +440,7 @@ void ActionListMain::ImportParameters() {
     TfrmImportParameters dialog(&main_, Descriptors(), queries);
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;
-    batchActionsChanged_ = ok;
-    reportActionsChanged_ = ok;
+    if (ok) batchActionsChanged_ = reportActionsChanged_ = true;
 }
 
 void ActionListMain::TileWindows(Qt::Orientation Orientation) {
@@ -704,13 +705,19 @@ void ActionListMain::UpdateAll() {
             const bool enable = !busy || sub->widget() == active;
             if (sub->isEnabled() != enable) sub->setEnabled(enable);
         }
-        // 3. The per-batch and per-report actions are rebuilt with the user batches and report
-        // definitions; until then the flags only record that they changed.
+        // 3. The per-batch and per-report actions follow the stored batches and definitions.
+        RebuildBatchActions();
+        RebuildReportActions();
         // 4. One forwarded command line while no document is busy.
         main_.IdleCheck();
         // Every action's update.
         const CommandState state = CurrentState();
         for (CommandAction* a : actions_) ApplyUpdate(*a, EvaluateCommand(a->Cmd(), state));
+        const bool batches = BatchActionEnabled(state), reports = ReportActionEnabled(state);
+        for (QAction* a : batchActions_)
+            if (a->isEnabled() != batches) a->setEnabled(batches);
+        for (QAction* a : reportActions_)
+            if (a->isEnabled() != reports) a->setEnabled(reports);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -740,6 +747,106 @@ void ActionListMain::ApplyImage(CommandAction& Action, std::string_view Image) {
     if (Action.property("imageOf").toString().toStdString() == Image) return;
     Action.setProperty("imageOf", QString::fromStdString(std::string(Image)));
     if (const CommandAction* source = this->Action(Image)) Action.setIcon(source->icon());
+}
+
+// ---- Run-time actions --------------------------------------------------------------------------
+
+QAction* ActionListMain::ListMarker(QMenu& Menu, const std::string& List) const {
+    const QString marker = QString::fromStdString("list:" + List);
+    for (QAction* a : Menu.actions())
+        if (a->objectName() == marker) return a;
+    return nullptr;
+}
+
+QMenu* ActionListMain::MenuHoldingList(const std::string& List) const {
+    for (const auto& [caption, menu] : menus_)
+        if (ListMarker(*menu, List)) return menu;
+    return nullptr;
+}
+
+void ActionListMain::RebuildBatchActions() {
+    if (!batchActionsChanged_) return;
+    batchActionsChanged_ = false;
+    for (QAction* a : batchActions_) delete a;  // its menu entries and buttons go with it
+    batchActions_.clear();
+    const auto batches = TColPSUserBatch::Create();
+    const std::vector<std::string> names = batches->GetNames();
+    QMenu* tools = MenuHoldingList("Batches");
+    QAction* marker = tools ? ListMarker(*tools, "Batches") : nullptr;
+    QToolBar* bar = Toolbar("Batches Toolbar");
+    const CommandAction* model = Action("actExecuteUserBatch");
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        auto* a = new QAction(QS(names[n]), this);
+        a->setObjectName(QString::fromStdString(UserBatchActionName(static_cast<int>(n))));
+        a->setStatusTip(QS(ResText(Res::CmdExecuteUserBatch) + ": " + names[n]));
+        a->setToolTip(a->statusTip());
+        if (model) a->setIcon(model->icon());
+        connect(a, &QAction::triggered, this, [this, a] {
+            // The batch runs under the caption as it stands.
+            if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+                try {
+                    w->Controller().ExecuteUserBatch(R(a->text()), [](std::exception_ptr error) {
+                        if (!error) return;
+                        try {
+                            std::rethrow_exception(error);
+                        } catch (const std::exception& e) {
+                            ShowError(e.what());
+                        }
+                    });
+                } catch (const std::exception& e) {
+                    ShowError(e.what());
+                }
+            }
+            UpdateAll();
+        });
+        if (tools) tools->addAction(a);
+        if (bar) bar->addAction(a);
+        batchActions_.push_back(a);
+    }
+    // A separator opens the group of batches.
+    if (marker) marker->setVisible(!names.empty());
+}
+
+void ActionListMain::RebuildReportActions() {
+    if (!reportActionsChanged_) return;
+    reportActionsChanged_ = false;
+    for (QAction* a : reportActions_) delete a;
+    reportActions_.clear();
+    const auto definitions = TColPSReportSettings::Create();
+    const std::vector<std::string> names = definitions->GetNames();
+    struct Kind {
+        const char* list;
+        const char* model;
+        Res hint;
+        bool richText;
+    };
+    for (const Kind& kind : {Kind{"RTFReports", "actCreateRTFReport", Res::CmdMakeRtfReport, true},
+                             Kind{"WordReports", "actCreateWordReport", Res::CmdMakeWordReport, false}}) {
+        QMenu* menu = MenuHoldingList(kind.list);
+        const CommandAction* model = Action(kind.model);
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            auto* a = new QAction(QS(names[n]), this);
+            a->setObjectName(QString::fromStdString(kind.richText ? RichTextReportActionName(static_cast<int>(n))
+                                                                  : WordReportActionName(static_cast<int>(n))));
+            a->setStatusTip(QS(ResText(kind.hint) + ": " + names[n]));
+            if (model) a->setIcon(model->icon());
+            connect(a, &QAction::triggered, this, [this, a, richText = kind.richText] {
+                // A definition runs under its caption without "&".
+                if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+                    try {
+                        const std::string name = ReportNameOfCaption(R(a->text()));
+                        if (richText) w->Controller().ExecuteRichTextReport(name);
+                        else w->Controller().ExecuteWordReport(name);
+                    } catch (const std::exception& e) {
+                        ShowError(e.what());
+                    }
+                }
+                UpdateAll();
+            });
+            if (menu) menu->addAction(a);
+            reportActions_.push_back(a);
+        }
+    }
 }
 
 // ---- Window helpers ----------------------------------------------------------------------------

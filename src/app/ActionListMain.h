@@ -83,6 +83,16 @@ public:
     // bottom-right corner.
     QRect GetActionMenuRect(std::string_view Name) const;
 
+    // The run-time actions: one per stored user batch (Tools menu and Batches Toolbar) and two per
+    // stored report definition (the two Create Report submenus). Each does its work only when its
+    // flag is set, and clears it.
+    void RebuildBatchActions();
+    void RebuildReportActions();
+    void SetBatchActionsChanged() { batchActionsChanged_ = true; }
+    void SetReportActionsChanged() { reportActionsChanged_ = true; }
+    const std::vector<QAction*>& BatchActions() const { return batchActions_; }
+    const std::vector<QAction*>& ReportActions() const { return reportActions_; }
+
     // One tick of the editing-time clock: every document's editing time grows by a minute.
     void EditingTimeTick();
 
@@ -111,6 +121,9 @@ private:
     QMenu* DropDownMenu(const BarEntry& Entry);
     void ApplyUpdate(CommandAction& Action, const CommandUpdate& Update);
     void ApplyImage(CommandAction& Action, std::string_view Image);
+    // The invisible marker after which a run-time list of Menu begins; nullptr when none.
+    QAction* ListMarker(QMenu& Menu, const std::string& List) const;
+    QMenu* MenuHoldingList(const std::string& List) const;
 
     // Handlers of the commands that do more than forward.
     void OpenDocuments();
@@ -136,8 +149,11 @@ private:
     mutable std::optional<std::string> printerName_;
     QString title_;
     bool updating_ = false;
-    bool batchActionsChanged_ = false;
-    bool reportActionsChanged_ = false;
+    // Both lists are built at the first idle pass.
+    bool batchActionsChanged_ = true;
+    bool reportActionsChanged_ = true;
+    std::vector<QAction*> batchActions_;
+    std::vector<QAction*> reportActions_;
 };
 
 }  // namespace qv

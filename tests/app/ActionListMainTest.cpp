@@ -21,6 +21,8 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
+#include "params/ReportSettingsSet.h"
+#include "params/UserBatch.h"
 #include "treatments/Treatment.h"
 #include "ui/document/DocumentWindow.h"
 
@@ -302,6 +304,59 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     EXPECT_FALSE(Enabled(main, "actSearchPeaks"));
     EXPECT_FALSE(Enabled(main, "actSaveDoc"));
     EXPECT_FALSE(Enabled(main, "actCreateNewDoc"));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// One action per stored user batch in the Tools menu and the Batches Toolbar, two per report
+// definition; rebuilt only when flagged; batch actions need a scan, report actions scan or
+// patterns.
+TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
+    TfrmMain main({"/Q"});
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    const std::size_t batchesBefore = commands.BatchActions().size();
+    const std::size_t reportsBefore = commands.ReportActions().size();
+    {
+        auto batches = TColPSUserBatch::Create();
+        batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"));
+        batches->SaveToRegistry();
+        auto reports = TColPSReportSettings::Create();
+        reports->StoreParameterSet(reports->CopyCurrentAs("Phases"));
+        reports->SaveToRegistry();
+    }
+    commands.UpdateAll();
+    EXPECT_EQ(commands.BatchActions().size(), batchesBefore);  // not flagged yet
+    commands.SetBatchActionsChanged();
+    commands.SetReportActionsChanged();
+    commands.UpdateAll();
+    ASSERT_EQ(commands.BatchActions().size(), batchesBefore + 1);
+    EXPECT_EQ(commands.ReportActions().size(), reportsBefore + 2);
+    QAction* demo = nullptr;
+    for (QAction* a : commands.BatchActions())
+        if (a->text() == "A&B Demo") demo = a;
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->objectName().startsWith("actUserBatch"));
+    EXPECT_EQ(demo->statusTip(), "Execute User Batch: A&B Demo");
+    EXPECT_TRUE(commands.Menu("&Tools")->actions().contains(demo));
+    EXPECT_TRUE(commands.Toolbar("Batches Toolbar")->actions().contains(demo));
+    EXPECT_FALSE(demo->isEnabled());
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    commands.UpdateAll();
+    EXPECT_TRUE(demo->isEnabled());
+    for (QAction* a : commands.ReportActions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // The batch runs on the active document under its caption as it stands.
+    demo->trigger();
+    for (int i = 0; i < 20 && main.ActiveDocumentWindow()->Doc().Busy; ++i) QApplication::processEvents();
+    EXPECT_EQ(main.ActiveDocumentWindow()->Doc().UndoStack[0].Caption.str(), "Batch A&B Demo");
+    // A rebuild replaces the actions instead of adding to them.
+    commands.SetBatchActionsChanged();
+    commands.UpdateAll();
+    EXPECT_EQ(commands.BatchActions().size(), batchesBefore + 1);
 }
 
 }  // namespace
