@@ -11,6 +11,12 @@
 
 namespace qv {
 
+class CompletionDispatcher;
+class RValueSeries;
+class TfrmAdjustToAnchor;
+class TfrmCombineWithAnchor;
+class TfrmLabelPeaks;
+
 // What the Save As dialog returns: the chosen name and the 1-based filter index.
 struct SaveAsChoice {
     std::string FileName;
@@ -92,6 +98,20 @@ public:
     // Closing animation: the graphics fade out (closing) or are faded for the save question.
     virtual void FadeOut(bool Closing) { (void)Closing; }
     virtual void Redraw() {}
+
+    // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
+    // The queue of the window's event loop: a tool's end and each cycle of a profile fit run as
+    // calls posted here. nullptr (no event loop): the controller queues them itself and
+    // DocumentController::RunQueuedCalls runs them.
+    virtual CompletionDispatcher* EventQueue() { return nullptr; }
+    // The window of a tool's dialog logic, attached just before the dialog is shown (headless
+    // runs and tests attach none).
+    virtual void AttachLabelPeaksView(TfrmLabelPeaks& Form) { (void)Form; }
+    virtual void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) { (void)Form; }
+    virtual void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) { (void)Form; }
+    // The "R-values" window of a running profile fit: opened on the first call, repainted on
+    // every further one; nullptr closes it.
+    virtual void ShowRValues(const RValueSeries* Samples) { (void)Samples; }
 };
 
 }  // namespace qv
