@@ -5,9 +5,11 @@
 // summary of the document, and the five list panes below them.
 #include <memory>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "ui/treatments/QtCompletionDispatcher.h"
 
 class QLabel;
 class QSplitter;
@@ -18,6 +20,7 @@ namespace qv {
 
 class ListPanesView;
 class GraphicsView;
+class RValuesWindow;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -35,6 +38,17 @@ public:
     void SetCaption(const std::string& Caption) override;
     void DocumentChanged() override;
     void Redraw() override;
+
+    // --- Peak labelling, anchor tools, profile fitting ------------------------------------------
+    CompletionDispatcher* EventQueue() override { return &queue_; }
+    void AttachLabelPeaksView(TfrmLabelPeaks& Form) override;
+    void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) override;
+    void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) override;
+    void ShowRValues(const RValueSeries* Samples) override;
+    // The R-values window of the running fit (null when none is shown).
+    RValuesWindow* RValuesChart() const;
+    // "S&how Temperature Profile..." of the scan list: the modal chart of the scans' temperatures.
+    void ShowTemperatureProfile();
 
     // The summary text shown in the client area.
     QString SummaryText() const;
@@ -65,6 +79,9 @@ private:
     ListPanesView* panes_ = nullptr;
     GraphicsView* graphics_ = nullptr;
     std::unique_ptr<DocumentController> controller_;
+    // The queued calls of the controller's tools and fits; dropped with the window.
+    QtCompletionDispatcher queue_;
+    QPointer<RValuesWindow> rValues_;
 };
 
 }  // namespace qv

@@ -1,0 +1,167 @@
+// Profile fitting from a document window on a real scan, with its R-values window, and the
+// temperature profile window. With QV_SCREENSHOT_DIR set, the windows are also written there as
+// PNG files to be looked at.
+#include <cstdlib>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "WindowEnvironment.h"
+#include "core/EnumTables.h"
+#include "document/FileOpener.h"
+#include "numerics/KAlphaAssignment.h"
+#include "treatments/PeakSearch.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/FitChartWindows.h"
+#include "ui/graphics/GraphicsView.h"
+
+namespace qv {
+namespace {
+
+void Keep(const QImage& image, const char* name) {
+    if (const char* folder = std::getenv("QV_SCREENSHOT_DIR")) image.save(QString(folder) + "/" + name);
+}
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+}
+
+class Host : public OpenFileHost {
+public:
+    explicit Host(QMdiArea& area, test::WindowEnvironment& env) : area_(area), env_(env) {}
+    DocumentController* NewDocumentWindow() override {
+        window = new DocumentWindow(env_.mainWindow, env_.chooser);
+        DocumentWindow::AddToArea(area_, window)->showMaximized();
+        return &window->Controller();
+    }
+    DocumentWindow* window = nullptr;
+
+private:
+    QMdiArea& area_;
+    test::WindowEnvironment& env_;
+};
+
+// The working scan shows From..To.
+void ShowRange(TMeasurementParameter& scan, float From, float To) {
+    scan.ADDON = static_cast<std::int32_t>(std::lround((From - scan.STARTPOSITIONORG) / scan.STEP));
+    const auto last = static_cast<std::int32_t>(std::lround((To - scan.STARTPOSITIONORG) / scan.STEP));
+    scan.NOOFDATAPOINTS = last - scan.ADDON + 1;
+    scan.STARTPOSITION = scan.STARTPOSITIONORG + static_cast<float>(scan.ADDON) * scan.STEP;
+    scan.ENDPOSITION = scan.STARTPOSITIONORG + static_cast<float>(last) * scan.STEP;
+}
+
+TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
+    test::WindowEnvironment env;
+    GetUserSettings().RValueGraphics = true;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    Host host(area, env);
+    FileOpener opener(host);
+    opener.OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", OpenMode::NewWindow);
+    ASSERT_NE(host.window, nullptr);
+    DocumentWindow& window = *host.window;
+    Document& d = window.Controller().Doc();
+    ASSERT_EQ(d.Scans[0].IOBS.size(), 7251u);
+
+    // The two strong lines of 34..38.5 degrees, from the peak search, with their Kalpha status.
+    TMeasurementParameter& scan = d.Scans[0];
+    ShowRange(scan, 34, 38.5f);
+    TreatmentPeakSearchService search;
+    const TDynamicIntegerarray visible(scan.IOBS.begin() + scan.ADDON,
+                                       scan.IOBS.begin() + scan.ADDON + scan.NOOFDATAPOINTS);
+    const TDynamicPeaksInfoarray found = search.SearchPeaks(visible, scan.STEP, scan.STARTPOSITION, scan.ENDPOSITION, "Default");
+    ASSERT_GE(found.size(), 2u);
+    TPeakTable& peaks = *d.PeakTable;
+    for (const TPeaksInfo& p : found) {
+        const std::int32_t e = ++peaks.NOOFPEAKS;
+        peaks.TWOTHETA[e] = p.Position;
+        peaks.FWHM[e] = static_cast<float>(p.TipWidth);
+        peaks.TIPWIDTH[e] = static_cast<float>(p.TipWidth);
+        peaks.PEAKHEIGHT[e] = p.Height;
+        peaks.AREA[e] = p.Height * static_cast<float>(p.TipWidth);
+        peaks.SOURCE[e] = kPeakOriginPeakSearch;
+    }
+    AssignKAlphaPeaks(1, peaks, d.Options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
+    d.Options.MAXCYCLES = 24;
+    window.DocumentChanged();
+
+    window.Controller().ToggleProfileFitting();
+    EXPECT_TRUE(d.ProfileFitting);
+    // The start and the cycles come from the event loop; the R-values window follows them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().ProfileFitCycle() >= 4; }, 20000));
+    EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
+    QTest::qWait(50);
+    RValuesWindow* chart = window.RValuesChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->windowTitle(), QStringLiteral("R-values"));
+    const QImage rvalues = chart->Render();
+    Keep(rvalues, "rvalues.png");
+    EXPECT_GT(CountColour(rvalues, qRgb(255, 0, 0)), 20);  // the Rexp. curve
+    EXPECT_GT(CountColour(rvalues, qRgb(0, 0, 255)), 20);  // Rpr.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.ProfileFitRunning; }, 60000));
+    EXPECT_EQ(window.RValuesChart(), nullptr);  // closed with the fit
+
+    EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+    ASSERT_FALSE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+    EXPECT_GT(peaks.RPROFILE, 0);
+    EXPECT_LT(peaks.RPROFILE, 0.12);
+    // Corundum 104 and 110: the Kalpha1 maxima of this scan lie at 35.10 and 37.73 degrees (the
+    // symmetric profile puts the centres of these low-angle lines, whose tails lean towards
+    // lower angles, a little below); each has its Kalpha2 companion again.
+    int near104 = 0, near110 = 0, companions = 0;
+    for (std::int32_t i = 1; i <= peaks.NOOFPEAKS; ++i) {
+        companions += peaks.ALPHA2[i] == ksPureKA2;
+        if (peaks.ALPHA2[i] == ksPureKA2) continue;
+        near104 += std::fabs(peaks.TWOTHETA[i] - 35.10f) < 0.05f;
+        near110 += std::fabs(peaks.TWOTHETA[i] - 37.73f) < 0.05f;
+    }
+    EXPECT_EQ(companions, 2);
+    EXPECT_EQ(near104, 1);
+    EXPECT_EQ(near110, 1);
+    window.Graphics()->PaintMainGraphics();
+    Keep(window.grab().toImage(), "fitted.png");
+    d.Modified = false;
+}
+
+TEST(FitWindows, TemperatureProfileShowsEveryScan) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TemperatureProfileWindow window({25, 80, 140, 210, 260, 310, 330}, QStringLiteral("a.CAF"));
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Temperature Profile"));
+    const QImage screen = window.Render(false);
+    Keep(window.grab().toImage(), "temperature.png");
+    EXPECT_GT(CountColour(screen, qRgb(0, 0, 255)), 7 * 12);  // a blue square at each point
+    EXPECT_GT(CountColour(screen, qRgb(255, 0, 0)), 100);     // the red curve
+    const QImage printed = window.Render(true);
+    EXPECT_GT(printed.width(), screen.width());
+    window.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), printed.size());
+
+    // One scan: the chart stays empty.
+    TemperatureProfileWindow single({25}, QStringLiteral("b.CAF"));
+    const QImage empty = single.Render(false);
+    EXPECT_EQ(CountColour(empty, qRgb(255, 255, 255)), empty.width() * empty.height());
+}
+
+}  // namespace
+}  // namespace qv
