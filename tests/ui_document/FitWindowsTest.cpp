@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,9 +17,13 @@
 #include "core/EnumTables.h"
 #include "document/FileOpener.h"
 #include "numerics/KAlphaAssignment.h"
+#include "treatments/AdjustToAnchor.h"
+#include "treatments/CombineWithAnchor.h"
+#include "treatments/LabelPeaks.h"
 #include "treatments/PeakSearch.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/FitChartWindows.h"
+#include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
@@ -136,6 +141,65 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     EXPECT_EQ(near110, 1);
     window.Graphics()->PaintMainGraphics();
     Keep(window.grab().toImage(), "fitted.png");
+    d.Modified = false;
+}
+
+TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.show();
+    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(area, window)->show();
+    DocumentController& c = window->Controller();
+    Document& d = c.Doc();
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1) d.Scans.emplace_back();
+        TMeasurementParameter& scan = d.Scans.back();
+        InitMeasurementParameter(scan);
+        scan.SCANNAME = k == 0 ? "/data/a.RD" : "/data/b.RD";
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.5f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 20;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 21;
+        scan.IOBS.assign(21, 100 + 10 * k);
+        scan.TEMPERATURE = 25.0f + 100.0f * static_cast<float>(k);
+    }
+    d.Scans[0].NOOFADDITIONALSCANS = 1;
+    window->DocumentChanged();
+    EXPECT_EQ(c.TemperatureProfile(), (std::vector<float>{25, 125}));
+    {
+        std::unique_ptr<QMenu> menu(window->Panes().CreatePopup(ListKind::Scan));
+        bool offered = false;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("S&how Temperature Profile...")) offered = action->isEnabled();
+        EXPECT_TRUE(offered);
+    }
+
+    c.StartLabelPeaks();
+    ASSERT_NE(c.LabelPeaksTool(), nullptr);
+    EXPECT_NE(c.LabelPeaksTool()->Form->View, nullptr);  // the dialog of the tool
+    c.LabelPeaksTool()->Form->cmdCloseClick();
+    EXPECT_NE(c.LabelPeaksTool(), nullptr);  // its end is queued
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.LabelPeaksTool() == nullptr; }, 5000));
+    EXPECT_FALSE(d.Busy);
+
+    c.StartAdjustToAnchor(2);
+    ASSERT_NE(c.AdjustToAnchorTool(), nullptr);
+    ASSERT_NE(c.AdjustToAnchorTool()->Form->View, nullptr);
+    EXPECT_FALSE(window->parentWidget()->close());  // refused while the tool runs
+    c.AdjustToAnchorTool()->Form->cmdCloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.AdjustToAnchorTool() == nullptr; }, 5000));
+
+    c.StartCombineWithAnchor();
+    ASSERT_NE(c.CombineWithAnchorTool(), nullptr);
+    ASSERT_NE(c.CombineWithAnchorTool()->Form->View, nullptr);
+    c.CombineWithAnchorTool()->Form->cmdCloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.CombineWithAnchorTool() == nullptr; }, 5000));
+    EXPECT_FALSE(d.Busy || d.HasClosingBlocker());
     d.Modified = false;
 }
 

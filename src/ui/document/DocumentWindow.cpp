@@ -45,6 +45,7 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
+    connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
     DocumentChanged();
 }
 
