@@ -207,6 +207,10 @@ private:
     void AbortFit(const std::string& Error);
     void FitStatus(std::int32_t Cycle);
     void EndAnchorTool();
+    // The frames of an anchor tool's start (refused without a further scan or while busy) and of
+    // its queued end (errors reported, the tool freed and the document idle in every case).
+    void StartAnchorTool(const std::function<void()>& Create);
+    void FinishAnchorTool(const std::function<void()>& WriteBack);
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;

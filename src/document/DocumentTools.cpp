@@ -106,11 +106,15 @@ void DocumentController::WMLabelPeaksFinished() {
         std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
         try {
             DoUndoBackUp(ResText(Res::LabelPeaksTitle));
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Queued calls report their errors here: nothing above them on the event loop would.
             std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
+            d.LabelPeaksSetBackup.reset();
             d.LabelPeaksRunning = false;
             d.Busy = false;
-            throw;
+            view_.Redraw();
+            ShowError(e.what());
+            return;
         }
         std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
         AddProcessLogLine(ResText(Res::LabelPeaksTitle) + ";");
@@ -134,13 +138,39 @@ void DocumentController::DeleteAllText() {
 
 // ---- Anchor tools ------------------------------------------------------------------------------
 
-void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TRect& AnimationRect) {
+void DocumentController::StartAnchorTool(const std::function<void()>& Create) {
     Document& d = *doc_;
     if (d.Busy || d.Scans.size() < 2) return;
     d.Busy = true;
     d.AnchorToolRunning = true;
     d.BackupDocument();
     try {
+        Create();
+    } catch (...) {
+        EndAnchorTool();
+        throw;
+    }
+    view_.Redraw();
+}
+
+void DocumentController::FinishAnchorTool(const std::function<void()>& WriteBack) {
+    try {
+        WriteBack();
+    } catch (const std::exception& e) {
+        // The tool is freed and the document idle again whatever failed; the queued call reports
+        // the error itself.
+        EndAnchorTool();
+        view_.DocumentChanged();
+        ShowError(e.what());
+        return;
+    }
+    EndAnchorTool();
+    view_.DocumentChanged();
+}
+
+void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TRect& AnimationRect) {
+    StartAnchorTool([&] {
+        Document& d = *doc_;
         auto& tool = tools_->Adjust;
         tool = std::make_unique<TAdjustToAnchor>();
         tool->AnimationRect = AnimationRect;
@@ -168,20 +198,12 @@ void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const
         view_.AttachAdjustToAnchorView(*tool->Form);
         tool->PrepareForm();
         tool->ShowForm();
-    } catch (...) {
-        EndAnchorTool();
-        throw;
-    }
-    view_.Redraw();
+    });
 }
 
 void DocumentController::StartCombineWithAnchor(const TRect& AnimationRect) {
-    Document& d = *doc_;
-    if (d.Busy || d.Scans.size() < 2) return;
-    d.Busy = true;
-    d.AnchorToolRunning = true;
-    d.BackupDocument();
-    try {
+    StartAnchorTool([&] {
+        const Document& d = *doc_;
         auto& tool = tools_->Combine;
         tool = std::make_unique<TCombineWithAnchor>();
         tool->AnimationRect = AnimationRect;
@@ -200,11 +222,7 @@ void DocumentController::StartCombineWithAnchor(const TRect& AnimationRect) {
         view_.AttachCombineWithAnchorView(*tool->Form);
         tool->PrepareForm();
         tool->ShowForm();
-    } catch (...) {
-        EndAnchorTool();
-        throw;
-    }
-    view_.Redraw();
+    });
 }
 
 void DocumentController::AdjustScanChosen() {
@@ -289,7 +307,7 @@ void DocumentController::WMAdjustToAnchorFinished() {
     Document& d = *doc_;
     TAdjustToAnchor* tool = tools_->Adjust.get();
     if (!tool) return;
-    try {
+    FinishAnchorTool([&] {
         const auto index = static_cast<std::size_t>(tool->SelectedScan) + 1;
         if (tool->Accepted && tool->SelectedScan >= 0 && index < d.Scans.size()) {
             const std::string history = tool->GetHistoryText();
@@ -307,13 +325,7 @@ void DocumentController::WMAdjustToAnchorFinished() {
             scan.IMINORG = tool->AdjustedMin;
             AddProcessLogLine(history);
         }
-    } catch (...) {
-        EndAnchorTool();
-        view_.DocumentChanged();
-        throw;
-    }
-    EndAnchorTool();
-    view_.DocumentChanged();
+    });
 }
 
 bool DocumentController::ConfirmClearPeaksAndCandidates() {
@@ -340,7 +352,7 @@ void DocumentController::WMCombineWithAnchorFinished() {
     if (!tool) return;
     TMeasurementParameter& anchorNow = d.Scans[0];
     anchorNow.IPREVIEW.clear();
-    try {
+    FinishAnchorTool([&] {
         if (tool->Accepted && !tool->ResultCounts.empty() && ConfirmClearPeaksAndCandidates()) {
             DoUndoBackUp(ResText(Res::CombineWithAnchorTitle));
             // The former anchor stays beside the result as scan 1; the others move up one place.
@@ -375,13 +387,7 @@ void DocumentController::WMCombineWithAnchorFinished() {
             AddHistoryLine(tool->GetHistoryText());
             AddProcessLogLine(ResText(Res::CombineWithAnchorTitle) + ";");
         }
-    } catch (...) {
-        EndAnchorTool();
-        view_.DocumentChanged();
-        throw;
-    }
-    EndAnchorTool();
-    view_.DocumentChanged();
+    });
 }
 
 // ---- Temperature profile -----------------------------------------------------------------------

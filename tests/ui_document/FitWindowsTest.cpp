@@ -29,6 +29,14 @@
 namespace qv {
 namespace {
 
+// The application object of one test.
+struct TestApplication {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
+
 void Keep(const QImage& image, const char* name) {
     if (const char* folder = std::getenv("QV_SCREENSHOT_DIR")) image.save(QString(folder) + "/" + name);
 }
@@ -67,10 +75,7 @@ void ShowRange(TMeasurementParameter& scan, float From, float To) {
 TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     test::WindowEnvironment env;
     GetUserSettings().RValueGraphics = true;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    TestApplication app;
     QMdiArea area;
     area.resize(1200, 800);
     area.show();
@@ -146,10 +151,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
 
 TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     test::WindowEnvironment env;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    TestApplication app;
     QMdiArea area;
     area.show();
     auto* window = new DocumentWindow(env.mainWindow, env.chooser);
@@ -205,10 +207,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
 
 TEST(FitWindows, TemperatureProfileShowsEveryScan) {
     test::WindowEnvironment env;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    TestApplication app;
     TemperatureProfileWindow window({25, 80, 140, 210, 260, 310, 330}, QStringLiteral("a.CAF"));
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Temperature Profile"));
