@@ -74,6 +74,8 @@ TEST_F(DocumentTools, AcceptedLabellingIsOneUndoStepHoldingTheOldSettings) {
     tool->Form->LabelTypeClick(2, !tool->Form->LabelChecked[2]);
     const std::string edited = LabelValues(d);
     ASSERT_NE(edited, defaults);
+    EXPECT_EQ(d.LabelPeaksSet->ModificationEditor, "tester");  // stamped at each change
+    EXPECT_EQ(d.LabelPeaksSet->ModificationTime, clock_.Now());
     tool->Form->cmdAcceptClick();
     Drain(*c);
 

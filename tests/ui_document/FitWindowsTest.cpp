@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,10 @@ void ShowRange(TMeasurementParameter& scan, float From, float To) {
 
 TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     test::WindowEnvironment env;
-    GetUserSettings().RValueGraphics = true;
+    TUserSettings& settings = GetUserSettings();
+    settings.RValueGraphics = true;
+    settings.RValueGraphicsLeft = 40, settings.RValueGraphicsTop = 50;
+    settings.RValueGraphicsWidth = 320, settings.RValueGraphicsHeight = 210;
     TestApplication app;
     QMdiArea area;
     area.resize(1200, 800);
@@ -119,12 +123,17 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->windowTitle(), QStringLiteral("R-values"));
+    EXPECT_EQ(chart->size(), QSize(320, 210));  // the place and size of the user settings
+    chart->resize(360, 240);
     const QImage rvalues = chart->Render();
     Keep(rvalues, "rvalues.png");
+    if (QScreen* screen = QGuiApplication::primaryScreen()) Keep(screen->grabWindow(0).toImage(), "screen.png");
     EXPECT_GT(CountColour(rvalues, qRgb(255, 0, 0)), 20);  // the Rexp. curve
     EXPECT_GT(CountColour(rvalues, qRgb(0, 0, 255)), 20);  // Rpr.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.ProfileFitRunning; }, 60000));
     EXPECT_EQ(window.RValuesChart(), nullptr);  // closed with the fit
+    EXPECT_EQ(settings.RValueGraphicsWidth, 360);  // kept for the next fit
+    EXPECT_EQ(settings.RValueGraphicsHeight, 240);
 
     EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
     ASSERT_FALSE(d.FileInfo.PROCESSLOG.empty());
