@@ -166,7 +166,9 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
     c->ToggleProfileFitting();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
     EXPECT_EQ(CyclesShown(), 3);
+    d.Modified = false;  // no save question: only the fit may keep the window
     EXPECT_FALSE(c->CloseQuery());  // the window stays while the fit runs
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
     c->ToggleProfileFitting();
     EXPECT_TRUE(d.Busy);
     c->ToggleProfileFitting();  // a stopped fit that has not ended yet starts nothing

@@ -45,7 +45,9 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     TLabelPeaks* tool = c->LabelPeaksTool();
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(d.Busy);
+    d.Modified = false;              // no save question: only the tool may keep the window
     EXPECT_FALSE(c->CloseQuery());  // refused while the tool runs
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
     tool->Form->LabelTypeClick(3, !tool->Form->LabelChecked[3]);
     tool->Form->LabelTypeClick(5, !tool->Form->LabelChecked[5]);
     EXPECT_NE(LabelValues(d), before);  // applied at once
@@ -123,7 +125,15 @@ TEST_F(DocumentTools, AdjustStartsOnTheScanOfTheSelectedRowWithItsOverlap) {
         EXPECT_EQ(tool->Overlaps, (std::vector<bool>{true, false}));  // c lies wholly outside 10..20
         EXPECT_EQ(tool->FitRangeStart, 10);
         EXPECT_EQ(tool->FitRangeEnd, 20);
+        if (k.selected == 1) {
+            // The scan outside the shown range cannot be adjusted, and the tool says so.
+            EXPECT_EQ(notifier_.MessageTexts(),
+                      std::vector<std::string>{"The selected scan has no overlap with anchor, adjust not possible"});
+        }
+        notifier_.Clear();
+        c->Doc().Modified = false;
         EXPECT_FALSE(c->CloseQuery());
+        EXPECT_TRUE(notifier_.MessageTexts().empty());
         tool->Form->cmdCloseClick();
         c->RunQueuedCalls();
         EXPECT_EQ(c->AdjustToAnchorTool(), nullptr);

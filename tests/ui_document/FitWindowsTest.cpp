@@ -117,7 +117,9 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     EXPECT_TRUE(d.ProfileFitting);
     // The start and the cycles come from the event loop; the R-values window follows them.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().ProfileFitCycle() >= 4; }, 20000));
+    d.Modified = false;  // no save question: only the fit may keep the window
     EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
+    EXPECT_TRUE(env.notifier.MessageTexts().empty());
     QTest::qWait(50);
     RValuesWindow* chart = window.RValuesChart();
     ASSERT_NE(chart, nullptr);
@@ -201,7 +203,9 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     c.StartAdjustToAnchor(2);
     ASSERT_NE(c.AdjustToAnchorTool(), nullptr);
     ASSERT_NE(c.AdjustToAnchorTool()->Form->View, nullptr);
-    EXPECT_FALSE(window->parentWidget()->close());  // refused while the tool runs
+    d.Modified = false;
+    EXPECT_FALSE(window->parentWidget()->close());  // refused while the tool runs, without a question
+    EXPECT_TRUE(env.notifier.MessageTexts().empty());
     c.AdjustToAnchorTool()->Form->cmdCloseClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.AdjustToAnchorTool() == nullptr; }, 5000));
 
