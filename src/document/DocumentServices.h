@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
+
 namespace qv {
 
-class CompletionDispatcher;
 class RValueSeries;
 class TfrmAdjustToAnchor;
 class TfrmCombineWithAnchor;
@@ -75,6 +76,14 @@ public:
     virtual void SetRedoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }
     // Hourglass on or off; calls nest.
     virtual void SetWaitCursor(bool On) { (void)On; }
+    // The screen rectangle of the menu item (or toolbar button) of the named action, from which a
+    // treatment dialog opens with its animation; empty when unknown.
+    virtual TRect ActionMenuRect(const std::string& ActionName) const {
+        (void)ActionName;
+        return {};
+    }
+    // The text of the first status-bar panel (a user batch puts it back when it ends).
+    virtual std::string StatusPanelText() const { return {}; }
 
 private:
     std::int32_t windowsCreated_ = 0;
@@ -98,12 +107,17 @@ public:
     // Closing animation: the graphics fade out (closing) or are faded for the save question.
     virtual void FadeOut(bool Closing) { (void)Closing; }
     virtual void Redraw() {}
+    // The scans changed (a treatment's save to the scan list, an accepted treatment, a batch
+    // step, a clipped range): refill the scan and anchor-scan lists and the peak list, redraw.
+    virtual void ScansChanged() { DocumentChanged(); }
+    // The "Peak List" page of the panes becomes the active one when its tab is visible.
+    virtual void ShowPeakListPage() {}
+    // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
+    virtual void LeaveCursorEditModes() {}
+    // The print step of a user batch with the named print-graphics set.
+    virtual void BatchPrintGraphics(const std::string& SetName) { (void)SetName; }
 
     // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
-    // The queue of the window's event loop: a tool's end and each cycle of a profile fit run as
-    // calls posted here. nullptr (no event loop): the controller queues them itself and
-    // DocumentController::RunQueuedCalls runs them.
-    virtual CompletionDispatcher* EventQueue() { return nullptr; }
     // The window of a tool's dialog logic, attached just before the dialog is shown (headless
     // runs and tests attach none).
     virtual void AttachLabelPeaksView(TfrmLabelPeaks& Form) { (void)Form; }

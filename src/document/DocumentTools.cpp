@@ -28,7 +28,7 @@ std::unique_ptr<TPSLabelPeaks> DocumentCopy(const TPSLabelPeaks& Set) {
 }  // namespace
 
 CompletionDispatcher& DocumentController::Queue() {
-    if (CompletionDispatcher* queue = view_.EventQueue()) return *queue;
+    if (dispatcher_) return *dispatcher_;
     return tools_->Own;
 }
 

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "graphics/PeakLabels.h"
+#include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 
 class QLabel;
@@ -20,6 +22,9 @@ namespace qv {
 
 class ListPanesView;
 class GraphicsView;
+class MainGraphicsPanel;
+class SecondGraphicsView;
+struct GraphicsMetafiles;
 class RValuesWindow;
 
 class DocumentWindow : public QWidget, public DocumentView {
@@ -38,9 +43,13 @@ public:
     void SetCaption(const std::string& Caption) override;
     void DocumentChanged() override;
     void Redraw() override;
+    void ShowPeakListPage() override;
+
+    // The base points of the running background correction as the graphics draw them; null when
+    // no background correction runs.
+    const BackgroundBasePoints* RunningBasePoints();
 
     // --- Peak labelling, anchor tools, profile fitting ------------------------------------------
-    CompletionDispatcher* EventQueue() override { return &queue_; }
     void AttachLabelPeaksView(TfrmLabelPeaks& Form) override;
     void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) override;
     void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) override;
@@ -54,6 +63,22 @@ public:
     QString SummaryText() const;
     // The main graphics.
     GraphicsView* Graphics() const { return graphics_; }
+    MainGraphicsPanel* GraphicsPanel() const { return graphicsPanel_; }
+    // The secondary graphics ("Additional Graphics").
+    SecondGraphicsView* SecondGraphics() const { return second_; }
+    // Both graphics areas painted again, the main one first (RedrawGraphics).
+    void RedrawGraphics();
+    // The peak list scrolled so that the first peak inside the displayed window is its top row.
+    void SyncPeakListTopRow();
+    // "Zoom Intensity On/Off".
+    void ToggleCutPeakTops();
+    // The Manual Ranges dialog for the current view, shown modally; every apply sets the view's
+    // windows (ApplyManualRanges) and redraws.
+    void SetManualRanges();
+    // The graphics for the print preview and printing (Share: the main graphics' part of the page).
+    void PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles);
+    // The peak-label settings of the document's label-peaks set, as the graphics draw them.
+    const PeakLabelSettings* CurrentPeakLabels();
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -75,12 +100,17 @@ private:
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
+    // Treatments and batches of the document end on the window's event loop; declared before the
+    // controller so that it outlives the controller's treatment.
+    QtCompletionDispatcher dispatcher_;
+    BackgroundBasePoints basePoints_;
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
     GraphicsView* graphics_ = nullptr;
+    MainGraphicsPanel* graphicsPanel_ = nullptr;
+    SecondGraphicsView* second_ = nullptr;
+    PeakLabelSettings labels_;
     std::unique_ptr<DocumentController> controller_;
-    // The queued calls of the controller's tools and fits; dropped with the window.
-    QtCompletionDispatcher queue_;
     QPointer<RValuesWindow> rValues_;
 };
 
