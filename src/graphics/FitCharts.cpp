@@ -32,16 +32,9 @@ SceneFont ChartFont(std::int32_t pixels, std::int32_t color = kBlack) {
     return font;
 }
 
-ScenePen Pen(std::int32_t color, std::int32_t width = 1) {
-    ScenePen pen;
-    pen.Color = color;
-    pen.Width = width;
-    return pen;
-}
-
 void AddFrame(Scene& scene, const ChartFrame& f) {
     TRect box{RoundToInt32(f.Left()), RoundToInt32(f.Top()), RoundToInt32(f.Right()), RoundToInt32(f.Bottom())};
-    scene.AddRect(box, Pen(kBlack, 2), SceneBrush{}, "frame");
+    scene.AddRect(box, MakePen(kBlack, 2), SceneBrush{}, "frame");
 }
 
 // The label of a value-axis tick; 0 is written "  0".
@@ -51,13 +44,13 @@ std::string TickLabel(long long value) { return value == 0 ? std::string("  0") 
 void AddBottomTick(Scene& scene, const ChartFrame& f, double x, const std::string* label, const SceneFont& font) {
     const std::int32_t px = RoundToInt32(x);
     const double length = label ? 0.02 * f.H : 0.007 * f.H;
-    scene.AddLine(px, RoundToInt32(f.Bottom()), px, RoundToInt32(f.Bottom() + length), Pen(kBlack), "xtick");
+    scene.AddLine(px, RoundToInt32(f.Bottom()), px, RoundToInt32(f.Bottom() + length), MakePen(kBlack, 1), "xtick");
     if (label) scene.AddText(*label, px, RoundToInt32(f.Bottom() + length), TextAnchor::TopCentre, font, "xlabel");
 }
 
 void AddLeftTick(Scene& scene, const ChartFrame& f, double y) {
     const std::int32_t py = RoundToInt32(y);
-    scene.AddLine(RoundToInt32(f.Left() - 0.01 * f.W), py, RoundToInt32(f.Left()), py, Pen(kBlack), "ytick");
+    scene.AddLine(RoundToInt32(f.Left() - 0.01 * f.W), py, RoundToInt32(f.Left()), py, MakePen(kBlack, 1), "ytick");
 }
 
 }  // namespace
@@ -79,8 +72,7 @@ std::int32_t ChartFontPixels(double Points) { return RoundToInt32(Points * 96.0 
 
 Scene BuildRValuesChart(const RValueSeries& Samples, std::int32_t W, std::int32_t H, const TextMetrics& Metrics) {
     Scene scene;
-    scene.Width = W;
-    scene.Height = H;
+    scene.SetArea(W, H, 0xFFFFFF, false);
     const std::vector<RValueSample>& samples = Samples.Samples();
     if (samples.empty()) return scene;
     const ChartFrame f{static_cast<double>(W), static_cast<double>(H)};
@@ -112,16 +104,13 @@ Scene BuildRValuesChart(const RValueSeries& Samples, std::int32_t W, std::int32_
 
     // Curves and legend.
     const auto curve = [&](std::size_t series, std::int32_t color, const char* role) {
-        SceneItem line;
-        line.Kind = ItemKind::Polyline;
-        line.Pen = Pen(color);
-        line.Role = role;
+        std::vector<ScenePoint> points;
         for (std::int32_t k = 1; k <= n; ++k) {
             const double value = samples[static_cast<std::size_t>(k - 1)].Values[series];
             const double y = std::max(H / 9.6, H / 1.17 - H / 1.33 * value / m - 2);
-            line.Points.push_back({RoundToInt32(xOf(k)), RoundToInt32(y)});
+            points.push_back({RoundToInt32(xOf(k)), RoundToInt32(y)});
         }
-        scene.Items.push_back(std::move(line));
+        scene.AddPolyline(std::move(points), MakePen(color, 1), role);
     };
     const Res legends[3] = {Res::RValuesRexp, Res::RValuesRp, Res::RValuesRwp};
     const std::int32_t colors[3] = {kRed, kBlue, kGreen};
@@ -145,8 +134,7 @@ void TemperatureProfileData::SetTemperature(std::int32_t Index, float Temperatur
 Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t W, std::int32_t H,
                             std::int32_t FontPixels, const TextMetrics& Metrics) {
     Scene scene;
-    scene.Width = W;
-    scene.Height = H;
+    scene.SetArea(W, H, 0xFFFFFF, false);
     const auto n = static_cast<std::int32_t>(Temperatures.size());
     if (n < 2) return scene;
     const ChartFrame f{static_cast<double>(W), static_cast<double>(H)};
@@ -198,9 +186,9 @@ Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t
         points.push_back({RoundToInt32(x), RoundToInt32(y)});
     }
     for (std::size_t k = 1; k < points.size(); ++k)
-        scene.AddLine(points[k - 1].X, points[k - 1].Y, points[k].X, points[k].Y, Pen(kRed), "curve");
+        scene.AddLine(points[k - 1].X, points[k - 1].Y, points[k].X, points[k].Y, MakePen(kRed, 1), "curve");
     for (const ScenePoint& p : points)
-        scene.AddRect(TRect{p.X - 3, p.Y - 3, p.X + 3, p.Y + 3}, Pen(kBlue), SceneBrush{}, "point");
+        scene.AddRect(TRect{p.X - 3, p.Y - 3, p.X + 3, p.Y + 3}, MakePen(kBlue, 1), SceneBrush{}, "point");
     return scene;
 }
 
