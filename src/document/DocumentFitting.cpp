@@ -108,6 +108,10 @@ void DocumentController::timStartProfileFittingTimer() {
             return;
         }
         DoUndoBackUp(ResText(Res::ProfileFitCaption));
+        // What a fit that does not converge gives back.
+        run.StartPeaks = std::make_unique<TPeakTable>(*d.PeakTable);
+        run.StartCalc = scan.ICALC;
+        run.StartBackground = scan.IBACKGR;
         run.UseAvailBack = options.USEAVAILBACK;
         run.Monochrom = options.MONOCHROM;
         run.StartA2A1 = options.STARTA2A1;
@@ -235,7 +239,13 @@ void DocumentController::FinishFit(bool WriteBack) {
                           run.Positions, run.ChiSquare);
         }
         if (write && (run.LastCycleDiverged || error != kFitOK)) {
-            // The fit ended on a failed step: its parameters are no result.
+            // The fit ended on a failed step: its parameters are no result, and the peaks, the
+            // calculated profile and the background are those of before the fit again (the
+            // annealing has widened peaks on the way).
+            *d.PeakTable = *run.StartPeaks;
+            scan.ICALC = run.StartCalc;
+            scan.IBACKGR = run.StartBackground;
+            view_.DocumentChanged();
             ShowWarning(ResText(Res::FitNotConverged));
             write = false;
         }

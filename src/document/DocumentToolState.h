@@ -55,6 +55,9 @@ struct DocumentController::FitRun {
     long double Lambda = 0, ChiSquare = 0, PreviousChiSquare = 0, TrialChiSquare = 0;
     std::vector<float> Positions;  // of the visible points
     std::unique_ptr<RValueSeries> RValues;
+    // The peaks, calculated profile and background at the start.
+    std::unique_ptr<TPeakTable> StartPeaks;
+    TDynamicIntegerarray StartCalc, StartBackground;
 };
 
 struct DocumentController::ToolState {

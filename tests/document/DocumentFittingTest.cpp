@@ -235,6 +235,11 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");  // the snapshot before the fit stays
     EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
     EXPECT_FLOAT_EQ(d.Options.STARTA2A1, 0.5f);
+    // The annealing widened peaks on the way; the document has its own peaks back.
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(d.PeakTable->FWHM[i], 0.2f);
+    EXPECT_FLOAT_EQ(d.PeakTable->TWOTHETA[2], kCentres[1] + 0.02f);
+    EXPECT_TRUE(d.Scans[0].ICALC.empty());
 }
 
 TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {
