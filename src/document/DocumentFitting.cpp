@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "document/DocumentToolState.h"
+#include "refdb/SearchMatch.h"
 
 namespace qv {
 
@@ -257,6 +258,7 @@ void DocumentController::FinishFit(bool WriteBack) {
             GetNotifier().Status(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" + ResText(Res::FitRwp) +
                                  Percent(peaks.RWPROFILE) + ";" + ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" +
                                  " " + ChiSquareText(run.ChiSquare));
+            if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
             view_.DocumentChanged();
             AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
             AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
@@ -292,6 +294,7 @@ void DocumentController::AbortFit(const std::string& Error) {
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
     NewUndoCaption();
+    if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.DocumentChanged();
     ShowError(Error);
 }

@@ -15,6 +15,7 @@
 #include "document/SaveAsTypes.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
+#include "refdb/SearchMatch.h"
 
 namespace qv {
 
@@ -379,6 +380,7 @@ void DocumentController::WMCombineWithAnchorFinished() {
             scan.ADDON = 0;
             d.ClearScansBackup();
             d.PeakTable->NOOFPEAKS = 0;
+            if (searchMatch_) searchMatch_->ClearCandidates();
             d.Candidates.Clear();
             ResetVisibleRange(scan);
             CalculateScanStatistics(scan);
@@ -386,6 +388,7 @@ void DocumentController::WMCombineWithAnchorFinished() {
             d.Modified = true;
             AddHistoryLine(tool->GetHistoryText());
             AddProcessLogLine(ResText(Res::CombineWithAnchorTitle) + ";");
+            if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
         }
     });
 }
