@@ -36,6 +36,7 @@
 #include "document/ScanTransfer.h"
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/params/ImportParametersDialog.h"
@@ -247,6 +248,16 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().DeleteBackground(); });
     RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().DeleteCalcProfile(); });
     RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().ClipRange(); });
+    // Peak labelling, the anchor tools and profile fitting; their dialogs open from the
+    // rectangle of the command's menu item.
+    RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().StartLabelPeaks(MenuRect("actLabelPeaks")); });
+    RouteDocument("actDeleteAllText", [](DocumentWindow& w) { w.Controller().DeleteAllText(); });
+    RouteDocument("actAdjustToAnchor", [this](DocumentWindow& w) {
+        w.Controller().StartAdjustToAnchor(w.Panes().Grid(ListKind::Scan).Row(), MenuRect("actAdjustToAnchor"));
+    });
+    RouteDocument("actCombineWithAnchor",
+                  [this](DocumentWindow& w) { w.Controller().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
+    RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().ToggleProfileFitting(); });
     // View commands whose operations the document window has.
     RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
     RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
@@ -874,6 +885,11 @@ void ActionListMain::GetBarButtonScreenRect(const QAction& Action, QRect& Rect) 
         }
     }
     if (found) Rect = QRect(topLeft, QSize(20, 20));
+}
+
+TRect ActionListMain::MenuRect(std::string_view Name) const {
+    const QRect r = GetActionMenuRect(Name);
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 QRect ActionListMain::GetActionMenuRect(std::string_view Name) const {

@@ -19,6 +19,7 @@
 
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
+#include "core/Rect.h"
 
 class QMenu;
 class QMenuBar;
@@ -82,6 +83,8 @@ public:
     // main-menu item, else (and for every other name) an empty rectangle at the main window's
     // bottom-right corner.
     QRect GetActionMenuRect(std::string_view Name) const;
+    // The same as the rectangle the dialogs below the GUI line take.
+    TRect MenuRect(std::string_view Name) const;
 
     // The run-time actions: one per stored user batch (Tools menu and Batches Toolbar) and two per
     // stored report definition (the two Create Report submenus). Each does its work only when its
