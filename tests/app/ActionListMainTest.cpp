@@ -306,6 +306,24 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     EXPECT_FALSE(Enabled(main, "actCreateNewDoc"));
 }
 
+TEST_F(ActionListTest, AnchorToolStartsOnADocumentWithTwoScans) {
+    TfrmMain main({"/Q"});
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* w = main.ActiveDocumentWindow();
+    ASSERT_NE(w, nullptr);
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    EXPECT_FALSE(Enabled(main, "actCombineWithAnchor"));
+    commands.InsertFiles(*w, {Scan("CORUNDUM.RD")});
+    commands.UpdateAll();
+    ASSERT_TRUE(Enabled(main, "actCombineWithAnchor"));
+    commands.Execute("actCombineWithAnchor");
+    EXPECT_TRUE(w->Doc().Busy);
+    EXPECT_TRUE(w->Doc().AnchorToolRunning);
+    EXPECT_FALSE(Enabled(main, "actAdjustToAnchor"));
+}
+
 }  // namespace
 }  // namespace qv::test
 
