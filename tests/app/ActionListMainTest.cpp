@@ -29,7 +29,6 @@
 namespace qv::test {
 namespace {
 
-
 // The registries are bound once per process, as at start-up.
 bool registriesBound = false;
 void BindRegistries(const std::vector<ActionDescriptor>& actions) {
@@ -226,12 +225,6 @@ TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
               toolbox->widgetForAction(main.Commands().Action("actSearchPeaks"))->mapToGlobal(QPoint(0, 0)));
 }
 
-}  // namespace
-}  // namespace qv::test
-
-namespace qv::test {
-namespace {
-
 TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
     TfrmMain main({"/Q"});
     main.show();
@@ -256,12 +249,6 @@ TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
     for (DocumentWindow* w : main.DocumentWindows()) EXPECT_EQ(w->Doc().FileInfo.EDITINGTIME, 2);
 }
 
-}  // namespace
-}  // namespace qv::test
-
-namespace qv::test {
-namespace {
-
 TEST_F(ActionListTest, InsertedScansJoinTheDocumentAndDocumentFilesAreRefused) {
     TfrmMain main({"/Q"});
     main.OpenFile(Scan("CORUNDUM.RD"));
@@ -277,12 +264,6 @@ TEST_F(ActionListTest, InsertedScansJoinTheDocumentAndDocumentFilesAreRefused) {
     for (const char* name : {"a.idf", "b.Udi", "c.DI", "d.clt"}) EXPECT_TRUE(RefuseInsertion(name)) << name;
     EXPECT_FALSE(RefuseInsertion("e.udf"));
 }
-
-}  // namespace
-}  // namespace qv::test
-
-namespace qv::test {
-namespace {
 
 TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     TfrmMain main({"/Q"});
@@ -323,12 +304,6 @@ TEST_F(ActionListTest, AnchorToolStartsOnADocumentWithTwoScans) {
     EXPECT_TRUE(w->Doc().AnchorToolRunning);
     EXPECT_FALSE(Enabled(main, "actAdjustToAnchor"));
 }
-
-}  // namespace
-}  // namespace qv::test
-
-namespace qv::test {
-namespace {
 
 // One action per stored user batch in the Tools menu and the Batches Toolbar, two per report
 // definition; rebuilt only when flagged; batch actions need a scan, report actions scan or
