@@ -117,10 +117,7 @@ CommandAction::CommandAction(const Command& Cmd, QObject* parent)
     setText(QS(Cmd.Caption));
     setStatusTip(QS(Cmd.Hint));
     setToolTip(QS(Cmd.Hint));
-    if (!Cmd.ShortCut.empty()) {
-        setShortcut(QKeySequence(QS(Cmd.ShortCut)));
-        setShortcutContext(Qt::ApplicationShortcut);
-    }
+    if (!Cmd.ShortCut.empty()) setShortcut(QKeySequence(QS(Cmd.ShortCut)));
     setIcon(IconOf(Cmd.Image));
     setEnabled(Cmd.InitiallyEnabled);
     setCheckable(Cmd.Checked != nullptr);
