@@ -146,6 +146,16 @@ void ActionListMain::EditingTimeTick() {
 }
 
 bool ActionListMain::eventFilter(QObject* Watched, QEvent* Event) {
+    // Exit closes every document window first, each with its own save question; one that stays
+    // open keeps the main window open.
+    if (Watched == &main_ && Event->type() == QEvent::Close) {
+        main_.MdiArea().closeAllSubWindows();
+        if (!main_.MdiArea().subWindowList().isEmpty()) {
+            Event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
     if (Event->type() == QEvent::Wheel && !main_.ActiveDocumentWindow()) {
         const auto* wheel = static_cast<QWheelEvent*>(Event);
         const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;

@@ -352,5 +352,24 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     EXPECT_EQ(commands.BatchActions().size(), batchesBefore + 1);
 }
 
+// Exit asks every modified document first; Cancel keeps the program running with its windows.
+TEST_F(ActionListTest, ExitClosesTheDocumentsFirstAndCancelKeepsEverything) {
+    TfrmMain main({"/Q"});
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    main.ActiveDocumentWindow()->Controller().Doc().Modified = true;
+    notifier_.Answer(mbCancel);
+    main.Commands().Execute("actCloseAllExit");
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.DocumentWindows().empty());
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Do you want to save", 0), 0u) << notifier_.MessageTexts()[0];
+    notifier_.Answer(mbNo);
+    main.Commands().Execute("actCloseAllExit");
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(main.MdiArea().subWindowList().isEmpty());
+}
+
 }  // namespace
 }  // namespace qv::test
