@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QStyle>
 #include <QToolBar>
@@ -108,6 +109,37 @@ std::string FileNamePart(const std::string& caption) {
     const std::size_t slash = caption.find_last_of("\\/");
     return slash == std::string::npos ? caption : caption.substr(slash + 1);
 }
+
+// The File menu with its side bar: the gradient, and over it the maker mark and the product name
+// written upwards, 5 pixels above the bar's bottom edge.
+class SideBarMenu : public QMenu {
+public:
+    SideBarMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
+        setContentsMargins(kSideBarWidth, 0, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMenu::paintEvent(event);
+        QPainter p(this);
+        for (const SideBarBand& b : SideBarBands(height()))
+            p.fillRect(QRect(0, b.Top, kSideBarWidth, b.Bottom - b.Top), QColor(b.R, b.G, b.B));
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(18);
+        font.setWeight(QFont::ExtraBold);
+        p.setFont(font);
+        p.translate(0, height() - 5);
+        p.rotate(-90);
+        // Rotated, x runs up the bar and y across it; the text's baseline lies near the bar's
+        // right edge.
+        const int baseline = kSideBarWidth - 4;
+        p.setPen(QColor(0, 93, 71));
+        const QString mark = QString::fromLatin1(kSideBarMakerMark);
+        p.drawText(0, baseline, mark);
+        p.setPen(Qt::white);
+        p.drawText(QFontMetrics(font).horizontalAdvance(mark), baseline, QString::fromLatin1(kSideBarTitle));
+    }
+};
 
 }  // namespace
 
@@ -498,7 +530,8 @@ void ActionListMain::ArrangeIcons() {
 void ActionListMain::BuildMenus() {
     QMenuBar* bar = main_.menuBar();
     for (const BarDefinition& def : MainMenuBar()) {
-        QMenu* menu = bar->addMenu(QS(def.Caption));
+        QMenu* menu = def.Name == "mnuFile" ? new SideBarMenu(QS(def.Caption), bar) : new QMenu(QS(def.Caption), bar);
+        bar->addMenu(menu);
         menu->setObjectName(QString::fromStdString(def.Name));
         menus_[def.Caption] = menu;
         FillMenu(*menu, def.Entries);

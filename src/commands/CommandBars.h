@@ -3,6 +3,7 @@
 // toolbar, in which order, with separators, submenus, run-time lists and drop-down buttons. The
 // Qt layer renders it with plain menus and toolbars; the toolbar framework renders the same
 // definition.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,19 @@ const std::vector<std::vector<std::string>>& ExclusiveGroups();
 
 // Every command name a definition refers to (drop-down choices and submenus included), in order.
 std::vector<std::string> CommandsOf(const std::vector<BarEntry>& Entries);
+
+// The File menu's side bar: 22 pixels wide, a vertical gradient of 256 bands from
+// RGB(208, 80, 128) at the top to RGB(104, 232, 255) at the bottom, under the maker mark and the
+// product name written upwards.
+inline constexpr int kSideBarWidth = 22;
+struct SideBarBand {
+    int Top = 0, Bottom = 0;  // rows Top .. Bottom - 1
+    std::uint8_t R = 0, G = 0, B = 0;
+};
+// The bands of a side bar Height pixels high, top to bottom; empty bands are left out.
+std::vector<SideBarBand> SideBarBands(int Height);
+inline constexpr const char* kSideBarMakerMark = "Kelvorn";
+inline constexpr const char* kSideBarTitle = " Velkor Quorvanta";
 
 // The filters of the open dialog: description and pattern, in order.
 struct FileFilter {
