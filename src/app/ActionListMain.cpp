@@ -396,10 +396,14 @@ void ActionListMain::OpenDocuments() {
     main_.Opener().Staged.Scans[0].NOOFADDITIONALSCANS = 0;
     if (dialog.exec() != QDialog::Accepted) return;
     settings.LastOpenFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
-    for (const QString& file : dialog.selectedFiles()) {
-        if (file.trimmed().isEmpty()) continue;
-        main_.OpenFile(R(file), OpenMode::NewWindow);
-    }
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles()) files.push_back(R(file));
+    OpenChosenFiles(files);
+}
+
+void ActionListMain::OpenChosenFiles(const std::vector<std::string>& Files) {
+    for (const std::string& file : Files)
+        if (!Trim(file).empty()) main_.OpenFile(file, OpenMode::NewWindow);
 }
 
 void ActionListMain::InsertMeasurements(DocumentWindow& Window) {

@@ -70,6 +70,9 @@ public:
     // Runs a command as its action's trigger does.
     void Execute(std::string_view Name);
 
+    // The files chosen in the open dialog, each into a new document window in the dialog's order;
+    // a name that is blank after trimming is skipped.
+    void OpenChosenFiles(const std::vector<std::string>& Files);
     // Inserts each scan file into the window's document, the last first; documents, templates and
     // peak files are refused with a warning, the others still inserted.
     void InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files);

@@ -371,5 +371,15 @@ TEST_F(ActionListTest, ExitClosesTheDocumentsFirstAndCancelKeepsEverything) {
     EXPECT_TRUE(main.MdiArea().subWindowList().isEmpty());
 }
 
+TEST_F(ActionListTest, ChosenFilesOpenInOrderAndBlankNamesAreSkipped) {
+    TfrmMain main({"/Q"});
+    main.Commands().OpenChosenFiles({Scan("CORUNDUM.RD"), "  ", Scan("sample2.udf"), Scan("BT86.raw")});
+    const auto windows = main.DocumentWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_TRUE(windows[0]->windowTitle().endsWith("CORUNDUM.RD"));
+    EXPECT_TRUE(windows[1]->windowTitle().endsWith("sample2.udf"));
+    EXPECT_TRUE(windows[2]->windowTitle().endsWith("BT86.raw"));
+}
+
 }  // namespace
 }  // namespace qv::test
