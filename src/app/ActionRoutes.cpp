@@ -1,0 +1,354 @@
+// The routing of the main window's commands: which operation of the main window or of the active
+// document window each command runs, and the handlers of the commands that do more than forward.
+#include "app/ActionListMain.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <exception>
+#include <filesystem>
+
+#include "app/MainWindow.h"
+#include "core/Notifier.h"
+#include "core/Paths.h"
+#include "core/Product.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/SystemUtil.h"
+#include "core/UserSettings.h"
+#include "params/FormClassRegistry.h"
+#include "params/ReportSettingsSet.h"
+#include "params/UserBatch.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/ReferenceDatabase.h"
+#include "treatments/ImportQueries.h"
+#include "ui/common/QtText.h"
+#include "document/ScanTransfer.h"
+#include "ui/document/DocumentSettingsDialog.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
+#include "ui/params/ImportParametersDialog.h"
+#include "ui/params/ParameterSetDialog.h"
+#include "ui/refdb/CombineSubsetsDialog.h"
+
+namespace qv {
+
+namespace {
+
+QString QS(std::string_view text) { return Q(std::string(text)); }
+
+}  // namespace
+
+// ---- Routing -----------------------------------------------------------------------------------
+
+void ActionListMain::Route(std::string_view Name, Handler H) {
+    handlers_[std::string(Name)] = std::move(H);
+    if (CommandAction* a = Action(Name)) a->SetRouted(true);
+}
+
+void ActionListMain::RouteDocument(std::string_view Name, std::function<void(DocumentWindow&)> H) {
+    Route(Name, [this, H = std::move(H)] {
+        if (DocumentWindow* w = main_.ActiveDocumentWindow()) H(*w);
+    });
+}
+
+void ActionListMain::Execute(std::string_view Name) {
+    const auto it = handlers_.find(Name);
+    if (it == handlers_.end()) return;
+    try {
+        it->second();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    UpdateAll();
+}
+
+void ActionListMain::CreateRoutes() {
+    // File.
+    Route("actCreateNewDoc", [this] { main_.NewDocumentWindow(); });
+    Route("actOpenDoc", [this] { OpenDocuments(); });
+    RouteDocument("actInsertMeasurement", [this](DocumentWindow& w) { InsertMeasurements(w); });
+    RouteDocument("actCloseDoc", [](DocumentWindow& w) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget())) sub->close();
+    });
+    RouteDocument("actSaveDoc", [](DocumentWindow& w) { w.Controller().SaveDocument(); });
+    RouteDocument("actSaveDocAs", [](DocumentWindow& w) { w.Controller().SaveAs(); });
+    Route("actCloseAllExit", [this] { main_.close(); });
+    // The recent-files list runs actOpenRecentFile with the chosen entry.
+    if (CommandAction* recent = Action("actOpenRecentFile")) recent->SetRouted(true);
+
+    // Edit.
+    RouteDocument("actUndo", [](DocumentWindow& w) { w.Controller().ExecuteUndo(); });
+    RouteDocument("actRedo", [](DocumentWindow& w) { w.Controller().ExecuteRedo(); });
+
+    // Treatments: every treatment action starts the treatment registered under its name;
+    // Convert Divergence Slit chooses the conversion by the working scan's slit.
+    for (const Command& cmd : qv::MainCommands()) {
+        const CommandAction* a = Action(cmd.Name);
+        if (!a || !a->Descriptor().IsTreatment) continue;
+        RouteDocument(cmd.Name, [name = std::string(cmd.Name)](DocumentWindow& w) { w.Controller().StartTreatment(name); });
+    }
+    RouteDocument("actConvertDivergenceSlit", [](DocumentWindow& w) {
+        w.Controller().StartTreatment(std::string(DivergenceSlitTreatment(IsAutomaticSlitScan(w.Doc()))));
+    });
+    RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().DeleteBackground(); });
+    RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().DeleteCalcProfile(); });
+    RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().ClipRange(); });
+    // Peak labelling, the anchor tools and profile fitting; their dialogs open from the
+    // rectangle of the command's menu item.
+    RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().StartLabelPeaks(MenuRect("actLabelPeaks")); });
+    RouteDocument("actDeleteAllText", [](DocumentWindow& w) { w.Controller().DeleteAllText(); });
+    RouteDocument("actAdjustToAnchor", [this](DocumentWindow& w) {
+        w.Controller().StartAdjustToAnchor(w.Panes().Grid(ListKind::Scan).Row(), MenuRect("actAdjustToAnchor"));
+    });
+    RouteDocument("actCombineWithAnchor",
+                  [this](DocumentWindow& w) { w.Controller().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
+    RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().ToggleProfileFitting(); });
+    // View commands whose operations the document window has.
+    RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
+    RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
+
+    // Window.
+    Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });
+    Route("actTileWindowsHorizontal", [this] { TileWindows(Qt::Horizontal); });
+    Route("actTileWindowsVertical", [this] { TileWindows(Qt::Vertical); });
+    Route("actArrangeIcons", [this] { ArrangeIcons(); });
+
+    // Search-match switches: each acts only while patterns or candidates exist.
+    RouteDocument("actMatchIntensity", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.MATCHINTENSITY = !s.MATCHINTENSITY; });
+    });
+    RouteDocument("actMultiPhase",
+                  [this](DocumentWindow& w) { SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = true; }); });
+    RouteDocument("actSinglePhase", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = false; });
+    });
+    RouteDocument("actTogglePhase", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = !s.FOMMULTIPHASE; });
+    });
+    RouteDocument("actPatternShift", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.ALLOWPATTERNSHIFT = !s.ALLOWPATTERNSHIFT; });
+    });
+    RouteDocument("actAutoResidue", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.AUTORESIDUE = !s.AUTORESIDUE; });
+    });
+    RouteDocument("actDemoteUnmatchedStrong", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DEMOTEUNMATCHEDSTRONG = !s.DEMOTEUNMATCHEDSTRONG; });
+    });
+    RouteDocument("actTrackRange", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.TRACKRANGE = !s.TRACKRANGE; });
+    });
+    for (std::uint8_t source : {0, 1, 2}) {
+        static constexpr const char* kNames[] = {"actDataSourceProfile", "actDataSourcePeakList", "actDataSourceBoth"};
+        RouteDocument(kNames[source], [this, source](DocumentWindow& w) {
+            SetSwitch(w, [source](TSearchMatchScoreParameters& s) { s.DATASOURCE = source; });
+        });
+    }
+    // Select Data Source steps profile, peak list, both.
+    RouteDocument("actToggleDataSource", [this](DocumentWindow& w) {
+        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DATASOURCE = static_cast<std::uint8_t>((s.DATASOURCE + 1) % 3); });
+    });
+
+    // Reference patterns: the pattern list as a subset and back; loading opens a new document
+    // first when there is none.
+    RouteDocument("actRemoveAllPat", [](DocumentWindow& w) { w.Controller().RemoveAllPatterns(); });
+    RouteDocument("actSavePatListAsSubset", [this](DocumentWindow& w) {
+        QtSubsetUi ui(&main_);
+        w.Controller().SavePatternListAsSubset(ui);
+    });
+    Route("actLoadSubsetToPatList", [this] {
+        if (!main_.ActiveDocumentWindow()) main_.NewDocumentWindow();
+        if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+            QtSubsetUi ui(&main_);
+            TReferenceDatabase& database = MainReferenceDatabase();
+            database.SetDatabaseName(GetUserSettings().DatabasePath);
+            w->Controller().LoadSubsetToPatternList(ui, database);
+        }
+    });
+
+    // List configuration: the column dialog of the active document's list, then every window's
+    // list is refilled, since the column set is shared.
+    for (const char* name : {"actConfigureScanList", "actConfigurePeakList", "actConfigurePatternList",
+                             "actConfigureAnchorScanList", "actConfigureCandidateList"})
+        Route(name, [this, name] { ConfigureList(name); });
+
+    // Customize and help.
+    RouteDocument("actSetDocumentSettings", [this](DocumentWindow& w) { EditDocumentSettings(w); });
+    RouteDocument("actApplyTemplate", [](DocumentWindow& w) { w.Controller().ApplyTemplate(); });
+    Route("actImportParameters", [this] { ImportParameters(); });
+    Route("actShowAbout", [this] { main_.ShowAbout(); });
+}
+
+void ActionListMain::SetSwitch(DocumentWindow& Window,
+                             const std::function<void(TSearchMatchScoreParameters&)>& Change) {
+    const Document& doc = Window.Doc();
+    if (!doc.PatternListNotEmpty() && !doc.CandidateListNotEmpty()) return;
+    Change(Window.Controller().Doc().SearchMatchSwitches);
+    Window.Controller().Doc().Modified = true;
+    Window.DocumentChanged();
+}
+
+void ActionListMain::OpenDocuments() {
+    TUserSettings& settings = GetUserSettings();
+    QStringList filters;
+    for (const FileFilter& f : OpenDialogFilters())
+        filters << QS(f.Description) + QStringLiteral(" (") + QS(f.Pattern) + QStringLiteral(")");
+    QFileDialog dialog(&main_, QStringLiteral("Open"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(filters);
+    if (!settings.LastDirectory.empty()) dialog.setDirectory(QS(settings.LastDirectory));
+    const int index = settings.LastOpenFilter;  // 1-based; 0 when never stored
+    if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+    // A new open starts without additional scans of an earlier insertion.
+    main_.Opener().Staged.Scans[0].NOOFADDITIONALSCANS = 0;
+    if (dialog.exec() != QDialog::Accepted) return;
+    settings.LastOpenFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles()) files.push_back(R(file));
+    OpenChosenFiles(files);
+}
+
+void ActionListMain::OpenChosenFiles(const std::vector<std::string>& Files) {
+    for (const std::string& file : Files)
+        if (!Trim(file).empty()) main_.OpenFile(file, OpenMode::NewWindow);
+}
+
+void ActionListMain::InsertMeasurements(DocumentWindow& Window) {
+    TUserSettings& settings = GetUserSettings();
+    QStringList filters;
+    for (const FileFilter& f : OpenDialogFilters()) filters << QS(f.Description);
+    QFileDialog dialog(&main_, QS(ResText(Res::InsertTitle)));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(filters);
+    if (!settings.LastDirectory.empty()) dialog.setDirectory(QS(settings.LastDirectory));
+    const int index = settings.LastMeasurementFilter;
+    if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles())
+        if (!file.trimmed().isEmpty()) files.push_back(R(file));
+    Window.Controller().DoUndoBackUp(ResText(Res::InsertMeasurement));
+    settings.LastMeasurementFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    InsertFiles(Window, files);
+}
+
+void ActionListMain::InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files) {
+    // The chosen files are taken from the last to the first.
+    for (auto it = Files.rbegin(); it != Files.rend(); ++it) {
+        if (RefuseInsertion(*it)) continue;
+        FileOpener& opener = main_.Opener();
+        main_.OpenFile(*it, OpenMode::Insert);
+        if (opener.StagedStatus != 0) continue;
+        if (!Window.AppendScan(opener.Staged.Scans[0])) continue;
+        // The lines written while the file was read join the document's log.
+        std::vector<std::string>& log = Window.Controller().Doc().FileInfo.PROCESSLOG;
+        log.insert(log.end(), opener.Staged.FileInfo.PROCESSLOG.begin(), opener.Staged.FileInfo.PROCESSLOG.end());
+    }
+}
+
+void ActionListMain::OpenRecentFile(int Index) {
+    const std::string name = GetUserSettings().GetRecentFile(Index + 1);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
+        ShowError(ResText(Res::CmdFile) + " " + name + " " + ResText(Res::CmdNotFound));
+        return;
+    }
+    main_.OpenFile(name, OpenMode::NewWindow);
+}
+
+void ActionListMain::ConfigureList(std::string_view ActionName) {
+    if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+        const FormClass* cls = FormClassRegistry::FindFormClass(ActionName);
+        if (!cls)
+            if (const CommandAction* a = Action(ActionName)) cls = FormClassRegistry::FindFormClass(a->Descriptor().ColPSName);
+        if (const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls)) {
+            std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
+            dialog->exec();
+        }
+    }
+    main_.SetWaitCursor(true);
+    struct Restore {
+        TfrmMain& m;
+        ~Restore() { m.SetWaitCursor(false); }
+    } restore{main_};
+    for (DocumentWindow* w : main_.DocumentWindows()) {
+        ListPanesView& panes = w->Panes();
+        if (ActionName == "actConfigureScanList") panes.FillScanList();
+        else if (ActionName == "actConfigurePeakList") panes.FillPeakList();
+        else if (ActionName == "actConfigurePatternList") panes.FillPatternList();
+        else if (ActionName == "actConfigureAnchorScanList") panes.FillAnchorScanList();
+        else panes.FillCandidateList();
+    }
+}
+
+void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
+    TAnodeElementPicker picker(&main_);
+    TfrmDocumentSettings dialog(&Window, picker);
+    Document& doc = Window.Controller().Doc();
+    dialog.Rules.Options = doc.Options;
+    dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
+    dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
+        Document& d = Window.Controller().Doc();
+        d.Options = rules.Options;
+        d.Modified = true;
+        Window.DocumentChanged();
+    };
+    dialog.exec();
+}
+
+void ActionListMain::ImportParameters() {
+    TImportKindQueries queries = ParameterImportQueries();
+    TfrmImportParameters dialog(&main_, Descriptors(), queries);
+    dialog.ReadCurrentParameterSets();
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok) batchActionsChanged_ = reportActionsChanged_ = true;
+}
+
+void ActionListMain::TileWindows(Qt::Orientation Orientation) {
+    QMdiArea& area = main_.MdiArea();
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area.subWindowList())
+        if (!sub->isMinimized() && sub->isVisible()) windows << sub;
+    if (windows.isEmpty()) return;
+    const QRect r = area.viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->showNormal();
+        // Horizontally tiled windows lie one under the other, vertically tiled ones side by side.
+        if (Orientation == Qt::Horizontal)
+            sub->setGeometry(r.left(), r.top() + r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
+        else
+            sub->setGeometry(r.left() + r.width() * i / n, r.top(), r.width() * (i + 1) / n - r.width() * i / n, r.height());
+    }
+}
+
+void ActionListMain::ArrangeIcons() {
+    QMdiArea& area = main_.MdiArea();
+    const QRect r = area.viewport()->rect();
+    int x = 0, row = 0;
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        const QSize s = sub->size();
+        if (x > 0 && x + s.width() > r.width()) x = 0, ++row;
+        sub->move(x, r.bottom() + 1 - s.height() * (row + 1));
+        x += s.width();
+    }
+}
+
+}  // namespace qv
