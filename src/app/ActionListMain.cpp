@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -17,32 +16,22 @@
 #include <QWheelEvent>
 
 #include <exception>
-#include <filesystem>
 
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
-#include "core/Paths.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
-#include "params/FormClassRegistry.h"
 #include "params/ReportSettingsSet.h"
 #include "params/UserBatch.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
-#include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
-#include "document/ScanTransfer.h"
-#include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
-#include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
-#include "ui/params/ImportParametersDialog.h"
-#include "ui/params/ParameterSetDialog.h"
-#include "ui/refdb/CombineSubsetsDialog.h"
 
 namespace qv {
 

@@ -2,21 +2,10 @@
 // document window each command runs, and the handlers of the commands that do more than forward.
 #include "app/ActionListMain.h"
 
-#include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
-#include <QPrinterInfo>
-#include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
-#include <QWheelEvent>
 
 #include <exception>
 #include <filesystem>
@@ -24,15 +13,11 @@
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
-#include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
-#include "params/ReportSettingsSet.h"
-#include "params/UserBatch.h"
-#include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
@@ -41,7 +26,6 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
-#include "ui/graphics/GraphicsView.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ParameterSetDialog.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
