@@ -383,6 +383,14 @@ TEST_F(DocumentSearchMatch, HideUnhideAndRemoveAllCandidates) {
     EXPECT_EQ(d.UndoStack[0].Caption, "Remove All Candidates");
     doc_->ExecuteUndo();
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), total);
+    // The driver took the candidates back too: the next refresh keeps them, and they accept.
+    doc_->FillSearchMatchLists(false);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), total);
+    const std::string accepted = AcceptedCodes().at(0);
+    doc_->UnacceptPattern(1);
+    ASSERT_TRUE(AcceptedCodes().empty());
+    doc_->AcceptCandidate(CandidateIndexOf(accepted));
+    EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{accepted});
 }
 
 TEST_F(DocumentSearchMatch, DataSourcePeakListWithoutPeaksBecomesProfile) {
