@@ -44,6 +44,10 @@ public:
     void DocumentChanged() override;
     void Redraw() override;
     void ShowPeakListPage() override;
+    void SearchMatchListsChanged() override;
+    void RedrawSecondary() override;
+    void ShowPatternListPage() override;
+    void RemoveCursorOverlay() override;
 
     // The base points of the running background correction as the graphics draw them; null when
     // no background correction runs.
@@ -79,6 +83,9 @@ public:
     void PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles);
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
     const PeakLabelSettings* CurrentPeakLabels();
+    // The explained points of the working scan as the driver marks them (empty without accepted
+    // patterns).
+    std::function<bool(std::int32_t)> ExplainedPoints();
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -110,6 +117,9 @@ private:
     MainGraphicsPanel* graphicsPanel_ = nullptr;
     SecondGraphicsView* second_ = nullptr;
     PeakLabelSettings labels_;
+    // The reference database of the document's search-match driver (opened from the user
+    // settings' folder); declared before the controller, whose driver refers to it.
+    std::unique_ptr<TReferenceDatabase> database_;
     std::unique_ptr<DocumentController> controller_;
     QPointer<RValuesWindow> rValues_;
 };
