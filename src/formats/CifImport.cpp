@@ -161,6 +161,10 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
             return !columns[k].empty() && !std::isnan(columns[k][row]);
         };
         const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(loopRows), kMaxScanPoints);
+        // The lists grow row by row to the rows that hold a value; room for all rows is made once.
+        if (!columns[0].empty()) observed.reserve(limit);
+        if (!columns[1].empty()) calculated.reserve(limit);
+        if (!columns[2].empty() || !columns[3].empty()) background.reserve(limit);
         for (std::size_t row = 0; row < limit; ++row) {
             bool any = false;
             if (present(0, row)) {
