@@ -141,15 +141,11 @@ struct CifDocument {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Data names in the order of their lower-case spelling (ASCII letters only).
-bool LessNoCase(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char x = Lower(a[i]);
-        const char y = Lower(b[i]);
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    return a.size() < b.size();
+// FNV-1a over the lower-case spelling of a data name (ASCII letters only).
+std::uint64_t HashNoCase(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    return hash;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -701,30 +697,46 @@ private:
         std::size_t Column = 0;
     };
 
+    // The block's names in an open-addressing table (linear probing, at most half full), hashed
+    // without regard to case; a slot with an empty name is free. Of several items of one name
+    // the first of the block is entered and found.
     struct IndexEntry {
         std::string_view Name;
         TagPlace Place;
     };
 
-    // The block's names in one list sorted without regard to case; among items of one name the
-    // first of the block stands first (a stable sort), and it is the one found.
     void IndexBlock() {
-        index_.clear();
         recent_.clear();
         lastHit_ = 0;
         const CifBlock& block = document_.Blocks[block_];
         cursors_.assign(block.Loops.size(), LoopCursor{});
+        std::size_t names = 0;
+        for (const CifItem& item : block.Items) names += item.Tag.empty() ? block.Loops[item.Loop].Width() : 1;
+        std::size_t slots = 16;
+        while (slots < 2 * names) slots *= 2;
+        index_.assign(slots, IndexEntry{});
         for (const CifItem& item : block.Items) {
             if (!item.Tag.empty()) {
-                index_.push_back({item.Tag, TagPlace{&item.Value, 0, 0}});
+                Enter(item.Tag, TagPlace{&item.Value, 0, 0});
                 continue;
             }
             const CifLoop& loop = block.Loops[item.Loop];
-            for (std::size_t c = 0; c < loop.Tags.size(); ++c)
-                index_.push_back({loop.Tags[c], TagPlace{nullptr, item.Loop, c}});
+            for (std::size_t c = 0; c < loop.Tags.size(); ++c) Enter(loop.Tags[c], TagPlace{nullptr, item.Loop, c});
         }
-        std::stable_sort(index_.begin(), index_.end(),
-                         [](const IndexEntry& a, const IndexEntry& b) { return LessNoCase(a.Name, b.Name); });
+    }
+
+    // The slot of Name: where it stands, or the free slot where it would go.
+    IndexEntry& SlotOf(std::string_view Name) {
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(HashNoCase(Name)) & mask;; i = (i + 1) & mask) {
+            IndexEntry& entry = index_[i];
+            if (entry.Name.empty() || EqualNoCase(entry.Name, Name)) return entry;
+        }
+    }
+
+    void Enter(std::string_view Name, const TagPlace& Place) {
+        IndexEntry& entry = SlotOf(Name);
+        if (entry.Name.empty()) entry = {Name, Place};
     }
 
     // The place of a name as the caller gives it. The callers ask the same few names row after
@@ -741,10 +753,8 @@ private:
             }
         }
         const std::string_view key = TrimView(Item);
-        const auto found = std::lower_bound(index_.begin(), index_.end(), key, [](const IndexEntry& entry, std::string_view k) {
-            return LessNoCase(entry.Name, k);
-        });
-        const TagPlace* place = found != index_.end() && EqualNoCase(found->Name, key) ? &found->Place : nullptr;
+        const IndexEntry* found = key.empty() || index_.empty() ? nullptr : &SlotOf(key);
+        const TagPlace* place = found != nullptr && !found->Name.empty() ? &found->Place : nullptr;
         if (recent_.size() == kRecentNames) recent_.erase(recent_.begin());
         recent_.push_back({Item, place});
         lastHit_ = recent_.size() - 1;
