@@ -15,21 +15,12 @@
 #include <xylib/xylib.h>
 
 #include "bench/BenchSupport.h"
-#include "core/Notifier.h"
 #include "core/PeakTable.h"
+#include "core/UserSettings.h"
 #include "formats/CifImport.h"
+#include "formats/OpenFile.h"
 
 namespace {
-
-// Answers everything with the default button and shows nothing.
-class QuietNotifier final : public qv::Notifier {
-public:
-    qv::MsgButton Ask(const qv::Message& message) override { return message.defaultButton; }
-    void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
-    void ShowInfo(const std::string&, int) override {}
-    void Status(const std::string&) override {}
-    void Progress(const std::string&, long, long) override {}
-};
 
 // Every file of the shared scans ending in .cif (any case), by name.
 std::vector<std::filesystem::path> CifFiles() {
@@ -48,7 +39,7 @@ std::vector<std::filesystem::path> CifFiles() {
 // Our reader as the open function calls it: the whole file parsed, the first blocks read, the
 // profile stored as the scan's counts.
 void BM_CifOurs(benchmark::State& state, const std::string& path) {
-    QuietNotifier quiet;
+    qv::bench::QuietNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     static qv::TPeakTable peaks;
     qv::InitPeakTable(peaks);
@@ -62,6 +53,23 @@ void BM_CifOurs(benchmark::State& state, const std::string& path) {
         if (status != 0 || scan.IOBS.empty()) state.SkipWithError("reading failed");
         points = scan.IOBS.size();
         benchmark::DoNotOptimize(scan.IOBS.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+// The same through the open-any-file function, into a staging document reused as the main window
+// reuses it.
+void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
+    qv::bench::QuietNotifier quiet;
+    const qv::ScopedNotifier scoped(quiet);
+    const qv::bench::TempFolder folder;
+    qv::GetUserSettings().TemplateDirectory = folder.File("");
+    qv::StagingDocument doc;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        if (qv::OpenFile(path, doc) != 0 || doc.Scans[0].IOBS.empty()) state.SkipWithError("opening failed");
+        points = doc.Scans[0].IOBS.size();
+        benchmark::DoNotOptimize(doc.Scans[0].IOBS.data());
     }
     state.counters["points"] = static_cast<double>(points);
 }
@@ -95,6 +103,9 @@ int main(int argc, char** argv) {
         const std::string path = file.string();
         const std::string name = file.filename().string();
         benchmark::RegisterBenchmark(("BM_CifOurs/" + name).c_str(), BM_CifOurs, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("BM_CifOpenFile/" + name).c_str(), BM_CifOpenFile, path)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("BM_CifXylib/" + name).c_str(), BM_CifXylib, path)
