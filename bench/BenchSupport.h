@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
-#include "core/Notifier.h"
 #include "formats/BinaryScanFile.h"
 
 namespace qv::bench {
@@ -20,16 +18,6 @@ namespace qv::bench {
 #ifndef QV_SHARED_TESTDATA_DIR
 #define QV_SHARED_TESTDATA_DIR "../shared/testdata"
 #endif
-
-// Answers everything with the default button and shows nothing.
-class QuietNotifier final : public Notifier {
-public:
-    MsgButton Ask(const Message& message) override { return message.defaultButton; }
-    void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
-    void ShowInfo(const std::string&, int) override {}
-    void Status(const std::string&) override {}
-    void Progress(const std::string&, long, long) override {}
-};
 
 // A real instrument file of the shared test data; empty when it is missing.
 inline std::string SharedScan(const std::string& name) {

@@ -15,6 +15,7 @@
 #include <xylib/xylib.h>
 
 #include "bench/BenchSupport.h"
+#include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "core/UserSettings.h"
 #include "formats/CifImport.h"
@@ -39,7 +40,7 @@ std::vector<std::filesystem::path> CifFiles() {
 // Our reader as the open function calls it: the whole file parsed, the first blocks read, the
 // profile stored as the scan's counts.
 void BM_CifOurs(benchmark::State& state, const std::string& path) {
-    qv::bench::QuietNotifier quiet;
+    qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     static qv::TPeakTable peaks;
     qv::InitPeakTable(peaks);
@@ -60,7 +61,7 @@ void BM_CifOurs(benchmark::State& state, const std::string& path) {
 // The same through the open-any-file function, into a staging document reused as the main window
 // reuses it.
 void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
-    qv::bench::QuietNotifier quiet;
+    qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
     qv::GetUserSettings().TemplateDirectory = folder.File("");

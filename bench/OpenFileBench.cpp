@@ -68,7 +68,7 @@ void SetUpSettings(const qv::bench::TempFolder& folder) {
 void BM_DirectReader(benchmark::State& state) {
     const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(file.Name);
-    qv::bench::QuietNotifier quiet;
+    qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     qv::InitOptional(g_options);
     qv::InitPeakTable(g_peaks);
@@ -78,7 +78,7 @@ void BM_DirectReader(benchmark::State& state) {
 void BM_OpenFile(benchmark::State& state) {
     const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(file.Name);
-    qv::bench::QuietNotifier quiet;
+    qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
     SetUpSettings(folder);
