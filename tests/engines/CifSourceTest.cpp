@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,13 +142,10 @@ TEST_F(CifSourceTest, ColumnsOfALoopAtOnce) {
 TEST_F(CifSourceTest, TheFirstItemOfANameIsFoundWhateverItsCase) {
     Open("data_x\n_zeta 1\n_Alpha 2\n_mid 3\nloop_\n_ALPHA\n_beta\n4 5\n_alpha 6\n_Beta 7\n_m 8\n");
     ASSERT_GT(source_->data_(" "), 0);
-    EXPECT_EQ(Char("_alpha"), "2");
-    EXPECT_EQ(Char("_BETA"), "5");
-    EXPECT_EQ(Char("_zeta"), "1");
-    EXPECT_EQ(Char("_mid"), "3");
-    EXPECT_EQ(Char("_m"), "8");
-    EXPECT_EQ(Char("_mi"), "<not found>");
-    EXPECT_EQ(Char("_a"), "<not found>");
+    const std::pair<const char*, const char*> cases[] = {{"_alpha", "2"}, {"_BETA", "5"}, {"_zeta", "1"},
+                                                         {"_mid", "3"},   {"_m", "8"},    {"_mi", "<not found>"},
+                                                         {"_a", "<not found>"}};
+    for (const auto& [name, expected] : cases) EXPECT_EQ(Char(name), expected) << name;
 }
 
 TEST_F(CifSourceTest, LoopsAreReadPacketByPacket) {
