@@ -2,9 +2,14 @@
 // reader (xylib::load_file), on every CIF of the shared test data. Our reader must take at most
 // half of xylib's time on each file. Built only when xylib (Debian: libxy-dev) is found.
 //
-// Figures (Release build, scripts/bench, median of 5 repetitions, shared 8-core machine):
-//   file           points   ours      xylib     ours/xylib
-//   (filled in below by the measurement of the change that set the target)
+// Figures (Release build in build/rel, xylib 1.6 from Debian bookworm, 10 repetitions, fastest
+// one, on a shared 8-core machine under a load of 8-10; medians scatter by up to 40 %):
+//   file          points  ours before  ours now  open-any-file  xylib    now/xylib
+//   1517474.cif     3296    499 us      307 us     357 us       1647 us    0.19
+//   ALUMINA.cif     3300    695 us      443 us     381 us       1784 us    0.25
+// "ours before" is the reader as it stood before the single-pass tokenizer and the case-blind
+// name table (xylib beside it: 1552 and 1765 us, ratios 0.32 and 0.39). To measure:
+//   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
