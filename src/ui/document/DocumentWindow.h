@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "graphics/PeakLabels.h"
+#include "graphics/AnalyzeView.h"
+#include "ui/treatments/QtCompletionDispatcher.h"
 
 class QLabel;
 class QSplitter;
@@ -18,6 +21,9 @@ namespace qv {
 
 class ListPanesView;
 class GraphicsView;
+class MainGraphicsPanel;
+class SecondGraphicsView;
+struct GraphicsMetafiles;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -35,11 +41,32 @@ public:
     void SetCaption(const std::string& Caption) override;
     void DocumentChanged() override;
     void Redraw() override;
+    void ShowPeakListPage() override;
+
+    // The base points of the running background correction as the graphics draw them; null when
+    // no background correction runs.
+    const BackgroundBasePoints* RunningBasePoints();
 
     // The summary text shown in the client area.
     QString SummaryText() const;
     // The main graphics.
     GraphicsView* Graphics() const { return graphics_; }
+    MainGraphicsPanel* GraphicsPanel() const { return graphicsPanel_; }
+    // The secondary graphics ("Additional Graphics").
+    SecondGraphicsView* SecondGraphics() const { return second_; }
+    // Both graphics areas painted again, the main one first (RedrawGraphics).
+    void RedrawGraphics();
+    // The peak list scrolled so that the first peak inside the displayed window is its top row.
+    void SyncPeakListTopRow();
+    // "Zoom Intensity On/Off".
+    void ToggleCutPeakTops();
+    // The Manual Ranges dialog for the current view, shown modally; every apply sets the view's
+    // windows (ApplyManualRanges) and redraws.
+    void SetManualRanges();
+    // The graphics for the print preview and printing (Share: the main graphics' part of the page).
+    void PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles);
+    // The peak-label settings of the document's label-peaks set, as the graphics draw them.
+    const PeakLabelSettings* CurrentPeakLabels();
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -61,9 +88,16 @@ private:
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
+    // Treatments and batches of the document end on the window's event loop; declared before the
+    // controller so that it outlives the controller's treatment.
+    QtCompletionDispatcher dispatcher_;
+    BackgroundBasePoints basePoints_;
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
     GraphicsView* graphics_ = nullptr;
+    MainGraphicsPanel* graphicsPanel_ = nullptr;
+    SecondGraphicsView* second_ = nullptr;
+    PeakLabelSettings labels_;
     std::unique_ptr<DocumentController> controller_;
 };
 
