@@ -32,6 +32,7 @@ class CompletionDispatcher;
 class ISM;
 class TReferenceDatabase;
 class TSearchMatch;
+class SubsetUi;
 class TAdjustToAnchor;
 class TCombineWithAnchor;
 class TLabelPeaks;
@@ -333,6 +334,28 @@ public:
         double Scale = 0;
     };
     PatternControls SelectedPatternControls(std::int32_t PatternRow) const;
+
+    // Loading the accepted-pattern list from the reference database (Ui: the subset routines'
+    // windows). Commands:
+    //   "Reference Code..." dialog's Load          LoadPatternsByCodes
+    //   load subset to the pattern list            LoadSubsetToPatternList
+    //   save the pattern list as a subset          SavePatternListAsSubset
+    //   pattern popup "Simulate Scan from Pattern" PDBToRfl
+    // At most kMaxLoadedPatterns codes go into an empty list at once (the combine routine asks
+    // before it cuts a longer list). One undo step "Load Patterns"; true when the list changed.
+    static constexpr std::int64_t kMaxLoadedPatterns = 500;
+    bool LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const TRefCodeList& Codes);
+    bool LoadPatternsByCodes(SubsetUi& Ui, TReferenceDatabase& Database, TRefCodeList Codes);
+    bool LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database);
+    void SavePatternListAsSubset(SubsetUi& Ui);
+    // A simulated scan for each selected pattern (the user settings "Start 2Theta", "Step
+    // 2Theta", "End 2Theta", "HWB Parameter", "ETA Parameter", "Max Counts", "Background
+    // Counts"): in a document without counts the first one becomes the working scan and, without
+    // peaks, brings the pattern's lines as peaks; otherwise each is a further scan. One undo step
+    // "Convert Pattern to Scan". A grid of fewer than 2 or more than kMaxSimulatedPoints points
+    // is refused with an error box.
+    static constexpr double kMaxSimulatedPoints = 10000000;
+    void PDBToRfl(const std::vector<std::int32_t>& SelectedRows);
 
 private:
     struct SnapshotExtras;

@@ -8,6 +8,8 @@
 #include <numbers>
 
 #include "core/Anodes.h"
+#include "core/Clock.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
@@ -15,9 +17,12 @@
 #include "document/DocumentController.h"
 #include "document/SearchMatchResidue.h"
 #include "numerics/ProfileModel.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
 #include "refdb/PatternListUtils.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/Subsets.h"
 
 namespace qv {
 
@@ -547,6 +552,221 @@ DocumentController::PatternControls DocumentController::SelectedPatternControls(
         controls.Scale = item.ScaleFactor;
     }
     return controls;
+}
+
+}  // namespace qv
+
+// ---- Loading reference patterns into the list -------------------------------------------------------
+
+namespace qv {
+
+bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const TRefCodeList& Codes) {
+    Document& d = *doc_;
+    Hourglass wait(mainWindow_);
+    auto progress = [&](long Percent) { GetNotifier().Progress(progressCaption_, Percent, 100); };
+    if (!Database.IsOpen()) Database.SetDatabaseName(GetUserSettings().DatabasePath);
+    progress(5);
+    progress(10);
+    DoUndoBackUp(ResText(Res::DsmLoadPatterns));
+    TRefCodeList current;
+    for (const TAcceptedPattern& item : d.SearchParameter.Patterns)
+        if (item.Pattern) current.push_back(item.Pattern->GetReferenceCode());
+    std::sort(current.begin(), current.end());
+    progress(15);
+    progress(20);
+    bool changed = false;
+    struct Finally {
+        DocumentController& self;
+        std::function<void(long)> progress;
+        ~Finally() {
+            self.view_.SearchMatchListsChanged();
+            progress(90);
+            if (self.doc_->HasAcceptedPatterns() && self.doc_->Views.MainView != kViewPattern) {
+                self.doc_->Views.MainView = kViewPattern;
+                self.view_.SwitchMainView(kViewPattern);
+            }
+        }
+    } finally{*this, progress};
+    if (CombineSubsetsToTarget(Ui, kMaxLoadedPatterns, Codes, current)) {
+        progress(50);
+        LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION);
+        if (searchMatch_) searchMatch_->ReacceptAllAccepted();
+        FillSearchMatchLists(false);
+        changed = true;
+    }
+    progress(75);
+    return changed;
+}
+
+bool DocumentController::LoadPatternsByCodes(SubsetUi& Ui, TReferenceDatabase& Database, TRefCodeList Codes) {
+    std::sort(Codes.begin(), Codes.end());
+    Codes.erase(std::unique(Codes.begin(), Codes.end()), Codes.end());
+    if (Codes.empty()) return false;
+    StartProgress(ResText(Res::DsmLoadingPatterns), 100);
+    struct Finally {
+        DocumentController& self;
+        ~Finally() { self.EndProgress(); }
+    } finally{*this};
+    const bool loaded = LoadCodesIntoPatternList(Ui, Database, Codes);
+    AddProcessLogLine(ResText(Res::DsmLoadPatternsByNumber) + ";");
+    return loaded;
+}
+
+bool DocumentController::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database) {
+    StartProgress(ResText(Res::DsmLoadingPatterns), 100);
+    struct Finally {
+        DocumentController& self;
+        ~Finally() { self.EndProgress(); }
+    } finally{*this};
+    TRefCodeList codes;
+    if (!ImportSubset(Ui, codes)) return false;
+    const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
+    AddProcessLogLine(ResText(Res::DsmLoadSubset) + ";");
+    return loaded;
+}
+
+void DocumentController::SavePatternListAsSubset(SubsetUi& Ui) {
+    ExportPatternListAsSubset(Ui, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
+    AddProcessLogLine(ResText(Res::DsmSavePatternListAsSubset) + ";");
+}
+
+// ---- Simulating a scan from a pattern ------------------------------------------------------------------------
+
+void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
+    Document& d = *doc_;
+    const TUserSettings& settings = GetUserSettings();
+    const double start = settings.Start2Theta, step = settings.Step2Theta, end = settings.End2Theta;
+    const double points = step > 0 ? std::nearbyint((end - start) / step) + 1 : 0;
+    // A range or step that makes no grid (or one beyond any memory) simulates nothing.
+    if (!(points >= 2 && points <= kMaxSimulatedPoints)) {
+        ShowError(ResText(Res::DsmSimulationRangeInvalid));
+        return;
+    }
+    const auto n = static_cast<std::int32_t>(points);
+    const double W = settings.HwbParameter;
+    const float eta = settings.EtaParameter;
+    const double tipToFwhm = d.Options.TIPWIDTHTOFWHM > 0 ? d.Options.TIPWIDTHTOFWHM : 1.0;
+    const double H = W / tipToFwhm * 1.6;
+    const double maxCounts = settings.MaxCounts;
+    const std::int32_t background = settings.BackgroundCounts;
+    auto& items = d.SearchParameter.Patterns;
+
+    DoUndoBackUp(ResText(Res::DsmConvertPatternToScan));
+    // Without counts the first simulated scan takes the working scan's place.
+    bool replaceWorking = !d.HasScanData();
+    Hourglass wait(mainWindow_);
+    for (std::int32_t k = static_cast<std::int32_t>(items.size()) - 1; k >= 0; --k) {
+        if (std::find(SelectedRows.begin(), SelectedRows.end(), k + 1) == SelectedRows.end()) continue;
+        const TAcceptedPattern& item = items[static_cast<std::size_t>(k)];
+        if (!item.Pattern) continue;
+        const TReferencePattern& pattern = *item.Pattern;
+        TMeasurementParameter scan;
+        try {
+            CopyMeasurementParameter(d.Scans[0], scan);
+            scan.IOBS.assign(static_cast<std::size_t>(n), 0);
+        } catch (const std::bad_alloc&) {
+            ShowError(ResText(Res::DsmNotEnoughMemory));
+            return;
+        }
+        scan.IOBSESD.clear();
+        scan.IPREVIEW.clear();
+        scan.IRESIDUAL.clear();
+        scan.ICALC.clear();
+        scan.IBACKGR.clear();
+        scan.FILLCOLOR = d.Options.D3FILLCOLOR;
+        scan.RAWDATAORG = 3;
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = static_cast<float>(start);
+        scan.STEP = static_cast<float>(step);
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = n;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = static_cast<float>(start + step * (n - 1));
+        scan.ADDON = 0;
+        scan.ANODEMATERIAL = WavelengthToAnodeMaterial(d.Options.RADIATION);
+        scan.PRIMMONOCHROM = d.Options.MONOCHROM;
+        scan.DATETIME = DateTimeToText(GetClock().Now()).substr(0, 79);
+        const bool only = replaceWorking || d.Scans.empty();
+        scan.MPLINECOLOR = only ? settings.GetWheelColor(0) : NextWheelColor(d.Scans.back().MPLINECOLOR);
+
+        const bool makePeaks = !d.HasPeaks() && only;
+        const double F = pattern.GetMaxIntensity() > 100 ? 10 : 100;
+        TPeakTable& peaks = *d.PeakTable;
+        std::vector<std::int64_t> counts(static_cast<std::size_t>(n), 0);
+        double largestHeight = 0;
+        for (std::int32_t i = 0; i < pattern.GetNoOfLines(); ++i) {
+            const double t = DToTwoTheta(pattern.GetDValue(i), d.Options.RADIATION);
+            if (!(t > start && t < end)) continue;
+            const double h = pattern.GetIntensity(i) * F;
+            if (makePeaks && peaks.NOOFPEAKS < kMaxPeaks) {
+                const std::int32_t p = ++peaks.NOOFPEAKS;
+                peaks.TWOTHETA[p] = static_cast<float>(t);
+                peaks.FWHM[p] = static_cast<float>(W);
+                peaks.PEAKHEIGHT[p] = static_cast<float>(h);
+                peaks.PROFILEETA[p] = eta;
+                peaks.SOURCE[p] = 9;
+                peaks.INCLUDED[p] = true;
+                peaks.ALPHA2[p] = 1;
+                peaks.H[p] = peaks.K[p] = peaks.L[p] = 100;
+                peaks.TIPWIDTH[p] = static_cast<float>(W / tipToFwhm);
+                peaks.AREA[p] = static_cast<float>(h * H);
+                largestHeight = std::max(largestHeight, h);
+                peaks.PEAKHEIGHTMAX = std::max(peaks.PEAKHEIGHTMAX, static_cast<float>(h));
+            }
+            if (!(W > 0)) continue;
+            AddLine(counts, start, step, t, W, h * H, eta);
+            if (!d.Options.MONOCHROM && d.Options.RADIATION > 0) {
+                const double s = std::sin(t / 2 * std::numbers::pi / 180) * d.Options.KALPHA2 / d.Options.RADIATION;
+                if (s > -1 && s < 1)
+                    AddLine(counts, start, step, 2 * std::asin(s) * 180 / std::numbers::pi, W,
+                            h * H * d.Options.KA2KA1RATIO, eta);
+            }
+        }
+        const std::int64_t M = std::max<std::int64_t>(1, *std::max_element(counts.begin(), counts.end()));
+        if (makePeaks && peaks.NOOFPEAKS > 0) {
+            float areaMax = 0;
+            for (std::int32_t p = 1; p <= peaks.NOOFPEAKS; ++p) {
+                if (largestHeight > 0) peaks.PEAKHEIGHT[p] = static_cast<float>(maxCounts * peaks.PEAKHEIGHT[p] / largestHeight);
+                peaks.AREA[p] = peaks.PEAKHEIGHT[p] * 1.6f * peaks.TIPWIDTH[p];
+                peaks.PEAKBACKGR[p] = static_cast<float>(background);
+                areaMax = std::max(areaMax, peaks.AREA[p]);
+            }
+            peaks.AREAMAXORG = areaMax;
+            SortPeakTable(peaks, 1, peaks.NOOFPEAKS);
+        }
+        for (std::size_t j = 0; j < counts.size(); ++j) {
+            const double v = std::nearbyint(maxCounts * static_cast<double>(counts[j]) / static_cast<double>(M)) + background;
+            scan.IOBS[j] = static_cast<std::int32_t>(std::clamp(v, 0.0, 2147483647.0));
+        }
+        scan.ICALC = scan.IOBS;
+        scan.IBACKGR.assign(scan.IOBS.size(), background);
+        CalculateScanStatistics(scan);
+        ResetVisibleRange(scan);
+        scan.SCANNAME = pattern.GetReferenceCode() + ".CAF";
+        try {
+            if (replaceWorking) {
+                scan.NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
+                d.Scans[0] = std::move(scan);
+                replaceWorking = false;
+            } else {
+                d.Scans.push_back(std::move(scan));
+                d.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
+            }
+        } catch (const std::bad_alloc&) {
+            ShowError(ResText(Res::DsmNotEnoughMemory));
+            return;
+        }
+        AddProcessLogLine(ResText(Res::DsmConvertPatternToScan) + ";");
+    }
+    if (d.Scans.size() > 1) {
+        d.Rescale3D();
+        d.Views.MainView = kView2D;
+        view_.SwitchMainView(kView2D);
+    }
+    if (searchMatch_) {
+        searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
+        searchMatch_->ReacceptAllAccepted();
+    }
+    view_.ScansChanged();
+    FillSearchMatchLists(false);
+    d.Modified = true;
 }
 
 }  // namespace qv

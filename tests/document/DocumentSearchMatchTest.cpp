@@ -13,6 +13,7 @@
 #include "document/SearchMatchResidue.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/Subsets.h"
 
 namespace qv {
 namespace {
@@ -471,6 +472,112 @@ TEST_F(DocumentSearchMatch, SelectedPatternControls) {
     doc_->SetSelectedPatternScaleFactor(2, 0.75);
     EXPECT_EQ(d.SearchParameter.Patterns[1].ScaleFactor, 0.75);
     EXPECT_TRUE(d.Modified);
+}
+
+// The subset routines' windows: every combine question answered with Answer (nullopt: Cancel).
+class ScriptedSubsetUi : public SubsetUi {
+public:
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<TCombineOperator> CombineSubsets(TCombineSubsetsModel&) override {
+        ++asked;
+        return answer;
+    }
+    std::optional<TCombineOperator> answer = TCombineOperator::Add;
+    int asked = 0;
+};
+
+TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    const std::string first = database_.GetPatternByRecord(1).GetReferenceCode();
+    const std::string second = database_.GetPatternByRecord(2).GetReferenceCode();
+    const std::string third = database_.GetPatternByRecord(3).GetReferenceCode();
+    ScriptedSubsetUi ui;
+    // Into the empty list without a question; duplicates count once.
+    EXPECT_TRUE(doc_->LoadPatternsByCodes(ui, database_, {second, first, second}));
+    EXPECT_EQ(ui.asked, 0);
+    std::vector<std::string> expected{first, second};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> codes = AcceptedCodes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Load Patterns");
+    EXPECT_EQ(d.Views.MainView, kViewPattern);
+    EXPECT_TRUE(Logged("Load patterns by number;"));
+    // The driver scores the loaded patterns.
+    EXPECT_EQ(d.Scans[0].IRESIDUAL.size(), d.Scans[0].IOBS.size());
+    // A further code is added after the question; cancelling it changes nothing.
+    EXPECT_TRUE(doc_->LoadPatternsByCodes(ui, database_, {third}));
+    EXPECT_EQ(ui.asked, 1);
+    EXPECT_EQ(AcceptedCodes().size(), 3u);
+    ui.answer = std::nullopt;
+    EXPECT_FALSE(doc_->LoadPatternsByCodes(ui, database_, {database_.GetPatternByRecord(4).GetReferenceCode()}));
+    EXPECT_EQ(AcceptedCodes().size(), 3u);
+    // Undo brings back the list of before the last load.
+    doc_->ExecuteUndo();
+    doc_->ExecuteUndo();
+    EXPECT_EQ(AcceptedCodes().size(), 2u);
+}
+
+TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAFurtherScan) {
+    Document& d = doc_->Doc();
+    d.Options = CuOptions(false);
+    TSearchMatch& sm = doc_->CreateSearchMatch(database_);
+    (void)sm;
+    TUserSettings& settings = GetUserSettings();
+    settings.Start2Theta = 10, settings.Step2Theta = 0.02f, settings.End2Theta = 80;
+    settings.HwbParameter = 0.1f, settings.EtaParameter = 0.6f, settings.MaxCounts = 20000, settings.BackgroundCounts = 600;
+    for (const char* mineral : {"Corundum", "Quartz"}) {
+        TAcceptedPattern item;
+        item.Pattern = NewReferencePattern();
+        item.Pattern->Assign(Mineral(mineral));
+        item.VISIBLE = true;
+        d.SearchParameter.Patterns.push_back(std::move(item));
+    }
+    doc_->SearchMatchDocumentChanged();
+    // Empty document: the corundum scan becomes the working scan with its lines as peaks.
+    doc_->PDBToRfl({1});
+    ASSERT_EQ(d.Scans.size(), 1u);
+    const TMeasurementParameter& scan = d.Scans[0];
+    EXPECT_EQ(scan.SCANNAME, Mineral("Corundum").GetReferenceCode() + ".CAF");
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 3501);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 80.0f);
+    EXPECT_EQ(scan.RAWDATAORG, 3);
+    EXPECT_EQ(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()), 600);
+    EXPECT_EQ(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()), 20600);
+    EXPECT_EQ(scan.IBACKGR, std::vector<std::int32_t>(3501, 600));
+    EXPECT_EQ(scan.ICALC, scan.IOBS);
+    ASSERT_GT(d.PeakTable->NOOFPEAKS, 5);
+    float highest = 0;
+    for (std::int32_t p = 1; p <= d.PeakTable->NOOFPEAKS; ++p) {
+        EXPECT_EQ(d.PeakTable->SOURCE[p], 9);
+        EXPECT_GT(d.PeakTable->TWOTHETA[p], 10);
+        EXPECT_LT(d.PeakTable->TWOTHETA[p], 80);
+        if (p > 1) EXPECT_LE(d.PeakTable->TWOTHETA[p - 1], d.PeakTable->TWOTHETA[p]);
+        highest = std::max(highest, d.PeakTable->PEAKHEIGHT[p]);
+    }
+    EXPECT_FLOAT_EQ(highest, 20000.0f);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Convert Pattern to Scan");
+    EXPECT_TRUE(Logged("Convert Pattern to Scan;"));
+    // With scan data: a further scan, and the peaks stay those of the first.
+    const std::int32_t peaks = d.PeakTable->NOOFPEAKS;
+    doc_->PDBToRfl({2});
+    ASSERT_EQ(d.Scans.size(), 2u);
+    EXPECT_EQ(d.Scans[0].NOOFADDITIONALSCANS, 1);
+    EXPECT_EQ(d.Scans[1].SCANNAME, Mineral("Quartz").GetReferenceCode() + ".CAF");
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, peaks);
+    EXPECT_EQ(d.Views.MainView, kView2D);
+    // Settings that make no grid are refused with an error and change nothing.
+    settings.Step2Theta = 0;
+    doc_->PDBToRfl({1});
+    EXPECT_EQ(d.Scans.size(), 2u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
 }
 
 }  // namespace
