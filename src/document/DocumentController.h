@@ -357,6 +357,19 @@ public:
     static constexpr double kMaxSimulatedPoints = 10000000;
     void PDBToRfl(const std::vector<std::int32_t>& SelectedRows);
 
+    // The restrictions dialog's "Load": the codes the current restriction set admits go into the
+    // list ("No pattern found matching these criteria!" when none).
+    bool RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets);
+    // The OK of the "Add User Reference Pattern" dialog: NewPattern is appended to the database
+    // (switched to writable for it and back to read-only). Read-only database files refuse with
+    // a warning; an error while appending is shown. True when appended.
+    bool AddUserPattern(TReferenceDatabase& Database, TReferencePattern& NewPattern);
+    // "Modify RIR...": refused with a warning while database files are read-only; after the
+    // dialog's OK on the pattern of PatternRow, RIRModified updates the candidate's copy of that
+    // pattern and the semi-quantitative values.
+    bool CanModifyRIR(const TReferenceDatabase& Database) const;
+    void RIRModified(std::int32_t PatternRow);
+
 private:
     struct SnapshotExtras;
     struct WaitCursor;

@@ -770,3 +770,79 @@ void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows)
 }
 
 }  // namespace qv
+
+// ---- Restriction sets, user patterns and RIR ---------------------------------------------------------------
+
+namespace qv {
+
+bool DocumentController::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets) {
+    Hourglass wait(mainWindow_);
+    struct Finally {
+        DocumentController& self;
+        ~Finally() { self.EndProgress(); }
+    } finally{*this};
+    StartProgress(ResText(Res::DsmCreatingRestrictions), 100);
+    TRestriction restriction(Database, &Sets);
+    restriction.OnProgress = [this](TRestriction&, std::int32_t, float Percent) {
+        GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+    };
+    restriction.Execute(Sets.GetCurrentSet().Name);
+    const TRefCodeList codes = restriction.GetResult();
+    if (codes.empty()) {
+        ShowMessage(ResText(Res::DsmNoPatternFound));
+        return false;
+    }
+    AddProcessLogLine(ResText(Res::DsmLoadPatternsByRestrictions) + ";");
+    StartProgress(ResText(Res::DsmLoadingPatterns), 100);
+    return LoadCodesIntoPatternList(Ui, Database, codes);
+}
+
+bool DocumentController::AddUserPattern(TReferenceDatabase& Database, TReferencePattern& NewPattern) {
+    if (Database.HasReadOnlyFiles()) {
+        ShowWarning(ResText(Res::DsmDatabaseReadOnly));
+        return false;
+    }
+    Hourglass wait(mainWindow_);
+    if (!Database.IsOpen()) Database.SetDatabaseName(GetUserSettings().DatabasePath);
+    Database.SetOpenReadOnly(false);
+    bool added = false;
+    try {
+        Database.AddUserPattern(NewPattern);
+        added = true;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    Database.SetOpenReadOnly(true);
+    return added;
+}
+
+bool DocumentController::CanModifyRIR(const TReferenceDatabase& Database) const {
+    if (!Database.HasReadOnlyFiles()) return true;
+    ShowWarning(ResText(Res::DsmDatabaseReadOnly));
+    return false;
+}
+
+void DocumentController::RIRModified(std::int32_t PatternRow) {
+    Document& d = *doc_;
+    auto& items = d.SearchParameter.Patterns;
+    if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size())) return;
+    const TAcceptedPattern& item = items[static_cast<std::size_t>(PatternRow - 1)];
+    if (!item.Pattern) return;
+    Hourglass wait(mainWindow_);
+    std::int32_t pdf = 0;
+    try {
+        pdf = RefCodeToPDFNo(item.Pattern->GetReferenceCode());
+    } catch (const Exception&) {
+        pdf = 0;  // no reference code: no candidate shares it
+    }
+    // The candidate of the same pattern keeps its own copy: it takes the new RIR too.
+    for (TColCandidate* list : {&d.Candidates, searchMatch_ ? &searchMatch_->Candidates : nullptr}) {
+        if (!list || pdf == 0) continue;
+        const std::int32_t at = list->IndexOf(pdf);
+        if (at >= 0 && list->Items(at).Pattern) list->Items(at).Pattern->Assign(*item.Pattern);
+    }
+    if (searchMatch_) searchMatch_->CalculateSemiQuant();
+    view_.SearchMatchListsChanged();
+}
+
+}  // namespace qv

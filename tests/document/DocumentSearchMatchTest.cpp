@@ -13,7 +13,9 @@
 #include "document/SearchMatchResidue.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/Restrictions.h"
 #include "refdb/Subsets.h"
+#include "core/SettingsStore.h"
 
 namespace qv {
 namespace {
@@ -525,6 +527,58 @@ TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
     EXPECT_EQ(AcceptedCodes().size(), 2u);
 }
 
+TEST_F(DocumentSearchMatch, RestrictionSetsLoadTheirPatternsOrSayNoneWasFound) {
+    CorundumDocument();
+    ScriptedSubsetUi ui;
+    auto sets = TColPSRestrictions::CreateFrom(SettingsStore());
+    for (const auto& [name, none] : {std::pair{"Silicon only", false}, std::pair{"Nothing", true}}) {
+        auto set = std::make_unique<TPSRestrictions>();
+        set->Name = name;
+        set->AllOfElements.set(14);
+        set->NoOfElements = 1;
+        if (none) set->NoneOfElements.set(14);
+        sets->AddParameterSet(std::move(set));
+    }
+    ASSERT_TRUE(sets->SelectParameterSet("Nothing"));
+    EXPECT_FALSE(doc_->RestrictionsLoad(ui, database_, *sets));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No pattern found matching these criteria!"});
+    EXPECT_FALSE(doc_->Doc().CanUndo());
+    ASSERT_TRUE(sets->SelectParameterSet("Silicon only"));
+    EXPECT_TRUE(doc_->RestrictionsLoad(ui, database_, *sets));
+    ASSERT_EQ(AcceptedCodes().size(), 1u);
+    EXPECT_EQ(doc_->Doc().SearchParameter.Patterns[0].Pattern->GetChemicalName(), "Silicon");
+    EXPECT_TRUE(Logged("Load patterns by restrictions;"));
+}
+
+TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
+    // A copy of the example database that may be written.
+    const std::string folder = Path("userdb/");
+    std::filesystem::copy(QV_EXAMPLE_DB_DIR, folder, std::filesystem::copy_options::recursive);
+    TReferenceDatabase copy;
+    copy.SetDatabaseName(folder);
+    const std::int32_t before = copy.GetNoOfPatterns();
+    TReferencePattern pattern;
+    pattern.Assign(Mineral("Corundum"));
+    pattern.SetDatabase(nullptr);
+    ASSERT_TRUE(doc_->AddUserPattern(copy, pattern));
+    EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
+    EXPECT_TRUE(copy.GetOpenReadOnly());
+    EXPECT_TRUE(doc_->CanModifyRIR(copy));
+    // Read-only files: a warning and nothing appended.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                       std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    ASSERT_TRUE(copy.HasReadOnlyFiles());
+    EXPECT_FALSE(doc_->AddUserPattern(copy, pattern));
+    EXPECT_FALSE(doc_->CanModifyRIR(copy));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAFurtherScan) {
     Document& d = doc_->Doc();
     d.Options = CuOptions(false);
@@ -559,7 +613,9 @@ TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAF
         EXPECT_EQ(d.PeakTable->SOURCE[p], 9);
         EXPECT_GT(d.PeakTable->TWOTHETA[p], 10);
         EXPECT_LT(d.PeakTable->TWOTHETA[p], 80);
-        if (p > 1) EXPECT_LE(d.PeakTable->TWOTHETA[p - 1], d.PeakTable->TWOTHETA[p]);
+        if (p > 1) {
+            EXPECT_LE(d.PeakTable->TWOTHETA[p - 1], d.PeakTable->TWOTHETA[p]);
+        }
         highest = std::max(highest, d.PeakTable->PEAKHEIGHT[p]);
     }
     EXPECT_FLOAT_EQ(highest, 20000.0f);
