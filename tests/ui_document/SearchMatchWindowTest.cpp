@@ -12,12 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/EnginePeaks.h"
 #include "WindowEnvironment.h"
 #include "core/Cp1252.h"
 #include "document/ListPanes.h"
-#include "engines/PeakSearchDLLWrapper.h"
 #include "formats/BinaryScanFile.h"
-#include "numerics/KAlphaAssignment.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "refdb/ReferencePattern.h"
@@ -52,26 +51,7 @@ void LoadCorundumWithPeaks(Document& doc) {
     doc.Options.KA2KA1RATIO = 0.5f;
     CalculateScanStatistics(scan);
     ResetVisibleRange(scan);
-    TPeakSearchDLLWrapper search(CreatePeakSearchComponent());
-    search.SetPeakLocationType(1);
-    search.StartAngle = scan.STARTPOSITION;
-    search.EndAngle = scan.ENDPOSITION;
-    search.StepSize = scan.STEP;
-    search.MinIntensity = static_cast<float>(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()));
-    search.MaxIntensity = static_cast<float>(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()));
-    search.SetIntensities(scan.IOBS);
-    search.Execute();
-    TPeakTable& peaks = *doc.PeakTable;
-    for (const TPeaksInfo& p : search.GetPeaks()) {
-        const std::int32_t n = ++peaks.NOOFPEAKS;
-        peaks.TWOTHETA[n] = p.Position;
-        peaks.PEAKHEIGHT[n] = p.Height;
-        peaks.FWHM[n] = static_cast<float>(p.TipWidth / 0.85);
-        peaks.TIPWIDTH[n] = static_cast<float>(p.TipWidth);
-        peaks.AREA[n] = p.Height * peaks.FWHM[n] * 1.06f;
-        peaks.INCLUDED[n] = true;
-    }
-    AssignKAlphaPeaks(1, peaks, doc.Options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
+    test::AddEnginePeaks(scan, doc.Options, *doc.PeakTable);
 }
 
 TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {

@@ -197,20 +197,17 @@ void DocumentWindow::RedrawSecondary() {
     if (second_) second_->repaint();
 }
 
-void DocumentWindow::ShowPatternListPage() {
-    if (!panes_) return;
-    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(ListKind::Pattern)));
-    for (int i = 0; i < panes_->count(); ++i)
-        if (panes_->tabText(i) == title && panes_->isTabVisible(i)) panes_->setCurrentIndex(i);
-}
+void DocumentWindow::ShowPatternListPage() { ShowListPage(ListKind::Pattern); }
 
 void DocumentWindow::RemoveCursorOverlay() {
     if (graphics_) graphics_->update();
 }
 
-void DocumentWindow::ShowPeakListPage() {
+void DocumentWindow::ShowPeakListPage() { ShowListPage(ListKind::Peak); }
+
+void DocumentWindow::ShowListPage(ListKind Kind) {
     if (!panes_) return;
-    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(ListKind::Peak)));
+    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(Kind)));
     for (int i = 0; i < panes_->count(); ++i)
         if (panes_->tabText(i) == title && panes_->isTabVisible(i)) panes_->setCurrentIndex(i);
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "document/ListPanes.h"
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
@@ -103,6 +104,8 @@ protected:
 
 private:
     QMdiArea* Area() const;
+    // The page of the list Kind becomes the active one when its tab is visible.
+    void ShowListPage(ListKind Kind);
     DocumentWindow* NewSibling();
 
     MainWindowServices& mainWindow_;
