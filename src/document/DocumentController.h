@@ -370,6 +370,19 @@ public:
     bool CanModifyRIR(const TReferenceDatabase& Database) const;
     void RIRModified(std::int32_t PatternRow);
 
+    // The free-text search: the sorted codes of the patterns whose field holds Text (the whole
+    // field with WholeStrings, else a substring); an error clears the list and is shown.
+    // TextSearchLoad puts them into the pattern list ("Load patterns by text search").
+    enum class TextSearchField { CompoundName, Formula, MineralName, Author, Journal, Color };
+    TRefCodeList SearchPatternsByText(TReferenceDatabase& Database, TextSearchField Field, const std::string& Text,
+                                      bool WholeStrings);
+    bool TextSearchLoad(SubsetUi& Ui, TReferenceDatabase& Database, TextSearchField Field, const std::string& Text,
+                        bool WholeStrings);
+    // Range tracking: the graphics ask after painting; true when TrackRange is on, the document
+    // has counts and accepted patterns or visible candidates, and the visible range differs from
+    // the one last handed to the driver. They then call FillSearchMatchLists(true).
+    bool VisibleRangeNeedsSearch() const;
+
 private:
     struct SnapshotExtras;
     struct WaitCursor;

@@ -846,3 +846,79 @@ void DocumentController::RIRModified(std::int32_t PatternRow) {
 }
 
 }  // namespace qv
+
+// ---- Text search and range tracking -----------------------------------------------------------------------
+
+namespace qv {
+
+TRefCodeList DocumentController::SearchPatternsByText(TReferenceDatabase& Database, TextSearchField Field,
+                                                      const std::string& Text, bool WholeStrings) {
+    StartProgress(ResText(Res::DsmRetrieveByText), 100);
+    struct Finally {
+        DocumentController& self;
+        TReferenceDatabase& database;
+        bool ownProgress;
+        ~Finally() {
+            if (ownProgress) database.OnSearchProgress = nullptr;
+            self.EndProgress();
+        }
+    } finally{*this, Database, !Database.OnSearchProgress};
+    if (!Database.OnSearchProgress)
+        Database.OnSearchProgress = [this](float Percent) {
+            GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+        };
+    TRefCodeList codes;
+    try {
+        using Find = TReferencePattern& (TReferenceDatabase::*)(std::string_view);
+        Find find = nullptr;
+        switch (Field) {
+        case TextSearchField::CompoundName:
+            find = WholeStrings ? &TReferenceDatabase::FindFirstName : &TReferenceDatabase::FindFirstNameSubstring;
+            break;
+        case TextSearchField::Formula:
+            find = WholeStrings ? &TReferenceDatabase::FindFirstFormula : &TReferenceDatabase::FindFirstFormulaSubstring;
+            break;
+        case TextSearchField::MineralName:
+            find = WholeStrings ? &TReferenceDatabase::FindFirstMineralName
+                                : &TReferenceDatabase::FindFirstMineralNameSubstring;
+            break;
+        case TextSearchField::Author:
+            find = WholeStrings ? &TReferenceDatabase::FindFirstAuthor : &TReferenceDatabase::FindFirstAuthorSubstring;
+            break;
+        case TextSearchField::Journal:
+            find = WholeStrings ? &TReferenceDatabase::FindFirstJournal : &TReferenceDatabase::FindFirstJournalSubstring;
+            break;
+        case TextSearchField::Color:
+            find = WholeStrings ? &TReferenceDatabase::FindFirstColor : &TReferenceDatabase::FindFirstColorSubstring;
+            break;
+        }
+        codes.push_back((Database.*find)(Text).GetReferenceCode());
+        while (Database.FindNext()) codes.push_back(Database.GetCurrentPattern().GetReferenceCode());
+    } catch (const std::exception& e) {
+        codes.clear();
+        ShowError(e.what());
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+bool DocumentController::TextSearchLoad(SubsetUi& Ui, TReferenceDatabase& Database, TextSearchField Field,
+                                        const std::string& Text, bool WholeStrings) {
+    Hourglass wait(mainWindow_);
+    const TRefCodeList codes = SearchPatternsByText(Database, Field, Text, WholeStrings);
+    if (codes.empty()) return false;
+    const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
+    AddProcessLogLine(ResText(Res::DsmLoadPatternsByText) + ";");
+    return loaded;
+}
+
+bool DocumentController::VisibleRangeNeedsSearch() const {
+    const Document& d = *doc_;
+    if (!d.SearchMatchSwitches.TRACKRANGE || !d.HasScanData()) return false;
+    if (!d.HasAcceptedPatterns() && d.Candidates.GetNoOfVisibleCandidates() == 0) return false;
+    const TMeasurementParameter& scan = d.Scans[0];
+    return scan.STARTPOSITION != d.TrackedRangeStart || scan.ENDPOSITION != d.TrackedRangeEnd;
+}
+
+}  // namespace qv

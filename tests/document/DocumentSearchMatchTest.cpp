@@ -579,6 +579,40 @@ TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
+TEST_F(DocumentSearchMatch, TextSearchFindsWholeFieldsOrSubstrings) {
+    CorundumDocument();
+    using Field = DocumentController::TextSearchField;
+    const std::string corundum = Mineral("Corundum").GetReferenceCode();
+    EXPECT_EQ(doc_->SearchPatternsByText(database_, Field::MineralName, "Corundum", true), std::vector<std::string>{corundum});
+    EXPECT_EQ(doc_->SearchPatternsByText(database_, Field::MineralName, "orund", false), std::vector<std::string>{corundum});
+    // No hit: an error box, no codes, nothing loaded.
+    ScriptedSubsetUi ui;
+    EXPECT_FALSE(doc_->TextSearchLoad(ui, database_, Field::MineralName, "orund", true));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_TRUE(AcceptedCodes().empty());
+    EXPECT_TRUE(doc_->TextSearchLoad(ui, database_, Field::MineralName, "Corundum", true));
+    EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
+    EXPECT_TRUE(Logged("Load patterns by text search;"));
+}
+
+TEST_F(DocumentSearchMatch, RangeTrackingSearchesEachNewVisibleRangeOnce) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // tracking off
+    doc_->ToggleTrackRange();
+    ASSERT_TRUE(doc_->GetTrackRange());
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // nothing accepted, no candidate
+    RunSearch(true);
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // the range searched is the visible one
+    d.Scans[0].STARTPOSITION = 30;
+    d.Scans[0].ENDPOSITION = 50;
+    ASSERT_TRUE(doc_->VisibleRangeNeedsSearch());
+    doc_->FillSearchMatchLists(true);
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());
+    EXPECT_EQ(doc_->SearchMatch()->SearchRangeMin, 30);
+    EXPECT_EQ(doc_->SearchMatch()->SearchRangeMax, 50);
+}
+
 TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAFurtherScan) {
     Document& d = doc_->Doc();
     d.Options = CuOptions(false);

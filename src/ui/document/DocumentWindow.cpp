@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
@@ -69,7 +70,14 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
         extras.ExplainedPoint = ExplainedPoints();
         return extras;
     });
-    graphics_->AfterPaint = [this] { SyncPeakListTopRow(); };
+    graphics_->AfterPaint = [this] {
+        SyncPeakListTopRow();
+        // Range tracking: a new visible range is searched once the paint is over.
+        if (controller_->VisibleRangeNeedsSearch())
+            QTimer::singleShot(0, this, [this] {
+                if (controller_->VisibleRangeNeedsSearch()) controller_->FillSearchMatchLists(true);
+            });
+    };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     layout->addWidget(split, 1);
