@@ -140,7 +140,7 @@ private:
     void ImportParameters();
     void TileWindows(Qt::Orientation Orientation);
     void ArrangeIcons();
-    void SetSwitch(DocumentWindow& Window, const std::function<void(TSearchMatchScoreParameters&)>& Change);
+    void SetSwitch(DocumentWindow& Window, const std::function<void()>& Change);
 
     TfrmMain& main_;
     std::vector<CommandAction*> actions_;

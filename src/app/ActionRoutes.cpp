@@ -113,39 +113,35 @@ void ActionListMain::CreateRoutes() {
     Route("actTileWindowsVertical", [this] { TileWindows(Qt::Vertical); });
     Route("actArrangeIcons", [this] { ArrangeIcons(); });
 
-    // Search-match switches: each acts only while patterns or candidates exist.
-    RouteDocument("actMatchIntensity", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.MATCHINTENSITY = !s.MATCHINTENSITY; });
-    });
-    RouteDocument("actMultiPhase",
-                  [this](DocumentWindow& w) { SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = true; }); });
-    RouteDocument("actSinglePhase", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = false; });
-    });
-    RouteDocument("actTogglePhase", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.FOMMULTIPHASE = !s.FOMMULTIPHASE; });
-    });
-    RouteDocument("actPatternShift", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.ALLOWPATTERNSHIFT = !s.ALLOWPATTERNSHIFT; });
-    });
-    RouteDocument("actAutoResidue", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.AUTORESIDUE = !s.AUTORESIDUE; });
-    });
-    RouteDocument("actDemoteUnmatchedStrong", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DEMOTEUNMATCHEDSTRONG = !s.DEMOTEUNMATCHEDSTRONG; });
-    });
-    RouteDocument("actTrackRange", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.TRACKRANGE = !s.TRACKRANGE; });
-    });
+    // Search-match switches: each acts only while patterns or candidates exist; the document
+    // scores again and refreshes its lists.
+    const auto routeSwitch = [this](std::string_view name, void (DocumentController::*op)()) {
+        RouteDocument(name, [this, op](DocumentWindow& w) { SetSwitch(w, [&w, op] { (w.Controller().*op)(); }); });
+    };
+    routeSwitch("actMatchIntensity", &DocumentController::ToggleMatchIntensity);
+    routeSwitch("actTogglePhase", &DocumentController::TogglePhaseMode);
+    routeSwitch("actPatternShift", &DocumentController::TogglePatternShift);
+    routeSwitch("actAutoResidue", &DocumentController::ToggleAutoResidue);
+    routeSwitch("actDemoteUnmatchedStrong", &DocumentController::ToggleDemoteUnmatchedStrong);
+    routeSwitch("actTrackRange", &DocumentController::ToggleTrackRange);
+    routeSwitch("actToggleDataSource", &DocumentController::ToggleDataSource);
+    RouteDocument("actMultiPhase", [this](DocumentWindow& w) { SetSwitch(w, [&w] { w.Controller().SetMultiPhase(true); }); });
+    RouteDocument("actSinglePhase",
+                  [this](DocumentWindow& w) { SetSwitch(w, [&w] { w.Controller().SetMultiPhase(false); }); });
     for (std::uint8_t source : {0, 1, 2}) {
         static constexpr const char* kNames[] = {"actDataSourceProfile", "actDataSourcePeakList", "actDataSourceBoth"};
-        RouteDocument(kNames[source], [this, source](DocumentWindow& w) {
-            SetSwitch(w, [source](TSearchMatchScoreParameters& s) { s.DATASOURCE = source; });
-        });
+        RouteDocument(kNames[source],
+                      [this, source](DocumentWindow& w) { SetSwitch(w, [&w, source] { w.Controller().SetDataSource(source); }); });
     }
-    // Select Data Source steps profile, peak list, both.
-    RouteDocument("actToggleDataSource", [this](DocumentWindow& w) {
-        SetSwitch(w, [](TSearchMatchScoreParameters& s) { s.DATASOURCE = static_cast<std::uint8_t>((s.DATASOURCE + 1) % 3); });
+    // Insert Peak and the display switches the document has.
+    RouteDocument("actInsertReflection", [](DocumentWindow& w) { w.Controller().ToggleInsertReflectionMode(); });
+    RouteDocument("actShowSelectedCandidate", [](DocumentWindow& w) {
+        w.Controller().SetShowSelectedCandidate(!w.Doc().Options.SHOWSELCANDIDATE);
+    });
+    RouteDocument("actShowRefPatterns", [](DocumentWindow& w) { w.Controller().SetShowMatches(!w.Doc().Options.SHOWMATCHES); });
+    RouteDocument("actShowCalcProfile", [](DocumentWindow& w) { w.Controller().SetHideCalcProfile(!w.Doc().Options.HIDEPROF); });
+    RouteDocument("actShowMatchedScan", [](DocumentWindow& w) {
+        w.Controller().SetFillMatchedScan(!w.Doc().Options.FILLMATCHEDSCAN);
     });
 
     // Reference patterns: the pattern list as a subset and back; loading opens a new document
@@ -178,13 +174,10 @@ void ActionListMain::CreateRoutes() {
     Route("actShowAbout", [this] { main_.ShowAbout(); });
 }
 
-void ActionListMain::SetSwitch(DocumentWindow& Window,
-                             const std::function<void(TSearchMatchScoreParameters&)>& Change) {
+void ActionListMain::SetSwitch(DocumentWindow& Window, const std::function<void()>& Change) {
     const Document& doc = Window.Doc();
     if (!doc.PatternListNotEmpty() && !doc.CandidateListNotEmpty()) return;
-    Change(Window.Controller().Doc().SearchMatchSwitches);
-    Window.Controller().Doc().Modified = true;
-    Window.DocumentChanged();
+    Change();
 }
 
 void ActionListMain::OpenDocuments() {

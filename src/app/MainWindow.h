@@ -92,6 +92,7 @@ public:
     std::int32_t NextWindowNumber() override { return ++documentSerial_; }
     std::int32_t DocumentWindowCount() const override;
     void AddRecentFile(const std::string& FileName) override;
+    TRect ActionMenuRect(const std::string& ActionName) const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

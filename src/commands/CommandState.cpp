@@ -29,6 +29,7 @@ DocumentCommandState CommandStateOf(const Document& Doc, const GraphicsViewState
     s.UndoCaption = Doc.UndoStack[0].Caption.str();
     s.RedoCaption = Doc.RedoStack[0].Caption.str();
     s.ZoomMode = Doc.ZoomMode;
+    s.InsertPeakMode = Doc.InsertReflectionMode;
     s.IsoMeshedOrShaded = Doc.IsoViewMeshedOrShaded();
     s.IsoMouseMode = view.IsoMouseMode;
     s.CanShowView[kViewAnalyze] = CanShowAnalyzeView(Doc, false);

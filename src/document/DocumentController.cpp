@@ -207,6 +207,7 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
             if (d.Scans.size() > 1) d.Rescale3D();
         }
         if (d.HasPeaks() && !isDocument) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
+        SearchMatchDocumentChanged();
         view_.DocumentChanged();
     } catch (...) {
         if (d.StepNotExecuted) {
@@ -454,6 +455,7 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     d.Caption = d.Scans[0].SCANNAME;
     view_.SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
+    SearchMatchDocumentChanged();
     view_.DocumentChanged();
     NewUndoCaption();
     NewRedoCaption();
@@ -816,61 +818,6 @@ void DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     std::int32_t status = 0;
     WriteDocument(d.Scans[0].SCANNAME, status, false);
     if (status == 0) d.Modified = false;
-}
-
-// ---- Accepted-pattern list ------------------------------------------------------------------------
-
-namespace {
-// At most this many patterns are loaded into the list at once.
-constexpr std::int64_t kMaxPatternsLoaded = 500;
-}  // namespace
-
-void DocumentController::RemoveAllPatterns() {
-    WaitCursor wait(mainWindow_);
-    Document& d = *doc_;
-    DoUndoBackUp("Remove All Patterns");
-    const bool held = !d.SearchParameter.Patterns.empty();
-    // Every entry's pattern is freed and the entry removed; the ranges stay.
-    FreePatternListPatterns(d.SearchParameter);
-    d.SearchParameter.Patterns.clear();
-    if (held) AddProcessLogLine("Remove All Patterns;");
-    d.Modified = true;
-    view_.DocumentChanged();
-}
-
-void DocumentController::SavePatternListAsSubset(SubsetUi& Ui) {
-    if (ExportPatternListAsSubset(Ui, doc_->Scans[0].SCANNAME, doc_->SearchParameter))
-        AddProcessLogLine("Save pattern list as subset;");
-}
-
-bool DocumentController::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database) {
-    TRefCodeList codes;
-    if (!ImportSubset(Ui, codes)) return false;
-    const bool changed = LoadCodesIntoPatternList(Ui, Database, codes);
-    AddProcessLogLine("Load subset to pattern list;");
-    return changed;
-}
-
-bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database,
-                                                  const std::vector<std::string>& Codes) {
-    WaitCursor wait(mainWindow_);
-    Document& d = *doc_;
-    DoUndoBackUp("Load Patterns");
-    TRefCodeList current;
-    for (const TAcceptedPattern& entry : d.SearchParameter.Patterns)
-        if (entry.Pattern) current.push_back(entry.Pattern->GetReferenceCode());
-    std::sort(current.begin(), current.end());
-    const bool changed = CombineSubsetsToTarget(Ui, kMaxPatternsLoaded, Codes, current);
-    if (changed) {
-        LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION);
-        d.Modified = true;
-    }
-    if (!d.SearchParameter.Patterns.empty() && d.Views.MainView != kViewPattern) {
-        d.Views.MainView = kViewPattern;
-        view_.SwitchMainView(kViewPattern);
-    }
-    view_.DocumentChanged();
-    return changed;
 }
 
 }  // namespace qv
