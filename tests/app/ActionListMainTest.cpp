@@ -39,6 +39,13 @@ void BindRegistries(const std::vector<ActionDescriptor>& actions) {
 class ActionListTest : public ShellFixture {
 protected:
     static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
+    // The main window shown with CORUNDUM.RD open and its actions updated.
+    static DocumentWindow* ShowWithScan(TfrmMain& main) {
+        main.show();
+        main.OpenFile(Scan("CORUNDUM.RD"));
+        main.Commands().UpdateAll();
+        return main.ActiveDocumentWindow();
+    }
 };
 
 // The three registries bind to the actions in order without an assertion; each action left out
@@ -271,12 +278,9 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
         InitialiseProgram();
         BindRegistries(main.Commands().Descriptors());
     }
-    main.show();
-    main.OpenFile(Scan("CORUNDUM.RD"));
-    DocumentWindow* w = main.ActiveDocumentWindow();
+    DocumentWindow* w = ShowWithScan(main);
     ASSERT_NE(w, nullptr);
     ActionListMain& commands = main.Commands();
-    commands.UpdateAll();
     ASSERT_TRUE(Enabled(main, "actSmoothing"));
     commands.Execute("actSmoothing");
     ASSERT_NE(w->Controller().RunningTreatment(), nullptr);
@@ -289,12 +293,9 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
 
 TEST_F(ActionListTest, AnchorToolStartsOnADocumentWithTwoScans) {
     TfrmMain main({"/Q"});
-    main.show();
-    main.OpenFile(Scan("CORUNDUM.RD"));
-    DocumentWindow* w = main.ActiveDocumentWindow();
+    DocumentWindow* w = ShowWithScan(main);
     ASSERT_NE(w, nullptr);
     ActionListMain& commands = main.Commands();
-    commands.UpdateAll();
     EXPECT_FALSE(Enabled(main, "actCombineWithAnchor"));
     commands.InsertFiles(*w, {Scan("CORUNDUM.RD")});
     commands.UpdateAll();
