@@ -201,9 +201,7 @@ void DocumentController::TreatmentSaveToList(TTreatment& Treatment) {
     // displacement correction, a step interpolation) keeps positions that fit its counts.
     added.STARTPOSITION = Treatment.FStartPosition;
     added.ENDPOSITION = Treatment.FEndPosition;
-    if (!Treatment.FudtESD.empty()) added.IOBSESD = Treatment.FudtESD;
-    if (!Treatment.FudtBackIntensities.empty()) added.IBACKGR = Treatment.FudtBackIntensities;
-    if (!Treatment.FudtCalcIntensities.empty()) added.ICALC = Treatment.FudtCalcIntensities;
+    TakeTreatmentArrays(Treatment, added);
 
     const std::string file = FileNameOnly(working.SCANNAME.str());
     std::vector<std::string> earlier;
@@ -283,9 +281,7 @@ void DocumentController::TreatmentAccept(TTreatment& Treatment) {
         }
         scan.DIVSLIT = Treatment.FDivSlit;
         scan.SCANSTEPTIME = Treatment.FScanStepTime;
-        if (!Treatment.FudtESD.empty()) scan.IOBSESD = Treatment.FudtESD;
-        if (!Treatment.FudtBackIntensities.empty()) scan.IBACKGR = Treatment.FudtBackIntensities;
-        if (!Treatment.FudtCalcIntensities.empty()) scan.ICALC = Treatment.FudtCalcIntensities;
+        TakeTreatmentArrays(Treatment, scan);
         WriteBackTreatmentPeaks(Treatment, *d.PeakTable);
         scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
         // Irradiated length (FDS to ADS), Kα2 stripping, background, the peak search's table.

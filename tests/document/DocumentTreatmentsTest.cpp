@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../common/TestData.h"
+#include "../common/UserBatches.h"
 #include "DocumentFixture.h"
 #include "core/Errors.h"
 #include "formats/OpenFile.h"
@@ -76,15 +77,6 @@ protected:
         d.Options.KA2KA1RATIO = 0.5f;
         return c;
     }
-    static void StoreBatch(const std::string& name, const std::vector<TBatchItem>& steps) {
-        auto batches = TColPSUserBatch::Create();
-        auto batch = std::make_unique<TPSUserBatch>();
-        batch->Name = name;
-        batch->SetItemCount(static_cast<int>(steps.size()));
-        for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
-        batches->StoreParameterSet(std::move(batch));
-        batches->SaveToRegistry();
-    }
     // The lines without their modification stamps.
     static std::vector<std::string> Unstamped(const std::vector<std::string>& lines) {
         std::vector<std::string> out;
@@ -106,7 +98,7 @@ protected:
 // ---- User batches ------------------------------------------------------------------------------
 
 TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
-    StoreBatch("B1", {{"actSmoothing", "Default"},
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"},
                       {"actNoSuchThing", "X"},
                       {"actLabelPeaks", "NoSuchSet"},
                       {"actBatchRichTextReport", "Report A"}});
@@ -154,7 +146,7 @@ TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
 }
 
 TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes) {
-    StoreBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
+    test::StoreUserBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
     auto c = NewScanDocument();
     c->SetCompletionDispatcher(nullptr);  // runs inside the call
     const int changes = view_.changes;
@@ -167,7 +159,7 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
 }
 
 TEST_F(DocumentTreatments, SearchMatchStepSwitchesRangeTrackingOffAndAFailedStepRaisesTheNotice) {
-    StoreBatch("SM", {{"actSearchMatch", "Default"}});
+    test::StoreUserBatch("SM", {{"actSearchMatch", "Default"}});
     auto c = NewScanDocument();
     c->Doc().SearchMatchSwitches.TRACKRANGE = true;
     mainWindow_.statusText = "Ready";
@@ -195,7 +187,7 @@ public:
 };
 
 TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
-    StoreBatch("Bad", {{"actSearchMatch", "Default"}, {"actBatchWordReport", "W"}, {"actSmoothing", "Default"}});
+    test::StoreUserBatch("Bad", {{"actSearchMatch", "Default"}, {"actBatchWordReport", "W"}, {"actSmoothing", "Default"}});
     auto c = NewScanDocument();
     c->SetReportFactory([](ReportKind) { return std::make_unique<RaisingReport>(); });
     const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
@@ -216,14 +208,14 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     for (const std::string& line : Unstamped(d.FileInfo.PROCESSLOG)) EXPECT_EQ(line.find("End batch"), std::string::npos);
     EXPECT_EQ(mainWindow_.waitDepth, 0);
     // Without an end of its own, the error leaves the queued call.
-    StoreBatch("Bad2", {{"actBatchWordReport", "W"}});
+    test::StoreUserBatch("Bad2", {{"actBatchWordReport", "W"}});
     c->ExecuteUserBatch("Bad2");
     EXPECT_THROW(loop_.RunAll(), std::runtime_error);
     EXPECT_FALSE(d.Busy);
 }
 
 TEST_F(DocumentTreatments, QueuedStepOfAClosedDocumentDoesNothing) {
-    StoreBatch("B1", {{"actSmoothing", "Default"}, {"actSmoothing", "Default"}});
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actSmoothing", "Default"}});
     auto c = NewScanDocument();
     c->ExecuteUserBatch("B1");
     loop_.RunOne();
