@@ -401,6 +401,8 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     if (d.Busy || (work_ && work_->Batch)) return false;
     TreatmentWork& work = Work();
     mainWindow_.SetWaitCursor(true);
+    // The notice at the end speaks of this batch only, not of an earlier interactive run.
+    d.StepNotExecuted = false;
     d.Busy = true;
     d.BatchRunning = true;
     auto run = std::make_shared<BatchRun>();
@@ -421,7 +423,13 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
         runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
-        runner.FOnPrintGraphics = [this](const std::string& set) { view_.BatchPrintGraphics(set); };
+        runner.FOnPrintGraphics = [this](const std::string& set) {
+            // A print step that cannot print is a step not executed, not a silent success.
+            if (view_.BatchPrintGraphics(set)) return;
+            AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
+                              ResText(Res::DocCannotPrintGraphics) + ";");
+            doc_->StepNotExecuted = true;
+        };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
             BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
         };

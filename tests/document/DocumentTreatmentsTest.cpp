@@ -149,6 +149,7 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
     test::StoreUserBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
     auto c = NewScanDocument();
     c->SetCompletionDispatcher(nullptr);  // runs inside the call
+    c->Doc().StepNotExecuted = true;      // left by an earlier interactive run: not this batch's
     const int changes = view_.changes;
     ASSERT_TRUE(c->ExecuteUserBatch("Nothing"));
     EXPECT_FALSE(c->Doc().Busy);
@@ -158,8 +159,8 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
     EXPECT_TRUE(Infos().empty());
 }
 
-TEST_F(DocumentTreatments, SearchMatchStepSwitchesRangeTrackingOffAndAFailedStepRaisesTheNotice) {
-    test::StoreUserBatch("SM", {{"actSearchMatch", "Default"}});
+TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNotice) {
+    test::StoreUserBatch("SM", {{"actSearchMatch", "Default"}, {"actPrintGraphics", "P"}});
     auto c = NewScanDocument();
     c->Doc().SearchMatchSwitches.TRACKRANGE = true;
     mainWindow_.statusText = "Ready";
@@ -168,8 +169,9 @@ TEST_F(DocumentTreatments, SearchMatchStepSwitchesRangeTrackingOffAndAFailedStep
     const Document& d = c->Doc();
     EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
     const auto log = Unstamped(d.FileInfo.PROCESSLOG);
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1], "Search-Match;not executed, the document has no search-match driver;");
+    EXPECT_EQ(log[2], "Print Graphics;not executed, the graphics cannot be printed from this window;");
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed."}));
     EXPECT_FALSE(d.StepNotExecuted);
