@@ -265,19 +265,16 @@ void DocumentController::TreatmentAccept(TTreatment& Treatment) {
         const std::string title = TitleOf(Treatment);
         if (peakSearch) UndoPeakSearch();
         else DoUndoBackUp(title);
-        // A treatment that came back without counts (a failed step) leaves the scan's counts alone.
-        if (!Treatment.FudtIntensities.empty()) {
-            scan.IOBS = Treatment.FudtIntensities;
-            scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
-            scan.STEP = Treatment.FStep;
-            scan.STARTPOSITIONORG = Treatment.FStartPosition;
-            scan.ENDPOSITIONORG = Treatment.FEndPosition;
-            scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
-            scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
-            if (scan.STEP > 0) {
-                scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
-                scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
-            }
+        scan.IOBS = Treatment.FudtIntensities;
+        scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
+        scan.STEP = Treatment.FStep;
+        scan.STARTPOSITIONORG = Treatment.FStartPosition;
+        scan.ENDPOSITIONORG = Treatment.FEndPosition;
+        scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
+        scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
+        if (scan.STEP > 0) {
+            scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
+            scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
         }
         scan.DIVSLIT = Treatment.FDivSlit;
         scan.SCANSTEPTIME = Treatment.FScanStepTime;
