@@ -15,6 +15,7 @@
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
 #include "params/UserBatch.h"
+#include "treatments/CorrectBackground.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/SmoothingTreatment.h"
 #include "treatments/StripKAlpha2.h"
@@ -376,6 +377,36 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 1);
     EXPECT_EQ(d.PeakTable->TWOTHETA[1], 35.1f);
     EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
+}
+
+TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
+    RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
+                                 [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+    auto c = NewScanDocument();
+    c->StartTreatment("actCorrectBackground");
+    auto& form = dynamic_cast<TfrmCorrectBackground&>(*c->RunningTreatment()->FobjTreatmentForm);
+    form.cmdActionClick();
+    form.cmdSaveBackgroundToListClick();
+    form.cmdSaveToListClick();
+    form.cmdCloseClick();
+    loop_.RunAll();
+    const Document& d = c->Doc();
+    ASSERT_EQ(d.Scans.size(), 3u);
+    const TMeasurementParameter& background = d.Scans[1];
+    const TMeasurementParameter& net = d.Scans[2];
+    EXPECT_EQ(background.CREATEPARAMS.rfind("Determine Background;Background from Scan;", 0), 0u);
+    EXPECT_FALSE(background.BACKGROUNDSUBTRACTED);
+    EXPECT_TRUE(background.IOBSESD.empty());
+    EXPECT_TRUE(background.IBACKGR.empty());
+    EXPECT_TRUE(net.BACKGROUNDSUBTRACTED);
+    EXPECT_TRUE(net.IBACKGR.empty());
+    EXPECT_EQ(net.IOBSESD.size(), 51u);
+    // Background plus net counts give the counts back.
+    ASSERT_EQ(background.IOBS.size(), 51u);
+    ASSERT_EQ(net.IOBS.size(), 51u);
+    for (std::size_t i = 0; i < 51; ++i) EXPECT_EQ(background.IOBS[i] + net.IOBS[i], d.Scans[0].IOBS[i]) << i;
+    EXPECT_EQ(background.SCANNAME, "Determine Background_1_Quartz.RD");
+    EXPECT_EQ(net.SCANNAME, "Determine Background_2_Quartz.RD");
 }
 
 TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
