@@ -41,6 +41,7 @@ struct DocumentController::BatchRun {
     std::string Name;
     std::string StatusBefore;
     std::function<void(std::exception_ptr)> Finished;
+    bool Ended = false;
 };
 
 // What the treatments and batches of the document keep while they run. Calls queued on the event
@@ -444,7 +445,8 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     if (dispatcher_) {
         PostNextBatchStep();
     } else {
-        while (work_ && work_->Batch == run) RunBatchStep();
+        // The end may close the document: after it nothing of the controller is touched.
+        while (!run->Ended) RunBatchStep();
     }
     return true;
 }
@@ -478,6 +480,7 @@ void DocumentController::RunBatchStep() {
 void DocumentController::EndBatch(std::exception_ptr Failure) {
     Document& d = *doc_;
     const std::shared_ptr<BatchRun> run = std::exchange(work_->Batch, nullptr);
+    run->Ended = true;
     d.Busy = false;
     d.BatchRunning = false;
     Notifier& notifier = GetNotifier();

@@ -158,6 +158,13 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
               (std::vector<std::string>{"--- Start batch: Nothing ---;", "--- End batch: Nothing ---;"}));
     EXPECT_GT(view_.changes, changes);
     EXPECT_TRUE(Infos().empty());
+    // An end that closes the document.
+    bool ended = false;
+    c->ExecuteUserBatch("Nothing", [&](std::exception_ptr) {
+        c.reset();
+        ended = true;
+    });
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNotice) {
