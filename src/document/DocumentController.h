@@ -182,6 +182,7 @@ private:
     void BatchStepDone(TBatchManager& Runner);
     void BatchLabelPeaks(const std::string& SetName);
     void BatchSearchMatch(const std::string& SetName);
+    void AcceptTreatmentResults(TTreatment& Treatment);
     void RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName, bool BatchMode);
     void PostNextBatchStep();
     void RunBatchStep();

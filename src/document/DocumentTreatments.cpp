@@ -259,6 +259,20 @@ void DocumentController::RefreshAfterScanChange() {
 }
 
 void DocumentController::TreatmentAccept(TTreatment& Treatment) {
+    try {
+        AcceptTreatmentResults(Treatment);
+    } catch (...) {
+        // The treatment posts its end only after this event returns; an error here would leave
+        // the document busy for good, so the end is posted here and the error passes on.
+        if (dispatcher_ && work_)
+            dispatcher_->Post([self = std::weak_ptr<DocumentController*>(work_->Self)] {
+                if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
+            });
+        throw;
+    }
+}
+
+void DocumentController::AcceptTreatmentResults(TTreatment& Treatment) {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     const bool peakSearch = dynamic_cast<TPeakSearch*>(&Treatment) != nullptr;

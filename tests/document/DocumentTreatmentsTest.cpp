@@ -428,7 +428,7 @@ TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
     EXPECT_NE(c->RunningTreatment(), nullptr) << "the next treatment starts";
 }
 
-// A treatment that moves the grid by half a step.
+// A treatment that moves the grid by half a step, and whose own write-back fails.
 class TShiftedGrid final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TShiftedGrid";
@@ -438,9 +438,10 @@ public:
         FStartPosition = FStartPositionOrg + 0.5f;
         FEndPosition = FEndPositionOrg + 0.5f;
     }
+    void WriteBackClassResults(TreatmentTargets&) override { throw std::runtime_error("write-back failed"); }
 };
 
-TEST_F(DocumentTreatments, ScanSavedFromAMovedGridKeepsTheMovedPositions) {
+TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAcceptStillEnds) {
     TTreatment::RegisterTreatmentClass("actShiftedGrid", TreatmentClassOf<TShiftedGrid>());
     RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
                                  [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
@@ -458,6 +459,14 @@ TEST_F(DocumentTreatments, ScanSavedFromAMovedGridKeepsTheMovedPositions) {
     EXPECT_EQ(added.STARTPOSITION, 10.5f);
     EXPECT_EQ(added.ENDPOSITIONORG, 60.5f);
     EXPECT_EQ(c->Doc().Scans[0].STARTPOSITIONORG, 10.0f) << "the working scan stays as it was";
+
+    // An accept whose write-back raises still ends the run on the event loop.
+    c->StartTreatment("actShiftedGrid");
+    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    EXPECT_THROW(c->RunningTreatment()->FobjTreatmentForm->cmdAcceptClick(), std::runtime_error);
+    EXPECT_EQ(loop_.RunAll(), 1);
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_FALSE(c->Doc().Busy);
 }
 
 // ---- Commands without a treatment --------------------------------------------------------------
