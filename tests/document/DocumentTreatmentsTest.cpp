@@ -526,6 +526,35 @@ TEST_F(DocumentTreatments, ClipRangeReachingBeyondTheCountsIsCutToThem) {
     EXPECT_EQ(s.NOOFDATAPOINTSORG, 2);
 }
 
+TEST_F(DocumentTreatments, DeleteProfileAndBackgroundAreUndoableSteps) {
+    struct Case {
+        const char* caption;
+        std::function<void(DocumentController&)> command;
+        TDynamicIntegerarray TMeasurementParameter::*emptied;
+        TDynamicIntegerarray TMeasurementParameter::*kept;
+    };
+    const std::vector<Case> cases = {
+        {"Delete Calculated Profile", [](DocumentController& c) { c.DeleteCalcProfile(); },
+         &TMeasurementParameter::ICALC, &TMeasurementParameter::IBACKGR},
+        {"Delete Background", [](DocumentController& c) { c.DeleteBackground(); }, &TMeasurementParameter::IBACKGR,
+         &TMeasurementParameter::ICALC},
+    };
+    for (const Case& k : cases) {
+        auto c = NewScanDocument();
+        TMeasurementParameter& s = c->Doc().Scans[0];
+        s.ICALC.assign(51, 7);
+        s.IBACKGR.assign(51, 3);
+        k.command(*c);
+        EXPECT_TRUE((s.*k.emptied).empty()) << k.caption;
+        EXPECT_EQ((s.*k.kept).size(), 51u) << k.caption;
+        EXPECT_EQ(mainWindow_.undoCaption, std::string("Undo ") + k.caption);
+        EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG), (std::vector<std::string>{std::string(k.caption) + ";"}));
+        EXPECT_TRUE(c->Doc().FileInfo.PROCESSHISTORY.empty()) << k.caption;
+        c->ExecuteUndo();
+        EXPECT_EQ((c->Doc().Scans[0].*k.emptied).size(), 51u) << k.caption;
+    }
+}
+
 TEST_F(DocumentTreatments, SubtractExistingBackgroundNeedsABackground) {
     auto c = NewDocument();
     Document& d = c->Doc();
