@@ -13,6 +13,11 @@
 
 namespace qv {
 
+class RValueSeries;
+class TfrmAdjustToAnchor;
+class TfrmCombineWithAnchor;
+class TfrmLabelPeaks;
+
 // What the Save As dialog returns: the chosen name and the 1-based filter index.
 struct SaveAsChoice {
     std::string FileName;
@@ -115,6 +120,16 @@ public:
         (void)SetName;
         return false;
     }
+
+    // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
+    // The window of a tool's dialog logic, attached just before the dialog is shown (headless
+    // runs and tests attach none).
+    virtual void AttachLabelPeaksView(TfrmLabelPeaks& Form) { (void)Form; }
+    virtual void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) { (void)Form; }
+    virtual void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) { (void)Form; }
+    // The "R-values" window of a running profile fit: opened on the first call, repainted on
+    // every further one; nullptr closes it.
+    virtual void ShowRValues(const RValueSeries* Samples) { (void)Samples; }
 };
 
 }  // namespace qv
