@@ -127,7 +127,6 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
     if (d.Busy || RunningTreatment()) return;
     const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
     if (!treatmentClass) throw Exception("StartTreatment: no treatment registered for " + ActionName);
-    QV_ASSERT(dispatcher_ != nullptr, "StartTreatment: no event loop to hand the treatment's end to");
 
     view_.LeaveCursorEditModes();
     Hourglass wait(mainWindow_);
@@ -147,7 +146,7 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };
         FillTreatment(t, TreatmentInputs{d.Scans[0], d.Options, *d.PeakTable, false});
-        t.FCompletion = dispatcher_;
+        t.FCompletion = &Queue();
         t.FOnCompleted = [self = std::weak_ptr<DocumentController*>(work.Self)] {
             if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
         };
@@ -264,8 +263,8 @@ void DocumentController::TreatmentAccept(TTreatment& Treatment) {
     } catch (...) {
         // The treatment posts its end only after this event returns; an error here would leave
         // the document busy for good, so the end is posted here and the error passes on.
-        if (dispatcher_ && work_)
-            dispatcher_->Post([self = std::weak_ptr<DocumentController*>(work_->Self)] {
+        if (work_)
+            Queue().Post([self = std::weak_ptr<DocumentController*>(work_->Self)] {
                 if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
             });
         throw;

@@ -416,6 +416,19 @@ TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
     EXPECT_EQ(net.SCANNAME, "Determine Background_2_Quartz.RD");
 }
 
+TEST_F(DocumentTreatments, TreatmentWithoutEventLoopEndsOnTheControllersQueue) {
+    auto c = NewScanDocument();
+    c->SetCompletionDispatcher(nullptr);
+    c->StartTreatment("actSmoothing");
+    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->RunningTreatment()->FobjTreatmentForm->cmdAcceptClick();
+    EXPECT_NE(c->RunningTreatment(), nullptr);
+    EXPECT_TRUE(c->RunQueuedCalls());
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Smooth");
+}
+
 TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
     auto c = NewScanDocument();
     c->Doc().Scans[0].KALPHASTRIPPED = true;  // nothing left to strip: the treatment refuses
