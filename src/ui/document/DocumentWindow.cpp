@@ -51,6 +51,9 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 2);
+    // The same proportions from the start: otherwise the list panes' size hint wins and the
+    // graphics open squeezed above a mostly empty table.
+    split->setSizes({400, 130, 200});
     graphics_->SetExtrasSource([this] {
         MainGraphicsExtras extras;
         extras.Labels = CurrentPeakLabels();
