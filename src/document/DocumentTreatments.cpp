@@ -255,6 +255,7 @@ void DocumentController::LogTreatmentStatus(const std::string& Title, const std:
 void DocumentController::RefreshAfterScanChange() {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
     view_.ScansChanged();
+    FillSearchMatchLists(false);
 }
 
 void DocumentController::TreatmentAccept(TTreatment& Treatment) {
@@ -567,7 +568,7 @@ void DocumentController::BatchSearchMatch(const std::string& SetName) {
         AddProcessLogLine(caption + ";" + info);
         d.StepNotExecuted = true;
     }
-    view_.DocumentChanged();
+    FillSearchMatchLists(false);
 }
 
 // ---- Reports -----------------------------------------------------------------------------------
