@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -19,6 +20,8 @@
 #include <exception>
 
 #include "app/AboutWindows.h"
+#include "app/ErrorHandler.h"
+#include "app/MainWindowLifeCycle.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -113,10 +116,20 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
     idleTimer_.setInterval(100);
     connect(&idleTimer_, &QTimer::timeout, this, &TfrmMain::IdleCheck);
     idleTimer_.start();
+
+    // Unhandled errors are reported here, with the defect copy of the active document.
+    QuorvantaApplication::SetExceptionHandler(
+        [this](QObject* Sender, const std::exception& E) { ApplicationException(Sender, E); });
+    RestorePrinterAndPlacement();
+    connect(&timAutoSave, &QTimer::timeout, this, &TfrmMain::timAutoSaveTimer);
+    ApplyProgramSettings();
 }
 
 TfrmMain::~TfrmMain() {
     idleTimer_.stop();
+    timAutoSave.stop();
+    QuorvantaApplication::SetExceptionHandler(nullptr);
+    SavePrinterAndPlacement();
     // The document windows go first: their controllers refer to this window.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
 }
@@ -198,12 +211,6 @@ void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     }
 }
 
-void TfrmMain::RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder) {
-    for (const std::string& argument : Arguments)
-        if (!argument.empty() && !IsCommandLineSwitch(argument))
-            OpenFile(ResolveForwardedArgument(argument, Folder), OpenMode::NewWindow);
-}
-
 void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& Folder) {
     if (isMinimized()) showNormal();
     else show();
@@ -216,7 +223,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
         receivedFolders_.append(QString::fromStdString(Folder));
         return;
     }
-    RunCommandLine(SplitForwardedText(Text), Folder);
+    ProcessReceivedCmdLineOptions(Text, Folder);
 }
 
 void TfrmMain::IdleCheck() {
@@ -225,17 +232,16 @@ void TfrmMain::IdleCheck() {
         if (w->Doc().Busy) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();
     const std::string folder = receivedFolders_.takeFirst().toStdString();
-    RunCommandLine(SplitForwardedText(text), folder);
+    ProcessReceivedCmdLineOptions(text, folder);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!firstShowPending_) return;
-    firstShowPending_ = false;
     // The splash stays above the main window that has just come up.
     if (splash_) splash_->raise();
-    // The command line runs once the event loop runs, after the window has been painted.
-    if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { RunCommandLine(arguments_); });
+    // Recovery and the command line follow once the window has been painted.
+    QTimer::singleShot(0, this, &TfrmMain::FirstShow);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
