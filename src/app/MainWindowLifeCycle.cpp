@@ -181,7 +181,11 @@ void TfrmMain::ApplicationException(QObject* Sender, const std::exception& E) {
     }
     DocumentWindow* active = ActiveDocumentWindow();
     const UnhandledErrorOutcome outcome = ReportUnhandledError(E, sender, active ? &active->Controller() : nullptr);
-    if (active && !outcome.DefectFileName.empty()) active->DocumentChanged();
+    // The window goes on under the name of its defect copy.
+    if (active && !outcome.DefectFileName.empty()) {
+        active->Controller().Doc().Caption = outcome.DefectFileName;
+        active->SetCaption(outcome.DefectFileName);
+    }
     if (outcome.EndApplication) {
         exitCode_ = 0;
         ending_ = true;
