@@ -131,7 +131,8 @@ TfrmMain::~TfrmMain() {
     QuorvantaApplication::SetExceptionHandler(nullptr);
     SavePrinterAndPlacement();
     // The document windows go first: their controllers refer to this window.
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+    // Closed ones that wait for their deferred deletion are no longer listed by the area.
+    for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) delete sub;
 }
 
 void TfrmMain::ImportSoftDefaults() {
