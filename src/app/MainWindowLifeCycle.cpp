@@ -174,11 +174,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::ApplicationException(QObject* Sender, const std::exception& E) {
-    std::string sender;
-    if (Sender) {
-        sender = Sender->objectName().toStdString();
-        if (sender.empty()) sender = Sender->metaObject()->className();
-    }
+    // Only a named object is worth naming (unnamed ones are Qt's own helpers, such as timers).
+    const std::string sender = Sender ? Sender->objectName().toStdString() : std::string();
     DocumentWindow* active = ActiveDocumentWindow();
     const UnhandledErrorOutcome outcome = ReportUnhandledError(E, sender, active ? &active->Controller() : nullptr);
     // The window goes on under the name of its defect copy.
