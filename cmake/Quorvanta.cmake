@@ -2,7 +2,7 @@
 
 # qv_add_library(<folder> <sources...>): the static library quorvanta_<folder>.
 function(qv_add_library name)
-  add_library(quorvanta_${name} STATIC ${ARGN})
+  add_library(quorvanta_${name} ${ARGN})
   target_include_directories(quorvanta_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
