@@ -291,6 +291,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::SetStatusText(const std::string& Text) { panel0_->SetText(Native(Text)); }
 QString TfrmMain::StatusText() const { return panel0_->Text(); }
+std::string TfrmMain::StatusPanelText() const { return ToRecordText(StatusText()); }
 QString TfrmMain::HintText() const { return panel1_->text(); }
 
 void TfrmMain::StartProgress(const std::string& Text, int Maximum) {

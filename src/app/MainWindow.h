@@ -56,6 +56,7 @@ public:
     // --- Status bar and read-outs -------------------------------------------------------------
     void SetStatusText(const std::string& Text);  // panel 0, repainted at once
     QString StatusText() const;
+    std::string StatusPanelText() const override;
     QString HintText() const;
     void StartProgress(const std::string& Text, int Maximum);
     void StepProgress();

@@ -3,6 +3,7 @@
 // settings, the autosave timer, the close of the main window and the handler of unhandled errors.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -11,10 +12,13 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
@@ -51,7 +55,9 @@ void TfrmMain::FirstShow() {
 
 void TfrmMain::ProcessCommandLineOptions() {
     if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
-    qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramFileName());
+    // Relative names are taken in the working folder, so that the documents carry whole paths.
+    qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramFileName(),
+                                  QDir::currentPath().toStdString());
 }
 
 void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder) {
@@ -63,12 +69,34 @@ void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std:
 void TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
     DocumentWindow* w = ActiveDocumentWindow();
     if (!w) return;
-    (void)BatchName;
-    // The batch runs step by step from the event loop; the command line goes on when it ended.
+    struct Outcome {
+        bool finished = false;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QPointer<DocumentWindow> window(w);
+    const bool started = w->Controller().ExecuteUserBatch(BatchName, [outcome](std::exception_ptr error) {
+        outcome->finished = true;
+        outcome->error = error;
+    });
+    if (!started) return;  // the document is busy
+    // The batch may run one step per event-loop turn; the command line goes on when it ended.
     QEventLoop wait;
-    while (w == ActiveDocumentWindow() && w->Doc().Busy) {
+    while (!outcome->finished && window) {
         QTimer::singleShot(20, &wait, &QEventLoop::quit);
         wait.exec();
+    }
+    if (window) window->DocumentChanged();
+    // A failed step is reported like any unhandled error, and the command line goes on, so that
+    // a quiet run still ends.
+    if (outcome->error) {
+        try {
+            std::rethrow_exception(outcome->error);
+        } catch (const std::exception& e) {
+            QuorvantaApplication::HandleException(window.data(), e);
+        } catch (...) {
+            QuorvantaApplication::HandleException(window.data(), std::runtime_error("Unknown exception"));
+        }
     }
 }
 

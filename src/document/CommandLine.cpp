@@ -220,7 +220,7 @@ bool ParseCommandLine(const std::vector<std::string>& Arguments, CommandLineSour
         // An absolute file name starts with "/" too: only "/" with one letter or "?", alone or
         // followed by "=", is a switch.
         if (!item.empty() && (item[0] != '/' || !IsCommandLineSwitch(item))) {
-            const std::string file = forwarded ? ResolveForwardedArgument(item, Folder) : item;
+            const std::string file = ResolveForwardedArgument(item, Folder);
             if (!Host.FileExists(file)) return fail();
             Actions.push_back({'D', file});
         } else if (item.size() <= 1) {
@@ -231,8 +231,8 @@ bool ParseCommandLine(const std::vector<std::string>& Arguments, CommandLineSour
             Actions.push_back({UpperLetter(item[1]), {}});
         } else if (item.size() >= 4 && item.find('=') == 2 && (ContainsNoCase(item, 'I') || ContainsNoCase(item, 'B'))) {
             TCmdLineAction action{UpperLetter(item[1]), item.substr(3)};
-            // A forwarded file to insert is found where the forwarding start was working.
-            if (forwarded && action.Action == 'I' && !Folder.empty() && !std::filesystem::path(action.Parameter).is_absolute())
+            // A file to insert is found where the start was working.
+            if (action.Action == 'I' && !Folder.empty() && !std::filesystem::path(action.Parameter).is_absolute())
                 action.Parameter = (std::filesystem::path(Folder) / action.Parameter).string();
             Actions.push_back(std::move(action));
         } else {
@@ -251,8 +251,9 @@ void RemoveQuietSwitches(std::vector<TCmdLineAction>& Actions) {
 }
 
 void ProcessCommandLineOptions(CommandLineState& State, CommandLineHost& Host,
-                               const std::vector<std::string>& Arguments, const std::string& ProgramFileName) {
-    Run(State, Host, CommandLineSource::Program, Arguments, {}, false, ProgramFileName);
+                               const std::vector<std::string>& Arguments, const std::string& ProgramFileName,
+                               const std::string& Folder) {
+    Run(State, Host, CommandLineSource::Program, Arguments, Folder, false, ProgramFileName);
 }
 
 void ProcessReceivedCmdLineOptions(CommandLineState& State, CommandLineHost& Host, const std::string& Text,

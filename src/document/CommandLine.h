@@ -74,9 +74,9 @@ struct CommandLineState {
 // Parses the program's own arguments (Forwarded: the items of a forwarded text) into Actions.
 // False, with Actions empty, when an item is not valid. /R is accepted only from the program's
 // own arguments. An item that is not a switch ("/" and one letter or "?", alone or followed by
-// "=") names a file, so absolute file names, which start with "/" too, are files. A forwarded
-// relative file name is taken in Folder (the forwarding start's working folder) when one is
-// given.
+// "=") names a file, so absolute file names, which start with "/" too, are files. A relative
+// file name (of a document or an insert) is taken in Folder, the working folder of the start,
+// when one is given.
 bool ParseCommandLine(const std::vector<std::string>& Arguments, CommandLineSource Source,
                       const CommandLineHost& Host, std::vector<TCmdLineAction>& Actions,
                       const std::string& Folder = {});
@@ -86,9 +86,11 @@ bool IsQuietMode(const std::vector<TCmdLineAction>& Actions);
 // Removes every Q action, keeping the order of the others.
 void RemoveQuietSwitches(std::vector<TCmdLineAction>& Actions);
 
-// Runs the program's own arguments (ProcessCommandLineOptions).
+// Runs the program's own arguments (ProcessCommandLineOptions); relative file names are taken in
+// Folder, the program's working folder, when one is given.
 void ProcessCommandLineOptions(CommandLineState& State, CommandLineHost& Host,
-                               const std::vector<std::string>& Arguments, const std::string& ProgramFileName);
+                               const std::vector<std::string>& Arguments, const std::string& ProgramFileName,
+                               const std::string& Folder = {});
 
 // Runs a text forwarded by a second start (ProcessReceivedCmdLineOptions). LinesWaiting: other
 // forwarded lines still wait to run (a failed or quiet line then leaves the program running).

@@ -9,6 +9,7 @@
 // Files written here go through the writers of the formats library, each of which writes a
 // temporary file and renames it over the target only when the whole file was written.
 #include <array>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +18,10 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/DocumentReports.h"
 #include "document/DocumentServices.h"
+#include "treatments/BatchManager.h"
+#include "treatments/Treatment.h"
 
 namespace qv {
 
@@ -103,6 +107,52 @@ public:
     // "<name>_Defect.CAF" and keeps that name. True when the copy was written.
     bool SaveDefectCopy(const std::string& ErrorText);
 
+    // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
+    // The event loop on which a treatment hands back its end and a user batch runs its steps
+    // (not owned; the window's). Without one a treatment cannot start and a batch runs all its
+    // steps inside ExecuteUserBatch.
+    void SetCompletionDispatcher(CompletionDispatcher* Dispatcher) { dispatcher_ = Dispatcher; }
+    // The document's search-match driver (not owned); the batch's search-match step needs it.
+    void SetSearchMatch(TSearchMatch* Driver) { searchMatch_ = Driver; }
+    // Where the report objects come from (UnavailableReport until the report library lands).
+    void SetReportFactory(ReportFactory Factory) { reportFactory_ = std::move(Factory); }
+
+    // The treatment actions (all of them) and "Convert Divergence Slit...": starts the treatment
+    // registered under ActionName on the working scan and shows its dialog. A working scan whose
+    // ESD, background or calculated profile differs in length from its counts raises
+    // "StartTreatment: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc) before
+    // anything changes. One treatment at a time; the document is busy until it has finished.
+    void StartTreatment(const std::string& ActionName);
+    // The running treatment (nullptr when none): the graphics view reads its preview and the
+    // background correction's base points through it.
+    TTreatment* RunningTreatment() const;
+    // The treatment's three events and its queued end; called by the treatment only.
+    void TreatmentPreview(TTreatment& Treatment);
+    void TreatmentSaveToList(TTreatment& Treatment);
+    void TreatmentAccept(TTreatment& Treatment);
+    void WMTreatmentFinished();
+    void TreatmentRedraw();
+    // "Delete Calculated Profile", "Delete Background", "Clip Range" and the scan list's
+    // "Subtract existing Background" (nothing without a background or while busy).
+    void DeleteCalcProfile();
+    void DeleteBackground();
+    void SubtractExistingBackground();
+    void ClipRange();
+
+    // "Execute User Batch", the command line's batch and a second instance's batch: runs the
+    // stored user batch Name (an unknown name runs "Default") as one undo step "Batch <Name>",
+    // one step per event-loop turn when a dispatcher is set. Finished is called at the end with
+    // the error of a step that raised (null when none); without Finished that error is raised
+    // out of the step's queued call (or out of ExecuteUserBatch when it runs without dispatcher).
+    // Refused (false) while the document is busy.
+    bool ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished = {});
+
+    // The report actions: a report of the named report settings; one process-log line.
+    void ExecuteWordReport(const std::string& SettingsName);
+    void ExecuteRichTextReport(const std::string& SettingsName);
+    // The "printed" event of the print preview: PRINTTIME := now.
+    void StampPrintTime();
+
 private:
     struct SnapshotExtras;
     struct WaitCursor;
@@ -120,6 +170,28 @@ private:
     bool PrepareTarget(const std::string& FileName);
     void WriteAdditionalScans(const std::vector<int>& Scans, const std::string& Folder, const std::string& Extension,
                               bool SkipPsd, bool SkipAxis, const std::function<void(const std::string&, int)>& Write);
+
+    // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
+    struct TreatmentWork;
+    struct TreatmentWorkDeleter {
+        void operator()(TreatmentWork* Work) const;
+    };
+    struct BatchRun;
+    TreatmentWork& Work();
+    void BatchTreatmentLogged(TBatchManager& Runner);
+    void BatchStepDone(TBatchManager& Runner);
+    void BatchLabelPeaks(const std::string& SetName);
+    void BatchSearchMatch(const std::string& SetName);
+    void RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName, bool BatchMode);
+    void PostNextBatchStep();
+    void RunBatchStep();
+    void EndBatch(std::exception_ptr Failure);
+    void LogTreatmentStatus(const std::string& Title, const std::string& Status);
+    void RefreshAfterScanChange();
+    CompletionDispatcher* dispatcher_ = nullptr;
+    TSearchMatch* searchMatch_ = nullptr;
+    ReportFactory reportFactory_ = UnavailableReport;
+    std::unique_ptr<TreatmentWork, TreatmentWorkDeleter> work_;
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;

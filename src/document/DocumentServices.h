@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
+
 namespace qv {
 
 // What the Save As dialog returns: the chosen name and the 1-based filter index.
@@ -69,6 +71,14 @@ public:
     virtual void SetRedoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }
     // Hourglass on or off; calls nest.
     virtual void SetWaitCursor(bool On) { (void)On; }
+    // The screen rectangle of the menu item (or toolbar button) of the named action, from which a
+    // treatment dialog opens with its animation; empty when unknown.
+    virtual TRect ActionMenuRect(const std::string& ActionName) const {
+        (void)ActionName;
+        return {};
+    }
+    // The text of the first status-bar panel (a user batch puts it back when it ends).
+    virtual std::string StatusPanelText() const { return {}; }
 
 private:
     std::int32_t windowsCreated_ = 0;
@@ -92,6 +102,15 @@ public:
     // Closing animation: the graphics fade out (closing) or are faded for the save question.
     virtual void FadeOut(bool Closing) { (void)Closing; }
     virtual void Redraw() {}
+    // The scans changed (a treatment's save to the scan list, an accepted treatment, a batch
+    // step, a clipped range): refill the scan and anchor-scan lists and the peak list, redraw.
+    virtual void ScansChanged() { DocumentChanged(); }
+    // The "Peak List" page of the panes becomes the active one when its tab is visible.
+    virtual void ShowPeakListPage() {}
+    // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
+    virtual void LeaveCursorEditModes() {}
+    // The print step of a user batch with the named print-graphics set.
+    virtual void BatchPrintGraphics(const std::string& SetName) { (void)SetName; }
 };
 
 }  // namespace qv

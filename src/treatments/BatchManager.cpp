@@ -19,14 +19,27 @@ void TBatchManager::RunStep(const TBatchItem& Step) {
 }
 
 void TBatchManager::RunBatch(const std::string& BatchName) {
+    BeginBatch(BatchName);
+    while (RunNextStep()) {
+    }
+}
+
+void TBatchManager::BeginBatch(const std::string& BatchName) {
     FBatchName = BatchName;
     FSubtractBackground = false;
     std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::Create();
     batches->SelectParameterSet(BatchName);  // an unknown name runs "Default"
-    for (int i = 0; i < batches->GetItemCount(); ++i) {
-        RunStep(batches->GetItem(i));
-        if (FOnAfterStep) FOnAfterStep(*this);
-    }
+    steps_.clear();
+    nextStep_ = 0;
+    for (int i = 0; i < batches->GetItemCount(); ++i) steps_.push_back(batches->GetItem(i));
+}
+
+bool TBatchManager::RunNextStep() {
+    if (!HasNextStep()) return false;
+    const TBatchItem step = steps_[nextStep_++];
+    RunStep(step);
+    if (FOnAfterStep) FOnAfterStep(*this);
+    return true;
 }
 
 void TBatchManager::RunUserBatch(const TPSUserBatch& Batch) {
@@ -110,22 +123,24 @@ void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets) {
     if (!Treatment.FudtESD.empty()) scan.IOBSESD = Treatment.FudtESD;
     if (!Treatment.FudtBackIntensities.empty()) scan.IBACKGR = Treatment.FudtBackIntensities;
     if (!Treatment.FudtCalcIntensities.empty()) scan.ICALC = Treatment.FudtCalcIntensities;
-    if (!Treatment.FudtPeaks.empty()) {
-        TPeakTable& table = Targets.PeakTable;
-        table.NOOFPEAKS = 0;
-        // The table holds at most 4096 peaks; further records are not written.
-        for (const TreatmentPeak& peak : Treatment.FudtPeaks) {
-            if (table.NOOFPEAKS >= kMaxPeaks) break;
-            const std::int32_t i = ++table.NOOFPEAKS;
-            table.TWOTHETA[i] = peak.Position;
-            table.PEAKHEIGHT[i] = peak.Height;
-            table.PEAKBACKGR[i] = peak.Background;
-            table.INCLUDED[i] = peak.Included;
-            table.ALPHA2[i] = KAlphaStatusToInt(static_cast<EnmKAlphaStatus>(peak.KAlphaStatus));
-        }
-    }
+    WriteBackTreatmentPeaks(Treatment, Targets.PeakTable);
     scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
     Treatment.WriteBackClassResults(Targets);
+}
+
+void WriteBackTreatmentPeaks(const TTreatment& Treatment, TPeakTable& Table) {
+    if (Treatment.FudtPeaks.empty()) return;
+    Table.NOOFPEAKS = 0;
+    // The table holds at most 4096 peaks; further records are not written.
+    for (const TreatmentPeak& peak : Treatment.FudtPeaks) {
+        if (Table.NOOFPEAKS >= kMaxPeaks) break;
+        const std::int32_t i = ++Table.NOOFPEAKS;
+        Table.TWOTHETA[i] = peak.Position;
+        Table.PEAKHEIGHT[i] = peak.Height;
+        Table.PEAKBACKGR[i] = peak.Background;
+        Table.INCLUDED[i] = peak.Included;
+        Table.ALPHA2[i] = KAlphaStatusToInt(static_cast<EnmKAlphaStatus>(peak.KAlphaStatus));
+    }
 }
 
 void WriteBackKAlpha2Stripped(TreatmentTargets& Targets) {

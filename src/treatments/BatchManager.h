@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
@@ -27,8 +28,15 @@ public:
     // and sets FOptions and FPeakTable.
     void SetScanCount(int Count);
     // Runs the stored user batch BatchName; a name that is not stored runs the "Default" batch.
-    // FOnAfterStep fires after every step.
+    // FOnAfterStep fires after every step. The same as BeginBatch, then RunNextStep until it
+    // returns false.
     void RunBatch(const std::string& BatchName);
+    // Step by step (an owner that runs one step per turn of its event loop): BeginBatch takes the
+    // steps of the stored batch (the "Default" batch for a name that is not stored); RunNextStep
+    // runs the next one and fires FOnAfterStep, and returns false when no step was left.
+    void BeginBatch(const std::string& BatchName);
+    bool RunNextStep();
+    bool HasNextStep() const { return nextStep_ < steps_.size(); }
     // Runs the steps of a batch the caller built; FOnAfterStep does not fire.
     void RunUserBatch(const TPSUserBatch& Batch);
     // One treatment step: create, fill, ExecuteBatch, log, write back when executed.
@@ -54,6 +62,9 @@ public:
 
 private:
     void RunStep(const TBatchItem& Step);
+
+    std::vector<TBatchItem> steps_;
+    std::size_t nextStep_ = 0;
 };
 
 // The common write-back of an executed treatment into the scan and the peak table: counts, both
@@ -61,6 +72,10 @@ private:
 // background and calculated arrays, the peaks when the treatment has any, and the slit type; then
 // the class's WriteBackClassResults hook.
 void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets);
+
+// The treatment's peaks, when it holds any, replace the peak table (position, height, background,
+// included flag and Kα status; at most 4096).
+void WriteBackTreatmentPeaks(const TTreatment& Treatment, TPeakTable& Table);
 
 // The write-back of a Kα2 stripping (called by its class hook): every pure-Kα2 peak between 0 and
 // 200 degrees leaves the peak table, the scan is marked stripped, and the options are switched to

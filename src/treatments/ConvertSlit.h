@@ -104,9 +104,10 @@ public:
     void PrepareForm() override;
     // The scan's irradiated length := the set's length.
     void WriteBackClassResults(TreatmentTargets& Targets) override;
+    // The irradiated length of the current set.
+    float Length() const;
 
 private:
-    float Length() const;
     void Convert(TDynamicIntegerarray& counts) const;
 };
 

@@ -11,9 +11,11 @@ function(run name expected)
   set(config "${WORK}/${name}")
   file(REMOVE_RECURSE "${config}")
   file(MAKE_DIRECTORY "${config}")
-  # A stored user batch "Demo" that searches the peaks.
+  # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan.
   file(WRITE "${config}/Settings.ini"
-       "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n")
+       "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n"
+       "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n")
+  file(COPY "${SCANS}/CORUNDUM.RD" DESTINATION "${config}")
   file(WRITE "${config}/doc.CAF" "")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
@@ -56,6 +58,20 @@ run(headless_job 0 /Q "${SCANS}/CORUNDUM.RD" "/I=${SCANS}/BT86.raw" /b=Demo)
 if(last_errors MATCHES "save the changes")
   message(SEND_ERROR "headless_job: a save question was asked:\n${last_errors}")
   set(failures 1)
+endif()
+
+# The batch runs on the opened document: its save step writes the document with the batch's log.
+run(batch_runs 0 /Q CORUNDUM.RD /B=Save)
+set(saved "${WORK}/batch_runs/CORUNDUM.CAF")
+if(NOT EXISTS "${saved}")
+  message(SEND_ERROR "batch_runs: the batch did not save the document\n${last_errors}")
+  set(failures 1)
+else()
+  file(READ "${saved}" document)
+  if(NOT document MATCHES "--- Start batch: Save ---")
+    message(SEND_ERROR "batch_runs: the saved document has no batch log")
+    set(failures 1)
+  endif()
 endif()
 
 if(failures)

@@ -37,7 +37,7 @@ public:
     void ClearModifiedFlags() override { calls.push_back("clear modified"); }
     void EndProgram(int ExitCode) override { calls.push_back("end " + std::to_string(ExitCode)); }
 
-    std::set<std::string> files{"a.rd", "b.rd", "c.xy", "doc.caf", "/data/abs.rd"};
+    std::set<std::string> files{"a.rd", "b.rd", "c.xy", "doc.caf", "/data/abs.rd", "/w/a.rd"};
     std::set<std::string> batches{"Demo"};
     int windows = 0;
     int waitDepth = 0;
@@ -98,6 +98,16 @@ TEST_F(CommandLine, ParseClassifiesEachArgument) {
         for (const TCmdLineAction& a : actions) text += (text.empty() ? "" : "|") + std::string(1, a.Action) + a.Parameter;
         EXPECT_EQ(text, c.actions) << c.args.front();
     }
+
+    // Relative names are taken in the start's working folder; absolute ones and switches stay.
+    std::vector<TCmdLineAction> actions;
+    ASSERT_TRUE(ParseCommandLine({"a.rd", "/I=c.xy", "/i=/data/abs.rd", "/B=Demo"}, CommandLineSource::Program,
+                                 host_, actions, "/w"));
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_EQ(actions[0].Parameter, "/w/a.rd");
+    EXPECT_EQ(actions[1].Parameter, "/w/c.xy");
+    EXPECT_EQ(actions[2].Parameter, "/data/abs.rd");
+    EXPECT_EQ(actions[3].Parameter, "Demo");
 }
 
 TEST_F(CommandLine, QuietValidationFailuresSetTheirExitCodeWithoutABox) {

@@ -25,12 +25,14 @@ public:
     void SetUndoAction(const std::string& Caption, bool Enabled) override { undoCaption = Caption, undoEnabled = Enabled; }
     void SetRedoAction(const std::string& Caption, bool Enabled) override { redoCaption = Caption, redoEnabled = Enabled; }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
+    std::string StatusPanelText() const override { return statusText; }
 
     std::int32_t windowCount = 1;
     std::vector<std::string> recentFiles;
     std::string undoCaption, redoCaption;
     bool undoEnabled = false, redoEnabled = false;
     int waitDepth = 0;
+    std::string statusText;
 };
 
 class FakeChooser : public DocumentFileChooser {

@@ -9,7 +9,9 @@
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
+#include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
+#include "treatments/CorrectBackground.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 
@@ -22,6 +24,7 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
+    controller_->SetCompletionDispatcher(&dispatcher_);
     // The graphics above the list panes.
     auto* split = new QSplitter(Qt::Vertical, this);
     graphics_ = new GraphicsView(controller_->Doc(), split);
@@ -42,6 +45,11 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
+    graphics_->SetExtrasSource([this] {
+        MainGraphicsExtras extras;
+        extras.BasePoints = RunningBasePoints();
+        return extras;
+    });
     DocumentChanged();
 }
 
@@ -78,6 +86,22 @@ void DocumentWindow::DocumentChanged() {
 void DocumentWindow::Redraw() {
     update();
     if (graphics_) graphics_->update();
+}
+
+void DocumentWindow::ShowPeakListPage() {
+    if (!panes_) return;
+    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(ListKind::Peak)));
+    for (int i = 0; i < panes_->count(); ++i)
+        if (panes_->tabText(i) == title && panes_->isTabVisible(i)) panes_->setCurrentIndex(i);
+}
+
+const BackgroundBasePoints* DocumentWindow::RunningBasePoints() {
+    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->RunningTreatment() : nullptr);
+    if (!background) return nullptr;
+    basePoints_.Indices = background->GetBasePointIndices();
+    basePoints_.Intensities = background->GetBasePointIntensities();
+    basePoints_.Manual = background->FBasePointsMethod == 1;
+    return &basePoints_;
 }
 
 bool DocumentWindow::AppendScan(const TMeasurementParameter& Scan) {

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "graphics/AnalyzeView.h"
+#include "ui/treatments/QtCompletionDispatcher.h"
 
 class QLabel;
 class QSplitter;
@@ -35,6 +37,11 @@ public:
     void SetCaption(const std::string& Caption) override;
     void DocumentChanged() override;
     void Redraw() override;
+    void ShowPeakListPage() override;
+
+    // The base points of the running background correction as the graphics draw them; null when
+    // no background correction runs.
+    const BackgroundBasePoints* RunningBasePoints();
 
     // The summary text shown in the client area.
     QString SummaryText() const;
@@ -61,6 +68,10 @@ private:
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
+    // Treatments and batches of the document end on the window's event loop; declared before the
+    // controller so that it outlives the controller's treatment.
+    QtCompletionDispatcher dispatcher_;
+    BackgroundBasePoints basePoints_;
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
     GraphicsView* graphics_ = nullptr;

@@ -1,0 +1,90 @@
+#pragma once
+// The hand-over of a document to a report: what the document copies into a report object, the
+// report object as the document drives it, and the factory through which the document gets one.
+// The report classes themselves (word-processor and rich-text reports built from report
+// settings) belong to the report library; until it lands, the program's factory hands out a
+// report that refuses with a clear error text, and tests install a recording one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DocumentRecords.h"
+#include "core/MeasurementParameter.h"
+#include "core/PeakTable.h"
+#include "refdb/Candidates.h"
+#include "refdb/PatternListUtils.h"
+
+namespace qv {
+
+class TSearchMatch;
+
+enum class ReportKind { Word, RichText };
+
+// Renders the main (Secondary false) or the secondary graphics of the document into a picture
+// file for a report; raises when it cannot.
+using ReportGraphicsCallback = std::function<void(const std::string& FileName, bool Secondary)>;
+
+// Everything a report object receives from the document. The scans, the peak table and the
+// accepted-pattern list are copies; the history, the candidates and the search-match driver are
+// the document's own (not owned, valid while the report runs).
+struct ReportInput {
+    TMeasurementParameterarray Scans;
+    std::unique_ptr<TPeakTable> PeakTable;
+    TSearchParameter Patterns;
+    float KAlpha1 = 0;
+    float KAlpha2 = 0;
+    float KA2KA1Ratio = 0;
+    const TDynamicStringarray* History = nullptr;
+    std::string SettingsName;
+    ReportGraphicsCallback Graphics;
+    const TColCandidate* Candidates = nullptr;
+    TSearchMatch* SearchMatch = nullptr;  // may be null
+    bool AutoResidue = false;
+    bool BatchMode = false;
+    std::string BatchName;
+};
+
+// One report run: CreateReport builds, prints, saves and shows the report as its settings say;
+// what failed on the way comes back as the error flag and the accumulated error text.
+class DocumentReport {
+public:
+    virtual ~DocumentReport() = default;
+    virtual void CreateReport(const ReportInput& Input) = 0;
+    virtual bool Error() const = 0;
+    virtual std::string ErrorText() const = 0;
+};
+
+using ReportFactory = std::function<std::unique_ptr<DocumentReport>(ReportKind Kind)>;
+
+// The factory of the program while the report library is not built: every report ends with the
+// error "Reports cannot be created yet in this version.", which goes to the process log.
+std::unique_ptr<DocumentReport> UnavailableReport(ReportKind Kind);
+
+// A report that records each hand-over (the kind and the input's settings, batch mode and batch
+// name, scan and peak counts) and ends with the error text it was given (none: no error).
+class RecordingReport : public DocumentReport {
+public:
+    struct Call {
+        ReportKind Kind = ReportKind::Word;
+        std::string SettingsName;
+        bool BatchMode = false;
+        std::string BatchName;
+        std::size_t Scans = 0;
+        std::int32_t Peaks = 0;
+        std::size_t Patterns = 0;
+        bool HasGraphics = false;
+    };
+    RecordingReport(ReportKind Kind, std::vector<Call>& Calls, std::string ErrorText)
+        : kind_(Kind), calls_(Calls), errorText_(std::move(ErrorText)) {}
+    void CreateReport(const ReportInput& Input) override;
+    bool Error() const override { return !errorText_.empty(); }
+    std::string ErrorText() const override { return errorText_; }
+
+private:
+    ReportKind kind_;
+    std::vector<Call>& calls_;
+    std::string errorText_;
+};
+
+}  // namespace qv

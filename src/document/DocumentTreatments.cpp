@@ -1,0 +1,595 @@
+// The treatments, user batches and reports of a document: starting a treatment on the working
+// scan and answering its preview, save-to-list and accept events, the queued end of the run; the
+// scan commands that need no treatment object (delete profile or background, subtract the
+// existing background, clip to the visible range); user batches run one step per event-loop
+// turn as one undo step; the hand-over to the report objects.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "core/Clock.h"
+#include "core/Conversion.h"
+#include "core/Errors.h"
+#include "core/GraphicsCoordinates.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/Rounding.h"
+#include "core/StringUtil.h"
+#include "core/UserStamps.h"
+#include "document/DocumentController.h"
+#include "document/SaveAsTypes.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
+#include "params/LabelPeaksSet.h"
+#include "refdb/SearchMatch.h"
+#include "treatments/ConvertSlit.h"
+#include "treatments/CorrectBackground.h"
+#include "treatments/CorrectSystematicError.h"
+#include "treatments/PeakSearch.h"
+#include "treatments/StripKAlpha2.h"
+
+namespace qv {
+
+// A user batch while it runs: the runner (on copies of the scans, on the document's options and
+// peak table), the status text to put back and the caller's end.
+struct DocumentController::BatchRun {
+    DocumentController* Owner = nullptr;
+    TBatchManager Runner;
+    std::string Name;
+    std::string StatusBefore;
+    std::function<void(std::exception_ptr)> Finished;
+};
+
+// What the treatments and batches of the document keep while they run. Calls queued on the event
+// loop hold only weak references, so that a call still queued when the document goes finds
+// nothing to do.
+struct DocumentController::TreatmentWork {
+    std::unique_ptr<TTreatment> Treatment;
+    std::shared_ptr<BatchRun> Batch;
+    std::shared_ptr<DocumentController*> Self;
+};
+
+void DocumentController::TreatmentWorkDeleter::operator()(TreatmentWork* Work) const { delete Work; }
+
+DocumentController::TreatmentWork& DocumentController::Work() {
+    if (!work_) {
+        work_.reset(new TreatmentWork);
+        work_->Self = std::make_shared<DocumentController*>(this);
+    }
+    return *work_;
+}
+
+namespace {
+
+// The treatment's title (its class name when the name has no title).
+std::string TitleOf(const TTreatment& Treatment) {
+    try {
+        return GetTreatmentTitle(Treatment.ClassName());
+    } catch (const std::exception&) {
+        return Treatment.ClassName();
+    }
+}
+
+// The next free number of a scan saved to the list: one more than the largest number n of the
+// names Title + "_" + n + "_" + File among Names (1 when none); a name whose middle part is not a
+// whole number does not count.
+std::int32_t NextSavedScanNumber(const std::vector<std::string>& Names, const std::string& Title,
+                                 const std::string& File) {
+    const std::string head = Title + "_";
+    const std::string tail = "_" + File;
+    std::int32_t largest = 0;
+    for (const std::string& name : Names) {
+        if (name.find(head) == std::string::npos || name.find(tail) == std::string::npos) continue;
+        if (name.size() < head.size()) continue;
+        std::string rest = name.substr(head.size());
+        const std::size_t cut = rest.find(tail);
+        if (cut != std::string::npos) rest.resize(cut);
+        std::int32_t number = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+        if (error != std::errc() || end != rest.data() + rest.size() || rest.empty()) continue;
+        largest = std::max(largest, number);
+    }
+    return largest + 1;
+}
+
+// Hourglass for the lifetime of the object.
+struct Hourglass {
+    explicit Hourglass(MainWindowServices& services) : services_(services) { services_.SetWaitCursor(true); }
+    ~Hourglass() { services_.SetWaitCursor(false); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+    MainWindowServices& services_;
+};
+
+std::string ClipNumber(float Value) { return FormatFixedPrecision(Value, 7, 4); }
+
+}  // namespace
+
+// ---- Treatments --------------------------------------------------------------------------------
+
+TTreatment* DocumentController::RunningTreatment() const { return work_ ? work_->Treatment.get() : nullptr; }
+
+void DocumentController::StartTreatment(const std::string& ActionName) {
+    Document& d = *doc_;
+    const TMeasurementParameter& scan = d.Scans[0];
+    const std::size_t points = scan.IOBS.size();
+    QV_ASSERT(scan.IOBSESD.empty() || scan.IOBSESD.size() == points,
+              "StartTreatment: Length MP[0].Iobs <> Length MP[0].IobsESD");
+    QV_ASSERT(scan.IBACKGR.empty() || scan.IBACKGR.size() == points,
+              "StartTreatment: Length MP[0].Iobs <> Length MP[0].IBackground");
+    QV_ASSERT(scan.ICALC.empty() || scan.ICALC.size() == points,
+              "StartTreatment: Length MP[0].Iobs <> Length MP[0].Icalc");
+    // One worker at a time: a document that is busy starts nothing.
+    if (d.Busy || RunningTreatment()) return;
+    const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
+    if (!treatmentClass) throw Exception("StartTreatment: no treatment registered for " + ActionName);
+    QV_ASSERT(dispatcher_ != nullptr, "StartTreatment: no event loop to hand the treatment's end to");
+
+    view_.LeaveCursorEditModes();
+    Hourglass wait(mainWindow_);
+    d.Busy = true;
+    d.TreatmentRunning = true;
+    NewUndoCaption();
+    view_.Redraw();
+    d.BackupDocument();
+    TreatmentWork& work = Work();
+    try {
+        work.Treatment = treatmentClass->Create();
+        TTreatment& t = *work.Treatment;
+        if (auto* background = dynamic_cast<TCorrectBackground*>(&t))
+            background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
+        t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);
+        t.FOnPreview = [this](TTreatment& sender) { TreatmentPreview(sender); };
+        t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
+        t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };
+        FillTreatment(t, TreatmentInputs{d.Scans[0], d.Options, *d.PeakTable, false});
+        t.FCompletion = dispatcher_;
+        t.FOnCompleted = [self = std::weak_ptr<DocumentController*>(work.Self)] {
+            if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
+        };
+        t.ShowForm();
+    } catch (...) {
+        // The run never started: the document is as it was and not left busy.
+        work.Treatment.reset();
+        d.ClearScansBackup();
+        d.Busy = false;
+        d.TreatmentRunning = false;
+        NewUndoCaption();
+        throw;
+    }
+}
+
+void DocumentController::TreatmentPreview(TTreatment& Treatment) {
+    Document& d = *doc_;
+    TMeasurementParameter& scan = d.Scans[0];
+    if (auto* search = dynamic_cast<TPeakSearch*>(&Treatment)) {
+        // The preview of a peak search changes the live peak table and background; the state
+        // before it is kept in the backups.
+        scan.IPREVIEW = search->FudtCalcIntensities;
+        scan.IBACKGR = search->FudtBackIntensities;
+        *d.PeakTable = search->FPeakTable;
+    } else {
+        scan.IPREVIEW = Treatment.FudtIntensities;
+    }
+    scan.PREVIEWSTART = Treatment.FStartPosition;
+    scan.PREVIEWSTEP = Treatment.FStep;
+    scan.PREVIEWEND = Treatment.FEndPosition;
+    view_.Redraw();
+}
+
+void DocumentController::TreatmentSaveToList(TTreatment& Treatment) {
+    Document& d = *doc_;
+    QV_ASSERT(!d.ScansBackup.empty(), "TreatmentSaveToList: no backup of the working scan");
+    const std::string title = TitleOf(Treatment);
+    d.Scans[0].NOOFADDITIONALSCANS += 1;
+    d.ScansBackup[0].NOOFADDITIONALSCANS += 1;
+    d.Scans.emplace_back();
+    TMeasurementParameter& added = d.Scans.back();
+    CopyMeasurementParameter(d.ScansBackup[0], added);
+    const TMeasurementParameter& working = d.Scans[0];
+
+    added.IOBS = working.IPREVIEW;
+    added.STEP = Treatment.FStep;
+    added.STARTPOSITIONORG = Treatment.FStartPosition;
+    added.ENDPOSITIONORG = Treatment.FEndPosition;
+    added.SCANSTEPTIME = Treatment.FScanStepTime;
+    added.ADDON = 0;
+    // The visible range is the treatment's whole range: a treatment that moved the grid (a
+    // displacement correction, a step interpolation) keeps positions that fit its counts.
+    added.STARTPOSITION = Treatment.FStartPosition;
+    added.ENDPOSITION = Treatment.FEndPosition;
+    if (!Treatment.FudtESD.empty()) added.IOBSESD = Treatment.FudtESD;
+    if (!Treatment.FudtBackIntensities.empty()) added.IBACKGR = Treatment.FudtBackIntensities;
+    if (!Treatment.FudtCalcIntensities.empty()) added.ICALC = Treatment.FudtCalcIntensities;
+
+    const std::string file = FileNameOnly(working.SCANNAME.str());
+    std::vector<std::string> earlier;
+    for (std::size_t k = 0; k + 1 < d.Scans.size(); ++k) earlier.push_back(d.Scans[k].SCANNAME.str());
+    added.SCANNAME = title + "_" + std::to_string(NextSavedScanNumber(earlier, title, file)) + "_" + file;
+
+    if (auto* toAds = dynamic_cast<TConvertFDSToADS*>(&Treatment)) {
+        added.IRRADIATEDLENGTH = toAds->Length();
+        added.DIVSLIT = working.DIVSLIT;
+        added.DIVSLITTYPE = 1;
+    } else if (dynamic_cast<TConvertADSToFDS*>(&Treatment)) {
+        added.DIVSLIT = Treatment.FDivSlit;
+        added.IRRADIATEDLENGTH = working.IRRADIATEDLENGTH;
+        added.DIVSLITTYPE = 0;
+    } else if (dynamic_cast<TStripKAlpha2*>(&Treatment)) {
+        added.KALPHASTRIPPED = true;
+    }
+    added.CREATEPARAMS = title + ";" + Treatment.FStatus;
+    if (auto* background = dynamic_cast<TCorrectBackground*>(&Treatment)) {
+        added.IBACKGR.clear();
+        added.BACKGROUNDSUBTRACTED = true;
+        if (background->FSaveBackground) {
+            added.IOBSESD.clear();
+            added.ICALC.clear();
+            added.IOBS = Treatment.FudtBackIntensities;
+            added.BACKGROUNDSUBTRACTED = false;
+            added.CREATEPARAMS = title + ";" + ResText(Res::DocBackgroundFromScan) + ";" + Treatment.FStatus;
+        }
+    }
+    added.NOOFDATAPOINTS = added.NOOFDATAPOINTSORG = static_cast<std::int32_t>(added.IOBS.size());
+    AddProcessLogLine(ResText(Res::DocSaveToScanList) + ";" + ResText(Res::DocScanName) + " = " +
+                      ChangeExtension(FileNameOnly(added.SCANNAME.str()), "") + ";");
+    added.MPLINECOLOR = NextWheelColor(d.Scans[d.Scans.size() - 2].MPLINECOLOR);
+    ResetVisibleRange(added);
+    CalculateScanStatistics(added);
+    d.Rescale3D();
+    d.Modified = true;
+    view_.ScansChanged();
+}
+
+void DocumentController::LogTreatmentStatus(const std::string& Title, const std::string& Status) {
+    if (!StatusNotExecuted(Status)) {
+        AddHistoryLine(Title + ";" + Status);
+        AddProcessLogLine(Title + ";");
+    } else {
+        AddProcessLogLine(Title + ";" + Status);
+        doc_->StepNotExecuted = true;
+    }
+}
+
+void DocumentController::RefreshAfterScanChange() {
+    if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
+    view_.ScansChanged();
+}
+
+void DocumentController::TreatmentAccept(TTreatment& Treatment) {
+    Document& d = *doc_;
+    TMeasurementParameter& scan = d.Scans[0];
+    const bool peakSearch = dynamic_cast<TPeakSearch*>(&Treatment) != nullptr;
+    if (Treatment.FExecuted) {
+        const std::string title = TitleOf(Treatment);
+        if (peakSearch) UndoPeakSearch();
+        else DoUndoBackUp(title);
+        // A treatment that came back without counts (a failed step) leaves the scan's counts alone.
+        if (!Treatment.FudtIntensities.empty()) {
+            scan.IOBS = Treatment.FudtIntensities;
+            scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
+            scan.STEP = Treatment.FStep;
+            scan.STARTPOSITIONORG = Treatment.FStartPosition;
+            scan.ENDPOSITIONORG = Treatment.FEndPosition;
+            scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
+            scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
+            if (scan.STEP > 0) {
+                scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
+                scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
+            }
+        }
+        scan.DIVSLIT = Treatment.FDivSlit;
+        scan.SCANSTEPTIME = Treatment.FScanStepTime;
+        if (!Treatment.FudtESD.empty()) scan.IOBSESD = Treatment.FudtESD;
+        if (!Treatment.FudtBackIntensities.empty()) scan.IBACKGR = Treatment.FudtBackIntensities;
+        if (!Treatment.FudtCalcIntensities.empty()) scan.ICALC = Treatment.FudtCalcIntensities;
+        WriteBackTreatmentPeaks(Treatment, *d.PeakTable);
+        scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
+        // Irradiated length (FDS to ADS), Kα2 stripping, background, the peak search's table.
+        TreatmentTargets targets{scan, d.Options, *d.PeakTable};
+        Treatment.WriteBackClassResults(targets);
+        if (peakSearch) view_.ShowPeakListPage();
+        LogTreatmentStatus(title, Treatment.FStatus);
+        CalculateScanStatistics(scan);
+        UpdateIntensityLimits(scan);
+    } else {
+        if (peakSearch || dynamic_cast<TCorrectSystematicError*>(&Treatment)) *d.PeakTable = *d.PeakTableBackup;
+        if (!d.ScansBackup.empty()) scan.IBACKGR = d.ScansBackup[0].IBACKGR;
+    }
+    scan.IPREVIEW.clear();
+    d.ClearScansBackup();
+    RefreshAfterScanChange();
+}
+
+void DocumentController::WMTreatmentFinished() {
+    Document& d = *doc_;
+    if (work_) work_->Treatment.reset();
+    d.Busy = false;
+    d.TreatmentRunning = false;
+    NewUndoCaption();
+    NewRedoCaption();
+    view_.Redraw();
+}
+
+void DocumentController::TreatmentRedraw() { view_.Redraw(); }
+
+// ---- Scan commands without a treatment ---------------------------------------------------------
+
+void DocumentController::DeleteCalcProfile() {
+    const std::string caption = ResText(Res::DocDeleteCalculatedProfile);
+    DoUndoBackUp(caption);
+    AddProcessLogLine(caption + ";");
+    doc_->Scans[0].ICALC.clear();
+    view_.ScansChanged();
+}
+
+void DocumentController::DeleteBackground() {
+    const std::string caption = ResText(Res::DocDeleteBackground);
+    DoUndoBackUp(caption);
+    AddProcessLogLine(caption + ";");
+    doc_->Scans[0].IBACKGR.clear();
+    RefreshAfterScanChange();
+}
+
+void DocumentController::SubtractExistingBackground() {
+    Document& d = *doc_;
+    if (d.Scans[0].IBACKGR.empty() || d.Busy) return;
+    DoUndoBackUp(ResText(Res::DocSubtractBackground));
+    const std::string line = ResText(Res::DocSubtractExistingBackground) + ";";
+    AddHistoryLine(line);
+    AddProcessLogLine(line);
+    SubtractBackground(d.Scans[0], *d.PeakTable);
+    RefreshAfterScanChange();
+}
+
+void DocumentController::ClipRange() {
+    Document& d = *doc_;
+    TMeasurementParameter& scan = d.Scans[0];
+    struct BusyFlag {
+        bool& flag;
+        ~BusyFlag() { flag = false; }
+    } busy{d.Busy};
+    d.Busy = true;
+    const std::string caption = ResText(Res::DocClipRange);
+    DoUndoBackUp(caption);
+    AddHistoryLine(caption + ";" + ResText(Res::DocOldNewStart) + " = " + ClipNumber(scan.STARTPOSITIONORG) + "/" +
+                   ClipNumber(scan.STARTPOSITION) + ";" + ResText(Res::DocOldNewEnd) + " = " +
+                   ClipNumber(scan.ENDPOSITIONORG) + "/" + ClipNumber(scan.ENDPOSITION) + ";");
+    AddProcessLogLine(caption + ";");
+
+    // A visible range that reaches beyond the counts is cut to them.
+    const std::int32_t available = static_cast<std::int32_t>(scan.IOBS.size());
+    const std::int32_t first = std::clamp(scan.ADDON, 0, available);
+    const std::int32_t count = std::clamp(scan.NOOFDATAPOINTS, 0, available - first);
+    scan.ADDON = first;
+    scan.NOOFDATAPOINTS = count;
+    scan.STARTPOSITION = static_cast<float>(first) * scan.STEP + scan.STARTPOSITIONORG;
+    scan.ENDPOSITION = static_cast<float>(first + count - 1) * scan.STEP + scan.STARTPOSITIONORG;
+    auto cut = [first, count](auto& values, bool always) {
+        const std::size_t from = static_cast<std::size_t>(first);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count) && from + i < values.size(); ++i)
+            values[i] = values[from + i];
+        if (always || values.size() > 1) values.resize(std::min(values.size(), static_cast<std::size_t>(count)));
+    };
+    cut(scan.IOBS, true);
+    cut(scan.IOBSESD, false);
+    cut(scan.ICALC, false);
+    cut(scan.IBACKGR, false);
+    cut(scan.IRESIDUAL, false);
+    scan.STARTPOSITIONORG = scan.STARTPOSITION;
+    scan.NOOFDATAPOINTSORG = count;
+    scan.ADDON = 0;
+    scan.ENDPOSITIONORG = static_cast<float>(static_cast<std::int32_t>(scan.IOBS.size()) - 1) * scan.STEP +
+                          scan.STARTPOSITIONORG;
+
+    TPeakTable& peaks = *d.PeakTable;
+    for (std::int32_t i = std::min(peaks.NOOFPEAKS, kMaxPeaks); i >= 1; --i) {
+        if (!(peaks.TWOTHETA[i] < scan.STARTPOSITIONORG) && !(peaks.TWOTHETA[i] > scan.ENDPOSITIONORG)) continue;
+        for (std::int32_t k = i; k < peaks.NOOFPEAKS; ++k) DeletePeak(peaks, k);
+        --peaks.NOOFPEAKS;
+    }
+    ResetVisibleRange(scan);
+    CalculateScanStatistics(scan);
+    if (d.Scans.size() > 1) d.Rescale3D();
+    d.Modified = true;
+    RefreshAfterScanChange();
+}
+
+// ---- User batches ------------------------------------------------------------------------------
+
+bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished) {
+    Document& d = *doc_;
+    if (d.Busy || (work_ && work_->Batch)) return false;
+    TreatmentWork& work = Work();
+    mainWindow_.SetWaitCursor(true);
+    d.Busy = true;
+    d.BatchRunning = true;
+    auto run = std::make_shared<BatchRun>();
+    run->Owner = this;
+    run->Name = Name;
+    run->StatusBefore = mainWindow_.StatusPanelText();
+    run->Finished = std::move(Finished);
+    work.Batch = run;
+    try {
+        DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
+        GetNotifier().Status(ResText(Res::DocExecutingUserBatch) + " " + Name);
+
+        TBatchManager& runner = run->Runner;
+        runner.SetScanCount(static_cast<int>(d.Scans.size()));
+        for (std::size_t k = 0; k < d.Scans.size(); ++k) CopyMeasurementParameter(d.Scans[k], runner.FudtScans[k]);
+        runner.FOptions = &d.Options;
+        runner.FPeakTable = d.PeakTable.get();
+        runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
+        runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
+        runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
+        runner.FOnPrintGraphics = [this](const std::string& set) { view_.BatchPrintGraphics(set); };
+        runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
+            BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
+        };
+        runner.FOnSearchMatch = [this](const std::string& set) { BatchSearchMatch(set); };
+        runner.FOnWordReport = [this, Name](const std::string& set) { RunReport(ReportKind::Word, set, Name, true); };
+        runner.FOnRichTextReport = [this, Name](const std::string& set) {
+            RunReport(ReportKind::RichText, set, Name, true);
+        };
+        AddProcessLogLine(ResText(Res::DocStartBatch) + Name + ResText(Res::DocBatchLineEnd) + ";");
+        runner.BeginBatch(Name);
+    } catch (...) {
+        EndBatch(std::current_exception());
+        return true;
+    }
+    if (dispatcher_) {
+        PostNextBatchStep();
+    } else {
+        while (work_ && work_->Batch == run) RunBatchStep();
+    }
+    return true;
+}
+
+void DocumentController::PostNextBatchStep() {
+    dispatcher_->Post([batch = std::weak_ptr<BatchRun>(work_->Batch)] {
+        if (const auto run = batch.lock()) run->Owner->RunBatchStep();
+    });
+}
+
+void DocumentController::RunBatchStep() {
+    const std::shared_ptr<BatchRun> run = work_ ? work_->Batch : nullptr;
+    if (!run) return;
+    try {
+        run->Runner.RunNextStep();
+        if (run->Runner.HasNextStep()) {
+            if (dispatcher_) PostNextBatchStep();
+            return;
+        }
+        Document& d = *doc_;
+        AddProcessLogLine(ResText(Res::DocEndBatch) + run->Name + ResText(Res::DocBatchLineEnd) + ";");
+        if (d.PeakTable->NOOFPEAKS > 1) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
+        RefreshAfterScanChange();
+    } catch (...) {
+        EndBatch(std::current_exception());
+        return;
+    }
+    EndBatch(nullptr);
+}
+
+void DocumentController::EndBatch(std::exception_ptr Failure) {
+    Document& d = *doc_;
+    const std::shared_ptr<BatchRun> run = std::exchange(work_->Batch, nullptr);
+    d.Busy = false;
+    d.BatchRunning = false;
+    Notifier& notifier = GetNotifier();
+    if (d.StepNotExecuted) {
+        d.StepNotExecuted = false;
+        notifier.ShowInfo(ResText(Res::BatchStepNotExecuted), kInfoPanelSeconds);
+    }
+    notifier.Status(run->StatusBefore);
+    mainWindow_.SetWaitCursor(false);
+    NewUndoCaption();
+    NewRedoCaption();
+    if (run->Finished) run->Finished(Failure);
+    else if (Failure) std::rethrow_exception(Failure);
+}
+
+void DocumentController::BatchTreatmentLogged(TBatchManager& Runner) {
+    const std::string& line = Runner.FLogText;
+    if (!StatusNotExecuted(line)) {
+        AddHistoryLine(line);
+        const std::size_t semicolon = line.find(';');
+        AddProcessLogLine(semicolon == std::string::npos ? line : line.substr(0, semicolon + 1));
+    } else {
+        AddProcessLogLine(line);
+        doc_->StepNotExecuted = true;
+    }
+}
+
+void DocumentController::BatchStepDone(TBatchManager& Runner) {
+    Document& d = *doc_;
+    if (Runner.FudtScans.empty()) return;
+    CopyMeasurementParameter(Runner.FudtScans[0], d.Scans[0]);
+    CalculateScanStatistics(d.Scans[0]);
+    UpdateIntensityLimits(d.Scans[0]);
+    d.Modified = true;
+    RefreshAfterScanChange();
+}
+
+void DocumentController::BatchLabelPeaks(const std::string& SetName) {
+    Document& d = *doc_;
+    d.LabelPeaksSet.reset();
+    const auto sets = TColPSLabelPeaks::Create();
+    sets->SelectParameterSet(SetName);  // an unknown name selects "Default"
+    const TPSLabelPeaks& selected = sets->CurrentLabelSet();
+    std::unique_ptr<TParameterSet> copy = selected.CopyAs(selected.Name);
+    d.LabelPeaksSet.reset(static_cast<TPSLabelPeaks*>(copy.release()));
+    d.LabelPeaksSet->ModificationTime = GetClock().Now();
+    d.LabelPeaksSet->ModificationEditor = GetCurrentUserName();
+    AddProcessLogLine(ResText(Res::DocLabelPeaks) + ";");
+    view_.Redraw();
+}
+
+void DocumentController::BatchSearchMatch(const std::string& SetName) {
+    Document& d = *doc_;
+    const std::string caption = ResText(Res::DocSearchMatch);
+    const bool tracking = d.SearchMatchSwitches.TRACKRANGE;
+    d.SearchMatchSwitches.TRACKRANGE = false;
+    if (!searchMatch_) {
+        AddProcessLogLine(caption + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocNoSearchMatchDriver) +
+                          ";");
+        d.StepNotExecuted = true;
+        return;
+    }
+    if (tracking) searchMatch_->SetSearchRange(0, 180);
+    searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
+    searchMatch_->ExecuteBatch(SetName);
+    const std::string info = searchMatch_->InfoText;
+    if (info.find(ResText(Res::TreatmentNotExecuted)) == std::string::npos) {
+        AddHistoryLine(caption + ";" + info);
+        AddProcessLogLine(caption + ";");
+    } else {
+        AddProcessLogLine(caption + ";" + info);
+        d.StepNotExecuted = true;
+    }
+    view_.DocumentChanged();
+}
+
+// ---- Reports -----------------------------------------------------------------------------------
+
+void DocumentController::RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName,
+                                   bool BatchMode) {
+    Document& d = *doc_;
+    std::unique_ptr<DocumentReport> report = reportFactory_ ? reportFactory_(Kind) : UnavailableReport(Kind);
+    ReportInput input;
+    input.Scans.resize(d.Scans.size());
+    for (std::size_t k = 0; k < d.Scans.size(); ++k) CopyMeasurementParameter(d.Scans[k], input.Scans[k]);
+    input.PeakTable = std::make_unique<TPeakTable>(*d.PeakTable);
+    CopyPatternList(d.SearchParameter, input.Patterns);
+    input.KAlpha1 = d.Options.RADIATION;
+    input.KAlpha2 = d.Options.KALPHA2;
+    input.KA2KA1Ratio = d.Options.KA2KA1RATIO;
+    input.History = &d.FileInfo.PROCESSHISTORY;
+    input.SettingsName = SettingsName;
+    input.Graphics = [this](const std::string& FileName, bool Secondary) {
+        view_.SavePicture(FileName, Secondary, PictureType::Emf);
+    };
+    input.Candidates = &d.Candidates;
+    input.SearchMatch = searchMatch_;
+    input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;
+    input.BatchMode = BatchMode;
+    input.BatchName = BatchName;
+    report->CreateReport(input);
+    const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
+    AddProcessLogLine(caption + ";" + (report->Error() ? report->ErrorText() : std::string()));
+}
+
+void DocumentController::ExecuteWordReport(const std::string& SettingsName) {
+    RunReport(ReportKind::Word, SettingsName, "", false);
+}
+
+void DocumentController::ExecuteRichTextReport(const std::string& SettingsName) {
+    RunReport(ReportKind::RichText, SettingsName, "", false);
+}
+
+void DocumentController::StampPrintTime() { doc_->FileInfo.PRINTTIME = DateTimeToText(GetClock().Now()); }
+
+}  // namespace qv

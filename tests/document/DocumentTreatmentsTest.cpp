@@ -1,0 +1,532 @@
+// Treatments, user batches and reports on the document: the queued batch as one undo step with its
+// log, the run of a treatment from start to its queued end with every write-back, save to the
+// scan list, the scan commands without a treatment, and the report hand-over.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../common/TestData.h"
+#include "DocumentFixture.h"
+#include "core/Errors.h"
+#include "formats/OpenFile.h"
+#include "formats/StagingDocument.h"
+#include "params/UserBatch.h"
+#include "treatments/PeakSearch.h"
+#include "treatments/SmoothingTreatment.h"
+#include "treatments/StripKAlpha2.h"
+#include "treatments/TreatmentClasses.h"
+
+namespace qv {
+namespace {
+
+using test::DocumentTest;
+using test::MakeScan;
+
+// The event loop of the tests: posted calls wait until the test runs them.
+class QueuedCalls final : public CompletionDispatcher {
+public:
+    void Post(std::function<void()> call) override { calls.push_back(std::move(call)); }
+    // Runs the oldest queued call; false when none was queued.
+    bool RunOne() {
+        if (calls.empty()) return false;
+        auto call = std::move(calls.front());
+        calls.pop_front();
+        call();
+        return true;
+    }
+    int RunAll() {
+        int n = 0;
+        while (RunOne()) ++n;
+        return n;
+    }
+    std::deque<std::function<void()>> calls;
+};
+
+class DocumentTreatments : public DocumentTest {
+protected:
+    DocumentTreatments() {
+        RegisterTreatmentClasses();
+        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        RegisterTreatmentFormFactory(TStripKAlpha2::kClassName,
+                                     [](TTreatment&) { return std::make_unique<TfrmStripKAlpha2>(false); });
+        RegisterTreatmentFormFactory(TSmoothing::kClassName,
+                                     [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
+        RegisterTreatmentFormFactory(TPeakSearch::kClassName,
+                                     [](TTreatment&) { return std::make_unique<TfrmPeakSearch>(false); });
+    }
+    ~DocumentTreatments() override {
+        ClearTreatmentFormFactories();
+        TTreatment::FreeTreatmentClassList();
+    }
+
+    // A document on a scan of 51 points from 10° in steps of 1° (counts 100 + i), Cu radiation,
+    // with the queued event loop.
+    std::unique_ptr<DocumentController> NewScanDocument(const std::string& name = "/data/Quartz.RD") {
+        auto c = NewDocument();
+        c->SetCompletionDispatcher(&loop_);
+        Document& d = c->Doc();
+        d.Scans[0] = MakeScan(name, 10, 1, 51);
+        // Counts with curvature, so that smoothing changes them.
+        for (std::size_t i = 0; i < 51; ++i) d.Scans[0].IOBS[i] = 100 + static_cast<std::int32_t>((i * i * 7) % 41);
+        d.Options.RADIATION = 1.540598f;
+        d.Options.KALPHA2 = 1.544426f;
+        d.Options.KA2KA1RATIO = 0.5f;
+        return c;
+    }
+    static void StoreBatch(const std::string& name, const std::vector<TBatchItem>& steps) {
+        auto batches = TColPSUserBatch::Create();
+        auto batch = std::make_unique<TPSUserBatch>();
+        batch->Name = name;
+        batch->SetItemCount(static_cast<int>(steps.size()));
+        for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
+        batches->StoreParameterSet(std::move(batch));
+        batches->SaveToRegistry();
+    }
+    // The lines without their modification stamps.
+    static std::vector<std::string> Unstamped(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& line : lines) out.push_back(line.substr(0, line.find("Modification time")));
+        return out;
+    }
+    std::vector<std::string> Infos() const {
+        std::vector<std::string> texts;
+        for (const auto& call : notifier_.Events())
+            if (call.kind == RecordingNotifier::Kind::Info) texts.push_back(call.text);
+        return texts;
+    }
+    int UndoSteps(const DocumentController& c) const { return static_cast<int>(c.FillUndoPopup().size()) - 1; }
+
+    QueuedCalls loop_;
+    std::vector<RecordingReport::Call> reports_;
+};
+
+// ---- User batches ------------------------------------------------------------------------------
+
+TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
+    StoreBatch("B1", {{"actSmoothing", "Default"},
+                      {"actNoSuchThing", "X"},
+                      {"actLabelPeaks", "NoSuchSet"},
+                      {"actBatchRichTextReport", "Report A"}});
+    auto c = NewScanDocument();
+    c->SetReportFactory([this](ReportKind kind) { return std::make_unique<RecordingReport>(kind, reports_, ""); });
+    Document& d = c->Doc();
+    const TDynamicIntegerarray before = d.Scans[0].IOBS;
+    d.LabelPeaksSet.reset();
+
+    ASSERT_TRUE(c->ExecuteUserBatch("B1"));
+    // Nothing of the batch has run yet: the steps wait for the event loop.
+    EXPECT_TRUE(d.Busy);
+    EXPECT_EQ(d.Scans[0].IOBS, before);
+    EXPECT_FALSE(c->ExecuteUserBatch("B1")) << "a busy document runs no second batch";
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Batch B1");
+    EXPECT_FALSE(mainWindow_.undoEnabled) << "no undo while the batch runs";
+
+    ASSERT_TRUE(loop_.RunOne());  // the smoothing
+    EXPECT_NE(d.Scans[0].IOBS, before);
+    EXPECT_TRUE(d.Busy);
+    EXPECT_EQ(loop_.RunAll(), 3);
+    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.BatchRunning);
+    EXPECT_TRUE(mainWindow_.undoEnabled);
+    EXPECT_EQ(mainWindow_.waitDepth, 0);
+
+    EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG),
+              (std::vector<std::string>{"--- Start batch: B1 ---;", "Smooth;", "Label Peaks;", "Rich Text Report;",
+                                        "--- End batch: B1 ---;"}));
+    ASSERT_EQ(d.FileInfo.PROCESSHISTORY.size(), 1u);
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].rfind("Smooth;", 0), 0u);
+    ASSERT_TRUE(d.LabelPeaksSet) << "an unknown label set gives the document the Default settings";
+    EXPECT_EQ(d.LabelPeaksSet->Name, "Default");
+    EXPECT_EQ(d.LabelPeaksSet->ModificationEditor, "tester");
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].SettingsName, "Report A");
+    EXPECT_TRUE(reports_[0].BatchMode);
+    EXPECT_EQ(reports_[0].BatchName, "B1");
+
+    EXPECT_EQ(UndoSteps(*c), 1);
+    c->ExecuteUndo();
+    EXPECT_EQ(d.Scans[0].IOBS, before);
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_FALSE(c->Doc().CanUndo());
+}
+
+TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes) {
+    StoreBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
+    auto c = NewScanDocument();
+    c->SetCompletionDispatcher(nullptr);  // runs inside the call
+    const int changes = view_.changes;
+    ASSERT_TRUE(c->ExecuteUserBatch("Nothing"));
+    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG),
+              (std::vector<std::string>{"--- Start batch: Nothing ---;", "--- End batch: Nothing ---;"}));
+    EXPECT_GT(view_.changes, changes);
+    EXPECT_TRUE(Infos().empty());
+}
+
+TEST_F(DocumentTreatments, SearchMatchStepSwitchesRangeTrackingOffAndAFailedStepRaisesTheNotice) {
+    StoreBatch("SM", {{"actSearchMatch", "Default"}});
+    auto c = NewScanDocument();
+    c->Doc().SearchMatchSwitches.TRACKRANGE = true;
+    mainWindow_.statusText = "Ready";
+    c->ExecuteUserBatch("SM");
+    loop_.RunAll();
+    const Document& d = c->Doc();
+    EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
+    const auto log = Unstamped(d.FileInfo.PROCESSLOG);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1], "Search-Match;not executed, the document has no search-match driver;");
+    EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed."}));
+    EXPECT_FALSE(d.StepNotExecuted);
+    ASSERT_FALSE(notifier_.Events().empty());
+    EXPECT_EQ(notifier_.Events().back().text, "Ready") << "the status text before the batch comes back";
+}
+
+// A report whose creation raises: the batch ends at once, everything is restored and the error
+// reaches the caller's end.
+class RaisingReport final : public DocumentReport {
+public:
+    void CreateReport(const ReportInput&) override { throw std::runtime_error("word processor gone"); }
+    bool Error() const override { return false; }
+    std::string ErrorText() const override { return {}; }
+};
+
+TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
+    StoreBatch("Bad", {{"actSearchMatch", "Default"}, {"actBatchWordReport", "W"}, {"actSmoothing", "Default"}});
+    auto c = NewScanDocument();
+    c->SetReportFactory([](ReportKind) { return std::make_unique<RaisingReport>(); });
+    const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
+    std::exception_ptr failure;
+    bool ended = false;
+    c->ExecuteUserBatch("Bad", [&](std::exception_ptr e) {
+        ended = true;
+        failure = e;
+    });
+    loop_.RunAll();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
+    const Document& d = c->Doc();
+    EXPECT_FALSE(d.Busy);
+    EXPECT_EQ(d.Scans[0].IOBS, before) << "the step after the failing one never ran";
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed."}));
+    for (const std::string& line : Unstamped(d.FileInfo.PROCESSLOG)) EXPECT_EQ(line.find("End batch"), std::string::npos);
+    EXPECT_EQ(mainWindow_.waitDepth, 0);
+    // Without an end of its own, the error leaves the queued call.
+    StoreBatch("Bad2", {{"actBatchWordReport", "W"}});
+    c->ExecuteUserBatch("Bad2");
+    EXPECT_THROW(loop_.RunAll(), std::runtime_error);
+    EXPECT_FALSE(d.Busy);
+}
+
+TEST_F(DocumentTreatments, QueuedStepOfAClosedDocumentDoesNothing) {
+    StoreBatch("B1", {{"actSmoothing", "Default"}, {"actSmoothing", "Default"}});
+    auto c = NewScanDocument();
+    c->ExecuteUserBatch("B1");
+    loop_.RunOne();
+    c.reset();
+    EXPECT_EQ(loop_.RunAll(), 1);  // the call runs and finds no document
+}
+
+// ---- Treatments --------------------------------------------------------------------------------
+
+TEST_F(DocumentTreatments, StartRefusesScanArraysOfAnotherLengthBeforeAnythingChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(TMeasurementParameter&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"StartTreatment: Length MP[0].Iobs <> Length MP[0].IobsESD", [](auto& s) { s.IOBSESD.assign(50, 1.0f); }},
+        {"StartTreatment: Length MP[0].Iobs <> Length MP[0].IBackground", [](auto& s) { s.IBACKGR.assign(52, 1); }},
+        {"StartTreatment: Length MP[0].Iobs <> Length MP[0].Icalc", [](auto& s) { s.ICALC.assign(1, 1); }},
+    };
+    for (const Case& k : cases) {
+        auto c = NewScanDocument();
+        k.damage(c->Doc().Scans[0]);
+        try {
+            c->StartTreatment("actSmoothing");
+            ADD_FAILURE() << k.what;
+        } catch (const AssertionFailure& e) {
+            EXPECT_EQ(e.text(), k.what);
+        }
+        EXPECT_FALSE(c->Doc().Busy);
+        EXPECT_EQ(c->RunningTreatment(), nullptr);
+        EXPECT_FALSE(c->Doc().CanUndo());
+        EXPECT_EQ(c->Doc().ScansBackup.size(), 1u);
+        EXPECT_TRUE(c->Doc().ScansBackup[0].IOBS.empty());
+    }
+}
+
+TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedCall) {
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    d.Scans[0].STARTPOSITION = 20;  // the visible range survives the run
+    d.Scans[0].ADDON = 10;
+    d.Scans[0].NOOFDATAPOINTS = 31;
+    d.Scans[0].ENDPOSITION = 50;
+    TPeakTable& peaks = *d.PeakTable;
+    peaks.NOOFPEAKS = 3;
+    const float positions[] = {0, 20, 20.05f, 30};
+    const std::int32_t status[] = {0, 1, 2, 0};
+    for (int i = 1; i <= 3; ++i) peaks.TWOTHETA[i] = positions[i], peaks.ALPHA2[i] = status[i], peaks.INCLUDED[i] = true;
+
+    c->StartTreatment("actStripKAlpha2");
+    TTreatment* t = c->RunningTreatment();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(d.Busy);
+    EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
+    d.Closing = false;
+    t->FobjTreatmentForm->cmdActionClick();
+    EXPECT_EQ(d.Scans[0].IPREVIEW.size(), 51u);
+    EXPECT_EQ(d.Scans[0].PREVIEWSTART, 10.0f);
+    t->FobjTreatmentForm->cmdAcceptClick();
+
+    // Accepted, but the treatment is freed only by the queued call.
+    EXPECT_EQ(c->RunningTreatment(), t);
+    EXPECT_EQ(loop_.RunAll(), 1);
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_FALSE(d.Busy);
+
+    EXPECT_EQ(peaks.NOOFPEAKS, 2);
+    EXPECT_EQ(peaks.TWOTHETA[2], 30.0f);
+    EXPECT_TRUE(d.Options.MONOCHROM);
+    EXPECT_EQ(d.Options.KA2KA1RATIO, 0.0f);
+    EXPECT_TRUE(d.Scans[0].KALPHASTRIPPED);
+    EXPECT_TRUE(d.Scans[0].IPREVIEW.empty());
+    EXPECT_EQ(d.Scans[0].STARTPOSITION, 20.0f);
+    EXPECT_EQ(d.Scans[0].ADDON, 10);
+    EXPECT_EQ(d.Scans[0].NOOFDATAPOINTS, 31);
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Strip K-Alpha2");
+    EXPECT_TRUE(mainWindow_.undoEnabled);
+    ASSERT_EQ(d.FileInfo.PROCESSHISTORY.size(), 1u);
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].rfind("Strip K-Alpha2;", 0), 0u);
+    EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG), (std::vector<std::string>{"Strip K-Alpha2;"}));
+    EXPECT_TRUE(d.ScansBackup[0].IOBS.empty()) << "the backups end with the run";
+
+    c->ExecuteUndo();
+    EXPECT_EQ(c->Doc().PeakTable->NOOFPEAKS, 3);
+    EXPECT_FALSE(c->Doc().Options.MONOCHROM);
+}
+
+TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {
+    auto c = NewScanDocument();
+    const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
+    c->StartTreatment("actSmoothing");
+    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
+    loop_.RunAll();
+    const Document& d = c->Doc();
+    EXPECT_EQ(d.Scans[0].IOBS, before);
+    EXPECT_TRUE(d.Scans[0].IPREVIEW.empty());
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_FALSE(d.Busy);
+}
+
+TEST_F(DocumentTreatments, SaveToListNamesTheScanWithTheNextFreeNumber) {
+    auto c = NewScanDocument("/data/Quartz.RD");
+    Document& d = c->Doc();
+    auto saveOnce = [&] {
+        c->StartTreatment("actSmoothing");
+        TfrmTreatment& form = *c->RunningTreatment()->FobjTreatmentForm;
+        form.cmdActionClick();
+        form.cmdSaveToListClick();
+        form.cmdCloseClick();
+        loop_.RunAll();
+        return d.Scans.back().SCANNAME.str();
+    };
+    EXPECT_EQ(saveOnce(), "Smooth_1_Quartz.RD");
+    EXPECT_EQ(saveOnce(), "Smooth_2_Quartz.RD");
+    TMeasurementParameter earlier = MakeScan("Smooth_7_Quartz.RD", 10, 1, 5);
+    d.Scans.push_back(earlier);
+    earlier.SCANNAME = "Smooth_x9_Quartz.RD";  // not a number: does not count
+    d.Scans.push_back(earlier);
+    d.Scans[0].NOOFADDITIONALSCANS = 4;
+    EXPECT_EQ(saveOnce(), "Smooth_8_Quartz.RD");
+
+    const TMeasurementParameter& added = d.Scans[1];
+    EXPECT_EQ(added.IOBS.size(), 51u);
+    EXPECT_NE(added.IOBS, d.Scans[0].IOBS) << "the saved scan holds the preview";
+    EXPECT_EQ(added.CREATEPARAMS.rfind("Smooth;", 0), 0u);
+    EXPECT_EQ(added.STARTPOSITION, 10.0f);
+    EXPECT_EQ(added.NOOFDATAPOINTS, 51);
+    EXPECT_NE(added.MPLINECOLOR, d.Scans[0].MPLINECOLOR);
+    EXPECT_EQ(d.Scans[0].NOOFADDITIONALSCANS, 5);
+    EXPECT_EQ(d.Scans.size(), 6u);
+    EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG)[0], "Save to Scan List;Scan name = Smooth_1_Quartz;");
+    EXPECT_FALSE(d.CanUndo()) << "saving to the list takes no undo step";
+    EXPECT_TRUE(d.Modified);
+}
+
+TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackground) {
+    auto c = NewDocument();
+    c->SetCompletionDispatcher(&loop_);
+    StagingDocument staged;
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged), 0);
+    Document& d = c->Doc();
+    CopyMeasurementParameter(staged.Scans[0], d.Scans[0]);
+    d.Options.RADIATION = staged.Options.RADIATION;
+    d.PeakTable->NOOFPEAKS = 1;
+    d.PeakTable->TWOTHETA[1] = 35.1f;
+    ASSERT_TRUE(d.Scans[0].IBACKGR.empty());
+
+    c->StartTreatment("actSearchPeaks");
+    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    EXPECT_GT(d.PeakTable->NOOFPEAKS, 5) << "the preview shows the peaks found in the live table";
+    EXPECT_EQ(d.Scans[0].IBACKGR.size(), d.Scans[0].IOBS.size()) << "and its background";
+    c->RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
+    loop_.RunAll();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 1);
+    EXPECT_EQ(d.PeakTable->TWOTHETA[1], 35.1f);
+    EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
+}
+
+TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
+    auto c = NewScanDocument();
+    c->Doc().Scans[0].KALPHASTRIPPED = true;  // nothing left to strip: the treatment refuses
+    EXPECT_THROW(c->StartTreatment("actStripKAlpha2"), AssertionFailure);
+    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_FALSE(c->Doc().TreatmentRunning);
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_TRUE(c->Doc().ScansBackup[0].IOBS.empty());
+    c->StartTreatment("actSmoothing");
+    EXPECT_NE(c->RunningTreatment(), nullptr) << "the next treatment starts";
+}
+
+// A treatment that moves the grid by half a step.
+class TShiftedGrid final : public TTreatment {
+public:
+    static constexpr const char* kClassName = "TShiftedGrid";
+    TShiftedGrid() { FobjColParameterSet = TColPSSmoothing::Create(); }
+    std::string ClassName() const override { return kClassName; }
+    void TreatIntensities() override {
+        FStartPosition = FStartPositionOrg + 0.5f;
+        FEndPosition = FEndPositionOrg + 0.5f;
+    }
+};
+
+TEST_F(DocumentTreatments, ScanSavedFromAMovedGridKeepsTheMovedPositions) {
+    TTreatment::RegisterTreatmentClass("actShiftedGrid", TreatmentClassOf<TShiftedGrid>());
+    RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
+                                 [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
+    auto c = NewScanDocument();
+    c->StartTreatment("actShiftedGrid");
+    TfrmTreatment& form = *c->RunningTreatment()->FobjTreatmentForm;
+    form.cmdActionClick();
+    EXPECT_EQ(c->Doc().Scans[0].PREVIEWSTART, 10.5f);
+    form.cmdSaveToListClick();
+    form.cmdCloseClick();
+    loop_.RunAll();
+    const TMeasurementParameter& added = c->Doc().Scans.back();
+    EXPECT_EQ(added.SCANNAME, "TShiftedGrid_1_Quartz.RD");
+    EXPECT_EQ(added.STARTPOSITIONORG, 10.5f);
+    EXPECT_EQ(added.STARTPOSITION, 10.5f);
+    EXPECT_EQ(added.ENDPOSITIONORG, 60.5f);
+    EXPECT_EQ(c->Doc().Scans[0].STARTPOSITIONORG, 10.0f) << "the working scan stays as it was";
+}
+
+// ---- Commands without a treatment --------------------------------------------------------------
+
+TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimits) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/Quartz.RD", 5, 0.5f, 131);  // 5 .. 70
+    TMeasurementParameter& s = d.Scans[0];
+    s.ICALC.assign(131, 0);
+    for (int i = 0; i < 131; ++i) s.ICALC[static_cast<std::size_t>(i)] = i;
+    s.IBACKGR = {1};  // a one-value array is not cut
+    s.ADDON = 10;
+    s.NOOFDATAPOINTS = 101;
+    s.STARTPOSITION = 10;
+    s.ENDPOSITION = 60;
+    TPeakTable& peaks = *d.PeakTable;
+    const float positions[] = {0, 9.99f, 10, 35, 60, 60.01f};
+    peaks.NOOFPEAKS = 5;
+    for (int i = 1; i <= 5; ++i) peaks.TWOTHETA[i] = positions[i];
+
+    c->ClipRange();
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].substr(0, d.FileInfo.PROCESSHISTORY[0].find("Modification")),
+              "Clip Range;Old/New start = \"5.0000/10.0000\";Old/New end = \"70.0000/60.0000\";");
+    EXPECT_EQ(s.STARTPOSITIONORG, 10.0f);
+    EXPECT_EQ(s.ENDPOSITIONORG, 60.0f);
+    EXPECT_EQ(s.ADDON, 0);
+    ASSERT_EQ(s.IOBS.size(), 101u);
+    EXPECT_EQ(s.IOBS.front(), 110);
+    EXPECT_EQ(s.IOBS.back(), 210);
+    ASSERT_EQ(s.ICALC.size(), 101u);
+    EXPECT_EQ(s.ICALC.front(), 10);
+    EXPECT_EQ(s.IBACKGR, (TDynamicIntegerarray{1}));
+    ASSERT_EQ(peaks.NOOFPEAKS, 3);
+    EXPECT_EQ(peaks.TWOTHETA[1], 10.0f);
+    EXPECT_EQ(peaks.TWOTHETA[3], 60.0f);
+    EXPECT_FALSE(d.Busy);
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Clip Range");
+
+    // Clipping again: the visible range is the whole scan, nothing changes.
+    const TDynamicIntegerarray counts = s.IOBS;
+    c->ClipRange();
+    EXPECT_EQ(s.IOBS, counts);
+    EXPECT_EQ(peaks.NOOFPEAKS, 3);
+}
+
+TEST_F(DocumentTreatments, ClipRangeReachingBeyondTheCountsIsCutToThem) {
+    auto c = NewDocument();
+    TMeasurementParameter& s = c->Doc().Scans[0];
+    s = MakeScan("/data/Quartz.RD", 10, 1, 5);
+    s.ADDON = 3;
+    s.NOOFDATAPOINTS = 10;  // a damaged record: only two points follow
+    c->ClipRange();
+    EXPECT_EQ(s.IOBS, (TDynamicIntegerarray{103, 104}));
+    EXPECT_EQ(s.STARTPOSITIONORG, 13.0f);
+    EXPECT_EQ(s.ENDPOSITIONORG, 14.0f);
+    EXPECT_EQ(s.NOOFDATAPOINTSORG, 2);
+}
+
+TEST_F(DocumentTreatments, SubtractExistingBackgroundNeedsABackground) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/Quartz.RD", 10, 1, 5);
+    c->SubtractExistingBackground();
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_EQ(d.Scans[0].IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104}));
+
+    d.Scans[0].IBACKGR = {50, 50, 50, 50, 50};
+    c->SubtractExistingBackground();
+    EXPECT_EQ(d.Scans[0].IOBS, (TDynamicIntegerarray{50, 51, 52, 53, 54}));
+    EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Subtract Background");
+    EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG), (std::vector<std::string>{"Subtract existing Background;"}));
+}
+
+// ---- Reports -----------------------------------------------------------------------------------
+
+TEST_F(DocumentTreatments, ReportsHandOverCopiesAndLogTheirError) {
+    auto c = NewScanDocument();
+    c->Doc().Scans.push_back(MakeScan("second.RD", 10, 1, 3));
+    std::string error;
+    c->SetReportFactory([&](ReportKind kind) { return std::make_unique<RecordingReport>(kind, reports_, error); });
+    c->ExecuteWordReport("Full");
+    error = "Path D:\\nowhere not found.";
+    c->ExecuteRichTextReport("Short");
+    c->SetReportFactory(UnavailableReport);
+    c->ExecuteRichTextReport("Short");
+    c->StampPrintTime();
+    EXPECT_EQ(c->Doc().FileInfo.PRINTTIME, DateTimeToText(45000.5));
+
+    ASSERT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(reports_[0].Kind, ReportKind::Word);
+    EXPECT_EQ(reports_[0].SettingsName, "Full");
+    EXPECT_EQ(reports_[0].Scans, 2u);
+    EXPECT_FALSE(reports_[0].BatchMode);
+    EXPECT_TRUE(reports_[0].HasGraphics);
+    EXPECT_EQ(reports_[1].Kind, ReportKind::RichText);
+    EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG),
+              (std::vector<std::string>{"MS Word Report;", "Rich Text Report;Path D:\\nowhere not found.",
+                                        "Rich Text Report;Reports cannot be created yet in this version."}));
+}
+
+}  // namespace
+}  // namespace qv
