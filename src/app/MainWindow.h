@@ -3,6 +3,7 @@
 // panel and progress bar, the three read-outs of the display bar, and the way files become
 // documents (FileOpener: opening, dropped files, forwarded command lines). Its menus and toolbars
 // are built from the command table elsewhere.
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -109,6 +110,8 @@ public:
     void timAutoSaveTimer();
     // The handler of unhandled errors: the report, and the defect copy of the active document.
     void ApplicationException(QObject* Sender, const std::exception& E);
+    // Lets the application process the pending events (long reads call it).
+    void ProcessPendingMessages() { QCoreApplication::processEvents(); }
     // Runs the user batch on the active document window and returns when it has ended.
     void RunUserBatchOnActiveDocument(const std::string& BatchName);
 

@@ -30,7 +30,7 @@ public:
         // answered with its default button.
         if (!quietNotifier_) quietNotifier_ = std::make_unique<QuietNotifier>();
     }
-    void ProcessPendingMessages() override { QCoreApplication::processEvents(); }
+    void ProcessPendingMessages() override { main_.ProcessPendingMessages(); }
     void OpenDocument(const std::string& FileName) override { main_.OpenFile(FileName, OpenMode::NewWindow); }
     void CreateNewDocument() override { main_.NewDocumentWindow(); }
     void InsertOrOpenFile(const std::string& FileName) override {

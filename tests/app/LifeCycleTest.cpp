@@ -9,6 +9,7 @@
 #include "../common/TempConfig.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
+#include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "ui/document/DocumentWindow.h"
@@ -87,7 +88,7 @@ TEST_F(LifeCycleTest, AnErrorInAnEventHandlerSavesTheDefectCopyAndTheProgramGoes
     EXPECT_TRUE(main.ActiveDocumentWindow()->windowTitle().endsWith("CORUNDUM_Defect.CAF"));
 }
 
-TEST_F(LifeCycleTest, PlacementAndAutosaveTimerComeFromTheSettings) {
+TEST_F(LifeCycleTest, PlacementAndAutosaveComeFromTheSettings) {
     TUserSettings& settings = GetUserSettings();
     settings.MainWindowWidth = 900;
     settings.MainWindowHeight = 640;
@@ -101,9 +102,26 @@ TEST_F(LifeCycleTest, PlacementAndAutosaveTimerComeFromTheSettings) {
         EXPECT_TRUE(main.AutoSaveTimer().isActive());
         EXPECT_EQ(main.AutoSaveTimer().interval(), 180000);
         EXPECT_EQ(main.PositionReadout(), QString::fromUtf8("d-spacing [Å]: "));
+
+        // A tick saves the modified documents and puts the status text back.
+        main.OpenFile(Scan("CORUNDUM.RD"));
+        main.ActiveDocumentWindow()->Controller().Doc().Modified = true;
+        main.SetStatusText("Ready");
+        {
+            // The status texts of the save reach panel 0.
+            QtNotifier shown(&main);
+            ScopedNotifier scoped(shown);
+            main.timAutoSaveTimer();
+        }
+        EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#1.CAF")));
+        EXPECT_EQ(main.StatusText(), QString("Ready"));
+
         settings.AutoSave = false;
         main.ApplyProgramSettings();
         EXPECT_FALSE(main.AutoSaveTimer().isActive());
+        fs::remove(config_.Path("CLTempFile#1.CAF"));
+        main.timAutoSaveTimer();
+        EXPECT_FALSE(fs::exists(config_.Path("CLTempFile#1.CAF")));
         main.resize(700, 500);
     }
     EXPECT_EQ(settings.MainWindowWidth, 700);
