@@ -20,8 +20,6 @@
 #include <exception>
 
 #include "app/AboutWindows.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowLifeCycle.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -31,6 +29,8 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "ui/document/DocumentWindow.h"
+// Last: the command line's side of this window, complete for the destructor.
+#include "app/MainWindowLifeCycle.h"
 
 // The program's resources (the window icon) live in this static library.
 static void InitialiseAppResources() { Q_INIT_RESOURCE(app); }
@@ -116,22 +116,15 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
     idleTimer_.setInterval(100);
     connect(&idleTimer_, &QTimer::timeout, this, &TfrmMain::IdleCheck);
     idleTimer_.start();
-
-    // Unhandled errors are reported here, with the defect copy of the active document.
-    QuorvantaApplication::SetExceptionHandler(
-        [this](QObject* Sender, const std::exception& E) { ApplicationException(Sender, E); });
-    RestorePrinterAndPlacement();
-    connect(&timAutoSave, &QTimer::timeout, this, &TfrmMain::timAutoSaveTimer);
-    ApplyProgramSettings();
+    StartLifeCycle();
 }
 
 TfrmMain::~TfrmMain() {
     idleTimer_.stop();
-    timAutoSave.stop();
-    QuorvantaApplication::SetExceptionHandler(nullptr);
-    SavePrinterAndPlacement();
-    // The document windows go first: their controllers refer to this window.
-    // Closed ones that wait for their deferred deletion are no longer listed by the area.
+    EndLifeCycle();
+    // The document windows go first: their controllers refer to this window. A window closed
+    // but not yet deleted (its deletion waits for the event loop) is no longer listed by the
+    // area, so every sub-window child is taken.
     for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) delete sub;
 }
 

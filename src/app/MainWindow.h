@@ -154,7 +154,10 @@ private:
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
 
-    // Life cycle.
+    // Life cycle: the error handler, placement, printer and autosave timer at creation; the
+    // placement and printer stored at destruction.
+    void StartLifeCycle();
+    void EndLifeCycle();
     class CommandLineWindowHost;
     std::unique_ptr<CommandLineWindowHost> cmdLineHost_;
     CommandLineState cmdLine_;

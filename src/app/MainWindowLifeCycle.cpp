@@ -42,6 +42,23 @@ std::string ProgramFileName() {
 
 }  // namespace
 
+// ---- Creation and destruction --------------------------------------------------------------------
+
+void TfrmMain::StartLifeCycle() {
+    // Unhandled errors are reported here, with the defect copy of the active document.
+    QuorvantaApplication::SetExceptionHandler(
+        [this](QObject* Sender, const std::exception& E) { ApplicationException(Sender, E); });
+    RestorePrinterAndPlacement();
+    connect(&timAutoSave, &QTimer::timeout, this, &TfrmMain::timAutoSaveTimer);
+    ApplyProgramSettings();
+}
+
+void TfrmMain::EndLifeCycle() {
+    timAutoSave.stop();
+    QuorvantaApplication::SetExceptionHandler(nullptr);
+    SavePrinterAndPlacement();
+}
+
 // ---- First show and command line ---------------------------------------------------------------
 
 void TfrmMain::FirstShow() {

@@ -1,16 +1,16 @@
 #include <QApplication>
 
-#include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
+#include <iostream>
+#include <memory>
 
-#include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "core/Product.h"
+#include "app/ErrorHandler.h"
 
 int main(int argc, char* argv[]) {
     qv::QuorvantaApplication app(argc, argv);
