@@ -73,8 +73,16 @@ void TfrmMain::FirstShow() {
 void TfrmMain::ProcessCommandLineOptions() {
     if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
     // Relative names are taken in the working folder, so that the documents carry whole paths.
-    qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramFileName(),
-                                  QDir::currentPath().toStdString());
+    try {
+        qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramFileName(),
+                                      QDir::currentPath().toStdString());
+    } catch (const std::exception& e) {
+        if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
+        // A quiet run (a script) has nobody who could go on with the program: the error is
+        // reported and the program ends.
+        QuorvantaApplication::HandleException(this, e);
+        cmdLineHost_->EndProgram(0);
+    }
 }
 
 void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder) {

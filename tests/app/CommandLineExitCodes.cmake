@@ -52,6 +52,12 @@ if(NOT last_errors MATCHES "Command line parameter not correct")
   message(SEND_ERROR "missing_document: no parse-failure message:\n${last_errors}")
   set(failures 1)
 endif()
+# An unknown switch is reported; a quiet line then ends the program instead of leaving it running.
+run(unknown_switch 0 /Q /X=BATCH)
+if(NOT last_errors MATCHES "Unknown switch: X")
+  message(SEND_ERROR "unknown_switch: the error was not reported:\n${last_errors}")
+  set(failures 1)
+endif()
 # The headless job: the file opens, a second scan is inserted (the document is modified), the
 # batch runs, and the program ends without a save question.
 run(headless_job 0 /Q "${SCANS}/CORUNDUM.RD" "/I=${SCANS}/BT86.raw" /b=Demo)
