@@ -20,10 +20,6 @@ public:
 
     void SetWaitCursor(bool On) override { main_.SetWaitCursor(On); }
     bool DocumentWindowActive() const override { return main_.ActiveDocumentWindow() != nullptr; }
-    bool ActiveDocumentBusy() const override {
-        const DocumentWindow* w = main_.ActiveDocumentWindow();
-        return w && w->Doc().Busy;
-    }
     void MinimiseMainWindow() override {
         main_.showMinimized();
         // A quiet line runs without anybody to answer: from now on every message is logged and

@@ -41,8 +41,6 @@ public:
     virtual void ClearDockLayout();
     virtual void SetWaitCursor(bool On) { (void)On; }
     virtual bool DocumentWindowActive() const = 0;
-    // The busy flag of the active document window (false without one).
-    virtual bool ActiveDocumentBusy() const { return false; }
     virtual void MinimiseMainWindow() {}
     virtual void ProcessPendingMessages() {}
     // Opens the file into a new document window.
