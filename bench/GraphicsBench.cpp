@@ -12,6 +12,7 @@
 #include "core/DocumentOptions.h"
 #include "document/Document.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv {
 namespace {
@@ -56,11 +57,15 @@ void FillDocument(Document& doc, int points, int peaks) {
     doc.Views = {kViewAnalyze, 5};
 }
 
-void BM_PaintAnalyzeView(benchmark::State& state) {
+void Application() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+}
+
+void BM_PaintAnalyzeView(benchmark::State& state) {
+    Application();
     Document doc(1);
     FillDocument(doc, static_cast<int>(state.range(0)), 200);
     QImage image(1600, 1000, QImage::Format_RGB32);
@@ -70,6 +75,26 @@ void BM_PaintAnalyzeView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintAnalyzeView)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The difference plot and the zoom overview of the same scans into a 1600 x 300 image.
+void BM_PaintSecondGraphics(benchmark::State& state) {
+    Application();
+    Document doc(1);
+    FillDocument(doc, static_cast<int>(state.range(0)), 200);
+    doc.Views.SecondaryView = static_cast<std::uint8_t>(state.range(1));
+    doc.Options.DIFFSCALE = true;
+    QImage image(1600, 300, QImage::Format_RGB32);
+    for (auto _ : state) {
+        RenderSecondGraphics(doc, image, 1600, 300, false, false);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintSecondGraphics)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 5})
+    ->Args({1000000, 5})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

@@ -18,20 +18,9 @@ namespace {
 
 constexpr std::int32_t kBlack = 0;
 
-ScenePen Pen(std::int32_t color, std::int32_t width, std::uint8_t style = kPenSolid) {
-    return {color, std::max(width, 1), style <= 4 ? style : kPenSolid};
-}
 
 SceneBrush Solid(std::int32_t color) { return {BrushKind::Solid, color}; }
 
-void AddPolyline(Scene& scene, std::vector<ScenePoint> points, const ScenePen& pen, const char* role) {
-    SceneItem item;
-    item.Kind = ItemKind::Polyline;
-    item.Points = std::move(points);
-    item.Pen = pen;
-    item.Role = role;
-    scene.Items.push_back(std::move(item));
-}
 
 // Index range [first, last] of the grid points inside start..end (a small tolerance keeps the
 // end points that rounding puts a hair outside).
@@ -55,11 +44,7 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
     const std::uint8_t scale = o.INTENSCALE;
     if (scale == 3 && scan.IMAX < 1.1) return;
     const std::int32_t W = request.W;
-    SceneItem clip;
-    clip.Kind = ItemKind::Clip;
-    clip.Box = {0, RoundToInt32(f.Top), W, RoundToInt32(f.Bottom) + o.BORDERWIDTH};
-    clip.Role = "clip";
-    scene.Items.push_back(clip);
+    scene.AddClip({0, RoundToInt32(f.Top), W, RoundToInt32(f.Bottom) + o.BORDERWIDTH});
     const float start = scan.STARTPOSITION, end = scan.ENDPOSITION;
     const std::int32_t min = scan.IMINVISIBLE, max = scan.IMAXVISIBLE;
     const auto yOf = [&](double v) {
@@ -83,7 +68,7 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
                 SceneItem item;
                 item.Kind = ItemKind::Polygon;
                 item.Points = polygon;
-                item.Pen = Pen(o.MATCHEDSCANCOLOR, 1);
+                item.Pen = MakePen(o.MATCHEDSCANCOLOR, 1);
                 item.Brush = Solid(o.MATCHEDSCANCOLOR);
                 item.Role = "explained";
                 scene.Items.push_back(std::move(item));
@@ -107,35 +92,20 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
     // The observed scan, then the calculated profile, background, residue and preview.
     const auto curve = [&](const std::vector<std::int32_t>& counts, double gridStart, double step, bool asLine,
                            const ScenePen& pen, const char* role) {
-        std::vector<ScenePoint> points =
-            CountCurvePoints(counts, gridStart, step, start, end, f, scale, min, max, asLine);
-        if (points.empty()) return;
-        if (asLine) {
-            AddPolyline(scene, std::move(points), pen, role);
-            return;
-        }
-        for (const ScenePoint& p : points) {
-            SceneItem item;
-            item.Kind = ItemKind::Rectangle;
-            item.Box = {p.X - 1, p.Y - 1, p.X + 1, p.Y + 1};
-            item.Pen = pen;
-            item.Brush = {};
-            item.Role = role;
-            scene.Items.push_back(std::move(item));
-        }
+        AddCountCurve(scene, counts, gridStart, step, start, end, f, scale, min, max, asLine, pen, role);
     };
-    curve(scan.IOBS, scan.STARTPOSITIONORG, scan.STEP, o.LINE, Pen(scan.MPLINECOLOR, o.SCANLINEWIDTH), "scan");
+    curve(scan.IOBS, scan.STARTPOSITIONORG, scan.STEP, o.LINE, MakePen(scan.MPLINECOLOR, o.SCANLINEWIDTH), "scan");
     if (!scan.ICALC.empty() && !o.HIDEPROF)
         curve(scan.ICALC, scan.STARTPOSITIONORG, scan.STEP, true,
-              Pen(o.ICALCCOLOR, o.SCANLINEWIDTH, o.ICALCLINESTYLE), "profile");
+              MakePen(o.ICALCCOLOR, o.SCANLINEWIDTH, o.ICALCLINESTYLE), "profile");
     if (!scan.IBACKGR.empty() && !o.HIDEBACKGROUND)
         curve(scan.IBACKGR, scan.STARTPOSITIONORG, scan.STEP, true,
-              Pen(o.IBACKCOLOR, o.SCANLINEWIDTH, o.IBACKLINESTYLE), "background");
+              MakePen(o.IBACKCOLOR, o.SCANLINEWIDTH, o.IBACKLINESTYLE), "background");
     if (!scan.IRESIDUAL.empty() && (o.RESIDUEDISPLAY == rdAnalyzeView || o.RESIDUEDISPLAY == rdBoth))
         curve(scan.IRESIDUAL, scan.STARTPOSITIONORG, scan.STEP, true,
-              Pen(o.RESIDUALCOLOR, o.SCANLINEWIDTH, o.IRESIDLINESTYLE), "residue");
+              MakePen(o.RESIDUALCOLOR, o.SCANLINEWIDTH, o.IRESIDLINESTYLE), "residue");
     if (!scan.IPREVIEW.empty())
-        curve(scan.IPREVIEW, scan.PREVIEWSTART, scan.PREVIEWSTEP, true, Pen(request.PreviewColor, o.SCANLINEWIDTH),
+        curve(scan.IPREVIEW, scan.PREVIEWSTART, scan.PREVIEWSTEP, true, MakePen(request.PreviewColor, o.SCANLINEWIDTH),
               "preview");
 
     // Peaks inside the plot.
@@ -163,18 +133,16 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
                 half = std::max(half, 1);
                 const TRect box{std::max(x - half, left), std::min(yTop, yBase), std::min(x + half, right),
                                 std::max(yTop, yBase)};
-                scene.AddRect(box, Pen(color, o.HISTOWIDTH),
+                scene.AddRect(box, MakePen(color, o.HISTOWIDTH),
                               {ka2 ? BrushKind::BackDiagonal : BrushKind::Solid, color}, "peakbar");
             } else {
-                const ScenePen pen = Pen(color, o.HISTOWIDTH, ka2 ? kPenDot : kPenSolid);
+                const ScenePen pen = MakePen(color, o.HISTOWIDTH, ka2 ? kPenDot : kPenSolid);
                 scene.AddLine(x - 3, yBase, x + 3, yBase, pen, "peakbase");
                 scene.AddLine(x, yBase, x, yTop, pen, "peakstick");
             }
         }
     }
-    SceneItem unclip;
-    unclip.Kind = ItemKind::Unclip;
-    scene.Items.push_back(unclip);
+    scene.AddUnclip();
 }
 
 void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H) {
@@ -197,11 +165,11 @@ void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int3
         previousX = x;
         const bool ka2 = PureKAlpha2(peaks, i);
         scene.AddLine(x, yBottom, x, yTop,
-                      Pen(peaks.INCLUDED[i] ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, o.HISTOWIDTH, ka2 ? kPenDot : kPenSolid),
+                      MakePen(peaks.INCLUDED[i] ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, o.HISTOWIDTH, ka2 ? kPenDot : kPenSolid),
                       "peakmark");
         if (!peaks.MATCHED[i] && !ka2) {
-            scene.AddLine(x, yTop, x - l, yTop - m, Pen(kBlack, 1), "peakarrow");
-            scene.AddLine(x, yTop, x + l, yTop - m, Pen(kBlack, 1), "peakarrow");
+            scene.AddLine(x, yTop, x - l, yTop - m, MakePen(kBlack, 1), "peakarrow");
+            scene.AddLine(x, yTop, x + l, yTop - m, MakePen(kBlack, 1), "peakarrow");
         }
     }
 }
@@ -214,7 +182,7 @@ void AddPatternSticks(Scene& scene, const TextMetrics& metrics, const Document& 
                       const SceneFont& legendFont, const PlotFrame& f) {
     const TMeasurementParameter& scan = doc.Scans[0];
     const TOptional& o = doc.Options;
-    const ScenePen pen = Pen(color, o.MATCHWIDTH);
+    const ScenePen pen = MakePen(color, o.MATCHWIDTH);
     const std::int32_t base = RoundToInt32(f.Bottom);
     const std::int32_t textHeight = legend.empty() ? 0 : metrics.TextHeight(legendFont);
     const std::int32_t legendWidth = legend.empty() ? 0 : metrics.TextWidth(legend, legendFont);
@@ -309,11 +277,8 @@ void AddBasePoints(Scene& scene, const Document& doc, const BackgroundBasePoints
                                            static_cast<float>(H / 9.6), static_cast<float>(H / 1.17),
                                            static_cast<float>(H / 1.33))};
     };
-    SceneItem clip;
-    clip.Kind = ItemKind::Clip;
-    clip.Box = f.Box;
-    scene.Items.push_back(clip);
-    const ScenePen pen = Pen(0x00FF00, doc.Options.TICKWIDTH);
+    scene.AddClip(f.Box);
+    const ScenePen pen = MakePen(0x00FF00, doc.Options.TICKWIDTH);
     std::vector<ScenePoint> line{pointOf(first)};
     for (std::size_t i = 0; i < n; ++i) {
         const double pos = posOf(i);
@@ -331,10 +296,8 @@ void AddBasePoints(Scene& scene, const Document& doc, const BackgroundBasePoints
         }
     }
     line.push_back(pointOf(last));
-    AddPolyline(scene, std::move(line), pen, "baseline");
-    SceneItem unclip;
-    unclip.Kind = ItemKind::Unclip;
-    scene.Items.push_back(unclip);
+    scene.AddPolyline(std::move(line), pen, "baseline");
+    scene.AddUnclip();
 }
 
 }  // namespace
@@ -396,6 +359,30 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
     return out;
 }
 
+void AddScanAxes(Scene& scene, const TextMetrics& metrics, const TOptional& Options, const TMeasurementParameter& Scan,
+                 std::int32_t W, std::int32_t H, bool ToMetafile) {
+    XAxisContext x;
+    x.W = W, x.H = H, x.Start = Scan.STARTPOSITION, x.End = Scan.ENDPOSITION;
+    x.ScanAxis = Scan.SCANAXIS;
+    x.DrawingMode = kViewAnalyze;
+    x.ToMetafile = ToMetafile;
+    DrawXAxis(scene, metrics, Options, x);
+    DrawYAxis(scene, metrics, Options, Scan, W, H, ToMetafile);
+}
+
+void AddCountCurve(Scene& scene, const std::vector<std::int32_t>& Counts, double GridStart, double Step, float Start,
+                   float End, const PlotFrame& Frame, std::uint8_t Scale, std::int32_t Min, std::int32_t Max,
+                   bool AsLine, const ScenePen& Pen, const char* Role) {
+    std::vector<ScenePoint> points =
+        CountCurvePoints(Counts, GridStart, Step, Start, End, Frame, Scale, Min, Max, AsLine);
+    if (points.empty()) return;
+    if (AsLine) {
+        scene.AddPolyline(std::move(points), Pen, Role);
+        return;
+    }
+    for (const ScenePoint& p : points) scene.AddRect({p.X - 1, p.Y - 1, p.X + 1, p.Y + 1}, Pen, {}, Role);
+}
+
 std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries) {
     std::string line;
     for (EnmScanListEntry entry : Entries) {
@@ -411,10 +398,7 @@ std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntr
 void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, const AnalyzeViewRequest& request) {
     const TOptional& o = doc.Options;
     const std::int32_t W = request.W, H = request.H;
-    scene.Width = W;
-    scene.Height = H;
-    scene.Background = o.BACKCOLOR;
-    scene.FillBackground = !request.ToMetafile;
+    scene.SetArea(W, H, o.BACKCOLOR, request.ToMetafile);
     TMeasurementParameter& scan = doc.Scans[0];
     if (scan.IOBS.empty()) return;
 
@@ -423,25 +407,10 @@ void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, c
     UpdateDisplayIntensityRange(o, scan);
     UpdateVisibleAreaMax(o, *doc.PeakTable, scan);
 
-    XAxisContext x;
-    x.W = W, x.H = H, x.Start = scan.STARTPOSITION, x.End = scan.ENDPOSITION;
-    x.ScanAxis = scan.SCANAXIS;
-    x.DrawingMode = kViewAnalyze;
-    x.ToMetafile = request.ToMetafile;
-    DrawXAxis(scene, metrics, o, x);
-    DrawYAxis(scene, metrics, o, scan, W, H, request.ToMetafile);
+    AddScanAxes(scene, metrics, o, scan, W, H, request.ToMetafile);
     AddCurves(scene, doc, request, f);
 
-    SceneItem frame;
-    frame.Kind = ItemKind::Polyline;
-    frame.Points = {{f.Box.Left, f.Box.Top},
-                    {f.Box.Right, f.Box.Top},
-                    {f.Box.Right, f.Box.Bottom},
-                    {f.Box.Left, f.Box.Bottom},
-                    {f.Box.Left, f.Box.Top}};
-    frame.Pen = Pen(o.BORDERCOLOR, o.BORDERWIDTH);
-    frame.Role = "frame";
-    scene.Items.push_back(std::move(frame));
+    scene.AddFrameOutline(f.Box, MakePen(o.BORDERCOLOR, o.BORDERWIDTH));
 
     if (o.SHOWMATCHES) AddReferenceSticks(scene, metrics, doc, request, f);
     AddLettering(scene, doc, W, H, request.ToMetafile);

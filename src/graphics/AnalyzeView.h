@@ -53,6 +53,15 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
                                          float Start, float End, const PlotFrame& Frame, std::uint8_t Scale,
                                          std::int32_t Min, std::int32_t Max, bool AsLine);
 
+// The position axis of the working scan's displayed window and its intensity axis.
+void AddScanAxes(Scene& scene, const TextMetrics& metrics, const TOptional& Options, const TMeasurementParameter& Scan,
+                 std::int32_t W, std::int32_t H, bool ToMetafile);
+
+// The same curve added to the scene: a polyline, or a 2 x 2 square (Rectangle) per point.
+void AddCountCurve(Scene& scene, const std::vector<std::int32_t>& Counts, double GridStart, double Step, float Start,
+                   float End, const PlotFrame& Frame, std::uint8_t Scale, std::int32_t Min, std::int32_t Max,
+                   bool AsLine, const ScenePen& Pen, const char* Role);
+
 // The legend line of scan properties: " text1; text2", empty without texts.
 std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/Anodes.h"
+#include "core/Conversion.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
@@ -30,6 +32,30 @@ float TableMaxHeight(const TPeakTable& peaks) {
 }
 
 }  // namespace
+
+PeakLabelSettings PeakLabelSettingsFromSet(const TPSLabelPeaks& set) {
+    PeakLabelSettings s;
+    s.LabelTypes = set.LabelTypes;
+    s.RestrictionType = PeakLabelRestrictionToInt(set.RestrictionType);
+    s.RestrictionValue = set.RestrictionValue;
+    s.LabelIncludedPeaks = set.LabelIncludedPeaks;
+    s.LabelExcludedPeaks = set.LabelExcludedPeaks;
+    s.AutomaticColor = set.AutomaticColor;
+    s.AlignmentHorizontal = set.AlignmentHorizontal;
+    s.AlignmentVertical = set.AlignmentVertical;
+    s.AlignmentAngle = set.AlignmentAngle;
+    s.LabelText = set.LabelText;
+    s.Font.Name = set.Font.Name;
+    const std::int64_t height = std::llabs(static_cast<std::int64_t>(set.Font.Height));
+    s.Font.PixelHeight = height > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(height, 1000)) : 16;
+    const auto colour = static_cast<std::uint32_t>(set.Font.Color);
+    s.Font.Color = (colour & 0xFF000000u) == 0x80000000u ? 0 : static_cast<std::int32_t>(colour & 0xFFFFFFu);
+    s.Font.Bold = set.Font.Style[fsBold];
+    s.Font.Italic = set.Font.Style[fsItalic];
+    s.Font.Underline = set.Font.Style[fsUnderline];
+    s.Font.StrikeOut = set.Font.Style[fsStrikeOut];
+    return s;
+}
 
 std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::int32_t i, const TOptional& o,
                           const TMeasurementParameter& scan, float MaxHeight) {

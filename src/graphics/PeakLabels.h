@@ -10,6 +10,7 @@
 #include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
 #include "graphics/Scene.h"
+#include "params/LabelPeaksSet.h"
 
 namespace qv {
 
@@ -26,6 +27,11 @@ struct PeakLabelSettings {
     std::string LabelText;
     SceneFont Font;
 };
+
+// The drawing settings of a document's label-peaks set. The set's font height is the
+// character height in pixels (negative, as stored) or the cell height (positive); a system
+// colour (high byte 0x80, such as the default "window text") draws black.
+PeakLabelSettings PeakLabelSettingsFromSet(const TPSLabelPeaks& Set);
 
 // The text of peak i (1-based) from the parts chosen in LabelTypes, in their fixed order, the
 // last "; " removed and the rest trimmed. MaxHeight is the base of the percent part. Parts that

@@ -19,10 +19,6 @@ constexpr std::int64_t kMaxAxisSteps = 2'000'000;
 
 ScenePen TickPen(const TOptional& o) { return {o.BORDERCOLOR, std::max<std::int32_t>(o.TICKWIDTH, 1), kPenSolid}; }
 
-ScenePen GridPen(const TOptional& o) {
-    const std::uint8_t style = o.GRIDSTYLE >= 0 && o.GRIDSTYLE <= 4 ? static_cast<std::uint8_t>(o.GRIDSTYLE) : 0;
-    return {o.BORDERCOLOR, 1, style};
-}
 
 // A value with 2 decimals when it has a fraction, else as an integer.
 std::string AngleLabel(long double v) {
@@ -62,6 +58,11 @@ long double UnitFraction(std::uint8_t unit, long double v, long double p, long d
 }
 
 }  // namespace
+
+ScenePen GridPen(const TOptional& o) {
+    const std::uint8_t style = o.GRIDSTYLE >= 0 && o.GRIDSTYLE <= 4 ? static_cast<std::uint8_t>(o.GRIDSTYLE) : 0;
+    return {o.BORDERCOLOR, 1, style};
+}
 
 PlotFrame MainPlotFrame(std::int32_t W, std::int32_t H, std::int32_t BorderWidth) {
     PlotFrame f;

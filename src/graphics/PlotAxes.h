@@ -32,6 +32,9 @@ struct AreaSize {
 };
 AreaSize MetafileSize(std::int32_t ScreenW, std::int32_t ScreenH, float Share, bool Secondary);
 
+// The pen of grid lines: one pixel in the frame colour, in the GRIDSTYLE style.
+ScenePen GridPen(const TOptional& Options);
+
 // The document font of all graph texts; 1.2 times larger on a metafile.
 SceneFont DocumentFont(const TOptional& Options, bool ToMetafile);
 

@@ -33,6 +33,9 @@ struct ScenePen {
 
 enum class BrushKind : std::uint8_t { None, Solid, BackDiagonal };
 
+// A pen of at least one pixel; a style outside 0..4 draws solid.
+ScenePen MakePen(std::int32_t color, std::int32_t width, std::uint8_t style = kPenSolid);
+
 struct SceneBrush {
     BrushKind Kind = BrushKind::None;
     std::int32_t Color = 0;
@@ -51,11 +54,12 @@ struct SceneFont {
 // Where a text's reference point lies on the text.
 enum class TextAnchor : std::uint8_t { TopLeft, TopCentre, TopRight, MiddleRight, BottomCentre };
 
-enum class ItemKind : std::uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, Text, Clip, Unclip };
+enum class ItemKind : std::uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, Text, Clip, Unclip, SelectionFrame };
 
 // One drawing step. Line: Points[0] to Points[1]. Polyline, Polygon: Points. Rectangle, Ellipse,
 // Clip: Box (Right and Bottom exclusive as with a GDI rectangle). Text: Text at Points[0] with
-// Anchor and Font.
+// Anchor and Font. SelectionFrame: Box inset by Inset, drawn inverting the pixels under it with
+// grips at the middles of its left and right edges, and with CornerGrips at all eight places.
 struct SceneItem {
     ItemKind Kind = ItemKind::Line;
     std::vector<ScenePoint> Points;
@@ -65,6 +69,8 @@ struct SceneItem {
     std::string Text;  // Windows-1252
     SceneFont Font;
     TextAnchor Anchor = TextAnchor::TopLeft;
+    std::int32_t Inset = 0;
+    bool CornerGrips = false;
     std::string Role;  // what the item is, for tests and the legend of the recording
 };
 
@@ -75,11 +81,21 @@ struct Scene {
     bool FillBackground = true;
     std::vector<SceneItem> Items;
 
+    // The area's size and canvas colour; the canvas is filled unless the graph goes to a metafile.
+    void SetArea(std::int32_t W, std::int32_t H, std::int32_t Canvas, bool ToMetafile) {
+        Width = W, Height = H, Background = Canvas, FillBackground = !ToMetafile;
+    }
     void AddLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, const ScenePen& pen,
                  const char* role);
     void AddRect(const TRect& box, const ScenePen& pen, const SceneBrush& brush, const char* role);
     void AddText(const std::string& text, std::int32_t x, std::int32_t y, TextAnchor anchor, const SceneFont& font,
                  const char* role);
+    void AddPolyline(std::vector<ScenePoint> points, const ScenePen& pen, const char* role);
+    // The closed outline of box, drawn over what came before ("frame").
+    void AddFrameOutline(const TRect& box, const ScenePen& pen);
+    // Drawing is limited to box until AddUnclip.
+    void AddClip(const TRect& box);
+    void AddUnclip();
     // The items whose Role equals role.
     std::vector<const SceneItem*> WithRole(const std::string& role) const;
 };

@@ -114,8 +114,9 @@ void SetPointRange(float Start, float End, float Origin, float Step, std::int32_
 
 }  // namespace
 
-void ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, float End, float IMin, float IMax) {
-    doc.Options.CUTINTENSITY = true;
+bool ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, float End, float IMin, float IMax) {
+    const bool switchedOn = !doc.Options.CUTINTENSITY;
+    if (switchedOn) ToggleCutPeakTops(doc);
     state.LastManualStart = Start, state.LastManualEnd = End;
     state.LastManualIMin = IMin, state.LastManualIMax = IMax;
     const std::uint8_t mode = doc.Views.MainView;
@@ -132,6 +133,27 @@ void ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, flo
     } else if (mode == kViewPattern) {
         doc.SearchParameter.TMIN = Start, doc.SearchParameter.TMAX = End;
     }
+    return switchedOn;
+}
+
+bool ToggleCutPeakTops(Document& doc) {
+    doc.Options.CUTINTENSITY = !doc.Options.CUTINTENSITY;
+    doc.Modified = true;
+    if (!doc.Options.CUTINTENSITY) return true;
+    TMeasurementParameter& s = doc.Scans[0];
+    s.IMINVISIBLE = 0;
+    s.IMAXVISIBLE = s.IMAX;
+    doc.MultiYShownLow = 0;
+    doc.MultiYShownHigh = doc.MultiYHigh;
+    return false;
+}
+
+std::int32_t PeakListTopRow(const Document& doc) {
+    const TPeakTable& p = *doc.PeakTable;
+    const std::int32_t n = std::min(p.NOOFPEAKS, kMaxPeaks);
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (p.TWOTHETA[i] > doc.Scans[0].STARTPOSITION) return i;
+    return 0;
 }
 
 void GenerateProfile(Document& doc, bool Whole) {
@@ -185,6 +207,96 @@ VerticalScrollRange MainVerticalScrollRange(const Document& doc) {
     r.SmallChange = RoundToInt32(r.Maximum / 100.0);
     r.LargeChange = RoundToInt32(r.Maximum / 10.0);
     return r;
+}
+
+HorizontalScrollRange MainHorizontalScrollRange(Document& doc) {
+    HorizontalScrollRange r;
+    const TMeasurementParameter& scan = doc.Scans[0];
+    switch (doc.Views.MainView) {
+        case kViewAnalyze:
+            if (scan.STEP == 0) return r;
+            r.Maximum = static_cast<std::int32_t>(static_cast<std::int64_t>(scan.IOBS.size()) - scan.NOOFDATAPOINTS);
+            r.Position = RoundToInt32((static_cast<double>(scan.STARTPOSITION) - scan.STARTPOSITIONORG) / scan.STEP);
+            break;
+        case kView2D:
+        case kView3D:
+        case kViewCompare: {
+            const double s = scan.STEP;
+            if (s == 0) return r;
+            doc.MultiShownPoints = RoundToInt32((static_cast<double>(doc.MultiXEnd) - doc.MultiXStart) / s) + 1;
+            doc.MultiTotalPoints = RoundToInt32((static_cast<double>(doc.MultiXFullEnd) - doc.MultiXFullStart) / s) + 1;
+            r.Maximum = doc.MultiTotalPoints - doc.MultiShownPoints;
+            r.Position = RoundToInt32((static_cast<double>(doc.MultiXStart) - doc.MultiXFullStart) / s);
+            break;
+        }
+        case kViewPattern: {
+            TSearchParameter& sp = doc.SearchParameter;
+            r.Maximum = RoundToInt32((static_cast<double>(sp.TMAXORG) - sp.TMINORG) - (static_cast<double>(sp.TMAX) - sp.TMIN));
+            const std::int32_t offset = RoundToInt32(static_cast<double>(sp.TMIN) - sp.TMINORG);
+            if (offset < 0) {
+                sp.TMIN = sp.TMINORG;
+                r.Position = 0;
+            } else {
+                r.Position = std::min(r.Maximum, offset);
+            }
+            break;
+        }
+        default: return r;
+    }
+    r.Maximum = std::max(r.Maximum, 0);
+    r.Position = std::clamp(r.Position, 0, r.Maximum);
+    r.Valid = true;
+    return r;
+}
+
+bool ScrollMainHorizontal(Document& doc, std::int32_t Position) {
+    TMeasurementParameter& scan = doc.Scans[0];
+    switch (doc.Views.MainView) {
+        case kViewAnalyze:
+            if (Position < 0 || Position >= static_cast<std::int64_t>(scan.IOBS.size()) || !(scan.STEP > 0)) return false;
+            scan.STARTPOSITION = static_cast<float>(Position * static_cast<double>(scan.STEP) + scan.STARTPOSITIONORG);
+            scan.ENDPOSITION =
+                static_cast<float>((scan.NOOFDATAPOINTS - 1) * static_cast<double>(scan.STEP) + scan.STARTPOSITION);
+            scan.ADDON = RoundToInt32((static_cast<double>(scan.STARTPOSITION) - scan.STARTPOSITIONORG) / scan.STEP);
+            break;
+        case kView2D:
+        case kView3D:
+        case kViewCompare: {
+            const double s = scan.STEP;
+            if (Position < 0 || Position >= doc.MultiTotalPoints || !(s > 0)) return false;
+            doc.MultiXStart = static_cast<float>(Position * s + doc.MultiXFullStart);
+            doc.MultiXEnd = static_cast<float>((doc.MultiShownPoints - 1) * s + doc.MultiXStart);
+            for (TMeasurementParameter& each : doc.Scans)
+                if (each.STEP > 0)
+                    each.ADDON3D =
+                        RoundToInt32((static_cast<double>(doc.MultiXStart) - each.STARTPOSITIONORG) / each.STEP);
+            break;
+        }
+        case kViewPattern: {
+            TSearchParameter& sp = doc.SearchParameter;
+            const float width = sp.TMAX - sp.TMIN;
+            sp.TMIN = static_cast<float>(Position) + sp.TMINORG;
+            sp.TMAX = sp.TMIN + width;
+            break;
+        }
+        default: return false;
+    }
+    return true;
+}
+
+bool ScrollMainVertical(Document& doc, std::int32_t Position, std::int32_t Maximum) {
+    const auto shift = [&](std::int32_t& low, std::int32_t& high, std::int32_t minOrg) {
+        const std::int32_t height = high - low;
+        low = std::min(0, minOrg) + (Maximum - Position);
+        high = low + height;
+    };
+    TMeasurementParameter& scan = doc.Scans[0];
+    switch (doc.Views.MainView) {
+        case kViewAnalyze: shift(scan.IMINVISIBLE, scan.IMAXVISIBLE, scan.IMINORG); return true;
+        case kView3D:
+        case kViewCompare: shift(doc.MultiYShownLow, doc.MultiYShownHigh, doc.MultiYFullLow); return true;
+        default: return false;
+    }
 }
 
 }  // namespace qv

@@ -102,7 +102,8 @@ void ClearZoomPrevious(Document& d);
 // windows are set (analyze: the working scan's x and intensity window with its point count and
 // first index; 2D: the multi-scan x window and every scan's point range; 3D and compare: also
 // the intensity window; pattern view: TMIN and TMAX). The caller redraws.
-void ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, float End, float IMin, float IMax);
+// Returns true when it had to switch intensity zoom on (ToggleCutPeakTops).
+bool ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, float End, float IMin, float IMax);
 
 // --- The calculated profile ---------------------------------------------------------------------
 // Recomputes the working scan's ICALC from the peak table (Whole: the whole scan, else the
@@ -126,5 +127,46 @@ struct VerticalScrollRange {
     std::int32_t Maximum = 0, Position = 0, SmallChange = 0, LargeChange = 0;
 };
 VerticalScrollRange MainVerticalScrollRange(const Document& doc);
+// The horizontal bar (minimum 0): analyze view one position per point, multi-scan views one per
+// point of the working scan's step, pattern view one per degree. Valid is false in the isolines
+// view and for a step of 0. In the multi-scan views it first recomputes the shown and total point
+// counts; in the pattern view it pulls TMIN back to TMINORG when it lies below it.
+struct HorizontalScrollRange {
+    bool Valid = false;
+    std::int32_t Maximum = 0, Position = 0;
+};
+HorizontalScrollRange MainHorizontalScrollRange(Document& doc);
+// The x window after the horizontal bar moved to Position: the window keeps its width and starts
+// Position points (degrees in the pattern view) after the full range's start. False when nothing
+// changed (another view, a position beyond the data).
+bool ScrollMainHorizontal(Document& doc, std::int32_t Position);
+// The intensity window after the vertical bar (whose top is the top of the intensity range) moved
+// to Position of Maximum: analyze, 3D and compare views; it keeps its height. False elsewhere.
+bool ScrollMainVertical(Document& doc, std::int32_t Position, std::int32_t Maximum);
+
+// --- Display toggles --------------------------------------------------------------------------------
+// "Zoom Intensity On/Off": CUTINTENSITY toggled and the document modified. Switching on starts the
+// intensity windows at 0 .. the automatic maximum. Returns true when it was switched off: the
+// caller then redraws once with SCALE forced on (ScopedForcedScale) so that the automatic range
+// fits the shown window.
+bool ToggleCutPeakTops(Document& doc);
+// While it lives, SCALE is on; its old value comes back afterwards.
+class ScopedForcedScale {
+public:
+    explicit ScopedForcedScale(Document& doc) : doc_(doc), old_(doc.Options.SCALE) { doc.Options.SCALE = true; }
+    ~ScopedForcedScale() { doc_.Options.SCALE = old_; }
+    ScopedForcedScale(const ScopedForcedScale&) = delete;
+    ScopedForcedScale& operator=(const ScopedForcedScale&) = delete;
+
+private:
+    Document& doc_;
+    bool old_;
+};
+
+// --- Peak list --------------------------------------------------------------------------------------
+// The peak-list row (1-based peak number) that belongs at the top for the displayed window: the
+// first peak whose position is greater than the working scan's STARTPOSITION; 0 without such a
+// peak.
+std::int32_t PeakListTopRow(const Document& doc);
 
 }  // namespace qv

@@ -113,5 +113,31 @@ TEST_F(PeakLabelsTest, LabelAboveThePlotTopIsPushedDown) {
     EXPECT_GT(labels[0]->Points[0].Y, labels[1]->Points[0].Y);
 }
 
+TEST_F(PeakLabelsTest, TheDocumentsLabelSetDrivesTheLabels) {
+    TPSLabelPeaks set;
+    set.LabelIncludedPeaks = false;  // stored as "1": excluded peaks only
+    set.LabelExcludedPeaks = true;
+    set.RestrictionType = lrMostIntensePeaks;
+    set.RestrictionValue = 3;  // heights of at least 2000
+    set.LabelTypes.reset();
+    set.LabelTypes.set(7);
+    set.AlignmentAngle = 45;
+    set.Font.Name = "Serif";
+    set.Font.Height = -15;
+    set.Font.Style.set(fsBold);
+    settings = PeakLabelSettingsFromSet(set);
+    EXPECT_EQ(Labels(), TextList{"No. 3"});
+    EXPECT_EQ(settings.AlignmentAngle, 45);
+    EXPECT_EQ(settings.Font.PixelHeight, 15);
+    EXPECT_EQ(settings.Font.Color, 0);  // the system's window-text colour draws black
+    EXPECT_TRUE(settings.Font.Bold);
+    EXPECT_EQ(settings.Font.Name, "Serif");
+    set.Font.Color = 0x123456;
+    set.Font.Height = 20;
+    settings = PeakLabelSettingsFromSet(set);
+    EXPECT_EQ(settings.Font.Color, 0x123456);
+    EXPECT_EQ(settings.Font.PixelHeight, 20);
+}
+
 }  // namespace
 }  // namespace qv

@@ -129,6 +129,99 @@ TEST_F(ViewModelTest, VerticalScrollBarSpansTheHiddenIntensities) {
     EXPECT_FALSE(MainVerticalScrollRange(doc).Valid);
 }
 
+TEST_F(ViewModelTest, ScrollBarsMoveTheWindowAndFindItAgain) {
+    TMeasurementParameter& s = doc.Scans[0];  // 20..80 in 121 points
+    s.STARTPOSITION = 30, s.ENDPOSITION = 40, s.NOOFDATAPOINTS = 21, s.ADDON = 20;
+    HorizontalScrollRange h = MainHorizontalScrollRange(doc);
+    ASSERT_TRUE(h.Valid);
+    EXPECT_EQ(h.Maximum, 100);
+    EXPECT_EQ(h.Position, 20);
+    ASSERT_TRUE(ScrollMainHorizontal(doc, 100));  // the last page keeps the width
+    EXPECT_EQ(s.STARTPOSITION, 70);
+    EXPECT_EQ(s.ENDPOSITION, 80);
+    EXPECT_EQ(s.ADDON, 100);
+    EXPECT_EQ(MainHorizontalScrollRange(doc).Position, 100);
+    EXPECT_FALSE(ScrollMainHorizontal(doc, 121));  // beyond the data: nothing changes
+    EXPECT_EQ(s.STARTPOSITION, 70);
+
+    // The vertical bar's top is the top of the intensity range; a move keeps the height.
+    s.IMAXORG = 1000, s.IMINORG = -50, s.IMINVISIBLE = 100, s.IMAXVISIBLE = 400;
+    const VerticalScrollRange v = MainVerticalScrollRange(doc);
+    ASSERT_TRUE(ScrollMainVertical(doc, v.Maximum, v.Maximum));  // thumb at the bottom
+    EXPECT_EQ(s.IMINVISIBLE, -50);
+    EXPECT_EQ(s.IMAXVISIBLE, 250);
+    ASSERT_TRUE(ScrollMainVertical(doc, 123, v.Maximum));
+    EXPECT_EQ(MainVerticalScrollRange(doc).Position, 123);
+
+    // Pattern view: one position per degree; a window start below the limit is pulled back.
+    doc.Views.MainView = kViewPattern;
+    doc.SearchParameter.TMINORG = 10, doc.SearchParameter.TMAXORG = 100;
+    doc.SearchParameter.TMIN = 5, doc.SearchParameter.TMAX = 45;
+    h = MainHorizontalScrollRange(doc);
+    EXPECT_EQ(h.Maximum, 50);
+    EXPECT_EQ(h.Position, 0);
+    EXPECT_EQ(doc.SearchParameter.TMIN, 10);
+    ASSERT_TRUE(ScrollMainHorizontal(doc, 30));
+    EXPECT_EQ(doc.SearchParameter.TMIN, 40);
+    EXPECT_EQ(doc.SearchParameter.TMAX, 75);
+    EXPECT_FALSE(ScrollMainVertical(doc, 1, 2));  // no intensity window here
+
+    // Multi-scan views count points at the working scan's step.
+    doc.Views.MainView = kViewCompare;
+    doc.Scans.push_back(test::MakeScan(25, 0.25f, 100, [](float) { return 1; }));
+    doc.MultiXFullStart = 20, doc.MultiXFullEnd = 80, doc.MultiXStart = 30, doc.MultiXEnd = 50;
+    h = MainHorizontalScrollRange(doc);
+    EXPECT_EQ(doc.MultiShownPoints, 41);
+    EXPECT_EQ(h.Maximum, 80);
+    EXPECT_EQ(h.Position, 20);
+    ASSERT_TRUE(ScrollMainHorizontal(doc, 40));
+    EXPECT_EQ(doc.MultiXStart, 40);
+    EXPECT_EQ(doc.MultiXEnd, 60);
+    EXPECT_EQ(doc.Scans[1].ADDON3D, 60);  // each scan on its own grid
+
+    doc.Views.MainView = kViewIsolines;
+    EXPECT_FALSE(MainHorizontalScrollRange(doc).Valid);
+    EXPECT_FALSE(ScrollMainHorizontal(doc, 1));
+}
+
+TEST_F(ViewModelTest, CutPeakTopsStartsAtTheAutomaticRangeAndAsksForAScaledRedrawWhenOff) {
+    TMeasurementParameter& s = doc.Scans[0];
+    s.IMAX = 777, s.IMINVISIBLE = 50, s.IMAXVISIBLE = 60;
+    doc.MultiYHigh = 555;
+    EXPECT_FALSE(ToggleCutPeakTops(doc));
+    EXPECT_TRUE(doc.Options.CUTINTENSITY);
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(s.IMINVISIBLE, 0);
+    EXPECT_EQ(s.IMAXVISIBLE, 777);
+    EXPECT_EQ(doc.MultiYShownHigh, 555);
+    EXPECT_TRUE(ToggleCutPeakTops(doc));
+    EXPECT_FALSE(doc.Options.CUTINTENSITY);
+    doc.Options.SCALE = false;
+    {
+        ScopedForcedScale scale(doc);
+        EXPECT_TRUE(doc.Options.SCALE);
+    }
+    EXPECT_FALSE(doc.Options.SCALE);
+
+    // The manual range switches zoom on through the toggle and says so, once.
+    GraphicsViewState state;
+    EXPECT_TRUE(ApplyManualRanges(doc, state, 30, 40, 5, 50));
+    EXPECT_FALSE(ApplyManualRanges(doc, state, 30, 40, 5, 50));
+    EXPECT_EQ(s.IMINVISIBLE, 5);
+}
+
+TEST_F(ViewModelTest, PeakListTopRowIsTheFirstPeakRightOfTheWindowStart) {
+    TPeakTable& p = *doc.PeakTable;
+    EXPECT_EQ(PeakListTopRow(doc), 0);
+    for (float pos : {22.0f, 30.0f, 35.0f}) p.TWOTHETA[++p.NOOFPEAKS] = pos;
+    doc.Scans[0].STARTPOSITION = 30;
+    EXPECT_EQ(PeakListTopRow(doc), 3);  // strictly greater: the peak at the start is left out
+    doc.Scans[0].STARTPOSITION = 20;
+    EXPECT_EQ(PeakListTopRow(doc), 1);
+    doc.Scans[0].STARTPOSITION = 40;
+    EXPECT_EQ(PeakListTopRow(doc), 0);
+}
+
 TEST_F(ViewModelTest, KAlpha2StrippingNeedsAnUnmonochromatedScanAndARatio) {
     EXPECT_TRUE(CanStripKAlpha2(doc));
     doc.Scans[0].PRIMMONOCHROM = true;

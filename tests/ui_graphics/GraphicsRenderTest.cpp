@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QScrollBar>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "../common/ScanPeaks.h"
 #include "../common/TempConfig.h"
 #include "../common/TestData.h"
 #include "core/Notifier.h"
@@ -16,16 +19,31 @@
 #include "graphics/PlotAxes.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/PreviewPage.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv {
 namespace {
+
+// One application for the whole run, destroyed when the tests end and not at exit: Qt's
+// clean-up routines then still find Qt's own caches (brush patterns replayed from pictures).
+QApplication* application = nullptr;
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete application;
+        application = nullptr;
+    }
+};
+const auto* const kApplicationEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 QApplication& App() {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    if (!application) application = new QApplication(argc, argv);
+    return *application;
 }
 
 class RenderTest : public ::testing::Test {
@@ -54,25 +72,9 @@ protected:
 
     // Peaks at the local maxima that stand well above their surroundings, for drawing only.
     void MarkPeaks() {
-        const TMeasurementParameter& s = doc.Scans[0];
-        TPeakTable& p = *doc.PeakTable;
-        const int n = static_cast<int>(s.IOBS.size()), r = 15;
-        for (int i = r; i + r < n && p.NOOFPEAKS < 40; ++i) {
-            const auto first = s.IOBS.begin() + (i - r), last = s.IOBS.begin() + (i + r + 1);
-            const int top = *std::max_element(first, last), low = *std::min_element(first, last);
-            if (s.IOBS[i] != top || top < 3 * low || top < 300) continue;
-            const int k = ++p.NOOFPEAKS;
-            p.TWOTHETA[k] = s.STARTPOSITIONORG + i * s.STEP;
-            p.PEAKHEIGHT[k] = static_cast<float>(top - low);
-            p.PEAKBACKGR[k] = static_cast<float>(low);
-            p.FWHM[k] = 0.1f;
-            p.AREA[k] = static_cast<float>(top - low) * 0.1f;
-            p.SOURCE[k] = 4;
-            p.INCLUDED[k] = p.NOOFPEAKS % 5 != 0;
-            p.MATCHED[k] = false;
-            p.ALPHA2[k] = 0;
-            i += r;
-        }
+        test::PeakMarking m;
+        m.ExcludeEvery = 5;
+        test::MarkLocalPeaks(doc.Scans[0], *doc.PeakTable, m);
     }
 
     test::TempConfig config;
@@ -164,6 +166,128 @@ TEST_F(RenderTest, OffScreenImageFollowsTheDevicePixelRatio) {
     view.PaintMainGraphics();
     EXPECT_EQ(view.MainBitmap().size(), QSize(400, 300) * view.devicePixelRatioF());
     EXPECT_EQ(view.State().LastDrawnEnd, doc.Scans[0].ENDPOSITION);
+}
+
+void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }
+
+TEST_F(RenderTest, SecondaryGraphsOfCorundum) {
+    Load("CORUNDUM.RD");
+    MarkPeaks();
+    GenerateProfile(doc, true);
+    doc.Options.BACKCOLOR = 0xFFFFFF;
+    doc.Options.GRAFBACKCOLOR = 0xF8F8F8;
+    doc.Options.BORDERCOLOR = 0;
+    doc.Options.DIFFCOLOR = 0x0000FF;
+    doc.Options.DIFFSCALE = true;
+    doc.Options.DIFFGRID = true;
+    Zoom(doc, 30, 70);
+    QImage main(1600, 700, QImage::Format_RGB32);
+    RenderMainGraphics(doc, main, 1600, 700, false, false);  // sets the automatic range
+
+    QImage image(1600, 300, QImage::Format_RGB32);
+    const std::pair<std::uint8_t, const char*> graphs[] = {
+        {kSecondDifferences, "difference"}, {kSecondFWHM, "fwhm"}, {kSecondOverview, "overview"}};
+    for (const auto& [style, name] : graphs) {
+        doc.Views.SecondaryView = style;
+        image.fill(Qt::magenta);
+        const SecondGraphResult r = RenderSecondGraphics(doc, image, 1600, 300, false, false);
+        EXPECT_TRUE(r.Painted);
+        EXPECT_TRUE(image.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/corundum-%1.png").arg(name)));
+        EXPECT_EQ(image.pixel(3, 3), Rgb(0xFFFFFF)) << name;
+        const TRect frame = SecondPlotFrame(1600, 300).Box;
+        EXPECT_EQ(image.pixel(frame.Left, (frame.Top + frame.Bottom) / 2), Rgb(0)) << name;
+        if (style == kSecondOverview) {
+            // The displayed window's frame inverts the plot background under it.
+            ASSERT_TRUE(r.HasOverviewFrame);
+            const QRgb edge = image.pixel(r.OverviewFrame.Left + 1, (r.OverviewFrame.Top + r.OverviewFrame.Bottom) / 2 + 20);
+            EXPECT_EQ(edge, qRgb(7, 7, 7));
+            EXPECT_EQ(doc.Scans[0].STARTPOSITION, 30);
+        }
+        if (style == kSecondDifferences) {
+            int red = 0;
+            for (int x = frame.Left; x < frame.Right; ++x)
+                for (int y = frame.Top; y < frame.Bottom; ++y) red += image.pixel(x, y) == Rgb(0x0000FF);
+            EXPECT_GT(red, 400);
+        }
+    }
+}
+
+TEST_F(RenderTest, PreviewPageDrawsTheSecondaryGraphOnlyForAShare) {
+    Load("schema15-sample.xrdml");
+    GraphicsMetafiles files;
+    PaintPreviewPage(doc, 1, QSize(1024, 768), files);
+    EXPECT_EQ(files.MainSize, QSize(1050, 770));
+    EXPECT_TRUE(files.AdditionalSize.isEmpty());
+    EXPECT_EQ(files.Additional.size(), 0u);
+    EXPECT_GT(files.Main.size(), 0u);
+
+    doc.Views.SecondaryView = kSecondOverview;
+    doc.Options.BORDERCOLOR = 0x0000FF;
+    GetUserSettings().PrintBlackOnWhite = true;
+    PaintPreviewPage(doc, 0.7f, QSize(1024, 768), files);
+    EXPECT_EQ(files.MainSize, QSize(1050, 539));
+    EXPECT_EQ(files.AdditionalSize, QSize(1050, 231));
+    EXPECT_GT(files.Additional.size(), 0u);
+    EXPECT_EQ(doc.Options.BORDERCOLOR, 0x0000FF);  // the screen colours are back
+    // The page as the preview composes it: the main graphics above the secondary graph, black frames.
+    QImage page(1050, 770, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        files.Main.play(&painter);
+        painter.translate(0, files.MainSize.height());
+        files.Additional.play(&painter);
+    }
+    EXPECT_TRUE(page.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/schema15-preview.png")));
+    const TRect box = MainPlotFrame(1050, 539, doc.Options.BORDERWIDTH).Box;
+    EXPECT_EQ(page.pixel(box.Left, (box.Top + box.Bottom) / 2), Rgb(0));
+    const TRect second = MainPlotFrame(1050, 231, doc.Options.BORDERWIDTH).Box;
+    EXPECT_EQ(page.pixel(second.Left, 539 + (second.Top + second.Bottom) / 2), Rgb(0));
+
+    // Nothing without scan data, unless the pattern view is shown.
+    doc.Scans[0].IOBS.clear();
+    PaintPreviewPage(doc, 0.7f, QSize(1024, 768), files);
+    EXPECT_EQ(files.Main.size(), 0u);
+    EXPECT_EQ(files.Additional.size(), 0u);
+}
+
+TEST_F(RenderTest, ScrollBarsFollowTheWindowAndMoveIt) {
+    Load("CORUNDUM.RD");
+    MainGraphicsPanel panel(doc);
+    panel.resize(800, 500);
+    panel.View().PaintMainGraphics();
+    EXPECT_FALSE(panel.HorizontalBar().isVisibleTo(&panel));
+    EXPECT_FALSE(panel.VerticalBar().isVisibleTo(&panel));
+
+    Zoom(doc, 30, 40);
+    panel.View().PaintMainGraphics();
+    ASSERT_TRUE(panel.HorizontalBar().isVisibleTo(&panel));
+    const TMeasurementParameter& s = doc.Scans[0];
+    EXPECT_EQ(panel.HorizontalBar().maximum(), static_cast<int>(s.IOBS.size()) - s.NOOFDATAPOINTS);
+    EXPECT_EQ(panel.HorizontalBar().value(), s.ADDON);
+    QSignalSpy redraws(&panel, &MainGraphicsPanel::RedrawRequested);
+    panel.HorizontalBar().setValue(s.ADDON + 100);
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_NEAR(s.STARTPOSITION, 30 + 100 * s.STEP, 1e-3);
+    EXPECT_NEAR(s.ENDPOSITION - s.STARTPOSITION, 10, 1e-3);
+
+    // Intensity zoom: the vertical bar's top is the top of the intensity range.
+    doc.Options.CUTINTENSITY = true;
+    doc.Scans[0].IMINVISIBLE = 0;
+    doc.Scans[0].IMAXVISIBLE = doc.Scans[0].IMAXORG / 2;
+    panel.View().PaintMainGraphics();
+    ASSERT_TRUE(panel.VerticalBar().isVisibleTo(&panel));
+    EXPECT_EQ(panel.VerticalBar().value(), panel.VerticalBar().maximum());
+    panel.VerticalBar().setValue(0);
+    EXPECT_EQ(redraws.count(), 2);
+    EXPECT_EQ(s.IMAXVISIBLE, s.IMAXORG);  // thumb at the top: the window reaches the highest count
+    EXPECT_EQ(s.IMAXVISIBLE - s.IMINVISIBLE, s.IMAXORG / 2);
+
+    // The isolines view leaves the bars as they are.
+    doc.Views.MainView = kViewIsolines;
+    doc.Options.CUTINTENSITY = false;
+    panel.View().PaintMainGraphics();
+    EXPECT_TRUE(panel.VerticalBar().isVisibleTo(&panel));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -11,9 +12,13 @@
 #include "core/ResourceTexts.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
+#include "graphics/ManualRanges.h"
 #include "treatments/CorrectBackground.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/document/ManualRangesDialog.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/PreviewPage.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv {
 
@@ -25,14 +30,33 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
     controller_->SetCompletionDispatcher(&dispatcher_);
-    // The graphics above the list panes.
+    // The main graphics, the additional graphics below them, and the list panes.
     auto* split = new QSplitter(Qt::Vertical, this);
-    graphics_ = new GraphicsView(controller_->Doc(), split);
+    graphicsPanel_ = new MainGraphicsPanel(controller_->Doc(), split);
+    graphics_ = &graphicsPanel_->View();
+    auto* secondPanel = new QWidget(split);
+    auto* secondLayout = new QVBoxLayout(secondPanel);
+    secondLayout->setContentsMargins(0, 0, 0, 0);
+    secondLayout->setSpacing(0);
+    secondLayout->addWidget(new QLabel(QStringLiteral("Additional Graphics"), secondPanel));
+    second_ = new SecondGraphicsView(controller_->Doc(), graphics_->State(), secondPanel);
+    secondLayout->addWidget(second_, 1);
     panes_ = new ListPanesView(*controller_, split);
-    split->addWidget(graphics_);
+    split->addWidget(graphicsPanel_);
+    split->addWidget(secondPanel);
     split->addWidget(panes_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 2);
+    graphics_->SetExtrasSource([this] {
+        MainGraphicsExtras extras;
+        extras.Labels = CurrentPeakLabels();
+        extras.BasePoints = RunningBasePoints();
+        return extras;
+    });
+    graphics_->AfterPaint = [this] { SyncPeakListTopRow(); };
+    second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
+    connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     layout->addWidget(split, 1);
     panes_->OtherDocuments = [this] {
         std::vector<std::string> captions;
@@ -45,11 +69,6 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
-    graphics_->SetExtrasSource([this] {
-        MainGraphicsExtras extras;
-        extras.BasePoints = RunningBasePoints();
-        return extras;
-    });
     DocumentChanged();
 }
 
@@ -83,9 +102,61 @@ void DocumentWindow::DocumentChanged() {
     Redraw();
 }
 
-void DocumentWindow::Redraw() {
+void DocumentWindow::Redraw() { RedrawGraphics(); }
+
+void DocumentWindow::RedrawGraphics() {
     update();
-    if (graphics_) graphics_->update();
+    if (!graphics_) return;
+    graphics_->State().PeaksPickedInList = false;
+    // Queued paints run in the order of the widgets: the main graphics first, which sets the
+    // automatic intensity range that the secondary graph reads.
+    graphics_->update();
+    if (second_) second_->update();
+}
+
+const PeakLabelSettings* DocumentWindow::CurrentPeakLabels() {
+    const Document& doc = controller_->Doc();
+    if (!doc.LabelPeaksSet) return nullptr;
+    labels_ = PeakLabelSettingsFromSet(*doc.LabelPeaksSet);
+    return &labels_;
+}
+
+void DocumentWindow::SyncPeakListTopRow() {
+    const Document& doc = controller_->Doc();
+    if (!panes_ || doc.Views.MainView != kViewAnalyze || !doc.HasScanData() || !doc.HasPeaks()) return;
+    panes_->SetPeakListTopRow(PeakListTopRow(doc));
+}
+
+void DocumentWindow::ToggleCutPeakTops() {
+    Document& doc = controller_->Doc();
+    if (qv::ToggleCutPeakTops(doc)) {
+        // Switched off: one redraw with the automatic range taken inside the shown window.
+        ScopedForcedScale scale(doc);
+        graphics_->State().PeaksPickedInList = false;
+        graphics_->repaint();
+        second_->repaint();
+    } else if (doc.Views.SecondaryView == kSecondOverview) {
+        second_->repaint();
+    }
+}
+
+void DocumentWindow::SetManualRanges() {
+    Document& doc = controller_->Doc();
+    GraphicsViewState& state = graphics_->State();
+    ManualRangesForm form = ManualRangesFromDocument(doc, state);
+    form.OnApply = [this, &doc, &state](ManualRangesForm& f) {
+        ApplyManualRanges(doc, state, f.ResultStart, f.ResultEnd, f.ResultMin, f.ResultMax);
+        RedrawGraphics();
+    };
+    ManualRangesDialog dialog(form, this);
+    dialog.exec();
+}
+
+void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles) {
+    MainGraphicsExtras extras;
+    extras.Labels = CurrentPeakLabels();
+    const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
+    qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras);
 }
 
 void DocumentWindow::ShowPeakListPage() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 
@@ -20,6 +21,9 @@ namespace qv {
 
 class ListPanesView;
 class GraphicsView;
+class MainGraphicsPanel;
+class SecondGraphicsView;
+struct GraphicsMetafiles;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -47,6 +51,22 @@ public:
     QString SummaryText() const;
     // The main graphics.
     GraphicsView* Graphics() const { return graphics_; }
+    MainGraphicsPanel* GraphicsPanel() const { return graphicsPanel_; }
+    // The secondary graphics ("Additional Graphics").
+    SecondGraphicsView* SecondGraphics() const { return second_; }
+    // Both graphics areas painted again, the main one first (RedrawGraphics).
+    void RedrawGraphics();
+    // The peak list scrolled so that the first peak inside the displayed window is its top row.
+    void SyncPeakListTopRow();
+    // "Zoom Intensity On/Off".
+    void ToggleCutPeakTops();
+    // The Manual Ranges dialog for the current view, shown modally; every apply sets the view's
+    // windows (ApplyManualRanges) and redraws.
+    void SetManualRanges();
+    // The graphics for the print preview and printing (Share: the main graphics' part of the page).
+    void PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles);
+    // The peak-label settings of the document's label-peaks set, as the graphics draw them.
+    const PeakLabelSettings* CurrentPeakLabels();
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -75,6 +95,9 @@ private:
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
     GraphicsView* graphics_ = nullptr;
+    MainGraphicsPanel* graphicsPanel_ = nullptr;
+    SecondGraphicsView* second_ = nullptr;
+    PeakLabelSettings labels_;
     std::unique_ptr<DocumentController> controller_;
 };
 

@@ -110,6 +110,26 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
 
 TSortGrid& ListPanesView::Grid(ListKind Kind) const { return *grids_[static_cast<std::size_t>(Kind)]; }
 
+int ListPanesView::PeakListTopRow() const {
+    const TSortGrid& grid = Grid(ListKind::Peak);
+    return std::max(grid.rowAt(0), 0) + 1;
+}
+
+void ListPanesView::SetPeakListTopRow(int Row) {
+    TSortGrid& grid = Grid(ListKind::Peak);
+    if (Row < 1 || Row >= grid.RowCount() || PeakListTopRow() == Row) return;
+    grid.scrollTo(grid.model()->index(Row - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+void ListPanesView::ResetPeakListSelection() {
+    TSortGrid& grid = Grid(ListKind::Peak);
+    if (grid.RowCount() < 2 || grid.ColCount() < 2) return;
+    const QModelIndex first = grid.model()->index(0, 1);
+    const QModelIndex last = grid.model()->index(0, std::min(15, grid.ColCount() - 1));
+    grid.setCurrentIndex(first);
+    grid.selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
 void ListPanesView::SetSearchMatch(TSearchMatch* Driver) {
     peakRefs_ = Driver ? std::make_unique<TSearchMatchPeakRefs>(*Driver) : nullptr;
 }

@@ -55,6 +55,13 @@ public:
     void SaveList(ListKind Kind);
     // The grid of a list as plain text cells.
     ListGrid GridCells(ListKind Kind) const;
+    // The first grid row shown in the peak list (1 = first peak).
+    int PeakListTopRow() const;
+    // Scrolls the peak list so that grid row Row is at its top, unless it already is (rows outside
+    // the list are ignored).
+    void SetPeakListTopRow(int Row);
+    // The peak list's selection back to the first row, columns 1 to 15.
+    void ResetPeakListSelection();
 
     // The save dialog: the chosen name and filter index; nullopt when cancelled. Tests replace it.
     std::function<std::optional<std::pair<std::string, int>>(const std::string& title)> ChooseSaveListFile;

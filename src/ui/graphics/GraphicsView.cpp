@@ -1,7 +1,9 @@
 #include "ui/graphics/GraphicsView.h"
 
+#include <QGridLayout>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "core/UserSettings.h"
 #include "graphics/BlackOnWhite.h"
@@ -39,6 +41,7 @@ GraphicsView::GraphicsView(Document& doc, QWidget* parent) : QWidget(parent), do
 }
 
 void GraphicsView::PaintMainGraphics() {
+    if (BeforePaint) BeforePaint();
     const qreal ratio = devicePixelRatioF();
     const QSize size(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
     if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
@@ -46,12 +49,69 @@ void GraphicsView::PaintMainGraphics() {
     RenderMainGraphics(doc_, bitmap_, width(), height(), false, false, extras_ ? extras_() : MainGraphicsExtras{});
     state_.LastDrawnStart = doc_.Scans[0].STARTPOSITION;
     state_.LastDrawnEnd = doc_.Scans[0].ENDPOSITION;
+    if (AfterPaint) AfterPaint();
 }
 
 void GraphicsView::paintEvent(QPaintEvent*) {
     PaintMainGraphics();
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
+}
+
+MainGraphicsPanel::MainGraphicsPanel(Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    view_ = new GraphicsView(doc, this);
+    horizontal_ = new QScrollBar(Qt::Horizontal, this);
+    vertical_ = new QScrollBar(Qt::Vertical, this);
+    horizontal_->hide();
+    vertical_->hide();
+    grid->addWidget(view_, 0, 0);
+    grid->addWidget(vertical_, 0, 1);
+    grid->addWidget(horizontal_, 1, 0);
+    view_->BeforePaint = [this] { UpdateScrollBars(); };
+    connect(horizontal_, &QScrollBar::valueChanged, this, &MainGraphicsPanel::HorizontalMoved);
+    connect(vertical_, &QScrollBar::valueChanged, this, &MainGraphicsPanel::VerticalMoved);
+}
+
+void MainGraphicsPanel::UpdateScrollBars() {
+    GraphicsViewState& state = view_->State();
+    const ScrollBarVisibility visible = MainScrollBarVisibility(doc_);
+    if (!visible.Applies) return;
+    state.ScrollEventsEnabled = false;
+    horizontal_->setVisible(visible.Horizontal);
+    vertical_->setVisible(visible.Vertical);
+    if (visible.Horizontal) {
+        if (const HorizontalScrollRange h = MainHorizontalScrollRange(doc_); h.Valid) {
+            horizontal_->setRange(0, h.Maximum);
+            horizontal_->setValue(h.Position);
+        }
+    }
+    if (visible.Vertical) {
+        const VerticalScrollRange v = MainVerticalScrollRange(doc_);
+        if (v.Valid) {
+            vertical_->setRange(0, v.Maximum);
+            vertical_->setValue(v.Position);
+        }
+        vertical_->setSingleStep(std::max(1, v.SmallChange));
+        vertical_->setPageStep(std::max(1, v.LargeChange));
+    }
+    state.ScrollEventsEnabled = true;
+}
+
+void MainGraphicsPanel::HorizontalMoved(int position) {
+    if (!view_->State().ScrollEventsEnabled) return;
+    if (ScrollMainHorizontal(doc_, position)) emit RedrawRequested();
+}
+
+void MainGraphicsPanel::VerticalMoved(int position) {
+    GraphicsViewState& state = view_->State();
+    if (!state.ScrollEventsEnabled) return;
+    if (!ScrollMainVertical(doc_, position, vertical_->maximum())) return;
+    state.ScrollEventsEnabled = false;
+    emit RedrawRequested();
+    state.ScrollEventsEnabled = true;
 }
 
 }  // namespace qv

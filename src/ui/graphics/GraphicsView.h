@@ -13,6 +13,7 @@
 #include "graphics/ViewModel.h"
 
 class QPaintDevice;
+class QScrollBar;
 
 namespace qv {
 
@@ -44,6 +45,10 @@ public:
     void PaintMainGraphics();
     // Where the view takes its extras from at each paint (the window's panes and treatments).
     void SetExtrasSource(std::function<MainGraphicsExtras()> Source) { extras_ = std::move(Source); }
+    // Run at the start of every paint (the scroll bars take their state from the document).
+    std::function<void()> BeforePaint;
+    // Run at the end of every paint (the peak list follows the displayed window).
+    std::function<void()> AfterPaint;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +58,34 @@ private:
     GraphicsViewState state_;
     QImage bitmap_;
     std::function<MainGraphicsExtras()> extras_;
+};
+
+// The main graphics with its two scroll bars. Every paint first shows or hides the bars for the
+// current view and sets their ranges (their change events are ignored meanwhile); moving a bar
+// moves the view's window and asks for a redraw.
+class MainGraphicsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainGraphicsPanel(Document& doc, QWidget* parent = nullptr);
+
+    GraphicsView& View() const { return *view_; }
+    QScrollBar& HorizontalBar() const { return *horizontal_; }
+    QScrollBar& VerticalBar() const { return *vertical_; }
+    // UpdateScrollBarVisibility, SetHorizontalScrollBar and SetVerticalScrollBar.
+    void UpdateScrollBars();
+
+signals:
+    // A bar moved the view's window: both graphics areas must be redrawn.
+    void RedrawRequested();
+
+private:
+    void HorizontalMoved(int position);
+    void VerticalMoved(int position);
+
+    Document& doc_;
+    GraphicsView* view_ = nullptr;
+    QScrollBar* horizontal_ = nullptr;
+    QScrollBar* vertical_ = nullptr;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include "core/Cp1252.h"
+#include "ui/common/Drawing.h"
 
 namespace qv {
 namespace {
@@ -123,6 +124,7 @@ void PaintScene(QPainter& canvas, const Scene& scene) {
                     QRect(QPoint(item.Box.Left, item.Box.Top), QPoint(item.Box.Right - 1, item.Box.Bottom - 1)));
                 break;
             case ItemKind::Unclip: canvas.setClipping(false); break;
+            case ItemKind::SelectionFrame: DrawSelectionFrame(canvas, item.Box, item.CornerGrips, item.Inset); break;
         }
     }
     canvas.restore();

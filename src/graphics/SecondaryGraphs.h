@@ -1,0 +1,45 @@
+#pragma once
+// The secondary graphics ("Additional Graphics") below the main graphics: the difference plot of
+// observed minus calculated counts with the peak positions, the FWHM statistics of the peaks and
+// the zoom overview (the whole working scan with the displayed window as a frame). The pattern
+// graphs (separate patterns, all in one, compare mode, pattern view) show their frame only until
+// their painters exist. BuildSecondGraphics lays the chosen graph out as a Scene.
+#include <cstdint>
+
+#include "core/Rect.h"
+#include "document/Document.h"
+#include "graphics/Scene.h"
+#include "graphics/ViewModel.h"
+
+namespace qv {
+
+struct SecondGraphRequest {
+    std::int32_t W = 0, H = 0;
+    bool ToMetafile = false;
+};
+
+struct SecondGraphResult {
+    // The style has a painter here; false: only the frame was drawn.
+    bool Painted = false;
+    // The zoom overview: the displayed window as drawn, in pixels of the area.
+    bool HasOverviewFrame = false;
+    TRect OverviewFrame;
+};
+
+// Lays out the graph of the document's secondary-graph style. A graph whose data are missing
+// (no calculated profile, no peak, another main view) leaves the canvas empty.
+SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, Document& doc,
+                                      const SecondGraphRequest& request);
+
+// The step of the difference plot's intensity scale for the scale maximum s.
+double DifferenceScaleStep(double s);
+// The FWHM statistics' scale maximum: the largest FWHM raised to the next of 0.1, 0.15, 0.2,
+// 0.25, 0.5, 0.75, 1, 1.5, 2, 4 (4 or more unchanged).
+double FWHMScaleMaximum(double LargestFWHM);
+
+// The rectangle (pixels of the secondary area W x H) in which the cursor may move while grip
+// 1..8 of the overview frame Frame is dragged, so that the frame keeps at least 6 pixels; grip 0
+// gives the whole plot.
+TRect OverviewDragLimits(std::int32_t W, std::int32_t H, const TRect& Frame, std::uint8_t Grip);
+
+}  // namespace qv

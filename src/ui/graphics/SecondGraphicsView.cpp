@@ -1,0 +1,51 @@
+#include "ui/graphics/SecondGraphicsView.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include "graphics/BlackOnWhite.h"
+#include "ui/graphics/ScenePainter.h"
+
+namespace qv {
+
+SecondGraphResult RenderSecondGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile,
+                                       bool BlackOnWhite) {
+    ScopedBlackOnWhite colours(doc, BlackOnWhite);
+    Scene scene;
+    const QtTextMetrics metrics(&Device);
+    SecondGraphRequest request;
+    request.W = W;
+    request.H = H;
+    request.ToMetafile = ToMetafile;
+    const SecondGraphResult result = BuildSecondGraphics(scene, metrics, doc, request);
+    QPainter painter(&Device);
+    PaintScene(painter, scene);
+    return result;
+}
+
+SecondGraphicsView::SecondGraphicsView(Document& doc, GraphicsViewState& State, QWidget* parent)
+    : QWidget(parent), doc_(doc), state_(State) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 90);
+}
+
+void SecondGraphicsView::PaintSecondGraphics() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
+    if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
+    bitmap_.setDevicePixelRatio(ratio);
+    if (doc_.HasPeaks() && HasCalcProfile(doc_) && state_.PeaksPicked) {
+        if (!state_.PeaksPickedInList && ResetPeakListSelection) ResetPeakListSelection();
+        state_.PeaksPicked = state_.PeaksPickedInList = false;
+    }
+    const SecondGraphResult result = RenderSecondGraphics(doc_, bitmap_, width(), height(), false, false);
+    overviewFrame_ = result.HasOverviewFrame ? result.OverviewFrame : TRect{};
+}
+
+void SecondGraphicsView::paintEvent(QPaintEvent*) {
+    PaintSecondGraphics();
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), bitmap_);
+}
+
+}  // namespace qv

@@ -1,0 +1,201 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "../common/ScanPeaks.h"
+#include "WindowEnvironment.h"
+#include "formats/OpenFile.h"
+#include "graphics/ViewModel.h"
+#include "numerics/ScanStatistics.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/document/ManualRangesDialog.h"
+#include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/PreviewPage.h"
+#include "ui/graphics/SecondGraphicsView.h"
+
+namespace qv {
+namespace {
+
+void Shot(QWidget& w, const char* name) {
+    if (const char* out = std::getenv("QV_SHOT_DIR")) w.grab().save(QString("%1/%2.png").arg(out, name));
+}
+
+// The shared scan as the working scan, with peaks at the local maxima that stand well above
+// their surroundings (entered by hand, so that they make a profile).
+void LoadWithPeaks(Document& doc, const char* file) {
+    StagingDocument staging;
+    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging), 0);
+    doc.Scans = staging.Scans;
+    CalculateScanStatistics(doc.Scans[0]);
+    doc.Options = staging.Options;
+    test::PeakMarking m;
+    m.MaxPeaks = 60, m.MinTop = 12, m.Ratio = 2, m.Fwhm = 0.12f, m.AreaPerHeight = 0.13f;
+    test::MarkLocalPeaks(doc.Scans[0], *doc.PeakTable, m);
+    doc.Options.PEAKDISPLAY = 0;
+    doc.Options.INTENSCALE = 1;
+    doc.Options.ANGLESCALE = 2;
+    doc.Options.DIFFSCALE = true;
+    doc.Options.DIFFCOLOR = 0x0000FF;
+    doc.Options.BACKCOLOR = 0xFFFFFF;
+    doc.Options.GRAFBACKCOLOR = 0xFFFFFF;
+    doc.Options.CUTINTENSITY = false;
+    doc.Scans[0].MPLINECOLOR = 0x800000;
+    GenerateProfile(doc, true);
+}
+
+void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+}
+
+TEST(DocumentGraphics, LabelsSecondaryGraphPeakListAndIntensityZoom) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    for (const char* file : {"CORUNDUM.RD", "schema15-sample.xrdml"}) {
+        QMdiArea area;
+        area.resize(1400, 1100);
+        area.show();
+        auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+        QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+        sub->showMaximized();
+        Document& doc = window->Controller().Doc();
+        LoadWithPeaks(doc, file);
+        ASSERT_GT(doc.PeakTable->NOOFPEAKS, 3) << file;
+        doc.Views = {kViewAnalyze, kSecondDifferences};
+        const bool corundum = std::string(file) == "CORUNDUM.RD";
+        if (corundum) Zoom(doc, 36, 150);
+
+        // Without a label set no labels; the document's set labels the peaks.
+        doc.LabelPeaksSet.reset();
+        window->DocumentChanged();
+        QApplication::processEvents();
+        EXPECT_EQ(window->CurrentPeakLabels(), nullptr);
+        window->Graphics()->PaintMainGraphics();
+        const QImage plain = window->Graphics()->MainBitmap().copy();
+        doc.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
+        doc.LabelPeaksSet->LabelTypes.reset();
+        doc.LabelPeaksSet->LabelTypes.set(1);  // position
+        doc.LabelPeaksSet->Font.Color = 0x13579B;
+        window->RedrawGraphics();
+        QApplication::processEvents();
+        ASSERT_NE(window->CurrentPeakLabels(), nullptr);
+        EXPECT_EQ(CountColour(plain, qRgb(0x9B, 0x57, 0x13)), 0) << file;
+        EXPECT_GT(CountColour(window->Graphics()->MainBitmap(), qRgb(0x9B, 0x57, 0x13)), 50) << file;
+
+        // The difference plot in the additional graphics, the peak list at the window.
+        EXPECT_GT(CountColour(window->SecondGraphics()->SecondBitmap(), qRgb(255, 0, 0)), 50) << file;
+        if (corundum) {
+            const int top = PeakListTopRow(doc);
+            ASSERT_GT(top, 1);
+            EXPECT_EQ(window->Panes().PeakListTopRow(), top);
+            EXPECT_TRUE(window->GraphicsPanel()->HorizontalBar().isVisible());
+        }
+        Shot(*sub, corundum ? "corundum-window" : "schema15-window");
+        doc.Views.SecondaryView = kSecondOverview;
+        window->RedrawGraphics();
+        QApplication::processEvents();
+        Shot(*sub, corundum ? "corundum-window-overview" : "schema15-window-overview");
+
+        // Intensity zoom on starts at 0 .. the automatic maximum; off redraws once scaled to the
+        // window and keeps the user's SCALE.
+        doc.Options.SCALE = false;
+        window->ToggleCutPeakTops();
+        EXPECT_TRUE(doc.Options.CUTINTENSITY);
+        EXPECT_EQ(doc.Scans[0].IMINVISIBLE, 0);
+        EXPECT_EQ(doc.Scans[0].IMAXVISIBLE, doc.Scans[0].IMAX);
+        window->ToggleCutPeakTops();
+        EXPECT_FALSE(doc.Options.CUTINTENSITY);
+        EXPECT_FALSE(doc.Options.SCALE);
+
+        GraphicsMetafiles files;
+        window->PaintPreviewPage(0.7f, files);
+        EXPECT_GT(files.Main.size(), 0u);
+        EXPECT_GT(files.Additional.size(), 0u);
+        doc.Modified = false;
+        sub->close();
+    }
+}
+
+TEST(DocumentGraphics, ManualRangesDialogAppliesThroughTheWindow) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    ManualRangesForm form;
+    form.InitialStart = 30, form.InitialEnd = 40, form.MaxIntensity = 500;
+    form.LowerLimit = 20, form.UpperLimit = 80, form.ScanAxis = 0;
+    int applied = 0;
+    form.OnApply = [&](ManualRangesForm&) { ++applied; };
+    ManualRangesDialog dialog(form);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Manual Ranges"));
+    EXPECT_EQ(dialog.LabelText(0), QStringLiteral("&Start pos. [°2Th.]:"));
+    EXPECT_EQ(dialog.StartEdit().text(), QStringLiteral("30.0000"));
+    EXPECT_EQ(dialog.MaxEdit().text(), QStringLiteral("500.00"));
+    EXPECT_FALSE(dialog.LastRangeButton().isEnabled());
+    Shot(dialog, "manual-ranges");
+    // The end typed before the start: Enter in an edit applies, in order.
+    dialog.StartEdit().setText(QStringLiteral("60"));
+    dialog.EndEdit().setText(QStringLiteral("50"));
+    QTest::keyClick(&dialog.EndEdit(), Qt::Key_Return);
+    EXPECT_EQ(applied, 1);
+    EXPECT_FLOAT_EQ(form.ResultStart, 50);
+    EXPECT_FLOAT_EQ(form.ResultEnd, 60);
+    EXPECT_EQ(dialog.StartEdit().text(), QStringLiteral("50.0000"));
+    EXPECT_TRUE(dialog.LastRangeButton().isEnabled());
+    dialog.LastRangeButton().click();
+    EXPECT_EQ(dialog.StartEdit().text(), QStringLiteral("30.0000"));
+
+    // Through the window: the modal dialog's OK applies to the analyze view and zooms the
+    // intensity too.
+    QMdiArea area;
+    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    area.show();
+    sub->show();
+    Document& doc = window->Controller().Doc();
+    LoadWithPeaks(doc, "CORUNDUM.RD");
+    doc.Views = {kViewAnalyze, kSecondOverview};
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<ManualRangesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->StartEdit().setText(QStringLiteral("40"));
+        d->EndEdit().setText(QStringLiteral("45"));
+        d->MinEdit().setText(QStringLiteral("10"));
+        d->MaxEdit().setText(QStringLiteral("3000"));
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) b->click();
+    });
+    window->SetManualRanges();
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 40);
+    EXPECT_FLOAT_EQ(doc.Scans[0].ENDPOSITION, 45);
+    EXPECT_EQ(doc.Scans[0].IMAXVISIBLE, 3000);
+    EXPECT_TRUE(doc.Options.CUTINTENSITY);
+    EXPECT_EQ(window->Graphics()->State().LastManualEnd, 45);
+    doc.Modified = false;
+    sub->close();
+}
+
+}  // namespace
+}  // namespace qv
