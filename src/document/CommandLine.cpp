@@ -9,7 +9,9 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "core/SettingsStore.h"
 #include "core/SystemUtil.h"
+#include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "document/FileOpener.h"
 #include "document/ScanTransfer.h"
@@ -21,6 +23,7 @@ namespace qv {
 namespace {
 
 constexpr char kCR = '\r';
+constexpr const char* kDockableWindowsSection = "Dockable windows";
 
 bool ContainsNoCase(const std::string& Text, char Letter) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(Letter)));
@@ -192,7 +195,14 @@ bool CommandLineHost::UserBatchExists(const std::string& BatchName) const {
     return batches->SelectParameterSet(BatchName);
 }
 
-void CommandLineHost::ClearDockLayout() { qv::ClearDockLayout(); }
+void CommandLineHost::ClearDockLayout() {
+    qv::ClearDockLayout();
+    // The user settings hold the layout read at start and would write it back at the end.
+    const SettingsStore empty;
+    TUserSettings& settings = GetUserSettings();
+    for (const UserSettingKey& key : UserSettingKeys())
+        if (key.Section == kDockableWindowsSection) key.Read(settings, empty);
+}
 
 std::string CommandLineUsage(const std::string& ProgramFileName) {
     const std::string file = ResText(Res::CmdFileName);

@@ -37,7 +37,7 @@ public:
     virtual bool FileExists(const std::string& FileName) const;
     // Whether the stored user batches hold one of that name.
     virtual bool UserBatchExists(const std::string& BatchName) const;
-    // Erases the stored pane layout.
+    // Erases the stored pane layout, also from the user settings, which would write it back.
     virtual void ClearDockLayout();
     virtual void SetWaitCursor(bool On) { (void)On; }
     virtual bool DocumentWindowActive() const = 0;

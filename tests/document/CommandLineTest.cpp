@@ -208,6 +208,26 @@ TEST_F(CommandLine, ForwardedLines) {
     EXPECT_EQ(host_.calls, Calls{"end 0"});
 }
 
+// /R: the pane layout leaves the store and the user settings, which would write it back at the end.
+class ResetLayout : public DocumentTest {};
+
+TEST_F(ResetLayout, ThePaneLayoutIsResetInTheStoreAndTheSettings) {
+    struct Host : CommandLineFakeHost {
+        void ClearDockLayout() override { CommandLineHost::ClearDockLayout(); }
+    } host;
+    TUserSettings& settings = GetUserSettings();
+    settings.LockPanes = false;
+    settings.PaneLayouts[0].Width = 555;
+    TUserSettings::Save(true);
+    ASSERT_TRUE(UserRegistry().SectionExists("Dockable windows"));
+    CommandLineState state;
+    ProcessCommandLineOptions(state, host, {"/R"}, "quorvanta");
+    EXPECT_FALSE(UserRegistry().SectionExists("Dockable windows"));
+    EXPECT_TRUE(settings.LockPanes);
+    EXPECT_EQ(settings.PaneLayouts[0].Width, 100);
+    EXPECT_TRUE(notifier_.Empty());
+}
+
 // The inserts of a command line, on real files: into an empty document the file opens in place;
 // into one with scan data the working scan is appended.
 class InsertOrOpen : public DocumentTest {
