@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <optional>
 
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -25,13 +24,12 @@ namespace {
 constexpr char kCR = '\r';
 constexpr const char* kDockableWindowsSection = "Dockable windows";
 
-bool ContainsNoCase(const std::string& Text, char Letter) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(Letter)));
-    return std::any_of(Text.begin(), Text.end(),
-                       [upper](char c) { return std::toupper(static_cast<unsigned char>(c)) == upper; });
-}
-
 char UpperLetter(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool ContainsNoCase(const std::string& Text, char Letter) {
+    const char upper = UpperLetter(Letter);
+    return std::any_of(Text.begin(), Text.end(), [upper](char c) { return UpperLetter(c) == upper; });
+}
 
 std::string UpperFileExtension(const std::string& FileName) {
     return UpperCase(std::filesystem::path(FileName).extension().string());
