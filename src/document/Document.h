@@ -114,6 +114,8 @@ public:
     bool AnchorToolRunning = false;
     bool LabelPeaksRunning = false;
     bool BatchRunning = false;
+    // From the start of a profile fit to its end (ProfileFitting is cleared earlier by a stop).
+    bool ProfileFitRunning = false;
     float ManualXLow = -1.0f, ManualXHigh = -1.0f;
     float ZoomPrevXStart = -1.0f, ZoomPrevXEnd = -1.0f;
     std::int32_t ZoomPrevYHigh = -1, ZoomPrevYLow = -1;
@@ -132,8 +134,8 @@ public:
     bool CanUndo() const { return !UndoStack[0].Caption.empty(); }
     bool CanRedo() const { return !RedoStack[0].Caption.empty(); }
     bool IsoViewMeshedOrShaded() const;
-    // A worker that keeps the window from closing is running.
-    bool HasClosingBlocker() const { return TreatmentRunning || AnchorToolRunning || LabelPeaksRunning; }
+    // A worker that keeps the window from closing is running (a profile fit is one of them).
+    bool HasClosingBlocker() const { return TreatmentRunning || AnchorToolRunning || LabelPeaksRunning || ProfileFitRunning; }
 
     // The working scan's file name; when empty it is first set to the caption.
     std::string GetDocumentFileName();

@@ -12,6 +12,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
+#include "document/DocumentToolState.h"
 #include "document/SaveAsTypes.h"
 #include "formats/AscFile.h"
 #include "formats/BinaryPeakFile.h"
@@ -139,7 +140,8 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
       view_(view),
       doc_(std::make_unique<Document>(mainWindow.NextWindowNumber())),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
-      redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()) {
+      redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
+      tools_(std::make_unique<ToolState>()) {
     WaitCursor wait(mainWindow_);
     Document& d = *doc_;
     const std::string now = NowText();

@@ -13,6 +13,11 @@
 
 namespace qv {
 
+class RValueSeries;
+class TfrmAdjustToAnchor;
+class TfrmCombineWithAnchor;
+class TfrmLabelPeaks;
+
 // What the Save As dialog returns: the chosen name and the 1-based filter index.
 struct SaveAsChoice {
     std::string FileName;
@@ -111,6 +116,16 @@ public:
     virtual void LeaveCursorEditModes() {}
     // The print step of a user batch with the named print-graphics set.
     virtual void BatchPrintGraphics(const std::string& SetName) { (void)SetName; }
+
+    // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
+    // The window of a tool's dialog logic, attached just before the dialog is shown (headless
+    // runs and tests attach none).
+    virtual void AttachLabelPeaksView(TfrmLabelPeaks& Form) { (void)Form; }
+    virtual void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) { (void)Form; }
+    virtual void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) { (void)Form; }
+    // The "R-values" window of a running profile fit: opened on the first call, repainted on
+    // every further one; nullptr closes it.
+    virtual void ShowRValues(const RValueSeries* Samples) { (void)Samples; }
 };
 
 }  // namespace qv

@@ -14,8 +14,11 @@
 #include "document/ScanTransfer.h"
 #include "graphics/ManualRanges.h"
 #include "treatments/CorrectBackground.h"
+#include "ui/document/FitChartWindows.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ManualRangesDialog.h"
+#include "ui/treatments/AnchorDialogs.h"
+#include "ui/treatments/LabelPeaksDialog.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
@@ -69,6 +72,7 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
+    connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
     DocumentChanged();
 }
 
@@ -220,6 +224,44 @@ DocumentWindow* DocumentWindow::CopyPeaksToNewDocument() {
     DocumentWindow* window = NewSibling();
     if (window) window->AdoptPeaksAndScan(*controller_->Doc().PeakTable, controller_->Doc().Scans[0]);
     return window;
+}
+
+// ---- Peak labelling, anchor tools, profile fitting ---------------------------------------------
+
+void DocumentWindow::AttachLabelPeaksView(TfrmLabelPeaks& Form) { AttachLabelPeaksDialog(Form); }
+
+void DocumentWindow::AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) {
+    Form.View = std::make_unique<AdjustToAnchorDialog>(Form);
+}
+
+void DocumentWindow::AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) {
+    Form.View = std::make_unique<CombineWithAnchorDialog>(Form);
+}
+
+void DocumentWindow::ShowRValues(const RValueSeries* Samples) {
+    if (!Samples) {
+        if (rValues_) {
+            rValues_->close();
+            rValues_->deleteLater();
+        }
+        rValues_ = nullptr;
+        return;
+    }
+    if (!rValues_) {
+        rValues_ = new RValuesWindow(this);
+        rValues_->SetSamples(Samples);
+        rValues_->show();
+        return;
+    }
+    // A window the user closed stays closed until the next fit.
+    if (rValues_->isVisible()) rValues_->SetSamples(Samples);
+}
+
+RValuesWindow* DocumentWindow::RValuesChart() const { return rValues_.data(); }
+
+void DocumentWindow::ShowTemperatureProfile() {
+    TemperatureProfileWindow window(controller_->TemperatureProfile(), windowTitle());
+    window.exec();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 // summary of the document, and the five list panes below them.
 #include <memory>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "document/DocumentController.h"
@@ -24,6 +25,7 @@ class GraphicsView;
 class MainGraphicsPanel;
 class SecondGraphicsView;
 struct GraphicsMetafiles;
+class RValuesWindow;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -46,6 +48,16 @@ public:
     // The base points of the running background correction as the graphics draw them; null when
     // no background correction runs.
     const BackgroundBasePoints* RunningBasePoints();
+
+    // --- Peak labelling, anchor tools, profile fitting ------------------------------------------
+    void AttachLabelPeaksView(TfrmLabelPeaks& Form) override;
+    void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) override;
+    void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) override;
+    void ShowRValues(const RValueSeries* Samples) override;
+    // The R-values window of the running fit (null when none is shown).
+    RValuesWindow* RValuesChart() const;
+    // "S&how Temperature Profile..." of the scan list: the modal chart of the scans' temperatures.
+    void ShowTemperatureProfile();
 
     // The summary text shown in the client area.
     QString SummaryText() const;
@@ -99,6 +111,7 @@ private:
     SecondGraphicsView* second_ = nullptr;
     PeakLabelSettings labels_;
     std::unique_ptr<DocumentController> controller_;
+    QPointer<RValuesWindow> rValues_;
 };
 
 }  // namespace qv

@@ -512,6 +512,8 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
             connect(action, &QAction::triggered, this, [this, target, scan] { emit SendScanRequested(target, scan); });
         }
         add(QStringLiteral("Toggle visible"), enabled("Toggle visible"), [this] { ToggleSelectedScans(); });
+        add(QStringLiteral("S&how Temperature Profile..."), enabled("S&how Temperature Profile..."),
+            [this] { emit TemperatureProfileRequested(); });
     }
     if (Kind == ListKind::Candidate) {
         add(QStringLiteral("Hide Candidate"), enabled("Hide Candidate"), [this] { HideCandidate(); });

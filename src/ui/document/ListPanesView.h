@@ -77,6 +77,8 @@ signals:
     void SendScanRequested(const QString& Target, int ScanIndex);
     // "Copy Peaks to new Document".
     void CopyPeaksRequested();
+    // "S&how Temperature Profile..." of the scan list.
+    void TemperatureProfileRequested();
     // The visible flag of a scan or pattern changed: the graphics must be redrawn.
     void VisibilityChanged();
 

@@ -1,0 +1,302 @@
+// The profile fit of a document: the driver of the least-squares routines of the numerics
+// library. A toggle queues the start; the start checks the peaks of the visible range, takes the
+// undo snapshot and sets the fit up; then every turn of the event loop runs one refinement cycle
+// and queues the next, so the window stays responsive and a second toggle can stop the fit after
+// the cycle that runs. The end writes the result back (a last undamped cycle with the
+// covariance, R-values, Kalpha2 companions, history and log lines) and restores the options the
+// fit changed for its own run.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/Anodes.h"
+#include "core/Notifier.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
+#include "document/DocumentController.h"
+#include "document/DocumentToolState.h"
+#include "refdb/SearchMatch.h"
+
+namespace qv {
+
+namespace {
+
+// The refinement switches of the stage that begins with cycle Cycle (1, 3, 6 or 8).
+void SetStageSwitches(TPeakTable& Peaks, bool RefineBackground, std::int32_t Cycle) {
+    Peaks.REFINEB1 = Peaks.REFINEB2 = Peaks.REFINEB3 = RefineBackground;
+    if (RefineBackground) {
+        Peaks.REFINEWIDTH = Cycle >= 3;
+        Peaks.REFINEPOSITION = Cycle >= 6;
+        Peaks.REFINEAREA = Cycle >= 8;
+    } else {
+        Peaks.REFINEWIDTH = true;
+        Peaks.REFINEPOSITION = Cycle >= 3;
+        Peaks.REFINEAREA = Cycle >= 6;
+    }
+}
+
+// A value in general notation (up to 15 significant digits, shortest form) with the display
+// decimal separator.
+std::string GeneralText(long double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::general, 15);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), '.', DisplayDecimalSeparator());
+    return text;
+}
+
+std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
+
+std::string Percent(float fraction) {
+    return FormatFixedPrecision(static_cast<long double>(fraction) * 100.0L, 7, 2, DisplayDecimalSeparator());
+}
+
+}  // namespace
+
+const RValueSeries* DocumentController::RValues() const {
+    return tools_->Fit ? tools_->Fit->RValues.get() : nullptr;
+}
+
+std::int32_t DocumentController::ProfileFitCycle() const { return tools_->Fit ? tools_->Fit->Cycle : 0; }
+
+void DocumentController::ToggleProfileFitting() {
+    Document& d = *doc_;
+    if (d.ProfileFitting) {
+        d.ProfileFitting = false;  // the running fit ends after its cycle
+        return;
+    }
+    // Another worker runs, or a stopped fit has not yet come to its end.
+    if (d.Busy || tools_->Fit) return;
+    d.Busy = true;
+    d.ProfileFitting = true;
+    d.ProfileFitRunning = true;
+    tools_->Fit = std::make_unique<FitRun>();
+    Queue().Post([this] { timStartProfileFittingTimer(); });
+}
+
+void DocumentController::SetUpFit() {
+    FitRun& run = *tools_->Fit;
+    Document& d = *doc_;
+    TPeakTable& peaks = *d.PeakTable;
+    const TMeasurementParameter& scan = d.Scans[0];
+    SortPeakTable(peaks, 1, peaks.NOOFPEAKS);
+    CountPeaksInRange(peaks, run.From, run.To);
+    run.Positions.assign(static_cast<std::size_t>(std::max(0, scan.NOOFDATAPOINTS)), 0.0f);
+    for (std::size_t i = 0; i < run.Positions.size(); ++i)
+        run.Positions[i] = static_cast<float>(i) * scan.STEP + scan.STARTPOSITION;
+    BuildParameterVector(run.M, run.F, peaks, d.Options, run.Parameters, run.RefinementList);
+    run.Lambda = -0.1L;
+}
+
+void DocumentController::timStartProfileFittingTimer() {
+    if (!tools_->Fit) return;
+    FitRun& run = *tools_->Fit;
+    Document& d = *doc_;
+    try {
+        if (run.SetUp) {
+            RunFitCycle();
+            return;
+        }
+        TMeasurementParameter& scan = d.Scans[0];
+        TOptional& options = d.Options;
+        run.From = scan.STARTPOSITION;
+        run.To = scan.ENDPOSITION;
+        if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To)) {
+            tools_->Fit.reset();
+            d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+            return;
+        }
+        DoUndoBackUp(ResText(Res::ProfileFitCaption));
+        // What a fit that does not converge gives back.
+        run.StartPeaks = std::make_unique<TPeakTable>(*d.PeakTable);
+        run.StartCalc = scan.ICALC;
+        run.StartBackground = scan.IBACKGR;
+        run.UseAvailBack = options.USEAVAILBACK;
+        run.Monochrom = options.MONOCHROM;
+        run.StartA2A1 = options.STARTA2A1;
+        run.RefineRatio = options.REFA2A1RATIO;
+        run.SetUp = true;  // from here on the options are restored at the end
+        if (run.From < 0) {
+            options.MONOCHROM = true;
+            options.STARTA2A1 = 0;
+            options.REFA2A1RATIO = false;
+        }
+        if (scan.ICALC.empty()) scan.ICALC.assign(scan.IOBS.size(), 0);
+        if (scan.IBACKGR.empty()) options.USEAVAILBACK = false;
+        run.RefineBackground = !options.USEAVAILBACK;
+        SetStageSwitches(*d.PeakTable, run.RefineBackground, 1);
+        options.RADIATIONTYPE = WavelengthToAnodeMaterial(options.RADIATION);
+        DeleteKAlpha2PeaksInRange(*d.PeakTable, run.From, run.To);
+        SetUpFit();
+        if (GetUserSettings().RValueGraphics) {
+            run.RValues = std::make_unique<RValueSeries>();
+            view_.ShowRValues(run.RValues.get());
+        }
+        *d.PeakTableBackup = *d.PeakTable;
+        run.Cycle = 1;
+        RunFitCycle();
+    } catch (const std::exception& e) {
+        AbortFit(e.what());
+    }
+}
+
+void DocumentController::FitStatus(std::int32_t Cycle) {
+    FitRun& run = *tools_->Fit;
+    Document& d = *doc_;
+    const char separator = DisplayDecimalSeparator();
+    std::string text = ResText(Res::FitCycleNumber) + ": " + std::to_string(Cycle) + ";" + "   " +
+                       ResText(Res::FitRatio) + ": " + FormatFixedPrecision(run.Parameters[kFitRatio], 7, 3, separator) +
+                       ";" + "   " + ResText(Res::FitShapeParameter) + ": " +
+                       FormatFixedPrecision(run.Parameters[kFitEta], 7, 3, separator) + ";" + "   ";
+    if (Cycle >= 2) text += " " + ChiSquareText(run.ChiSquare);
+    GetNotifier().Status(text);
+    if (run.RValues) {
+        TPeakTable& peaks = *d.PeakTable;
+        CalculateRValues(run.F, peaks, d.Scans[0], d.Options);
+        std::array<float, RValueSeries::kFurtherValues> further{};
+        further.fill(-1.0f);
+        run.RValues->AddRValues(peaks.REXP * 100.0f, peaks.RPROFILE * 100.0f, peaks.RWPROFILE * 100.0f, further);
+        view_.ShowRValues(run.RValues.get());
+    }
+}
+
+void DocumentController::RunFitCycle() {
+    FitRun& run = *tools_->Fit;
+    Document& d = *doc_;
+    TPeakTable& peaks = *d.PeakTable;
+    TMeasurementParameter& scan = d.Scans[0];
+    const TOptional& options = d.Options;
+    const std::int32_t n = run.Cycle;
+    if (peaks.NOOFPEAKSINRANGE < 1) {
+        ShowWarning(ResText(Res::FitNoPeaksAnymore));
+        FinishFit(true);
+        return;
+    }
+    if (n > 1 && !d.ProfileFitting) {  // stopped after the cycle before
+        FinishFit(true);
+        return;
+    }
+    FitStatus(n);
+    if (n == 3 || n == 6 || (n == 8 && run.RefineBackground)) {
+        SetStageSwitches(peaks, run.RefineBackground, n);
+        SetUpFit();
+    }
+    std::uint8_t error = kFitOK;
+    RunProfileFit(run.M, run.F, *run.Curvature, run.TrialChiSquare, run.Gradient, run.PreviousChiSquare, options, scan,
+                  peaks, error, run.Lambda, *run.Covariance, run.RefinementList, run.Parameters, run.Positions,
+                  run.ChiSquare);
+    run.Diverged = error != kFitOK;
+    run.LastCycleDiverged = run.Diverged;
+    if (run.Diverged) {
+        // Start again from the last good table, the least certain width widened.
+        GetNotifier().Status(ResText(Res::FitAnnealing));
+        TPeakTable& backup = *d.PeakTableBackup;
+        CountPeaksInRange(backup, run.From, run.To);
+        if (backup.NOOFPEAKSINRANGE > 0) {
+            std::int32_t widest = backup.ADDON + 1;
+            float largest = -1.0f;
+            for (std::int32_t i = backup.ADDON + 1; i <= backup.ADDON + backup.NOOFPEAKSINRANGE; ++i)
+                if (backup.SIGMAFWHM[i] > largest) {
+                    largest = backup.SIGMAFWHM[i];
+                    widest = i;
+                }
+            backup.FWHM[widest] = std::max(backup.FWHM[widest] * 1.3f, 0.01f);
+        }
+        peaks = backup;
+        SetUpFit();
+        run.ChiSquare = 0;
+    } else {
+        *d.PeakTableBackup = peaks;
+        StoreFittedParameters(false, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
+    }
+    if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.DocumentChanged();
+    if (run.Diverged) run.Diverged = false;
+    else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) SetUpFit();
+    run.Cycle = n + 1;
+    if (n > options.MAXCYCLES || peaks.NOOFPEAKS < 1 || !d.ProfileFitting) {
+        FinishFit(true);
+        return;
+    }
+    // No peak left in range: the next turn says so and ends the fit.
+    Queue().Post([this] { timStartProfileFittingTimer(); });
+}
+
+void DocumentController::FinishFit(bool WriteBack) {
+    FitRun& run = *tools_->Fit;
+    Document& d = *doc_;
+    TPeakTable& peaks = *d.PeakTable;
+    TMeasurementParameter& scan = d.Scans[0];
+    TOptional& options = d.Options;
+    view_.Redraw();
+    try {
+        std::uint8_t error = kFitOK;
+        bool write = WriteBack && !run.Diverged && peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
+        if (write && !run.LastCycleDiverged) {
+            run.Lambda = 0;
+            RunProfileFit(run.M, run.F, *run.Curvature, run.TrialChiSquare, run.Gradient, run.PreviousChiSquare, options,
+                          scan, peaks, error, run.Lambda, *run.Covariance, run.RefinementList, run.Parameters,
+                          run.Positions, run.ChiSquare);
+        }
+        if (write && (run.LastCycleDiverged || error != kFitOK)) {
+            // The fit ended on a failed step: its parameters are no result, and the peaks, the
+            // calculated profile and the background are those of before the fit again (the
+            // annealing has widened peaks on the way).
+            *d.PeakTable = *run.StartPeaks;
+            scan.ICALC = run.StartCalc;
+            scan.IBACKGR = run.StartBackground;
+            view_.DocumentChanged();
+            ShowWarning(ResText(Res::FitNotConverged));
+            write = false;
+        }
+        if (write) {
+            CalculateRValues(run.F, peaks, scan, options);
+            StoreFittedParameters(true, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
+            if (!options.MONOCHROM)
+                AddKAlpha2Peaks(peaks, scan.IBACKGR, options.RADIATION, options.KALPHA2, scan.STARTPOSITIONORG, scan.STEP);
+            GetNotifier().Status(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" + ResText(Res::FitRwp) +
+                                 Percent(peaks.RWPROFILE) + ";" + ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" +
+                                 " " + ChiSquareText(run.ChiSquare));
+            if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
+            view_.DocumentChanged();
+            AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
+            AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
+        }
+    } catch (const std::exception& e) {
+        AbortFit(e.what());
+        return;
+    }
+    options.USEAVAILBACK = run.UseAvailBack;
+    options.MONOCHROM = run.Monochrom;
+    options.STARTA2A1 = run.StartA2A1;
+    options.REFA2A1RATIO = run.RefineRatio;
+    d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+    d.Modified = true;
+    view_.ShowRValues(nullptr);
+    tools_->Fit.reset();
+    NewUndoCaption();
+}
+
+// A fit that raised: the options of its run are restored, the flags cleared and the error
+// reported; the lists and graphics show the state it left (the undo step takes it back).
+void DocumentController::AbortFit(const std::string& Error) {
+    Document& d = *doc_;
+    if (tools_->Fit && tools_->Fit->SetUp) {
+        const FitRun& run = *tools_->Fit;
+        d.Options.USEAVAILBACK = run.UseAvailBack;
+        d.Options.MONOCHROM = run.Monochrom;
+        d.Options.STARTA2A1 = run.StartA2A1;
+        d.Options.REFA2A1RATIO = run.RefineRatio;
+        d.Modified = true;
+    }
+    d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+    view_.ShowRValues(nullptr);
+    tools_->Fit.reset();
+    NewUndoCaption();
+    if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
+    view_.DocumentChanged();
+    ShowError(Error);
+}
+
+}  // namespace qv

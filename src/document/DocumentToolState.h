@@ -1,0 +1,71 @@
+#pragma once
+// The state a document controller keeps while a tool or a profile fit runs; shared by the
+// controller's own .cpp files only.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/DocumentController.h"
+#include "document/RValueSeries.h"
+#include "numerics/ProfileFit.h"
+#include "numerics/ProfileModel.h"
+#include "treatments/AdjustToAnchor.h"
+#include "treatments/CombineWithAnchor.h"
+#include "treatments/LabelPeaks.h"
+#include "treatments/Treatment.h"
+
+namespace qv {
+
+// The calls posted while the view offers no event loop, run one by one by RunQueuedCalls.
+class DeferredCalls final : public CompletionDispatcher {
+public:
+    void Post(std::function<void()> call) override { calls_.push_back(std::move(call)); }
+    bool RunOne() {
+        if (calls_.empty()) return false;
+        std::function<void()> call = std::move(calls_.front());
+        calls_.pop_front();
+        call();
+        return true;
+    }
+
+private:
+    std::deque<std::function<void()>> calls_;
+};
+
+// One profile fit from the toggle that starts it to its end.
+struct DocumentController::FitRun {
+    bool SetUp = false;               // the queued start has run its checks and set-up
+    std::int32_t Cycle = 0;           // the cycle that runs next (1 after the set-up)
+    bool RefineBackground = false;
+    bool Diverged = false;
+    bool LastCycleDiverged = false;  // the cycle that ran last failed and was annealed
+    float From = 0, To = 0;           // the visible range at the start
+    // The options the fit changes for its own run, restored at its end.
+    bool UseAvailBack = false, Monochrom = false, RefineRatio = false;
+    float StartA2A1 = 0;
+    // The least-squares state between cycles.
+    std::int32_t M = 0, F = 0;
+    std::unique_ptr<ProfileFitMatrix> Curvature = std::make_unique<ProfileFitMatrix>();
+    std::unique_ptr<ProfileFitMatrix> Covariance = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector Gradient{};
+    ProfileFitVector Parameters{};
+    FitRefinementList RefinementList{};
+    long double Lambda = 0, ChiSquare = 0, PreviousChiSquare = 0, TrialChiSquare = 0;
+    std::vector<float> Positions;  // of the visible points
+    std::unique_ptr<RValueSeries> RValues;
+    // The peaks, calculated profile and background at the start.
+    std::unique_ptr<TPeakTable> StartPeaks;
+    TDynamicIntegerarray StartCalc, StartBackground;
+};
+
+struct DocumentController::ToolState {
+    DeferredCalls Own;
+    std::unique_ptr<TLabelPeaks> LabelPeaks;
+    std::unique_ptr<TAdjustToAnchor> Adjust;
+    std::unique_ptr<TCombineWithAnchor> Combine;
+    std::unique_ptr<FitRun> Fit;
+};
+
+}  // namespace qv

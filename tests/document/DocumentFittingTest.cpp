@@ -1,0 +1,281 @@
+// The profile fit driver: staged refinement one cycle per queued call, stopping, the refusal of
+// unusable start peaks, a fit that never converges, and the R-values of the fit window.
+#include <cmath>
+
+#include "DocumentFixture.h"
+#include "core/EnumTables.h"
+#include "document/RValueSeries.h"
+#include "numerics/ProfileModel.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
+
+namespace qv {
+namespace {
+
+using test::DocumentTest;
+using test::FakeView;
+using test::MakeScan;
+
+constexpr float kCentres[3] = {25.0f, 30.0f, 35.0f};
+constexpr float kAreas[3] = {200.0f, 300.0f, 150.0f};
+constexpr float kFwhm = 0.15f;
+
+// Records the cycle at every refill of the lists and every state of the R-values window.
+class FitView : public FakeView {
+public:
+    void DocumentChanged() override {
+        FakeView::DocumentChanged();
+        if (controller) refills.push_back(controller->ProfileFitCycle());
+    }
+    void ShowRValues(const RValueSeries* Samples) override {
+        rValueCalls.push_back(Samples ? static_cast<int>(Samples->Samples().size()) : -1);
+        if (Samples && !Samples->Empty()) lastRp = Samples->Samples().back().Rp();
+    }
+    DocumentController* controller = nullptr;
+    std::vector<std::int32_t> refills;
+    std::vector<int> rValueCalls;
+    float lastRp = 0;
+};
+
+class DocumentFitting : public DocumentTest {
+protected:
+    // A monochromatic scan 20..40 of three pseudo-Voigt peaks on a flat background of 100, and
+    // start peaks from a peak search a little off in position, width and area.
+    std::unique_ptr<DocumentController> FitDocument(bool withBackground) {
+        auto c = std::make_unique<DocumentController>(mainWindow_, chooser_, fitView_);
+        fitView_.controller = c.get();
+        Document& d = c->Doc();
+        TMeasurementParameter& scan = d.Scans[0];
+        scan = MakeScan("/data/fit.CAF", 20, 0.02f, 1001);
+        for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
+            const float x = 20 + static_cast<float>(i) * 0.02f;
+            float y = 100;
+            for (int k = 0; k < 3; ++k) y += PseudoVoigt(kAreas[k], kFwhm, kCentres[k], x, 0.5f, kSqrtPi, kGaussFactor);
+            scan.IOBS[i] = static_cast<std::int32_t>(std::lround(y));
+        }
+        if (withBackground) scan.IBACKGR.assign(scan.IOBS.size(), 100);
+        ResetVisibleRange(scan);
+        CalculateScanStatistics(scan);
+        d.Options.MONOCHROM = true;  // no Kalpha2 line
+        d.Options.STARTA2A1 = 0;
+        d.Options.REFA2A1RATIO = false;
+        d.Options.STARTSHAPE = 0.5f;
+        d.Options.MAXCYCLES = 10;
+        TPeakTable& p = *d.PeakTable;
+        p.NOOFPEAKS = 3;
+        for (int k = 0; k < 3; ++k) {
+            p.TWOTHETA[k + 1] = kCentres[k] + 0.02f;
+            p.FWHM[k + 1] = 0.2f;
+            p.AREA[k + 1] = 0.8f * kAreas[k];
+            p.SOURCE[k + 1] = kPeakOriginPeakSearch;
+            p.ALPHA2[k + 1] = ksPureKA1;
+        }
+        GetUserSettings().RValueGraphics = false;
+        return c;
+    }
+    // Runs the queued calls one by one, with Each after every one; the number run.
+    static int Drain(DocumentController& c, const std::function<void(int)>& Each = {}) {
+        int runs = 0;
+        while (c.RunQueuedCalls()) {
+            ++runs;
+            if (Each) Each(runs);
+            if (runs > 200) break;
+        }
+        return runs;
+    }
+    int CyclesShown() const {
+        int cycles = 0;
+        for (const auto& e : notifier_.Events())
+            if (e.kind == RecordingNotifier::Kind::Status && e.text.rfind("Cycle number: ", 0) == 0) ++cycles;
+        return cycles;
+    }
+    std::string LastStatus() const {
+        for (auto e = notifier_.Events().rbegin(); e != notifier_.Events().rend(); ++e)
+            if (e->kind == RecordingNotifier::Kind::Status && !e->text.empty()) return e->text;
+        return {};
+    }
+    // The refinement switches as letters: B background, A areas, P positions, W widths.
+    static std::string Switches(const TPeakTable& p) {
+        std::string s;
+        if (p.REFINEB1 && p.REFINEB2 && p.REFINEB3) s += 'B';
+        if (p.REFINEAREA) s += 'A';
+        if (p.REFINEPOSITION) s += 'P';
+        if (p.REFINEWIDTH) s += 'W';
+        return s;
+    }
+    FitView fitView_;
+};
+
+TEST_F(DocumentFitting, RefinesInStagesOneCyclePerTurnAndWritesTheResult) {
+    struct Case {
+        bool withBackground;  // a determined background, used: the background is not refined
+        std::vector<std::string> stages;
+    };
+    const Case cases[] = {
+        {true, {"W", "W", "PW", "PW", "PW", "APW", "APW", "APW", "APW", "APW", "APW"}},
+        {false, {"B", "B", "BW", "BW", "BW", "BPW", "BPW", "BAPW", "BAPW", "BAPW", "BAPW"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.withBackground ? "background used" : "background refined");
+        notifier_.Clear();
+        auto c = FitDocument(k.withBackground);
+        Document& d = c->Doc();
+        c->ToggleProfileFitting();
+        EXPECT_TRUE(d.Busy);
+        EXPECT_TRUE(d.ProfileFitting);
+        EXPECT_EQ(CyclesShown(), 0);  // the start is queued
+        std::vector<std::string> seen;
+        Drain(*c, [&](int) {
+            if (d.ProfileFitRunning) seen.push_back(Switches(*d.PeakTable));
+        });
+        // Cycles 1 to MAXCYCLES + 1, one per turn; the last turn also wrote the result.
+        EXPECT_EQ(CyclesShown(), 11);
+        EXPECT_EQ(seen, std::vector<std::string>(k.stages.begin(), k.stages.end() - 1));
+        EXPECT_EQ(Switches(*d.PeakTable), k.stages.back());
+
+        EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
+        EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+        EXPECT_EQ(d.UndoStack[1].Caption, "");
+        EXPECT_EQ(LastStatus().rfind("Rp: ", 0), 0u) << LastStatus();
+        ASSERT_FALSE(d.FileInfo.PROCESSHISTORY.empty());
+        EXPECT_NE(d.FileInfo.PROCESSHISTORY.back().find(std::string("Background refined = \"") +
+                                                        (k.withBackground ? "No" : "Yes") + "\""),
+                  std::string::npos)
+            << d.FileInfo.PROCESSHISTORY.back();
+        EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+        EXPECT_TRUE(d.Options.USEAVAILBACK);  // the option the fit switched off is back
+        // The fit found the peaks.
+        const TPeakTable& p = *d.PeakTable;
+        ASSERT_EQ(p.NOOFPEAKS, 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(p.TWOTHETA[i + 1], kCentres[i], 0.003);
+            EXPECT_NEAR(p.FWHM[i + 1], kFwhm, 0.01);
+            EXPECT_NEAR(p.AREA[i + 1], kAreas[i], 0.05 * kAreas[i]);
+            EXPECT_EQ(p.SOURCE[i + 1], kPeakOriginProfileFit);
+        }
+        EXPECT_LT(p.RPROFILE, 0.02);
+        EXPECT_GT(p.RPROFILE, 0);
+        c->ExecuteUndo();
+        EXPECT_FLOAT_EQ(d.PeakTable->TWOTHETA[1], kCentres[0] + 0.02f);
+    }
+}
+
+TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    c->ToggleProfileFitting();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
+    EXPECT_EQ(CyclesShown(), 3);
+    d.Modified = false;  // no save question: only the fit may keep the window
+    EXPECT_FALSE(c->CloseQuery());  // the window stays while the fit runs
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+    c->ToggleProfileFitting();
+    EXPECT_TRUE(d.Busy);
+    c->ToggleProfileFitting();  // a stopped fit that has not ended yet starts nothing
+    EXPECT_FALSE(d.ProfileFitting);
+    EXPECT_EQ(Drain(*c), 1);
+    EXPECT_EQ(CyclesShown(), 3);
+    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+    EXPECT_EQ(LastStatus().rfind("Rp: ", 0), 0u);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Profile fitting");
+    EXPECT_TRUE(mainWindow_.undoEnabled);
+}
+
+TEST_F(DocumentFitting, ListsAndGraphicsRefreshEveryShowCycles) {
+    auto c = FitDocument(true);
+    c->Doc().Options.MAXCYCLES = 24;
+    c->Doc().Options.SHOWCYCLES = 6;
+    c->ToggleProfileFitting();
+    Drain(*c);
+    // Cycles 6, 12, 18 and 24, then the written result (after cycle 25).
+    EXPECT_EQ(fitView_.refills, (std::vector<std::int32_t>{6, 12, 18, 24, 26}));
+}
+
+TEST_F(DocumentFitting, UnusableStartPeaksStartNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Document&)> spoil;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"no peak in range", [](Document& d) { d.Scans[0].ENDPOSITION = 24; }, "No peaks in the visible range."},
+        {"peak from a file", [](Document& d) { d.PeakTable->SOURCE[2] = 0; },
+         "Only peaks from peak search or manually inserted peaks\rare valid start parameters for profile "
+         "fitting!\rPlease first execute a peak search or insert peaks."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        notifier_.Clear();
+        auto c = FitDocument(true);
+        Document& d = c->Doc();
+        k.spoil(d);
+        c->ToggleProfileFitting();
+        Drain(*c);
+        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{k.warning});
+        EXPECT_FALSE(d.CanUndo());
+        EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
+        EXPECT_EQ(CyclesShown(), 0);
+        EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    }
+}
+
+TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    d.Options.DAMPEN = 0;  // every step fails
+    d.Options.STARTA2A1 = 0.5f;
+    c->ToggleProfileFitting();
+    Drain(*c);
+    EXPECT_EQ(CyclesShown(), 11);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Profile fitting did not converge."});
+    EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");  // the snapshot before the fit stays
+    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+    EXPECT_FLOAT_EQ(d.Options.STARTA2A1, 0.5f);
+    // The annealing widened peaks on the way; the document has its own peaks back.
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(d.PeakTable->FWHM[i], 0.2f);
+    EXPECT_FLOAT_EQ(d.PeakTable->TWOTHETA[2], kCentres[1] + 0.02f);
+    EXPECT_TRUE(d.Scans[0].ICALC.empty());
+}
+
+TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {
+    auto c = FitDocument(true);
+    GetUserSettings().RValueGraphics = true;
+    c->ToggleProfileFitting();
+    Drain(*c);
+    // Opened empty, one sample per cycle, closed at the end.
+    std::vector<int> expected{0};
+    for (int n = 1; n <= 11; ++n) expected.push_back(n);
+    expected.push_back(-1);
+    EXPECT_EQ(fitView_.rValueCalls, expected);
+    EXPECT_GT(fitView_.lastRp, 0);
+    EXPECT_LT(fitView_.lastRp, 5);  // percent
+    EXPECT_EQ(c->RValues(), nullptr);
+}
+
+TEST(RValueSeries, ValuesAreStoredWithin0To100) {
+    RValueSeries series;
+    std::array<float, RValueSeries::kFurtherValues> further{};
+    further.fill(-1);
+    further[2] = 250;
+    series.AddRValues(150, -3, NAN, further);
+    series.AddRValues(12.5f, 7, 99.5f, further);
+    ASSERT_EQ(series.Samples().size(), 2u);
+    const RValueSample& first = series.Samples()[0];
+    EXPECT_EQ(first.Rexp(), 100);
+    EXPECT_EQ(first.Rp(), 0);
+    EXPECT_EQ(first.Rwp(), 0);
+    EXPECT_EQ(first.Values[3], 0);
+    EXPECT_EQ(first.Values[5], 100);
+    EXPECT_EQ(series.Largest(), 100);
+    series.ClearRValues();
+    EXPECT_TRUE(series.Empty());
+    EXPECT_EQ(series.Largest(), 0);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,243 @@
+// Profile fitting from a document window on a real scan, with its R-values window, and the
+// temperature profile window. With QV_SCREENSHOT_DIR set, the windows are also written there as
+// PNG files to be looked at.
+#include <cstdlib>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "WindowEnvironment.h"
+#include "core/EnumTables.h"
+#include "document/FileOpener.h"
+#include "numerics/KAlphaAssignment.h"
+#include "treatments/AdjustToAnchor.h"
+#include "treatments/CombineWithAnchor.h"
+#include "treatments/LabelPeaks.h"
+#include "treatments/PeakSearch.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/FitChartWindows.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
+
+namespace qv {
+namespace {
+
+// The application object of one test.
+struct TestApplication {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
+
+void Keep(const QImage& image, const char* name) {
+    if (const char* folder = std::getenv("QV_SCREENSHOT_DIR")) image.save(QString(folder) + "/" + name);
+}
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+}
+
+class Host : public OpenFileHost {
+public:
+    explicit Host(QMdiArea& area, test::WindowEnvironment& env) : area_(area), env_(env) {}
+    DocumentController* NewDocumentWindow() override {
+        window = new DocumentWindow(env_.mainWindow, env_.chooser);
+        DocumentWindow::AddToArea(area_, window)->showMaximized();
+        return &window->Controller();
+    }
+    DocumentWindow* window = nullptr;
+
+private:
+    QMdiArea& area_;
+    test::WindowEnvironment& env_;
+};
+
+// The working scan shows From..To.
+void ShowRange(TMeasurementParameter& scan, float From, float To) {
+    scan.ADDON = static_cast<std::int32_t>(std::lround((From - scan.STARTPOSITIONORG) / scan.STEP));
+    const auto last = static_cast<std::int32_t>(std::lround((To - scan.STARTPOSITIONORG) / scan.STEP));
+    scan.NOOFDATAPOINTS = last - scan.ADDON + 1;
+    scan.STARTPOSITION = scan.STARTPOSITIONORG + static_cast<float>(scan.ADDON) * scan.STEP;
+    scan.ENDPOSITION = scan.STARTPOSITIONORG + static_cast<float>(last) * scan.STEP;
+}
+
+TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
+    test::WindowEnvironment env;
+    TUserSettings& settings = GetUserSettings();
+    settings.RValueGraphics = true;
+    settings.RValueGraphicsLeft = 40, settings.RValueGraphicsTop = 50;
+    settings.RValueGraphicsWidth = 320, settings.RValueGraphicsHeight = 210;
+    TestApplication app;
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    Host host(area, env);
+    FileOpener opener(host);
+    opener.OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", OpenMode::NewWindow);
+    ASSERT_NE(host.window, nullptr);
+    DocumentWindow& window = *host.window;
+    Document& d = window.Controller().Doc();
+    ASSERT_EQ(d.Scans[0].IOBS.size(), 7251u);
+
+    // The two strong lines of 34..38.5 degrees, from the peak search, with their Kalpha status.
+    TMeasurementParameter& scan = d.Scans[0];
+    ShowRange(scan, 34, 38.5f);
+    TreatmentPeakSearchService search;
+    const TDynamicIntegerarray visible(scan.IOBS.begin() + scan.ADDON,
+                                       scan.IOBS.begin() + scan.ADDON + scan.NOOFDATAPOINTS);
+    const TDynamicPeaksInfoarray found = search.SearchPeaks(visible, scan.STEP, scan.STARTPOSITION, scan.ENDPOSITION, "Default");
+    ASSERT_GE(found.size(), 2u);
+    TPeakTable& peaks = *d.PeakTable;
+    for (const TPeaksInfo& p : found) {
+        const std::int32_t e = ++peaks.NOOFPEAKS;
+        peaks.TWOTHETA[e] = p.Position;
+        peaks.FWHM[e] = static_cast<float>(p.TipWidth);
+        peaks.TIPWIDTH[e] = static_cast<float>(p.TipWidth);
+        peaks.PEAKHEIGHT[e] = p.Height;
+        peaks.AREA[e] = p.Height * static_cast<float>(p.TipWidth);
+        peaks.SOURCE[e] = kPeakOriginPeakSearch;
+    }
+    AssignKAlphaPeaks(1, peaks, d.Options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
+    d.Options.MAXCYCLES = 24;
+    window.DocumentChanged();
+
+    window.Controller().ToggleProfileFitting();
+    EXPECT_TRUE(d.ProfileFitting);
+    // The start and the cycles come from the event loop; the R-values window follows them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().ProfileFitCycle() >= 4; }, 20000));
+    d.Modified = false;  // no save question: only the fit may keep the window
+    EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
+    EXPECT_TRUE(env.notifier.MessageTexts().empty());
+    QTest::qWait(50);
+    RValuesWindow* chart = window.RValuesChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->windowTitle(), QStringLiteral("R-values"));
+    EXPECT_EQ(chart->size(), QSize(320, 210));  // the place and size of the user settings
+    chart->resize(360, 240);
+    const QImage rvalues = chart->Render();
+    Keep(rvalues, "rvalues.png");
+    if (QScreen* screen = QGuiApplication::primaryScreen()) Keep(screen->grabWindow(0).toImage(), "screen.png");
+    EXPECT_GT(CountColour(rvalues, qRgb(255, 0, 0)), 20);  // the Rexp. curve
+    EXPECT_GT(CountColour(rvalues, qRgb(0, 0, 255)), 20);  // Rpr.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.ProfileFitRunning; }, 60000));
+    EXPECT_EQ(window.RValuesChart(), nullptr);  // closed with the fit
+    EXPECT_EQ(settings.RValueGraphicsWidth, 360);  // kept for the next fit
+    EXPECT_EQ(settings.RValueGraphicsHeight, 240);
+
+    EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+    ASSERT_FALSE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+    EXPECT_GT(peaks.RPROFILE, 0);
+    EXPECT_LT(peaks.RPROFILE, 0.12);
+    // Corundum 104 and 110: the Kalpha1 maxima of this scan lie at 35.10 and 37.73 degrees (the
+    // symmetric profile puts the centres of these low-angle lines, whose tails lean towards
+    // lower angles, a little below); each has its Kalpha2 companion again.
+    int near104 = 0, near110 = 0, companions = 0;
+    for (std::int32_t i = 1; i <= peaks.NOOFPEAKS; ++i) {
+        companions += peaks.ALPHA2[i] == ksPureKA2;
+        if (peaks.ALPHA2[i] == ksPureKA2) continue;
+        near104 += std::fabs(peaks.TWOTHETA[i] - 35.10f) < 0.05f;
+        near110 += std::fabs(peaks.TWOTHETA[i] - 37.73f) < 0.05f;
+    }
+    EXPECT_EQ(companions, 2);
+    EXPECT_EQ(near104, 1);
+    EXPECT_EQ(near110, 1);
+    window.Graphics()->PaintMainGraphics();
+    Keep(window.grab().toImage(), "fitted.png");
+    d.Modified = false;
+}
+
+TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
+    test::WindowEnvironment env;
+    TestApplication app;
+    QMdiArea area;
+    area.show();
+    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(area, window)->show();
+    DocumentController& c = window->Controller();
+    Document& d = c.Doc();
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1) d.Scans.emplace_back();
+        TMeasurementParameter& scan = d.Scans.back();
+        InitMeasurementParameter(scan);
+        scan.SCANNAME = k == 0 ? "/data/a.RD" : "/data/b.RD";
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.5f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 20;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 21;
+        scan.IOBS.assign(21, 100 + 10 * k);
+        scan.TEMPERATURE = 25.0f + 100.0f * static_cast<float>(k);
+    }
+    d.Scans[0].NOOFADDITIONALSCANS = 1;
+    window->DocumentChanged();
+    EXPECT_EQ(c.TemperatureProfile(), (std::vector<float>{25, 125}));
+    {
+        std::unique_ptr<QMenu> menu(window->Panes().CreatePopup(ListKind::Scan));
+        bool offered = false;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("S&how Temperature Profile...")) offered = action->isEnabled();
+        EXPECT_TRUE(offered);
+    }
+
+    c.StartLabelPeaks();
+    ASSERT_NE(c.LabelPeaksTool(), nullptr);
+    EXPECT_NE(c.LabelPeaksTool()->Form->View, nullptr);  // the dialog of the tool
+    c.LabelPeaksTool()->Form->cmdCloseClick();
+    EXPECT_NE(c.LabelPeaksTool(), nullptr);  // its end is queued
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.LabelPeaksTool() == nullptr; }, 5000));
+    EXPECT_FALSE(d.Busy);
+
+    c.StartAdjustToAnchor(2);
+    ASSERT_NE(c.AdjustToAnchorTool(), nullptr);
+    ASSERT_NE(c.AdjustToAnchorTool()->Form->View, nullptr);
+    d.Modified = false;
+    EXPECT_FALSE(window->parentWidget()->close());  // refused while the tool runs, without a question
+    EXPECT_TRUE(env.notifier.MessageTexts().empty());
+    c.AdjustToAnchorTool()->Form->cmdCloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.AdjustToAnchorTool() == nullptr; }, 5000));
+
+    c.StartCombineWithAnchor();
+    ASSERT_NE(c.CombineWithAnchorTool(), nullptr);
+    ASSERT_NE(c.CombineWithAnchorTool()->Form->View, nullptr);
+    c.CombineWithAnchorTool()->Form->cmdCloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.CombineWithAnchorTool() == nullptr; }, 5000));
+    EXPECT_FALSE(d.Busy || d.HasClosingBlocker());
+    d.Modified = false;
+}
+
+TEST(FitWindows, TemperatureProfileShowsEveryScan) {
+    test::WindowEnvironment env;
+    TestApplication app;
+    TemperatureProfileWindow window({25, 80, 140, 210, 260, 310, 330}, QStringLiteral("a.CAF"));
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Temperature Profile"));
+    const QImage screen = window.Render(false);
+    Keep(window.grab().toImage(), "temperature.png");
+    EXPECT_GT(CountColour(screen, qRgb(0, 0, 255)), 7 * 12);  // a blue square at each point
+    EXPECT_GT(CountColour(screen, qRgb(255, 0, 0)), 100);     // the red curve
+    const QImage printed = window.Render(true);
+    EXPECT_GT(printed.width(), screen.width());
+    window.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), printed.size());
+
+    // One scan: the chart stays empty.
+    TemperatureProfileWindow single({25}, QStringLiteral("b.CAF"));
+    const QImage empty = single.Render(false);
+    EXPECT_EQ(CountColour(empty, qRgb(255, 255, 255)), empty.width() * empty.height());
+}
+
+}  // namespace
+}  // namespace qv
