@@ -24,16 +24,6 @@ namespace {
 
 using qv::TMeasurementParameterarray;
 
-// Answers everything with the default button and shows nothing.
-class QuietNotifier final : public qv::Notifier {
-public:
-    qv::MsgButton Ask(const qv::Message& message) override { return message.defaultButton; }
-    void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
-    void ShowInfo(const std::string&, int) override {}
-    void Status(const std::string&) override {}
-    void Progress(const std::string&, long, long) override {}
-};
-
 using DirectReader = std::function<void(TMeasurementParameterarray&, std::int32_t&)>;
 
 struct RealFile {
@@ -78,7 +68,7 @@ void SetUpSettings(const qv::bench::TempFolder& folder) {
 void BM_DirectReader(benchmark::State& state) {
     const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(file.Name);
-    QuietNotifier quiet;
+    qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     qv::InitOptional(g_options);
     qv::InitPeakTable(g_peaks);
@@ -88,7 +78,7 @@ void BM_DirectReader(benchmark::State& state) {
 void BM_OpenFile(benchmark::State& state) {
     const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(file.Name);
-    QuietNotifier quiet;
+    qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
     SetUpSettings(folder);

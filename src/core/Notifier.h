@@ -100,6 +100,16 @@ private:
     std::ostream& out_;
 };
 
+// Shows nothing and answers every message box with its default button (benchmarks, fuzzing).
+class SilentNotifier : public Notifier {
+public:
+    MsgButton Ask(const Message& message) override { return message.defaultButton; }
+    void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
+    void ShowInfo(const std::string&, int) override {}
+    void Status(const std::string&) override {}
+    void Progress(const std::string&, long, long) override {}
+};
+
 // Test double: records every call and answers message boxes from a script of answers (the
 // default button once the script is used up).
 class RecordingNotifier : public Notifier {

@@ -120,6 +120,18 @@ public:
     float ZoomPrevXStart = -1.0f, ZoomPrevXEnd = -1.0f;
     std::int32_t ZoomPrevYHigh = -1, ZoomPrevYLow = -1;
 
+    // --- Search-match -----------------------------------------------------------------------
+    // The status text shown when the search-match dialog opened (shown again when it closes).
+    std::string SavedStatusText;
+    // The range last handed to the search-match driver by range tracking.
+    float TrackedRangeStart = 0, TrackedRangeEnd = 0;
+    // The insert-reflection cursor mode of the graphics.
+    bool InsertReflectionMode = false;
+    // The reference code the "Reference Pattern Peaks" window shows (empty: none open).
+    std::string PatternPeaksCode;
+    // Reference-code number of the selected candidate; -1 none kept.
+    std::int32_t SelectedCandidate = -1;
+
     // --- State queries ----------------------------------------------------------------------
     bool HasScanData() const { return !Scans[0].IOBS.empty(); }
     std::int32_t LastScanIndex() const { return static_cast<std::int32_t>(Scans.size()) - 1; }

@@ -202,6 +202,7 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
             if (d.Scans.size() > 1) d.Rescale3D();
         }
         if (d.HasPeaks() && !isDocument) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
+        SearchMatchDocumentChanged();
         view_.DocumentChanged();
     } catch (...) {
         if (d.StepNotExecuted) {
@@ -449,6 +450,7 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     d.Caption = d.Scans[0].SCANNAME;
     view_.SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
+    SearchMatchDocumentChanged();
     view_.DocumentChanged();
     NewUndoCaption();
     NewRedoCaption();

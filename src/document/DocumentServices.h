@@ -123,6 +123,17 @@ public:
     virtual void AttachLabelPeaksView(TfrmLabelPeaks& Form) { (void)Form; }
     virtual void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) { (void)Form; }
     virtual void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) { (void)Form; }
+    // --- Search-match -------------------------------------------------------------------------
+    // Refill the pattern, candidate and peak panes and the "Reference Pattern Peaks" window.
+    virtual void SearchMatchListsChanged() {}
+    // Repaint the secondary graphics at once (the main graphics are being painted already).
+    virtual void RedrawSecondary() { Redraw(); }
+    // The "Pattern List" page of the panes becomes the active one when its tab is visible.
+    virtual void ShowPatternListPage() {}
+    // Repaint the main graphics from their off-screen picture (removes a cursor overlay).
+    virtual void RemoveCursorOverlay() {}
+    // Repaint the view tabs (their enabled state follows the busy flag).
+    virtual void RepaintViewTabs() {}
     // The "R-values" window of a running profile fit: opened on the first call, repainted on
     // every further one; nullptr closes it.
     virtual void ShowRValues(const RValueSeries* Samples) { (void)Samples; }

@@ -1,17 +1,19 @@
 #include "engines/CifSource.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
-#include <exception>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <optional>
-#include <iterator>
 #include <string_view>
-#include <unordered_map>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#include <fast_float/fast_float.h>
 
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
@@ -20,14 +22,19 @@ namespace qv {
 namespace {
 
 
+// Reads the whole file into Text with one read (no stream buffering, no copy).
 bool ReadWholeFile(const std::string& FileName, std::string& Text) {
-    std::ifstream file(FileName, std::ios::binary | std::ios::ate);
-    if (!file) return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0) return false;
-    Text.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    return static_cast<bool>(file.read(Text.data(), size));
+    std::FILE* file = std::fopen(FileName.c_str(), "rb");
+    if (file == nullptr) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        Text.resize(static_cast<std::size_t>(size));
+        ok = std::fread(Text.data(), 1, Text.size(), file) == Text.size();
+    }
+    std::fclose(file);
+    return ok;
 }
 
 // The quote that can enclose Value as one CIF 1.1 string: a quote character ends a quoted
@@ -103,19 +110,20 @@ constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 struct CifValue {
     std::string_view Text;
     char Kind = 'u';  // 'u' unquoted, 'q' quoted, 't' text field
-    bool IsNull() const { return Kind == 'u' && (Text == "?" || Text == "."); }
+    bool IsNull() const { return Kind == 'u' && Text.size() == 1 && (Text[0] == '?' || Text[0] == '.'); }
 };
 
+// Data names are views of the file's text as written; they compare without regard to case.
 struct CifLoop {
-    std::vector<std::string> Tags;  // lower case
-    std::vector<CifValue> Values;   // row by row
-    std::size_t RowCount = 0;       // Values.size() / Tags.size(), set when the loop is complete
+    std::vector<std::string_view> Tags;
+    std::vector<CifValue> Values;  // row by row
+    std::size_t RowCount = 0;      // Values.size() / Tags.size(), set when the loop is complete
     std::size_t Width() const { return Tags.size(); }
     std::size_t Rows() const { return RowCount; }
 };
 
 struct CifItem {
-    std::string Tag;  // lower case; empty for a loop
+    std::string_view Tag;  // empty for a loop
     CifValue Value;
     std::size_t Loop = 0;  // index into the block's loops when Tag is empty
 };
@@ -127,16 +135,24 @@ struct CifBlock {
 };
 
 struct CifDocument {
-    std::string Text;  // the file's bytes; every value is a view of them
+    std::string Text;  // the file's bytes; every value and name is a view of them
     std::vector<CifBlock> Blocks;
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string LowerCopy(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = Lower(c);
-    return lower;
+// FNV-1a over the lower-case spelling of a data name (ASCII letters only).
+std::uint64_t HashNoCase(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -146,7 +162,27 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What the tokenizer needs to know of a byte, looked up in one step: the separators (blank, tab,
+// carriage return, line feed; the line feed counts lines), the comment sign, and the first
+// letters of the reserved words (data_, loop_, save_, global_, stop_).
+enum CharClass : unsigned char { kOrdinary = 0, kKeywordStart = 1, kComment = 2, kBlank = 4, kLineFeed = 8 };
+constexpr unsigned char kSeparator = kBlank | kLineFeed;
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+    std::array<unsigned char, 256> classes{};
+    classes[' '] = classes['\t'] = classes['\r'] = kBlank;
+    classes['\n'] = kLineFeed;
+    classes['#'] = kComment;
+    for (const char c : {'d', 'l', 's', 'g'}) {
+        classes[static_cast<unsigned char>(c)] = kKeywordStart;
+        classes[static_cast<unsigned char>(c - 'a' + 'A')] = kKeywordStart;
+    }
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+inline bool IsBlank(char c) { return (ClassOf(c) & kSeparator) != 0; }
 
 class CifSyntaxError {
 public:
@@ -157,10 +193,12 @@ public:
 
 // A CIF 1.1 reader (Hall, Allen and Brown 1991; International Tables Vol. G, 2.2): data blocks,
 // data items, loops, quoted values, text fields and comments; a global block is a block without
-// a name. Save frames are skipped (nothing the import reads stands in them). It keeps the first item of a name and accepts empty loops.
+// a name. Save frames are skipped (nothing the import reads stands in them). It keeps the first
+// item of a name and accepts empty loops. One pass over the text; names and values are views of
+// it, so nothing is allocated per token (only the lists of a block grow).
 class CifParser {
 public:
-    explicit CifParser(const std::string& text) : t_(text) {}
+    explicit CifParser(std::string_view text) : t_(text) {}
 
     void Parse(std::vector<CifBlock>& blocks) {
         CifBlock* block = nullptr;
@@ -176,7 +214,7 @@ public:
                     const Token value = Next();
                     if (value.Kind != TokenKind::Value)
                         throw CifSyntaxError(tok.Line, "no value for " + std::string(tok.Text));
-                    block->Items.push_back({LowerCopy(tok.Text), value.Value, 0});
+                    block->Items.push_back({tok.Text, value.Value, 0});
                     break;
                 }
                 case TokenKind::Loop: {
@@ -213,7 +251,7 @@ private:
         Token tok = Next();
         const std::size_t loopStart = at_;
         while (tok.Kind == TokenKind::Tag) {
-            loop.Tags.push_back(LowerCopy(tok.Text));
+            loop.Tags.push_back(tok.Text);
             tok = Next();
         }
         if (loop.Tags.empty()) throw CifSyntaxError(loopLine, "a loop without data names");
@@ -232,7 +270,8 @@ private:
             throw CifSyntaxError(loopLine, "Wrong number of values in the loop");
         loop.RowCount = loop.Values.size() / loop.Tags.size();
         pending_ = tok;  // the token after the loop belongs to what follows
-        block.Items.push_back({std::string(), CifValue{}, block.Loops.size()});
+        hasPending_ = true;
+        block.Items.push_back({std::string_view(), CifValue{}, block.Loops.size()});
         block.Loops.push_back(std::move(loop));
     }
 
@@ -244,15 +283,17 @@ private:
 
     // Skips blanks, line ends and comments.
     void SkipSpace() {
-        while (at_ < t_.size()) {
-            const char c = t_[at_];
-            if (c == '\n') {
+        const std::size_t size = t_.size();
+        while (at_ < size) {
+            const unsigned char cls = ClassOf(t_[at_]);
+            if (cls == kLineFeed) {
                 ++line_;
                 ++at_;
-            } else if (IsBlank(c)) {
+            } else if (cls == kBlank) {
                 ++at_;
-            } else if (c == '#') {
-                while (at_ < t_.size() && t_[at_] != '\n') ++at_;
+            } else if (cls == kComment) {
+                const void* lineEnd = std::memchr(t_.data() + at_, '\n', size - at_);
+                at_ = lineEnd == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(lineEnd) - t_.data());
             } else {
                 return;
             }
@@ -260,35 +301,16 @@ private:
     }
 
     Token Next() {
-        if (pending_) {
-            const Token tok = *pending_;
-            pending_.reset();
-            return tok;
+        if (hasPending_) {
+            hasPending_ = false;
+            return pending_;
         }
         SkipSpace();
         Token tok;
         tok.Line = line_;
         if (at_ >= t_.size()) return tok;
         const char c = t_[at_];
-        const bool lineStart = at_ == 0 || t_[at_ - 1] == '\n';
-        if (c == ';' && lineStart) {
-            // A text field: up to the next line that begins with a semicolon.
-            std::size_t close = at_;
-            for (;;) {
-                close = t_.find('\n', close);
-                if (close == std::string::npos) throw CifSyntaxError(tok.Line, "a text field without its end");
-                if (close + 1 < t_.size() && t_[close + 1] == ';') break;
-                ++close;
-            }
-            std::size_t end = close;
-            if (end > at_ + 1 && t_[end - 1] == '\r') --end;
-            tok.Kind = TokenKind::Value;
-            tok.Value = {std::string_view(t_).substr(at_ + 1, end - at_ - 1), 't'};
-            for (std::size_t i = at_; i <= close; ++i)
-                if (t_[i] == '\n') ++line_;
-            at_ = close + 2;
-            return tok;
-        }
+        if (c == ';' && (at_ == 0 || t_[at_ - 1] == '\n')) return TextField(tok);
         if (c == '\'' || c == '"') {
             // A quoted value ends at its quote followed by a blank or the end of the file.
             std::size_t close = at_ + 1;
@@ -298,62 +320,153 @@ private:
                 if (t_[close] == c && (close + 1 == t_.size() || IsBlank(t_[close + 1]))) break;
             }
             tok.Kind = TokenKind::Value;
-            tok.Value = {std::string_view(t_).substr(at_ + 1, close - at_ - 1), 'q'};
+            tok.Value = {t_.substr(at_ + 1, close - at_ - 1), 'q'};
             at_ = close + 1;
             return tok;
         }
-        std::size_t end = at_;
-        while (end < t_.size() && !IsBlank(t_[end])) ++end;
-        tok.Text = std::string_view(t_).substr(at_, end - at_);
+        const char* const text = t_.data();
+        const std::size_t size = t_.size();
+        std::size_t end = at_ + 1;
+        while (end < size && !IsBlank(text[end])) ++end;
+        tok.Text = t_.substr(at_, end - at_);
         at_ = end;
         if (c == '_') {
             tok.Kind = TokenKind::Tag;
-        } else if (StartsWithNoCase(tok.Text, "data_")) {
-            tok.Kind = TokenKind::Data;
-            tok.Text.remove_prefix(5);
-        } else if (tok.Text.size() == 5 && StartsWithNoCase(tok.Text, "loop_")) {
-            tok.Kind = TokenKind::Loop;
-        } else if (StartsWithNoCase(tok.Text, "save_")) {
-            tok.Kind = TokenKind::Save;
-            tok.Text.remove_prefix(5);
-        } else if (tok.Text.size() == 7 && StartsWithNoCase(tok.Text, "global_")) {
-            tok.Kind = TokenKind::Global;
-        } else if (tok.Text.size() == 5 && StartsWithNoCase(tok.Text, "stop_")) {
-            tok.Kind = TokenKind::Stop;
-        } else {
-            tok.Kind = TokenKind::Value;
-            tok.Value = {tok.Text, 'u'};
+            return tok;
         }
+        tok.Kind = TokenKind::Value;
+        if (ClassOf(c) == kKeywordStart) {
+            if (StartsWithNoCase(tok.Text, "data_")) {
+                tok.Kind = TokenKind::Data;
+                tok.Text.remove_prefix(5);
+            } else if (tok.Text.size() == 5 && StartsWithNoCase(tok.Text, "loop_")) {
+                tok.Kind = TokenKind::Loop;
+            } else if (StartsWithNoCase(tok.Text, "save_")) {
+                tok.Kind = TokenKind::Save;
+                tok.Text.remove_prefix(5);
+            } else if (tok.Text.size() == 7 && StartsWithNoCase(tok.Text, "global_")) {
+                tok.Kind = TokenKind::Global;
+            } else if (tok.Text.size() == 5 && StartsWithNoCase(tok.Text, "stop_")) {
+                tok.Kind = TokenKind::Stop;
+            }
+        }
+        if (tok.Kind == TokenKind::Value) tok.Value = {tok.Text, 'u'};
         return tok;
     }
 
-    const std::string& t_;
+    // A text field: from a semicolon at the start of a line up to the next line that begins with
+    // a semicolon.
+    Token TextField(Token tok) {
+        std::size_t close = at_;
+        for (;;) {
+            close = t_.find('\n', close);
+            if (close == std::string_view::npos) throw CifSyntaxError(tok.Line, "a text field without its end");
+            ++line_;
+            if (close + 1 < t_.size() && t_[close + 1] == ';') break;
+            ++close;
+        }
+        std::size_t end = close;
+        if (end > at_ + 1 && t_[end - 1] == '\r') --end;
+        tok.Kind = TokenKind::Value;
+        tok.Value = {t_.substr(at_ + 1, end - at_ - 1), 't'};
+        at_ = close + 2;
+        return tok;
+    }
+
+    std::string_view t_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
-    std::optional<Token> pending_;
+    Token pending_;
+    bool hasPending_ = false;
 };
 
-// The value of a number with its standard uncertainty in brackets: "1.5406(2)" gives 1.5406
-// and 0.0002, "100(10)" gives 100 and 10, "2.5e3(4)" gives 2500 and 400. False when the text
-// before the bracket is not a number or lies beyond the single range.
 std::string_view TrimView(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
 }
 
-bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
-    const std::string_view t = text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())) ? text : TrimView(text);
-    // A short number: a plain scan finds its bracket faster than a library call.
-    std::size_t open = 0;
-    while (open < t.size() && t[open] != '(') ++open;
-    if (open == t.size()) open = std::string_view::npos;
-    const std::string_view number = t.substr(0, open);
-    double v = 0;
-    if (!TryStrToFloatPoint(number, v) || !(std::fabs(v) <= FLT_MAX)) return false;
+// The number that t starts with: [sign] digits ["." digits] [exponent], at least one digit
+// before the exponent. Length is 0 when t does not start with one. A short plain decimal (at most
+// 15 digits, no exponent) also gets its value here: its digits and the power of ten that divides
+// them are exact doubles, so one division gives the correctly rounded value, the same that
+// fast_float gives (Clinger's fast path: W. D. Clinger, "How to read floating point numbers
+// accurately", PLDI 1990). Other numbers leave Exact false.
+struct ScannedNumber {
+    std::size_t Length = 0;
+    bool Exact = false;
+    double Value = 0;
+};
+
+ScannedNumber ScanNumber(std::string_view t) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    ScannedNumber scanned;
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    const auto isDigit = [&](std::size_t k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
+    const bool negative = i < n && t[i] == '-';
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    std::uint64_t mantissa = 0;
+    for (; isDigit(i); ++i, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
+    if (i < n && t[i] == '.') {
+        for (++i; isDigit(i); ++i, ++digits, ++decimals) mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
+    }
+    if (digits == 0) return scanned;
+    bool exponent = false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        exponent = true;
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!isDigit(i)) return scanned;
+        while (isDigit(i)) ++i;
+    }
+    scanned.Length = i;
+    if (!exponent && digits <= 15) {
+        const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        scanned.Value = negative ? -value : value;
+        scanned.Exact = true;
+    }
+    return scanned;
+}
+
+// The number before an optional bracket ("1.5406(2)" gives 1.5406) and its length; false when
+// the text does not start with a number followed by nothing or a bracket, or the number lies
+// beyond the single range. The syntax is checked in the one scan that finds the bracket.
+bool ParseValue(std::string_view t, float& value, std::size_t& length) {
+    const ScannedNumber scanned = ScanNumber(t);
+    length = scanned.Length;
+    if (length == 0 || (length < t.size() && t[length] != '(')) return false;
+    double v = scanned.Value;
+    if (!scanned.Exact) {
+        const char* first = t.data();
+        const char* const last = t.data() + length;
+        if (*first == '+') ++first;
+        const auto result = fast_float::from_chars(first, last, v, fast_float::chars_format::general);
+        if (result.ec != std::errc() || result.ptr != last) return false;
+    }
+    if (!(std::fabs(v) <= FLT_MAX)) return false;
     value = static_cast<float>(v);
+    return true;
+}
+
+// A value as the text of a number, trimmed only when it needs it (quoted and text-field values).
+std::string_view NumberText(std::string_view text) {
+    return text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())) ? text : TrimView(text);
+}
+
+// The value of a number with its standard uncertainty in brackets: "1.5406(2)" gives 1.5406
+// and 0.0002, "100(10)" gives 100 and 10, "2.5e3(4)" gives 2500 and 400. False when the text
+// before the bracket is not a number or lies beyond the single range.
+bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
+    const std::string_view t = NumberText(text);
+    std::size_t open = 0;
+    if (!ParseValue(t, value, open)) return false;
     uncertainty = 0;
-    if (open == std::string_view::npos) return true;
+    if (open == t.size()) return true;
+    const std::string_view number = t.substr(0, open);
     const std::size_t close = t.find(')', open);
     std::int64_t digits = 0;
     if (close == std::string_view::npos || !TryStrToInt64(t.substr(open + 1, close - open - 1), digits) || digits < 0)
@@ -408,7 +521,8 @@ public:
             return 0;
         }
         // A DOS end-of-file byte (and what an old editor wrote after it) is no part of the file.
-        if (const std::size_t eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
+        if (const void* eof = std::memchr(text.data(), '\x1A', text.size()); eof != nullptr)
+            text.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - text.data()));
 
         std::string reason;
         if (Parse(FileName, text, reason)) return 1;
@@ -510,8 +624,8 @@ public:
             for (std::size_t r = 0; r < rows; ++r) {
                 const CifValue& raw = loop.Values[r * loop.Width() + places[k]->Column];
                 float value = 0;
-                float uncertainty = 0;
-                column[r] = !raw.IsNull() && ParseNumber(raw.Text, value, uncertainty)
+                std::size_t length = 0;
+                column[r] = !raw.IsNull() && ParseValue(NumberText(raw.Text), value, length)
                                 ? value
                                 : std::numeric_limits<float>::quiet_NaN();
             }
@@ -544,13 +658,15 @@ public:
 
 private:
     // Parses Text as the file FileName; on a syntax error false with Reason = "<file>, line
-    // <n>: <what was wrong>". The document keeps the text its values point into.
+    // <n>: <what was wrong>" and Text handed back. The document keeps the text its values point
+    // into (moved, not copied).
     bool Parse(const std::string& FileName, std::string& Text, std::string& Reason) {
         document_ = CifDocument();
-        document_.Text = Text;
+        document_.Text = std::move(Text);
         try {
             CifParser(document_.Text).Parse(document_.Blocks);
         } catch (const CifSyntaxError& e) {
+            Text = std::move(document_.Text);
             document_ = CifDocument();
             Reason = FileName + ", line " + std::to_string(e.Line) + ": " + e.Reason;
             return false;
@@ -581,21 +697,46 @@ private:
         std::size_t Column = 0;
     };
 
+    // The block's names in an open-addressing table (linear probing, at most half full), hashed
+    // without regard to case; a slot with an empty name is free. Of several items of one name
+    // the first of the block is entered and found.
+    struct IndexEntry {
+        std::string_view Name;
+        TagPlace Place;
+    };
+
     void IndexBlock() {
-        index_.clear();
         recent_.clear();
         lastHit_ = 0;
         const CifBlock& block = document_.Blocks[block_];
         cursors_.assign(block.Loops.size(), LoopCursor{});
+        std::size_t names = 0;
+        for (const CifItem& item : block.Items) names += item.Tag.empty() ? block.Loops[item.Loop].Width() : 1;
+        std::size_t slots = 16;
+        while (slots < 2 * names) slots *= 2;
+        index_.assign(slots, IndexEntry{});
         for (const CifItem& item : block.Items) {
-            // The first item of a name is the one found.
             if (!item.Tag.empty()) {
-                index_.emplace(item.Tag, TagPlace{&item.Value, 0, 0});
+                Enter(item.Tag, TagPlace{&item.Value, 0, 0});
                 continue;
             }
             const CifLoop& loop = block.Loops[item.Loop];
-            for (std::size_t c = 0; c < loop.Tags.size(); ++c) index_.emplace(loop.Tags[c], TagPlace{nullptr, item.Loop, c});
+            for (std::size_t c = 0; c < loop.Tags.size(); ++c) Enter(loop.Tags[c], TagPlace{nullptr, item.Loop, c});
         }
+    }
+
+    // The slot of Name: where it stands, or the free slot where it would go.
+    IndexEntry& SlotOf(std::string_view Name) {
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(HashNoCase(Name)) & mask;; i = (i + 1) & mask) {
+            IndexEntry& entry = index_[i];
+            if (entry.Name.empty() || EqualNoCase(entry.Name, Name)) return entry;
+        }
+    }
+
+    void Enter(std::string_view Name, const TagPlace& Place) {
+        IndexEntry& entry = SlotOf(Name);
+        if (entry.Name.empty()) entry = {Name, Place};
     }
 
     // The place of a name as the caller gives it. The callers ask the same few names row after
@@ -611,10 +752,9 @@ private:
                 return recent_[i].Place;
             }
         }
-        key_.assign(TrimView(Item));
-        for (char& c : key_) c = Lower(c);
-        const auto found = index_.find(key_);
-        const TagPlace* place = found == index_.end() ? nullptr : &found->second;
+        const std::string_view key = TrimView(Item);
+        const IndexEntry* found = key.empty() || index_.empty() ? nullptr : &SlotOf(key);
+        const TagPlace* place = found != nullptr && !found->Name.empty() ? &found->Place : nullptr;
         if (recent_.size() == kRecentNames) recent_.erase(recent_.begin());
         recent_.push_back({Item, place});
         lastHit_ = recent_.size() - 1;
@@ -654,9 +794,8 @@ private:
     bool open_ = false;
     std::size_t block_ = kNoRow;
     std::string error_;
-    std::unordered_map<std::string, TagPlace> index_;
+    std::vector<IndexEntry> index_;
     std::vector<LoopCursor> cursors_;  // one per loop of the current block
-    std::string key_;
     struct RecentName {
         std::string Name;
         const TagPlace* Place;  // null: not in the block

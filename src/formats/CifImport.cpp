@@ -125,13 +125,16 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
     }
 }
 
-// A count of the profile, rounded; the array grows to hold row `row` (0-based).
+// A count of the profile, rounded; the array grows to hold row `row` (0-based), with 0 in rows
+// it skipped. Rows come in order, so the usual call appends.
 void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
-    if (counts.size() < row + 1) {
-        if (counts.capacity() < row + 1) counts.reserve(std::max<std::size_t>(2 * counts.capacity(), 1024));
-        counts.resize(row + 1, 0);
+    const std::int32_t count = RoundToInt32(value);
+    if (row < counts.size()) {
+        counts[row] = count;
+        return;
     }
-    counts[row] = RoundToInt32(value);
+    if (counts.size() < row) counts.resize(row, 0);
+    counts.push_back(count);
 }
 
 void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFound) {
@@ -161,6 +164,10 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
             return !columns[k].empty() && !std::isnan(columns[k][row]);
         };
         const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(loopRows), kMaxScanPoints);
+        // The lists grow row by row to the rows that hold a value; room for all rows is made once.
+        if (!columns[0].empty()) observed.reserve(limit);
+        if (!columns[1].empty()) calculated.reserve(limit);
+        if (!columns[2].empty() || !columns[3].empty()) background.reserve(limit);
         for (std::size_t row = 0; row < limit; ++row) {
             bool any = false;
             if (present(0, row)) {

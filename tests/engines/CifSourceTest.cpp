@@ -1,7 +1,11 @@
 #include "engines/CifSource.h"
 
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,71 @@ TEST_F(CifSourceTest, ReadsTextsAndNumbersWithUncertainties) {
         EXPECT_FLOAT_EQ(value, c.value);
         EXPECT_FLOAT_EQ(uncertainty, c.uncertainty);
     }
+}
+
+TEST_F(CifSourceTest, NumbersAreReadCorrectlyRoundedOneByOneAndByColumn) {
+    // Each text read as a number must give the single nearest to its double, the same whether it
+    // is read by numb_ or with its whole column; short decimals and long ones take different ways.
+    const std::vector<std::string> numbers = {
+        "0.1",     "0.3",      "-0",     "5.",     ".5",     "+2.25",  "1.5e-3",           "-1.0000001",
+        "16777217", "007.50",  "123456789012345", "1234567890123456", "9007199254740993", "0.000000000000001",
+        "3.14159265358979", "2.718281828459045235", "1(", "-0.05(2)", "119(17)"};
+    std::string text = "data_x\nloop_\n_v\n";
+    for (const std::string& number : numbers) text += number + "\n";
+    Open(text);
+    ASSERT_GT(source_->data_(" "), 0);
+    std::vector<std::vector<float>> columns;
+    const std::string items[] = {"_v"};
+    ASSERT_EQ(source_->numbcols(items, columns), static_cast<std::int64_t>(numbers.size()));
+    ASSERT_EQ(columns.size(), 1u);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::string& number = numbers[i];
+        SCOPED_TRACE(number);
+        const std::string plain = number.substr(number.front() == '+' ? 1 : 0, number.find('(') - (number.front() == '+' ? 1 : 0));
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(plain.data(), plain.data() + plain.size(), expected).ec, std::errc());
+        float value = 0, uncertainty = 0;
+        ASSERT_GT(source_->numb_("_v", value, uncertainty), 0);
+        EXPECT_EQ(value, static_cast<float>(expected));
+        EXPECT_EQ(std::signbit(value), std::signbit(expected));
+        EXPECT_EQ(columns[0][i], value);
+    }
+}
+
+TEST_F(CifSourceTest, ColumnsOfALoopAtOnce) {
+    Open("data_x\n_pair 1\nloop_\n_a\n_B\n_c\n1 2 3\n4 ? x\n5 6(1) 'seven'\nloop_\n_other\n9\n");
+    ASSERT_GT(source_->data_(" "), 0);
+    std::vector<std::vector<float>> columns;
+    const std::string items[] = {"_b", " _A ", "_missing"};
+    ASSERT_EQ(source_->numbcols(items, columns), 3);
+    ASSERT_EQ(columns.size(), 3u);
+    ASSERT_EQ(columns[0].size(), 3u);
+    EXPECT_EQ(columns[0][0], 2);
+    EXPECT_TRUE(std::isnan(columns[0][1]));  // unknown
+    EXPECT_EQ(columns[0][2], 6);
+    EXPECT_EQ(columns[1], (std::vector<float>{1, 4, 5}));
+    EXPECT_TRUE(columns[2].empty());  // not in the block
+
+    // Only names of one loop whose cursor has not moved; otherwise read one by one.
+    const std::string otherLoop[] = {"_a", "_other"};
+    EXPECT_EQ(source_->numbcols(otherLoop, columns), -1);
+    const std::string withPair[] = {"_a", "_pair"};
+    EXPECT_EQ(source_->numbcols(withPair, columns), -1);
+    const std::string none[] = {"_missing"};
+    EXPECT_EQ(source_->numbcols(none, columns), -1);
+    EXPECT_EQ(Char("_c"), "3");
+    const std::string moved[] = {"_a"};
+    EXPECT_EQ(source_->numbcols(moved, columns), -1);
+    EXPECT_EQ(Char("_c"), "x");  // the cursor did not move
+}
+
+TEST_F(CifSourceTest, TheFirstItemOfANameIsFoundWhateverItsCase) {
+    Open("data_x\n_zeta 1\n_Alpha 2\n_mid 3\nloop_\n_ALPHA\n_beta\n4 5\n_alpha 6\n_Beta 7\n_m 8\n");
+    ASSERT_GT(source_->data_(" "), 0);
+    const std::pair<const char*, const char*> cases[] = {{"_alpha", "2"}, {"_BETA", "5"}, {"_zeta", "1"},
+                                                         {"_mid", "3"},   {"_m", "8"},    {"_mi", "<not found>"},
+                                                         {"_a", "<not found>"}};
+    for (const auto& [name, expected] : cases) EXPECT_EQ(Char(name), expected) << name;
 }
 
 TEST_F(CifSourceTest, LoopsAreReadPacketByPacket) {
@@ -164,6 +233,7 @@ TEST_F(CifSourceTest, SyntaxErrorsNameTheirLine) {
         {"data_x\n_a 1\n\n2\n", "line 4: a value without a data name"},
         {"data_x\nloop_\n1 2\n", "line 2: a loop without data names"},
         {"data_x\nsave_frame\n_s 1\n", "line 2: a save frame without its end"},
+        {"data_x # c\n# c\n_t\n;a\r\nb\n;\n_u\n", "line 7: no value for _u"},
     };
     const std::string path = config_.Path("syntax.cif");
     for (const Case& c : cases) {

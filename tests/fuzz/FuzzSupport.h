@@ -21,15 +21,7 @@
 
 namespace qv::fuzz {
 
-// Answers every message box with its default button and shows nothing.
-class SilentNotifier : public Notifier {
-public:
-    MsgButton Ask(const Message& message) override { return message.defaultButton; }
-    void ShowWarnings(const std::string&, const std::vector<std::string>&) override {}
-    void ShowInfo(const std::string&, int) override {}
-    void Status(const std::string&) override {}
-    void Progress(const std::string&, long, long) override {}
-};
+using qv::SilentNotifier;  // answers every message box with its default button, shows nothing
 
 // Prepares the process once (later calls do nothing): installs the silent notifier, makes a
 // private temporary folder the user's config folder and TMPDIR (removed at exit), and points

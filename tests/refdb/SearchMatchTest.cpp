@@ -12,15 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/EnginePeaks.h"
 #include "../common/TempConfig.h"
 #include "SearchMatchDocument.h"
 #include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/RefCode.h"
 #include "core/UserSettings.h"
-#include "engines/PeakSearchDLLWrapper.h"
 #include "formats/BinaryScanFile.h"
-#include "numerics/KAlphaAssignment.h"
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/BatchManager.h"
 #include "refdb/ReferencePattern.h"
@@ -789,30 +788,12 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     options.KALPHA2 = 1.544426f;
     options.KA2KA1RATIO = 0.5f;
 
-    TPeakSearchDLLWrapper search(CreatePeakSearchComponent());
-    search.SetPeakLocationType(1);
-    search.StartAngle = scan.STARTPOSITION;
-    search.EndAngle = scan.ENDPOSITION;
-    search.StepSize = scan.STEP;
-    search.MinIntensity = static_cast<float>(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()));
-    search.MaxIntensity = static_cast<float>(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()));
-    search.SetIntensities(scan.IOBS);
-    search.Execute();
     test::SearchMatchDocument document;
     document.options = options;
     TPeakTable& peaks = document.peaks;
-    for (const TPeaksInfo& p : search.GetPeaks()) {
-        const std::int32_t n = ++peaks.NOOFPEAKS;
-        peaks.TWOTHETA[n] = p.Position;
-        peaks.PEAKHEIGHT[n] = p.Height;
-        peaks.FWHM[n] = static_cast<float>(p.TipWidth / 0.85);
-        peaks.TIPWIDTH[n] = static_cast<float>(p.TipWidth);
-        peaks.AREA[n] = p.Height * peaks.FWHM[n] * 1.06f;
-        peaks.INCLUDED[n] = true;
-    }
+    // As the peak search treatment enters them, with the Kα1 / Kα2 status of every peak.
+    test::AddEnginePeaks(scan, options, peaks);
     ASSERT_GT(peaks.NOOFPEAKS, 30);
-    // As the peak search treatment does: the Kα1 / Kα2 status of every peak.
-    AssignKAlphaPeaks(1, peaks, options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
     test::StoreSearchMatchSet("Shifted", [](TPSSearchMatch& set) {
         set.Identify = true;
         set.AllowPatternShift = true;

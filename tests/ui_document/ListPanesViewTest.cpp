@@ -238,6 +238,8 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
         c->PDFNumber = number, c->Score = score;
         list.Add(std::move(c));
     }
+    // The document's search-match driver takes them over, as it does when a document is opened.
+    window->Controller().SearchMatchDocumentChanged();
     panes.setCurrentIndex(2);
     panes.FillCandidateList();
     TSortGrid& grid = panes.Grid(ListKind::Candidate);
@@ -282,9 +284,12 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
         EXPECT_FALSE(FindAction(*menu, QStringLiteral("Unhide All Candidates"))->isEnabled());
         FindAction(*menu, QStringLiteral("Hide Candidate"))->trigger();
     }
+    // The refresh after hiding scores the candidates again (these have no lines: the engine
+    // scores them all alike), so only the rows tell which one went.
+    ASSERT_NE(list.PDFNoItems(101), nullptr);
     EXPECT_TRUE(list.PDFNoItems(101)->Hidden);  // the second row
+    EXPECT_FALSE(list.PDFNoItems(102)->Hidden);
     EXPECT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(grid.Cells(scoreCol, 2), QStringLiteral("30"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("Hide candidate;", 0), 0u);
     {

@@ -6,12 +6,15 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
+#include "refdb/ReferenceDatabase.h"
 #include "graphics/ManualRanges.h"
 #include "treatments/CorrectBackground.h"
 #include "ui/document/FitChartWindows.h"
@@ -33,6 +36,14 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     layout->addWidget(summary_);
     controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
     controller_->SetCompletionDispatcher(&dispatcher_);
+    database_ = std::make_unique<TReferenceDatabase>();
+    try {
+        // The database folder is set whenever a search starts; a missing database only
+        // refuses the searches.
+        controller_->CreateSearchMatch(*database_);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
     // The main graphics, the additional graphics below them, and the list panes.
     auto* split = new QSplitter(Qt::Vertical, this);
     graphicsPanel_ = new MainGraphicsPanel(controller_->Doc(), split);
@@ -45,19 +56,31 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
     second_ = new SecondGraphicsView(controller_->Doc(), graphics_->State(), secondPanel);
     secondLayout->addWidget(second_, 1);
     panes_ = new ListPanesView(*controller_, split);
+    panes_->SetSearchMatch(controller_->SearchMatch());
     split->addWidget(graphicsPanel_);
     split->addWidget(secondPanel);
     split->addWidget(panes_);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 2);
+    // The same proportions from the start: otherwise the list panes' size hint wins and the
+    // graphics open squeezed above a mostly empty table.
+    split->setSizes({400, 130, 200});
     graphics_->SetExtrasSource([this] {
         MainGraphicsExtras extras;
         extras.Labels = CurrentPeakLabels();
         extras.BasePoints = RunningBasePoints();
+        extras.ExplainedPoint = ExplainedPoints();
         return extras;
     });
-    graphics_->AfterPaint = [this] { SyncPeakListTopRow(); };
+    graphics_->AfterPaint = [this] {
+        SyncPeakListTopRow();
+        // Range tracking: a new visible range is searched once the paint is over.
+        if (controller_->VisibleRangeNeedsSearch())
+            QTimer::singleShot(0, this, [this] {
+                if (controller_->VisibleRangeNeedsSearch()) controller_->FillSearchMatchLists(true);
+            });
+    };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     layout->addWidget(split, 1);
@@ -159,13 +182,43 @@ void DocumentWindow::SetManualRanges() {
 void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles) {
     MainGraphicsExtras extras;
     extras.Labels = CurrentPeakLabels();
+    extras.ExplainedPoint = ExplainedPoints();
     const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
     qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras);
 }
 
-void DocumentWindow::ShowPeakListPage() {
+std::function<bool(std::int32_t)> DocumentWindow::ExplainedPoints() {
+    TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr;
+    if (!driver || !controller_->Doc().HasAcceptedPatterns()) return {};
+    const TMeasurementParameter& scan = controller_->Doc().Scans[0];
+    return [driver, &scan](std::int32_t Point) {
+        return driver->GetExplainedDataPoint(scan.STARTPOSITIONORG + static_cast<float>(Point) * scan.STEP);
+    };
+}
+
+void DocumentWindow::SearchMatchListsChanged() {
+    if (summary_ && controller_) summary_->setText(SummaryText());
     if (!panes_) return;
-    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(ListKind::Peak)));
+    panes_->FillPatternList();
+    panes_->FillCandidateList();
+    panes_->FillPeakList();
+}
+
+void DocumentWindow::RedrawSecondary() {
+    if (second_) second_->repaint();
+}
+
+void DocumentWindow::ShowPatternListPage() { ShowListPage(ListKind::Pattern); }
+
+void DocumentWindow::RemoveCursorOverlay() {
+    if (graphics_) graphics_->update();
+}
+
+void DocumentWindow::ShowPeakListPage() { ShowListPage(ListKind::Peak); }
+
+void DocumentWindow::ShowListPage(ListKind Kind) {
+    if (!panes_) return;
+    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(Kind)));
     for (int i = 0; i < panes_->count(); ++i)
         if (panes_->tabText(i) == title && panes_->isTabVisible(i)) panes_->setCurrentIndex(i);
 }

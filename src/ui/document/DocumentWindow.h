@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "document/DocumentController.h"
+#include "document/ListPanes.h"
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
@@ -44,6 +45,10 @@ public:
     void DocumentChanged() override;
     void Redraw() override;
     void ShowPeakListPage() override;
+    void SearchMatchListsChanged() override;
+    void RedrawSecondary() override;
+    void ShowPatternListPage() override;
+    void RemoveCursorOverlay() override;
 
     // The base points of the running background correction as the graphics draw them; null when
     // no background correction runs.
@@ -79,6 +84,9 @@ public:
     void PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles);
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
     const PeakLabelSettings* CurrentPeakLabels();
+    // The explained points of the working scan as the driver marks them (empty without accepted
+    // patterns).
+    std::function<bool(std::int32_t)> ExplainedPoints();
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -96,6 +104,8 @@ protected:
 
 private:
     QMdiArea* Area() const;
+    // The page of the list Kind becomes the active one when its tab is visible.
+    void ShowListPage(ListKind Kind);
     DocumentWindow* NewSibling();
 
     MainWindowServices& mainWindow_;
@@ -110,6 +120,9 @@ private:
     MainGraphicsPanel* graphicsPanel_ = nullptr;
     SecondGraphicsView* second_ = nullptr;
     PeakLabelSettings labels_;
+    // The reference database of the document's search-match driver (opened from the user
+    // settings' folder); declared before the controller, whose driver refers to it.
+    std::unique_ptr<TReferenceDatabase> database_;
     std::unique_ptr<DocumentController> controller_;
     QPointer<RValuesWindow> rValues_;
 };

@@ -402,24 +402,21 @@ void ListPanesView::PaintCandidateSortHeader(QWidget& Viewport) {
     painter.drawText(QRect(x, cell.top(), cell.right() - x, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
-void ListPanesView::HideCandidate() {
-    TColCandidate& list = controller_.Doc().Candidates;
+void ListPanesView::HideCandidate() { controller_.HideCandidate(CurrentCandidateIndex()); }
+
+void ListPanesView::UnhideAllCandidates() { controller_.UnhideAllCandidates(); }
+
+std::int32_t ListPanesView::CurrentCandidateIndex() const {
     const int row = Grid(ListKind::Candidate).Row();
-    if (list.GetNoOfVisibleCandidates() > 0 && row >= 1 && row <= list.GetNoOfCandidates()) {
-        if (TCandidate* candidate = list.Item(row - 1)) {
-            candidate->Hidden = true;
-            controller_.AddProcessLogLine("Hide candidate;");
-        }
-    }
-    FillPatternList();
-    FillCandidateList();
+    if (row < 1 || row > static_cast<int>(candidateIndex_.size())) return -1;
+    return candidateIndex_[static_cast<std::size_t>(row - 1)];
 }
 
-void ListPanesView::UnhideAllCandidates() {
-    controller_.Doc().Candidates.UnhideAll();
-    controller_.AddProcessLogLine("Unhide all candidates;");
-    FillPatternList();
-    FillCandidateList();
+std::vector<std::int32_t> ListPanesView::SelectedPatternRows() const {
+    const auto [top, bottom] = SelectedRows(Grid(ListKind::Pattern));
+    std::vector<std::int32_t> rows;
+    for (int r = top; r <= bottom; ++r) rows.push_back(r);
+    return rows;
 }
 
 void ListPanesView::ToggleSelectedScans() {
@@ -516,8 +513,18 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
             [this] { emit TemperatureProfileRequested(); });
     }
     if (Kind == ListKind::Candidate) {
+        add(QStringLiteral("Accept Candidate"), enabled("Accept Candidate"),
+            [this] { controller_.AcceptCandidate(CurrentCandidateIndex()); });
         add(QStringLiteral("Hide Candidate"), enabled("Hide Candidate"), [this] { HideCandidate(); });
         add(QStringLiteral("Unhide All Candidates"), enabled("Unhide All Candidates"), [this] { UnhideAllCandidates(); });
+        add(QStringLiteral("Remove All Candidates"), enabled("Remove All Candidates"), [this] { controller_.RemoveAllCandidates(); });
+    }
+    if (Kind == ListKind::Pattern) {
+        add(QStringLiteral("Remove Pattern"), enabled("Remove Pattern"),
+            [this] { controller_.RemoveSelectedPatterns(SelectedPatternRows()); });
+        add(QStringLiteral("Toggle visible"), enabled("Toggle visible"),
+            [this] { controller_.ToggleVisiblePatterns(SelectedPatternRows()); });
+        add(QStringLiteral("Remove All Patterns"), enabled("Remove All Patterns"), [this] { controller_.RemoveAllPatterns(); });
     }
     if (Kind == ListKind::Peak)
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });

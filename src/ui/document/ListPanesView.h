@@ -49,6 +49,10 @@ public:
     // logged and refill the pattern and candidate lists.
     void HideCandidate();
     void UnhideAllCandidates();
+    // The candidate of the current candidate row (index into the document's list; -1 none) and
+    // the selected pattern rows.
+    std::int32_t CurrentCandidateIndex() const;
+    std::vector<std::int32_t> SelectedPatternRows() const;
     // "Autosize Columns", "Print &List", "Save List As..." of a list.
     void AutoSizeColumns(ListKind Kind);
     void PrintList(ListKind Kind);

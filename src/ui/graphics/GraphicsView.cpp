@@ -29,6 +29,7 @@ void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool 
         request.PeakLabels = Extras.Labels;
         request.BasePoints = Extras.BasePoints;
         request.SelectedCandidate = Extras.SelectedCandidate;
+        request.ExplainedPoint = Extras.ExplainedPoint;
         BuildAnalyzeView(scene, metrics, doc, request);
     }
     QPainter painter(&Device);

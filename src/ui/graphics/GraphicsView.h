@@ -24,6 +24,9 @@ struct MainGraphicsExtras {
     const PeakLabelSettings* Labels = nullptr;
     const BackgroundBasePoints* BasePoints = nullptr;
     std::int32_t SelectedCandidate = -1;
+    // Whether a point of the working scan is explained by the accepted patterns (none: no
+    // explained features are drawn).
+    std::function<bool(std::int32_t)> ExplainedPoint;
 };
 
 // Draws the main view of doc on Device at W x H logical pixels. ToMetafile: the background is

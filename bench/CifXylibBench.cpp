@@ -1,0 +1,124 @@
+// Reading a powder CIF end to end (file on disk to scan in memory), ours beside xylib's pdCIF
+// reader (xylib::load_file), on every CIF of the shared test data. Our reader must take at most
+// half of xylib's time on each file. Built only when xylib (Debian: libxy-dev) is found.
+//
+// Figures (Release build in build/rel, xylib 1.6 from Debian bookworm, 10 repetitions, fastest
+// one, on a shared 8-core machine under a load of 8-10; medians scatter by up to 40 %):
+//   file          points  ours before  ours now  open-any-file  xylib    now/xylib
+//   1517474.cif     3296    499 us      307 us     357 us       1647 us    0.19
+//   ALUMINA.cif     3300    695 us      443 us     381 us       1784 us    0.25
+// "ours before" is the reader as it stood before the single-pass tokenizer and the case-blind
+// name table (xylib beside it: 1552 and 1765 us, ratios 0.32 and 0.39). To measure:
+//   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xylib/xylib.h>
+
+#include "bench/BenchSupport.h"
+#include "core/Notifier.h"
+#include "core/PeakTable.h"
+#include "core/UserSettings.h"
+#include "formats/CifImport.h"
+#include "formats/OpenFile.h"
+
+namespace {
+
+// Every file of the shared scans ending in .cif (any case), by name.
+std::vector<std::filesystem::path> CifFiles() {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path folder = std::filesystem::path(QV_SHARED_TESTDATA_DIR) / "scans";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".cif" && entry.is_regular_file(ec)) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Our reader as the open function calls it: the whole file parsed, the first blocks read, the
+// profile stored as the scan's counts.
+void BM_CifOurs(benchmark::State& state, const std::string& path) {
+    qv::SilentNotifier quiet;
+    const qv::ScopedNotifier scoped(quiet);
+    static qv::TPeakTable peaks;
+    qv::InitPeakTable(peaks);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        qv::TMeasurementParameter scan;
+        scan.SCANNAME = path;
+        std::int32_t status = 0;
+        bool peaksFound = false, profileFound = false;
+        qv::ImportCIF(peaks, scan, status, 2.0f, true, false, peaksFound, profileFound, 0);
+        if (status != 0 || scan.IOBS.empty()) state.SkipWithError("reading failed");
+        points = scan.IOBS.size();
+        benchmark::DoNotOptimize(scan.IOBS.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+// The same through the open-any-file function, into a staging document reused as the main window
+// reuses it.
+void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
+    qv::SilentNotifier quiet;
+    const qv::ScopedNotifier scoped(quiet);
+    const qv::bench::TempFolder folder;
+    qv::GetUserSettings().TemplateDirectory = folder.File("");
+    qv::StagingDocument doc;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        if (qv::OpenFile(path, doc) != 0 || doc.Scans[0].IOBS.empty()) state.SkipWithError("opening failed");
+        points = doc.Scans[0].IOBS.size();
+        benchmark::DoNotOptimize(doc.Scans[0].IOBS.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+// xylib's pdCIF reader: the file parsed into blocks of columns of numbers.
+void BM_CifXylib(benchmark::State& state, const std::string& path) {
+    std::size_t points = 0;
+    for (auto _ : state) {
+        try {
+            const std::unique_ptr<xylib::DataSet> data(xylib::load_file(path, "pdcif"));
+            const xylib::Block* block = data->get_block_count() > 0 ? data->get_block(0) : nullptr;
+            if (block == nullptr || block->get_point_count() == 0) state.SkipWithError("reading failed");
+            else points = static_cast<std::size_t>(block->get_point_count());
+            benchmark::DoNotOptimize(data.get());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // On a shared machine the fastest repetition is the steadiest figure: with
+    // --benchmark_repetitions=N the "_min" row gives it.
+    const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    for (const std::filesystem::path& file : CifFiles()) {
+        const std::string path = file.string();
+        const std::string name = file.filename().string();
+        benchmark::RegisterBenchmark(("BM_CifOurs/" + name).c_str(), BM_CifOurs, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("BM_CifOpenFile/" + name).c_str(), BM_CifOpenFile, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("BM_CifXylib/" + name).c_str(), BM_CifXylib, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,674 @@
+// The document's side of search-match: the residue scan, the interactive run with its undo step,
+// the switches, and the commands on candidates and accepted patterns, over the example database
+// with our own search-match engine.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "core/Anodes.h"
+#include "core/RefCode.h"
+#include "document/SearchMatchResidue.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+#include "refdb/Restrictions.h"
+#include "refdb/Subsets.h"
+#include "core/SettingsStore.h"
+
+namespace qv {
+namespace {
+
+using test::DocumentTest;
+using test::MakeScan;
+
+constexpr float kLambda = 1.540598f;
+
+// A flat scan of n points from 20 degrees in steps of 0.02 with counts Level; its lowest count
+// (the floor of the residue without background) is 0.
+TMeasurementParameter FlatScan(int n, std::int32_t Level) {
+    TMeasurementParameter scan = MakeScan("flat", 20.0f, 0.02f, n);
+    std::fill(scan.IOBS.begin(), scan.IOBS.end(), Level);
+    scan.IMINORG = 0;
+    scan.IMAXORG = Level;
+    return scan;
+}
+
+TOptional CuOptions(bool Monochromatic) {
+    TOptional options;
+    InitOptional(options);
+    options.RADIATION = kLambda;
+    options.KALPHA2 = 1.544426f;
+    options.KA2KA1RATIO = 0.5f;
+    options.MONOCHROM = Monochromatic;
+    options.TIPWIDTHTOFWHM = 1.0f;
+    return options;
+}
+
+// An accepted pattern with one line (intensity 100) at each 2-theta of TwoThetas.
+TAcceptedPattern LinesAt(const std::vector<double>& TwoThetas, double Scale) {
+    TAcceptedPattern item;
+    item.Pattern = NewReferencePattern();
+    item.Pattern->SetReferenceCode("00-001-0001");
+    for (double t : TwoThetas) item.Pattern->AddLine(TwoThetaToD(static_cast<float>(t), kLambda), 100, 1, 0, 0);
+    item.ScaleFactor = Scale;
+    item.VISIBLE = true;
+    return item;
+}
+
+std::vector<int> ChangedPoints(const TMeasurementParameter& Scan) {
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < Scan.IOBS.size(); ++i)
+        if (Scan.IRESIDUAL[i] != Scan.IOBS[i]) changed.push_back(static_cast<int>(i));
+    return changed;
+}
+
+TEST(SearchMatchResidue, LineShapeUsesTheDecimalLogarithmConstants) {
+    const double w = 0.2, eta = 0.6f;
+    const double centre = 1000 * (eta * 2 / (std::numbers::pi * w) + (1 - eta) * 1.09732401 / (w * std::sqrt(std::numbers::pi)));
+    EXPECT_NEAR(ResidueLineValue(30, 30, w, 1000, 0.6f), centre, 1e-6 * centre);
+    // Half a width away the Gaussian part falls by exp(-1.204119983 / 4), not by one half.
+    const double u = 0.5;
+    const double off = 1000 * (eta * 2 / (std::numbers::pi * w * (1 + 4 * u * u)) +
+                               (1 - eta) * 1.09732401 / (w * std::sqrt(std::numbers::pi)) * std::exp(-1.204119983 * u * u));
+    EXPECT_NEAR(ResidueLineValue(30.1, 30, w, 1000, 0.6f), off, 1e-6 * off);
+}
+
+TEST(SearchMatchResidue, SubtractsEachPatternScaledToTheHighestCount) {
+    TMeasurementParameter scan = FlatScan(1001, 1000);  // 20 .. 40 degrees
+    TSearchParameter list;
+    // One line exactly on point 250 (25 degrees): its own maximum, so 1000 * 0.4 comes off there.
+    list.Patterns.push_back(LinesAt({25.0}, 0.4));
+    ComputeResidue(scan, CuOptions(true), list, 0.1, 0.6f);
+    ASSERT_EQ(scan.IRESIDUAL.size(), scan.IOBS.size());
+    EXPECT_EQ(scan.IRESIDUAL[250], 600);
+    const std::vector<int> changed = ChangedPoints(scan);
+    ASSERT_FALSE(changed.empty());
+    EXPECT_GE(changed.front(), 250 - kResidueHalfWindow);
+    EXPECT_LE(changed.back(), 250 + kResidueHalfWindow);
+    EXPECT_EQ(scan.IRESIDUAL[249], scan.IRESIDUAL[251]);  // symmetric about the line
+
+    // Without monochromator the Ka2 companion comes off too, at its own position.
+    TMeasurementParameter withKa2 = FlatScan(1001, 1000);
+    ComputeResidue(withKa2, CuOptions(false), list, 0.1, 0.6f);
+    const double ka2 = 2 * std::asin(std::sin(25.0 / 2 * std::numbers::pi / 180) * 1.544426 / kLambda) * 180 / std::numbers::pi;
+    const int ka2Point = static_cast<int>(std::nearbyint((ka2 - 20) / 0.02));
+    EXPECT_LT(withKa2.IRESIDUAL[ka2Point], scan.IRESIDUAL[ka2Point]);
+    EXPECT_LT(withKa2.IRESIDUAL[ka2Point], 1000);
+}
+
+TEST(SearchMatchResidue, ALineNearTheStartSpreadsOnlyIntoTheScan) {
+    TMeasurementParameter scan = FlatScan(1001, 1000);
+    TSearchParameter list;
+    list.Patterns.push_back(LinesAt({20.2}, 1.0));  // 10 points from the start
+    ComputeResidue(scan, CuOptions(true), list, 0.5, 0.6f);
+    const std::vector<int> changed = ChangedPoints(scan);
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(changed.front(), 0);
+    EXPECT_EQ(changed.back(), 50);
+}
+
+TEST(SearchMatchResidue, NeverFallsBelowTheFloor) {
+    struct Case {
+        const char* name;
+        bool background;
+        std::vector<double> lines;  // none inside: the profile is zero everywhere
+    };
+    for (const Case& c : {Case{"background", true, {25.0}}, Case{"lowest count", false, {25.0}},
+                          Case{"lines outside, background", true, {10.0, 50.0}}}) {
+        SCOPED_TRACE(c.name);
+        TMeasurementParameter scan = FlatScan(1001, 1000);
+        scan.IOBS[600] = 50;  // below the floor before anything is subtracted
+        scan.IMINORG = 300;
+        if (c.background) scan.IBACKGR.assign(scan.IOBS.size(), 400);
+        TSearchParameter list;
+        list.Patterns.push_back(LinesAt(c.lines, 3.0));  // would take 3000 off at the line
+        ComputeResidue(scan, CuOptions(true), list, 0.1, 0.6f);
+        const std::int32_t floor = c.background ? 400 : 300;
+        EXPECT_EQ(*std::min_element(scan.IRESIDUAL.begin(), scan.IRESIDUAL.end()), floor);
+        EXPECT_EQ(scan.IRESIDUAL[600], floor);
+        if (c.lines.front() < 20) EXPECT_EQ(scan.IRESIDUAL[100], 1000);  // nothing subtracted
+        else EXPECT_EQ(scan.IRESIDUAL[250], floor);
+    }
+}
+
+TEST(SearchMatchResidue, BadWidthsAndEmptyScansAreHarmless) {
+    TSearchParameter list;
+    list.Patterns.push_back(LinesAt({25.0}, 1.0));
+    for (double width : {0.0, -1.0, std::nan("")}) {
+        TMeasurementParameter scan = FlatScan(101, 500);
+        ComputeResidue(scan, CuOptions(false), list, width, 0.6f);
+        EXPECT_EQ(scan.IRESIDUAL, scan.IOBS);
+    }
+    TMeasurementParameter empty = FlatScan(3, 1);
+    empty.IOBS.clear();
+    empty.IRESIDUAL = {1, 2, 3};
+    ComputeResidue(empty, CuOptions(true), list, 0.1, 0.6f);
+    EXPECT_TRUE(empty.IRESIDUAL.empty());
+}
+
+// ---- The document with its driver ------------------------------------------------------------------
+
+class FakeSearchMatchDialog : public TSearchMatchDialogPort {
+public:
+    void Show(const TRect&, TColPSSearchMatch&, bool, std::function<void()> OnSearch,
+              std::function<void(bool)> OnClosed) override {
+        search = std::move(OnSearch);
+        closed = std::move(OnClosed);
+        ++shown;
+    }
+    void EnableClose() override {}
+    std::function<void()> search;
+    std::function<void(bool)> closed;
+    int shown = 0;
+};
+
+class CountingView : public test::FakeView {
+public:
+    void SearchMatchListsChanged() override { ++listFills; }
+    void ShowPatternListPage() override { ++patternPages; }
+    int listFills = 0;
+    int patternPages = 0;
+};
+
+class DocumentSearchMatch : public DocumentTest {
+protected:
+    DocumentSearchMatch() {
+        GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+        database_.SetDatabaseName(GetUserSettings().DatabasePath);
+        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_);
+    }
+    ~DocumentSearchMatch() override { doc_.reset(); }
+
+    // The reference pattern of a mineral of the example database.
+    TReferencePattern& Mineral(const std::string& Name) {
+        for (std::int32_t r = 1; r <= database_.GetNoOfPatterns(); ++r)
+            if (database_.GetPatternByRecord(r).GetMineralName() == Name) return database_.GetPatternByRecord(r);
+        throw std::runtime_error("no " + Name);
+    }
+    // A corundum scan (10-80 degrees) with its strongest lines as peaks, and the driver.
+    TSearchMatch& CorundumDocument() {
+        Document& d = doc_->Doc();
+        d.Options = CuOptions(true);
+        TMeasurementParameter scan = FlatScan(3501, 100);
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 80;
+        const TReferencePattern& corundum = Mineral("Corundum");
+        for (std::int32_t i = 0; i < corundum.GetNoOfLines(); ++i) {
+            const double t = DToTwoTheta(corundum.GetDValue(i), kLambda);
+            if (t <= 10.5 || t >= 79.5) continue;
+            for (int j = 0; j < 3501; ++j)
+                scan.IOBS[static_cast<std::size_t>(j)] +=
+                    static_cast<std::int32_t>(std::nearbyint(ResidueLineValue(10 + j * 0.02, t, 0.1, corundum.GetIntensity(i) * 2.0, 0.6f)));
+            if (corundum.GetIntensity(i) >= 10) {
+                const std::int32_t n = ++d.PeakTable->NOOFPEAKS;
+                d.PeakTable->TWOTHETA[n] = static_cast<float>(t);
+                d.PeakTable->PEAKHEIGHT[n] = corundum.GetIntensity(i) * 10.0f;
+                d.PeakTable->FWHM[n] = 0.1f;
+                d.PeakTable->ALPHA2[n] = 1;
+                d.PeakTable->INCLUDED[n] = true;
+            }
+        }
+        scan.IMINORG = *std::min_element(scan.IOBS.begin(), scan.IOBS.end());
+        scan.IMAXORG = *std::max_element(scan.IOBS.begin(), scan.IOBS.end());
+        d.Scans[0] = std::move(scan);
+        TSearchMatch& sm = doc_->CreateSearchMatch(database_);
+        sm.DialogFactory = [this] {
+            auto dialog = std::make_unique<FakeSearchMatchDialog>();
+            dialog_ = dialog.get();
+            return dialog;
+        };
+        return sm;
+    }
+    // Opens the dialog, searches, and closes it with Accept.
+    void RunSearch(bool Accept) {
+        doc_->StartSearchMatch();
+        ASSERT_NE(dialog_, nullptr);
+        dialog_->search();
+        dialog_->closed(Accept);
+    }
+    std::int32_t CandidateIndexOf(const std::string& Code) const {
+        return doc_->Doc().Candidates.IndexOf(RefCodeToPDFNo(Code));
+    }
+    std::vector<std::string> AcceptedCodes() const {
+        std::vector<std::string> codes;
+        for (const auto& item : doc_->Doc().SearchParameter.Patterns) codes.push_back(item.Pattern->GetReferenceCode());
+        return codes;
+    }
+    // The process log holds Line (before its modification stamp).
+    bool Logged(const std::string& Line) const {
+        const auto& log = doc_->Doc().FileInfo.PROCESSLOG;
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(Line, 0) == 0; });
+    }
+
+    TReferenceDatabase database_;
+    CountingView views_;
+    std::unique_ptr<DocumentController> doc_;
+    FakeSearchMatchDialog* dialog_ = nullptr;
+};
+
+TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBeforeTheDialog) {
+    CorundumDocument();
+    mainWindow_.statusText = "before";
+    doc_->StartSearchMatch();
+    EXPECT_TRUE(doc_->Doc().Busy);
+    EXPECT_EQ(doc_->Doc().SavedStatusText, "before");
+    dialog_->search();
+    Document& d = doc_->Doc();
+    ASSERT_GT(d.Candidates.GetNoOfVisibleCandidates(), 0);
+    EXPECT_GE(CandidateIndexOf(Mineral("Corundum").GetReferenceCode()), 0);
+    EXPECT_EQ(d.Views.SecondaryView, svAllInOne);  // "Additional view" 3
+    EXPECT_EQ(views_.patternPages, 1);
+    EXPECT_FALSE(d.Scans[0].IRESIDUAL.empty());  // visible candidates: the residue is the counts
+    EXPECT_EQ(d.Scans[0].IRESIDUAL, d.Scans[0].IOBS);
+    EXPECT_FALSE(d.CanUndo());
+    dialog_->closed(true);
+    EXPECT_FALSE(d.Busy);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Search-Match");
+    EXPECT_TRUE(Logged("Search-Match;"));
+    ASSERT_FALSE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY.back().rfind("Search-Match;", 0), 0u);
+    EXPECT_GT(d.Candidates.GetNoOfCandidates(), 0);
+    // The snapshot holds the document as it was: no candidates, the views of before the run.
+    doc_->ExecuteUndo();
+    EXPECT_EQ(doc_->Doc().Candidates.GetNoOfCandidates(), 0);
+    EXPECT_NE(doc_->Doc().Views.SecondaryView, svAllInOne);
+    const bool statusBack = std::any_of(notifier_.Events().begin(), notifier_.Events().end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Status && e.text == "Searching in progress...";
+    });
+    EXPECT_TRUE(statusBack);
+}
+
+TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {
+    CorundumDocument();
+    RunSearch(false);
+    const Document& d = doc_->Doc();
+    EXPECT_FALSE(d.Busy);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_FALSE(Logged("Search-Match;"));
+    EXPECT_TRUE(d.Scans[0].IRESIDUAL.empty());  // nothing accepted, no candidate
+}
+
+TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingChanges) {
+    CorundumDocument();
+    doc_->Doc().Scans[0].IOBSESD = {1, 2};
+    try {
+        doc_->StartSearchMatch();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD", 0), 0u);
+    }
+    EXPECT_FALSE(doc_->Doc().Busy);
+    EXPECT_EQ(dialog_, nullptr);
+}
+
+TEST_F(DocumentSearchMatch, AcceptingAndUnacceptingMoveTheCandidateBetweenTheLists) {
+    CorundumDocument();
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    const std::string corundum = Mineral("Corundum").GetReferenceCode();
+    const std::int32_t before = d.Candidates.GetNoOfVisibleCandidates();
+    doc_->AcceptCandidate(CandidateIndexOf(corundum));
+    ASSERT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
+    EXPECT_EQ(d.UndoStack[0].Caption, "Accept Candidate");
+    EXPECT_TRUE(Logged("Accept Candidate;"));
+    // The residue has the corundum profile taken off, at least at its strongest line.
+    const TMeasurementParameter& scan = d.Scans[0];
+    ASSERT_EQ(scan.IRESIDUAL.size(), scan.IOBS.size());
+    EXPECT_GT(d.SearchParameter.Patterns[0].ScaleFactor, 0);
+    const auto top = std::max_element(scan.IOBS.begin(), scan.IOBS.end()) - scan.IOBS.begin();
+    EXPECT_LT(scan.IRESIDUAL[static_cast<std::size_t>(top)], scan.IOBS[static_cast<std::size_t>(top)]);
+    EXPECT_LE(d.Candidates.GetNoOfVisibleCandidates(), before);
+
+    // Only a pattern that came from the candidates goes back by dragging.
+    EXPECT_TRUE(doc_->CanUnacceptByDrag(1));
+    TAcceptedPattern byCode;
+    byCode.Pattern = NewReferencePattern();
+    byCode.Pattern->Assign(Mineral("Quartz"));
+    byCode.VISIBLE = true;
+    if (CandidateIndexOf(Mineral("Quartz").GetReferenceCode()) < 0) {
+        d.SearchParameter.Patterns.push_back(std::move(byCode));
+        EXPECT_FALSE(doc_->CanUnacceptByDrag(2));
+        doc_->UnacceptPattern(2);  // refused
+        EXPECT_EQ(d.SearchParameter.Patterns.size(), 2u);
+        d.SearchParameter.Patterns.pop_back();
+    }
+    EXPECT_FALSE(doc_->CanUnacceptByDrag(0));
+    EXPECT_FALSE(doc_->CanUnacceptByDrag(5));
+    doc_->UnacceptPattern(1);
+    EXPECT_TRUE(AcceptedCodes().empty());
+    EXPECT_EQ(d.UndoStack[0].Caption, "Unaccept Pattern");
+    doc_->ExecuteUndo();
+    EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
+}
+
+TEST_F(DocumentSearchMatch, DoubleClickAcceptsOnlyWhenShowPatternIsOff) {
+    CorundumDocument();
+    RunSearch(true);
+    const std::int32_t index = CandidateIndexOf(Mineral("Corundum").GetReferenceCode());
+    GetUserSettings().SearchMatchShowPattern = true;
+    EXPECT_TRUE(doc_->CandidateDoubleClicked(index));
+    EXPECT_TRUE(AcceptedCodes().empty());
+    GetUserSettings().SearchMatchShowPattern = false;
+    const std::string undoBefore = doc_->Doc().UndoStack[0].Caption;
+    EXPECT_FALSE(doc_->CandidateDoubleClicked(index));
+    EXPECT_EQ(AcceptedCodes().size(), 1u);
+    EXPECT_EQ(doc_->Doc().UndoStack[0].Caption, "Accept Candidate");
+    EXPECT_EQ(doc_->Doc().UndoStack[1].Caption, undoBefore);
+}
+
+TEST_F(DocumentSearchMatch, HideUnhideAndRemoveAllCandidates) {
+    CorundumDocument();
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    const std::int32_t total = d.Candidates.GetNoOfCandidates();
+    // Hide every candidate, one at a time, always through the pane's first row.
+    while (d.Candidates.GetNoOfVisibleCandidates() > 0) {
+        const std::int32_t visible = d.Candidates.GetNoOfVisibleCandidates();
+        doc_->HideCandidate(d.Candidates.VisibleToListIndex(0));
+        ASSERT_EQ(d.Candidates.GetNoOfVisibleCandidates(), visible - 1);
+    }
+    EXPECT_TRUE(Logged("Hide candidate;"));
+    EXPECT_TRUE(d.Scans[0].IRESIDUAL.empty());  // no visible candidate, nothing accepted
+    const std::string undo = d.UndoStack[0].Caption;
+    doc_->HideCandidate(0);  // already hidden: nothing but the refresh
+    doc_->UnhideAllCandidates();
+    EXPECT_EQ(d.Candidates.GetNoOfVisibleCandidates(), total);
+    EXPECT_EQ(d.UndoStack[0].Caption, undo);  // neither is an undo step
+    // Accepting still finds the candidate in the driver after hiding and unhiding.
+    doc_->AcceptCandidate(d.Candidates.VisibleToListIndex(0));
+    EXPECT_EQ(AcceptedCodes().size(), 1u);
+    doc_->RemoveAllCandidates();
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_EQ(doc_->SearchMatch()->Candidates.GetNoOfCandidates(), 0);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Remove All Candidates");
+    doc_->ExecuteUndo();
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), total);
+    // The driver took the candidates back too: the next refresh keeps them, and they accept.
+    doc_->FillSearchMatchLists(false);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), total);
+    const std::string accepted = AcceptedCodes().at(0);
+    doc_->UnacceptPattern(1);
+    ASSERT_TRUE(AcceptedCodes().empty());
+    doc_->AcceptCandidate(CandidateIndexOf(accepted));
+    EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{accepted});
+}
+
+TEST_F(DocumentSearchMatch, DataSourcePeakListWithoutPeaksBecomesProfile) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    doc_->SetDataSource(1);
+    EXPECT_EQ(doc_->GetDataSource(), 1);
+    doc_->ToggleDataSource();  // 1 -> 0
+    EXPECT_EQ(doc_->GetDataSource(), 0);
+    d.PeakTable->NOOFPEAKS = 0;
+    doc_->SetDataSource(1);
+    EXPECT_EQ(doc_->GetDataSource(), 0);
+    const bool match = doc_->GetMatchIntensity();
+    doc_->ToggleMatchIntensity();
+    EXPECT_NE(doc_->GetMatchIntensity(), match);
+    // The status text is back after the recalculation.
+    mainWindow_.statusText = "ready";
+    notifier_.Clear();
+    doc_->ToggleDataSource();
+    ASSERT_FALSE(notifier_.Events().empty());
+    const auto& last = notifier_.Events().back();
+    EXPECT_EQ(last.kind, RecordingNotifier::Kind::Status);
+    EXPECT_EQ(last.text, "ready");
+}
+
+TEST_F(DocumentSearchMatch, RemovingSelectedPatternsRemovesExactlyThoseRows) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    std::vector<std::string> codes;
+    for (std::int32_t r = 1; r <= 5; ++r) {
+        TAcceptedPattern item;
+        item.Pattern = NewReferencePattern();
+        item.Pattern->Assign(database_.GetPatternByRecord(r));
+        item.VISIBLE = true;
+        codes.push_back(item.Pattern->GetReferenceCode());
+        d.SearchParameter.Patterns.push_back(std::move(item));
+    }
+    doc_->SearchMatchDocumentChanged();
+    doc_->RemoveSelectedPatterns({2, 3});
+    EXPECT_EQ(AcceptedCodes(), (std::vector<std::string>{codes[0], codes[3], codes[4]}));
+    EXPECT_EQ(d.UndoStack[0].Caption, "Remove Pattern");
+    EXPECT_TRUE(Logged("Remove Pattern;"));
+    doc_->ToggleVisiblePatterns({1, 3});
+    EXPECT_FALSE(d.SearchParameter.Patterns[0].VISIBLE);
+    EXPECT_TRUE(d.SearchParameter.Patterns[1].VISIBLE);
+    EXPECT_FALSE(d.SearchParameter.Patterns[2].VISIBLE);
+    doc_->RemoveAllPatterns();
+    EXPECT_TRUE(AcceptedCodes().empty());
+    EXPECT_TRUE(Logged("Remove All Patterns;"));
+    // On an empty list: an undo step, no further log line.
+    const auto logged = d.FileInfo.PROCESSLOG.size();
+    doc_->RemoveAllPatterns();
+    EXPECT_EQ(d.UndoStack[0].Caption, "Remove All Patterns");
+    EXPECT_EQ(d.UndoStack[1].Caption, "Remove All Patterns");
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.size(), logged);
+}
+
+TEST_F(DocumentSearchMatch, SelectedPatternControls) {
+    Document& d = doc_->Doc();
+    EXPECT_EQ(doc_->SelectedPatternControls(1).Label, "Ref. Pattern: None");
+    for (int i = 0; i < 21; ++i) {
+        TAcceptedPattern item = LinesAt({30}, 0.25);
+        item.LINECOLOR = i;
+        d.SearchParameter.Patterns.push_back(std::move(item));
+    }
+    // No counts: the scale factor cannot be edited.
+    EXPECT_FALSE(doc_->SelectedPatternControls(1).ScaleEnabled);
+    d.Scans[0] = FlatScan(11, 5);
+    const auto first = doc_->SelectedPatternControls(1);
+    EXPECT_TRUE(first.ColorEnabled && first.ScaleEnabled);
+    EXPECT_EQ(first.Scale, 0.25);
+    EXPECT_EQ(first.Label, "Ref. Pattern: 00-001-0001");
+    const auto last = doc_->SelectedPatternControls(21);
+    EXPECT_TRUE(last.ColorEnabled);
+    EXPECT_EQ(last.Color, 20);
+    EXPECT_FALSE(last.ScaleEnabled);
+    // A new scale factor is drawn at once; the residue follows at the next refresh.
+    doc_->SetSelectedPatternScaleFactor(2, 0.75);
+    EXPECT_EQ(d.SearchParameter.Patterns[1].ScaleFactor, 0.75);
+    EXPECT_TRUE(d.Modified);
+}
+
+// The subset routines' windows: every combine question answered with Answer (nullopt: Cancel).
+class ScriptedSubsetUi : public SubsetUi {
+public:
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<TCombineOperator> CombineSubsets(TCombineSubsetsModel&) override {
+        ++asked;
+        return answer;
+    }
+    std::optional<TCombineOperator> answer = TCombineOperator::Add;
+    int asked = 0;
+};
+
+TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    const std::string first = database_.GetPatternByRecord(1).GetReferenceCode();
+    const std::string second = database_.GetPatternByRecord(2).GetReferenceCode();
+    const std::string third = database_.GetPatternByRecord(3).GetReferenceCode();
+    ScriptedSubsetUi ui;
+    // Into the empty list without a question; duplicates count once.
+    EXPECT_TRUE(doc_->LoadPatternsByCodes(ui, database_, {second, first, second}));
+    EXPECT_EQ(ui.asked, 0);
+    std::vector<std::string> expected{first, second};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> codes = AcceptedCodes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Load Patterns");
+    EXPECT_EQ(d.Views.MainView, kViewPattern);
+    EXPECT_TRUE(Logged("Load patterns by number;"));
+    // The driver scores the loaded patterns.
+    EXPECT_EQ(d.Scans[0].IRESIDUAL.size(), d.Scans[0].IOBS.size());
+    // A further code is added after the question; cancelling it changes nothing.
+    EXPECT_TRUE(doc_->LoadPatternsByCodes(ui, database_, {third}));
+    EXPECT_EQ(ui.asked, 1);
+    EXPECT_EQ(AcceptedCodes().size(), 3u);
+    ui.answer = std::nullopt;
+    EXPECT_FALSE(doc_->LoadPatternsByCodes(ui, database_, {database_.GetPatternByRecord(4).GetReferenceCode()}));
+    EXPECT_EQ(AcceptedCodes().size(), 3u);
+    // Undo brings back the list of before the last load.
+    doc_->ExecuteUndo();
+    doc_->ExecuteUndo();
+    EXPECT_EQ(AcceptedCodes().size(), 2u);
+}
+
+TEST_F(DocumentSearchMatch, RestrictionSetsLoadTheirPatternsOrSayNoneWasFound) {
+    CorundumDocument();
+    ScriptedSubsetUi ui;
+    auto sets = TColPSRestrictions::CreateFrom(SettingsStore());
+    for (const auto& [name, none] : {std::pair{"Silicon only", false}, std::pair{"Nothing", true}}) {
+        auto set = std::make_unique<TPSRestrictions>();
+        set->Name = name;
+        set->AllOfElements.set(14);
+        set->NoOfElements = 1;
+        if (none) set->NoneOfElements.set(14);
+        sets->AddParameterSet(std::move(set));
+    }
+    ASSERT_TRUE(sets->SelectParameterSet("Nothing"));
+    EXPECT_FALSE(doc_->RestrictionsLoad(ui, database_, *sets));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No pattern found matching these criteria!"});
+    EXPECT_FALSE(doc_->Doc().CanUndo());
+    ASSERT_TRUE(sets->SelectParameterSet("Silicon only"));
+    EXPECT_TRUE(doc_->RestrictionsLoad(ui, database_, *sets));
+    ASSERT_EQ(AcceptedCodes().size(), 1u);
+    EXPECT_EQ(doc_->Doc().SearchParameter.Patterns[0].Pattern->GetChemicalName(), "Silicon");
+    EXPECT_TRUE(Logged("Load patterns by restrictions;"));
+}
+
+TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
+    // A copy of the example database that may be written.
+    const std::string folder = Path("userdb/");
+    std::filesystem::copy(QV_EXAMPLE_DB_DIR, folder, std::filesystem::copy_options::recursive);
+    TReferenceDatabase copy;
+    copy.SetDatabaseName(folder);
+    const std::int32_t before = copy.GetNoOfPatterns();
+    TReferencePattern pattern;
+    pattern.Assign(Mineral("Corundum"));
+    pattern.SetDatabase(nullptr);
+    ASSERT_TRUE(doc_->AddUserPattern(copy, pattern));
+    EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
+    EXPECT_TRUE(copy.GetOpenReadOnly());
+    EXPECT_TRUE(doc_->CanModifyRIR(copy));
+    // Read-only files: a warning and nothing appended.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                       std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    ASSERT_TRUE(copy.HasReadOnlyFiles());
+    EXPECT_FALSE(doc_->AddUserPattern(copy, pattern));
+    EXPECT_FALSE(doc_->CanModifyRIR(copy));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+TEST_F(DocumentSearchMatch, TextSearchFindsWholeFieldsOrSubstrings) {
+    CorundumDocument();
+    using Field = DocumentController::TextSearchField;
+    const std::string corundum = Mineral("Corundum").GetReferenceCode();
+    EXPECT_EQ(doc_->SearchPatternsByText(database_, Field::MineralName, "Corundum", true), std::vector<std::string>{corundum});
+    EXPECT_EQ(doc_->SearchPatternsByText(database_, Field::MineralName, "orund", false), std::vector<std::string>{corundum});
+    // No hit: an error box, no codes, nothing loaded.
+    ScriptedSubsetUi ui;
+    EXPECT_FALSE(doc_->TextSearchLoad(ui, database_, Field::MineralName, "orund", true));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_TRUE(AcceptedCodes().empty());
+    EXPECT_TRUE(doc_->TextSearchLoad(ui, database_, Field::MineralName, "Corundum", true));
+    EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
+    EXPECT_TRUE(Logged("Load patterns by text search;"));
+}
+
+TEST_F(DocumentSearchMatch, RangeTrackingSearchesEachNewVisibleRangeOnce) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // tracking off
+    doc_->ToggleTrackRange();
+    ASSERT_TRUE(doc_->GetTrackRange());
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // nothing accepted, no candidate
+    RunSearch(true);
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // the range searched is the visible one
+    d.Scans[0].STARTPOSITION = 30;
+    d.Scans[0].ENDPOSITION = 50;
+    ASSERT_TRUE(doc_->VisibleRangeNeedsSearch());
+    doc_->FillSearchMatchLists(true);
+    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());
+    EXPECT_EQ(doc_->SearchMatch()->SearchRangeMin, 30);
+    EXPECT_EQ(doc_->SearchMatch()->SearchRangeMax, 50);
+}
+
+TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAFurtherScan) {
+    Document& d = doc_->Doc();
+    d.Options = CuOptions(false);
+    TSearchMatch& sm = doc_->CreateSearchMatch(database_);
+    (void)sm;
+    TUserSettings& settings = GetUserSettings();
+    settings.Start2Theta = 10, settings.Step2Theta = 0.02f, settings.End2Theta = 80;
+    settings.HwbParameter = 0.1f, settings.EtaParameter = 0.6f, settings.MaxCounts = 20000, settings.BackgroundCounts = 600;
+    for (const char* mineral : {"Corundum", "Quartz"}) {
+        TAcceptedPattern item;
+        item.Pattern = NewReferencePattern();
+        item.Pattern->Assign(Mineral(mineral));
+        item.VISIBLE = true;
+        d.SearchParameter.Patterns.push_back(std::move(item));
+    }
+    doc_->SearchMatchDocumentChanged();
+    // Empty document: the corundum scan becomes the working scan with its lines as peaks.
+    doc_->PDBToRfl({1});
+    ASSERT_EQ(d.Scans.size(), 1u);
+    const TMeasurementParameter& scan = d.Scans[0];
+    EXPECT_EQ(scan.SCANNAME, Mineral("Corundum").GetReferenceCode() + ".CAF");
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 3501);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 80.0f);
+    EXPECT_EQ(scan.RAWDATAORG, 3);
+    EXPECT_EQ(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()), 600);
+    EXPECT_EQ(*std::max_element(scan.IOBS.begin(), scan.IOBS.end()), 20600);
+    EXPECT_EQ(scan.IBACKGR, std::vector<std::int32_t>(3501, 600));
+    EXPECT_EQ(scan.ICALC, scan.IOBS);
+    ASSERT_GT(d.PeakTable->NOOFPEAKS, 5);
+    float highest = 0;
+    for (std::int32_t p = 1; p <= d.PeakTable->NOOFPEAKS; ++p) {
+        EXPECT_EQ(d.PeakTable->SOURCE[p], 9);
+        EXPECT_GT(d.PeakTable->TWOTHETA[p], 10);
+        EXPECT_LT(d.PeakTable->TWOTHETA[p], 80);
+        if (p > 1) {
+            EXPECT_LE(d.PeakTable->TWOTHETA[p - 1], d.PeakTable->TWOTHETA[p]);
+        }
+        highest = std::max(highest, d.PeakTable->PEAKHEIGHT[p]);
+    }
+    EXPECT_FLOAT_EQ(highest, 20000.0f);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Convert Pattern to Scan");
+    EXPECT_TRUE(Logged("Convert Pattern to Scan;"));
+    // With scan data: a further scan, and the peaks stay those of the first.
+    const std::int32_t peaks = d.PeakTable->NOOFPEAKS;
+    doc_->PDBToRfl({2});
+    ASSERT_EQ(d.Scans.size(), 2u);
+    EXPECT_EQ(d.Scans[0].NOOFADDITIONALSCANS, 1);
+    EXPECT_EQ(d.Scans[1].SCANNAME, Mineral("Quartz").GetReferenceCode() + ".CAF");
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, peaks);
+    EXPECT_EQ(d.Views.MainView, kView2D);
+    // Settings that make no grid are refused with an error and change nothing.
+    settings.Step2Theta = 0;
+    doc_->PDBToRfl({1});
+    EXPECT_EQ(d.Scans.size(), 2u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv
