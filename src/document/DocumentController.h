@@ -121,8 +121,8 @@ public:
 
     // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
     // The event loop on which a treatment hands back its end and a user batch runs its steps
-    // (not owned; the window's). Without one a treatment cannot start and a batch runs all its
-    // steps inside ExecuteUserBatch.
+    // (not owned; the window's). Without one a treatment ends on the controller's own queue
+    // (RunQueuedCalls) and a batch runs all its steps inside ExecuteUserBatch.
     void SetCompletionDispatcher(CompletionDispatcher* Dispatcher) { dispatcher_ = Dispatcher; }
     // The document's search-match driver (not owned); the batch's search-match step needs it.
     void SetSearchMatch(TSearchMatch* Driver) { searchMatch_ = Driver; }
@@ -412,6 +412,7 @@ private:
     void BatchStepDone(TBatchManager& Runner);
     void BatchLabelPeaks(const std::string& SetName);
     void BatchSearchMatch(const std::string& SetName);
+    void AcceptTreatmentResults(TTreatment& Treatment);
     void RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName, bool BatchMode);
     void PostNextBatchStep();
     void RunBatchStep();

@@ -114,8 +114,12 @@ public:
     virtual void ShowPeakListPage() {}
     // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
     virtual void LeaveCursorEditModes() {}
-    // The print step of a user batch with the named print-graphics set.
-    virtual void BatchPrintGraphics(const std::string& SetName) { (void)SetName; }
+    // The print step of a user batch with the named print-graphics set; false when the view
+    // cannot print (the step is then logged as not executed).
+    virtual bool BatchPrintGraphics(const std::string& SetName) {
+        (void)SetName;
+        return false;
+    }
 
     // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
     // The window of a tool's dialog logic, attached just before the dialog is shown (headless

@@ -41,6 +41,7 @@ struct DocumentController::BatchRun {
     std::string Name;
     std::string StatusBefore;
     std::function<void(std::exception_ptr)> Finished;
+    bool Ended = false;
 };
 
 // What the treatments and batches of the document keep while they run. Calls queued on the event
@@ -126,7 +127,6 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
     if (d.Busy || RunningTreatment()) return;
     const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
     if (!treatmentClass) throw Exception("StartTreatment: no treatment registered for " + ActionName);
-    QV_ASSERT(dispatcher_ != nullptr, "StartTreatment: no event loop to hand the treatment's end to");
 
     view_.LeaveCursorEditModes();
     Hourglass wait(mainWindow_);
@@ -146,7 +146,7 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };
         FillTreatment(t, TreatmentInputs{d.Scans[0], d.Options, *d.PeakTable, false});
-        t.FCompletion = dispatcher_;
+        t.FCompletion = &Queue();
         t.FOnCompleted = [self = std::weak_ptr<DocumentController*>(work.Self)] {
             if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
         };
@@ -201,9 +201,7 @@ void DocumentController::TreatmentSaveToList(TTreatment& Treatment) {
     // displacement correction, a step interpolation) keeps positions that fit its counts.
     added.STARTPOSITION = Treatment.FStartPosition;
     added.ENDPOSITION = Treatment.FEndPosition;
-    if (!Treatment.FudtESD.empty()) added.IOBSESD = Treatment.FudtESD;
-    if (!Treatment.FudtBackIntensities.empty()) added.IBACKGR = Treatment.FudtBackIntensities;
-    if (!Treatment.FudtCalcIntensities.empty()) added.ICALC = Treatment.FudtCalcIntensities;
+    TakeTreatmentArrays(Treatment, added);
 
     const std::string file = FileNameOnly(working.SCANNAME.str());
     std::vector<std::string> earlier;
@@ -257,9 +255,24 @@ void DocumentController::LogTreatmentStatus(const std::string& Title, const std:
 void DocumentController::RefreshAfterScanChange() {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
     view_.ScansChanged();
+    FillSearchMatchLists(false);
 }
 
 void DocumentController::TreatmentAccept(TTreatment& Treatment) {
+    try {
+        AcceptTreatmentResults(Treatment);
+    } catch (...) {
+        // The treatment posts its end only after this event returns; an error here would leave
+        // the document busy for good, so the end is posted here and the error passes on.
+        if (work_)
+            Queue().Post([self = std::weak_ptr<DocumentController*>(work_->Self)] {
+                if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
+            });
+        throw;
+    }
+}
+
+void DocumentController::AcceptTreatmentResults(TTreatment& Treatment) {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     const bool peakSearch = dynamic_cast<TPeakSearch*>(&Treatment) != nullptr;
@@ -267,25 +280,20 @@ void DocumentController::TreatmentAccept(TTreatment& Treatment) {
         const std::string title = TitleOf(Treatment);
         if (peakSearch) UndoPeakSearch();
         else DoUndoBackUp(title);
-        // A treatment that came back without counts (a failed step) leaves the scan's counts alone.
-        if (!Treatment.FudtIntensities.empty()) {
-            scan.IOBS = Treatment.FudtIntensities;
-            scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
-            scan.STEP = Treatment.FStep;
-            scan.STARTPOSITIONORG = Treatment.FStartPosition;
-            scan.ENDPOSITIONORG = Treatment.FEndPosition;
-            scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
-            scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
-            if (scan.STEP > 0) {
-                scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
-                scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
-            }
+        scan.IOBS = Treatment.FudtIntensities;
+        scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
+        scan.STEP = Treatment.FStep;
+        scan.STARTPOSITIONORG = Treatment.FStartPosition;
+        scan.ENDPOSITIONORG = Treatment.FEndPosition;
+        scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
+        scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
+        if (scan.STEP > 0) {
+            scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
+            scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
         }
         scan.DIVSLIT = Treatment.FDivSlit;
         scan.SCANSTEPTIME = Treatment.FScanStepTime;
-        if (!Treatment.FudtESD.empty()) scan.IOBSESD = Treatment.FudtESD;
-        if (!Treatment.FudtBackIntensities.empty()) scan.IBACKGR = Treatment.FudtBackIntensities;
-        if (!Treatment.FudtCalcIntensities.empty()) scan.ICALC = Treatment.FudtCalcIntensities;
+        TakeTreatmentArrays(Treatment, scan);
         WriteBackTreatmentPeaks(Treatment, *d.PeakTable);
         scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
         // Irradiated length (FDS to ADS), Kα2 stripping, background, the peak search's table.
@@ -405,6 +413,8 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     if (d.Busy || (work_ && work_->Batch)) return false;
     TreatmentWork& work = Work();
     mainWindow_.SetWaitCursor(true);
+    // The notice at the end speaks of this batch only, not of an earlier interactive run.
+    d.StepNotExecuted = false;
     d.Busy = true;
     d.BatchRunning = true;
     auto run = std::make_shared<BatchRun>();
@@ -425,7 +435,13 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
         runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
-        runner.FOnPrintGraphics = [this](const std::string& set) { view_.BatchPrintGraphics(set); };
+        runner.FOnPrintGraphics = [this](const std::string& set) {
+            // A print step that cannot print is a step not executed, not a silent success.
+            if (view_.BatchPrintGraphics(set)) return;
+            AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
+                              ResText(Res::DocCannotPrintGraphics) + ";");
+            doc_->StepNotExecuted = true;
+        };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
             BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
         };
@@ -443,7 +459,8 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     if (dispatcher_) {
         PostNextBatchStep();
     } else {
-        while (work_ && work_->Batch == run) RunBatchStep();
+        // The end may close the document: after it nothing of the controller is touched.
+        while (!run->Ended) RunBatchStep();
     }
     return true;
 }
@@ -477,6 +494,7 @@ void DocumentController::RunBatchStep() {
 void DocumentController::EndBatch(std::exception_ptr Failure) {
     Document& d = *doc_;
     const std::shared_ptr<BatchRun> run = std::exchange(work_->Batch, nullptr);
+    run->Ended = true;
     d.Busy = false;
     d.BatchRunning = false;
     Notifier& notifier = GetNotifier();
@@ -550,7 +568,7 @@ void DocumentController::BatchSearchMatch(const std::string& SetName) {
         AddProcessLogLine(caption + ";" + info);
         d.StepNotExecuted = true;
     }
-    view_.DocumentChanged();
+    FillSearchMatchLists(false);
 }
 
 // ---- Reports -----------------------------------------------------------------------------------

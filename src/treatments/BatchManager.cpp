@@ -120,12 +120,16 @@ void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets) {
     scan.STARTPOSITION = Treatment.FStartPosition;
     scan.ENDPOSITION = Treatment.FEndPosition;
     scan.DIVSLIT = Treatment.FDivSlit;
-    if (!Treatment.FudtESD.empty()) scan.IOBSESD = Treatment.FudtESD;
-    if (!Treatment.FudtBackIntensities.empty()) scan.IBACKGR = Treatment.FudtBackIntensities;
-    if (!Treatment.FudtCalcIntensities.empty()) scan.ICALC = Treatment.FudtCalcIntensities;
+    TakeTreatmentArrays(Treatment, scan);
     WriteBackTreatmentPeaks(Treatment, Targets.PeakTable);
     scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
     Treatment.WriteBackClassResults(Targets);
+}
+
+void TakeTreatmentArrays(const TTreatment& Treatment, TMeasurementParameter& Scan) {
+    if (!Treatment.FudtESD.empty()) Scan.IOBSESD = Treatment.FudtESD;
+    if (!Treatment.FudtBackIntensities.empty()) Scan.IBACKGR = Treatment.FudtBackIntensities;
+    if (!Treatment.FudtCalcIntensities.empty()) Scan.ICALC = Treatment.FudtCalcIntensities;
 }
 
 void WriteBackTreatmentPeaks(const TTreatment& Treatment, TPeakTable& Table) {

@@ -73,6 +73,9 @@ private:
 // the class's WriteBackClassResults hook.
 void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets);
 
+// The treatment's ESD, background and calculated arrays, each where it is not empty, into Scan.
+void TakeTreatmentArrays(const TTreatment& Treatment, TMeasurementParameter& Scan);
+
 // The treatment's peaks, when it holds any, replace the peak table (position, height, background,
 // included flag and Kα status; at most 4096).
 void WriteBackTreatmentPeaks(const TTreatment& Treatment, TPeakTable& Table);

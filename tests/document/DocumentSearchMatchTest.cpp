@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/UserBatches.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/RefCode.h"
@@ -668,6 +669,21 @@ TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAF
     doc_->PDBToRfl({1});
     EXPECT_EQ(d.Scans.size(), 2u);
     EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+}
+
+TEST_F(DocumentSearchMatch, UserBatchSearchMatchStepRunsTheDocumentsDriver) {
+    test::StoreUserBatch("SM", {{"actSearchMatch", "Default"}});
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    d.SearchMatchSwitches.TRACKRANGE = true;
+    ASSERT_TRUE(doc_->ExecuteUserBatch("SM"));  // no event loop: runs inside the call
+    EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
+    EXPECT_GT(d.Candidates.GetNoOfVisibleCandidates(), 0);
+    EXPECT_TRUE(Logged("Search-Match;"));
+    ASSERT_EQ(d.FileInfo.PROCESSHISTORY.size(), 1u);
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].rfind("Search-Match;", 0), 0u);
+    EXPECT_FALSE(d.StepNotExecuted);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Batch SM");
 }
 
 }  // namespace

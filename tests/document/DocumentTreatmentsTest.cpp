@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "../common/TestData.h"
+#include "../common/UserBatches.h"
 #include "DocumentFixture.h"
 #include "core/Errors.h"
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
 #include "params/UserBatch.h"
+#include "treatments/CorrectBackground.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/SmoothingTreatment.h"
 #include "treatments/StripKAlpha2.h"
@@ -76,15 +78,6 @@ protected:
         d.Options.KA2KA1RATIO = 0.5f;
         return c;
     }
-    static void StoreBatch(const std::string& name, const std::vector<TBatchItem>& steps) {
-        auto batches = TColPSUserBatch::Create();
-        auto batch = std::make_unique<TPSUserBatch>();
-        batch->Name = name;
-        batch->SetItemCount(static_cast<int>(steps.size()));
-        for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
-        batches->StoreParameterSet(std::move(batch));
-        batches->SaveToRegistry();
-    }
     // The lines without their modification stamps.
     static std::vector<std::string> Unstamped(const std::vector<std::string>& lines) {
         std::vector<std::string> out;
@@ -106,7 +99,7 @@ protected:
 // ---- User batches ------------------------------------------------------------------------------
 
 TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
-    StoreBatch("B1", {{"actSmoothing", "Default"},
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"},
                       {"actNoSuchThing", "X"},
                       {"actLabelPeaks", "NoSuchSet"},
                       {"actBatchRichTextReport", "Report A"}});
@@ -154,9 +147,10 @@ TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
 }
 
 TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes) {
-    StoreBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
+    test::StoreUserBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
     auto c = NewScanDocument();
     c->SetCompletionDispatcher(nullptr);  // runs inside the call
+    c->Doc().StepNotExecuted = true;      // left by an earlier interactive run: not this batch's
     const int changes = view_.changes;
     ASSERT_TRUE(c->ExecuteUserBatch("Nothing"));
     EXPECT_FALSE(c->Doc().Busy);
@@ -164,10 +158,17 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
               (std::vector<std::string>{"--- Start batch: Nothing ---;", "--- End batch: Nothing ---;"}));
     EXPECT_GT(view_.changes, changes);
     EXPECT_TRUE(Infos().empty());
+    // An end that closes the document.
+    bool ended = false;
+    c->ExecuteUserBatch("Nothing", [&](std::exception_ptr) {
+        c.reset();
+        ended = true;
+    });
+    EXPECT_TRUE(ended);
 }
 
-TEST_F(DocumentTreatments, SearchMatchStepSwitchesRangeTrackingOffAndAFailedStepRaisesTheNotice) {
-    StoreBatch("SM", {{"actSearchMatch", "Default"}});
+TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNotice) {
+    test::StoreUserBatch("SM", {{"actSearchMatch", "Default"}, {"actPrintGraphics", "P"}});
     auto c = NewScanDocument();
     c->Doc().SearchMatchSwitches.TRACKRANGE = true;
     mainWindow_.statusText = "Ready";
@@ -176,8 +177,9 @@ TEST_F(DocumentTreatments, SearchMatchStepSwitchesRangeTrackingOffAndAFailedStep
     const Document& d = c->Doc();
     EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
     const auto log = Unstamped(d.FileInfo.PROCESSLOG);
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1], "Search-Match;not executed, the document has no search-match driver;");
+    EXPECT_EQ(log[2], "Print Graphics;not executed, the graphics cannot be printed from this window;");
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed."}));
     EXPECT_FALSE(d.StepNotExecuted);
@@ -195,7 +197,7 @@ public:
 };
 
 TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
-    StoreBatch("Bad", {{"actSearchMatch", "Default"}, {"actBatchWordReport", "W"}, {"actSmoothing", "Default"}});
+    test::StoreUserBatch("Bad", {{"actSearchMatch", "Default"}, {"actBatchWordReport", "W"}, {"actSmoothing", "Default"}});
     auto c = NewScanDocument();
     c->SetReportFactory([](ReportKind) { return std::make_unique<RaisingReport>(); });
     const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
@@ -216,14 +218,14 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     for (const std::string& line : Unstamped(d.FileInfo.PROCESSLOG)) EXPECT_EQ(line.find("End batch"), std::string::npos);
     EXPECT_EQ(mainWindow_.waitDepth, 0);
     // Without an end of its own, the error leaves the queued call.
-    StoreBatch("Bad2", {{"actBatchWordReport", "W"}});
+    test::StoreUserBatch("Bad2", {{"actBatchWordReport", "W"}});
     c->ExecuteUserBatch("Bad2");
     EXPECT_THROW(loop_.RunAll(), std::runtime_error);
     EXPECT_FALSE(d.Busy);
 }
 
 TEST_F(DocumentTreatments, QueuedStepOfAClosedDocumentDoesNothing) {
-    StoreBatch("B1", {{"actSmoothing", "Default"}, {"actSmoothing", "Default"}});
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actSmoothing", "Default"}});
     auto c = NewScanDocument();
     c->ExecuteUserBatch("B1");
     loop_.RunOne();
@@ -384,6 +386,49 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
     EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
 }
 
+TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
+    RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
+                                 [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+    auto c = NewScanDocument();
+    c->StartTreatment("actCorrectBackground");
+    auto& form = dynamic_cast<TfrmCorrectBackground&>(*c->RunningTreatment()->FobjTreatmentForm);
+    form.cmdActionClick();
+    form.cmdSaveBackgroundToListClick();
+    form.cmdSaveToListClick();
+    form.cmdCloseClick();
+    loop_.RunAll();
+    const Document& d = c->Doc();
+    ASSERT_EQ(d.Scans.size(), 3u);
+    const TMeasurementParameter& background = d.Scans[1];
+    const TMeasurementParameter& net = d.Scans[2];
+    EXPECT_EQ(background.CREATEPARAMS.rfind("Determine Background;Background from Scan;", 0), 0u);
+    EXPECT_FALSE(background.BACKGROUNDSUBTRACTED);
+    EXPECT_TRUE(background.IOBSESD.empty());
+    EXPECT_TRUE(background.IBACKGR.empty());
+    EXPECT_TRUE(net.BACKGROUNDSUBTRACTED);
+    EXPECT_TRUE(net.IBACKGR.empty());
+    EXPECT_EQ(net.IOBSESD.size(), 51u);
+    // Background plus net counts give the counts back.
+    ASSERT_EQ(background.IOBS.size(), 51u);
+    ASSERT_EQ(net.IOBS.size(), 51u);
+    for (std::size_t i = 0; i < 51; ++i) EXPECT_EQ(background.IOBS[i] + net.IOBS[i], d.Scans[0].IOBS[i]) << i;
+    EXPECT_EQ(background.SCANNAME, "Determine Background_1_Quartz.RD");
+    EXPECT_EQ(net.SCANNAME, "Determine Background_2_Quartz.RD");
+}
+
+TEST_F(DocumentTreatments, TreatmentWithoutEventLoopEndsOnTheControllersQueue) {
+    auto c = NewScanDocument();
+    c->SetCompletionDispatcher(nullptr);
+    c->StartTreatment("actSmoothing");
+    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->RunningTreatment()->FobjTreatmentForm->cmdAcceptClick();
+    EXPECT_NE(c->RunningTreatment(), nullptr);
+    EXPECT_TRUE(c->RunQueuedCalls());
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_EQ(mainWindow_.undoCaption, "Undo Smooth");
+}
+
 TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
     auto c = NewScanDocument();
     c->Doc().Scans[0].KALPHASTRIPPED = true;  // nothing left to strip: the treatment refuses
@@ -396,7 +441,7 @@ TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
     EXPECT_NE(c->RunningTreatment(), nullptr) << "the next treatment starts";
 }
 
-// A treatment that moves the grid by half a step.
+// A treatment that moves the grid by half a step, and whose own write-back fails.
 class TShiftedGrid final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TShiftedGrid";
@@ -406,9 +451,10 @@ public:
         FStartPosition = FStartPositionOrg + 0.5f;
         FEndPosition = FEndPositionOrg + 0.5f;
     }
+    void WriteBackClassResults(TreatmentTargets&) override { throw std::runtime_error("write-back failed"); }
 };
 
-TEST_F(DocumentTreatments, ScanSavedFromAMovedGridKeepsTheMovedPositions) {
+TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAcceptStillEnds) {
     TTreatment::RegisterTreatmentClass("actShiftedGrid", TreatmentClassOf<TShiftedGrid>());
     RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
                                  [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
@@ -426,6 +472,14 @@ TEST_F(DocumentTreatments, ScanSavedFromAMovedGridKeepsTheMovedPositions) {
     EXPECT_EQ(added.STARTPOSITION, 10.5f);
     EXPECT_EQ(added.ENDPOSITIONORG, 60.5f);
     EXPECT_EQ(c->Doc().Scans[0].STARTPOSITIONORG, 10.0f) << "the working scan stays as it was";
+
+    // An accept whose write-back raises still ends the run on the event loop.
+    c->StartTreatment("actShiftedGrid");
+    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    EXPECT_THROW(c->RunningTreatment()->FobjTreatmentForm->cmdAcceptClick(), std::runtime_error);
+    EXPECT_EQ(loop_.RunAll(), 1);
+    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_FALSE(c->Doc().Busy);
 }
 
 // ---- Commands without a treatment --------------------------------------------------------------
@@ -483,6 +537,35 @@ TEST_F(DocumentTreatments, ClipRangeReachingBeyondTheCountsIsCutToThem) {
     EXPECT_EQ(s.STARTPOSITIONORG, 13.0f);
     EXPECT_EQ(s.ENDPOSITIONORG, 14.0f);
     EXPECT_EQ(s.NOOFDATAPOINTSORG, 2);
+}
+
+TEST_F(DocumentTreatments, DeleteProfileAndBackgroundAreUndoableSteps) {
+    struct Case {
+        const char* caption;
+        std::function<void(DocumentController&)> command;
+        TDynamicIntegerarray TMeasurementParameter::*emptied;
+        TDynamicIntegerarray TMeasurementParameter::*kept;
+    };
+    const std::vector<Case> cases = {
+        {"Delete Calculated Profile", [](DocumentController& c) { c.DeleteCalcProfile(); },
+         &TMeasurementParameter::ICALC, &TMeasurementParameter::IBACKGR},
+        {"Delete Background", [](DocumentController& c) { c.DeleteBackground(); }, &TMeasurementParameter::IBACKGR,
+         &TMeasurementParameter::ICALC},
+    };
+    for (const Case& k : cases) {
+        auto c = NewScanDocument();
+        TMeasurementParameter& s = c->Doc().Scans[0];
+        s.ICALC.assign(51, 7);
+        s.IBACKGR.assign(51, 3);
+        k.command(*c);
+        EXPECT_TRUE((s.*k.emptied).empty()) << k.caption;
+        EXPECT_EQ((s.*k.kept).size(), 51u) << k.caption;
+        EXPECT_EQ(mainWindow_.undoCaption, std::string("Undo ") + k.caption);
+        EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG), (std::vector<std::string>{std::string(k.caption) + ";"}));
+        EXPECT_TRUE(c->Doc().FileInfo.PROCESSHISTORY.empty()) << k.caption;
+        c->ExecuteUndo();
+        EXPECT_EQ((c->Doc().Scans[0].*k.emptied).size(), 51u) << k.caption;
+    }
 }
 
 TEST_F(DocumentTreatments, SubtractExistingBackgroundNeedsABackground) {

@@ -9,6 +9,7 @@
 
 #include "../common/CorundumQuality.h"
 #include "../common/TestData.h"
+#include "../common/UserBatches.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "formats/OpenFile.h"
@@ -47,15 +48,6 @@ protected:
         runner_.FOnAfterStep = [this](TBatchManager&) { ++afterSteps_; };
     }
     void Register(const char* action, const TTreatmentClass& cls) { TTreatment::RegisterTreatmentClass(action, cls); }
-    static void StoreBatch(const std::string& name, const std::vector<TBatchItem>& steps) {
-        auto batches = TColPSUserBatch::Create();
-        auto batch = std::make_unique<TPSUserBatch>();
-        batch->Name = name;
-        batch->SetItemCount(static_cast<int>(steps.size()));
-        for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
-        batches->StoreParameterSet(std::move(batch));
-        batches->SaveToRegistry();
-    }
 
     TBatchManager runner_;
     TOptional options_;
@@ -87,7 +79,7 @@ TEST_F(BatchTest, EventStepsGetTheirSetNamesAndUnknownActionsAreSkipped) {
     runner_.FOnSearchMatch = record("match");
     runner_.FOnWordReport = record("word");
     runner_.FOnRichTextReport = record("rtf");
-    StoreBatch("Events", {{"actSaveDoc", "S"},
+    StoreUserBatch("Events", {{"actSaveDoc", "S"},
                           {"actPrintGraphics", "P"},
                           {"actNoSuchThing", "X"},
                           {"actsavedoc", "lower"},
@@ -115,7 +107,7 @@ TEST_F(BatchTest, UserBatchRunsWithoutAfterStep) {
 TEST_F(BatchTest, SubtractFlagHoldsOnlyForItsOwnStep) {
     Register("actCorrectBackground", TreatmentClassOf<TFakeBackground>());
     runner_.FudtScans[0].IBACKGR = {1, 1, 1};
-    StoreBatch("Bg", {{"actSubtractBackground", "Default"}, {"actCorrectBackground", "Default"}});
+    StoreUserBatch("Bg", {{"actSubtractBackground", "Default"}, {"actCorrectBackground", "Default"}});
     runner_.RunBatch("Bg");
     EXPECT_EQ(TDoubling::subtractFlags, (std::vector<bool>{true, false}));
     EXPECT_FALSE(runner_.FSubtractBackground);
@@ -170,7 +162,7 @@ TEST_F(BatchTest, NotExecutedStepChangesNothingButIsLogged) {
     table_->PEAKHEIGHT[1] = 50;
     const TMeasurementParameter before = runner_.FudtScans[0];
     TDoubling::refuse = true;
-    StoreBatch("One", {{"actSmoothing", "Default"}});
+    StoreUserBatch("One", {{"actSmoothing", "Default"}});
     runner_.RunBatch("One");
     EXPECT_EQ(runner_.FudtScans[0], before);
     EXPECT_EQ(table_->PEAKHEIGHT[1], 50);
@@ -183,7 +175,7 @@ TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
         TBroken() { throw Exception("UConversion: Convolution range invalid!!"); }
     };
     Register("actSmoothing", TreatmentClassOf<TBroken>());
-    StoreBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
+    StoreUserBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
     int saves = 0;
     runner_.FOnSaveDocument = [&saves](const std::string&) { ++saves; };
     EXPECT_NO_THROW(runner_.RunBatch("Two"));
