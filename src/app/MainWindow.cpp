@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -29,6 +30,8 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "ui/document/DocumentWindow.h"
+// Last: the command line's side of this window, complete for the destructor.
+#include "app/MainWindowLifeCycle.h"
 
 // The program's resources (the window icon) live in this static library.
 static void InitialiseAppResources() { Q_INIT_RESOURCE(app); }
@@ -113,9 +116,11 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
     // The actions of every command, the menus and the toolbars; their idle update also runs the
     // forwarded command lines that wait while the active document is busy.
     commands_ = new ActionListMain(*this);
+    StartLifeCycle();
 }
 
 TfrmMain::~TfrmMain() {
+    EndLifeCycle();
     // The document windows go first: their controllers refer to this window. A window closed
     // but not yet deleted (its deletion waits for the event loop) is no longer listed by the
     // area, so every sub-window child is taken.
@@ -201,12 +206,6 @@ void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     }
 }
 
-void TfrmMain::RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder) {
-    for (const std::string& argument : Arguments)
-        if (!argument.empty() && !IsCommandLineSwitch(argument))
-            OpenFile(ResolveForwardedArgument(argument, Folder), OpenMode::NewWindow);
-}
-
 void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& Folder) {
     if (isMinimized()) showNormal();
     else show();
@@ -219,7 +218,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
         receivedFolders_.append(QString::fromStdString(Folder));
         return;
     }
-    RunCommandLine(SplitForwardedText(Text), Folder);
+    ProcessReceivedCmdLineOptions(Text, Folder);
 }
 
 void TfrmMain::IdleCheck() {
@@ -228,17 +227,16 @@ void TfrmMain::IdleCheck() {
         if (w->Doc().Busy) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();
     const std::string folder = receivedFolders_.takeFirst().toStdString();
-    RunCommandLine(SplitForwardedText(text), folder);
+    ProcessReceivedCmdLineOptions(text, folder);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!firstShowPending_) return;
-    firstShowPending_ = false;
     // The splash stays above the main window that has just come up.
     if (splash_) splash_->raise();
-    // The command line runs once the event loop runs, after the window has been painted.
-    if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { RunCommandLine(arguments_); });
+    // Recovery and the command line follow once the window has been painted.
+    QTimer::singleShot(0, this, &TfrmMain::FirstShow);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

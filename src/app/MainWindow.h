@@ -3,14 +3,17 @@
 // panel and progress bar, the three read-outs of the display bar, and the way files become
 // documents (FileOpener: opening, dropped files, forwarded command lines). Its menus and toolbars
 // are built from the command table elsewhere.
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/CommandLine.h"
 #include "document/DocumentServices.h"
 #include "document/FileOpener.h"
 #include "document/ShellRules.h"
@@ -19,6 +22,7 @@
 class QLabel;
 class QMimeData;
 class QMdiArea;
+class QPrinter;
 class QProgressBar;
 class QToolBar;
 
@@ -50,9 +54,6 @@ public:
     // Files dropped on the window: each local file opens into a new document window, in order.
     void OpenDroppedFiles(const QMimeData& Data);
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
-    // Runs the arguments of a command line: every argument that is not a switch is a file,
-    // opened into a new document window (a relative name taken in Folder when one is given).
-    void RunCommandLine(const std::vector<std::string>& Arguments, const std::string& Folder = {});
 
     // --- Status bar and read-outs -------------------------------------------------------------
     void SetStatusText(const std::string& Text);  // panel 0, repainted at once
@@ -94,8 +95,35 @@ public:
     void AddRecentFile(const std::string& FileName) override;
     TRect ActionMenuRect(const std::string& ActionName) const override;
 
+    // --- Life cycle (MainWindowLifeCycle.cpp) -------------------------------------------------
+    // The first show: recovery of autosaved documents, then the command line is queued.
+    void FirstShow();
+    // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
+    // wait in ReceivedCommandLines).
+    void ProcessCommandLineOptions();
+    void ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder);
+    const CommandLineState& CmdLine() const { return cmdLine_; }
+    bool QuietMode() const { return cmdLine_.QuietMode; }
+    // The exit code the program ends with (a failed quiet command line).
+    int ExitCode() const { return exitCode_; }
+    // Applies the program settings of the user settings: read-out captions, autosave timer.
+    void ApplyProgramSettings();
+    void RestorePrinterAndPlacement();
+    void SavePrinterAndPlacement();
+    // The printer of graphics and reports, kept in the user settings across runs.
+    QPrinter& Printer();
+    QTimer& AutoSaveTimer() { return timAutoSave; }
+    void timAutoSaveTimer();
+    // The handler of unhandled errors: the report, and the defect copy of the active document.
+    void ApplicationException(QObject* Sender, const std::exception& E);
+    // Lets the application process the pending events (long reads call it).
+    void ProcessPendingMessages() { QCoreApplication::processEvents(); }
+    // Runs the user batch on the active document window and returns when it has ended.
+    void RunUserBatchOnActiveDocument(const std::string& BatchName);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +160,18 @@ private:
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
+
+    // Life cycle: the error handler, placement, printer and autosave timer at creation; the
+    // placement and printer stored at destruction.
+    void StartLifeCycle();
+    void EndLifeCycle();
+    class CommandLineWindowHost;
+    std::unique_ptr<CommandLineWindowHost> cmdLineHost_;
+    CommandLineState cmdLine_;
+    int exitCode_ = 0;
+    bool ending_ = false;
+    QTimer timAutoSave;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace qv

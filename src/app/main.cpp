@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 #include <vector>
+#include <iostream>
+#include <memory>
 
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
@@ -12,9 +14,10 @@
 #include "commands/Commands.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
+#include "app/ErrorHandler.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    qv::QuorvantaApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(qv::kCompanyFolder));
     QApplication::setApplicationName(QString::fromLatin1(qv::kProductFolder));
     QApplication::setApplicationDisplayName(QString::fromLatin1(qv::kProductTitle));
@@ -27,6 +30,15 @@ int main(int argc, char* argv[]) {
     // windows too, so the notifier is installed around both.
     qv::QtNotifier notifier;
     qv::ScopedNotifier installNotifier(notifier);
+    // Without a screen (offscreen or minimal platform) nobody can answer a message box: every
+    // message is written to the error output and answered with its default button.
+    std::unique_ptr<qv::LoggingNotifier> headless;
+    std::unique_ptr<qv::ScopedNotifier> installHeadless;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        headless = std::make_unique<qv::LoggingNotifier>(std::cerr);
+        installHeadless = std::make_unique<qv::ScopedNotifier>(*headless);
+    }
     qv::InitialiseProgram();
 
     // As the last step before any window: a second start hands its arguments to the running
@@ -54,6 +66,13 @@ int main(int argc, char* argv[]) {
         };
         mainWindow.show();
         result = QApplication::exec();
+        // A quiet command line that failed its validation ends with its exit code.
+        // The system keeps the low 8 bits of an exit status; the whole code goes to the error
+        // output, where scripts find it.
+        if (mainWindow.ExitCode() != 0) {
+            result = mainWindow.ExitCode();
+            std::cerr << "Exit code " << result << std::endl;
+        }
         instance.OnReceived = nullptr;
         notifier.SetOwner(nullptr);
     }

@@ -809,7 +809,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     AddProcessLogLine(saveDocument + ";");
 }
 
-void DocumentController::SaveDefectCopy(const std::string& ErrorText) {
+bool DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     Document& d = *doc_;
     WaitCursor wait(mainWindow_);
     AddProcessLogLine(ErrorText + ";");
@@ -818,6 +818,7 @@ void DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     std::int32_t status = 0;
     WriteDocument(d.Scans[0].SCANNAME, status, false);
     if (status == 0) d.Modified = false;
+    return status == 0;
 }
 
 }  // namespace qv

@@ -118,8 +118,8 @@ public:
     // The "Save Document" step of a user batch with the named save-as set.
     void BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch);
     // After an unhandled error: the document is written to the temporary folder as
-    // "<name>_Defect.CAF" and keeps that name.
-    void SaveDefectCopy(const std::string& ErrorText);
+    // "<name>_Defect.CAF" and keeps that name. True when the copy was written.
+    bool SaveDefectCopy(const std::string& ErrorText);
 
 
     // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------

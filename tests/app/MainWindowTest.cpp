@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/ErrorHandler.h"
 #include "app/InfoPanel.h"
 #include "app/LocaleFormats.h"
 #include "app/MainWindow.h"
@@ -93,7 +94,7 @@ TEST(LocaleFormats, DateAndTimeFollowTheLocaleWithoutATimeZone) {
 
 // The application object must outlive every test and die before static destruction.
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    qv::QuorvantaApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

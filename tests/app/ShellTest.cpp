@@ -93,7 +93,7 @@ TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
 }
 
 TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
-    TfrmMain main({"/Q"});
+    TfrmMain main;
     main.show();
     main.OpenFile(Scan("CORUNDUM.RD"));
     DocumentWindow* first = main.ActiveDocumentWindow();
@@ -115,7 +115,8 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
 }
 
 TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
-    TfrmMain main({"/Q"});
+    GetUserSettings().WindowState = 0;  // not maximised, so that it can be narrowed below
+    TfrmMain main;
     EXPECT_EQ(main.IntensityReadout(), QString("Counts: "));
     main.SetPositionText("12.345");
     main.SetPositionCaption("Pos. [\xB0" "2Th.]");
@@ -196,7 +197,7 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     // The first copy runs in another folder than the second.
     first.setWorkingDirectory(QDir::rootPath());
     first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(program, {"/Q"});
+    first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(10000));
     QByteArray log;
     while (!log.contains("Listening as") && first.waitForReadyRead(30000)) log += first.readAll();

@@ -1,0 +1,28 @@
+#pragma once
+// The application object of the program. Every event the application delivers passes through
+// notify(); an exception that leaves an event handler is caught there and handed to the
+// installed handler of unhandled errors (the main window's), so the program goes on running
+// after the report.
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+namespace qv {
+
+class QuorvantaApplication : public QApplication {
+    Q_OBJECT
+public:
+    QuorvantaApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The handler of unhandled errors; Sender is the object whose event handler raised E.
+    // Without a handler the error is shown through the Notifier.
+    using ExceptionHandler = std::function<void(QObject* Sender, const std::exception& E)>;
+    static void SetExceptionHandler(ExceptionHandler Handler);
+    // Reports E as notify() does (for errors caught outside the event delivery).
+    static void HandleException(QObject* Sender, const std::exception& E);
+};
+
+}  // namespace qv

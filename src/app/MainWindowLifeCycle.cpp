@@ -1,0 +1,246 @@
+// The main window's life cycle: the first show with the recovery of autosaved documents and the
+// command line, the program settings, the printer and the window placement kept in the user
+// settings, the autosave timer, the close of the main window and the handler of unhandled errors.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/ErrorHandler.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowLifeCycle.h"
+#include "app/QtNotifier.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "document/Recovery.h"
+#include "document/ScanTransfer.h"
+#include "refdb/ReferenceDatabase.h"
+#include "ui/controls/TextPrinting.h"
+#include "ui/document/DocumentWindow.h"
+
+namespace qv {
+
+namespace {
+
+std::string ProgramFileName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+}
+
+}  // namespace
+
+// ---- Creation and destruction --------------------------------------------------------------------
+
+void TfrmMain::StartLifeCycle() {
+    // Unhandled errors are reported here, with the defect copy of the active document.
+    QuorvantaApplication::SetExceptionHandler(
+        [this](QObject* Sender, const std::exception& E) { ApplicationException(Sender, E); });
+    RestorePrinterAndPlacement();
+    connect(&timAutoSave, &QTimer::timeout, this, &TfrmMain::timAutoSaveTimer);
+    ApplyProgramSettings();
+}
+
+void TfrmMain::EndLifeCycle() {
+    timAutoSave.stop();
+    QuorvantaApplication::SetExceptionHandler(nullptr);
+    SavePrinterAndPlacement();
+}
+
+// ---- First show and command line ---------------------------------------------------------------
+
+void TfrmMain::FirstShow() {
+    if (!firstShowPending_) return;
+    RecoverAutoSavedDocuments(GetUserSettings(),
+                              [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
+    // The command line runs from the event loop, after the window has been shown and painted.
+    if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });
+    firstShowPending_ = false;
+}
+
+void TfrmMain::ProcessCommandLineOptions() {
+    if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
+    // Relative names are taken in the working folder, so that the documents carry whole paths.
+    try {
+        qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramFileName(),
+                                      QDir::currentPath().toStdString());
+    } catch (const std::exception& e) {
+        if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
+        // A quiet run (a script) has nobody who could go on with the program: the error is
+        // reported and the program ends.
+        QuorvantaApplication::HandleException(this, e);
+        cmdLineHost_->EndProgram(0);
+    }
+}
+
+void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder) {
+    if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
+    qv::ProcessReceivedCmdLineOptions(cmdLine_, *cmdLineHost_, Text, Folder, !receivedCommandLines_.isEmpty(),
+                                      ProgramFileName());
+}
+
+void TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
+    DocumentWindow* w = ActiveDocumentWindow();
+    if (!w) return;
+    struct Outcome {
+        bool finished = false;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QPointer<DocumentWindow> window(w);
+    const bool started = w->Controller().ExecuteUserBatch(BatchName, [outcome](std::exception_ptr error) {
+        outcome->finished = true;
+        outcome->error = error;
+    });
+    if (!started) return;  // the document is busy
+    // The batch may run one step per event-loop turn; the command line goes on when it ended.
+    QEventLoop wait;
+    while (!outcome->finished && window) {
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (window) window->DocumentChanged();
+    // A failed step is reported like any unhandled error, and the command line goes on, so that
+    // a quiet run still ends.
+    if (outcome->error) {
+        try {
+            std::rethrow_exception(outcome->error);
+        } catch (const std::exception& e) {
+            QuorvantaApplication::HandleException(window.data(), e);
+        } catch (...) {
+            QuorvantaApplication::HandleException(window.data(), std::runtime_error("Unknown exception"));
+        }
+    }
+}
+
+// ---- Program settings, printer and placement ---------------------------------------------------
+
+void TfrmMain::ApplyProgramSettings() {
+    const TUserSettings& settings = GetUserSettings();
+    if (!settings.DatabasePath.empty()) MainReferenceDatabase().SetDatabaseName(settings.DatabasePath);
+    positionValue_.clear();
+    position2Value_.clear();
+    intensityValue_.clear();
+    if (auto caption = AngleDisplayCaption(settings.AngleDisplay)) positionCaption_ = *caption;
+    if (auto caption = AngleDisplayCaption(settings.AngleDisplay2)) position2Caption_ = *caption;
+    if (const DocumentWindow* w = ActiveDocumentWindow()) {
+        const auto [first, second] = PositionCaptions(w->Doc().GetScanAxis(), settings.AngleDisplay,
+                                                      settings.AngleDisplay2);
+        positionCaption_ = first;
+        position2Caption_ = second;
+    }
+    UpdateReadouts();
+    const int interval = AutoSaveInterval(settings.AutoSave, settings.AutoSaveTime);
+    if (interval > 0) timAutoSave.start(interval);
+    else timAutoSave.stop();
+}
+
+QPrinter& TfrmMain::Printer() {
+    if (!printer_) printer_ = CreateSystemPrinter();
+    return *printer_;
+}
+
+void TfrmMain::RestorePrinterAndPlacement() {
+    const TUserSettings& settings = GetUserSettings();
+    if (PrinterInstalled()) {
+        QPrinter& printer = Printer();
+        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+            if (info.printerName() == QString::fromStdString(settings.GraphicsPrinter)) {
+                printer.setPrinterName(info.printerName());
+                break;
+            }
+        printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
+    }
+    // A placement never stored (or stored empty) keeps the default size, and a place that no
+    // screen shows any more keeps the default place.
+    if (settings.MainWindowWidth > 0 && settings.MainWindowHeight > 0)
+        resize(settings.MainWindowWidth, settings.MainWindowHeight);
+    const QPoint topLeft(settings.MainWindowLeft, settings.MainWindowTop);
+    if (QGuiApplication::screenAt(topLeft + QPoint(20, 20))) move(topLeft);
+    switch (settings.WindowState) {
+        case 0: setWindowState(Qt::WindowNoState); break;
+        case 1: setWindowState(Qt::WindowMinimized); break;
+        case 2: setWindowState(Qt::WindowMaximized); break;
+        default: break;
+    }
+}
+
+void TfrmMain::SavePrinterAndPlacement() {
+    TUserSettings& settings = GetUserSettings();
+    if (printer_ && PrinterInstalled()) {
+        settings.GraphicsPrinter = printer_->printerName().toStdString();
+        settings.MainPrinterOrientation = printer_->pageLayout().orientation() == QPageLayout::Portrait;
+    }
+    // A quiet command line has minimised the window: the placement of the last normal run stays.
+    if (cmdLine_.QuietMode) return;
+    const Qt::WindowStates state = windowState();
+    settings.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    // A maximised or minimised window keeps the place it returns to.
+    const QRect normal = settings.WindowState == 0 ? QRect(pos(), size()) : normalGeometry();
+    settings.MainWindowHeight = normal.height();
+    settings.MainWindowWidth = normal.width();
+    settings.MainWindowTop = normal.top();
+    settings.MainWindowLeft = normal.left();
+}
+
+// ---- Autosave ------------------------------------------------------------------------------------
+
+void TfrmMain::timAutoSaveTimer() {
+    if (!GetUserSettings().AutoSave) return;
+    const QString before = StatusText();
+    std::vector<DocumentController*> windows;
+    for (DocumentWindow* w : DocumentWindows()) windows.push_back(&w->Controller());
+    DocumentController::AutoSaveDocuments(windows);
+    SetStatusText(ToRecordText(before));
+}
+
+// ---- Close and errors ----------------------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The document windows close first, each with its save question; one that stays open keeps
+    // the program running.
+    for (DocumentWindow* w : DocumentWindows()) {
+        QMdiSubWindow* sub = nullptr;
+        for (QMdiSubWindow* s : mdi_->subWindowList())
+            if (s->widget() == w) sub = s;
+        if (!sub || sub->close()) continue;
+        ending_ = false;
+        exitCode_ = 0;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QMainWindow::closeEvent(event);
+    if (ending_) QCoreApplication::exit(exitCode_);
+}
+
+void TfrmMain::ApplicationException(QObject* Sender, const std::exception& E) {
+    // Only a named object is worth naming (unnamed ones are Qt's own helpers, such as timers).
+    const std::string sender = Sender ? Sender->objectName().toStdString() : std::string();
+    DocumentWindow* active = ActiveDocumentWindow();
+    const UnhandledErrorOutcome outcome = ReportUnhandledError(E, sender, active ? &active->Controller() : nullptr);
+    // The window goes on under the name of its defect copy.
+    if (active && !outcome.DefectFileName.empty()) {
+        active->Controller().Doc().Caption = outcome.DefectFileName;
+        active->SetCaption(outcome.DefectFileName);
+    }
+    if (outcome.EndApplication) {
+        exitCode_ = 0;
+        ending_ = true;
+        close();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+#pragma once
+// The main window's side of the command line (used by MainWindow.cpp and
+// MainWindowLifeCycle.cpp).
+#include <QCoreApplication>
+
+#include <iostream>
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "core/Notifier.h"
+#include "document/CommandLine.h"
+#include "ui/document/DocumentWindow.h"
+
+namespace qv {
+
+// What the command line asks of the main window.
+class TfrmMain::CommandLineWindowHost : public CommandLineHost {
+public:
+    explicit CommandLineWindowHost(TfrmMain& Main) : main_(Main) {}
+
+    void SetWaitCursor(bool On) override { main_.SetWaitCursor(On); }
+    bool DocumentWindowActive() const override { return main_.ActiveDocumentWindow() != nullptr; }
+    void MinimiseMainWindow() override {
+        main_.showMinimized();
+        // A quiet line runs without anybody to answer: from now on every message is logged and
+        // answered with its default button.
+        if (!quietNotifier_) quietNotifier_ = std::make_unique<QuietNotifier>();
+    }
+    void ProcessPendingMessages() override { main_.ProcessPendingMessages(); }
+    void OpenDocument(const std::string& FileName) override { main_.OpenFile(FileName, OpenMode::NewWindow); }
+    void CreateNewDocument() override { main_.NewDocumentWindow(); }
+    void InsertOrOpenFile(const std::string& FileName) override {
+        DocumentWindow* w = main_.ActiveDocumentWindow();
+        if (!w) return;
+        try {
+            qv::InsertOrOpenFile(main_.Opener(), w->Controller(), FileName);
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+        }
+        w->DocumentChanged();
+    }
+    void ExecuteUserBatch(const std::string& BatchName) override { main_.RunUserBatchOnActiveDocument(BatchName); }
+    void ClearModifiedFlags() override {
+        for (DocumentWindow* w : main_.DocumentWindows()) w->Controller().Doc().Modified = false;
+    }
+    void EndProgram(int ExitCode) override {
+        main_.exitCode_ = ExitCode;
+        main_.ending_ = true;
+        main_.close();
+    }
+
+private:
+    struct QuietNotifier {
+        QuietNotifier() : logger(std::cerr), scope(logger) {}
+        LoggingNotifier logger;
+        ScopedNotifier scope;
+    };
+    TfrmMain& main_;
+    std::unique_ptr<QuietNotifier> quietNotifier_;
+};
+
+}  // namespace qv

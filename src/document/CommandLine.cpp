@@ -1,0 +1,293 @@
+#include "document/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "core/SettingsStore.h"
+#include "core/SystemUtil.h"
+#include "core/UserSettings.h"
+#include "document/DocumentController.h"
+#include "document/FileOpener.h"
+#include "document/ScanTransfer.h"
+#include "document/ShellRules.h"
+#include "params/UserBatch.h"
+#include "refdb/PatternListUtils.h"
+
+namespace qv {
+namespace {
+
+constexpr char kCR = '\r';
+constexpr const char* kDockableWindowsSection = "Dockable windows";
+
+char UpperLetter(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool ContainsNoCase(const std::string& Text, char Letter) {
+    const char upper = UpperLetter(Letter);
+    return std::any_of(Text.begin(), Text.end(), [upper](char c) { return UpperLetter(c) == upper; });
+}
+
+std::string UpperFileExtension(const std::string& FileName) {
+    return UpperCase(std::filesystem::path(FileName).extension().string());
+}
+
+// The hourglass for the whole run, also when an exception leaves it.
+struct RunCursor {
+    explicit RunCursor(CommandLineHost& host) : host_(host) { host_.SetWaitCursor(true); }
+    ~RunCursor() { host_.SetWaitCursor(false); }
+    CommandLineHost& host_;
+};
+
+// One validation box (or, quiet, the exit code instead); the usage text closes every box.
+void Refuse(CommandLineState& State, bool Quiet, int ExitCode, MsgKind Kind, const std::string& Text,
+            const std::string& Usage) {
+    if (Quiet) {
+        State.ExitCode = ExitCode;
+        return;
+    }
+    Message box;
+    box.kind = Kind;
+    box.text = Text + kCR + kCR + Usage;
+    GetNotifier().Ask(box);
+}
+
+// Validates the actions in their order; false at the first failure.
+bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource Source,
+              const std::string& ProgramFileName, const std::string& Usage) {
+    const bool quiet = IsQuietMode(State.CmdLineActions);
+    bool documentSeen = false;
+    const auto missingFile = [&](const std::string& name) {
+        Refuse(State, quiet, kExitFileMissing, MsgKind::Error,
+               ResText(Res::CmdFile) + ": " + name + " " + ResText(Res::CmdDoesNotExist), Usage);
+    };
+    for (const TCmdLineAction& action : State.CmdLineActions) {
+        switch (action.Action) {
+        case '?':
+            Refuse(State, quiet, kExitUsage, MsgKind::Information,
+                   ResText(Res::CmdHelp) + ": " + ProgramFileName, Usage);
+            return false;
+        case 'B':
+            if (!Host.UserBatchExists(action.Parameter)) {
+                Refuse(State, quiet, kExitBatchMissing, MsgKind::Error,
+                       ResText(Res::CmdBatch) + ": " + action.Parameter + " " + ResText(Res::CmdDoesNotExist), Usage);
+                return false;
+            }
+            break;
+        case 'D':
+            if (documentSeen) {
+                Refuse(State, quiet, kExitDuplicateDocument, MsgKind::Error, ResText(Res::CmdDuplicateDocuments),
+                       Usage);
+                return false;
+            }
+            documentSeen = true;
+            if (!Host.FileExists(action.Parameter)) {
+                missingFile(action.Parameter);
+                return false;
+            }
+            break;
+        case 'I':
+            if (!Host.FileExists(action.Parameter)) {
+                missingFile(action.Parameter);
+                return false;
+            }
+            if (UpperFileExtension(action.Parameter) == ".CAF") {
+                Refuse(State, quiet, kExitInsertDocument, MsgKind::Error,
+                       ResText(Res::CmdCannotInsert) + action.Parameter + ResText(Res::CmdIntoADocument), Usage);
+                return false;
+            }
+            break;
+        case 'Q':
+            break;
+        case 'R':
+            if (Source == CommandLineSource::Program) {
+                Host.ClearDockLayout();
+                break;
+            }
+            [[fallthrough]];
+        default:
+            throw Exception(std::string(Source == CommandLineSource::Program
+                                            ? "FMain - ProcessCommandLineOptions: "
+                                            : "FMain - ProcessReceivedCmdLineOptions: ") +
+                            ResText(Res::CmdUnknownSwitch) + ": " + action.Action);
+        }
+    }
+    return true;
+}
+
+// Step 7: the actions run, the stages separated by the pending messages. True when the line
+// ended the program.
+bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
+    std::vector<TCmdLineAction>& actions = State.CmdLineActions;
+    const auto q = std::find_if(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'Q'; });
+    if (q != actions.end()) {
+        q->Action = 'X';
+        Host.MinimiseMainWindow();
+        State.QuietMode = true;
+    }
+    Host.ProcessPendingMessages();
+    const auto d = std::find_if(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'D'; });
+    if (d != actions.end()) Host.OpenDocument(d->Parameter);
+    Host.ProcessPendingMessages();
+    bool newDocumentMade = false;
+    for (const TCmdLineAction& action : actions) {
+        if (action.Action != 'I') continue;
+        if (d == actions.end() && !newDocumentMade) {
+            Host.CreateNewDocument();
+            newDocumentMade = true;
+        }
+        if (Host.DocumentWindowActive()) Host.InsertOrOpenFile(action.Parameter);
+    }
+    Host.ProcessPendingMessages();
+    for (const TCmdLineAction& action : actions) {
+        if (action.Action != 'B') continue;
+        if (Host.DocumentWindowActive()) Host.ExecuteUserBatch(action.Parameter);
+        Host.ProcessPendingMessages();
+    }
+    const bool quiet = std::any_of(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'X'; });
+    if (quiet && MayEnd) {
+        Host.ClearModifiedFlags();
+        Host.EndProgram(0);
+        return true;
+    }
+    return false;
+}
+
+void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Source,
+         const std::vector<std::string>& Items, const std::string& Folder, bool LinesWaiting,
+         const std::string& ProgramFileName) {
+    RunCursor cursor(Host);
+    const std::string usage = CommandLineUsage(ProgramFileName);
+    const bool forwarded = Source == CommandLineSource::Forwarded;
+    const bool dropQuiet = forwarded && !IsQuietMode(State.CmdLineActions) && Host.DocumentWindowActive();
+    State.ExitCode = 0;
+    bool ok = ParseCommandLine(Items, Source, Host, State.CmdLineActions, Folder);
+    if (!ok) {
+        Message box;
+        box.kind = MsgKind::Warning;
+        box.text = ResText(Res::CmdParameterNotCorrect) + kCR + kCR + usage;
+        GetNotifier().Ask(box);
+    } else {
+        if (dropQuiet) RemoveQuietSwitches(State.CmdLineActions);
+        ok = Validate(State, Host, Source, ProgramFileName, usage);
+    }
+    if (ok) {
+        Execute(State, Host, !forwarded || !LinesWaiting);
+        return;
+    }
+    if (!forwarded || !LinesWaiting) Host.EndProgram(State.ExitCode);
+}
+
+}  // namespace
+
+bool CommandLineHost::FileExists(const std::string& FileName) const {
+    std::error_code ec;
+    return !FileName.empty() && std::filesystem::is_regular_file(FileName, ec);
+}
+
+bool CommandLineHost::UserBatchExists(const std::string& BatchName) const {
+    auto batches = TColPSUserBatch::Create();
+    return batches->SelectParameterSet(BatchName);
+}
+
+void CommandLineHost::ClearDockLayout() {
+    qv::ClearDockLayout();
+    // The user settings hold the layout read at start and would write it back at the end.
+    const SettingsStore empty;
+    TUserSettings& settings = GetUserSettings();
+    for (const UserSettingKey& key : UserSettingKeys())
+        if (key.Section == kDockableWindowsSection) key.Read(settings, empty);
+}
+
+std::string CommandLineUsage(const std::string& ProgramFileName) {
+    const std::string file = ResText(Res::CmdFileName);
+    const std::string batches = ResText(Res::CmdUserBatches);
+    std::string u;
+    u += ResText(Res::CmdUsage) + ": " + ProgramFileName + " [<" + file + ">] [/" + "?" + "] [/" + "Q" + "] " + kCR;
+    u += std::string("[/") + "B" + "=<" + batches + ">] " + "[/" + "I" + "=<" + file + ">]" + kCR + kCR;
+    u += '\t' + ResText(Res::CmdOpenAsDocument) + kCR;
+    u += std::string("/") + "?" + '\t' + ResText(Res::CmdLineHelp) + kCR;
+    u += std::string("/") + "Q" + '\t' + ResText(Res::CmdRunMinimized) + kCR;
+    u += std::string("/") + "B" + '\t' + ResText(Res::CmdExecuteUserBatch) + kCR;
+    u += std::string("/") + "I" + '\t' + ResText(Res::CmdInsertIntoDocument);
+    return u;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& Arguments, CommandLineSource Source,
+                      const CommandLineHost& Host, std::vector<TCmdLineAction>& Actions, const std::string& Folder) {
+    Actions.clear();
+    const bool forwarded = Source == CommandLineSource::Forwarded;
+    const auto fail = [&Actions] {
+        Actions.clear();
+        return false;
+    };
+    for (const std::string& item : Arguments) {
+        // An absolute file name starts with "/" too: only "/" with one letter or "?", alone or
+        // followed by "=", is a switch.
+        if (!item.empty() && (item[0] != '/' || !IsCommandLineSwitch(item))) {
+            const std::string file = ResolveForwardedArgument(item, Folder);
+            if (!Host.FileExists(file)) return fail();
+            Actions.push_back({'D', file});
+        } else if (item.size() <= 1) {
+            return fail();
+        } else if (item.size() == 2 &&
+                   (item.find('?') != std::string::npos || ContainsNoCase(item, 'Q') ||
+                    (!forwarded && ContainsNoCase(item, 'R')))) {
+            Actions.push_back({UpperLetter(item[1]), {}});
+        } else if (item.size() >= 4 && item.find('=') == 2 && (ContainsNoCase(item, 'I') || ContainsNoCase(item, 'B'))) {
+            TCmdLineAction action{UpperLetter(item[1]), item.substr(3)};
+            // A file to insert is found where the start was working.
+            if (action.Action == 'I' && !Folder.empty() && !std::filesystem::path(action.Parameter).is_absolute())
+                action.Parameter = (std::filesystem::path(Folder) / action.Parameter).string();
+            Actions.push_back(std::move(action));
+        } else {
+            return fail();
+        }
+    }
+    return true;
+}
+
+bool IsQuietMode(const std::vector<TCmdLineAction>& Actions) {
+    return std::any_of(Actions.begin(), Actions.end(), [](const TCmdLineAction& a) { return a.Action == 'Q'; });
+}
+
+void RemoveQuietSwitches(std::vector<TCmdLineAction>& Actions) {
+    std::erase_if(Actions, [](const TCmdLineAction& a) { return a.Action == 'Q'; });
+}
+
+void ProcessCommandLineOptions(CommandLineState& State, CommandLineHost& Host,
+                               const std::vector<std::string>& Arguments, const std::string& ProgramFileName,
+                               const std::string& Folder) {
+    Run(State, Host, CommandLineSource::Program, Arguments, Folder, false, ProgramFileName);
+}
+
+void ProcessReceivedCmdLineOptions(CommandLineState& State, CommandLineHost& Host, const std::string& Text,
+                                   const std::string& Folder, bool LinesWaiting,
+                                   const std::string& ProgramFileName) {
+    // The ";" after the last argument closes it and makes no item of its own.
+    Run(State, Host, CommandLineSource::Forwarded, SplitForwardedText(Text), Folder, LinesWaiting, ProgramFileName);
+}
+
+bool InsertOrOpenFile(FileOpener& Opener, DocumentController& Window, const std::string& FileName) {
+    Document& doc = Window.Doc();
+    if (!doc.HasScanData()) {
+        // Opened in place: the window's options come through the open itself; its accepted
+        // patterns, lettering and views are put into the staging document beforehand.
+        CopyPatternList(doc.SearchParameter, Opener.Staged.SearchParameter);
+        CopyLettering(doc.Lettering, Opener.Staged.Lettering);
+        Opener.Staged.Views = doc.Views;
+        Opener.OpenFile(FileName, OpenMode::IntoActive);
+        return Opener.StagedStatus == 0;
+    }
+    Opener.OpenFile(FileName, OpenMode::Insert);
+    if (Opener.StagedStatus != 0 || Opener.Staged.Scans.empty()) return false;
+    if (!AppendScan(Window, Opener.Staged.Scans[0])) return false;
+    const std::vector<std::string>& log = Opener.Staged.FileInfo.PROCESSLOG;
+    doc.FileInfo.PROCESSLOG.insert(doc.FileInfo.PROCESSLOG.end(), log.begin(), log.end());
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,132 @@
+#include "document/Recovery.h"
+
+#include <climits>
+#include <filesystem>
+
+#include "core/Notifier.h"
+#include "core/Product.h"
+#include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
+#include "core/UserSettings.h"
+#include "document/DocumentController.h"
+#include "refdb/SearchMatch.h"
+
+namespace qv {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kCR = '\r';
+// The search-match engine could not be created: the program cannot go on.
+constexpr std::int32_t kEngineNotCreated = 2;
+
+std::string TempFolderOf(const TUserSettings& Settings) {
+    return Settings.TempFolder.empty() ? GetTempFolder() : Settings.TempFolder;
+}
+
+std::string AutoSavedFileName(const std::string& TempFolder, int Number) {
+    return TempFolder + "CLTempFile#" + std::to_string(Number) + ".CAF";
+}
+
+void ShowErrorBox(const std::string& Text) {
+    Message box;
+    box.kind = MsgKind::Error;
+    box.text = Text;
+    GetNotifier().Ask(box);
+}
+
+}  // namespace
+
+std::string RecoveredFileName(const std::string& TempFolder, int Number) {
+    return TempFolder + "CLTempFile#" + std::to_string(Number) + "Recovered.CAF";
+}
+
+std::string RecoveryQuestion() { return std::string(kProductTitle) + " " + ResText(Res::MainTempFilesDetected); }
+
+void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open) {
+    const int count = Settings.AutoSaveCount;
+    if (count > 0) {
+        const std::string folder = TempFolderOf(Settings);
+        Message question;
+        question.kind = MsgKind::Confirmation;
+        question.text = RecoveryQuestion();
+        question.buttons = mbYes | mbNo;
+        question.defaultButton = mbYes;
+        const bool restore = GetNotifier().Ask(question) == mbYes;
+        std::error_code ec;
+        for (int k = 1; k <= count; ++k) {
+            if (restore) {
+                // A file that cannot be renamed makes the open of the new name fail with its
+                // message; the next file is tried.
+                const std::string recovered = RecoveredFileName(folder, k);
+                fs::remove(recovered, ec);
+                fs::rename(AutoSavedFileName(folder, k), recovered, ec);
+                if (Open) Open(recovered);
+            } else {
+                fs::remove(AutoSavedFileName(folder, k), ec);
+            }
+        }
+    }
+    Settings.AutoSaveCount = 0;
+}
+
+UnhandledErrorOutcome ReportUnhandledError(const std::exception& E, const std::string& SenderName,
+                                           DocumentController* Active) {
+    UnhandledErrorOutcome outcome;
+    std::string m = ResText(Res::MainDetectedError) + kCR;
+    std::string l;
+    if (const auto* searchMatch = dynamic_cast<const ESearchMatch*>(&E)) {
+        if (searchMatch->Code == kEngineNotCreated) {
+            ShowErrorBox(m + E.what());
+            outcome.EndApplication = true;
+        } else {
+            m += searchMatch->OleMessage + ";" + E.what();
+            l += searchMatch->OleMessage + ";" + E.what();
+        }
+    } else if (!SenderName.empty()) {
+        m += std::string(E.what()) + kCR + ResText(Res::MainSender) + SenderName;
+        l += std::string(E.what()) + ";" + ResText(Res::MainSenderLog) + SenderName;
+    } else {
+        m += E.what();
+        l += E.what();
+    }
+    if (!Active) {
+        // The engine's failure has been shown already.
+        if (!outcome.EndApplication) ShowErrorBox(m);
+        return outcome;
+    }
+    bool saved = false;
+    try {
+        saved = Active->SaveDefectCopy(l);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (saved) {
+        outcome.DefectFileName = Active->Doc().GetDocumentFileName();
+        ShowErrorBox(m + kCR + ResText(Res::MainDefectSavedAs) + outcome.DefectFileName + kCR +
+                     ResText(Res::MainDefectAdvice));
+    } else {
+        ShowErrorBox(m + kCR + ResText(Res::MainDefectFailed));
+    }
+    return outcome;
+}
+
+std::optional<std::string> AngleDisplayCaption(int AngleDisplay) {
+    switch (AngleDisplay) {
+        case 1: return ResText(Res::AngleDisplayTheta);
+        case 2: return ResText(Res::ScanAxis1Pos);
+        case 3: return ResText(Res::AngleDisplay4Theta);
+        case 4: return ResText(Res::AngleDisplaySin2);
+        case 5: return ResText(Res::AngleDisplayD);
+        default: return std::nullopt;
+    }
+}
+
+int AutoSaveInterval(bool AutoSave, int AutoSaveMinutes) {
+    if (!AutoSave || AutoSaveMinutes <= 0) return 0;
+    // Beyond what a timer holds the interval stays at its largest value.
+    if (AutoSaveMinutes > INT_MAX / 60000) return INT_MAX;
+    return AutoSaveMinutes * 60000;
+}
+
+}  // namespace qv

@@ -1,0 +1,85 @@
+# Runs the built program headless with command lines that end it, each on a fresh settings
+# folder of its own, and checks how it ends: the exit status (the system keeps the low 8 bits of
+# the codes 1001 to 1005) and the whole code on the error output.
+#   cmake -DPROGRAM=<quorvanta> -DSCANS=<folder of instrument files> -DWORK=<scratch folder> -P this
+cmake_minimum_required(VERSION 3.25)
+
+set(failures 0)
+
+# run(<name> <expected code> <arguments...>)
+function(run name expected)
+  set(config "${WORK}/${name}")
+  file(REMOVE_RECURSE "${config}")
+  file(MAKE_DIRECTORY "${config}")
+  # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan.
+  file(WRITE "${config}/Settings.ini"
+       "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n"
+       "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n")
+  file(COPY "${SCANS}/CORUNDUM.RD" DESTINATION "${config}")
+  file(WRITE "${config}/doc.CAF" "")
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
+            "TMPDIR=${config}" "${PROGRAM}" ${ARGN}
+    WORKING_DIRECTORY "${config}"
+    RESULT_VARIABLE status
+    ERROR_VARIABLE errors
+    OUTPUT_QUIET
+    TIMEOUT 120)
+  math(EXPR low "${expected} % 256")
+  if(NOT status STREQUAL "${low}")
+    message(SEND_ERROR "${name}: exit status '${status}', expected ${low} (code ${expected})\n${errors}")
+    set(failures 1 PARENT_SCOPE)
+  elseif(expected GREATER 255 AND NOT errors MATCHES "Exit code ${expected}")
+    message(SEND_ERROR "${name}: the error output does not name exit code ${expected}\n${errors}")
+    set(failures 1 PARENT_SCOPE)
+  endif()
+  set(last_errors "${errors}" PARENT_SCOPE)
+endfunction()
+
+run(missing_insert 1001 /Q /I=missing.rd)
+if(last_errors MATCHES "Warning:|Error:|Information:")
+  message(SEND_ERROR "missing_insert: a quiet line showed a message:\n${last_errors}")
+  set(failures 1)
+endif()
+run(two_documents 1002 /Q "${SCANS}/CORUNDUM.RD" "${SCANS}/BT86.raw")
+run(insert_document 1003 /q /i=doc.CAF)
+run(missing_batch 1004 /Q /B=NoSuch)
+run(usage 1005 /? /Q)
+run(lower_case_usage 1005 /q /?)
+# A document that does not exist fails the parse: the box (logged here) and code 0.
+run(missing_document 0 /Q missing.rd)
+if(NOT last_errors MATCHES "Command line parameter not correct")
+  message(SEND_ERROR "missing_document: no parse-failure message:\n${last_errors}")
+  set(failures 1)
+endif()
+# An unknown switch is reported; a quiet line then ends the program instead of leaving it running.
+run(unknown_switch 0 /Q /X=BATCH)
+if(NOT last_errors MATCHES "Unknown switch: X")
+  message(SEND_ERROR "unknown_switch: the error was not reported:\n${last_errors}")
+  set(failures 1)
+endif()
+# The headless job: the file opens, a second scan is inserted (the document is modified), the
+# batch runs, and the program ends without a save question.
+run(headless_job 0 /Q "${SCANS}/CORUNDUM.RD" "/I=${SCANS}/BT86.raw" /b=Demo)
+if(last_errors MATCHES "save the changes")
+  message(SEND_ERROR "headless_job: a save question was asked:\n${last_errors}")
+  set(failures 1)
+endif()
+
+# The batch runs on the opened document: its save step writes the document with the batch's log.
+run(batch_runs 0 /Q CORUNDUM.RD /B=Save)
+set(saved "${WORK}/batch_runs/CORUNDUM.CAF")
+if(NOT EXISTS "${saved}")
+  message(SEND_ERROR "batch_runs: the batch did not save the document\n${last_errors}")
+  set(failures 1)
+else()
+  file(READ "${saved}" document)
+  if(NOT document MATCHES "--- Start batch: Save ---")
+    message(SEND_ERROR "batch_runs: the saved document has no batch log")
+    set(failures 1)
+  endif()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "command-line exit codes failed")
+endif()

@@ -1,0 +1,264 @@
+#include <filesystem>
+#include <set>
+
+#include "../common/ExpectRaises.h"
+#include "../common/TestData.h"
+#include "DocumentFixture.h"
+#include "core/Errors.h"
+#include "core/SettingsStore.h"
+#include "core/SystemUtil.h"
+#include "document/CommandLine.h"
+#include "document/FileOpener.h"
+#include "params/UserBatch.h"
+
+namespace qv::test {
+namespace {
+
+// Records what the command line asks of the main window, in order.
+class CommandLineFakeHost : public CommandLineHost {
+public:
+    bool FileExists(const std::string& FileName) const override { return files.count(FileName) > 0; }
+    bool UserBatchExists(const std::string& BatchName) const override { return batches.count(BatchName) > 0; }
+    void ClearDockLayout() override { calls.push_back("reset layout"); }
+    void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
+    bool DocumentWindowActive() const override { return windows > 0; }
+    void MinimiseMainWindow() override { calls.push_back("minimise"); }
+    void ProcessPendingMessages() override {}
+    void OpenDocument(const std::string& FileName) override {
+        calls.push_back("open " + FileName);
+        ++windows;
+    }
+    void CreateNewDocument() override {
+        calls.push_back("new");
+        ++windows;
+    }
+    void InsertOrOpenFile(const std::string& FileName) override { calls.push_back("insert " + FileName); }
+    void ExecuteUserBatch(const std::string& BatchName) override { calls.push_back("batch " + BatchName); }
+    void ClearModifiedFlags() override { calls.push_back("clear modified"); }
+    void EndProgram(int ExitCode) override { calls.push_back("end " + std::to_string(ExitCode)); }
+
+    std::set<std::string> files{"a.rd", "b.rd", "c.xy", "doc.caf", "/data/abs.rd", "/w/a.rd"};
+    std::set<std::string> batches{"Demo"};
+    int windows = 0;
+    int waitDepth = 0;
+    std::vector<std::string> calls;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void Run(const std::vector<std::string>& arguments) {
+        ProcessCommandLineOptions(state_, host_, arguments, "quorvanta");
+    }
+    void Forward(const std::string& text, bool waiting = false) {
+        ProcessReceivedCmdLineOptions(state_, host_, text, {}, waiting, "quorvanta");
+    }
+
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+    CommandLineFakeHost host_;
+    CommandLineState state_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(CommandLine, UsageTextIsExact) {
+    EXPECT_EQ(CommandLineUsage("quorvanta"),
+              "Usage: quorvanta [<File name>] [/?] [/Q] \r[/B=<User Batches>] [/I=<File name>]\r\r"
+              "\tOpen <File Name> as document\r/?\tCommand line help\r/Q\tRun minimized and Exit program\r"
+              "/B\tExecute User Batch\r/I\tInsert <File Name> into document");
+}
+
+TEST_F(CommandLine, ParseClassifiesEachArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLineSource source;
+        bool ok;
+        std::string actions;  // letter and text of each action, separated by "|"
+    };
+    const auto P = CommandLineSource::Program;
+    const auto F = CommandLineSource::Forwarded;
+    const std::vector<Case> cases = {
+        {{"a.rd", "/q", "/i=b.rd", "/b=Demo"}, P, true, "Da.rd|Q|Ib.rd|BDemo"},
+        {{"/?", "/R"}, P, true, "?|R"},
+        {{"/r"}, F, false, ""},  // /R only from the program's own arguments
+        {{"/data/abs.rd"}, P, true, "D/data/abs.rd"},  // an absolute name is a file
+        {{"missing.rd"}, P, false, ""},
+        {{"/Q", ""}, P, false, ""},
+        {{"/"}, P, false, ""},
+        {{"/X"}, P, false, ""},
+        {{"/I="}, P, false, ""},  // too short for a value
+        {{"/Q=x"}, P, false, ""},  // neither I nor B in it
+        {{"/X=BATCH"}, P, true, "XBATCH"},  // passes the parse, refused when run
+        {{"/I:b.rd"}, P, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<TCmdLineAction> actions{{'Z', "old"}};
+        EXPECT_EQ(ParseCommandLine(c.args, c.source, host_, actions), c.ok) << c.args.front();
+        std::string text;
+        for (const TCmdLineAction& a : actions) text += (text.empty() ? "" : "|") + std::string(1, a.Action) + a.Parameter;
+        EXPECT_EQ(text, c.actions) << c.args.front();
+    }
+
+    // Relative names are taken in the start's working folder; absolute ones and switches stay.
+    std::vector<TCmdLineAction> actions;
+    ASSERT_TRUE(ParseCommandLine({"a.rd", "/I=c.xy", "/i=/data/abs.rd", "/B=Demo"}, CommandLineSource::Program,
+                                 host_, actions, "/w"));
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_EQ(actions[0].Parameter, "/w/a.rd");
+    EXPECT_EQ(actions[1].Parameter, "/w/c.xy");
+    EXPECT_EQ(actions[2].Parameter, "/data/abs.rd");
+    EXPECT_EQ(actions[3].Parameter, "Demo");
+}
+
+TEST_F(CommandLine, QuietValidationFailuresSetTheirExitCodeWithoutABox) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {{"/Q", "/I=missing.rd"}, 1001}, {{"/Q", "a.rd", "b.rd"}, 1002}, {{"/Q", "/I=doc.caf"}, 1003},
+        {{"/Q", "/B=NoSuch"}, 1004},     {{"/?", "/Q"}, 1005},
+    };
+    for (const Case& c : cases) {
+        host_.calls.clear();
+        Run(c.args);
+        EXPECT_EQ(host_.calls, Calls{"end " + std::to_string(c.code)}) << c.code;
+        EXPECT_EQ(state_.ExitCode, c.code);
+        EXPECT_FALSE(state_.QuietMode);
+    }
+    EXPECT_TRUE(notifier_.Empty());
+    EXPECT_EQ(host_.waitDepth, 0);
+}
+
+TEST_F(CommandLine, WithoutQuietEachFailureShowsItsBoxWithTheUsageAndEndsWithCodeZero) {
+    const std::string usage = "\r\r" + CommandLineUsage("quorvanta");
+    struct Case {
+        std::vector<std::string> args;
+        MsgKind kind;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{"/i=missing.rd"}, MsgKind::Error, "File: missing.rd does not exist."},
+        {{"a.rd", "b.rd"}, MsgKind::Error, "Duplicate documents not allowed"},
+        {{"/I=doc.caf"}, MsgKind::Error, "Can not insert document doc.caf into a document."},
+        {{"/B=NoSuch"}, MsgKind::Error, "Batch: NoSuch does not exist."},
+        {{"/?"}, MsgKind::Information, "Command line help: quorvanta"},
+        // A line that does not parse holds no actions and is never quiet.
+        {{"/Q", "missing.rd"}, MsgKind::Warning, "Command line parameter not correct"},
+    };
+    for (const Case& c : cases) {
+        notifier_.Clear();
+        host_.calls.clear();
+        Run(c.args);
+        ASSERT_EQ(notifier_.Events().size(), 1u) << c.text;
+        EXPECT_EQ(notifier_.Events()[0].message.kind, c.kind);
+        EXPECT_EQ(notifier_.Events()[0].message.text, c.text + usage);
+        EXPECT_EQ(host_.calls, Calls{"end 0"}) << c.text;
+    }
+}
+
+TEST_F(CommandLine, AValidLineRunsDocumentInsertsAndBatchesInOrder) {
+    Run({"/b=Demo", "/I=b.rd", "a.rd", "/I=c.xy", "/R"});
+    EXPECT_EQ(host_.calls, (Calls{"reset layout", "open a.rd", "insert b.rd", "insert c.xy", "batch Demo"}));
+    EXPECT_TRUE(notifier_.Empty());
+
+    // Inserts without a document make one new document, once.
+    host_ = CommandLineFakeHost{};
+    Run({"/I=b.rd", "/I=c.xy"});
+    EXPECT_EQ(host_.calls, (Calls{"new", "insert b.rd", "insert c.xy"}));
+}
+
+TEST_F(CommandLine, TheHeadlessJobClearsTheModifiedFlagsAndEndsWithZero) {
+    Run({"/Q", "a.rd", "/B=Demo"});
+    EXPECT_EQ(host_.calls, (Calls{"minimise", "open a.rd", "batch Demo", "clear modified", "end 0"}));
+    EXPECT_TRUE(state_.QuietMode);
+    EXPECT_EQ(state_.CmdLineActions.front().Action, 'X');
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(CommandLine, AnUnknownSwitchRaisesAndRunsNothing) {
+    ExpectRaises([&] { Run({"a.rd", "/X=BATCH"}); },
+                            "FMain - ProcessCommandLineOptions: Unknown switch: X");
+    ExpectRaises([&] { Forward("/X=BATCH;"); },
+                            "FMain - ProcessReceivedCmdLineOptions: Unknown switch: X");
+    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_EQ(host_.waitDepth, 0);  // the hourglass went in every case
+}
+
+TEST_F(CommandLine, ForwardedLines) {
+    // A forwarded /Q while a document is open is dropped: nothing minimised, nothing ends.
+    host_.windows = 1;
+    Forward("b.rd;/q;");
+    EXPECT_EQ(host_.calls, Calls{"open b.rd"});
+    EXPECT_FALSE(state_.QuietMode);
+
+    // Without a document it stays, and ends the program once no other line waits.
+    host_ = CommandLineFakeHost{};
+    Forward("a.rd;/Q;", true);
+    EXPECT_EQ(host_.calls, (Calls{"minimise", "open a.rd"}));
+    host_ = CommandLineFakeHost{};
+    Forward("a.rd;/Q;", false);
+    EXPECT_EQ(host_.calls.back(), "end 0");
+
+    // A failing line ends the program only when no other line waits; /R is not correct here.
+    host_ = CommandLineFakeHost{};
+    Forward("/R;", true);
+    EXPECT_TRUE(host_.calls.empty());
+    Forward("missing.rd;", false);
+    EXPECT_EQ(host_.calls, Calls{"end 0"});
+}
+
+// /R: the pane layout leaves the store and the user settings, which would write it back at the end.
+class ResetLayout : public DocumentTest {};
+
+TEST_F(ResetLayout, ThePaneLayoutIsResetInTheStoreAndTheSettings) {
+    struct Host : CommandLineFakeHost {
+        void ClearDockLayout() override { CommandLineHost::ClearDockLayout(); }
+    } host;
+    TUserSettings& settings = GetUserSettings();
+    settings.LockPanes = false;
+    settings.PaneLayouts[0].Width = 555;
+    TUserSettings::Save(true);
+    ASSERT_TRUE(UserRegistry().SectionExists("Dockable windows"));
+    CommandLineState state;
+    ProcessCommandLineOptions(state, host, {"/R"}, "quorvanta");
+    EXPECT_FALSE(UserRegistry().SectionExists("Dockable windows"));
+    EXPECT_TRUE(settings.LockPanes);
+    EXPECT_EQ(settings.PaneLayouts[0].Width, 100);
+    EXPECT_TRUE(notifier_.Empty());
+}
+
+// The inserts of a command line, on real files: into an empty document the file opens in place;
+// into one with scan data the working scan is appended.
+class InsertOrOpen : public DocumentTest {
+protected:
+    struct InsertHost : OpenFileHost {
+        DocumentController* active = nullptr;
+        DocumentController* ActiveDocument() override { return active; }
+        DocumentController* NewDocumentWindow() override { return nullptr; }
+    };
+    InsertHost host_;
+    FileOpener opener_{host_};
+};
+
+TEST_F(InsertOrOpen, FirstInsertLoadsLaterOnesAppend) {
+    auto c = NewDocument();
+    host_.active = c.get();
+    c->Doc().Lettering.Lines.resize(1);
+    ASSERT_TRUE(InsertOrOpenFile(opener_, *c, SharedScan("CORUNDUM.RD")));
+    EXPECT_TRUE(c->Doc().HasScanData());
+    EXPECT_EQ(c->Doc().Scans.size(), 1u);
+    EXPECT_EQ(c->Doc().Lettering.Lines.size(), 1u);  // the document's own labels stay
+    const std::size_t logLines = c->Doc().FileInfo.PROCESSLOG.size();
+
+    ASSERT_TRUE(InsertOrOpenFile(opener_, *c, SharedScan("CORUNDUM.RD")));
+    EXPECT_EQ(c->Doc().Scans.size(), 2u);
+    EXPECT_GT(c->Doc().FileInfo.PROCESSLOG.size(), logLines);
+
+    // A file that cannot be read changes nothing.
+    EXPECT_FALSE(InsertOrOpenFile(opener_, *c, Path("missing.rd")));
+    EXPECT_EQ(c->Doc().Scans.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qv::test

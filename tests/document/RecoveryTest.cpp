@@ -1,0 +1,148 @@
+#include <climits>
+#include <filesystem>
+#include <stdexcept>
+
+#include "DocumentFixture.h"
+#include "core/SettingsStore.h"
+#include "document/Recovery.h"
+#include "refdb/SearchMatch.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Recovery : public DocumentTest {
+protected:
+    // Two modified documents autosaved as numbers 1 and 2, then a start after an abnormal end
+    // (the settings read back from the store the autosave wrote).
+    void CrashWithTwoAutosavedDocuments() {
+        mainWindow_.windowCount = 2;
+        for (int k = 1; k <= 2; ++k) {
+            auto c = NewDocument();
+            c->Doc().Scans[0] = MakeScan(Path("scan" + std::to_string(k) + ".RD"), 10, 0.02f, 50);
+            c->Doc().Modified = true;
+            c->SaveTempFile(k);
+        }
+        ReleaseUserRegistry();
+        FreeUserSettings();
+        TUserSettings::Load(true);
+        GetUserSettings().TempFolder = config_.Folder();
+    }
+    std::string AutoSaved(int k) const { return config_.Path("CLTempFile#" + std::to_string(k) + ".CAF"); }
+
+    std::vector<std::string> opened_;
+    std::function<void(const std::string&)> open_ = [this](const std::string& f) { opened_.push_back(f); };
+};
+
+TEST_F(Recovery, YesRenamesAndOpensEveryAutosavedDocumentAndAsksOnlyOnce) {
+    CrashWithTwoAutosavedDocuments();
+    ASSERT_EQ(GetUserSettings().AutoSaveCount, 2);
+    // An older recovered file of the same number is replaced.
+    WriteFileBytes(RecoveredFileName(config_.Folder(), 1), "old");
+    notifier_.Answer(mbYes);
+    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+
+    const auto questions = notifier_.Messages(MsgKind::Confirmation);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text,
+              "Velkor Quorvanta has detected temporary data files, \rcaused by an improper program termination !\r"
+              "Press Yes to restore the autosaved documents or No to delete them.");
+    EXPECT_EQ(questions[0].buttons, mbYes | mbNo);
+    EXPECT_EQ(opened_, (std::vector<std::string>{config_.Path("CLTempFile#1Recovered.CAF"),
+                                                 config_.Path("CLTempFile#2Recovered.CAF")}));
+    EXPECT_FALSE(Exists(AutoSaved(1)));
+    EXPECT_NE(ReadFileBytes(opened_[0]), "old");
+    EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+
+    // The next start asks nothing.
+    notifier_.Clear();
+    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    EXPECT_TRUE(notifier_.Empty());
+    EXPECT_EQ(opened_.size(), 2u);
+}
+
+TEST_F(Recovery, NoDeletesTheAutosavedDocuments) {
+    CrashWithTwoAutosavedDocuments();
+    ASSERT_TRUE(Exists(AutoSaved(2)));
+    notifier_.Answer(mbNo);
+    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(Exists(AutoSaved(1)));
+    EXPECT_FALSE(Exists(AutoSaved(2)));
+    EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+}
+
+class UnhandledError : public DocumentTest {};
+
+TEST_F(UnhandledError, WithoutADocumentOnlyTheMessageIsShown) {
+    const UnhandledErrorOutcome outcome = ReportUnhandledError(std::runtime_error("List index out of bounds"), "", nullptr);
+    EXPECT_FALSE(outcome.EndApplication);
+    const auto errors = notifier_.Messages(MsgKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Velkor Quorvanta detected an error.\rList index out of bounds");
+    EXPECT_EQ(errors[0].buttons, mbOK);
+}
+
+TEST_F(UnhandledError, TheActiveDocumentIsSavedAsADefectCopyAndTheBoxNamesIt) {
+    auto c = NewDocument();
+    c->Doc().Scans[0] = MakeScan("/data/quartz.RD", 10, 0.02f, 50);
+    c->Doc().Modified = true;
+    const UnhandledErrorOutcome outcome = ReportUnhandledError(std::runtime_error("Division by zero"), "actSearchPeaks", c.get());
+    const std::string copy = config_.Path("quartz_Defect.CAF");
+    EXPECT_EQ(outcome.DefectFileName, copy);
+    EXPECT_TRUE(Exists(copy));
+    EXPECT_EQ(c->Doc().FileInfo.PROCESSLOG.back().rfind("Division by zero;Sender = actSearchPeaks;", 0), 0u);
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{"Velkor Quorvanta detected an error.\rDivision by zero\rSender: actSearchPeaks\r"
+                                       "Your document was renamed and saved as: " + copy + "\r"
+                                       "1. Press OK and try to continue which is often possible.\r"
+                                       "   Then save under the original name.\r-  If this does not work  -\r"
+                                       "2. Close Velkor Quorvanta and re-start the application.\r"
+                                       "   Use the *_Defect.CAF to report the error."});
+}
+
+TEST_F(UnhandledError, ACopyThatCannotBeWrittenIsReportedAsSuch) {
+    auto c = NewDocument();
+    c->Doc().Scans[0] = MakeScan("/data/quartz.RD", 10, 0.02f, 50);
+    GetUserSettings().TempFolder = config_.Path("missing/folder/");
+    const UnhandledErrorOutcome outcome = ReportUnhandledError(std::runtime_error("Boom"), "", c.get());
+    EXPECT_TRUE(outcome.DefectFileName.empty());
+    ASSERT_FALSE(notifier_.MessageTexts().empty());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "Velkor Quorvanta detected an error.\rBoom\rFailed to save document data.");
+}
+
+TEST_F(UnhandledError, SearchMatchFailures) {
+    // Any operation but the creation of the engine: source and message, and the program goes on.
+    ReportUnhandledError(ESearchMatch("Search failed", 5, "Engine", 7), "", nullptr);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Velkor Quorvanta detected an error.\rEngine;Search failed"});
+
+    // The engine cannot be created: the message, the defect copy, and the program ends.
+    notifier_.Clear();
+    auto c = NewDocument();
+    c->Doc().Scans[0] = MakeScan("/data/quartz.RD", 10, 0.02f, 50);
+    const UnhandledErrorOutcome outcome = ReportUnhandledError(ESearchMatch("No engine", 2, "Engine", 1), "", c.get());
+    EXPECT_TRUE(outcome.EndApplication);
+    EXPECT_FALSE(outcome.DefectFileName.empty());
+    const auto texts = notifier_.MessageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Velkor Quorvanta detected an error.\rNo engine");
+    EXPECT_EQ(texts[1].rfind("Velkor Quorvanta detected an error.\r\rYour document was renamed", 0), 0u);
+}
+
+TEST(ProgramSettings, AngleDisplayCaptionsAndAutoSaveInterval) {
+    EXPECT_EQ(AngleDisplayCaption(1), std::optional<std::string>("Pos. [\xBATh.]"));
+    EXPECT_EQ(AngleDisplayCaption(2), std::optional<std::string>("Pos. [\xB0" "2Th.]"));
+    EXPECT_EQ(AngleDisplayCaption(5), std::optional<std::string>("d-spacing [\xC5]"));
+    EXPECT_EQ(AngleDisplayCaption(0), std::nullopt);
+    EXPECT_EQ(AngleDisplayCaption(6), std::nullopt);
+
+    EXPECT_EQ(AutoSaveInterval(true, 10), 600000);
+    EXPECT_EQ(AutoSaveInterval(false, 10), 0);
+    // A time of 0 minutes would save without pause: the timer stays off.
+    EXPECT_EQ(AutoSaveInterval(true, 0), 0);
+    EXPECT_EQ(AutoSaveInterval(true, 100000), INT_MAX);
+}
+
+}  // namespace
+}  // namespace qv::test
