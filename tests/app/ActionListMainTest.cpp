@@ -211,7 +211,10 @@ TEST_F(ActionListTest, SwitchesActOnlyWithPatternsOrCandidates) {
 }
 
 TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
-    TfrmMain main({"/Q"});
+    TfrmMain main;  // no quiet switch: a quiet run ends at the first show and hides the window
+    // The stored placement maximises the window onto the small offscreen screen, where the
+    // toolbox's buttons would not fit.
+    main.setWindowState(Qt::WindowNoState);
     main.resize(1500, 900);
     main.show();
     const QPoint corner = main.frameGeometry().bottomRight() + QPoint(1, 1);
