@@ -390,6 +390,10 @@ private:
     struct SnapshotExtras;
     struct WaitCursor;
 
+    // The working scan's deviations, background and calculated profile, where present, have one
+    // value per count; otherwise an assertion "<Caller>: Length MP[0].Iobs <> Length MP[0].<array>".
+    void CheckWorkingScanLengths(const std::string& Caller) const;
+
     void WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile);
     // Pushes an undo step whose snapshot Write makes; a snapshot that cannot be written adds no
     // step. Then the redo steps end, the scan is stamped and the document is modified.

@@ -201,14 +201,7 @@ void DocumentController::EndProgress() {
 
 void DocumentController::StartSearchMatch() {
     Document& d = *doc_;
-    const TMeasurementParameter& scan = d.Scans[0];
-    const std::size_t points = scan.IOBS.size();
-    QV_ASSERT(scan.IOBSESD.empty() || scan.IOBSESD.size() == points,
-              "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD");
-    QV_ASSERT(scan.IBACKGR.empty() || scan.IBACKGR.size() == points,
-              "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IBackground");
-    QV_ASSERT(scan.ICALC.empty() || scan.ICALC.size() == points,
-              "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].Icalc");
+    CheckWorkingScanLengths("StartSearchMatch");
     QV_ASSERT(searchMatch_ != nullptr, "StartSearchMatch: the document has no search-match driver");
     if (d.Busy) return;
     TSearchMatch& sm = *searchMatch_;
@@ -225,7 +218,7 @@ void DocumentController::StartSearchMatch() {
     try {
         if (sm.Database) sm.Database->SetDatabaseName(GetUserSettings().DatabasePath);
         sm.AnimationRect = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
-        sm.ScanOrPeaksChanged(scan);
+        sm.ScanOrPeaksChanged(d.Scans[0]);
         sm.Execute();
     } catch (...) {
         // The dialog never opened: nothing will close it.

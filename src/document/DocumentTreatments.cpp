@@ -113,16 +113,20 @@ std::string ClipNumber(float Value) { return FormatFixedPrecision(Value, 7, 4); 
 
 TTreatment* DocumentController::RunningTreatment() const { return work_ ? work_->Treatment.get() : nullptr; }
 
-void DocumentController::StartTreatment(const std::string& ActionName) {
-    Document& d = *doc_;
-    const TMeasurementParameter& scan = d.Scans[0];
+void DocumentController::CheckWorkingScanLengths(const std::string& Caller) const {
+    const TMeasurementParameter& scan = doc_->Scans[0];
     const std::size_t points = scan.IOBS.size();
     QV_ASSERT(scan.IOBSESD.empty() || scan.IOBSESD.size() == points,
-              "StartTreatment: Length MP[0].Iobs <> Length MP[0].IobsESD");
+              Caller + ": Length MP[0].Iobs <> Length MP[0].IobsESD");
     QV_ASSERT(scan.IBACKGR.empty() || scan.IBACKGR.size() == points,
-              "StartTreatment: Length MP[0].Iobs <> Length MP[0].IBackground");
+              Caller + ": Length MP[0].Iobs <> Length MP[0].IBackground");
     QV_ASSERT(scan.ICALC.empty() || scan.ICALC.size() == points,
-              "StartTreatment: Length MP[0].Iobs <> Length MP[0].Icalc");
+              Caller + ": Length MP[0].Iobs <> Length MP[0].Icalc");
+}
+
+void DocumentController::StartTreatment(const std::string& ActionName) {
+    Document& d = *doc_;
+    CheckWorkingScanLengths("StartTreatment");
     // One worker at a time: a document that is busy starts nothing.
     if (d.Busy || RunningTreatment()) return;
     const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
