@@ -69,7 +69,7 @@ namespace {
 std::string TitleOf(const TTreatment& Treatment) {
     try {
         return GetTreatmentTitle(Treatment.ClassName());
-    } catch (const std::exception&) {
+    } catch (const ConvertError&) {
         return Treatment.ClassName();
     }
 }
