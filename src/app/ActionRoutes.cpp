@@ -10,7 +10,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -56,8 +58,15 @@ void ActionListMain::Execute(std::string_view Name) {
     if (it == handlers_.end()) return;
     try {
         it->second();
-    } catch (const std::exception& e) {
+    } catch (const AssertionFailure& e) {
+        // A broken invariant is a defect, not a refusal: the error handler reports it and keeps
+        // a defect copy of the active document.
+        QuorvantaApplication::HandleException(this, e);
+    } catch (const Exception& e) {
+        // A refusal of the command (a missing file, a file that cannot be read or written).
         ShowError(e.what());
+    } catch (const std::exception& e) {
+        QuorvantaApplication::HandleException(this, e);
     }
     UpdateAll();
 }

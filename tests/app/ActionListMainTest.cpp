@@ -294,6 +294,27 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     EXPECT_FALSE(Enabled(main, "actCreateNewDoc"));
 }
 
+// A command that breaks an invariant is a defect: it reaches the error handler, which keeps a
+// defect copy; a refusal (a file that has gone) stays a plain message (see the recent files).
+TEST_F(ActionListTest, AnAssertionInACommandReachesTheErrorHandler) {
+    TfrmMain main({"/Q"});
+    if (!registriesBound) {
+        InitialiseProgram();
+        BindRegistries(main.Commands().Descriptors());
+    }
+    DocumentWindow* w = ShowWithScan(main);
+    ASSERT_NE(w, nullptr);
+    TMeasurementParameter& scan = w->Controller().Doc().Scans[0];
+    scan.IOBSESD.assign(scan.IOBS.size() + 1, 1.0f);
+    main.Commands().Execute("actSmoothing");
+    EXPECT_EQ(w->Controller().RunningTreatment(), nullptr);
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    const std::string text = notifier_.MessageTexts()[0];
+    EXPECT_EQ(text.rfind("Velkor Quorvanta detected an error.\r", 0), 0u) << text;
+    EXPECT_NE(text.find("StartTreatment: Length MP[0].Iobs <> Length MP[0].IobsESD"), std::string::npos) << text;
+    EXPECT_NE(text.find("_Defect.CAF"), std::string::npos) << text;
+}
+
 TEST_F(ActionListTest, AnchorToolStartsOnADocumentWithTwoScans) {
     TfrmMain main({"/Q"});
     DocumentWindow* w = ShowWithScan(main);
