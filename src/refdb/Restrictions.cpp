@@ -34,10 +34,11 @@ std::unique_ptr<TPSRestrictions> TPSRestrictions::CreateFromString(const std::st
     }
     set->QualityMarks = StrToQualityMarkSet(f.String(k));
     set->SubfileIntersection = f.Boolean(k + 1);
+    // Every code to the end of the line: an empty field (written by older versions for an
+    // empty code) is passed over, not taken as the end of the list.
     for (int i = k + 2; i <= f.Count(); ++i) {
         std::string code = f.String(i);
-        if (code.empty()) break;
-        set->Subfiles.push_back(std::move(code));
+        if (!code.empty()) set->Subfiles.push_back(std::move(code));
     }
     return set;
 }
@@ -54,7 +55,10 @@ std::string TPSRestrictions::GetParameterValues() const {
     AppendBoolField(text, SkipDeletedByUser);
     AppendField(text, QualityMarkSetToStr(QualityMarks));
     AppendBoolField(text, SubfileIntersection);
-    for (const std::string& code : Subfiles) AppendField(text, code);
+    // An empty code selects nothing; it is not written, so that no reader takes its empty field
+    // for the end of the list.
+    for (const std::string& code : Subfiles)
+        if (!code.empty()) AppendField(text, code);
     return text;
 }
 

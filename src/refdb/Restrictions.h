@@ -7,8 +7,9 @@
 //
 // Value text: time; editor; Description; AllOf; AtLeastOneOf; NoneOf (element numbers joined by
 // ","); NoOfElements; PreciseNoOfElements; SkipDeletedByICDD; SkipDeletedByUser; QualityMarks
-// (letters joined by ", "); SubfileIntersection; one field per subfile code. The older layout
-// lacks SkipDeletedByUser: its field 10 is neither "0" nor "1".
+// (letters joined by ", "); SubfileIntersection; one field per non-empty subfile code (empty
+// fields there are passed over on reading). The older layout lacks SkipDeletedByUser: its
+// field 10 is neither "0" nor "1".
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -59,7 +59,13 @@ TEST(RestrictionSet, StoredFormReadsBack) {
     EXPECT_FALSE(old->SkipDeletedByUser);
     EXPECT_TRUE(old->SkipDeletedByICDD);
     EXPECT_TRUE(old->QualityMarks[0] && old->QualityMarks[2]);
-    EXPECT_EQ(old->Subfiles, std::vector<std::string>{"CEM"});  // the empty field ends the codes
+    EXPECT_EQ(old->Subfiles, (std::vector<std::string>{"CEM", "M"}));  // an empty field is passed over
+    // An empty code is not written, and the codes behind it survive the round trip.
+    TPSRestrictions gap;
+    gap.Subfiles = {"M", "", "UP"};
+    const std::string gapText = gap.GetParameterValues();
+    EXPECT_TRUE(gapText.ends_with(";0;M;UP;")) << gapText;
+    EXPECT_EQ(TPSRestrictions::CreateFromString("gap", gapText)->Subfiles, (std::vector<std::string>{"M", "UP"}));
     EXPECT_THROW(TPSRestrictions::CreateFromString("bad", "45000;a;d;26,x;;;105;0;0;0;;0;"), ConvertError);
 
     // Info: the combination only with two or more subfiles; values in double quotes.
