@@ -18,6 +18,7 @@
 #include "refdb/PatternListUtils.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/Subsets.h"
 
 namespace qv {
 namespace {
@@ -392,13 +393,16 @@ bool TSearchMatch::GetSubsetCodeList(TRefCodeList& Codes) {
     const std::string file = CurrentSet().SubsetName;
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
-    std::vector<std::string> lines;
-    int code = 0;
-    if (!ReadTextFileLines(file, lines, code)) return false;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        if (!Trim(lines[i]).empty()) Codes.push_back(Trim(lines[i]));
-    std::sort(Codes.begin(), Codes.end());
-    return true;
+    // The subset readers give the codes in the database's form (old numbers, nine digits and
+    // .SEA lines included), the form the strongest-line records are looked up in. A file they
+    // refuse has been reported and searches nothing.
+    try {
+        if (ReadSubsetFile(file, Codes)) return true;
+    } catch (const Exception& e) {
+        ShowError(e.what());
+    }
+    Codes.clear();
+    return false;
 }
 
 void TSearchMatch::MatchNewCandidateList() {

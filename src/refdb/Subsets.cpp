@@ -203,35 +203,37 @@ bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) {
     if (!chosen) return false;
     settings.LastDirectory = FolderOf(*chosen);
     const std::string extension = UpperCase(fs::path(*chosen).extension().string());
-    if (extension == ".SUB") {
-        std::vector<std::string> lines;
-        int code = 0;
-        if (!ReadTextFileLines(*chosen, lines, code)) {
-            ShowError(IOErrorMessage(code));
-            return false;
-        }
-        TRefCodeList codes;
-        for (std::size_t i = 1; i < lines.size(); ++i)
-            if (!Trim(lines[i]).empty()) codes.push_back(Trim(lines[i]));
-        if (!codes.empty() && (codes[0].size() == 6 || codes[0].size() == 7)) {
-            try {
-                for (std::string& c : codes) c = OldNumberToCode(c);
-            } catch (const Exception& e) {
-                ShowError(e.what());
-                return false;
-            }
-        }
-        std::sort(codes.begin(), codes.end());
-        List = std::move(codes);
-        return true;
-    }
-    if (extension == ".SEA") {
-        const bool ok = ImportSEA(List, *chosen);
-        std::sort(List.begin(), List.end());
-        return ok;
-    }
+    if (extension == ".SUB" || extension == ".SEA") return ReadSubsetFile(*chosen, List);
     ShowMessage(ResText(Res::SubFileFormatUnknown));
     return false;
+}
+
+bool ImportSUB(TRefCodeList& List, const std::string& FileName) {
+    std::vector<std::string> lines;
+    int code = 0;
+    if (!ReadTextFileLines(FileName, lines, code)) {
+        ShowError(IOErrorMessage(code));
+        return false;
+    }
+    TRefCodeList codes;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (!Trim(lines[i]).empty()) codes.push_back(Trim(lines[i]));
+    const bool oldNumbers = !codes.empty() && (codes[0].size() == 6 || codes[0].size() == 7);
+    try {
+        for (std::string& c : codes) c = oldNumbers ? OldNumberToCode(c) : HyphenatedCode(c);
+    } catch (const Exception& e) {
+        ShowError(e.what());
+        return false;
+    }
+    List = std::move(codes);
+    return true;
+}
+
+bool ReadSubsetFile(const std::string& FileName, TRefCodeList& List) {
+    const bool sea = UpperCase(fs::path(FileName).extension().string()) == ".SEA";
+    const bool ok = sea ? ImportSEA(List, FileName) : ImportSUB(List, FileName);
+    std::sort(List.begin(), List.end());
+    return ok;
 }
 
 bool ImportSEA(TRefCodeList& List, const std::string& FileName) {

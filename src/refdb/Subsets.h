@@ -9,7 +9,9 @@
 //
 // Old six- or seven-character PDF numbers read from either file are converted to the nine
 // digits of their code and written with hyphens ("00-005-0490"), the form of every other code
-// of the system, so they match the database's codes in every look-up and combination.
+// of the system, and so are codes of nine digits without hyphens, so they match the database's
+// codes in every look-up and combination. The pattern list and the subset search read subset
+// files through the same readers.
 //
 // The file choosers, the description box and the combine window are reached through SubsetUi,
 // which the Qt layer implements and tests fake; messages go through the Notifier.
@@ -89,6 +91,12 @@ bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCo
 bool ExportPatternListAsSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TSearchParameter& List);
 // Asks for a .SUB or .SEA file and reads its codes into List, sorted; true when codes were read.
 bool ImportSubset(SubsetUi& Ui, TRefCodeList& List);
+// Reads the codes of a subset file into List, sorted: a .SEA file (by its extension, any case)
+// through ImportSEA, any other through ImportSUB. List is sorted also when the read failed.
+bool ReadSubsetFile(const std::string& FileName, TRefCodeList& List);
+// Reads a .SUB file into List (replaced on success, unchanged on failure, unsorted): old numbers
+// converted, nine-digit codes hyphenated; the failures are shown in error boxes.
+bool ImportSUB(TRefCodeList& List, const std::string& FileName);
 // Reads a .SEA file into List (replaced on success, unchanged on failure); the failures are
 // shown in error boxes. A count line that is no integer raises ConvertError.
 bool ImportSEA(TRefCodeList& List, const std::string& FileName);

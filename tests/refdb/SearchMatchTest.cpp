@@ -457,6 +457,65 @@ TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
     EXPECT_EQ(failed.ErrorCode, -42);
 }
 
+// A subset search reads its file through the subset readers: old numbers, nine-digit codes and
+// .SEA files find their patterns as codes written with hyphens do.
+TEST_F(Driver, SubsetSearchesReadEveryFormOfCode) {
+    const std::string folder = config.Path("subsetdb");
+    {
+        auto db = TReferenceDatabase::CreateNew(folder, "");
+        TReferencePattern p;
+        for (const char* code : {"00-002-0318", "00-005-0490", "00-046-1045", "01-075-0001"}) {
+            p.Clear();
+            p.SetReferenceCode(code);
+            p.AddLine(3.0f, 100, 0, 0, 0);
+            db->AddPattern(p);
+        }
+        db->Close();
+    }
+    TReferenceDatabase database;
+    database.SetDatabaseName(folder);
+    driver->Database = &database;
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    auto handed = [&](const std::string& name, const std::string& text) {
+        std::ofstream(config.Path(name), std::ios::binary) << text;
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Run";
+        set->RestrictionType = rtSubset;
+        set->SubsetName = config.Path(name);
+        driver->ParameterSets = TColPSSearchMatch::Create();
+        driver->ParameterSets->AddParameterSet(std::move(set));
+        engine->calls.clear();
+        driver->SearchNewCandidateList();
+        std::vector<std::int32_t> numbers;
+        for (const std::string& call : engine->calls)
+            if (call.rfind("AddStrongestLines(", 0) == 0) numbers.push_back(std::stoi(call.substr(18)));
+        return numbers;
+    };
+    struct Case {
+        const char* file;
+        const char* text;
+        std::vector<std::int32_t> numbers;
+    };
+    for (const Case& c : {
+             Case{"old.SUB", "Description: old\r\n05-0490\r\n02-0318\r\n", {20318, 50490}},
+             Case{"six.sub", "Description: six\r\n750001\r\n", {10750001}},
+             Case{"nine.SUB", "Description: nine\r\n000461045\r\n010750001\r\n", {461045, 10750001}},
+             Case{"win.sea", "         3\r\n020318\r\n000461045\r\n05-0490 extra\r\n", {20318, 50490, 461045}},
+             Case{"hyphens.SUB", "Description: \r\n00-046-1045\r\n", {461045}},
+         }) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(handed(c.file, c.text), c.numbers);
+    }
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+    // A .SEA file the reader refuses is reported and searches nothing; so does a count that is
+    // no number.
+    EXPECT_TRUE(handed("short.SEA", "5\r\n020318\r\n").empty());
+    EXPECT_TRUE(handed("count.SEA", "many\r\n020318\r\n").empty());
+    EXPECT_EQ(notifier.MessageTexts().size(), 2u);
+    EXPECT_EQ(engine->calls.back(), "EndSearch()");
+}
+
 TEST_F(Driver, WithoutPeaksTheRunScoresTheProfile) {
     GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     TReferenceDatabase database;
