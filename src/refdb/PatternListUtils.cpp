@@ -182,19 +182,31 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
     fresh.TMINORG = List.TMINORG;
     fresh.TMAXORG = List.TMAXORG;
 
+    // A code the database lacks is left out and listed; every other code is still loaded, and
+    // the patterns the list held are kept. A database that cannot be opened stops the reading:
+    // its error is shown once and only the patterns already held stay.
     const TUserSettings& settings = GetUserSettings();
+    std::vector<std::string> missing;
+    std::vector<bool> dropped(items.size(), false);
+    bool databaseFailed = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         TAcceptedPattern& item = items[i];
         if (item.Pattern->GetNoOfLines() == 0) {
+            if (databaseFailed) {
+                dropped[i] = true;
+                continue;
+            }
             try {
                 item.Pattern->Assign(Database.GetPatternByCode(Codes[i]));
             } catch (const Exception& e) {
-                // The patterns read so far stay; the error is shown.
-                items.resize(i);
-                ClearPatternList(List);
-                FinishList(items, List);
-                ShowError(e.what());
-                return;
+                dropped[i] = true;
+                if (Database.IsOpen()) {
+                    missing.push_back(Codes[i]);
+                } else {
+                    databaseFailed = true;
+                    ShowError(e.what());
+                }
+                continue;
             }
             item.VISIBLE = visible < settings.VisibleMatches;
             if (item.VISIBLE) ++visible;
@@ -208,9 +220,16 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
         }
         if (item.OrderNumber == -1) item.OrderNumber = lastOldNumber + static_cast<std::int32_t>(i + 1);
     }
+    std::vector<TAcceptedPattern> kept;
+    kept.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!dropped[i]) kept.push_back(std::move(items[i]));
     List.TMINORG = fresh.TMINORG;
     List.TMAXORG = fresh.TMAXORG;
-    FinishList(items, List);
+    FinishList(kept, List);
+    if (!missing.empty())
+        GetNotifier().ShowWarnings(ResText(Res::DocAcceptedPatternsMissing) + ": \r" + Database.GetDatabaseName(),
+                                   missing);
 }
 
 }  // namespace qv

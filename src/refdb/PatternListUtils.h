@@ -35,8 +35,9 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
 // Rebuilds List from the sorted codes: items of codes the list held keep their pattern, number,
 // visibility, colour and scale factor; the others are read from Database, the first of them
 // visible up to the "Visible matches" setting, coloured from the colour wheel. The ranges follow
-// the visible patterns at Wavelength. A code the database lacks stops the run: the list keeps
-// the patterns read before it and the error is shown.
+// the visible patterns at Wavelength. Codes the database lacks are left out and listed once in
+// a warning; every pattern the list held or that could be read stays. A database that cannot
+// be opened shows its error and leaves the list with the patterns it held of the codes.
 void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
                                  float Wavelength);
 

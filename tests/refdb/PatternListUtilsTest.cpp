@@ -157,16 +157,44 @@ TEST_F(LoadPatternsTest, RebuildsFromCodes) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
-TEST_F(LoadPatternsTest, AMissingCodeKeepsThePatternsReadBeforeIt) {
+TEST_F(LoadPatternsTest, MissingCodesAreListedOnceAndEveryOtherPatternStays) {
+    const float lambda = 1.540598f;
     TSearchParameter list;
     ClearPatternList(list);
-    LoadPatternsIntoPatternList(db_, {"00-000-0001", "00-000-0009", "00-000-0002"}, list, 1.540598f);
+    LoadPatternsIntoPatternList(db_, {"00-000-0006"}, list, lambda);
     ASSERT_EQ(list.Patterns.size(), 1u);
-    EXPECT_EQ(list.Patterns[0].Pattern->GetReferenceCode(), "00-000-0001");
-    EXPECT_FLOAT_EQ(list.TMIN, 0.1f);
-    EXPECT_FLOAT_EQ(list.TMAX, 91.0f);
-    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
-    EXPECT_EQ(notifier_.MessageTexts()[0], "No pattern found with \"Reference code 000000009\".");
+    list.Patterns[0].LINECOLOR = 7;
+    notifier_.Clear();
+    // The held pattern and the codes read sort after a missing code.
+    LoadPatternsIntoPatternList(db_, {"00-000-0000", "00-000-0001", "00-000-0002", "00-000-0006", "00-000-0009"},
+                                list, lambda);
+    std::vector<std::string> codes;
+    for (const TAcceptedPattern& item : list.Patterns) codes.push_back(item.Pattern->GetReferenceCode());
+    EXPECT_EQ(codes, (std::vector<std::string>{"00-000-0006", "00-000-0001", "00-000-0002"}));  // by number
+    EXPECT_EQ(list.Patterns[0].LINECOLOR, 7);
+    EXPECT_EQ(list.Patterns[1].LINECOLOR, 101);  // colours follow the patterns read, not the codes
+    EXPECT_EQ(list.Patterns[2].LINECOLOR, 102);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Patterns[static_cast<std::size_t>(i)].OrderNumber, i + 1);
+    ASSERT_EQ(notifier_.Events().size(), 1u);
+    const RecordingNotifier::Event& warning = notifier_.Events()[0];
+    EXPECT_EQ(warning.kind, RecordingNotifier::Kind::Warnings);
+    EXPECT_EQ(warning.text, "The following accepted patterns are not found in database: \r" + db_.GetDatabaseName());
+    EXPECT_EQ(warning.lines, (std::vector<std::string>{"00-000-0000", "00-000-0009"}));
+}
+
+TEST_F(LoadPatternsTest, ADatabaseThatCannotOpenKeepsTheHeldPatterns) {
+    TSearchParameter list;
+    ClearPatternList(list);
+    LoadPatternsIntoPatternList(db_, {"00-000-0006"}, list, 1.540598f);
+    notifier_.Clear();
+    TReferenceDatabase gone;
+    gone.SetDatabaseName(config_.Path("nowhere"));
+    LoadPatternsIntoPatternList(gone, {"00-000-0001", "00-000-0002", "00-000-0006"}, list, 1.540598f);
+    ASSERT_EQ(list.Patterns.size(), 1u);
+    EXPECT_EQ(list.Patterns[0].Pattern->GetReferenceCode(), "00-000-0006");
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);  // the folder's error, once
+    EXPECT_NE(notifier_.MessageTexts()[0].find("nowhere"), std::string::npos) << notifier_.MessageTexts()[0];
+    EXPECT_EQ(notifier_.Events().size(), 1u);
 }
 
 }  // namespace
