@@ -537,10 +537,30 @@ void TReferenceDatabase::DeletePattern(std::string_view Code) {
     DeletePatternByRecord(n);
 }
 
-void TReferenceDatabase::RewritePattern(const TReferencePattern& Pattern) {
-    WriteSession session(*this);
+void TReferenceDatabase::CheckHoldsPattern(const TReferencePattern& Pattern) {
+    Open();
     const std::int32_t n = Pattern.GetRecordNumber();
     if (n < 1 || n > header_.NoOfPatterns) throw Exception(ResText(Res::DbInvalidIndex));
+    // Read from the file, not from the current pattern: the stored record is what a rewrite
+    // would replace.
+    TReferencePattern::Record bytes{};
+    if (older_) {
+        std::array<std::uint8_t, kOldPatternRecordSize> old{};
+        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kOldPatternRecordSize), old);
+        ConvertOldPatternRecord(old, bytes);
+    } else {
+        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kPatternRecordSize), bytes);
+    }
+    TReferencePattern stored;
+    stored.SetRecord(bytes);
+    const std::string code = Pattern.GetReferenceCode();
+    if (stored.GetReferenceCode() != code) throw Exception(FillRes(Res::DbPatternWithCodeNotFound, {code}));
+}
+
+void TReferenceDatabase::RewritePattern(const TReferencePattern& Pattern) {
+    CheckHoldsPattern(Pattern);
+    WriteSession session(*this);
+    const std::int32_t n = Pattern.GetRecordNumber();
     WritePatternRecordAt(n, Pattern.GetRecord());
     patternFile_.Flush();
     if (&Pattern != &current_ && current_.GetRecordNumber() == n) current_.SetRecord(Pattern.GetRecord());

@@ -163,7 +163,12 @@ public:
     // ---- Services of the patterns linked to this database
     std::vector<std::string> ReadLineList(bool Comments, std::int32_t First, std::int32_t Count);
     std::int32_t AppendLineList(bool Comments, const std::vector<std::string>& Lines);
-    // Rewrites the record of a stored pattern in place (1 <= record number <= count).
+    // Raises "Invalid index" unless 1 <= the pattern's record number n <= count, and "Reference
+    // pattern with reference code "%s" not found." unless the stored record n holds the
+    // pattern's code: a pattern read from another folder (before "Database path" changed) must
+    // never overwrite a record of this one.
+    void CheckHoldsPattern(const TReferencePattern& Pattern);
+    // Rewrites the record of a stored pattern in place, after CheckHoldsPattern.
     void RewritePattern(const TReferencePattern& Pattern);
     // The journal name of a coden from Codes.PDB; empty when absent.
     std::string JournalOfCoden(const std::string& Coden);

@@ -518,13 +518,20 @@ void TReferencePattern::SetSpaceGroupNumber(std::int32_t Value) { SetI32At(kSpac
 void TReferencePattern::SetRIR(float Value) {
     if (Value < 0) throw Exception(ResText(Res::RpRIR));
     if (database_ && database_->HasReadOnlyFiles()) throw Exception(ResText(Res::DbReadOnlyFiles));
+    CheckStoredInDatabase();
     SetF32At(kRIR, Value);
     SetStatusFlags(static_cast<std::uint16_t>(GetStatusFlags() | 4u));
     RewriteInDatabase(false);
 }
 
+void TReferencePattern::CheckStoredInDatabase() const {
+    if (database_ && GetRecordNumber() > 0) database_->CheckHoldsPattern(*this);
+}
+
 void TReferencePattern::RewriteInDatabase(bool WithComments) {
     if (!database_ || GetRecordNumber() <= 0) return;
+    // Nothing is appended to the comment file of a database that does not hold this pattern.
+    database_->CheckHoldsPattern(*this);
     if (WithComments) {
         const std::int32_t first = database_->AppendLineList(true, codedComments_);
         SetListPosition(LineList::CodedComments, first, static_cast<std::int16_t>(codedComments_.size()));
@@ -689,6 +696,7 @@ std::string TReferencePattern::GetCommentOfCode(std::string_view Code) const {
 void TReferencePattern::SetComment(std::string_view Code, std::string_view Text) {
     std::string rest = Trim(Text);
     if (rest == GetComment(Code)) return;
+    CheckStoredInDatabase();  // refused before any line changes
     std::vector<std::string>& lines = codedComments_;  // loaded by GetComment above
     // The old lines of this code go; for general comments also the lines without code, which
     // are general comments too once their trailing blanks were removed.

@@ -256,6 +256,9 @@ private:
     void SetNonNegative(std::size_t offset, float Value, const std::string& Message);
     std::vector<std::string>& LoadedList(LineList List) const;
     void RewriteInDatabase(bool WithComments);
+    // With a database link and a record number: the linked database must hold this pattern at
+    // its record (TReferenceDatabase::CheckHoldsPattern).
+    void CheckStoredInDatabase() const;
 
     Record record_{};
     mutable std::vector<std::string> codedComments_, codedLiterature_, freeComments_, freeLiterature_;

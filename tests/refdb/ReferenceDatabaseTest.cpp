@@ -431,6 +431,53 @@ TEST(ReferenceDatabaseUser, DeleteRirAndCommentRewriteTheRecord) {
     EXPECT_EQ(codes, std::vector<std::string>{"3 00-005-0490"});  // Index.PDB carries the delete mark
 }
 
+// A pattern read before the database changed folder keeps its link and record number; its
+// edits must not land on the record of that number in the new folder.
+TEST(ReferenceDatabaseUser, APatternOfAnotherFolderNeverRewritesARecord) {
+    test::TempConfig config;
+    const std::string first = MakeDatabase(config);
+    const std::string second = config.Path("second");
+    {
+        auto db = TReferenceDatabase::CreateNew(second, "Second");
+        TReferencePattern p;
+        for (auto it = kSpecs.rbegin(); it != kSpecs.rend(); ++it) {  // other codes at each record
+            Fill(p, *it);
+            db->AddPattern(p);
+        }
+        db->Close();
+    }
+    TReferenceDatabase db;
+    db.SetDatabaseName(first);
+    TReferencePattern quartz;
+    quartz.Assign(db.GetPatternByRecord(1));
+    ASSERT_EQ(quartz.GetReferenceCode(), "00-002-0318");
+    db.SetDatabaseName(second);
+    const std::string patterns = test::ReadFileBytes(second + "/ReferenceDatabase.PDB");
+    const std::string comments = test::ReadFileBytes(second + "/Comment.PDB");
+    const std::string refused = "Reference pattern with reference code \"00-002-0318\" not found.";
+    EXPECT_EQ(test::ErrorText([&] { quartz.SetRIR(3.0f); }), refused);
+    EXPECT_EQ(test::ErrorText([&] { quartz.SetComment("CL", "violet"); }), refused);
+    EXPECT_EQ(test::ErrorText([&] { db.RewritePattern(quartz); }), refused);
+    EXPECT_EQ(test::ReadFileBytes(second + "/ReferenceDatabase.PDB"), patterns);
+    EXPECT_EQ(test::ReadFileBytes(second + "/Comment.PDB"), comments);
+    EXPECT_EQ(quartz.GetStatusFlags(), 0);  // a refused edit leaves the pattern as it was
+    EXPECT_NE(quartz.GetRIR(), 3.0f);
+    EXPECT_EQ(quartz.GetColor(), "");
+    EXPECT_TRUE(db.GetOpenReadOnly());
+
+    // The pattern of that record in this folder is edited as before; so is the old pattern
+    // once the database is back in its folder.
+    db.GetPatternByRecord(1).SetRIR(3.0f);
+    db.SetDatabaseName(first);
+    quartz.SetRIR(2.0f);
+    TReferenceDatabase check;
+    check.SetDatabaseName(second);
+    EXPECT_FLOAT_EQ(check.GetPatternByRecord(1).GetRIR(), 3.0f);
+    EXPECT_EQ(check.GetPatternByRecord(1).GetReferenceCode(), "00-004-0787");
+    check.SetDatabaseName(first);
+    EXPECT_FLOAT_EQ(check.GetPatternByRecord(1).GetRIR(), 2.0f);
+}
+
 TEST(ReferenceDatabaseScan, VisitsEveryRecordInBlocks) {
     test::TempConfig config;
     const std::string folder = config.Path("db");
