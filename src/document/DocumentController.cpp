@@ -208,6 +208,10 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
         }
         if (d.HasPeaks() && !isDocument) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
         SearchMatchDocumentChanged();
+        // A document keeps only the codes of its candidates and accepted patterns: their
+        // figures are scored again by the driver, as they were shown when it was saved.
+        if (searchMatch_ && (d.Candidates.GetNoOfCandidates() > 0 || !d.SearchParameter.Patterns.empty()))
+            FillSearchMatchLists(false);
         view_.DocumentChanged();
     } catch (...) {
         if (d.StepNotExecuted) {

@@ -11,6 +11,7 @@
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/RefCode.h"
+#include "document/FileOpener.h"
 #include "document/SearchMatchResidue.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
@@ -195,25 +196,8 @@ protected:
         TMeasurementParameter scan = FlatScan(3501, 100);
         scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
         scan.ENDPOSITION = scan.ENDPOSITIONORG = 80;
-        const TReferencePattern& corundum = Mineral("Corundum");
-        for (std::int32_t i = 0; i < corundum.GetNoOfLines(); ++i) {
-            const double t = DToTwoTheta(corundum.GetDValue(i), kLambda);
-            if (t <= 10.5 || t >= 79.5) continue;
-            for (int j = 0; j < 3501; ++j)
-                scan.IOBS[static_cast<std::size_t>(j)] +=
-                    static_cast<std::int32_t>(std::nearbyint(ResidueLineValue(10 + j * 0.02, t, 0.1, corundum.GetIntensity(i) * 2.0, 0.6f)));
-            if (corundum.GetIntensity(i) >= 10) {
-                const std::int32_t n = ++d.PeakTable->NOOFPEAKS;
-                d.PeakTable->TWOTHETA[n] = static_cast<float>(t);
-                d.PeakTable->PEAKHEIGHT[n] = corundum.GetIntensity(i) * 10.0f;
-                d.PeakTable->FWHM[n] = 0.1f;
-                d.PeakTable->ALPHA2[n] = 1;
-                d.PeakTable->INCLUDED[n] = true;
-            }
-        }
-        scan.IMINORG = *std::min_element(scan.IOBS.begin(), scan.IOBS.end());
-        scan.IMAXORG = *std::max_element(scan.IOBS.begin(), scan.IOBS.end());
         d.Scans[0] = std::move(scan);
+        AddPhase(Mineral("Corundum"));
         TSearchMatch& sm = doc_->CreateSearchMatch(database_);
         sm.DialogFactory = [this] {
             auto dialog = std::make_unique<FakeSearchMatchDialog>();
@@ -221,6 +205,29 @@ protected:
             return dialog;
         };
         return sm;
+    }
+    // The profile and the peaks (intensity 10 or more) of Pattern's lines added to the working
+    // scan of 10-80 degrees.
+    void AddPhase(const TReferencePattern& Pattern) {
+        Document& d = doc_->Doc();
+        TMeasurementParameter& scan = d.Scans[0];
+        for (std::int32_t i = 0; i < Pattern.GetNoOfLines(); ++i) {
+            const double t = DToTwoTheta(Pattern.GetDValue(i), kLambda);
+            if (t <= 10.5 || t >= 79.5) continue;
+            for (int j = 0; j < 3501; ++j)
+                scan.IOBS[static_cast<std::size_t>(j)] +=
+                    static_cast<std::int32_t>(std::nearbyint(ResidueLineValue(10 + j * 0.02, t, 0.1, Pattern.GetIntensity(i) * 2.0, 0.6f)));
+            if (Pattern.GetIntensity(i) >= 10) {
+                const std::int32_t n = ++d.PeakTable->NOOFPEAKS;
+                d.PeakTable->TWOTHETA[n] = static_cast<float>(t);
+                d.PeakTable->PEAKHEIGHT[n] = Pattern.GetIntensity(i) * 10.0f;
+                d.PeakTable->FWHM[n] = 0.1f;
+                d.PeakTable->ALPHA2[n] = 1;
+                d.PeakTable->INCLUDED[n] = true;
+            }
+        }
+        scan.IMINORG = *std::min_element(scan.IOBS.begin(), scan.IOBS.end());
+        scan.IMAXORG = *std::max_element(scan.IOBS.begin(), scan.IOBS.end());
     }
     // Opens the dialog, searches, and closes it with Accept.
     void RunSearch(bool Accept) {
@@ -478,6 +485,81 @@ TEST_F(DocumentSearchMatch, SelectedPatternControls) {
 }
 
 // The subset routines' windows: every combine question answered with Answer (nullopt: Cancel).
+// New document windows with a search-match driver over the test's database, as the main window
+// makes them.
+class DriverWindowHost : public OpenFileHost {
+public:
+    DriverWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, TReferenceDatabase& Database)
+        : main_(Main), chooser_(Chooser), database_(Database) {}
+    DocumentController* NewDocumentWindow() override {
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_));
+        windows.back()->CreateSearchMatch(database_);
+        return windows.back().get();
+    }
+    std::vector<std::unique_ptr<DocumentController>> windows;
+
+private:
+    MainWindowServices& main_;
+    DocumentFileChooser& chooser_;
+    TReferenceDatabase& database_;
+    CountingView view_;
+};
+
+// The file keeps only the codes of the candidates and accepted patterns; opened again, they show
+// the figures they had when the document was saved.
+TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
+    CorundumDocument();
+    AddPhase(Mineral("Fluorite"));  // a second phase: a candidate stays beside the accepted one
+    RunSearch(true);
+    doc_->AcceptCandidate(CandidateIndexOf(Mineral("Fluorite").GetReferenceCode()));
+    const Document& saved = doc_->Doc();
+    ASSERT_GT(saved.Candidates.GetNoOfCandidates(), 1);
+    ASSERT_EQ(saved.SearchParameter.Patterns.size(), 1u);
+    ASSERT_GT(saved.SearchParameter.Patterns[0].Score, 0);
+    chooser_.saveAs.push_back(SaveAsChoice{Out("searched.CAF"), 1});
+    ASSERT_TRUE(doc_->SaveAs());
+
+    ScopedReferenceDatabase main(database_);  // the reader resolves the codes in the main database
+    DriverWindowHost host(mainWindow_, chooser_, database_);
+    FileOpener opener(host);
+    opener.OpenFile(Out("searched.CAF"), OpenMode::NewWindow);
+    ASSERT_EQ(opener.StagedStatus, 0);
+    ASSERT_EQ(host.windows.size(), 1u);
+    const Document& opened = host.windows[0]->Doc();
+
+    ASSERT_EQ(opened.Candidates.GetNoOfCandidates(), saved.Candidates.GetNoOfCandidates());
+    bool scored = false;
+    for (std::int32_t i = 0; i < saved.Candidates.GetNoOfCandidates(); ++i) {
+        const TCandidate& was = saved.Candidates.Items(i);
+        SCOPED_TRACE(was.PDFNumber);
+        const std::int32_t k = opened.Candidates.IndexOf(was.PDFNumber);
+        ASSERT_GE(k, 0);
+        const TCandidate& is = opened.Candidates.Items(k);
+        EXPECT_NEAR(is.Score, was.Score, 1e-6);
+        EXPECT_NEAR(is.ScalingFactor, was.ScalingFactor, 1e-6 * std::max(1.0, was.ScalingFactor));
+        EXPECT_NEAR(is.PeakShift, was.PeakShift, 1e-6);
+        EXPECT_EQ(is.TotalPeaks, was.TotalPeaks);
+        EXPECT_EQ(is.MatchedPeaks, was.MatchedPeaks);
+        EXPECT_EQ(is.NewMatchedPeaks, was.NewMatchedPeaks);
+        EXPECT_EQ(is.StrongUnmatchedPeaks, was.StrongUnmatchedPeaks);
+        scored = scored || was.Score > 0;
+    }
+    EXPECT_TRUE(scored);
+    // The list shows the candidates in score order, as it did.
+    for (std::int32_t i = 0; i < saved.Candidates.GetNoOfCandidates(); ++i)
+        EXPECT_EQ(opened.Candidates.Items(i).PDFNumber, saved.Candidates.Items(i).PDFNumber);
+
+    ASSERT_EQ(opened.SearchParameter.Patterns.size(), 1u);
+    const TAcceptedPattern& was = saved.SearchParameter.Patterns[0];
+    const TAcceptedPattern& is = opened.SearchParameter.Patterns[0];
+    EXPECT_NEAR(is.Score, was.Score, 1e-6);
+    EXPECT_NEAR(is.ScaleFactor, was.ScaleFactor, 1e-6 * std::max(1.0, was.ScaleFactor));
+    EXPECT_EQ(is.TotalLines, was.TotalLines);
+    EXPECT_EQ(is.MatchedLines, was.MatchedLines);
+    EXPECT_EQ(is.SemiQuant, was.SemiQuant);
+    EXPECT_FALSE(opened.Modified);
+}
+
 class ScriptedSubsetUi : public SubsetUi {
 public:
     std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
