@@ -356,12 +356,19 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
 }
 
 void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
-                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep) {
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep,
+                     const TInstrumentDefaults& Defaults, Notifier& Messages) {
     QV_ASSERT(Mode != kGridWavelength, "PutValuesOnGrid: no wavelength conversion of values");
     TDynamicSinglearray resampled;
-    CombineOnGrid(Scan, Scan, Scan, false, Correct, Calibration, Mode, NewStep, 0,
-                  GetUserSettings().InstrumentDefaults, GetNotifier(), &Values, &resampled);
+    CombineOnGrid(Scan, Scan, Scan, false, Correct, Calibration, Mode, NewStep, 0, Defaults, Messages, &Values,
+                  &resampled);
     Values = std::move(resampled);
+}
+
+void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep) {
+    PutValuesOnGrid(Scan, Values, Correct, Calibration, Mode, NewStep, GetUserSettings().InstrumentDefaults,
+                    GetNotifier());
 }
 
 }  // namespace qv

@@ -64,6 +64,10 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
 // such as standard deviations: Values, one per point of Scan in place of its counts, are put on
 // the grid without being rounded to integers, and Scan takes the grid as Result would (its IOBS
 // the rounded values). Failures as there; on a failure Scan and Values are left as they were.
+// Defaults and Messages as there (without them: the user settings and the installed notifier).
+void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep,
+                     const TInstrumentDefaults& Defaults, Notifier& Messages);
 void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
                      const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep);
 
