@@ -151,7 +151,12 @@ Real CorrectedPosition(Real x, std::int32_t mode, const TCalibrationSet& c, floa
             const Real shift = CheckedDivide(2.0L * c.Linear[0] * CosDeg(static_cast<float>(x / 2.0L)), radius);
             return x - shift * 180.0L / std::numbers::pi_v<Real>;
         }
-        case kGridTempPressure: return x + 2.0L * c.Linear[0] * TanDeg(static_cast<float>(x / 2.0L));
+        case kGridTempPressure: {
+            // Linear[0] is the relative change of the spacings in per cent; the shift
+            // -2 eps tan(theta) comes out in radians.
+            const Real epsilon = c.Linear[0] / 100.0L;
+            return x + 2.0L * epsilon * TanDeg(static_cast<float>(x / 2.0L)) * 180.0L / std::numbers::pi_v<Real>;
+        }
         default: return x;
     }
 }
@@ -165,10 +170,15 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
                        GetUserSettings().InstrumentDefaults, GetNotifier());
 }
 
-void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
-                        TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
-                        std::int32_t Mode, float NewStep, float NewLambda, const TInstrumentDefaults& Defaults,
-                        Notifier& Messages) {
+namespace {
+
+// The work of CombineScansOnGrid. With FirstValues, those real values stand for First's counts
+// (one per point); with Values, the grid's values are also handed out unrounded.
+void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
+                   TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
+                   std::int32_t Mode, float NewStep, float NewLambda, const TInstrumentDefaults& Defaults,
+                   Notifier& Messages, const TDynamicSinglearray* FirstValues, TDynamicSinglearray* Values) {
+    const std::size_t firstPoints = FirstValues ? FirstValues->size() : First.IOBS.size();
     const bool wavelength = Mode == kGridWavelength;
     const bool oneScan = !wavelength && (Correct || NewStep > 0);
     const bool combining = !wavelength && !oneScan;  // adding or subtracting
@@ -248,8 +258,7 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
 
     // 8. Status and progress.
     Messages.Status(status);
-    progress.Show(combining ? First.IOBS.size() + Second.IOBS.size()
-                            : (wavelength ? Second.IOBS.size() : First.IOBS.size()));
+    progress.Show(combining ? firstPoints + Second.IOBS.size() : (wavelength ? Second.IOBS.size() : firstPoints));
 
     // 9./11. Spread the source points.
     Spreader spreader(sum, wavelength, combining, step, First.STEP, Second.STEP);
@@ -277,13 +286,13 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
             spreader.Spread(s);
         }
     } else {
-        for (std::size_t j = 0; j < First.IOBS.size(); ++j) {
+        for (std::size_t j = 0; j < firstPoints; ++j) {
             progress.Point();
             SourcePoint s;
             s.P = First.STARTPOSITIONORG + static_cast<Real>(j) * First.STEP;
             if (s.P < -180 || s.P > 180) continue;
             s.Q = s.R = First.STEP;
-            s.C = First.IOBS[j];
+            s.C = FirstValues ? (*FirstValues)[j] : First.IOBS[j];
             s.W = First.SCANSTEPTIME;
             s.E = esdOf(First, j);
             spreader.Spread(s);
@@ -310,10 +319,12 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
     const bool withEsd = !First.IOBSESD.empty();
     TDynamicIntegerarray counts(points);
     TDynamicSinglearray esd(withEsd ? points : 0);
+    TDynamicSinglearray values(Values ? points : 0);
     for (std::size_t i = 0; i < points; ++i) {
         const bool divide = averaged && sum.Weight[i] > 0;
         const Real weight = divide ? sum.Weight[i] : 1.0f;
         counts[i] = RoundToInt32(static_cast<double>(sum.Counts[i] / weight));
+        if (Values) values[i] = static_cast<float>(sum.Counts[i] / weight);
         if (withEsd) esd[i] = static_cast<float>(sum.Esd[i] / weight);
     }
     const std::uint8_t anode = First.ANODEMATERIAL;
@@ -331,6 +342,33 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
     for (auto* other : {&Result.ICALC, &Result.IBACKGR, &Result.IRESIDUAL})
         if (other->size() != points) other->clear();
     if (Result.IOBSESD.size() != points) Result.IOBSESD.clear();
+    if (Values) *Values = std::move(values);
+}
+
+}  // namespace
+
+void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
+                        TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
+                        std::int32_t Mode, float NewStep, float NewLambda, const TInstrumentDefaults& Defaults,
+                        Notifier& Messages) {
+    CombineOnGrid(First, Second, Result, Subtract, Correct, Calibration, Mode, NewStep, NewLambda, Defaults,
+                  Messages, nullptr, nullptr);
+}
+
+void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep,
+                     const TInstrumentDefaults& Defaults, Notifier& Messages) {
+    QV_ASSERT(Mode != kGridWavelength, "PutValuesOnGrid: no wavelength conversion of values");
+    TDynamicSinglearray resampled;
+    CombineOnGrid(Scan, Scan, Scan, false, Correct, Calibration, Mode, NewStep, 0, Defaults, Messages, &Values,
+                  &resampled);
+    Values = std::move(resampled);
+}
+
+void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep) {
+    PutValuesOnGrid(Scan, Values, Correct, Calibration, Mode, NewStep, GetUserSettings().InstrumentDefaults,
+                    GetNotifier());
 }
 
 }  // namespace qv

@@ -21,7 +21,7 @@ inline constexpr std::int32_t kGridLinear = 1;          // f = l0 + l1 x (Linear
 inline constexpr std::int32_t kGridQuadratic = 2;       // f = q0 + q1 x + q2 x^2
 inline constexpr std::int32_t kGridCubic = 3;           // f = k0 + k1 x + k2 x^2 + k3 x^3
 inline constexpr std::int32_t kGridDisplacement = 101;  // x - (2 l0 cos(x/2) / GONIORADIUS) 180/pi
-inline constexpr std::int32_t kGridTempPressure = 102;  // x + 2 l0 tan(x/2)
+inline constexpr std::int32_t kGridTempPressure = 102;  // x + (2 l0/100 tan(x/2)) 180/pi, l0 in per cent
 inline constexpr std::int32_t kGridWavelength = 103;    // conversion to NewLambda
 
 // Resamples and combines:
@@ -59,5 +59,16 @@ void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementPa
 void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
                         TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
                         std::int32_t Mode, float NewStep, float NewLambda);
+
+// The correcting (Correct) or calculating (NewStep > 0) job of CombineScansOnGrid on real values
+// such as standard deviations: Values, one per point of Scan in place of its counts, are put on
+// the grid without being rounded to integers, and Scan takes the grid as Result would (its IOBS
+// the rounded values). Failures as there; on a failure Scan and Values are left as they were.
+// Defaults and Messages as there (without them: the user settings and the installed notifier).
+void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep,
+                     const TInstrumentDefaults& Defaults, Notifier& Messages);
+void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
+                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep);
 
 }  // namespace qv

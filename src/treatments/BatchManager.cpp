@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Conversion.h"
+#include "core/Errors.h"
 #include "numerics/ProfileModel.h"
 #include "core/ResourceTexts.h"
 #include "treatments/SorvelActions.h"
@@ -91,9 +92,11 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     try {
         treatment = cls->Create();
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground});
-    } catch (const std::exception&) {
+    } catch (const AssertionFailure&) {
+        throw;
+    } catch (const Exception&) {
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
-        // that was not executed; the batch goes on.
+        // that was not executed; the batch goes on. Other failures reach the error handler.
         FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + ResText(Res::TreatmentNotExecuted) + ";";
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
         return;

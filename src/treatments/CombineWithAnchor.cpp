@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CalibrationSets.h"
+#include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
@@ -117,7 +118,14 @@ void TfrmCombineWithAnchor::FillGrid() {
 
 void TfrmCombineWithAnchor::cmdCombineClick() {
     if (OnCombine) {
-        OnCombine();
+        // A combination that is refused leaves nothing to accept.
+        AcceptEnabled = false;
+        try {
+            OnCombine();
+        } catch (...) {
+            if (View) View->Refresh();
+            throw;
+        }
         AcceptEnabled = true;
     }
     if (View) View->Refresh();
@@ -231,7 +239,19 @@ void TCombineWithAnchor::CombineOnGrid(bool Subtract) {
     ResultESD = first.IOBSESD;
 }
 
+void TCombineWithAnchor::CheckCountingTimes() {
+    bool counted = AnchorTimePerStep > 0;
+    if (OnGetScan) {
+        for (const TCombineRec& item : Form->CombineList) {
+            GetScan(item.ScanIndex);
+            if (!(OtherTimePerStep > 0)) counted = false;
+        }
+    }
+    if (!counted) throw Exception(ResText(Res::CombineNoCountingTime));
+}
+
 void TCombineWithAnchor::Combine() {
+    CheckCountingTimes();
     ResultEnd = AnchorEnd;
     ResultTimePerStep = AnchorTimePerStep;
     ResultStart = AnchorStart;

@@ -68,6 +68,7 @@ public:
     void cmdAddAllClick();
     void cmdDeleteClick();
     void FillGrid();
+    // Fires OnCombine; Accept is enabled only when it succeeds (an error passes on).
     void cmdCombineClick();
     void cmdAcceptClick();
     void cmdCloseClick() { FormClose(); }
@@ -96,8 +97,11 @@ public:
     // The result values just filled by the owner become the kept anchor values.
     void KeepAnchorValues();
 
-    // The dialog's OnCombine: see the .cpp.
+    // The dialog's OnCombine: see the .cpp. A combination in which a scan, the anchor included,
+    // has no counting time (time per step not above 0) cannot be put per 100 seconds and is
+    // refused with an Exception before anything changes.
     void Combine();
+    void CheckCountingTimes();
     // Every item of the dialog's list is an addition of a scan with the anchor's start, end and
     // step (each within 0.0001); asks every scan through OnGetScan. False without OnGetScan.
     bool CanAddDirectly();

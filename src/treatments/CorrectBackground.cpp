@@ -130,12 +130,16 @@ void TCorrectBackground::CalculateBasePointsAutomatic() {
     FindBasePointsByBendingFactor(Sets().GetBendingFactor(), counts, FudtBasePointValues, FudtBasePointIndices);
 }
 
+bool TCorrectBackground::PeakWidthsConsistent() const {
+    const TColPSCorrectBackground& sets = Sets();
+    return sets.GetMinTipWidth() < sets.GetMaxTipWidth() && sets.GetMaxTipWidth() < sets.GetPeakBaseWidth();
+}
+
 void TCorrectBackground::CalculateBasePointsByPeakSearch() {
     const TColPSCorrectBackground& sets = Sets();
-    if (!(sets.GetMinTipWidth() < sets.GetMaxTipWidth() && sets.GetMaxTipWidth() < sets.GetPeakBaseWidth())) {
+    if (!PeakWidthsConsistent()) {
         FudtBasePointValues.clear();
         FudtBasePointIndices.clear();
-        ShowError(ResText(Res::PeakWidthCondition));
         return;
     }
     TPeakSearchDLLWrapper& w = FWrapper ? *FWrapper : TPeakSearchDLLWrapper::GetInstance();
@@ -252,8 +256,13 @@ void TCorrectBackground::PrepareForm() {
     TTreatment::PrepareForm();
     if (auto* form = dynamic_cast<TfrmCorrectBackground*>(FobjTreatmentForm.get())) {
         form->FMinIntensityFromScan = LowestUntreatedCount();
-        form->FOnRecalculate = [this] { CalculateBasePoints(); };
+        form->FOnRecalculate = [this] {
+            CalculateBasePoints();
+            // The dialog says why the by-peak-search set finds no base points.
+            if (FBasePointsMethod == 2 && !PeakWidthsConsistent()) ShowError(ResText(Res::PeakWidthCondition));
+        };
         form->FOnManualMode = [this] { StartManualBasePoints(); };
+        form->FHasBasePoints = [this] { return !FudtBasePointIndices.empty() && !FudtBasePointValues.empty(); };
     }
     FBackgroundSubtracted = false;
 }
@@ -262,6 +271,13 @@ void TCorrectBackground::ExecuteBatch(const std::string& SetName) {
     RunBatchStep(SetName, [this] {
         BackupData();
         CalculateBasePoints();
+        if (FudtBasePointIndices.empty() || FudtBasePointValues.empty()) {
+            // Without base points there is no background to keep or subtract (a by-peak-search
+            // set whose widths contradict each other): the scan stays as it is.
+            FExecuted = false;
+            FStatus = StatusItem(ResText(Res::PeakSearchSetNotCorrect));
+            return;
+        }
         FBackgroundSubtracted = FSubtractBackground;
         if (FBackgroundSubtracted) {
             if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
@@ -324,6 +340,7 @@ TfrmCorrectBackground::TfrmCorrectBackground(bool EditOnly)
     SaveToListEnabled = false;
     AcceptEnabled = !EditOnly;
     SaveBackgroundEnabled = !EditOnly;
+    AcceptDefault = true;
     RecalculateEnabled = !EditOnly;
     ManualPageVisible = !EditOnly;
     MinIntensityModes = {ResText(Res::BackgroundAddNothing), ResText(Res::BackgroundItemMinimum),
@@ -410,11 +427,19 @@ void TfrmCorrectBackground::chkUseSmoothedInputClick(bool Checked) {
     Recalculate();
 }
 
+void TfrmCorrectBackground::UpdateBasePointButtons() {
+    if (EditOnly() || !FHasBasePoints) return;
+    const bool basePoints = FHasBasePoints();
+    ActionEnabled = basePoints;
+    AcceptEnabled = basePoints;
+}
+
 void TfrmCorrectBackground::Recalculate() {
     AcceptCaption = ResText(Res::BackgroundAccept);
-    if (ActionEnabled) SaveBackgroundEnabled = true;
     SaveToListEnabled = false;
     if (FOnRecalculate) FOnRecalculate();
+    UpdateBasePointButtons();
+    if (ActionEnabled) SaveBackgroundEnabled = true;
     RefreshView();
 }
 
@@ -436,6 +461,7 @@ void TfrmCorrectBackground::PageControl1Change(int NewPage) {
         SaveBackgroundEnabled = true;
         SaveToListEnabled = false;
         if (FOnManualMode) FOnManualMode();
+        UpdateBasePointButtons();
         RefreshView();
     }
 }

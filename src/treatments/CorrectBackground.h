@@ -83,7 +83,10 @@ public:
     void TakeClassInputs(const TreatmentInputs& Inputs) override;
     void WriteBackClassResults(TreatmentTargets& Targets) override;
 
-    // Base points by the current set's method (automatic or by peak search).
+    // Base points by the current set's method (automatic or by peak search). A by-peak-search
+    // set whose widths are not min. tip < max. tip < base width gives no base points; the
+    // dialog's recalculation then shows the condition, a batch step is not executed
+    // ("not executed, parameter set not correct;").
     void CalculateBasePoints();
     void CalculateBasePointsAutomatic();
     void CalculateBasePointsByPeakSearch();
@@ -118,6 +121,7 @@ public:
 
 private:
     const TColPSCorrectBackground& Sets() const;
+    bool PeakWidthsConsistent() const;
     // The constant the current set adds to net counts: 0, the lowest untreated count or the user
     // intensity; a mode outside 0..2 raises Message.
     std::int32_t AddedIntensity(Res Message) const;
@@ -140,6 +144,8 @@ public:
     void SmoothedFocus(bool Focused) { smoothedFocused_ = Focused; }
     void trbBendingfactorChange(int Position);
     void chkUseSmoothedInputClick(bool Checked);
+    // New base points by the set (the Recalculate button and every change of the automatic or
+    // peak-search controls); Subtract and Replace are enabled only while base points exist.
     void Recalculate();
     void PageControl1Change(int Page);
     void optEditModeClick(int Index);
@@ -168,8 +174,12 @@ public:
     std::int32_t FUserIntensity = 0;
     std::function<void()> FOnRecalculate;
     std::function<void()> FOnManualMode;
+    // Whether the treatment holds base points (wired by the treatment; without it the buttons
+    // keep their states).
+    std::function<bool()> FHasBasePoints;
 
 private:
+    void UpdateBasePointButtons();
     bool trackFocused_ = false;
     bool smoothedFocused_ = false;
     int computedPage_ = 0;  // the last automatic or peak-search page shown

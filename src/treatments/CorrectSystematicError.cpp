@@ -407,16 +407,12 @@ void TfrmCorrectSystematicError::MatchAndFit() {
         x.push_back(Matches[n].Observed);
         y.push_back(Matches[n].Standard);
     }
-    if (x.empty()) {
-        FitCorrectionPolynomials(Record, {}, {});
-        AcceptNewEnabled = false;
-        ClearGrid();
-        return;
-    }
-    AcceptNewEnabled = true;
-    FitCorrectionPolynomials(Record, x, y);
-    // 5. The grid.
+    AcceptNewEnabled = !x.empty();
+    FitCorrectionPolynomials(Record, x, y);  // none used: the identity polynomials
+    // 5. The grid. Unticked pairs stay listed, so that they can be ticked again in the grid (a
+    //    single matched pair too).
     ClearGrid();
+    if (Matches.empty()) return;
     Grid.pop_back();
     for (std::size_t n = 0; n < Matches.size(); ++n) {
         const StandardMatch& m = Matches[n];
@@ -426,8 +422,8 @@ void TfrmCorrectSystematicError::MatchAndFit() {
                         GridNumber(m.Observed, 4), std::to_string(m.ObservedIntensity), GridNumber(corrected, 4),
                         GridNumber(static_cast<long double>(m.Standard) - corrected, 4)});
     }
-    // 6. The formula lines.
-    BuildFormulaLines();
+    // 6. The formula lines (none used: they keep their text).
+    if (AcceptNewEnabled) BuildFormulaLines();
 }
 
 void TfrmCorrectSystematicError::PlotClick(double X, double Y, int W, int H) {

@@ -175,8 +175,9 @@ public:
     // A left click in the "Used" column or Space / Insert on a data row toggles that row.
     void GridClick(int Row, int Column);
     void GridKey(int Row, GridToggleKey Key);
-    // The grid draws check boxes and takes clicks only with two or more matched pairs.
-    bool GridHasCheckBoxes() const { return Matches.size() >= 2; }
+    // The grid draws check boxes and takes clicks while there is a matched pair, a single one
+    // included.
+    bool GridHasCheckBoxes() const { return !Matches.empty(); }
 
     // Matching, fit, grid and formula lines; see the implementation.
     void MatchAndFit();

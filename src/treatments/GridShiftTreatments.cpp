@@ -10,7 +10,6 @@
 #include "core/MeasurementParameter.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
-#include "core/Rounding.h"
 #include "core/SetTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -21,8 +20,10 @@ namespace qv {
 
 // ---- The grid ------------------------------------------------------------------------------------
 
-float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Counts, float StepTime, bool Correct,
-                              const TCalibrationSet& Correction, std::int32_t Mode, float NewStep) {
+namespace {
+
+// The scan record of the untreated range of a treatment, with Points points.
+TMeasurementParameter UntreatedRange(const TTreatment& Treatment, float StepTime, std::size_t Points) {
     TMeasurementParameter scan;
     scan.SCANNAME = "anchor scan";
     scan.STARTPOSITIONORG = scan.STARTPOSITION = Treatment.FStartPositionOrg;
@@ -30,7 +31,15 @@ float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Count
     scan.STEP = Treatment.FStepOrg;
     scan.SCANSTEPTIME = StepTime;
     scan.GONIORADIUS = Treatment.FGonioRadius;
-    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(Counts.size());
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(Points);
+    return scan;
+}
+
+}  // namespace
+
+float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Counts, float StepTime, bool Correct,
+                              const TCalibrationSet& Correction, std::int32_t Mode, float NewStep) {
+    TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Counts.size());
     scan.IOBS = std::move(Counts);
     try {
         CombineScansOnGrid(scan, scan, scan, false, Correct, Correction, Mode, NewStep, 0);
@@ -48,11 +57,15 @@ float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Count
 void PutTreatmentESDOnGrid(TTreatment& Treatment, float StepTime, bool Correct, const TCalibrationSet& Correction,
                            std::int32_t Mode, float NewStep) {
     if (Treatment.FudtESDOrg.empty()) return;
-    TDynamicIntegerarray values(Treatment.FudtESDOrg.size());
-    std::transform(Treatment.FudtESDOrg.begin(), Treatment.FudtESDOrg.end(), values.begin(),
-                   [](float e) { return RoundToInt32(e); });
-    PutTreatmentArrayOnGrid(Treatment, values, StepTime, Correct, Correction, Mode, NewStep);
-    Treatment.FudtESD.assign(values.begin(), values.end());
+    // Deviations are resampled as they are: rounded to integers, those of low counts (1.41 for
+    // 2 counts) would be lost.
+    TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Treatment.FudtESDOrg.size());
+    TDynamicSinglearray values = Treatment.FudtESDOrg;
+    PutValuesOnGrid(scan, values, Correct, Correction, Mode, NewStep);
+    Treatment.FudtESD = std::move(values);
+    Treatment.FStartPosition = scan.STARTPOSITIONORG;
+    Treatment.FEndPosition = scan.ENDPOSITIONORG;
+    Treatment.FStep = scan.STEP;
 }
 
 bool ScanAxisAllowsShift(std::uint8_t ScanAxis, std::string& Status) {
@@ -332,7 +345,10 @@ void TfrmCorrectDisplacement::DisplacementLeft() {
 
 // ---- Temperature and pressure -------------------------------------------------------------------
 
-float TempPressShift(float TwoTheta, float E) { return -static_cast<float>(TanDeg(TwoTheta / 2.0f) * 2.0f * E); }
+float TempPressShift(float TwoTheta, float E) {
+    // E is in per cent; the shift -2 eps tan(theta) is in radians.
+    return -static_cast<float>(TanDeg(TwoTheta / 2.0f) * 2.0 * (E / 100.0) * 180.0 / std::numbers::pi);
+}
 
 std::unique_ptr<TPSCorrectTempPress> TPSCorrectTempPress::CreateFromString(const std::string& Name,
                                                                            const std::string& ValueText) {

@@ -27,7 +27,7 @@ namespace qv {
 // FStartPosition, FEndPosition and FStep take the result's. Returns the result's time per step.
 float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Counts, float StepTime, bool Correct,
                               const TCalibrationSet& Correction, std::int32_t Mode, float NewStep);
-// The ESD of the treatment (FudtESDOrg, rounded to integers) put on the grid the same way into
+// The ESD of the treatment (FudtESDOrg, as real values) put on the grid the same way into
 // FudtESD; nothing when FudtESDOrg is empty.
 void PutTreatmentESDOnGrid(TTreatment& Treatment, float StepTime, bool Correct, const TCalibrationSet& Correction,
                            std::int32_t Mode, float NewStep);
@@ -202,7 +202,8 @@ private:
 
 // ---- Temperature and pressure -----------------------------------------------------------------
 
-// The shift of a position 2θ for the stored epsilon E: −2·E·tan(2θ/2), in degrees as it stands.
+// The shift of a position 2θ for the stored epsilon E (per cent): −2·(E/100)·tan(2θ/2), converted
+// from radians to degrees.
 float TempPressShift(float TwoTheta, float E);
 
 // Value text: time; editor; epsilon (3 decimals);

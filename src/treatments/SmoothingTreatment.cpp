@@ -70,7 +70,10 @@ void TSmoothing::CalcNewIntensities(TDynamicIntegerarray& counts) const {
         ShowError(ResText(Res::ConvolutionRangeTooLarge));
         return;
     }
-    QV_ASSERT(!(sets.GetPolynomialType() == ptQuintic && points == 5), ResText(Res::QuinticFivePoints));
+    // Stored sets may name windows for which the type has no filter: refused in plain words.
+    if (sets.GetPolynomialType() == ptQuintic && points == 5) throw Exception(ResText(Res::QuinticFivePoints));
+    if (sets.GetPolynomialType() == ptLowPass && points != kLowPassPoints)
+        throw Exception(ResText(Res::LowPassThirteenPoints));
     SmoothCounts(counts, static_cast<std::uint8_t>(sets.GetPolynomialType()), FStartPositionOrg, FStepOrg,
                  FEndPositionOrg, static_cast<std::uint8_t>(sets.GetConvolutionRange()));
 }
@@ -100,7 +103,9 @@ TfrmSmoothing::TfrmSmoothing(bool EditOnly)
 
 void TfrmSmoothing::FillRangeList(int points) {
     RangeItems.clear();
-    for (int p = PolynomialTypeIndex == 1 ? 7 : 5; p <= 25; p += 2) RangeItems.push_back(p);
+    if (PolynomialTypeIndex == 2) RangeItems.push_back(kLowPassPoints);
+    else
+        for (int p = PolynomialTypeIndex == 1 ? 7 : 5; p <= 25; p += 2) RangeItems.push_back(p);
     RangeIndex = 0;
     for (std::size_t i = 0; i < RangeItems.size(); ++i)
         if (RangeItems[i] == points) RangeIndex = static_cast<int>(i);
@@ -114,8 +119,9 @@ void TfrmSmoothing::FillFormControls() {
     Page = sets.GetUseFFT() ? 1 : 0;
     const int points = SmoothConvolutionRangeToInt(sets.GetConvolutionRange());
     FillRangeList(points);
-    // A quintic set with 5 points shows 7 and is stored so at once.
-    if (PolynomialTypeIndex == 1 && points == 5) SaveAsUntitled();
+    // A quintic set with 5 points shows 7, a low-pass set of another width 13, and is stored so
+    // at once.
+    if (RangeItems[static_cast<std::size_t>(RangeIndex)] != points) SaveAsUntitled();
     else RefreshView();
 }
 

@@ -40,6 +40,9 @@ public:
     bool GetUseFFT() const { return Current().UseFFT; }
 };
 
+// The one window of the low-pass filter.
+inline constexpr int kLowPassPoints = 13;
+
 class TSmoothing final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TSmoothing";
@@ -54,13 +57,14 @@ public:
     void TreatPeaks() override;
 
     // The current set's smoothing of one array. Polynomial smoothing of fewer points than the
-    // window shows "Convolution range > Number of data points." and changes nothing; quintic
-    // with 5 points fails an assertion.
+    // window shows "Convolution range > Number of data points." and changes nothing; a set with
+    // a window its type has no filter for (quintic with 5 points, low pass with other than 13)
+    // is refused with an Exception.
     void CalcNewIntensities(TDynamicIntegerarray& counts) const;
 };
 
-// The dialog logic: page 0 polynomial (type radio, range list 5..25, from 7 for quintic), page 1
-// Fourier (track bar 0..49, degree = 50 − position).
+// The dialog logic: page 0 polynomial (type radio, range list 5..25, from 7 for quintic, 13 only
+// for low pass), page 1 Fourier (track bar 0..49, degree = 50 − position).
 class TfrmSmoothing final : public TfrmTreatment {
 public:
     explicit TfrmSmoothing(bool EditOnly = false);

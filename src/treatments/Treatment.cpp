@@ -126,7 +126,11 @@ void TTreatment::RunBatchStep(const std::string& SetName, const std::function<vo
             FExecuted = false;
             FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
         }
-    } catch (...) {
+    } catch (const AssertionFailure&) {
+        throw;  // a broken invariant is a defect, not a refusal: the error handler reports it
+    } catch (const Exception&) {
+        // A refusal of the data or of the set (a stored value out of range, a scan the
+        // treatment cannot work on): the step was not executed.
         FExecuted = false;
         FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
     }

@@ -126,7 +126,7 @@ public:
     virtual void UpdateInfo();
     // Interactive start: see Treatment.cpp.
     virtual void ShowForm();
-    // One batch step with the named set; never lets an exception out.
+    // One batch step with the named set; a refusal becomes "not executed" (RunBatchStep).
     virtual void ExecuteBatch(const std::string& SetName);
 
     // --- Hooks of the classes (see the top of this file) --------------------------------------
@@ -204,8 +204,9 @@ protected:
     static std::string StatusItem(const std::string& text);
     // The frame of a batch step: the collection must be set; nothing more when CanExecute
     // refuses; Step runs when the collection holds SetName (it sets FExecuted and FStatus),
-    // otherwise the status says that the set was not found; any exception leaves FExecuted
-    // false and the status "not executed;".
+    // otherwise the status says that the set was not found. A refusal (an Exception other than
+    // an AssertionFailure) leaves FExecuted false and the status "not executed;"; every other
+    // failure passes on to the caller's error handler.
     void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
 };
 

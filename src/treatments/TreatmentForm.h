@@ -61,6 +61,7 @@ public:
     bool ActionEnabled = true;
     bool SaveToListEnabled = false;
     bool AcceptEnabled = false;  // the Replace button
+    bool AcceptDefault = false;  // Replace, not Action, is the default button (Enter)
     std::string AcceptCaption;      // "&Replace" unless a dialog says otherwise
     std::string SaveToListCaption;  // "Save &to List" unless a dialog says otherwise
     std::string CloseCaption = "Close";

@@ -68,6 +68,24 @@ protected:
     TCalibrationSet calibration_;
 };
 
+TEST_F(GridResamplingTest, RealValuesAreResampledWithoutRounding) {
+    // Deviations of low counts: interpolated as they are, on the grid the counts would get.
+    TMeasurementParameter scan = MakeScan(10, 0.02f, {2, 2, 1, 1});
+    TDynamicSinglearray values{1.41f, 1.41f, 0.4f, 1.0f};
+    PutValuesOnGrid(scan, values, false, calibration_, kGridConstant, 0.01f);
+    ASSERT_EQ(values.size(), 7u);
+    EXPECT_FLOAT_EQ(scan.STEP, 0.01f);
+    EXPECT_EQ(scan.IOBS.size(), 7u);
+    const float expected[] = {1.41f, 1.41f, 1.41f, 0.905f, 0.4f, 0.7f, 1.0f};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_NEAR(values[i], expected[i], 1e-4) << i;
+    // Correcting by nothing keeps every value.
+    TMeasurementParameter same = MakeScan(10, 0.02f, {2, 2, 1, 1});
+    TDynamicSinglearray kept{1.41f, 1.41f, 0.4f, 1.0f};
+    PutValuesOnGrid(same, kept, true, calibration_, kGridConstant, -1);
+    ASSERT_EQ(kept.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(kept[i], (std::vector<float>{1.41f, 1.41f, 0.4f, 1.0f})[i], 1e-4);
+}
+
 TEST_F(GridResamplingTest, HalvingTheStepKeepsOldPointsAndAddsMidpointMeans) {
     const std::vector<std::int32_t> counts = EvenCounts(501);
     TMeasurementParameter scan = MakeScan(10, 0.02f, counts);
@@ -233,8 +251,10 @@ TEST_F(GridResamplingTest, CorrectionsMoveTheGridPositions) {
         {kGridDisplacement,
          [](double x) { return x - 2 * 0.5 * std::cos(x / 2 * std::numbers::pi / 180) / 240 * 180 / std::numbers::pi; },
          [](TCalibrationSet& c) { c.Linear[0] = 0.5L; }},
-        {kGridTempPressure, [](double x) { return x + 2 * 0.01 * std::tan(x / 2 * std::numbers::pi / 180); },
-         [](TCalibrationSet& c) { c.Linear[0] = 0.01L; }},
+        // Epsilon 0.5 per cent: the shift 2·0.005·tan θ in radians, converted to degrees.
+        {kGridTempPressure,
+         [](double x) { return x + 2 * 0.005 * std::tan(x / 2 * std::numbers::pi / 180) * 180 / std::numbers::pi; },
+         [](TCalibrationSet& c) { c.Linear[0] = 0.5L; }},
         {77, [](double x) { return x; }, [](TCalibrationSet&) {}},
     };
     for (const Case& c : cases) {

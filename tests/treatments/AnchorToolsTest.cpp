@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "TreatmentsFixture.h"
+#include "core/Errors.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "treatments/AdjustToAnchor.h"
@@ -374,6 +375,41 @@ TEST_F(CombineWithAnchorTest, WithoutGetScanOnlyTheAnchorIsNormalised) {
     w.Form->cmdCombineClick();
     EXPECT_EQ(w.ResultCounts, (TDynamicIntegerarray{5000, 10000, 15000, 20000, 25000}));
     EXPECT_FLOAT_EQ(w.ResultESD[0], 10.0f / 2 * 100);
+}
+
+TEST_F(CombineWithAnchorTest, AScanWithoutCountingTimeIsRefused) {
+    // Counts per 100 seconds need a counting time; without one the result would be nonsense
+    // labelled 100 s per step.
+    for (const int which : {0, 1, -1}) {  // the first or second other scan, or the anchor
+        TCombineWithAnchor w;
+        Fill(w);
+        scans = {{10, 1, 14, 3, {16, 16, 16, 16, 16}, {}}, {10, 1, 14, 5, {9, 9, 9, 9, 9}, {}}};
+        w.Form->cmdAddToListClick();  // s0 added
+        w.Form->ScanIndex = 1;
+        w.Form->ActionIndex = 1;
+        w.Form->cmdAddToListClick();  // s1 subtracted
+        w.Form->cmdCombineClick();
+        ASSERT_TRUE(w.Form->AcceptEnabled);
+        combined = 0;
+        if (which >= 0) {
+            scans[static_cast<std::size_t>(which)].time = 0;
+        } else {
+            w.AnchorTimePerStep = -1;
+        }
+        const TDynamicIntegerarray before = w.ResultCounts;
+        try {
+            w.Form->cmdCombineClick();
+            FAIL() << which;
+        } catch (const AssertionFailure& e) {
+            FAIL() << e.what();
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(),
+                         "Scans without a counting time cannot be combined: every scan needs a time per step above 0.");
+        }
+        EXPECT_FALSE(w.Form->AcceptEnabled) << which;
+        EXPECT_EQ(combined, 0) << which;
+        EXPECT_EQ(w.ResultCounts, before) << which;
+    }
 }
 
 TEST_F(CombineWithAnchorTest, ACountingTimeOfZeroLeavesTheCounts) {

@@ -184,6 +184,21 @@ TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
     EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{100, 200, 300}));
 }
 
+TEST_F(BatchTest, ADefectInAStepReachesTheCaller) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    const TMeasurementParameter before = runner_.FudtScans[0];
+    TDoubling::assertInTreat = true;
+    EXPECT_THROW(runner_.RunBatchTreatment("actSmoothing", "Default"), AssertionFailure);
+    EXPECT_TRUE(logs_.empty());  // not logged as a step that was not executed
+    EXPECT_EQ(runner_.FudtScans[0], before);
+    struct TBrokenSetUp : TDoubling {
+        TBrokenSetUp() { QV_ASSERT(false, "set-up invariant"); }
+    };
+    Register("actCorrectOutliers", TreatmentClassOf<TBrokenSetUp>());
+    EXPECT_THROW(runner_.RunBatchTreatment("actCorrectOutliers", "Default"), AssertionFailure);
+    EXPECT_TRUE(logs_.empty());
+}
+
 TEST_F(BatchTest, EmptyPeaksLeaveTheTable) {
     Register("actSmoothing", TreatmentClassOf<TDoubling>());
     table_->NOOFPEAKS = 0;

@@ -305,14 +305,25 @@ TEST_F(CalibrationTest, TogglingRowsRefitsAndUntickingAllResets) {
     EXPECT_FALSE(form->Used[2]);
     EXPECT_FALSE(form->AcceptNewEnabled);
     EXPECT_EQ(form->Record.Linear, (std::array<long double, 5>{0, 1, 0, 0, 0}));
-    EXPECT_EQ(form->Grid.size(), 2u);  // header and one empty row
-    // A single matched pair: the grid takes no toggles, the plot does.
+    // The unticked pairs stay listed, so that the grid can tick them again.
+    ASSERT_EQ(form->Grid.size(), 4u);
+    for (std::size_t r = 1; r < 4; ++r) EXPECT_EQ(form->Grid[r][1], "") << r;
+    form->GridClick(3, 1);
+    EXPECT_TRUE(form->Used[2]);
+    EXPECT_TRUE(form->AcceptNewEnabled);
+    // A single matched pair is toggled in the grid like any other.
     auto one = Dialog(SiliconPeaks(1));
     one->StandardChange(1);
     ASSERT_EQ(one->Matches.size(), 1u);
-    EXPECT_FALSE(one->GridHasCheckBoxes());
+    EXPECT_TRUE(one->GridHasCheckBoxes());
+    EXPECT_TRUE(one->AcceptNewEnabled);
     one->GridClick(1, 1);
+    EXPECT_FALSE(one->Used[0]);
+    EXPECT_FALSE(one->AcceptNewEnabled);
+    one->GridKey(1, GridToggleKey::Space);
     EXPECT_TRUE(one->Used[0]);
+    EXPECT_TRUE(one->AcceptNewEnabled);
+    EXPECT_EQ(one->Grid[1][1], " * ");
 }
 
 TEST_F(CalibrationTest, DeviationPlotGeometry) {

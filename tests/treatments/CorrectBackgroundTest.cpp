@@ -304,20 +304,74 @@ TEST_F(CorrectBackgroundTest, PeakSearchMethodTakesTheComponentsBackground) {
     EXPECT_EQ(t->FudtBasePointIndices, (TDynamicIntegerarray{0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
     EXPECT_EQ(t->FudtBackIntensities[45], 44);
 
-    // Inconsistent widths: no base points and an error box; the background stays the counts.
-    auto bad = Filled(Rising());
-    bad->FWrapper = fake.wrapper.get();
+}
+
+TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotExecuted) {
+    // A minimum tip width above the maximum: no base points. The step neither zeroes the counts
+    // nor claims a subtraction, and it shows no box in the middle of the batch.
     auto set = std::make_unique<TPSCorrectBackground>();
     set->Name = "Widths";
     set->Method = 2;
     set->MinTipWidth = 1.5f;
-    bad->FobjColParameterSet->StoreParameterSet(std::move(set));
-    bad->ExecuteBatch("Widths");
-    EXPECT_TRUE(bad->FudtBasePointIndices.empty());
-    EXPECT_EQ(bad->FudtBackIntensities, Rising().IOBS);
+    {
+        auto sets = TColPSCorrectBackground::Create();
+        sets->StoreParameterSet(std::move(set));
+        sets->SaveToRegistry();
+    }
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    TBatchManager batch;
+    batch.SetScanCount(1);
+    batch.FudtScans[0] = Rising();
+    batch.FudtScans[0].IBACKGR.assign(100, 5);
+    batch.FOptions = &options_;
+    batch.FPeakTable = table_.get();
+    std::vector<std::string> log;
+    batch.FOnAfterTreatment = [&](TBatchManager& b) { log.push_back(b.FLogText); };
+    batch.RunBatchAction("actSubtractBackground", "Widths");
+    batch.RunBatchTreatment("actCorrectBackground", "Widths");
+    const TMeasurementParameter& scan = batch.FudtScans[0];
+    EXPECT_EQ(scan.IOBS, Rising().IOBS);
+    EXPECT_EQ(scan.IBACKGR, TDynamicIntegerarray(100, 5));
+    EXPECT_FALSE(scan.BACKGROUNDSUBTRACTED);
+    EXPECT_EQ(log, std::vector<std::string>(2, "Determine Background;not executed, parameter set not correct;"));
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+}
+
+TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) {
+    ScriptedWrapper fake;  // never asked: the widths are refused before
+    auto t = Filled(Rising());
+    t->FWrapper = fake.wrapper.get();
+    StoreSet(*t, "Auto", 0, 0);
+    auto set = std::make_unique<TPSCorrectBackground>();
+    set->Name = "Widths";
+    set->Method = 2;
+    set->MinTipWidth = 1.5f;
+    t->FobjColParameterSet->StoreParameterSet(std::move(set));  // the current set
+    t->ShowForm();
+    auto& form = dynamic_cast<TfrmCorrectBackground&>(*t->FobjTreatmentForm);
+    EXPECT_TRUE(form.AcceptDefault);  // Enter accepts; it does not subtract
+    EXPECT_TRUE(t->FudtBasePointIndices.empty());
+    EXPECT_FALSE(form.ActionEnabled);
+    EXPECT_FALSE(form.AcceptEnabled);
+    // The dialog says why.
     EXPECT_EQ(notifier_.MessageTexts(),
               std::vector<std::string>{"Condition: \"min. peak tip width < max. peak tip width < max. peak base "
                                        "width\" not fulfilled"});
+    form.cmbParameterSetsClick("Auto");
+    EXPECT_FALSE(t->FudtBasePointIndices.empty());
+    EXPECT_TRUE(form.ActionEnabled);
+    EXPECT_TRUE(form.AcceptEnabled);
+    form.cmbParameterSetsClick("Widths");
+    EXPECT_FALSE(form.ActionEnabled);
+    EXPECT_FALSE(form.AcceptEnabled);
+    form.PageControl1Change(1);  // the manual page starts with base points of its own
+    EXPECT_FALSE(t->FudtBasePointIndices.empty());
+    EXPECT_TRUE(form.ActionEnabled);
+    EXPECT_TRUE(form.AcceptEnabled);
+    // The dialog that edits stored sets never subtracts nor accepts.
+    TfrmCorrectBackground edit(true);
+    EXPECT_FALSE(edit.ActionEnabled);
+    EXPECT_FALSE(edit.AcceptEnabled);
 }
 
 TEST_F(CorrectBackgroundTest, BatchStepsDetermineOrSubtract) {

@@ -112,7 +112,11 @@ TEST_F(GridShiftTest, InterpolationResamplesEveryArrayAndKeepsTheTimeConsistent)
     EXPECT_EQ(scan.IOBS[1], (scan.IOBS[0] + scan.IOBS[2]) / 2);  // linear between the old points
     EXPECT_EQ(scan.IBACKGR.size(), 21u);
     EXPECT_EQ(scan.IOBSESD.size(), 21u);
-    EXPECT_FLOAT_EQ(scan.IOBSESD[1], 10.0f);  // the ESD is resampled from its rounded values
+    // The ESD is resampled as it is, not rounded: the first point kept 0.98 of 9.6 when the
+    // start moved to 20.000, and the new points lie linearly between the old ones.
+    EXPECT_NEAR(scan.IOBSESD[0], 0.98 * 9.6, 1e-3);
+    EXPECT_NEAR(scan.IOBSESD[2], 9.6, 1e-4);
+    EXPECT_NEAR(scan.IOBSESD[1], (scan.IOBSESD[0] + scan.IOBSESD[2]) / 2, 1e-4);
     // 11 points of 2 s become 21 points: each array is resampled from the same time per step.
     EXPECT_NEAR(scan.SCANSTEPTIME, 11.0 * 2 / 21, 1e-6);
     EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 20.1f);  // peaks stay
@@ -209,6 +213,23 @@ TEST_F(GridShiftTest, DisplacementMovesPeaksAndScanAlike) {
     EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 30);
 }
 
+TEST_F(GridShiftTest, DeviationsAreResampledAsReals) {
+    // Low counts have deviations such as 1.41 (two counts); rounded to integers before the
+    // resampling they became 1. Each treatment here leaves the grid as it is with its "Default"
+    // set (no displacement, no epsilon, the derived step).
+    for (const char* action : {"actCorrectDisplacement", "actCorrectTempPress", "actInterpolatePSDStepSize"}) {
+        TMeasurementParameter& scan = PeakScan(30);
+        scan.IOBSESD.assign(scan.IOBS.size(), 1.41f);
+        scan.IOBSESD[6000] = 0.4f;
+        runner_.RunBatchTreatment(action, "Default");
+        ASSERT_EQ(scan.IOBSESD.size(), 12001u) << action << ": " << log_;
+        EXPECT_NEAR(scan.IOBSESD[0], 1.41, 1e-3) << action;
+        EXPECT_NEAR(scan.IOBSESD[5999], 1.41, 1e-3) << action;
+        EXPECT_NEAR(scan.IOBSESD[6000], 0.4, 1e-3) << action;
+        EXPECT_NEAR(scan.IOBSESD[12000], 1.41, 1e-3) << action;
+    }
+}
+
 TEST_F(GridShiftTest, DisplacementDialogRules) {
     auto sets = TColPSCorrectDisplacement::Create();
     TfrmCorrectDisplacement form;
@@ -244,8 +265,8 @@ TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
     form.EpsilonLeft();
     EXPECT_EQ(form.KnownEpsilon.Text, "50.00");  // the edit refuses more than 50 per mille
 
-    // 90° moves to 89.8° (the shift −2·E·tan θ with E = 0.1 taken in degrees).
-    EXPECT_NEAR(90 + TempPressShift(90, 0.1f), 89.8, 1e-5);
+    // 1 per mille at 90°: Δ2θ = −2·0.001·tan 45° rad = −0.1146°, so 90° moves to 89.885°.
+    EXPECT_NEAR(90 + TempPressShift(90, 0.1f), 89.885, 1e-3);
     EXPECT_GT(TempPressShift(30, -0.1f), 0);
     EXPECT_LT(std::fabs(TempPressShift(30, 0.1f)), std::fabs(TempPressShift(120, 0.1f)));
 
@@ -258,8 +279,8 @@ TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
     runner_.RunBatchTreatment("actCorrectTempPress", "Default");
     EXPECT_FLOAT_EQ(MaximumAt(scan), before);
     runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
-    EXPECT_NEAR(table_->TWOTHETA[1], 89.8, 1e-4);
-    EXPECT_NEAR(MaximumAt(scan), 89.8, 0.01);
+    EXPECT_NEAR(table_->TWOTHETA[1], 89.885, 1e-3);
+    EXPECT_NEAR(MaximumAt(scan), 89.885, 0.01);
     scan.SCANAXIS = 3;
     runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
     EXPECT_EQ(log_, "Correct Temperature / Pressure;not allowed with scan axis Omega-2Theta;");

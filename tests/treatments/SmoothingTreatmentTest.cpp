@@ -84,6 +84,39 @@ TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
     }
 }
 
+TEST_F(SmoothingTest, AStoredWindowWithoutAFilterIsRefusedInPlainWords) {
+    // What the user sees names the set's fault, not a source file.
+    struct Case {
+        EnmPolynomialType type;
+        int range;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{ptLowPass, 1, "Low pass smoothing works with a convolution range of 13 points only."},
+          Case{ptQuintic, 0,
+               "CalcNewIntensities: Combination: Polynomial = Quintic and Convolutionrange = 5 not possible!!"}}) {
+        TSmoothing t;
+        auto set = std::make_unique<TPSSmoothing>();
+        set->Name = "Test";
+        set->PolynomialType = c.type;
+        set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(c.range);
+        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FStep = 0.1f;
+        t.FEndPosition = 4.9f;
+        t.FudtIntensities.assign(50, 100);
+        t.BackupData();
+        try {
+            t.Preview();
+            FAIL() << c.message;
+        } catch (const AssertionFailure& e) {
+            FAIL() << e.what();
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(t.FudtIntensities, TDynamicIntegerarray(50, 100));
+    }
+}
+
 TEST_F(SmoothingTest, BothMethodsSmoothCountsEsdAndPeakHeights) {
     for (bool fft : {false, true}) {
         Use(ptCubic, 1, fft, 5);
@@ -135,6 +168,32 @@ TEST_F(SmoothingTest, DialogRules) {
     EXPECT_EQ(sets->GetPolynomialType(), ptCubic);
     form.PageChange(1);
     EXPECT_TRUE(sets->GetUseFFT());
+}
+
+TEST_F(SmoothingTest, LowPassOffersOnlyItsThirteenPoints) {
+    auto sets = TColPSSmoothing::Create();
+    TfrmSmoothing form;
+    form.FobjParameterSets = sets.get();
+    form.FormShow();  // the default set: quintic, 7 points
+    form.TypeFocus(true);
+    form.TypeClick(2);
+    EXPECT_EQ(form.RangeItems, std::vector<int>{13});
+    EXPECT_EQ(form.RangeIndex, 0);
+    EXPECT_EQ(sets->GetPolynomialType(), ptLowPass);
+    EXPECT_EQ(SmoothConvolutionRangeToInt(sets->GetConvolutionRange()), 13);
+    form.TypeClick(0);
+    EXPECT_EQ(form.RangeItems.size(), 11u);
+    EXPECT_EQ(form.RangeItems[static_cast<std::size_t>(form.RangeIndex)], 13);  // the width stays
+    // A stored low-pass set of another width shows 13 and is stored so at once.
+    auto odd = std::make_unique<TPSSmoothing>();
+    odd->Name = "Odd";
+    odd->PolynomialType = ptLowPass;
+    odd->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(2);  // 9 points
+    sets->StoreParameterSet(std::move(odd));
+    form.cmbParameterSetsClick("Odd");
+    EXPECT_EQ(form.RangeItems, std::vector<int>{13});
+    EXPECT_EQ(sets->GetCurrentName(), "Untitled");
+    EXPECT_EQ(SmoothConvolutionRangeToInt(sets->GetConvolutionRange()), 13);
 }
 
 }  // namespace

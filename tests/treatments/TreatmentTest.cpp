@@ -180,6 +180,24 @@ TEST_F(ExecuteBatchTest, FailuresLeaveTheArraysAndSayWhy) {
     }
 }
 
+TEST_F(ExecuteBatchTest, OnlyRefusalsBecomeNotExecuted) {
+    // A broken invariant, or a failure that is no refusal of the data, is a defect: it reaches
+    // the error handler with its text instead of passing as a step that did nothing.
+    TDoubling::assertInTreat = true;
+    try {
+        t_.ExecuteBatch("Default");
+        FAIL() << "the assertion was swallowed";
+    } catch (const AssertionFailure& e) {
+        EXPECT_EQ(e.text(), "broken invariant");
+    }
+    EXPECT_FALSE(t_.FExecuted);
+    TDoubling::assertInTreat = false;
+    struct TOutOfRange : TDoubling {
+        void TreatPeaks() override { (void)FudtPeaks.at(99); }
+    } outOfRange;
+    EXPECT_THROW(outOfRange.ExecuteBatch("Default"), std::out_of_range);
+}
+
 TEST_F(ExecuteBatchTest, FreshTreatmentIsNotExecuted) {
     EXPECT_FALSE(t_.FExecuted);
     EXPECT_EQ(t_.FStatus, "not executed;");

@@ -12,6 +12,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "params/ColParameterSet.h"
@@ -35,12 +36,13 @@ public:
 };
 
 // A treatment that doubles every array it treats and adds 1 to each peak height. Its collection
-// is the FDS-to-ADS one (any collection serves). Throws from TreatIntensities when told to;
-// refuses when told to.
+// is the FDS-to-ADS one (any collection serves). Throws a refusal (an Exception) from
+// TreatIntensities when told to, or breaks an assertion there; refuses when told to.
 class TDoubling : public TTreatment {
 public:
     static constexpr const char* kClassName = "TConvertFDSToADS";  // a class name with a title
     static inline bool throwInTreat = false;
+    static inline bool assertInTreat = false;
     static inline bool refuse = false;
     static inline std::vector<bool> subtractFlags;  // what TakeClassInputs saw
 
@@ -51,7 +53,8 @@ public:
         return !refuse;
     }
     void TreatIntensities() override {
-        if (throwInTreat) throw std::runtime_error("boom");
+        if (throwInTreat) throw Exception("boom");
+        QV_ASSERT(!assertInTreat, "broken invariant");
         for (auto& c : FudtIntensities) c *= 2;
     }
     void TreatBackground() override {
@@ -65,7 +68,7 @@ public:
     }
     void TreatPeaks() override {
         for (auto& p : FudtPeaks) p.Height += 1;
-        if (throwInTreat) throw std::runtime_error("boom");
+        if (throwInTreat) throw Exception("boom");
     }
     void TakeClassInputs(const TreatmentInputs& Inputs) override { subtractFlags.push_back(Inputs.SubtractBackground); }
 };
@@ -100,6 +103,7 @@ protected:
         FormClassRegistry::ClearFormClasses();
         ClearTreatmentFormFactories();
         TDoubling::throwInTreat = false;
+        TDoubling::assertInTreat = false;
         TDoubling::refuse = false;
         TDoubling::subtractFlags.clear();
     }

@@ -269,6 +269,8 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         EXPECT_EQ(dialog->findChild<QLabel*>("pnlBendingFactor")->text(), "4");
         EXPECT_EQ(dialog->findChild<QPushButton*>("cmdAccept")->text(), "&Accept");
         EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isDefault());  // Enter accepts
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdAction")->isDefault());
         EXPECT_TRUE(dialog->findChild<QLineEdit*>("iedMinIntensity")->isReadOnly());
         render(dialog, "CorrectBackgroundDialog");
         dialog->findChild<QPushButton*>("cmdAction")->click();
@@ -281,6 +283,32 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         dialog->findChild<QPushButton*>("cmdAccept")->click();
         EXPECT_TRUE(t->FExecuted);
         EXPECT_EQ(t->FudtIntensities, scan.IOBS);
+    }
+    {
+        // A by-peak-search set whose widths contradict each other finds no base points: the
+        // dialog says why and offers neither Subtract nor Accept.
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
+        FillTreatment(*t, {scan, options, *table});
+        auto set = std::make_unique<TPSCorrectBackground>();
+        set->Name = "Widths";
+        set->Method = 2;
+        set->MinTipWidth = 0.5f;
+        set->MaxTipWidth = 0.2f;
+        t->FobjColParameterSet->StoreParameterSet(std::move(set));  // the current set
+        t->ShowForm();
+        auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Determine Background - [Widths]");
+        EXPECT_TRUE(dynamic_cast<TCorrectBackground&>(*t).FudtBasePointIndices.empty());
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdAction")->isEnabled());
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
+        EXPECT_EQ(notifier_.MessageTexts().size(), 1u);
+        render(dialog, "CorrectBackgroundDialogNoBasePoints");
+        dialog->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);  // automatic: base points
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAction")->isEnabled());
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
+        dialog->findChild<QPushButton*>("cmdClose")->click();
+        EXPECT_FALSE(t->FExecuted);
     }
     TTreatment::FreeTreatmentClassList();
     TColParameterSet::ClearCollectionClasses();

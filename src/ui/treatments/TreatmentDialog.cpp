@@ -138,6 +138,8 @@ void TreatmentDialog::Refresh() {
     saveToList_->setVisible(form_.SaveToListVisible);
     accept_->setText(Q(form_.AcceptCaption));
     accept_->setEnabled(form_.AcceptEnabled);
+    action_->setDefault(!form_.AcceptDefault);
+    accept_->setDefault(form_.AcceptDefault);
     less_->setText(Q(form_.LessCaption()));
     less_->setEnabled(form_.LessEnabled);
     close_->setText(Q(form_.CloseCaption));
