@@ -228,7 +228,9 @@ public:
 
     // ---- Acceptance ---------------------------------------------------------------------------
     bool AcceptCandidateByNumber(std::int32_t PDFNumber) override {
-        if (accepted_.size() >= kEngineMaxFullyAccepted || FindAccepted(PDFNumber)) return false;
+        if (accepted_.size() >= kEngineMaxFullyAccepted) return false;
+        if (Promote(PDFNumber, nullptr)) return true;
+        if (FindAccepted(PDFNumber)) return false;
         auto it = index_.find(PDFNumber);
         if (it == index_.end() || !candidates_[it->second].hasLines) return false;
         Entry e = candidates_[it->second];
@@ -240,7 +242,9 @@ public:
     bool AcceptPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
                        std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
         Lines lines = CopyLines("AcceptPattern", D, Intensities, LineCount, kEngineMaxLines);
-        if (accepted_.size() >= kEngineMaxFullyAccepted || FindAccepted(PDFNumber)) return false;
+        if (accepted_.size() >= kEngineMaxFullyAccepted) return false;
+        if (Promote(PDFNumber, &lines)) return true;
+        if (FindAccepted(PDFNumber)) return false;
         Entry e;
         e.pdf = PDFNumber;
         e.hasLines = true;
@@ -666,6 +670,24 @@ private:
         e.lines = std::move(lines);
         e.hasLines = true;
         scoresDirty_ = true;
+    }
+
+    // An extra accepted again while the twenty have room moves up into them, after the last of
+    // them (the caller takes one of the twenty back and then accepts the first extra); with
+    // `lines`, the pattern's lines are replaced by those.
+    bool Promote(std::int32_t pdf, Lines* lines) {
+        auto it = std::find_if(extras_.begin(), extras_.end(), [&](const Entry& e) { return e.pdf == pdf; });
+        if (it == extras_.end()) return false;
+        Entry e = std::move(*it);
+        extras_.erase(it);
+        if (lines) {
+            e.lines = std::move(*lines);
+            e.hasLines = true;
+        }
+        e.result = Result{};
+        accepted_.push_back(std::move(e));
+        scoresDirty_ = true;
+        return true;
     }
 
     Entry* FindAccepted(std::int32_t pdf) {

@@ -83,7 +83,9 @@
 //  explains f·P_j of its matched observed lines. Extras (beyond twenty) are scored against what
 //  the twenty leave but explain nothing; they count for the explained positions only. A matched
 //  line is new when at least half of its observed intensity is still unexplained by the
-//  accepted patterns scored before it (for candidates: by all twenty).
+//  accepted patterns scored before it (for candidates: by all twenty). AcceptCandidateByNumber
+//  or AcceptPattern of a pattern held as an extra, while fewer than twenty are scored fully,
+//  moves it up into the twenty (after the last of them).
 //
 //  Scores are computed when they are read after a change; LockUpdates only records the caller's
 //  wish, since nothing is ever rescored eagerly.
