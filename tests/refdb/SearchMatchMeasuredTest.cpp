@@ -2,13 +2,14 @@
 // runs it: background determination, peak search (default sets), then search-match with the
 // default set and Identify on. Mixtures are made from measured single-phase scans (counts of two
 // scans added, the second resampled and scaled) and from a measured scan plus a phase of the
-// example database drawn as a measured profile would show it; no mixture contains the scan whose
-// own identification it checks.
+// example database drawn as a measured profile would show it; every mixture is a scan of its own,
+// made from two different files, and judged against the phases of both.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 
 #include "../common/TempConfig.h"
 #include "SearchMatchDocument.h"
-#include "core/Anodes.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
