@@ -57,6 +57,10 @@ protected:
         GetUserSettings().TemplateDirectory = config_.Folder();
         database_.SetDatabaseName(GetUserSettings().DatabasePath);
         test::StoreSearchMatchSet("Identify", [](TPSSearchMatch& set) { set.Identify = true; });
+        test::StoreSearchMatchSet("Identify weak", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.02;
+        });
     }
 
     Measured Load(const std::string& file) {
@@ -87,7 +91,7 @@ protected:
     }
 
     // Background, peak search and search-match with identification, as a user batch runs them.
-    Outcome Identify(const Measured& m) {
+    Outcome Identify(const Measured& m, const std::string& SetName = "Identify") {
         TBatchManager runner;
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
@@ -112,7 +116,7 @@ protected:
         batch.SetItemCount(3);
         batch.SetItem(0, {"actCorrectBackground", "Default"});
         batch.SetItem(1, {"actSearchPeaks", "Default"});
-        batch.SetItem(2, {"actSearchMatch", "Identify"});
+        batch.SetItem(2, {"actSearchMatch", SetName});
         runner.RunUserBatch(batch);
         driver.RetrieveNewScores();
         Outcome out;
@@ -235,6 +239,28 @@ TEST_F(MeasuredIdentification, MixturesOfMeasuredScans) {
         AddScan(m, minor, c.share * top / minorTop);
         const Outcome out = Identify(m);
         EXPECT_EQ(Sorted(out.accepted), Sorted(c.present)) << c.main << " + " << c.minor << "\n" << out.candidates;
+    }
+}
+
+// The set's minimum scale factor is where a minor phase stops being accepted: with 0.02 instead of
+// 0.1, phases whose strongest line stands at 4 % of the corundum scan's highest count are accepted,
+// and the measured scans still give their own phases only.
+TEST_F(MeasuredIdentification, WithALowerMinimumScaleFactorWeakerPhases) {
+    unsigned seed = 21;
+    for (const char* phase : {"Gypsum", "Muscovite (2M1)", "Rutile", "Hematite", "Kaolinite"}) {
+        Measured m = Load("CORUNDUM.RD");
+        const double top = *std::max_element(m.scan.IOBS.begin(), m.scan.IOBS.end());
+        AddPhase(m, Phase(phase), 0.04 * top, 0.1, -0.03, ++seed);
+        const Outcome out = Identify(m, "Identify weak");
+        EXPECT_EQ(Sorted(out.accepted), Sorted({"Corundum", phase})) << phase << "\n" << out.candidates;
+    }
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"CORUNDUM.RD", {"Corundum"}}, {"XRD-918-16_10.xrdml", {"Quartz"}}, {"BT86.raw", {}},
+        {"sample2.raw", {}},           {"1517474.cif", {}},
+    };
+    for (const auto& [file, present] : cases) {
+        const Outcome out = Identify(Load(file), "Identify weak");
+        EXPECT_EQ(Sorted(out.accepted), Sorted(present)) << file << "\n" << out.candidates;
     }
 }
 
