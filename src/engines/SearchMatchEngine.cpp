@@ -21,6 +21,11 @@ constexpr std::size_t kMaxSurvivors = 1000;     // candidates handed to the matc
 constexpr std::size_t kMaxProfileMaxima = 400;  // strongest profile maxima kept
 constexpr std::size_t kMaxInput = 10'000'000;   // peaks or scan points accepted at most
 constexpr double kStrongLine = 300;             // per mille of the pattern's strongest line
+// The scatter of ln(measured / reference relative intensity) that a true phase shows: texture,
+// microabsorption and extinction move measured relative intensities of one phase by factors up
+// to about two (R. Jenkins, R. L. Snyder, Introduction to X-ray Powder Diffractometry, Wiley
+// 1996, ch. 13), and patterns measured with another radiation (neutrons) differ as much.
+constexpr double kIntensityTolerance = 0.5;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = 180.0 / kPi;
 
@@ -228,7 +233,9 @@ public:
 
     // ---- Acceptance ---------------------------------------------------------------------------
     bool AcceptCandidateByNumber(std::int32_t PDFNumber) override {
-        if (accepted_.size() >= kEngineMaxFullyAccepted || FindAccepted(PDFNumber)) return false;
+        if (accepted_.size() >= kEngineMaxFullyAccepted) return false;
+        if (Promote(PDFNumber, nullptr)) return true;
+        if (FindAccepted(PDFNumber)) return false;
         auto it = index_.find(PDFNumber);
         if (it == index_.end() || !candidates_[it->second].hasLines) return false;
         Entry e = candidates_[it->second];
@@ -240,7 +247,9 @@ public:
     bool AcceptPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
                        std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
         Lines lines = CopyLines("AcceptPattern", D, Intensities, LineCount, kEngineMaxLines);
-        if (accepted_.size() >= kEngineMaxFullyAccepted || FindAccepted(PDFNumber)) return false;
+        if (accepted_.size() >= kEngineMaxFullyAccepted) return false;
+        if (Promote(PDFNumber, &lines)) return true;
+        if (FindAccepted(PDFNumber)) return false;
         Entry e;
         e.pdf = PDFNumber;
         e.hasLines = true;
@@ -479,9 +488,11 @@ private:
         double maxY = 0;
         for (const auto& l : lines) maxY = std::max(maxY, l.second);
         minObserved_ = 1000;
+        observedScale_ = 0;
         for (const auto& [x, y] : lines) {
             observedX_.push_back(x);
             observedY_.push_back(y * 1000.0 / maxY);
+            observedScale_ = 1000.0 / maxY;
             minObserved_ = std::min(minObserved_, y * 1000.0 / maxY);
         }
         // Share of the observed range that the windows cover: the chance of a coincidence.
@@ -492,6 +503,43 @@ private:
             const double span = std::max(observedX_.back() - observedX_.front(), 20.0);
             coincidence_ = std::clamp(covered / span, 0.0, 0.9);
         }
+    }
+
+    // Whether a line of the given intensity (per mille of the strongest observed line) at t would
+    // show in the data. Not when it lies below the detection limit of the scan there, three
+    // standard deviations of the counts (L. A. Currie, Anal. Chem. 40 (1968) 586), nor when it
+    // lies in the profile of a stronger observed line (or of that line's Kα2 component): the
+    // Lorentzian tail of that line, y / (1 + (2d / w)²) at the distance d with w the feature
+    // width, is at least as high as the line itself. Such a line is unresolved and cannot count
+    // against a phase, the way figures of merit count only the lines that could be resolved
+    // (G. S. Smith, R. L. Snyder, J. Appl. Cryst. 12 (1979) 60).
+    bool Observable(double t, double intensity) const {
+        if (dataSource_ != 2 && !scanCounts_.empty() && observedScale_ > 0) {
+            const double u = std::nearbyint((t - scanFirst_) / scanStep_);
+            if (u >= 0 && u < static_cast<double>(scanCounts_.size())) {
+                const auto i = static_cast<std::size_t>(u);
+                const double sigma = scanEsd_.empty() ? std::sqrt(std::max(scanCounts_[i], 1.0)) : scanEsd_[i];
+                if (intensity < 3.0 * sigma * observedScale_) return false;
+            }
+        }
+        const double w = Width();
+        const double reach = 10.0 * w;
+        const bool alpha2 = scanKAlpha2_ && lambda2_ > 0 && dataSource_ != 2;
+        auto hides = [&](double x, double y) {
+            const double d = 2.0 * (t - x) / w;
+            return y / (1.0 + d * d) >= intensity;
+        };
+        auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - reach);
+        for (; it != observedX_.end() && *it <= t + reach; ++it) {
+            const double y = observedY_[static_cast<std::size_t>(it - observedX_.begin())];
+            if (y <= intensity) continue;
+            if (hides(*it, y)) return false;
+            if (alpha2) {
+                const double s = lambda2_ / lambda1_ * std::sin(*it / 2.0 / kDeg);
+                if (s < 1.0 && hides(2.0 * std::asin(s) * kDeg, ratio_ * y)) return false;
+            }
+        }
+        return true;
     }
 
     // The index of the observed line nearest to t within the window, else kNoHit.
@@ -668,6 +716,24 @@ private:
         scoresDirty_ = true;
     }
 
+    // An extra accepted again while the twenty have room moves up into them, after the last of
+    // them (the caller takes one of the twenty back and then accepts the first extra); with
+    // `lines`, the pattern's lines are replaced by those.
+    bool Promote(std::int32_t pdf, Lines* lines) {
+        auto it = std::find_if(extras_.begin(), extras_.end(), [&](const Entry& e) { return e.pdf == pdf; });
+        if (it == extras_.end()) return false;
+        Entry e = std::move(*it);
+        extras_.erase(it);
+        if (lines) {
+            e.lines = std::move(*lines);
+            e.hasLines = true;
+        }
+        e.result = Result{};
+        accepted_.push_back(std::move(e));
+        scoresDirty_ = true;
+        return true;
+    }
+
     Entry* FindAccepted(std::int32_t pdf) {
         for (auto* list : {&accepted_, &extras_})
             for (Entry& e : *list)
@@ -786,17 +852,22 @@ private:
         const double f = &target == &observedY_ ? fObserved : fit(target);
 
         // Considered lines: those the data could show at this scale. A weak line that happens to
-        // fall on an observed line proves nothing and is left out.
+        // fall on an observed line proves nothing and is left out, and so is an unmatched weak line
+        // that the data could not show: below the detection limit where it falls, or hidden in the
+        // profile of a stronger observed line (see Observable).
         const double limit = 1.5 * minObserved_;
-        double consideredWeight = 0, matchedWeight = 0, positionSum = 0;
+        double consideredWeight = 0, matchedWeight = 0;
         std::int32_t total = 0, matched = 0, strongUnmatched = 0, strong = 0, newMatched = 0;
         std::vector<bool> counts(m, false);
+        std::vector<double> offsets;  // observed minus reference position of each matched line
         for (std::size_t q = 0; q < m; ++q) {
-            if (fObserved * I[q] < limit || t[q] + shift < from_ || t[q] + shift > to_) continue;
+            const double at = t[q] + shift, predicted = fObserved * I[q];
+            if (predicted < limit || at < from_ || at > to_) continue;
+            const bool isStrong = I[q] >= kStrongLine && predicted >= 3.0 * minObserved_;
+            if (on[q] < 0 && !isStrong && !Observable(at, predicted)) continue;
             counts[q] = true;
             ++total;
             consideredWeight += w[q];
-            const bool isStrong = I[q] >= kStrongLine && fObserved * I[q] >= 3.0 * minObserved_;
             if (isStrong) ++strong;
             if (on[q] < 0) {
                 if (isStrong) ++strongUnmatched;
@@ -805,10 +876,30 @@ private:
             ++matched;
             matchedWeight += w[q];
             const auto j = static_cast<std::size_t>(on[q]);
-            positionSum += w[q] * std::min(1.0, std::abs(observedX_[j] - t[q] - shift) / win[q]);
+            offsets.push_back(observedX_[j] - at);
             if (observedY_[j] - explained[j] >= 0.5 * observedY_[j]) ++newMatched;
         }
         if (matched == 0) return Status(-3, n);
+        // Position agreement about the common offset of the matched lines: an offset that all
+        // lines share is the instrument's zero error or the specimen displacement, which a
+        // diffractometer pattern shows whatever its phase (J. I. Langford, D. Louër, Rep. Prog.
+        // Phys. 59 (1996) 131), and says nothing against the phase. Coincidences of a wrong
+        // phase scatter about no common offset, so their agreement stays as poor as their
+        // scatter. From three matched lines on; with fewer the offsets are judged as they are.
+        double common = 0;
+        if (offsets.size() >= 3) {
+            double sum = 0, weight = 0;
+            for (std::size_t q = 0, k = 0; q < m; ++q)
+                if (counts[q] && on[q] >= 0) {
+                    sum += w[q] * offsets[k++];
+                    weight += w[q];
+                }
+            common = weight > 0 ? sum / weight : 0;
+        }
+        double positionSum = 0;
+        for (std::size_t q = 0, k = 0; q < m; ++q)
+            if (counts[q] && on[q] >= 0)
+                positionSum += w[q] * std::min(1.0, std::abs(offsets[k++] - common) / win[q]);
         Result r;
         r.scores.TotalPeaks = total;
         r.scores.MatchedPeaks = matched;
@@ -849,10 +940,10 @@ private:
         return r;
     }
 
-    // exp(-s^2 / (2 * 0.35^2)) with s the RMS of ln(y / (f P)) over the observed lines that
-    // considered lines fall on, weighted by sqrt(P). In multi-phase mode an observed line may hold
-    // more than this pattern (another phase), so excess counts only 0.3, and lines mostly
-    // explained by accepted patterns are not judged.
+    // exp(-s^2 / (2 * kIntensityTolerance^2)) with s the RMS of ln(y / (f P)) over the observed
+    // lines that considered lines fall on, weighted by sqrt(P). In multi-phase mode an observed
+    // line may hold more than this pattern (another phase), so excess counts only 0.3, and lines
+    // mostly explained by accepted patterns are not judged.
     double IntensityAgreement(const std::vector<std::pair<int, double>>& byLine, const std::vector<double>& target,
                               const std::vector<double>& explained, double f, const std::vector<int>& on,
                               const std::vector<bool>& counts) const {
@@ -873,7 +964,7 @@ private:
         }
         if (weight <= 0) return 1;
         const double s2 = sum / weight;
-        return std::exp(-s2 / (2.0 * 0.35 * 0.35));
+        return std::exp(-s2 / (2.0 * kIntensityTolerance * kIntensityTolerance));
     }
 
     void Rescore() {
@@ -919,6 +1010,7 @@ private:
     double estimatedWidth_ = -1;
     std::vector<double> observedX_, observedY_;
     double minObserved_ = 1000, coincidence_ = 0;
+    double observedScale_ = 0;  // per mille of the strongest observed line per count
     double from_ = 0, to_ = 180;  // the range the lines are judged in
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;

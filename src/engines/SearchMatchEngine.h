@@ -51,9 +51,14 @@
 //     y_j exceeds 2 f P_j (overlap with another phase) are left out and f is fitted again;
 //   - considered lines (TotalPeaks): those in range that the data could show at the scale
 //     fitted to the observed intensities, f·I ≥ 1.5 × the weakest observed intensity; a weaker
-//     line that happens to fall on an observed line proves nothing and is left out. Matched
-//     lines (MatchedPeaks) are the considered ones that hit; strong lines are considered lines
-//     with I ≥ 300 ‰ and f·I ≥ 3 × the weakest observed intensity;
+//     line that happens to fall on an observed line proves nothing and is left out. An
+//     unmatched line that is not strong is left out too when the data could not show it: below
+//     three standard deviations of the scan's counts where it falls (L. A. Currie, Anal. Chem.
+//     40 (1968) 586), or within the Lorentzian tail y / (1 + (2d / w)²) of a stronger observed
+//     line or of that line's Kα2 component (unresolved, as figures of merit count only lines
+//     that could be resolved: Smith and Snyder, below). Matched lines (MatchedPeaks) are the
+//     considered ones that hit; strong lines are considered lines with I ≥ 300 ‰ and
+//     f·I ≥ 3 × the weakest observed intensity, and always count;
 //   - fraction of matched lines F_m = Σ_matched √I / Σ_considered √I, corrected for chance
 //     coincidence with the share ρ of the observed range covered by windows:
 //     F = (F_m − ρ) / (1 − ρ) (the expected-coincidence correction of the Smith-Snyder and de
@@ -61,12 +66,17 @@
 //     P. M. de Wolff, J. Appl. Cryst. 1 (1968) 108);
 //   - evidence of the number n of matched lines: E = 1 − exp(−n / 6) (a few coincidences
 //     prove little, however well they agree);
-//   - position agreement P = 1 − mean over matched lines of |Δ2θ| / δ, weighted by √I;
-//   - intensity agreement (when Match intensity is on) A = exp(−s² / (2 · 0.35²)), s² the mean
+//   - position agreement P = 1 − mean over matched lines of |Δ2θ − Δ̄| / δ, weighted by √I,
+//     with Δ̄ the weighted mean offset of the matched lines when there are at least three (the
+//     zero error or specimen displacement that all lines share says nothing against the phase:
+//     J. I. Langford, D. Louër, Rep. Prog. Phys. 59 (1996) 131), else 0;
+//   - intensity agreement (when Match intensity is on) A = exp(−s² / (2 · 0.5²)), s² the mean
 //     over the observed lines hit of min(1, ln²(y_j / (f P_j))), weighted by √P_j (the log
-//     residuals after the least-squares scale; 0.35 allows the scatter of measured relative
-//     intensities); in multi-phase mode an excess (y_j > f P_j, another phase) counts 0.3 of its
-//     logarithm, and lines that the accepted patterns mostly explain are not judged;
+//     residuals after the least-squares scale; 0.5 allows the scatter of measured relative
+//     intensities through texture, microabsorption and extinction, up to about a factor of two:
+//     R. Jenkins, R. L. Snyder, Introduction to X-ray Powder Diffractometry, Wiley 1996); in
+//     multi-phase mode an excess (y_j > f P_j, another phase) counts 0.3 of its logarithm, and
+//     lines that the accepted patterns mostly explain are not judged;
 //   - single phase only: the share of the target intensity in range that the matched lines
 //     explain, O = Σ_matched y / Σ y;
 //   - FOM = F · E · (0.3 + 0.7 P) · A · O · 0.8^(strong unmatched), the last factor only with
@@ -83,7 +93,9 @@
 //  explains f·P_j of its matched observed lines. Extras (beyond twenty) are scored against what
 //  the twenty leave but explain nothing; they count for the explained positions only. A matched
 //  line is new when at least half of its observed intensity is still unexplained by the
-//  accepted patterns scored before it (for candidates: by all twenty).
+//  accepted patterns scored before it (for candidates: by all twenty). AcceptCandidateByNumber
+//  or AcceptPattern of a pattern held as an extra, while fewer than twenty are scored fully,
+//  moves it up into the twenty (after the last of them).
 //
 //  Scores are computed when they are read after a change; LockUpdates only records the caller's
 //  wish, since nothing is ever rescored eagerly.

@@ -255,6 +255,78 @@ TEST(SearchMatchEngine, ProfileMaximaServeAsObservedLines) {
     EXPECT_NEAR(s.ScaleFactor, 1.0, 0.05);
 }
 
+double DOf(double twoTheta) { return kLambda / (2.0 * std::sin(twoTheta / 2.0 * std::numbers::pi / 180.0)); }
+
+// kA with one further line (intensity I) at 2θ of its strongest line plus `offset`.
+Pattern WithExtraLine(std::int32_t pdf, double offset, int intensity) {
+    Pattern p = kA;
+    p.pdf = pdf;
+    p.d.push_back(static_cast<std::uint16_t>(std::nearbyint(16384.0 / DOf(TwoTheta(3.5) + offset))));
+    p.intensity.push_back(static_cast<std::uint16_t>(intensity));
+    return p;
+}
+
+// An unmatched weak line counts against a pattern only where the data could show it: not in the
+// profile of a much stronger observed line, not below three standard deviations of the counts.
+// A strong line always counts.
+TEST(SearchMatchEngine, LinesTheDataCannotShowDoNotCount) {
+    struct Case {
+        const char* what;
+        double offset;  // degrees from the observed line of 1000
+        int intensity;
+        double background;  // counts of a flat scan, 0: peaks only
+        std::int32_t total, strongUnmatched;
+    };
+    const Case cases[] = {
+        {"in the tail of a stronger line", 0.12, 100, 0, 8, 0},
+        {"clear of it", 0.5, 100, 0, 9, 0},
+        {"strong, in the tail", 0.12, 400, 0, 9, 1},
+        {"clear, above the noise", 0.5, 100, 100, 9, 0},        // 3 sigma = 30 per mille
+        {"clear, below the noise", 0.5, 100, 10000, 8, 0},      // 3 sigma = 300 per mille
+    };
+    for (const Case& c : cases) {
+        Peaks peaks;
+        peaks.Add(kA, 1);
+        peaks.x.push_back(118);
+        peaks.y.push_back(10);
+        auto e = CreateSearchMatchEngine();
+        e->SetWavelengths(kLambda, -1, 0.5);
+        e->SetFeatureWidth(0.1);
+        e->SetPeaks(peaks.x, peaks.y, static_cast<std::int32_t>(peaks.x.size()));
+        if (c.background > 0) {
+            const std::vector<double> flat(6001, c.background);
+            e->SetScan(5, 0.02, flat, static_cast<std::int32_t>(flat.size()));
+            e->SetDataSourceKind(3);
+        } else {
+            e->SetDataSourceKind(2);
+        }
+        const Pattern p = WithExtraLine(606, c.offset, c.intensity);
+        Load(*e, p);
+        const TEngineScores s = e->GetCandidateScores(p.pdf);
+        EXPECT_EQ(s.MatchedPeaks, 8) << c.what;
+        EXPECT_EQ(s.TotalPeaks, c.total) << c.what;
+        EXPECT_EQ(s.StrongUnmatchedPeaks, c.strongUnmatched) << c.what;
+    }
+}
+
+// A shift that every line shares (the zero error of the instrument) lowers the score no more than
+// a tenth of what the same offsets scattered either way cost.
+TEST(SearchMatchEngine, ACommonOffsetIsNoDisagreement) {
+    auto scoreOf = [](const std::vector<double>& offsets) {
+        Peaks peaks;
+        peaks.Add(kA, 1);
+        for (std::size_t k = 0; k < peaks.x.size(); ++k) peaks.x[k] += offsets[k % offsets.size()];
+        auto e = Engine(peaks);
+        Load(*e, kA);
+        const TEngineScores s = e->GetCandidateScores(kA.pdf);
+        EXPECT_EQ(s.MatchedPeaks, 8);
+        return s.Score;
+    };
+    const double exact = scoreOf({0.0}), common = scoreOf({0.04}), scattered = scoreOf({0.04, -0.04});
+    EXPECT_GT(exact - scattered, 0.1);
+    EXPECT_LT(exact - common, 0.1 * (exact - scattered));
+}
+
 TEST(SearchMatchEngine, RefusesBadArguments) {
     auto e = CreateSearchMatchEngine();
     const std::vector<double> two(2, 1.0);

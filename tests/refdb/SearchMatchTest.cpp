@@ -883,3 +883,46 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// With our own engine: an extra (the 21st accepted pattern) moves up into the fully scored twenty
+// when one of the twenty is taken back, so that later acceptances become extras again and the
+// promoted pattern is taken back as one of the twenty.
+TEST(SearchMatchTwenty, TheFirstExtraMovesUpInOurEngine) {
+    test::TempConfig config;
+    TReferenceDatabase database;
+    database.SetDatabaseName(std::string(QV_EXAMPLE_DB_DIR) + "/");
+    ASSERT_GE(database.GetNoOfPatterns(), 23);
+    auto owned = CreateSearchMatchEngine();
+    ISM& engine = *owned;
+    TSearchMatch driver(std::move(owned));
+    test::SearchMatchDocument document;
+    document.Wire(driver, &database);
+    for (std::int32_t r = 1; r <= 23; ++r) {
+        auto c = std::make_unique<TCandidate>();
+        c->Pattern = NewReferencePattern();
+        c->Pattern->Assign(database.GetPatternByRecord(r));
+        c->PDFNumber = RefCodeToPDFNo(c->Pattern->GetReferenceCode());
+        driver.Candidates.Add(std::move(c));
+    }
+    driver.LoadAllCandidates();
+    const auto pdf = [&](std::int32_t record) { return driver.Candidates.Items(record - 1).PDFNumber; };
+    for (std::int32_t v = 0; v < 21; ++v) driver.AcceptCandidate(v);
+    ASSERT_EQ(document.accepted.Patterns.size(), 21u);
+    EXPECT_EQ(engine.GetAcceptedCount(), 20);
+
+    driver.UnacceptAccepted(3);  // record 4
+    EXPECT_EQ(engine.GetAcceptedCount(), 20);
+    // The 22nd acceptance is an extra again, the promoted 21st is held fully.
+    driver.AcceptCandidate(21);
+    EXPECT_EQ(engine.GetAcceptedCount(), 20);
+    EXPECT_FALSE(engine.UnacceptPattern(pdf(22)));
+    EXPECT_TRUE(engine.UnacceptExtra(pdf(22)));
+    EXPECT_TRUE(engine.UnacceptPattern(pdf(21)));
+    EXPECT_EQ(engine.GetAcceptedCount(), 19);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,282 @@
+// Automatic identification on measured scans against the example database, the way a user batch
+// runs it: background determination, peak search (default sets), then search-match with the
+// default set and Identify on. Mixtures are made from measured single-phase scans (counts of two
+// scans added, the second resampled and scaled) and from a measured scan plus a phase of the
+// example database drawn as a measured profile would show it; every mixture is a scan of its own,
+// made from two different files, and judged against the phases of both.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "SearchMatchDocument.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "formats/OpenFile.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+#include "refdb/SearchMatch.h"
+#include "treatments/BatchManager.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentClasses.h"
+
+namespace qv {
+namespace {
+
+struct Measured {
+    TMeasurementParameter scan;
+    TOptional options;
+};
+
+struct Outcome {
+    std::vector<std::string> accepted;  // mineral (or chemical) names, in acceptance order
+    std::string candidates;             // the best candidates with their figures, for messages
+};
+
+std::string NameOf(const TReferencePattern& p) {
+    return p.GetMineralName().empty() ? p.GetChemicalName() : p.GetMineralName();
+}
+
+class MeasuredIdentification : public testing::Test {
+protected:
+    MeasuredIdentification() : quiet_(log_), scoped_(quiet_) {
+        static const bool registered = [] {
+            RegisterTreatmentClasses();
+            TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+            return true;
+        }();
+        (void)registered;
+        GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+        GetUserSettings().TemplateDirectory = config_.Folder();
+        database_.SetDatabaseName(GetUserSettings().DatabasePath);
+        test::StoreSearchMatchSet("Identify", [](TPSSearchMatch& set) { set.Identify = true; });
+        test::StoreSearchMatchSet("Identify weak", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.02;
+        });
+    }
+
+    Measured Load(const std::string& file) {
+        StagingDocument staging;
+        const std::int32_t status = OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging);
+        EXPECT_EQ(status, 0) << file;
+        Measured m;
+        CopyMeasurementParameter(staging.Scans[0], m.scan);
+        m.options = staging.Options;
+        // A file that names no wavelength is taken as measured with copper radiation.
+        if (!(m.options.RADIATION > 0)) {
+            m.options.RADIATION = 1.540598f;
+            m.options.KALPHA2 = 1.544426f;
+            m.options.KA2KA1RATIO = 0.5f;
+        }
+        if (file == "ALUMINA.cif") {
+            // Neutron diffraction at a single wavelength of 1.5402 Å.
+            m.options.RADIATION = 1.5402f;
+            m.scan.PRIMMONOCHROM = true;
+        }
+        return m;
+    }
+
+    const TReferencePattern& Phase(const std::string& name) {
+        for (std::int32_t r = 1; r <= database_.GetNoOfPatterns(); ++r)
+            if (NameOf(database_.GetPatternByRecord(r)) == name) return database_.GetPatternByRecord(r);
+        throw std::runtime_error("no " + name);
+    }
+
+    // Background, peak search and search-match with identification, as a user batch runs them.
+    Outcome Identify(const Measured& m, const std::string& SetName = "Identify") {
+        TBatchManager runner;
+        runner.SetScanCount(1);
+        CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
+        test::SearchMatchDocument document;
+        document.options = m.options;
+        runner.FOptions = &document.options;
+        runner.FPeakTable = &document.peaks;
+        TSearchMatch driver;
+        document.Wire(driver, &database_);
+        driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        std::string log;
+        runner.FOnAfterTreatment = [&](TBatchManager& r) { log += r.FLogText + "\n"; };
+        runner.FOnSearchMatch = [&](const std::string& set) {
+            try {
+                driver.ScanOrPeaksChanged(runner.FudtScans[0]);
+                driver.ExecuteBatch(set);
+            } catch (const ESearchMatch& e) {
+                ADD_FAILURE() << e.what() << " " << e.OleMessage;
+            }
+        };
+        TPSUserBatch batch;
+        batch.SetItemCount(3);
+        batch.SetItem(0, {"actCorrectBackground", "Default"});
+        batch.SetItem(1, {"actSearchPeaks", "Default"});
+        batch.SetItem(2, {"actSearchMatch", SetName});
+        runner.RunUserBatch(batch);
+        driver.RetrieveNewScores();
+        Outcome out;
+        for (const auto& item : document.accepted.Patterns) out.accepted.push_back(NameOf(*item.Pattern));
+        std::ostringstream text;
+        text << log << document.peaks.NOOFPEAKS << " peaks\n";
+        for (std::int32_t i = 0; i < std::min(8, driver.Candidates.GetNoOfCandidates()); ++i) {
+            const TCandidate& c = driver.Candidates.Items(i);
+            char line[200];
+            std::snprintf(line, sizeof line, "  %-22s score %6.3f lines %3d/%3d new %3d strong-unmatched %d scale %.4f\n",
+                          NameOf(*c.Pattern).c_str(), c.Score, c.MatchedPeaks, c.TotalPeaks, c.NewMatchedPeaks,
+                          c.StrongUnmatchedPeaks, c.ScalingFactor);
+            text << line;
+        }
+        for (const auto& item : document.accepted.Patterns) {
+            char line[200];
+            std::snprintf(line, sizeof line, "  accepted %-22s score %6.3f lines %3d/%3d new %3d scale %.4f\n",
+                          NameOf(*item.Pattern).c_str(), item.Score, item.MatchedLines, item.TotalLines,
+                          item.NewMatchedLines, item.ScaleFactor);
+            text << line;
+        }
+        out.candidates = text.str();
+        return out;
+    }
+
+    test::TempConfig config_;
+    std::ostringstream log_;
+    LoggingNotifier quiet_;
+    ScopedNotifier scoped_;
+    TReferenceDatabase database_;
+};
+
+// The counts of `add` at the positions of `base`, linearly interpolated, times factor, added.
+void AddScan(Measured& base, const Measured& add, double factor) {
+    const TMeasurementParameter& a = add.scan;
+    for (std::size_t i = 0; i < base.scan.IOBS.size(); ++i) {
+        const double x = base.scan.STARTPOSITION + static_cast<double>(i) * base.scan.STEP;
+        const double u = (x - a.STARTPOSITION) / a.STEP;
+        if (u < 0 || u > static_cast<double>(a.IOBS.size() - 1)) continue;
+        const auto k = std::min(static_cast<std::size_t>(u), a.IOBS.size() - 2);
+        const double y = a.IOBS[k] + (u - static_cast<double>(k)) * (a.IOBS[k + 1] - a.IOBS[k]);
+        base.scan.IOBS[i] += static_cast<std::int32_t>(std::nearbyint(factor * y));
+    }
+    base.scan.IMAXORG = *std::max_element(base.scan.IOBS.begin(), base.scan.IOBS.end());
+}
+
+// A phase of the example database drawn into the scan as measured lines look: Kα1 and Kα2
+// pseudo-Voigt lines of the given width, the strongest line `height` counts high, shifted like the
+// scan's own lines, with Poisson noise on what is added.
+void AddPhase(Measured& base, const TReferencePattern& p, double height, double fwhm, double shift, unsigned seed) {
+    std::mt19937 random(seed);
+    const double l1 = base.options.RADIATION, l2 = base.options.KALPHA2, ratio = base.options.KA2KA1RATIO;
+    std::vector<double> add(base.scan.IOBS.size(), 0.0);
+    for (std::int32_t k = 0; k < p.GetNoOfLines(); ++k) {
+        const double h = height * p.GetRelativeIntensity(k) / 100.0;
+        for (const auto& [lambda, weight] : {std::pair{l1, 1.0}, std::pair{l2, ratio}}) {
+            const double s = lambda / (2.0 * p.GetDValue(k));
+            if (s >= 1 || !(lambda > 0)) continue;
+            const double t = 2.0 * std::asin(s) * 180.0 / 3.14159265358979323846 + shift;
+            for (std::size_t i = 0; i < add.size(); ++i) {
+                const double x = base.scan.STARTPOSITION + static_cast<double>(i) * base.scan.STEP;
+                const double z = (x - t) / (fwhm / 2.0);
+                if (std::abs(z) > 40) continue;
+                add[i] += weight * h * (0.5 / (1.0 + z * z) + 0.5 * std::exp(-0.6931471805599453 * z * z));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < add.size(); ++i) {
+        std::poisson_distribution<int> noise(std::max(add[i], 1e-9));
+        base.scan.IOBS[i] += add[i] > 0 ? noise(random) : 0;
+    }
+    base.scan.IMAXORG = *std::max_element(base.scan.IOBS.begin(), base.scan.IOBS.end());
+}
+
+using Names = std::vector<std::string>;
+
+Names Sorted(Names names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each scan gives exactly the phases of the example database that it contains: corundum in the
+// round-robin scan and in the neutron pattern of alumina, quartz in the XML scan; the organic and
+// zinc compounds of the other scans are no example patterns, so nothing is accepted there.
+TEST_F(MeasuredIdentification, MeasuredScansGiveTheirPhasesOnly) {
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"CORUNDUM.RD", {"Corundum"}},
+        {"ALUMINA.cif", {"Corundum"}},
+        {"XRD-918-16_10.xrdml", {"Quartz"}},
+        {"BT86.raw", {}},
+        {"sample2.raw", {}},
+        {"1517474.cif", {}},
+    };
+    for (const auto& [file, present] : cases) {
+        const Outcome out = Identify(Load(file));
+        EXPECT_EQ(Sorted(out.accepted), Sorted(present)) << file << "\n" << out.candidates;
+    }
+}
+
+// Two measured scans added: the minor scan's counts scaled so that its strongest line stands at
+// `share` of the main scan's highest count.
+TEST_F(MeasuredIdentification, MixturesOfMeasuredScans) {
+    struct Case {
+        const char* main;
+        const char* minor;
+        double share;
+        Names present;
+    };
+    const Case cases[] = {
+        {"XRD-918-16_10.xrdml", "CORUNDUM.RD", 0.12, {"Quartz", "Corundum"}},
+        {"1517474.cif", "CORUNDUM.RD", 0.12, {"Corundum"}},
+        {"CORUNDUM.RD", "XRD-918-16_10.xrdml", 0.2, {"Corundum", "Quartz"}},
+        {"1517474.cif", "XRD-918-16_10.xrdml", 0.3, {"Quartz"}},
+    };
+    for (const Case& c : cases) {
+        Measured m = Load(c.main);
+        const Measured minor = Load(c.minor);
+        const double top = *std::max_element(m.scan.IOBS.begin(), m.scan.IOBS.end());
+        const double minorTop = *std::max_element(minor.scan.IOBS.begin(), minor.scan.IOBS.end());
+        AddScan(m, minor, c.share * top / minorTop);
+        const Outcome out = Identify(m);
+        EXPECT_EQ(Sorted(out.accepted), Sorted(c.present)) << c.main << " + " << c.minor << "\n" << out.candidates;
+    }
+}
+
+// The set's minimum scale factor is where a minor phase stops being accepted: with 0.02 instead of
+// 0.1, phases whose strongest line stands at 4 % of the corundum scan's highest count are accepted,
+// and the measured scans still give their own phases only.
+TEST_F(MeasuredIdentification, WithALowerMinimumScaleFactorWeakerPhases) {
+    unsigned seed = 21;
+    for (const char* phase : {"Gypsum", "Muscovite (2M1)", "Rutile", "Hematite", "Kaolinite"}) {
+        Measured m = Load("CORUNDUM.RD");
+        const double top = *std::max_element(m.scan.IOBS.begin(), m.scan.IOBS.end());
+        AddPhase(m, Phase(phase), 0.04 * top, 0.1, -0.03, ++seed);
+        const Outcome out = Identify(m, "Identify weak");
+        EXPECT_EQ(Sorted(out.accepted), Sorted({"Corundum", phase})) << phase << "\n" << out.candidates;
+    }
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"CORUNDUM.RD", {"Corundum"}}, {"XRD-918-16_10.xrdml", {"Quartz"}}, {"BT86.raw", {}},
+        {"sample2.raw", {}},           {"1517474.cif", {}},
+    };
+    for (const auto& [file, present] : cases) {
+        const Outcome out = Identify(Load(file), "Identify weak");
+        EXPECT_EQ(Sorted(out.accepted), Sorted(present)) << file << "\n" << out.candidates;
+    }
+}
+
+// The corundum scan with a minor phase of the example database whose strongest line stands at a
+// fifth of the scan's highest count: many weak lines of the minor phase hide in the profiles of
+// corundum's lines or in the noise, and the minor phase is accepted all the same.
+TEST_F(MeasuredIdentification, CorundumWithAMinorPhase) {
+    unsigned seed = 11;
+    for (const char* phase : {"Gypsum", "Muscovite (2M1)", "Quartz", "Rutile", "Hematite", "Kaolinite"}) {
+        Measured m = Load("CORUNDUM.RD");
+        const double top = *std::max_element(m.scan.IOBS.begin(), m.scan.IOBS.end());
+        AddPhase(m, Phase(phase), 0.2 * top, 0.1, -0.03, ++seed);
+        const Outcome out = Identify(m);
+        EXPECT_EQ(Sorted(out.accepted), Sorted({"Corundum", phase})) << phase << "\n" << out.candidates;
+    }
+}
+
+}  // namespace
+}  // namespace qv
