@@ -49,6 +49,8 @@ char QuoteFor(std::string_view Value) {
     return 0;
 }
 
+// Whether the word at position at of a line is a reserved word (data_, save_, loop_, global_,
+// stop_), without regard to case.
 bool IsReservedWordAt(std::string_view rest, std::size_t at) {
     const std::string_view word = rest.substr(at, rest.find_first_of(" \t", at) - at);
     const auto starts = [&](std::string_view prefix) {
