@@ -289,9 +289,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     dialog.Rules.Options = doc.Options;
     dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
     dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
-        Document& d = Window.Controller().Doc();
-        d.Options = rules.Options;
-        d.Modified = true;
+        Window.Controller().ApplyDocumentSettings(rules.Options, rules.WavelengthChanged);
         Window.DocumentChanged();
     };
     dialog.exec();

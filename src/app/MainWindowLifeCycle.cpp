@@ -63,6 +63,16 @@ void TfrmMain::EndLifeCycle() {
 
 void TfrmMain::FirstShow() {
     if (!firstShowPending_) return;
+    // The recovery question comes before the command line runs: a quiet line (/Q) must not wait
+    // for an answer there either, so its messages are answered quietly from here on.
+    if (!arguments_.empty()) {
+        if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
+        std::vector<TCmdLineAction> actions;
+        if (ParseCommandLine(arguments_, CommandLineSource::Program, *cmdLineHost_, actions,
+                             QDir::currentPath().toStdString()) &&
+            IsQuietMode(actions))
+            cmdLineHost_->AnswerQuietly();
+    }
     RecoverAutoSavedDocuments(GetUserSettings(),
                               [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
     // The command line runs from the event loop, after the window has been shown and painted.

@@ -22,8 +22,11 @@ public:
     bool DocumentWindowActive() const override { return main_.ActiveDocumentWindow() != nullptr; }
     void MinimiseMainWindow() override {
         main_.showMinimized();
-        // A quiet line runs without anybody to answer: from now on every message is logged and
-        // answered with its default button.
+        AnswerQuietly();
+    }
+    // A quiet line runs without anybody to answer: from now on every message is logged and
+    // answered with its default button.
+    void AnswerQuietly() {
         if (!quietNotifier_) quietNotifier_ = std::make_unique<QuietNotifier>();
     }
     void ProcessPendingMessages() override { main_.ProcessPendingMessages(); }

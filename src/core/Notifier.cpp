@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <ostream>
+#include <string>
 
 namespace qv {
 namespace {
@@ -22,6 +23,18 @@ const char* KindWord(MsgKind kind) {
         case MsgKind::Custom: return "Message";
     }
     return "Message";
+}
+
+// A message's text for a log or a terminal: its line breaks (carriage return, alone or before a
+// line feed, as the message boxes take them) become line feeds.
+std::string LogText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') out.push_back(text[i]);
+        else if (i + 1 == text.size() || text[i + 1] != '\n') out.push_back('\n');
+    }
+    return out;
 }
 
 MsgButton Show(Notifier& notifier, MsgKind kind, const std::string& text) {
@@ -61,16 +74,16 @@ MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons bu
 LoggingNotifier::LoggingNotifier(std::ostream& out) : out_(out) {}
 
 MsgButton LoggingNotifier::Ask(const Message& message) {
-    out_ << KindWord(message.kind) << ": " << message.text << '\n';
+    out_ << KindWord(message.kind) << ": " << LogText(message.text) << '\n';
     return message.defaultButton;
 }
 
 void LoggingNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
-    out_ << "Warning: " << caption << '\n';
-    for (const auto& line : lines) out_ << "  " << line << '\n';
+    out_ << "Warning: " << LogText(caption) << '\n';
+    for (const auto& line : lines) out_ << "  " << LogText(line) << '\n';
 }
 
-void LoggingNotifier::ShowInfo(const std::string& text, int) { out_ << "Info: " << text << '\n'; }
+void LoggingNotifier::ShowInfo(const std::string& text, int) { out_ << "Info: " << LogText(text) << '\n'; }
 void LoggingNotifier::Status(const std::string&) {}
 void LoggingNotifier::Progress(const std::string&, long, long) {}
 

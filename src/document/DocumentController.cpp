@@ -583,6 +583,16 @@ void DocumentController::WriteAdditionalScans(const std::vector<int>& Scans, con
     }
 }
 
+void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool WavelengthChanged) {
+    Document& d = *doc_;
+    d.Options = Options;
+    d.Modified = true;
+    if (WavelengthChanged && d.HasScanData() && searchMatch_) {
+        searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
+        FillSearchMatchLists(false);
+    }
+}
+
 bool DocumentController::SaveAs() {
     Document& d = *doc_;
     TUserSettings& settings = GetUserSettings();
@@ -620,6 +630,17 @@ bool DocumentController::SaveAs() {
     if (!IsKnownExtension(ext) || (ext == ".JDX" && filter != 19 && filter != 20)) {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
+    }
+
+    // A peak list asks which peaks to write before anything is renamed or the document counts
+    // as saved: Cancel leaves the document modified (and a closing window open).
+    const bool scanTypeFirst = SameExtension(ext, {".CLT", ".RD", ".PD3", ".UDF", ".RAW", ".RFL", ".PRO", ".LHP", ".CIF"}) ||
+                               (ext == ".JDX" && filter == 19);
+    const bool peakList = !scanTypeFirst && (ext == ".UDI" || ext == ".DI" || filter == 20);
+    std::optional<PeakExportChoice> peaks;
+    if (peakList) {
+        peaks = chooser_.ChooseExportPeaks();
+        if (!peaks) return false;
     }
 
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
@@ -675,16 +696,13 @@ bool DocumentController::SaveAs() {
         scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportRietveldInput(f, ext, s, st); }, true, true);
     } else if (ext == ".CIF") {
         scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportCIF(f, *d.PeakTable, s, st, options); }, true, true);
-    } else if (ext == ".UDI" || ext == ".DI" || filter == 20) {
-        const std::optional<PeakExportChoice> peaks = chooser_.ChooseExportPeaks();
-        if (peaks) {
-            WaitCursor wait(mainWindow_);
-            const bool excluded = peaks->ExportExcludedPeaks;
-            const bool included = peaks->ExportIncludedPeaks;
-            if (ext == ".UDI") ExportUDI(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
-            else if (ext == ".DI") ExportBinaryPeaks(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
-            else ExportJCAMPPeaks(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
-        }
+    } else if (peakList) {
+        WaitCursor wait(mainWindow_);
+        const bool excluded = peaks->ExportExcludedPeaks;
+        const bool included = peaks->ExportIncludedPeaks;
+        if (ext == ".UDI") ExportUDI(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
+        else if (ext == ".DI") ExportBinaryPeaks(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
+        else ExportJCAMPPeaks(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
     } else if (ext == ".XRDML") {
         WaitCursor wait(mainWindow_);
         TXMLConverter converter(d.Scans, options);

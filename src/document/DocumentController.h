@@ -78,6 +78,11 @@ public:
     // The template dialog; a chosen ".CLT" file that exists replaces the options (the radiation
     // options stay when the document holds scan data) and marks the document modified.
     void ApplyTemplate();
+    // The apply step of the Document Settings dialog: the document takes Options and counts as
+    // modified. When a wavelength or the Ka2/Ka1 ratio changed (WavelengthChanged) and the working
+    // scan has counts, the scan and the peaks go to search-match again and the candidates and
+    // accepted patterns are scored anew.
+    void ApplyDocumentSettings(const TOptional& Options, bool WavelengthChanged);
 
     // --- History and log ----------------------------------------------------------------------
     void AddHistoryLine(const std::string& Text);

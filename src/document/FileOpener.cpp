@@ -264,9 +264,8 @@ void FileOpener::Finish(const std::string& FileName, const std::string& Extensio
     if (window) window->OpenDocument(Staged, Extension);
 }
 
-void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks,
-                                        const TMeasurementParameter& Scan) {
-    if (Target != ResText(Res::NewDocument)) return;
+TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasurementParameter& Scan,
+                                             const std::string& Name) {
     TMeasurementParameter scan;
     InitMeasurementParameter(scan);
     scan.NOOFADDITIONALSCANS = 0;
@@ -277,12 +276,9 @@ void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& P
     options.RADIATIONTYPE = Scan.ANODEMATERIAL;
     scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
     scan.PRIMMONOCHROM = true;
-    {
-        WaitState wait(host_);
-        PeaksToProfile(scan, options, Peaks, true);
-    }
+    PeaksToProfile(scan, options, Peaks, true);
     scan.DATETIME = DateTimeToText(GetClock().Now()).substr(0, 79);
-    scan.SCANNAME = Target;
+    scan.SCANNAME = Name;
     scan.RAWDATAORG = 30;  // calculated from a peak list
     scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
     scan.KALPHASTRIPPED = Scan.KALPHASTRIPPED;
@@ -293,6 +289,17 @@ void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& P
     scan.DIVSLITTYPE = Scan.DIVSLITTYPE;
     scan.GONIORADIUS = Scan.GONIORADIUS;
     scan.SAMPLELENGTH = Scan.SAMPLELENGTH;
+    return scan;
+}
+
+void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& Peaks,
+                                        const TMeasurementParameter& Scan) {
+    if (Target != ResText(Res::NewDocument)) return;
+    TMeasurementParameter scan;
+    {
+        WaitState wait(host_);
+        scan = ScanSimulatedFromPeaks(Peaks, Scan, Target);
+    }
     if (DocumentController* window = host_.NewDocumentWindow()) AdoptPeaksAndScan(*window, Peaks, scan);
 }
 

@@ -55,6 +55,12 @@ std::vector<std::string> RecentFiles(const TUserSettings& Settings);
 // The text of status panel 0 while FileName is read: "Import of <name> in progress...".
 std::string ImportStatusText(const std::string& FileName);
 
+// The scan of "Copy Peaks to new Document": a profile simulated from Peaks (monochromatic, with
+// the anode of Scan) that takes the instrument of Scan, named Name and marked as calculated from
+// a peak list.
+TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasurementParameter& Scan,
+                                             const std::string& Name);
+
 class FileOpener {
 public:
     explicit FileOpener(OpenFileHost& Host);

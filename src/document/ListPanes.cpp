@@ -410,6 +410,8 @@ const std::vector<Rule> kAnchorRules = {
 
 }  // namespace
 
+bool PopupOpens(const Document& Doc) { return !Doc.Busy; }
+
 const std::vector<PopupItemRule>& PopupRules(ListKind Kind) {
     switch (Kind) {
         case ListKind::Peak: return kPeakRules;

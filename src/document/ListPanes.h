@@ -126,6 +126,10 @@ struct PopupItemRule {
     std::function<bool(const Document&, const ListPopupState&)> Enabled;
 };
 
+// Whether the popup menus of the lists open: not while an operation runs on the document (it is
+// busy), so that none of their commands can act on it then.
+bool PopupOpens(const Document& Doc);
+
 const std::vector<PopupItemRule>& PopupRules(ListKind Kind);
 // The rule of Caption in the list's table; raises when the table has no such item.
 bool PopupItemEnabled(ListKind Kind, const std::string& Caption, const Document& Doc, const ListPopupState& State);

@@ -49,56 +49,138 @@ char QuoteFor(std::string_view Value) {
     return 0;
 }
 
-// Encloses in quotes every unquoted data value that holds blanks and stands on its tag's line,
-// outside text fields; the lines keep their numbers. True when anything changed.
+// Whether the word at position at of a line is a reserved word (data_, save_, loop_, global_,
+// stop_), without regard to case.
+bool IsReservedWordAt(std::string_view rest, std::size_t at) {
+    const std::string_view word = rest.substr(at, rest.find_first_of(" \t", at) - at);
+    const auto starts = [&](std::string_view prefix) {
+        if (word.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+            if (c != prefix[i]) return false;
+        }
+        return true;
+    };
+    return starts("data_") || starts("save_") || (word.size() == 5 && starts("loop_")) ||
+           (word.size() == 7 && starts("global_")) || (word.size() == 5 && starts("stop_"));
+}
+
+// The lenient reading of what some exporters write, outside text fields; the lines keep their
+// numbers. True when anything changed.
+// - An unquoted value that holds blanks, on its data name's line or alone on the line after a
+//   data name that stands alone (outside a loop's list of names): the rest of the line is the
+//   value, so it is enclosed in quotes.
+// - A data name followed by no value at all (the next thing, comments skipped, is a data name,
+//   a reserved word or the end of the file): the value is "not given" ("?").
 bool MakeLenientText(std::string& Text) {
-    std::string out;
-    out.reserve(Text.size() + 64);
-    bool changed = false;
-    bool inTextField = false;
-    std::size_t at = 0;
-    while (at < Text.size()) {
+    struct Line {
+        std::string_view Whole;  // without its line feed
+        std::string_view Body;   // without a carriage return at its end
+    };
+    std::vector<Line> lines;
+    for (std::size_t at = 0; at <= Text.size();) {
         std::size_t end = Text.find('\n', at);
         if (end == std::string::npos) end = Text.size();
-        std::string_view line(Text.data() + at, end - at);
-        std::string_view body = line;
-        if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-        const std::string_view rest = body;
-        if (!rest.empty() && rest.front() == ';') {
-            inTextField = !inTextField;
-        } else if (!inTextField) {
-            const std::size_t first = rest.find_first_not_of(" \t");
-            if (first != std::string_view::npos && rest[first] == '_') {
-                const std::size_t tagEnd = rest.find_first_of(" \t", first);
-                if (tagEnd != std::string_view::npos) {
-                    const std::size_t valueStart = rest.find_first_not_of(" \t", tagEnd);
-                    std::size_t valueEnd = rest.find_last_not_of(" \t");
-                    if (valueStart != std::string_view::npos) {
-                        const std::string_view value = rest.substr(valueStart, valueEnd + 1 - valueStart);
-                        const char head = value.front();
-                        const bool plain = head != '\'' && head != '"' && head != ';' && head != '_' && head != '#';
-                        const char quote = QuoteFor(value);
-                        if (plain && quote != 0 && value.find_first_of(" \t") != std::string_view::npos) {
-                            out.append(rest.substr(0, valueStart));
-                            out.push_back(quote);
-                            out.append(value);
-                            out.push_back(quote);
-                            out.append(line.substr(valueEnd + 1));
-                            if (end < Text.size()) out.push_back('\n');
-                            changed = true;
-                            at = end + 1;
-                            continue;
-                        }
-                    }
-                }
-            }
-        }
-        out.append(line);
-        if (end < Text.size()) out.push_back('\n');
+        Line line{std::string_view(Text.data() + at, end - at), {}};
+        line.Body = line.Whole;
+        if (!line.Body.empty() && line.Body.back() == '\r') line.Body.remove_suffix(1);
+        lines.push_back(line);
+        if (end == Text.size()) break;
         at = end + 1;
     }
-    if (changed) Text = std::move(out);
-    return changed;
+    // The enclosing quote of each line's value (0: the line stays), and the lines whose data name
+    // gets the value "?".
+    std::vector<char> quoteLine(lines.size(), 0);
+    std::vector<std::size_t> valueStartOf(lines.size(), 0);
+    std::vector<bool> notGiven(lines.size(), false);
+    const auto firstOf = [&](std::size_t i) { return lines[i].Body.find_first_not_of(" \t"); };
+    // A line that holds nothing for the parser: blanks only, or a comment.
+    const auto empty = [&](std::size_t i) {
+        const std::size_t first = firstOf(i);
+        return first == std::string_view::npos || lines[i].Body[first] == '#';
+    };
+    // Marks line i for quoting when its value (from valueStart) is plain, holds blanks and can
+    // be quoted.
+    const auto quoteValue = [&](std::size_t i, std::size_t valueStart) {
+        const std::string_view body = lines[i].Body;
+        const std::string_view value = body.substr(valueStart, body.find_last_not_of(" \t") + 1 - valueStart);
+        const char head = value.front();
+        const bool plain = head != '\'' && head != '"' && head != ';' && head != '_' && head != '#';
+        const char quote = QuoteFor(value);
+        if (plain && quote != 0 && value.find_first_of(" \t") != std::string_view::npos) {
+            quoteLine[i] = quote;
+            valueStartOf[i] = valueStart;
+        }
+    };
+    bool inTextField = false;
+    bool inLoopNames = false;
+    bool changed = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view body = lines[i].Body;
+        if (!body.empty() && body.front() == ';') {
+            inTextField = !inTextField;
+            inLoopNames = false;
+            continue;
+        }
+        if (inTextField || empty(i)) continue;
+        const std::size_t first = firstOf(i);
+        if (body[first] != '_') {
+            inLoopNames = IsReservedWordAt(body, first) && (body[first] == 'l' || body[first] == 'L');
+            continue;
+        }
+        if (inLoopNames) continue;  // the names of a loop stand alone on their lines
+        const std::size_t tagEnd = std::min(body.find_first_of(" \t", first), body.size());
+        const std::size_t valueStart = body.find_first_not_of(" \t", tagEnd);
+        if (valueStart != std::string_view::npos && body[valueStart] != '#') {
+            quoteValue(i, valueStart);
+            changed |= quoteLine[i] != 0;
+            continue;
+        }
+        // The name stands alone: its value is on a later line, or there is none.
+        std::size_t next = i + 1;
+        while (next < lines.size() && empty(next)) ++next;
+        if (next == lines.size()) {
+            notGiven[i] = changed = true;
+            continue;
+        }
+        const std::string_view nextBody = lines[next].Body;
+        if (!nextBody.empty() && nextBody.front() == ';') continue;  // a text field
+        const std::size_t nextFirst = firstOf(next);
+        if (nextBody[nextFirst] == '_' || IsReservedWordAt(nextBody, nextFirst)) {
+            notGiven[i] = changed = true;
+            continue;
+        }
+        quoteValue(next, nextFirst);
+        changed |= quoteLine[next] != 0;
+        i = next;
+    }
+    if (!changed) return false;
+
+    std::string out;
+    out.reserve(Text.size() + 64);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (quoteLine[i] != 0) {
+            const std::size_t valueStart = valueStartOf[i];
+            const std::size_t valueEnd = line.Body.find_last_not_of(" \t") + 1;
+            out.append(line.Body.substr(0, valueStart));
+            out.push_back(quoteLine[i]);
+            out.append(line.Body.substr(valueStart, valueEnd - valueStart));
+            out.push_back(quoteLine[i]);
+            out.append(line.Whole.substr(valueEnd));
+        } else if (notGiven[i]) {
+            const std::size_t first = firstOf(i);
+            const std::size_t tagEnd = std::min(line.Body.find_first_of(" \t", first), line.Body.size());
+            out.append(line.Whole.substr(0, tagEnd));
+            out.append(" ?");
+            out.append(line.Whole.substr(tagEnd));
+        } else {
+            out.append(line.Whole);
+        }
+        if (i + 1 < lines.size()) out.push_back('\n');
+    }
+    Text = std::move(out);
+    return true;
 }
 
 constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
@@ -526,8 +608,8 @@ public:
 
         std::string reason;
         if (Parse(FileName, text, reason)) return 1;
-        // Values with blanks and no quotes, as some exporters write them: the rest of the line
-        // is the value. The strict parse failing is what makes the file need it.
+        // What some exporters write (values with blanks and no quotes, data names without a
+        // value): the strict parse failing is what makes the file need the lenient reading.
         std::string lenientReason;
         if (MakeLenientText(text) && Parse(FileName, text, lenientReason)) return 1;
         if (!lenientReason.empty()) reason = lenientReason;

@@ -415,7 +415,8 @@ void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, c
     if (o.SHOWMATCHES) AddReferenceSticks(scene, metrics, doc, request, f);
     AddLettering(scene, doc, W, H, request.ToMetafile);
     if (request.PeakLabels)
-        AddPeakLabels(scene, metrics, *request.PeakLabels, *doc.PeakTable, o, scan, W, H, request.ToMetafile);
+        AddPeakLabels(scene, metrics, *request.PeakLabels, *doc.PeakTable, o, scan, W, H, request.ToMetafile,
+                      PeakLabelPatterns{request.PeakRefPatterns, &doc.SearchParameter.Patterns});
     if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdOutside) AddPeakMarkers(scene, doc, W, H);
     if (o.SHOWLEGEND) {
         const std::string legend = ScanLegendText(scan, o.SCANVIEWTEXTS);

@@ -39,6 +39,9 @@ struct AnalyzeViewRequest {
     std::int32_t SelectedCandidate = -1;
     // The document's label-peaks settings; no peak labels without them.
     const PeakLabelSettings* PeakLabels = nullptr;
+    // The reference numbers of the accepted patterns that explain a peak (number from 1), for the
+    // labels' reference-code and name parts; none when empty.
+    std::function<std::vector<std::int32_t>(std::int32_t)> PeakRefPatterns;
 };
 
 // Lays out the analyze view of doc. Updates the working scan's automatic intensity window and

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/Anodes.h"
 #include "core/Conversion.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/NumberText.h"
+#include "core/RefCode.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "refdb/ReferencePattern.h"
 
 namespace qv {
 namespace {
@@ -58,7 +61,7 @@ PeakLabelSettings PeakLabelSettingsFromSet(const TPSLabelPeaks& set) {
 }
 
 std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::int32_t i, const TOptional& o,
-                          const TMeasurementParameter& scan, float MaxHeight) {
+                          const TMeasurementParameter& scan, float MaxHeight, const PeakLabelPatterns& Patterns) {
     const auto has = [&s](int bit) { return s.LabelTypes.test(static_cast<std::size_t>(bit)); };
     const float pos = p.TWOTHETA[i];
     const bool angular = TwoThetaAxis(scan.SCANAXIS) && pos > 0;
@@ -80,6 +83,25 @@ std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::
     if (has(5) && scan.SCANSTEPTIME != 0) t += Fixed(p.PEAKHEIGHT[i] / scan.SCANSTEPTIME, 4) + " [cps]; ";
     if (has(6)) t += IntToStr(RoundToInt64(p.PEAKHEIGHT[i] * 100.0 / MaxHeight)) + " [%]; ";
     if (has(7)) t += "No. " + IntToStr(i) + "; ";
+    // Reference code (bit 8) and the names of the accepted patterns (bits 11 to 16).
+    constexpr int kNameBits[] = {11, 12, 13, 14, 15, 16};
+    const bool names = std::any_of(std::begin(kNameBits), std::end(kNameBits), has);
+    if ((has(8) || names) && p.INCLUDED[i] && Patterns.Explaining) {
+        for (const std::int32_t number : Patterns.Explaining(i)) {
+            if (has(8)) t += PDFNoToRefCode(number) + "; ";
+            if (!names || !Patterns.Accepted) continue;
+            for (const TAcceptedPattern& accepted : *Patterns.Accepted) {
+                const TReferencePattern* pattern = accepted.Pattern.get();
+                if (!pattern || pattern->GetPDFNumber() != number) continue;
+                if (has(11)) t += pattern->GetCompoundName() + "; ";
+                if (has(12)) t += pattern->GetMineralName() + "; ";
+                if (has(13)) t += pattern->GetICSDName() + "; ";
+                if (has(14)) t += pattern->GetChemicalFormula() + "; ";
+                if (has(15)) t += pattern->GetEmpiricalFormula() + "; ";
+                if (has(16)) t += pattern->GetSpaceGroup() + "; ";
+            }
+        }
+    }
     if (has(9)) t += Fixed(p.FWHM[i], 3) + " [\xB0]; ";
     if (has(10)) t += s.LabelText + "; ";
     if (t.size() >= 2) t.resize(t.size() - 2);
@@ -103,7 +125,7 @@ float PeakLabelThreshold(const PeakLabelSettings& s, const TPeakTable& p, const 
 
 void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSettings& s, const TPeakTable& p,
                    const TOptional& o, const TMeasurementParameter& scan, std::int32_t W, std::int32_t H,
-                   bool ToMetafile) {
+                   bool ToMetafile, const PeakLabelPatterns& Patterns) {
     if (p.NOOFPEAKS <= 0) return;
     const float maxHeight = TableMaxHeight(p);
     const float threshold = PeakLabelThreshold(s, p, o);
@@ -123,7 +145,7 @@ void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSett
         const bool flag = p.INCLUDED[i] == s.LabelIncludedPeaks || p.INCLUDED[i] != s.LabelExcludedPeaks;
         if (!flag || p.PEAKHEIGHT[i] < threshold) continue;
         if (s.RestrictionType == 0 && s.RestrictionValue != -1 && ++counted > s.RestrictionValue) break;
-        const std::string text = PeakLabelText(s, p, i, o, scan, maxHeight);
+        const std::string text = PeakLabelText(s, p, i, o, scan, maxHeight, Patterns);
         if (text.empty()) continue;
         const std::int32_t x = ValueToPixel(pos, scan.STARTPOSITION, scan.ENDPOSITION, static_cast<float>(W / 9.1),
                                             static_cast<float>(W / 1.185));

@@ -2,12 +2,14 @@
 // Peak labels of the analyze view: which peaks get a label, what it says and where it goes. The
 // settings are those of the document's label-peaks set.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Enums.h"
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
+#include "core/DocumentRecords.h"
 #include "core/PeakTable.h"
 #include "graphics/Scene.h"
 #include "params/LabelPeaksSet.h"
@@ -28,16 +30,27 @@ struct PeakLabelSettings {
     SceneFont Font;
 };
 
+// What the reference-code and name parts of a label are read from: the reference numbers of the
+// patterns that explain a peak (peak number from 1; the search-match driver's answer), and the
+// document's accepted patterns, whose names are shown for the explaining ones. Without them
+// those parts are empty.
+struct PeakLabelPatterns {
+    std::function<std::vector<std::int32_t>(std::int32_t)> Explaining;
+    const std::vector<TAcceptedPattern>* Accepted = nullptr;
+};
+
 // The drawing settings of a document's label-peaks set. The set's font height is the
 // character height in pixels (negative, as stored) or the cell height (positive); a system
 // colour (high byte 0x80, such as the default "window text") draws black.
 PeakLabelSettings PeakLabelSettingsFromSet(const TPSLabelPeaks& Set);
 
 // The text of peak i (1-based) from the parts chosen in LabelTypes, in their fixed order, the
-// last "; " removed and the rest trimmed. MaxHeight is the base of the percent part. Parts that
-// name the explaining reference patterns need the search-match driver and are not produced here.
+// last "; " removed and the rest trimmed. MaxHeight is the base of the percent part. An included
+// peak gets, per explaining pattern, its reference code and then the chosen names of each
+// accepted pattern with that code.
 std::string PeakLabelText(const PeakLabelSettings& Settings, const TPeakTable& Peaks, std::int32_t i,
-                          const TOptional& Options, const TMeasurementParameter& Scan, float MaxHeight);
+                          const TOptional& Options, const TMeasurementParameter& Scan, float MaxHeight,
+                          const PeakLabelPatterns& Patterns = {});
 
 // The height a peak must reach to be labelled.
 float PeakLabelThreshold(const PeakLabelSettings& Settings, const TPeakTable& Peaks, const TOptional& Options);
@@ -46,6 +59,6 @@ float PeakLabelThreshold(const PeakLabelSettings& Settings, const TPeakTable& Pe
 // displayed window. The scan's intensity window must be up to date.
 void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSettings& Settings,
                    const TPeakTable& Peaks, const TOptional& Options, const TMeasurementParameter& Scan,
-                   std::int32_t W, std::int32_t H, bool ToMetafile);
+                   std::int32_t W, std::int32_t H, bool ToMetafile, const PeakLabelPatterns& Patterns = {});
 
 }  // namespace qv

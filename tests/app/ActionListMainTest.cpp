@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
@@ -369,7 +370,7 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     for (QAction* a : commands.ReportActions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     // The batch runs on the active document under its caption as it stands.
     demo->trigger();
-    for (int i = 0; i < 20 && main.ActiveDocumentWindow()->Doc().Busy; ++i) QApplication::processEvents();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));
     EXPECT_EQ(main.ActiveDocumentWindow()->Doc().UndoStack[0].Caption.str(), "Batch A&B Demo");
     // A rebuild replaces the actions instead of adding to them.
     commands.SetBatchActionsChanged();

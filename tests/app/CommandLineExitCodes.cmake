@@ -46,6 +46,14 @@ run(insert_document 1003 /q /i=doc.CAF)
 run(missing_batch 1004 /Q /B=NoSuch)
 run(usage 1005 /? /Q)
 run(lower_case_usage 1005 /q /?)
+# Without /Q the usage is shown; headless it goes to the error output, its lines ended by line
+# feeds (a carriage return alone would overwrite the line on a terminal).
+run(usage_shown 0 /?)
+string(FIND "${last_errors}" "\r" carriage_return)
+if(NOT carriage_return EQUAL -1 OR NOT last_errors MATCHES "\n/\\?\tCommand line help\n")
+  message(SEND_ERROR "usage_shown: the usage is not written line by line:\n${last_errors}")
+  set(failures 1)
+endif()
 # A document that does not exist fails the parse: the box (logged here) and code 0.
 run(missing_document 0 /Q missing.rd)
 if(NOT last_errors MATCHES "Command line parameter not correct")

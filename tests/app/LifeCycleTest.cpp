@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "../common/EventLoopWait.h"
 #include "../common/TempConfig.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
@@ -29,13 +30,10 @@ protected:
         fs::create_directories(config_.Path("templates"));
     }
     static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
-    // Runs the event loop until Done or about five seconds have passed.
+    // Runs the event loop until Done (with a generous deadline).
     template <typename F>
     static void SpinUntil(F Done) {
-        for (int i = 0; i < 250 && !Done(); ++i) {
-            QTimer::singleShot(20, qApp, [] { QApplication::exit(0); });
-            QApplication::exec();
-        }
+        RunEventLoopUntil(Done);
     }
 
     TempConfig config_;
@@ -69,6 +67,26 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
 }
 
+TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
+    // A document autosaved by a run that ended abnormally, and a script's quiet command line:
+    // the question is answered with its default button without being shown, so the run goes on.
+    {
+        TfrmMain previous;
+        previous.OpenFile(Scan("CORUNDUM.RD"));
+        DocumentWindow* w = previous.ActiveDocumentWindow();
+        ASSERT_NE(w, nullptr);
+        w->Controller().Doc().Modified = true;
+        w->Controller().SaveTempFile(1);
+    }
+    GetUserSettings().AutoSaveCount = 1;
+    TfrmMain main({Scan("BT86.raw"), "/Q"});
+    main.show();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !main.FirstShowPending(); }));
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
+    EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#1Recovered.CAF")));
+    EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+}
+
 TEST_F(LifeCycleTest, AnErrorInAnEventHandlerSavesTheDefectCopyAndTheProgramGoesOn) {
     TfrmMain main;
     main.OpenFile(Scan("CORUNDUM.RD"));
@@ -76,9 +94,8 @@ TEST_F(LifeCycleTest, AnErrorInAnEventHandlerSavesTheDefectCopyAndTheProgramGoes
     QObject sender;
     sender.setObjectName("actSearchPeaks");
     QTimer::singleShot(0, &sender, [] { throw std::runtime_error("Division by zero"); });
-    QTimer::singleShot(50, qApp, [] { QApplication::exit(0); });
-    QApplication::exec();
     const std::string copy = config_.Path("CORUNDUM_Defect.CAF");
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !notifier_.MessageTexts().empty(); }));
     EXPECT_TRUE(fs::exists(copy));
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
     EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Velkor Quorvanta detected an error.\rDivision by zero\rSender: "

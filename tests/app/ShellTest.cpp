@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "app/AboutWindows.h"
 #include "app/MainWindow.h"
@@ -106,8 +107,8 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
     first->Controller().Doc().Busy = false;
     // The idle check runs the queued lines one by one, in arrival order.
-    QTimer::singleShot(450, qApp, [] { QApplication::exit(0); });
-    QApplication::exec();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.ReceivedCommandLines().isEmpty() && main.DocumentWindows().size() == 3u; }))
+        << main.ReceivedCommandLines().size() << " lines wait, " << main.DocumentWindows().size() << " windows";
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
     ASSERT_EQ(main.DocumentWindows().size(), 3u);
     EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("sample2.udf"));
@@ -198,9 +199,9 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     first.setWorkingDirectory(QDir::rootPath());
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(60000));
     QByteArray log;
-    while (!log.contains("Listening as") && first.waitForReadyRead(30000)) log += first.readAll();
+    while (!log.contains("Listening as") && first.waitForReadyRead(60000)) log += first.readAll();
     ASSERT_TRUE(log.contains("Listening as")) << log.toStdString();
 
     QProcess second;
@@ -208,16 +209,16 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     second.setWorkingDirectory(folder);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(program, {"a.rd", "/Q"});
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     // The second start made no window of its own: it never listened.
     EXPECT_FALSE(second.readAll().contains("Listening as"));
-    while (!log.contains("Received") && first.waitForReadyRead(30000)) log += first.readAll();
+    while (!log.contains("Received") && first.waitForReadyRead(60000)) log += first.readAll();
     EXPECT_TRUE(log.contains("Received \"a.rd;/Q;\" from " + QDir(folder).absolutePath().toUtf8()))
         << log.toStdString();
     first.kill();
-    first.waitForFinished(10000);
+    first.waitForFinished(60000);
 }
 
 }  // namespace

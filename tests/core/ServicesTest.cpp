@@ -81,6 +81,20 @@ TEST(Notifier, ScopedInstallRestoresPreviousAndLoggingAnswersDefault) {
     EXPECT_EQ(log.str().find("to recorder"), std::string::npos);
 }
 
+TEST(Notifier, LoggingWritesLineBreaksAsLineFeeds) {
+    // The message boxes break lines with carriage returns (the command-line usage, for one); the
+    // log on a terminal gets line feeds, whatever the text used.
+    std::ostringstream log;
+    LoggingNotifier logging(log);
+    Message usage;
+    usage.kind = MsgKind::Information;
+    usage.text = "Usage: a\r\r\tOpen\r/?\tHelp\r\nlast\r";
+    logging.Ask(usage);
+    logging.ShowInfo("one\rtwo");
+    logging.ShowWarnings("List\r", {"x\ry"});
+    EXPECT_EQ(log.str(), "Information: Usage: a\n\n\tOpen\n/?\tHelp\nlast\n\nInfo: one\ntwo\nWarning: List\n\n  x\ny\n");
+}
+
 TEST(Clock, DayNumbersCountFrom1899_12_30) {
     EXPECT_DOUBLE_EQ(EncodeDateTime({1899, 12, 30}), 0.0);
     EXPECT_DOUBLE_EQ(EncodeDateTime({2008, 1, 1, 12}), 39448.5);

@@ -192,12 +192,22 @@ TEST_F(DocumentSave, PeakListsFollowTheExportDataDialog) {
     EXPECT_EQ(chooser_.peakDialogs, 1);
     EXPECT_TRUE(Exists(Out("peaks.JDX")));
 
-    chooser_.peaks.reset();  // Cancel writes nothing, yet the document counts as saved
+    // Cancel writes nothing, renames nothing and leaves the document modified; from the close
+    // question it keeps the window open.
+    chooser_.peaks.reset();
     d.Modified = true;
+    test::WriteFileBytes(Out("cancelled.UDI"), "kept");
     ChooseSaveAs(Out("cancelled.UDI"), 7);
-    c->SaveAs();
-    EXPECT_FALSE(Exists(Out("cancelled.UDI")));
-    EXPECT_FALSE(d.Modified);
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_EQ(test::ReadFileBytes(Out("cancelled.UDI")), "kept");
+    EXPECT_FALSE(Exists(Out("cancelled.BAK")));
+    EXPECT_TRUE(d.Modified);
+    notifier_.Answer(mbYes);
+    ChooseSaveAs(Out("closing.DI"), 5);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_EQ(chooser_.peakDialogs, 3);
+    EXPECT_FALSE(Exists(Out("closing.DI")));
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentSave, LegacyDocumentsTakeOnlyOverlappingScans) {

@@ -352,6 +352,32 @@ TEST_F(DocumentSearchMatch, AcceptingAndUnacceptingMoveTheCandidateBetweenTheLis
     EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
 }
 
+TEST_F(DocumentSearchMatch, AWavelengthChangeInTheDocumentSettingsScoresTheCandidatesAnew) {
+    CorundumDocument();
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    const std::string corundum = Mineral("Corundum").GetReferenceCode();
+    ASSERT_GE(CandidateIndexOf(corundum), 0);
+    const double before = d.Candidates.Items(CandidateIndexOf(corundum)).Score;
+    ASSERT_GT(before, 0);
+    d.Modified = false;
+    // Cobalt: the corundum lines no longer fall on the peaks measured with copper.
+    TOptional cobalt = d.Options;
+    cobalt.RADIATION = 1.788965f;
+    cobalt.KALPHA2 = 1.792850f;
+    const int fills = views_.listFills;
+    doc_->ApplyDocumentSettings(cobalt, true);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_FLOAT_EQ(d.Options.RADIATION, 1.788965f);
+    EXPECT_GT(views_.listFills, fills);
+    const std::int32_t index = CandidateIndexOf(corundum);
+    ASSERT_GE(index, 0);
+    EXPECT_LT(d.Candidates.Items(index).Score, before);
+    // Going back to copper gives the first score again.
+    doc_->ApplyDocumentSettings(CuOptions(true), true);
+    EXPECT_NEAR(d.Candidates.Items(CandidateIndexOf(corundum)).Score, before, 1e-9);
+}
+
 TEST_F(DocumentSearchMatch, DoubleClickAcceptsOnlyWhenShowPatternIsOff) {
     CorundumDocument();
     RunSearch(true);

@@ -220,20 +220,45 @@ TEST_F(CifSourceTest, UnquotedValuesWithBlanksAndADosEndOfFile) {
     EXPECT_EQ(Char("_a"), "1");
 }
 
+TEST_F(CifSourceTest, ValuesOnTheLineAfterTheirNameAndNamesWithoutAValue) {
+    // What other exporters write: an unquoted value with blanks alone on the line after its data
+    // name (the whole line is the value), and data names without any value (not given, read as
+    // "?"), before another name, a comment, a reserved word or the end of the file. The names of
+    // a loop keep standing alone on their lines, and their values keep their meaning.
+    Open("data_p\r\n_pd_block_id\r\n      Oct 23 13:47:26 |PHASE_1||\r\n_one\n   word\n_quoted\n 'a b'\n"
+         "_pd_phase_name\n# no name\n_next 1\n_before_loop\nloop_\n_x\n_y\n1 2\n3 4\n_text\n;\nline\n;\n"
+         "_last_in_block\n\ndata_q\n_a 5\n_at_end\n");
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_pd_block_id"), "Oct 23 13:47:26 |PHASE_1||");
+    EXPECT_EQ(Char("_one"), "word");
+    EXPECT_EQ(Char("_quoted"), "a b");
+    EXPECT_EQ(Char("_pd_phase_name"), "<not found>");  // not given
+    EXPECT_EQ(Char("_next"), "1");
+    EXPECT_EQ(Char("_before_loop"), "<not found>");
+    EXPECT_EQ(Char("_y"), "2");
+    EXPECT_EQ(Char("_y"), "4");
+    EXPECT_EQ(Char("_text"), "");
+    EXPECT_EQ(Char("_text"), "line");
+    EXPECT_EQ(Char("_last_in_block"), "<not found>");
+    ASSERT_GT(source_->data_(" "), 0);
+    EXPECT_EQ(Char("_a"), "5");
+    EXPECT_EQ(Char("_at_end"), "<not found>");
+}
+
 TEST_F(CifSourceTest, SyntaxErrorsNameTheirLine) {
     struct Case {
         const char* text;
         const char* reason;
     };
     const Case cases[] = {
-        {"data_x\n_a\n", "line 2: no value for _a"},
+        {"data_x\n_a _b 1\n", "line 2: no value for _a"},
         {"data_x\n_a 'open\n_b 1\n", "line 2: a quoted value without its closing quote"},
         {"data_x\n_t\n;never closed\n", "line 3: a text field without its end"},
         {"# top\n_a 1\n", "line 2: a data item before the first data block"},
         {"data_x\n_a 1\n\n2\n", "line 4: a value without a data name"},
         {"data_x\nloop_\n1 2\n", "line 2: a loop without data names"},
         {"data_x\nsave_frame\n_s 1\n", "line 2: a save frame without its end"},
-        {"data_x # c\n# c\n_t\n;a\r\nb\n;\n_u\n", "line 7: no value for _u"},
+        {"data_x # c\n# c\n_t\n;a\r\nb\n;\n_u _v\n", "line 7: no value for _u"},
     };
     const std::string path = config_.Path("syntax.cif");
     for (const Case& c : cases) {

@@ -590,6 +590,23 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
     ExpectResetState(structure);
 
+    // Files of other programs that the lenient reading takes: values on the line after their
+    // data name (a profile, which opens) and data names without a value (a structure without
+    // powder data, refused as such rather than as a syntax error).
+    notifier.Clear();
+    MakeStale();
+    ASSERT_EQ(Open(test::TestDataFile("formats/cif/next-line-value.cif")), 0)
+        << ::testing::PrintToString(notifier.MessageTexts());
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+    ASSERT_EQ(doc.Scans.size(), 1u);
+    EXPECT_EQ(doc.Scans[0].IOBS, (TDynamicIntegerarray{100, 120, 150, 130}));
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 10.0f);
+    const std::string noValue = test::TestDataFile("formats/cif/name-without-value.cif");
+    MakeStale();
+    EXPECT_EQ(Open(noValue), 99);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
+    ExpectResetState(noValue);
+
     // The reader's own refusal.
     const std::string empty = WriteText("empty.cif", "# no data block\n");
     notifier.Clear();

@@ -3,6 +3,8 @@
 #include "GraphicsFixture.h"
 #include "graphics/AnalyzeView.h"
 #include "graphics/PeakLabels.h"
+#include "core/RefCode.h"
+#include "refdb/ReferencePattern.h"
 
 namespace qv {
 namespace {
@@ -94,6 +96,48 @@ TEST_F(PeakLabelsTest, TextPartsInTheirOrder) {
     settings.LabelTypes.reset();
     EXPECT_EQ(PeakLabelText(settings, p, 2, doc.Options, scan, 4000), "");
     EXPECT_TRUE(Labels().empty());
+}
+
+TEST_F(PeakLabelsTest, ReferenceCodesAndNamesComeFromTheExplainingAcceptedPatterns) {
+    // Two accepted patterns; peak 2 is explained by both, peak 3 (excluded) and peak 4 by the
+    // first, peak 1 by a pattern that is not in the accepted list (its code only).
+    const char* codes[] = {"00-046-1212", "01-085-0796"};
+    for (int k = 0; k < 2; ++k) {
+        TAcceptedPattern item;
+        item.Pattern = NewReferencePattern();
+        item.Pattern->SetReferenceCode(codes[k]);
+        item.Pattern->SetMineralName(k == 0 ? "Corundum" : "Quartz");
+        item.Pattern->SetChemicalFormula(k == 0 ? "Al2 O3" : "Si O2");
+        doc.SearchParameter.Patterns.push_back(std::move(item));
+    }
+    const std::int32_t first = RefCodeToPDFNo(codes[0]), second = RefCodeToPDFNo(codes[1]);
+    const std::int32_t other = RefCodeToPDFNo("00-005-0586");
+    PeakLabelPatterns patterns;
+    patterns.Accepted = &doc.SearchParameter.Patterns;
+    patterns.Explaining = [&](std::int32_t peak) {
+        return peak == 1 ? std::vector<std::int32_t>{other}
+               : peak == 2 ? std::vector<std::int32_t>{first, second}
+                           : std::vector<std::int32_t>{first};
+    };
+    settings.LabelTypes.reset();
+    for (int bit : {7, 8, 12, 14, 9}) settings.LabelTypes.set(bit);
+    const TPeakTable& p = *doc.PeakTable;
+    const TMeasurementParameter& scan = doc.Scans[0];
+    EXPECT_EQ(PeakLabelText(settings, p, 2, doc.Options, scan, 4000, patterns),
+              "No. 2; 00-046-1212; Corundum; Al2 O3; 01-085-0796; Quartz; Si O2; 0.123 [\xB0]");
+    EXPECT_EQ(PeakLabelText(settings, p, 1, doc.Options, scan, 4000, patterns), "No. 1; 00-005-0586; 0.123 [\xB0]");
+    EXPECT_EQ(PeakLabelText(settings, p, 3, doc.Options, scan, 4000, patterns), "No. 3; 0.123 [\xB0]");  // excluded
+    EXPECT_EQ(PeakLabelText(settings, p, 2, doc.Options, scan, 4000), "No. 2; 0.123 [\xB0]");  // no driver
+    // The analyze view draws them with the explaining patterns of its request.
+    settings.LabelTypes.reset();
+    settings.LabelTypes.set(12);
+    Scene s;
+    AnalyzeViewRequest r;
+    r.W = kLabelsW, r.H = kLabelsH, r.PeakLabels = &settings, r.PeakRefPatterns = patterns.Explaining;
+    BuildAnalyzeView(s, metrics, doc, r);
+    std::vector<std::string> drawn;
+    for (const SceneItem* item : s.WithRole("peaklabel")) drawn.push_back(item->Text);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Corundum; Quartz", "Corundum"}));
 }
 
 TEST_F(PeakLabelsTest, LabelAboveThePlotTopIsPushedDown) {

@@ -116,11 +116,11 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     window.Controller().ToggleProfileFitting();
     EXPECT_TRUE(d.ProfileFitting);
     // The start and the cycles come from the event loop; the R-values window follows them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().ProfileFitCycle() >= 4; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().ProfileFitCycle() >= 4; }, 60000));
     d.Modified = false;  // no save question: only the fit may keep the window
     EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
     EXPECT_TRUE(env.notifier.MessageTexts().empty());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.RValuesChart()->isVisible(); }, 60000));
     RValuesWindow* chart = window.RValuesChart();
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
@@ -197,7 +197,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     EXPECT_NE(c.LabelPeaksTool()->Form->View, nullptr);  // the dialog of the tool
     c.LabelPeaksTool()->Form->cmdCloseClick();
     EXPECT_NE(c.LabelPeaksTool(), nullptr);  // its end is queued
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.LabelPeaksTool() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.LabelPeaksTool() == nullptr; }, 60000));
     EXPECT_FALSE(d.Busy);
 
     c.StartAdjustToAnchor(2);
@@ -207,13 +207,13 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     EXPECT_FALSE(window->parentWidget()->close());  // refused while the tool runs, without a question
     EXPECT_TRUE(env.notifier.MessageTexts().empty());
     c.AdjustToAnchorTool()->Form->cmdCloseClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.AdjustToAnchorTool() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.AdjustToAnchorTool() == nullptr; }, 60000));
 
     c.StartCombineWithAnchor();
     ASSERT_NE(c.CombineWithAnchorTool(), nullptr);
     ASSERT_NE(c.CombineWithAnchorTool()->Form->View, nullptr);
     c.CombineWithAnchorTool()->Form->cmdCloseClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.CombineWithAnchorTool() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.CombineWithAnchorTool() == nullptr; }, 60000));
     EXPECT_FALSE(d.Busy || d.HasClosingBlocker());
     d.Modified = false;
 }

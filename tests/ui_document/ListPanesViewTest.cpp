@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QTest>
 
@@ -211,13 +212,41 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
         std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
         EXPECT_FALSE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
     }
+    // ... and no list's popup opens while the document is busy; an idle one opens it. A popup
+    // that opens is closed from the event loop it runs.
+    const auto popupOpens = [&](ListKind kind) {
+        bool opened = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&opened] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
+                    opened = true;
+                    menu->close();
+                }
+            }
+        });
+        TSortGrid& grid = panes.Grid(kind);
+        emit grid.customContextMenuRequested(QPoint(5, 5));
+        return opened;
+    };
+    for (ListKind kind : {ListKind::Peak, ListKind::Scan, ListKind::Pattern, ListKind::Candidate, ListKind::Anchor})
+        EXPECT_FALSE(popupOpens(kind)) << static_cast<int>(kind);
     window->Controller().Doc().Busy = false;
+    EXPECT_TRUE(popupOpens(ListKind::Peak));
 
-    // "Copy Peaks to new Document": a third window with the peaks and the working scan.
+    // "Copy Peaks to new Document": a third window with the peaks and the profile simulated from
+    // them (not the measured scan), with the instrument of the working scan.
     DocumentWindow* third = window->CopyPeaksToNewDocument();
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->Doc().PeakTable->NOOFPEAKS, window->Doc().PeakTable->NOOFPEAKS);
     EXPECT_EQ(third->Panes().Grid(ListKind::Peak).RowCount(), peaks.RowCount());
+    ASSERT_EQ(third->Doc().Scans.size(), 1u);
+    const TMeasurementParameter& simulated = third->Doc().Scans[0];
+    EXPECT_EQ(simulated.SCANNAME, "New Document");
+    EXPECT_EQ(simulated.RAWDATAORG, 30);
+    EXPECT_TRUE(third->Doc().HasScanData());
+    EXPECT_NE(simulated.IOBS, window->Doc().Scans[0].IOBS);
+    EXPECT_EQ(simulated.ANODEMATERIAL, window->Doc().Scans[0].ANODEMATERIAL);
 
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();

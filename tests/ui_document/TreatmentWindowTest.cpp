@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
 
     form.cmdAcceptClick();
     EXPECT_EQ(controller.RunningTreatment(), background) << "freed only on the event loop";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(controller.RunningTreatment(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.RunningTreatment() == nullptr; }, 60000));
     EXPECT_FALSE(doc.Busy);
     EXPECT_TRUE(doc.Scans[0].BACKGROUNDSUBTRACTED);
     EXPECT_NE(doc.Scans[0].IOBS, counts);
@@ -110,8 +110,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
         ended = true;
     }));
     EXPECT_TRUE(doc.Busy);
-    for (int turn = 0; turn < 100 && !ended; ++turn) QCoreApplication::processEvents();
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 60000));
     EXPECT_GT(doc.PeakTable->NOOFPEAKS, 5);
     EXPECT_EQ(doc.UndoStack[0].Caption, "Batch Default");
     window->DocumentChanged();

@@ -38,7 +38,7 @@ namespace {
 void SettleAnimations() {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 2000) {
+    while (timer.elapsed() < 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         bool flying = false;

@@ -12,6 +12,7 @@
 #include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "document/FileOpener.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
 #include "refdb/ReferenceDatabase.h"
@@ -71,6 +72,7 @@ DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChoos
         extras.Labels = CurrentPeakLabels();
         extras.BasePoints = RunningBasePoints();
         extras.ExplainedPoint = ExplainedPoints();
+        extras.PeakRefPatterns = PeakRefPatterns();
         return extras;
     });
     graphics_->AfterPaint = [this] {
@@ -183,6 +185,7 @@ void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles)
     MainGraphicsExtras extras;
     extras.Labels = CurrentPeakLabels();
     extras.ExplainedPoint = ExplainedPoints();
+    extras.PeakRefPatterns = PeakRefPatterns();
     const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
     qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras);
 }
@@ -194,6 +197,12 @@ std::function<bool(std::int32_t)> DocumentWindow::ExplainedPoints() {
     return [driver, &scan](std::int32_t Point) {
         return driver->GetExplainedDataPoint(scan.STARTPOSITIONORG + static_cast<float>(Point) * scan.STEP);
     };
+}
+
+std::function<std::vector<std::int32_t>(std::int32_t)> DocumentWindow::PeakRefPatterns() {
+    TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr;
+    if (!driver || !controller_->Doc().HasAcceptedPatterns()) return {};
+    return [driver](std::int32_t Peak) { return driver->GetPeakRefPatterns(Peak); };
 }
 
 void DocumentWindow::SearchMatchListsChanged() {
@@ -274,8 +283,19 @@ void DocumentWindow::SendScan(const QString& Target, int ScanIndex) {
 }
 
 DocumentWindow* DocumentWindow::CopyPeaksToNewDocument() {
+    // The new document gets the peaks and the profile simulated from them, not the measured scan.
+    auto peaks = std::make_unique<TPeakTable>(*controller_->Doc().PeakTable);
+    TMeasurementParameter scan;
+    {
+        struct Hourglass {
+            MainWindowServices& main;
+            explicit Hourglass(MainWindowServices& m) : main(m) { main.SetWaitCursor(true); }
+            ~Hourglass() { main.SetWaitCursor(false); }
+        } wait(mainWindow_);
+        scan = ScanSimulatedFromPeaks(*peaks, controller_->Doc().Scans[0], ResText(Res::NewDocument));
+    }
     DocumentWindow* window = NewSibling();
-    if (window) window->AdoptPeaksAndScan(*controller_->Doc().PeakTable, controller_->Doc().Scans[0]);
+    if (window) window->AdoptPeaksAndScan(*peaks, scan);
     return window;
 }
 

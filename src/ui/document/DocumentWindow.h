@@ -87,6 +87,8 @@ public:
     // The explained points of the working scan as the driver marks them (empty without accepted
     // patterns).
     std::function<bool(std::int32_t)> ExplainedPoints();
+    // The explaining patterns of a peak for the peak labels (none without accepted patterns).
+    std::function<std::vector<std::int32_t>(std::int32_t)> PeakRefPatterns();
 
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.

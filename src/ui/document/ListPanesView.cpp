@@ -159,6 +159,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     grid->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, Kind, grid](const QPoint& pos) {
+        if (!PopupOpens(controller_.Doc())) return;
         QMenu* menu = CreatePopup(Kind);
         menu->exec(grid->viewport()->mapToGlobal(pos));
         delete menu;

@@ -30,6 +30,7 @@ void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool 
         request.BasePoints = Extras.BasePoints;
         request.SelectedCandidate = Extras.SelectedCandidate;
         request.ExplainedPoint = Extras.ExplainedPoint;
+        request.PeakRefPatterns = Extras.PeakRefPatterns;
         BuildAnalyzeView(scene, metrics, doc, request);
     }
     QPainter painter(&Device);

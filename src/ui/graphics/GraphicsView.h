@@ -27,6 +27,9 @@ struct MainGraphicsExtras {
     // Whether a point of the working scan is explained by the accepted patterns (none: no
     // explained features are drawn).
     std::function<bool(std::int32_t)> ExplainedPoint;
+    // The reference numbers of the accepted patterns that explain a peak (the peak labels'
+    // reference-code and name parts; none when empty).
+    std::function<std::vector<std::int32_t>(std::int32_t)> PeakRefPatterns;
 };
 
 // Draws the main view of doc on Device at W x H logical pixels. ToMetafile: the background is
