@@ -24,6 +24,7 @@ TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
     lvwActions_ = new QListWidget(this);
     lvwActions_->setSortingEnabled(true);
     lvwActions_->setMouseTracking(true);  // hot tracking
+    lvwActions_->setIconSize(QSize(16, 16));
     auto* label = new QLabel(tr("&Choose  function:"), this);
     label->setBuddy(lvwActions_);
     left->addWidget(label);

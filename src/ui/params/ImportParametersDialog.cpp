@@ -62,6 +62,7 @@ private:
 void SetUpTree(QTreeWidget* tree) {
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    tree->setIconSize(QSize(16, 16));
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSortingEnabled(true);
