@@ -207,8 +207,17 @@ CommandAction* ActionListMain::Action(std::string_view Name) const {
 
 std::vector<ActionDescriptor> ActionListMain::Descriptors() const {
     std::vector<ActionDescriptor> list;
-    for (const CommandAction* a : actions_) list.push_back(a->Descriptor());
+    for (const CommandAction* a : actions_) {
+        list.push_back(a->Descriptor());
+        list.back().ImageIndex = static_cast<std::int32_t>(list.size() - 1);
+    }
     return list;
+}
+
+std::vector<QIcon> ActionListMain::ActionImages() const {
+    std::vector<QIcon> images;
+    for (const CommandAction* a : actions_) images.push_back(a->icon());
+    return images;
 }
 
 QToolBar* ActionListMain::Toolbar(std::string_view Name) const {

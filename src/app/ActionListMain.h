@@ -57,8 +57,11 @@ public:
     // The action of a command; nullptr for an unknown name.
     CommandAction* Action(std::string_view Name) const;
     const std::vector<CommandAction*>& Actions() const { return actions_; }
-    // The descriptors of the actions in list order (bound to the registries at start-up).
+    // The descriptors of the actions in list order (bound to the registries at start-up); each
+    // action's ImageIndex is its position in the list, which indexes ActionImages().
     std::vector<ActionDescriptor> Descriptors() const;
+    // The actions' icons in list order (a null icon for an action without one).
+    std::vector<QIcon> ActionImages() const;
     QToolBar* Toolbar(std::string_view Name) const;
     QMenu* Menu(std::string_view Caption) const;
 
@@ -136,6 +139,8 @@ private:
     void InsertMeasurements(DocumentWindow& Window);
     void OpenRecentFile(int Index);
     void ConfigureList(std::string_view ActionName);
+    void EditParameterSets();
+    void EditUserBatches();
     void EditDocumentSettings(DocumentWindow& Window);
     void ImportParameters();
     void TileWindows(Qt::Orientation Orientation);

@@ -20,6 +20,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
+#include "params/GridSettingsContainer.h"
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
@@ -28,8 +29,10 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/params/EditParameterSetsDialog.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ParameterSetDialog.h"
+#include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
 
 namespace qv {
@@ -180,6 +183,8 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actSetDocumentSettings", [this](DocumentWindow& w) { EditDocumentSettings(w); });
     RouteDocument("actApplyTemplate", [](DocumentWindow& w) { w.Controller().ApplyTemplate(); });
     Route("actImportParameters", [this] { ImportParameters(); });
+    Route("actEditParameterSets", [this] { EditParameterSets(); });
+    Route("actSetUserBatches", [this] { EditUserBatches(); });
     Route("actShowAbout", [this] { main_.ShowAbout(); });
 }
 
@@ -259,12 +264,24 @@ void ActionListMain::OpenRecentFile(int Index) {
 
 void ActionListMain::ConfigureList(std::string_view ActionName) {
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
-        const FormClass* cls = FormClassRegistry::FindFormClass(ActionName);
-        if (!cls)
-            if (const CommandAction* a = Action(ActionName)) cls = FormClassRegistry::FindFormClass(a->Descriptor().ColPSName);
-        if (const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls)) {
+        // The dialog edits the live collection of the list, which every document window reads.
+        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+        TColParameterSet* collection = nullptr;
+        if (ActionName == "actConfigureScanList") collection = &grids.ScanList();
+        else if (ActionName == "actConfigurePeakList") collection = &grids.PeakList();
+        else if (ActionName == "actConfigurePatternList") collection = &grids.PatternList();
+        else if (ActionName == "actConfigureAnchorScanList") collection = &grids.AnchorScanList();
+        else collection = &grids.CandidateList();
+        const ParameterDialogClass* dialogClass = FindDialogClass(ActionName);
+        if (!dialogClass)  // the registry not yet bound to the actions
+            if (const CommandAction* a = Action(ActionName)) dialogClass = FindDialogClass(a->Descriptor().ColPSName);
+        if (dialogClass) {
             std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
+            dialog->FobjParameterSets = collection;
             dialog->exec();
+            dialog.reset();
+            // Whatever the dialog's result: the sets stored or chosen in it are kept.
+            collection->SaveToRegistry();
         }
     }
     main_.SetWaitCursor(true);
@@ -280,6 +297,29 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
         else if (ActionName == "actConfigureAnchorScanList") panes.FillAnchorScanList();
         else panes.FillCandidateList();
     }
+}
+
+void ActionListMain::EditParameterSets() {
+    TfrmEditParameterSets dialog(&main_);
+    // The list layouts are edited in the very collections the document windows read.
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+    TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
+                                      &grids.CandidateList()};
+    dialog.SetCollectionCount(static_cast<int>(std::size(live)));
+    for (std::size_t i = 0; i < std::size(live); ++i) dialog.SetCollection(static_cast<int>(i), live[i]);
+    dialog.ActionList = Descriptors();
+    dialog.ActionImages = ActionImages();
+    dialog.FillActionList();
+    dialog.exec();
+    reportActionsChanged_ = true;
+}
+
+void ActionListMain::EditUserBatches() {
+    TfrmUserBatch dialog(&main_);
+    dialog.ActionList = Descriptors();
+    dialog.ActionImages = ActionImages();
+    dialog.FillActionTree();
+    if (dialog.exec() == QDialog::Accepted) batchActionsChanged_ = true;
 }
 
 void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
@@ -298,6 +338,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
 void ActionListMain::ImportParameters() {
     TImportKindQueries queries = ParameterImportQueries();
     TfrmImportParameters dialog(&main_, Descriptors(), queries);
+    dialog.ActionImages = ActionImages();
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) batchActionsChanged_ = reportActionsChanged_ = true;

@@ -30,6 +30,7 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
 // Last: the command line's side of this window, complete for the destructor.
 #include "app/MainWindowLifeCycle.h"
 
@@ -177,6 +178,11 @@ DocumentController* TfrmMain::ActiveDocument() {
 
 DocumentController* TfrmMain::NewDocumentWindow() {
     auto* window = new DocumentWindow(*this, chooser_);
+    window->Panes().ConfigureAction = [this](ListKind Kind) -> QAction* {
+        static constexpr const char* kNames[] = {"actConfigurePeakList", "actConfigureScanList", "actConfigurePatternList",
+                                                 "actConfigureCandidateList", "actConfigureAnchorScanList"};
+        return commands_->Action(kNames[static_cast<int>(Kind)]);
+    };
     QMdiSubWindow* sub = DocumentWindow::AddToArea(*mdi_, window);
     // Document windows are shown maximized in the main window's work area.
     sub->showMaximized();

@@ -1,15 +1,18 @@
 #include "app/Startup.h"
 
+#include <QApplication>
 #include <QLocale>
 
 #include <exception>
 #include <memory>
 
 #include "app/LocaleFormats.h"
+#include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
+#include "params/LabelPeaksSet.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/Restrictions.h"
@@ -32,6 +35,9 @@ std::unique_ptr<TReferenceDatabase>& ProgramDatabase() {
 void InitialiseProgram() {
     // Numbers, dates and times shown to the user follow the user's locale; stored ones never do.
     InstallLocaleFormats(QLocale::system());
+    // Peak labels are written in the platform's menu font unless a set says otherwise.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        TLabelFont::SystemMenuFontName = Utf8ToCp1252(QApplication::font("QMenu").family().toStdString());
     // Every parameter-set collection class is known before the main window binds its actions.
     RegisterParameterSetClasses();
     RegisterRefDbParameterSetClasses();

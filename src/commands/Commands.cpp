@@ -466,7 +466,6 @@ std::span<const PendingBinding> PendingBindings() {
         {"actSaveDoc", false},       // the save-as settings dialog
         {"actPrintGraphics", true},  // print-graphics settings and their dialog
         {"actRestrictions", false},  // the restrictions dialog
-        {"actLabelPeaks", false},    // the label-peaks dialog
         {"actSearchMatch", false},   // the search-match dialog
         {"actReportSettings", false},  // the report-definition dialog
     };
@@ -482,7 +481,7 @@ void ConnectSubClassesToActions(std::span<const ActionDescriptor> Actions) {
     std::vector<ActionDescriptor> collections, forms;
     for (const ActionDescriptor& a : Actions) {
         if (!pending(a, true)) collections.push_back(a);
-        if (!pending(a, false) && !a.IsTreatment) forms.push_back(a);
+        if (!pending(a, false)) forms.push_back(a);
     }
     TColParameterSet::ConnectSubClassesToActions(collections);
     FormClassRegistry::ConnectSubClassesToActions(forms);

@@ -147,8 +147,9 @@ std::uint8_t NextDisplayStep(std::uint8_t Value);
 // --- Start-up binding ----------------------------------------------------------------------------
 // Binds the three class registries to the actions, in this order: parameter-set collections,
 // parameter dialogs, treatments. Each stops start-up with its assertion when an action names a
-// class that is not registered. The dialogs of treatment actions are made by the treatment's own
-// dialog factory and so are not looked up in the dialog registry. The actions of
+// class that is not registered. A treatment's run dialog is made by the treatment's own dialog
+// factory; the dialog registry holds its edit-only dialog, which the editors of stored sets open.
+// The actions of
 // PendingBindings() belong to windows that are not part of the program yet and are left out of
 // the check they would fail.
 void ConnectSubClassesToActions(std::span<const ActionDescriptor> Actions);

@@ -10,9 +10,19 @@
 
 namespace qv {
 
+class TColParameterSet;
+
 class FormClass {
 public:
     virtual ~FormClass() = default;
+};
+
+// The class object of a dialog that is not a window of the parameter-dialog base (the treatment
+// and peak-label dialogs): it edits the stored sets of Collection in its edit-only dialog, shown
+// modally, and returns once the user has closed it. The collection is changed in memory only.
+class StoredSetEditorClass : public FormClass {
+public:
+    virtual void EditStoredSets(TColParameterSet& Collection) const = 0;
 };
 
 class FormClassRegistry {

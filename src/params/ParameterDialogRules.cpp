@@ -61,7 +61,10 @@ bool IsReservedSetName(std::string_view name) {
     return SameText(name, "Default") || SameText(name, "Document") || SameText(name, "Untitled");
 }
 
-bool SaveNameAcceptable(std::string_view name) { return !name.empty() && !IsReservedSetName(name); }
+bool SaveNameAcceptable(std::string_view name) {
+    // "Last Used" is the key under which a collection stores its selection: the store refuses it.
+    return !name.empty() && !IsReservedSetName(name) && !SameText(name, "Last Used");
+}
 
 TDynamicStringarray SaveDialogNames(const TDynamicStringarray& names) {
     TDynamicStringarray list;
@@ -177,6 +180,10 @@ std::string BrowserTitle(const ActionDescriptor& action) {
     std::string title = BrowserCaption(action);
     if (title.find("...") != std::string::npos && title.size() >= 3) title.resize(title.size() - 3);
     return title;
+}
+
+std::string NoEditorMessage(const ActionDescriptor& action) {
+    return ResText(Res::PsdNoEditorYet) + " \"" + BrowserTitle(action) + "\".";
 }
 
 Description DescribeAllSets(TColParameterSet& collection, std::string_view title) {

@@ -63,7 +63,8 @@ struct CleanedText {
 CleanedText CleanParameterName(std::string_view text, int caret);
 // "Default", "Document" and "Untitled", without regard to case.
 bool IsReservedSetName(std::string_view name);
-// OK of the save dialog: a name that is not empty and not reserved.
+// OK of the save dialog: a name that is not empty, not reserved and not "Last Used" (the key of
+// a collection's selection, which the store refuses as a set name).
 bool SaveNameAcceptable(std::string_view name);
 // The names the save dialog lists: the collection's names without the reserved ones.
 TDynamicStringarray SaveDialogNames(const TDynamicStringarray& names);
@@ -116,6 +117,9 @@ Description ForClipboard(Description description);
 std::vector<ActionDescriptor> BrowserActions(const std::vector<ActionDescriptor>& actions);
 std::string BrowserCaption(const ActionDescriptor& action);
 std::string BrowserTitle(const ActionDescriptor& action);
+// The message shown for a function whose sets have no editor in this version: "This version has
+// no editor yet for the parameter sets of <title>."
+std::string NoEditorMessage(const ActionDescriptor& action);
 // Every set of the collection in name order (the current set stays current): "", title "Parameter sets
 // for: <title>", then per set "Parameter set name: <name>", "- <item>" ..., "".
 Description DescribeAllSets(TColParameterSet& collection, std::string_view title);

@@ -1,6 +1,13 @@
 // The main window's actions: the start-up binding of the registries, the idle update of enabled
 // and checked states, the title, the busy interlock, menus and routing, shown offscreen.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -10,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
@@ -22,10 +31,18 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
+#include "params/GridSettingsContainer.h"
+#include "params/LabelPeaksSet.h"
 #include "params/ReportSettingsSet.h"
 #include "params/UserBatch.h"
 #include "treatments/Treatment.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/params/EditParameterSetsDialog.h"
+#include "ui/params/ImportParametersDialog.h"
+#include "ui/params/ListLayoutDialogs.h"
+#include "ui/params/UserBatchDialogs.h"
 
 namespace qv::test {
 namespace {
@@ -37,8 +54,34 @@ void BindRegistries(const std::vector<ActionDescriptor>& actions) {
     registriesBound = true;
 }
 
+// While it lives, answers each window of type W that is shown: Answer runs from the event loop
+// right after the show (from the modal loop of a modal window).
+template <class W>
+class OnShown final : public QObject {
+public:
+    explicit OnShown(std::function<void(W&)> Answer) : answer_(std::move(Answer)) { qApp->installEventFilter(this); }
+    ~OnShown() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* w = qobject_cast<W*>(watched); w && w->isWindow())
+                QMetaObject::invokeMethod(w, [this, w] { if (w->isVisible()) answer_(*w); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(W&)> answer_;
+};
+
 class ActionListTest : public ShellFixture {
 protected:
+    // The registries as start-up leaves them (bound once per process).
+    static void Bind(TfrmMain& main) {
+        if (registriesBound) return;
+        InitialiseProgram();
+        BindRegistries(main.Commands().Descriptors());
+    }
     static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
     // The main window shown with CORUNDUM.RD open and its actions updated.
     static DocumentWindow* ShowWithScan(TfrmMain& main) {
@@ -405,6 +448,203 @@ TEST_F(ActionListTest, ChosenFilesOpenInOrderAndBlankNamesAreSkipped) {
     EXPECT_TRUE(windows[0]->windowTitle().endsWith("CORUNDUM.RD"));
     EXPECT_TRUE(windows[1]->windowTitle().endsWith("sample2.udf"));
     EXPECT_TRUE(windows[2]->windowTitle().endsWith("BT86.raw"));
+}
+
+// "Edit Parameter Sets...": every function the browser lists opens its edit-only dialog or says
+// that it has none; the list layouts are edited in the collections the document windows read.
+TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSaysSo) {
+    TfrmMain main;  // without /Q: the program must not end at its first show
+    Bind(main);
+    main.show();
+    main.Commands().UpdateAll();
+    CommandAction* command = main.Commands().Action("actEditParameterSets");
+    ASSERT_TRUE(command->isEnabled());
+
+    struct Editor {
+        QString title;
+        bool actionEnabled = true;  // the Action button of a treatment dialog
+        bool actual = false;        // some field reads "ACTUAL"
+        const TColParameterSet* collection = nullptr;
+    };
+    std::map<std::string, Editor> editors;
+    std::map<std::string, std::string> messages;
+    std::vector<std::string> listed;
+    std::string current;
+    bool browserShown = false;
+    OnShown<QDialog> answer([&](QDialog& shown) {
+        auto* browser = qobject_cast<TfrmEditParameterSets*>(&shown);
+        if (!browser) {  // an editor: noted and closed
+            Editor e;
+            e.title = shown.windowTitle();
+            if (auto* action = shown.findChild<QPushButton*>("cmdAction")) e.actionEnabled = action->isEnabled();
+            for (QWidget* child : shown.findChildren<QWidget*>())
+                if (child->property("text").toString() == "ACTUAL") e.actual = true;
+            if (auto* dialog = qobject_cast<TfrmParameterSet*>(&shown)) e.collection = dialog->FobjParameterSets;
+            editors[current] = e;
+            shown.close();
+            return;
+        }
+        browserShown = true;
+        for (int i = 0; i < browser->Actions()->count(); ++i) {
+            const auto index = browser->Actions()->item(i)->data(Qt::UserRole).toULongLong();
+            current = browser->ActionList[index].Name;
+            listed.push_back(current);
+            browser->Actions()->setCurrentRow(i);
+            const std::size_t before = notifier_.Messages(MsgKind::Information).size();
+            browser->cmdEditClick();
+            const auto shownMessages = notifier_.Messages(MsgKind::Information);
+            if (shownMessages.size() > before) messages[current] = shownMessages.back().text;
+        }
+        browser->reject();
+    });
+    command->trigger();
+    ASSERT_TRUE(browserShown);
+
+    ASSERT_EQ(listed.size(), 23u);
+    for (const std::string& name : listed)
+        EXPECT_EQ(editors.count(name) + messages.count(name), 1u) << name << " opened nothing, or both";
+    // The treatments and the peak labels: their edit-only dialogs.
+    const std::map<std::string, bool> treatments = {
+        {"actCorrectBackground", false},     {"actSearchPeaks", false},          {"actStripKAlpha2", true},
+        {"actSmoothing", false},             {"actConvertFDSToADS", true},       {"actConvertADSToFDS", true},
+        {"actInterpolatePSDStepSize", true}, {"actCorrectDisplacement", true},   {"actCorrectSystematicErrors", false},
+        {"actCorrectOutliers", false},       {"actCorrectTempPress", false},     {"actCorrectBeamOverflow", true},
+        {"actLabelPeaks", false}};
+    for (const auto& [name, actual] : treatments) {
+        ASSERT_EQ(editors.count(name), 1u) << name;
+        const Editor& e = editors[name];
+        EXPECT_TRUE(e.title.startsWith("Edit - [Default] ... ")) << name << ": " << e.title.toStdString();
+        EXPECT_FALSE(e.actionEnabled) << name;
+        EXPECT_EQ(e.actual, actual) << name;
+    }
+    // The list layouts, on the container's live collections.
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+    EXPECT_EQ(editors["actConfigurePeakList"].collection, &grids.PeakList());
+    EXPECT_EQ(editors["actConfigureScanList"].collection, &grids.ScanList());
+    EXPECT_EQ(editors["actConfigurePatternList"].collection, &grids.PatternList());
+    EXPECT_EQ(editors["actConfigureAnchorScanList"].collection, &grids.AnchorScanList());
+    EXPECT_EQ(editors["actConfigureCandidateList"].collection, &grids.CandidateList());
+    EXPECT_EQ(editors["actConfigurePeakList"].title, "Edit - [Default] ... Configure Peak List");
+    // The kinds whose editors this version lacks name themselves.
+    for (const char* name : {"actSaveDoc", "actPrintGraphics", "actRestrictions", "actSearchMatch", "actReportSettings"}) {
+        ASSERT_EQ(messages.count(name), 1u) << name;
+        EXPECT_EQ(messages[name].rfind("This version has no editor yet for the parameter sets of \"", 0), 0u) << messages[name];
+    }
+    EXPECT_NE(messages["actSaveDoc"].find("\"Save Document / Report\""), std::string::npos);
+    EXPECT_NE(messages["actSearchMatch"].find("\"Search-Match\""), std::string::npos);
+    TGridSettingsContainer::ReleaseInstance();
+}
+
+// "Edit User Batches...": the batch editor with the batchable actions and their icons; a
+// treatment's sets open in its edit-only dialog from there too.
+TEST_F(ActionListTest, EditUserBatchesOpensTheBatchEditor) {
+    TfrmMain main;  // without /Q: the program must not end at its first show
+    Bind(main);
+    main.show();
+    main.Commands().UpdateAll();
+    CommandAction* command = main.Commands().Action("actSetUserBatches");
+    ASSERT_TRUE(command->isEnabled());
+    bool opened = false;
+    QString edited;
+    OnShown<QDialog> answer([&](QDialog& shown) {
+        auto* editor = qobject_cast<TfrmUserBatch*>(&shown);
+        if (!editor) {
+            edited = shown.windowTitle();
+            shown.close();
+            return;
+        }
+        opened = true;
+        QTreeWidget* tree = editor->ActionTree();
+        EXPECT_GT(tree->topLevelItemCount(), 10);
+        const auto found = tree->findItems("Search Peaks...", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_FALSE(found[0]->icon(0).isNull());
+        EXPECT_EQ(editor->CurrentBatch()->currentText(), "Default");
+        ASSERT_TRUE(editor->SelectSetNode("Search Peaks...", "Default"));
+        editor->cmdEditClick();
+        editor->cmdOKClick();
+    });
+    command->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(edited.startsWith("Edit - [Default] ... ")) << edited.toStdString();
+}
+
+// "Configure Peak List..." sits in the peak list's popup (and its twins in theirs); it edits the
+// live layout, stores the collection whatever the dialog's end and refills the pane.
+TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
+    TfrmMain main;  // without /Q: the program must not end at its first show
+    Bind(main);
+    DocumentWindow* w = ShowWithScan(main);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        ListKind kind;
+        const char* caption;
+    } lists[] = {{ListKind::Peak, "Configure Peak List..."},          {ListKind::Scan, "Configure Scan List..."},
+                 {ListKind::Pattern, "Configure Pattern List..."},    {ListKind::Candidate, "Configure Candidate List..."},
+                 {ListKind::Anchor, "Configure Anchor Scan Data..."}};
+    QAction* peak = nullptr;
+    for (const auto& list : lists) {
+        std::unique_ptr<QMenu> popup(w->Panes().CreatePopup(list.kind));
+        QAction* configure = nullptr;
+        for (QAction* a : popup->actions())
+            if (a->text() == list.caption) configure = a;
+        ASSERT_NE(configure, nullptr) << list.caption;
+        EXPECT_TRUE(configure->isEnabled()) << list.caption;
+        if (list.kind == ListKind::Peak) peak = configure;
+    }
+    TColPSPeakList& live = TGridSettingsContainer::GetInstance().PeakList();
+    ASSERT_TRUE(live.GetHorzGridLines());
+    const int columnsBefore = w->Panes().Grid(ListKind::Peak).ColCount();
+    bool opened = false;
+    OnShown<ListLayoutDialogBase> answer([&](ListLayoutDialogBase& dialog) {
+        opened = true;
+        EXPECT_EQ(dialog.FobjParameterSets, &live);
+        EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Default]");
+        dialog.HorzGridLines()->click();  // stored as "Untitled"
+        dialog.ColumnList()->item(0)->setCheckState(Qt::Unchecked);  // one column fewer
+        dialog.close();
+    });
+    peak->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(live.GetCurrentName(), "Untitled");
+    EXPECT_FALSE(live.GetHorzGridLines());
+    EXPECT_EQ(w->Panes().Grid(ListKind::Peak).ColCount(), columnsBefore - 1);  // the pane refilled
+    EXPECT_EQ(TColPSPeakList::Create()->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // stored
+    TGridSettingsContainer::ReleaseInstance();
+}
+
+// "Import Parameters...": the functions show their icons, and a set that may be imported looks
+// different from one that may not.
+TEST_F(ActionListTest, ImportParametersShowsTheActionAndSetIcons) {
+    TfrmMain main;  // without /Q: the program must not end at its first show
+    Bind(main);
+    main.show();
+    bool opened = false;
+    OnShown<TfrmImportParameters> answer([&](TfrmImportParameters& dialog) {
+        opened = true;
+        EXPECT_FALSE(dialog.ImportableImage.isNull());
+        EXPECT_NE(dialog.ImportableImage.pixmap(16).toImage(), dialog.NotImportableImage.pixmap(16).toImage());
+        const auto roots = dialog.CurrentTree()->findItems("Search Peaks...", Qt::MatchExactly);
+        ASSERT_EQ(roots.size(), 1);
+        EXPECT_FALSE(roots[0]->icon(0).isNull());
+        ASSERT_GT(roots[0]->childCount(), 0);
+        // Every set already in the user settings shows as not importable.
+        EXPECT_EQ(roots[0]->child(0)->icon(0).pixmap(16).toImage(), dialog.NotImportableImage.pixmap(16).toImage());
+        dialog.reject();
+    });
+    main.Commands().Action("actImportParameters")->trigger();
+    EXPECT_TRUE(opened);
+}
+
+// The default peak-label font is the platform's menu font, read at start-up.
+TEST_F(ActionListTest, LabelFontFollowsThePlatformMenuFont) {
+    const QFont before = QApplication::font("QMenu");
+    QApplication::setFont(QFont("Quorvanta Menu Test"), "QMenu");
+    InitialiseProgram();
+    EXPECT_EQ(TPSLabelPeaks().Font.Name, "Quorvanta Menu Test");
+    QApplication::setFont(before, "QMenu");
+    InitialiseProgram();
+    EXPECT_EQ(TPSLabelPeaks().Font.Name, before.family().toStdString());
 }
 
 }  // namespace

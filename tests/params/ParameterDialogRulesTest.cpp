@@ -48,8 +48,11 @@ TEST(ParameterDialogRulesTest, SaveNames) {
     EXPECT_EQ(RemoveBlanks(typed), "abc");
     EXPECT_EQ(CleanParameterName("x\xE9y", 3).Text, "xy");  // characters above 126 go
     EXPECT_EQ(CleanParameterName("a*b", 2).Caret, 1);
-    for (const char* name : {"untitled", "DEFAULT", "", "document"}) EXPECT_FALSE(SaveNameAcceptable(name)) << name;
+    // "Last Used" is the key of the collection's selection: the store would refuse it.
+    for (const char* name : {"untitled", "DEFAULT", "", "document", "Last Used", "LAST USED"})
+        EXPECT_FALSE(SaveNameAcceptable(name)) << name;
     EXPECT_TRUE(SaveNameAcceptable("Default1"));
+    EXPECT_TRUE(SaveNameAcceptable("Last Used 2"));
     EXPECT_EQ(SaveDialogNames({"A", "Default", "Untitled", "b", "Document"}), (TDynamicStringarray{"A", "b"}));
     for (const char* name : {"default", "EMPTY BATCH", "myBatch", ""})
         EXPECT_FALSE(NewBatchNameAcceptable(name, {"MyBatch"})) << name;

@@ -79,6 +79,28 @@ TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
     dialog.close();
 }
 
+// "Last Used" cannot be confirmed; a name the store refuses all the same (the store warns) leaves
+// the edits in "Untitled", which stays current.
+TEST_F(ParameterSetDialogTest, ARefusedNameKeepsTheEditsInUntitled) {
+    TfrmConfigurePeakList dialog(nullptr, true);
+    dialog.FobjParameterSets = peaks.get();
+    dialog.show();
+    dialog.VertGridLines()->click();
+    ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
+    WhenModal<TfrmSaveParameterSet>([](TfrmSaveParameterSet& save) {
+        save.NameCombo()->setEditText("last used");
+        EXPECT_FALSE(save.OkButton()->isEnabled());
+        save.accept();  // past the button: the store itself refuses the name
+    });
+    dialog.SaveButton()->click();
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    EXPECT_EQ(peaks->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));
+    EXPECT_EQ(peaks->GetCurrentName(), "Untitled");
+    EXPECT_FALSE(peaks->GetVertGridLines());
+    EXPECT_EQ(dialog.windowTitle(), "Edit - [Untitled] ... Configure Peak List");
+    dialog.close();
+}
+
 TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
     FormClassRegistry::ClearFormClasses();
     FormClassRegistry::RegisterFormClass("actConfigurePeakList", DialogClassOf<TfrmConfigurePeakList>());

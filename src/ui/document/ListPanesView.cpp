@@ -530,6 +530,7 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
     if (Kind == ListKind::Peak)
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });
     menu->addSeparator();
+    if (QAction* configure = ConfigureAction ? ConfigureAction(Kind) : nullptr) menu->addAction(configure);
     add(QStringLiteral("Autosize Columns"), true, [this, Kind] { AutoSizeColumns(Kind); });
     add(QStringLiteral("Print &List"), enabled("Print &List"), [this, Kind] { PrintList(Kind); });
     add(QStringLiteral("Save List As..."), true, [this, Kind] { SaveList(Kind); });

@@ -15,6 +15,7 @@
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
 
+class QAction;
 class QMenu;
 class QPrinter;
 
@@ -73,6 +74,9 @@ public:
     std::function<std::vector<std::string>()> OtherDocuments;
     // A printer is installed (the "Print &List" items).
     bool PrinterInstalled = true;
+    // The main window's "Configure ... List..." command of a list, linked into its popup (none
+    // when unset or null).
+    std::function<QAction*(ListKind)> ConfigureAction;
     // The printer of "Print &List"; unset: the system printer (a PDF file without one).
     std::function<std::unique_ptr<QPrinter>()> PrinterSource;
 

@@ -24,6 +24,7 @@ TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
     lvwActions_ = new QListWidget(this);
     lvwActions_->setSortingEnabled(true);
     lvwActions_->setMouseTracking(true);  // hot tracking
+    lvwActions_->setIconSize(QSize(16, 16));
     auto* label = new QLabel(tr("&Choose  function:"), this);
     label->setBuddy(lvwActions_);
     left->addWidget(label);
@@ -93,24 +94,22 @@ void TfrmEditParameterSets::cmdEditClick() {
     if (!action) return;
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = CollectionOf(*action, own);
-    const ParameterDialogClass* dialogClass = FindDialogClass(action->Name);
-    if (!collection || !dialogClass) return;
-    std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(this));
-    dialog->FobjParameterSets = collection;
-    struct Finish {  // in any case: the dialog freed, the collection saved
-        std::unique_ptr<TfrmParameterSet>& dialog;
+    // A function whose editor this version lacks says so rather than doing nothing.
+    if (!collection || !FormClassRegistry::FindFormClass(action->Name)) {
+        ShowMessage(NoEditorMessage(*action));
+        return;
+    }
+    struct Finish {  // in any case: the collection saved
         TColParameterSet* collection;
         ~Finish() {
-            dialog.reset();
             try {
                 collection->SaveToRegistry();
             } catch (const std::exception& e) {
                 ShowError(e.what());
             }
         }
-    } finish{dialog, collection};
-    if (ExecDialog) ExecDialog(*dialog);
-    else dialog->exec();
+    } finish{collection};
+    EditStoredSets(action->Name, this, *collection, ExecDialog);
 }
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {

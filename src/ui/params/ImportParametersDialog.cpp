@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,10 +62,30 @@ private:
 void SetUpTree(QTreeWidget* tree) {
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    tree->setIconSize(QSize(16, 16));
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSortingEnabled(true);
     tree->sortByColumn(0, Qt::AscendingOrder);
+}
+
+// The two pictures of a set node: the set icon for a set that may be imported, and the same
+// greyed and struck through in red for one that may not.
+QIcon SetIcon(const QStyle* style, bool Importable) {
+    const QIcon set = style->standardIcon(QStyle::SP_FileIcon);
+    if (Importable) return set;
+    QPixmap pixmap = set.pixmap(QSize(16, 16), QIcon::Disabled);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 0, 0), 2));
+    const QRectF r = QRectF(pixmap.rect()).adjusted(3, 3, -3, -3);
+    painter.drawLine(r.topLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomLeft());
+    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -72,6 +94,8 @@ TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<ActionDes
                                            TImportKindQueries Queries)
     : QDialog(owner), model_(std::move(ActionList), std::move(Queries)) {
     setWindowTitle(tr("Import Parameter Sets"));
+    ImportableImage = SetIcon(style(), true);
+    NotImportableImage = SetIcon(style(), false);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     tvwImport_ = new QTreeWidget(this);
     SetUpTree(tvwImport_);

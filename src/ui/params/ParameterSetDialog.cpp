@@ -41,6 +41,22 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key) {
     return dynamic_cast<const ParameterDialogClass*>(FormClassRegistry::FindFormClass(Key));
 }
 
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
+                    const std::function<void(TfrmParameterSet&)>& Exec) {
+    const FormClass* cls = FormClassRegistry::FindFormClass(Key);
+    if (const auto* editor = dynamic_cast<const StoredSetEditorClass*>(cls)) {
+        editor->EditStoredSets(Collection);
+        return true;
+    }
+    const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls);
+    if (!dialogClass) return false;
+    std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner));
+    dialog->FobjParameterSets = &Collection;
+    if (Exec) Exec(*dialog);
+    else dialog->exec();
+    return true;
+}
+
 TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint), designedCaption_(designedCaption),
       caption_(forEdit ? EditCaption(R(designedCaption)) : RunCaption(R(designedCaption))) {
@@ -250,9 +266,13 @@ void TfrmParameterSet::btnSaveClick() {
     save.SetNames(FobjParameterSets->GetNames(), before);
     if (save.exec() == QDialog::Accepted) {
         SaveFormControls(save.Name());
-        if (SameText(before, "Untitled") && !SameText(save.Name(), "Untitled"))
-            FobjParameterSets->DeleteParameterSet("Untitled");
-        FobjParameterSets->SelectParameterSet(save.Name());
+        // "Untitled" goes only once the edits are stored under the new name (the store makes the
+        // set it took current); a refused name keeps them in "Untitled".
+        if (SameText(FobjParameterSets->GetCurrentName(), save.Name())) {
+            if (SameText(before, "Untitled") && !SameText(save.Name(), "Untitled"))
+                FobjParameterSets->DeleteParameterSet("Untitled");
+            FobjParameterSets->SelectParameterSet(save.Name());
+        }
         FillParameterSetList();
         btnDelete_->setEnabled(true);
         FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();

@@ -37,6 +37,13 @@ public:
 // The dialog class registered under Key (a collection class name, after start-up an action name).
 const ParameterDialogClass* FindDialogClass(std::string_view Key);
 
+// Edits the stored sets of Collection in the edit-only dialog registered under Key: a parameter
+// dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when Exec is empty), or
+// the dialog of a kind of its own (StoredSetEditorClass). False, with nothing shown, when no
+// dialog is registered under Key.
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
+                    const std::function<void(TfrmParameterSet&)>& Exec = {});
+
 class TfrmParameterSet : public QDialog {
     Q_OBJECT
 public:

@@ -457,14 +457,13 @@ void TfrmUserBatch::cmdEditClick() {
     const std::string setName = node->parent() ? R(node->text(0)) : std::string("Default");
     const std::string collectionAction = BatchTreeCollectionAction(action->Name);
     const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
-    const ParameterDialogClass* dialogClass = FindDialogClass(collectionAction);
-    if (!cls || !dialogClass) return;
+    if (!cls || !FormClassRegistry::FindFormClass(collectionAction)) {
+        ShowMessage(NoEditorMessage(*action));
+        return;
+    }
     const auto collection = cls->Create();
     collection->SelectParameterSet(setName);
-    std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(this));
-    dialog->FobjParameterSets = collection.get();
-    dialog->exec();
-    dialog.reset();
+    EditStoredSets(collectionAction, this, *collection);
     collection->LastUsed = collection->GetCurrentName();
     collection->SaveToRegistry();
 

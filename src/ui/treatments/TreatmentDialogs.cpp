@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include <QEventLoop>
+
+#include "params/FormClassRegistry.h"
+#include "params/LabelPeaksSet.h"
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversionForms.h"
 #include "ui/treatments/CorrectionDialogs.h"
 #include "ui/treatments/PeakBackgroundDialogs.h"
 #include "ui/treatments/GridShiftDialogs.h"
+#include "ui/treatments/LabelPeaksDialog.h"
 #include "ui/treatments/SystematicErrorDialog.h"
 #include "ui/treatments/SlitConversionDialog.h"
 
@@ -19,6 +24,30 @@ std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
     auto form = std::make_unique<Form>(false);
     form->View = std::make_unique<Dialog>(*form);
     return form;
+}
+
+// The edit-only dialog of a treatment (or of the peak labels) as the editors of stored sets open
+// it: modal, on the collection they hand in, until the user closes it.
+template <class Form, class Dialog>
+class EditOnlyDialogClass final : public StoredSetEditorClass {
+public:
+    void EditStoredSets(TColParameterSet& Collection) const override {
+        QEventLoop loop;
+        Form form(true);
+        auto view = std::make_unique<Dialog>(form);
+        view->setWindowModality(Qt::ApplicationModal);
+        form.View = std::move(view);
+        form.FobjParameterSets = &Collection;
+        form.OnDialogClose = [&loop] { loop.quit(); };
+        form.FormShow();
+        if (!form.Closed()) loop.exec();
+    }
+};
+
+template <class Form, class Dialog>
+void RegisterEditOnly(const char* CollectionClassName) {
+    static const EditOnlyDialogClass<Form, Dialog> instance;
+    FormClassRegistry::RegisterFormClass(CollectionClassName, instance);
 }
 
 }  // namespace
@@ -41,6 +70,21 @@ void RegisterTreatmentDialogs() {
     RegisterTreatmentFormFactory(TCorrectTempPress::kClassName, MakeDialog<TfrmCorrectTempPress, CorrectTempPressDialog>);
     RegisterTreatmentFormFactory(TCorrectSystematicError::kClassName,
                                  MakeDialog<TfrmCorrectSystematicError, CorrectSystematicErrorDialog>);
+
+    // The same dialogs as editors of the stored sets, registered under their collections.
+    RegisterEditOnly<TfrmPeakSearch, PeakSearchDialog>(TColPSPeakSearch::kClassName);
+    RegisterEditOnly<TfrmCorrectBackground, CorrectBackgroundDialog>(TColPSCorrectBackground::kClassName);
+    RegisterEditOnly<TfrmConvertADSToFDS, SlitConversionDialog>(TColPSConvertADSToFDS::kClassName);
+    RegisterEditOnly<TfrmConvertFDSToADS, SlitConversionDialog>(TColPSConvertFDSToADS::kClassName);
+    RegisterEditOnly<TfrmStripKAlpha2, StripKAlpha2Dialog>(TColPSStripKAlpha2::kClassName);
+    RegisterEditOnly<TfrmSmoothing, SmoothingDialog>(TColPSSmoothing::kClassName);
+    RegisterEditOnly<TfrmCorrectOutliers, CorrectOutliersDialog>(TColPSCorrectOutliers::kClassName);
+    RegisterEditOnly<TfrmCorrectBeamOverflow, CorrectBeamOverflowDialog>(TColPSCorrectBeamOverflow::kClassName);
+    RegisterEditOnly<TfrmInterpolatePSDStepSize, InterpolatePSDStepSizeDialog>(TColPSInterpolatePSDStepSize::kClassName);
+    RegisterEditOnly<TfrmCorrectDisplacement, CorrectDisplacementDialog>(TColPSCorrectDisplacement::kClassName);
+    RegisterEditOnly<TfrmCorrectTempPress, CorrectTempPressDialog>(TColPSCorrectTempPress::kClassName);
+    RegisterEditOnly<TfrmCorrectSystematicError, CorrectSystematicErrorDialog>(TColPSCorrectSystematicError::kClassName);
+    RegisterEditOnly<TfrmLabelPeaks, LabelPeaksDialog>(TColPSLabelPeaks::kClassName);
 }
 
 }  // namespace qv
