@@ -26,6 +26,7 @@
 #include "document/ScanTransfer.h"
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/params/ImportParametersDialog.h"
@@ -288,6 +289,9 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     Document& doc = Window.Controller().Doc();
     dialog.Rules.Options = doc.Options;
     dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
+    // The dialog opens on the page it was left on in this window.
+    std::int32_t& page = Window.Graphics()->State().DocumentSettingsPage;
+    dialog.PageIndex = page;
     dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
         Document& d = Window.Controller().Doc();
         d.Options = rules.Options;
@@ -295,6 +299,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
         Window.DocumentChanged();
     };
     dialog.exec();
+    page = dialog.PageIndex;
 }
 
 void ActionListMain::ImportParameters() {

@@ -73,7 +73,8 @@ public:
     std::function<std::vector<std::string>()> OtherDocuments;
     // A printer is installed (the "Print &List" items).
     bool PrinterInstalled = true;
-    // The printer of "Print &List"; unset: the system printer (a PDF file without one).
+    // The printer of "Print &List"; unset: the system printer (without one, a PDF file the user
+    // names).
     std::function<std::unique_ptr<QPrinter>()> PrinterSource;
 
 signals:
