@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
@@ -40,9 +41,12 @@ void Shot(QWidget* w, const char* name) {
     if (const char* out = std::getenv("QV_SHOT_DIR")) w->window()->grab().save(QString("%1/%2.png").arg(out, name));
 }
 
+// The owner of the answers still waiting for their dialog; a test ends them all.
+QObject* pendingAnswers = nullptr;
+
 // Runs Answer on the next modal dialog, as soon as the event loop of its exec shows it.
 void OnNextModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer(qApp);
+    auto* timer = new QTimer(pendingAnswers);
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
         QWidget* w = QApplication::activeModalWidget();
@@ -88,11 +92,16 @@ void Trigger(TfrmMain& main, std::string_view name) {
 
 class DialogsFromMenus : public ShellFixture {
 protected:
+    DialogsFromMenus() { pendingAnswers = pending_.get(); }
+    ~DialogsFromMenus() override { pendingAnswers = nullptr; }
+
     DocumentWindow* OpenScan(TfrmMain& main, const std::string& name = "CORUNDUM.RD") {
         main.show();
         main.OpenFile(Scan(name));
         return main.ActiveDocumentWindow();
     }
+
+    std::unique_ptr<QObject> pending_ = std::make_unique<QObject>();
 };
 
 TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) {
