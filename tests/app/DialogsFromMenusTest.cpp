@@ -124,6 +124,7 @@ TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) 
         if (!dialog) return;
         shown = true;
         EXPECT_EQ(dialog->Pages()->currentIndex(), 0);
+        Shot(dialog, "docsettings-display");
         EXPECT_EQ(dialog->AnodeCombo()->currentText(), "Other");
         EXPECT_FALSE(dialog->AnodeCombo()->isEnabled());
         EXPECT_EQ(dialog->KAlpha1Edit()->text(), "1.540600");

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -276,6 +277,7 @@ TEST(SortGridTest, WithoutAPrinterThePrintGoesToTheNamedPdfFile) {
             if (!dialog || !dialog->isVisible()) return;
             timer->stop();
             EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith("Peak List.pdf"));
+            if (const char* out = std::getenv("QV_SHOT_DIR")) dialog->grab().save(QString("%1/printpdf.png").arg(out));
             dialog->selectFile(QString::fromStdString(pdf.string()));
             ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();  // accept() is protected in QFileDialog
         });
