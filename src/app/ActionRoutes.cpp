@@ -27,6 +27,7 @@
 #include "document/ScanTransfer.h"
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/params/EditParameterSetsDialog.h"
@@ -328,11 +329,15 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     Document& doc = Window.Controller().Doc();
     dialog.Rules.Options = doc.Options;
     dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
+    // The dialog opens on the page it was left on in this window.
+    std::int32_t& page = Window.Graphics()->State().DocumentSettingsPage;
+    dialog.PageIndex = page;
     dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
         Window.Controller().ApplyDocumentSettings(rules.Options, rules.WavelengthChanged);
         Window.DocumentChanged();
     };
     dialog.exec();
+    page = dialog.PageIndex;
 }
 
 void ActionListMain::ImportParameters() {

@@ -29,6 +29,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
+#include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 // Last: the command line's side of this window, complete for the destructor.
@@ -169,6 +170,11 @@ std::vector<std::pair<std::string, DocumentController*>> TfrmMain::DocumentWindo
     std::vector<std::pair<std::string, DocumentController*>> list;
     for (DocumentWindow* w : DocumentWindows()) list.emplace_back(w->Doc().Caption, &w->Controller());
     return list;
+}
+
+std::function<bool(CifBlockSelection&)> TfrmMain::CifBlockChooser() {
+    if (cmdLine_.QuietMode) return {};
+    return TfrmCifSelect::Runner(this);
 }
 
 DocumentController* TfrmMain::ActiveDocument() {

@@ -185,11 +185,18 @@ void GridData::Clear() {
 }
 
 void GridData::BeginUpdate() {
-    savedUpdateOnSizeChange_ = UpdateOnSizeChange;
+    if (updateDepth_++ == 0) savedUpdateOnSizeChange_ = UpdateOnSizeChange;
     UpdateOnSizeChange = false;
 }
 
-void GridData::EndUpdate() { UpdateOnSizeChange = savedUpdateOnSizeChange_; }
+void GridData::EndUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0) UpdateOnSizeChange = savedUpdateOnSizeChange_;
+}
+
+void GridData::SetUpdateOnSizeChangeAfterUpdate(bool value) {
+    if (updateDepth_ > 0) savedUpdateOnSizeChange_ = value;
+    else UpdateOnSizeChange = value;
+}
 
 TSortStyle GridData::DetectSortStyle(int col) const {
     bool number = true, time = true, dateTime = true;
@@ -310,6 +317,8 @@ void GridData::SetFiltered(bool filtered, const TSearchOptions& options) {
         for (int r : found) arranged.push_back(std::move(rows_[static_cast<std::size_t>(r)]));
         for (int r : others) arranged.push_back(std::move(rows_[static_cast<std::size_t>(r)]));
         std::move(arranged.begin(), arranged.end(), rows_.begin() + 1);
+        // A filtered grid sorts itself again whenever its size changes.
+        SetUpdateOnSizeChangeAfterUpdate(true);
         const int m = static_cast<int>(found.size());
         if (m >= 1) {
             hidden_ = rowCount_ - m - 1;

@@ -79,9 +79,14 @@ public:
     // empty cell is none of them; ssNumeric without data rows.
     TSortStyle DetectSortStyle(int col) const;
 
-    // The update bracket: saves UpdateOnSizeChange and clears it; EndUpdate restores it.
+    // The update bracket: the outermost BeginUpdate saves UpdateOnSizeChange and clears it, the
+    // matching EndUpdate restores it. Brackets nest (a sort inside the filter, the grid's bracket
+    // around a sort), each grid with its own saved value.
     void BeginUpdate();
     void EndUpdate();
+    // Sets UpdateOnSizeChange as it is to stand after the open brackets close (at once when none
+    // is open).
+    void SetUpdateOnSizeChangeAfterUpdate(bool value);
 
     // The filter: matches (the search text in the searched column, or in any cell) gather at the
     // top, the last match first; the other rows are hidden below RowCount. No match hides every
@@ -97,6 +102,7 @@ private:
     int colCount_;
     std::vector<std::vector<std::string>> rows_;  // capacity rows (>= rowCount_)
     bool savedUpdateOnSizeChange_ = false;
+    int updateDepth_ = 0;
     bool filtered_ = false;
     int hidden_ = 0;
 };

@@ -76,7 +76,13 @@ std::string CandidateDelete(std::string_view text, EditSelection sel) {
     return CandidateInsert(text, sel, "");
 }
 
-bool TryStrToFloat(std::string_view text, char decimalSeparator, long double& value) {
+namespace {
+
+enum class RealParse { Ok, Invalid, OutOfRange };
+
+// The locale's float form (see TryStrToFloat); a number beyond the range of a double (1E400) is
+// OutOfRange: the values of the edits end up in doubles and singles, where it would turn infinite.
+RealParse ParseReal(std::string_view text, char decimalSeparator, long double& value) {
     text = TrimBlanks(text);
     std::string normalised;
     std::size_t i = 0;
@@ -91,21 +97,29 @@ bool TryStrToFloat(std::string_view text, char decimalSeparator, long double& va
         ++i;
         while (i < text.size() && IsDigit(text[i])) normalised += text[i++], ++digits;
     }
-    if (digits == 0) return false;
+    if (digits == 0) return RealParse::Invalid;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         normalised += 'e';
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) normalised += text[i++];
         int expDigits = 0;
         while (i < text.size() && IsDigit(text[i])) normalised += text[i++], ++expDigits;
-        if (expDigits == 0) return false;
+        if (expDigits == 0) return RealParse::Invalid;
     }
-    if (i != text.size()) return false;
+    if (i != text.size()) return RealParse::Invalid;
     char* end = nullptr;
     const long double v = std::strtold(normalised.c_str(), &end);  // only "C"-form text reaches here
-    if (end != normalised.c_str() + normalised.size() || !std::isfinite(v)) return false;
+    if (end != normalised.c_str() + normalised.size()) return RealParse::Invalid;
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<long double>(std::numeric_limits<double>::max()))
+        return RealParse::OutOfRange;
     value = v;
-    return true;
+    return RealParse::Ok;
+}
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view text, char decimalSeparator, long double& value) {
+    return ParseReal(text, decimalSeparator, value) == RealParse::Ok;
 }
 
 namespace {
@@ -135,8 +149,11 @@ bool IsTextValid(NumberKind kind, std::string_view candidate, char decimalSepara
     if (candidate.empty() || candidate == "-" || candidate == "+") return true;
     switch (kind) {
     case NumberKind::Real: {
+        // A whole number beyond the double range is refused, though more digits would "continue" it.
         long double v = 0;
-        return TryStrToFloat(candidate, decimalSeparator, v) || IsBeginningOfReal(candidate, decimalSeparator);
+        const RealParse parsed = ParseReal(candidate, decimalSeparator, v);
+        return parsed == RealParse::Ok ||
+               (parsed == RealParse::Invalid && IsBeginningOfReal(candidate, decimalSeparator));
     }
     case NumberKind::Integer: {
         std::int32_t v = 0;

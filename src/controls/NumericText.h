@@ -36,12 +36,14 @@ std::string CandidateBackspace(std::string_view text, EditSelection sel);
 std::string CandidateDelete(std::string_view text, EditSelection sel);
 
 // Real: a float in the locale's form, or its beginning that more typing completes ("-,", "1E",
-// "1E-"), so that a number can be typed from left to right; Integer: a 32-bit integer; Cardinal: a 64-bit integer of at
+// "1E-"), so that a number can be typed from left to right, but never a number beyond the range of
+// a double ("1E400"); Integer: a 32-bit integer; Cardinal: a 64-bit integer of at
 // most 4294967295. "", "-" and "+" are always valid (the beginning of a number).
 bool IsTextValid(NumberKind kind, std::string_view candidate, char decimalSeparator);
 
 // The locale's float conversion: optional blanks, sign, digits with at most one decimal
-// separator (at least one digit), an optional exponent "E"/"e" with sign and digits, blanks.
+// separator (at least one digit), an optional exponent "E"/"e" with sign and digits, blanks. A
+// number beyond the range of a double does not convert.
 bool TryStrToFloat(std::string_view text, char decimalSeparator, long double& value);
 // The integer conversions are TryStrToInt and TryStrToInt64 of core/NumberText.h.
 

@@ -160,6 +160,7 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
         start = &defaults;
     }
     read_.Resolver = &resolver_;
+    read_.ChooseCifBlocks = host_.CifBlockChooser();
     StagedStatus = qv::OpenFile(FileName, read_, start);
 
     const bool document = Extension == ".CAF" || Extension == ".IDF";

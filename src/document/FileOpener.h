@@ -9,6 +9,7 @@
 // No window here: the main window implements OpenFileHost, and every message goes through the
 // Notifier.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,9 @@ public:
     virtual void RecentFilesChanged() {}
     // Every document window, with its caption.
     virtual std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() { return {}; }
+    // The structure choice shown for a CIF of several data blocks (true: the marks confirmed);
+    // an empty function takes the first seven blocks without asking.
+    virtual std::function<bool(CifBlockSelection&)> CifBlockChooser() { return {}; }
 };
 
 // Puts FileName at the top of the recent-file list of Settings: entries equal to it without

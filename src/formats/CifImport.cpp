@@ -325,12 +325,19 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
 }
 
 namespace {
-// No dialog: the first seven data blocks are taken. A file may bring a profile, peaks or both.
+// A file of several data blocks shows the structure choice, when the open road has one; a single
+// block, or no choice (headless), takes the first seven blocks as marked. A file may bring a
+// profile, peaks or both.
 void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     bool peaksFound = false;
     bool profileFound = false;
-    ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/true, /*SkipData=*/false,
-              peaksFound, profileFound, /*Taken=*/0);
+    CifSelectDialog dialog;
+    if (Doc.ChooseCifBlocks)
+        dialog = [&Doc](CifBlockSelection& Selection) {
+            return Selection.RowCount() - 1 < 2 || Doc.ChooseCifBlocks(Selection);
+        };
+    ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/!dialog,
+              /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, dialog);
 }
 }  // namespace
 

@@ -41,7 +41,9 @@ void TDocumentSettingsRules::Show() {
     Monochrom = Options.MONOCHROM;
     if (Monochrom) Options.KA2KA1RATIO = 0;
     AnodeChanged(ComboIndexOfAnode(Options.RADIATIONTYPE));
-    if (Options.RADIATIONTYPE == kAnodeOther) {
+    // "Other" is stored as 10 and, in older records, as 0: either way the record's own lines are
+    // shown (and written back by Apply), never the edits' previous contents.
+    if (AnodeIndex == kAnodeComboOther) {
         KAlpha1 = Options.RADIATION;
         KAlpha2 = Options.KALPHA2;
         KBeta = Options.KBETA;
@@ -54,6 +56,7 @@ void TDocumentSettingsRules::Show() {
 }
 
 void TDocumentSettingsRules::AnodeChanged(int Index) {
+    const float oldKa1 = KAlpha1, oldKa2 = KAlpha2;
     AnodeIndex = Index < 0 || Index > kAnodeComboOther ? kAnodeComboOther : Index;
     WavelengthsReadOnly = true;
     if (AnodeIndex < kAnodeComboOther) {
@@ -62,6 +65,8 @@ void TDocumentSettingsRules::AnodeChanged(int Index) {
         WavelengthsReadOnly = false;
     }
     KAlpha = KAlphaOf(KAlpha1, KAlpha2, Ratio);
+    // Another anode puts other lines into the edits: the wavelengths changed.
+    if (!showing_ && (KAlpha1 != oldKa1 || KAlpha2 != oldKa2)) WavelengthChanged = true;
 }
 
 void TDocumentSettingsRules::WavelengthEdited() {
@@ -196,6 +201,7 @@ void TDocumentSettingsRules::ResetLegendsAndGrids() {
 
 void TDocumentSettingsRules::ResetWavelength() {
     const TInstrumentDefaults& user = GetUserSettings().InstrumentDefaults;
+    const float oldKa1 = KAlpha1, oldKa2 = KAlpha2, oldRatio = Ratio;
     Ratio = user.KAlpha2KAlpha1Ratio;
     Monochrom = user.MonochromRadiation;
     if (Monochrom) Options.KA2KA1RATIO = 0;
@@ -206,6 +212,7 @@ void TDocumentSettingsRules::ResetWavelength() {
         KBeta = user.KBetaWavelength;
         KAlpha = KAlphaOf(KAlpha1, KAlpha2, Ratio);
     }
+    if (KAlpha1 != oldKa1 || KAlpha2 != oldKa2 || Ratio != oldRatio) WavelengthChanged = true;
 }
 
 void TDocumentSettingsRules::ResetAll() {

@@ -39,6 +39,8 @@ class TDocumentSettingsRules {
 public:
     TOptional Options;
     bool RadiationFixed = false;  // the working scan has more than one point
+    // Kalpha1, Kalpha2 or the ratio changed since Show (typed, another anode, the periodic table,
+    // the monochromator box or a reset); the apply handler then scores the scan again.
     bool WavelengthChanged = false;
     std::function<void(TDocumentSettingsRules&)> OnApply;
 

@@ -2,6 +2,7 @@
 // The staging document: the records a file is read into before a document window adopts them
 // or inserts its working scan (OpenFile.h). One of each kind that a document window owns.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include "core/Candidates.h"
 
 namespace qv {
+
+class CifBlockSelection;
 
 // The options of the template "Normal.CLT" as last read, with the file's size and time, so that
 // an unchanged template is not read again at every open.
@@ -54,6 +57,10 @@ struct StagingDocument {
     // Where the reference codes of a document are looked up (not owned); null: no database, so
     // documents open without their accepted patterns and candidates, with a warning.
     ReferenceResolver* Resolver = nullptr;
+    // The structure choice of a CIF that holds several data blocks (the window's dialog): true
+    // when the user confirmed the marked blocks. Unset (headless runs): the first seven blocks
+    // are taken without asking.
+    std::function<bool(CifBlockSelection&)> ChooseCifBlocks;
 };
 
 }  // namespace qv

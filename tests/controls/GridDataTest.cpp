@@ -121,6 +121,36 @@ TEST(GridDataTest, UpdateBracketsBelongToEachGrid) {
     EXPECT_FALSE(b.UpdateOnSizeChange);
 }
 
+TEST(GridDataTest, NestedBracketsKeepTheSizeChangeFlagAndTheFilterSetsIt) {
+    // A sort opens a bracket of its own inside the caller's: the flag survives both.
+    GridData g = Column({"b", "a"});
+    g.UpdateOnSizeChange = true;
+    g.BeginUpdate();
+    g.SortByColumn(0);
+    EXPECT_FALSE(g.UpdateOnSizeChange);  // still inside the outer bracket
+    g.EndUpdate();
+    EXPECT_TRUE(g.UpdateOnSizeChange);
+    g.SortByColumn(0);
+    EXPECT_TRUE(g.UpdateOnSizeChange);
+
+    // The filter switches re-sorting on, also from inside an open bracket; removing the filter
+    // leaves it on.
+    GridData f = Column({"quartz", "calcite"});
+    TSearchOptions search;
+    search.SearchText = "quartz";
+    f.BeginUpdate();
+    f.SetFiltered(true, search);
+    EXPECT_FALSE(f.UpdateOnSizeChange);
+    f.EndUpdate();
+    EXPECT_TRUE(f.UpdateOnSizeChange);
+    f.SetFiltered(false, search);
+    EXPECT_TRUE(f.UpdateOnSizeChange);
+    // A surplus EndUpdate changes nothing.
+    f.UpdateOnSizeChange = false;
+    f.EndUpdate();
+    EXPECT_FALSE(f.UpdateOnSizeChange);
+}
+
 TEST(GridDataTest, FilterGathersMatchesAndRestores) {
     // the filter ends with a sort by SortCol (column 0, equal texts here, so the order shows)
     GridData g(3, 11);

@@ -53,6 +53,9 @@ TEST(NumericTextTest, ValidityOfCandidates) {
         {NumberKind::Integer, "-12", '.', true},    {NumberKind::Integer, "2147483648", '.', false},
         {NumberKind::Integer, "1.0", '.', false},   {NumberKind::Cardinal, "4294967295", '.', true},
         {NumberKind::Cardinal, "4294967296", '.', false},
+        // beyond the double range, though "more digits" would continue the text
+        {NumberKind::Real, "1E400", '.', false},    {NumberKind::Real, "-1E309", '.', false},
+        {NumberKind::Real, "1E308", '.', true},     {NumberKind::Real, "1E-400", '.', true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsTextValid(c.kind, c.text, c.separator), c.valid) << c.text;
 }

@@ -77,6 +77,45 @@ TEST_F(DocumentSettings, OtherRadiationShowsTheStoredWavelengths) {
     EXPECT_FLOAT_EQ(rules_.KAlpha, (0.5f * 1.3f + 1.2f) / 1.5f);
 }
 
+TEST_F(DocumentSettings, OtherStoredAsZeroKeepsItsLinesThroughApply) {
+    // Older records store "Other" as 0; with scan data the radiation is fixed.
+    rules_.RadiationFixed = true;
+    rules_.Options.RADIATIONTYPE = 0;
+    rules_.Options.RADIATION = 1.2f;
+    rules_.Options.KALPHA2 = 1.3f;
+    rules_.Options.KBETA = 1.1f;
+    rules_.Show();
+    EXPECT_EQ(rules_.AnodeIndex, kAnodeComboOther);
+    EXPECT_FLOAT_EQ(rules_.KAlpha1, 1.2f);
+    EXPECT_FLOAT_EQ(rules_.KAlpha, (0.5f * 1.3f + 1.2f) / 1.5f);
+    rules_.Apply();
+    EXPECT_FALSE(rules_.WavelengthChanged);
+    EXPECT_EQ(rules_.Options.RADIATIONTYPE, kAnodeOther);
+    EXPECT_FLOAT_EQ(rules_.Options.RADIATION, 1.2f);
+    EXPECT_FLOAT_EQ(rules_.Options.KALPHA2, 1.3f);
+    EXPECT_FLOAT_EQ(rules_.Options.KBETA, 1.1f);
+}
+
+TEST_F(DocumentSettings, AnotherAnodeOrAResetReportsChangedWavelengths) {
+    rules_.Show();
+    rules_.AnodeChanged(0);  // copper again: the same lines
+    EXPECT_FALSE(rules_.WavelengthChanged);
+    rules_.AnodeChanged(1);  // molybdenum
+    EXPECT_TRUE(rules_.WavelengthChanged);
+
+    TInstrumentDefaults& user = GetUserSettings().InstrumentDefaults;
+    user.KAlpha1Wavelength = 1.540598f;
+    user.KAlpha2KAlpha1Ratio = 0.5f;
+    user.MonochromRadiation = false;
+    rules_.Show();
+    rules_.ResetAll();  // the user's radiation is the document's
+    EXPECT_FALSE(rules_.WavelengthChanged);
+    user.KAlpha2KAlpha1Ratio = 0.45f;
+    rules_.Show();
+    rules_.ResetAll();
+    EXPECT_TRUE(rules_.WavelengthChanged);
+}
+
 TEST_F(DocumentSettings, PeriodicTablePicksAnAnodeOrOther) {
     rules_.Options.RADIATIONTYPE = 2;
     rules_.Show();

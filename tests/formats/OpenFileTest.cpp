@@ -19,6 +19,7 @@
 #include "formats/AscFile.h"
 #include "formats/BinaryPeakFile.h"
 #include "formats/BinaryScanFile.h"
+#include "formats/CifBlockSelection.h"
 #include "formats/CifImport.h"
 #include "formats/DocumentFile.h"
 #include "formats/FormatTable.h"
@@ -614,6 +615,48 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     EXPECT_EQ(Open(empty), 99);
     EXPECT_EQ(notifier.MessageTexts().size(), 1u);
     ExpectResetState(empty);
+}
+
+TEST_F(OpenFileTest, CifOfSeveralBlocksAsksWhichStructuresToTake) {
+    // Two blocks with profiles of 4 and 5 points: the first block read supplies the scan.
+    std::string two = "data_first\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
+                      "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n";
+    two += "data_second\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 9.0\n"
+           "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n5\n";
+    const std::string several = WriteText("two.cif", two);
+    std::vector<std::string> shown;
+    const auto answer = [&](bool ok) {
+        return [&shown, ok](CifBlockSelection& s) {
+            shown.push_back(s.BlockName(1) + "," + s.BlockName(2));
+            s.Click(1);  // the first block unmarked
+            return ok;
+        };
+    };
+    doc.ChooseCifBlocks = answer(true);
+    ASSERT_EQ(Open(several), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{"first,second"});
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 5u);  // only the second block was read
+
+    // Cancelled: nothing opens, and nothing is said.
+    notifier.Clear();
+    doc.ChooseCifBlocks = answer(false);
+    EXPECT_EQ(Open(several), 99);
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+    ExpectResetState(several);
+
+    // One block: nothing to choose.
+    shown.clear();
+    const std::string one = WriteText("one.cif", "data_only\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
+                                                 "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n");
+    doc.ChooseCifBlocks = answer(true);
+    ASSERT_EQ(Open(one), 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
+
+    // Without a chooser (headless) the marked blocks are taken as they stand.
+    doc.ChooseCifBlocks = nullptr;
+    ASSERT_EQ(Open(several), 0);
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
 }
 
 // ---- File names ----------------------------------------------------------------------------

@@ -79,6 +79,18 @@ TEST(NumEditTest, KeyFilterPerKindAndLocale) {
     EXPECT_EQ(BeepCount(), beeps + 1);
     EXPECT_DOUBLE_EQ(static_cast<double>(real.Value()), 15200.0);
 
+    // An unvalidated real edit keeps its text a finite double: the last "0" of 1E400 is refused,
+    // and leaving the field keeps the value rather than showing "inf".
+    TRealEdit unvalidated;
+    unvalidated.clear();
+    Type(unvalidated, "1E400");
+    EXPECT_EQ(unvalidated.text(), "1E40");
+    Leave(unvalidated);
+    EXPECT_DOUBLE_EQ(static_cast<double>(unvalidated.Value()), 1E40);
+    unvalidated.clear();
+    Type(unvalidated, "-2E308");  // beyond -1.797E308: the "8" is refused
+    EXPECT_EQ(unvalidated.text(), "-2E30");
+
     TIntegerEdit integer;
     integer.clear();
     Type(integer, "-");

@@ -1,16 +1,20 @@
+#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "core/Notifier.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/controls/TextPrinting.h"
 
 namespace qv {
 namespace {
@@ -200,6 +204,20 @@ TEST(SortGridTest, SizeChangesResortWhenAskedAndReportTheOldSize) {
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{3, 4}, {3, 5}, {3, 4}}));
 }
 
+TEST(SortGridTest, ASortKeepsResortingOnSizeChangesSwitchedOn) {
+    TSortGrid g;
+    Fill(g, {"b", "c", "a"});
+    g.SortOptions().SortDirection = sdDescending;
+    g.Data().UpdateOnSizeChange = true;
+    ClickTitle(g, 0);  // sorts ascending
+    ASSERT_EQ(Column(g, 0), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(g.Data().UpdateOnSizeChange);
+    // An edited row finds its place again when the grid grows.
+    g.SetCells(0, 1, "z");
+    g.SetRowCount(5);
+    EXPECT_EQ(Column(g, 0), (QStringList{"", "b", "c", "z"}));
+}
+
 TEST(SortGridTest, FilterThroughTheGrid) {
     TSortGrid g;
     Fill(g, {"quartz", "calcite", "Quartz low", "halite"});
@@ -207,6 +225,7 @@ TEST(SortGridTest, FilterThroughTheGrid) {
     g.SetFiltered(true);
     EXPECT_EQ(g.RowCount(), 3);
     EXPECT_EQ(g.model()->rowCount(), 2);
+    EXPECT_TRUE(g.Data().UpdateOnSizeChange);  // a filtered grid re-sorts on size changes
     g.SetFiltered(false);
     EXPECT_EQ(g.RowCount(), 5);
 }
@@ -235,6 +254,43 @@ TEST(SortGridTest, PrintsStripsWithPageTexts) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     g.Print(printer);
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
+}
+
+TEST(SortGridTest, WithoutAPrinterThePrintGoesToTheNamedPdfFile) {
+    if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    TSortGrid g;
+    Fill(g, {"a", "b"});
+    g.PrintOptions.FromRow = 1;
+    g.PrintOptions.ToRow = 2;
+    g.PrintOptions.PageTitle = "Peak List";
+    const auto pdf = std::filesystem::temp_directory_path() / "qv-grid-named.pdf";
+    std::filesystem::remove(pdf);
+    // Answers the save dialog as soon as its event loop shows it: with the file, or cancelled.
+    const auto answer = [&](bool ok) {
+        auto* timer = new QTimer(&g);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, ok, &pdf] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            timer->stop();
+            EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith("Peak List.pdf"));
+            if (const char* out = std::getenv("QV_SHOT_DIR")) dialog->grab().save(QString("%1/printpdf.png").arg(out));
+            dialog->selectFile(QString::fromStdString(pdf.string()));
+            ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();  // accept() is protected in QFileDialog
+        });
+        timer->start();
+    };
+    answer(false);
+    g.Print();
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+    answer(true);
+    g.Print();
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"The printout was written to " + pdf.string() + "."});
     std::filesystem::remove(pdf);
 }
 

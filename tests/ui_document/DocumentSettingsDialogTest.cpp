@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,15 +8,18 @@
 #include <QInputDialog>
 #include <QTimer>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/Anodes.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "ui/controls/NumEdit.h"
+#include "ui/controls/SpinEdit.h"
 #include "ui/document/DocumentSettingsDialog.h"
 
 namespace qv {
@@ -87,6 +91,63 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     EXPECT_TRUE(std::filesystem::exists(config.Path("Normal.CLT")));
     dialog.reject();
     EXPECT_EQ(dialog.PageIndex, dialog.Pages()->count() - 1);
+}
+
+TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+
+    TfrmDocumentSettings dialog(nullptr, picker);
+    TOptional& o = dialog.Rules.Options;
+    InitOptional(o);
+    o.RADIATIONTYPE = 0;  // "Other", as older records store it
+    o.RADIATION = 1.540598f;
+    o.KALPHA2 = 1.544426f;
+    o.KBETA = 1.39225f;
+    o.KA2KA1RATIO = 0.497f;
+    o.MONOCHROM = false;
+    o.STARTA2A1 = 0.45f;
+    o.DAMPEN = 0.9f;
+    o.MAXCYCLES = 24;
+    dialog.Rules.RadiationFixed = true;
+    dialog.show();
+
+    EXPECT_EQ(dialog.AnodeCombo()->currentText(), "Other");
+    EXPECT_EQ(dialog.KAlpha1Edit()->text(), "1.540598");
+    QStringList texts;
+    for (const TRealEdit* e : dialog.findChildren<TRealEdit*>()) texts << e->text();
+    for (const char* shown : {"1.544426", "1.392250", "0.497", "0.45", "0.9"})
+        EXPECT_TRUE(texts.contains(shown)) << shown << " in " << texts.join(' ').toStdString();
+    // The widths and cycle counts are the number edits with spin buttons.
+    EXPECT_TRUE(dialog.findChildren<QSpinBox*>().isEmpty());
+    const auto spins = dialog.findChildren<TIntegerSpinEdit*>();
+    EXPECT_EQ(spins.size(), 8);
+    EXPECT_EQ(std::count_if(spins.begin(), spins.end(), [](const TIntegerSpinEdit* e) { return e->text() == "24"; }), 1);
+
+    // Apply without an edit writes back what was stored, digit for digit.
+    dialog.cmdApplyClick();
+    EXPECT_FALSE(dialog.Rules.WavelengthChanged);
+    EXPECT_EQ(o.RADIATIONTYPE, kAnodeOther);
+    EXPECT_EQ(o.RADIATION, 1.540598f);
+    EXPECT_EQ(o.KALPHA2, 1.544426f);
+    EXPECT_EQ(o.KBETA, 1.39225f);
+    EXPECT_EQ(o.KA2KA1RATIO, 0.497f);
+    EXPECT_EQ(o.STARTA2A1, 0.45f);
+    EXPECT_EQ(o.DAMPEN, 0.9f);
+    EXPECT_EQ(o.MAXCYCLES, 24);
+
+    // An edited value is read from its text.
+    dialog.KAlpha1Edit()->clear();
+    QTest::keyClicks(dialog.KAlpha1Edit(), "1.6");
+    dialog.cmdApplyClick();
+    EXPECT_TRUE(dialog.Rules.WavelengthChanged);
+    EXPECT_EQ(o.RADIATION, 1.6f);
+    EXPECT_EQ(o.KALPHA2, 1.544426f);
 }
 
 TEST(DocumentSettingsDialog, StandInPeriodicTableOffersTheAnodeElements) {

@@ -1,13 +1,16 @@
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPrinter>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 
 #include "DialogFixture.h"
 #include "params/GridSettingsContainer.h"
+#include "ui/controls/TextPrinting.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/EditParameterSetsDialog.h"
 
@@ -77,6 +80,39 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
     browser.OutputDescriptions(true);
     SetPrinterSource(nullptr);
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
+}
+
+TEST_F(EditParameterSetsDialogTest, WithoutAPrinterThePrintAsksForAPdfFileAndSaysWhereItWent) {
+    if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
+    TfrmEditParameterSets browser(nullptr);
+    browser.ActionList = actions;
+    browser.FillActionList();
+    ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));
+    const auto pdf = std::filesystem::temp_directory_path() / "qv-browser-named.pdf";
+    std::filesystem::remove(pdf);
+    // Answers the save dialog as soon as its event loop shows it: with the file, or cancelled.
+    const auto answer = [&](bool ok) {
+        auto* timer = new QTimer(&browser);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, ok, &pdf] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            timer->stop();
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->selectFile(QString::fromStdString(pdf.string()));
+            ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();  // accept() is protected in QFileDialog
+        });
+        timer->start();
+    };
+    answer(false);
+    browser.OutputDescriptions(true);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+    answer(true);
+    browser.OutputDescriptions(true);
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"The printout was written to " + pdf.string() + "."});
     std::filesystem::remove(pdf);
 }
 

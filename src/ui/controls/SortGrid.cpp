@@ -532,8 +532,10 @@ void TSortGrid::Print(QPrinter& printer) {
 }
 
 void TSortGrid::Print() {
-    const auto printer = CreateSystemPrinter();
+    const auto printer = ChooseSystemPrinter(this, Q(PrintOptions.PageTitle));
+    if (!printer) return;  // no printer and no PDF file chosen
     Print(*printer);
+    ReportPrintOutput(*printer);
 }
 
 }  // namespace qv

@@ -122,7 +122,8 @@ public:
     void SetFiltered(bool filtered);
     bool Filtered() const { return data_.Filtered(); }
 
-    // Prints PrintOptions.FromRow .. ToRow on the system printer (a PDF file without one).
+    // Prints PrintOptions.FromRow .. ToRow on the system printer; without one, into a PDF file the
+    // user names (nothing when the user cancels), and says where it went.
     void Print();
     void Print(QPrinter& printer);
     // The printout on any painter: pages of pageWidth x pageHeight pixels at printerDpi (x, y);

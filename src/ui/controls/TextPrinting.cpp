@@ -3,14 +3,19 @@
 #include <filesystem>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileDialog>
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include "core/Cp1252.h"
 #include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 
 namespace qv {
@@ -56,6 +61,28 @@ std::unique_ptr<QPrinter> CreateSystemPrinter(const QString& PdfFileName) {
                              : PdfFileName;
     printer->setOutputFileName(file);
     return printer;
+}
+
+std::unique_ptr<QPrinter> ChooseSystemPrinter(QWidget* Parent, const QString& SuggestedName) {
+    if (PrinterInstalled()) return CreateSystemPrinter();
+    QFileDialog dialog(Parent, FromRecord(ResText(Res::PrintToPdfCaption)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(FromRecord(ResText(Res::PrintPdfFiles)) + QStringLiteral(" (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const std::string& folder = GetUserSettings().LastDirectory;
+    if (!folder.empty()) dialog.setDirectory(FromRecord(folder));
+    QString name = SuggestedName.isEmpty() ? QStringLiteral("Printout") : SuggestedName;
+    name.replace(QRegularExpression(QStringLiteral("[\\/:*?\"<>|]")), QStringLiteral("_"));
+    dialog.selectFile(name + QStringLiteral(".pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
+    return CreateSystemPrinter(dialog.selectedFiles().first());
+}
+
+void ReportPrintOutput(const QPrinter& Printer) {
+    if (Printer.outputFormat() != QPrinter::PdfFormat || Printer.outputFileName().isEmpty()) return;
+    const QString file = QDir::toNativeSeparators(Printer.outputFileName());
+    ShowMessage(ResText(Res::PrintWrittenTo) + " " + Utf8ToCp1252(file.toStdString()) + ".");
 }
 
 int PaintTextPages(QPainter& p, int PageWidth, int PageHeight, int DpiX, int DpiY, const QTextDocument& Text,

@@ -14,6 +14,7 @@
 class QPainter;
 class QPrinter;
 class QTextDocument;
+class QWidget;
 
 namespace qv {
 
@@ -22,6 +23,13 @@ bool PrinterInstalled();
 // The default printer; without an installed printer, a PDF printer writing PdfFileName (by
 // default "Quorvanta print.pdf" in the temporary folder).
 std::unique_ptr<QPrinter> CreateSystemPrinter(const QString& PdfFileName = {});
+// The printer a print command uses: the default printer; without an installed printer a PDF
+// printer writing the file the user names in a save dialog ("<name>.pdf" in the last folder is
+// offered). nullptr when the user cancels: nothing is printed.
+std::unique_ptr<QPrinter> ChooseSystemPrinter(QWidget* Parent, const QString& SuggestedName = {});
+// After a print job: a job that went to a PDF file says where ("The printout was written to
+// <file>.") through the notifier; a job on a real printer says nothing.
+void ReportPrintOutput(const QPrinter& Printer);
 
 // Prints the whole text with margins of one inch on every side, the text 10 mm from the rules.
 // Returns the number of pages. Printer errors raise an Exception; the job is ended in every case.

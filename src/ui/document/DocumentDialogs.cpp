@@ -6,14 +6,13 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
 #include "document/SaveAsTypes.h"
+#include "ui/document/ExportAdditionalScansDialog.h"
 
 namespace qv {
 
@@ -62,25 +61,13 @@ std::optional<std::string> QtDocumentFileChooser::ChooseTemplateFile(const std::
 std::optional<std::vector<bool>> QtDocumentFileChooser::ChooseAdditionalScans(const std::string& Folder,
                                                                               const std::string& Format,
                                                                               const std::vector<std::string>& ScanNames) {
-    QDialog dialog(parent_);
-    dialog.setWindowTitle(QStringLiteral("Export Additional Scans"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(ToQt(Folder), &dialog));
-    layout->addWidget(new QLabel(ToQt(Format), &dialog));
-    auto* list = new QListWidget(&dialog);
-    for (const std::string& name : ScanNames) {
-        auto* item = new QListWidgetItem(ToQt(name), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    TfrmExportAdditionalScans dialog(parent_);
+    dialog.SetFolder(ToQt(Folder));
+    dialog.SetFormat(ToQt(Format));
+    dialog.SetScanNames(ScanNames);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    std::vector<bool> checked;
-    for (int i = 0; i < list->count(); ++i) checked.push_back(list->item(i)->checkState() == Qt::Checked);
+    std::vector<bool> checked(ScanNames.size(), false);
+    for (const int i : dialog.CheckedIndexes()) checked[static_cast<std::size_t>(i)] = true;
     return checked;
 }
 

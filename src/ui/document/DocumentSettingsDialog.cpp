@@ -1,5 +1,7 @@
 #include "ui/document/DocumentSettingsDialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "ui/controls/ColorButton.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
+#include "ui/controls/SpinEdit.h"
 
 namespace qv {
 
@@ -34,6 +36,22 @@ struct WaitCursor {
 };
 
 const QStringList kLineStyles = {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"};
+
+// Wavelengths in angstrom with the six decimals of the line tables ("1.540598"); the other values
+// with up to six significant digits ("0.45", "0.497", "10000"), so that neither shows the noise
+// of a single-precision field.
+const QString kWavelengthFormat = QStringLiteral("%1.6f");
+const QString kValueFormat = QStringLiteral("%.6g");
+
+TRealEdit* NewRealEdit(QWidget* parent, double lo, double hi, const QString& format) {
+    auto* edit = new TRealEdit(parent);
+    edit->SetMinValue(lo);
+    edit->SetMaxValue(hi);
+    edit->SetFormatString(format);
+    edit->SetValidate(true);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
 
 void SetReadOnly(TRealEdit* edit, bool readOnly) {
     edit->setReadOnly(readOnly);
@@ -90,21 +108,21 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
         return box;
     };
     const auto spin = [&](const QString& label, auto& field, int lo, int hi) {
-        auto* box = new QSpinBox(page);
-        box->setRange(lo, hi);
+        auto* box = new TIntegerSpinEdit(page);
+        box->SetMinValue(lo);
+        box->SetMaxValue(hi);
+        box->SetValidate(true);
+        box->setAlignment(Qt::AlignRight);
         form->addRow(label, box);
         using T = std::remove_reference_t<decltype(field)>;
-        loaders_.push_back([box, &field] { box->setValue(static_cast<int>(field)); });
-        storers_.push_back([box, &field] { field = static_cast<T>(box->value()); });
+        loaders_.push_back([box, &field] { box->SetValue(static_cast<std::int32_t>(field)); });
+        storers_.push_back([box, &field, lo, hi] { field = static_cast<T>(std::clamp(box->Value(), lo, hi)); });
     };
     const auto real = [&](const QString& label, float& field, double hi) {
-        auto* edit = new TRealEdit(page);
-        edit->SetMinValue(0);
-        edit->SetMaxValue(hi);
-        edit->SetValidate(true);
+        auto* edit = NewRealEdit(page, 0, hi, kValueFormat);
         form->addRow(label, edit);
-        loaders_.push_back([edit, &field] { edit->SetValue(field); });
-        storers_.push_back([edit, &field] { field = static_cast<float>(edit->Value()); });
+        loaders_.push_back([this, edit, &field] { ShowReal(edit, field); });
+        storers_.push_back([this, edit, &field] { field = ReadReal(edit); });
         return edit;
     };
     const auto colour = [&](const QString& label, std::int32_t& field) {
@@ -220,10 +238,7 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
         anodeLabel->setBuddy(cmbAnode_);
         form->addRow(anodeLabel, row);
         const auto wave = [&](const QString& label) {
-            auto* edit = new TRealEdit(page);
-            edit->SetMinValue(0.05L);
-            edit->SetMaxValue(240);
-            edit->SetValidate(true);
+            auto* edit = NewRealEdit(page, 0.05, 240, kWavelengthFormat);
             form->addRow(label, edit);
             return edit;
         };
@@ -231,10 +246,7 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
         redKAlpha2_ = wave(QString::fromUtf8("K-Alpha&2 [\u00C5]:"));
         redKAlpha_ = wave(QString::fromUtf8("&K-Alpha [\u00C5]:"));
         redKBeta_ = wave(QString::fromUtf8("K-&Beta [\u00C5]:"));
-        redRatio_ = new TRealEdit(page);
-        redRatio_->SetMinValue(0);
-        redRatio_->SetMaxValue(1);
-        redRatio_->SetValidate(true);
+        redRatio_ = NewRealEdit(page, 0, 1, kValueFormat);
         form->addRow(tr("K-A2 / K-A1 rati&o: "), redRatio_);
         chkMonochrom_ = new QCheckBox(tr("Mo&nochromatic radiation"), page);
         form->addRow(chkMonochrom_);
@@ -249,7 +261,7 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
                         // Only the computed edit changes while the user types.
                         StoreRadiation();
                         Rules.WavelengthEdited();
-                        redKAlpha_->SetValue(Rules.KAlpha);
+                        ShowReal(redKAlpha_, Rules.KAlpha);
                     }));
         connect(chkMonochrom_, &QCheckBox::clicked, this, Guarded([this] {
                     if (filling_) return;
@@ -348,11 +360,11 @@ void TfrmDocumentSettings::ShowRadiation() {
     const bool wasFilling = filling_;
     filling_ = true;
     cmbAnode_->setCurrentIndex(Rules.AnodeIndex);
-    redKAlpha1_->SetValue(Rules.KAlpha1);
-    redKAlpha2_->SetValue(Rules.KAlpha2);
-    redKAlpha_->SetValue(Rules.KAlpha);
-    redKBeta_->SetValue(Rules.KBeta);
-    redRatio_->SetValue(Rules.Ratio);
+    ShowReal(redKAlpha1_, Rules.KAlpha1);
+    ShowReal(redKAlpha2_, Rules.KAlpha2);
+    ShowReal(redKAlpha_, Rules.KAlpha);
+    ShowReal(redKBeta_, Rules.KBeta);
+    ShowReal(redRatio_, Rules.Ratio);
     chkMonochrom_->setChecked(Rules.Monochrom);
     for (TRealEdit* edit : {redKAlpha1_, redKAlpha2_, redKBeta_}) SetReadOnly(edit, Rules.WavelengthsReadOnly);
     SetReadOnly(redKAlpha_, true);
@@ -363,11 +375,22 @@ void TfrmDocumentSettings::ShowRadiation() {
     filling_ = wasFilling;
 }
 
+void TfrmDocumentSettings::ShowReal(TRealEdit* Edit, float Value) {
+    Edit->SetValue(Value);
+    shown_[Edit] = {Edit->text(), Value};
+}
+
+float TfrmDocumentSettings::ReadReal(const TRealEdit* Edit) const {
+    const auto it = shown_.find(Edit);
+    if (it != shown_.end() && it->second.first == Edit->text()) return it->second.second;
+    return static_cast<float>(Edit->Value());
+}
+
 void TfrmDocumentSettings::StoreRadiation() {
-    Rules.KAlpha1 = static_cast<float>(redKAlpha1_->Value());
-    Rules.KAlpha2 = static_cast<float>(redKAlpha2_->Value());
-    Rules.KBeta = static_cast<float>(redKBeta_->Value());
-    Rules.Ratio = static_cast<float>(redRatio_->Value());
+    Rules.KAlpha1 = ReadReal(redKAlpha1_);
+    Rules.KAlpha2 = ReadReal(redKAlpha2_);
+    Rules.KBeta = ReadReal(redKBeta_);
+    Rules.Ratio = ReadReal(redRatio_);
     Rules.Monochrom = chkMonochrom_->isChecked();
 }
 

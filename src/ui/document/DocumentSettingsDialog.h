@@ -1,7 +1,9 @@
 #pragma once
 // "Document Settings": the options of one document on five pages, over TDocumentSettingsRules.
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -60,10 +62,15 @@ private:
     void StoreRadiation();     // rules from the radiation controls
     void ShowAll();            // every control from Rules.Controls
     void StoreAll();           // Rules.Controls from every control
+    // A real edit shows a value in its format; reading it back gives that value itself while the
+    // text is still the one shown, so that digits the format leaves out survive Apply.
+    void ShowReal(TRealEdit* Edit, float Value);
+    float ReadReal(const TRealEdit* Edit) const;
 
     IPeriodicTablePicker& picker_;
     std::vector<std::function<void()>> loaders_;
     std::vector<std::function<void()>> storers_;
+    std::map<const TRealEdit*, std::pair<QString, float>> shown_;
     bool filling_ = false;
     QTabWidget* pages_;
     QComboBox* cmbAnode_ = nullptr;

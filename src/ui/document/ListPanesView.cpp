@@ -540,16 +540,19 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
 void ListPanesView::PrintList(ListKind Kind) {
     TSortGrid& grid = Grid(Kind);
     try {
-        std::unique_ptr<QPrinter> printer = PrinterSource ? PrinterSource() : CreateSystemPrinter();
+        const std::string name = ListName(Kind);
+        std::unique_ptr<QPrinter> printer =
+            PrinterSource ? PrinterSource() : ChooseSystemPrinter(this, QString::fromStdString(Cp1252ToUtf8(name)));
+        if (!printer) return;  // no printer and no PDF file chosen
         SelectListPrinter(*printer);
         GetUserSettings().ListPrintOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
-        const std::string name = ListName(Kind);
         grid.PrintOptions.JobTitle = ResText(Res::ListPrintoutOf) + " " + name;
         grid.PrintOptions.PageTitle = name;
         grid.PrintOptions.FromRow = 1;
         grid.PrintOptions.ToRow = static_cast<unsigned>(std::max(grid.RowCount() - 1, 1));
         grid.Print(*printer);
         SelectGraphicsPrinter(*printer);
+        if (!PrinterSource) ReportPrintOutput(*printer);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

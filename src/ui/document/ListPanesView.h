@@ -77,7 +77,8 @@ public:
     // The main window's "Configure ... List..." command of a list, linked into its popup (none
     // when unset or null).
     std::function<QAction*(ListKind)> ConfigureAction;
-    // The printer of "Print &List"; unset: the system printer (a PDF file without one).
+    // The printer of "Print &List"; unset: the system printer (without one, a PDF file the user
+    // names).
     std::function<std::unique_ptr<QPrinter>()> PrinterSource;
 
 signals:

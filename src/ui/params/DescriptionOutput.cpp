@@ -57,7 +57,8 @@ void CopyDescription(const Description& description) {
 
 void PrintDescription(const Description& description) {
     const auto doc = DescriptionDocument(description);
-    std::unique_ptr<QPrinter> printer = Source() ? Source()() : CreateSystemPrinter();
+    std::unique_ptr<QPrinter> printer = Source() ? Source()() : ChooseSystemPrinter(QApplication::activeWindow());
+    if (!printer) return;  // no printer and no PDF file chosen
     SelectListPrinter(*printer);
     try {
         PrintRichEdit(*doc, "", *printer);
@@ -66,6 +67,7 @@ void PrintDescription(const Description& description) {
         throw;
     }
     SelectGraphicsPrinter(*printer);
+    if (!Source()) ReportPrintOutput(*printer);
 }
 
 }  // namespace qv

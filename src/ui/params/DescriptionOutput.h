@@ -18,7 +18,8 @@ void CopyDescription(const Description& description);
 // Prints on the list printer (switched to and back); the printer comes from the printer source.
 void PrintDescription(const Description& description);
 
-// Where print jobs go: the system printer (a PDF file when none is installed) unless replaced.
+// Where print jobs go: the system printer (without one, a PDF file the user names, and the
+// program says where it went) unless replaced.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 void SetPrinterSource(PrinterSource source);
 

@@ -1,0 +1,245 @@
+// Dialogs of the document and of printing, opened from the main window's commands offscreen and
+// answered as a user would: what the user typed or chose arrives, nothing else changes.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "commands/Commands.h"
+#include "core/Anodes.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/document/CifSelectDialog.h"
+#include "ui/document/DocumentSettingsDialog.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ExportAdditionalScansDialog.h"
+#include "ui/graphics/GraphicsView.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// With QV_SHOT_DIR set (a run under Xvfb), the dialog as the user sees it.
+void Shot(QWidget* w, const char* name) {
+    if (const char* out = std::getenv("QV_SHOT_DIR")) w->window()->grab().save(QString("%1/%2.png").arg(out, name));
+}
+
+// The owner of the answers still waiting for their dialog; a test ends them all.
+QObject* pendingAnswers = nullptr;
+
+// Runs Answer on the next modal dialog, as soon as the event loop of its exec shows it.
+void OnNextModal(std::function<void(QWidget*)> Answer) {
+    auto* timer = new QTimer(pendingAnswers);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        Answer(w);
+    });
+    timer->start();
+}
+
+// The modal as the dialog class T; any other dialog is a failure and is closed, so that the
+// test goes on.
+template <class T>
+T* Expect(QWidget* w) {
+    auto* dialog = qobject_cast<T*>(w);
+    if (dialog == nullptr) {
+        ADD_FAILURE() << "unexpected dialog " << w->metaObject()->className() << " \"" << w->windowTitle().toStdString()
+                      << "\"";
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        else w->close();
+    }
+    return dialog;
+}
+
+// Answers a file dialog with FileName (and the name filter containing Filter, when given).
+void AnswerFile(QWidget* w, const std::string& FileName, const QString& Filter = {}) {
+    auto* dialog = Expect<QFileDialog>(w);
+    if (dialog == nullptr) return;
+    if (!Filter.isEmpty())
+        for (const QString& f : dialog->nameFilters())
+            if (f.contains(Filter)) dialog->selectNameFilter(f);
+    dialog->selectFile(QString::fromStdString(FileName));
+    static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
+}
+
+void Trigger(TfrmMain& main, std::string_view name) {
+    main.Commands().UpdateAll();
+    QAction* action = main.Commands().Action(name);
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+}
+
+class DialogsFromMenus : public ShellFixture {
+protected:
+    DialogsFromMenus() { pendingAnswers = pending_.get(); }
+    ~DialogsFromMenus() override { pendingAnswers = nullptr; }
+
+    DocumentWindow* OpenScan(TfrmMain& main, const std::string& name = "CORUNDUM.RD") {
+        main.show();
+        main.OpenFile(Scan(name));
+        return main.ActiveDocumentWindow();
+    }
+
+    std::unique_ptr<QObject> pending_ = std::make_unique<QObject>();
+};
+
+TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    // "Other" as older records store it (0), in a document whose scan fixes the radiation.
+    TOptional& o = w->Controller().Doc().Options;
+    o.RADIATIONTYPE = 0;
+    o.RADIATION = 1.5406f;
+    o.KALPHA2 = 1.54439f;
+    o.KBETA = 1.39222f;
+    o.KA2KA1RATIO = 0.5f;
+    o.MONOCHROM = false;
+    o.STARTA2A1 = 0.45f;
+
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmDocumentSettings>(modal);
+        if (!dialog) return;
+        shown = true;
+        EXPECT_EQ(dialog->Pages()->currentIndex(), 0);
+        Shot(dialog, "docsettings-display");
+        EXPECT_EQ(dialog->AnodeCombo()->currentText(), "Other");
+        EXPECT_FALSE(dialog->AnodeCombo()->isEnabled());
+        EXPECT_EQ(dialog->KAlpha1Edit()->text(), "1.540600");
+        QStringList texts;
+        for (const TRealEdit* e : dialog->findChildren<TRealEdit*>()) texts << e->text();
+        EXPECT_TRUE(texts.contains("0.45")) << texts.join(' ').toStdString();  // the start ratio
+        EXPECT_TRUE(texts.contains("0.5")) << texts.join(' ').toStdString();   // the ratio
+        dialog->Pages()->setCurrentIndex(3);
+        Shot(dialog, "docsettings-wavelength");
+        dialog->cmdApplyClick();
+        dialog->accept();
+    });
+    Trigger(main, "actSetDocumentSettings");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(o.RADIATIONTYPE, kAnodeOther);
+    EXPECT_FLOAT_EQ(o.RADIATION, 1.5406f);
+    EXPECT_FLOAT_EQ(o.KALPHA2, 1.54439f);
+    EXPECT_FLOAT_EQ(o.KBETA, 1.39222f);
+    EXPECT_FLOAT_EQ(o.STARTA2A1, 0.45f);
+    EXPECT_EQ(w->Graphics()->State().DocumentSettingsPage, 3);
+
+    // Opened again: on the page it was left on; choosing another anode counts as a new wavelength.
+    bool changed = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmDocumentSettings>(modal);
+        if (!dialog) return;
+        EXPECT_EQ(dialog->Pages()->currentIndex(), 3);
+        dialog->Rules.RadiationFixed = false;
+        dialog->FormShow();
+        dialog->AnodeCombo()->setCurrentIndex(1);
+        emit dialog->AnodeCombo()->activated(1);
+        dialog->Rules.OnApply = [&](TDocumentSettingsRules& rules) { changed = rules.WavelengthChanged; };
+        dialog->cmdApplyClick();
+        dialog->reject();
+    });
+    Trigger(main, "actSetDocumentSettings");
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(DialogsFromMenus, SaveAsOffersTheFurtherScansInTheExportChoice) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    main.Commands().InsertFiles(*w, {Scan("sample2.udf"), Scan("BT86.raw")});
+    ASSERT_EQ(w->Doc().LastScanIndex(), 2);
+    const fs::path folder = config_.Path("export");
+    fs::create_directories(folder);
+
+    bool listed = false;
+    OnNextModal([&](QWidget* modal) {
+        OnNextModal([&](QWidget* next) {
+            auto* dialog = Expect<TfrmExportAdditionalScans>(next);
+            if (!dialog) return;
+            listed = true;
+            EXPECT_EQ(dialog->findChildren<QLabel*>().size(), 4);
+            QListWidget* list = dialog->ScanList();
+            ASSERT_EQ(list->count(), 2);
+            EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+            list->setCurrentRow(1);
+            QTest::keyClick(list, Qt::Key_Space);  // the second further scan
+            EXPECT_EQ(dialog->CheckedIndexes(), std::vector<int>{1});
+            Shot(dialog, "exportscans");
+            dialog->accept();
+        });
+        AnswerFile(modal, (folder / "saved.UDF").string(), "*.UDF");
+    });
+    Trigger(main, "actSaveDocAs");
+    ASSERT_TRUE(listed);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    const std::string second = fs::path(w->Doc().Scans[2].SCANNAME.str()).stem().string() + ".UDF";
+    std::vector<std::string> expected{second, "saved.UDF"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(DialogsFromMenus, ACifOfSeveralBlocksAsksWhichStructuresToTake) {
+    TfrmMain main;
+    main.show();
+    const std::string file = config_.Path("two.cif");
+    std::ofstream(file) << "data_first\n_chemical_formula_sum 'Al2 O3'\n_pd_meas_2theta_range_min 5.0\n"
+                           "_pd_meas_2theta_range_max 8.0\n_pd_meas_2theta_range_inc 1.0\nloop_\n"
+                           "_pd_meas_intensity_total\n1\n2\n3\n4\n"
+                           "data_second\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 9.0\n"
+                           "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n5\n";
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmCifSelect>(modal);
+        if (!dialog) return;
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), "CIF / CRYSTIN Import Structures - two.cif");
+        QTableWidget* grid = dialog->Grid();
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 3)->text(), "Al2 O3");
+        // A click on the first row unmarks it: only the second structure is taken.
+        const QRect cell = grid->visualItemRect(grid->item(0, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(grid->item(0, 1)->text(), "");
+        Shot(dialog, "cifselect");
+        dialog->accept();
+    });
+    main.OpenFile(file);
+    ASSERT_TRUE(shown);
+    DocumentWindow* w = main.ActiveDocumentWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Doc().Scans[0].IOBS.size(), 5u);
+
+    // Cancelled: no document.
+    OnNextModal([](QWidget* modal) {
+        if (auto* dialog = Expect<TfrmCifSelect>(modal)) dialog->reject();
+    });
+    main.OpenFile(file);
+    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv::test
