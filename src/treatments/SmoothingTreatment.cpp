@@ -5,7 +5,6 @@
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
-#include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/SetTexts.h"
@@ -66,10 +65,9 @@ void TSmoothing::CalcNewIntensities(TDynamicIntegerarray& counts) const {
         return;
     }
     const int points = SmoothConvolutionRangeToInt(sets.GetConvolutionRange());
-    if (static_cast<int>(counts.size()) < points) {
-        ShowError(ResText(Res::ConvolutionRangeTooLarge));
-        return;
-    }
+    // A scan shorter than the window is refused, in the dialog (whose guard shows the message) as
+    // in a batch step (which is then not executed).
+    if (static_cast<int>(counts.size()) < points) throw Exception(ResText(Res::ConvolutionRangeTooLarge));
     // Stored sets may name windows for which the type has no filter: refused in plain words.
     if (sets.GetPolynomialType() == ptQuintic && points == 5) throw Exception(ResText(Res::QuinticFivePoints));
     if (sets.GetPolynomialType() == ptLowPass && points != kLowPassPoints)

@@ -57,9 +57,9 @@ public:
     void TreatPeaks() override;
 
     // The current set's smoothing of one array. Polynomial smoothing of fewer points than the
-    // window shows "Convolution range > Number of data points." and changes nothing; a set with
-    // a window its type has no filter for (quintic with 5 points, low pass with other than 13)
-    // is refused with an Exception.
+    // window ("Convolution range > Number of data points.") and a set with a window its type has
+    // no filter for (quintic with 5 points, low pass with other than 13) are refused with an
+    // Exception; the array is left as it was.
     void CalcNewIntensities(TDynamicIntegerarray& counts) const;
 };
 
