@@ -60,9 +60,13 @@ TEST_F(SmoothingTest, TooFewPointsForTheWindowChangesNothing) {
     EXPECT_EQ(t_.FudtIntensities, before);
     EXPECT_EQ(t_.FudtESD, TDynamicSinglearray(20, 5));
     EXPECT_TRUE(notifier_.Events().empty());
-    // The dialog's preview is refused with the message (its guard shows it) and keeps the counts.
+    // The dialog's preview is refused with the message (its guard shows it) and keeps the counts;
+    // so are the peaks that Replace would treat after it.
     test::ExpectRaises([this] { t_.Preview(); }, "Convolution range > Number of data points.");
     EXPECT_EQ(t_.FudtIntensities, before);
+    t_.FudtPeaks = {{10.5f, 77, 20, true, 1}};
+    test::ExpectRaises([this] { t_.TreatPeaks(); }, "Convolution range > Number of data points.");
+    EXPECT_EQ(t_.FudtPeaks[0].Height, 77);
 }
 
 TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
