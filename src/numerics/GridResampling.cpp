@@ -21,6 +21,7 @@ namespace {
 using Real = long double;
 
 constexpr std::int64_t kMaxGridPoints = 2000000;
+constexpr double kMinGridStep = 0.001;
 constexpr std::size_t kProgressPoints = 250;
 constexpr std::uint8_t kFileNameWidth = 20;
 
@@ -163,6 +164,11 @@ Real CorrectedPosition(Real x, std::int32_t mode, const TCalibrationSet& c, floa
 
 }  // namespace
 
+void CheckGridSteps(float SourceStep, float GridStep) {
+    if (!UsableStep(SourceStep)) throw Exception(ResText(Res::GridScanStepInvalid));
+    if (!(GridStep >= kMinGridStep) || !std::isfinite(GridStep)) throw Exception(ResText(Res::GridStepTooSmall));
+}
+
 void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
                         TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
                         std::int32_t Mode, float NewStep, float NewLambda) {
@@ -226,7 +232,7 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
     }
 
     // 2. The step.
-    if (!(step >= 0.001)) StepTooSmall(__LINE__);
+    if (!(step >= kMinGridStep)) StepTooSmall(__LINE__);
     step = Round3(step);
     const bool secondIsSource = wavelength || combining;
     if (!UsableStep(First.STEP) || (secondIsSource && !UsableStep(Second.STEP))) StepTooSmall(__LINE__);

@@ -24,6 +24,14 @@ inline constexpr std::int32_t kGridDisplacement = 101;  // x - (2 l0 cos(x/2) / 
 inline constexpr std::int32_t kGridTempPressure = 102;  // x + (2 l0/100 tan(x/2)) 180/pi, l0 in per cent
 inline constexpr std::int32_t kGridWavelength = 103;    // conversion to NewLambda
 
+// Whether a scan of step SourceStep can be put on a grid of step GridStep (the scan's own step
+// when correcting, the new step when calculating) by one of the jobs below. Refuses, with an
+// Exception in plain words, what the data or a stored step make impossible: a source step that
+// is not positive and finite ("The scan has no valid step size."), or a grid step below 0.001 or
+// not finite ("Stepsize to small to interpolate."). Callers that put a user's scan on a grid
+// check first; CombineScansOnGrid's own assertions then catch only broken callers.
+void CheckGridSteps(float SourceStep, float GridStep);
+
 // Resamples and combines:
 //  - Mode 103: wavelength conversion of Second (from the Kalpha1 of its ANODEMATERIAL to
 //    NewLambda) onto a grid of First's step from max(new start, 0.1) to min(new end, 178) less

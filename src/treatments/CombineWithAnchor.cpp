@@ -212,6 +212,9 @@ void TCombineWithAnchor::AddDirectly() {
 }
 
 void TCombineWithAnchor::CombineOnGrid(bool Subtract) {
+    // A scan without a usable step is refused in plain words before it reaches the grid.
+    CheckGridSteps(OtherStep, OtherStep);
+    CheckGridSteps(ResultStep, std::min(ResultStep, OtherStep));  // the grid takes the smaller step
     // A scan record of the grid of the arrays, time per step 1.
     const auto record = [](float start, float step, float end, const TDynamicIntegerarray& counts,
                            const TDynamicSinglearray& esd) {

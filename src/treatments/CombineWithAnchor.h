@@ -111,6 +111,8 @@ public:
     // round(count × Factor); the deviations × |Factor|.
     static void ScaleCounts(TDynamicIntegerarray& Counts, TDynamicSinglearray& ESD, float Factor);
     void AddDirectly();
+    // Refuses (CheckGridSteps) a result or other scan without a usable step, or a grid step
+    // below 0.001, before the grid is built; the combination then ends there without OnCombined.
     void CombineOnGrid(bool Subtract);
     // The dialog's OnFormClosed: takes the accepted flag and posts the completion.
     void FormClosed();

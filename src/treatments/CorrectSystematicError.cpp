@@ -126,6 +126,7 @@ void TCorrectSystematicError::TreatESD() {
 void TCorrectSystematicError::TreatPeaks() {
     if (FudtPeaks.empty()) return;
     LoadRecord();
+    CheckTreatmentGrid(*this, true, -1);  // a scan that cannot be corrected keeps its peaks too
     const auto order = static_cast<const TColPSCorrectSystematicError&>(*FobjColParameterSet).GetPolynomialSelection();
     for (TreatmentPeak& p : FudtPeaks) p.Position = ApplyCorrectionPolynomial(FRecord, order, p.Position);
 }

@@ -37,8 +37,13 @@ TMeasurementParameter UntreatedRange(const TTreatment& Treatment, float StepTime
 
 }  // namespace
 
+void CheckTreatmentGrid(const TTreatment& Treatment, bool Correct, float NewStep) {
+    CheckGridSteps(Treatment.FStepOrg, Correct && !(NewStep > 0) ? Treatment.FStepOrg : NewStep);
+}
+
 float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Counts, float StepTime, bool Correct,
                               const TCalibrationSet& Correction, std::int32_t Mode, float NewStep) {
+    CheckTreatmentGrid(Treatment, Correct, NewStep);
     TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Counts.size());
     scan.IOBS = std::move(Counts);
     try {
@@ -57,6 +62,7 @@ float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Count
 void PutTreatmentESDOnGrid(TTreatment& Treatment, float StepTime, bool Correct, const TCalibrationSet& Correction,
                            std::int32_t Mode, float NewStep) {
     if (Treatment.FudtESDOrg.empty()) return;
+    CheckTreatmentGrid(Treatment, Correct, NewStep);
     // Deviations are resampled as they are: rounded to integers, those of low counts (1.41 for
     // 2 counts) would be lost.
     TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Treatment.FudtESDOrg.size());
@@ -258,6 +264,7 @@ void TPositionShiftTreatment::TreatESD() {
 void TPositionShiftTreatment::TreatPeaks() {
     if (FudtPeaks.empty()) return;
     CheckScan();
+    CheckTreatmentGrid(*this, true, -1);
     const float value = Parameter();
     for (TreatmentPeak& p : FudtPeaks) p.Position += Shift(p.Position, value);
 }

@@ -21,10 +21,18 @@ namespace qv {
 
 // ---- Putting one array of a treatment on the grid --------------------------------------------
 
+// Refuses (an Exception in plain words, see CheckGridSteps) an untreated scan that cannot go on
+// the grid of the job: a step that is not positive and finite, or a grid step below 0.001. A
+// correction (Correct) keeps the scan's step unless NewStep is positive; an interpolation takes
+// NewStep. The two functions below check first; the position corrections also check before they
+// move the peaks, so that a refused scan keeps its peaks too.
+void CheckTreatmentGrid(const TTreatment& Treatment, bool Correct, float NewStep);
+
 // Counts on the grid of the untreated scan (FStartPositionOrg, FEndPositionOrg, FStepOrg, time
 // per step StepTime, the treatment's goniometer radius) through CombineScansOnGrid with the
 // given correction, mode and new step (−1: none); the counts are replaced and the treatment's
 // FStartPosition, FEndPosition and FStep take the result's. Returns the result's time per step.
+// A refused scan (CheckTreatmentGrid) leaves everything as it was.
 float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Counts, float StepTime, bool Correct,
                               const TCalibrationSet& Correction, std::int32_t Mode, float NewStep);
 // The ESD of the treatment (FudtESDOrg, as real values) put on the grid the same way into

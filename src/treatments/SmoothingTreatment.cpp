@@ -5,7 +5,6 @@
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
-#include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/SetTexts.h"
@@ -59,17 +58,23 @@ std::unique_ptr<TParameterSet> TPSSmoothing::CopyAs(const std::string& Name) con
 
 TSmoothing::TSmoothing() { FobjColParameterSet = TColPSSmoothing::Create(); }
 
+void TSmoothing::CheckPointCount(std::size_t Count) const {
+    const auto& sets = static_cast<const TColPSSmoothing&>(*FobjColParameterSet);
+    if (sets.GetUseFFT()) return;
+    if (Count < static_cast<std::size_t>(SmoothConvolutionRangeToInt(sets.GetConvolutionRange())))
+        throw Exception(ResText(Res::ConvolutionRangeTooLarge));
+}
+
 void TSmoothing::CalcNewIntensities(TDynamicIntegerarray& counts) const {
     const auto& sets = static_cast<const TColPSSmoothing&>(*FobjColParameterSet);
     if (sets.GetUseFFT()) {
         SmoothFFT(counts, sets.GetDegree());
         return;
     }
+    // A scan shorter than the window is refused, in the dialog (whose guard shows the message) as
+    // in a batch step (which is then not executed).
+    CheckPointCount(counts.size());
     const int points = SmoothConvolutionRangeToInt(sets.GetConvolutionRange());
-    if (static_cast<int>(counts.size()) < points) {
-        ShowError(ResText(Res::ConvolutionRangeTooLarge));
-        return;
-    }
     // Stored sets may name windows for which the type has no filter: refused in plain words.
     if (sets.GetPolynomialType() == ptQuintic && points == 5) throw Exception(ResText(Res::QuinticFivePoints));
     if (sets.GetPolynomialType() == ptLowPass && points != kLowPassPoints)
@@ -87,6 +92,8 @@ void TSmoothing::TreatESD() {
 }
 
 void TSmoothing::TreatPeaks() {
+    // Replace after a refused preview: the heights do not follow counts that were not smoothed.
+    if (!FudtPeaks.empty()) CheckPointCount(FudtIntensitiesOrg.size());
     for (TreatmentPeak& peak : FudtPeaks) {
         const auto index = PeakPointIndex(peak.Position, FStartPosition, FStep, FudtIntensities.size());
         if (!index) continue;

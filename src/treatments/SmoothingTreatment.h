@@ -53,14 +53,19 @@ public:
     // Only a non-empty ESD: where the smoothed untreated counts differ, ESD := √max(0, count).
     void TreatESD() override;
     // Height := smoothed count at the peak's point − the peak's background; a peak outside the
-    // counts keeps its height.
+    // counts keeps its height. Refused like CalcNewIntensities for a scan shorter than the window.
     void TreatPeaks() override;
 
     // The current set's smoothing of one array. Polynomial smoothing of fewer points than the
-    // window shows "Convolution range > Number of data points." and changes nothing; a set with
-    // a window its type has no filter for (quintic with 5 points, low pass with other than 13)
-    // is refused with an Exception.
+    // window ("Convolution range > Number of data points.") and a set with a window its type has
+    // no filter for (quintic with 5 points, low pass with other than 13) are refused with an
+    // Exception; the array is left as it was.
     void CalcNewIntensities(TDynamicIntegerarray& counts) const;
+
+private:
+    // Refuses ("Convolution range > Number of data points.") polynomial smoothing of Count
+    // points with the current set's window when Count is smaller.
+    void CheckPointCount(std::size_t Count) const;
 };
 
 // The dialog logic: page 0 polynomial (type radio, range list 5..25, from 7 for quintic, 13 only

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -140,6 +141,34 @@ TEST_F(GridResamplingTest, TooSmallStepsAreRefusedAndChangeNothing) {
     CombineScansOnGrid(small, small, small, false, false, calibration_, 0, 0.0014f, 0);
     EXPECT_FLOAT_EQ(small.STEP, 0.001f);
     EXPECT_EQ(small.NOOFDATAPOINTS, 201);
+}
+
+TEST_F(GridResamplingTest, StepsThatDataMakeImpossibleAreRefusedInPlainWords) {
+    // What a user's scan or a stored step brings is refused as data, never as an assertion; what
+    // the check lets pass is resampled without reaching the assertions.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string noStep = "The scan has no valid step size.";
+    const std::string tooSmall = "Stepsize to small to interpolate.";
+    struct Case {
+        float source;
+        float grid;
+        std::string message;  // empty: accepted
+    };
+    for (const Case& c : {Case{0.02f, 0.02f, ""}, Case{0.02f, 0.001f, ""}, Case{0.0005f, 0.01f, ""},
+                          Case{0, 0.02f, noStep}, Case{-0.02f, 0.02f, noStep}, Case{nan, 0.02f, noStep},
+                          Case{inf, 0.02f, noStep}, Case{0.0005f, 0.0005f, tooSmall}, Case{0.02f, 0, tooSmall},
+                          Case{0.02f, -1, tooSmall}, Case{0.02f, nan, tooSmall}, Case{0.02f, inf, tooSmall}}) {
+        SCOPED_TRACE(testing::Message() << c.source << " on " << c.grid);
+        if (!c.message.empty()) {
+            test::ExpectRaises([&] { CheckGridSteps(c.source, c.grid); }, c.message);
+            continue;
+        }
+        EXPECT_NO_THROW(CheckGridSteps(c.source, c.grid));
+        TMeasurementParameter scan = MakeScan(10, c.source, EvenCounts(21));
+        EXPECT_NO_THROW(CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, c.grid, 0));
+        EXPECT_FLOAT_EQ(scan.STEP, c.grid);
+    }
 }
 
 TEST_F(GridResamplingTest, AddingAveragesByTimePerStepAndSubtractingCancels) {

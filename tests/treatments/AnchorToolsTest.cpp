@@ -1,7 +1,9 @@
 // The two anchor tools: adjusting one additional scan to the anchor, and combining scans with it.
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
+#include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
@@ -409,6 +411,19 @@ TEST_F(CombineWithAnchorTest, AScanWithoutCountingTimeIsRefused) {
         EXPECT_FALSE(w.Form->AcceptEnabled) << which;
         EXPECT_EQ(combined, 0) << which;
         EXPECT_EQ(w.ResultCounts, before) << which;
+    }
+}
+
+TEST_F(CombineWithAnchorTest, AScanWithoutAUsableStepIsRefusedInPlainWords) {
+    // A scan of another step goes through the grid, which cannot take a scan without a step.
+    for (const float step : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        TCombineWithAnchor w;
+        Fill(w);
+        scans = {{10, step, 14, 3, {16, 16, 16, 16, 16}, {}}};
+        w.Form->cmdAddToListClick();
+        ExpectRaises([&] { w.Form->cmdCombineClick(); }, "The scan has no valid step size.");
+        EXPECT_FALSE(w.Form->AcceptEnabled) << step;
+        EXPECT_EQ(combined, 0) << step;
     }
 }
 

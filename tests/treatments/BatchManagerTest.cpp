@@ -2,6 +2,7 @@
 // batch on a real scan.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -15,7 +16,9 @@
 #include "formats/OpenFile.h"
 #include "params/UserBatch.h"
 #include "treatments/BatchManager.h"
+#include "treatments/GridShiftTreatments.h"
 #include "treatments/PeakSearch.h"
+#include "treatments/StandardSets.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -197,6 +200,89 @@ TEST_F(BatchTest, ADefectInAStepReachesTheCaller) {
     Register("actCorrectOutliers", TreatmentClassOf<TBrokenSetUp>());
     EXPECT_THROW(runner_.RunBatchTreatment("actCorrectOutliers", "Default"), AssertionFailure);
     EXPECT_TRUE(logs_.empty());
+}
+
+// ---- Scans the real treatments refuse ----------------------------------------------------------
+
+class RealTreatmentsBatchTest : public BatchTest {
+protected:
+    RealTreatmentsBatchTest() {
+        RegisterTreatmentClasses();
+        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        table_->NOOFPEAKS = 1;
+        table_->TWOTHETA[1] = 10.02f;
+        table_->PEAKHEIGHT[1] = 50;
+        runner_.FOnSaveDocument = [this](const std::string&) { ++saves_; };
+    }
+    bool MessageShown() const {
+        for (const auto& e : notifier_.Events())
+            if (e.kind == RecordingNotifier::Kind::Message) return true;
+        return false;
+    }
+    int saves_ = 0;
+};
+
+TEST_F(RealTreatmentsBatchTest, SmoothingAScanShorterThanTheWindowIsNotExecutedWithoutABox) {
+    // Three points, the Default set smooths over 7: counts, profile and deviations stay, the
+    // batch goes on, and nothing waits for the user.
+    TMeasurementParameter& scan = runner_.FudtScans[0];
+    scan.ICALC = {5, 6, 7};
+    scan.IOBSESD = {10, 14, 17};
+    const TMeasurementParameter before = scan;
+    StoreUserBatch("Tiny", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
+    EXPECT_NO_THROW(runner_.RunBatch("Tiny"));
+    EXPECT_EQ(logs_, (std::vector<std::string>{"Smooth;not executed;"}));
+    EXPECT_FALSE(MessageShown());
+    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(scan, before);
+    EXPECT_EQ(table_->PEAKHEIGHT[1], 50);
+}
+
+TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResampled) {
+    // A scan without a usable step (or one finer than the grid allows) is bad data: each step
+    // that would resample it is not executed, and no assertion reaches the error handler.
+    WritePredefinedCalibrationSets();  // the Default set's polynomial is stored
+    struct Step {
+        const char* action;
+        const char* title;
+    };
+    const Step steps[] = {{"actInterpolatePSDStepSize", "Interpolate Step Size"},
+                          {"actCorrectDisplacement", "Correct Displacement"},
+                          {"actCorrectTempPress", "Correct Temperature / Pressure"},
+                          {"actCorrectSystematicErrors", "Correct Systematic Error"}};
+    for (float step : {0.0f, -0.02f, std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(), 0.0005f}) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(testing::Message() << s.action << " with step " << step);
+            logs_.clear();
+            TMeasurementParameter& scan = runner_.FudtScans[0] = Scan(3, 10, 0.02f);
+            scan.STEP = step;
+            scan.IBACKGR = {1, 2, 3};
+            scan.IOBSESD = {10, 14, 17};
+            const TMeasurementParameter before = scan;
+            EXPECT_NO_THROW(runner_.RunBatchTreatment(s.action, "Default"));
+            EXPECT_EQ(logs_, std::vector<std::string>{std::string(s.title) + ";not executed;"});
+            EXPECT_EQ(scan.IOBS, before.IOBS);
+            EXPECT_EQ(scan.IBACKGR, before.IBACKGR);
+            EXPECT_EQ(scan.IOBSESD, before.IOBSESD);
+            EXPECT_EQ(scan.ENDPOSITIONORG, before.ENDPOSITIONORG);
+            EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 10.02f);
+        }
+    }
+    EXPECT_FALSE(MessageShown());
+
+    // A stored target step of 0 is refused too, instead of adding the scan to itself.
+    auto sets = TColPSInterpolatePSDStepSize::Create();
+    auto zero = std::make_unique<TPSInterpolatePSDStepSize>();
+    zero->Name = "Zero";
+    zero->Derived = false;
+    zero->TargetStep = 0;
+    sets->StoreParameterSet(std::move(zero));
+    sets->SaveToRegistry();
+    logs_.clear();
+    runner_.FudtScans[0] = Scan(3, 10, 0.02f);
+    EXPECT_NO_THROW(runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Zero"));
+    EXPECT_EQ(logs_, std::vector<std::string>{"Interpolate Step Size;not executed;"});
 }
 
 TEST_F(BatchTest, EmptyPeaksLeaveTheTable) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/UserSettings.h"
 #include "treatments/BatchManager.h"
 #include "treatments/GridShiftTreatments.h"
+#include "treatments/StandardSets.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -211,6 +213,34 @@ TEST_F(GridShiftTest, DisplacementMovesPeaksAndScanAlike) {
     EXPECT_EQ(log_, "Correct Displacement;not executed;");
     EXPECT_EQ(scan.IOBS, counts);
     EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 30);
+}
+
+TEST_F(GridShiftTest, AScanThatCannotBeResampledKeepsItsPeaks) {
+    // Replace after a refused preview treats the peaks alone: they must not move away from
+    // counts that stayed where they were.
+    auto displacement = std::make_unique<TPSCorrectDisplacement>();
+    displacement->Name = "Shift";
+    displacement->KnownDisplacement = 0.1f;
+    Store<TPSCorrectDisplacement, TColPSCorrectDisplacement>(std::move(displacement));
+    auto epsilon = std::make_unique<TPSCorrectTempPress>();
+    epsilon->Name = "Shift";
+    epsilon->Epsilon = 1;
+    Store<TPSCorrectTempPress, TColPSCorrectTempPress>(std::move(epsilon));
+    WritePredefinedCalibrationSets();
+    for (const char* action : {"actCorrectDisplacement", "actCorrectTempPress", "actCorrectSystematicErrors"}) {
+        SCOPED_TRACE(action);
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(action)->Create();
+        TMeasurementParameter scan = Scan(3, 40, 0);
+        TPeakTable& table = *table_;
+        table.NOOFPEAKS = 1;
+        table.TWOTHETA[1] = 40;
+        FillTreatment(*t, {scan, options_, table});
+        t->FobjColParameterSet->SelectParameterSet(std::string(action) == "actCorrectSystematicErrors" ? "Default"
+                                                                                                      : "Shift");
+        t->BackupData();
+        ExpectRaises([&] { t->TreatPeaks(); }, "The scan has no valid step size.");
+        EXPECT_EQ(t->FudtPeaks[0].Position, 40);
+    }
 }
 
 TEST_F(GridShiftTest, DeviationsAreResampledAsReals) {

@@ -1,6 +1,7 @@
 // The smoothing treatment: the set, both methods, the ESD and the peaks, and the dialog rules.
 #include <cmath>
 
+#include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
@@ -50,11 +51,22 @@ TEST_F(SmoothingTest, SetTexts) {
 TEST_F(SmoothingTest, TooFewPointsForTheWindowChangesNothing) {
     Use(ptCubic, 10, false);  // 25 points
     Fill(20);
+    t_.FudtESD.assign(20, 5);
     const TDynamicIntegerarray before = t_.FudtIntensities;
+    // A batch step is not executed and shows nothing.
     t_.ExecuteBatch("Test");
+    EXPECT_FALSE(t_.FExecuted);
+    EXPECT_EQ(t_.FStatus, "not executed;");
     EXPECT_EQ(t_.FudtIntensities, before);
-    ASSERT_EQ(notifier_.Events().size(), 1u);
-    EXPECT_EQ(notifier_.Events()[0].message.text, "Convolution range > Number of data points.");
+    EXPECT_EQ(t_.FudtESD, TDynamicSinglearray(20, 5));
+    EXPECT_TRUE(notifier_.Events().empty());
+    // The dialog's preview is refused with the message (its guard shows it) and keeps the counts;
+    // so are the peaks that Replace would treat after it.
+    test::ExpectRaises([this] { t_.Preview(); }, "Convolution range > Number of data points.");
+    EXPECT_EQ(t_.FudtIntensities, before);
+    t_.FudtPeaks = {{10.5f, 77, 20, true, 1}};
+    test::ExpectRaises([this] { t_.TreatPeaks(); }, "Convolution range > Number of data points.");
+    EXPECT_EQ(t_.FudtPeaks[0].Height, 77);
 }
 
 TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {

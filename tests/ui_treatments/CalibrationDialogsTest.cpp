@@ -1,5 +1,5 @@
-// The dialogs of the systematic-error correction, its standard-set dialogs and the grid-shift
-// treatments on the offscreen platform. With QV_DIALOG_SNAPSHOT_DIR set, each dialog is also
+// The dialogs of the systematic-error correction, its standard-set dialogs, the grid-shift
+// treatments and the refusals of scans in treatment dialogs on the offscreen platform. With QV_DIALOG_SNAPSHOT_DIR set, each dialog is also
 // saved there as a PNG to be looked at.
 #include <QApplication>
 #include <QClipboard>
@@ -65,13 +65,15 @@ protected:
 
     // A treatment of the class on a Cu scan whose peaks are the first six silicon reflections,
     // measured 0.03° high.
-    std::unique_ptr<TTreatment> Open(const char* className, float radius = 240) {
+    // The radius, the step and the number of points can be changed.
+    std::unique_ptr<TTreatment> Open(const char* className, float radius = 240, float step = 0.02f,
+                                     int points = 4001) {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create();
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
-        scan.STEP = 0.02f;
+        scan.STEP = step;
         scan.ENDPOSITIONORG = 100;
-        for (int i = 0; i < 4001; ++i) scan.IOBS.push_back(100 + (i % 50 == 0 ? 900 : 0));
+        for (int i = 0; i < points; ++i) scan.IOBS.push_back(100 + (i % 50 == 0 ? 900 : 0));
         scan.SCANAXIS = 1;
         scan.GONIORADIUS = radius;
         scan.SCANSTEPTIME = 1;
@@ -149,6 +151,34 @@ TEST_F(CalibrationDialogsTest, FailingPreviewShowsAnErrorBox) {
     EXPECT_EQ(notifier_.Events().back().message.text, "Goniometer radius must be > 0!");
     EXPECT_TRUE(dialog->isVisible());
     t->FobjTreatmentForm->cmdCloseClick();
+}
+
+// A scan that a treatment refuses (no usable step to resample, fewer points than the smoothing
+// window) is refused in its dialog with the reason; the dialog stays open.
+TEST_F(CalibrationDialogsTest, RefusedScansShowTheReasonInTheDialog) {
+    struct Case {
+        const char* className;
+        float step;
+        int points;
+        const char* message;
+    };
+    for (const Case& c : {Case{"TInterpolatePSDStepSize", 0, 4001, "The scan has no valid step size."},
+                          Case{"TCorrectDisplacement", 0, 4001, "The scan has no valid step size."},
+                          Case{"TCorrectTempPress", -0.02f, 4001, "The scan has no valid step size."},
+                          Case{"TCorrectSystematicError", 0, 4001, "The scan has no valid step size."},
+                          Case{"TCorrectDisplacement", 0.0005f, 4001, "Stepsize to small to interpolate."},
+                          Case{"TSmoothing", 0.02f, 5, "Convolution range > Number of data points."}}) {
+        SCOPED_TRACE(c.className);
+        notifier_.Clear();
+        auto t = Open(c.className, 240, c.step, c.points);
+        QWidget* dialog = View(*t);
+        dialog->findChild<QPushButton*>("cmdAction")->click();
+        ASSERT_FALSE(notifier_.Events().empty());
+        EXPECT_EQ(notifier_.Events().back().message.text, c.message);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(t->FudtIntensities, t->FudtIntensitiesOrg);
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
 }
 
 TEST_F(CalibrationDialogsTest, SystematicErrorDialogMatchesPlotsAndCopies) {
