@@ -31,6 +31,8 @@
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ParameterSetDialog.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
+#include "ui/calculators/MACCalculator.h"
+#include "ui/calculators/PeriodicTableDialog.h"
 
 namespace qv {
 
@@ -181,6 +183,29 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actApplyTemplate", [](DocumentWindow& w) { w.Controller().ApplyTemplate(); });
     Route("actImportParameters", [this] { ImportParameters(); });
     Route("actShowAbout", [this] { main_.ShowAbout(); });
+
+    // Tools: the mass-attenuation calculator, made on first use (only when its data file exists)
+    // and kept as a child of the main window, so that a second command shows the same window
+    // with its values; the periodic table for information.
+    Route("actMACCalculator", [this] {
+        const std::string file = WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + kMuFileName;
+        auto* calculator = main_.findChild<TfrmMACCalculator*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!calculator) {
+            if (!std::filesystem::is_regular_file(file)) {
+                ShowWarning(ResText(Res::CmdFile) + " " + file + " " + ResText(Res::CmdNotFound));
+                return;
+            }
+            calculator = new TfrmMACCalculator(&main_);
+        }
+        calculator->show();
+        calculator->raise();
+        calculator->activateWindow();
+    });
+    Route("actPeriodicTable", [this] {
+        TPeriodicTableDialog dialog(&main_, vmInfoOnly);
+        dialog.PathToSystemFiles = GetUserSettings().PathToSystemFiles;
+        dialog.Execute();
+    });
 }
 
 void ActionListMain::SetSwitch(DocumentWindow& Window, const std::function<void()>& Change) {
@@ -283,7 +308,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
 }
 
 void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
-    TAnodeElementPicker picker(&main_);
+    TPeriodicTablePicker picker(&main_);
     TfrmDocumentSettings dialog(&Window, picker);
     Document& doc = Window.Controller().Doc();
     dialog.Rules.Options = doc.Options;

@@ -243,14 +243,14 @@ std::optional<TElementSelection> TPeriodicTableRules::Result(bool Ok) const {
     return SelectionOfRecord(current_);
 }
 
-std::string TElementInformation::Text(std::string_view Caption) const {
+std::string TElementInformationTexts::Text(std::string_view Caption) const {
     for (const auto& [caption, text] : Fields)
         if (caption == Caption) return text;
     return {};
 }
 
-TElementInformation ElementInformationOf(const TElementDataRecord& r) {
-    TElementInformation info;
+TElementInformationTexts ElementInformationOf(const TElementDataRecord& r) {
+    TElementInformationTexts info;
     info.Heading = " " + r.Name.str();
     info.PictureCode = CrystalStructureCode(r.AtomicNumber);
     const auto energy = [](std::string_view wavelength) -> std::string {

@@ -150,13 +150,13 @@ private:
 };
 
 // The texts of the element-information window.
-struct TElementInformation {
+struct TElementInformationTexts {
     std::string Heading;  // a blank and the name
     std::vector<std::pair<std::string, std::string>> Fields;  // caption, text
     int PictureCode = 0;
     // The text under a caption; empty when there is no such caption.
     std::string Text(std::string_view Caption) const;
 };
-TElementInformation ElementInformationOf(const TElementDataRecord& Record);
+TElementInformationTexts ElementInformationOf(const TElementDataRecord& Record);
 
 }  // namespace qv

@@ -126,6 +126,10 @@ public:
     bool AddFormula(std::string_view Text);
     void RecalculateAll();
     const std::vector<TMACRow>& Rows() const { return rows_; }
+    // The rows in a new order (the table sorted by a column).
+    void SetRows(std::vector<TMACRow> Rows) { rows_ = std::move(Rows); }
+    // The system-files folder of "MUNEW.DAT".
+    void SetSystemFolder(std::string Folder) { folder_ = std::move(Folder); }
     bool TableEmpty() const { return rows_.empty(); }
     void SetWeight(std::size_t Row, std::string Text);
     // "Calculate Mixture MAC": false when it stops with a message or the user declines.

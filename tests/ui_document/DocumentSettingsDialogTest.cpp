@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
-#include <QTimer>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTest>
@@ -87,25 +85,6 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     EXPECT_TRUE(std::filesystem::exists(config.Path("Normal.CLT")));
     dialog.reject();
     EXPECT_EQ(dialog.PageIndex, dialog.Pages()->count() - 1);
-}
-
-TEST(DocumentSettingsDialog, StandInPeriodicTableOffersTheAnodeElements) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    TAnodeElementPicker picker(nullptr);
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* input = qobject_cast<QInputDialog*>(w); input && input->isVisible()) {
-                input->setTextValue("Silver (Ag)");
-                input->accept();
-            }
-    });
-    const std::optional<TPickedElement> element = picker.PickElement("/sys");
-    ASSERT_TRUE(element.has_value());
-    EXPECT_EQ(element->AtomicNumber, 47);
-    EXPECT_FLOAT_EQ(element->KAlpha1, 0.5594214f);
 }
 
 }  // namespace
