@@ -112,7 +112,7 @@ TEST(ElementData, NoValueMarksAndAShortFile) {
     EXPECT_EQ(s.KAlpha2, -1.0f);
     EXPECT_EQ(s.KBeta, -1.0f);
 
-    const TElementInformation info = ElementInformationOf(*r);
+    const TElementInformationTexts info = ElementInformationOf(*r);
     EXPECT_EQ(info.Heading, " #");
     EXPECT_EQ(info.Text("K-Alpha1 wavelength [nm]:"), " 0.2 ");
     EXPECT_EQ(info.Text("K-Alpha1 energy [keV]:"), "6.19900");

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const qv::TElementSelection s = qv::SelectionOfRecord(*record);
         QV_FUZZ_CHECK(s.AtomicNumber == n);
         (void)qv::AnodeIndexOfElement(s.AtomicNumber);
-        const qv::TElementInformation info = qv::ElementInformationOf(*record);
+        const qv::TElementInformationTexts info = qv::ElementInformationOf(*record);
         QV_FUZZ_CHECK(info.Heading.size() <= 21);
     }
     qv::TPeriodicTableRules rules(qv::vmSingleSelect);
