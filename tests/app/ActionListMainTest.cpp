@@ -1,6 +1,8 @@
 // The main window's actions: the start-up binding of the registries, the idle update of enabled
 // and checked states, the title, the busy interlock, menus and routing, shown offscreen.
 #include <QApplication>
+#include <QTimer>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +26,8 @@
 #include "params/ReportSettingsSet.h"
 #include "params/UserBatch.h"
 #include "treatments/Treatment.h"
+#include "ui/calculators/MACCalculator.h"
+#include "ui/calculators/PeriodicTableDialog.h"
 #include "ui/document/DocumentWindow.h"
 
 namespace qv::test {
@@ -404,6 +408,53 @@ TEST_F(ActionListTest, ChosenFilesOpenInOrderAndBlankNamesAreSkipped) {
     EXPECT_TRUE(windows[0]->windowTitle().endsWith("CORUNDUM.RD"));
     EXPECT_TRUE(windows[1]->windowTitle().endsWith("sample2.udf"));
     EXPECT_TRUE(windows[2]->windowTitle().endsWith("BT86.raw"));
+}
+
+// The MAC calculator: refused with a warning while the system-files folder lacks MUNEW.DAT; made
+// once, then shown again with its rows by a second command. The periodic table opens for
+// information only, from the system-files folder.
+TEST_F(ActionListTest, ToolWindowsOfTheCalculators) {
+    TfrmMain main({"/Q"});
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    EXPECT_TRUE(Enabled(main, "actMACCalculator"));
+    EXPECT_TRUE(Enabled(main, "actPeriodicTable"));
+
+    GetUserSettings().PathToSystemFiles = config_.Folder();
+    commands.Execute("actMACCalculator");
+    ASSERT_FALSE(notifier_.MessageTexts().empty());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "File " + config_.Folder() + "MUNEW.DAT not found");
+    EXPECT_EQ(main.findChild<TfrmMACCalculator*>(), nullptr);
+
+    GetUserSettings().PathToSystemFiles = std::string(QV_ELEMENT_DATA_DIR) + "/";
+    commands.Execute("actMACCalculator");
+    auto* calculator = main.findChild<TfrmMACCalculator*>();
+    ASSERT_NE(calculator, nullptr);
+    EXPECT_TRUE(calculator->isVisible());
+    ASSERT_TRUE(calculator->Rules.AddFormula("SiO2"));
+    calculator->close();
+    // Without the file the kept window still comes back: it was made while the file existed.
+    GetUserSettings().PathToSystemFiles = config_.Folder();
+    const std::size_t messages = notifier_.MessageTexts().size();
+    commands.Execute("actMACCalculator");
+    EXPECT_EQ(notifier_.MessageTexts().size(), messages);
+    EXPECT_EQ(main.findChildren<TfrmMACCalculator*>().size(), 1);
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(calculator->Rules.Rows().size(), 1u);
+
+    GetUserSettings().PathToSystemFiles = std::string(QV_ELEMENT_DATA_DIR);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* table = qobject_cast<TfrmPeriodicTable*>(QApplication::activeModalWidget());
+        ASSERT_NE(table, nullptr);
+        shown = true;
+        EXPECT_EQ(table->Rules.Mode(), vmInfoOnly);
+        EXPECT_EQ(table->Rules.Folder(), std::string(QV_ELEMENT_DATA_DIR) + "/");
+        EXPECT_TRUE(table->ElementButton(0)->isEnabled());
+        table->reject();
+    });
+    commands.Execute("actPeriodicTable");
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

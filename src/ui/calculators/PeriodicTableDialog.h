@@ -39,11 +39,12 @@ public:
     // A mouse press on an element button (as the buttons report it).
     void ElementPressed(int Index, bool RightButton);
     void ElementDoubleClicked(int Index);
+    // Cancel and Escape: nothing is selected any more.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
 
 private:
     void OkClicked();
