@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "WindowHelpers.h"
@@ -165,6 +166,26 @@ TEST_F(MACCalculatorTest, PenetrationDepthWindow) {
     window_.show();
     QTest::keyClick(&window_, Qt::Key_Escape);
     EXPECT_FALSE(window_.isVisible());
+}
+
+// "..." chooses the anode in the periodic table: a listed anode takes the list's wavelength,
+// another element its own K-alpha1 as "Other" with the line used.
+TEST_F(MACCalculatorTest, PeriodicTableChoosesTheWavelength) {
+    constexpr int kManganese = 24, kCobalt = 26;
+    WhenModal<TfrmPeriodicTable>([](TfrmPeriodicTable& t) { QTest::mouseDClick(t.ElementButton(kManganese), Qt::LeftButton); });
+    QTest::mouseClick(window_.btnOpenPeriodicTable, Qt::LeftButton);
+    EXPECT_EQ(window_.cmbAnodeMaterial->currentText(), "Other");
+    EXPECT_EQ(window_.redKAlpha1->text().left(5), "2.101");
+    EXPECT_EQ(window_.edtBestMatchSymbol->text(), "Mn K-Alpha1");
+    WhenModal<TfrmPeriodicTable>([](TfrmPeriodicTable& t) { QTest::mouseDClick(t.ElementButton(kCobalt), Qt::LeftButton); });
+    QTest::mouseClick(window_.btnOpenPeriodicTable, Qt::LeftButton);
+    EXPECT_EQ(window_.cmbAnodeMaterial->currentText(), "Cobalt (Co)");
+    EXPECT_EQ(window_.redKAlpha1->text(), "1.789010");
+    EXPECT_TRUE(window_.grpBestMatch->isHidden());
+    // Cancelled: nothing changes.
+    WhenModal<TfrmPeriodicTable>([](TfrmPeriodicTable& t) { t.reject(); });
+    QTest::mouseClick(window_.btnOpenPeriodicTable, Qt::LeftButton);
+    EXPECT_EQ(window_.cmbAnodeMaterial->currentText(), "Cobalt (Co)");
 }
 
 }  // namespace
