@@ -184,19 +184,17 @@ void ActionListMain::CreateRoutes() {
     Route("actImportParameters", [this] { ImportParameters(); });
     Route("actShowAbout", [this] { main_.ShowAbout(); });
 
-    // Tools: the mass-attenuation calculator, made on first use (only when its data file exists)
-    // and kept as a child of the main window, so that a second command shows the same window
-    // with its values; the periodic table for information.
+    // Tools: the mass-attenuation calculator, shown only while its data file exists, made on
+    // first use and kept as a child of the main window, so that a second command shows the same
+    // window with its values; the periodic table for information.
     Route("actMACCalculator", [this] {
         const std::string file = WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + kMuFileName;
-        auto* calculator = main_.findChild<TfrmMACCalculator*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!calculator) {
-            if (!std::filesystem::is_regular_file(file)) {
-                ShowWarning(ResText(Res::CmdFile) + " " + file + " " + ResText(Res::CmdNotFound));
-                return;
-            }
-            calculator = new TfrmMACCalculator(&main_);
+        if (!std::filesystem::is_regular_file(file)) {
+            ShowWarning(ResText(Res::CmdFile) + " " + file + " " + ResText(Res::CmdNotFound));
+            return;
         }
+        auto* calculator = main_.findChild<TfrmMACCalculator*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!calculator) calculator = new TfrmMACCalculator(&main_);
         calculator->show();
         calculator->raise();
         calculator->activateWindow();

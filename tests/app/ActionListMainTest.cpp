@@ -433,14 +433,17 @@ TEST_F(ActionListTest, ToolWindowsOfTheCalculators) {
     EXPECT_TRUE(calculator->isVisible());
     ASSERT_TRUE(calculator->Rules.AddFormula("SiO2"));
     calculator->close();
-    // Without the file the kept window still comes back: it was made while the file existed.
-    GetUserSettings().PathToSystemFiles = config_.Folder();
-    const std::size_t messages = notifier_.MessageTexts().size();
     commands.Execute("actMACCalculator");
-    EXPECT_EQ(notifier_.MessageTexts().size(), messages);
     EXPECT_EQ(main.findChildren<TfrmMACCalculator*>().size(), 1);
     EXPECT_TRUE(calculator->isVisible());
     EXPECT_EQ(calculator->Rules.Rows().size(), 1u);
+    // Once the file is gone the command warns again and leaves the kept window hidden.
+    calculator->close();
+    GetUserSettings().PathToSystemFiles = config_.Folder();
+    const std::size_t messages = notifier_.MessageTexts().size();
+    commands.Execute("actMACCalculator");
+    EXPECT_EQ(notifier_.MessageTexts().size(), messages + 1);
+    EXPECT_FALSE(calculator->isVisible());
 
     GetUserSettings().PathToSystemFiles = std::string(QV_ELEMENT_DATA_DIR);
     bool shown = false;
