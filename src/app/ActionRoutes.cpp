@@ -35,6 +35,8 @@
 #include "ui/params/ParameterSetDialog.h"
 #include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
+#include "ui/calculators/MACCalculator.h"
+#include "ui/calculators/PeriodicTableDialog.h"
 
 namespace qv {
 
@@ -187,6 +189,27 @@ void ActionListMain::CreateRoutes() {
     Route("actEditParameterSets", [this] { EditParameterSets(); });
     Route("actSetUserBatches", [this] { EditUserBatches(); });
     Route("actShowAbout", [this] { main_.ShowAbout(); });
+
+    // Tools: the mass-attenuation calculator, shown only while its data file exists, made on
+    // first use and kept as a child of the main window, so that a second command shows the same
+    // window with its values; the periodic table for information.
+    Route("actMACCalculator", [this] {
+        const std::string file = WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + kMuFileName;
+        if (!std::filesystem::is_regular_file(file)) {
+            ShowWarning(ResText(Res::CmdFile) + " " + file + " " + ResText(Res::CmdNotFound));
+            return;
+        }
+        auto* calculator = main_.findChild<TfrmMACCalculator*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!calculator) calculator = new TfrmMACCalculator(&main_);
+        calculator->show();
+        calculator->raise();
+        calculator->activateWindow();
+    });
+    Route("actPeriodicTable", [this] {
+        TPeriodicTableDialog dialog(&main_, vmInfoOnly);
+        dialog.PathToSystemFiles = GetUserSettings().PathToSystemFiles;
+        dialog.Execute();
+    });
 }
 
 void ActionListMain::SetSwitch(DocumentWindow& Window, const std::function<void()>& Change) {
@@ -324,7 +347,7 @@ void ActionListMain::EditUserBatches() {
 }
 
 void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
-    TAnodeElementPicker picker(&main_);
+    TPeriodicTablePicker picker(&main_);
     TfrmDocumentSettings dialog(&Window, picker);
     Document& doc = Window.Controller().Doc();
     dialog.Rules.Options = doc.Options;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +37,8 @@
 #include "params/ReportSettingsSet.h"
 #include "params/UserBatch.h"
 #include "treatments/Treatment.h"
+#include "ui/calculators/MACCalculator.h"
+#include "ui/calculators/PeriodicTableDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
@@ -645,6 +648,56 @@ TEST_F(ActionListTest, LabelFontFollowsThePlatformMenuFont) {
     QApplication::setFont(before, "QMenu");
     InitialiseProgram();
     EXPECT_EQ(TPSLabelPeaks().Font.Name, before.family().toStdString());
+}
+
+// The MAC calculator: refused with a warning while the system-files folder lacks MUNEW.DAT; made
+// once, then shown again with its rows by a second command. The periodic table opens for
+// information only, from the system-files folder.
+TEST_F(ActionListTest, ToolWindowsOfTheCalculators) {
+    TfrmMain main({"/Q"});
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    EXPECT_TRUE(Enabled(main, "actMACCalculator"));
+    EXPECT_TRUE(Enabled(main, "actPeriodicTable"));
+
+    GetUserSettings().PathToSystemFiles = config_.Folder();
+    commands.Execute("actMACCalculator");
+    ASSERT_FALSE(notifier_.MessageTexts().empty());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "File " + config_.Folder() + "MUNEW.DAT not found");
+    EXPECT_EQ(main.findChild<TfrmMACCalculator*>(), nullptr);
+
+    GetUserSettings().PathToSystemFiles = std::string(QV_ELEMENT_DATA_DIR) + "/";
+    commands.Execute("actMACCalculator");
+    auto* calculator = main.findChild<TfrmMACCalculator*>();
+    ASSERT_NE(calculator, nullptr);
+    EXPECT_TRUE(calculator->isVisible());
+    ASSERT_TRUE(calculator->Rules.AddFormula("SiO2"));
+    calculator->close();
+    commands.Execute("actMACCalculator");
+    EXPECT_EQ(main.findChildren<TfrmMACCalculator*>().size(), 1);
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(calculator->Rules.Rows().size(), 1u);
+    // Once the file is gone the command warns again and leaves the kept window hidden.
+    calculator->close();
+    GetUserSettings().PathToSystemFiles = config_.Folder();
+    const std::size_t messages = notifier_.MessageTexts().size();
+    commands.Execute("actMACCalculator");
+    EXPECT_EQ(notifier_.MessageTexts().size(), messages + 1);
+    EXPECT_FALSE(calculator->isVisible());
+
+    GetUserSettings().PathToSystemFiles = std::string(QV_ELEMENT_DATA_DIR);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* table = qobject_cast<TfrmPeriodicTable*>(QApplication::activeModalWidget());
+        ASSERT_NE(table, nullptr);
+        shown = true;
+        EXPECT_EQ(table->Rules.Mode(), vmInfoOnly);
+        EXPECT_EQ(table->Rules.Folder(), std::string(QV_ELEMENT_DATA_DIR) + "/");
+        EXPECT_TRUE(table->ElementButton(0)->isEnabled());
+        table->reject();
+    });
+    commands.Execute("actPeriodicTable");
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
-#include <QTimer>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -149,25 +147,5 @@ TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
     EXPECT_EQ(o.RADIATION, 1.6f);
     EXPECT_EQ(o.KALPHA2, 1.544426f);
 }
-
-TEST(DocumentSettingsDialog, StandInPeriodicTableOffersTheAnodeElements) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    TAnodeElementPicker picker(nullptr);
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* input = qobject_cast<QInputDialog*>(w); input && input->isVisible()) {
-                input->setTextValue("Silver (Ag)");
-                input->accept();
-            }
-    });
-    const std::optional<TPickedElement> element = picker.PickElement("/sys");
-    ASSERT_TRUE(element.has_value());
-    EXPECT_EQ(element->AtomicNumber, 47);
-    EXPECT_FLOAT_EQ(element->KAlpha1, 0.5594214f);
-}
-
 }  // namespace
 }  // namespace qv

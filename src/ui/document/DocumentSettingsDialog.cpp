@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/Anodes.h"
 #include "core/UserSettings.h"
 #include "ui/controls/ColorButton.h"
 #include "ui/controls/Guarded.h"
@@ -60,22 +58,6 @@ void SetReadOnly(TRealEdit* edit, bool readOnly) {
 }
 
 }  // namespace
-
-std::optional<TPickedElement> TAnodeElementPicker::PickElement(const std::string&) {
-    // Atomic numbers of the anodes in the anode combo's order.
-    static constexpr int kNumbers[] = {29, 42, 27, 47, 24, 26, 28, 74, 79};
-    QStringList items;
-    for (int i = 0; i < 9; ++i) items << QString::fromLatin1(kAnodeComboTexts[i]);
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(owner_, QObject::tr("Periodic Table"), QObject::tr("Element:"), items, 0, false, &ok);
-    const auto index = items.indexOf(chosen);
-    if (!ok || index < 0) return std::nullopt;
-    TPickedElement element;
-    element.AtomicNumber = kNumbers[index];
-    GetAnodeWavelengths(static_cast<std::uint8_t>(index + 1), element.KAlpha1, element.KAlpha2, element.KBeta);
-    return element;
-}
 
 TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker& Picker)
     : QDialog(owner), picker_(Picker) {

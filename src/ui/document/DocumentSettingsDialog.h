@@ -19,17 +19,6 @@ namespace qv {
 
 class TRealEdit;
 
-// Stands in for the periodic table until it is built: offers the elements of the known anodes
-// in a list and returns the chosen one with its lines.
-class TAnodeElementPicker final : public IPeriodicTablePicker {
-public:
-    explicit TAnodeElementPicker(QWidget* Owner) : owner_(Owner) {}
-    std::optional<TPickedElement> PickElement(const std::string& SystemFolder) override;
-
-private:
-    QWidget* owner_;
-};
-
 class TfrmDocumentSettings : public QDialog {
     Q_OBJECT
 public:
