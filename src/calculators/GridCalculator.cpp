@@ -245,6 +245,12 @@ void TGridCalculator::AppendEmptyRow() {
 }
 
 void TGridCalculator::CellEdited(const std::string& text) {
+    // The first change after a commit makes the current cell the edited one (the grid may have
+    // moved there by a key that committed nothing).
+    if (!EditPending) {
+        EditCol = CurCol;
+        EditRow = CurRow;
+    }
     Grid.SetCell(CurCol, CurRow, text);
     EditPending = true;
 }

@@ -60,6 +60,18 @@ TEST_F(GridCalculatorTest, EnterFillsTheEntryRowAppendsOneAndMovesDownTabStaysIn
     EXPECT_EQ(calc.EditCol, 2);
     EXPECT_EQ(calc.EditRow, 2);
     EXPECT_TRUE(notifier_.Empty());
+
+    // Tab in the new entry row without typing commits nothing; a value typed in the next column
+    // is that row's value.
+    calc.CurCol = 1;
+    calc.CurRow = 3;
+    calc.MousePressed(3);
+    calc.CurCol = 2;
+    calc.KeyReleased(TGridKey::Tab);
+    calc.CellEdited("30");
+    calc.KeyReleased(TGridKey::Enter);
+    EXPECT_EQ(grid_.Cell(1, 3), "2.97621");
+    EXPECT_EQ(grid_.RowCount(), 5);
 }
 
 TEST_F(GridCalculatorTest, CaretKeysInsideTheCellCommitNothing) {
