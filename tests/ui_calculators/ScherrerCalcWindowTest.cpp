@@ -29,7 +29,7 @@ TEST_F(ScherrerWindowTest, RowsByKeysAndClicks) {
     EXPECT_EQ(w.windowTitle(), "Scherrer Calculator");
     EXPECT_EQ(grid->Cells(5, 0), QString::fromUtf8("Crystallite size [\u00C5]"));
     EXPECT_EQ(w.AnodeCombo()->currentText(), "Copper (Cu)");
-    EXPECT_EQ(grid->columnWidth(3), 95);
+    EXPECT_GE(grid->columnWidth(3), 95);
 
     // The position, then B obs and B std in other cells: leaving a cell evaluates the row,
     // which is not yet sufficient.

@@ -195,8 +195,12 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
     redShapeFactorK_->SetValue(0.9L);
     RunGuarded([this] { rules_.FormCreate(); });
     ShowRules();
+    // The columns' widths, wide enough for their headers in the font of this system.
     static constexpr int kWidths[] = {42, 90, 90, 95, 90, 95};
-    grid->SetColumnWidths(std::vector<int>(std::begin(kWidths), std::end(kWidths)));
+    std::vector<int> widths;
+    for (int c = 0; c < 6; ++c)
+        widths.push_back(std::max(kWidths[c], grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->Cells(c, 0)) + 12));
+    grid->SetColumnWidths(widths);
     ApplyStayOnTop(this, true);
     const int minHeight = 2 * grid->horizontalHeader()->sizeHint().height() + top->sizeHint().height() +
                           bottom->sizeHint().height() + 50;
