@@ -12,6 +12,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
+#include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -35,8 +36,10 @@
 #include "ui/params/ParameterSetDialog.h"
 #include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
+#include "ui/calculators/GridCalculatorWindows.h"
 #include "ui/calculators/MACCalculator.h"
 #include "ui/calculators/PeriodicTableDialog.h"
+#include "ui/calculators/ScherrerCalcWindow.h"
 
 namespace qv {
 
@@ -181,6 +184,46 @@ void ActionListMain::CreateRoutes() {
     for (const char* name : {"actConfigureScanList", "actConfigurePeakList", "actConfigurePatternList",
                              "actConfigureAnchorScanList", "actConfigureCandidateList"})
         Route(name, [this, name] { ConfigureList(name); });
+
+    // The calculators: tool windows of the main window, each made at its first use and kept; a
+    // later command shows the same window with the values it holds.
+    {
+        const PeriodicTableFactory periodicTable = [](QWidget* owner) -> std::unique_ptr<IPeriodicTablePicker> {
+            return std::make_unique<TPeriodicTablePicker>(owner);
+        };
+        const auto showTool = [](QWidget* window) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        };
+        const auto routeGridCalculator = [this, periodicTable, showTool](const char* name, auto make) {
+            Route(name, [this, name, periodicTable, showTool, make] {
+                auto* window = main_.findChild<TfrmCustomCalculator*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+                if (!window) {
+                    window = make(&main_, periodicTable);
+                    window->setObjectName(QString::fromLatin1(name));
+                    const TInstrumentDefaults& defaults = GetUserSettings().InstrumentDefaults;
+                    window->SetAnodeMaterial(WavelengthToAnodeMaterial(defaults.KAlpha1Wavelength));
+                    window->SetKAlpha1(defaults.KAlpha1Wavelength);
+                    window->SetKAlpha2(defaults.KAlpha2Wavelength);
+                    window->SetKBeta(defaults.KBetaWavelength);
+                    window->SetKAlpha2KAlpha1Ratio(defaults.KAlpha2KAlpha1Ratio);
+                }
+                showTool(window);
+            });
+        };
+        routeGridCalculator("actBraggCalculator", [](QWidget* owner, const PeriodicTableFactory& table) -> TfrmCustomCalculator* {
+            return new TfrmBraggCalculator(owner, table);
+        });
+        routeGridCalculator("actAlphaBetaCalculator", [](QWidget* owner, const PeriodicTableFactory& table) -> TfrmCustomCalculator* {
+            return new TfrmAlphaBetaCalculator(owner, table);
+        });
+        Route("actScherrerCalculator", [this, periodicTable, showTool] {
+            auto* window = main_.findChild<TfrmScherrerCalc*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!window) window = new TfrmScherrerCalc(&main_, periodicTable);
+            showTool(window);
+        });
+    }
 
     // Customize and help.
     RouteDocument("actSetDocumentSettings", [this](DocumentWindow& w) { EditDocumentSettings(w); });

@@ -37,8 +37,10 @@
 #include "params/ReportSettingsSet.h"
 #include "params/UserBatch.h"
 #include "treatments/Treatment.h"
+#include "ui/calculators/GridCalculatorWindows.h"
 #include "ui/calculators/MACCalculator.h"
 #include "ui/calculators/PeriodicTableDialog.h"
+#include "ui/calculators/ScherrerCalcWindow.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
@@ -160,7 +162,7 @@ TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
     EXPECT_FALSE(Enabled(main, "actSaveDoc"));
     EXPECT_FALSE(Enabled(main, "actUndo"));
     // A command nothing runs yet stays disabled even where its rule would allow it.
-    EXPECT_FALSE(Enabled(main, "actBraggCalculator"));
+    EXPECT_FALSE(Enabled(main, "actUsingHelp"));
 
     main.OpenFile(Scan("CORUNDUM.RD"));
     commands.UpdateAll();
@@ -698,6 +700,51 @@ TEST_F(ActionListTest, ToolWindowsOfTheCalculators) {
     });
     commands.Execute("actPeriodicTable");
     EXPECT_TRUE(shown);
+}
+
+// The calculators open from Tools without a document, made once with the instrument defaults;
+// a second command shows the same window with the values it holds.
+TEST_F(ActionListTest, CalculatorsAreToolWindowsMadeOnce) {
+    GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.78901f;  // Cobalt
+    GetUserSettings().InstrumentDefaults.KAlpha2Wavelength = 1.7929f;
+    GetUserSettings().InstrumentDefaults.KBetaWavelength = 1.62083f;
+    GetUserSettings().InstrumentDefaults.KAlpha2KAlpha1Ratio = 0.5f;
+    TfrmMain main({"/Q"});
+    main.show();
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    for (const char* name : {"actBraggCalculator", "actAlphaBetaCalculator", "actScherrerCalculator"})
+        EXPECT_TRUE(Enabled(main, name)) << name;
+
+    commands.Execute("actBraggCalculator");
+    const auto bragg = main.findChildren<TfrmBraggCalculator*>();
+    ASSERT_EQ(bragg.size(), 1);
+    TfrmBraggCalculator* window = bragg.front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window->windowTitle(), "Bragg Calculator");
+    EXPECT_EQ(window->AnodeCombo()->currentText(), "Cobalt (Co)");
+    EXPECT_FLOAT_EQ(window->Bragg().Wavelength, 1.78901f);
+    window->Rules().AnodeIndex = 0;
+    window->Rules().AnodeChanged();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    commands.Execute("actBraggCalculator");
+    EXPECT_EQ(main.findChildren<TfrmBraggCalculator*>(), bragg);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->AnodeCombo()->currentText(), "Copper (Cu)");
+
+    commands.Execute("actAlphaBetaCalculator");
+    commands.Execute("actAlphaBetaCalculator");
+    EXPECT_EQ(main.findChildren<TfrmAlphaBetaCalculator*>().size(), 1);
+    commands.Execute("actScherrerCalculator");
+    commands.Execute("actScherrerCalculator");
+    const auto scherrer = main.findChildren<TfrmScherrerCalc*>();
+    ASSERT_EQ(scherrer.size(), 1);
+    EXPECT_TRUE(scherrer.front()->isVisible());
+    EXPECT_EQ(scherrer.front()->AnodeCombo()->currentText(), "Copper (Cu)");
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
 }
 
 }  // namespace

@@ -1,0 +1,306 @@
+#include "ui/calculators/GridCalculatorWindows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/NumberText.h"
+#include "core/UserSettings.h"
+#include "ui/common/QtText.h"
+#include "ui/controls/Guarded.h"
+
+namespace qv {
+
+namespace {
+
+QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& makeRules, PeriodicTableFactory periodicTable)
+    : QWidget(owner, Qt::Tool), sgdCalculate_(new TCalculatorGrid(this)), rules_(makeRules(sgdCalculate_->Data())),
+      periodicTable_(std::move(periodicTable)) {
+    // The top panel.
+    auto* top = new QWidget(this);
+    panel_ = new QGridLayout(top);
+    cmbAnodeMaterial_ = new QComboBox(top);
+    FillAnodeCombo(cmbAnodeMaterial_);
+    btnOpenPeriodicTable_ = new QToolButton(top);
+    btnOpenPeriodicTable_->setText(QStringLiteral("..."));
+    QFont bold = btnOpenPeriodicTable_->font();
+    bold.setBold(true);
+    btnOpenPeriodicTable_->setFont(bold);
+    btnOpenPeriodicTable_->setToolTip(tr("Open Periodic Table"));
+    redKAlpha1_ = new TWavelengthEdit(top);
+    redKAlpha2_ = new TWavelengthEdit(top);
+    redKBeta_ = new TWavelengthEdit(top);
+    redKAlpha_ = new TWavelengthEdit(top);
+    redKAlpha_->setFrame(false);
+    redKAlpha_->setFocusPolicy(Qt::NoFocus);
+    redKAlpha_->SetValidate(false);
+    SetEditReadOnly(redKAlpha_, true);
+    redKA2KA1Ratio_ = new TRealEdit(top);
+    redKA2KA1Ratio_->SetMinValue(0);
+    redKA2KA1Ratio_->SetMaxValue(1);
+    redKA2KA1Ratio_->SetValidate(true);
+    redKA2KA1Ratio_->SetFormatString(QStringLiteral("%1.6f"));
+    clbVisibleColumns_ = new QListWidget(top);
+    panel_->addWidget(Label(tr("&Anode material:"), cmbAnodeMaterial_, top), 0, 0);
+    panel_->addWidget(cmbAnodeMaterial_, 0, 1);
+    panel_->addWidget(btnOpenPeriodicTable_, 0, 2);
+    const QString angstrom = QStringLiteral(" [\u00C5]:");
+    panel_->addWidget(Label(QStringLiteral("K-Alpha&1") + angstrom, redKAlpha1_, top), 1, 0);
+    panel_->addWidget(redKAlpha1_, 1, 1);
+    panel_->addWidget(Label(QStringLiteral("K-Alpha&2") + angstrom, redKAlpha2_, top), 2, 0);
+    panel_->addWidget(redKAlpha2_, 2, 1);
+    panel_->addWidget(Label(QStringLiteral("K-&Beta") + angstrom, redKBeta_, top), 3, 0);
+    panel_->addWidget(redKBeta_, 3, 1);
+    panel_->addWidget(Label(QStringLiteral("K-Alpha") + angstrom, redKAlpha_, top), 4, 0);
+    panel_->addWidget(redKAlpha_, 4, 1);
+    panel_->addWidget(Label(tr("K-A.2 / K-A.1 &ratio: "), redKA2KA1Ratio_, top), 5, 0);
+    panel_->addWidget(redKA2KA1Ratio_, 5, 1);
+    panel_->addWidget(new QLabel(tr("Visible columns:"), top), 0, 3);
+    panel_->addWidget(clbVisibleColumns_, 1, 3, 6, 1);
+    panel_->setColumnStretch(4, 1);
+
+    // The grid.
+    sgdCalculate_->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
+    sgdCalculate_->AlignmentHorz = Qt::AlignRight;
+    sgdCalculate_->AlignmentVert = Qt::AlignVCenter;
+    sgdCalculate_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    sgdCalculate_->KeyPasses = [](QChar key, const QString& text, const QString& selected) {
+        return key.unicode() < 256 && CalculatorKeyPasses(static_cast<char>(key.unicode()), R(text), R(selected),
+                                                          DisplayDecimalSeparator());
+    };
+
+    // The bottom bar.
+    auto* bottom = new QWidget(this);
+    auto* bar = new QHBoxLayout(bottom);
+    auto* cmdCopy = new QPushButton(tr("&Copy"), bottom);
+    auto* cmdClear = new QPushButton(tr("Clear &Table"), bottom);
+    auto* cmdDefault = new QPushButton(tr("Columns to &Default"), bottom);
+    chkStayOnTop_ = new QCheckBox(tr("Sta&y on Top"), bottom);
+    chkStayOnTop_->setChecked(true);
+    auto* cmdClose = new QPushButton(tr("Close"), bottom);
+    bar->addWidget(cmdCopy);
+    bar->addWidget(cmdClear);
+    bar->addWidget(cmdDefault);
+    bar->addWidget(chkStayOnTop_);
+    bar->addStretch(1);
+    bar->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(top);
+    layout->addWidget(sgdCalculate_, 1);
+    layout->addWidget(bottom);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+
+    // The anode panel.
+    connect(cmbAnodeMaterial_, &QComboBox::activated, this, [this](int index) {
+        Change([&] {
+            rules_->AnodeIndex = index;
+            rules_->AnodeChanged();
+        });
+    });
+    connect(btnOpenPeriodicTable_, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnOpenPeriodicTableClick(); }); });
+    for (TRealEdit* edit : {static_cast<TRealEdit*>(redKAlpha1_), static_cast<TRealEdit*>(redKAlpha2_), redKA2KA1Ratio_})
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_->WavelengthLeft(false); }); });
+    connect(redKBeta_, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_->WavelengthLeft(true); }); });
+    connect(clbVisibleColumns_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int i = clbVisibleColumns_->row(item);
+        const bool checked = item->checkState() == Qt::Checked;
+        if (i >= 0 && i < static_cast<int>(rules_->VisibleItems.size()) && rules_->VisibleItems[static_cast<std::size_t>(i)] != checked)
+            Change([&] { rules_->SetItemVisible(i, checked); });
+    });
+
+    // The grid's editing protocol.
+    connect(sgdCalculate_, &TCalculatorGrid::CellTextEdited, this,
+            [this](const QString& text) { Change([&] { rules_->CellEdited(R(text)); }); });
+    connect(sgdCalculate_, &TCalculatorGrid::NavigationKeyReleased, this,
+            [this](TGridKey key) { Change([&] { rules_->KeyReleased(key); }); });
+    connect(sgdCalculate_, &TCalculatorGrid::CellPressed, this, [this](int row) { Change([&] { rules_->MousePressed(row); }); });
+    connect(sgdCalculate_, &TCalculatorGrid::HeaderPressed, this, [this] { Change([&] { rules_->MousePressed(0); }); });
+    connect(sgdCalculate_, &TSortGrid::OnBeginSort, this, [this] { rules_->BeforeSort(); });
+    connect(sgdCalculate_, &TSortGrid::OnEndSort, this, [this] {
+        // The grid places its current cell after the sort; the entry row comes back afterwards.
+        if (sortPending_) return;
+        sortPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            sortPending_ = false;
+            Change([this] { rules_->AfterSort(); });
+        });
+    });
+    connect(sgdCalculate_, &TSortGrid::OnColumnMoved, this, [this](int from, int to) { Change([&] { rules_->ColumnMoved(from, to); }); });
+    connect(sgdCalculate_, &TSortGrid::OnColumnWidthsChanged, this, [this] {
+        for (int c = 0; c < sgdCalculate_->ColCount() && c < static_cast<int>(rules_->ColWidths.size()); ++c)
+            rules_->ColWidths[static_cast<std::size_t>(c)] = sgdCalculate_->columnWidth(c);
+    });
+
+    // The bottom bar.
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopyToClipBoardClick(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearTableClick(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdFactoryDefaultClick(); });
+    connect(chkStayOnTop_, &QCheckBox::clicked, this, [this](bool checked) { ApplyStayOnTop(this, checked); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    FormCreate();
+    const int minHeight = 2 * sgdCalculate_->horizontalHeader()->sizeHint().height() + top->sizeHint().height() +
+                          bottom->sizeHint().height() + 50;
+    setMinimumSize(std::max(top->sizeHint().width(), bottom->sizeHint().width()) + 25, minHeight);
+    resize(760, minHeight + 180);
+}
+
+TfrmCustomCalculator::~TfrmCustomCalculator() {
+    try {
+        rules_->SaveColumnLayout();
+    } catch (...) {
+    }
+}
+
+void TfrmCustomCalculator::FormCreate() {
+    rules_->FormCreate();
+    {
+        const QSignalBlocker block(clbVisibleColumns_);
+        clbVisibleColumns_->clear();
+        for (int kind = 2; kind < rules_->KindCount(); ++kind) {
+            auto* item = new QListWidgetItem(Q(rules_->KindHeader(kind)), clbVisibleColumns_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    ShowRules();
+    ApplyStayOnTop(this, chkStayOnTop_->isChecked());
+}
+
+template <class F>
+void TfrmCustomCalculator::Change(F&& change) {
+    StoreEdits();
+    rules_->CurCol = std::max(1, sgdCalculate_->Col());
+    rules_->CurRow = std::max(1, sgdCalculate_->Row());
+    RunGuarded([&] { change(); });
+    ShowRules();
+}
+
+void TfrmCustomCalculator::StoreEdits() {
+    rules_->KAlpha1 = redKAlpha1_->Read();
+    rules_->KAlpha2 = redKAlpha2_->Read();
+    rules_->KBeta = redKBeta_->Read();
+    rules_->Ratio = static_cast<float>(redKA2KA1Ratio_->Value());
+}
+
+void TfrmCustomCalculator::ShowRules() {
+    TGridCalculator& r = *rules_;
+    {
+        const QSignalBlocker b1(cmbAnodeMaterial_), b2(redKAlpha1_), b3(redKAlpha2_), b4(redKBeta_), b5(redKA2KA1Ratio_);
+        cmbAnodeMaterial_->setCurrentIndex(r.AnodeIndex);
+        redKAlpha1_->Show(r.KAlpha1);
+        redKAlpha2_->Show(r.KAlpha2);
+        redKBeta_->Show(r.KBeta);
+        redKAlpha_->Show(r.KAlpha);
+        redKA2KA1Ratio_->SetValue(r.Ratio);
+        for (TWavelengthEdit* edit : {redKAlpha1_, redKAlpha2_, redKBeta_}) SetEditReadOnly(edit, r.WavelengthsReadOnly);
+    }
+    {
+        const QSignalBlocker block(clbVisibleColumns_);
+        for (int i = 0; i < clbVisibleColumns_->count() && i < static_cast<int>(r.VisibleItems.size()); ++i)
+            clbVisibleColumns_->item(i)->setCheckState(r.VisibleItems[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+    }
+    sgdCalculate_->setEnabled(r.GridEnabled);
+    sgdCalculate_->setBackgroundRole(r.GridEnabled ? QPalette::Base : QPalette::Button);
+    sgdCalculate_->ShowData(r.CurCol, r.CurRow);
+    sgdCalculate_->SetColumnWidths(r.ColWidths);
+}
+
+void TfrmCustomCalculator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    Change([this] { rules_->AnodeChanged(); });
+    sgdCalculate_->setFocus();
+}
+
+void TfrmCustomCalculator::SetAnodeMaterial(int code) {
+    rules_->SetAnodeMaterial(code);
+    ShowRules();
+}
+
+void TfrmCustomCalculator::SetKAlpha1(float value) {
+    rules_->KAlpha1 = {true, value};
+    ShowRules();
+}
+
+void TfrmCustomCalculator::SetKAlpha2(float value) {
+    rules_->KAlpha2 = {true, value};
+    ShowRules();
+}
+
+void TfrmCustomCalculator::SetKBeta(float value) {
+    rules_->KBeta = {true, value};
+    ShowRules();
+}
+
+void TfrmCustomCalculator::SetKAlpha2KAlpha1Ratio(float value) {
+    rules_->Ratio = value;
+    ShowRules();
+}
+
+void TfrmCustomCalculator::btnOpenPeriodicTableClick() {
+    std::optional<TPickedElement> picked;
+    if (periodicTable_)
+        if (const std::unique_ptr<IPeriodicTablePicker> table = periodicTable_(this))
+            picked = table->PickElement(GetUserSettings().PathToSystemFiles);
+    Change([&] {
+        if (picked) rules_->PeriodicTablePicked(true, picked->AtomicNumber, picked->KAlpha1, picked->KAlpha2, picked->KBeta);
+        else rules_->PeriodicTablePicked(false, 0, 0, 0, 0);
+    });
+}
+
+void TfrmCustomCalculator::cmdCopyToClipBoardClick() { QApplication::clipboard()->setText(Q(rules_->CopyText())); }
+
+void TfrmCustomCalculator::cmdClearTableClick() {
+    Change([this] { rules_->ClearTable(); });
+}
+
+void TfrmCustomCalculator::cmdFactoryDefaultClick() {
+    Change([this] { rules_->FactoryDefault(); });
+}
+
+// ---- The two calculators --------------------------------------------------------------------------------
+
+TfrmBraggCalculator::TfrmBraggCalculator(QWidget* owner, PeriodicTableFactory periodicTable)
+    : TfrmCustomCalculator(
+          owner, [](GridData& grid) { return std::make_unique<TBraggCalculator>(grid); }, std::move(periodicTable)) {
+    setWindowTitle(tr("Bragg Calculator"));
+    setObjectName(QStringLiteral("frmBraggCalculator"));
+    cmbPosBasedOn_ = new QComboBox(this);
+    for (const TCalcLine line : {TCalcLine::KAlpha1, TCalcLine::KAlpha2, TCalcLine::KAlpha, TCalcLine::KBeta})
+        cmbPosBasedOn_->addItem(Q(CalcLineName(line)));
+    panel_->addWidget(Label(tr("&Positions based on:"), cmbPosBasedOn_, this), 6, 0);
+    panel_->addWidget(cmbPosBasedOn_, 6, 1);
+    connect(cmbPosBasedOn_, &QComboBox::activated, this,
+            [this](int index) { Change([&] { Bragg().SetPosBasedOn(static_cast<TCalcLine>(index)); }); });
+}
+
+TfrmAlphaBetaCalculator::TfrmAlphaBetaCalculator(QWidget* owner, PeriodicTableFactory periodicTable)
+    : TfrmCustomCalculator(
+          owner, [](GridData& grid) { return std::make_unique<TAlphaBetaCalculator>(grid); }, std::move(periodicTable)) {
+    setWindowTitle(tr("Alpha / Beta Calculator"));
+    setObjectName(QStringLiteral("frmAlphaBetaCalculator"));
+}
+
+}  // namespace qv

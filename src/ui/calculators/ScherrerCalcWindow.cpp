@@ -1,0 +1,292 @@
+#include "ui/calculators/ScherrerCalcWindow.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/NumberText.h"
+#include "core/UserSettings.h"
+#include "ui/common/QtText.h"
+#include "ui/controls/Guarded.h"
+
+namespace qv {
+
+namespace {
+
+QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+bool IsEnterOrTab(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+bool IsMoveKey(int key) {
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home ||
+           key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodicTable)
+    : QWidget(owner, Qt::Tool), sgdScherrerCalcResults_(new TCalculatorGrid(this)), rules_(sgdScherrerCalcResults_->Data()),
+      periodicTable_(std::move(periodicTable)) {
+    setWindowTitle(tr("Scherrer Calculator"));
+    setObjectName(QStringLiteral("frmScherrerCalc"));
+
+    // The top panel.
+    auto* top = new QWidget(this);
+    auto* panel = new QGridLayout(top);
+    cmbAnodeMaterial_ = new QComboBox(top);
+    FillAnodeCombo(cmbAnodeMaterial_);
+    btnOpenPeriodicTable_ = new QToolButton(top);
+    btnOpenPeriodicTable_->setText(QStringLiteral("..."));
+    QFont bold = btnOpenPeriodicTable_->font();
+    bold.setBold(true);
+    btnOpenPeriodicTable_->setFont(bold);
+    btnOpenPeriodicTable_->setToolTip(tr("Open Periodic Table"));
+    redKAlpha1_ = new TWavelengthEdit(top);
+    redKAlpha2_ = new TWavelengthEdit(top);
+    redKAlpha_ = new TWavelengthEdit(top);
+    redKAlpha_->setFrame(false);
+    redKAlpha_->setFocusPolicy(Qt::NoFocus);
+    redKAlpha_->SetValidate(false);
+    SetEditReadOnly(redKAlpha_, true);
+    redKA2KA1Ratio_ = new TRealEdit(top);
+    redKA2KA1Ratio_->SetMinValue(0);
+    redKA2KA1Ratio_->SetMaxValue(1);
+    redKA2KA1Ratio_->SetValidate(true);
+    redKA2KA1Ratio_->SetFormatString(QStringLiteral("%1.6f"));
+    redShapeFactorK_ = new TRealEdit(top);
+    redShapeFactorK_->SetMinValue(0.5L);
+    redShapeFactorK_->SetMaxValue(1.5L);
+    redShapeFactorK_->SetValidate(true);
+    redShapeFactorK_->SetFormatString(QStringLiteral("%1.6f"));
+    cmbCalcBasedOn_ = new QComboBox(top);
+    for (const TCalcLine line : {TCalcLine::KAlpha1, TCalcLine::KAlpha2, TCalcLine::KAlpha}) cmbCalcBasedOn_->addItem(Q(CalcLineName(line)));
+    auto* grbCalculate = new QGroupBox(tr("&Mode"), top);
+    auto* modeLayout = new QVBoxLayout(grbCalculate);
+    rbSize_ = new QRadioButton(tr("Crystallite si&ze"), grbCalculate);
+    rbStrain_ = new QRadioButton(tr("&Lattice strain"), grbCalculate);
+    rbSize_->setChecked(true);
+    modeLayout->addWidget(rbSize_);
+    modeLayout->addWidget(rbStrain_);
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(rbSize_, 0);
+    modes->addButton(rbStrain_, 1);
+
+    const QString angstrom = QStringLiteral(" [\u00C5]:");
+    panel->addWidget(Label(tr("&Anode material:"), cmbAnodeMaterial_, top), 0, 0);
+    panel->addWidget(cmbAnodeMaterial_, 0, 1);
+    panel->addWidget(btnOpenPeriodicTable_, 0, 2);
+    panel->addWidget(Label(QStringLiteral("K-Alpha&1") + angstrom, redKAlpha1_, top), 1, 0);
+    panel->addWidget(redKAlpha1_, 1, 1);
+    panel->addWidget(Label(QStringLiteral("K-Alpha&2") + angstrom, redKAlpha2_, top), 2, 0);
+    panel->addWidget(redKAlpha2_, 2, 1);
+    panel->addWidget(Label(QStringLiteral("K-Alpha") + angstrom, redKAlpha_, top), 3, 0);
+    panel->addWidget(redKAlpha_, 3, 1);
+    panel->addWidget(Label(tr("K-A.2 / K-A.1 &ratio: "), redKA2KA1Ratio_, top), 4, 0);
+    panel->addWidget(redKA2KA1Ratio_, 4, 1);
+    panel->addWidget(Label(tr("&Shape factor K:"), redShapeFactorK_, top), 0, 3);
+    panel->addWidget(redShapeFactorK_, 0, 4);
+    panel->addWidget(Label(tr("Calculation &based on:"), cmbCalcBasedOn_, top), 1, 3);
+    panel->addWidget(cmbCalcBasedOn_, 1, 4);
+    panel->addWidget(grbCalculate, 2, 3, 3, 2);
+    panel->setColumnStretch(5, 1);
+
+    // The grid.
+    TCalculatorGrid* grid = sgdScherrerCalcResults_;
+    grid->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
+    grid->AlignmentHorz = Qt::AlignRight;
+    grid->AlignmentVert = Qt::AlignVCenter;
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->KeyPasses = [](QChar key, const QString& text, const QString& selected) {
+        return key.unicode() < 256 &&
+               CalculatorKeyPasses(static_cast<char>(key.unicode()), R(text), R(selected), DisplayDecimalSeparator());
+    };
+    grid->BeforeKey = [this](QKeyEvent* event) { return GridKey(event); };
+    grid->BeforeCellPress = [this] {
+        if (timRangeError_->isActive() || rules_.Busy) return;
+        AssignCase();
+    };
+
+    // The bottom bar.
+    auto* bottom = new QWidget(this);
+    auto* bar = new QHBoxLayout(bottom);
+    auto* cmdCopy = new QPushButton(tr("&Copy"), bottom);
+    auto* cmdClear = new QPushButton(tr("Clear &Table"), bottom);
+    chkStayOnTop_ = new QCheckBox(tr("Sta&y on Top"), bottom);
+    chkStayOnTop_->setChecked(true);
+    auto* cmdClose = new QPushButton(tr("Close"), bottom);
+    cmdClose->setDefault(true);
+    bar->addWidget(cmdCopy);
+    bar->addWidget(cmdClear);
+    bar->addWidget(chkStayOnTop_);
+    bar->addStretch(1);
+    bar->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(top);
+    layout->addWidget(grid, 1);
+    layout->addWidget(bottom);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+
+    timRangeError_ = new QTimer(this);
+    timRangeError_->setInterval(10);
+    timRangeError_->setSingleShot(true);
+    connect(timRangeError_, &QTimer::timeout, this, [this] {
+        rules_.RangeTimerFired();
+        sgdScherrerCalcResults_->setFocus();
+        sgdScherrerCalcResults_->GoToCell(rules_.ReturnCol, rules_.ReturnRow);
+    });
+
+    // Entering a top-panel control, Copy or the stay-on-top box evaluates the current row.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbAnodeMaterial_, btnOpenPeriodicTable_, redKAlpha1_, redKAlpha2_,
+                                                      redKA2KA1Ratio_, redShapeFactorK_, cmbCalcBasedOn_, rbSize_, rbStrain_,
+                                                      cmdCopy, chkStayOnTop_})
+        w->installEventFilter(this);
+
+    connect(cmbAnodeMaterial_, &QComboBox::activated, this, [this](int index) {
+        Change([&] {
+            rules_.AnodeIndex = index;
+            rules_.AnodeChanged();
+        });
+    });
+    connect(cmbCalcBasedOn_, &QComboBox::activated, this, [this](int index) {
+        Change([&] {
+            rules_.CalcBasedOn = static_cast<TCalcLine>(index);
+            rules_.AnodeChanged();
+        });
+    });
+    connect(redKA2KA1Ratio_, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_.AnodeChanged(); }); });
+    for (TWavelengthEdit* edit : {redKAlpha1_, redKAlpha2_})
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_.WavelengthLeft(); }); });
+    connect(redShapeFactorK_, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_.RecalculateAllRows(); }); });
+    connect(modes, &QButtonGroup::idClicked, this, [this](int id) {
+        if (static_cast<int>(rules_.Mode) == id) return;
+        Change([&] { rules_.ModeChanged(static_cast<TScherrerMode>(id)); });
+    });
+    connect(btnOpenPeriodicTable_, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnOpenPeriodicTableClick(); }); });
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopyClick(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearTableClick(); });
+    connect(chkStayOnTop_, &QCheckBox::clicked, this, [this](bool checked) { ApplyStayOnTop(this, checked); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    // Creation: Copper, K-Alpha1, ratio 0.5, K 0.9.
+    redKA2KA1Ratio_->SetValue(0.5L);
+    redShapeFactorK_->SetValue(0.9L);
+    RunGuarded([this] { rules_.FormCreate(); });
+    ShowRules();
+    // The columns' widths, wide enough for their headers in the font of this system.
+    static constexpr int kWidths[] = {42, 90, 90, 95, 90, 95};
+    std::vector<int> widths;
+    for (int c = 0; c < 6; ++c)
+        widths.push_back(std::max(kWidths[c], grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->Cells(c, 0)) + 12));
+    grid->SetColumnWidths(widths);
+    ApplyStayOnTop(this, true);
+    const int minHeight = 2 * grid->horizontalHeader()->sizeHint().height() + top->sizeHint().height() +
+                          bottom->sizeHint().height() + 50;
+    setMinimumSize(top->sizeHint().width() + 20, minHeight);
+    resize(std::max(560, top->sizeHint().width() + 20), minHeight + 160);
+}
+
+void TfrmScherrerCalc::TakeCell() {
+    rules_.CurCol = std::max(1, sgdScherrerCalcResults_->Col());
+    rules_.CurRow = std::max(1, sgdScherrerCalcResults_->Row());
+}
+
+void TfrmScherrerCalc::StoreEdits() {
+    rules_.KAlpha1 = redKAlpha1_->Read();
+    rules_.KAlpha2 = redKAlpha2_->Read();
+    rules_.Ratio = static_cast<float>(redKA2KA1Ratio_->Value());
+    rules_.ShapeFactorK = static_cast<float>(redShapeFactorK_->Value());
+}
+
+template <class F>
+void TfrmScherrerCalc::Change(F&& change) {
+    StoreEdits();
+    TakeCell();
+    RunGuarded([&] { change(); });
+    ShowRules();
+}
+
+void TfrmScherrerCalc::ShowRules() {
+    TScherrerCalculator& r = rules_;
+    {
+        const QSignalBlocker b1(cmbAnodeMaterial_), b2(cmbCalcBasedOn_), b3(redKAlpha1_), b4(redKAlpha2_);
+        cmbAnodeMaterial_->setCurrentIndex(r.AnodeIndex);
+        cmbCalcBasedOn_->setCurrentIndex(static_cast<int>(r.CalcBasedOn));
+        redKAlpha1_->Show(r.KAlpha1);
+        redKAlpha2_->Show(r.KAlpha2);
+        redKAlpha_->Show({r.KAlpha > 0, r.KAlpha});
+        for (TWavelengthEdit* edit : {redKAlpha1_, redKAlpha2_}) SetEditReadOnly(edit, r.WavelengthsReadOnly);
+    }
+    sgdScherrerCalcResults_->ShowData(r.CurCol, r.CurRow);
+    if (r.RangeTimerActive && !timRangeError_->isActive()) timRangeError_->start();
+}
+
+void TfrmScherrerCalc::AssignCase() {
+    Change([this] { rules_.AssignCase(); });
+}
+
+bool TfrmScherrerCalc::GridKey(QKeyEvent* event) {
+    if (!rules_.RangeTimerActive) {
+        rules_.ReturnRow = sgdScherrerCalcResults_->Row();
+        rules_.ReturnCol = std::max(1, sgdScherrerCalcResults_->Col());
+    }
+    const int key = event->key();
+    if (!IsEnterOrTab(key) && !IsMoveKey(key)) return false;
+    if (timRangeError_->isActive() || rules_.Busy) return false;
+    bool applied = false;
+    Change([&] { applied = rules_.AssignCase(); });
+    if (rules_.RangeTimerActive) return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    // Tab after a calculation counts as Enter: the cell stays.
+    if (applied && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) return true;
+    return false;
+}
+
+bool TfrmScherrerCalc::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched != sgdScherrerCalcResults_ && isVisible()) AssignCase();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmScherrerCalc::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    sgdScherrerCalcResults_->setFocus();
+}
+
+void TfrmScherrerCalc::btnOpenPeriodicTableClick() {
+    std::optional<TPickedElement> picked;
+    if (periodicTable_)
+        if (const std::unique_ptr<IPeriodicTablePicker> table = periodicTable_(this))
+            picked = table->PickElement(GetUserSettings().PathToSystemFiles);
+    if (!picked) return;
+    Change([&] { rules_.PeriodicTablePicked(true, picked->AtomicNumber, picked->KAlpha1, picked->KAlpha2); });
+}
+
+void TfrmScherrerCalc::cmdCopyClick() { QApplication::clipboard()->setText(Q(rules_.CopyText())); }
+
+void TfrmScherrerCalc::cmdClearTableClick() {
+    Change([this] { rules_.ClearTable(); });
+}
+
+}  // namespace qv

@@ -1,0 +1,179 @@
+// The Bragg and alpha/beta windows offscreen, driven by keys and clicks.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+
+#include "ui_calculators/CalculatorWindowFixture.h"
+#include "core/Anodes.h"
+#include "ui/calculators/GridCalculatorWindows.h"
+#include "ui/common/QtText.h"
+
+namespace qv::test {
+namespace {
+
+using GridCalculatorWindowTest = CalculatorWindowTest;
+
+TEST_F(GridCalculatorWindowTest, TypedRowsByKeys) {
+    TfrmBraggCalculator w(nullptr, Table());
+    w.show();
+    TCalculatorGrid* grid = w.Grid();
+    ASSERT_EQ(grid->Col(), 1);
+    ASSERT_EQ(grid->Row(), 1);
+    Keys(grid, "3.3.4x-");  // the second separator, the letter and the sign are dropped
+    EXPECT_EQ(grid->Editor()->text(), "3.34");
+    Key(grid, Qt::Key_Left);  // the caret moves inside the cell: nothing is committed
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cells(2, 1), "");
+    Key(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(0, 1), "1");
+    EXPECT_EQ(grid->Cells(2, 1), "26.668");
+    EXPECT_EQ(grid->Cells(3, 1), "13.334");
+    EXPECT_EQ(grid->Cells(4, 1), "53.336");
+    EXPECT_EQ(grid->Cells(5, 1), "0.05319");
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Editor()->text(), "");
+
+    // Tab: the row is filled and the grid stays in it, one column on.
+    Keys(grid, "2");
+    Key(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->Cells(0, 2), "2");
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Editor()->text(), "45.306");
+
+    // A 2-theta typed into the entry row after Tab gives its d-spacing.
+    ClickCell(grid, 1, 3);
+    Key(grid, Qt::Key_Tab);
+    Keys(grid, "30");
+    Key(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 3), "2.97621");
+    EXPECT_EQ(grid->Row(), 4);
+
+    // A refused value: the message, and the focus stays on the cell.
+    Keys(grid, "0.05");
+    Key(grid, Qt::Key_Down);
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0], "Position 2Theta must be between 0.5 and  179 degrees.");
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->RowCount(), 5);
+}
+
+TEST_F(GridCalculatorWindowTest, HeaderClickSortsOnlyWithTwoDataRows) {
+    TfrmBraggCalculator w(nullptr, Table());
+    w.show();
+    TCalculatorGrid* grid = w.Grid();
+    Keys(grid, "3.34");
+    Key(grid, Qt::Key_Return);
+    ClickHeader(grid, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->SortOptions().SortDirection, sdNone);
+    EXPECT_EQ(grid->RowCount(), 3);
+
+    ClickCell(grid, 1, 2);
+    Keys(grid, "2");
+    Key(grid, Qt::Key_Return);
+    ClickHeader(grid, 1);
+    QTRY_COMPARE(grid->RowCount(), 4);
+    QTRY_COMPARE(grid->Cells(1, 1), QString("2"));
+    EXPECT_EQ(grid->Cells(1, 2), "3.34000");
+    EXPECT_EQ(grid->Cells(0, 1), "1");
+    EXPECT_EQ(grid->Cells(0, 2), "2");
+    EXPECT_EQ(grid->Cells(1, 3), "");
+    QTRY_COMPARE(grid->Row(), 3);
+}
+
+TEST_F(GridCalculatorWindowTest, VisibleColumnsAndTheStoredLayout) {
+    {
+        TfrmBraggCalculator w(nullptr, Table());
+        w.show();
+        TCalculatorGrid* grid = w.Grid();
+        Keys(grid, "3.34");
+        Key(grid, Qt::Key_Return);
+        QListWidget* list = w.VisibleColumns();
+        ASSERT_EQ(list->count(), 5);
+        EXPECT_EQ(list->item(2)->text(), "4Theta [\u00B0]");
+        grid->setColumnWidth(4, 61);
+        list->item(2)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(grid->ColCount(), 6);
+        list->item(2)->setCheckState(Qt::Checked);
+        ASSERT_EQ(grid->ColCount(), 7);
+        EXPECT_EQ(grid->Cells(6, 0), "4Theta [\u00B0]");
+        EXPECT_EQ(grid->Cells(6, 1), "53.336");
+        EXPECT_EQ(grid->columnWidth(6), 100);
+        list->item(0)->setCheckState(Qt::Unchecked);
+        grid->setColumnWidth(1, 120);
+    }
+    // The layout is stored when the window goes.
+    EXPECT_EQ(GetUserSettings().GetBraggColumns(), (TDynamicIntegerarray{0, 1, 3, 5, 6, 4}));
+    EXPECT_EQ(GetUserSettings().GetBraggColumnWidths(), (TDynamicIntegerarray{30, 120, 100, 100, 100, 100}));
+    TfrmBraggCalculator again(nullptr, Table());
+    EXPECT_EQ(again.VisibleColumns()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(again.VisibleColumns()->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(again.Grid()->columnWidth(1), 120);
+    // Columns to Default.
+    again.cmdFactoryDefaultClick();
+    EXPECT_EQ(again.Grid()->ColCount(), 7);
+    EXPECT_EQ(again.VisibleColumns()->item(0)->checkState(), Qt::Checked);
+}
+
+TEST_F(GridCalculatorWindowTest, LineWithoutWavelengthDisablesTheBraggGrid) {
+    TfrmBraggCalculator w(nullptr, Table());
+    w.show();
+    w.AnodeCombo()->setCurrentIndex(kCalcAnodeOther);
+    emit w.AnodeCombo()->activated(kCalcAnodeOther);
+    EXPECT_FALSE(w.KBetaEdit()->isReadOnly());
+    EXPECT_EQ(w.KBetaEdit()->text(), "1.392250");  // "Other" keeps the lines shown
+    w.KBetaEdit()->setText("-");
+    emit w.KBetaEdit()->editingFinished();
+    EXPECT_EQ(w.KBetaEdit()->text(), "-");
+    w.PosBasedOn()->setCurrentIndex(3);
+    emit w.PosBasedOn()->activated(3);
+    EXPECT_FALSE(w.Grid()->isEnabled());
+    ASSERT_FALSE(notifier_.MessageTexts().empty());
+    EXPECT_EQ(notifier_.MessageTexts().back(),
+              "Calculation based on K-Beta not possible because wave length not between 0.05 and  240 [\xC5].");
+    w.PosBasedOn()->setCurrentIndex(0);
+    emit w.PosBasedOn()->activated(0);
+    EXPECT_TRUE(w.Grid()->isEnabled());
+}
+
+TEST_F(GridCalculatorWindowTest, PeriodicTableAndStayOnTop) {
+    TfrmAlphaBetaCalculator w(nullptr, Table());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Alpha / Beta Calculator");
+    EXPECT_TRUE(w.KAlpha1Edit()->isReadOnly());
+    Keys(w.Grid(), "3.34");
+    Key(w.Grid(), Qt::Key_Return);
+    picked_ = TPickedElement{22, 2.74851f, 2.75216f, 0.01f};  // titanium; a K-Beta out of range
+    w.btnOpenPeriodicTableClick();
+    EXPECT_EQ(w.AnodeCombo()->currentText(), "Other");
+    EXPECT_EQ(w.KAlpha1Edit()->text(), "2.748510");
+    EXPECT_EQ(w.KBetaEdit()->text(), "-");
+    EXPECT_FALSE(w.KAlpha1Edit()->isReadOnly());
+    EXPECT_EQ(w.Grid()->Cells(2, 1), "-");
+    EXPECT_EQ(w.Grid()->Cells(3, 1), Q(FormatCell("%1.3f", DToTwoTheta(3.34f, 2.74851f))));
+    // Cancelled: the anode stays.
+    picked_.reset();
+    w.btnOpenPeriodicTableClick();
+    EXPECT_EQ(w.AnodeCombo()->currentText(), "Other");
+
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    w.StayOnTop()->click();
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(GridCalculatorWindowTest, LocaleDecimalSeparator) {
+    SetDisplayDecimalSeparator(',');
+    TfrmBraggCalculator w(nullptr, Table());
+    w.show();
+    Keys(w.Grid(), "3.,3,4");
+    EXPECT_EQ(w.Grid()->Editor()->text(), "3,34");
+    Key(w.Grid(), Qt::Key_Return);
+    EXPECT_EQ(w.Grid()->Cells(2, 1), "26,668");
+}
+
+}  // namespace
+}  // namespace qv::test
