@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
 
     int result = 0;
     {
-        qv::TfrmMain mainWindow(arguments);
+        qv::TfrmMain mainWindow(arguments, &qv::ProgramWorkspace());
         notifier.SetOwner(&mainWindow);
         // The registries of collections, dialogs and treatments are bound to the actions, in
         // this order; an action whose class is missing stops start-up.
