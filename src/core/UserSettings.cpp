@@ -481,7 +481,8 @@ void UserSettingKey::Write(const TUserSettings& settings, SettingsStore& store) 
         case Storage::Float: store.WriteSingle(Section, Key, FloatField(s, Index)); break;
         case Storage::String: {
             const std::string& value = StringField(s, Index);
-            const bool isDefault = EmptyIsDefault && WithTrailingSeparator(Trim(value)) == WithTrailingSeparator(DefaultText());
+            const bool isDefault =
+                EmptyIsDefault && WithTrailingSeparator(Trim(value)) == WithTrailingSeparator(DefaultText());
             store.WriteString(Section, Key, isDefault ? std::string() : value);
             break;
         }

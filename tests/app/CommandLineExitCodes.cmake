@@ -88,8 +88,9 @@ else()
   endif()
 endif()
 
-# The headless identification on a fresh installation: the saved document holds the accepted
-# corundum pattern (its reference code 90-000-0001 in the example database) and the search-match line of the batch's log.
+# The headless identification on a fresh installation: no step fails, and the saved document
+# holds corundum (its reference code 90-000-0001 in the example database) and the search-match
+# line of the batch's log. (The document tests check that corundum alone is accepted.)
 run(identify_job 0 /Q CORUNDUM.RD /B=Job)
 set(saved "${WORK}/identify_job/CORUNDUM.CAF")
 if(NOT EXISTS "${saved}")
