@@ -5,6 +5,7 @@
 
 #include "core/Notifier.h"
 #include "core/Paths.h"
+#include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/DatabaseFiles.h"
@@ -101,7 +102,7 @@ BatchOutcome Workspace::RunBatch(DocumentController& Document, const std::string
     if (!started || !finished) {
         BatchOutcome refused;
         refused.Ok = false;
-        refused.Message = "The document is busy.";
+        refused.Message = ResText(Res::BatchDocumentBusy);
         refused.ProcessLog = Document.Doc().FileInfo.PROCESSLOG;
         return refused;
     }

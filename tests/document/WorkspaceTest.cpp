@@ -94,6 +94,16 @@ TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesThe
     EXPECT_TRUE(logged);
 }
 
+// A batch that cannot start is no success either.
+TEST_F(WorkspaceTest, ABusyDocumentRunsNoBatchAndSaysSo) {
+    Workspace workspace(GetUserSettings());
+    auto document = workspace.NewDocument(mainWindow_, chooser_, view_);
+    document->Doc().Busy = true;
+    const BatchOutcome outcome = workspace.RunBatch(*document, "Default");
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_EQ(outcome.Message, "The batch did not run: the document is busy.");
+}
+
 // A "Database path" written by an earlier installation (a program folder that has moved): the
 // example database of this installation serves, with one warning naming the stored folder.
 TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarning) {
