@@ -416,7 +416,7 @@ CommandState ActionListMain::CurrentState() const {
     }
     s.DocumentWindows = static_cast<int>(main_.MdiArea().subWindowList().size());
     const TUserSettings& settings = GetUserSettings();
-    s.Database = ReferenceDatabaseExists(settings.DatabasePath);
+    s.Database = ReferenceDatabaseExists(main_.ProgramWorkspace().Database().GetDatabaseName());
     s.ModifiableDatabase = settings.AllowDatabaseModification;
     // Asking the print system for its printers takes long enough to be felt when it runs on
     // every pass of the event loop; the answer is kept for a few seconds.

@@ -173,9 +173,7 @@ void ActionListMain::CreateRoutes() {
         if (!main_.ActiveDocumentWindow()) main_.NewDocumentWindow();
         if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
             QtSubsetUi ui(&main_);
-            TReferenceDatabase& database = MainReferenceDatabase();
-            database.SetDatabaseName(GetUserSettings().DatabasePath);
-            w->Controller().LoadSubsetToPatternList(ui, database);
+            w->Controller().LoadSubsetToPatternList(ui, main_.ProgramWorkspace().Database());
         }
     });
 

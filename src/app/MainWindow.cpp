@@ -73,8 +73,13 @@ QString Native(const std::string& text) { return FromRecordText(text); }
 
 }  // namespace
 
-TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, QWidget* parent)
-    : QMainWindow(parent), arguments_(Arguments), chooser_(this), opener_(*this) {
+TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, QWidget* parent)
+    : QMainWindow(parent),
+      arguments_(Arguments),
+      ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings())),
+      workspace_(Space ? Space : ownedWorkspace_.get()),
+      chooser_(this),
+      opener_(*this) {
     InitialiseAppResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -183,7 +188,7 @@ DocumentController* TfrmMain::ActiveDocument() {
 }
 
 DocumentController* TfrmMain::NewDocumentWindow() {
-    auto* window = new DocumentWindow(*this, chooser_);
+    auto* window = new DocumentWindow(*workspace_, *this, chooser_);
     window->Panes().ConfigureAction = [this](ListKind Kind) -> QAction* {
         static constexpr const char* kNames[] = {"actConfigurePeakList", "actConfigureScanList", "actConfigurePatternList",
                                                  "actConfigureCandidateList", "actConfigureAnchorScanList"};

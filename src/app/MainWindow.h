@@ -17,6 +17,7 @@
 #include "document/DocumentServices.h"
 #include "document/FileOpener.h"
 #include "document/ShellRules.h"
+#include "document/Workspace.h"
 #include "ui/document/DocumentDialogs.h"
 
 class QLabel;
@@ -36,13 +37,17 @@ class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServi
     Q_OBJECT
 public:
     // Arguments: the command-line arguments without the program (they decide the splash and
-    // are run at the first show).
-    explicit TfrmMain(const std::vector<std::string>& Arguments = {}, QWidget* parent = nullptr);
+    // are run at the first show). Space: the program's workspace, which gives every document
+    // window its controller and the one reference database; without one the window makes its
+    // own over the current user settings.
+    explicit TfrmMain(const std::vector<std::string>& Arguments = {}, Workspace* Space = nullptr,
+                      QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // --- Opening files ------------------------------------------------------------------------
     void OpenFile(const std::string& FileName, OpenMode Mode = OpenMode::NewWindow);
     FileOpener& Opener() { return opener_; }
+    Workspace& ProgramWorkspace() { return *workspace_; }
     QMdiArea& MdiArea() { return *mdi_; }
     DocumentWindow* ActiveDocumentWindow() const;
     std::vector<DocumentWindow*> DocumentWindows() const;
@@ -120,8 +125,9 @@ public:
     void ApplicationException(QObject* Sender, const std::exception& E);
     // Lets the application process the pending events (long reads call it).
     void ProcessPendingMessages() { QCoreApplication::processEvents(); }
-    // Runs the user batch on the active document window and returns when it has ended.
-    void RunUserBatchOnActiveDocument(const std::string& BatchName);
+    // Runs the user batch on the active document window and returns when it has ended; false
+    // when it could not run or failed (a step raised an error or was not executed).
+    bool RunUserBatchOnActiveDocument(const std::string& BatchName);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +147,8 @@ private:
     void UpdateReadouts();
 
     std::vector<std::string> arguments_;
+    std::unique_ptr<Workspace> ownedWorkspace_;
+    Workspace* workspace_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QtDocumentFileChooser chooser_;
     FileOpener opener_;

@@ -28,7 +28,6 @@
 #include "core/UserSettings.h"
 #include "document/Recovery.h"
 #include "document/ScanTransfer.h"
-#include "refdb/ReferenceDatabase.h"
 #include "ui/controls/TextPrinting.h"
 #include "ui/document/DocumentWindow.h"
 
@@ -101,9 +100,9 @@ void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std:
                                       ProgramFileName());
 }
 
-void TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
+bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
     DocumentWindow* w = ActiveDocumentWindow();
-    if (!w) return;
+    if (!w) return false;
     struct Outcome {
         bool finished = false;
         std::exception_ptr error;
@@ -114,13 +113,15 @@ void TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
         outcome->finished = true;
         outcome->error = error;
     });
-    if (!started) return;  // the document is busy
+    if (!started) return false;  // the document is busy
     // The batch may run one step per event-loop turn; the command line goes on when it ended.
     QEventLoop wait;
     while (!outcome->finished && window) {
         QTimer::singleShot(20, &wait, &QEventLoop::quit);
         wait.exec();
     }
+    // A batch whose window went away while it ran cannot have done its work.
+    const bool ok = window && !outcome->error && window->Controller().LastBatchOutcome().Ok;
     if (window) window->DocumentChanged();
     // A failed step is reported like any unhandled error, and the command line goes on, so that
     // a quiet run still ends.
@@ -133,13 +134,15 @@ void TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
             QuorvantaApplication::HandleException(window.data(), std::runtime_error("Unknown exception"));
         }
     }
+    return ok;
 }
 
 // ---- Program settings, printer and placement ---------------------------------------------------
 
 void TfrmMain::ApplyProgramSettings() {
     const TUserSettings& settings = GetUserSettings();
-    if (!settings.DatabasePath.empty()) MainReferenceDatabase().SetDatabaseName(settings.DatabasePath);
+    // The one reference database follows "Database path".
+    workspace_->SettingsChanged();
     positionValue_.clear();
     position2Value_.clear();
     intensityValue_.clear();

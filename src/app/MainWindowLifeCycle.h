@@ -42,7 +42,9 @@ public:
         }
         w->DocumentChanged();
     }
-    void ExecuteUserBatch(const std::string& BatchName) override { main_.RunUserBatchOnActiveDocument(BatchName); }
+    bool ExecuteUserBatch(const std::string& BatchName) override {
+        return main_.RunUserBatchOnActiveDocument(BatchName);
+    }
     void ClearModifiedFlags() override {
         for (DocumentWindow* w : main_.DocumentWindows()) w->Controller().Doc().Modified = false;
     }

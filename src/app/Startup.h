@@ -7,4 +7,9 @@ namespace qv {
 void InitialiseProgram();
 void FinaliseProgram();
 
+class Workspace;
+// The workspace InitialiseProgram made (settings, the one reference database, the documents);
+// it lives until FinaliseProgram.
+Workspace& ProgramWorkspace();
+
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -39,7 +40,20 @@ int main(int argc, char* argv[]) {
         headless = std::make_unique<qv::LoggingNotifier>(std::cerr);
         installHeadless = std::make_unique<qv::ScopedNotifier>(*headless);
     }
-    qv::InitialiseProgram();
+    {
+        // A quiet start (/Q) has nobody to answer either: what the start-up says (a settings file
+        // that cannot be read, a database folder that holds no database) is written out too.
+        const bool quiet = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+            return a.size() == 2 && a[0] == '/' && (a[1] == 'Q' || a[1] == 'q');
+        });
+        std::unique_ptr<qv::LoggingNotifier> quietStart;
+        std::unique_ptr<qv::ScopedNotifier> installQuietStart;
+        if (quiet && !headless) {
+            quietStart = std::make_unique<qv::LoggingNotifier>(std::cerr);
+            installQuietStart = std::make_unique<qv::ScopedNotifier>(*quietStart);
+        }
+        qv::InitialiseProgram();
+    }
 
     // As the last step before any window: a second start hands its arguments to the running
     // copy and ends at once, without the finalisation, which would write the settings and clear
@@ -49,7 +63,7 @@ int main(int argc, char* argv[]) {
 
     int result = 0;
     {
-        qv::TfrmMain mainWindow(arguments);
+        qv::TfrmMain mainWindow(arguments, &qv::ProgramWorkspace());
         notifier.SetOwner(&mainWindow);
         // The registries of collections, dialogs and treatments are bound to the actions, in
         // this order; an action whose class is missing stops start-up.

@@ -47,6 +47,8 @@ std::string ProgramFolder() {
     return WithTrailingSeparator(exe.parent_path().string());
 }
 
+std::string ExampleDatabaseFolder() { return ProgramFolder() + "ExampleDb/"; }
+
 std::string TempFolder() {
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);

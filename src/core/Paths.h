@@ -8,6 +8,10 @@ namespace qv {
 // Folder of the running executable (the program folder: system data files, example database).
 std::string ProgramFolder();
 
+// The example reference database that ships beside the program ("ExampleDb" in the program
+// folder).
+std::string ExampleDatabaseFolder();
+
 // The temporary folder: std::filesystem::temp_directory_path(), which honours TMPDIR.
 std::string TempFolder();
 

@@ -325,9 +325,11 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(BoolKey(sec, "Show pattern", true, QV_FIELD(SearchMatchShowPattern)));
     add(CodeKey(sec, "Additional view", 3, QV_CODE(AdditionalView, IntToView)));
     {
-        // An empty path, like a missing one, means the example database beside the program.
+        // An empty path, like a missing one, means the example database beside the program; the
+        // example database is stored as an empty path, so that the setting follows the program
+        // when it moves to another folder.
         UserSettingKey databasePath =
-            StringKey(sec, "Database path", [] { return ProgramFolder() + "ExampleDb/"; }, QV_FIELD(DatabasePath));
+            StringKey(sec, "Database path", [] { return ExampleDatabaseFolder(); }, QV_FIELD(DatabasePath));
         databasePath.EmptyIsDefault = true;
         add(databasePath);
     }
@@ -477,7 +479,13 @@ void UserSettingKey::Write(const TUserSettings& settings, SettingsStore& store) 
         case Storage::Bool: store.WriteBool(Section, Key, BoolField(s, Index)); break;
         case Storage::Int: store.WriteInteger(Section, Key, IntField(s, Index)); break;
         case Storage::Float: store.WriteSingle(Section, Key, FloatField(s, Index)); break;
-        case Storage::String: store.WriteString(Section, Key, StringField(s, Index)); break;
+        case Storage::String: {
+            const std::string& value = StringField(s, Index);
+            const bool isDefault =
+                EmptyIsDefault && WithTrailingSeparator(Trim(value)) == WithTrailingSeparator(DefaultText());
+            store.WriteString(Section, Key, isDefault ? std::string() : value);
+            break;
+        }
         case Storage::FontName: store.WriteString(Section, Key, PadWithSpaces(StringField(s, Index))); break;
         case Storage::Code: store.WriteInteger(Section, Key, GetCode(settings)); break;
         case Storage::List: store.WriteString(Section, Key, TextOfList(settings, Index)); break;

@@ -326,7 +326,7 @@ struct UserSettingKey {
     // A default that depends on the installation (folders, the toolbar style); else the above.
     std::string (*StringDefaultOf)() = nullptr;
     std::int32_t (*IntDefaultOf)() = nullptr;
-    // Strings: a stored text of blanks only counts as missing.
+    // Strings: a stored text of blanks only counts as missing, and the default is stored empty.
     bool EmptyIsDefault = false;
 
     // Reads the key into its field; a missing or unusable stored value gives the default.

@@ -142,15 +142,18 @@ bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
         if (Host.DocumentWindowActive()) Host.InsertOrOpenFile(action.Parameter);
     }
     Host.ProcessPendingMessages();
+    bool batchFailed = false;
     for (const TCmdLineAction& action : actions) {
         if (action.Action != 'B') continue;
-        if (Host.DocumentWindowActive()) Host.ExecuteUserBatch(action.Parameter);
+        if (Host.DocumentWindowActive() && !Host.ExecuteUserBatch(action.Parameter)) batchFailed = true;
         Host.ProcessPendingMessages();
     }
     const bool quiet = std::any_of(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'X'; });
+    // A script learns that its batch failed: the quiet run ends with a code of its own.
+    if (quiet && batchFailed) State.ExitCode = kExitBatchFailed;
     if (quiet && MayEnd) {
         Host.ClearModifiedFlags();
-        Host.EndProgram(0);
+        Host.EndProgram(State.ExitCode);
         return true;
     }
     return false;

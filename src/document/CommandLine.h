@@ -7,7 +7,8 @@
 //
 // Exit codes of a quiet line (/Q): 1001 a file to insert (or the document) does not exist,
 // 1002 a second document is named, 1003 a ".CAF" document is named for insertion, 1004 the
-// user batch does not exist, 1005 the usage was asked for.
+// user batch does not exist, 1005 the usage was asked for, 1006 a user batch failed (a step
+// raised an error or was not executed).
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ inline constexpr int kExitDuplicateDocument = 1002;
 inline constexpr int kExitInsertDocument = 1003;
 inline constexpr int kExitBatchMissing = 1004;
 inline constexpr int kExitUsage = 1005;
+inline constexpr int kExitBatchFailed = 1006;
 
 enum class CommandLineSource { Program, Forwarded };
 
@@ -49,8 +51,9 @@ public:
     virtual void CreateNewDocument() = 0;
     // The active document window inserts the file (InsertOrOpenFile below).
     virtual void InsertOrOpenFile(const std::string& FileName) = 0;
-    // The active document window runs the stored user batch; returns when the batch has ended.
-    virtual void ExecuteUserBatch(const std::string& BatchName) = 0;
+    // The active document window runs the stored user batch; returns when the batch has ended,
+    // false when it failed (a step raised an error or was not executed).
+    virtual bool ExecuteUserBatch(const std::string& BatchName) = 0;
     // Clears the modified flag of every document window, so that none asks to be saved.
     virtual void ClearModifiedFlags() = 0;
     // Closes the main window (the document windows first) and ends the program with ExitCode.
@@ -65,7 +68,8 @@ struct CommandLineState {
     // Set once a quiet line has run, for the rest of the program's run (the window placement is
     // then not stored at the end).
     bool QuietMode = false;
-    // The exit code a failed quiet validation set (0 otherwise).
+    // The exit code a failed quiet validation or a failed batch of a quiet line set (0
+    // otherwise).
     int ExitCode = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
@@ -106,6 +107,8 @@ public:
     bool Busy = false;
     bool ProfileFitting = false;
     bool StepNotExecuted = false;
+    // The captions of the steps of the running batch that were not executed, in order.
+    std::vector<std::string> StepsNotExecuted;
     bool ZoomMode = true;
     bool MainGraphMaximized = false;
     // The workers that keep the window from closing (treatment, anchor tools, peak labelling)

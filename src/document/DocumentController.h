@@ -53,6 +53,16 @@ struct BatchSaveContext {
     std::string BatchName;
 };
 
+// How the last user batch on a document ended: Ok unless a step raised or was not executed;
+// FailedStep names the first such step (empty when the failure cannot be placed), Message says
+// what the user was told, ProcessLog is the document's process log after the batch.
+struct BatchOutcome {
+    bool Ok = true;
+    std::string FailedStep;
+    std::string Message;
+    std::vector<std::string> ProcessLog;
+};
+
 class DocumentController {
 public:
     // Creates an empty document: window number from the main window, name "Untitled" + number +
@@ -166,6 +176,11 @@ public:
     // out of the step's queued call (or out of ExecuteUserBatch when it runs without dispatcher).
     // Refused (false) while the document is busy.
     bool ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished = {});
+    // How the last batch ended (valid once its Finished was called).
+    const BatchOutcome& LastBatchOutcome() const { return lastBatch_; }
+    // The notice at the end of a batch in which Steps were not executed: "Batch step not
+    // executed." followed by the steps' captions.
+    static std::string StepsNotExecutedText(const std::vector<std::string>& Steps);
 
     // The report actions: a report of the named report settings; one process-log line.
     void ExecuteWordReport(const std::string& SettingsName);
@@ -430,6 +445,9 @@ private:
     void RunBatchStep();
     void EndBatch(std::exception_ptr Failure);
     void LogTreatmentStatus(const std::string& Title, const std::string& Status);
+    // A step of the running batch (or of the automatic processing) was not executed.
+    void MarkStepNotExecuted(const std::string& Caption);
+    BatchOutcome lastBatch_;
     void RefreshAfterScanChange();
     CompletionDispatcher* dispatcher_ = nullptr;
     TSearchMatch* searchMatch_ = nullptr;

@@ -216,7 +216,6 @@ void DocumentController::StartSearchMatch() {
     d.SavedStatusText = mainWindow_.StatusPanelText();
     d.Busy = true;
     try {
-        if (sm.Database) sm.Database->SetDatabaseName(GetUserSettings().DatabasePath);
         sm.AnimationRect = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
         sm.ScanOrPeaksChanged(d.Scans[0]);
         sm.Execute();
@@ -557,7 +556,6 @@ bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDataba
     Document& d = *doc_;
     Hourglass wait(mainWindow_);
     auto progress = [&](long Percent) { GetNotifier().Progress(progressCaption_, Percent, 100); };
-    if (!Database.IsOpen()) Database.SetDatabaseName(GetUserSettings().DatabasePath);
     progress(5);
     progress(10);
     DoUndoBackUp(ResText(Res::DsmLoadPatterns));
@@ -796,7 +794,6 @@ bool DocumentController::AddUserPattern(TReferenceDatabase& Database, TReference
         return false;
     }
     Hourglass wait(mainWindow_);
-    if (!Database.IsOpen()) Database.SetDatabaseName(GetUserSettings().DatabasePath);
     Database.SetOpenReadOnly(false);
     bool added = false;
     try {

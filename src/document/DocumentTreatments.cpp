@@ -252,8 +252,19 @@ void DocumentController::LogTreatmentStatus(const std::string& Title, const std:
         AddProcessLogLine(Title + ";");
     } else {
         AddProcessLogLine(Title + ";" + Status);
-        doc_->StepNotExecuted = true;
+        MarkStepNotExecuted(Title);
     }
+}
+
+void DocumentController::MarkStepNotExecuted(const std::string& Caption) {
+    doc_->StepNotExecuted = true;
+    doc_->StepsNotExecuted.push_back(Caption);
+}
+
+std::string DocumentController::StepsNotExecutedText(const std::vector<std::string>& Steps) {
+    std::string text = ResText(Res::BatchStepNotExecuted);
+    for (std::size_t i = 0; i < Steps.size(); ++i) text += (i == 0 ? " " : ", ") + Steps[i];
+    return text;
 }
 
 void DocumentController::RefreshAfterScanChange() {
@@ -419,6 +430,8 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     mainWindow_.SetWaitCursor(true);
     // The notice at the end speaks of this batch only, not of an earlier interactive run.
     d.StepNotExecuted = false;
+    d.StepsNotExecuted.clear();
+    lastBatch_ = BatchOutcome{};
     d.Busy = true;
     d.BatchRunning = true;
     auto run = std::make_shared<BatchRun>();
@@ -444,7 +457,7 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
             if (view_.BatchPrintGraphics(set)) return;
             AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
                               ResText(Res::DocCannotPrintGraphics) + ";");
-            doc_->StepNotExecuted = true;
+            MarkStepNotExecuted(ResText(Res::DocPrintGraphics));
         };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
             BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
@@ -502,10 +515,28 @@ void DocumentController::EndBatch(std::exception_ptr Failure) {
     d.Busy = false;
     d.BatchRunning = false;
     Notifier& notifier = GetNotifier();
+    // A failure is never reported as success: the outcome names the step, and so does the notice.
+    lastBatch_ = BatchOutcome{};
+    if (Failure) {
+        lastBatch_.Ok = false;
+        try {
+            std::rethrow_exception(Failure);
+        } catch (const std::exception& e) {
+            lastBatch_.Message = e.what();
+        } catch (...) {
+            lastBatch_.Message = "Unknown exception";
+        }
+    }
     if (d.StepNotExecuted) {
         d.StepNotExecuted = false;
-        notifier.ShowInfo(ResText(Res::BatchStepNotExecuted), kInfoPanelSeconds);
+        const std::string text = StepsNotExecutedText(d.StepsNotExecuted);
+        if (lastBatch_.Ok) lastBatch_.Message = text;
+        lastBatch_.Ok = false;
+        if (!d.StepsNotExecuted.empty()) lastBatch_.FailedStep = d.StepsNotExecuted.front();
+        notifier.ShowInfo(text, kInfoPanelSeconds);
     }
+    d.StepsNotExecuted.clear();
+    lastBatch_.ProcessLog = d.FileInfo.PROCESSLOG;
     notifier.Status(run->StatusBefore);
     mainWindow_.SetWaitCursor(false);
     NewUndoCaption();
@@ -522,7 +553,7 @@ void DocumentController::BatchTreatmentLogged(TBatchManager& Runner) {
         AddProcessLogLine(semicolon == std::string::npos ? line : line.substr(0, semicolon + 1));
     } else {
         AddProcessLogLine(line);
-        doc_->StepNotExecuted = true;
+        MarkStepNotExecuted(line.substr(0, line.find(';')));
     }
 }
 
@@ -558,7 +589,7 @@ void DocumentController::BatchSearchMatch(const std::string& SetName) {
     if (!searchMatch_) {
         AddProcessLogLine(caption + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocNoSearchMatchDriver) +
                           ";");
-        d.StepNotExecuted = true;
+        MarkStepNotExecuted(caption);
         return;
     }
     if (tracking) searchMatch_->SetSearchRange(0, 180);
@@ -570,7 +601,7 @@ void DocumentController::BatchSearchMatch(const std::string& SetName) {
         AddProcessLogLine(caption + ";");
     } else {
         AddProcessLogLine(caption + ";" + info);
-        d.StepNotExecuted = true;
+        MarkStepNotExecuted(caption);
     }
     FillSearchMatchLists(false);
 }

@@ -29,19 +29,30 @@ std::string ErrorText(const char* Operation, bool FullStop = true) {
     return ResText(Res::SmErrorIn) + " " + Operation + (FullStop ? "." : "");
 }
 
+// The operation's message followed by the reason of the inner failure, so that the user learns
+// why ("Error in FullSearch. Folder ... doesn't exist.").
+std::string WithReason(const std::string& Message, const char* Reason) {
+    const std::string reason = Trim(Reason ? std::string(Reason) : std::string());
+    if (reason.empty()) return Message;
+    return Message + (!Message.empty() && Message.back() == '.' ? " " : ": ") + reason;
+}
+
 // Runs Body; what it raises reaches the caller as ESearchMatch of the operation: an
 // ESearchMatch of a nested operation unchanged, an engine failure with its code and message,
-// anything else with code 0.
+// anything else with code 0; the message keeps the reason. A failed consistency check is no
+// failure of the operation and passes unchanged to the error handler.
 template <class F>
 auto Guarded(std::int32_t Code, const std::string& Message, F&& Body) -> decltype(Body()) {
     try {
         return Body();
     } catch (const ESearchMatch&) {
         throw;
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const SearchMatchEngineError& e) {
-        throw ESearchMatch(Message, Code, e.what(), e.ErrorCode);
-    } catch (const std::exception&) {
-        throw ESearchMatch(Message, Code, "", 0);
+        throw ESearchMatch(WithReason(Message, e.what()), Code, e.what(), e.ErrorCode);
+    } catch (const std::exception& e) {
+        throw ESearchMatch(WithReason(Message, e.what()), Code, "", 0);
     }
 }
 
@@ -431,7 +442,8 @@ void TSearchMatch::MatchNewCandidateList() {
 bool TSearchMatch::CheckPreconditions() {
     Fire(OnPrepare);
     bool ok = true;
-    if (!ReferenceDatabaseExists(GetUserSettings().DatabasePath)) {
+    // The driver's own database is the one the search reads.
+    if (!Database || !ReferenceDatabaseExists(Database->GetDatabaseName())) {
         InfoText = ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::SmDatabaseNotFound) + ";";
         ok = false;
     }

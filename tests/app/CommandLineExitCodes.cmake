@@ -1,6 +1,6 @@
 # Runs the built program headless with command lines that end it, each on a fresh settings
 # folder of its own, and checks how it ends: the exit status (the system keeps the low 8 bits of
-# the codes 1001 to 1005) and the whole code on the error output.
+# the codes 1001 to 1006) and the whole code on the error output.
 #   cmake -DPROGRAM=<quorvanta> -DSCANS=<folder of instrument files> -DWORK=<scratch folder> -P this
 cmake_minimum_required(VERSION 3.25)
 
@@ -11,10 +11,18 @@ function(run name expected)
   set(config "${WORK}/${name}")
   file(REMOVE_RECURSE "${config}")
   file(MAKE_DIRECTORY "${config}")
-  # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan.
+  # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan,
+  # "Job" determines the background, searches the peaks, identifies the phases with the
+  # search-match set "Identify" and saves the document; "Broken" names a search-match set that
+  # does not exist. Nothing names a database folder: the program finds its example database.
   file(WRITE "${config}/Settings.ini"
        "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n"
-       "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n")
+       "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n"
+       "Job=39448.5;tester;Identification;actCorrectBackground;Default;actSearchPeaks;Default;"
+       "actSearchMatch;Identify;actSaveDoc;Default;\r\n"
+       "Broken=39448.5;tester;Broken batch;actSearchMatch;No such set;actSaveDoc;Default;\r\n"
+       "[TColPSSearchMatch]\r\n"
+       "Identify=39448.5;tester;1;1;2;1;1;;0;;1;0.00000000;1;5;50;60;10;5;0.10000000;\r\n")
   file(COPY "${SCANS}/CORUNDUM.RD" DESTINATION "${config}")
   file(WRITE "${config}/doc.CAF" "")
   execute_process(
@@ -86,6 +94,38 @@ else()
     message(SEND_ERROR "batch_runs: the saved document has no batch log")
     set(failures 1)
   endif()
+endif()
+
+# The headless identification on a fresh installation: no step fails, and the saved document
+# holds corundum (its reference code 90-000-0001 in the example database) and the search-match
+# line of the batch's log. (The document tests check that corundum alone is accepted.)
+run(identify_job 0 /Q CORUNDUM.RD /B=Job)
+set(saved "${WORK}/identify_job/CORUNDUM.CAF")
+if(NOT EXISTS "${saved}")
+  message(SEND_ERROR "identify_job: the batch did not save the document\n${last_errors}")
+  set(failures 1)
+else()
+  file(READ "${saved}" document)
+  if(NOT document MATCHES "Search-Match;" OR NOT document MATCHES "90-?000-?0001")
+    message(SEND_ERROR "identify_job: the saved document holds no identified corundum\n${last_errors}")
+    set(failures 1)
+  endif()
+endif()
+if(last_errors MATCHES "Error in|not executed")
+  message(SEND_ERROR "identify_job: a step failed:\n${last_errors}")
+  set(failures 1)
+endif()
+
+# A batch step that is not executed fails the quiet run with its own code, and the notice names
+# the step; the later steps still run.
+run(failed_batch 1006 /Q CORUNDUM.RD /B=Broken)
+if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
+  message(SEND_ERROR "failed_batch: the notice does not name the step:\n${last_errors}")
+  set(failures 1)
+endif()
+if(NOT EXISTS "${WORK}/failed_batch/CORUNDUM.CAF")
+  message(SEND_ERROR "failed_batch: the step after the failed one did not run")
+  set(failures 1)
 endif()
 
 if(failures)

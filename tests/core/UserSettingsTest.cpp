@@ -159,7 +159,7 @@ Bottom margin=300
 [Search / Match]
 Show pattern=1
 Additional view=3
-Database path=<PROGRAM>ExampleDb/
+Database path=
 Visible matches=8
 Allow database modification=0
 Show data in edit mode=0
@@ -335,8 +335,10 @@ TEST_F(UserSettingsTest, SavingTheDefaultsWritesEveryKeyWithItsDefault) {
     std::size_t documented = 0;
     for (const std::string& section : exported.ReadSections()) documented += exported.ReadSectionKeys(section).size();
     EXPECT_EQ(UserSettingKeys().size() + 1, documented);  // + "Version"
+    // A default that depends on the installation and stands for itself when empty is stored empty.
     for (const UserSettingKey& key : UserSettingKeys())
-        EXPECT_EQ(exported.ReadString(key.Section, key.Key, "<missing>"), key.DefaultText()) << key.Key;
+        EXPECT_EQ(exported.ReadString(key.Section, key.Key, "<missing>"), key.EmptyIsDefault ? "" : key.DefaultText())
+            << key.Key;
 
     TUserSettings::Save(true);
     EXPECT_EQ(SettingsStore(config_.Path("Settings.ini")), exported);
@@ -433,6 +435,28 @@ TEST_F(UserSettingsTest, AnEmptyDatabasePathMeansTheExampleDatabase) {
     TUserSettings s;
     s.ReadFrom(store);
     EXPECT_EQ(s.DatabasePath, "/data/pdf2/");
+}
+
+TEST_F(UserSettingsTest, TheExampleDatabaseIsStoredAsAnEmptyPathOtherFoldersAsTheyAre) {
+    // A stored absolute path of the example database would go stale when the program moves.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {ProgramFolder() + "ExampleDb/", ""},
+        {ProgramFolder() + "ExampleDb", ""},
+        {"/data/pdf2/", "/data/pdf2/"},
+        {ProgramFolder() + "ExampleDb2/", ProgramFolder() + "ExampleDb2/"},
+    };
+    for (const auto& [folder, expected] : cases) {
+        SettingsStore empty;
+        TUserSettings s;
+        s.ReadFrom(empty);
+        s.DatabasePath = folder;
+        SettingsStore written;
+        s.WriteTo(written);
+        EXPECT_EQ(written.ReadString("Search / Match", "Database path", "<missing>"), expected) << folder;
+        TUserSettings again;
+        again.ReadFrom(written);
+        EXPECT_EQ(WithTrailingSeparator(again.DatabasePath), WithTrailingSeparator(folder)) << folder;
+    }
 }
 
 TEST_F(UserSettingsTest, FontNamesAreStoredPaddedAndReadTrimmed) {

@@ -33,12 +33,16 @@ public:
         ++windows;
     }
     void InsertOrOpenFile(const std::string& FileName) override { calls.push_back("insert " + FileName); }
-    void ExecuteUserBatch(const std::string& BatchName) override { calls.push_back("batch " + BatchName); }
+    bool ExecuteUserBatch(const std::string& BatchName) override {
+        calls.push_back("batch " + BatchName);
+        return !failingBatches.contains(BatchName);
+    }
     void ClearModifiedFlags() override { calls.push_back("clear modified"); }
     void EndProgram(int ExitCode) override { calls.push_back("end " + std::to_string(ExitCode)); }
 
     std::set<std::string> files{"a.rd", "b.rd", "c.xy", "doc.caf", "/data/abs.rd", "/w/a.rd"};
-    std::set<std::string> batches{"Demo"};
+    std::set<std::string> batches{"Demo", "Broken"};
+    std::set<std::string> failingBatches{"Broken"};
     int windows = 0;
     int waitDepth = 0;
     std::vector<std::string> calls;
@@ -174,6 +178,18 @@ TEST_F(CommandLine, TheHeadlessJobClearsTheModifiedFlagsAndEndsWithZero) {
     EXPECT_TRUE(state_.QuietMode);
     EXPECT_EQ(state_.CmdLineActions.front().Action, 'X');
     EXPECT_TRUE(notifier_.Empty());
+}
+
+TEST_F(CommandLine, AQuietRunWhoseBatchFailedEndsWithTheBatchFailureCode) {
+    // Every batch runs; the failure of one decides the code of the quiet run.
+    Run({"/Q", "a.rd", "/B=Broken", "/B=Demo"});
+    EXPECT_EQ(host_.calls, (Calls{"minimise", "open a.rd", "batch Broken", "batch Demo", "clear modified", "end 1006"}));
+    EXPECT_EQ(state_.ExitCode, kExitBatchFailed);
+    // Without /Q the program goes on running: no code, no end.
+    host_ = CommandLineFakeHost{};
+    Run({"a.rd", "/B=Broken"});
+    EXPECT_EQ(host_.calls, (Calls{"open a.rd", "batch Broken"}));
+    EXPECT_EQ(state_.ExitCode, 0);
 }
 
 TEST_F(CommandLine, AnUnknownSwitchRaisesAndRunsNothing) {

@@ -13,6 +13,7 @@
 #include "core/RefCode.h"
 #include "document/FileOpener.h"
 #include "document/SearchMatchResidue.h"
+#include "document/Workspace.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/Restrictions.h"
@@ -177,8 +178,6 @@ public:
 class DocumentSearchMatch : public DocumentTest {
 protected:
     DocumentSearchMatch() {
-        GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
-        database_.SetDatabaseName(GetUserSettings().DatabasePath);
         doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_);
     }
     ~DocumentSearchMatch() override { doc_.reset(); }
@@ -250,7 +249,15 @@ protected:
         return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(Line, 0) == 0; });
     }
 
-    TReferenceDatabase database_;
+    // "Database path" as a fresh installation has it (the base fixture points it nowhere).
+    static TUserSettings& FreshDatabasePath() {
+        for (const UserSettingKey& key : UserSettingKeys())
+            if (key.Key == "Database path") key.Read(GetUserSettings(), SettingsStore());
+        return GetUserSettings();
+    }
+    // The workspace as the program makes it at start: its database is the program's own.
+    Workspace workspace_{FreshDatabasePath()};
+    TReferenceDatabase& database_ = workspace_.Database();
     CountingView views_;
     std::unique_ptr<DocumentController> doc_;
     FakeSearchMatchDialog* dialog_ = nullptr;

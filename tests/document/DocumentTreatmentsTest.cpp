@@ -181,8 +181,14 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     EXPECT_EQ(log[1], "Search-Match;not executed, the document has no search-match driver;");
     EXPECT_EQ(log[2], "Print Graphics;not executed, the graphics cannot be printed from this window;");
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
-    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed."}));
+    // The notice names the steps, and the outcome tells the caller that the batch failed.
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match, Print Graphics"}));
     EXPECT_FALSE(d.StepNotExecuted);
+    const BatchOutcome& outcome = c->LastBatchOutcome();
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_EQ(outcome.FailedStep, "Search-Match");
+    EXPECT_EQ(outcome.Message, "Batch step not executed. Search-Match, Print Graphics");
+    EXPECT_EQ(outcome.ProcessLog, d.FileInfo.PROCESSLOG);
     ASSERT_FALSE(notifier_.Events().empty());
     EXPECT_EQ(notifier_.Events().back().text, "Ready") << "the status text before the batch comes back";
 }
@@ -214,7 +220,9 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     const Document& d = c->Doc();
     EXPECT_FALSE(d.Busy);
     EXPECT_EQ(d.Scans[0].IOBS, before) << "the step after the failing one never ran";
-    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed."}));
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match"}));
+    EXPECT_FALSE(c->LastBatchOutcome().Ok);
+    EXPECT_EQ(c->LastBatchOutcome().Message, "word processor gone");
     for (const std::string& line : Unstamped(d.FileInfo.PROCESSLOG)) EXPECT_EQ(line.find("End batch"), std::string::npos);
     EXPECT_EQ(mainWindow_.waitDepth, 0);
     // Without an end of its own, the error leaves the queued call.

@@ -22,7 +22,10 @@ public:
     void OpenDocument(const std::string&) override { ++windows, ++calls; }
     void CreateNewDocument() override { ++windows, ++calls; }
     void InsertOrOpenFile(const std::string&) override { ++calls; }
-    void ExecuteUserBatch(const std::string&) override { ++calls; }
+    bool ExecuteUserBatch(const std::string&) override {
+        ++calls;
+        return true;
+    }
     void ClearModifiedFlags() override { ++calls; }
     void EndProgram(int) override { ++ends; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -368,10 +369,21 @@ TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     driver->ScanOrPeaksChanged(scan);
     EXPECT_TRUE(engine->calls.empty());
 
-    GetUserSettings().DatabasePath = config.Path("nowhere/");
+    // The check asks the driver's own database, whatever the setting says (the setting names
+    // the complete example database here).
+    GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
+    TReferenceDatabase nowhere;
+    nowhere.SetDatabaseName(config.Path("nowhere/"));
+    driver->Database = &nowhere;
     driver->ScanAxis = 0;
     EXPECT_FALSE(driver->CheckPreconditions());
     EXPECT_EQ(driver->InfoText, "not executed, Reference database not found.;");
+    TReferenceDatabase example;
+    example.SetDatabaseName(std::string(QV_EXAMPLE_DB_DIR) + "/");
+    driver->Database = &example;
+    driver->InfoText.clear();
+    EXPECT_TRUE(driver->CheckPreconditions());
+    EXPECT_EQ(driver->InfoText, "");
     driver->ScanAxis = 5;
     bool prepared = false;
     driver->OnPrepare = [&](TSearchMatch&) { prepared = true; };
@@ -391,7 +403,8 @@ TEST_F(Driver, FailuresCarryTheOperationCode) {
         FAIL();
     } catch (const ESearchMatch& e) {
         EXPECT_EQ(e.Code, 32);
-        EXPECT_STREQ(e.what(), "Error in SetSearchRange");
+        // The engine's reason stays in the text the user sees.
+        EXPECT_STREQ(e.what(), "Error in SetSearchRange: engine says no");
         EXPECT_EQ(e.ErrorCode, -42);
         EXPECT_EQ(e.OleMessage, "engine says no");
     }
@@ -402,12 +415,31 @@ TEST_F(Driver, FailuresCarryTheOperationCode) {
     } catch (const ESearchMatch& e) {
         EXPECT_EQ(e.Code, 32);
     }
-    // The full search with no database assigned: an error of its own, code 13.
+    // The full search over a database folder that does not exist: code 13, and the database's
+    // reason after the operation's text.
+    TReferenceDatabase missing;
+    missing.SetDatabaseName(config.Path("nowhere"));
+    driver->Database = &missing;
     const ESearchMatch noDatabase = RaisedBy([&] { driver->FullSearch(); });
     EXPECT_EQ(noDatabase.Code, 13);
-    EXPECT_STREQ(noDatabase.what(), "Error in FullSearch.");
+    EXPECT_EQ(std::string(noDatabase.what()), "Error in FullSearch. Folder " + config.Path("nowhere/") + " doesn't exist.");
     EXPECT_EQ(noDatabase.ErrorCode, 0);
     EXPECT_EQ(noDatabase.OleMessage, "");
+    // A failed consistency check (no database at all) is no search-match failure: it reaches the
+    // error handler as what it is, through every nested operation.
+    driver->Database = nullptr;
+    driver->ParameterSets = TColPSSearchMatch::Create();
+    for (const auto& call : std::vector<std::function<void()>>{[&] { driver->FullSearch(); },
+                                                               [&] { driver->SearchNewCandidateList(); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "nothing raised";
+        } catch (const ESearchMatch& e) {
+            ADD_FAILURE() << "wrapped: " << e.what();
+        } catch (const AssertionFailure& e) {
+            EXPECT_EQ(e.text(), "TSearchMatch: no database assigned");
+        }
+    }
 }
 
 // Restricted searches over the example database hand the engine only the admitted patterns.
@@ -453,7 +485,7 @@ TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
     engine->failing.insert("AddStrongestLines");
     const ESearchMatch failed = RaisedBy([&] { driver->FullSearch(); });
     EXPECT_EQ(failed.Code, 13);
-    EXPECT_STREQ(failed.what(), "Error in FullSearch.");
+    EXPECT_STREQ(failed.what(), "Error in FullSearch. engine says no");
     EXPECT_EQ(failed.ErrorCode, -42);
 }
 
@@ -562,7 +594,8 @@ TEST_F(Driver, TwentyAreScoredFullyAndAnExtraMovesUp) {
     EXPECT_EQ(engine->calls.back(), "AcceptCandidateByNumber(101)");
     EXPECT_EQ(accepted.Patterns[1].LINECOLOR, NextWheelColor(accepted.Patterns[0].LINECOLOR));
     EXPECT_EQ(accepted.Patterns[1].OrderNumber, 1);
-    EXPECT_THROW(driver->AcceptCandidate(21), ESearchMatch);
+    // A position out of range is a failed consistency check, not a search-match failure.
+    EXPECT_THROW(driver->AcceptCandidate(21), AssertionFailure);
 
     // A list of 21: taking back one of the first twenty moves the 21st up.
     accepted.Patterns.clear();
@@ -615,7 +648,7 @@ TEST_F(Driver, ExplainedPeaks) {
     for (std::int32_t p = 2; p <= 4; ++p) EXPECT_FALSE(peaks.MATCHED[p]) << p;
     EXPECT_EQ(engine->Count("GetPatternsAtPosition"), 1u);
     EXPECT_EQ(driver->GetPeakRefPatterns(1), (std::vector<std::int32_t>{101, 102}));
-    EXPECT_THROW(driver->GetPeakRefPatterns(5), ESearchMatch);
+    EXPECT_THROW(driver->GetPeakRefPatterns(5), AssertionFailure);
     // The peak list's "Matched by" cell reads the same numbers through the driver.
     const TSearchMatchPeakRefs refs(*driver);
     EXPECT_EQ(PeakListCellText(peaks, 1, peMatchedBy, 1, 1.54f, 1.54f, 1.54f, 1, &refs),

@@ -74,7 +74,7 @@ TEST(DocumentGraphics, LabelsSecondaryGraphPeakListAndIntensityZoom) {
         QMdiArea area;
         area.resize(1400, 1100);
         area.show();
-        auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+        auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
         QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
         sub->showMaximized();
         Document& doc = window->Controller().Doc();
@@ -170,7 +170,7 @@ TEST(DocumentGraphics, ManualRangesDialogAppliesThroughTheWindow) {
     // Through the window: the modal dialog's OK applies to the analyze view and zooms the
     // intensity too.
     QMdiArea area;
-    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     area.show();
     sub->show();

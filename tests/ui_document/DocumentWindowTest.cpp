@@ -30,7 +30,7 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     QMdiArea area;
     area.show();
 
-    auto* window = new DocumentWindow(mainWindow, chooser);
+    auto* window = new DocumentWindow(env.workspace, mainWindow, chooser);
     QPointer<QMdiSubWindow> sub = DocumentWindow::AddToArea(area, window);
     sub->show();
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("Untitled1.CAF"));

@@ -53,7 +53,7 @@ class Host : public OpenFileHost {
 public:
     explicit Host(QMdiArea& area, test::WindowEnvironment& env) : area_(area), env_(env) {}
     DocumentController* NewDocumentWindow() override {
-        window = new DocumentWindow(env_.mainWindow, env_.chooser);
+        window = new DocumentWindow(env_.workspace, env_.mainWindow, env_.chooser);
         DocumentWindow::AddToArea(area_, window)->showMaximized();
         return &window->Controller();
     }
@@ -165,7 +165,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     TestApplication app;
     QMdiArea area;
     area.show();
-    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     DocumentWindow::AddToArea(area, window)->show();
     DocumentController& c = window->Controller();
     Document& d = c.Doc();

@@ -81,7 +81,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
 
     MdiScreen screen;
     QMdiArea& area = screen.area;
-    auto* window = new DocumentWindow(mainWindow, chooser);
+    auto* window = new DocumentWindow(env.workspace, mainWindow, chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->resize(1000, 700);
     sub->show();
@@ -257,7 +257,7 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     test::WindowEnvironment env;
     MdiScreen screen;
     QMdiArea& area = screen.area;
-    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->show();
     ListPanesView& panes = window->Panes();

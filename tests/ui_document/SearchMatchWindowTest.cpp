@@ -55,8 +55,8 @@ void LoadCorundumWithPeaks(Document& doc) {
 }
 
 TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
+    // Fresh settings and the workspace the program makes from them: nothing sets a folder.
     test::WindowEnvironment env;
-    GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -64,7 +64,7 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     QMdiArea area;
     area.resize(1400, 950);
     area.show();
-    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->showMaximized();
     DocumentController& controller = window->Controller();

@@ -57,7 +57,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     QMdiArea area;
     area.resize(1100, 800);
     area.show();
-    auto* window = new DocumentWindow(env.mainWindow, env.chooser);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     QPointer<QMdiSubWindow> sub = DocumentWindow::AddToArea(area, window);
     sub->resize(1000, 700);
     sub->show();

@@ -15,7 +15,7 @@
 #include "document/FileOpener.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
-#include "refdb/ReferenceDatabase.h"
+#include "document/Workspace.h"
 #include "graphics/ManualRanges.h"
 #include "treatments/CorrectBackground.h"
 #include "ui/document/FitChartWindows.h"
@@ -29,22 +29,16 @@
 
 namespace qv {
 
-DocumentWindow::DocumentWindow(MainWindowServices& mainWindow, DocumentFileChooser& chooser, QWidget* parent)
-    : QWidget(parent), mainWindow_(mainWindow), chooser_(chooser) {
+DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWindow, DocumentFileChooser& chooser,
+                               QWidget* parent)
+    : QWidget(parent), workspace_(workspace), mainWindow_(mainWindow), chooser_(chooser) {
     auto* layout = new QVBoxLayout(this);
     summary_ = new QLabel(this);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
-    controller_ = std::make_unique<DocumentController>(mainWindow, chooser, *this);
+    // A missing reference database only refuses the searches.
+    controller_ = workspace.NewDocument(mainWindow, chooser, *this);
     controller_->SetCompletionDispatcher(&dispatcher_);
-    database_ = std::make_unique<TReferenceDatabase>();
-    try {
-        // The database folder is set whenever a search starts; a missing database only
-        // refuses the searches.
-        controller_->CreateSearchMatch(*database_);
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
     // The main graphics, the additional graphics below them, and the list panes.
     auto* split = new QSplitter(Qt::Vertical, this);
     graphicsPanel_ = new MainGraphicsPanel(controller_->Doc(), split);
@@ -262,7 +256,7 @@ QMdiArea* DocumentWindow::Area() const {
 DocumentWindow* DocumentWindow::NewSibling() {
     QMdiArea* area = Area();
     if (!area) return nullptr;
-    auto* window = new DocumentWindow(mainWindow_, chooser_);
+    auto* window = new DocumentWindow(workspace_, mainWindow_, chooser_);
     AddToArea(*area, window)->showMaximized();
     return window;
 }

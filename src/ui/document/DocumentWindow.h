@@ -27,11 +27,15 @@ class MainGraphicsPanel;
 class SecondGraphicsView;
 struct GraphicsMetafiles;
 class RValuesWindow;
+class Workspace;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
 public:
-    DocumentWindow(MainWindowServices& mainWindow, DocumentFileChooser& chooser, QWidget* parent = nullptr);
+    // The controller (and with it the search-match driver over the program's one reference
+    // database) comes from the workspace.
+    DocumentWindow(Workspace& workspace, MainWindowServices& mainWindow, DocumentFileChooser& chooser,
+                   QWidget* parent = nullptr);
     ~DocumentWindow() override;
 
     DocumentController& Controller() { return *controller_; }
@@ -110,6 +114,7 @@ private:
     void ShowListPage(ListKind Kind);
     DocumentWindow* NewSibling();
 
+    Workspace& workspace_;
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
     // Treatments and batches of the document end on the window's event loop; declared before the
@@ -124,7 +129,6 @@ private:
     PeakLabelSettings labels_;
     // The reference database of the document's search-match driver (opened from the user
     // settings' folder); declared before the controller, whose driver refers to it.
-    std::unique_ptr<TReferenceDatabase> database_;
     std::unique_ptr<DocumentController> controller_;
     QPointer<RValuesWindow> rValues_;
 };

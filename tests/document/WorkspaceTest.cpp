@@ -1,0 +1,141 @@
+// The workspace as the program makes it at start: the one reference database on "Database path"
+// of fresh settings (the example database beside the program), documents opened and batches run
+// without any window, and the fallback when the stored folder holds no database.
+#include "document/Workspace.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "../common/UserBatches.h"
+#include "core/Notifier.h"
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+#include "refdb/SearchMatchParameters.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentClasses.h"
+
+namespace qv {
+namespace {
+
+class WorkspaceTest : public ::testing::Test {
+protected:
+    WorkspaceTest() {
+        // What the program's start does before it makes the workspace (the treatments are bound
+        // to their actions as the main window's command table binds them).
+        RegisterWorkspaceClasses();
+        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        InitialiseUserSettings();
+    }
+    ~WorkspaceTest() override { TTreatment::FreeTreatmentClassList(); }
+    static std::vector<std::string> Minerals(const TSearchParameter& List) {
+        std::vector<std::string> names;
+        for (const TAcceptedPattern& item : List.Patterns) names.push_back(item.Pattern ? item.Pattern->GetMineralName() : "?");
+        return names;
+    }
+
+    test::TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+    MainWindowServices mainWindow_;
+    DocumentFileChooser chooser_;
+    DocumentView view_;
+};
+
+// The headless job on a fresh installation: nothing sets a database folder.
+TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesTheDocument) {
+    Workspace workspace(GetUserSettings());
+    EXPECT_EQ(workspace.Database().GetDatabaseName(), ExampleDatabaseFolder());
+    const std::string scan = config_.Path("CORUNDUM.RD");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
+    {
+        auto sets = TColPSSearchMatch::Create();
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Identify";
+        set->Identify = true;
+        set->AllowPatternShift = true;
+        sets->StoreParameterSet(std::move(set));
+        sets->SaveToRegistry();
+    }
+    test::StoreUserBatch("Job", {{"actCorrectBackground", "Default"},
+                                 {"actSearchPeaks", "Default"},
+                                 {"actSearchMatch", "Identify"},
+                                 {"actSaveDoc", "Default"}});
+
+    DocumentController* document = workspace.Open(scan);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->SearchMatch(), nullptr);
+    EXPECT_EQ(document->SearchMatch()->Database, &workspace.Database());
+    const BatchOutcome outcome = workspace.RunBatch(*document, "Job");
+    std::string log;
+    for (const std::string& line : outcome.ProcessLog) log += line + "\n";
+    EXPECT_TRUE(outcome.Ok) << outcome.FailedStep << ": " << outcome.Message << "\n" << log;
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
+    const Document& d = document->Doc();
+    EXPECT_GT(d.PeakTable->NOOFPEAKS, 20);
+    EXPECT_GT(d.Candidates.GetNoOfCandidates(), 0);
+    // The scan shows corundum alone: the accepted patterns are that phase.
+    EXPECT_EQ(Minerals(d.SearchParameter), std::vector<std::string>{"Corundum"});
+
+    // The document the save step wrote holds the accepted corundum and the batch's log.
+    const std::string written = config_.Path("CORUNDUM.CAF");
+    ASSERT_TRUE(std::filesystem::exists(written));
+    DocumentController* reopened = workspace.Open(written);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Minerals(reopened->Doc().SearchParameter), Minerals(d.SearchParameter));
+    bool logged = false;
+    for (const std::string& line : reopened->Doc().FileInfo.PROCESSLOG) logged |= line.rfind("Search-Match;", 0) == 0;
+    EXPECT_TRUE(logged);
+}
+
+// A batch that cannot start is no success either.
+TEST_F(WorkspaceTest, ABusyDocumentRunsNoBatchAndSaysSo) {
+    Workspace workspace(GetUserSettings());
+    auto document = workspace.NewDocument(mainWindow_, chooser_, view_);
+    document->Doc().Busy = true;
+    const BatchOutcome outcome = workspace.RunBatch(*document, "Default");
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_EQ(outcome.Message, "The batch did not run: the document is busy.");
+}
+
+// A "Database path" written by an earlier installation (a program folder that has moved): the
+// example database of this installation serves, with one warning naming the stored folder.
+TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarning) {
+    const std::string stale = config_.Path("old-install/ExampleDb/");
+    GetUserSettings().DatabasePath = stale;
+    Workspace workspace(GetUserSettings());
+    EXPECT_EQ(workspace.Database().GetDatabaseName(), ExampleDatabaseFolder());
+    ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    EXPECT_NE(notifier_.Messages(MsgKind::Warning)[0].text.find(stale), std::string::npos);
+    // The setting keeps the user's folder; applying the settings again warns no more.
+    workspace.SettingsChanged();
+    workspace.SettingsChanged();
+    EXPECT_EQ(GetUserSettings().DatabasePath, stale);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    // A document's search-match step finds the database it uses.
+    auto document = workspace.NewDocument(mainWindow_, chooser_, view_);
+    ASSERT_NE(document->SearchMatch(), nullptr);
+    EXPECT_EQ(document->SearchMatch()->Database, &workspace.Database());
+    EXPECT_TRUE(document->SearchMatch()->CheckPreconditions());
+
+    // A folder that holds a database is used as it is, and the database follows the setting.
+    const std::string own = config_.Path("own/");
+    std::filesystem::copy(ExampleDatabaseFolder(), own, std::filesystem::copy_options::recursive);
+    GetUserSettings().DatabasePath = own;
+    workspace.SettingsChanged();
+    EXPECT_EQ(workspace.Database().GetDatabaseName(), own);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    // An empty setting is the example database itself, without a warning.
+    EXPECT_EQ(ChooseDatabaseFolder("").Folder, ExampleDatabaseFolder());
+    EXPECT_FALSE(ChooseDatabaseFolder("").FellBack);
+    EXPECT_TRUE(ChooseDatabaseFolder(stale).FellBack);
+}
+
+}  // namespace
+}  // namespace qv
