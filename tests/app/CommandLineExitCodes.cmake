@@ -6,8 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
 
-# run(<name> <expected code> <arguments...>)
-function(run name expected)
+# prepare(<name>): a fresh settings folder (also the working and the temporary folder).
+function(prepare name)
   set(config "${WORK}/${name}")
   file(REMOVE_RECURSE "${config}")
   file(MAKE_DIRECTORY "${config}")
@@ -17,6 +17,11 @@ function(run name expected)
        "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n")
   file(COPY "${SCANS}/CORUNDUM.RD" DESTINATION "${config}")
   file(WRITE "${config}/doc.CAF" "")
+endfunction()
+
+# run_again(<name> <expected code> <arguments...>): runs in the folder as an earlier run left it.
+function(run_again name expected)
+  set(config "${WORK}/${name}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
             "TMPDIR=${config}" "${PROGRAM}" ${ARGN}
@@ -35,6 +40,12 @@ function(run name expected)
   endif()
   set(last_errors "${errors}" PARENT_SCOPE)
 endfunction()
+
+# run(<name> <expected code> <arguments...>): on a fresh settings folder of its own.
+macro(run name expected)
+  prepare(${name})
+  run_again(${name} ${expected} ${ARGN})
+endmacro()
 
 run(missing_insert 1001 /Q /I=missing.rd)
 if(last_errors MATCHES "Warning:|Error:|Information:")
@@ -86,6 +97,37 @@ else()
     message(SEND_ERROR "batch_runs: the saved document has no batch log")
     set(failures 1)
   endif()
+endif()
+
+# A run that ended abnormally left an autosaved document. A quiet run neither asks about it nor
+# recovers it, and its end keeps the record; the next normal start asks (answered headless with
+# the default Yes) and recovers it.
+prepare(recovery)
+set(config "${WORK}/recovery")
+set(autosaved "${config}/CLTempFile#1.CAF")
+set(recovered "${config}/CLTempFile#1Recovered.CAF")
+file(COPY_FILE "${saved}" "${autosaved}")
+file(APPEND "${config}/Settings.ini" "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=CORUNDUM\r\n")
+file(SHA256 "${autosaved}" before)
+run_again(recovery 0 /Q CORUNDUM.RD)
+# (file(READ) gives the line ends as line feeds.)
+file(READ "${config}/Settings.ini" ini)
+if(EXISTS "${autosaved}")
+  file(SHA256 "${autosaved}" after)
+else()
+  set(after "")
+endif()
+if(NOT after STREQUAL before OR EXISTS "${recovered}" OR last_errors MATCHES "temporary data files"
+   OR NOT ini MATCHES "\\[AutoSave\\]\r?\nNumber Temp Files=1\r?\nCLTempFile#1=CORUNDUM\r?\n")
+  message(SEND_ERROR "recovery: the quiet run took the autosaved document:\n${ini}\n${last_errors}")
+  set(failures 1)
+endif()
+run_again(recovery 0 /?)
+file(READ "${config}/Settings.ini" ini)
+if(NOT last_errors MATCHES "has detected temporary data files" OR NOT EXISTS "${recovered}"
+   OR EXISTS "${autosaved}" OR ini MATCHES "AutoSave")
+  message(SEND_ERROR "recovery: the normal start did not recover the document:\n${ini}\n${last_errors}")
+  set(failures 1)
 endif()
 
 if(failures)
