@@ -134,7 +134,7 @@ TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
     EndRun();
     EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
     EXPECT_EQ(log.str().find(RecoveryQuestion().substr(0, 30)), std::string::npos) << log.str();
-    EXPECT_EQ(ReadFileBytes(autosaved), document);
+    EXPECT_TRUE(ReadFileBytes(autosaved) == document) << "the autosaved document was changed";
     EXPECT_FALSE(fs::exists(recovered));
     EXPECT_EQ(SettingsStore(UserSettingsFileName()).ReadSectionValues("AutoSave"), record);
 

@@ -54,12 +54,12 @@ protected:
 };
 
 // The bounds (on Clock) of the moment an active timer runs out, from one reading of its remaining
-// time (which is rounded to milliseconds).
+// time (the reading and the clock are each rounded to milliseconds).
 std::pair<qint64, qint64> TimeoutBounds(const QElapsedTimer& Clock, const QTimer& Timer) {
     const qint64 before = Clock.elapsed();
     const int remaining = Timer.remainingTime();
     const qint64 after = Clock.elapsed();
-    return {before + remaining - 1, after + remaining + 1};
+    return {before + remaining - 2, after + remaining + 2};
 }
 
 TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {
