@@ -102,12 +102,16 @@ endif()
 # A run that ended abnormally left an autosaved document. A quiet run neither asks about it nor
 # recovers it, and its end keeps the record; the next normal start asks (answered headless with
 # the default Yes) and recovers it.
-prepare(recovery)
+# prepare_recovery(<name>): a fresh settings folder with that document and its record.
+function(prepare_recovery name)
+  prepare(${name})
+  file(COPY_FILE "${saved}" "${WORK}/${name}/CLTempFile#1.CAF")
+  file(APPEND "${WORK}/${name}/Settings.ini" "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=CORUNDUM\r\n")
+endfunction()
+prepare_recovery(recovery)
 set(config "${WORK}/recovery")
 set(autosaved "${config}/CLTempFile#1.CAF")
 set(recovered "${config}/CLTempFile#1Recovered.CAF")
-file(COPY_FILE "${saved}" "${autosaved}")
-file(APPEND "${config}/Settings.ini" "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=CORUNDUM\r\n")
 file(SHA256 "${autosaved}" before)
 run_again(recovery 0 /Q CORUNDUM.RD)
 # (file(READ) gives the line ends as line feeds.)
@@ -127,6 +131,15 @@ file(READ "${config}/Settings.ini" ini)
 if(NOT last_errors MATCHES "has detected temporary data files" OR NOT EXISTS "${recovered}"
    OR EXISTS "${autosaved}" OR ini MATCHES "AutoSave")
   message(SEND_ERROR "recovery: the normal start did not recover the document:\n${ini}\n${last_errors}")
+  set(failures 1)
+endif()
+
+# A line that does not parse is never quiet, whatever its switches: it recovers as usual.
+prepare_recovery(recovery_unparsable)
+run_again(recovery_unparsable 0 /Q missing.rd)
+if(NOT last_errors MATCHES "has detected temporary data files"
+   OR NOT EXISTS "${WORK}/recovery_unparsable/CLTempFile#1Recovered.CAF")
+  message(SEND_ERROR "recovery_unparsable: the document was not recovered:\n${last_errors}")
   set(failures 1)
 endif()
 
