@@ -103,7 +103,8 @@ public:
     TRect ActionMenuRect(const std::string& ActionName) const override;
 
     // --- Life cycle (MainWindowLifeCycle.cpp) -------------------------------------------------
-    // The first show: recovery of autosaved documents, then the command line is queued.
+    // The first show: recovery of autosaved documents (skipped by a quiet command line, which
+    // leaves them to the next start), then the command line is queued.
     void FirstShow();
     // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
     // wait in ReceivedCommandLines).

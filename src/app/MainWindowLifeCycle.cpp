@@ -62,18 +62,24 @@ void TfrmMain::EndLifeCycle() {
 
 void TfrmMain::FirstShow() {
     if (!firstShowPending_) return;
-    // The recovery question comes before the command line runs: a quiet line (/Q) must not wait
-    // for an answer there either, so its messages are answered quietly from here on.
+    // A quiet line (/Q, a script) must not wait for an answer, and the documents it would
+    // recover would be closed unseen when it ends: it skips the recovery and leaves the
+    // autosaved documents to the next start. Its messages are answered quietly from here on. A
+    // line that does not parse is never quiet.
+    bool quiet = false;
     if (!arguments_.empty()) {
         if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
         std::vector<TCmdLineAction> actions;
-        if (ParseCommandLine(arguments_, CommandLineSource::Program, *cmdLineHost_, actions,
-                             QDir::currentPath().toStdString()) &&
-            IsQuietMode(actions))
-            cmdLineHost_->AnswerQuietly();
+        quiet = ParseCommandLine(arguments_, CommandLineSource::Program, *cmdLineHost_, actions,
+                                 QDir::currentPath().toStdString()) &&
+                IsQuietMode(actions);
+        if (quiet) cmdLineHost_->AnswerQuietly();
     }
-    RecoverAutoSavedDocuments(GetUserSettings(),
-                              [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
+    if (quiet)
+        GetUserSettings().KeepAutoSave();
+    else
+        RecoverAutoSavedDocuments(GetUserSettings(),
+                                  [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
     // The command line runs from the event loop, after the window has been shown and painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });
     firstShowPending_ = false;

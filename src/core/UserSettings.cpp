@@ -523,6 +523,7 @@ void TUserSettings::ReadFrom(SettingsStore& store) {
     }
 
     AutoSaveCount = AutoSaveCountOf(store);
+    autoSaveRecord_ = store.ReadSectionValues(kAutoSaveSection);
     store.EraseSection(kAutoSaveSection);
     loaded_ = true;
 }
@@ -540,10 +541,27 @@ void TUserSettings::WriteTo(SettingsStore& store) const {
 }
 
 void TUserSettings::CleanUpAutoSave(SettingsStore& store) {
+    // The record is the last run's, and its documents wait for the next start.
+    if (autoSaveKept_) return;
     AutoSaveCount = AutoSaveCountOf(store);
     const std::string folder = TempFolder.empty() ? qv::TempFolder() : TempFolder;
     for (int k = 1; k <= AutoSaveCount; ++k) ::unlink((folder + "CLTempFile#" + std::to_string(k) + ".CAF").c_str());
     store.EraseSection(kAutoSaveSection);
+}
+
+void TUserSettings::KeepAutoSave() {
+    if (AutoSaveCount <= 0) return;
+    SettingsStore& store = UserRegistry();
+    for (const auto& [key, value] : autoSaveRecord_) store.WriteString(kAutoSaveSection, key, value);
+    // A section without entries stood for the count it gave.
+    if (autoSaveRecord_.empty()) store.WriteInteger(kAutoSaveSection, kAutoSaveCountKey, AutoSaveCount);
+    autoSaveKept_ = true;
+    // On disk at once, so that even a crash of this run leaves the record to the next start.
+    try {
+        SaveUserRegistry();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 bool TUserSettings::ChangedSinceLoad() const {

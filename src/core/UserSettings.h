@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/DynamicArrays.h"
@@ -232,8 +233,15 @@ public:
     void ReadFrom(SettingsStore& store);
     void WriteTo(SettingsStore& store) const;
     // Deletes the autosaved documents the store's "AutoSave" section records and erases the
-    // section.
+    // section; while the record of the last run is kept (KeepAutoSave), nothing is touched.
     void CleanUpAutoSave(SettingsStore& store);
+    // Leaves the autosaved documents of the last run to the next start (a quiet command line
+    // skips their recovery): the "AutoSave" section read at the last load goes back into the
+    // user's store as it was and is written at once, the end of the run neither deletes its
+    // documents nor erases it, and AutoSaveKept() holds. Does nothing when the last load found
+    // no autosaved document (AutoSaveCount 0).
+    void KeepAutoSave();
+    bool AutoSaveKept() const { return autoSaveKept_; }
 
     // True when a store load filled the instance; false for a fresh instance.
     bool Loaded() const { return loaded_; }
@@ -271,6 +279,8 @@ private:
     TDynamicIntegerarray alphaBetaColumnWidths_;
     bool loaded_ = false;
     std::optional<std::string> loadedSnapshot_;  // stored form right after the last registry load
+    std::vector<std::pair<std::string, std::string>> autoSaveRecord_;  // "AutoSave" as last read
+    bool autoSaveKept_ = false;
 };
 
 // The one instance, created on first use (fonts empty, every other field 0, false or empty

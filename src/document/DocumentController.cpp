@@ -536,6 +536,9 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
 }
 
 void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*>& Windows) {
+    // The autosaved documents of the last run, kept for the next start, hold the numbers (and
+    // the record) this autosave would write over.
+    if (GetUserSettings().AutoSaveKept()) return;
     GetNotifier().Status(ResText(Res::DocAutoSaveInProgress));
     std::int32_t number = 0;
     for (DocumentController* window : Windows) window->SaveTempFile(++number);

@@ -120,7 +120,8 @@ public:
     // records it in section "AutoSave" of the user settings; an unmodified one is left alone.
     void SaveTempFile(std::int32_t Number);
     // One tick of the main window's autosave timer: the status text "Auto save in progress...",
-    // then SaveTempFile with 1, 2, 3 ... for the windows in the main window's order.
+    // then SaveTempFile with 1, 2, 3 ... for the windows in the main window's order. Nothing
+    // while the user settings keep the last run's autosaved documents for the next start.
     static void AutoSaveDocuments(const std::vector<DocumentController*>& Windows);
     static std::string AutoSaveFileName(std::int32_t Number);
 

@@ -6,8 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
 
-# run(<name> <expected code> <arguments...>)
-function(run name expected)
+# prepare(<name>): a fresh settings folder (also the working and the temporary folder).
+function(prepare name)
   set(config "${WORK}/${name}")
   file(REMOVE_RECURSE "${config}")
   file(MAKE_DIRECTORY "${config}")
@@ -25,6 +25,11 @@ function(run name expected)
        "Identify=39448.5;tester;1;1;2;1;1;;0;;1;0.00000000;1;5;50;60;10;5;0.10000000;\r\n")
   file(COPY "${SCANS}/CORUNDUM.RD" DESTINATION "${config}")
   file(WRITE "${config}/doc.CAF" "")
+endfunction()
+
+# run_again(<name> <expected code> <arguments...>): runs in the folder as an earlier run left it.
+function(run_again name expected)
+  set(config "${WORK}/${name}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
             "TMPDIR=${config}" "${PROGRAM}" ${ARGN}
@@ -43,6 +48,12 @@ function(run name expected)
   endif()
   set(last_errors "${errors}" PARENT_SCOPE)
 endfunction()
+
+# run(<name> <expected code> <arguments...>): on a fresh settings folder of its own.
+macro(run name expected)
+  prepare(${name})
+  run_again(${name} ${expected} ${ARGN})
+endmacro()
 
 run(missing_insert 1001 /Q /I=missing.rd)
 if(last_errors MATCHES "Warning:|Error:|Information:")
@@ -100,12 +111,12 @@ endif()
 # holds corundum (its reference code 90-000-0001 in the example database) and the search-match
 # line of the batch's log. (The document tests check that corundum alone is accepted.)
 run(identify_job 0 /Q CORUNDUM.RD /B=Job)
-set(saved "${WORK}/identify_job/CORUNDUM.CAF")
-if(NOT EXISTS "${saved}")
+set(identified "${WORK}/identify_job/CORUNDUM.CAF")
+if(NOT EXISTS "${identified}")
   message(SEND_ERROR "identify_job: the batch did not save the document\n${last_errors}")
   set(failures 1)
 else()
-  file(READ "${saved}" document)
+  file(READ "${identified}" document)
   if(NOT document MATCHES "Search-Match;" OR NOT document MATCHES "90-?000-?0001")
     message(SEND_ERROR "identify_job: the saved document holds no identified corundum\n${last_errors}")
     set(failures 1)
@@ -125,6 +136,50 @@ if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
 endif()
 if(NOT EXISTS "${WORK}/failed_batch/CORUNDUM.CAF")
   message(SEND_ERROR "failed_batch: the step after the failed one did not run")
+  set(failures 1)
+endif()
+
+# A run that ended abnormally left an autosaved document. A quiet run neither asks about it nor
+# recovers it, and its end keeps the record; the next normal start asks (answered headless with
+# the default Yes) and recovers it.
+# prepare_recovery(<name>): a fresh settings folder with that document and its record.
+function(prepare_recovery name)
+  prepare(${name})
+  file(COPY_FILE "${saved}" "${WORK}/${name}/CLTempFile#1.CAF")
+  file(APPEND "${WORK}/${name}/Settings.ini" "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=CORUNDUM\r\n")
+endfunction()
+prepare_recovery(recovery)
+set(config "${WORK}/recovery")
+set(autosaved "${config}/CLTempFile#1.CAF")
+set(recovered "${config}/CLTempFile#1Recovered.CAF")
+file(SHA256 "${autosaved}" before)
+run_again(recovery 0 /Q CORUNDUM.RD)
+# (file(READ) gives the line ends as line feeds.)
+file(READ "${config}/Settings.ini" ini)
+if(EXISTS "${autosaved}")
+  file(SHA256 "${autosaved}" after)
+else()
+  set(after "")
+endif()
+if(NOT after STREQUAL before OR EXISTS "${recovered}" OR last_errors MATCHES "temporary data files"
+   OR NOT ini MATCHES "\\[AutoSave\\]\r?\nNumber Temp Files=1\r?\nCLTempFile#1=CORUNDUM\r?\n")
+  message(SEND_ERROR "recovery: the quiet run took the autosaved document:\n${ini}\n${last_errors}")
+  set(failures 1)
+endif()
+run_again(recovery 0 /?)
+file(READ "${config}/Settings.ini" ini)
+if(NOT last_errors MATCHES "has detected temporary data files" OR NOT EXISTS "${recovered}"
+   OR EXISTS "${autosaved}" OR ini MATCHES "AutoSave")
+  message(SEND_ERROR "recovery: the normal start did not recover the document:\n${ini}\n${last_errors}")
+  set(failures 1)
+endif()
+
+# A line that does not parse is never quiet, whatever its switches: it recovers as usual.
+prepare_recovery(recovery_unparsable)
+run_again(recovery_unparsable 0 /Q missing.rd)
+if(NOT last_errors MATCHES "has detected temporary data files"
+   OR NOT EXISTS "${WORK}/recovery_unparsable/CLTempFile#1Recovered.CAF")
+  message(SEND_ERROR "recovery_unparsable: the document was not recovered:\n${last_errors}")
   set(failures 1)
 endif()
 

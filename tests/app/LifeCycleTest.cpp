@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "../common/EventLoopWait.h"
@@ -12,13 +14,27 @@
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "document/Recovery.h"
 #include "ui/document/DocumentWindow.h"
 
 namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Takes what is written to the error output (where a quiet run logs its messages).
+class ErrorOutputCapture {
+public:
+    explicit ErrorOutputCapture(std::ostream& To) : old_(std::cerr.rdbuf(To.rdbuf())) {}
+    ~ErrorOutputCapture() { std::cerr.rdbuf(old_); }
+    ErrorOutputCapture(const ErrorOutputCapture&) = delete;
+    ErrorOutputCapture& operator=(const ErrorOutputCapture&) = delete;
+
+private:
+    std::streambuf* old_;
+};
 
 class LifeCycleTest : public ::testing::Test {
 protected:
@@ -30,6 +46,18 @@ protected:
         fs::create_directories(config_.Path("templates"));
     }
     static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
+    // A run of the program as far as the user settings go: loaded from the store at its start,
+    // saved (with the autosave clean-up) at its end.
+    void StartRun() {
+        ReleaseUserRegistry();
+        FreeUserSettings();
+        InitialiseUserSettings();
+        GetUserSettings().TemplateDirectory = config_.Path("templates/");
+    }
+    static void EndRun() {
+        FinaliseUserSettings();
+        ReleaseUserRegistry();
+    }
     // Runs the event loop until Done (with a generous deadline).
     template <typename F>
     static void SpinUntil(F Done) {
@@ -68,8 +96,10 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
 }
 
 TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
-    // A document autosaved by a run that ended abnormally, and a script's quiet command line:
-    // the question is answered with its default button without being shown, so the run goes on.
+    // A run that ended abnormally left one autosaved document: its record in the settings file
+    // and its file in the temporary folder.
+    const std::string autosaved = config_.Path("CLTempFile#1.CAF");
+    const std::string recovered = config_.Path("CLTempFile#1Recovered.CAF");
     {
         TfrmMain previous;
         previous.OpenFile(Scan("CORUNDUM.RD"));
@@ -78,13 +108,47 @@ TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
         w->Controller().Doc().Modified = true;
         w->Controller().SaveTempFile(1);
     }
-    GetUserSettings().AutoSaveCount = 1;
-    TfrmMain main({Scan("BT86.raw"), "/Q"});
+    const std::string document = ReadFileBytes(autosaved);
+    ASSERT_FALSE(document.empty());
+    const auto record = SettingsStore(UserSettingsFileName()).ReadSectionValues("AutoSave");
+    ASSERT_FALSE(record.empty());
+
+    // The next start is a script's quiet command line: it asks nothing (a box would wait for
+    // nobody), recovers nothing (its documents would be closed unseen) and runs to its end. Its
+    // own autosave does not write over the kept document.
+    StartRun();
+    ASSERT_EQ(GetUserSettings().AutoSaveCount, 1);
+    std::ostringstream log;
+    {
+        ErrorOutputCapture capture(log);
+        TfrmMain quiet({Scan("BT86.raw"), "/Q"});
+        quiet.FirstShow();  // as at the show; its command line waits for the event loop
+        quiet.OpenFile(Scan("BT86.raw"));
+        ASSERT_NE(quiet.ActiveDocumentWindow(), nullptr);
+        quiet.ActiveDocumentWindow()->Controller().Doc().Modified = true;
+        GetUserSettings().AutoSave = true;
+        quiet.timAutoSaveTimer();
+        ASSERT_TRUE(RunEventLoopUntil([&] { return quiet.QuietMode() && !quiet.isVisible(); }));
+        EXPECT_EQ(quiet.ExitCode(), 0);
+    }
+    EndRun();
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
+    EXPECT_EQ(log.str().find(RecoveryQuestion().substr(0, 30)), std::string::npos) << log.str();
+    EXPECT_TRUE(ReadFileBytes(autosaved) == document) << "the autosaved document was changed";
+    EXPECT_FALSE(fs::exists(recovered));
+    EXPECT_EQ(SettingsStore(UserSettingsFileName()).ReadSectionValues("AutoSave"), record);
+
+    // The next normal start asks as usual and recovers the document.
+    StartRun();
+    notifier_.Answer(mbYes);
+    TfrmMain main;
     main.show();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !main.FirstShowPending(); }));
-    EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
-    EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#1Recovered.CAF")));
-    EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Confirmation).size(), 1u);
+    ASSERT_EQ(main.DocumentWindows().size(), 1u);
+    EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CLTempFile#1Recovered.CAF"));
+    EXPECT_TRUE(main.DocumentWindows()[0]->Doc().HasScanData());
+    EXPECT_FALSE(fs::exists(autosaved));
 }
 
 TEST_F(LifeCycleTest, AnErrorInAnEventHandlerSavesTheDefectCopyAndTheProgramGoesOn) {

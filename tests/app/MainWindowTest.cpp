@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "core/Clock.h"
 #include "core/NumberText.h"
 #include "core/UserStamps.h"
+
+#include <utility>
 
 namespace {
 
@@ -34,23 +37,64 @@ TEST(QtNotifier, RecordTextsConvertAsWindows1252) {
     EXPECT_EQ(qv::FromRecordLines("not found in database: \r/db\r\nA\nB"), QString("not found in database: \n/db\nA\nB"));
 }
 
+// Records the texts of the info panels as they are shown: on a slow machine a panel's time may
+// be over (and the panel hidden again) before the call that showed it returns.
+class ShownInfoPanels : public QObject {
+public:
+    ShownInfoPanels() { qApp->installEventFilter(this); }
+    ~ShownInfoPanels() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* panel = qobject_cast<qv::TfrmInfoPanel*>(watched)) texts << panel->Text();
+        return false;
+    }
+};
+
+// The bounds (on Clock) of the moment an active timer runs out, from one reading of its remaining
+// time (the reading and the clock are each rounded to milliseconds).
+std::pair<qint64, qint64> TimeoutBounds(const QElapsedTimer& Clock, const QTimer& Timer) {
+    const qint64 before = Clock.elapsed();
+    const int remaining = Timer.remainingTime();
+    const qint64 after = Clock.elapsed();
+    return {before + remaining - 2, after + remaining + 2};
+}
+
 TEST(QtNotifier, InfoPanelShowsItsTextForTheGivenTimeAndRestartsOnASecondCall) {
     qv::QtNotifier notifier;
     EXPECT_EQ(notifier.InfoPanel(), nullptr);
+    ShownInfoPanels shown;
     static_cast<qv::Notifier&>(notifier).ShowInfo("Intensities scaled down to 1000 [cts]!");
     qv::TfrmInfoPanel* panel = notifier.InfoPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->Text(), QString("Intensities scaled down to 1000 [cts]!"));
-    EXPECT_TRUE(panel->Timer().isActive());
+    EXPECT_EQ(shown.texts, QStringList{"Intensities scaled down to 1000 [cts]!"});
+    EXPECT_TRUE(panel->Timer().isSingleShot());
     EXPECT_EQ(panel->Timer().interval(), 2000);
+    EXPECT_EQ(panel->isVisible(), panel->Timer().isActive());
 
-    // A second call replaces the text and restarts the time with its own interval.
+    // A second call replaces the text and restarts the time with its own interval: the panel
+    // then hides later than the first time would have let it, however long the call takes (on a
+    // slow machine its time may even be over when the call returns: the timeout tells when).
+    QElapsedTimer clock;
+    clock.start();
+    // A time that is over already counts as running out now.
+    const qint64 firstLatest =
+        panel->Timer().isActive() ? TimeoutBounds(clock, panel->Timer()).second : clock.elapsed();
+    qint64 timedOutAt = -1;
+    QObject context;
+    QObject::connect(&panel->Timer(), &QTimer::timeout, &context, [&] {
+        if (timedOutAt < 0) timedOutAt = clock.elapsed();
+    });
     notifier.ShowInfo(std::string("Temp.[") + char(0xB0) + "C]", 5);
     EXPECT_EQ(notifier.InfoPanel(), panel);
     EXPECT_EQ(panel->Text(), QString::fromUtf8("Temp.[°C]"));
     EXPECT_EQ(panel->Timer().interval(), 5000);
-    EXPECT_GT(panel->Timer().remainingTime(), 2000);
+    EXPECT_EQ(panel->isVisible(), panel->Timer().isActive());
+    const qint64 secondEarliest =
+        panel->Timer().isActive() ? TimeoutBounds(clock, panel->Timer()).first : timedOutAt;
+    EXPECT_GT(secondEarliest, firstLatest);
 
     // The panel hides itself when its time is over.
     panel->Timer1Timer();

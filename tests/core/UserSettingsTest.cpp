@@ -547,6 +547,56 @@ TEST_F(UserSettingsTest, AutoSaveRecordIsReadOnceAndItsFilesDeletedAtSave) {
     EXPECT_EQ(t.AutoSaveCount, 1000);
 }
 
+TEST_F(UserSettingsTest, AKeptAutoSaveRecordIsStoredAtOnceAndOutlivesTheSave) {
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const std::string settings = config_.Path("Settings.ini");
+    const auto storedCount = [&] {
+        SettingsStore onDisk(settings);
+        TUserSettings read;
+        read.ReadFrom(onDisk);
+        return read.AutoSaveCount;
+    };
+    // A record left by a crashed run, and a section without entries (it stands for 5 files).
+    const struct {
+        std::string text;
+        int count;
+        Values kept;
+    } cases[] = {
+        {"[AutoSave]\r\nNumber Temp Files=2\r\nCLTempFile#1=/docs/a.caf\r\n", 2,
+         {{"Number Temp Files", "2"}, {"CLTempFile#1", "/docs/a.caf"}}},
+        {"[AutoSave]\r\n", 5, {{"Number Temp Files", "5"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFileBytes(settings, c.text);
+        TUserSettings::Load(true);
+        TUserSettings& s = GetUserSettings();
+        s.TempFolder = config_.Folder();
+        WriteFileBytes(config_.Path("CLTempFile#1.CAF"), "x");
+        EXPECT_EQ(s.AutoSaveCount, c.count);
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_FALSE(s.AutoSaveKept());
+
+        s.KeepAutoSave();
+        EXPECT_TRUE(s.AutoSaveKept());
+        EXPECT_EQ(storedCount(), c.count);  // on disk at once
+
+        s.LastDirectory = "/data";  // the end of the run saves
+        TUserSettings::Save(true);
+        EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#1.CAF")));
+        EXPECT_EQ(SettingsStore(settings).ReadSectionValues("AutoSave"), c.kept);
+        ReleaseUserRegistry();
+        FreeUserSettings();
+    }
+
+    // Without a record there is nothing to keep.
+    WriteFileBytes(settings, "");
+    TUserSettings::Load(true);
+    GetUserSettings().KeepAutoSave();
+    EXPECT_FALSE(GetUserSettings().AutoSaveKept());
+    EXPECT_FALSE(SettingsStore(settings).SectionExists("AutoSave"));
+}
+
 TEST_F(UserSettingsTest, TheEndOfTheProgramSavesChangesOnly) {
     const std::string file = config_.Path("Settings.ini");
     InitialiseUserSettings();
