@@ -182,6 +182,10 @@ TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatc
     bool shown = false;
     WhenShown<PeakSearchDialog>([&](PeakSearchDialog& dialog) {
         shown = true;
+        struct CloseAtEnd {  // whatever fails, the dialog closes and EditStoredSets returns
+            PeakSearchDialog& dialog;
+            ~CloseAtEnd() { dialog.findChild<QPushButton*>("cmdClose")->click(); }
+        } closeAtEnd{dialog};
         EXPECT_EQ(dialog.windowTitle(), "Edit - [Default] ... Peak Search");
         auto* save = dialog.findChild<QToolButton*>("btnSave");
         ASSERT_NE(save, nullptr);
@@ -206,7 +210,6 @@ TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatc
             box.reject();
         });
         save->click();
-        dialog.findChild<QPushButton*>("cmdClose")->click();
     });
     ASSERT_TRUE(EditStoredSets(TColPSPeakSearch::kClassName, nullptr, *sets));
     ASSERT_TRUE(shown);
