@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "params/UserBatch.h"
 
@@ -121,6 +122,27 @@ std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, c
         if (SameText(n, name)) exists = true;
     if (!exists) return std::nullopt;
     return OverwriteQuestion(BatchesUsingParameterSet(actionName, name), ReportsUsingParameterSet(actionName, name));
+}
+
+bool ConfirmSaveName(TColParameterSet& collection, const std::string& actionName, const std::string& name) {
+    const std::optional<std::string> question = CheckSaveNameQuestion(collection, actionName, name);
+    if (!question) return true;
+    Message m;
+    m.kind = MsgKind::Warning;
+    m.text = *question;
+    m.buttons = mbOK | mbCancel;
+    m.defaultButton = mbOK;
+    return GetNotifier().Ask(m) == mbOK;
+}
+
+void StoreUnderName(TColParameterSet& collection, const std::string& before, const std::string& name,
+                    const std::function<void(const std::string&)>& saveControls) {
+    saveControls(name);
+    if (SameText(collection.GetCurrentName(), name)) {
+        if (SameText(before, "Untitled") && !SameText(name, "Untitled")) collection.DeleteParameterSet("Untitled");
+        collection.SelectParameterSet(name);
+    }
+    collection.LastUsed = collection.GetCurrentName();
 }
 
 std::string DeleteUsedByBatchesQuestion(const TDynamicStringarray& batches) {

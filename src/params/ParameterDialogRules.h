@@ -89,6 +89,16 @@ std::string OverwriteQuestion(const TDynamicStringarray& batches, const TDynamic
 // otherwise the question to confirm. The current set stays current.
 std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, const std::string& actionName,
                                                  const std::string& name);
+// The check the save dialog of every parameter dialog calls for a typed name: true when the
+// collection has no set of that name, else the user's answer (OK) to that question, asked through
+// the Notifier in a warning box with OK and Cancel.
+bool ConfirmSaveName(TColParameterSet& collection, const std::string& actionName, const std::string& name);
+// What OK of the save dialog does in every parameter dialog: saveControls(name) stores the controls
+// as the set Name (the store makes the set it takes current). When the store took it and the set
+// edited before was "Untitled", "Untitled" is deleted; a name the store refuses keeps the edits
+// where they were. LastUsed becomes the current set.
+void StoreUnderName(TColParameterSet& collection, const std::string& before, const std::string& name,
+                    const std::function<void(const std::string&)>& saveControls);
 // The questions before a set that batches or reports use is deleted.
 std::string DeleteUsedByBatchesQuestion(const TDynamicStringarray& batches);
 std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports);

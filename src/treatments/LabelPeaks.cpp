@@ -13,6 +13,7 @@ namespace qv {
 // ---- Dialog logic ------------------------------------------------------------------------------
 
 TfrmLabelPeaks::TfrmLabelPeaks(bool EditOnly) : TfrmTreatment(ResText(Res::LabelPeaksTitle), "", EditOnly) {
+    ActionName = "actLabelPeaks";
     ActionEnabled = false;
     SaveToListVisible = false;
     AcceptCaption = "OK";

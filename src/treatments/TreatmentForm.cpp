@@ -7,6 +7,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
+#include "params/ParameterDialogRules.h"
 
 namespace qv {
 
@@ -131,6 +132,18 @@ void TfrmTreatment::SaveAsUntitled() {
     FillParameterSetList();
     FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
     RefreshView();
+}
+
+void TfrmTreatment::btnSaveClick() {
+    if (!View) return;
+    const std::string before = SelectedSetName;
+    const std::optional<std::string> name = View->AskSaveName(
+        FobjParameterSets->GetNames(), before,
+        [this](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, ActionName, n); });
+    if (!name) return;
+    StoreUnderName(*FobjParameterSets, before, *name, [this](const std::string& n) { SaveFormControls(n); });
+    FillParameterSetList();
+    cmbParameterSetsChange(SelectedSetName);
 }
 
 void TfrmTreatment::DeleteSelectedSet() {

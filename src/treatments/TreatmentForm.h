@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ public:
     virtual void SetBusy(bool /*busy*/) {}
     // Gives the dialog the keyboard focus.
     virtual void FocusForm() {}
+    // Asks for the name under which the controls are stored ("Save Parameter Set As"): Names are
+    // offered, Current is the name to start with, Check decides on a typed name. Nothing on
+    // Cancel, and nothing from a view that cannot ask.
+    virtual std::optional<std::string> AskSaveName(const std::vector<std::string>& /*Names*/,
+                                                   const std::string& /*Current*/,
+                                                   const std::function<bool(const std::string&)>& /*Check*/) {
+        return std::nullopt;
+    }
 };
 
 class TfrmTreatment {
@@ -113,6 +122,10 @@ public:
     void cmbParameterSetsClick(const std::string& Name);
     // Stores the controls as the set "Untitled", current and "Last Used".
     void SaveAsUntitled();
+    // "Save Parameter Set as...": the view asks for a name (an existing one only after the
+    // overwrite question); the controls are stored under it, the set becomes current and "Last
+    // Used", and "Untitled" goes when it was the set being edited.
+    void btnSaveClick();
     // Deletes the selected set (derived dialogs check its uses first).
     virtual void btnDeleteClick();
 

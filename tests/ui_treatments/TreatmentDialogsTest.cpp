@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -279,6 +280,9 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         dialog->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
         EXPECT_EQ(background.FBasePointsMethod, 1);
         EXPECT_FALSE(dialog->findChild<QComboBox*>("cmbParameterSets")->isEnabled());
+        auto* save = dialog->findChild<QToolButton*>("btnSave");
+        ASSERT_NE(save, nullptr);
+        EXPECT_FALSE(save->isEnabled());  // as the set list
         render(dialog, "CorrectBackgroundDialogManual");
         dialog->findChild<QPushButton*>("cmdAccept")->click();
         EXPECT_TRUE(t->FExecuted);

@@ -57,6 +57,27 @@ bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Coll
     return true;
 }
 
+QToolButton* NewSetToolButton(SetTool Tool, QWidget* Parent) {
+    struct Look {
+        const char* name;
+        QStyle::StandardPixmap image;
+        const char* hint;
+    };
+    static constexpr Look looks[] = {
+        {"btnSave", QStyle::SP_DialogSaveButton, "Save Parameter Set as..."},
+        {"btnDelete", QStyle::SP_TrashIcon, "Delete Parameter Set"},
+        {"btnCopyToClipBoard", QStyle::SP_FileDialogDetailedView, "Copy Parameter Set to Clipboard"},
+        {"btnPrint", QStyle::SP_FileIcon, "Print Parameter Set"},
+    };
+    const Look& look = looks[static_cast<int>(Tool)];
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(QString::fromLatin1(look.name));
+    b->setAutoRaise(true);
+    b->setIcon(Parent->style()->standardIcon(look.image));
+    b->setToolTip(QString::fromLatin1(look.hint));
+    return b;
+}
+
 TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint), designedCaption_(designedCaption),
       caption_(forEdit ? EditCaption(R(designedCaption)) : RunCaption(R(designedCaption))) {
@@ -105,21 +126,16 @@ TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaptio
     cmbParameterSets_ = new QComboBox(pnlSavePS_);
     cmbParameterSets_->setObjectName(QStringLiteral("cmbParameterSets"));
     toolbar->addWidget(cmbParameterSets_, 1);
-    const auto tool = [&](const QString& name, QStyle::StandardPixmap icon, const QString& hint) {
-        auto* b = new QToolButton(pnlSavePS_);
-        b->setObjectName(name);
-        b->setAutoRaise(true);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(hint);
+    const auto tool = [&](SetTool which) {
+        QToolButton* b = NewSetToolButton(which, pnlSavePS_);
         toolbar->addSpacing(4);
         toolbar->addWidget(b);
         return b;
     };
-    btnSave_ = tool(QStringLiteral("btnSave"), QStyle::SP_DialogSaveButton, tr("Save Parameter Set as..."));
-    btnDelete_ = tool(QStringLiteral("btnDelete"), QStyle::SP_TrashIcon, tr("Delete Parameter Set"));
-    btnCopyToClipBoard_ =
-        tool(QStringLiteral("btnCopyToClipBoard"), QStyle::SP_FileDialogDetailedView, tr("Copy Parameter Set to Clipboard"));
-    btnPrint_ = tool(QStringLiteral("btnPrint"), QStyle::SP_FileIcon, tr("Print Parameter Set"));
+    btnSave_ = tool(SetTool::Save);
+    btnDelete_ = tool(SetTool::Delete);
+    btnCopyToClipBoard_ = tool(SetTool::CopyToClipBoard);
+    btnPrint_ = tool(SetTool::Print);
     strip->addLayout(toolbar);
     outer->addWidget(pnlSavePS_);
 
@@ -249,33 +265,27 @@ void TfrmParameterSet::SaveAsUntitled() {
 }
 
 bool TfrmParameterSet::CheckSaveName(const std::string& Name) {
-    const std::optional<std::string> question = CheckSaveNameQuestion(*FobjParameterSets, ActionName(), Name);
-    if (!question) return true;
-    Message m;
-    m.kind = MsgKind::Warning;
-    m.text = *question;
-    m.buttons = mbOK | mbCancel;
-    m.defaultButton = mbOK;
-    return GetNotifier().Ask(m) == mbOK;
+    return ConfirmSaveName(*FobjParameterSets, ActionName(), Name);
+}
+
+std::optional<std::string> AskSaveParameterSetName(QWidget* Owner, const TDynamicStringarray& Names,
+                                                   const std::string& Current,
+                                                   const std::function<bool(const std::string&)>& Check) {
+    TfrmSaveParameterSet save(Owner);
+    save.OnNameAccepted = Check;
+    save.SetNames(Names, Current);
+    if (save.exec() != QDialog::Accepted) return std::nullopt;
+    return save.Name();
 }
 
 void TfrmParameterSet::btnSaveClick() {
-    TfrmSaveParameterSet save(this);
-    save.OnNameAccepted = [this](const std::string& name) { return CheckSaveName(name); };
     const std::string before = R(cmbParameterSets_->currentText());
-    save.SetNames(FobjParameterSets->GetNames(), before);
-    if (save.exec() == QDialog::Accepted) {
-        SaveFormControls(save.Name());
-        // "Untitled" goes only once the edits are stored under the new name (the store makes the
-        // set it took current); a refused name keeps them in "Untitled".
-        if (SameText(FobjParameterSets->GetCurrentName(), save.Name())) {
-            if (SameText(before, "Untitled") && !SameText(save.Name(), "Untitled"))
-                FobjParameterSets->DeleteParameterSet("Untitled");
-            FobjParameterSets->SelectParameterSet(save.Name());
-        }
+    const std::optional<std::string> name = AskSaveParameterSetName(
+        this, FobjParameterSets->GetNames(), before, [this](const std::string& n) { return CheckSaveName(n); });
+    if (name) {
+        StoreUnderName(*FobjParameterSets, before, *name, [this](const std::string& n) { SaveFormControls(n); });
         FillParameterSetList();
         btnDelete_->setEnabled(true);
-        FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
         UpdateCaption();
     }
     UpdateComboHint();

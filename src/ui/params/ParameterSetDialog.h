@@ -6,6 +6,7 @@
 // naming the current set, Accept and Close, and the window position all parameter dialogs share.
 // The dialog changes its collection in memory only; the creator saves it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,18 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key);
 // dialog is registered under Key.
 bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
                     const std::function<void(TfrmParameterSet&)>& Exec = {});
+
+// The tool buttons of the parameter-set strip, with the hint and image every parameter dialog
+// shows them with (object names btnSave, btnDelete, btnCopyToClipBoard, btnPrint).
+enum class SetTool { Save, Delete, CopyToClipBoard, Print };
+QToolButton* NewSetToolButton(SetTool Tool, QWidget* Parent);
+
+// "Save Parameter Set As..." of every parameter dialog: the save dialog, owned by Owner, offers
+// Names and starts at Current; Check decides on a typed name (ConfirmSaveName). The accepted name,
+// nothing on Cancel. The caller stores the controls under it with StoreUnderName.
+std::optional<std::string> AskSaveParameterSetName(QWidget* Owner, const TDynamicStringarray& Names,
+                                                   const std::string& Current,
+                                                   const std::function<bool(const std::string&)>& Check);
 
 class TfrmParameterSet : public QDialog {
     Q_OBJECT

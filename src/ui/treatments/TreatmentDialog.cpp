@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRubberBand>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
+#include "ui/params/ParameterSetDialog.h"
 
 namespace qv {
 
@@ -71,21 +74,35 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     close_ = button("cmdClose");
     buttons->addStretch(1);
 
+    // The parameter-set strip as every parameter dialog has it: the label over a line, then the
+    // set list and its tool buttons.
     strip_ = new QWidget(this);
     strip_->setObjectName("pnlSavePS");
-    auto* stripLayout = new QHBoxLayout(strip_);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
+    auto* stripLayout = new QVBoxLayout(strip_);
+    stripLayout->setContentsMargins(0, 2, 0, 0);
+    stripLayout->setSpacing(2);
+    auto* head = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Select Parameter Set"), strip_);
     label->setObjectName("lblParameterSet");
+    auto* bevel = new QFrame(strip_);
+    bevel->setObjectName("bvlParameterSet");
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    head->addWidget(label);
+    head->addWidget(bevel, 1);
+    stripLayout->addLayout(head);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(2);
     sets_ = new QComboBox(strip_);
     sets_->setObjectName("cmbParameterSets");
-    delete_ = new QPushButton(QStringLiteral("Delete"), strip_);
-    delete_->setObjectName("btnDelete");
-    delete_->setToolTip(QStringLiteral("Delete Parameter Set"));
-    delete_->setAutoDefault(false);
-    stripLayout->addWidget(label);
-    stripLayout->addWidget(sets_, 1);
-    stripLayout->addWidget(delete_);
+    toolbar->addWidget(sets_, 1);
+    save_ = NewSetToolButton(SetTool::Save, strip_);
+    delete_ = NewSetToolButton(SetTool::Delete, strip_);
+    for (QToolButton* tool : {save_, delete_}) {
+        toolbar->addSpacing(4);
+        toolbar->addWidget(tool);
+    }
+    stripLayout->addLayout(toolbar);
     outer->addWidget(strip_);
 
     // A treatment that fails (a scan it cannot treat, a set it cannot find) reports its error in
@@ -95,7 +112,8 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     connect(accept_, &QPushButton::clicked, this, Guarded([this] { form_.cmdAcceptClick(); }));
     connect(less_, &QPushButton::clicked, this, Guarded([this] { form_.cmdLessClick(); }));
     connect(close_, &QPushButton::clicked, this, Guarded([this] { form_.cmdCloseClick(); }));
-    connect(delete_, &QPushButton::clicked, this, Guarded([this] { form_.btnDeleteClick(); }));
+    connect(save_, &QToolButton::clicked, this, Guarded([this] { form_.btnSaveClick(); }));
+    connect(delete_, &QToolButton::clicked, this, Guarded([this] { form_.btnDeleteClick(); }));
     connect(sets_, &QComboBox::activated, this, [this](int index) {
         RunGuarded([&] { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
     });
@@ -146,6 +164,7 @@ void TreatmentDialog::Refresh() {
     strip_->setVisible(!form_.SavePanelFolded);
     delete_->setEnabled(form_.DeleteEnabled);
     sets_->setEnabled(form_.SetListEnabled);
+    save_->setEnabled(form_.SetListEnabled);
     strip_->findChild<QLabel*>("lblParameterSet")->setEnabled(form_.SetListEnabled);
     {
         const QSignalBlocker block(sets_);
@@ -164,6 +183,12 @@ void TreatmentDialog::SetBusy(bool busy) {
 }
 
 void TreatmentDialog::FocusForm() { activateWindow(); }
+
+std::optional<std::string> TreatmentDialog::AskSaveName(const std::vector<std::string>& Names,
+                                                        const std::string& Current,
+                                                        const std::function<bool(const std::string&)>& Check) {
+    return AskSaveParameterSetName(this, Names, Current, Check);
+}
 
 void TreatmentDialog::closeEvent(QCloseEvent* event) {
     event->accept();

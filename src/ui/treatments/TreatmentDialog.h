@@ -9,6 +9,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -25,6 +26,8 @@ public:
     void Refresh() override;
     void SetBusy(bool busy) override;
     void FocusForm() override;
+    std::optional<std::string> AskSaveName(const std::vector<std::string>& Names, const std::string& Current,
+                                           const std::function<bool(const std::string&)>& Check) override;
 
 protected:
     // The panel for the derived dialog's controls.
@@ -39,7 +42,8 @@ private:
     QVBoxLayout* mainLayout_ = nullptr;
     QWidget* strip_ = nullptr;
     QComboBox* sets_ = nullptr;
-    QPushButton* delete_ = nullptr;
+    QToolButton* save_ = nullptr;
+    QToolButton* delete_ = nullptr;
     QPushButton* action_ = nullptr;
     QPushButton* saveToList_ = nullptr;
     QPushButton* accept_ = nullptr;

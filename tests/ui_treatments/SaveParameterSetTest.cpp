@@ -1,0 +1,224 @@
+// "Save Parameter Set as..." in the treatment dialogs on the offscreen platform: the run dialog of
+// a peak search on a scan and the edit-only dialog that the stored-set editors open.
+#include <QApplication>
+#include <QImage>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "../common/TempConfig.h"
+#include "core/Clock.h"
+#include "core/Notifier.h"
+#include "core/PeakTable.h"
+#include "params/UserBatch.h"
+#include "treatments/PeakSearch.h"
+#include "treatments/TreatmentClasses.h"
+#include "ui/params/ParameterSetDialog.h"
+#include "ui/treatments/PeakBackgroundDialogs.h"
+#include "ui/treatments/TreatmentDialogs.h"
+
+namespace qv::test {
+namespace {
+
+// Runs `answer` on the visible top-level window of type W that the next event-loop turn finds.
+template <class W>
+void WhenShown(std::function<void(W&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<W*>(w); d && d->isVisible()) {
+                answer(*d);
+                return;
+            }
+        ADD_FAILURE() << "no window open";
+    });
+}
+
+// Types Text into the edit as the user does and leaves it with Return.
+void TypeInto(QLineEdit* edit, const char* text) {
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+class SaveParameterSetTest : public ::testing::Test {
+protected:
+    SaveParameterSetTest()
+        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
+          useNotifier_(notifier_) {
+        RegisterTreatmentClasses();
+        RegisterTreatmentDialogs();
+    }
+    ~SaveParameterSetTest() override {
+        ClearTreatmentFormFactories();
+        TTreatment::FreeTreatmentClassList();
+        TColParameterSet::ClearCollectionClasses();
+    }
+
+    // A peak search on a scan with two peaks, its dialog shown.
+    std::unique_ptr<TTreatment> ShowPeakSearch() {
+        TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = 20;
+        scan.STEP = 0.02f;
+        scan.ENDPOSITIONORG = 20 + 999 * 0.02f;
+        for (int i = 0; i < 1000; ++i) {
+            const double x = 20 + i * 0.02;
+            scan.IOBS.push_back(static_cast<std::int32_t>(200 + 3000 * std::exp(-std::pow((x - 26) / 0.06, 2)) +
+                                                          1500 * std::exp(-std::pow((x - 33) / 0.08, 2))));
+        }
+        scan.SCANAXIS = 1;
+        TOptional options;
+        options.RADIATION = 1.540598f;
+        options.MONOCHROM = true;
+        options.TIPWIDTHTOFWHM = 1.2f;
+        TPeakTable table;
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
+        FillTreatment(*t, {scan, options, table});
+        t->ShowForm();
+        return t;
+    }
+
+    TempConfig config_;
+    FixedClock clock_;
+    FixedIdentity identity_;
+    ScopedClock useClock_;
+    ScopedIdentity useIdentity_;
+    RecordingNotifier notifier_;
+    ScopedNotifier useNotifier_;
+};
+
+TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWithIt) {
+    std::unique_ptr<TTreatment> t = ShowPeakSearch();
+    auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    TColParameterSet& sets = *t->FobjColParameterSet;
+    auto* list = dialog->findChild<QComboBox*>("cmbParameterSets");
+    dialog->findChild<QPushButton*>("cmdLess")->click();  // unfold the strip
+
+    // The button sits in the strip before Delete, with the hint and image of every parameter dialog.
+    auto* save = dialog->findChild<QToolButton*>("btnSave");
+    auto* remove = dialog->findChild<QToolButton*>("btnDelete");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), "Save Parameter Set as...");
+    EXPECT_EQ(save->icon().pixmap(16).toImage(),
+              save->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16).toImage());
+    EXPECT_LT(list->geometry().right(), save->geometry().left());
+    EXPECT_LT(save->geometry().right(), remove->geometry().left());
+
+    TypeInto(dialog->findChild<QLineEdit*>("redMinSignificance"), "5");
+    ASSERT_EQ(sets.GetCurrentName(), "Untitled");
+
+    // Cancel changes nothing.
+    const TDynamicStringarray before = sets.GetNames();
+    WhenShown<TfrmSaveParameterSet>([](TfrmSaveParameterSet& box) {
+        EXPECT_EQ(box.NameCombo()->currentText(), "");  // "Untitled" is not offered as a name
+        box.NameCombo()->setEditText("Cancelled");
+        box.reject();
+    });
+    save->click();
+    EXPECT_EQ(sets.GetNames(), before);
+    EXPECT_EQ(sets.GetCurrentName(), "Untitled");
+    EXPECT_EQ(list->currentText(), "Untitled");
+
+    // "Last Used" (the key of the selection) is refused; "My set" is taken.
+    WhenShown<TfrmSaveParameterSet>([](TfrmSaveParameterSet& box) {
+        box.NameCombo()->setEditText("last used");
+        EXPECT_FALSE(box.OkButton()->isEnabled());
+        box.NameCombo()->setEditText("My set");
+        ASSERT_TRUE(box.OkButton()->isEnabled());
+        box.OkButton()->click();
+    });
+    save->click();
+    EXPECT_TRUE(notifier_.MessageTexts().empty());  // a new name asks nothing
+    EXPECT_EQ(sets.GetNames(), (TDynamicStringarray{"Default", "My set"}));  // "Untitled" went
+    EXPECT_EQ(sets.GetCurrentName(), "My set");
+    EXPECT_EQ(sets.LastUsed, "My set");
+    EXPECT_FLOAT_EQ(dynamic_cast<TColPSPeakSearch&>(sets).GetMinSignificance(), 5.0f);
+    EXPECT_EQ(list->currentText(), "My set");
+    EXPECT_EQ(dialog->windowTitle(), "Peak Search - [My set]");
+    EXPECT_TRUE(remove->isEnabled());
+
+    // The search runs with the named set.
+    auto& search = dynamic_cast<TPeakSearch&>(*t);
+    const std::size_t trials = search.FudtTrialParams.size();
+    dialog->findChild<QPushButton*>("cmdAction")->click();
+    ASSERT_EQ(search.FudtTrialParams.size(), trials + 1);
+    EXPECT_EQ(search.FudtTrialParams.back().SetName, "My set");
+    EXPECT_FLOAT_EQ(search.FudtTrialParams.back().MinSignificance, 5.0f);
+
+    // The treatment goes and its collection is stored: the set, its value and the selection.
+    dialog->findChild<QPushButton*>("cmdClose")->click();
+    t.reset();
+    auto stored = TColPSPeakSearch::Create();
+    EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "My set"}));
+    EXPECT_EQ(stored->GetCurrentName(), "My set");
+    EXPECT_FLOAT_EQ(stored->GetMinSignificance(), 5.0f);
+}
+
+// The edit-only dialog that the parameter-set browser and the batch editor open saves as well;
+// overwriting a set that a user batch runs asks first, naming the batch.
+TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatchsSet) {
+    auto batches = TColPSUserBatch::Create();
+    auto batch = std::make_unique<TPSUserBatch>();
+    batch->Name = "Nightly";
+    batch->SetItemCount(1);
+    batch->SetItem(0, TBatchItem{"actSearchPeaks", "Narrow"});
+    batches->StoreParameterSet(std::move(batch));
+    batches->SaveToRegistry();
+
+    auto sets = TColPSPeakSearch::Create();
+    bool shown = false;
+    WhenShown<PeakSearchDialog>([&](PeakSearchDialog& dialog) {
+        shown = true;
+        struct CloseAtEnd {  // whatever fails, the dialog closes and EditStoredSets returns
+            PeakSearchDialog& dialog;
+            ~CloseAtEnd() { dialog.findChild<QPushButton*>("cmdClose")->click(); }
+        } closeAtEnd{dialog};
+        EXPECT_EQ(dialog.windowTitle(), "Edit - [Default] ... Peak Search");
+        auto* save = dialog.findChild<QToolButton*>("btnSave");
+        ASSERT_NE(save, nullptr);
+        EXPECT_TRUE(save->isVisible());  // the strip is unfolded
+        TypeInto(dialog.findChild<QLineEdit*>("redMinSignificance"), "7");
+        WhenShown<TfrmSaveParameterSet>([](TfrmSaveParameterSet& box) {
+            box.NameCombo()->setEditText("Narrow");
+            box.OkButton()->click();
+        });
+        save->click();
+        EXPECT_EQ(sets->GetNames(), (TDynamicStringarray{"Default", "Narrow"}));
+        EXPECT_EQ(dialog.findChild<QComboBox*>("cmbParameterSets")->currentText(), "Narrow");
+        EXPECT_EQ(dialog.windowTitle(), "Edit - [Narrow] ... Peak Search");
+
+        // Saving again under the name asks; Cancel keeps the save dialog open and the set as it was.
+        TypeInto(dialog.findChild<QLineEdit*>("redMinSignificance"), "9");
+        notifier_.Answer(mbCancel);
+        WhenShown<TfrmSaveParameterSet>([](TfrmSaveParameterSet& box) {
+            box.NameCombo()->setEditText("narrow");
+            box.OkButton()->click();
+            EXPECT_TRUE(box.isVisible());
+            box.reject();
+        });
+        save->click();
+    });
+    ASSERT_TRUE(EditStoredSets(TColPSPeakSearch::kClassName, nullptr, *sets));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0], "Parameter set name exists and is used in user batch(es): Nightly, overwrite?");
+    EXPECT_EQ(sets->GetNames(), (TDynamicStringarray{"Default", "Narrow", "Untitled"}));
+    ASSERT_TRUE(sets->SelectParameterSet("Narrow"));
+    EXPECT_FLOAT_EQ(sets->GetMinSignificance(), 7.0f);
+}
+
+}  // namespace
+}  // namespace qv::test
