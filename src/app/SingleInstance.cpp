@@ -23,7 +23,7 @@ Q_LOGGING_CATEGORY(lcInstance, "quorvanta.instance", QtWarningMsg)
 }  // namespace
 
 QString SingleInstance::ServerName() {
-    return QString::fromStdString(SingleInstanceServerName(kProductTitle, GetCurrentUserName(),
+    return QString::fromStdString(SingleInstanceServerName(kProductTitle, GetWindowsUserName(),
                                                            QCoreApplication::applicationFilePath().toStdString(),
                                                            UserConfigFolder()));
 }

@@ -17,7 +17,8 @@ namespace qv {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The server name of this user, executable and settings folder.
+    // The server name of this log-on user, executable and settings folder. It needs no user
+    // settings, so that a second start decides about the hand-over before it reads any file.
     static QString ServerName();
 
     // True when another copy runs and has been handed Arguments (this copy then ends). Else

@@ -27,6 +27,12 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 
+    // Before anything reads or writes the user's files: a second start hands its arguments to
+    // the running copy and ends at once. Loading the settings would erase the running copy's
+    // autosave record from the settings file, and the finalisation would write the settings.
+    qv::SingleInstance instance;
+    if (instance.HandOverToRunningInstance(arguments)) return 0;
+
     // Messages of start-up and finalisation (a damaged settings file, a failed save) show as
     // windows too, so the notifier is installed around both.
     qv::QtNotifier notifier;
@@ -54,12 +60,6 @@ int main(int argc, char* argv[]) {
         }
         qv::InitialiseProgram();
     }
-
-    // As the last step before any window: a second start hands its arguments to the running
-    // copy and ends at once, without the finalisation, which would write the settings and clear
-    // the autosave list of the running copy.
-    qv::SingleInstance instance;
-    if (instance.HandOverToRunningInstance(arguments)) return 0;
 
     int result = 0;
     {

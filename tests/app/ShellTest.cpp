@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QThread>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
@@ -21,7 +24,11 @@
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
+#include "core/Product.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
+#include "document/ShellRules.h"
 #include "ui/document/DocumentWindow.h"
 
 namespace qv::test {
@@ -219,6 +226,56 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
         << log.toStdString();
     first.kill();
     first.waitForFinished(60000);
+}
+
+// A running copy (faked here by a server under its name) keeps the record of its autosaved
+// documents in the settings file. A second start hands its arguments over and ends without
+// writing anything: the settings file, the autosaved document and the folder stay as they were.
+TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
+    const fs::path program = fs::canonical(QV_PROGRAM);
+    const std::string settings = "[Quorvanta]\r\nVersion=1.0d\r\n[Recent File List]\r\nFile1=/data/x.rd\r\n"
+                                 "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=/data/x.rd\r\n";
+    WriteFileBytes(UserSettingsFileName(), settings);
+    WriteFileBytes(config_.Path("CLTempFile#1.CAF"), "autosaved");
+    const auto listing = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(config_.Folder()))
+            if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> before = listing();
+
+    QLocalServer running;
+    const QString name = QString::fromStdString(
+        SingleInstanceServerName(kProductTitle, GetWindowsUserName(), program.string(), UserConfigFolder()));
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(running.listen(name)) << running.errorString().toStdString();
+    QByteArray received;
+    bool disconnected = false;
+    QObject::connect(&running, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = running.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, [&, socket] { received += socket->readAll(); });
+        QObject::connect(socket, &QLocalSocket::disconnected, [&, socket] {
+            received += socket->readAll();
+            disconnected = true;
+        });
+    });
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
+    env.insert("TMPDIR", QString::fromStdString(config_.Folder()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QString::fromStdString(program.string()), {"x.rd"});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return disconnected && second.state() == QProcess::NotRunning; }))
+        << second.readAll().toStdString();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_TRUE(received.endsWith(QByteArray("\0x.rd;", 6))) << received.toStdString();
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(ReadFileBytes(UserSettingsFileName()), settings);
 }
 
 }  // namespace
