@@ -79,7 +79,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
       ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings())),
       workspace_(Space ? Space : ownedWorkspace_.get()),
       chooser_(this),
-      opener_(*this) {
+      opener_(*this, workspace_->Resolver()) {
     InitialiseAppResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kProductTitle));

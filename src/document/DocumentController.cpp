@@ -796,8 +796,14 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     }
     const std::string saveDocument = ResText(Res::DocSaveDocument);
     std::error_code ec;
+    // A save that fails is a step not executed: the batch does not count as a success.
+    const auto notSaved = [&](const std::string& reason) {
+        AddProcessLogLine(saveDocument + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocPath) +
+                          " = " + folder + " " + reason + ";");
+        MarkStepNotExecuted(saveDocument);
+    };
     if (folder.empty() || !fs::is_directory(folder, ec)) {
-        AddProcessLogLine(saveDocument + ";" + ResText(Res::DocPath) + " = " + folder + " " + ResText(Res::DocPathNotFound) + ";");
+        notSaved(ResText(Res::DocPathNotFound));
         return;
     }
     d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
@@ -822,7 +828,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
             if (status != 0) error = IOErrorMessage(status);
         }
         if (!error.empty()) {
-            AddProcessLogLine(saveDocument + ";" + ResText(Res::DocPath) + " = " + folder + " " + error + ";");
+            notSaved(error);
             return;
         }
     }

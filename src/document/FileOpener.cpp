@@ -87,7 +87,7 @@ struct FileOpener::WaitState {
     }
 };
 
-FileOpener::FileOpener(OpenFileHost& Host) : host_(Host) {}
+FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver) : host_(Host), resolver_(Resolver) {}
 
 void FileOpener::ResetStaging(bool KeepView) {
     InitFileInfo(Staged.FileInfo);

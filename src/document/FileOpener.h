@@ -67,7 +67,9 @@ TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasureme
 
 class FileOpener {
 public:
-    explicit FileOpener(OpenFileHost& Host);
+    // Documents find their reference patterns through Resolver (the workspace gives the one on
+    // its database); it must outlive the opener.
+    explicit FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver = MainDatabaseReferences());
 
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is
     // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
@@ -115,9 +117,9 @@ private:
 
     OpenFileHost& host_;
     // What the open-file dispatch reads into (it keeps the template "Normal.CLT" cached), and
-    // the main reference database in which documents find their patterns.
+    // the resolver through which documents find their patterns.
     StagingDocument read_;
-    MainDatabaseResolver resolver_;
+    ReferenceResolver& resolver_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;
 };

@@ -9,6 +9,7 @@
 #include "core/UserSettings.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/DatabaseFiles.h"
+#include "refdb/MainDatabaseResolver.h"
 #include "refdb/Messages.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/Restrictions.h"
@@ -38,7 +39,8 @@ DatabaseFolderChoice ChooseDatabaseFolder(const std::string& Stored) {
 Workspace::Workspace(TUserSettings& Settings)
     : settings_(Settings),
       database_(std::make_unique<TReferenceDatabase>()),
-      installed_(std::make_unique<ScopedReferenceDatabase>(*database_)) {
+      installed_(std::make_unique<ScopedReferenceDatabase>(*database_)),
+      resolver_(std::make_unique<MainDatabaseResolver>(*database_)) {
     SettingsChanged();
 }
 
@@ -53,6 +55,8 @@ Workspace::~Workspace() {
         ShowError(e.what());
     }
 }
+
+ReferenceResolver& Workspace::Resolver() { return *resolver_; }
 
 void Workspace::SettingsChanged() {
     const std::string stored = settings_.DatabasePath;
@@ -89,7 +93,7 @@ DocumentController* Workspace::NewDocumentWindow() {
 }
 
 DocumentController* Workspace::Open(const std::string& FileName) {
-    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this));
+    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_);
     const std::size_t before = documents_.size();
     opener_->OpenFile(FileName, OpenMode::NewWindow);
     if (opener_->StagedStatus != 0 || documents_.size() == before) return nullptr;

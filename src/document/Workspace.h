@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class MainDatabaseResolver;
 class ScopedReferenceDatabase;
 class TReferenceDatabase;
 class TUserSettings;
@@ -48,6 +49,8 @@ public:
 
     TUserSettings& Settings() { return settings_; }
     TReferenceDatabase& Database() { return *database_; }
+    // How documents read here and by the windows find their reference patterns: in Database().
+    ReferenceResolver& Resolver();
     // The settings have changed (program settings, an import): the database follows "Database
     // path" again. A stored folder that was already announced as holding no database is not
     // announced a second time.
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<TReferenceDatabase> database_;
     // The readers of documents find their reference patterns in the same database.
     std::unique_ptr<ScopedReferenceDatabase> installed_;
+    std::unique_ptr<MainDatabaseResolver> resolver_;
     // The stored folder last applied, and the one last announced as holding no database.
     std::string appliedSetting_;
     std::string announcedFolder_;

@@ -1,7 +1,5 @@
 #include "refdb/MainDatabaseResolver.h"
 
-#include <utility>
-
 #include "core/Errors.h"
 #include "core/UserSettings.h"
 #include "refdb/ReferenceDatabase.h"
@@ -9,17 +7,21 @@
 
 namespace qv {
 
-MainDatabaseResolver::MainDatabaseResolver() : folder_(GetUserSettings().DatabasePath) {}
-
-MainDatabaseResolver::MainDatabaseResolver(std::string Folder) : folder_(std::move(Folder)) {}
-
-bool MainDatabaseResolver::Available() {
-    if (!ReferenceDatabaseExists(folder_)) return false;
-    MainReferenceDatabase().SetDatabaseName(folder_);
-    return true;
+TReferenceDatabase& MainDatabaseResolver::Database() const {
+    return database_ ? *database_ : MainReferenceDatabase();
 }
 
-std::string MainDatabaseResolver::DatabaseName() const { return MainReferenceDatabase().GetDatabaseName(); }
+bool MainDatabaseResolver::Available() {
+    const std::string& folder = Database().GetDatabaseName();
+    return !folder.empty() && ReferenceDatabaseExists(folder);
+}
+
+std::string MainDatabaseResolver::Location() const {
+    const std::string& stored = GetUserSettings().DatabasePath;
+    return stored.empty() ? Database().GetDatabaseName() : stored;
+}
+
+std::string MainDatabaseResolver::DatabaseName() const { return Database().GetDatabaseName(); }
 
 ReferencePatternPtr MainDatabaseResolver::Resolve(const std::string& Code) {
     // A code of a damaged document is no reference code: missing, not a failed check.
@@ -27,7 +29,7 @@ ReferencePatternPtr MainDatabaseResolver::Resolve(const std::string& Code) {
     if (Code.size() != 9 && !dashed) return nullptr;
     ReferencePatternPtr pattern = NewReferencePattern();
     try {
-        pattern->Assign(MainReferenceDatabase().GetPatternByCode(Code));
+        pattern->Assign(Database().GetPatternByCode(Code));
     } catch (const AssertionFailure&) {
         throw;
     } catch (const Exception&) {
@@ -35,6 +37,11 @@ ReferencePatternPtr MainDatabaseResolver::Resolve(const std::string& Code) {
         return nullptr;
     }
     return pattern;
+}
+
+ReferenceResolver& MainDatabaseReferences() {
+    static MainDatabaseResolver main;
+    return main;
 }
 
 }  // namespace qv

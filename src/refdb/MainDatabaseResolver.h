@@ -1,25 +1,36 @@
 #pragma once
-// The program's reference resolver: the main reference database in the folder of the user
-// setting "Database path" (or the folder given).
+// The program's reference resolver: documents find their patterns in the program's one reference
+// database (the main reference database, which the workspace installs on the folder it chose for
+// "Database path", its fallback included), or in the database given.
 #include <string>
 
 #include "core/ReferenceResolver.h"
 
 namespace qv {
 
+class TReferenceDatabase;
+
 class MainDatabaseResolver final : public ReferenceResolver {
 public:
-    MainDatabaseResolver();
-    explicit MainDatabaseResolver(std::string Folder);
+    // The main reference database, as it is at each call.
+    MainDatabaseResolver() = default;
+    explicit MainDatabaseResolver(TReferenceDatabase& Database) : database_(&Database) {}
 
-    // True when the folder holds a database; it then becomes the main database's folder.
+    // True when the database's folder holds a database.
     bool Available() override;
-    std::string Location() const override { return folder_; }
+    // The stored "Database path" the database was looked for in (the database's folder when
+    // the setting is empty).
+    std::string Location() const override;
     std::string DatabaseName() const override;
     ReferencePatternPtr Resolve(const std::string& Code) override;
 
 private:
-    std::string folder_;
+    TReferenceDatabase& Database() const;
+
+    TReferenceDatabase* database_ = nullptr;
 };
+
+// A resolver on the main reference database for those who hold none of their own.
+ReferenceResolver& MainDatabaseReferences();
 
 }  // namespace qv

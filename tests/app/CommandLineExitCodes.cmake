@@ -14,13 +14,16 @@ function(prepare name)
   # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan,
   # "Job" determines the background, searches the peaks, identifies the phases with the
   # search-match set "Identify" and saves the document; "Broken" names a search-match set that
-  # does not exist. Nothing names a database folder: the program finds its example database.
+  # does not exist; "Nowhere" saves with the save set "Nowhere", whose folder does not exist.
+  # Nothing names a database folder: the program finds its example database.
   file(WRITE "${config}/Settings.ini"
        "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n"
        "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n"
        "Job=39448.5;tester;Identification;actCorrectBackground;Default;actSearchPeaks;Default;"
        "actSearchMatch;Identify;actSaveDoc;Default;\r\n"
        "Broken=39448.5;tester;Broken batch;actSearchMatch;No such set;actSaveDoc;Default;\r\n"
+       "Nowhere=39448.5;tester;Save nowhere;actSaveDoc;Nowhere;\r\n"
+       "[TColPSSaveDocAs]\r\nNowhere=39448.5;tester;;0;0;${config}/no such folder/;0;\r\n"
        "[TColPSSearchMatch]\r\n"
        "Identify=39448.5;tester;1;1;2;1;1;;0;;1;0.00000000;1;5;50;60;10;5;0.10000000;\r\n")
   file(COPY "${SCANS}/CORUNDUM.RD" DESTINATION "${config}")
@@ -136,6 +139,13 @@ if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
 endif()
 if(NOT EXISTS "${WORK}/failed_batch/CORUNDUM.CAF")
   message(SEND_ERROR "failed_batch: the step after the failed one did not run")
+  set(failures 1)
+endif()
+
+# A save step whose folder does not exist is a step not executed: the run fails with its code.
+run(failed_save 1006 /Q CORUNDUM.RD /B=Nowhere)
+if(NOT last_errors MATCHES "Batch step not executed. Save Document")
+  message(SEND_ERROR "failed_save: the notice does not name the save step:\n${last_errors}")
   set(failures 1)
 endif()
 

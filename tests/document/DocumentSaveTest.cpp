@@ -290,13 +290,16 @@ TEST_F(BatchSave, TheSetDecidesFolderNameAndOverwriting) {
     const std::string before = d.Scans[0].SCANNAME;
     c->BatchSaveDocumentAs("Batch", BatchSaveContext{&d.Scans, "blocked"});
     EXPECT_EQ(d.Scans[0].SCANNAME, before);
-    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Save Document;Path = " + Out("") + " ", 0), 0u);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Save Document;not executed, Path = " + Out("") + " ", 0), 0u);
     EXPECT_TRUE(notifier_.MessageTexts().empty());
+    // A save that failed is a step not executed.
+    EXPECT_EQ(d.StepsNotExecuted, std::vector<std::string>{"Save Document"});
 
     c->BatchSaveDocumentAs("Missing", BatchSaveContext{&d.Scans, "nightly"});
-    EXPECT_EQ(d.FileInfo.PROCESSLOG.back(), "Save Document;Path = " + Out("missing/") +
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back(), "Save Document;not executed, Path = " + Out("missing/") +
                                                 " not found, file not saved.;Modification time = 2023-03-15 "
                                                 "12:00:00;Modification editor = tester;");
+    EXPECT_EQ(d.StepsNotExecuted, (std::vector<std::string>{"Save Document", "Save Document"}));
 }
 
 TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {

@@ -15,6 +15,7 @@
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
+#include "formats/DocumentFile.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/SearchMatchParameters.h"
@@ -135,6 +136,48 @@ TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarn
     EXPECT_EQ(ChooseDatabaseFolder("").Folder, ExampleDatabaseFolder());
     EXPECT_FALSE(ChooseDatabaseFolder("").FellBack);
     EXPECT_TRUE(ChooseDatabaseFolder(stale).FellBack);
+}
+
+// A document with accepted corundum, opened while "Database path" is stale: its patterns come
+// from the database the workspace fell back to, with no word about the stored folder beyond the
+// workspace's one warning, and a save keeps them.
+TEST_F(WorkspaceTest, ADocumentOpenedWithAStaleDatabasePathKeepsItsAcceptedPatterns) {
+    GetUserSettings().DatabasePath = config_.Path("old-install/ExampleDb/");
+    Workspace workspace(GetUserSettings());
+    ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    const std::string scan = config_.Path("CORUNDUM.RD");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
+    DocumentController* source = workspace.Open(scan);
+    ASSERT_NE(source, nullptr);
+    Document& d = source->Doc();
+    TReferenceDatabase& database = workspace.Database();
+    for (std::int32_t r = 1; r <= database.GetNoOfPatterns() && d.SearchParameter.Patterns.empty(); ++r) {
+        if (database.GetPatternByRecord(r).GetMineralName() != "Corundum") continue;
+        TAcceptedPattern item;
+        item.Pattern = NewReferencePattern();
+        item.Pattern->Assign(database.GetPatternByRecord(r));
+        d.SearchParameter.Patterns.push_back(std::move(item));
+    }
+    ASSERT_EQ(Minerals(d.SearchParameter), std::vector<std::string>{"Corundum"});
+    const std::string saved = config_.Path("CORUNDUM.CAF");
+    std::int32_t status = -1;
+    ExportCAF(saved, *d.PeakTable, d.Scans, d.Options, d.Lettering, d.Views, d.SearchParameter,
+              d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSet.get(), status, false);
+    ASSERT_EQ(status, 0);
+
+    DocumentController* opened = workspace.Open(saved);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Minerals(opened->Doc().SearchParameter), std::vector<std::string>{"Corundum"});
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
+    // The database stays where the workspace put it.
+    EXPECT_EQ(database.GetDatabaseName(), ExampleDatabaseFolder());
+
+    ASSERT_TRUE(opened->SaveDocument());
+    DocumentController* again = workspace.Open(saved);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Minerals(again->Doc().SearchParameter), std::vector<std::string>{"Corundum"});
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ protected:
         database_.Add("990002318");
         test::MakeDatabaseFolder(config_.Path("db"));
         GetUserSettings().DatabasePath = config_.Path("db");
+        database_.SetDatabaseName(config_.Path("db"));  // as the workspace sets it
     }
 
     std::string Path(const std::string& name) const { return config_.Path(name); }
@@ -213,7 +214,7 @@ protected:
         return Path(name);
     }
     void Load(Doc& d, std::int32_t& status) {
-        // The program's resolver, reading "Database path" at each load as the program does.
+        // The program's resolver: the main reference database as it is at each load.
         MainDatabaseResolver resolver;
         ImportCAF(*d.Peaks, d.Scans, d.Options, d.Lettering, d.Views, d.Search, d.Score, d.Candidates, d.Info,
                   d.LabelPeaks, status, resolver);
@@ -518,7 +519,9 @@ TEST_F(DocumentFile, OldVersionsReadOldPatternNumbers) {
 TEST_F(DocumentFile, MissingDatabaseFolderWarnsAndOpensTheRest) {
     const std::string fileName = SaveFull();
     const std::string folder = Path("no such folder");
+    // No database anywhere: the workspace leaves the database on the stored folder.
     GetUserSettings().DatabasePath = folder;
+    database_.SetDatabaseName(folder);
     Doc read = Defaults(fileName);
     std::int32_t status = -1;
     Load(read, status);

@@ -11,6 +11,7 @@
 #include "ErrorText.h"
 #include "core/Errors.h"
 #include "core/Candidates.h"
+#include "core/UserSettings.h"
 #include "refdb/MainDatabaseResolver.h"
 
 namespace qv {
@@ -77,17 +78,19 @@ TEST(ReferenceDatabase, ChangingTheFolderClosesTheDatabase) {
 TEST(MainDatabaseResolver, ResolvesCodesOfTheMainDatabase) {
     test::TempConfig config;
     const std::string folder = config.Path("db");
-    MainDatabaseResolver missing(folder);
-    EXPECT_FALSE(missing.Available());
-    EXPECT_EQ(missing.Location(), folder);
+    OneCodeDatabase db;
+    db.SetDatabaseName(folder);
+    ScopedReferenceDatabase scoped(db);
+    // The main database as it is at each call: no database in its folder yet.
+    MainDatabaseResolver resolver;
+    GetUserSettings().DatabasePath = folder;
+    EXPECT_FALSE(resolver.Available());
+    EXPECT_EQ(resolver.Location(), folder);
 
     std::filesystem::create_directories(folder);
     for (const char* name : {"ReferenceDatabase", "ReferenceCode", "Name", "MineralName", "Formula", "Color",
                              "StrongestLines", "Author", "Journal"})
         std::ofstream(folder + "/" + std::string(name) + ".PDB");
-    OneCodeDatabase db;
-    ScopedReferenceDatabase scoped(db);
-    MainDatabaseResolver resolver(folder);
     ASSERT_TRUE(resolver.Available());
     const ReferencePatternPtr found = resolver.Resolve("000020318");
     ASSERT_NE(found, nullptr);
