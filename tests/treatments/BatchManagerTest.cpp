@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../common/CorundumQuality.h"
@@ -18,6 +19,7 @@
 #include "formats/OpenFile.h"
 #include "params/UserBatch.h"
 #include "treatments/BatchManager.h"
+#include "treatments/CorrectBackground.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/StandardSets.h"
@@ -304,6 +306,12 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
             sets->StoreParameterSet(std::move(set));
         }
         sets->SaveToRegistry();
+        auto background = TColPSCorrectBackground::Create();
+        auto bySearch = std::make_unique<TPSCorrectBackground>();
+        bySearch->Name = "BySearch";
+        bySearch->Method = 2;
+        background->StoreParameterSet(std::move(bySearch));
+        background->SaveToRegistry();
     }
     using Change = std::function<void(TMeasurementParameter&, TOptional&)>;
     struct Case {
@@ -340,6 +348,19 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
         {"stored ratio 0", "actStripKAlpha2", "Strip K-Alpha2", "NoRatio", none},
         {"stored ratio below 0", "actStripKAlpha2", "Strip K-Alpha2", "BelowZero", none},
         {"stored correction 1000 ppm", "actStripKAlpha2", "Strip K-Alpha2", "FarDelta", none},
+        {"step 0", "actSearchPeaks", "Search Peaks", "Default", step(0)},
+        {"negative step", "actSearchPeaks", "Search Peaks", "Default", step(-0.02f)},
+        {"NaN step", "actSearchPeaks", "Search Peaks", "Default", step(nan)},
+        {"empty scan", "actSearchPeaks", "Search Peaks", "Default", empty},
+        {"one point", "actSearchPeaks", "Search Peaks", "Default", onePoint},
+        {"end below start", "actSearchPeaks", "Search Peaks", "Default",
+         [](TMeasurementParameter& scan, TOptional&) { scan.ENDPOSITIONORG = 5; }},
+        {"background shorter than the counts", "actSearchPeaks", "Search Peaks", "Default",
+         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(5); }},
+        {"background longer than the counts", "actSearchPeaks", "Search Peaks", "Default",
+         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(30, 50); }},
+        {"step 0", "actCorrectBackground", "Determine Background", "BySearch", step(0)},
+        {"one point", "actCorrectBackground", "Determine Background", "BySearch", onePoint},
     };
     const auto fill = [this] {
         TMeasurementParameter& scan = runner_.FudtScans[0] = Scan(21, 10, 0.02f);
@@ -376,11 +397,12 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
     EXPECT_FALSE(MessageShown());
 
     // The scan and the options the cases start from are treated by each action.
-    for (const char* action : {"actStripKAlpha2"}) {
+    for (auto [action, set] : {std::pair{"actStripKAlpha2", "Default"}, std::pair{"actSearchPeaks", "Default"},
+                               std::pair{"actCorrectBackground", "BySearch"}}) {
         SCOPED_TRACE(action);
         logs_.clear();
         fill();
-        runner_.RunBatchTreatment(action, "Default");
+        runner_.RunBatchTreatment(action, set);
         ASSERT_EQ(logs_.size(), 1u);
         EXPECT_FALSE(StatusNotExecuted(logs_[0])) << logs_[0];
     }
