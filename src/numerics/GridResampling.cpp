@@ -164,8 +164,12 @@ Real CorrectedPosition(Real x, std::int32_t mode, const TCalibrationSet& c, floa
 
 }  // namespace
 
+void CheckScanStep(float Step) {
+    if (!UsableStep(Step)) throw Exception(ResText(Res::GridScanStepInvalid));
+}
+
 void CheckGridSteps(float SourceStep, float GridStep) {
-    if (!UsableStep(SourceStep)) throw Exception(ResText(Res::GridScanStepInvalid));
+    CheckScanStep(SourceStep);
     if (!(GridStep >= kMinGridStep) || !std::isfinite(GridStep)) throw Exception(ResText(Res::GridStepTooSmall));
 }
 

@@ -24,6 +24,10 @@ inline constexpr std::int32_t kGridDisplacement = 101;  // x - (2 l0 cos(x/2) / 
 inline constexpr std::int32_t kGridTempPressure = 102;  // x + (2 l0/100 tan(x/2)) 180/pi, l0 in per cent
 inline constexpr std::int32_t kGridWavelength = 103;    // conversion to NewLambda
 
+// Refuses, with an Exception in plain words ("The scan has no valid step size."), a scan step
+// that is not positive and finite: what a scan file can bring and no treatment can work on.
+void CheckScanStep(float Step);
+
 // Whether a scan of step SourceStep can be put on a grid of step GridStep (the scan's own step
 // when correcting, the new step when calculating) by one of the jobs below. Refuses, with an
 // Exception in plain words, what the data or a stored step make impossible: a source step that

@@ -15,6 +15,7 @@
 #include "core/UserSettings.h"
 #include "numerics/CalculatedProfile.h"
 #include "numerics/CountInterpolation.h"
+#include "numerics/GridResampling.h"
 #include "numerics/KAlphaAssignment.h"
 
 namespace qv {
@@ -87,6 +88,9 @@ void TPeakSearch::TakeClassInputs(const TreatmentInputs& Inputs) {
 
 bool TPeakSearch::RunTrial() {
     const TColPSPeakSearch& sets = Sets();
+    CheckPeakSearchScan(FudtIntensitiesOrg, FStartPositionOrg, FEndPositionOrg, FStepOrg);
+    if (!FudtBackIntensitiesOrg.empty() && FudtBackIntensitiesOrg.size() != FudtIntensitiesOrg.size())
+        throw Exception(ResText(Res::ScanBackgroundLengthDiffers));
     if (!(sets.GetMaxTipWidth() > sets.GetMinTipWidth()) || !(sets.GetPeakBaseWidth() > sets.GetMaxTipWidth())) {
         FudtBasePointIndices.clear();
         FudtBasePointValues.clear();
@@ -268,8 +272,15 @@ void TPeakSearch::WriteBackClassResults(TreatmentTargets& Targets) {
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 
+void CheckPeakSearchScan(const TDynamicIntegerarray& Counts, float Start, float End, float Step) {
+    if (Counts.size() < 2) throw Exception(ResText(Res::ScanTooFewPoints));
+    CheckScanStep(Step);
+    if (!(Start < End)) throw Exception(ResText(Res::ScanRangeInvalid));
+}
+
 void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarray& Counts, float Start, float End,
                        float Step) {
+    CheckPeakSearchScan(Counts, Start, End, Step);
     Wrapper.StartAngle = Start;
     Wrapper.EndAngle = End;
     Wrapper.StepSize = Step;

@@ -86,7 +86,9 @@ public:
     void WriteBackClassResults(TreatmentTargets& Targets) override;
 
     // One search with the current set: false (and no base points) when the width condition
-    // min. tip width < max. tip width < peak base width does not hold. Engine errors pass on.
+    // min. tip width < max. tip width < peak base width does not hold. A scan it cannot search
+    // (CheckPeakSearchScan, or a background without one value per point) is refused with an
+    // Exception first. Engine errors pass on.
     bool RunTrial();
     // The current trial's peaks into FPeakTable (at most 4096), with their Kα status.
     void TransferPeaks();
@@ -117,7 +119,13 @@ private:
     TPeakSearchDLLWrapper& Wrapper() const;
 };
 
-// Hands a scan to the peak-search wrapper: start, end and step, the extremes and the counts.
+// Refuses, with an Exception in plain words, a scan the peak search cannot work on: fewer than
+// two points ("The scan has too few data points."), a step that is not positive and finite
+// (CheckScanStep), a start not below the end. The wrapper's assertions then catch only broken
+// callers.
+void CheckPeakSearchScan(const TDynamicIntegerarray& Counts, float Start, float End, float Step);
+// Hands a scan to the peak-search wrapper (after CheckPeakSearchScan): start, end and step, the
+// extremes and the counts.
 void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarray& Counts, float Start, float End,
                        float Step);
 

@@ -12,6 +12,7 @@
 #include "core/Rounding.h"
 #include "core/SetTexts.h"
 #include "core/StringUtil.h"
+#include "numerics/GridResampling.h"
 #include "treatments/BatchManager.h"
 
 namespace qv {
@@ -128,7 +129,23 @@ bool TStripKAlpha2::CanExecute() {
     return true;
 }
 
+void TStripKAlpha2::CheckStripInputs(const TDynamicIntegerarray& Counts) const {
+    const auto refuse = [](Res text) { throw Exception(ResText(text)); };
+    if (Counts.empty()) refuse(Res::StripNoPoints);
+    CheckScanStep(FStepOrg);
+    if (!(FStartPositionOrg < FEndPositionOrg)) refuse(Res::StripStartNotBelowEnd);
+    if (!(FKAlpha1 > 0)) refuse(Res::StripKAlpha1NotPositive);
+    if (!(FKAlpha2 > 0)) refuse(Res::StripKAlpha2NotPositive);
+    if (!(FKAlpha1 <= FKAlpha2)) refuse(Res::StripKAlpha1AboveKAlpha2);
+    if (ComponentAnodeOf(FAnodeType) < 0) refuse(Res::StripAnodeUnknown);
+    const TColPSStripKAlpha2& sets = Sets();
+    if (!(sets.GetIntensityRatio() > 0)) refuse(Res::StripRatioNotPositive);
+    const double correction = sets.GetDeltaWavelengthRatio();
+    if (!(correction > -0.0009 && correction < 0.0009)) refuse(Res::StripCorrectionOutOfRange);
+}
+
 void TStripKAlpha2::StripKAlpha2Counts(TDynamicIntegerarray& Counts) const {
+    CheckStripInputs(Counts);
     TAlph2StripDLLWrapper& w = TAlph2StripDLLWrapper::GetInstance();
     w.IntensityRatio = Sets().GetIntensityRatio();
     w.Method = static_cast<std::int16_t>(WeightsAndLeversToInt(Sets().GetMethod()));
@@ -137,7 +154,7 @@ void TStripKAlpha2::StripKAlpha2Counts(TDynamicIntegerarray& Counts) const {
     w.StartAngle = FStartPositionOrg;
     w.EndAngle = FEndPositionOrg;
     w.StepSize = FStepOrg;
-    if (const std::int32_t anode = ComponentAnodeOf(FAnodeType); anode >= 0) w.Anode = anode;
+    w.Anode = ComponentAnodeOf(FAnodeType);
     w.WavelengthRatioCorrection = Sets().GetDeltaWavelengthRatio();
     w.SetIntensities(Counts);
     w.Execute();

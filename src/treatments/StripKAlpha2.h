@@ -94,7 +94,16 @@ public:
     // Pure-Kα2 peaks leave the table, the scan and the options become monochromatic.
     void WriteBackClassResults(TreatmentTargets& Targets) override;
 
+    // Strips Counts through the wrapper. What the scan or the stored set brings that the
+    // component cannot take is refused first with an Exception (CheckStripInputs), so that a
+    // batch step is not executed and the dialog shows the reason; the wrapper's own assertions
+    // then catch only broken callers.
     void StripKAlpha2Counts(TDynamicIntegerarray& Counts) const;
+    // Refuses, with the component's texts: no points; a step that is not positive and finite
+    // (CheckScanStep); a start not below the end (a one-point scan); Kα1 or Kα2 not above 0, Kα1
+    // above Kα2; an anode code without a component anode; a stored set's ratio not above 0 or a
+    // correction not strictly within ±0.0009.
+    void CheckStripInputs(const TDynamicIntegerarray& Counts) const;
 
 private:
     const TColPSStripKAlpha2& Sets() const;

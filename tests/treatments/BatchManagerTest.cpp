@@ -2,10 +2,13 @@
 // batch on a real scan.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../common/CorundumQuality.h"
@@ -16,9 +19,11 @@
 #include "formats/OpenFile.h"
 #include "params/UserBatch.h"
 #include "treatments/BatchManager.h"
+#include "treatments/CorrectBackground.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/StandardSets.h"
+#include "treatments/StripKAlpha2.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -283,6 +288,124 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
     runner_.FudtScans[0] = Scan(3, 10, 0.02f);
     EXPECT_NO_THROW(runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Zero"));
     EXPECT_EQ(logs_, std::vector<std::string>{"Interpolate Step Size;not executed;"});
+}
+
+TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheScan) {
+    // What a scan file or a stored set can bring is refused as data: the step is not executed,
+    // the scan, the options and the peaks stay, and no assertion reaches the caller.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    {
+        auto sets = TColPSStripKAlpha2::Create();
+        for (auto [name, ratio, delta] : {std::tuple{"NoRatio", 0.0f, 0.0f}, std::tuple{"BelowZero", -0.5f, 0.0f},
+                                          std::tuple{"FarDelta", 0.5f, 0.001f}}) {
+            auto set = std::make_unique<TPSStripKAlpha2>();
+            set->Name = name;
+            set->IntensityRatio = ratio;
+            set->DeltaWavelengthRatio = delta;
+            sets->StoreParameterSet(std::move(set));
+        }
+        sets->SaveToRegistry();
+        auto background = TColPSCorrectBackground::Create();
+        auto bySearch = std::make_unique<TPSCorrectBackground>();
+        bySearch->Name = "BySearch";
+        bySearch->Method = 2;
+        background->StoreParameterSet(std::move(bySearch));
+        background->SaveToRegistry();
+    }
+    using Change = std::function<void(TMeasurementParameter&, TOptional&)>;
+    struct Case {
+        const char* what;
+        const char* action;
+        const char* title;
+        const char* set;
+        Change change;
+    };
+    const auto step = [](float s) { return [s](TMeasurementParameter& scan, TOptional&) { scan.STEP = s; }; };
+    const Change empty = [](TMeasurementParameter& scan, TOptional&) {
+        scan.IOBS.clear();
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 0;
+    };
+    const Change onePoint = [](TMeasurementParameter& scan, TOptional&) {
+        scan = Scan(1, 10, 0.02f);
+    };
+    const Change none = [](TMeasurementParameter&, TOptional&) {};
+    const Case cases[] = {
+        {"step 0", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(0)},
+        {"negative step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(-0.02f)},
+        {"NaN step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(nan)},
+        {"infinite step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(inf)},
+        {"empty scan", "actStripKAlpha2", "Strip K-Alpha2", "Default", empty},
+        {"one point", "actStripKAlpha2", "Strip K-Alpha2", "Default", onePoint},
+        {"no K-Alpha1", "actStripKAlpha2", "Strip K-Alpha2", "Default",
+         [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 0; }},
+        {"no K-Alpha2", "actStripKAlpha2", "Strip K-Alpha2", "Default",
+         [nan](TMeasurementParameter&, TOptional& o) { o.KALPHA2 = nan; }},
+        {"K-Alpha1 above K-Alpha2", "actStripKAlpha2", "Strip K-Alpha2", "Default",
+         [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 1.6f; }},
+        {"unknown anode", "actStripKAlpha2", "Strip K-Alpha2", "Default",
+         [](TMeasurementParameter&, TOptional& o) { o.RADIATIONTYPE = 0; }},
+        {"stored ratio 0", "actStripKAlpha2", "Strip K-Alpha2", "NoRatio", none},
+        {"stored ratio below 0", "actStripKAlpha2", "Strip K-Alpha2", "BelowZero", none},
+        {"stored correction 1000 ppm", "actStripKAlpha2", "Strip K-Alpha2", "FarDelta", none},
+        {"step 0", "actSearchPeaks", "Search Peaks", "Default", step(0)},
+        {"negative step", "actSearchPeaks", "Search Peaks", "Default", step(-0.02f)},
+        {"NaN step", "actSearchPeaks", "Search Peaks", "Default", step(nan)},
+        {"empty scan", "actSearchPeaks", "Search Peaks", "Default", empty},
+        {"one point", "actSearchPeaks", "Search Peaks", "Default", onePoint},
+        {"end below start", "actSearchPeaks", "Search Peaks", "Default",
+         [](TMeasurementParameter& scan, TOptional&) { scan.ENDPOSITIONORG = 5; }},
+        {"background shorter than the counts", "actSearchPeaks", "Search Peaks", "Default",
+         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(5); }},
+        {"background longer than the counts", "actSearchPeaks", "Search Peaks", "Default",
+         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(30, 50); }},
+        {"step 0", "actCorrectBackground", "Determine Background", "BySearch", step(0)},
+        {"one point", "actCorrectBackground", "Determine Background", "BySearch", onePoint},
+    };
+    const auto fill = [this] {
+        TMeasurementParameter& scan = runner_.FudtScans[0] = Scan(21, 10, 0.02f);
+        scan.IBACKGR.assign(21, 50);
+        scan.IOBSESD.assign(21, 12);
+        options_ = TOptional{};
+        options_.RADIATION = 1.540598f;
+        options_.KALPHA2 = 1.544426f;
+        options_.KA2KA1RATIO = 0.5f;
+        options_.RADIATIONTYPE = 1;
+        return std::ref(scan);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action << ": " << c.what);
+        logs_.clear();
+        TMeasurementParameter& scan = fill();
+        c.change(scan, options_);
+        const TMeasurementParameter before = scan;
+        const TOptional optionsBefore = options_;
+        EXPECT_NO_THROW(runner_.RunBatchTreatment(c.action, c.set));
+        EXPECT_EQ(logs_, std::vector<std::string>{std::string(c.title) + ";not executed;"});
+        // (field by field: a NaN of the case compares unequal to itself)
+        EXPECT_EQ(scan.IOBS, before.IOBS);
+        EXPECT_EQ(scan.IBACKGR, before.IBACKGR);
+        EXPECT_EQ(scan.IOBSESD, before.IOBSESD);
+        EXPECT_EQ(scan.ENDPOSITIONORG, before.ENDPOSITIONORG);
+        EXPECT_EQ(scan.KALPHASTRIPPED, before.KALPHASTRIPPED);
+        EXPECT_EQ(options_.MONOCHROM, optionsBefore.MONOCHROM);
+        EXPECT_EQ(options_.KA2KA1RATIO, optionsBefore.KA2KA1RATIO);
+        EXPECT_EQ(table_->NOOFPEAKS, 1);
+        EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 10.02f);
+        EXPECT_FLOAT_EQ(table_->PEAKHEIGHT[1], 50);
+    }
+    EXPECT_FALSE(MessageShown());
+
+    // The scan and the options the cases start from are treated by each action.
+    for (auto [action, set] : {std::pair{"actStripKAlpha2", "Default"}, std::pair{"actSearchPeaks", "Default"},
+                               std::pair{"actCorrectBackground", "BySearch"}}) {
+        SCOPED_TRACE(action);
+        logs_.clear();
+        fill();
+        runner_.RunBatchTreatment(action, set);
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_FALSE(StatusNotExecuted(logs_[0])) << logs_[0];
+    }
 }
 
 TEST_F(BatchTest, EmptyPeaksLeaveTheTable) {

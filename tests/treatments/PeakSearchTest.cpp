@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FakePeakComponent.h"
+#include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/UserSettings.h"
@@ -200,21 +201,14 @@ TEST_F(PeakSearchTest, SuppliedBackgroundIsTheTrialBackgroundAndLeavesNoBasePoin
     EXPECT_EQ(t->GetTrialBackground(), scan.IBACKGR);
     EXPECT_FLOAT_EQ(t->FPeakTable.PEAKBACKGR[1], 77.0f);
 
-    // A supplied background longer than the counts cannot carry the profile.
+    // A supplied background longer than the counts cannot carry the profile: the scan is refused
+    // before the search, in plain words.
     scan.IBACKGR.push_back(77);
     auto bad = std::make_unique<TPeakSearch>();
     FillTreatment(*bad, {scan, options_, *table_});
     bad->FWrapper = fake_.wrapper.get();
     bad->BackupData();
-    ASSERT_TRUE(bad->RunTrial());
-    bad->TransferPeaks();
-    try {
-        bad->GenerateProfile();
-        FAIL() << "no assertion";
-    } catch (const AssertionFailure& e) {
-        EXPECT_NE(std::string(e.what()).find("GenerateProfile: FudtCalcIntensities <> FudtBackIntensities."),
-                  std::string::npos);
-    }
+    ExpectRaises([&bad] { bad->RunTrial(); }, "The background of the scan does not have one value per data point.");
 }
 
 TEST_F(PeakSearchTest, TrialsOfAnInteractiveRun) {

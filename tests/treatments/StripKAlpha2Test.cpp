@@ -2,6 +2,7 @@
 // the peaks, the write-back and the dialog rules.
 #include <cmath>
 
+#include "../common/ExpectRaises.h"
 #include "../common/TestData.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
@@ -196,6 +197,18 @@ TEST_F(StripTest, EsdCarriesTheRemovedIntensity) {
     // Flat 400 strips to about 267; the ESD is √(removed + 400).
     EXPECT_NEAR(t.FudtIntensities[150], 267, 1);
     EXPECT_NEAR(t.FudtESD[150], std::sqrt(400.0f - t.FudtIntensities[150] + 400.0f), 1e-3);
+}
+
+TEST_F(StripTest, APreviewOfAScanWithoutAUsableStepIsRefusedWithTheReason) {
+    // The dialog's guard shows the message; the counts stay as they were.
+    TStripKAlpha2 t;
+    Fill(t);
+    t.FudtIntensitiesOrg = t.FudtIntensities = {100, 200, 300};
+    t.FStartPositionOrg = 10;
+    t.FEndPositionOrg = 10.04f;
+    t.FStepOrg = 0;
+    test::ExpectRaises([&t] { t.Preview(); }, "The scan has no valid step size.");
+    EXPECT_EQ(t.FudtIntensities, (TDynamicIntegerarray{100, 200, 300}));
 }
 
 TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {

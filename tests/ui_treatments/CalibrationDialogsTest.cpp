@@ -167,7 +167,9 @@ TEST_F(CalibrationDialogsTest, RefusedScansShowTheReasonInTheDialog) {
                           Case{"TCorrectTempPress", -0.02f, 4001, "The scan has no valid step size."},
                           Case{"TCorrectSystematicError", 0, 4001, "The scan has no valid step size."},
                           Case{"TCorrectDisplacement", 0.0005f, 4001, "Stepsize to small to interpolate."},
-                          Case{"TSmoothing", 0.02f, 5, "Convolution range > Number of data points."}}) {
+                          Case{"TSmoothing", 0.02f, 5, "Convolution range > Number of data points."},
+                          Case{"TStripKAlpha2", 0, 4001, "The scan has no valid step size."},
+                          Case{"TPeakSearch", -0.02f, 4001, "The scan has no valid step size."}}) {
         SCOPED_TRACE(c.className);
         notifier_.Clear();
         auto t = Open(c.className, 240, c.step, c.points);
