@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "calculators/ElementData.h"
 #include "controls/NumericText.h"
 #include "core/Anodes.h"
 #include "core/NumberText.h"
@@ -17,14 +18,6 @@ std::string CalcAnodeText(int index) {
                                      Res::CalcAnodeNickel,   Res::CalcAnodeTungsten,   Res::CalcAnodeGold,
                                      Res::CalcAnodeOther};
     return index >= 0 && index < kCalcAnodeCount ? ResText(kTexts[index]) : std::string();
-}
-
-int CalcAnodeIndexOfElement(int atomicNumber) {
-    // Atomic numbers of the anode elements in the order of the anode list.
-    static constexpr int kNumbers[] = {29, 42, 27, 47, 24, 26, 28, 74, 79};
-    for (int i = 0; i < 9; ++i)
-        if (kNumbers[i] == atomicNumber) return i;
-    return kCalcAnodeOther;
 }
 
 float WeightedKAlpha(float ratio, float kAlpha2, float kAlpha1) { return (ratio * kAlpha2 + kAlpha1) / (ratio + 1.0f); }
@@ -221,7 +214,7 @@ void TGridCalculator::PeriodicTablePicked(bool confirmed, int atomicNumber, floa
         KAlpha1 = line(kAlpha1);
         KAlpha2 = line(kAlpha2);
         KBeta = line(kBeta);
-        AnodeIndex = CalcAnodeIndexOfElement(atomicNumber);
+        AnodeIndex = AnodeIndexOfElement(atomicNumber);
     }
     AnodeChanged();
 }

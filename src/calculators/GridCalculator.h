@@ -23,9 +23,6 @@ namespace qv {
 inline constexpr int kCalcAnodeCount = 10;
 inline constexpr int kCalcAnodeOther = 9;
 std::string CalcAnodeText(int index);
-// The list entry of an element picked in the periodic table: the nine anode elements give their
-// entry, any other element "Other".
-int CalcAnodeIndexOfElement(int atomicNumber);
 
 // (ratio * kAlpha2 + kAlpha1) / (ratio + 1) in 32-bit floats.
 float WeightedKAlpha(float ratio, float kAlpha2, float kAlpha1);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "calculators/ElementData.h"
 #include "core/Anodes.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
@@ -357,7 +358,7 @@ void TScherrerCalculator::PeriodicTablePicked(bool confirmed, int atomicNumber, 
     const auto line = [](float v) { return v >= kMinWavelength && v <= kMaxWavelength ? TWavelength{true, v} : TWavelength{false, 0}; };
     KAlpha1 = line(kAlpha1);
     KAlpha2 = line(kAlpha2);
-    AnodeIndex = CalcAnodeIndexOfElement(atomicNumber);
+    AnodeIndex = AnodeIndexOfElement(atomicNumber);
     AnodeChanged();
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CalculatorFixture.h"
+#include "calculators/ElementData.h"
 #include "calculators/GridCalculator.h"
+#include "calculators/ElementData.h"
 
 namespace qv::test {
 namespace {
@@ -34,8 +36,8 @@ TEST(GridCalculatorRules, AnodeListAndWeightedKAlpha) {
     EXPECT_EQ(CalcAnodeText(8), "Gold (Au)");
     EXPECT_EQ(CalcAnodeText(9), "Other");
     const int numbers[] = {29, 42, 27, 47, 24, 26, 28, 74, 79};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(CalcAnodeIndexOfElement(numbers[i]), i);
-    for (const int other : {1, 22, 30, 80, 0}) EXPECT_EQ(CalcAnodeIndexOfElement(other), kCalcAnodeOther);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(AnodeIndexOfElement(numbers[i]), i);
+    for (const int other : {1, 22, 30, 80, 0}) EXPECT_EQ(AnodeIndexOfElement(other), kCalcAnodeOther);
     EXPECT_FLOAT_EQ(WeightedKAlpha(0.5f, 1.544426f, 1.540598f), (0.5f * 1.544426f + 1.540598f) / 1.5f);
     EXPECT_FLOAT_EQ(WeightedKAlpha(0, 2, 1), 1);
 }
