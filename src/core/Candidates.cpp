@@ -28,6 +28,10 @@ void TColCandidate::Add(std::unique_ptr<TCandidate> Candidate) {
     Sorted = false;
 }
 
+void TColCandidate::SortList(const std::function<bool(const TCandidate&, const TCandidate&)>& Less) {
+    std::sort(list_.begin(), list_.end(), [&](const auto& a, const auto& b) { return Less(*a, *b); });
+}
+
 std::int32_t TColCandidate::GetNoOfHiddenCandidates() const {
     return static_cast<std::int32_t>(std::count_if(list_.begin(), list_.end(), [](const auto& c) { return c->Hidden; }));
 }

@@ -5,10 +5,11 @@
 // hidden by the user nor scored "Already Accepted" or "Candidate Hidden") to raw indexes, and
 // sorts by any column of the candidate pane.
 //
-// The candidate list is document vocabulary; the operations that read or copy the patterns
-// (TCandidate::Assign, TColCandidate::Assign and the sorting) are defined with the reference
-// patterns in refdb/Candidates.cpp: code that calls them links quorvanta_refdb.
+// The candidate list is document vocabulary and holds the patterns without reading them; the
+// operations that read or copy the patterns (copying a candidate or a list, sorting by a column)
+// are declared in refdb/Candidates.h.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,6 @@ namespace qv {
 
 class TCandidate {
 public:
-    // Copies Hidden, PDFNumber and the figures of merit; the pattern is copied into an own
-    // pattern (created when there is none). The source keeps its pattern.
-    void Assign(const TCandidate& Source);
-
     bool Hidden = false;           // hidden by the user
     std::int32_t PDFNumber = 0;    // the nine-digit reference code read as one integer
     ReferencePatternPtr Pattern;   // own copy, freed with the candidate
@@ -55,8 +52,6 @@ public:
     // Appends the candidate; the list owns it from now on. A null candidate fails the assertion
     // "Add: objCandidate is not of the right type".
     void Add(std::unique_ptr<TCandidate> Candidate);
-    // Clear, then a copy (TCandidate::Assign) of every candidate of Source in raw order.
-    void Assign(const TColCandidate& Source);
 
     std::int32_t GetNoOfCandidates() const { return static_cast<std::int32_t>(list_.size()); }
     std::int32_t GetNoOfHiddenCandidates() const;
@@ -77,11 +72,9 @@ public:
     // itself be invisible); -1 when absent.
     std::int32_t QuasiIndexOf(std::int32_t PDFNumber) const;
 
-    // Sorts by SortColumn and SortAscending (unstable, like a quicksort); Sorted becomes true.
-    void Sort();
-    // A click on a column header: the same column flips the direction, another sorts ascending.
-    void SortByColumn(EnmCandidateListEntry Column);
-    void SetSortOrder(EnmCandidateListEntry Column, bool Ascending);
+    // Reorders the candidates so that Less holds between neighbours (unstable, like a quicksort);
+    // leaves Sorted, SortColumn and SortAscending alone. The column sorting is in refdb.
+    void SortList(const std::function<bool(const TCandidate&, const TCandidate&)>& Less);
     void UnhideAll();
 
     bool Sorted = false;

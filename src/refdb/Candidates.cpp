@@ -1,6 +1,7 @@
 #include "refdb/Candidates.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -10,21 +11,21 @@
 
 namespace qv {
 
-void TCandidate::Assign(const TCandidate& Source) {
-    Hidden = Source.Hidden;
-    PDFNumber = Source.PDFNumber;
-    Score = Source.Score;
-    TotalPeaks = Source.TotalPeaks;
-    MatchedPeaks = Source.MatchedPeaks;
-    NewMatchedPeaks = Source.NewMatchedPeaks;
-    StrongUnmatchedPeaks = Source.StrongUnmatchedPeaks;
-    PeakShift = Source.PeakShift;
-    ScalingFactor = Source.ScalingFactor;
-    Deltad_d = Source.Deltad_d;
-    SpecDispl = Source.SpecDispl;
-    if (!Pattern) Pattern = NewReferencePattern();
-    if (Source.Pattern) Pattern->Assign(*Source.Pattern);
-    else Pattern->Clear();
+void AssignCandidate(TCandidate& Candidate, const TCandidate& Source) {
+    Candidate.Hidden = Source.Hidden;
+    Candidate.PDFNumber = Source.PDFNumber;
+    Candidate.Score = Source.Score;
+    Candidate.TotalPeaks = Source.TotalPeaks;
+    Candidate.MatchedPeaks = Source.MatchedPeaks;
+    Candidate.NewMatchedPeaks = Source.NewMatchedPeaks;
+    Candidate.StrongUnmatchedPeaks = Source.StrongUnmatchedPeaks;
+    Candidate.PeakShift = Source.PeakShift;
+    Candidate.ScalingFactor = Source.ScalingFactor;
+    Candidate.Deltad_d = Source.Deltad_d;
+    Candidate.SpecDispl = Source.SpecDispl;
+    if (!Candidate.Pattern) Candidate.Pattern = NewReferencePattern();
+    if (Source.Pattern) Candidate.Pattern->Assign(*Source.Pattern);
+    else Candidate.Pattern->Clear();
 }
 
 // ---- Comparators ---------------------------------------------------------------------------
@@ -138,36 +139,36 @@ TCandidateCompare CandidateComparator(EnmCandidateListEntry Column) {
 
 // ---- Copying and sorting the list -------------------------------------------------------------
 
-void TColCandidate::Assign(const TColCandidate& Source) {
-    if (&Source == this) return;
-    Clear();
-    for (const auto& from : Source.list_) {
+void AssignCandidates(TColCandidate& List, const TColCandidate& Source) {
+    if (&Source == &List) return;
+    List.Clear();
+    for (std::int32_t i = 0; i < Source.GetNoOfCandidates(); ++i) {
         auto copy = std::make_unique<TCandidate>();
-        copy->Assign(*from);
-        Add(std::move(copy));
+        AssignCandidate(*copy, Source.Items(i));
+        List.Add(std::move(copy));
     }
 }
 
-void TColCandidate::Sort() {
-    if (const TCandidateCompare compare = CandidateComparator(SortColumn)) {
-        const bool ascending = SortAscending;
-        std::sort(list_.begin(), list_.end(), [&](const auto& a, const auto& b) {
-            return ascending ? compare(a.get(), b.get()) < 0 : compare(b.get(), a.get()) < 0;
+void SortCandidates(TColCandidate& List) {
+    if (const TCandidateCompare compare = CandidateComparator(List.SortColumn)) {
+        const bool ascending = List.SortAscending;
+        List.SortList([&](const TCandidate& a, const TCandidate& b) {
+            return ascending ? compare(&a, &b) < 0 : compare(&b, &a) < 0;
         });
     }
-    Sorted = true;
+    List.Sorted = true;
 }
 
-void TColCandidate::SortByColumn(EnmCandidateListEntry Column) {
-    SortAscending = Column == SortColumn ? !SortAscending : true;
-    SortColumn = Column;
-    Sort();
+void SortCandidatesByColumn(TColCandidate& List, EnmCandidateListEntry Column) {
+    List.SortAscending = Column == List.SortColumn ? !List.SortAscending : true;
+    List.SortColumn = Column;
+    SortCandidates(List);
 }
 
-void TColCandidate::SetSortOrder(EnmCandidateListEntry Column, bool Ascending) {
-    SortColumn = Column;
-    SortAscending = Ascending;
-    Sort();
+void SetCandidateSortOrder(TColCandidate& List, EnmCandidateListEntry Column, bool Ascending) {
+    List.SortColumn = Column;
+    List.SortAscending = Ascending;
+    SortCandidates(List);
 }
 
 }  // namespace qv

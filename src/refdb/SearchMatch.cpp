@@ -480,7 +480,7 @@ void TSearchMatch::Execute() {
         Interactive = true;
         SaveSearchOptions();
         ParameterSets = TColPSSearchMatch::Create();
-        CandidatesBackup.Assign(Candidates);
+        AssignCandidates(CandidatesBackup, Candidates);
         CopyPatternList(*PatternList, PatternListBackup);
         if (!Dialog) {
             QV_ASSERT(DialogFactory != nullptr, "Execute: no search-match dialog available");
@@ -510,7 +510,7 @@ void TSearchMatch::SearchMatchDialogClosed(bool Accepted) {
         DialogAccepted = true;
     } else {
         UnacceptIdentified();
-        Candidates.Assign(CandidatesBackup);
+        AssignCandidates(Candidates, CandidatesBackup);
         LoadAllCandidates();
         RestoreSearchOptions();
         DialogAccepted = false;
@@ -530,7 +530,7 @@ void TSearchMatch::RetrieveNewScores() {
         LoadSMScorePSToCCO();
         SetLockUpdates();
         RetrieveCandidateScores();
-        Candidates.SetSortOrder(ceScore, false);
+        SetCandidateSortOrder(Candidates, ceScore, false);
         RetrieveAcceptedScores();
         MarkExplainedPeaks();
         engine_->LockUpdates(true);

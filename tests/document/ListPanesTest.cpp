@@ -145,12 +145,12 @@ TEST_F(ListPanes, CandidateRowsFollowTheSortOrderAndTheSelectionFollowsItsCandid
         for (const std::int32_t i : fill.CandidateIndex) n.push_back(D().Candidates.Items(i).PDFNumber);
         return n;
     };
-    D().Candidates.SortByColumn(ceScore);  // a new column: ascending
+    SortCandidatesByColumn(D().Candidates, ceScore);  // a new column: ascending
     CandidateListFill up = FillCandidateList(D(), *layout, true, 101);
     EXPECT_EQ(numbers(up), (std::vector<std::int32_t>{105, 101, 107}));
     EXPECT_EQ(up.Cells[1][0], "1");
     EXPECT_EQ(up.SelectedRow, 2);
-    D().Candidates.SortByColumn(ceScore);  // the same column again: descending
+    SortCandidatesByColumn(D().Candidates, ceScore);  // the same column again: descending
     CandidateListFill down = FillCandidateList(D(), *layout, true, 101);
     EXPECT_EQ(numbers(down), (std::vector<std::int32_t>{107, 101, 105}));
     EXPECT_EQ(down.SelectedRow, 2);

@@ -36,7 +36,7 @@ TEST(CandidateList, NewListSortsByScoreHighestFirstWithStatusesLast) {
     list.Add(Make(3, 0.9));
     list.Add(Make(4, -1));
     list.Add(Make(5, 0.5));
-    list.Sort();
+    SortCandidates(list);
     EXPECT_TRUE(list.Sorted);
     EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{3, 5, 1, 4, 2}));
     list.Add(Make(6, 0.1));
@@ -50,21 +50,21 @@ TEST(CandidateList, ClickingAColumnTwiceReversesIt) {
         c->TotalPeaks = 10 - n;
         list.Add(std::move(c));
     }
-    list.SortByColumn(ceTotalPeaks);
+    SortCandidatesByColumn(list, ceTotalPeaks);
     EXPECT_TRUE(list.SortAscending);
     EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{3, 2, 1}));
-    list.SortByColumn(ceTotalPeaks);
+    SortCandidatesByColumn(list, ceTotalPeaks);
     EXPECT_FALSE(list.SortAscending);
     EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 2, 3}));
     // Another column starts ascending again.
-    list.SortByColumn(ceScore);
+    SortCandidatesByColumn(list, ceScore);
     EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 2, 3}));
 
     // Columns without a comparator leave the order and still count as sorted.
-    list.SetSortOrder(ceScore, false);
+    SetCandidateSortOrder(list, ceScore, false);
     list.Add(Make(4, 0.5));
     for (EnmCandidateListEntry column : {cePDfIndexName, ceQualityMark}) {
-        list.SetSortOrder(column, true);
+        SetCandidateSortOrder(list, column, true);
         EXPECT_TRUE(list.Sorted);
         EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{3, 2, 1, 4}));
     }
@@ -107,9 +107,9 @@ TEST(CandidateList, EachColumnComparesItsField) {
         TCandidate* bigPtr = big.get();
         list.Add(std::move(big));
         list.Add(std::move(small));
-        list.SetSortOrder(column, true);
+        SetCandidateSortOrder(list, column, true);
         EXPECT_EQ(&list.Items(1), bigPtr) << "column " << int(column);
-        list.SetSortOrder(column, false);
+        SetCandidateSortOrder(list, column, false);
         EXPECT_EQ(&list.Items(0), bigPtr) << "column " << int(column);
         ASSERT_NE(CandidateComparator(column), nullptr);
         EXPECT_EQ(CandidateComparator(column)(bigPtr, bigPtr), 0);
@@ -197,7 +197,7 @@ TEST(CandidateList, AssignGivesOwnPatternCopies) {
         auto bare = Make(5, 0.2);
         bare->Pattern.reset();
         source.Add(std::move(bare));
-        copy.Assign(source);
+        AssignCandidates(copy, source);
         EXPECT_NE(copy.Items(0).Pattern.get(), source.Items(0).Pattern.get());
     }
     ASSERT_EQ(copy.GetNoOfCandidates(), 2);

@@ -365,7 +365,7 @@ void ListPanesView::CandidateHeaderReleased(int X) {
     }
     const int col = Grid(ListKind::Candidate).horizontalHeader()->logicalIndexAt(X);
     if (col < 1 || col > static_cast<int>(candidateColumns_.size())) return;
-    controller_.Doc().Candidates.SortByColumn(candidateColumns_[static_cast<std::size_t>(col - 1)]);
+    SortCandidatesByColumn(controller_.Doc().Candidates, candidateColumns_[static_cast<std::size_t>(col - 1)]);
     FillCandidateList();
 }
 
