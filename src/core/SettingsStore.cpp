@@ -35,12 +35,23 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-// Section paths lose blanks and "\" at both ends: " \Toolbars\Bar0\" is "Toolbars\Bar0".
-std::string_view NormalSection(std::string_view s) {
-    s = TrimBlanks(s);
-    while (!s.empty() && s.front() == '\\') s.remove_prefix(1);
-    while (!s.empty() && s.back() == '\\') s.remove_suffix(1);
-    return TrimBlanks(s);
+// The one form of a section path, used alike for writes, file headers and look-ups: every element
+// loses its blanks at both ends and empty elements are dropped, so " \Toolbars \\ Bar0\" is
+// "Toolbars\Bar0" and "a\ \" is "a". Applying it again changes nothing, so every name the store
+// holds (and every element SubSections lists) is found again as it is.
+std::string NormalSection(std::string_view s) {
+    std::string name;
+    name.reserve(s.size());
+    for (;;) {
+        const std::size_t end = s.find('\\');
+        const std::string_view element = TrimBlanks(s.substr(0, end));
+        if (!element.empty()) {
+            if (!name.empty()) name += '\\';
+            name.append(element);
+        }
+        if (end == s.npos) return name;
+        s.remove_prefix(end + 1);
+    }
 }
 
 std::string Fold(std::string_view s) {
@@ -52,8 +63,8 @@ std::string Fold(std::string_view s) {
 
 bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
 
-std::string_view CheckedSection(std::string_view section) {
-    const std::string_view name = NormalSection(section);
+std::string CheckedSection(std::string_view section) {
+    std::string name = NormalSection(section);
     QV_ASSERT(!name.empty() && !HasLineBreakOrNul(name) && name.find('=') == name.npos,
               "SettingsStore: invalid section name \"" + std::string(section) + "\"");
     return name;
@@ -206,7 +217,7 @@ bool SettingsStore::FromText(std::string_view text) {
             const std::string_view trimmed = TrimBlanks(line);
             if (trimmed.empty() || trimmed.front() == ';') continue;
             if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return damaged();
-            const std::string_view name = NormalSection(trimmed.substr(1, trimmed.size() - 2));
+            const std::string name = NormalSection(trimmed.substr(1, trimmed.size() - 2));
             if (name.empty()) return damaged();
             current = &SectionForWrite(name);
             continue;
@@ -360,7 +371,7 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::ReadSectionValue
 // --- Writing ----------------------------------------------------------------------------------
 
 void SettingsStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string_view sectionName = CheckedSection(section);
+    const std::string sectionName = CheckedSection(section);
     const std::string_view keyName = CheckedKey(key);
     QV_ASSERT(!HasLineBreakOrNul(value),
               "SettingsStore: the value of \"" + std::string(keyName) + "\" holds a line break or #0");

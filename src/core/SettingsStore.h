@@ -17,8 +17,11 @@
 //   section below it exists; EraseSection removes a section with everything below it; SubSections
 //   lists the direct children of a path.
 // - Section and key names are looked up without regard to the case of ASCII letters; the spelling
-//   first stored is kept. Section names are trimmed of blanks at both ends; keys are kept exactly
-//   as given, blanks included, since they are also the names users give their parameter sets.
+//   first stored is kept. A section name is brought into one form, the same way when it is
+//   written, read from a file header and looked up: each "\" element is trimmed of blanks and
+//   empty elements are dropped (" \Toolbars \\ Bar0\" is "Toolbars\Bar0", "a\ \" is "a"), so every
+//   name ReadSections or SubSections lists is found again as listed. Keys are kept exactly as
+//   given, blanks included, since they are also the names users give their parameter sets.
 //   Sections and keys keep their order of insertion, in memory and in the file.
 // - Values are raw text: what WriteString stores, ReadString returns, blanks included. Integers
 //   and Booleans are decimal text ("0"/"1" for Booleans, any other integer reads as true), reals

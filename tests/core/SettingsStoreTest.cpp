@@ -131,6 +131,54 @@ TEST(SettingsStore, NestedSectionsAreListedAndErasedWithTheirChildren) {
     EXPECT_EQ(store.ReadString("Panes", "Count", ""), "1");
 }
 
+TEST(SettingsStore, AwkwardSectionNamesAreNormalisedOnceTheSameWayEverywhere) {
+    // Each path element loses its blanks and empty elements are dropped, whether the name comes
+    // from a write, a file header or a look-up; what the store lists is found again as listed.
+    const std::pair<std::string, std::string> names[] = {
+        {" Configuration\t", "Configuration"},
+        {"\\Toolbars\\Bar0\\", "Toolbars\\Bar0"},
+        {"a\\ \\", "a"},
+        {" \\ a \\ ", "a"},
+        {"a\\\\b", "a\\b"},
+        {"a \\ b", "a\\b"},
+        {"a\\x \\b", "a\\x\\b"},
+        {"Search / Match\\ Last  set ", "Search / Match\\Last  set"},
+    };
+    for (const auto& [given, stored] : names) {
+        SettingsStore written;
+        written.WriteString(given, "k", "v");
+        SettingsStore read;
+        ASSERT_TRUE(read.FromText("[" + given + "]\nk=v\n")) << given;
+        for (const SettingsStore* store : {&written, &read}) {
+            EXPECT_EQ(store->ReadSections(), std::vector<std::string>{stored}) << given;
+            EXPECT_TRUE(store->SectionExists(stored)) << given;
+            EXPECT_EQ(store->ReadString(stored, "k", ""), "v") << given;
+            EXPECT_EQ(store->ReadString(given, "k", ""), "v") << given;
+            // Walking the listing of subkeys down reaches the section.
+            std::string path;
+            while (path.size() < stored.size()) {
+                const std::vector<std::string> children = store->SubSections(path);
+                ASSERT_EQ(children.size(), 1u) << given << " below \"" << path << '"';
+                path = path.empty() ? children[0] : path + "\\" + children[0];
+                EXPECT_TRUE(store->SectionExists(path)) << given << " at " << path;
+            }
+            EXPECT_EQ(path, stored) << given;
+        }
+        EXPECT_TRUE(written == read) << given;
+        SettingsStore back;
+        ASSERT_TRUE(back.FromText(written.ToText())) << given;
+        EXPECT_TRUE(back == written) << given;
+    }
+    // Nothing left after normalising: refused when written, a damaged header when read, never found.
+    for (const std::string empty : {"", "  ", "\\\\", " \\ ", "\\ \\\t\\"}) {
+        SettingsStore store;
+        EXPECT_THROW(store.WriteString(empty, "k", "v"), AssertionFailure) << '"' << empty << '"';
+        EXPECT_FALSE(store.FromText("[" + empty + "]\nk=v\n")) << '"' << empty << '"';
+        store.WriteString("S", "k", "v");
+        EXPECT_FALSE(store.SectionExists(empty)) << '"' << empty << '"';
+    }
+}
+
 TEST(SettingsStore, TypedValuesFallBackToTheDefaultOnBadText) {
     SettingsStore store;
     store.WriteInteger("S", "Int", -42);

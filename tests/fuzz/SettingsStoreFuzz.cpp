@@ -1,5 +1,6 @@
 // SettingsStore: the text of a settings file read, every value asked for in each of its forms,
-// and the text written from what was read reading back into the same store.
+// every name the store lists (sections and subkeys) found again under that name, and the text
+// written from what was read reading back into the same store.
 #include "FuzzSupport.h"
 #include "core/SettingsStore.h"
 
@@ -11,10 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QV_FUZZ_CHECK(store.ReadSections().empty());
         return 0;
     }
+    // The store built again through its interface, under the names it lists, is the same store:
+    // a listed name normalises to itself and reaches the section it names.
+    SettingsStore rebuilt;
     for (const std::string& section : store.ReadSections()) {
         QV_FUZZ_CHECK(store.SectionExists(section));
-        (void)store.SubSections(section);
-        for (const auto& [key, value] : store.ReadSectionValues(section)) {
+        for (const std::string& child : store.SubSections(section))
+            QV_FUZZ_CHECK(store.SectionExists(section + "\\" + child));
+        const auto values = store.ReadSectionValues(section);
+        for (const auto& [key, value] : values) {
             QV_FUZZ_CHECK(store.KeyExists(section, key));
             QV_FUZZ_CHECK(store.ReadString(section, key, "") == value);
             (void)store.ReadInteger(section, key, 0);
@@ -22,9 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)store.ReadFloat(section, key, 0);
             (void)store.ReadSingle(section, key, 0);
             (void)store.ReadBinary(section, key);
+            rebuilt.WriteString(section, key, value);
+        }
+        if (values.empty()) {  // an empty section: made by a write, kept when its key goes
+            rebuilt.WriteString(section, "k", "");
+            QV_FUZZ_CHECK(rebuilt.DeleteKey(section, "k"));
         }
     }
-    (void)store.SubSections("");
+    QV_FUZZ_CHECK(rebuilt == store);
+    for (const std::string& top : store.SubSections("")) QV_FUZZ_CHECK(store.SectionExists(top));
     SettingsStore back;
     QV_FUZZ_CHECK(back.FromText(store.ToText()));
     QV_FUZZ_CHECK(back == store);
