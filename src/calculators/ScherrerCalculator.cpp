@@ -378,17 +378,7 @@ void TScherrerCalculator::RangeTimerFired() {
     RangeTimerActive = false;
 }
 
-std::string TScherrerCalculator::CopyText() const {
-    std::string text;
-    for (int r = 0; r < Grid.RowCount(); ++r) {
-        for (int c = 0; c < 6; ++c) {
-            if (c > 0) text += '\t';
-            text += Grid.Cell(c, r);
-        }
-        text += "\r\n";
-    }
-    return text;
-}
+std::string TScherrerCalculator::CopyText() const { return GridRowsText(Grid, Grid.RowCount(), 6); }
 
 void TScherrerCalculator::ClearTable() {
     Clearing = true;
