@@ -217,10 +217,12 @@ void TScherrerCalculator::CalculateValues(int rule) {
         theta = thetaFromStructResult();
         break;
     case 11:
+    case 15:
         obs = obsFromStructStd();
         theta = result = blank;
         break;
     case 12:
+    case 17:
         result = resultFromStructTheta();
         obs = std_ = blank;
         break;
@@ -232,16 +234,8 @@ void TScherrerCalculator::CalculateValues(int rule) {
         std_ = stdFromObsStruct();
         theta = result = blank;
         break;
-    case 15:
-        obs = obsFromStructStd();
-        theta = result = blank;
-        break;
     case 16:
         str = structFromThetaResult();
-        obs = std_ = blank;
-        break;
-    case 17:
-        result = resultFromStructTheta();
         obs = std_ = blank;
         break;
     case 18:
