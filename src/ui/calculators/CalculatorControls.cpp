@@ -11,6 +11,7 @@
 
 #include "calculators/GridCalculator.h"
 #include "core/NumberText.h"
+#include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -209,6 +210,13 @@ QToolButton* NewPeriodicTableButton(QWidget* parent) {
     button->setFont(bold);
     button->setToolTip(QStringLiteral("Open Periodic Table"));
     return button;
+}
+
+std::optional<TPickedElement> PickFromPeriodicTable(const PeriodicTableFactory& periodicTable, QWidget* owner) {
+    if (!periodicTable) return std::nullopt;
+    const std::unique_ptr<IPeriodicTablePicker> table = periodicTable(owner);
+    if (!table) return std::nullopt;
+    return table->PickElement(GetUserSettings().PathToSystemFiles);
 }
 
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {

@@ -3,6 +3,7 @@
 // cell always shows its editor), the wavelength edit that may show "-", and small helpers.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QComboBox>
@@ -78,6 +79,9 @@ public:
 void SetEditReadOnly(QLineEdit* edit, bool readOnly);
 // The ten anode entries.
 void FillAnodeCombo(QComboBox* combo);
+// The element picked in the periodic table that the factory makes for owner (none without a factory
+// or a pick).
+std::optional<TPickedElement> PickFromPeriodicTable(const PeriodicTableFactory& periodicTable, QWidget* owner);
 // A label whose mnemonic moves the focus to buddy.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
 // The bold "..." button that opens the periodic table, with its hint.

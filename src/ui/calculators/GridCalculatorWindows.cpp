@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "core/NumberText.h"
-#include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 
@@ -216,10 +215,7 @@ void TfrmCustomCalculator::SetKAlpha2KAlpha1Ratio(float value) {
 }
 
 void TfrmCustomCalculator::btnOpenPeriodicTableClick() {
-    std::optional<TPickedElement> picked;
-    if (periodicTable_)
-        if (const std::unique_ptr<IPeriodicTablePicker> table = periodicTable_(this))
-            picked = table->PickElement(GetUserSettings().PathToSystemFiles);
+    const std::optional<TPickedElement> picked = PickFromPeriodicTable(periodicTable_, this);
     Change([&] {
         if (picked) rules_->PeriodicTablePicked(true, picked->AtomicNumber, picked->KAlpha1, picked->KAlpha2, picked->KBeta);
         else rules_->PeriodicTablePicked(false, 0, 0, 0, 0);

@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include "core/NumberText.h"
-#include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 
@@ -237,10 +236,7 @@ void TfrmScherrerCalc::showEvent(QShowEvent* event) {
 }
 
 void TfrmScherrerCalc::btnOpenPeriodicTableClick() {
-    std::optional<TPickedElement> picked;
-    if (periodicTable_)
-        if (const std::unique_ptr<IPeriodicTablePicker> table = periodicTable_(this))
-            picked = table->PickElement(GetUserSettings().PathToSystemFiles);
+    const std::optional<TPickedElement> picked = PickFromPeriodicTable(periodicTable_, this);
     if (!picked) return;
     Change([&] { rules_.PeriodicTablePicked(true, picked->AtomicNumber, picked->KAlpha1, picked->KAlpha2); });
 }
