@@ -348,17 +348,19 @@ void TGridCalculator::ColumnMoved(int from, int to) {
     Grid.SortOptions.SortCol = GetBaseColumn();
 }
 
-std::string TGridCalculator::CopyText() const {
+std::string GridRowsText(const GridData& grid, int rowCount, int colCount) {
     std::string text;
-    for (int r = 0; r < Grid.RowCount() - 1; ++r) {
-        for (int c = 0; c < Grid.ColCount(); ++c) {
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < colCount; ++c) {
             if (c > 0) text += '\t';
-            text += Grid.Cell(c, r);
+            text += grid.Cell(c, r);
         }
         text += "\r\n";
     }
     return text;
 }
+
+std::string TGridCalculator::CopyText() const { return GridRowsText(Grid, Grid.RowCount() - 1, Grid.ColCount()); }
 
 void TGridCalculator::ClearTable() {
     Grid.SetRowCount(2);

@@ -49,6 +49,10 @@ struct TWavelength {
 enum class TCalcLine { KAlpha1, KAlpha2, KAlpha, KBeta };
 std::string CalcLineName(TCalcLine line);
 
+// The cells of rows 0 .. rowCount-1 and columns 0 .. colCount-1, tab-separated, CR LF after each row:
+// the calculators' clipboard text.
+std::string GridRowsText(const GridData& grid, int rowCount, int colCount);
+
 // The keys whose release may commit the edited cell.
 enum class TGridKey { Tab, Enter, PageUp, PageDown, End, Home, Left, Right, Up, Down };
 

@@ -218,10 +218,12 @@ void TScherrerCalculator::CalculateValues(int rule) {
         theta = thetaFromStructResult();
         break;
     case 11:
+    case 15:
         obs = obsFromStructStd();
         theta = result = blank;
         break;
     case 12:
+    case 17:
         result = resultFromStructTheta();
         obs = std_ = blank;
         break;
@@ -233,16 +235,8 @@ void TScherrerCalculator::CalculateValues(int rule) {
         std_ = stdFromObsStruct();
         theta = result = blank;
         break;
-    case 15:
-        obs = obsFromStructStd();
-        theta = result = blank;
-        break;
     case 16:
         str = structFromThetaResult();
-        obs = std_ = blank;
-        break;
-    case 17:
-        result = resultFromStructTheta();
         obs = std_ = blank;
         break;
     case 18:
@@ -379,17 +373,7 @@ void TScherrerCalculator::RangeTimerFired() {
     RangeTimerActive = false;
 }
 
-std::string TScherrerCalculator::CopyText() const {
-    std::string text;
-    for (int r = 0; r < Grid.RowCount(); ++r) {
-        for (int c = 0; c < 6; ++c) {
-            if (c > 0) text += '\t';
-            text += Grid.Cell(c, r);
-        }
-        text += "\r\n";
-    }
-    return text;
-}
+std::string TScherrerCalculator::CopyText() const { return GridRowsText(Grid, Grid.RowCount(), 6); }
 
 void TScherrerCalculator::ClearTable() {
     Clearing = true;

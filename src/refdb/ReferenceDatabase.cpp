@@ -348,19 +348,23 @@ std::string TReferenceDatabase::JournalOfCoden(const std::string& Coden) {
 
 // ---- Reading patterns ------------------------------------------------------------------------
 
+void TReferenceDatabase::ReadPatternRecordAt(std::int32_t n, TReferencePattern::Record& Bytes) {
+    if (older_) {
+        std::array<std::uint8_t, kOldPatternRecordSize> old{};
+        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kOldPatternRecordSize), old);
+        ConvertOldPatternRecord(old, Bytes);
+    } else {
+        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kPatternRecordSize), Bytes);
+    }
+}
+
 TReferencePattern& TReferenceDatabase::ReadPattern(std::int32_t n) {
     if (opened_ && n > 0 && current_.GetRecordNumber() == n) return current_;
     Open();
     if (n < 1 || n > header_.NoOfPatterns) throw Exception(ResText(Res::DbInvalidIndex));
     current_.Clear();
     TReferencePattern::Record bytes{};
-    if (older_) {
-        std::array<std::uint8_t, kOldPatternRecordSize> old{};
-        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kOldPatternRecordSize), old);
-        ConvertOldPatternRecord(old, bytes);
-    } else {
-        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kPatternRecordSize), bytes);
-    }
+    ReadPatternRecordAt(n, bytes);
     // Counts beyond their fields' capacity only come from a damaged file.
     if (bytes[859] > kMaxPatternLines || bytes[121] > kMaxCompoundNames || bytes[537] > 2)
         FailDamagedFile(patternFile_.FileName());
@@ -544,13 +548,7 @@ void TReferenceDatabase::CheckHoldsPattern(const TReferencePattern& Pattern) {
     // Read from the file, not from the current pattern: the stored record is what a rewrite
     // would replace.
     TReferencePattern::Record bytes{};
-    if (older_) {
-        std::array<std::uint8_t, kOldPatternRecordSize> old{};
-        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kOldPatternRecordSize), old);
-        ConvertOldPatternRecord(old, bytes);
-    } else {
-        patternFile_.ReadAt(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kPatternRecordSize), bytes);
-    }
+    ReadPatternRecordAt(n, bytes);
     TReferencePattern stored;
     stored.SetRecord(bytes);
     const std::string code = Pattern.GetReferenceCode();

@@ -197,6 +197,8 @@ private:
     std::size_t RecordSize() const { return older_ ? kOldPatternRecordSize : kPatternRecordSize; }
     void WriteHeader();
     void CheckWritable();
+    // The stored record n as it stands in the pattern file, an older file's record converted.
+    void ReadPatternRecordAt(std::int32_t n, TReferencePattern::Record& Bytes);
     void WritePatternRecordAt(std::int32_t n, const TReferencePattern::Record& Bytes);
     void WriteTextIndexKeys(std::int32_t RecordNumber, const std::function<void(const char*, const std::string&)>& Out);
 

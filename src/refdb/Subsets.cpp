@@ -53,6 +53,14 @@ void WriteSubFile(const std::string& fileName, const std::string& description, c
         throw IOError(WindowsErrorFromErrno(err), IOErrorMessage(WindowsErrorFromErrno(err)) + ": " + fileName);
 }
 
+// The lines of a subset file; false, with the I/O error shown, when it cannot be read.
+bool ReadSubsetLines(const std::string& fileName, std::vector<std::string>& lines) {
+    int code = 0;
+    if (ReadTextFileLines(fileName, lines, code)) return true;
+    ShowError(IOErrorMessage(code));
+    return false;
+}
+
 }  // namespace
 
 // ---- Combine window rules --------------------------------------------------------------------
@@ -210,11 +218,7 @@ bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) {
 
 bool ImportSUB(TRefCodeList& List, const std::string& FileName) {
     std::vector<std::string> lines;
-    int code = 0;
-    if (!ReadTextFileLines(FileName, lines, code)) {
-        ShowError(IOErrorMessage(code));
-        return false;
-    }
+    if (!ReadSubsetLines(FileName, lines)) return false;
     TRefCodeList codes;
     for (std::size_t i = 1; i < lines.size(); ++i)
         if (!Trim(lines[i]).empty()) codes.push_back(Trim(lines[i]));
@@ -238,11 +242,7 @@ bool ReadSubsetFile(const std::string& FileName, TRefCodeList& List) {
 
 bool ImportSEA(TRefCodeList& List, const std::string& FileName) {
     std::vector<std::string> lines;
-    int code = 0;
-    if (!ReadTextFileLines(FileName, lines, code)) {
-        ShowError(IOErrorMessage(code));
-        return false;
-    }
+    if (!ReadSubsetLines(FileName, lines)) return false;
     const std::int32_t count = StrToInt(Trim(lines.empty() ? std::string() : lines[0].substr(0, 10)));
     TRefCodeList codes;
     for (std::size_t i = 1; i < lines.size() && static_cast<std::int64_t>(codes.size()) < count; ++i)

@@ -1,12 +1,17 @@
 #include "ui/calculators/CalculatorControls.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolButton>
 
+#include "calculators/GridCalculator.h"
 #include "core/NumberText.h"
+#include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -195,6 +200,77 @@ void SetEditReadOnly(QLineEdit* edit, bool readOnly) {
 
 void FillAnodeCombo(QComboBox* combo) {
     for (int i = 0; i < kCalcAnodeCount; ++i) combo->addItem(Q(CalcAnodeText(i)));
+}
+
+QToolButton* NewPeriodicTableButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(QStringLiteral("..."));
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    button->setToolTip(QStringLiteral("Open Periodic Table"));
+    return button;
+}
+
+std::optional<TPickedElement> PickFromPeriodicTable(const PeriodicTableFactory& periodicTable, QWidget* owner) {
+    if (!periodicTable) return std::nullopt;
+    const std::unique_ptr<IPeriodicTablePicker> table = periodicTable(owner);
+    if (!table) return std::nullopt;
+    return table->PickElement(GetUserSettings().PathToSystemFiles);
+}
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+TAnodePanel BuildAnodePanel(QGridLayout* panel, QWidget* parent, bool withKBeta) {
+    TAnodePanel p{};
+    p.Anode = new QComboBox(parent);
+    FillAnodeCombo(p.Anode);
+    p.PeriodicTable = NewPeriodicTableButton(parent);
+    p.KAlpha1 = new TWavelengthEdit(parent);
+    p.KAlpha2 = new TWavelengthEdit(parent);
+    if (withKBeta) p.KBeta = new TWavelengthEdit(parent);
+    p.KAlpha = new TWavelengthEdit(parent);
+    p.KAlpha->setFrame(false);
+    p.KAlpha->setFocusPolicy(Qt::NoFocus);
+    p.KAlpha->SetValidate(false);
+    SetEditReadOnly(p.KAlpha, true);
+    p.Ratio = new TRealEdit(parent);
+    p.Ratio->SetMinValue(0);
+    p.Ratio->SetMaxValue(1);
+    p.Ratio->SetValidate(true);
+    p.Ratio->SetFormatString(QStringLiteral("%1.6f"));
+
+    const QString angstrom = QStringLiteral(" [\u00C5]:");
+    int row = 0;
+    panel->addWidget(BuddyLabel(QStringLiteral("&Anode material:"), p.Anode, parent), row, 0);
+    panel->addWidget(p.Anode, row, 1);
+    panel->addWidget(p.PeriodicTable, row, 2);
+    const auto addRow = [&](const QString& text, QWidget* edit) {
+        ++row;
+        panel->addWidget(BuddyLabel(text, edit, parent), row, 0);
+        panel->addWidget(edit, row, 1);
+    };
+    addRow(QStringLiteral("K-Alpha&1") + angstrom, p.KAlpha1);
+    addRow(QStringLiteral("K-Alpha&2") + angstrom, p.KAlpha2);
+    if (p.KBeta) addRow(QStringLiteral("K-&Beta") + angstrom, p.KBeta);
+    addRow(QStringLiteral("K-Alpha") + angstrom, p.KAlpha);
+    addRow(QStringLiteral("K-A.2 / K-A.1 &ratio: "), p.Ratio);
+    return p;
+}
+
+void SetUpCalculatorGrid(TCalculatorGrid* grid, const QWidget* window) {
+    grid->verticalHeader()->setDefaultSectionSize(std::max(18, window->fontMetrics().height() + 4));
+    grid->AlignmentHorz = Qt::AlignRight;
+    grid->AlignmentVert = Qt::AlignVCenter;
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->KeyPasses = [](QChar key, const QString& text, const QString& selected) {
+        return key.unicode() < 256 &&
+               CalculatorKeyPasses(static_cast<char>(key.unicode()), R(text), R(selected), DisplayDecimalSeparator());
+    };
 }
 
 void ApplyStayOnTop(QWidget* window, bool onTop) {

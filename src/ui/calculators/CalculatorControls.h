@@ -3,6 +3,7 @@
 // cell always shows its editor), the wavelength edit that may show "-", and small helpers.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QComboBox>
@@ -12,7 +13,10 @@
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
 
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace qv {
 
@@ -75,6 +79,32 @@ public:
 void SetEditReadOnly(QLineEdit* edit, bool readOnly);
 // The ten anode entries.
 void FillAnodeCombo(QComboBox* combo);
+// The element picked in the periodic table that the factory makes for owner (none without a factory
+// or a pick).
+std::optional<TPickedElement> PickFromPeriodicTable(const PeriodicTableFactory& periodicTable, QWidget* owner);
+// A label whose mnemonic moves the focus to buddy.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
+// The bold "..." button that opens the periodic table, with its hint.
+QToolButton* NewPeriodicTableButton(QWidget* parent);
+
+// The anode panel of the grid and Scherrer calculators: the anode combo with its "..." button, the
+// wavelength edits (K-Beta only where asked for), the read-only K-Alpha edit and the ratio edit, each
+// in a labelled row of the panel from row 0 down.
+struct TAnodePanel {
+    QComboBox* Anode;
+    QToolButton* PeriodicTable;
+    TWavelengthEdit* KAlpha1;
+    TWavelengthEdit* KAlpha2;
+    TWavelengthEdit* KBeta;  // null without K-Beta
+    TWavelengthEdit* KAlpha;
+    TRealEdit* Ratio;
+};
+TAnodePanel BuildAnodePanel(QGridLayout* panel, QWidget* parent, bool withKBeta);
+
+// The calculator grid's set-up: row height from the window's font, right-aligned cells, centred
+// headers, and the calculator's key filter.
+void SetUpCalculatorGrid(TCalculatorGrid* grid, const QWidget* window);
+
 // "Sta&y on Top": the window flag, applied to a shown window at once.
 void ApplyStayOnTop(QWidget* window, bool onTop);
 

@@ -17,21 +17,10 @@
 #include <QVBoxLayout>
 
 #include "core/NumberText.h"
-#include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 
 namespace qv {
-
-namespace {
-
-QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-}  // namespace
 
 TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& makeRules, PeriodicTableFactory periodicTable)
     : QWidget(owner, Qt::Tool), sgdCalculate_(new TCalculatorGrid(this)), rules_(makeRules(sgdCalculate_->Data())),
@@ -39,55 +28,21 @@ TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& m
     // The top panel.
     auto* top = new QWidget(this);
     panel_ = new QGridLayout(top);
-    cmbAnodeMaterial_ = new QComboBox(top);
-    FillAnodeCombo(cmbAnodeMaterial_);
-    btnOpenPeriodicTable_ = new QToolButton(top);
-    btnOpenPeriodicTable_->setText(QStringLiteral("..."));
-    QFont bold = btnOpenPeriodicTable_->font();
-    bold.setBold(true);
-    btnOpenPeriodicTable_->setFont(bold);
-    btnOpenPeriodicTable_->setToolTip(tr("Open Periodic Table"));
-    redKAlpha1_ = new TWavelengthEdit(top);
-    redKAlpha2_ = new TWavelengthEdit(top);
-    redKBeta_ = new TWavelengthEdit(top);
-    redKAlpha_ = new TWavelengthEdit(top);
-    redKAlpha_->setFrame(false);
-    redKAlpha_->setFocusPolicy(Qt::NoFocus);
-    redKAlpha_->SetValidate(false);
-    SetEditReadOnly(redKAlpha_, true);
-    redKA2KA1Ratio_ = new TRealEdit(top);
-    redKA2KA1Ratio_->SetMinValue(0);
-    redKA2KA1Ratio_->SetMaxValue(1);
-    redKA2KA1Ratio_->SetValidate(true);
-    redKA2KA1Ratio_->SetFormatString(QStringLiteral("%1.6f"));
+    const TAnodePanel anode = BuildAnodePanel(panel_, top, true);
+    cmbAnodeMaterial_ = anode.Anode;
+    btnOpenPeriodicTable_ = anode.PeriodicTable;
+    redKAlpha1_ = anode.KAlpha1;
+    redKAlpha2_ = anode.KAlpha2;
+    redKBeta_ = anode.KBeta;
+    redKAlpha_ = anode.KAlpha;
+    redKA2KA1Ratio_ = anode.Ratio;
     clbVisibleColumns_ = new QListWidget(top);
-    panel_->addWidget(Label(tr("&Anode material:"), cmbAnodeMaterial_, top), 0, 0);
-    panel_->addWidget(cmbAnodeMaterial_, 0, 1);
-    panel_->addWidget(btnOpenPeriodicTable_, 0, 2);
-    const QString angstrom = QStringLiteral(" [\u00C5]:");
-    panel_->addWidget(Label(QStringLiteral("K-Alpha&1") + angstrom, redKAlpha1_, top), 1, 0);
-    panel_->addWidget(redKAlpha1_, 1, 1);
-    panel_->addWidget(Label(QStringLiteral("K-Alpha&2") + angstrom, redKAlpha2_, top), 2, 0);
-    panel_->addWidget(redKAlpha2_, 2, 1);
-    panel_->addWidget(Label(QStringLiteral("K-&Beta") + angstrom, redKBeta_, top), 3, 0);
-    panel_->addWidget(redKBeta_, 3, 1);
-    panel_->addWidget(Label(QStringLiteral("K-Alpha") + angstrom, redKAlpha_, top), 4, 0);
-    panel_->addWidget(redKAlpha_, 4, 1);
-    panel_->addWidget(Label(tr("K-A.2 / K-A.1 &ratio: "), redKA2KA1Ratio_, top), 5, 0);
-    panel_->addWidget(redKA2KA1Ratio_, 5, 1);
     panel_->addWidget(new QLabel(tr("Visible columns:"), top), 0, 3);
     panel_->addWidget(clbVisibleColumns_, 1, 3, 6, 1);
     panel_->setColumnStretch(4, 1);
 
     // The grid.
-    sgdCalculate_->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
-    sgdCalculate_->AlignmentHorz = Qt::AlignRight;
-    sgdCalculate_->AlignmentVert = Qt::AlignVCenter;
-    sgdCalculate_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    sgdCalculate_->KeyPasses = [](QChar key, const QString& text, const QString& selected) {
-        return key.unicode() < 256 && CalculatorKeyPasses(static_cast<char>(key.unicode()), R(text), R(selected),
-                                                          DisplayDecimalSeparator());
-    };
+    SetUpCalculatorGrid(sgdCalculate_, this);
 
     // The bottom bar.
     auto* bottom = new QWidget(this);
@@ -260,10 +215,7 @@ void TfrmCustomCalculator::SetKAlpha2KAlpha1Ratio(float value) {
 }
 
 void TfrmCustomCalculator::btnOpenPeriodicTableClick() {
-    std::optional<TPickedElement> picked;
-    if (periodicTable_)
-        if (const std::unique_ptr<IPeriodicTablePicker> table = periodicTable_(this))
-            picked = table->PickElement(GetUserSettings().PathToSystemFiles);
+    const std::optional<TPickedElement> picked = PickFromPeriodicTable(periodicTable_, this);
     Change([&] {
         if (picked) rules_->PeriodicTablePicked(true, picked->AtomicNumber, picked->KAlpha1, picked->KAlpha2, picked->KBeta);
         else rules_->PeriodicTablePicked(false, 0, 0, 0, 0);
@@ -290,7 +242,7 @@ TfrmBraggCalculator::TfrmBraggCalculator(QWidget* owner, PeriodicTableFactory pe
     cmbPosBasedOn_ = new QComboBox(this);
     for (const TCalcLine line : {TCalcLine::KAlpha1, TCalcLine::KAlpha2, TCalcLine::KAlpha, TCalcLine::KBeta})
         cmbPosBasedOn_->addItem(Q(CalcLineName(line)));
-    panel_->addWidget(Label(tr("&Positions based on:"), cmbPosBasedOn_, this), 6, 0);
+    panel_->addWidget(BuddyLabel(tr("&Positions based on:"), cmbPosBasedOn_, this), 6, 0);
     panel_->addWidget(cmbPosBasedOn_, 6, 1);
     connect(cmbPosBasedOn_, &QComboBox::activated, this,
             [this](int index) { Change([&] { Bragg().SetPosBasedOn(static_cast<TCalcLine>(index)); }); });

@@ -22,6 +22,7 @@
 
 #include "core/NumberText.h"
 #include "core/UserSettings.h"
+#include "ui/calculators/CalculatorControls.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
@@ -142,12 +143,7 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
     top->addLayout(inputs);
     cmbAnodeMaterial = new QComboBox(this);
     for (const char* text : kAnodeComboTexts) cmbAnodeMaterial->addItem(QString::fromLatin1(text));
-    btnOpenPeriodicTable = new QToolButton(this);
-    btnOpenPeriodicTable->setText(QStringLiteral("..."));
-    QFont bold = btnOpenPeriodicTable->font();
-    bold.setBold(true);
-    btnOpenPeriodicTable->setFont(bold);
-    btnOpenPeriodicTable->setToolTip(QStringLiteral("Open Periodic Table"));
+    btnOpenPeriodicTable = NewPeriodicTableButton(this);
     auto* anodeLabel = new QLabel(QStringLiteral("&Anode material:"), this);
     anodeLabel->setBuddy(cmbAnodeMaterial);
     inputs->addWidget(anodeLabel, 0, 0);

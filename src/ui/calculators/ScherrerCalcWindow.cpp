@@ -20,19 +20,12 @@
 #include <QVBoxLayout>
 
 #include "core/NumberText.h"
-#include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 
 namespace qv {
 
 namespace {
-
-QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 bool IsEnterOrTab(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
@@ -54,26 +47,13 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
     // The top panel.
     auto* top = new QWidget(this);
     auto* panel = new QGridLayout(top);
-    cmbAnodeMaterial_ = new QComboBox(top);
-    FillAnodeCombo(cmbAnodeMaterial_);
-    btnOpenPeriodicTable_ = new QToolButton(top);
-    btnOpenPeriodicTable_->setText(QStringLiteral("..."));
-    QFont bold = btnOpenPeriodicTable_->font();
-    bold.setBold(true);
-    btnOpenPeriodicTable_->setFont(bold);
-    btnOpenPeriodicTable_->setToolTip(tr("Open Periodic Table"));
-    redKAlpha1_ = new TWavelengthEdit(top);
-    redKAlpha2_ = new TWavelengthEdit(top);
-    redKAlpha_ = new TWavelengthEdit(top);
-    redKAlpha_->setFrame(false);
-    redKAlpha_->setFocusPolicy(Qt::NoFocus);
-    redKAlpha_->SetValidate(false);
-    SetEditReadOnly(redKAlpha_, true);
-    redKA2KA1Ratio_ = new TRealEdit(top);
-    redKA2KA1Ratio_->SetMinValue(0);
-    redKA2KA1Ratio_->SetMaxValue(1);
-    redKA2KA1Ratio_->SetValidate(true);
-    redKA2KA1Ratio_->SetFormatString(QStringLiteral("%1.6f"));
+    const TAnodePanel anode = BuildAnodePanel(panel, top, false);
+    cmbAnodeMaterial_ = anode.Anode;
+    btnOpenPeriodicTable_ = anode.PeriodicTable;
+    redKAlpha1_ = anode.KAlpha1;
+    redKAlpha2_ = anode.KAlpha2;
+    redKAlpha_ = anode.KAlpha;
+    redKA2KA1Ratio_ = anode.Ratio;
     redShapeFactorK_ = new TRealEdit(top);
     redShapeFactorK_->SetMinValue(0.5L);
     redShapeFactorK_->SetMaxValue(1.5L);
@@ -92,36 +72,17 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
     modes->addButton(rbSize_, 0);
     modes->addButton(rbStrain_, 1);
 
-    const QString angstrom = QStringLiteral(" [\u00C5]:");
-    panel->addWidget(Label(tr("&Anode material:"), cmbAnodeMaterial_, top), 0, 0);
-    panel->addWidget(cmbAnodeMaterial_, 0, 1);
-    panel->addWidget(btnOpenPeriodicTable_, 0, 2);
-    panel->addWidget(Label(QStringLiteral("K-Alpha&1") + angstrom, redKAlpha1_, top), 1, 0);
-    panel->addWidget(redKAlpha1_, 1, 1);
-    panel->addWidget(Label(QStringLiteral("K-Alpha&2") + angstrom, redKAlpha2_, top), 2, 0);
-    panel->addWidget(redKAlpha2_, 2, 1);
-    panel->addWidget(Label(QStringLiteral("K-Alpha") + angstrom, redKAlpha_, top), 3, 0);
-    panel->addWidget(redKAlpha_, 3, 1);
-    panel->addWidget(Label(tr("K-A.2 / K-A.1 &ratio: "), redKA2KA1Ratio_, top), 4, 0);
-    panel->addWidget(redKA2KA1Ratio_, 4, 1);
-    panel->addWidget(Label(tr("&Shape factor K:"), redShapeFactorK_, top), 0, 3);
+    panel->addWidget(BuddyLabel(tr("&Shape factor K:"), redShapeFactorK_, top), 0, 3);
     panel->addWidget(redShapeFactorK_, 0, 4);
-    panel->addWidget(Label(tr("Calculation &based on:"), cmbCalcBasedOn_, top), 1, 3);
+    panel->addWidget(BuddyLabel(tr("Calculation &based on:"), cmbCalcBasedOn_, top), 1, 3);
     panel->addWidget(cmbCalcBasedOn_, 1, 4);
     panel->addWidget(grbCalculate, 2, 3, 3, 2);
     panel->setColumnStretch(5, 1);
 
     // The grid.
     TCalculatorGrid* grid = sgdScherrerCalcResults_;
-    grid->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
-    grid->AlignmentHorz = Qt::AlignRight;
-    grid->AlignmentVert = Qt::AlignVCenter;
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    SetUpCalculatorGrid(grid, this);
     grid->horizontalHeader()->setSectionsMovable(false);
-    grid->KeyPasses = [](QChar key, const QString& text, const QString& selected) {
-        return key.unicode() < 256 &&
-               CalculatorKeyPasses(static_cast<char>(key.unicode()), R(text), R(selected), DisplayDecimalSeparator());
-    };
     grid->BeforeKey = [this](QKeyEvent* event) { return GridKey(event); };
     grid->BeforeCellPress = [this] {
         if (timRangeError_->isActive() || rules_.Busy) return;
@@ -275,10 +236,7 @@ void TfrmScherrerCalc::showEvent(QShowEvent* event) {
 }
 
 void TfrmScherrerCalc::btnOpenPeriodicTableClick() {
-    std::optional<TPickedElement> picked;
-    if (periodicTable_)
-        if (const std::unique_ptr<IPeriodicTablePicker> table = periodicTable_(this))
-            picked = table->PickElement(GetUserSettings().PathToSystemFiles);
+    const std::optional<TPickedElement> picked = PickFromPeriodicTable(periodicTable_, this);
     if (!picked) return;
     Change([&] { rules_.PeriodicTablePicked(true, picked->AtomicNumber, picked->KAlpha1, picked->KAlpha2); });
 }
