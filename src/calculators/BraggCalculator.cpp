@@ -1,11 +1,10 @@
 #include "calculators/BraggCalculator.h"
 
 #include <cmath>
-#include <exception>
-#include <stdexcept>
 
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
@@ -104,8 +103,8 @@ bool TBraggCalculator::ProcessRow(int col, int row) {
         case 5: d = TwoThetaToD(2 * ArcSinDeg(std::sqrt(x)), Wavelength); break;
         default: d = TwoThetaToD(2 * ArcSinDeg(x), Wavelength); break;
         }
-    } catch (const std::exception&) {
-        d = 0;
+    } catch (const FloatError&) {
+        d = 0;  // no angle gives this value: the row shows "-"
     }
     if (ValidD(d)) Grid.SetCell(GetBaseColumn(), row, GeneralText(d));
     else Grid.SetCell(col, row, "-");
@@ -117,8 +116,9 @@ void TBraggCalculator::CalculateRows(int col, int row) {
     for (int i = 1; i < Grid.RowCount(); ++i) {
         if (!Grid.Cell(base, i).empty()) {
             float d = 0;
-            try {
-                if (!ReadCellFloat(Grid.Cell(base, i), d)) throw std::runtime_error("d");
+            if (!ReadCellFloat(Grid.Cell(base, i), d)) {
+                Grid.SetCell(base, i, "-");
+            } else try {
                 const float twoTheta = DToTwoTheta(d, Wavelength);
                 const float sinTheta = SinDeg(twoTheta / 2);
                 for (int c = 0; c < Grid.ColCount(); ++c) {
@@ -132,11 +132,11 @@ void TBraggCalculator::CalculateRows(int col, int row) {
                     case 4: text = FormatCell("%1.3f", twoTheta * 2); break;
                     case 5: text = FormatCell("%1.5f", sinTheta * sinTheta); break;
                     case 6: text = FormatCell("%1.5f", sinTheta); break;
-                    default: throw std::runtime_error("FBraggCalculator - CalculateRows: Unknown column in Row!");
+                    default: QV_ASSERT(false, "FBraggCalculator - CalculateRows: Unknown column in Row!");
                     }
                     Grid.SetCell(c, i, text);
                 }
-            } catch (const std::exception&) {
+            } catch (const FloatError&) {
                 Grid.SetCell(base, i, "-");
             }
         }

@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
+#include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
@@ -122,9 +125,11 @@ TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& m
 }
 
 TfrmCustomCalculator::~TfrmCustomCalculator() {
+    // A destructor must not throw: a layout that cannot be stored is reported, not lost silently.
     try {
         rules_->SaveColumnLayout();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ShowError(e.what());
     }
 }
 
