@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/DocumentBenchHost.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
@@ -23,20 +24,6 @@
 #include "treatments/TreatmentClasses.h"
 
 namespace {
-
-class Host : public qv::OpenFileHost, public qv::MainWindowServices {
-public:
-    qv::DocumentController* NewDocumentWindow() override {
-        windows.clear();
-        views.clear();
-        views.push_back(std::make_unique<qv::DocumentView>());
-        windows.push_back(std::make_unique<qv::DocumentController>(*this, chooser, *views.back()));
-        return windows.back().get();
-    }
-    qv::DocumentFileChooser chooser;
-    std::vector<std::unique_ptr<qv::DocumentView>> views;
-    std::vector<std::unique_ptr<qv::DocumentController>> windows;
-};
 
 void StoreBatch(const std::string& SaveFolder) {
     auto saving = qv::TColPSSaveDocAs::Create();
@@ -86,7 +73,7 @@ void BM_UserBatchCorundum(benchmark::State& state) {
     (void)registered;
     qv::TReferenceDatabase database;
     database.SetDatabaseName(qv::GetUserSettings().DatabasePath);
-    Host host;
+    qv::bench::DocumentHost host;
     qv::FileOpener opener(host);
     std::int32_t candidates = 0;
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/DocumentBenchHost.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
@@ -66,20 +67,6 @@ std::string WriteLargeScan(const qv::bench::TempFolder& folder) {
     return qv::bench::WriteRdScan(folder.File("large.rd"), 5, 0.001f, 100000);
 }
 
-class Host : public qv::OpenFileHost, public qv::MainWindowServices {
-public:
-    qv::DocumentController* NewDocumentWindow() override {
-        windows.clear();
-        views.clear();
-        views.push_back(std::make_unique<qv::DocumentView>());
-        windows.push_back(std::make_unique<qv::DocumentController>(*this, chooser, *views.back()));
-        return windows.back().get();
-    }
-    qv::DocumentFileChooser chooser;
-    std::vector<std::unique_ptr<qv::DocumentView>> views;
-    std::vector<std::unique_ptr<qv::DocumentController>> windows;
-};
-
 void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     const qv::bench::TempFolder folder;
     if (!folder.Ok()) {
@@ -94,7 +81,7 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     qv::LoggingNotifier quiet(log);
     qv::ScopedNotifier scoped(quiet);
     const std::string path = WriteLargeScan(folder);
-    Host host;
+    qv::bench::DocumentHost host;
     qv::FileOpener opener(host);
     for (auto _ : state) {
         opener.OpenFile(path, qv::OpenMode::NewWindow);

@@ -1,0 +1,26 @@
+#pragma once
+// The main window as the document benchmarks need it: each opened file gets one fresh document
+// controller, the previous one is dropped.
+#include <memory>
+#include <vector>
+
+#include "document/DocumentController.h"
+#include "document/FileOpener.h"
+
+namespace qv::bench {
+
+class DocumentHost : public OpenFileHost, public MainWindowServices {
+public:
+    DocumentController* NewDocumentWindow() override {
+        windows.clear();
+        views.clear();
+        views.push_back(std::make_unique<DocumentView>());
+        windows.push_back(std::make_unique<DocumentController>(*this, chooser, *views.back()));
+        return windows.back().get();
+    }
+    DocumentFileChooser chooser;
+    std::vector<std::unique_ptr<DocumentView>> views;
+    std::vector<std::unique_ptr<DocumentController>> windows;
+};
+
+}  // namespace qv::bench
