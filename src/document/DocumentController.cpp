@@ -1,4 +1,5 @@
 #include "document/DocumentController.h"
+#include "document/ViewSwitch.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -179,6 +180,7 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
         CopyOptional(Staged.Options, d.Options);
         CopyLettering(Staged.Lettering, d.Lettering);
         d.Views = Staged.Views;
+        d.Views.MainView = PaintableMainView(d.Views.MainView);
         CopyCandidates(Staged.Candidates, d.Candidates);
         CopyPatternList(Staged.SearchParameter, d.SearchParameter);
         d.SearchMatchSwitches = Staged.Switches;

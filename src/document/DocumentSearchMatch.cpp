@@ -14,6 +14,7 @@
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "document/ViewSwitch.h"
 #include "document/DocumentController.h"
 #include "document/SearchMatchResidue.h"
 #include "numerics/ProfileModel.h"
@@ -573,7 +574,7 @@ bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDataba
             self.view_.SearchMatchListsChanged();
             progress(90);
             if (self.doc_->HasAcceptedPatterns() && self.doc_->Views.MainView != kViewPattern) {
-                self.doc_->Views.MainView = kViewPattern;
+                SwitchView(*self.doc_, kViewPattern);
                 self.view_.SwitchMainView(kViewPattern);
             }
         }
@@ -748,7 +749,7 @@ void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows)
     }
     if (d.Scans.size() > 1) {
         d.Rescale3D();
-        d.Views.MainView = kView2D;
+        SwitchView(d, kView2D);
         view_.SwitchMainView(kView2D);
     }
     if (searchMatch_) {

@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
+#include "document/ViewSwitch.h"
 #include "document/DocumentController.h"
 #include "document/DocumentToolState.h"
 #include "document/SaveAsTypes.h"
@@ -264,7 +265,7 @@ namespace {
 
 void ShowPreview(Document& d, DocumentView& view, const TDynamicIntegerarray& counts, float start, float step, float end) {
     if (d.Views.MainView != kViewAnalyze) {
-        d.Views.MainView = kViewAnalyze;
+        SwitchView(d, kViewAnalyze);
         view.SwitchMainView(kViewAnalyze);
     }
     TMeasurementParameter& scan = d.Scans[0];

@@ -383,6 +383,10 @@ void AddCountCurve(Scene& scene, const std::vector<std::int32_t>& Counts, double
     for (const ScenePoint& p : points) scene.AddRect({p.X - 1, p.Y - 1, p.X + 1, p.Y + 1}, Pen, {}, Role);
 }
 
+void AddDocumentLettering(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H, bool ToMetafile) {
+    AddLettering(scene, doc, W, H, ToMetafile);
+}
+
 std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries) {
     std::string line;
     for (EnmScanListEntry entry : Entries) {

@@ -65,6 +65,9 @@ void AddCountCurve(Scene& scene, const std::vector<std::int32_t>& Counts, double
                    float End, const PlotFrame& Frame, std::uint8_t Scale, std::int32_t Min, std::int32_t Max,
                    bool AsLine, const ScenePen& Pen, const char* Role);
 
+// The document's lettering, on every main view.
+void AddDocumentLettering(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H, bool ToMetafile);
+
 // The legend line of scan properties: " text1; text2", empty without texts.
 std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries);
 

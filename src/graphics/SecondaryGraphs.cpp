@@ -9,6 +9,7 @@
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "graphics/AnalyzeView.h"
+#include "graphics/PatternViews.h"
 #include "graphics/PlotAxes.h"
 #include "numerics/ScanOperations.h"
 
@@ -309,9 +310,23 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
             result.OverviewFrame = AddZoomOverview(scene, metrics, doc, request);
             result.HasOverviewFrame = true;
             break;
-        default:  // the pattern graphs: their frame
-            DrawSecondGraphFrame(scene, o, W, H);
+        case kSecondSeparate:
+        case kSecondAllInOne:
+        case kSecondCompare:
+        case kSecondPattern: {
+            PatternGraphRequest p;
+            p.W = W, p.H = H, p.ToMetafile = request.ToMetafile, p.PreviewColor = request.PreviewColor;
+            p.SelectedCandidate = request.SelectedCandidate, p.SelectedPattern = request.SelectedPattern;
+            p.PatternListFocused = request.PatternListFocused;
+            const std::uint8_t style = doc.Views.SecondaryView;
+            // Without a visible pattern the pattern view keeps the picture it showed last.
+            result.Painted = true;
+            if (style == kSecondCompare) BuildSecondCompare(scene, metrics, doc, p);
+            else if (style == kSecondPattern) result.Painted = BuildSecondPatternView(scene, metrics, doc, p);
+            else BuildSecondPatternStrips(scene, metrics, doc, p, style == kSecondAllInOne);
             break;
+        }
+        default: DrawSecondGraphFrame(scene, o, W, H); break;
     }
     return result;
 }

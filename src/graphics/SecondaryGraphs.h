@@ -1,9 +1,9 @@
 #pragma once
 // The secondary graphics ("Additional Graphics") below the main graphics: the difference plot of
 // observed minus calculated counts with the peak positions, the FWHM statistics of the peaks and
-// the zoom overview (the whole working scan with the displayed window as a frame). The pattern
-// graphs (separate patterns, all in one, compare mode, pattern view) show their frame only until
-// their painters exist. BuildSecondGraphics lays the chosen graph out as a Scene.
+// the zoom overview (the whole working scan with the displayed window as a frame), and the
+// pattern graphs (graphics/PatternViews.h). BuildSecondGraphics lays the chosen graph out as a
+// Scene.
 #include <cstdint>
 
 #include "core/Rect.h"
@@ -16,10 +16,17 @@ namespace qv {
 struct SecondGraphRequest {
     std::int32_t W = 0, H = 0;
     bool ToMetafile = false;
+    // For the pattern graphs: "IPreview Color", the selected candidate and pattern rows (0-based,
+    // -1 none) and whether the pattern grid had the focus last.
+    std::int32_t PreviewColor = 8421504;
+    std::int32_t SelectedCandidate = -1;
+    std::int32_t SelectedPattern = -1;
+    bool PatternListFocused = false;
 };
 
 struct SecondGraphResult {
-    // The style has a painter here; false: only the frame was drawn.
+    // False: the secondary pattern view had no visible pattern to draw, and the area keeps the
+    // picture it showed last.
     bool Painted = false;
     // The zoom overview: the displayed window as drawn, in pixels of the area.
     bool HasOverviewFrame = false;

@@ -48,7 +48,7 @@ protected:
     test::FixedMetrics metrics;
 };
 
-TEST_F(SecondaryGraphsTest, GraphsWithoutTheirDataShowTheCanvasAndPatternGraphsTheirFrame) {
+TEST_F(SecondaryGraphsTest, GraphsWithoutTheirDataShowTheCanvas) {
     SecondGraphResult r;
     doc.Views.MainView = kView2D;  // the difference plot belongs to the analyze view
     EXPECT_TRUE(Build(&r).Items.empty());
@@ -63,13 +63,13 @@ TEST_F(SecondaryGraphsTest, GraphsWithoutTheirDataShowTheCanvasAndPatternGraphsT
     EXPECT_TRUE(overview.Items.empty());
     EXPECT_TRUE(overview.FillBackground);
     EXPECT_FALSE(r.HasOverviewFrame);
+    // No residue, pattern or candidate: the pattern graphs show the canvas; the pattern view
+    // keeps its last picture.
     for (std::uint8_t style : {kSecondSeparate, kSecondAllInOne, kSecondCompare, kSecondPattern}) {
         doc.Views.SecondaryView = style;
         const Scene s = Build(&r);
-        EXPECT_FALSE(r.Painted) << int(style);
-        ASSERT_EQ(s.Items.size(), 1u) << int(style);
-        EXPECT_EQ(s.Items[0].Role, "secondframe");
-        EXPECT_EQ(s.Items[0].Box, (TRect{88, 31, 763, 268}));
+        EXPECT_EQ(r.Painted, style != kSecondPattern) << int(style);
+        EXPECT_TRUE(s.Items.empty()) << int(style);
     }
 }
 

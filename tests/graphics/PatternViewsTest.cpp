@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsFixture.h"
+#include "document/ViewSwitch.h"
+#include "graphics/MainGraphics.h"
+#include "graphics/PatternViews.h"
+#include "graphics/SecondaryGraphs.h"
+#include "refdb/ReferencePattern.h"
+
+namespace qv {
+namespace {
+
+constexpr int kW = 1050, kH = 600;
+
+class PatternViewsTest : public ::testing::Test {
+protected:
+    PatternViewsTest() : doc(1) {
+        test::DrawingOptions(doc.Options);
+        doc.Scans[0] = test::MakeScan(10, 0.02f, 2501, [](float) { return 100; });
+        doc.Views = {kViewAnalyze, kSecondSeparate};
+        doc.SearchParameter.TMINORG = 1, doc.SearchParameter.TMAXORG = 179;
+    }
+    // A pattern with lines at the given d-spacings and intensities.
+    void AddPattern(std::initializer_list<std::pair<float, int>> lines, bool visible = true) {
+        TAcceptedPattern entry;
+        entry.Pattern = NewReferencePattern();
+        for (auto [d, i] : lines) entry.Pattern->AddLine(d, static_cast<std::int16_t>(i), 1, 0, 0);
+        entry.Pattern->UpdateMaxIntensity();
+        entry.VISIBLE = visible;
+        entry.LINECOLOR = 0x0000AA;
+        entry.ScaleFactor = 1;
+        doc.SearchParameter.Patterns.push_back(std::move(entry));
+    }
+    void AddPeak(float pos, float height) {
+        TPeakTable& p = *doc.PeakTable;
+        const int i = ++p.NOOFPEAKS;
+        p.TWOTHETA[i] = pos, p.PEAKHEIGHT[i] = height, p.INCLUDED[i] = true, p.ALPHA2[i] = 0;
+    }
+    void AddCandidate(float d) {
+        auto c = std::make_unique<TCandidate>();
+        c->Pattern = NewReferencePattern();
+        c->Pattern->AddLine(d, 100, 1, 1, 1);
+        c->Pattern->UpdateMaxIntensity();
+        c->ScalingFactor = 1;
+        doc.Candidates.Add(std::move(c));
+    }
+    Scene Main(MainGraphicsResult* result = nullptr) {
+        Scene s;
+        AnalyzeViewRequest r;
+        r.W = kW, r.H = kH;
+        const MainGraphicsResult out = BuildMainGraphics(s, metrics, doc, r);
+        if (result) *result = out;
+        return s;
+    }
+    Scene Second(std::int32_t candidate = -1, std::int32_t pattern = -1) {
+        Scene s;
+        SecondGraphRequest r;
+        r.W = kW, r.H = 300;
+        r.SelectedCandidate = candidate, r.SelectedPattern = pattern;
+        BuildSecondGraphics(s, metrics, doc, r);
+        return s;
+    }
+    Document doc;
+    test::FixedMetrics metrics;
+};
+
+TEST_F(PatternViewsTest, LoadedPatternsAreShownAndTheAnalyzeViewComesBack) {
+    // As after loading a subset: the pattern view with the patterns, entered from the analyze view.
+    AddPattern({{3.0f, 100}, {2.0f, 50}});  // 29.75 and 45.3 deg
+    doc.Scans[0].STARTPOSITION = 20, doc.Scans[0].ENDPOSITION = 50;
+    SwitchView(doc, kViewPattern);
+    MainGraphicsResult r;
+    const Scene s = Main(&r);
+    EXPECT_EQ(r.Drawn, kViewPattern);
+    EXPECT_EQ(s.WithRole("patternstick").size(), 2u);
+    SwitchView(doc, kViewAnalyze);
+    EXPECT_FALSE(Main().WithRole("scan").empty());
+    EXPECT_NEAR(doc.Scans[0].STARTPOSITION, 28.75, 0.02);
+}
+
+TEST_F(PatternViewsTest, WithoutAVisiblePatternThePatternViewGivesWayToTheAnalyzeView) {
+    AddPattern({{3.0f, 100}}, false);
+    doc.Views.MainView = kViewPattern;
+    MainGraphicsResult r;
+    Main(&r);
+    EXPECT_TRUE(r.FellBack);
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+}
+
+TEST_F(PatternViewsTest, WindowIsClampedAndOpenAtBothEnds) {
+    AddPattern({{3.0f, 100}});
+    doc.Views.MainView = kViewPattern;
+    doc.SearchParameter.TMIN = 0.2f, doc.SearchParameter.TMAX = 200;
+    Main();
+    EXPECT_FLOAT_EQ(doc.SearchParameter.TMIN, 1);
+    EXPECT_FLOAT_EQ(doc.SearchParameter.TMAX, 179);
+    doc.SearchParameter.TMIN = 20, doc.SearchParameter.TMAX = 40;
+    AddPeak(20, 100);  // on the window edges: not drawn
+    AddPeak(40, 100);
+    AddPeak(30, 50);
+    AddPeak(30.001f, 40);  // same column, lower: skipped
+    AddPeak(30.002f, 80);  // same column, higher: drawn
+    const Scene s = Main();
+    const auto sticks = s.WithRole("peakstick");
+    ASSERT_EQ(sticks.size(), 2u);
+    EXPECT_LT(sticks[1]->Points[1].Y, sticks[0]->Points[1].Y);
+}
+
+TEST_F(PatternViewsTest, SecondaryPatternViewTakesTheAnalyzeWindow) {
+    AddPattern({{3.0f, 100}});
+    doc.Scans[0].STARTPOSITION = 20, doc.Scans[0].ENDPOSITION = 30;
+    doc.Views.SecondaryView = kSecondPattern;
+    EXPECT_EQ(Second().WithRole("patternstick").size(), 1u);
+    EXPECT_FLOAT_EQ(doc.SearchParameter.TMIN, 20);
+    EXPECT_FLOAT_EQ(doc.SearchParameter.TMAX, 30);
+}
+
+TEST_F(PatternViewsTest, SeparatePatternsGiveEachPatternAStrip) {
+    for (int k = 0; k < 3; ++k) AddPattern({{3.0f - 0.2f * k, 100}});
+    AddPattern({{2.0f, 100}}, false);
+    AddCandidate(2.5f);
+    doc.Options.SHOWSELCANDIDATE = true;
+    const Scene separate = Second(0);
+    EXPECT_EQ(separate.WithRole("divider").size(), 4u);  // five strips
+    EXPECT_EQ(separate.WithRole("candidatestick").size(), 1u);
+    EXPECT_EQ(separate.WithRole("patternstick").size(), 3u);
+    doc.Views.SecondaryView = kSecondAllInOne;
+    EXPECT_EQ(Second(0).WithRole("divider").size(), 2u);  // candidate, residue, patterns
+}
+
+TEST_F(PatternViewsTest, CompareModeDrawsAShortStickForAZeroLine) {
+    AddPattern({{3.0f, 100}, {2.5f, 0}});
+    doc.Views.SecondaryView = kSecondCompare;
+    const Scene s = Second(-1, 0);
+    const auto sticks = s.WithRole("refstick");
+    ASSERT_EQ(sticks.size(), 2u);
+    const double Qp = 300 / 1.12 - 300 / 1.26792452 / 2;
+    EXPECT_EQ(sticks[1]->Points[0].Y, std::lround(Qp) - 2);
+    EXPECT_EQ(sticks[1]->Points[1].Y, std::lround(Qp) + 2);
+    EXPECT_GT(sticks[0]->Points[1].Y, sticks[1]->Points[1].Y);
+}
+
+TEST_F(PatternViewsTest, PatternGraphsDrawNothingBeside3DView) {
+    AddPattern({{3.0f, 100}});
+    doc.Views.MainView = kView3D;
+    for (std::uint8_t style : {kSecondSeparate, kSecondAllInOne, kSecondCompare, kSecondPattern}) {
+        doc.Views.SecondaryView = style;
+        EXPECT_TRUE(Second().WithRole("patternstick").empty()) << int(style);
+        EXPECT_TRUE(Second(-1, 0).WithRole("refstick").empty()) << int(style);
+    }
+}
+
+}  // namespace
+}  // namespace qv
