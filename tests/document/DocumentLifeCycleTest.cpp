@@ -131,6 +131,21 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
     EXPECT_EQ(other->Doc().Scans[0].AVERAGE, 12345);
 }
 
+TEST_F(DocumentLifeCycle, AStoredViewWithoutAPainterOpensAsTheAnalyzeView) {
+    for (std::uint8_t stored : {0, 7, 200}) {
+        auto c = NewDocument();
+        DocumentContent document = StagedScanFile();
+        document.Views.MainView = stored;
+        c->OpenDocument(document, ".CAF");
+        EXPECT_EQ(c->Doc().Views.MainView, kViewAnalyze) << int(stored);
+    }
+    auto c = NewDocument();
+    DocumentContent document = StagedScanFile();
+    document.Views.MainView = kView3D;
+    c->OpenDocument(document, ".CAF");
+    EXPECT_EQ(c->Doc().Views.MainView, kView3D);
+}
+
 TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
     auto c = NewDocument();
     c->Doc().Modified = true;

@@ -627,6 +627,11 @@ TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(d.UndoStack[0].Caption, "Load Patterns");
     EXPECT_EQ(d.Views.MainView, kViewPattern);
+    // The pattern view opens over the analyze view's window, within the patterns' extent.
+    const TSearchParameter& sp = d.SearchParameter;
+    EXPECT_GT(sp.TMAXORG, sp.TMINORG);
+    EXPECT_FLOAT_EQ(sp.TMIN, std::max(d.Scans[0].STARTPOSITION, sp.TMINORG));
+    EXPECT_FLOAT_EQ(sp.TMAX, std::min(d.Scans[0].ENDPOSITION, sp.TMAXORG));
     EXPECT_TRUE(Logged("Load patterns by number;"));
     // The driver scores the loaded patterns.
     EXPECT_EQ(d.Scans[0].IRESIDUAL.size(), d.Scans[0].IOBS.size());
@@ -779,6 +784,8 @@ TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAF
     EXPECT_EQ(d.Scans[1].SCANNAME, Mineral("Quartz").GetReferenceCode() + ".CAF");
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, peaks);
     EXPECT_EQ(d.Views.MainView, kView2D);
+    EXPECT_FLOAT_EQ(d.MultiXStart, d.Scans[0].STARTPOSITION);  // the analyze window carried over
+    EXPECT_EQ(d.Scans[1].NOOFDATA3D, 3501);
     // Settings that make no grid are refused with an error and change nothing.
     settings.Step2Theta = 0;
     doc_->PDBToRfl({1});
