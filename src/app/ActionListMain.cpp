@@ -412,6 +412,7 @@ CommandState ActionListMain::CurrentState() const {
         d.PanesLocked = true;
         d.PagesPaneVisible = true;
         d.DiffPaneVisible = false;
+        d.TabsetVisible = w->ViewTabsVisible();
         s.Active = std::move(d);
     }
     s.DocumentWindows = static_cast<int>(main_.MdiArea().subWindowList().size());

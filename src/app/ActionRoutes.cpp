@@ -124,6 +124,29 @@ void ActionListMain::CreateRoutes() {
     // View commands whose operations the document window has.
     RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
     RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
+    // The main views, the additional graphs, zoom and the display switches of the graphics.
+    {
+        static constexpr std::pair<const char*, std::uint8_t> kViews[] = {
+            {"actSetAnalyzeView", kViewAnalyze}, {"actSet2DView", kView2D},           {"actSet3DView", kView3D},
+            {"actSetPatternView", kViewPattern}, {"actSetCompareView", kViewCompare}, {"actSetIsoView", kViewIsolines},
+        };
+        for (const auto& [name, mode] : kViews)
+            RouteDocument(name, [mode = mode](DocumentWindow& w) { w.SetView(mode); });
+        static constexpr std::pair<const char*, std::uint8_t> kSecondGraphs[] = {
+            {"actSetSecondGraphDifferences", kSecondDifferences}, {"actSetSecondGraphFWHM", kSecondFWHM},
+            {"actSetSecondGraphSeparate", kSecondSeparate},       {"actSetSecondGraphAllInOne", kSecondAllInOne},
+            {"actSetSecondGraphCompare", kSecondCompare},         {"actSetSecondGraphOverview", kSecondOverview},
+            {"actSetSecondGraphPattern", kSecondPattern},
+        };
+        for (const auto& [name, style] : kSecondGraphs)
+            RouteDocument(name, [style = style](DocumentWindow& w) { w.SetSecondGraph(style); });
+    }
+    RouteDocument("actViewTabset", [](DocumentWindow& w) { w.SetViewTabsVisible(!w.ViewTabsVisible()); });
+    RouteDocument("actZoomOut", [](DocumentWindow& w) { w.ZoomOut(); });
+    RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.ZoomPrevious(); });
+    RouteDocument("actSetLineType", [](DocumentWindow& w) { w.ToggleLineType(); });
+    RouteDocument("actSetMaximumScale", [](DocumentWindow& w) { w.ToggleMaximumScale(); });
+    RouteDocument("actSet3DTransparent", [](DocumentWindow& w) { w.Toggle3DTransparent(); });
 
     // Window.
     Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });

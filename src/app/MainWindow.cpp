@@ -89,6 +89,9 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && sub->isVisible()) UpdatePositionCaptions();
+    });
 
     // The splash comes first, so that it shows while the rest of the creation runs.
     if (!SplashSuppressed(arguments_)) ShowSplash();

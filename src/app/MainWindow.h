@@ -116,6 +116,9 @@ public:
     int ExitCode() const { return exitCode_; }
     // Applies the program settings of the user settings: read-out captions, autosave timer.
     void ApplyProgramSettings();
+    // The captions of the status-bar position read-outs for the active document's scan axis (also
+    // when a document window becomes the active one).
+    void UpdatePositionCaptions();
     void RestorePrinterAndPlacement();
     void SavePrinterAndPlacement();
     // The printer of graphics and reports, kept in the user settings across runs.

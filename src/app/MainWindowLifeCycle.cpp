@@ -154,6 +154,14 @@ void TfrmMain::ApplyProgramSettings() {
     intensityValue_.clear();
     if (auto caption = AngleDisplayCaption(settings.AngleDisplay)) positionCaption_ = *caption;
     if (auto caption = AngleDisplayCaption(settings.AngleDisplay2)) position2Caption_ = *caption;
+    UpdatePositionCaptions();
+    const int interval = AutoSaveInterval(settings.AutoSave, settings.AutoSaveTime);
+    if (interval > 0) timAutoSave.start(interval);
+    else timAutoSave.stop();
+}
+
+void TfrmMain::UpdatePositionCaptions() {
+    const TUserSettings& settings = GetUserSettings();
     if (const DocumentWindow* w = ActiveDocumentWindow()) {
         const auto [first, second] = PositionCaptions(w->Doc().GetScanAxis(), settings.AngleDisplay,
                                                       settings.AngleDisplay2);
@@ -161,9 +169,6 @@ void TfrmMain::ApplyProgramSettings() {
         position2Caption_ = second;
     }
     UpdateReadouts();
-    const int interval = AutoSaveInterval(settings.AutoSave, settings.AutoSaveTime);
-    if (interval > 0) timAutoSave.start(interval);
-    else timAutoSave.stop();
 }
 
 QPrinter& TfrmMain::Printer() {

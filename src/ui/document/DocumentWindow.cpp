@@ -15,10 +15,13 @@
 #include "document/FileOpener.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
+#include "document/ViewSwitch.h"
+#include "graphics/ViewNavigation.h"
 #include "document/Workspace.h"
 #include "graphics/ManualRanges.h"
 #include "treatments/CorrectBackground.h"
 #include "ui/document/FitChartWindows.h"
+#include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ManualRangesDialog.h"
 #include "ui/treatments/AnchorDialogs.h"
@@ -26,6 +29,7 @@
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "ui/graphics/ViewTabBar.h"
 
 namespace qv {
 
@@ -41,8 +45,15 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     controller_->SetCompletionDispatcher(&dispatcher_);
     // The main graphics, the additional graphics below them, and the list panes.
     auto* split = new QSplitter(Qt::Vertical, this);
-    graphicsPanel_ = new MainGraphicsPanel(controller_->Doc(), split);
+    auto* mainPanel = new QWidget(split);
+    auto* mainLayout = new QVBoxLayout(mainPanel);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    graphicsPanel_ = new MainGraphicsPanel(controller_->Doc(), mainPanel);
     graphics_ = &graphicsPanel_->View();
+    tabs_ = new ViewTabBar(mainPanel);
+    mainLayout->addWidget(graphicsPanel_, 1);
+    mainLayout->addWidget(tabs_, 0, Qt::AlignLeft);
     auto* secondPanel = new QWidget(split);
     auto* secondLayout = new QVBoxLayout(secondPanel);
     secondLayout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +63,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     secondLayout->addWidget(second_, 1);
     panes_ = new ListPanesView(*controller_, split);
     panes_->SetSearchMatch(controller_->SearchMatch());
-    split->addWidget(graphicsPanel_);
+    split->addWidget(mainPanel);
     split->addWidget(secondPanel);
     split->addWidget(panes_);
     split->setStretchFactor(0, 4);
@@ -79,6 +90,35 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
+    // The views: tabs, double clicks, the anchor-scan list following the window both ways.
+    tabs_->TabEnabled = [this](int index) {
+        const Document& doc = controller_->Doc();
+        switch (ViewTabBar::ModeOfTab(index)) {
+            case kViewIsolines: return CanShowIsolinesView(doc);
+            case kView3D: return CanShow3DView(doc);
+            case kView2D: return CanShow2DView(doc);
+            case kViewCompare: return CanShowCompareView(doc);
+            case kViewAnalyze: return CanShowAnalyzeView(doc, false);
+            default: return CanShowPatternView(doc, false);
+        }
+    };
+    tabs_->ChangeAllowed = [this](int index) { return ViewTabChangeAllowed(index); };
+    connect(tabs_, &ViewTabBar::ViewRequested, this, [this](std::uint8_t mode) { SetView(mode); });
+    graphics_->DoubleClicked = [this] { ZoomOut(); };
+    second_->DoubleClicked = [this] { ZoomOut(); };
+    graphics_->ViewFellBack = [this] {
+        // The view could not be shown: the tab and cursors follow once the paint is over.
+        QTimer::singleShot(0, this, [this] {
+            tabs_->SelectView(controller_->Doc().Views.MainView);
+            UpdateCursors();
+            if (second_) second_->update();
+        });
+    };
+    connect(graphicsPanel_, &MainGraphicsPanel::WindowScrolled, this,
+            [this] { SyncAnchorList(AnchorRowOfWindow(controller_->Doc())); });
+    connect(panes_, &ListPanesView::AnchorTopRowChanged, this, &DocumentWindow::AnchorListScrolled);
+    tabs_->SelectView(controller_->Doc().Views.MainView);
+    UpdateCursors();
     layout->addWidget(split, 1);
     panes_->OtherDocuments = [this] {
         std::vector<std::string> captions;
@@ -218,6 +258,123 @@ void DocumentWindow::RemoveCursorOverlay() {
 }
 
 void DocumentWindow::ShowPeakListPage() { ShowListPage(ListKind::Peak); }
+
+// ---- Views, zoom and scrolling -------------------------------------------------------------------
+
+void DocumentWindow::SetView(std::uint8_t Mode) {
+    Document& doc = controller_->Doc();
+    if (Mode == kViewIsolines) {
+        if (ShowIsoView) ShowIsoView();
+        tabs_->SelectView(doc.Views.MainView);
+        return;
+    }
+    const ViewSwitchResult r = SwitchView(doc, Mode);
+    tabs_->SelectView(doc.Views.MainView);
+    if (!r.Changed && !r.Redraw) return;
+    UpdateCursors();
+    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
+    if (r.Redraw) RedrawGraphics();
+    if (r.Changed && panes_) panes_->Grid(ListKind::Scan).viewport()->update();
+}
+
+void DocumentWindow::SwitchMainView(std::uint8_t Mode) {
+    (void)Mode;
+    tabs_->SelectView(controller_->Doc().Views.MainView);
+    UpdateCursors();
+    RedrawGraphics();
+}
+
+bool DocumentWindow::ViewTabChangeAllowed(int Index) const {
+    const Document& doc = controller_->Doc();
+    const std::uint8_t mode = ViewTabBar::ModeOfTab(Index);
+    bool data = false;
+    if (mode == kViewPattern) data = doc.HasVisiblePatterns();
+    else if (mode == kViewAnalyze) data = doc.HasScanData();
+    else data = doc.Scans.size() > 1;
+    return data && !doc.Busy;
+}
+
+void DocumentWindow::UpdateCursors() {
+    if (!graphics_ || !second_) return;
+    const Document& doc = controller_->Doc();
+    const GraphicsCursor mode = doc.ZoomMode ? GraphicsCursor::Zoom : GraphicsCursor::Select;
+    graphics_->setCursor(MakeGraphicsCursor(mode));
+    second_->setCursor(MakeGraphicsCursor(mode));
+}
+
+void DocumentWindow::SetSecondGraph(std::uint8_t Style) {
+    SetSecondGraphStyle(controller_->Doc(), Style);
+    if (second_) second_->update();
+}
+
+void DocumentWindow::ZoomOut() {
+    const NavigationResult r = qv::ZoomOut(controller_->Doc());
+    if (!r.Redraw) return;
+    UpdateCursors();
+    RedrawGraphics();
+    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
+}
+
+void DocumentWindow::ZoomPrevious() {
+    const NavigationResult r = qv::ZoomPrevious(controller_->Doc());
+    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
+    if (r.Redraw) RedrawGraphics();
+}
+
+void DocumentWindow::ScrollRight() {
+    const NavigationResult r = qv::ScrollRight(controller_->Doc());
+    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
+    if (r.Redraw) RedrawGraphics();
+}
+
+void DocumentWindow::ScrollLeft() {
+    const NavigationResult r = qv::ScrollLeft(controller_->Doc());
+    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
+    if (r.Redraw) RedrawGraphics();
+}
+
+void DocumentWindow::ToggleLineType() {
+    qv::ToggleLineType(controller_->Doc());
+    RedrawGraphics();
+}
+
+void DocumentWindow::ToggleMaximumScale() {
+    qv::ToggleMaximumScale(controller_->Doc());
+    RedrawGraphics();
+}
+
+void DocumentWindow::Toggle3DTransparent() {
+    qv::Toggle3DTransparent(controller_->Doc());
+    RedrawGraphics();
+}
+
+bool DocumentWindow::ViewTabsVisible() const { return tabs_ && !tabs_->isHidden(); }
+
+void DocumentWindow::SetViewTabsVisible(bool Visible) {
+    if (tabs_) tabs_->setVisible(Visible);
+}
+
+void DocumentWindow::SyncAnchorList(std::int32_t Row) {
+    if (!panes_) return;
+    anchorSyncing_ = true;
+    panes_->SetAnchorListTopRow(std::max(Row, 1));
+    anchorSyncing_ = false;
+}
+
+void DocumentWindow::AnchorListScrolled(int Row) {
+    if (!graphics_) return;
+    if (AnchorScanGridTopRowChanged(controller_->Doc(), Row, anchorSyncing_, graphics_->State().ScrollEventsEnabled))
+        RedrawGraphics();
+}
+
+void DocumentWindow::FadeOut(bool Closing) {
+    if (!graphics_ || !second_) return;
+    for (int i = 0; i < (Closing ? 15 : 1); ++i) {
+        graphics_->FadeOut();
+        second_->FadeOut();
+    }
+    graphics_->ShowStoredPicture = second_->ShowStoredPicture = false;
+}
 
 void DocumentWindow::ShowListPage(ListKind Kind) {
     if (!panes_) return;

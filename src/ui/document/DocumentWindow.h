@@ -3,6 +3,8 @@
 // every operation goes to its DocumentController, and the controller reaches the window back
 // through the DocumentView interface. The client area shows the main graphics under a one-line
 // summary of the document, and the five list panes below them.
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -25,6 +27,7 @@ class ListPanesView;
 class GraphicsView;
 class MainGraphicsPanel;
 class SecondGraphicsView;
+class ViewTabBar;
 struct GraphicsMetafiles;
 class RValuesWindow;
 class Workspace;
@@ -53,6 +56,32 @@ public:
     void RedrawSecondary() override;
     void ShowPatternListPage() override;
     void RemoveCursorOverlay() override;
+    // The widgets follow the view the document was switched to (tab, cursors), and it is drawn.
+    void SwitchMainView(std::uint8_t Mode) override;
+    // Closing animation: both graphics darken one step, or fifteen when the window closes.
+    void FadeOut(bool Closing) override;
+
+    // --- Views, zoom and scrolling ----------------------------------------------------------------
+    // Switches the main view with the window carried over (the view commands and tabs). The
+    // isolines view is shown by ShowIsoView; without it the switch to it is refused.
+    void SetView(std::uint8_t Mode);
+    std::function<void()> ShowIsoView;
+    // Whether a click on view tab Index may switch (ViewTabSetChange's rules).
+    bool ViewTabChangeAllowed(int Index) const;
+    void SetSecondGraph(std::uint8_t Style);
+    void ZoomOut();
+    void ZoomPrevious();
+    void ScrollRight();
+    void ScrollLeft();
+    void ToggleLineType();
+    void ToggleMaximumScale();
+    void Toggle3DTransparent();
+    // "View Tabset": the tab set under the main graphics shown or hidden.
+    bool ViewTabsVisible() const;
+    void SetViewTabsVisible(bool Visible);
+    ViewTabBar* ViewTabs() const { return tabs_; }
+    // The cursors of both graphics for the view and mouse mode.
+    void UpdateCursors();
 
     // The base points of the running background correction as the graphics draw them; null when
     // no background correction runs.
@@ -110,6 +139,9 @@ protected:
 
 private:
     QMdiArea* Area() const;
+    // The anchor-scan list's top row set by the program (its own handler ignores the change).
+    void SyncAnchorList(std::int32_t Row);
+    void AnchorListScrolled(int Row);
     // The page of the list Kind becomes the active one when its tab is visible.
     void ShowListPage(ListKind Kind);
     DocumentWindow* NewSibling();
@@ -126,6 +158,8 @@ private:
     GraphicsView* graphics_ = nullptr;
     MainGraphicsPanel* graphicsPanel_ = nullptr;
     SecondGraphicsView* second_ = nullptr;
+    ViewTabBar* tabs_ = nullptr;
+    bool anchorSyncing_ = false;
     PeakLabelSettings labels_;
     // The reference database of the document's search-match driver (opened from the user
     // settings' folder); declared before the controller, whose driver refers to it.

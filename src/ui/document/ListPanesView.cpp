@@ -103,6 +103,8 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     patternPane->setSizes({92, 400});
     addTab(patternPane, Q(ListName(ListKind::Pattern)));
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
+    connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { emit AnchorTopRowChanged(AnchorListTopRow()); });
     PrinterInstalled = qv::PrinterInstalled();
     ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
     FillAll();
@@ -118,6 +120,17 @@ int ListPanesView::PeakListTopRow() const {
 void ListPanesView::SetPeakListTopRow(int Row) {
     TSortGrid& grid = Grid(ListKind::Peak);
     if (Row < 1 || Row >= grid.RowCount() || PeakListTopRow() == Row) return;
+    grid.scrollTo(grid.model()->index(Row - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+int ListPanesView::AnchorListTopRow() const {
+    const TSortGrid& grid = Grid(ListKind::Anchor);
+    return std::max(grid.rowAt(0), 0) + 1;
+}
+
+void ListPanesView::SetAnchorListTopRow(int Row) {
+    TSortGrid& grid = Grid(ListKind::Anchor);
+    if (Row < 1 || Row >= grid.RowCount() || AnchorListTopRow() == Row) return;
     grid.scrollTo(grid.model()->index(Row - 1, 0), QAbstractItemView::PositionAtTop);
 }
 

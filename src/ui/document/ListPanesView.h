@@ -65,6 +65,9 @@ public:
     // Scrolls the peak list so that grid row Row is at its top, unless it already is (rows outside
     // the list are ignored).
     void SetPeakListTopRow(int Row);
+    // The first grid row shown in the anchor-scan list (1 = first point) and scrolling it there.
+    int AnchorListTopRow() const;
+    void SetAnchorListTopRow(int Row);
     // The peak list's selection back to the first row, columns 1 to 15.
     void ResetPeakListSelection();
 
@@ -90,6 +93,8 @@ signals:
     void TemperatureProfileRequested();
     // The visible flag of a scan or pattern changed: the graphics must be redrawn.
     void VisibilityChanged();
+    // The anchor-scan list was scrolled (by the user or by SetAnchorListTopRow).
+    void AnchorTopRowChanged(int Row);
 
 private:
     TSortGrid* AddGrid(ListKind Kind, const QString& Title);

@@ -4,15 +4,18 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/UserSettings.h"
 #include "graphics/BlackOnWhite.h"
+#include "graphics/ViewNavigation.h"
+#include "ui/common/Drawing.h"
 #include "ui/graphics/ScenePainter.h"
 
 namespace qv {
 
-void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
-                        const MainGraphicsExtras& Extras) {
+MainGraphicsResult RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile,
+                                      bool BlackOnWhite, const MainGraphicsExtras& Extras) {
     ScopedBlackOnWhite colours(doc, BlackOnWhite);
     Scene scene;
     scene.Width = W;
@@ -20,7 +23,8 @@ void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool 
     scene.Background = doc.Options.BACKCOLOR;
     scene.FillBackground = !ToMetafile;
     const QtTextMetrics metrics(&Device);
-    if (doc.Views.MainView == kViewAnalyze) {
+    MainGraphicsResult result;
+    {
         AnalyzeViewRequest request;
         request.W = W;
         request.H = H;
@@ -31,10 +35,11 @@ void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool 
         request.SelectedCandidate = Extras.SelectedCandidate;
         request.ExplainedPoint = Extras.ExplainedPoint;
         request.PeakRefPatterns = Extras.PeakRefPatterns;
-        BuildAnalyzeView(scene, metrics, doc, request);
+        result = BuildMainGraphics(scene, metrics, doc, request);
     }
     QPainter painter(&Device);
     PaintScene(painter, scene);
+    return result;
 }
 
 GraphicsView::GraphicsView(Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
@@ -48,16 +53,31 @@ void GraphicsView::PaintMainGraphics() {
     const QSize size(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
     if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
     bitmap_.setDevicePixelRatio(ratio);
-    RenderMainGraphics(doc_, bitmap_, width(), height(), false, false, extras_ ? extras_() : MainGraphicsExtras{});
+    const MainGraphicsResult result =
+        RenderMainGraphics(doc_, bitmap_, width(), height(), false, false, extras_ ? extras_() : MainGraphicsExtras{});
+    if (result.FellBack && ViewFellBack) ViewFellBack();
     state_.LastDrawnStart = doc_.Scans[0].STARTPOSITION;
     state_.LastDrawnEnd = doc_.Scans[0].ENDPOSITION;
     if (AfterPaint) AfterPaint();
 }
 
 void GraphicsView::paintEvent(QPaintEvent*) {
-    PaintMainGraphics();
+    if (!ShowStoredPicture || bitmap_.isNull()) PaintMainGraphics();
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
+}
+
+void GraphicsView::mouseDoubleClickEvent(QMouseEvent*) {
+    if (DoubleClicked) DoubleClicked();
+}
+
+void GraphicsView::FadeOut() {
+    if (bitmap_.isNull()) return;
+    const qreal ratio = bitmap_.devicePixelRatio();
+    FadeBitmap(bitmap_);
+    bitmap_.setDevicePixelRatio(ratio);
+    ShowStoredPicture = true;
+    repaint();
 }
 
 MainGraphicsPanel::MainGraphicsPanel(Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
@@ -104,7 +124,19 @@ void MainGraphicsPanel::UpdateScrollBars() {
 
 void MainGraphicsPanel::HorizontalMoved(int position) {
     if (!view_->State().ScrollEventsEnabled) return;
-    if (ScrollMainHorizontal(doc_, position)) emit RedrawRequested();
+    if (!ScrollMainHorizontal(doc_, position)) return;
+    emit WindowScrolled();
+    emit RedrawRequested();
+}
+
+void MainGraphicsPanel::wheelEvent(QWheelEvent* event) {
+    const double step = WheelScrollStep(doc_, event->angleDelta().y());
+    if (step == 0 || !horizontal_->isVisible()) {
+        event->ignore();
+        return;
+    }
+    horizontal_->setValue(WheelScrollPosition(horizontal_->value(), step, horizontal_->minimum(), horizontal_->maximum()));
+    event->accept();
 }
 
 void MainGraphicsPanel::VerticalMoved(int position) {

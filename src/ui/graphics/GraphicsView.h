@@ -10,6 +10,7 @@
 
 #include "document/Document.h"
 #include "graphics/AnalyzeView.h"
+#include "graphics/MainGraphics.h"
 #include "graphics/ViewModel.h"
 
 class QPaintDevice;
@@ -34,9 +35,9 @@ struct MainGraphicsExtras {
 
 // Draws the main view of doc on Device at W x H logical pixels. ToMetafile: the background is
 // not filled and fonts are 1.2 times larger. With BlackOnWhite the document's colours are black
-// on white for this rendering only. Views without a painter yet leave the area to the canvas
-// colour.
-void RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
+// on white for this rendering only. A view that cannot be shown gives way to the analyze view
+// (FellBack in the result); the isolines view leaves the area to the canvas colour.
+MainGraphicsResult RenderMainGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile, bool BlackOnWhite,
                         const MainGraphicsExtras& Extras = {});
 
 class GraphicsView : public QWidget {
@@ -55,9 +56,18 @@ public:
     std::function<void()> BeforePaint;
     // Run at the end of every paint (the peak list follows the displayed window).
     std::function<void()> AfterPaint;
+    // Run after a paint that had to leave a view that cannot be shown for the analyze view.
+    std::function<void()> ViewFellBack;
+    // A double click (zoom out).
+    std::function<void()> DoubleClicked;
+    // Darkens the last picture one step and shows it (the closing animation).
+    void FadeOut();
+    // Until the next ordinary paint, paint events show the last picture as it is.
+    bool ShowStoredPicture = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Document& doc_;
@@ -83,6 +93,12 @@ public:
 signals:
     // A bar moved the view's window: both graphics areas must be redrawn.
     void RedrawRequested();
+    // The horizontal bar moved the x window (the anchor-scan list follows it).
+    void WindowScrolled();
+
+protected:
+    // The wheel moves the horizontal bar (one notch: 48 points, or a degree in the pattern view).
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void HorizontalMoved(int position);

@@ -4,20 +4,22 @@
 #include <QPainter>
 
 #include "graphics/BlackOnWhite.h"
+#include "ui/common/Drawing.h"
 #include "ui/graphics/ScenePainter.h"
 
 namespace qv {
 
 SecondGraphResult RenderSecondGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile,
-                                       bool BlackOnWhite) {
+                                       bool BlackOnWhite, const SecondGraphRequest& Selection) {
     ScopedBlackOnWhite colours(doc, BlackOnWhite);
     Scene scene;
     const QtTextMetrics metrics(&Device);
-    SecondGraphRequest request;
+    SecondGraphRequest request = Selection;
     request.W = W;
     request.H = H;
     request.ToMetafile = ToMetafile;
     const SecondGraphResult result = BuildSecondGraphics(scene, metrics, doc, request);
+    if (!result.Painted && doc.Views.SecondaryView == kSecondPattern) return result;
     QPainter painter(&Device);
     PaintScene(painter, scene);
     return result;
@@ -32,18 +34,36 @@ SecondGraphicsView::SecondGraphicsView(Document& doc, GraphicsViewState& State, 
 void SecondGraphicsView::PaintSecondGraphics() {
     const qreal ratio = devicePixelRatioF();
     const QSize size(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
-    if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
+    if (bitmap_.size() != size) {
+        bitmap_ = QImage(size, QImage::Format_RGB32);
+        bitmap_.fill(QColor(doc_.Options.BACKCOLOR & 0xFF, (doc_.Options.BACKCOLOR >> 8) & 0xFF,
+                            (doc_.Options.BACKCOLOR >> 16) & 0xFF));
+    }
     bitmap_.setDevicePixelRatio(ratio);
     if (doc_.HasPeaks() && HasCalcProfile(doc_) && state_.PeaksPicked) {
         if (!state_.PeaksPickedInList && ResetPeakListSelection) ResetPeakListSelection();
         state_.PeaksPicked = state_.PeaksPickedInList = false;
     }
-    const SecondGraphResult result = RenderSecondGraphics(doc_, bitmap_, width(), height(), false, false);
+    const SecondGraphResult result =
+        RenderSecondGraphics(doc_, bitmap_, width(), height(), false, false, RequestSource ? RequestSource() : SecondGraphRequest{});
     overviewFrame_ = result.HasOverviewFrame ? result.OverviewFrame : TRect{};
 }
 
+void SecondGraphicsView::mouseDoubleClickEvent(QMouseEvent*) {
+    if (DoubleClicked) DoubleClicked();
+}
+
+void SecondGraphicsView::FadeOut() {
+    if (bitmap_.isNull()) return;
+    const qreal ratio = bitmap_.devicePixelRatio();
+    FadeBitmap(bitmap_);
+    bitmap_.setDevicePixelRatio(ratio);
+    ShowStoredPicture = true;
+    repaint();
+}
+
 void SecondGraphicsView::paintEvent(QPaintEvent*) {
-    PaintSecondGraphics();
+    if (!ShowStoredPicture || bitmap_.isNull()) PaintSecondGraphics();
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
 }

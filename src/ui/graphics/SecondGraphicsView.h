@@ -18,8 +18,9 @@ namespace qv {
 
 // Draws the secondary graph of doc on Device at W x H logical pixels (ToMetafile: no background
 // fill, fonts 1.2 times larger; BlackOnWhite for this rendering only).
+// The secondary pattern view without a visible pattern leaves the device as it is (Painted false).
 SecondGraphResult RenderSecondGraphics(Document& doc, QPaintDevice& Device, int W, int H, bool ToMetafile,
-                                       bool BlackOnWhite);
+                                       bool BlackOnWhite, const SecondGraphRequest& Selection = {});
 
 class SecondGraphicsView : public QWidget {
     Q_OBJECT
@@ -35,9 +36,17 @@ public:
     // back to its first row (ResetPeakListSelection).
     void PaintSecondGraphics();
     std::function<void()> ResetPeakListSelection;
+    // A double click (zoom out).
+    std::function<void()> DoubleClicked;
+    // Where the pattern graphs take the selected candidate and pattern rows from.
+    std::function<SecondGraphRequest()> RequestSource;
+    // Darkens the last picture one step and shows it (the closing animation).
+    void FadeOut();
+    bool ShowStoredPicture = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Document& doc_;

@@ -1,0 +1,41 @@
+#pragma once
+// The view tabs under the main graphics: "Isolines", "3D", "2D", "Compare", "Analyze" and
+// "Pattern", owner-drawn so that a tab whose view cannot be shown is written engraved. A click
+// never changes the tab by itself: it asks for the view (ViewRequested) when the tab's change is
+// allowed, and the window selects the tab of the view it then shows (SelectView).
+#include <cstdint>
+#include <functional>
+
+#include <QTabBar>
+
+namespace qv {
+
+class ViewTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit ViewTabBar(QWidget* parent = nullptr);
+
+    // The main view mode of tab Index (0..5) and the tab of a mode.
+    static std::uint8_t ModeOfTab(int Index);
+    // Shows the tab of Mode without asking for it.
+    void SelectView(std::uint8_t Mode);
+    // Whether the view of a tab can be shown (drawn normally) and whether clicking it may switch.
+    std::function<bool(int)> TabEnabled;
+    std::function<bool(int)> ChangeAllowed;
+
+signals:
+    void ViewRequested(std::uint8_t Mode);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The cursors of the graphics: images of our own for the 3D adjust-angle and adjust-depth modes,
+// zoom and select modes, writing and erasing text.
+enum class GraphicsCursor { MoveXY, MoveZ, Zoom, Select, Text, Erase };
+QCursor MakeGraphicsCursor(GraphicsCursor Kind);
+
+}  // namespace qv
