@@ -21,6 +21,8 @@
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "document/ViewSwitch.h"
+#include "refdb/ReferencePattern.h"
 
 namespace qv {
 namespace {
@@ -288,6 +290,82 @@ TEST_F(RenderTest, ScrollBarsFollowTheWindowAndMoveIt) {
     doc.Options.CUTINTENSITY = false;
     panel.View().PaintMainGraphics();
     EXPECT_TRUE(panel.VerticalBar().isVisibleTo(&panel));
+}
+
+// Three real scans and the corundum pattern in every painted view and pattern graph; the pictures
+// are written beside the build for a look.
+TEST_F(RenderTest, EveryViewOfThreeScansAndAPatternPaints) {
+    Load("CORUNDUM.RD");
+    MarkPeaks();
+    for (const char* name : {"BT86.raw", "Sample2.rd"}) {
+        StagingDocument staging;
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staging), 0) << name;
+        doc.Scans.push_back(staging.Scans[0]);
+    }
+    for (std::size_t k = 0; k < doc.Scans.size(); ++k) {
+        doc.Scans[k].SCANVISIBLE = true;
+        doc.Scans[k].MPLINECOLOR = k == 0 ? 0xFF0000 : k == 1 ? 0x008000 : 0x0000FF;
+    }
+    doc.Rescale3D();
+    doc.Options.BACKCOLOR = 0xFFFFFF;
+    doc.Options.GRAFBACKCOLOR = 0xF8F8F8;
+    doc.Options.BORDERCOLOR = 0;
+    doc.Options.D3BOX = 10, doc.Options.D3XV = 5, doc.Options.D3YV = 5, doc.Options.D3VIEWBOXWIDTH = 100;
+    doc.Options.D3SOLID = true, doc.Options.D3FILLCOLORCHANGE = 4, doc.Options.D3DEPTHCUEING = 0.5f;
+    doc.Options.D3WALLCOLOR = 0xE0E0E0, doc.Options.D3BOTTCOLOR = 0xC0C0C0;
+    doc.Options.SHOWLEGEND = true, doc.Options.SHOWCARDNR = true;
+    doc.Options.SHOWMATCHES = true, doc.Options.MATCHWIDTH = 2, doc.Options.SCALE = true;
+    TAcceptedPattern corundum;
+    corundum.Pattern = NewReferencePattern();
+    for (auto [d, i] : {std::pair{3.479f, 75}, {2.552f, 100}, {2.379f, 40}, {2.085f, 100}, {1.740f, 45}, {1.601f, 90}})
+        corundum.Pattern->AddLine(d, static_cast<std::int16_t>(i), 1, 0, 0);
+    corundum.Pattern->UpdateMaxIntensity();
+    corundum.VISIBLE = true, corundum.LINECOLOR = 0x00A0A0, corundum.ScaleFactor = 1;
+    doc.SearchParameter.Patterns.push_back(std::move(corundum));
+    Zoom(doc, 20, 70);
+
+    QImage image(1600, 700, QImage::Format_RGB32), second(1600, 300, QImage::Format_RGB32);
+    const auto count = [](const QImage& im, std::int32_t bgr) {
+        int n = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) n += im.pixel(x, y) == Rgb(bgr);
+        return n;
+    };
+    const std::pair<std::uint8_t, const char*> views[] = {
+        {kView2D, "2d"}, {kView3D, "3d"}, {kViewCompare, "compare"}, {kViewPattern, "pattern"}};
+    for (const auto& [mode, name] : views) {
+        SwitchView(doc, mode);
+        image.fill(Qt::magenta);
+        const MainGraphicsResult r = RenderMainGraphics(doc, image, 1600, 700, false, false);
+        EXPECT_EQ(r.Drawn, mode) << name;
+        EXPECT_TRUE(image.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/three-scans-%1.png").arg(name)));
+        if (mode != kViewPattern) {
+            // Every scan's curve is seen (the 3D view fills them in the ramp's colours).
+            if (mode != kView3D) {
+                for (std::int32_t colour : {0xFF0000, 0x008000, 0x0000FF})
+                    EXPECT_GT(count(image, colour), 100) << name << " " << colour;
+            }
+            EXPECT_FLOAT_EQ(doc.MultiXStart, 20) << name;
+        } else {
+            EXPECT_GT(count(image, 0x00A0A0), 100);  // the pattern's sticks
+        }
+    }
+    // The pattern graphs of the additional graphics beside the analyze view.
+    SwitchView(doc, kViewAnalyze);
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, std::max(20.0f, doc.SearchParameter.TMINORG));
+    RenderMainGraphics(doc, image, 1600, 700, false, false);
+    const std::pair<std::uint8_t, const char*> graphs[] = {
+        {kSecondSeparate, "separate"}, {kSecondAllInOne, "allinone"}, {kSecondCompare, "comparemode"}, {kSecondPattern, "patternview"}};
+    for (const auto& [style, name] : graphs) {
+        doc.Views.SecondaryView = style;
+        second.fill(Qt::magenta);
+        SecondGraphRequest selection;
+        selection.SelectedPattern = 0;
+        const SecondGraphResult r = RenderSecondGraphics(doc, second, 1600, 300, false, false, selection);
+        EXPECT_TRUE(r.Painted) << name;
+        EXPECT_TRUE(second.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/three-scans-second-%1.png").arg(name)));
+        EXPECT_GT(count(second, style == kSecondCompare ? 8421504 : 0x00A0A0), 20) << name;
+    }
 }
 
 }  // namespace
