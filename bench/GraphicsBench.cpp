@@ -1,4 +1,4 @@
-// Painting the analyze view of a long scan: 10^5 points with a calculated profile and a
+// Painting the views. The analyze view of a long scan: 10^5 points with a calculated profile and a
 // background, 200 peaks, into a 1600 x 1000 off-screen image. The curves are decimated per pixel
 // column, so the cost follows the width of the image, not the length of the scan.
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
 #include "document/Document.h"
+#include "refdb/ReferencePattern.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
 
@@ -95,6 +96,62 @@ BENCHMARK(BM_PaintSecondGraphics)
     ->Args({100000, 5})
     ->Args({1000000, 5})
     ->Unit(benchmark::kMillisecond);
+
+// The multi-scan views: 10 scans of 10^5 points (2D, 3D solid, compare) into 1600 x 1000.
+void BM_PaintMultiScanView(benchmark::State& state) {
+    Application();
+    Document doc(1);
+    FillDocument(doc, 100000, 200);
+    for (int k = 1; k < 10; ++k) {
+        doc.Scans.push_back(doc.Scans[0]);
+        doc.Scans.back().MPLINECOLOR = 0x101010 * k;
+    }
+    for (TMeasurementParameter& s : doc.Scans) s.SCANVISIBLE = true;
+    doc.Rescale3D();
+    TOptional& o = doc.Options;
+    o.D3BOX = 10, o.D3XV = 5, o.D3YV = 5, o.D3VIEWBOXWIDTH = 100, o.D3SOLID = true, o.D3FILLCOLORCHANGE = 4;
+    doc.Views.MainView = static_cast<std::uint8_t>(state.range(0));
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        RenderMainGraphics(doc, image, 1600, 1000, false, false);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintMultiScanView)->Arg(kView2D)->Arg(kView3D)->Arg(kViewCompare)->Unit(benchmark::kMillisecond);
+
+// The pattern graphs with a residue of 10^6 points and 20 patterns of 100 lines, into 1600 x 1000
+// (the pattern view) and 1600 x 300 (the additional graphics).
+void BM_PaintPatternGraphs(benchmark::State& state) {
+    Application();
+    Document doc(1);
+    FillDocument(doc, 1000000, 200);
+    TMeasurementParameter& s = doc.Scans[0];
+    s.IRESIDUAL = s.IOBS;
+    doc.Options.RESIDUEDISPLAY = rdBoth;
+    for (int k = 0; k < 20; ++k) {
+        TAcceptedPattern entry;
+        entry.Pattern = NewReferencePattern();
+        for (int i = 0; i < 100; ++i)
+            entry.Pattern->AddLine(8.0f / (1 + 0.05f * static_cast<float>(i)) - 0.001f * static_cast<float>(k),
+                                   static_cast<std::int16_t>(10 + (i * 37) % 90), 1, 0, 0);
+        entry.Pattern->UpdateMaxIntensity();
+        entry.VISIBLE = true, entry.ScaleFactor = 1, entry.LINECOLOR = 0x0000FF;
+        doc.SearchParameter.Patterns.push_back(std::move(entry));
+    }
+    doc.GetSPTMaxOrg();
+    doc.SearchParameter.TMIN = doc.SearchParameter.TMINORG, doc.SearchParameter.TMAX = doc.SearchParameter.TMAXORG;
+    const int style = static_cast<int>(state.range(0));
+    const bool main = style < 0;
+    if (main) doc.Views.MainView = kViewPattern;
+    else doc.Views.SecondaryView = static_cast<std::uint8_t>(style);
+    QImage image(1600, main ? 1000 : 300, QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (main) RenderMainGraphics(doc, image, 1600, 1000, false, false);
+        else RenderSecondGraphics(doc, image, 1600, 300, false, false);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintPatternGraphs)->Arg(-1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

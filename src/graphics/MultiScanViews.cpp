@@ -503,15 +503,20 @@ bool Build3DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
         for (ScenePoint& p : points) p.X += dx, p.Y += dy;
         const ScenePen pen = MakePen(lineColor, o.SCANLINEWIDTH, s.LINESTYLE);
         if (o.D3SOLID && !points.empty()) {
-            SceneItem poly;
-            poly.Kind = ItemKind::Polygon;
-            poly.Points.push_back({g.v + dx, A + dy});
-            poly.Points.push_back({points.front().X, A + dy});
-            poly.Points.insert(poly.Points.end(), points.begin(), points.end());
-            poly.Points.push_back({points.back().X, A + dy});
-            poly.Points.push_back({g.B + dx, A + dy});
-            poly.Pen = pen, poly.Brush = Solid(fill), poly.Role = "scan3d";
-            scene.Items.push_back(std::move(poly));
+            // The area down to the floor under the highest point of each pixel column (what the
+            // whole curve would fill), then the curve itself on top of it.
+            SceneItem area;
+            area.Kind = ItemKind::ColumnFill;
+            for (const ScenePoint& p : points) {
+                if (!area.Points.empty() && area.Points.back().X == p.X)
+                    area.Points.back().Y = std::min(area.Points.back().Y, p.Y);
+                else
+                    area.Points.push_back(p);
+            }
+            area.Box = {g.v + dx, R(dy + g.u), g.B + dx, A + dy};  // the floor of this scan's plane
+            area.Brush = Solid(fill), area.Role = "scan3d";
+            scene.Items.push_back(std::move(area));
+            scene.AddPolyline(std::move(points), pen, "scan3dline");
         } else if (o.LINE && !points.empty()) {
             scene.AddPolyline(std::move(points), pen, "scan3d");
         } else {

@@ -54,12 +54,15 @@ struct SceneFont {
 // Where a text's reference point lies on the text.
 enum class TextAnchor : std::uint8_t { TopLeft, TopCentre, TopRight, MiddleRight, BottomCentre };
 
-enum class ItemKind : std::uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, Text, Clip, Unclip, SelectionFrame };
+enum class ItemKind : std::uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, Text, Clip, Unclip, SelectionFrame, ColumnFill };
 
 // One drawing step. Line: Points[0] to Points[1]. Polyline, Polygon: Points. Rectangle, Ellipse,
 // Clip: Box (Right and Bottom exclusive as with a GDI rectangle). Text: Text at Points[0] with
 // Anchor and Font. SelectionFrame: Box inset by Inset, drawn inverting the pixels under it with
 // grips at the middles of its left and right edges, and with CornerGrips at all eight places.
+// ColumnFill: the area between the polyline Points (left to right) and the row Box.Bottom filled
+// with Brush, one pixel column at a time (the area under a curve, much cheaper to fill than the
+// polygon through all of its points).
 struct SceneItem {
     ItemKind Kind = ItemKind::Line;
     std::vector<ScenePoint> Points;

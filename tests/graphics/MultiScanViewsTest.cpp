@@ -100,8 +100,8 @@ TEST_F(MultiScanViewsTest, ThreeDScansSitDeeperFromFrontToBack) {
     const auto scans = s.WithRole("scan3d");  // drawn from the back
     ASSERT_EQ(scans.size(), 4u);
     for (int j = 0; j < 4; ++j) {
-        const ScenePoint corner = scans[static_cast<std::size_t>(3 - j)]->Points[0];
-        EXPECT_EQ(corner, (ScenePoint{v + 10 * (j + 1), A - 10 * (j + 1)})) << j;
+        const TRect plane = scans[static_cast<std::size_t>(3 - j)]->Box;  // its floor's left corner
+        EXPECT_EQ((ScenePoint{plane.Left, plane.Bottom}), (ScenePoint{v + 10 * (j + 1), A - 10 * (j + 1)})) << j;
     }
     const TRect wall = s.WithRole("backwall")[0]->Box;
     EXPECT_EQ(wall.Left, v + 50);

@@ -24,6 +24,7 @@
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "ui/graphics/ViewTabBar.h"
 
 namespace qv {
 namespace {
@@ -195,6 +196,60 @@ TEST(DocumentGraphics, ManualRangesDialogAppliesThroughTheWindow) {
     EXPECT_EQ(window->Graphics()->State().LastManualEnd, 45);
     doc.Modified = false;
     sub->close();
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.resize(1400, 1100);
+    area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(area, window)->showMaximized();
+    Document& doc = window->Controller().Doc();
+    LoadWithPeaks(doc, "CORUNDUM.RD");
+    window->DocumentChanged();
+    ViewTabBar& tabs = *window->ViewTabs();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto click = [&](int tab) { QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center()); };
+    // One scan: the "2D" tab is drawn engraved and a click on it is refused.
+    EXPECT_FALSE(tabs.TabEnabled(2));
+    click(2);
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+    EXPECT_EQ(tabs.currentIndex(), 4);
+    // A second scan: the click switches, with the analyze window carried over.
+    Zoom(doc, 30, 40);
+    ASSERT_TRUE(window->AppendScan(doc.Scans[0]));
+    click(2);
+    EXPECT_EQ(doc.Views.MainView, kView2D);
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    EXPECT_FLOAT_EQ(doc.MultiXStart, 30);
+    // A double click on the graphics zooms out; the wheel then has nothing to move.
+    QTest::mouseDClick(window->Graphics(), Qt::LeftButton, {}, QPoint(300, 100));
+    EXPECT_FLOAT_EQ(doc.MultiXStart, doc.MultiXFullStart);
+    window->ZoomPrevious();
+    EXPECT_FLOAT_EQ(doc.MultiXStart, 30);
+    // The analyze tab brings the scan back in the same window.
+    click(4);
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 30);
+    // Without the isolines view's owner the isolines tab does nothing.
+    click(0);
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+    bool asked = false;
+    window->ShowIsoView = [&] { asked = true; };
+    click(0);
+    EXPECT_TRUE(asked);
+    Shot(*window, "view-tabs");
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ QString DocumentWindow::SummaryText() const {
 
 void DocumentWindow::DocumentChanged() {
     if (summary_ && controller_) summary_->setText(SummaryText());
+    // Undo, redo and opening may bring another view.
+    if (tabs_ && controller_) {
+        tabs_->SelectView(controller_->Doc().Views.MainView);
+        UpdateCursors();
+    }
     if (panes_) panes_->FillAll();
     Redraw();
 }
@@ -169,6 +174,7 @@ void DocumentWindow::Redraw() { RedrawGraphics(); }
 
 void DocumentWindow::RedrawGraphics() {
     update();
+    if (tabs_) tabs_->update();  // which views can be shown may have changed
     if (!graphics_) return;
     graphics_->State().PeaksPickedInList = false;
     // Queued paints run in the order of the widgets: the main graphics first, which sets the

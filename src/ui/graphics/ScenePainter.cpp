@@ -124,6 +124,22 @@ void PaintScene(QPainter& canvas, const Scene& scene) {
                     QRect(QPoint(item.Box.Left, item.Box.Top), QPoint(item.Box.Right - 1, item.Box.Bottom - 1)));
                 break;
             case ItemKind::Unclip: canvas.setClipping(false); break;
+            case ItemKind::ColumnFill: {
+                const QColor colour = ToColor(item.Brush.Color);
+                const int floor = item.Box.Bottom;
+                const auto column = [&](int x, int y) {
+                    if (y < floor) canvas.fillRect(x, y, 1, floor - y, colour);
+                };
+                const std::vector<ScenePoint>& p = item.Points;
+                for (std::size_t i = 0; i < p.size(); ++i) {
+                    column(p[i].X, p[i].Y);
+                    if (i + 1 == p.size()) break;
+                    const int span = p[i + 1].X - p[i].X;
+                    for (int x = p[i].X + 1; x < p[i + 1].X; ++x)
+                        column(x, p[i].Y + (p[i + 1].Y - p[i].Y) * (x - p[i].X) / span);
+                }
+                break;
+            }
             case ItemKind::SelectionFrame: DrawSelectionFrame(canvas, item.Box, item.CornerGrips, item.Inset); break;
         }
     }
