@@ -250,6 +250,15 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     click(0);
     EXPECT_TRUE(asked);
     Shot(*window, "view-tabs");
+    // The closing animation darkens both pictures one step, or fifteen when the window closes.
+    window->Graphics()->repaint();
+    const auto red = [&] { return qRed(window->Graphics()->MainBitmap().pixel(3, 3)); };
+    const int before = red();
+    window->FadeOut(false);
+    EXPECT_EQ(red(), std::max(before - 12, 0));
+    EXPECT_EQ(qRed(window->SecondGraphics()->SecondBitmap().pixel(3, 3)), std::max(before - 12, 0));
+    window->FadeOut(true);
+    EXPECT_EQ(red(), std::max(before - 16 * 12, 0));
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ void DocumentWindow::RedrawGraphics() {
     if (tabs_) tabs_->update();  // which views can be shown may have changed
     if (!graphics_) return;
     graphics_->State().PeaksPickedInList = false;
+    graphics_->ShowStoredPicture = false;
+    if (second_) second_->ShowStoredPicture = false;
     // Queued paints run in the order of the widgets: the main graphics first, which sets the
     // automatic intensity range that the secondary graph reads.
     graphics_->update();
@@ -379,7 +381,6 @@ void DocumentWindow::FadeOut(bool Closing) {
         graphics_->FadeOut();
         second_->FadeOut();
     }
-    graphics_->ShowStoredPicture = second_->ShowStoredPicture = false;
 }
 
 void DocumentWindow::ShowListPage(ListKind Kind) {

@@ -62,7 +62,12 @@ void GraphicsView::PaintMainGraphics() {
 }
 
 void GraphicsView::paintEvent(QPaintEvent*) {
-    if (!ShowStoredPicture || bitmap_.isNull()) PaintMainGraphics();
+    // A faded picture stays until the next redraw, unless the area changed its size.
+    const QSize size(qMax(1, qRound(width() * devicePixelRatioF())), qMax(1, qRound(height() * devicePixelRatioF())));
+    if (!ShowStoredPicture || bitmap_.size() != size) {
+        ShowStoredPicture = false;
+        PaintMainGraphics();
+    }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
 }

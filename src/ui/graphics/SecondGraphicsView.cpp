@@ -63,7 +63,12 @@ void SecondGraphicsView::FadeOut() {
 }
 
 void SecondGraphicsView::paintEvent(QPaintEvent*) {
-    if (!ShowStoredPicture || bitmap_.isNull()) PaintSecondGraphics();
+    // A faded picture stays until the next redraw, unless the area changed its size.
+    const QSize size(qMax(1, qRound(width() * devicePixelRatioF())), qMax(1, qRound(height() * devicePixelRatioF())));
+    if (!ShowStoredPicture || bitmap_.size() != size) {
+        ShowStoredPicture = false;
+        PaintSecondGraphics();
+    }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
 }
