@@ -242,6 +242,13 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     click(4);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 30);
+    // The anchor-scan list follows the window, and the window follows the list.
+    window->ScrollRight();
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 31);
+    EXPECT_EQ(window->Panes().AnchorListTopRow(), doc.Scans[0].ADDON);
+    window->Panes().SetAnchorListTopRow(1001);
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, doc.Scans[0].STARTPOSITIONORG + 1000 * doc.Scans[0].STEP);
+    EXPECT_EQ(doc.Scans[0].NOOFDATAPOINTS, 501);
     // Without the isolines view's owner the isolines tab does nothing.
     click(0);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);

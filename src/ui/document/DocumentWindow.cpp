@@ -12,6 +12,7 @@
 #include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
@@ -118,6 +119,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             [this] { SyncAnchorList(AnchorRowOfWindow(controller_->Doc())); });
     connect(panes_, &ListPanesView::AnchorTopRowChanged, this, &DocumentWindow::AnchorListScrolled);
     tabs_->SelectView(controller_->Doc().Views.MainView);
+    tabs_->setVisible(GetUserSettings().ShowViewTabset);
     UpdateCursors();
     layout->addWidget(split, 1);
     panes_->OtherDocuments = [this] {
