@@ -350,6 +350,19 @@ TEST_F(RenderTest, EveryViewOfThreeScansAndAPatternPaints) {
             EXPECT_GT(count(image, 0x00A0A0), 100);  // the pattern's sticks
         }
     }
+    // The square-root and logarithmic scales, in counts per second too.
+    for (std::uint8_t scale : {2, 3}) {
+        for (bool cps : {false, true}) {
+            doc.Options.INTENSCALE = scale, doc.Options.INTENUNITS = cps;
+            for (std::uint8_t mode : {kView2D, kView3D, kViewCompare}) {
+                SwitchView(doc, mode);
+                image.fill(Qt::magenta);
+                EXPECT_EQ(RenderMainGraphics(doc, image, 1600, 700, false, false).Drawn, mode);
+                EXPECT_GT(count(image, mode == kView3D ? 0x0000FF : 0xFF0000), 100) << int(scale) << cps << int(mode);
+            }
+        }
+    }
+    doc.Options.INTENSCALE = 1, doc.Options.INTENUNITS = false;
     // The pattern graphs of the additional graphics beside the analyze view.
     SwitchView(doc, kViewAnalyze);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, std::max(20.0f, doc.SearchParameter.TMINORG));
