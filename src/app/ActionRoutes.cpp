@@ -124,6 +124,19 @@ void ActionListMain::CreateRoutes() {
     // View commands whose operations the document window has.
     RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
     RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
+    // Isolines view: the chart's mouse modes; the intensity scale rebuilds the chart in that view.
+    for (const auto& [name, mode] : {std::pair{"actSetIsoZoomMode", kIsoZoom}, std::pair{"actSetIsoRotateMode", kIsoRotate},
+                                     std::pair{"actSetIsoRotateZMode", kIsoRotateZ}, std::pair{"actSetIsoMoveMode", kIsoMove},
+                                     std::pair{"actSetIsoScaleMode", kIsoScale}})
+        RouteDocument(name, [mode](DocumentWindow& w) { w.SetIsoMouseMode(mode); });
+    for (const auto& [name, scale] : {std::pair{"actSetLinearYAxis", 1}, std::pair{"actSetSquareRootYAxis", 2},
+                                      std::pair{"actSetLogYAxis", 3}})
+        RouteDocument(name, [scale](DocumentWindow& w) { w.SetIntensityScale(static_cast<std::uint8_t>(scale)); });
+    RouteDocument("actSetYAxis", [](DocumentWindow& w) { w.CycleIntensityScale(); });
+    // Until the view switch routes it: the isolines view entered directly.
+    RouteDocument("actSetIsoView", [](DocumentWindow& w) {
+        if (w.ShowIsoView) w.ShowIsoView();
+    });
 
     // Window.
     Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });

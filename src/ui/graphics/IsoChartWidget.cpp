@@ -366,6 +366,15 @@ void RenderIsoChart(IsoChartEngine& Engine, QPaintDevice& Device, int W, int H) 
 IsoChartWidget::IsoChartWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    if (parent) {
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+}
+
+bool IsoChartWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void IsoChartWidget::paintEvent(QPaintEvent*) {

@@ -65,6 +65,8 @@ signals:
     void DoubleClicked();
 
 protected:
+    // The chart covers its parent: it follows the parent's size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
