@@ -51,6 +51,7 @@ void FillScans(Document& doc, int scans, int points) {
     doc.Options.BACKCOLOR = 0xFFFFFF;
     doc.Options.ISOMESHTOPCOLOR = 0x202020;
     doc.Options.ISOMESHBOTCOLOR = 0x808080;
+    doc.Options.CONTOURINCOLOR = false;
 }
 
 struct NoHost : IsoViewHost {

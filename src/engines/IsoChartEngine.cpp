@@ -238,7 +238,7 @@ IsoChartEngine::Projected IsoChartEngine::Project(double Column, double Row, dou
     const double u1 = u * std::cos(phi) - v * std::sin(phi);
     const double v1 = u * std::sin(phi) + v * std::cos(phi);
     const double sx = u1, sy = h * std::cos(theta) + v1 * std::sin(theta);
-    const double s = std::min(l.Plot.Width(), l.Plot.Height()) / 3.0 * view_.Scale;
+    const double s = std::min(l.Plot.Width() / 3.0, l.Plot.Height() / 2.6) * view_.Scale;
     const double cx = (l.Plot.Left + l.Plot.Right) / 2 + view_.OffsetX;
     const double cy = (l.Plot.Top + l.Plot.Bottom) / 2 + view_.OffsetY;
     return {cx + s * sx, cy - s * sy, -v1 * std::cos(theta) + h * std::sin(theta)};

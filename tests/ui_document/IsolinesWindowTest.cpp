@@ -77,6 +77,26 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     EXPECT_FALSE(window->ShowIsoView());
     EXPECT_EQ(env.notifier.MessageTexts(), std::vector<std::string>{kIsoSameGridMessage});
     EXPECT_FALSE(chart.isVisible());
+
+    // Meshed and shaded: the surface, which the rotate mode turns.
+    doc.Scans.pop_back();
+    doc.Scans.push_back(SharedScan("Sample2.rd"));
+    doc.Options.ISOMESHED = doc.Options.ISOSHADED = true;
+    doc.Options.ISOCONTOUR = false;
+    ASSERT_TRUE(window->ShowIsoView());
+    EXPECT_TRUE(chart.Engine().Surface());
+    const QImage before = chart.grab().toImage();
+    window->SetIsoMouseMode(kIsoRotate);
+    IsoChartEngine& engine = chart.Engine();
+    engine.HandleInput(kIsoMsgLeftDown, 0, 0, 300, 200);
+    engine.HandleInput(kIsoMsgMouseMove, kIsoModLeftButton, 0, 360, 230);
+    engine.HandleInput(kIsoMsgLeftUp, 0, 0, 360, 230);
+    const QImage turned = chart.grab().toImage();
+    EXPECT_NE(turned, before);
+    if (const char* out = std::getenv("QV_SHOT_DIR")) {
+        before.save(QString("%1/isolines-surface.png").arg(out));
+        turned.save(QString("%1/isolines-rotated.png").arg(out));
+    }
 }
 
 }  // namespace

@@ -238,6 +238,12 @@ void PaintSurface(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::La
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.depth < b.depth; });
     const std::vector<double> levels = e.Levels();
     const std::int32_t interior = e.FrameOf(IsoFrame::B).Interior;
+    const auto stride = [](const IsoChartEngine::Projected& a, const IsoChartEngine::Projected& b, std::int32_t cells) {
+        const double spacing = std::hypot(b.X - a.X, b.Y - a.Y) / std::max(1, cells);
+        return std::max(1, static_cast<int>(std::ceil(5 / std::max(spacing, 1e-6))));
+    };
+    const int columnStride = stride(floor[0], floor[1], g.Columns - 1);
+    const int rowStride = stride(floor[0], floor[3], g.Rows - 1);
     std::vector<IsoPoint> quad(4);
     std::vector<IsoSegment> segments;
     QPolygonF poly;
@@ -304,9 +310,12 @@ void PaintSurface(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::La
             }
         }
         if (e.Meshed()) {
-            p.setBrush(Qt::NoBrush);
+            // Mesh lines at least a few pixels apart: every columnStride-th and rowStride-th line.
             p.setPen(QPen(ToColor(top ? e.MeshTopColor() : e.MeshBottomColor()), 0));
-            p.drawPolygon(poly);
+            if (r % rowStride == 0) p.drawLine(poly[0], poly[1]);
+            if ((r + 1) % rowStride == 0 || r + 2 == g.Rows) p.drawLine(poly[3], poly[2]);
+            if (c % columnStride == 0) p.drawLine(poly[0], poly[3]);
+            if ((c + 1) % columnStride == 0 || c + 2 == g.Columns) p.drawLine(poly[1], poly[2]);
         }
     }
     // Axis titles and the ends of the x and y ranges along the floor.
