@@ -208,6 +208,10 @@ TEST(IsoGridTest, CellValuesOnEveryUnitAndScale) {
     o.INTENSCALE = 3;
     o.INTENUNITS = false;
     EXPECT_NEAR(IsoCellValue(100, 2, o), std::log(100.0), 1e-12);
+    // A scan without a time per step keeps its counts per second finite: the counts.
+    o.INTENSCALE = 1;
+    o.INTENUNITS = true;
+    EXPECT_EQ(IsoCellValue(7, 0, o), 7);
 }
 
 TEST(IsoGridTest, CellsNeverLeaveTheGrid) {
