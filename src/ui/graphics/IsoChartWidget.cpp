@@ -139,10 +139,10 @@ void PaintPlane(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::Layo
                             {double(c + 1), double(r + 1), z[2]}, {double(c), double(r + 1), z[3]}};
                     for (std::int32_t k = zLo; k <= zHi; ++k) {
                         const auto kk = static_cast<std::size_t>(k);
-                        const std::vector<IsoPoint> piece = ClipToBand(quad, ZoneLo(levels, kk), ZoneHi(levels, kk));
-                        if (piece.empty()) continue;
+                        const std::vector<IsoPoint> clipped = ClipToBand(quad, ZoneLo(levels, kk), ZoneHi(levels, kk));
+                        if (clipped.empty()) continue;
                         poly.clear();
-                        for (const IsoPoint& q : piece) poly << QPointF(cx(q.x), cy(q.y));
+                        for (const IsoPoint& q : clipped) poly << QPointF(cx(q.x), cy(q.y));
                         p.setBrush(colours[kk]);
                         p.drawPolygon(poly);
                     }
@@ -271,10 +271,10 @@ void PaintSurface(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::La
             const auto [lo, hi] = std::minmax({z[0], z[1], z[2], z[3]});
             for (std::int32_t k = ZoneOf(lo, levels); k <= ZoneOf(hi, levels); ++k) {
                 const auto kk = static_cast<std::size_t>(k);
-                const std::vector<IsoPoint> piece = ClipToBand(quad, ZoneLo(levels, kk), ZoneHi(levels, kk));
-                if (piece.empty()) continue;
+                const std::vector<IsoPoint> clipped = ClipToBand(quad, ZoneLo(levels, kk), ZoneHi(levels, kk));
+                if (clipped.empty()) continue;
                 QPolygonF part;
-                for (const IsoPoint& v : piece) {
+                for (const IsoPoint& v : clipped) {
                     const auto s = e.Project(v.x, v.y, v.z);
                     part << QPointF(s.X, s.Y);
                 }
