@@ -97,6 +97,11 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
         before.save(QString("%1/isolines-surface.png").arg(out));
         turned.save(QString("%1/isolines-rotated.png").arg(out));
     }
+
+    // Another view (undo, a command that changes the view) takes the chart away at its redraw.
+    doc.Views.MainView = kViewAnalyze;
+    window->RedrawGraphics();
+    EXPECT_FALSE(chart.isVisible());
 }
 
 }  // namespace

@@ -149,6 +149,8 @@ void DocumentWindow::Redraw() { RedrawGraphics(); }
 void DocumentWindow::RedrawGraphics() {
     update();
     if (!graphics_) return;
+    // The isolines chart shows only in its own view.
+    if (isoChart_ && !IsIsoView(controller_->Doc())) isoChart_->hide();
     graphics_->State().PeaksPickedInList = false;
     // Queued paints run in the order of the widgets: the main graphics first, which sets the
     // automatic intensity range that the secondary graph reads.
