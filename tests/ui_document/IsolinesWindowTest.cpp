@@ -28,8 +28,16 @@ TMeasurementParameter SharedScan(const char* file) {
     return scan;
 }
 
+// Counts the emptied status-bar read-outs and the hourglass.
+struct ReadoutServices : MainWindowServices {
+    int Cleared = 0, Waiting = 0;
+    void ClearPositionReadouts() override { ++Cleared; }
+    void SetWaitCursor(bool On) override { Waiting += On ? 1 : -1; }
+};
+
 TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     test::WindowEnvironment env;
+    ReadoutServices services;  // outlives the window
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -37,7 +45,7 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    auto* window = new DocumentWindow(env.workspace, services, env.chooser);
     DocumentWindow::AddToArea(area, window)->showMaximized();
     Document& doc = window->Controller().Doc();
     doc.Scans = {SharedScan("Sample2.rd"), SharedScan("sample2.udf")};
@@ -52,6 +60,8 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     EXPECT_FALSE(chart.isVisible());
 
     ASSERT_TRUE(window->ShowIsoView());
+    EXPECT_EQ(services.Cleared, 1);
+    EXPECT_EQ(services.Waiting, 0);
     EXPECT_EQ(doc.Views.MainView, kViewIsolines);
     EXPECT_TRUE(chart.isVisible());
     EXPECT_EQ(chart.geometry(), window->GraphicsPanel()->rect());
