@@ -147,6 +147,15 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actSetLineType", [](DocumentWindow& w) { w.ToggleLineType(); });
     RouteDocument("actSetMaximumScale", [](DocumentWindow& w) { w.ToggleMaximumScale(); });
     RouteDocument("actSet3DTransparent", [](DocumentWindow& w) { w.Toggle3DTransparent(); });
+    // Isolines view: the chart's mouse modes; the intensity scale rebuilds the chart in that view.
+    for (const auto& [name, mode] : {std::pair{"actSetIsoZoomMode", kIsoZoom}, std::pair{"actSetIsoRotateMode", kIsoRotate},
+                                     std::pair{"actSetIsoRotateZMode", kIsoRotateZ}, std::pair{"actSetIsoMoveMode", kIsoMove},
+                                     std::pair{"actSetIsoScaleMode", kIsoScale}})
+        RouteDocument(name, [mode](DocumentWindow& w) { w.SetIsoMouseMode(mode); });
+    for (const auto& [name, scale] : {std::pair{"actSetLinearYAxis", 1}, std::pair{"actSetSquareRootYAxis", 2},
+                                      std::pair{"actSetLogYAxis", 3}})
+        RouteDocument(name, [scale](DocumentWindow& w) { w.SetIntensityScale(static_cast<std::uint8_t>(scale)); });
+    RouteDocument("actSetYAxis", [](DocumentWindow& w) { w.CycleIntensityScale(); });
 
     // Window.
     Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });

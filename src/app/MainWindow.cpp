@@ -341,6 +341,12 @@ void TfrmMain::UpdateReadouts() {
 void TfrmMain::SetPositionText(const std::string& Value) { positionValue_ = Value, UpdateReadouts(); }
 void TfrmMain::SetPosition2Text(const std::string& Value) { position2Value_ = Value, UpdateReadouts(); }
 void TfrmMain::SetIntensityText(const std::string& Value) { intensityValue_ = Value, UpdateReadouts(); }
+
+void TfrmMain::ClearPositionReadouts() {
+    SetPositionText("");
+    SetPosition2Text("");
+    SetIntensityText("");
+}
 void TfrmMain::SetPositionCaption(const std::string& Caption) { positionCaption_ = Caption, UpdateReadouts(); }
 void TfrmMain::SetPosition2Caption(const std::string& Caption) { position2Caption_ = Caption, UpdateReadouts(); }
 QString TfrmMain::PositionReadout() const { return positionLabel_->text(); }

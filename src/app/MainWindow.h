@@ -93,6 +93,7 @@ public:
     DocumentController* ActiveDocument() override;
     DocumentController* NewDocumentWindow() override;
     void SetWaitCursor(bool On) override;
+    void ClearPositionReadouts() override;
     void RecentFilesChanged() override {}
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
     // "CIF / CRYSTIN Import Structures"; none in a quiet run, which nobody answers.

@@ -76,6 +76,9 @@ public:
     virtual void SetRedoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }
     // Hourglass on or off; calls nest.
     virtual void SetWaitCursor(bool On) { (void)On; }
+    // The position, second position and intensity read-outs of the status bar emptied (a view
+    // without a mouse position, the isolines view).
+    virtual void ClearPositionReadouts() {}
     // The screen rectangle of the menu item (or toolbar button) of the named action, from which a
     // treatment dialog opens with its animation; empty when unknown.
     virtual TRect ActionMenuRect(const std::string& ActionName) const {

@@ -1,16 +1,20 @@
 #include "ui/document/DocumentWindow.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
@@ -19,6 +23,7 @@
 #include "document/ViewSwitch.h"
 #include "graphics/ViewNavigation.h"
 #include "document/Workspace.h"
+#include "graphics/IsoView.h"
 #include "graphics/ManualRanges.h"
 #include "treatments/CorrectBackground.h"
 #include "ui/document/FitChartWindows.h"
@@ -28,6 +33,7 @@
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/IsoChartWidget.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
@@ -134,6 +140,19 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
     connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
+
+    // ---- Isolines view: our chart covers the main graphics panel while that view is shown. ----
+    isoChart_ = new IsoChartWidget(graphicsPanel_);
+    isoChart_->hide();
+    connect(isoChart_, &IsoChartWidget::DoubleClicked, this, [this] { ZoomOut(); });
+    // A right click opens the main graphics' pop-up menu.
+    connect(isoChart_, &IsoChartWidget::ContextMenuRequested, this, [this](QPoint globalPos) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, graphics_->mapFromGlobal(globalPos), globalPos);
+        QCoreApplication::sendEvent(graphics_, &event);
+    });
+    ShowIsoView = [this] { return EnterIsoView(); };
+    // ---- end of the isolines view ----
+
     DocumentChanged();
 }
 
@@ -178,6 +197,8 @@ void DocumentWindow::RedrawGraphics() {
     update();
     if (tabs_) tabs_->update();  // which views can be shown may have changed
     if (!graphics_) return;
+    // The isolines chart shows only in its own view.
+    if (isoChart_ && !IsIsoView(controller_->Doc())) isoChart_->hide();
     graphics_->State().PeaksPickedInList = false;
     graphics_->ShowStoredPicture = false;
     if (second_) second_->ShowStoredPicture = false;
@@ -278,6 +299,7 @@ void DocumentWindow::SetView(std::uint8_t Mode) {
         tabs_->SelectView(doc.Views.MainView);
         return;
     }
+    HideIsoChart();
     const ViewSwitchResult r = SwitchView(doc, Mode);
     tabs_->SelectView(doc.Views.MainView);
     if (!r.Changed && !r.Redraw) return;
@@ -288,7 +310,13 @@ void DocumentWindow::SetView(std::uint8_t Mode) {
 }
 
 void DocumentWindow::SwitchMainView(std::uint8_t Mode) {
-    (void)Mode;
+    // Undo, redo and opening a document saved in the isolines view show the chart again.
+    if (Mode == kViewIsolines && ShowIsoView) {
+        ShowIsoView();
+        tabs_->SelectView(controller_->Doc().Views.MainView);
+        return;
+    }
+    HideIsoChart();
     tabs_->SelectView(controller_->Doc().Views.MainView);
     UpdateCursors();
     RedrawGraphics();
@@ -318,6 +346,11 @@ void DocumentWindow::SetSecondGraph(std::uint8_t Style) {
 }
 
 void DocumentWindow::ZoomOut() {
+    // In the isolines view zooming out is the chart's own reset.
+    if (IsIsoView(controller_->Doc())) {
+        isoChart_->CallAction(kIsoActReset, 0, 0);
+        return;
+    }
     const NavigationResult r = qv::ZoomOut(controller_->Doc());
     if (!r.Redraw) return;
     UpdateCursors();
@@ -457,6 +490,48 @@ DocumentWindow* DocumentWindow::CopyPeaksToNewDocument() {
     DocumentWindow* window = NewSibling();
     if (window) window->AdoptPeaksAndScan(*peaks, scan);
     return window;
+}
+
+// ---- Isolines view ------------------------------------------------------------------------------
+
+bool DocumentWindow::EnterIsoView() {
+    struct Host : IsoViewHost {
+        DocumentWindow& w;
+        explicit Host(DocumentWindow& window) : w(window) {}
+        void HideScrollBars() override {
+            w.graphicsPanel_->HorizontalBar().hide();
+            w.graphicsPanel_->VerticalBar().hide();
+        }
+        void SetWaitCursor(bool On) override { w.mainWindow_.SetWaitCursor(On); }
+        void ShowAnalyzeView() override { w.SwitchMainView(kViewAnalyze); }
+        void ShowChart() override {
+            w.isoChart_->setGeometry(w.graphicsPanel_->rect());
+            w.isoChart_->show();
+            w.isoChart_->raise();
+        }
+        void RepaintSecondGraphics() override { w.second_->update(); }
+        void ClearPositionReadouts() override { w.mainWindow_.ClearPositionReadouts(); }
+    } host(*this);
+    const IsoViewOutcome outcome = SetIsoView(controller_->Doc(), graphics_->State(), *isoChart_, host,
+                                              ProgramFolder() + "Contour.sty");
+    if (outcome != IsoViewOutcome::Shown) isoChart_->hide();
+    return outcome == IsoViewOutcome::Shown;
+}
+
+void DocumentWindow::HideIsoChart() { isoChart_->hide(); }
+
+void DocumentWindow::SetIsoMouseMode(std::int32_t Mode) { qv::SetIsoMouseMode(*isoChart_, graphics_->State(), Mode); }
+
+void DocumentWindow::SetIntensityScale(std::uint8_t Scale) {
+    SetYAxisScale(controller_->Doc(), Scale);
+    if (IsIsoView(controller_->Doc())) EnterIsoView();
+    else RedrawGraphics();
+}
+
+void DocumentWindow::CycleIntensityScale() {
+    CycleYAxis(controller_->Doc());
+    if (IsIsoView(controller_->Doc())) EnterIsoView();
+    else RedrawGraphics();
 }
 
 // ---- Peak labelling, anchor tools, profile fitting ---------------------------------------------

@@ -25,6 +25,7 @@ namespace qv {
 
 class ListPanesView;
 class GraphicsView;
+class IsoChartWidget;
 class MainGraphicsPanel;
 class SecondGraphicsView;
 class ViewTabBar;
@@ -62,10 +63,9 @@ public:
     void FadeOut(bool Closing) override;
 
     // --- Views, zoom and scrolling ----------------------------------------------------------------
-    // Switches the main view with the window carried over (the view commands and tabs). The
-    // isolines view is shown by ShowIsoView; without it the switch to it is refused.
+    // Switches the main view with the window carried over (the view commands and tabs); the
+    // isolines view is shown by ShowIsoView.
     void SetView(std::uint8_t Mode);
-    std::function<void()> ShowIsoView;
     // Whether a click on view tab Index may switch (ViewTabSetChange's rules).
     bool ViewTabChangeAllowed(int Index) const;
     void SetSecondGraph(std::uint8_t Style);
@@ -123,6 +123,20 @@ public:
     // The explaining patterns of a peak for the peak labels (none without accepted patterns).
     std::function<std::vector<std::int32_t>(std::int32_t)> PeakRefPatterns();
 
+    // --- Isolines view -------------------------------------------------------------------------------
+    // Enters or rebuilds the isolines view (the view switch runs it for that view): true when the
+    // chart is shown; otherwise a warning was shown or the analyze view took over.
+    std::function<bool()> ShowIsoView;
+    // The chart over the main graphics panel; hidden in every other view.
+    IsoChartWidget* IsoChartView() const { return isoChart_; }
+    void HideIsoChart();
+    // "Iso View Zoom Mode" and the other mouse modes of the chart.
+    void SetIsoMouseMode(std::int32_t Mode);
+    // The intensity scale (1 linear, 2 square root, 3 logarithmic), or the next one: the
+    // isolines view is rebuilt, any other redrawn.
+    void SetIntensityScale(std::uint8_t Scale);
+    void CycleIntensityScale();
+
     ListPanesView& Panes() { return *panes_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
     bool AppendScan(const TMeasurementParameter& Scan);
@@ -165,6 +179,8 @@ private:
     // settings' folder); declared before the controller, whose driver refers to it.
     std::unique_ptr<DocumentController> controller_;
     QPointer<RValuesWindow> rValues_;
+    IsoChartWidget* isoChart_ = nullptr;
+    bool EnterIsoView();
 };
 
 }  // namespace qv
