@@ -249,13 +249,19 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     window->Panes().SetAnchorListTopRow(1001);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, doc.Scans[0].STARTPOSITIONORG + 1000 * doc.Scans[0].STEP);
     EXPECT_EQ(doc.Scans[0].NOOFDATAPOINTS, 501);
-    // Without the isolines view's owner the isolines tab does nothing.
+    // Without the isolines view's owner the isolines tab does nothing; with it, the tab asks it.
+    const auto isolines = window->ShowIsoView;
+    window->ShowIsoView = nullptr;
     click(0);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     bool asked = false;
-    window->ShowIsoView = [&] { asked = true; };
+    window->ShowIsoView = [&] {
+        asked = true;
+        return false;
+    };
     click(0);
     EXPECT_TRUE(asked);
+    window->ShowIsoView = isolines;
     Shot(*window, "view-tabs");
     // The closing animation darkens both pictures one step, or fifteen when the window closes.
     window->Graphics()->repaint();

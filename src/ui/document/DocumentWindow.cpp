@@ -518,7 +518,9 @@ bool DocumentWindow::EnterIsoView() {
     return outcome == IsoViewOutcome::Shown;
 }
 
-void DocumentWindow::HideIsoChart() { isoChart_->hide(); }
+void DocumentWindow::HideIsoChart() {
+    if (isoChart_) isoChart_->hide();
+}
 
 void DocumentWindow::SetIsoMouseMode(std::int32_t Mode) { qv::SetIsoMouseMode(*isoChart_, graphics_->State(), Mode); }
 

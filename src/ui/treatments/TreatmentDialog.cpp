@@ -24,9 +24,11 @@ namespace {
 
 // The opening and closing animation: a frame that flies from one rectangle to the other (in
 // place of the system's caption animation). It goes by itself when it has arrived.
-void Animate(const QRect& from, const QRect& to) {
+// The flying frame is a window of its own, owned by the dialog so that it never outlives it.
+void Animate(QWidget& owner, const QRect& from, const QRect& to) {
     if (from.isNull() || to.isNull()) return;
     auto* frame = new QRubberBand(QRubberBand::Rectangle);
+    QObject::connect(&owner, &QObject::destroyed, frame, [frame] { delete frame; });
     frame->setObjectName("treatmentAnimation");
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setGeometry(from);
@@ -132,7 +134,7 @@ void TreatmentDialog::ShowForm() {
     adjustSize();
     move(settings.TreatmentFormLeft, settings.TreatmentFormTop);
     show();
-    if (form_.AnimationOn()) Animate(ToQRect(form_.FAnimationRect), frameGeometry());
+    if (form_.AnimationOn()) Animate(*this, ToQRect(form_.FAnimationRect), frameGeometry());
 }
 
 void TreatmentDialog::HideForm() {
@@ -143,7 +145,7 @@ void TreatmentDialog::HideForm() {
     settings.TreatmentFormHeight = height();
     const QRect bounds = frameGeometry();
     hide();
-    if (form_.AnimationOn()) Animate(bounds, ToQRect(form_.FAnimationRect));
+    if (form_.AnimationOn()) Animate(*this, bounds, ToQRect(form_.FAnimationRect));
 }
 
 void TreatmentDialog::Refresh() {
