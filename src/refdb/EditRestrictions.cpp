@@ -14,6 +14,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/RestrictionPeriodicTable.h"
 #include "refdb/SearchMatchParameters.h"
+#include "refdb/Subsets.h"
 
 namespace qv {
 
@@ -191,6 +192,18 @@ std::string FilterDescription(std::string_view Text) {
 int ElementItemCount(std::string_view Text) {
     if (Text.empty()) return 0;
     return static_cast<int>(std::count(Text.begin(), Text.end(), ',')) + 1;
+}
+
+bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets) {
+    TRestriction restriction(Database, &Sets);
+    const std::string name = Sets.GetCurrentName();
+    restriction.Execute(name);
+    const TRefCodeList codes = restriction.GetResult();
+    if (codes.empty()) {
+        ShowMessage(ResText(Res::DsmNoPatternFound));
+        return false;
+    }
+    return ExportSubset(Ui, name, codes);
 }
 
 // ---- The dialog logic ------------------------------------------------------------------------------

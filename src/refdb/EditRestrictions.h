@@ -23,6 +23,7 @@
 
 namespace qv {
 
+class SubsetUi;
 class TReferenceDatabase;
 
 // The three element edits.
@@ -56,6 +57,11 @@ std::string WrapElementHint(std::string_view Text);
 std::string FilterDescription(std::string_view Text);
 // The number of comma-separated items of an element text (0 for an empty text).
 int ElementItemCount(std::string_view Text);
+
+// "Save as S&ubset" of the loading use: the codes the current set of Sets admits in Database are
+// written as a subset file through the subset dialogs (the set name is the proposed file name);
+// "No pattern found matching these criteria!" when it admits none. True when a file was written.
+bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets);
 
 class TfrmEditRestrictions final : public TfrmTreatment {
 public:

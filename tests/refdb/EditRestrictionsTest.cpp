@@ -12,6 +12,7 @@
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/SearchMatchParameters.h"
+#include "refdb/Subsets.h"
 
 namespace qv {
 namespace {
@@ -261,6 +262,49 @@ TEST_F(EditRestrictions, SubfileListAndCombination) {
 }
 
 #ifdef QV_EXAMPLE_DB_DIR
+// The subset dialogs answered as a user would: this file, this description.
+class AnsweringSubsetUi : public SubsetUi {
+public:
+    explicit AnsweringSubsetUi(std::string File) : file(std::move(File)) {}
+    std::optional<std::string> SaveFileName(const std::string&, const std::string& FileName, const std::string&) override {
+        proposed = FileName;
+        return file;
+    }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+        return std::string("alumina");
+    }
+    std::optional<TCombineOperator> CombineSubsets(TCombineSubsetsModel&) override { return std::nullopt; }
+    std::string file, proposed;
+};
+
+TEST_F(EditRestrictions, SaveAsSubsetWritesTheAdmittedCodes) {
+    TReferenceDatabase db;
+    db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
+    Enter(eeAllOf, "Al,O");
+    AnsweringSubsetUi ui(config.Path("alumina.SUB"));
+    ASSERT_TRUE(SaveRestrictedCodesAsSubset(ui, db, *sets));
+    EXPECT_EQ(ui.proposed, "Untitled.SUB");
+    TRefCodeList written;
+    ASSERT_TRUE(ReadSubsetFile(ui.file, written));
+    TRestriction restriction(db, sets.get());
+    restriction.Execute("Untitled");
+    EXPECT_EQ(written, restriction.GetResult());
+    ASSERT_FALSE(written.empty());
+    for (const std::string& code : written) {
+        const TElementSet elements = db.GetPatternByCode(code).GetElements();
+        EXPECT_TRUE(elements.test(8) && elements.test(13)) << code;
+    }
+
+    // Nothing admitted: a message, no file.
+    Enter(eeAllOf, "Pu,Fm");
+    notifier.Clear();
+    AnsweringSubsetUi none(config.Path("none.SUB"));
+    EXPECT_FALSE(SaveRestrictedCodesAsSubset(none, db, *sets));
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"No pattern found matching these criteria!"});
+    EXPECT_FALSE(std::filesystem::exists(none.file));
+}
+
 TEST_F(EditRestrictions, SubfileListOfTheDatabase) {
     TReferenceDatabase db;
     db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
