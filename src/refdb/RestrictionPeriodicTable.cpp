@@ -223,7 +223,8 @@ void TfrmRestrictionPeriodicTable::PeriodMouseDown(int Period, bool LeftButton) 
 }
 
 void TfrmRestrictionPeriodicTable::DeselectAll() {
-    elements_.fill(ersPossible);
+    // Only what the panels show: members without a panel ("Ln", "A") keep their loaded state.
+    SetMembers(PanelMembers(), ersPossible);
     groups_.fill(ersPossible);
     periods_.fill(ersPossible);
     lanthanoids_ = ersPossible;

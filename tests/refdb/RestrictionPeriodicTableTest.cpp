@@ -148,7 +148,15 @@ TEST_F(RestrictionPeriodicTable, LoadAndOkKeepMembersWithoutPanel) {
     EXPECT_EQ(table.LanthanoidState(), ersNoneOf);
     EXPECT_EQ(table.ActinoidState(), ersPossible);
 
+    // The buttons that set every panel leave the members without one alone.
+    table.cmdSelectAllClick();
+    table.cmdDeselectAllClick();
+    EXPECT_EQ(table.ElementState(110), ersNoneOf);
+    table.ElementMouseDown(8, true);
     table.ElementMouseDown(8, true);  // O: at least one of
+    table.ElementMouseDown(kFe, true);
+    table.ElementMouseDown(kFe, true);
+    for (int m : LanthanoidMembers()) table.ElementMouseDown(m, false);
     table.AddNewParameterSet(*sets);
     const TPSRestrictions& stored = sets->GetCurrentSet();
     EXPECT_EQ(stored.Name, "Untitled");

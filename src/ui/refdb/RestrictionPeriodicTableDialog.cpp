@@ -192,7 +192,9 @@ void RestrictionPeriodicTableDialog::Paint() {
 }
 
 bool RestrictionPeriodicTableDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress) return QDialog::eventFilter(watched, event);
+    // A quick second click arrives as a double click: it moves the state on as well.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QDialog::eventFilter(watched, event);
     const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     RunGuarded([&] {
         if (watched == lanthanoids_) {
