@@ -198,6 +198,21 @@ TEST_F(RestrictionDialogs, EditOnlyThroughTheFormRegistry) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");
     EXPECT_TRUE(sets->GetSkipDeletedByICDD());
+
+    // The start-up binding re-keys the editor to its action; registered again, it is found
+    // under both names, and known by the action's.
+    ActionDescriptor restrictions;
+    restrictions.Name = "actRestrictions";
+    restrictions.ColPSName = "TColPSRestrictions";
+    restrictions.ColPSUsage = cuEdit;
+    FormClassRegistry::ConnectSubClassesToActions(std::span(&restrictions, 1));
+    const FormClass* editor = FormClassRegistry::FindFormClass("actRestrictions");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(FormClassRegistry::FindFormClass("TColPSRestrictions"), nullptr);
+    RegisterRestrictionDialogs();
+    EXPECT_EQ(FormClassRegistry::FindFormClass("TColPSRestrictions"), editor);
+    EXPECT_EQ(FormClassRegistry::FindFormClass("actRestrictions"), editor);
+    EXPECT_EQ(FormClassRegistry::GetFormClassName(*editor), "actRestrictions");
     FormClassRegistry::ClearFormClasses();
 }
 
