@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <exception>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "ui/params/ParameterSetDialog.h"
 #include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
+#include "ui/refdb/EditRestrictionsDialog.h"
 #include "ui/calculators/GridCalculatorWindows.h"
 #include "ui/calculators/MACCalculator.h"
 #include "ui/calculators/PeriodicTableDialog.h"
@@ -207,6 +209,22 @@ void ActionListMain::CreateRoutes() {
             QtSubsetUi ui(&main_);
             w->Controller().LoadSubsetToPatternList(ui, main_.ProgramWorkspace().Database());
         }
+    });
+
+    // Restrictions: the editor in its loading use; "Load" fills the pattern list of the document
+    // it was opened on (of the active one, or of a new one, once that has gone).
+    Route("actRestrictions", [this] {
+        QPointer<DocumentWindow> opener = main_.ActiveDocumentWindow();
+        ShowLoadRestrictions(&main_, main_.ProgramWorkspace().Database(), [this, opener](TColPSRestrictions& Sets) {
+            DocumentWindow* w = opener ? opener.data() : main_.ActiveDocumentWindow();
+            if (!w) {
+                main_.NewDocumentWindow();
+                w = main_.ActiveDocumentWindow();
+            }
+            if (!w) return;
+            QtSubsetUi ui(&main_);
+            w->Controller().RestrictionsLoad(ui, main_.ProgramWorkspace().Database(), Sets);
+        });
     });
 
     // List configuration: the column dialog of the active document's list, then every window's

@@ -12,6 +12,7 @@
 #include "app/QtNotifier.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "ui/refdb/EditRestrictionsDialog.h"
 #include "commands/Commands.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
@@ -69,6 +70,9 @@ int main(int argc, char* argv[]) {
         // this order; an action whose class is missing stops start-up.
         try {
             qv::ConnectSubClassesToActions(mainWindow.Commands().Descriptors());
+            // The binding re-keyed the restriction editor to its action; the search-match
+            // dialog looks it up under the collection's name, so it is registered there again.
+            qv::RegisterRestrictionDialogs();
         } catch (const std::exception& e) {
             qv::ShowError(e.what());
             notifier.SetOwner(nullptr);

@@ -531,7 +531,11 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     EXPECT_EQ(editors["actConfigureCandidateList"].collection, &grids.CandidateList());
     EXPECT_EQ(editors["actConfigurePeakList"].title, "Edit - [Default] ... Configure Peak List");
     // The kinds whose editors this version lacks name themselves.
-    for (const char* name : {"actSaveDoc", "actPrintGraphics", "actRestrictions", "actSearchMatch", "actReportSettings"}) {
+    // The restriction sets: the restriction editor, edit-only.
+    ASSERT_EQ(editors.count("actRestrictions"), 1u);
+    EXPECT_EQ(editors["actRestrictions"].title, "Edit - [Default] ... Restrictions");
+    EXPECT_FALSE(editors["actRestrictions"].actionEnabled);
+    for (const char* name : {"actSaveDoc", "actPrintGraphics", "actSearchMatch", "actReportSettings"}) {
         ASSERT_EQ(messages.count(name), 1u) << name;
         EXPECT_EQ(messages[name].rfind("This version has no editor yet for the parameter sets of \"", 0), 0u) << messages[name];
     }
