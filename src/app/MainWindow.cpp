@@ -78,8 +78,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
       arguments_(Arguments),
       ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings())),
       workspace_(Space ? Space : ownedWorkspace_.get()),
-      chooser_(this),
-      opener_(*this, workspace_->Resolver()) {
+      chooser_(this) {
     InitialiseAppResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -123,10 +122,13 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     // The actions of every command, the menus and the toolbars; their idle update also runs the
     // forwarded command lines that wait while the active document is busy.
     commands_ = new ActionListMain(*this);
+    // The files the workspace opens become document windows here.
+    workspace_->SetWindowHost(this);
     StartLifeCycle();
 }
 
 TfrmMain::~TfrmMain() {
+    workspace_->SetWindowHost(nullptr);
     EndLifeCycle();
     // The document windows go first: their controllers refer to this window. A window closed
     // but not yet deleted (its deletion waits for the event loop) is no longer listed by the
@@ -217,7 +219,7 @@ void TfrmMain::AddRecentFile(const std::string& FileName) { qv::AddRecentFile(Ge
 
 void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     try {
-        opener_.OpenFile(FileName, Mode);
+        Opener().OpenFile(FileName, Mode);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

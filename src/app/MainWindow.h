@@ -38,15 +38,16 @@ class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServi
 public:
     // Arguments: the command-line arguments without the program (they decide the splash and
     // are run at the first show). Space: the program's workspace, which gives every document
-    // window its controller and the one reference database; without one the window makes its
-    // own over the current user settings.
+    // window its controller, opens the files (its document windows adopt them while this window
+    // lives) and holds the one reference database; without one the window makes its own over
+    // the current user settings.
     explicit TfrmMain(const std::vector<std::string>& Arguments = {}, Workspace* Space = nullptr,
                       QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // --- Opening files ------------------------------------------------------------------------
     void OpenFile(const std::string& FileName, OpenMode Mode = OpenMode::NewWindow);
-    FileOpener& Opener() { return opener_; }
+    FileOpener& Opener() { return workspace_->Opener(); }
     Workspace& ProgramWorkspace() { return *workspace_; }
     QMdiArea& MdiArea() { return *mdi_; }
     DocumentWindow* ActiveDocumentWindow() const;
@@ -152,7 +153,6 @@ private:
     Workspace* workspace_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QtDocumentFileChooser chooser_;
-    FileOpener opener_;
     StatusPanel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;
     QProgressBar* StatusProgressBar = nullptr;

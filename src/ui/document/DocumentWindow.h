@@ -10,6 +10,7 @@
 
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
+#include "document/Workspace.h"
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
@@ -27,7 +28,6 @@ class MainGraphicsPanel;
 class SecondGraphicsView;
 struct GraphicsMetafiles;
 class RValuesWindow;
-class Workspace;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -127,9 +127,8 @@ private:
     MainGraphicsPanel* graphicsPanel_ = nullptr;
     SecondGraphicsView* second_ = nullptr;
     PeakLabelSettings labels_;
-    // The reference database of the document's search-match driver (opened from the user
-    // settings' folder); declared before the controller, whose driver refers to it.
-    std::unique_ptr<DocumentController> controller_;
+    // The document's controller, owned by the workspace; the window's hold closes it there.
+    Workspace::DocumentHandle controller_;
     QPointer<RValuesWindow> rValues_;
 };
 
