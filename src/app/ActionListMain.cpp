@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <optional>
 
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
@@ -38,6 +40,38 @@ namespace qv {
 namespace {
 
 QString QS(std::string_view text) { return Q(std::string(text)); }
+
+// A standard picture of the style, made when it is first asked for: most commands show theirs
+// only in a menu, long after the start, and making them all takes a good part of the start.
+class StandardIconEngine : public QIconEngine {
+public:
+    explicit StandardIconEngine(QStyle::StandardPixmap Pixmap) : pixmap_(Pixmap) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new StandardIconEngine(*this); }
+
+private:
+    const QIcon& Icon() {
+        if (!icon_) icon_ = QApplication::style()->standardIcon(pixmap_);
+        return *icon_;
+    }
+    QStyle::StandardPixmap pixmap_;
+    std::optional<QIcon> icon_;
+};
 
 // The icons of the commands that have one, from the style's standard pictures.
 QIcon IconOf(std::string_view image) {
@@ -81,7 +115,7 @@ QIcon IconOf(std::string_view image) {
     };
     const auto it = pixmaps.find(image);
     if (it == pixmaps.end()) return {};
-    return QApplication::style()->standardIcon(it->second);
+    return QIcon(new StandardIconEngine(it->second));
 }
 
 Qt::ToolBarArea AreaOf(DockSide side) {
@@ -419,8 +453,9 @@ CommandState ActionListMain::CurrentState() const {
     s.Database = ReferenceDatabaseExists(main_.ProgramWorkspace().Database().GetDatabaseName());
     s.ModifiableDatabase = settings.AllowDatabaseModification;
     // Asking the print system for its printers takes long enough to be felt when it runs on
-    // every pass of the event loop; the answer is kept for a few seconds.
-    if (!printersAsked_.isValid() || printersAsked_.elapsed() > 3000) {
+    // every pass of the event loop; the answer is kept for a few seconds. The start does not
+    // wait for it: the first answer is asked once the window is on the screen.
+    if (main_.StartUpDone() && (!printersAsked_.isValid() || printersAsked_.elapsed() > 3000)) {
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         printerName_.reset();
         if (!printers.isEmpty())

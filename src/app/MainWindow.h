@@ -89,6 +89,9 @@ public:
     void ShowAbout();
     QWidget* Splash() const { return splash_.data(); }
     bool FirstShowPending() const { return firstShowPending_; }
+    // What the first paint does not need (the splash, the printer, the window icon, then the
+    // first show) has run: it waits until the window is on the screen.
+    bool StartUpDone() const { return startUpDone_; }
 
     // --- OpenFileHost and MainWindowServices --------------------------------------------------
     DocumentController* ActiveDocument() override;
@@ -117,7 +120,9 @@ public:
     int ExitCode() const { return exitCode_; }
     // Applies the program settings of the user settings: read-out captions, autosave timer.
     void ApplyProgramSettings();
-    void RestorePrinterAndPlacement();
+    void RestorePlacement();
+    // Asks the print system, so it runs once the window is on the screen.
+    void RestorePrinter();
     void SavePrinterAndPlacement();
     // The printer of graphics and reports, kept in the user settings across runs.
     QPrinter& Printer();
@@ -144,6 +149,10 @@ private:
     void CreateProgressBar();
     void PlaceProgressBar();
     void ShowSplash();
+    // The rest of the start once the window is on the screen (or, should it never be exposed,
+    // minimised or on a platform without exposure, from the event loop after the show).
+    void ScheduleStartUp();
+    void StartUpAfterExposure();
     void ImportSoftDefaults();
     void IdleCheck();
     void UpdateReadouts();
@@ -171,6 +180,9 @@ private:
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
+    bool startUpScheduled_ = false;
+    bool startUpQueued_ = false;
+    bool startUpDone_ = false;
 
     // Life cycle: the error handler, placement, printer and autosave timer at creation; the
     // placement and printer stored at destruction.

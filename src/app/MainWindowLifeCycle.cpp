@@ -47,7 +47,7 @@ void TfrmMain::StartLifeCycle() {
     // Unhandled errors are reported here, with the defect copy of the active document.
     QuorvantaApplication::SetExceptionHandler(
         [this](QObject* Sender, const std::exception& E) { ApplicationException(Sender, E); });
-    RestorePrinterAndPlacement();
+    RestorePlacement();
     connect(&timAutoSave, &QTimer::timeout, this, &TfrmMain::timAutoSaveTimer);
     ApplyProgramSettings();
 }
@@ -176,17 +176,20 @@ QPrinter& TfrmMain::Printer() {
     return *printer_;
 }
 
-void TfrmMain::RestorePrinterAndPlacement() {
+void TfrmMain::RestorePrinter() {
     const TUserSettings& settings = GetUserSettings();
-    if (PrinterInstalled()) {
-        QPrinter& printer = Printer();
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            if (info.printerName() == QString::fromStdString(settings.GraphicsPrinter)) {
-                printer.setPrinterName(info.printerName());
-                break;
-            }
-        printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
-    }
+    if (!PrinterInstalled()) return;
+    QPrinter& printer = Printer();
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        if (info.printerName() == QString::fromStdString(settings.GraphicsPrinter)) {
+            printer.setPrinterName(info.printerName());
+            break;
+        }
+    printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+void TfrmMain::RestorePlacement() {
+    const TUserSettings& settings = GetUserSettings();
     // A placement never stored (or stored empty) keeps the default size, and a place that no
     // screen shows any more keeps the default place.
     if (settings.MainWindowWidth > 0 && settings.MainWindowHeight > 0)

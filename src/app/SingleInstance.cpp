@@ -65,11 +65,28 @@ bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& A
                 std::string text = buffer->mid(zero + 1).toStdString();
                 if (text.size() > kForwardedTextLength) text.resize(kForwardedTextLength);
                 qCInfo(lcInstance, "Received \"%s\" from %s", text.c_str(), folder.c_str());
-                if (OnReceived) OnReceived(text, folder);
+                waiting_.emplace_back(std::move(text), folder);
+                Deliver();
             });
         }
     });
     return false;
+}
+
+void SingleInstance::SetReceiver(Receiver OnReceived) {
+    receiver_ = std::move(OnReceived);
+    // What waited is handed over from the event loop, not from inside the caller's set-up.
+    if (receiver_ && !waiting_.empty()) QMetaObject::invokeMethod(this, &SingleInstance::Deliver, Qt::QueuedConnection);
+}
+
+void SingleInstance::Deliver() {
+    // A receiver may run an event loop (a message box) in which the next text arrives: each
+    // text leaves the queue before it is handed over, so none is handed over twice.
+    while (receiver_ && !waiting_.empty()) {
+        const auto [text, folder] = std::move(waiting_.front());
+        waiting_.pop_front();
+        receiver_(text, folder);
+    }
 }
 
 }  // namespace qv

@@ -8,8 +8,10 @@
 #include <QLocalServer>
 #include <QObject>
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -25,12 +27,21 @@ public:
     // this copy becomes the first instance and listens for later starts.
     bool HandOverToRunningInstance(const std::vector<std::string>& Arguments);
 
-    // Called with each text received from a later start and that start's working folder (an
-    // empty text only brings the window to the front).
-    std::function<void(const std::string& Text, const std::string& Folder)> OnReceived;
+    // Each text received from a later start goes to Receiver with that start's working folder
+    // (an empty text only brings the window to the front). Texts that arrive while no receiver
+    // is set (a message box of the start-up, the window not yet up) wait, in order, and reach
+    // the next receiver set, from the event loop.
+    using Receiver = std::function<void(const std::string& Text, const std::string& Folder)>;
+    void SetReceiver(Receiver OnReceived);
+    // Texts received and still waiting for a receiver.
+    std::size_t WaitingTexts() const { return waiting_.size(); }
 
 private:
+    void Deliver();
+
     QLocalServer server_;
+    Receiver receiver_;
+    std::deque<std::pair<std::string, std::string>> waiting_;
 };
 
 }  // namespace qv
