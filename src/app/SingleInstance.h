@@ -5,20 +5,31 @@
 // creating a window. The running copy receives the text in its event loop and comes to the front.
 // The working folder of the second start travels ahead of the text (separated by a zero byte),
 // so that relative file names can be found; the text itself is exactly the forwarded text.
-#include <QLocalServer>
+//
+// The server is a local stream socket named as Qt's local servers name theirs (the server name in
+// the temporary folder), written against the system's sockets so that the program does not load
+// Qt's network library and its dependencies at every start.
+#include <QByteArray>
 #include <QObject>
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class QSocketNotifier;
 
 namespace qv {
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    SingleInstance();
+    ~SingleInstance() override;
+
     // The server name of this log-on user, executable and settings folder. It needs no user
     // settings, so that a second start decides about the hand-over before it reads any file.
     static QString ServerName();
@@ -38,8 +49,19 @@ public:
 
 private:
     void Deliver();
+    bool Listen(const std::string& Path);
+    void Accept();
+    void ReadFrom(int Socket);
 
-    QLocalServer server_;
+    // A later start's connection: its notifier (a child of this object) and what it sent so far.
+    struct Connection {
+        QSocketNotifier* Notifier = nullptr;
+        QByteArray Buffer;
+    };
+    int server_ = -1;
+    std::string path_;
+    std::unique_ptr<QSocketNotifier> serverNotifier_;
+    std::map<int, Connection> connections_;
     Receiver receiver_;
     std::deque<std::pair<std::string, std::string>> waiting_;
 };

@@ -15,6 +15,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -128,6 +133,19 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
 // receiver; and a line that reaches the window before its first show waits for the program's
 // own command line.
 TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
+    // A copy that crashed left its server's name behind: the first start takes it over.
+    const std::string stale = (QDir::cleanPath(QDir::tempPath()) + "/" + SingleInstance::ServerName()).toStdString();
+    {
+        fs::remove(stale);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(stale.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, stale.c_str(), stale.size() + 1);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(socket);
+        ASSERT_TRUE(fs::is_socket(stale));
+    }
     SingleInstance first;
     ASSERT_FALSE(first.HandOverToRunningInstance({}));
     const std::string folder = std::string(QV_SHARED_TESTDATA_DIR) + "/scans";
