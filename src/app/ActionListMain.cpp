@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileInfo>
-#include <QIconEngine>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +18,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/LazyIcons.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
@@ -40,38 +40,6 @@ namespace qv {
 namespace {
 
 QString QS(std::string_view text) { return Q(std::string(text)); }
-
-// A standard picture of the style, made when it is first asked for: most commands show theirs
-// only in a menu, long after the start, and making them all takes a good part of the start.
-class StandardIconEngine : public QIconEngine {
-public:
-    explicit StandardIconEngine(QStyle::StandardPixmap Pixmap) : pixmap_(Pixmap) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return Icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return Icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
-    QIconEngine* clone() const override { return new StandardIconEngine(*this); }
-
-private:
-    const QIcon& Icon() {
-        if (!icon_) icon_ = QApplication::style()->standardIcon(pixmap_);
-        return *icon_;
-    }
-    QStyle::StandardPixmap pixmap_;
-    std::optional<QIcon> icon_;
-};
 
 // The icons of the commands that have one, from the style's standard pictures.
 QIcon IconOf(std::string_view image) {
@@ -115,7 +83,8 @@ QIcon IconOf(std::string_view image) {
     };
     const auto it = pixmaps.find(image);
     if (it == pixmaps.end()) return {};
-    return QIcon(new StandardIconEngine(it->second));
+    // Made when first drawn: most commands show theirs only in a menu, long after the start.
+    return LazyStandardIcon(it->second);
 }
 
 Qt::ToolBarArea AreaOf(DockSide side) {

@@ -18,6 +18,7 @@
 #include "core/Notifier.h"
 #include "core/Product.h"
 #include "app/ErrorHandler.h"
+#include "app/LazyIcons.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ private:
 
 int main(int argc, char* argv[]) {
     qv::QuorvantaApplication app(argc, argv);
+    // The toolbars' extension buttons make their pictures when first drawn, not at the start.
+    QApplication::setStyle(new qv::LazyIconStyle(QApplication::style()->name()));
     QApplication::setOrganizationName(QString::fromLatin1(qv::kCompanyFolder));
     QApplication::setApplicationName(QString::fromLatin1(qv::kProductFolder));
     QApplication::setApplicationDisplayName(QString::fromLatin1(qv::kProductTitle));
