@@ -16,7 +16,9 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <optional>
 
+#include "app/LazyIcons.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
@@ -81,7 +83,8 @@ QIcon IconOf(std::string_view image) {
     };
     const auto it = pixmaps.find(image);
     if (it == pixmaps.end()) return {};
-    return QApplication::style()->standardIcon(it->second);
+    // Made when first drawn: most commands show theirs only in a menu, long after the start.
+    return LazyStandardIcon(it->second);
 }
 
 Qt::ToolBarArea AreaOf(DockSide side) {
@@ -420,8 +423,9 @@ CommandState ActionListMain::CurrentState() const {
     s.Database = ReferenceDatabaseExists(main_.ProgramWorkspace().Database().GetDatabaseName());
     s.ModifiableDatabase = settings.AllowDatabaseModification;
     // Asking the print system for its printers takes long enough to be felt when it runs on
-    // every pass of the event loop; the answer is kept for a few seconds.
-    if (!printersAsked_.isValid() || printersAsked_.elapsed() > 3000) {
+    // every pass of the event loop; the answer is kept for a few seconds. The start does not
+    // wait for it: the first answer is asked once the window is on the screen.
+    if (main_.StartUpDone() && (!printersAsked_.isValid() || printersAsked_.elapsed() > 3000)) {
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         printerName_.reset();
         if (!printers.isEmpty())

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include <exception>
 
@@ -71,6 +72,9 @@ namespace {
 
 QString Native(const std::string& text) { return FromRecordText(text); }
 
+// How long the rest of the start waits for the window's exposure at most.
+constexpr int kLongestExposureWaitMs = 500;
+
 }  // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, QWidget* parent)
@@ -78,12 +82,10 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
       arguments_(Arguments),
       ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings())),
       workspace_(Space ? Space : ownedWorkspace_.get()),
-      chooser_(this),
-      opener_(*this, workspace_->Resolver()) {
+      chooser_(this) {
     InitialiseAppResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kProductTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/quorvanta/quorvanta.svg")));
     resize(1024, 768);
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -92,9 +94,6 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->isVisible()) UpdatePositionCaptions();
     });
-
-    // The splash comes first, so that it shows while the rest of the creation runs.
-    if (!SplashSuppressed(arguments_)) ShowSplash();
 
     // Status bar: the text panel, the hint panel, and the read-outs of the display bar.
     panel0_ = new StatusPanel(statusBar());
@@ -126,10 +125,13 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     // The actions of every command, the menus and the toolbars; their idle update also runs the
     // forwarded command lines that wait while the active document is busy.
     commands_ = new ActionListMain(*this);
+    // The files the workspace opens become document windows here.
+    workspace_->SetWindowHost(this);
     StartLifeCycle();
 }
 
 TfrmMain::~TfrmMain() {
+    workspace_->SetWindowHost(nullptr);
     EndLifeCycle();
     // The document windows go first: their controllers refer to this window. A window closed
     // but not yet deleted (its deletion waits for the event loop) is no longer listed by the
@@ -220,7 +222,7 @@ void TfrmMain::AddRecentFile(const std::string& FileName) { qv::AddRecentFile(Ge
 
 void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     try {
-        opener_.OpenFile(FileName, Mode);
+        Opener().OpenFile(FileName, Mode);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -233,7 +235,8 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
     activateWindow();
     if (Text.empty()) return;
     const DocumentWindow* active = ActiveDocumentWindow();
-    if (active && active->Doc().Busy) {
+    // Before the first show the program's own command line has not run: the text waits for it.
+    if (firstShowPending_ || (active && active->Doc().Busy)) {
         receivedCommandLines_.append(QString::fromStdString(Text));
         receivedFolders_.append(QString::fromStdString(Folder));
         return;
@@ -242,7 +245,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
 }
 
 void TfrmMain::IdleCheck() {
-    if (receivedCommandLines_.isEmpty()) return;
+    if (receivedCommandLines_.isEmpty() || firstShowPending_) return;
     for (const DocumentWindow* w : DocumentWindows())
         if (w->Doc().Busy) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();
@@ -252,11 +255,41 @@ void TfrmMain::IdleCheck() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!firstShowPending_) return;
-    // The splash stays above the main window that has just come up.
-    if (splash_) splash_->raise();
-    // Recovery and the command line follow once the window has been painted.
-    QTimer::singleShot(0, this, &TfrmMain::FirstShow);
+    if (!firstShowPending_ || startUpScheduled_) return;
+    startUpScheduled_ = true;
+    // The rest of the start follows once the window has been exposed and painted. A window that
+    // is not exposed soon (minimised, on a hidden desktop, a platform without exposure) does
+    // not hold it up.
+    QWindow* handle = windowHandle();
+    const QString platform = QGuiApplication::platformName();
+    if (!handle || handle->isExposed() || isMinimized() || platform == QLatin1String("minimal")) {
+        ScheduleStartUp();
+        return;
+    }
+    handle->installEventFilter(this);
+    QTimer::singleShot(kLongestExposureWaitMs, this, &TfrmMain::ScheduleStartUp);
+}
+
+void TfrmMain::ScheduleStartUp() {
+    if (startUpQueued_) return;
+    startUpQueued_ = true;
+    if (QWindow* handle = windowHandle()) handle->removeEventFilter(this);
+    // Queued: the exposure's paint comes first.
+    QTimer::singleShot(0, this, &TfrmMain::StartUpAfterExposure);
+}
+
+void TfrmMain::StartUpAfterExposure() {
+    if (startUpDone_) return;
+    startUpDone_ = true;
+    // Loading the picture reads the icon plug-in.
+    const QIcon icon(QStringLiteral(":/quorvanta/quorvanta.svg"));
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+    // The splash comes up above the main window.
+    if (!SplashSuppressed(arguments_)) ShowSplash();
+    RestorePrinter();
+    // Recovery, then the command line.
+    FirstShow();
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -300,6 +333,8 @@ void TfrmMain::PlaceProgressBar() {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == statusBar() && event->type() == QEvent::Resize) PlaceProgressBar();
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        ScheduleStartUp();
     return QMainWindow::eventFilter(watched, event);
 }
 

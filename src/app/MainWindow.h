@@ -38,15 +38,16 @@ class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServi
 public:
     // Arguments: the command-line arguments without the program (they decide the splash and
     // are run at the first show). Space: the program's workspace, which gives every document
-    // window its controller and the one reference database; without one the window makes its
-    // own over the current user settings.
+    // window its controller, opens the files (its document windows adopt them while this window
+    // lives) and holds the one reference database; without one the window makes its own over
+    // the current user settings.
     explicit TfrmMain(const std::vector<std::string>& Arguments = {}, Workspace* Space = nullptr,
                       QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // --- Opening files ------------------------------------------------------------------------
     void OpenFile(const std::string& FileName, OpenMode Mode = OpenMode::NewWindow);
-    FileOpener& Opener() { return opener_; }
+    FileOpener& Opener() { return workspace_->Opener(); }
     Workspace& ProgramWorkspace() { return *workspace_; }
     QMdiArea& MdiArea() { return *mdi_; }
     DocumentWindow* ActiveDocumentWindow() const;
@@ -88,6 +89,9 @@ public:
     void ShowAbout();
     QWidget* Splash() const { return splash_.data(); }
     bool FirstShowPending() const { return firstShowPending_; }
+    // What the first paint does not need (the splash, the printer, the window icon, then the
+    // first show) has run: it waits until the window is on the screen.
+    bool StartUpDone() const { return startUpDone_; }
 
     // --- OpenFileHost and MainWindowServices --------------------------------------------------
     DocumentController* ActiveDocument() override;
@@ -120,7 +124,9 @@ public:
     // The captions of the status-bar position read-outs for the active document's scan axis (also
     // when a document window becomes the active one).
     void UpdatePositionCaptions();
-    void RestorePrinterAndPlacement();
+    void RestorePlacement();
+    // Asks the print system, so it runs once the window is on the screen.
+    void RestorePrinter();
     void SavePrinterAndPlacement();
     // The printer of graphics and reports, kept in the user settings across runs.
     QPrinter& Printer();
@@ -147,6 +153,10 @@ private:
     void CreateProgressBar();
     void PlaceProgressBar();
     void ShowSplash();
+    // The rest of the start once the window is on the screen (or, should it never be exposed,
+    // minimised or on a platform without exposure, from the event loop after the show).
+    void ScheduleStartUp();
+    void StartUpAfterExposure();
     void ImportSoftDefaults();
     void IdleCheck();
     void UpdateReadouts();
@@ -156,7 +166,6 @@ private:
     Workspace* workspace_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QtDocumentFileChooser chooser_;
-    FileOpener opener_;
     StatusPanel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
@@ -175,6 +184,9 @@ private:
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
+    bool startUpScheduled_ = false;
+    bool startUpQueued_ = false;
+    bool startUpDone_ = false;
 
     // Life cycle: the error handler, placement, printer and autosave timer at creation; the
     // placement and printer stored at destruction.

@@ -47,7 +47,7 @@ void TfrmMain::StartLifeCycle() {
     // Unhandled errors are reported here, with the defect copy of the active document.
     QuorvantaApplication::SetExceptionHandler(
         [this](QObject* Sender, const std::exception& E) { ApplicationException(Sender, E); });
-    RestorePrinterAndPlacement();
+    RestorePlacement();
     connect(&timAutoSave, &QTimer::timeout, this, &TfrmMain::timAutoSaveTimer);
     ApplyProgramSettings();
 }
@@ -111,23 +111,28 @@ bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
     if (!w) return false;
     struct Outcome {
         bool finished = false;
+        bool ok = false;
         std::exception_ptr error;
     };
     auto outcome = std::make_shared<Outcome>();
     QPointer<DocumentWindow> window(w);
-    const bool started = w->Controller().ExecuteUserBatch(BatchName, [outcome](std::exception_ptr error) {
-        outcome->finished = true;
-        outcome->error = error;
-    });
-    if (!started) return false;  // the document is busy
     // The batch may run one step per event-loop turn; the command line goes on when it ended.
     QEventLoop wait;
-    while (!outcome->finished && window) {
-        QTimer::singleShot(20, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
+    QPointer<QEventLoop> waiting(&wait);
+    const bool started = workspace_->StartBatch(
+        w->Controller(), BatchName, [outcome, waiting](const BatchOutcome& Result, std::exception_ptr Error) {
+            outcome->finished = true;
+            outcome->ok = Result.Ok;
+            outcome->error = Error;
+            if (waiting) waiting->quit();
+        });
+    if (!started) return false;  // the document is busy
+    // A window that goes away while its batch runs ends the wait too.
+    const QMetaObject::Connection gone = connect(w, &QObject::destroyed, &wait, &QEventLoop::quit);
+    if (!outcome->finished && window) wait.exec();
+    disconnect(gone);
     // A batch whose window went away while it ran cannot have done its work.
-    const bool ok = window && !outcome->error && window->Controller().LastBatchOutcome().Ok;
+    const bool ok = window && outcome->finished && !outcome->error && outcome->ok;
     if (window) window->DocumentChanged();
     // A failed step is reported like any unhandled error, and the command line goes on, so that
     // a quiet run still ends.
@@ -176,17 +181,20 @@ QPrinter& TfrmMain::Printer() {
     return *printer_;
 }
 
-void TfrmMain::RestorePrinterAndPlacement() {
+void TfrmMain::RestorePrinter() {
     const TUserSettings& settings = GetUserSettings();
-    if (PrinterInstalled()) {
-        QPrinter& printer = Printer();
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            if (info.printerName() == QString::fromStdString(settings.GraphicsPrinter)) {
-                printer.setPrinterName(info.printerName());
-                break;
-            }
-        printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
-    }
+    if (!PrinterInstalled()) return;
+    QPrinter& printer = Printer();
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        if (info.printerName() == QString::fromStdString(settings.GraphicsPrinter)) {
+            printer.setPrinterName(info.printerName());
+            break;
+        }
+    printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+void TfrmMain::RestorePlacement() {
+    const TUserSettings& settings = GetUserSettings();
     // A placement never stored (or stored empty) keeps the default size, and a place that no
     // screen shows any more keeps the default place.
     if (settings.MainWindowWidth > 0 && settings.MainWindowHeight > 0)

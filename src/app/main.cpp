@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -17,13 +19,48 @@
 #include "core/Notifier.h"
 #include "core/Product.h"
 #include "app/ErrorHandler.h"
+#include "app/LazyIcons.h"
+
+namespace {
+
+// Start-up diagnostics (QT_LOGGING_RULES="quorvanta.startup.info=true"): one line when the main
+// window is first exposed. The start-up benchmark waits for it.
+Q_LOGGING_CATEGORY(lcStartup, "quorvanta.startup", QtWarningMsg)
+
+class FirstExposure : public QObject {
+public:
+    static void Watch(QWidget& Window) {
+        if (!lcStartup().isInfoEnabled()) return;
+        QWindow* handle = Window.windowHandle();
+        if (!handle || handle->isExposed()) Report();
+        else handle->installEventFilter(new FirstExposure(handle));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            Report();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    explicit FirstExposure(QObject* parent) : QObject(parent) {}
+    static void Report() { qCInfo(lcStartup, "Main window exposed"); }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     qv::QuorvantaApplication app(argc, argv);
+    // The toolbars' extension buttons make their pictures when first drawn, not at the start.
+    QApplication::setStyle(new qv::LazyIconStyle(QApplication::style()->name()));
     QApplication::setOrganizationName(QString::fromLatin1(qv::kCompanyFolder));
     QApplication::setApplicationName(QString::fromLatin1(qv::kProductFolder));
     QApplication::setApplicationDisplayName(QString::fromLatin1(qv::kProductTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvanta/quorvanta.svg")));
+    // The window icon is set once the main window is on the screen (its picture loads a plug-in).
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
@@ -79,10 +116,11 @@ int main(int argc, char* argv[]) {
             qv::FinaliseProgram();
             return 1;
         }
-        instance.OnReceived = [&mainWindow](const std::string& text, const std::string& folder) {
+        instance.SetReceiver([&mainWindow](const std::string& text, const std::string& folder) {
             mainWindow.ReceiveForwardedText(text, folder);
-        };
+        });
         mainWindow.show();
+        FirstExposure::Watch(mainWindow);
         result = QApplication::exec();
         // A quiet command line that failed its validation ends with its exit code.
         // The system keeps the low 8 bits of an exit status; the whole code goes to the error
@@ -91,7 +129,7 @@ int main(int argc, char* argv[]) {
             result = mainWindow.ExitCode();
             std::cerr << "Exit code " << result << std::endl;
         }
-        instance.OnReceived = nullptr;
+        instance.SetReceiver(nullptr);
         notifier.SetOwner(nullptr);
     }
     qv::FinaliseProgram();

@@ -1,6 +1,8 @@
 #include "document/Workspace.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/Notifier.h"
@@ -40,14 +42,17 @@ Workspace::Workspace(TUserSettings& Settings)
     : settings_(Settings),
       database_(std::make_unique<TReferenceDatabase>()),
       installed_(std::make_unique<ScopedReferenceDatabase>(*database_)),
-      resolver_(std::make_unique<MainDatabaseResolver>(*database_)) {
+      resolver_(std::make_unique<MainDatabaseResolver>(*database_)),
+      self_(std::make_shared<Workspace*>(this)) {
     SettingsChanged();
 }
 
 Workspace::~Workspace() {
-    // The documents go first: their drivers read the database.
+    // Handles released from here on find no workspace. The documents go first: their drivers
+    // read the database.
+    self_.reset();
     opener_.reset();
-    documents_.clear();
+    while (!documents_.empty()) documents_.pop_back();
     installed_.reset();
     try {
         database_->Close();
@@ -72,45 +77,120 @@ void Workspace::SettingsChanged() {
     }
 }
 
-std::unique_ptr<DocumentController> Workspace::NewDocument(MainWindowServices& MainWindow,
-                                                           DocumentFileChooser& Chooser, DocumentView& View) {
+// ---- Documents ------------------------------------------------------------------------------------
+
+void Workspace::DocumentRelease::operator()(DocumentController* Document) const {
+    if (!Document) return;
+    if (const std::shared_ptr<Workspace*> owner = owner_.lock()) (*owner)->CloseDocument(*Document);
+}
+
+namespace {
+
+std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, MainWindowServices& MainWindow,
+                                                 DocumentFileChooser& Chooser, DocumentView& View) {
     auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View);
     try {
-        controller->CreateSearchMatch(*database_);
+        controller->CreateSearchMatch(Database);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
     return controller;
 }
 
-// ---- Without windows ------------------------------------------------------------------------------
+}  // namespace
 
-DocumentController* Workspace::ActiveDocument() { return documents_.empty() ? nullptr : documents_.back().get(); }
+Workspace::DocumentHandle Workspace::NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
+                                                 DocumentView& View) {
+    documents_.push_back(MakeDocument(*database_, MainWindow, Chooser, View));
+    return DocumentHandle(documents_.back().get(), DocumentRelease(self_));
+}
+
+void Workspace::CloseDocument(DocumentController& Document) {
+    const auto found = std::find_if(documents_.begin(), documents_.end(),
+                                    [&Document](const auto& held) { return held.get() == &Document; });
+    if (found == documents_.end()) return;
+    // Out of the list first: whatever the controller's end calls finds it closed.
+    std::unique_ptr<DocumentController> closing = std::move(*found);
+    documents_.erase(found);
+}
+
+std::vector<DocumentController*> Workspace::Documents() const {
+    std::vector<DocumentController*> list;
+    list.reserve(documents_.size());
+    for (const auto& held : documents_) list.push_back(held.get());
+    return list;
+}
+
+// ---- Opening files --------------------------------------------------------------------------------
+
+FileOpener& Workspace::Opener() {
+    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_);
+    return *opener_;
+}
+
+DocumentController* Workspace::ActiveDocument() {
+    if (windowHost_) return windowHost_->ActiveDocument();
+    return documents_.empty() ? nullptr : documents_.back().get();
+}
 
 DocumentController* Workspace::NewDocumentWindow() {
-    documents_.push_back(NewDocument(headlessMain_, headlessChooser_, headlessView_));
+    if (windowHost_) return windowHost_->NewDocumentWindow();
+    documents_.push_back(MakeDocument(*database_, headlessMain_, headlessChooser_, headlessView_));
     return documents_.back().get();
+}
+
+void Workspace::SetWaitCursor(bool On) {
+    if (windowHost_) windowHost_->SetWaitCursor(On);
+}
+
+void Workspace::RecentFilesChanged() {
+    if (windowHost_) windowHost_->RecentFilesChanged();
+}
+
+std::vector<std::pair<std::string, DocumentController*>> Workspace::DocumentWindowList() {
+    if (windowHost_) return windowHost_->DocumentWindowList();
+    std::vector<std::pair<std::string, DocumentController*>> list;
+    for (const auto& held : documents_) list.emplace_back(held->Doc().Caption, held.get());
+    return list;
+}
+
+std::function<bool(CifBlockSelection&)> Workspace::CifBlockChooser() {
+    return windowHost_ ? windowHost_->CifBlockChooser() : std::function<bool(CifBlockSelection&)>();
 }
 
 DocumentController* Workspace::Open(const std::string& FileName) {
-    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_);
-    const std::size_t before = documents_.size();
-    opener_->OpenFile(FileName, OpenMode::NewWindow);
-    if (opener_->StagedStatus != 0 || documents_.size() == before) return nullptr;
-    return documents_.back().get();
+    FileOpener& opener = Opener();
+    const std::vector<DocumentController*> before = Documents();
+    opener.OpenFile(FileName, OpenMode::NewWindow);
+    if (opener.StagedStatus != 0 || documents_.empty()) return nullptr;
+    DocumentController* opened = documents_.back().get();
+    // A refusal after the document was made leaves no new document behind it.
+    return std::find(before.begin(), before.end(), opened) == before.end() ? opened : nullptr;
+}
+
+// ---- User batches ---------------------------------------------------------------------------------
+
+bool Workspace::StartBatch(DocumentController& Document, const std::string& Name, BatchFinished Finished) {
+    // The document may be closed by the batch's end: the outcome is taken inside the call.
+    DocumentController* document = &Document;
+    return Document.ExecuteUserBatch(Name, [document, finished = std::move(Finished)](std::exception_ptr Error) {
+        if (finished) finished(document->LastBatchOutcome(), Error);
+    });
 }
 
 BatchOutcome Workspace::RunBatch(DocumentController& Document, const std::string& Name) {
-    bool finished = false;
-    const bool started = Document.ExecuteUserBatch(Name, [&finished](std::exception_ptr) { finished = true; });
-    if (!started || !finished) {
+    std::optional<BatchOutcome> ended;
+    const bool started = StartBatch(Document, Name, [&ended](const BatchOutcome& Outcome, std::exception_ptr) {
+        ended = Outcome;
+    });
+    if (!started || !ended) {
         BatchOutcome refused;
         refused.Ok = false;
         refused.Message = ResText(Res::BatchDocumentBusy);
         refused.ProcessLog = Document.Doc().FileInfo.PROCESSLOG;
         return refused;
     }
-    return Document.LastBatchOutcome();
+    return *ended;
 }
 
 }  // namespace qv

@@ -2,13 +2,17 @@
 // The workspace: the composition root below the windows. It owns the program's one reference
 // database, opened on the folder of the user setting "Database path" (the example database
 // beside the program when that folder holds none) and set again whenever the settings change;
-// it makes every document controller with a search-match driver over that database; and it runs
-// documents without any window: open a file into a document, run a stored user batch on it.
+// it owns every document controller, each with a search-match driver over that database, and the
+// file opener that turns files into documents; and it runs documents without any window: open a
+// file into a document, run a stored user batch on it.
 //
-// The Qt windows take their controllers from the workspace; the quiet command line runs through
-// the same controllers. No window and no Qt here.
+// The Qt windows take their controllers and the opener from the workspace; the command line's
+// batches run through it. No window and no Qt here.
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/DocumentController.h"
@@ -43,6 +47,7 @@ public:
     // and makes it the main reference database (MainReferenceDatabase) while the workspace
     // lives. Settings stay owned by the caller and must outlive the workspace.
     explicit Workspace(TUserSettings& Settings);
+    // Closes every document still open (their drivers read the database), then the database.
     ~Workspace() override;
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -56,23 +61,57 @@ public:
     // announced a second time.
     void SettingsChanged();
 
-    // A document controller whose search-match driver reads the workspace's database. A driver
-    // that cannot be made is reported, and the document works without search-match.
-    std::unique_ptr<DocumentController> NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
-                                                    DocumentView& View);
+    // ---- Documents -------------------------------------------------------------------------
+    // The hold of a window on a document the workspace owns: releasing it closes the document
+    // in the workspace. A hold released after the workspace has gone does nothing.
+    class DocumentRelease {
+    public:
+        DocumentRelease() = default;
+        void operator()(DocumentController* Document) const;
 
-    // ---- Without windows -------------------------------------------------------------------
-    // Opens FileName into a new document that the workspace keeps; nullptr when the file was
-    // refused (the reason has been reported).
+    private:
+        friend class Workspace;
+        explicit DocumentRelease(std::weak_ptr<Workspace*> Owner) : owner_(std::move(Owner)) {}
+        std::weak_ptr<Workspace*> owner_;
+    };
+    using DocumentHandle = std::unique_ptr<DocumentController, DocumentRelease>;
+
+    // A new document, owned by the workspace, whose search-match driver reads the workspace's
+    // database (a driver that cannot be made is reported, and the document works without
+    // search-match). The window that shows it keeps the handle; View must outlive the handle.
+    DocumentHandle NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser, DocumentView& View);
+    // Closes Document now (nothing when the workspace does not hold it).
+    void CloseDocument(DocumentController& Document);
+    // Every document the workspace holds, in the order they were made.
+    std::vector<DocumentController*> Documents() const;
+
+    // ---- Opening files ---------------------------------------------------------------------
+    // The one way files become documents. While a window host is set (the main window), its
+    // document windows adopt what is opened; without one the workspace keeps the documents
+    // itself (headless runs, tests).
+    FileOpener& Opener();
+    void SetWindowHost(OpenFileHost* Host) { windowHost_ = Host; }
+    // Opens FileName into a new document; nullptr when the file was refused (the reason has been
+    // reported).
     DocumentController* Open(const std::string& FileName);
+
+    // ---- User batches ----------------------------------------------------------------------
+    // How a batch ended: the document's outcome and the error a step raised (null when none).
+    using BatchFinished = std::function<void(const BatchOutcome& Outcome, std::exception_ptr Error)>;
+    // Starts the stored user batch Name on Document; Finished is called once at its end (inside
+    // this call when the document runs its steps without an event loop). False, and Finished
+    // not called, when the document is busy.
+    bool StartBatch(DocumentController& Document, const std::string& Name, BatchFinished Finished);
     // Runs the stored user batch Name on Document to its end (no event loop needed).
     BatchOutcome RunBatch(DocumentController& Document, const std::string& Name);
-    // The documents Open made, in order.
-    const std::vector<std::unique_ptr<DocumentController>>& Documents() const { return documents_; }
 
 private:
     DocumentController* ActiveDocument() override;
     DocumentController* NewDocumentWindow() override;
+    void SetWaitCursor(bool On) override;
+    void RecentFilesChanged() override;
+    std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
+    std::function<bool(CifBlockSelection&)> CifBlockChooser() override;
 
     TUserSettings& settings_;
     std::unique_ptr<TReferenceDatabase> database_;
@@ -84,6 +123,9 @@ private:
     std::string announcedFolder_;
     bool applied_ = false;
 
+    // What the handles find while the workspace lives.
+    std::shared_ptr<Workspace*> self_;
+    OpenFileHost* windowHost_ = nullptr;
     // What the documents without windows talk to.
     MainWindowServices headlessMain_;
     DocumentFileChooser headlessChooser_;

@@ -15,6 +15,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -23,6 +28,7 @@
 #include "app/AboutWindows.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "app/SingleInstance.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -122,6 +128,50 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
     EXPECT_TRUE(main.ReceivedCommandLines().isEmpty());
 }
 
+// A later start that hands its line over before the running copy can take it (a message box
+// of the start-up, the window not yet up) is not lost: the lines wait, in order, for the
+// receiver; and a line that reaches the window before its first show waits for the program's
+// own command line.
+TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
+    // A copy that crashed left its server's name behind: the first start takes it over.
+    const std::string stale = (QDir::cleanPath(QDir::tempPath()) + "/" + SingleInstance::ServerName()).toStdString();
+    {
+        fs::remove(stale);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(stale.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, stale.c_str(), stale.size() + 1);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(socket);
+        ASSERT_TRUE(fs::is_socket(stale));
+    }
+    SingleInstance first;
+    ASSERT_FALSE(first.HandOverToRunningInstance({}));
+    const std::string folder = std::string(QV_SHARED_TESTDATA_DIR) + "/scans";
+    const std::string here = QDir::currentPath().toStdString();
+    QDir::setCurrent(QString::fromStdString(folder));
+    for (const char* file : {"CORUNDUM.RD", "BT86.raw"}) {
+        SingleInstance later;
+        EXPECT_TRUE(later.HandOverToRunningInstance({file}));
+    }
+    QDir::setCurrent(QString::fromStdString(here));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 2u; }));
+
+    TfrmMain main;
+    first.SetReceiver([&main](const std::string& Text, const std::string& Folder) { main.ReceiveForwardedText(Text, Folder); });
+    ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 0u; }));
+    EXPECT_EQ(main.ReceivedCommandLines(), (QStringList{"CORUNDUM.RD;", "BT86.raw;"}));
+    EXPECT_TRUE(main.DocumentWindows().empty());
+
+    main.show();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.DocumentWindows().size() == 2u; }));
+    EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CORUNDUM.RD"));
+    EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+    first.SetReceiver(nullptr);
+}
+
 TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
     GetUserSettings().WindowState = 0;  // not maximised, so that it can be narrowed below
     TfrmMain main;
@@ -171,12 +221,20 @@ TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
     main.close();
 }
 
+// The splash, the printer and the first show wait until the main window is on the screen.
 TEST_F(ShellTest, SplashOnlyWithoutSlashQAndAboutShowsVersionAndDate) {
     {
-        TfrmMain quiet({"a.rd", "/Q"});
+        TfrmMain quiet({"/Q"});
+        quiet.show();
+        ASSERT_TRUE(RunEventLoopUntil([&] { return quiet.StartUpDone(); }));
         EXPECT_EQ(quiet.Splash(), nullptr);
     }
     TfrmMain main({"/q"});
+    EXPECT_EQ(main.Splash(), nullptr);
+    EXPECT_FALSE(main.StartUpDone());
+    main.show();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.StartUpDone(); }));
+    EXPECT_FALSE(main.FirstShowPending());
     ASSERT_NE(main.Splash(), nullptr);
     auto* splash = static_cast<TfrmSplash*>(main.Splash());
     EXPECT_EQ(splash->VersionText(), QString("1.0d"));

@@ -105,6 +105,66 @@ TEST_F(WorkspaceTest, ABusyDocumentRunsNoBatchAndSaysSo) {
     EXPECT_EQ(outcome.Message, "The batch did not run: the document is busy.");
 }
 
+// The windows hold their documents from the workspace: what the workspace opens while a window
+// host is set becomes that host's document, every document is listed until its hold is
+// released, and a hold that outlives the workspace releases nothing.
+TEST_F(WorkspaceTest, DocumentsBelongToTheWorkspaceAndWindowsHoldThem) {
+    struct WindowHost : OpenFileHost {
+        Workspace* space = nullptr;
+        MainWindowServices main;
+        DocumentFileChooser chooser;
+        DocumentView view;
+        std::vector<Workspace::DocumentHandle> windows;
+        DocumentController* ActiveDocument() override { return windows.empty() ? nullptr : windows.back().get(); }
+        DocumentController* NewDocumentWindow() override {
+            windows.push_back(space->NewDocument(main, chooser, view));
+            return windows.back().get();
+        }
+    };
+    const std::string scan = config_.Path("CORUNDUM.RD");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
+    WindowHost host;
+    auto workspace = std::make_unique<Workspace>(GetUserSettings());
+    host.space = workspace.get();
+
+    // Without a host the workspace keeps what it opens; a refused file makes no document.
+    DocumentController* headless = workspace->Open(scan);
+    ASSERT_NE(headless, nullptr);
+    EXPECT_EQ(workspace->Open(config_.Path("missing.rd")), nullptr);
+    EXPECT_EQ(workspace->Documents(), std::vector<DocumentController*>{headless});
+
+    workspace->SetWindowHost(&host);
+    DocumentController* shown = workspace->Open(scan);
+    ASSERT_EQ(host.windows.size(), 1u);
+    EXPECT_EQ(shown, host.windows[0].get());
+    EXPECT_EQ(&workspace->Opener(), &workspace->Opener());
+    EXPECT_EQ(shown->SearchMatch()->Database, &workspace->Database());
+    EXPECT_EQ(shown->Doc().Scans[0].IOBS, headless->Doc().Scans[0].IOBS);
+    EXPECT_EQ(workspace->Documents(), (std::vector<DocumentController*>{headless, shown}));
+
+    // A batch started through the workspace hands its outcome to the caller.
+    test::StoreUserBatch("Peaks", {{"actSearchPeaks", "Default"}});
+    std::vector<BatchOutcome> ended;
+    ASSERT_TRUE(workspace->StartBatch(*shown, "Peaks", [&ended](const BatchOutcome& Outcome, std::exception_ptr Error) {
+        EXPECT_FALSE(Error);
+        ended.push_back(Outcome);
+    }));
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_TRUE(ended[0].Ok) << ended[0].FailedStep << ": " << ended[0].Message;
+    EXPECT_EQ(ended[0].ProcessLog, shown->Doc().FileInfo.PROCESSLOG);
+    EXPECT_GT(shown->Doc().PeakTable->NOOFPEAKS, 20);
+    EXPECT_EQ(headless->Doc().PeakTable->NOOFPEAKS, 0);
+
+    // The window closes: its document leaves the workspace.
+    host.windows.clear();
+    EXPECT_EQ(workspace->Documents(), std::vector<DocumentController*>{headless});
+    // A window that outlives the workspace finds its document closed with it.
+    workspace->NewDocument(host.main, host.chooser, host.view).swap(host.windows.emplace_back());
+    EXPECT_EQ(workspace->Documents().size(), 2u);
+    workspace.reset();
+    host.windows.clear();
+}
+
 // A "Database path" written by an earlier installation (a program folder that has moved): the
 // example database of this installation serves, with one warning naming the stored folder.
 TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarning) {

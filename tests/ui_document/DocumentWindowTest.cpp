@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QMdiArea>
@@ -35,6 +36,8 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     sub->show();
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("Untitled1.CAF"));
     EXPECT_EQ(window->SummaryText().left(9), QStringLiteral("1 scan(s)"));
+    // The window shows a document the workspace holds.
+    EXPECT_EQ(env.workspace.Documents(), std::vector<DocumentController*>{&window->Controller()});
 
     // The graphics show the working scan once it has data.
     ASSERT_NE(window->Graphics(), nullptr);
@@ -76,6 +79,7 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(env.workspace.Documents().empty());
     EXPECT_FALSE(std::filesystem::exists(UndoFileName(1, 1)));
 }
 

@@ -12,6 +12,7 @@
 
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
+#include "document/Workspace.h"
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
@@ -31,7 +32,6 @@ class SecondGraphicsView;
 class ViewTabBar;
 struct GraphicsMetafiles;
 class RValuesWindow;
-class Workspace;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -175,9 +175,8 @@ private:
     ViewTabBar* tabs_ = nullptr;
     bool anchorSyncing_ = false;
     PeakLabelSettings labels_;
-    // The reference database of the document's search-match driver (opened from the user
-    // settings' folder); declared before the controller, whose driver refers to it.
-    std::unique_ptr<DocumentController> controller_;
+    // The document's controller, owned by the workspace; the window's hold closes it there.
+    Workspace::DocumentHandle controller_;
     QPointer<RValuesWindow> rValues_;
     IsoChartWidget* isoChart_ = nullptr;
     bool EnterIsoView();

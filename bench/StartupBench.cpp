@@ -1,0 +1,168 @@
+// Start-up of the program against a bare Qt window: each is started in turn, as a new process,
+// until its main window is exposed (both write "Main window exposed" on the error output when
+// QT_LOGGING_RULES enables "quorvanta.startup.info"), then ended. Reports the minimum and the
+// median of each and their ratios.
+//
+//   quorvanta_startup_bench [runs] [program] [bare window]
+//
+// The platform is the caller's (QT_QPA_PLATFORM, DISPLAY); without a display it is offscreen.
+// scripts/bench runs it under Xvfb when Xvfb is installed (bench/startup.sh).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kExposed = "Main window exposed";
+constexpr int kTimeoutMs = 60000;
+
+// The environment of every start: this one, with the settings and temporary folder set to Folder
+// and the start-up line switched on.
+std::vector<std::string> Environment(const fs::path& Folder) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        for (const char* drop : {"QUORVANTA_CONFIG_DIR=", "TMPDIR=", "QT_LOGGING_RULES="})
+            if (entry.rfind(drop, 0) == 0) goto skip;
+        env.push_back(entry);
+    skip:;
+    }
+    env.push_back("QUORVANTA_CONFIG_DIR=" + (Folder / "config").string() + "/");
+    env.push_back("TMPDIR=" + (Folder / "tmp").string());
+    env.push_back("QT_LOGGING_RULES=quorvanta.startup.info=true");
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+}
+
+// Milliseconds from the start of Program to its exposed main window; nothing when it ended or
+// timed out first.
+std::optional<double> TimeToExposure(const std::string& Program, const std::vector<std::string>& Env) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> envp;
+    for (const std::string& e : Env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(Program.c_str()), nullptr};
+
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, Program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::optional<double> result;
+    if (spawned == 0) {
+        std::string output;
+        char buffer[4096];
+        for (;;) {
+            const int left = kTimeoutMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                               Clock::now() - start).count());
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, left) <= 0) break;
+            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            output.append(buffer, static_cast<std::size_t>(n));
+            if (output.find(kExposed) != std::string::npos) {
+                result = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                break;
+            }
+        }
+        if (!result) std::fprintf(stderr, "%s did not report its window:\n%s\n", Program.c_str(), output.c_str());
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    } else {
+        std::fprintf(stderr, "Cannot start %s: %s\n", Program.c_str(), std::strerror(spawned));
+    }
+    close(pipeFds[0]);
+    return result;
+}
+
+// A process ended from outside leaves its local socket behind; the next start would first find
+// it stale. Every start finds a clean temporary folder.
+void RemoveSockets(const fs::path& Folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Folder, ec))
+        if (entry.is_socket(ec)) fs::remove(entry.path(), ec);
+}
+
+struct Series {
+    std::string Name;
+    std::vector<double> Ms;
+    double Min() const { return *std::min_element(Ms.begin(), Ms.end()); }
+    double Median() const {
+        std::vector<double> sorted = Ms;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const std::string program = argc > 2 ? argv[2] : QV_PROGRAM;
+    const std::string bare = argc > 3 ? argv[3] : QV_BARE_WINDOW;
+
+    char pattern[] = "/tmp/quorvanta-startup-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const fs::path folder(pattern);
+    fs::create_directories(folder / "config");
+    fs::create_directories(folder / "tmp");
+    const std::vector<std::string> env = Environment(folder);
+
+    Series programTimes{"quorvanta", {}}, bareTimes{"bare Qt window", {}};
+    // One start of each first: the files the loader reads are in the cache afterwards.
+    bool ok = TimeToExposure(program, env) && TimeToExposure(bare, env);
+    RemoveSockets(folder / "tmp");
+    for (int i = 0; ok && i < runs; ++i) {
+        // Alternating, so that a busy moment of the machine hits both alike.
+        for (Series* s : i % 2 ? std::vector<Series*>{&programTimes, &bareTimes}
+                               : std::vector<Series*>{&bareTimes, &programTimes}) {
+            const std::optional<double> ms = TimeToExposure(s == &programTimes ? program : bare, env);
+            RemoveSockets(folder / "tmp");
+            if (!ms) {
+                ok = false;
+                break;
+            }
+            s->Ms.push_back(*ms);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (!ok) return 1;
+
+    std::printf("Start to exposed main window, %d runs each (%s)\n", runs,
+                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM")
+                : std::getenv("DISPLAY")       ? "display"
+                                               : "offscreen");
+    for (const Series* s : {&bareTimes, &programTimes})
+        std::printf("  %-16s min %7.1f ms   median %7.1f ms\n", s->Name.c_str(), s->Min(), s->Median());
+    std::printf("  ratio            min %7.2f      median %7.2f\n", programTimes.Min() / bareTimes.Min(),
+                programTimes.Median() / bareTimes.Median());
+    return 0;
+}
