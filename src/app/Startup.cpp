@@ -16,6 +16,7 @@
 #include "params/GridSettingsContainer.h"
 #include "params/LabelPeaksSet.h"
 #include "ui/params/ListLayoutDialogs.h"
+#include "ui/refdb/SearchMatchDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv {
@@ -46,6 +47,7 @@ void InitialiseProgram() {
     // treatment dialogs.
     RegisterListLayoutDialogs();
     RegisterTreatmentDialogs();
+    RegisterSearchMatchDialog();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
     // The workspace with the program's one reference database (it opens on first use); the

@@ -466,7 +466,6 @@ std::span<const PendingBinding> PendingBindings() {
         {"actSaveDoc", false},       // the save-as settings dialog
         {"actPrintGraphics", true},  // print-graphics settings and their dialog
         {"actRestrictions", false},  // the restrictions dialog
-        {"actSearchMatch", false},   // the search-match dialog
         {"actReportSettings", false},  // the report-definition dialog
     };
     return kPending;

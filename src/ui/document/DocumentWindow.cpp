@@ -21,11 +21,13 @@
 #include "ui/document/FitChartWindows.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ManualRangesDialog.h"
+#include "ui/controls/Guarded.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv {
 
@@ -52,6 +54,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     secondLayout->addWidget(second_, 1);
     panes_ = new ListPanesView(*controller_, split);
     panes_->SetSearchMatch(controller_->SearchMatch());
+    // The driver shows the search-match dialog of this window.
+    if (TSearchMatch* driver = controller_->SearchMatch()) driver->DialogFactory = [] { return NewSearchMatchDialog(); };
     split->addWidget(graphicsPanel_);
     split->addWidget(secondPanel);
     split->addWidget(panes_);
@@ -95,7 +99,10 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     DocumentChanged();
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow() {
+    // No search-match dialog outlives its document window.
+    if (TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr) driver->Dialog.reset();
+}
 
 QMdiSubWindow* DocumentWindow::AddToArea(QMdiArea& Area, DocumentWindow* Window) {
     QMdiSubWindow* sub = Area.addSubWindow(Window);
@@ -332,6 +339,15 @@ void DocumentWindow::ShowTemperatureProfile() {
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {
+    // An open search-match dialog is cancelled first; during its run the window stays.
+    if (TSearchMatch* driver = controller_->SearchMatch(); driver && driver->Dialog) {
+        bool closed = false;
+        RunGuarded([&] { closed = driver->Dialog->CloseAsCancel(); });
+        if (!closed) {
+            event->ignore();
+            return;
+        }
+    }
     if (controller_->CloseQuery()) event->accept();
     else event->ignore();
 }
