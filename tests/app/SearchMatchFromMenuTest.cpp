@@ -31,6 +31,7 @@
 #include "app/MainWindow.h"
 #include "core/Elements.h"
 #include "core/ListCells.h"
+#include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/Restrictions.h"
 #include "ui/common/QtText.h"
@@ -223,16 +224,22 @@ TEST_F(SearchMatchFromMenu, IdentifyAcceptsCorundum) {
     EXPECT_EQ(doc.UndoStack[0].Caption, "Search-Match");
 }
 
-// A restriction set "all of Al, O" admits only patterns holding both; a subset of three codes
-// admits only those three.
+// A restriction set "all of Al, O" admits only patterns holding both (corundum among them), "all
+// of Zn, O" not corundum; a subset of three codes admits only those three.
 TEST_F(SearchMatchFromMenu, RestrictionSetAndSubsetLimitTheCandidates) {
+    const auto elements = [](std::initializer_list<const char*> symbols) {
+        TElementSet set;
+        for (const char* s : symbols) set.set(static_cast<std::size_t>(ElementSymbolToAtomicNumber(s)));
+        return set;
+    };
     {
         auto sets = TColPSRestrictions::Create();
-        auto alo = std::make_unique<TPSRestrictions>();
-        alo->Name = "AlO";
-        alo->AllOfElements.set(static_cast<std::size_t>(ElementSymbolToAtomicNumber("Al")));
-        alo->AllOfElements.set(static_cast<std::size_t>(ElementSymbolToAtomicNumber("O")));
-        ASSERT_TRUE(sets->StoreParameterSet(std::move(alo)));
+        for (const auto& [name, allOf] : {std::pair{"AlO", elements({"Al", "O"})}, std::pair{"ZnO", elements({"Zn", "O"})}}) {
+            auto set = std::make_unique<TPSRestrictions>();
+            set->Name = name;
+            set->AllOfElements = allOf;
+            ASSERT_TRUE(sets->StoreParameterSet(std::move(set)));
+        }
         sets->SaveToRegistry();
     }
     DocumentWindow& w = Open();
@@ -240,56 +247,74 @@ TEST_F(SearchMatchFromMenu, RestrictionSetAndSubsetLimitTheCandidates) {
     TfrmSearchMatch* dialog = OpenDialog(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->Pages()->tabIcon(0).isNull());
-    const auto al = static_cast<std::size_t>(ElementSymbolToAtomicNumber("Al"));
-    const auto o = static_cast<std::size_t>(ElementSymbolToAtomicNumber("O"));
-    const auto holdsAlO = [&](const TCandidate* c) {
-        const TElementSet elements = c->Pattern->GetElements();
-        return elements.test(al) && elements.test(o);
-    };
-
-    // Without restriction: more than three candidates, not all of them with Al and O.
-    dialog->SearchButton()->click();
-    std::vector<const TCandidate*> found = Visible(doc);
-    ASSERT_GT(found.size(), 3u);
-    EXPECT_EQ(Mineral(*found[0]), "Corundum");
-    EXPECT_FALSE(std::all_of(found.begin(), found.end(), holdsAlO));
-    std::set<std::string> three;
-    for (std::size_t i = 0; i < 3; ++i) three.insert(found[i]->Pattern->GetReferenceCode());
 
     dialog->RestrictionTypeButton(rtRestrictionSet)->click();
     EXPECT_TRUE(dialog->RestrictionSetCombo()->isEnabled());
+    EXPECT_FALSE(dialog->SubsetNameEdit()->isEnabled());
     EXPECT_EQ(dialog->RestrictionSetCombo()->currentText(), "Default");
     EXPECT_TRUE(dialog->Pages()->tabIcon(0).isNull());
-    const int index = dialog->RestrictionSetCombo()->findText("AlO");
-    ASSERT_GE(index, 0);
-    dialog->RestrictionSetCombo()->setCurrentIndex(index);
-    emit dialog->RestrictionSetCombo()->activated(index);
-    EXPECT_FALSE(dialog->Pages()->tabIcon(0).isNull());
-    EXPECT_EQ(static_cast<const TColPSSearchMatch*>(dialog->FobjParameterSets)->GetRestrictionSetName(), "AlO");
-    dialog->SearchButton()->click();
-    found = Visible(doc);
-    ASSERT_FALSE(found.empty());
-    EXPECT_EQ(Mineral(*found[0]), "Corundum");
-    for (const TCandidate* c : found) EXPECT_TRUE(holdsAlO(c)) << c->Pattern->GetReferenceCode();
+    const auto searchWith = [&](const char* restriction) {
+        const int index = dialog->RestrictionSetCombo()->findText(restriction);
+        ASSERT_GE(index, 0);
+        dialog->RestrictionSetCombo()->setCurrentIndex(index);
+        emit dialog->RestrictionSetCombo()->activated(index);
+        EXPECT_FALSE(dialog->Pages()->tabIcon(0).isNull());
+        EXPECT_EQ(static_cast<const TColPSSearchMatch*>(dialog->FobjParameterSets)->GetRestrictionSetName(), restriction);
+        dialog->SearchButton()->click();
+    };
+    const auto minerals = [&] {
+        std::set<std::string> names;
+        for (const TCandidate* c : Visible(doc)) names.insert(Mineral(*c));
+        return names;
+    };
+    const auto allHold = [&](const TElementSet& required) {
+        const std::vector<const TCandidate*> found = Visible(doc);
+        return std::all_of(found.begin(), found.end(),
+                           [&](const TCandidate* c) { return (c->Pattern->GetElements() & required) == required; });
+    };
+    searchWith("AlO");
+    EXPECT_EQ(minerals().count("Corundum"), 1u);
+    EXPECT_TRUE(allHold(elements({"Al", "O"})));
+    searchWith("ZnO");
+    EXPECT_EQ(minerals().count("Corundum"), 0u);
+    EXPECT_TRUE(allHold(elements({"Zn", "O"})));
 
-    // Three codes of the unrestricted run, the best among them, as a .SUB file.
-    const std::string file = config_.Path("three codes.SUB");
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "Description: three\r\n";
-        for (const std::string& code : three) out << code << "\r\n";
-    }
+    // Subsets of three codes of the example database, with and without corundum.
+    TReferenceDatabase& database = main_.ProgramWorkspace().Database();
+    const auto codeOf = [&](const std::string& mineral) {
+        for (std::int32_t r = 1; r <= database.GetNoOfPatterns(); ++r)
+            if (database.GetPatternByRecord(r).GetMineralName() == mineral) return database.GetPatternByRecord(r).GetReferenceCode();
+        ADD_FAILURE() << "no " << mineral;
+        return std::string();
+    };
     dialog->RestrictionTypeButton(rtSubset)->click();
     EXPECT_FALSE(dialog->RestrictionSetCombo()->isEnabled());
     EXPECT_TRUE(dialog->SubsetNameEdit()->isEnabled());
-    dialog->SubsetNameEdit()->setText(Q(file));
+    for (const bool withCorundum : {true, false}) {
+        SCOPED_TRACE(withCorundum);
+        std::set<std::string> three = {codeOf("Zincite"), codeOf("Quartz"), codeOf(withCorundum ? "Corundum" : "Hematite")};
+        const std::string file = config_.Path(withCorundum ? "three codes.SUB" : "three others.SUB");
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << "Description: three\r\n";
+            for (const std::string& code : three) out << code << "\r\n";
+        }
+        dialog->SubsetNameEdit()->setText(Q(file));
+        emit dialog->SubsetNameEdit()->editingFinished();
+        EXPECT_EQ(static_cast<const TColPSSearchMatch*>(dialog->FobjParameterSets)->GetSubsetName(), file);
+        dialog->SearchButton()->click();
+        EXPECT_EQ(minerals().count("Corundum"), withCorundum ? 1u : 0u);
+        for (const TCandidate* c : Visible(doc))
+            EXPECT_EQ(three.count(c->Pattern->GetReferenceCode()), 1u) << c->Pattern->GetReferenceCode();
+    }
+    // A subset file that has gone: the warning, and nothing runs.
+    const std::size_t candidates = Visible(doc).size();
+    dialog->SubsetNameEdit()->setText(Q(config_.Path("gone.SUB")));
     emit dialog->SubsetNameEdit()->editingFinished();
-    EXPECT_EQ(static_cast<const TColPSSearchMatch*>(dialog->FobjParameterSets)->GetSubsetName(), file);
+    notifier_.Clear();
     dialog->SearchButton()->click();
-    found = Visible(doc);
-    ASSERT_FALSE(found.empty());
-    EXPECT_EQ(Mineral(*found[0]), "Corundum");
-    for (const TCandidate* c : found) EXPECT_EQ(three.count(c->Pattern->GetReferenceCode()), 1u) << c->Pattern->GetReferenceCode();
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Subset file does not exist."});
+    EXPECT_EQ(Visible(doc).size(), candidates);
     dialog->CloseButton()->click();
     EXPECT_FALSE(doc.Busy);
 }
