@@ -38,7 +38,7 @@ void UseEmptyConfig() {
 // A pattern of kLinesPerPattern lines spread over 10 .. 100 degrees, different for each Seed.
 qv::ReferencePatternPtr SyntheticPattern(int Seed) {
     auto pattern = qv::NewReferencePattern();
-    char code[16];
+    char code[32];
     std::snprintf(code, sizeof code, "01-%03d-%04d", Seed / 10000, Seed % 10000);
     pattern->SetReferenceCode(code);
     pattern->SetMineralName("Phase " + std::to_string(Seed));
