@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
@@ -233,6 +234,9 @@ TfrmSearchMatch::TfrmSearchMatch(QWidget* owner, bool forEdit)
         connect(b, &QAbstractButton::clicked, this, Guarded([this] { UserChanged(); }));
     for (QComboBox* c : {cmbRestrictionSetNames_, cmbSelectDataSource_})
         connect(c, QOverload<int>::of(&QComboBox::activated), this, Guarded([this] { UserChanged(); }));
+    // The width hints of the two name fields stay until the pointer leaves them.
+    for (QWidget* hinted : std::initializer_list<QWidget*>{edtSubsetName_, cmbRestrictionSetNames_})
+        hinted->setToolTipDuration(std::numeric_limits<int>::max());
     connect(cmbRestrictionSetNames_, &QComboBox::currentTextChanged, this, [this] { UpdateWidthHints(); });
     connect(edtSubsetName_, &QLineEdit::textEdited, this, [this](const QString& t) { SubsetNameEdited(t); });
     connect(edtSubsetName_, &QLineEdit::textChanged, this, [this] { UpdateWidthHints(); });
