@@ -17,6 +17,7 @@
 #include "params/LabelPeaksSet.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
+#include "ui/refdb/SearchMatchDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv {
@@ -48,6 +49,7 @@ void InitialiseProgram() {
     RegisterListLayoutDialogs();
     RegisterTreatmentDialogs();
     RegisterRestrictionDialogs();
+    RegisterSearchMatchDialog();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
     // The workspace with the program's one reference database (it opens on first use); the

@@ -465,7 +465,6 @@ std::span<const PendingBinding> PendingBindings() {
     static constexpr PendingBinding kPending[] = {
         {"actSaveDoc", false},       // the save-as settings dialog
         {"actPrintGraphics", true},  // print-graphics settings and their dialog
-        {"actSearchMatch", false},   // the search-match dialog
         {"actReportSettings", false},  // the report-definition dialog
     };
     return kPending;

@@ -68,6 +68,9 @@ public:
                       std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) = 0;
     // Enables the Close button again after a run.
     virtual void EnableClose() = 0;
+    // Closes an open dialog as its Cancel button does (OnClosed(false)); false when it cannot
+    // close now because a run is going on. A dialog that is not open does nothing.
+    virtual bool CloseAsCancel() { return true; }
 };
 
 class TSearchMatch {

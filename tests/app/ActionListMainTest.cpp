@@ -48,6 +48,7 @@
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/params/UserBatchDialogs.h"
+#include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv::test {
 namespace {
@@ -472,6 +473,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
         const TColParameterSet* collection = nullptr;
     };
     std::map<std::string, Editor> editors;
+    bool searchMatchEditOnly = false;
     std::map<std::string, std::string> messages;
     std::vector<std::string> listed;
     std::string current;
@@ -485,6 +487,9 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
             for (QWidget* child : shown.findChildren<QWidget*>())
                 if (child->property("text").toString() == "ACTUAL") e.actual = true;
             if (auto* dialog = qobject_cast<TfrmParameterSet*>(&shown)) e.collection = dialog->FobjParameterSets;
+            if (auto* sm = qobject_cast<TfrmSearchMatch*>(&shown))
+                searchMatchEditOnly = !sm->SearchButton()->isEnabled() && !sm->AcceptButton()->isVisible() &&
+                                      sm->CloseButton()->text() == "Close";
             editors[current] = e;
             shown.close();
             return;
@@ -535,12 +540,14 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     ASSERT_EQ(editors.count("actRestrictions"), 1u);
     EXPECT_EQ(editors["actRestrictions"].title, "Edit - [Default] ... Restrictions");
     EXPECT_FALSE(editors["actRestrictions"].actionEnabled);
-    for (const char* name : {"actSaveDoc", "actPrintGraphics", "actSearchMatch", "actReportSettings"}) {
+    for (const char* name : {"actSaveDoc", "actPrintGraphics", "actReportSettings"}) {
         ASSERT_EQ(messages.count(name), 1u) << name;
         EXPECT_EQ(messages[name].rfind("This version has no editor yet for the parameter sets of \"", 0), 0u) << messages[name];
     }
     EXPECT_NE(messages["actSaveDoc"].find("\"Save Document / Report\""), std::string::npos);
-    EXPECT_NE(messages["actSearchMatch"].find("\"Search-Match\""), std::string::npos);
+    // The search-match sets in their dialog, without Search and OK.
+    EXPECT_EQ(editors["actSearchMatch"].title, "Edit - [Default] ... Search-Match");
+    EXPECT_TRUE(searchMatchEditOnly);
     TGridSettingsContainer::ReleaseInstance();
 }
 

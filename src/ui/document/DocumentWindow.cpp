@@ -30,6 +30,7 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ManualRangesDialog.h"
+#include "ui/controls/Guarded.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
 #include "ui/graphics/GraphicsView.h"
@@ -37,6 +38,7 @@
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
+#include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv {
 
@@ -70,6 +72,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     secondLayout->addWidget(second_, 1);
     panes_ = new ListPanesView(*controller_, split);
     panes_->SetSearchMatch(controller_->SearchMatch());
+    // The driver shows the search-match dialog of this window.
+    if (TSearchMatch* driver = controller_->SearchMatch()) driver->DialogFactory = [] { return NewSearchMatchDialog(); };
     split->addWidget(mainPanel);
     split->addWidget(secondPanel);
     split->addWidget(panes_);
@@ -156,7 +160,10 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     DocumentChanged();
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow() {
+    // No search-match dialog outlives its document window.
+    if (TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr) driver->Dialog.reset();
+}
 
 QMdiSubWindow* DocumentWindow::AddToArea(QMdiArea& Area, DocumentWindow* Window) {
     QMdiSubWindow* sub = Area.addSubWindow(Window);
@@ -575,6 +582,15 @@ void DocumentWindow::ShowTemperatureProfile() {
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {
+    // An open search-match dialog is cancelled first; during its run the window stays.
+    if (TSearchMatch* driver = controller_->SearchMatch(); driver && driver->Dialog) {
+        bool closed = false;
+        RunGuarded([&] { closed = driver->Dialog->CloseAsCancel(); });
+        if (!closed) {
+            event->ignore();
+            return;
+        }
+    }
     if (controller_->CloseQuery()) event->accept();
     else event->ignore();
 }

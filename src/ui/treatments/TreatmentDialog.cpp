@@ -45,6 +45,8 @@ QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Rig
 
 }  // namespace
 
+void AnimateDialogFrame(const QRect& From, const QRect& To) { Animate(From, To); }
+
 TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     setModal(false);

@@ -7,6 +7,7 @@
 #include "treatments/TreatmentForm.h"
 
 class QComboBox;
+class QRect;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -14,6 +15,10 @@ class QVBoxLayout;
 class QWidget;
 
 namespace qv {
+
+// The opening and closing animation of the treatment dialogs, which the other modeless dialogs
+// of a document share: a frame that flies from one rectangle (screen coordinates) to the other.
+void AnimateDialogFrame(const QRect& From, const QRect& To);
 
 class TreatmentDialog : public QDialog, public TreatmentFormView {
     Q_OBJECT

@@ -1,0 +1,107 @@
+// The search-match dialog's own widgets offscreen: the restriction editor reached from it (or
+// nothing when the program has none), and what the subset-name edit lets through.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempConfig.h"
+#include "core/Notifier.h"
+#include "params/FormClassRegistry.h"
+#include "refdb/Restrictions.h"
+#include "ui/refdb/SearchMatchDialog.h"
+
+namespace qv {
+namespace {
+
+// A restriction editor that records the set it opened on, deletes it and leaves "Oxides" as the
+// set last used.
+class FakeRestrictionEditor final : public StoredSetEditorClass {
+public:
+    void EditStoredSets(TColParameterSet& Collection) const override {
+        openedOn = Collection.GetCurrentName();
+        Collection.DeleteParameterSet(openedOn);
+        auto oxides = std::make_unique<TPSRestrictions>();
+        oxides->Name = "Oxides";
+        Collection.StoreParameterSet(std::move(oxides));
+        Collection.LastUsed = "Oxides";
+    }
+    mutable std::string openedOn;
+};
+
+class SearchMatchDialogTest : public ::testing::Test {
+protected:
+    SearchMatchDialogTest() {
+        TUserSettings::Load(true);
+        FormClassRegistry::ClearFormClasses();
+        auto restrictionSets = TColPSRestrictions::Create();
+        auto metals = std::make_unique<TPSRestrictions>();
+        metals->Name = "Metals";
+        restrictionSets->StoreParameterSet(std::move(metals));
+        restrictionSets->SaveToRegistry();
+        sets_ = TColPSSearchMatch::Create();
+        dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);
+        dialog_->Show(TRect{}, *sets_, true, [] {}, [](bool) {});
+    }
+    ~SearchMatchDialogTest() override {
+        dialog_->close();
+        FormClassRegistry::ClearFormClasses();
+    }
+
+    test::TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+    std::unique_ptr<TColPSSearchMatch> sets_;
+    std::unique_ptr<TfrmSearchMatch> dialog_;
+};
+
+TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgramHasOne) {
+    dialog_->RestrictionTypeButton(rtRestrictionSet)->click();
+    QComboBox* combo = dialog_->RestrictionSetCombo();
+    const int metals = combo->findText("Metals");
+    ASSERT_GE(metals, 0);
+    combo->setCurrentIndex(metals);
+    emit combo->activated(metals);
+    ASSERT_EQ(sets_->GetRestrictionSetName(), "Metals");
+
+    // No restriction editor in the program: the button changes nothing.
+    dialog_->EditRestrictionSetsButton()->click();
+    EXPECT_TRUE(notifier_.Empty());
+    EXPECT_EQ(combo->currentText(), "Metals");
+    EXPECT_EQ(TColPSRestrictions::Create()->GetNames(), (TDynamicStringarray{"Default", "Metals"}));
+
+    // The editor as the program has it after start-up: registered under its action's name.
+    FakeRestrictionEditor editor;
+    FormClassRegistry::RegisterFormClass("actRestrictions", editor);
+    dialog_->EditRestrictionSetsButton()->click();
+    EXPECT_EQ(editor.openedOn, "Metals");
+    // The editor's sets are stored, the list shows them, its last set is selected and stored as
+    // the restriction set of "Untitled".
+    EXPECT_EQ(TColPSRestrictions::Create()->GetNames(), (TDynamicStringarray{"Default", "Oxides"}));
+    EXPECT_EQ(combo->findText("Metals"), -1);
+    EXPECT_EQ(combo->currentText(), "Oxides");
+    EXPECT_EQ(sets_->GetCurrentName(), "Untitled");
+    EXPECT_EQ(sets_->GetRestrictionSetName(), "Oxides");
+    EXPECT_FALSE(dialog_->Pages()->tabIcon(0).isNull());
+    EXPECT_TRUE(notifier_.Empty());
+    // The search-match sets were stored before the editor opened.
+    EXPECT_EQ(TColPSSearchMatch::Create()->GetRestrictionSetName(), "Metals");
+}
+
+// Typed ";" and "*" vanish at once; "/" separates folders and stays.
+TEST_F(SearchMatchDialogTest, SubsetNameKeepsOnlyWhatAFileNameHolds) {
+    dialog_->RestrictionTypeButton(rtSubset)->click();
+    EXPECT_FALSE(dialog_->Pages()->tabIcon(0).isNull());
+    QLineEdit* edit = dialog_->SubsetNameEdit();
+    ASSERT_TRUE(edit->isEnabled());
+    QTest::keyClicks(edit, "/data/a;b*c.SUB");
+    EXPECT_EQ(edit->text(), "/data/abc.SUB");
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
+}  // namespace
+}  // namespace qv
