@@ -486,7 +486,7 @@ void TfrmSearchMatch::showEvent(QShowEvent* event) {
     if (model_.ForEdit()) model_.Opened(true);
     Accepted = false;
     Render();
-    if (AnimationOn() && !AnimationQRect().isNull()) AnimateDialogFrame(AnimationQRect(), frameGeometry());
+    if (AnimationOn() && !AnimationQRect().isNull()) AnimateDialogFrame(*this, AnimationQRect(), frameGeometry());
 }
 
 void TfrmSearchMatch::closeEvent(QCloseEvent* event) {
@@ -502,7 +502,7 @@ void TfrmSearchMatch::closeEvent(QCloseEvent* event) {
     TfrmParameterSet::closeEvent(event);
     // The driver frees its collection when the dialog has closed.
     if (!model_.ForEdit()) FobjParameterSets = nullptr;
-    if (AnimationOn() && !AnimationQRect().isNull()) AnimateDialogFrame(bounds, AnimationQRect());
+    if (AnimationOn() && !AnimationQRect().isNull()) AnimateDialogFrame(*this, bounds, AnimationQRect());
 }
 
 // ---- Classes ------------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@ namespace {
 
 // The opening and closing animation: a frame that flies from one rectangle to the other (in
 // place of the system's caption animation). It goes by itself when it has arrived.
-// The flying frame is a window of its own, owned by the dialog so that it never outlives it.
+// The flying frame is a window of its own that goes with the dialog, so it never outlives it.
 void Animate(QWidget& owner, const QRect& from, const QRect& to) {
     if (from.isNull() || to.isNull()) return;
     auto* frame = new QRubberBand(QRubberBand::Rectangle);
@@ -45,7 +45,7 @@ QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Rig
 
 }  // namespace
 
-void AnimateDialogFrame(const QRect& From, const QRect& To) { Animate(From, To); }
+void AnimateDialogFrame(QWidget& Owner, const QRect& From, const QRect& To) { Animate(Owner, From, To); }
 
 TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);

@@ -18,7 +18,7 @@ namespace qv {
 
 // The opening and closing animation of the treatment dialogs, which the other modeless dialogs
 // of a document share: a frame that flies from one rectangle (screen coordinates) to the other.
-void AnimateDialogFrame(const QRect& From, const QRect& To);
+void AnimateDialogFrame(QWidget& Owner, const QRect& From, const QRect& To);
 
 class TreatmentDialog : public QDialog, public TreatmentFormView {
     Q_OBJECT
