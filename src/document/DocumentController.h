@@ -29,6 +29,7 @@
 namespace qv {
 
 class SubsetUi;
+struct WriterEntry;
 class TReferenceDatabase;
 class CompletionDispatcher;
 class ISM;
@@ -426,8 +427,12 @@ private:
     void RefreshAfterUndo(std::uint8_t previousView);
     bool NeedsSaveAs() const;
     bool PrepareTarget(const std::string& FileName);
-    void WriteAdditionalScans(const std::vector<int>& Scans, const std::string& Folder, const std::string& Extension,
-                              bool SkipPsd, bool SkipAxis, const std::function<void(const std::string&, int)>& Write);
+    // Save As: the further scans the user ticks for a type that offers them (1 the second scan),
+    // the writer of a format with them, and the pictures of the graphics.
+    std::vector<int> ChooseFurtherScans(const std::string& Folder, const WriterEntry& Type);
+    void WriteWithType(const WriterEntry& Type, const std::string& FileName, const std::vector<int>& Further,
+                       const std::optional<PeakExportChoice>& Peaks, std::int32_t& Status);
+    void SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status);
 
     // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
     struct TreatmentWork;

@@ -9,6 +9,7 @@
 #include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -28,10 +29,6 @@ namespace {
 
 // Refusals of the opener itself carry this status, as the readers' refusals do.
 constexpr std::int32_t kRefused = 99;
-
-std::string UpperExtension(const std::string& FileName) {
-    return UpperCase(std::string_view(FileName).substr(RemoveFileExt(FileName).size()));
-}
 
 // Scan axes other than the angle axes: a scan on one of them cannot join accepted patterns.
 bool IsNonAngleAxis(std::uint8_t Axis) { return Axis >= 3 && Axis <= 10; }
@@ -323,7 +320,7 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
     AutoStepNotExecuted = false;
     Staged.Candidates.Clear();
 
-    std::string extension = UpperExtension(FileName);
+    std::string extension = UpperExtensionOf(FileName);
     try {
         if (!ReadByExtension(FileName, extension, Mode)) {
             if (StagedStatus == 0) StagedStatus = kRefused;
@@ -334,7 +331,7 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
         std::string name = FileName;
         if (extension == ".LNK") {
             name = Staged.Scans[0].SCANNAME;
-            extension = UpperExtension(name);
+            extension = UpperExtensionOf(name);
         }
         if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
         Finish(name, extension, Mode);

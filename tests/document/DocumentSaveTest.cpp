@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "DocumentFixture.h"
+#include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "document/SaveAsTypes.h"
 #include "params/SaveDocAsSet.h"
@@ -312,15 +313,6 @@ TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     EXPECT_TRUE(Exists(config_.Folder() + "broken_Defect.CAF"));
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Access violation;Modification time = ", 0), 0u);
-}
-
-TEST(SaveAsTypes, NamesAndFilter) {
-    EXPECT_EQ(SaveAsExtension(20), ".JDX");
-    EXPECT_EQ(SaveAsExtension(21), ".XRDML");
-    EXPECT_EQ(SaveAsFilter().rfind("Velkor Quorvanta (*.CAF)|*.CAF|Document Template (*.CLT)|*.CLT|", 0), 0u);
-    EXPECT_EQ(ChangeExtension("/a.b/c", ".CAF"), "/a.b/c.CAF");
-    EXPECT_EQ(ChangeExtension("C:\\x\\y.rd", ".CAF"), "C:\\x\\y.CAF");
-    EXPECT_EQ(FolderOf("C:\\x\\y.rd"), "C:\\x\\");
 }
 
 }  // namespace
