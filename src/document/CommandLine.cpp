@@ -276,7 +276,7 @@ bool InsertOrOpenFile(FileOpener& Opener, DocumentController& Window, const std:
     if (!doc.HasScanData()) {
         // Opened in place: the window's options come through the open itself; its accepted
         // patterns, lettering and views are put into the staging document beforehand.
-        CopyPatternList(doc.SearchParameter, Opener.Staged.SearchParameter);
+        CopyPatternList(doc.SearchParameter, Opener.Staged.Patterns);
         CopyLettering(doc.Lettering, Opener.Staged.Lettering);
         Opener.Staged.Views = doc.Views;
         Opener.OpenFile(FileName, OpenMode::IntoActive);

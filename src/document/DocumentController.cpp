@@ -17,6 +17,7 @@
 #include "document/SaveAsTypes.h"
 #include "formats/DocumentFile.h"
 #include "formats/FormatTable.h"
+#include "formats/StagingDocument.h"
 #include "formats/TemplateFile.h"
 #include "formats/XmlConverter.h"
 #include "numerics/ScanOperations.h"
@@ -145,7 +146,7 @@ DocumentController::~DocumentController() {
     mainWindow_.SetRedoAction(ResText(Res::DocCantRedo), false);
 }
 
-void DocumentController::OpenDocument(DocumentContent& Staged, const std::string& Extension) {
+void DocumentController::OpenDocument(StagingDocument& Staged, const std::string& Extension) {
     WaitCursor wait(mainWindow_);
     Notifier& notifier = GetNotifier();
     notifier.Status(ResText(Res::DocOpeningDocument));
@@ -153,26 +154,28 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
     const bool isDocument = SameText(Extension, ".CAF");
     try {
         QV_ASSERT(!Staged.Scans.empty(), "OpenDocument: the staged document has no scan");
-        *d.PeakTable = *Staged.PeakTable;
+        *d.PeakTable = *Staged.Peaks;
         CopyOptional(Staged.Options, d.Options);
-        CopyLettering(Staged.Lettering, d.Lettering);
+        d.Lettering.Lines = std::move(Staged.Lettering.Lines);
+        Staged.Lettering.Lines.clear();
         d.Views = Staged.Views;
-        CopyCandidates(Staged.Candidates, d.Candidates);
-        CopyPatternList(Staged.SearchParameter, d.SearchParameter);
+        d.Candidates = std::move(Staged.Candidates);
+        Staged.Candidates.Clear();
+        d.SearchParameter = std::move(Staged.Patterns);
+        ClearPatternList(Staged.Patterns);
         d.SearchMatchSwitches = Staged.Switches;
         d.LabelPeaksSet = std::move(Staged.LabelPeaks);
-        CopyFileInfo(Staged.FileInfo, d.FileInfo);
+        d.FileInfo = std::move(Staged.FileInfo);
+        InitFileInfo(Staged.FileInfo);
 
-        d.Scans.assign(1, TMeasurementParameter{});
-        CopyMeasurementParameter(Staged.Scans[0], d.Scans[0]);
-        d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
         // Only the further scans the staging really holds are taken.
-        const std::int32_t further = std::min<std::int32_t>(d.Scans[0].NOOFADDITIONALSCANS,
-                                                            static_cast<std::int32_t>(Staged.Scans.size()) - 1);
-        for (std::int32_t k = 1; k <= further; ++k) {
-            d.Scans.emplace_back();
-            CopyMeasurementParameter(Staged.Scans[static_cast<std::size_t>(k)], d.Scans.back());
-        }
+        const std::size_t further = static_cast<std::size_t>(std::clamp<std::int32_t>(
+            Staged.Scans[0].NOOFADDITIONALSCANS, 0, static_cast<std::int32_t>(Staged.Scans.size()) - 1));
+        Staged.Scans.resize(further + 1);
+        d.Scans = std::move(Staged.Scans);
+        Staged.Scans.assign(1, TMeasurementParameter{});
+        InitMeasurementParameter(Staged.Scans[0]);
+        d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
         d.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
         d.Caption = d.Scans[0].SCANNAME;
         view_.SetCaption(d.Caption);
@@ -364,7 +367,7 @@ void DocumentController::NewRedoCaption() {
 
 bool DocumentController::ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras) {
     Document& d = *doc_;
-    DocumentContent read;
+    StagingDocument read;
     read.Scans[0].SCANNAME = FileName;
     std::int32_t status = 0;
     std::vector<Message> messages;
@@ -374,7 +377,7 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         RecordingNotifier quiet;
         ScopedNotifier scoped(quiet);
         MainDatabaseResolver resolver;
-        ImportCAF(*read.PeakTable, read.Scans, read.Options, read.Lettering, read.Views, read.SearchParameter,
+        ImportCAF(*read.Peaks, read.Scans, read.Options, read.Lettering, read.Views, read.Patterns,
                   read.Switches, read.Candidates, read.FileInfo, read.LabelPeaks, status, resolver);
         for (const RecordingNotifier::Event& event : quiet.Events())
             if (event.kind == RecordingNotifier::Kind::Message) messages.push_back(event.message);
@@ -384,7 +387,7 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         for (const Message& message : messages) GetNotifier().Ask(message);
         return false;
     }
-    *d.PeakTable = *read.PeakTable;
+    *d.PeakTable = *read.Peaks;
     d.Scans = std::move(read.Scans);
     d.LabelPeaksSet = std::move(read.LabelPeaks);
     CopyFileInfo(read.FileInfo, d.FileInfo);

@@ -29,6 +29,7 @@
 namespace qv {
 
 class SubsetUi;
+struct StagingDocument;
 struct WriterEntry;
 class TReferenceDatabase;
 class CompletionDispatcher;
@@ -80,9 +81,12 @@ public:
     const Document& Doc() const { return *doc_; }
 
     // --- Life cycle ---------------------------------------------------------------------------
-    // Adopts a document the main window has read (Staged is left empty of its label-peaks set,
-    // whose ownership moves to the document). Extension: the upper-case extension of the file.
-    void OpenDocument(DocumentContent& Staged, const std::string& Extension);
+    // Adopts a document the main window has read: its scans, file information, lettering,
+    // accepted patterns, candidates and label-peaks set move into the document, which leaves
+    // Staged with one default scan and those records empty; the peak table, options, views and
+    // switches are copied (the document's keep their addresses). Extension: the upper-case
+    // extension of the file.
+    void OpenDocument(StagingDocument& Staged, const std::string& Extension);
     // The close question. False: the window stays open (a worker runs, or the user cancelled).
     // True: the temporary files of the window are deleted and it may be destroyed.
     bool CloseQuery();
