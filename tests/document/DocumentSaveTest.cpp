@@ -157,6 +157,32 @@ TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
     EXPECT_TRUE(Exists(Out("third.RD")));
 }
 
+TEST_F(DocumentSave, EachTypeWritesTheFurtherScansItCanHold) {
+    const struct {
+        int filter;
+        std::string extension;
+        bool psd, omega;  // whether the PSD scan and the "Omega only" scan are written
+    } cases[] = {
+        {4, ".RD", false, false},
+        {9, ".ASC", false, true},
+        {21, ".XRDML", true, true},
+    };
+    for (const auto& k : cases) {
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.Scans[0] = MakeScan("/data/first.RD", 10, 0.02f, 5);
+        d.Scans.push_back(MakeScan("/data/psd.RD", 10, 0.0123456f, 5));
+        d.Scans.push_back(MakeScan("/data/omega.RD", 10, 0.02f, 5));
+        d.Scans.back().SCANAXIS = 4;
+        chooser_.additionalScans = std::vector<bool>{true, true};
+        ChooseSaveAs(Out("all" + k.extension), k.filter);
+        ASSERT_TRUE(c->SaveAs()) << k.extension;
+        EXPECT_TRUE(Exists(Out("all" + k.extension))) << k.extension;
+        EXPECT_EQ(Exists(Out("psd" + k.extension)), k.psd) << k.extension;
+        EXPECT_EQ(Exists(Out("omega" + k.extension)), k.omega) << k.extension;
+    }
+}
+
 TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
     auto c = NewDocument();
     ChooseSaveAs(Out("view.BMP"), 16);
@@ -192,6 +218,12 @@ TEST_F(DocumentSave, PeakListsFollowTheExportDataDialog) {
     ASSERT_TRUE(c->SaveAs());
     EXPECT_EQ(chooser_.peakDialogs, 1);
     EXPECT_TRUE(Exists(Out("peaks.JDX")));
+    EXPECT_EQ(test::ReadFileBytes(Out("peaks.JDX")).rfind("##", 0), 0u);
+    // A name of another type is written in that type, whichever type was picked.
+    ChooseSaveAs(Out("scan.ASC"), 20);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(chooser_.peakDialogs, 1);
+    EXPECT_NE(test::ReadFileBytes(Out("scan.ASC")).rfind("##", 0), 0u);
 
     // Cancel writes nothing, renames nothing and leaves the document modified; from the close
     // question it keeps the window open.
