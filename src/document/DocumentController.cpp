@@ -617,7 +617,8 @@ bool DocumentController::SaveAs() {
     const bool wasModified = d.Modified;
     d.Modified = false;
     settings.LastDirectory = folder;
-    const std::vector<int> further = type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};
+    const std::vector<int> further =
+        type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};
 
     d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
     d.FileInfo.VERSION = 1;
@@ -656,7 +657,8 @@ std::vector<int> DocumentController::ChooseFurtherScans(const std::string& Folde
         // Only told here; the writer passes over what its type does not take.
         const TMeasurementParameter& scan = d.Scans[i + 1];
         if (IsPsdScan(scan)) ShowWarning(PsdScanWarning(scan.SCANNAME));
-        if (IsDocumentOnlyAxis(scan.SCANAXIS)) ShowWarning(ScanTypeWarning(scan.SCANNAME, scan.SCANAXIS, std::string(Type.Extension)));
+        if (IsDocumentOnlyAxis(scan.SCANAXIS))
+            ShowWarning(ScanTypeWarning(scan.SCANNAME, scan.SCANAXIS, std::string(Type.Extension)));
         further.push_back(static_cast<int>(i + 1));
     }
     return further;

@@ -151,6 +151,7 @@ void ReadAscListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, st
 
 const FormatDescriptor kAscFormat{"ASC", "SEIFERT, General ASCII scan", {".ASC"}, ContentKind::Scans, nullptr,
                                   ReadAscListing,
-    {{WriterEntry{"General ASCII scan (*.ASC)", ".ASC", WriteKind::Scan, kWriterTextScan | kWriterFurtherScans | kWriterFurtherAnyAxis, WriteScanWithOptions<ExportASC>}}}};
+    {{WriterEntry{"General ASCII scan (*.ASC)", ".ASC", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans | kWriterFurtherAnyAxis, WriteScanWithOptions<ExportASC>}}}};
 
 }  // namespace qv

@@ -160,6 +160,7 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
 
 const FormatDescriptor kDiFormat{"DI", "KELVORN binary peaks", {".DI"}, ContentKind::PeaksWithBackground, nullptr,
                                  ReadPeaksWithDefaults<ImportBinaryPeaks>,
-    {{WriterEntry{"KELVORN binary peaks (*.DI)", ".DI", WriteKind::Peaks, 0, WritePeaksWithOptions<ExportBinaryPeaks>}}}};
+    {{WriterEntry{"KELVORN binary peaks (*.DI)", ".DI", WriteKind::Peaks,
+                  0, WritePeaksWithOptions<ExportBinaryPeaks>}}}};
 
 }  // namespace qv

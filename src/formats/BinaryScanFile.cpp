@@ -616,7 +616,8 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
 
 const FormatDescriptor kRdFormat{"RD", "KELVORN binary scan", {".RD"}, ContentKind::Scans, nullptr,
                                  ReadWithDefaults<ImportBinaryScan>,
-    {{WriterEntry{"KELVORN binary scan (*.RD)", ".RD", WriteKind::Scan, kWriterFurtherScans, WriteScanWithOptions<ExportBinaryScan>}}}};
+    {{WriterEntry{"KELVORN binary scan (*.RD)", ".RD", WriteKind::Scan,
+                  kWriterFurtherScans, WriteScanWithOptions<ExportBinaryScan>}}}};
 const FormatDescriptor kSdFormat{"SD", "KELVORN binary scan", {".SD"}, ContentKind::Scans, nullptr,
                                  ReadWithDefaults<ImportBinaryScan>};
 const FormatDescriptor kFpFormat{"FP", "KELVORN binary scan", {".FP"}, ContentKind::Scans, nullptr,

@@ -347,6 +347,7 @@ void WriteCif(const std::string& FileName, WriteSource& Source, std::size_t Inde
 
 const FormatDescriptor kCifFormat{"CIF", "Crystallographic Information File", {".CIF"}, ContentKind::ScansOrPeaks,
                                   nullptr, ReadCifFile,
-    {{WriterEntry{"Crystallographic Information File (*.CIF)", ".CIF", WriteKind::Scan, kWriterFurtherScans, WriteCif}}}};
+    {{WriterEntry{"Crystallographic Information File (*.CIF)", ".CIF", WriteKind::Scan,
+                  kWriterFurtherScans, WriteCif}}}};
 
 }  // namespace qv

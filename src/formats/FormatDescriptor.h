@@ -45,7 +45,8 @@ struct WriteSource {
 // Writes scan Index of the source (0 the working scan; the whole-file writers are always given
 // 0) to FileName. Status as the readers': 0 written, the OS code, 99 refused; every failure has
 // been reported through the Notifier. A writer without a status (the XML measurement) throws.
-using FormatWriter = void (*)(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t& Status);
+using FormatWriter = void (*)(const std::string& FileName, WriteSource& Source, std::size_t Index,
+                              std::int32_t& Status);
 
 // What the save-as command does with a file type.
 enum class WriteKind {

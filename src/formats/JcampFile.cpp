@@ -366,7 +366,10 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
 
 const FormatDescriptor kJdxFormat{"JDX", "JCAMP ASCII scan", {".JDX"}, ContentKind::Scans, nullptr,
                                   ReadWithOptions<ImportJCAMP>,
-    {{WriterEntry{"JCAMP ASCII scan (*.JDX)", ".JDX", WriteKind::Scan, kWriterFurtherScans, WriteScanWithOptions<ExportJCAMPScan>}, WriterEntry{"JCAMP ASCII peaks (*.JDX)", ".JDX", WriteKind::Peaks, 0, WritePeaksWithOptions<ExportJCAMPPeaks>}}}};
+    {{WriterEntry{"JCAMP ASCII scan (*.JDX)", ".JDX", WriteKind::Scan,
+                  kWriterFurtherScans, WriteScanWithOptions<ExportJCAMPScan>},
+      WriterEntry{"JCAMP ASCII peaks (*.JDX)", ".JDX", WriteKind::Peaks,
+                  0, WritePeaksWithOptions<ExportJCAMPPeaks>}}}};
 const FormatDescriptor kJcpFormat{"JCP", "JCAMP ASCII scan", {".JCP"}, ContentKind::Scans, nullptr,
                                   ReadWithOptions<ImportJCAMP>};
 

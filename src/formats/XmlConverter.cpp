@@ -914,7 +914,10 @@ void WriteXmlMeasurement(const std::string& FileName, WriteSource& Source, std::
 }
 }  // namespace
 
-const FormatDescriptor kXmlFormat{"XML", "XRD measurement", {".XRDML", ".XRD"}, ContentKind::Scans, nullptr, ReadXmlFile,
-    {{WriterEntry{"XRD measurement (*.XRDML)", ".XRDML", WriteKind::Scan, kWriterAnyScanAxis | kWriterFurtherScans | kWriterFurtherAnyAxis | kWriterFurtherPsdScans, WriteXmlMeasurement}}}};
+const FormatDescriptor kXmlFormat{"XML", "XRD measurement", {".XRDML", ".XRD"}, ContentKind::Scans, nullptr,
+                                  ReadXmlFile,
+    {{WriterEntry{"XRD measurement (*.XRDML)", ".XRDML", WriteKind::Scan,
+                  kWriterAnyScanAxis | kWriterFurtherScans | kWriterFurtherAnyAxis | kWriterFurtherPsdScans,
+                  WriteXmlMeasurement}}}};
 
 }  // namespace qv

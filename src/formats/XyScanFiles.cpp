@@ -297,15 +297,18 @@ void WriteRietveldInput(const std::string& FileName, WriteSource& Source, std::s
 
 const FormatDescriptor kProFormat{"PRO", "STOE CSD-PROFAN ASCII scan", {".PRO"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kPro>,
-    {{WriterEntry{"STOE CSD ASCII scan (*.PRO)", ".PRO", WriteKind::Scan, kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kPro>}}}};
+    {{WriterEntry{"STOE CSD ASCII scan (*.PRO)", ".PRO", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kPro>}}}};
 const FormatDescriptor kDatFormat{"DAT", "STOE ASCII scan", {".DAT"}, ContentKind::Scans, nullptr, ReadXyListing<kDat>};
 const FormatDescriptor kUdsFormat{"UDS", "QUELLMARK UDS2 ASCII scan", {".UDS"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kUds>};
 const FormatDescriptor kLhpFormat{"LHP", "LH-Rietveld ASCII scan", {".LHP"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kLhp>,
-    {{WriterEntry{"LH-Rietveld ASCII scan (*.LHP)", ".LHP", WriteKind::Scan, kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kLhp>}}}};
+    {{WriterEntry{"LH-Rietveld ASCII scan (*.LHP)", ".LHP", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kLhp>}}}};
 const FormatDescriptor kRflFormat{"RFL", "DBW-Rietveld ASCII scan", {".RFL"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kRfl>,
-    {{WriterEntry{"DBW-Rietveld ASCII scan (*.RFL)", ".RFL", WriteKind::Scan, kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kRfl>}}}};
+    {{WriterEntry{"DBW-Rietveld ASCII scan (*.RFL)", ".RFL", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kRfl>}}}};
 
 }  // namespace qv

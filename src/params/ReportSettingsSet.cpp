@@ -70,7 +70,8 @@ std::unique_ptr<TPSReportSettings> TPSReportSettings::ReadFromString(const std::
     set->Template = CutField(rest);
     std::error_code ec;
     if (!std::filesystem::exists(set->Template, ec)) {
-        if (SameText(FileNameOnly(set->Template), "Fancy.dot")) set->Template = GetUserSettings().PathToSystemFiles + "Fancy.dot";
+        if (SameText(FileNameOnly(set->Template), "Fancy.dot"))
+            set->Template = GetUserSettings().PathToSystemFiles + "Fancy.dot";
     }
     set->SaveAsSetName = CutField(rest);
     set->Show = CutBoolean(rest);
