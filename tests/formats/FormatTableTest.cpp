@@ -12,6 +12,7 @@
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/UserSettings.h"
+#include "formats/DocumentFile.h"
 #include "formats/OpenFile.h"
 #include "formats/TemplateFile.h"
 
@@ -115,6 +116,7 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScan) {
     };
     // What each file holds of a scan; a new type that writes scans needs its row here.
     const std::map<std::string, Precision> precision = {
+        {"Velkor Quorvanta (*.CAF)", {5e-6, 0}},
         {"KELVORN Velkor Plus (*.IDF)", {5e-6, 0}},
         {"KELVORN binary scan (*.RD)", {5e-6, 0}},
         {"KELVORN ASCII scan (*.UDF)", {5e-6, 0}},
@@ -128,9 +130,8 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScan) {
         {"JCAMP ASCII scan (*.JDX)", {5e-6, 0}},
         {"XRD measurement (*.XRDML)", {5e-6, 0}},
     };
-    // The types that hold no scan: the options only, or peaks; the document and the pictures
-    // are written by the document window.
-    const std::set<WriteKind> noScan = {WriteKind::Document, WriteKind::Picture, WriteKind::Peaks};
+    // The types that hold no scan: pictures, peaks, the options only.
+    const std::set<WriteKind> noScan = {WriteKind::Picture, WriteKind::Peaks};
 
     StagingDocument staged;
     ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged), 0);
@@ -153,7 +154,13 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScan) {
         TMeasurementParameterarray scans(1, original);
         WriteSource source{scans, staged.Options, *staged.Peaks, staged.FileInfo};
         std::int32_t status = 0;
-        type->Write(file, source, 0, status);
+        if (type->Kind == WriteKind::Document) {
+            // The window writes its whole document.
+            ExportCAF(file, *staged.Peaks, scans, staged.Options, staged.Lettering, staged.Views, staged.Patterns,
+                      staged.Switches, staged.Candidates, staged.FileInfo, nullptr, status, false);
+        } else {
+            type->Write(file, source, 0, status);
+        }
         ASSERT_EQ(status, 0);
 
         StagingDocument back;
