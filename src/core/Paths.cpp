@@ -33,7 +33,7 @@ std::string HomeFolder() {
 
 }  // namespace
 
-// ---- Pieces of a file name -----------------------------------------------------------------
+// ---- Components of a file name -------------------------------------------------------------
 
 namespace {
 std::size_t NameStart(std::string_view path) {

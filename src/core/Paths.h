@@ -24,7 +24,7 @@ std::string UserConfigFolder();
 // The text with a "/" appended unless it already ends with one (an empty text stays empty).
 std::string WithTrailingSeparator(std::string folder);
 
-// ---- Pieces of a file name -----------------------------------------------------------------
+// ---- Components of a file name -------------------------------------------------------------
 // Both "/" and "\" separate folders: names stored by the Windows versions of the system keep
 // backslashes. The extension starts at the last "." of the name without its folder.
 

@@ -117,7 +117,7 @@ TEST(Strings, RemoveFileExtKeepsTheFolder) {
     for (const auto& [name, stripped] : cases) EXPECT_EQ(RemoveFileExt(name), stripped) << name;
 }
 
-TEST(Paths, PiecesOfAFileName) {
+TEST(Paths, ComponentsOfAFileName) {
     const struct {
         const char* path;
         const char* name;
