@@ -21,6 +21,7 @@
 #include "app/LazyIcons.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
@@ -94,12 +95,6 @@ Qt::ToolBarArea AreaOf(DockSide side) {
         case DockSide::Right: return Qt::RightToolBarArea;
         default: return Qt::TopToolBarArea;
     }
-}
-
-// The file-name part of a caption that may hold a path.
-std::string FileNamePart(const std::string& caption) {
-    const std::size_t slash = caption.find_last_of("\\/");
-    return slash == std::string::npos ? caption : caption.substr(slash + 1);
 }
 
 // The File menu with its side bar: the gradient, and over it the maker mark and the product name
@@ -441,7 +436,7 @@ CommandState ActionListMain::CurrentState() const {
 void ActionListMain::UpdateApplicationTitle() {
     QString title = QString::fromLatin1(kProductTitle);
     if (DocumentWindow* w = main_.ActiveDocumentWindow())
-        title += QStringLiteral(" - ") + QS(FileNamePart(w->Doc().Caption));
+        title += QStringLiteral(" - ") + QS(FileNameOnly(w->Doc().Caption));
     // Set only on a change: the window adds the caption of a maximized document to what it is
     // given, so its title never equals ours then.
     if (title == title_) return;

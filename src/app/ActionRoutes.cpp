@@ -27,6 +27,7 @@
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
 #include "document/ScanTransfer.h"
+#include "formats/FormatTable.h"
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
@@ -314,8 +315,7 @@ void ActionListMain::SetSwitch(DocumentWindow& Window, const std::function<void(
 void ActionListMain::OpenDocuments() {
     TUserSettings& settings = GetUserSettings();
     QStringList filters;
-    for (const FileFilter& f : OpenDialogFilters())
-        filters << QS(f.Description) + QStringLiteral(" (") + QS(f.Pattern) + QStringLiteral(")");
+    for (const FilterEntry& f : OpenFilter()) filters << QS(f.Caption);
     QFileDialog dialog(&main_, QStringLiteral("Open"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(filters);
@@ -339,7 +339,7 @@ void ActionListMain::OpenChosenFiles(const std::vector<std::string>& Files) {
 void ActionListMain::InsertMeasurements(DocumentWindow& Window) {
     TUserSettings& settings = GetUserSettings();
     QStringList filters;
-    for (const FileFilter& f : OpenDialogFilters()) filters << QS(f.Description);
+    for (const FilterEntry& f : OpenFilter()) filters << QS(f.Caption);
     QFileDialog dialog(&main_, QS(ResText(Res::InsertTitle)));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(filters);

@@ -215,37 +215,4 @@ std::vector<SideBarBand> SideBarBands(int Height) {
     return bands;
 }
 
-const std::vector<FileFilter>& OpenDialogFilters() {
-    static const std::vector<FileFilter> filters = {
-        {"Velkor Quorvanta (*.CAF)", "*.CAF"},
-        {"Document Template (*.CLT)", "*.CLT"},
-        {"XRD measurement (*.XRDML)", "*.XRDML"},
-        {"KELVORN Velkor Plus (*.IDF)", "*.IDF"},
-        {"KELVORN binary scan (*.RD)", "*.RD"},
-        {"KELVORN binary scan (*.SD)", "*.SD"},
-        {"KELVORN binary scan (*.FP)", "*.FP"},
-        {"KELVORN binary peaks (*.DI)", "*.DI"},
-        {"KELVORN ASCII scan (*.UDF)", "*.UDF"},
-        {"KELVORN ASCII peaks (*.UDI)", "*.UDI"},
-        {"KELVORN ASCII scan (*.LIS)", "*.LIS"},
-        {"BRUKER binary scan (*.RAW)", "*.RAW"},
-        {"BRUKER ASCII scan (*.LST)", "*.LST"},
-        {"BRUKER ASCII scan (*.UXD)", "*.UXD"},
-        {"STOE CSD-PROFAN ASCII scan (*.PRO)", "*.PRO"},
-        {"STOE ASCII scan (*.DAT)", "*.DAT"},
-        {"SEIFERT, General ASCII scan (*.ASC)", "*.ASC"},
-        {"QUELLMARK UDS2 ASCII scan (*.UDS)", "*.UDS"},
-        {"LH-Rietveld ASCII scan (*.LHP)", "*.LHP"},
-        {"DBW-Rietveld ASCII scan (*.RFL)", "*.RFL"},
-        {"Crystallographic Information File (*.CIF)", "*.CIF"},
-        {"JCAMP ASCII scan (*.JDX)", "*.JDX"},
-        {"JCAMP ASCII scan (*.JCP)", "*.JCP"},
-        {"ICDD PD3 ASCII scan (*.PD3)", "*.PD3"},
-        {"GSAS ASCII scan (*.RAW)", "*.RAW"},
-        {"MDI ASCII scan (*.MDI)", "*.MDI"},
-        {"All files (*.*)", "*.*"},
-    };
-    return filters;
-}
-
 }  // namespace qv

@@ -60,11 +60,4 @@ std::vector<SideBarBand> SideBarBands(int Height);
 inline constexpr const char* kSideBarMakerMark = "Kelvorn";
 inline constexpr const char* kSideBarTitle = " Velkor Quorvanta";
 
-// The filters of the open dialog: description and pattern, in order.
-struct FileFilter {
-    std::string_view Description;
-    std::string_view Pattern;
-};
-const std::vector<FileFilter>& OpenDialogFilters();
-
 }  // namespace qv

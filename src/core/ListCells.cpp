@@ -7,6 +7,7 @@
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
@@ -40,15 +41,6 @@ std::string MatchedByText(const PeakRefPatternSource* searchMatch, std::int32_t 
         text += PDFNoToRefCode(number);
     }
     return text;
-}
-
-// The file name of a path without folder and extension; both "/" and "\" separate folders.
-std::string BareFileName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string_view::npos) path = path.substr(0, dot);
-    return std::string(path);
 }
 
 template <typename T>

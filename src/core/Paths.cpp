@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Product.h"
+#include "core/StringUtil.h"
 
 namespace qv {
 namespace {
@@ -31,6 +32,48 @@ std::string HomeFolder() {
 }
 
 }  // namespace
+
+// ---- Components of a file name -------------------------------------------------------------
+
+namespace {
+std::size_t NameStart(std::string_view path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+// The position of the extension's "."; the size of the path when the name has none.
+std::size_t ExtensionStart(std::string_view path) {
+    const std::size_t start = NameStart(path);
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos || dot < start ? path.size() : dot;
+}
+}  // namespace
+
+std::string FileNameOnly(std::string_view Path) { return std::string(Path.substr(NameStart(Path))); }
+
+std::string FolderOf(std::string_view Path) { return std::string(Path.substr(0, NameStart(Path))); }
+
+std::string ExtensionOf(std::string_view Path) { return std::string(Path.substr(ExtensionStart(Path))); }
+
+std::string UpperExtensionOf(std::string_view Path) { return UpperCase(Path.substr(ExtensionStart(Path))); }
+
+std::string WithoutExtension(std::string_view Path) { return std::string(Path.substr(0, ExtensionStart(Path))); }
+
+std::string BareFileName(std::string_view Path) {
+    const std::size_t start = NameStart(Path);
+    return std::string(Path.substr(start, ExtensionStart(Path) - start));
+}
+
+std::string ChangeExtension(std::string_view Path, std::string_view Extension) {
+    return WithoutExtension(Path) + std::string(Extension);
+}
+
+bool FileExists(const std::string& Path) {
+    std::error_code ec;
+    return !Path.empty() && std::filesystem::exists(Path, ec);
+}
+
+// ---- Folders -------------------------------------------------------------------------------
 
 std::string WithTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';

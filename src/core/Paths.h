@@ -2,6 +2,7 @@
 // Folders the program works with. Every folder is returned with a trailing separator, so that a
 // file name can be appended directly.
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -22,5 +23,27 @@ std::string UserConfigFolder();
 
 // The text with a "/" appended unless it already ends with one (an empty text stays empty).
 std::string WithTrailingSeparator(std::string folder);
+
+// ---- Components of a file name -------------------------------------------------------------
+// Both "/" and "\" separate folders: names stored by the Windows versions of the system keep
+// backslashes. The extension starts at the last "." of the name without its folder.
+
+// The name without its folder.
+std::string FileNameOnly(std::string_view Path);
+// The folder with its trailing separator; empty for a name without one.
+std::string FolderOf(std::string_view Path);
+// ".ext" as written; empty for a name without one.
+std::string ExtensionOf(std::string_view Path);
+// The extension in upper case.
+std::string UpperExtensionOf(std::string_view Path);
+// The name, folder kept, without its extension.
+std::string WithoutExtension(std::string_view Path);
+// The name without its folder and its extension.
+std::string BareFileName(std::string_view Path);
+// The name with its extension replaced by Extension (appended when it has none; "" removes it).
+std::string ChangeExtension(std::string_view Path, std::string_view Extension);
+
+// Whether a file or folder of that name exists (false for an empty name or an error).
+bool FileExists(const std::string& Path);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Conversion.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -38,8 +39,7 @@ std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileN
     const DateTimeParts now = DecodeDateTime(GetClock().Now());
     const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
     const std::string date = TwoDigits(now.day) + "." + TwoDigits(now.month) + "." + std::to_string(now.year);
-    const std::size_t slash = FileName.find_last_of("\\/");
-    const std::string file(slash == std::string_view::npos ? FileName : FileName.substr(slash + 1));
+    const std::string file = FileNameOnly(FileName);
     const std::string page = ResText(Res::PrintPage) + ": " + std::to_string(Page);
 
     std::string text(Text);

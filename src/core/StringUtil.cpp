@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/Rounding.h"
 
 namespace qv {
@@ -169,20 +170,7 @@ std::string ShortenWithTilde(std::uint8_t maxLength, std::string_view text) {
     return result;
 }
 
-std::string FileNameWithoutFolder(std::string_view fileName) {
-    const std::size_t slash = fileName.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
-}
-
-std::string RemoveFileExt(std::string_view fileName) {
-    // The extension starts at the last "." after the last folder separator. Both "/" and "\"
-    // separate folders: names stored by the Windows versions of the system keep backslashes.
-    const std::size_t dot = fileName.find_last_of('.');
-    if (dot == std::string_view::npos) return std::string(fileName);
-    const std::size_t slash = fileName.find_last_of("/\\");
-    if (slash != std::string_view::npos && slash > dot) return std::string(fileName);
-    return std::string(fileName.substr(0, dot));
-}
+std::string RemoveFileExt(std::string_view fileName) { return WithoutExtension(fileName); }
 
 void TrimAtNul(std::string& text) {
     const std::size_t nul = text.find('\0');

@@ -63,10 +63,8 @@ std::string AbbreviateMiddle(std::uint8_t maxLength, std::string_view text);
 // A text longer than `maxLength` becomes its first maxLength - 13 characters, "~" and its last
 // 13 characters (maxLength + 1 characters in all).
 std::string ShortenWithTilde(std::uint8_t maxLength, std::string_view text);
-// The file name with its folder but without its extension.
+// The file name with its folder but without its extension (WithoutExtension, core/Paths.h).
 std::string RemoveFileExt(std::string_view fileName);
-// The file name without its folder ("/" and "\" both separate folders).
-std::string FileNameWithoutFolder(std::string_view fileName);
 // Cuts the text at its first #0.
 void TrimAtNul(std::string& text);
 // The characters of a fixed-width character field with every #0 left out.

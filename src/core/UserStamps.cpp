@@ -37,8 +37,7 @@ std::string AppendModificationStamp(const std::string& text, bool quoted) {
 }
 
 std::string DefectFileName(const std::string& documentName) {
-    std::string base = RemoveFileExt(documentName);
-    if (const std::size_t slash = base.find_last_of("/\\"); slash != std::string::npos) base.erase(0, slash + 1);
+    const std::string base = BareFileName(documentName);
     const std::string& folder = GetUserSettings().TempFolder;
     return (folder.empty() ? TempFolder() : folder) + base + "_Defect.CAF";
 }

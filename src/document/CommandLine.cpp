@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SettingsStore.h"
@@ -29,10 +30,6 @@ char UpperLetter(char c) { return static_cast<char>(std::toupper(static_cast<uns
 bool ContainsNoCase(const std::string& Text, char Letter) {
     const char upper = UpperLetter(Letter);
     return std::any_of(Text.begin(), Text.end(), [upper](char c) { return UpperLetter(c) == upper; });
-}
-
-std::string UpperFileExtension(const std::string& FileName) {
-    return UpperCase(std::filesystem::path(FileName).extension().string());
 }
 
 // The hourglass for the whole run, also when an exception leaves it.
@@ -94,7 +91,7 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
                 missingFile(action.Parameter);
                 return false;
             }
-            if (UpperFileExtension(action.Parameter) == ".CAF") {
+            if (UpperExtensionOf(action.Parameter) == ".CAF") {
                 Refuse(State, quiet, kExitInsertDocument, MsgKind::Error,
                        ResText(Res::CmdCannotInsert) + action.Parameter + ResText(Res::CmdIntoADocument), Usage);
                 return false;
@@ -279,7 +276,7 @@ bool InsertOrOpenFile(FileOpener& Opener, DocumentController& Window, const std:
     if (!doc.HasScanData()) {
         // Opened in place: the window's options come through the open itself; its accepted
         // patterns, lettering and views are put into the staging document beforehand.
-        CopyPatternList(doc.SearchParameter, Opener.Staged.SearchParameter);
+        CopyPatternList(doc.SearchParameter, Opener.Staged.Patterns);
         CopyLettering(doc.Lettering, Opener.Staged.Lettering);
         Opener.Staged.Views = doc.Views;
         Opener.OpenFile(FileName, OpenMode::IntoActive);

@@ -20,15 +20,6 @@ int ViewTabIndex(std::uint8_t MainView) {
     }
 }
 
-DocumentContent::DocumentContent() : PeakTable(std::make_unique<TPeakTable>()), Scans(1) {
-    InitPeakTable(*PeakTable);
-    InitMeasurementParameter(Scans[0]);
-    InitOptional(Options);
-    InitViewModes(Views);
-    InitSearchMatchScoreParameters(Switches);
-    InitFileInfo(FileInfo);
-}
-
 Document::Document(std::int32_t windowNumber)
     : PeakTable(std::make_unique<TPeakTable>()),
       PeakTableBackup(std::make_unique<TPeakTable>()),

@@ -42,22 +42,6 @@ enum : std::uint8_t {
 // analyze tab.
 int ViewTabIndex(std::uint8_t MainView);
 
-// What a document file holds, as the main window stages it after reading a file and as the
-// document adopts it; also the form in which snapshots are read back.
-struct DocumentContent {
-    DocumentContent();
-    std::unique_ptr<TPeakTable> PeakTable;
-    TMeasurementParameterarray Scans;  // at least the working scan
-    TOptional Options;
-    TLettering Lettering;
-    ViewModes Views;
-    TSearchParameter SearchParameter;
-    TSearchMatchScoreParameters Switches;
-    TColCandidate Candidates;
-    TFileInfo FileInfo;
-    std::unique_ptr<TPSLabelPeaks> LabelPeaks;
-};
-
 class Document {
 public:
     // A record with the values of a window at creation: one default scan, cleared peak table,

@@ -16,20 +16,11 @@
 #include "core/UserStamps.h"
 #include "document/DocumentToolState.h"
 #include "document/SaveAsTypes.h"
-#include "formats/AscFile.h"
-#include "formats/BinaryPeakFile.h"
-#include "formats/BinaryScanFile.h"
-#include "formats/CifExport.h"
 #include "formats/DocumentFile.h"
-#include "formats/GsasRawFile.h"
-#include "formats/IdfFile.h"
-#include "formats/JcampFile.h"
-#include "formats/Pd3File.h"
+#include "formats/FormatTable.h"
+#include "formats/StagingDocument.h"
 #include "formats/TemplateFile.h"
-#include "formats/UdfFile.h"
-#include "formats/UdiFile.h"
 #include "formats/XmlConverter.h"
-#include "formats/XyScanFiles.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "params/SaveDocAsSet.h"
@@ -109,12 +100,6 @@ void KeepBakCopy(const std::string& fileName) {
     if (ec) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak);
 }
 
-bool SameExtension(const std::string& ext, std::initializer_list<const char*> list) {
-    for (const char* e : list)
-        if (SameText(ext, e)) return true;
-    return false;
-}
-
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
 // parameter set used last; range tracking starts off.
 void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
@@ -128,12 +113,6 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
     switches.MATCHINTENSITY = set.MatchIntensity;
     switches.TWOTHETASHIFT = set.TwoThetaShift;
     switches.TRACKRANGE = false;
-}
-
-bool IsKnownExtension(const std::string& ext) {
-    for (const SaveAsFileType& type : SaveAsFileTypes())
-        if (SameText(ext, type.Extension)) return true;
-    return false;
 }
 
 }  // namespace
@@ -168,7 +147,7 @@ DocumentController::~DocumentController() {
     mainWindow_.SetRedoAction(ResText(Res::DocCantRedo), false);
 }
 
-void DocumentController::OpenDocument(DocumentContent& Staged, const std::string& Extension) {
+void DocumentController::OpenDocument(StagingDocument& Staged, const std::string& Extension) {
     WaitCursor wait(mainWindow_);
     Notifier& notifier = GetNotifier();
     notifier.Status(ResText(Res::DocOpeningDocument));
@@ -176,27 +155,29 @@ void DocumentController::OpenDocument(DocumentContent& Staged, const std::string
     const bool isDocument = SameText(Extension, ".CAF");
     try {
         QV_ASSERT(!Staged.Scans.empty(), "OpenDocument: the staged document has no scan");
-        *d.PeakTable = *Staged.PeakTable;
+        *d.PeakTable = *Staged.Peaks;
         CopyOptional(Staged.Options, d.Options);
-        CopyLettering(Staged.Lettering, d.Lettering);
+        d.Lettering.Lines = std::move(Staged.Lettering.Lines);
+        Staged.Lettering.Lines.clear();
         d.Views = Staged.Views;
         d.Views.MainView = PaintableMainView(d.Views.MainView);
-        CopyCandidates(Staged.Candidates, d.Candidates);
-        CopyPatternList(Staged.SearchParameter, d.SearchParameter);
+        d.Candidates = std::move(Staged.Candidates);
+        Staged.Candidates.Clear();
+        d.SearchParameter = std::move(Staged.Patterns);
+        ClearPatternList(Staged.Patterns);
         d.SearchMatchSwitches = Staged.Switches;
         d.LabelPeaksSet = std::move(Staged.LabelPeaks);
-        CopyFileInfo(Staged.FileInfo, d.FileInfo);
+        d.FileInfo = std::move(Staged.FileInfo);
+        InitFileInfo(Staged.FileInfo);
 
-        d.Scans.assign(1, TMeasurementParameter{});
-        CopyMeasurementParameter(Staged.Scans[0], d.Scans[0]);
-        d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
         // Only the further scans the staging really holds are taken.
-        const std::int32_t further = std::min<std::int32_t>(d.Scans[0].NOOFADDITIONALSCANS,
-                                                            static_cast<std::int32_t>(Staged.Scans.size()) - 1);
-        for (std::int32_t k = 1; k <= further; ++k) {
-            d.Scans.emplace_back();
-            CopyMeasurementParameter(Staged.Scans[static_cast<std::size_t>(k)], d.Scans.back());
-        }
+        const std::size_t further = static_cast<std::size_t>(std::clamp<std::int32_t>(
+            Staged.Scans[0].NOOFADDITIONALSCANS, 0, static_cast<std::int32_t>(Staged.Scans.size()) - 1));
+        Staged.Scans.resize(further + 1);
+        d.Scans = std::move(Staged.Scans);
+        Staged.Scans.assign(1, TMeasurementParameter{});
+        InitMeasurementParameter(Staged.Scans[0]);
+        d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
         d.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
         d.Caption = d.Scans[0].SCANNAME;
         view_.SetCaption(d.Caption);
@@ -388,7 +369,7 @@ void DocumentController::NewRedoCaption() {
 
 bool DocumentController::ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras) {
     Document& d = *doc_;
-    DocumentContent read;
+    StagingDocument read;
     read.Scans[0].SCANNAME = FileName;
     std::int32_t status = 0;
     std::vector<Message> messages;
@@ -398,7 +379,7 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         RecordingNotifier quiet;
         ScopedNotifier scoped(quiet);
         MainDatabaseResolver resolver;
-        ImportCAF(*read.PeakTable, read.Scans, read.Options, read.Lettering, read.Views, read.SearchParameter,
+        ImportCAF(*read.Peaks, read.Scans, read.Options, read.Lettering, read.Views, read.Patterns,
                   read.Switches, read.Candidates, read.FileInfo, read.LabelPeaks, status, resolver);
         for (const RecordingNotifier::Event& event : quiet.Events())
             if (event.kind == RecordingNotifier::Kind::Message) messages.push_back(event.message);
@@ -408,7 +389,7 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         for (const Message& message : messages) GetNotifier().Ask(message);
         return false;
     }
-    *d.PeakTable = *read.PeakTable;
+    *d.PeakTable = *read.Peaks;
     d.Scans = std::move(read.Scans);
     d.LabelPeaksSet = std::move(read.LabelPeaks);
     CopyFileInfo(read.FileInfo, d.FileInfo);
@@ -576,18 +557,6 @@ bool DocumentController::SaveDocument() {
     return true;
 }
 
-void DocumentController::WriteAdditionalScans(const std::vector<int>& Scans, const std::string& Folder,
-                                              const std::string& Extension, bool SkipPsd, bool SkipAxis,
-                                              const std::function<void(const std::string&, int)>& Write) {
-    for (int k : Scans) {
-        const TMeasurementParameter& scan = doc_->Scans[static_cast<std::size_t>(k)];
-        if (SkipPsd && IsPsdScan(scan)) continue;
-        if (SkipAxis && IsDocumentOnlyAxis(scan.SCANAXIS)) continue;
-        WaitCursor wait(mainWindow_);
-        Write(AdditionalScanFileName(Folder, scan.SCANNAME, Extension, k), k);
-    }
-}
-
 void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool WavelengthChanged) {
     Document& d = *doc_;
     d.Options = Options;
@@ -605,10 +574,11 @@ bool DocumentController::SaveAs() {
     const std::optional<SaveAsChoice> choice =
         chooser_.ChooseSaveAsFile(ChangeExtension(FileNameOnly(docName), ".CAF"), 1, settings.LastDirectory);
     if (!choice) return false;
-    const int filter = choice->FilterIndex;
+    const WriterEntry& chosen = SaveTypeOfFilter(choice->FilterIndex);
     std::string fileName = choice->FileName;
     const std::string folder = FolderOf(fileName);
 
+    // The checks refuse before anything is written or renamed.
     if (!IsFolderWritable(folder)) {
         ShowWarning(ResText(Res::DocDriveReadOnly));
         return false;
@@ -619,31 +589,28 @@ bool DocumentController::SaveAs() {
         return false;
     }
     const TMeasurementParameter& working = d.Scans[0];
-    if (IsDocumentOnlyAxis(working.SCANAXIS) && !FilterTakesAnyAxis(filter)) {
-        ShowWarning(ScanTypeWarning(working.SCANNAME, working.SCANAXIS, SaveAsExtension(filter)));
+    if (IsDocumentOnlyAxis(working.SCANAXIS) && !chosen.Has(kWriterAnyScanAxis)) {
+        ShowWarning(ScanTypeWarning(working.SCANNAME, working.SCANAXIS, std::string(chosen.Extension)));
         return false;
     }
-    const bool asciiScanType = filter == 6 || filter == 8 || filter == 9 || filter == 10 || filter == 11 || filter == 13;
-    if (asciiScanType && d.HasScanData() && IsPsdScan(working)) {
+    if (chosen.Has(kWriterTextScan) && d.HasScanData() && IsPsdScan(working)) {
         ShowWarning(PsdScanWarning(working.SCANNAME));
         return false;
     }
-    if (SameText(ExtensionOf(fileName), ".CAF") && filter != 1) fileName = ChangeExtension(fileName, SaveAsExtension(filter));
-    const std::string ext = UpperCase(ExtensionOf(fileName));
-    // A name no writer takes, or a JCAMP name without a JCAMP type, is refused before anything
-    // is written or the document counts as saved.
-    if (!IsKnownExtension(ext) || (ext == ".JDX" && filter != 19 && filter != 20)) {
+    // A name the dialog completed with its default extension gets the extension of the type.
+    if (SameText(ExtensionOf(fileName), ".CAF") && chosen.Extension != ".CAF")
+        fileName = ChangeExtension(fileName, chosen.Extension);
+    // A name no type writes, or a JCAMP name with neither JCAMP type chosen, is refused before
+    // anything is written or the document counts as saved.
+    const WriterEntry* type = SaveTypeOfName(fileName, chosen);
+    if (!type) {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
     }
-
     // A peak list asks which peaks to write before anything is renamed or the document counts
     // as saved: Cancel leaves the document modified (and a closing window open).
-    const bool scanTypeFirst = SameExtension(ext, {".CLT", ".RD", ".PD3", ".UDF", ".RAW", ".RFL", ".PRO", ".LHP", ".CIF"}) ||
-                               (ext == ".JDX" && filter == 19);
-    const bool peakList = !scanTypeFirst && (ext == ".UDI" || ext == ".DI" || filter == 20);
     std::optional<PeakExportChoice> peaks;
-    if (peakList) {
+    if (type->Kind == WriteKind::Peaks) {
         peaks = chooser_.ChooseExportPeaks();
         if (!peaks) return false;
     }
@@ -652,120 +619,103 @@ bool DocumentController::SaveAs() {
     const bool wasModified = d.Modified;
     d.Modified = false;
     settings.LastDirectory = folder;
-
-    std::vector<int> further;
-    if (d.Scans.size() > 1 && !SameExtension(ext, {".CLT", ".IDF", ".CAF", ".EMF", ".WMF", ".BMP", ".JPG", ".DI", ".UDI"}) &&
-        filter != 20) {
-        std::vector<std::string> names;
-        for (std::size_t k = 1; k < d.Scans.size(); ++k) names.push_back(d.Scans[k].SCANNAME);
-        const auto checked = chooser_.ChooseAdditionalScans(folder, ext + " " + ResText(Res::DocFiles), names);
-        if (checked) {
-            for (std::size_t i = 0; i < checked->size() && i < names.size(); ++i) {
-                if (!(*checked)[i]) continue;
-                const TMeasurementParameter& scan = d.Scans[i + 1];
-                if (IsPsdScan(scan)) ShowWarning(PsdScanWarning(scan.SCANNAME));
-                if (IsDocumentOnlyAxis(scan.SCANAXIS)) ShowWarning(ScanTypeWarning(scan.SCANNAME, scan.SCANAXIS, ext));
-                further.push_back(static_cast<int>(i + 1));
-            }
-        }
-    }
+    const std::vector<int> further =
+        type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};
 
     d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
     d.FileInfo.VERSION = 1;
     std::int32_t status = 0;
-    const TOptional& options = d.Options;
-    auto scanWriter = [&](auto write, bool skipPsd, bool skipAxis) {
-        {
+    switch (type->Kind) {
+        case WriteKind::Document: {
             WaitCursor wait(mainWindow_);
-            write(fileName, d.Scans[0], status);
-        }
-        std::int32_t ignored = 0;
-        WriteAdditionalScans(further, folder, ExtensionOf(fileName), skipPsd, skipAxis,
-                             [&](const std::string& name, int k) { write(name, d.Scans[static_cast<std::size_t>(k)], ignored); });
-    };
-
-    if (ext == ".CLT") {
-        WaitCursor wait(mainWindow_);
-        ExportCLT(fileName, options, status);
-    } else if (ext == ".RD") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportBinaryScan(f, s, options, st); }, true, true);
-    } else if (ext == ".JDX" && filter == 19) {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportJCAMPScan(f, s, options, st); }, true, true);
-    } else if (ext == ".PD3") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportPD3(f, s, options, st); }, true, true);
-    } else if (ext == ".UDF") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportUDF(f, s, options, st); }, true, true);
-    } else if (ext == ".RAW") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportGSASRAW(f, s, options, st); }, true, true);
-    } else if (ext == ".RFL" || ext == ".PRO" || ext == ".LHP") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportRietveldInput(f, ext, s, st); }, true, true);
-    } else if (ext == ".CIF") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportCIF(f, *d.PeakTable, s, st, options); }, true, true);
-    } else if (peakList) {
-        WaitCursor wait(mainWindow_);
-        const bool excluded = peaks->ExportExcludedPeaks;
-        const bool included = peaks->ExportIncludedPeaks;
-        if (ext == ".UDI") ExportUDI(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
-        else if (ext == ".DI") ExportBinaryPeaks(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
-        else ExportJCAMPPeaks(fileName, d.Scans[0], options, status, excluded, included, *d.PeakTable);
-    } else if (ext == ".XRDML") {
-        WaitCursor wait(mainWindow_);
-        TXMLConverter converter(d.Scans, options);
-        converter.ExportToFile(fileName, 0);
-        WriteAdditionalScans(further, folder, ExtensionOf(fileName), false, false,
-                             [&](const std::string& name, int k) { converter.ExportToFile(name, k); });
-    } else if (ext == ".IDF") {
-        WaitCursor wait(mainWindow_);
-        ExportIDF(fileName, *d.PeakTable, d.Scans[0], options, d.FileInfo, status);
-        std::uint8_t number = 2;
-        for (std::size_t k = 1; status == 0 && k < d.Scans.size(); ++k) {
-            const TMeasurementParameter& scan = d.Scans[k];
-            const bool overlaps = scan.STARTPOSITIONORG < working.ENDPOSITIONORG && scan.ENDPOSITIONORG > working.STARTPOSITIONORG;
-            if (!overlaps) {
-                ShowWarning(ResText(Res::DocScan) + ": \"" + scan.SCANNAME.str() + "\" " + ResText(Res::DocNoOverlapWithAnchor) +
-                            ", \n" + ResText(Res::DocCannotExportToIdf));
-                continue;
+            WriteDocument(fileName, status, false);
+            if (status == 0) {
+                d.Scans[0].SCANNAME = fileName;
+                d.Caption = fileName;
+                view_.SetCaption(fileName);
+                if (settings.PutInRecentFiles == 1) mainWindow_.AddRecentFile(fileName);
             }
-            std::int32_t appendStatus = 0;
-            AppendIDFScan(fileName, scan, number++, appendStatus);
+            break;
         }
-    } else if (ext == ".CAF") {
-        WaitCursor wait(mainWindow_);
-        WriteDocument(fileName, status, false);
-        if (status == 0) {
-            d.Scans[0].SCANNAME = fileName;
-            d.Caption = fileName;
-            view_.SetCaption(fileName);
-            if (settings.PutInRecentFiles == 1) mainWindow_.AddRecentFile(fileName);
-        }
-    } else if (ext == ".EMF" || ext == ".WMF" || ext == ".BMP" || ext == ".JPG") {
-        const PictureType type = ext == ".EMF" ? PictureType::Emf
-                                 : ext == ".WMF" ? PictureType::Wmf
-                                 : ext == ".BMP" ? PictureType::Bmp
-                                                 : PictureType::Jpg;
-        std::vector<std::pair<std::string, bool>> pictures;
-        if (view_.SecondaryGraphicsVisible()) {
-            const std::string base = ChangeExtension(fileName, "");
-            pictures.emplace_back(base + "_1" + ExtensionOf(fileName), false);
-            pictures.emplace_back(base + "_2" + ExtensionOf(fileName), true);
-        } else {
-            pictures.emplace_back(fileName, false);
-        }
-        for (const auto& [name, secondary] : pictures) {
-            try {
-                WaitCursor wait(mainWindow_);
-                view_.SavePicture(name, secondary, type);
-            } catch (const std::exception& e) {
-                ShowError(e.what());
-                status = 5;
-            }
-        }
-    } else if (ext == ".ASC") {
-        scanWriter([&](const std::string& f, const TMeasurementParameter& s, std::int32_t& st) { ExportASC(f, s, options, st); }, true, false);
+        case WriteKind::Picture: SavePictures(fileName, *type, status); break;
+        default: WriteWithType(*type, fileName, further, peaks, status); break;
     }
     // A main file that was not written leaves the document as modified as it was.
     if (status != 0) d.Modified = wasModified;
     return status == 0;
+}
+
+std::vector<int> DocumentController::ChooseFurtherScans(const std::string& Folder, const WriterEntry& Type) {
+    const Document& d = *doc_;
+    std::vector<int> further;
+    if (d.Scans.size() < 2) return further;
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k < d.Scans.size(); ++k) names.push_back(d.Scans[k].SCANNAME);
+    const auto checked =
+        chooser_.ChooseAdditionalScans(Folder, std::string(Type.Extension) + " " + ResText(Res::DocFiles), names);
+    if (!checked) return further;
+    for (std::size_t i = 0; i < checked->size() && i < names.size(); ++i) {
+        if (!(*checked)[i]) continue;
+        // Only told here; the writer passes over what its type does not take.
+        const TMeasurementParameter& scan = d.Scans[i + 1];
+        if (IsPsdScan(scan)) ShowWarning(PsdScanWarning(scan.SCANNAME));
+        if (IsDocumentOnlyAxis(scan.SCANAXIS))
+            ShowWarning(ScanTypeWarning(scan.SCANNAME, scan.SCANAXIS, std::string(Type.Extension)));
+        further.push_back(static_cast<int>(i + 1));
+    }
+    return further;
+}
+
+void DocumentController::WriteWithType(const WriterEntry& Type, const std::string& FileName,
+                                       const std::vector<int>& Further, const std::optional<PeakExportChoice>& Peaks,
+                                       std::int32_t& Status) {
+    Document& d = *doc_;
+    WriteSource source{d.Scans, d.Options, *d.PeakTable, d.FileInfo};
+    if (Peaks) {
+        source.WriteExcludedPeaks = Peaks->ExportExcludedPeaks;
+        source.WriteIncludedPeaks = Peaks->ExportIncludedPeaks;
+    }
+    {
+        WaitCursor wait(mainWindow_);
+        Type.Write(FileName, source, 0, Status);
+    }
+    // Further scans go beside the file, each under its own name; one that cannot be written has
+    // been reported and does not change the outcome.
+    const std::string folder = FolderOf(FileName);
+    const std::string extension = ExtensionOf(FileName);
+    for (int k : Further) {
+        const TMeasurementParameter& scan = d.Scans[static_cast<std::size_t>(k)];
+        if (!Type.Has(kWriterFurtherPsdScans) && IsPsdScan(scan)) continue;
+        if (!Type.Has(kWriterFurtherAnyAxis) && IsDocumentOnlyAxis(scan.SCANAXIS)) continue;
+        WaitCursor wait(mainWindow_);
+        std::int32_t ignored = 0;
+        Type.Write(AdditionalScanFileName(folder, scan.SCANNAME, extension, k), source, static_cast<std::size_t>(k),
+                   ignored);
+    }
+}
+
+void DocumentController::SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status) {
+    const PictureType picture = Type.Extension == ".EMF"   ? PictureType::Emf
+                                : Type.Extension == ".WMF" ? PictureType::Wmf
+                                : Type.Extension == ".BMP" ? PictureType::Bmp
+                                                           : PictureType::Jpg;
+    std::vector<std::pair<std::string, bool>> pictures;
+    if (view_.SecondaryGraphicsVisible()) {
+        const std::string base = ChangeExtension(FileName, "");
+        pictures.emplace_back(base + "_1" + ExtensionOf(FileName), false);
+        pictures.emplace_back(base + "_2" + ExtensionOf(FileName), true);
+    } else {
+        pictures.emplace_back(FileName, false);
+    }
+    for (const auto& [name, secondary] : pictures) {
+        try {
+            WaitCursor wait(mainWindow_);
+            view_.SavePicture(name, secondary, picture);
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+            Status = 5;
+        }
+    }
 }
 
 void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch) {

@@ -29,6 +29,8 @@
 namespace qv {
 
 class SubsetUi;
+struct StagingDocument;
+struct WriterEntry;
 class TReferenceDatabase;
 class CompletionDispatcher;
 class ISM;
@@ -79,9 +81,12 @@ public:
     const Document& Doc() const { return *doc_; }
 
     // --- Life cycle ---------------------------------------------------------------------------
-    // Adopts a document the main window has read (Staged is left empty of its label-peaks set,
-    // whose ownership moves to the document). Extension: the upper-case extension of the file.
-    void OpenDocument(DocumentContent& Staged, const std::string& Extension);
+    // Adopts a document the main window has read: its scans, file information, lettering,
+    // accepted patterns, candidates and label-peaks set move into the document, which leaves
+    // Staged with one default scan and those records empty; the peak table, options, views and
+    // switches are copied (the document's keep their addresses). Extension: the upper-case
+    // extension of the file.
+    void OpenDocument(StagingDocument& Staged, const std::string& Extension);
     // The close question. False: the window stays open (a worker runs, or the user cancelled).
     // True: the temporary files of the window are deleted and it may be destroyed.
     bool CloseQuery();
@@ -426,8 +431,12 @@ private:
     void RefreshAfterUndo(std::uint8_t previousView);
     bool NeedsSaveAs() const;
     bool PrepareTarget(const std::string& FileName);
-    void WriteAdditionalScans(const std::vector<int>& Scans, const std::string& Folder, const std::string& Extension,
-                              bool SkipPsd, bool SkipAxis, const std::function<void(const std::string&, int)>& Write);
+    // Save As: the further scans the user ticks for a type that offers them (1 the second scan),
+    // the writer of a format with them, and the pictures of the graphics.
+    std::vector<int> ChooseFurtherScans(const std::string& Folder, const WriterEntry& Type);
+    void WriteWithType(const WriterEntry& Type, const std::string& FileName, const std::vector<int>& Further,
+                       const std::optional<PeakExportChoice>& Peaks, std::int32_t& Status);
+    void SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status);
 
     // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
     struct TreatmentWork;

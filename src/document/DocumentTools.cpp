@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
 #include "document/ViewSwitch.h"

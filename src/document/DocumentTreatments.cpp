@@ -15,6 +15,7 @@
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"

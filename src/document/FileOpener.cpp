@@ -9,6 +9,7 @@
 #include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -28,10 +29,6 @@ namespace {
 
 // Refusals of the opener itself carry this status, as the readers' refusals do.
 constexpr std::int32_t kRefused = 99;
-
-std::string UpperExtension(const std::string& FileName) {
-    return UpperCase(std::string_view(FileName).substr(RemoveFileExt(FileName).size()));
-}
 
 // Scan axes other than the angle axes: a scan on one of them cannot join accepted patterns.
 bool IsNonAngleAxis(std::uint8_t Axis) { return Axis >= 3 && Axis <= 10; }
@@ -90,23 +87,27 @@ struct FileOpener::WaitState {
 FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver) : host_(Host), resolver_(Resolver) {}
 
 void FileOpener::ResetStaging(bool KeepView) {
+    // The open-file dispatch resets the rest (the peak table only when a read used it).
     InitFileInfo(Staged.FileInfo);
     InitOptional(Staged.Options);
     if (Staged.Scans.empty()) Staged.Scans.resize(1);
     InitMeasurementParameter(Staged.Scans[0]);
     Staged.Scans[0].NOOFADDITIONALSCANS = 0;
-    InitPeakTable(*Staged.PeakTable);
     InitViewModes(Staged.Views);
     InitSearchMatchScoreParameters(Staged.Switches);
-    Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
-    Staged.FileInfo.AUTHOR = GetCurrentUserName();
-    Staged.FileInfo.COMPANY = GetRegisteredOrganization();
     Staged.Lettering.Dragging = false;
     if (!KeepView) {
         Staged.Lettering.Lines.clear();
         Staged.Views.MainView = 1;
-        Staged.SearchParameter.Patterns.clear();
+        Staged.Patterns.Patterns.clear();
     }
+}
+
+void FileOpener::StampFileInfo() {
+    InitFileInfo(Staged.FileInfo);
+    Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
+    Staged.FileInfo.AUTHOR = GetCurrentUserName();
+    Staged.FileInfo.COMPANY = GetRegisteredOrganization();
 }
 
 void FileOpener::AddLogLine(const std::string& Text) {
@@ -151,34 +152,21 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
     InitOptional(defaults);
     const TOptional* start = nullptr;  // the template "Normal.CLT"
     if (Mode == OpenMode::IntoActive) {
+        // The caller has put the window's accepted patterns and lettering in place.
         DocumentController* active = host_.ActiveDocument();
         start = active ? &active->Doc().Options : &defaults;
-        // The caller has put the window's accepted patterns and lettering in place.
-        CopyPatternList(Staged.SearchParameter, read_.Patterns);
-        CopyLettering(Staged.Lettering, read_.Lettering);
     } else if (Mode == OpenMode::Insert) {
         start = &defaults;
     }
-    read_.Resolver = &resolver_;
-    read_.ChooseCifBlocks = host_.CifBlockChooser();
-    StagedStatus = qv::OpenFile(FileName, read_, start);
-
+    Staged.Resolver = &resolver_;
+    Staged.ChooseCifBlocks = host_.CifBlockChooser();
+    StagedStatus = qv::OpenFile(FileName, Staged, start);
+    // A document brings its file information; any other file starts a new one.
     const bool document = Extension == ".CAF" || Extension == ".IDF";
-    Staged.Scans = std::move(read_.Scans);
-    read_.Scans.assign(1, TMeasurementParameter{});
-    Staged.Options = read_.Options;
-    std::swap(Staged.PeakTable, read_.Peaks);
-    read_.PeaksUsed = true;  // the table now held there is the one of the last adoption
-    if (document) CopyFileInfo(read_.FileInfo, Staged.FileInfo);
-    CopyLettering(read_.Lettering, Staged.Lettering);
-    Staged.Views = read_.Views;
-    Staged.Switches = read_.Switches;
-    CopyPatternList(read_.Patterns, Staged.SearchParameter);
-    CopyCandidates(read_.Candidates, Staged.Candidates);
-    Staged.LabelPeaks = std::move(read_.LabelPeaks);
+    if (!document) StampFileInfo();
     if (StagedStatus != 0) return false;
 
-    if (!Staged.SearchParameter.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
+    if (!Staged.Patterns.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
         Refuse(ResText(Res::ScanAxesDiffer));
         return false;
     }
@@ -216,7 +204,8 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     TBatchManager runner;
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
-    runner.FPeakTable = Staged.PeakTable.get();
+    runner.FPeakTable = Staged.Peaks.get();
+    Staged.PeaksUsed = true;  // the batch may change the table
     runner.FOptions = &Staged.Options;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
@@ -323,7 +312,7 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
     AutoStepNotExecuted = false;
     Staged.Candidates.Clear();
 
-    std::string extension = UpperExtension(FileName);
+    std::string extension = UpperExtensionOf(FileName);
     try {
         if (!ReadByExtension(FileName, extension, Mode)) {
             if (StagedStatus == 0) StagedStatus = kRefused;
@@ -334,7 +323,7 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
         std::string name = FileName;
         if (extension == ".LNK") {
             name = Staged.Scans[0].SCANNAME;
-            extension = UpperExtension(name);
+            extension = UpperExtensionOf(name);
         }
         if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
         Finish(name, extension, Mode);

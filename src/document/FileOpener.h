@@ -95,9 +95,10 @@ public:
     // caption is Target.
     void SendScanToDocument(const std::string& Target, const TMeasurementParameter& Scan);
 
-    // The staging document (element 0 of its scans is the working scan) and the result of the
-    // last open. Between opens it holds the last document read.
-    DocumentContent Staged;
+    // The staging document that the open-file dispatch reads into (element 0 of its scans is
+    // the working scan; it keeps the template "Normal.CLT" cached), and the result of the last
+    // open. Between opens it holds the last file read, unless a document window adopted it.
+    StagingDocument Staged;
     std::int32_t StagedStatus = 0;
     bool AutoStepNotExecuted = false;
 
@@ -114,11 +115,11 @@ private:
     void AddFileLines(bool Peaks);
     void Finish(const std::string& FileName, const std::string& Extension, OpenMode Mode);
     void Refuse(const std::string& Text);
+    // New file information for a file that brings none: the open time, the author and the company.
+    void StampFileInfo();
 
     OpenFileHost& host_;
-    // What the open-file dispatch reads into (it keeps the template "Normal.CLT" cached), and
-    // the resolver through which documents find their patterns.
-    StagingDocument read_;
+    // The resolver through which documents find their patterns.
     ReferenceResolver& resolver_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;

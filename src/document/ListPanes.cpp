@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"

@@ -5,6 +5,7 @@
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"

@@ -150,6 +150,8 @@ void ReadAscListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, st
 }  // namespace
 
 const FormatDescriptor kAscFormat{"ASC", "SEIFERT, General ASCII scan", {".ASC"}, ContentKind::Scans, nullptr,
-                                  ReadAscListing};
+                                  ReadAscListing,
+    {{WriterEntry{"General ASCII scan (*.ASC)", ".ASC", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans | kWriterFurtherAnyAxis, WriteScanWithOptions<ExportASC>}}}};
 
 }  // namespace qv

@@ -159,6 +159,8 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
 }
 
 const FormatDescriptor kDiFormat{"DI", "KELVORN binary peaks", {".DI"}, ContentKind::PeaksWithBackground, nullptr,
-                                 ReadPeaksWithDefaults<ImportBinaryPeaks>};
+                                 ReadPeaksWithDefaults<ImportBinaryPeaks>,
+    {{WriterEntry{"KELVORN binary peaks (*.DI)", ".DI", WriteKind::Peaks,
+                  0, WritePeaksWithOptions<ExportBinaryPeaks>}}}};
 
 }  // namespace qv

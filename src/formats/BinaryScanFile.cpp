@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "core/FloatChecks.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -92,7 +92,7 @@ T RoundToField(double x) {
 }
 
 std::uint8_t RawDataOriginOfFile(const std::string& fileName) {
-    const std::string ext = UpperCase(std::filesystem::path(fileName).extension().string());
+    const std::string ext = UpperExtensionOf(fileName);
     if (ext == ".SD") return kRawDataOrgSD;
     if (ext == ".FP") return kRawDataOrgFP;
     return kRawDataOrgRD;
@@ -455,7 +455,7 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
         if (code >= 0) h.ReceivingSlit = static_cast<std::uint8_t>(code);
     }
 
-    const std::string name = std::filesystem::path(FileName).filename().string();
+    const std::string name = FileNameOnly(FileName);
     StrToCharBuffer(std::string_view(name).substr(0, name.find('.')), h.FileName);
     StrToCharBuffer(Scan.SAMPLEIDENT.str(), h.SampleIdent);
 
@@ -615,7 +615,9 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
 // ---- Descriptors ---------------------------------------------------------------------------
 
 const FormatDescriptor kRdFormat{"RD", "KELVORN binary scan", {".RD"}, ContentKind::Scans, nullptr,
-                                 ReadWithDefaults<ImportBinaryScan>};
+                                 ReadWithDefaults<ImportBinaryScan>,
+    {{WriterEntry{"KELVORN binary scan (*.RD)", ".RD", WriteKind::Scan,
+                  kWriterFurtherScans, WriteScanWithOptions<ExportBinaryScan>}}}};
 const FormatDescriptor kSdFormat{"SD", "KELVORN binary scan", {".SD"}, ContentKind::Scans, nullptr,
                                  ReadWithDefaults<ImportBinaryScan>};
 const FormatDescriptor kFpFormat{"FP", "KELVORN binary scan", {".FP"}, ContentKind::Scans, nullptr,

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string_view>
 
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/Product.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -33,7 +33,7 @@ bool IsPrintableAscii(char c) { return c >= '!' && c <= '~'; }
 // A data name for the block: the file name without its path and last four characters, each
 // character a CIF name cannot hold replaced by "_".
 std::string BlockName(const std::string& fileName) {
-    std::string name = std::filesystem::path(fileName).filename().string();
+    std::string name = FileNameOnly(fileName);
     name.resize(name.size() > 4 ? name.size() - 4 : 0);
     for (char& c : name)
         if (!IsPrintableAscii(c)) c = '_';

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <filesystem>
 #include <vector>
 
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "formats/CifExport.h"
 #include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 
@@ -25,8 +26,6 @@ void CheckCifError(CifSource& source) {
     std::string message;
     if (source.geterr(message) == 1 && Trim(message).size() > 3) ShowError(Trim(message));
 }
-
-std::string WithoutPath(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
 // The block name as the progress texts show it: names of 11 characters or more become their first
 // 9 characters and "~".
@@ -229,7 +228,7 @@ void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementP
     CifBlockSelection selection(Taken);
     PeaksFound = SkipData;
     const std::string fileName = Scan.SCANNAME;
-    GetNotifier().ShowInfo(ResText(Res::CifParsingFile) + ": " + WithoutPath(fileName) + " !");
+    GetNotifier().ShowInfo(ResText(Res::CifParsingFile) + ": " + FileNameOnly(fileName) + " !");
 
     Status = kStatusOK;
     source.init_(1, 2, 3, 6);
@@ -266,7 +265,7 @@ void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementP
         Status = kStatusRefused;
         return;
     }
-    selection.SetFileName(WithoutPath(fileName));
+    selection.SetFileName(FileNameOnly(fileName));
     if (!NoDialog && Dialog && !Dialog(selection)) {
         Status = kStatusRefused;
         return;
@@ -339,9 +338,16 @@ void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::
     ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/!dialog,
               /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, dialog);
 }
+
+// The save-as writer of a CIF: one scan with the document's peaks and options.
+void WriteCif(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t& Status) {
+    ExportCIF(FileName, Source.Peaks, Source.Scans[Index], Status, Source.Options);
+}
 }  // namespace
 
 const FormatDescriptor kCifFormat{"CIF", "Crystallographic Information File", {".CIF"}, ContentKind::ScansOrPeaks,
-                                  nullptr, ReadCifFile};
+                                  nullptr, ReadCifFile,
+    {{WriterEntry{"Crystallographic Information File (*.CIF)", ".CIF", WriteKind::Scan,
+                  kWriterFurtherScans, WriteCif}}}};
 
 }  // namespace qv

@@ -560,6 +560,7 @@ void ReadDocumentFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, 
 }
 }  // namespace
 
-const FormatDescriptor kCafFormat{"CAF", "Velkor Quorvanta", {".CAF"}, ContentKind::Document, nullptr, ReadDocumentFile};
+const FormatDescriptor kCafFormat{"CAF", "Velkor Quorvanta", {".CAF"}, ContentKind::Document, nullptr, ReadDocumentFile,
+    {{WriterEntry{"Velkor Quorvanta (*.CAF)", ".CAF", WriteKind::Document, kWriterAnyScanAxis}}}};
 
 }  // namespace qv

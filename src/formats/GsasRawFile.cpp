@@ -157,6 +157,8 @@ bool IsGSASRawHeader(std::string_view Head) {
 }
 
 const FormatDescriptor kGsasRawFormat{"GSAS", "GSAS ASCII scan", {".RAW"}, ContentKind::Scans, IsGSASRawHeader,
-                                      ReadWithoutOptions<ImportGSASRAW>};
+                                      ReadWithoutOptions<ImportGSASRAW>,
+    {{WriterEntry{"GSAS ASCII scan (*.RAW)", ".RAW", WriteKind::Scan,
+                  kWriterFurtherScans, WriteScanWithOptions<ExportGSASRAW>}}}};
 
 }  // namespace qv

@@ -14,7 +14,9 @@
 #include <variant>
 
 #include "core/Enums.h"
+#include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentText.h"
@@ -287,9 +289,31 @@ void ReadLegacyDocument(StagingDocument& Doc, const ReaderDefaults& Defaults, st
     }
 }
 
+// The save-as writer: the working scan with the peaks, then every further scan that overlaps
+// the working scan's range, appended under the numbers 2, 3 and so on; a scan without overlap is
+// not written, with a warning.
+void WriteLegacyDocument(const std::string& FileName, WriteSource& Source, std::size_t, std::int32_t& Status) {
+    const TMeasurementParameter& working = Source.Scans[0];
+    ExportIDF(FileName, Source.Peaks, working, Source.Options, Source.FileInfo, Status);
+    std::uint8_t number = 2;
+    for (std::size_t k = 1; Status == kStatusOK && k < Source.Scans.size(); ++k) {
+        const TMeasurementParameter& scan = Source.Scans[k];
+        const bool overlaps =
+            scan.STARTPOSITIONORG < working.ENDPOSITIONORG && scan.ENDPOSITIONORG > working.STARTPOSITIONORG;
+        if (!overlaps) {
+            ShowWarning(ResText(Res::DocScan) + ": \"" + scan.SCANNAME.str() + "\" " +
+                        ResText(Res::DocNoOverlapWithAnchor) + ", \n" + ResText(Res::DocCannotExportToIdf));
+            continue;
+        }
+        std::int32_t appendStatus = kStatusOK;  // a scan that cannot be appended has been reported
+        AppendIDFScan(FileName, scan, number++, appendStatus);
+    }
+}
+
 }  // namespace
 
 const FormatDescriptor kIdfFormat{"IDF", "KELVORN Velkor Plus", {".IDF"}, ContentKind::Scans, nullptr,
-                                  ReadLegacyDocument};
+                                  ReadLegacyDocument,
+    {{WriterEntry{"KELVORN Velkor Plus (*.IDF)", ".IDF", WriteKind::WholeFile, 0, WriteLegacyDocument}}}};
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <type_traits>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "core/ListCells.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
@@ -157,10 +157,6 @@ std::string TitleLine(const TMeasurementParameter& Scan, std::size_t index) {
     return index < Scan.TITEL.size() ? Trim(Scan.TITEL[index]) : std::string();
 }
 
-std::string FileNameWithoutPath(const std::string& FileName) {
-    return std::filesystem::path(FileName).filename().string();
-}
-
 // The anode name of the header; a code without a name (0 or beyond 10) gives an empty value.
 std::string AnodeName(std::uint8_t anode) {
     return anode >= 1 && anode <= 10 ? AnodeMeterialToName(anode) : std::string();
@@ -289,7 +285,7 @@ void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, cons
 void ExportJCAMPScan(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
                      std::int32_t& Status) {
     std::string text;
-    Line(text, "##TITLE= ", FileNameWithoutPath(FileName));
+    Line(text, "##TITLE= ", FileNameOnly(FileName));
     WriteJcampHeader(text, Scan, Options, false);
     Line(text, "##XFACTOR= ", "1");
     Line(text, "##YFACTOR= ", "1");
@@ -322,7 +318,7 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
     for (std::int32_t i = 1; i <= last; ++i)
         if (PeakIsWritten(Peaks, i, WriteExcluded, WriteIncluded)) written.push_back(i);
     if (written.empty()) {
-        ShowWarning(ResText(Res::NoPeaksToExportTo) + ": " + FileNameWithoutPath(FileName) + ".");
+        ShowWarning(ResText(Res::NoPeaksToExportTo) + ": " + FileNameOnly(FileName) + ".");
         return;
     }
     float minHeight = Peaks.PEAKHEIGHT[written.front()];
@@ -336,7 +332,7 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
     const auto count = static_cast<std::int64_t>(written.size());
 
     std::string text;
-    Line(text, "##TITLE= ", FileNameWithoutPath(FileName));
+    Line(text, "##TITLE= ", FileNameOnly(FileName));
     WriteJcampHeader(text, Scan, Options, true);
     Line(text, "##XFACTOR= ", "1");
     Line(text, "##YFACTOR= ", "1");
@@ -369,7 +365,11 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
 }
 
 const FormatDescriptor kJdxFormat{"JDX", "JCAMP ASCII scan", {".JDX"}, ContentKind::Scans, nullptr,
-                                  ReadWithOptions<ImportJCAMP>};
+                                  ReadWithOptions<ImportJCAMP>,
+    {{WriterEntry{"JCAMP ASCII scan (*.JDX)", ".JDX", WriteKind::Scan,
+                  kWriterFurtherScans, WriteScanWithOptions<ExportJCAMPScan>},
+      WriterEntry{"JCAMP ASCII peaks (*.JDX)", ".JDX", WriteKind::Peaks,
+                  0, WritePeaksWithOptions<ExportJCAMPPeaks>}}}};
 const FormatDescriptor kJcpFormat{"JCP", "JCAMP ASCII scan", {".JCP"}, ContentKind::Scans, nullptr,
                                   ReadWithOptions<ImportJCAMP>};
 

@@ -11,6 +11,7 @@
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "numerics/SimulatedProfile.h"
 #include "core/StringUtil.h"
@@ -24,21 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---- The open table ------------------------------------------------------------------------
-
-// In the order of the open dialog's filter; the formats it does not list come last.
-constexpr const FormatDescriptor* kOpenFormats[] = {
-    &kCafFormat, &kCltFormat,      &kXmlFormat, &kIdfFormat, &kRdFormat,  &kSdFormat,  &kFpFormat,
-    &kDiFormat,  &kUdfFormat,      &kUdiFormat, &kLisFormat, &kBrukerRawFormat,        &kLstFormat,
-    &kUxdFormat, &kProFormat,      &kDatFormat, &kAscFormat, &kUdsFormat, &kLhpFormat, &kRflFormat,
-    &kCifFormat, &kJdxFormat,      &kJcpFormat, &kPd3Format, &kGsasRawFormat,          &kMdiFormat,
-    &kDfaFormat,
-};
-
-bool HasExtension(const FormatDescriptor& Format, std::string_view Extension) {
-    if (Extension.empty()) return false;
-    return std::find(Format.Extensions.begin(), Format.Extensions.end(), Extension) != Format.Extensions.end();
-}
+// ---- Choosing the reader ------------------------------------------------------------------
 
 // The first bytes of a file for the content checks; empty when it cannot be read (the reader
 // that follows reports that).
@@ -173,20 +160,16 @@ void ResetStaging(StagingDocument& Doc, const TOptional* ActiveOptions, ResetSta
 
 // ---- Reading -------------------------------------------------------------------------------
 
-std::string UpperExtension(const std::string& FileName) {
-    return UpperCase(std::string_view(FileName).substr(RemoveFileExt(FileName).size()));
-}
-
 bool BringsPeaks(ContentKind Gives) { return Gives != ContentKind::Scans && Gives != ContentKind::Options; }
 
 std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetState& Reset) {
     std::int32_t status = kStatusOK;
     std::string fileName = FileName;
-    std::string extension = UpperExtension(fileName);
+    std::string extension = UpperExtensionOf(fileName);
     if (extension == ".LNK") {
         fileName = ResolveShortcut(fileName);  // reports a link it cannot follow
         if (fileName.empty()) return kStatusRefused;
-        extension = UpperExtension(fileName);
+        extension = UpperExtensionOf(fileName);
     }
 
     std::error_code ec;
@@ -217,30 +200,6 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
 }
 
 }  // namespace
-
-// ---- The table -----------------------------------------------------------------------------
-
-std::span<const FormatDescriptor* const> OpenFormats() { return kOpenFormats; }
-
-std::vector<OpenFilterEntry> OpenFilter() {
-    std::vector<OpenFilterEntry> filter;
-    for (const FormatDescriptor* format : kOpenFormats) {
-        if (format->Description.empty()) continue;
-        const std::string pattern = "*" + std::string(format->Extensions[0]);
-        filter.push_back({std::string(format->Description) + " (" + pattern + ")", pattern});
-    }
-    filter.push_back({"All files (*.*)", "*.*"});
-    return filter;
-}
-
-std::vector<const FormatDescriptor*> FormatsOfExtension(std::string_view Extension) {
-    std::vector<const FormatDescriptor*> formats;
-    for (const FormatDescriptor* format : kOpenFormats)
-        if (format->Check != nullptr && HasExtension(*format, Extension)) formats.push_back(format);
-    for (const FormatDescriptor* format : kOpenFormats)
-        if (format->Check == nullptr && HasExtension(*format, Extension)) formats.push_back(format);
-    return formats;
-}
 
 // ---- Opening -------------------------------------------------------------------------------
 

@@ -169,6 +169,8 @@ void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_
 }
 
 const FormatDescriptor kPd3Format{"PD3", "ICDD PD3 ASCII scan", {".PD3"}, ContentKind::Scans, nullptr,
-                                  ReadWithOptions<ImportPD3>};
+                                  ReadWithOptions<ImportPD3>,
+    {{WriterEntry{"ICDD PD3 ASCII scan (*.PD3)", ".PD3", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteScanWithOptions<ExportPD3>}}}};
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 // The staging document: the records a file is read into before a document window adopts them
-// or inserts its working scan (OpenFile.h). One of each kind that a document window owns.
+// or inserts its working scan (OpenFile.h), and that a window moves into its document. One of
+// each kind that a document window owns; also the form in which undo snapshots are read back.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -133,8 +133,14 @@ void ReadTemplateFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, 
     }
     if (Status != kStatusOK) ReportOpenFailure(Status, Status);
 }
+
+// The template writer of the save-as command: the options.
+void WriteTemplate(const std::string& FileName, WriteSource& Source, std::size_t, std::int32_t& Status) {
+    ExportCLT(FileName, Source.Options, Status);
+}
 }  // namespace
 
-const FormatDescriptor kCltFormat{"CLT", "Document Template", {".CLT"}, ContentKind::Options, nullptr, ReadTemplateFile};
+const FormatDescriptor kCltFormat{"CLT", "Document Template", {".CLT"}, ContentKind::Options, nullptr, ReadTemplateFile,
+    {{WriterEntry{"Document Template (*.CLT)", ".CLT", WriteKind::WholeFile, kWriterAnyScanAxis, WriteTemplate}}}};
 
 }  // namespace qv

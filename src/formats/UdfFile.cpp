@@ -367,6 +367,8 @@ void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptiona
 }
 
 const FormatDescriptor kUdfFormat{"UDF", "KELVORN ASCII scan", {".UDF"}, ContentKind::Scans, nullptr,
-                                  ReadWithDefaults<ImportUDF>};
+                                  ReadWithDefaults<ImportUDF>,
+    {{WriterEntry{"KELVORN ASCII scan (*.UDF)", ".UDF", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteScanWithOptions<ExportUDF>}}}};
 
 }  // namespace qv

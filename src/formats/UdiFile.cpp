@@ -147,6 +147,7 @@ void ExportUDI(const std::string& FileName, TMeasurementParameter Scan, TOptiona
 }
 
 const FormatDescriptor kUdiFormat{"UDI", "KELVORN ASCII peaks", {".UDI"}, ContentKind::Peaks, nullptr,
-                                  ReadPeaksWithDefaults<ImportUDI>};
+                                  ReadPeaksWithDefaults<ImportUDI>,
+    {{WriterEntry{"KELVORN ASCII peaks (*.UDI)", ".UDI", WriteKind::Peaks, 0, WritePeaksWithOptions<ExportUDI>}}}};
 
 }  // namespace qv

@@ -905,8 +905,19 @@ void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int3
     else if (!(options.KA2KA1RATIO >= 0.001f)) options.KA2KA1RATIO = Defaults.Instrument.KAlpha2KAlpha1Ratio;
     options.STARTA2A1 = options.KA2KA1RATIO;
 }
+
+// The save-as writer of an XML measurement: scan Index of all the document's scans. A failure
+// throws (the converter has no status).
+void WriteXmlMeasurement(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t&) {
+    TXMLConverter converter(Source.Scans, Source.Options);
+    converter.ExportToFile(FileName, static_cast<std::int32_t>(Index));
+}
 }  // namespace
 
-const FormatDescriptor kXmlFormat{"XML", "XRD measurement", {".XRDML", ".XRD"}, ContentKind::Scans, nullptr, ReadXmlFile};
+const FormatDescriptor kXmlFormat{"XML", "XRD measurement", {".XRDML", ".XRD"}, ContentKind::Scans, nullptr,
+                                  ReadXmlFile,
+    {{WriterEntry{"XRD measurement (*.XRDML)", ".XRDML", WriteKind::Scan,
+                  kWriterAnyScanAxis | kWriterFurtherScans | kWriterFurtherAnyAxis | kWriterFurtherPsdScans,
+                  WriteXmlMeasurement}}}};
 
 }  // namespace qv

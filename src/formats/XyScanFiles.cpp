@@ -287,16 +287,28 @@ constexpr char kDat[] = ".DAT";
 constexpr char kUds[] = ".UDS";
 constexpr char kLhp[] = ".LHP";
 constexpr char kRfl[] = ".RFL";
+
+// The save-as writers of the Rietveld inputs, told their extension.
+template <const char* Extension>
+void WriteRietveldInput(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t& Status) {
+    ExportRietveldInput(FileName, Extension, Source.Scans[Index], Status);
+}
 }  // namespace
 
 const FormatDescriptor kProFormat{"PRO", "STOE CSD-PROFAN ASCII scan", {".PRO"}, ContentKind::Scans, nullptr,
-                                  ReadXyListing<kPro>};
+                                  ReadXyListing<kPro>,
+    {{WriterEntry{"STOE CSD ASCII scan (*.PRO)", ".PRO", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kPro>}}}};
 const FormatDescriptor kDatFormat{"DAT", "STOE ASCII scan", {".DAT"}, ContentKind::Scans, nullptr, ReadXyListing<kDat>};
 const FormatDescriptor kUdsFormat{"UDS", "QUELLMARK UDS2 ASCII scan", {".UDS"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kUds>};
 const FormatDescriptor kLhpFormat{"LHP", "LH-Rietveld ASCII scan", {".LHP"}, ContentKind::Scans, nullptr,
-                                  ReadXyListing<kLhp>};
+                                  ReadXyListing<kLhp>,
+    {{WriterEntry{"LH-Rietveld ASCII scan (*.LHP)", ".LHP", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kLhp>}}}};
 const FormatDescriptor kRflFormat{"RFL", "DBW-Rietveld ASCII scan", {".RFL"}, ContentKind::Scans, nullptr,
-                                  ReadXyListing<kRfl>};
+                                  ReadXyListing<kRfl>,
+    {{WriterEntry{"DBW-Rietveld ASCII scan (*.RFL)", ".RFL", WriteKind::Scan,
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kRfl>}}}};
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/FloatChecks.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -132,11 +133,6 @@ private:
     long position_ = 0;
     std::size_t points_ = 0;
 };
-
-std::string FileNameOnly(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool UsableStep(float step) { return step > 0 && std::isfinite(step); }
 

@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -126,11 +127,6 @@ std::string Caption(Res caption, const std::string& value) { return ResText(capt
 
 std::string Number(float value, int decimals) {
     return FormatFixedPrecision(value, 7, decimals, DisplayDecimalSeparator());
-}
-
-std::string WithoutFolder(std::string_view fileName) {
-    const std::size_t slash = fileName.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
 }
 
 }  // namespace
@@ -392,7 +388,7 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
         Text = Caption(Res::ScanInfoEnd, Number(Scan.ENDPOSITIONORG, 4));
         break;
     case seFileName:
-        Text = WithoutFolder(Scan.SCANNAME.str());
+        Text = FileNameOnly(Scan.SCANNAME.str());
         break;
     case seMaxCts:
         Text = Caption(Res::ScanInfoMax, IntToStr(MaxOfCounts(Scan.IOBS))) + blank + ResText(Res::ScanInfoCts);

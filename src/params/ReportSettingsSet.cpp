@@ -7,6 +7,7 @@
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/SetTexts.h"
 #include "core/StringUtil.h"
@@ -69,9 +70,8 @@ std::unique_ptr<TPSReportSettings> TPSReportSettings::ReadFromString(const std::
     set->Template = CutField(rest);
     std::error_code ec;
     if (!std::filesystem::exists(set->Template, ec)) {
-        const std::size_t sep = set->Template.find_last_of("/\\");
-        const std::string file = sep == std::string::npos ? set->Template : set->Template.substr(sep + 1);
-        if (SameText(file, "Fancy.dot")) set->Template = GetUserSettings().PathToSystemFiles + "Fancy.dot";
+        if (SameText(FileNameOnly(set->Template), "Fancy.dot"))
+            set->Template = GetUserSettings().PathToSystemFiles + "Fancy.dot";
     }
     set->SaveAsSetName = CutField(rest);
     set->Show = CutBoolean(rest);

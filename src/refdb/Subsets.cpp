@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
@@ -20,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string SubFilter() { return ResText(Res::SubPatternSubset) + " (*.SUB)|*" + ".SUB" + "|" + ResText(Res::SubAllFiles) + " (*.*)|*.*"; }
-
-std::string FolderOf(const std::string& fileName) {
-    const std::string folder = fs::path(fileName).parent_path().string();
-    return folder.empty() ? folder : folder + "/";
-}
 
 std::string TooManyText(std::size_t count, std::int64_t maximum) {
     return ResText(Res::SubTooMany1) + " " + std::to_string(count) + ". " + ResText(Res::SubTooMany2) + "\r" +
@@ -163,12 +159,12 @@ bool CombineSubsetsToTarget(SubsetUi& Ui, std::int64_t Maximum, const TRefCodeLi
 bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCodeList& Codes) {
     QV_ASSERT(IsSorted(Codes), "ExportSubset: The procedure parameter \"objRefCodeList\" must be sorted!");
     const std::string proposal = DefaultFileName.empty() ? ResText(Res::SubUntitled) + ".SUB"
-                                                         : fs::path(DefaultFileName).replace_extension(".SUB").string();
+                                                         : ChangeExtension(DefaultFileName, ".SUB");
     TUserSettings& settings = GetUserSettings();
     const std::optional<std::string> chosen = Ui.SaveFileName(SubFilter(), proposal, settings.LastDirectory);
     if (!chosen) return false;
     settings.LastDirectory = FolderOf(*chosen);
-    const std::string fileName = fs::path(*chosen).has_extension() ? *chosen : *chosen + ".SUB";
+    const std::string fileName = !ExtensionOf(*chosen).empty() ? *chosen : *chosen + ".SUB";
 
     const std::string head = ResText(Res::SubDescription) + ": ";
     std::error_code ec;
@@ -210,7 +206,7 @@ bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) {
     const std::optional<std::string> chosen = Ui.OpenFileName(filter, settings.LastDirectory);
     if (!chosen) return false;
     settings.LastDirectory = FolderOf(*chosen);
-    const std::string extension = UpperCase(fs::path(*chosen).extension().string());
+    const std::string extension = UpperExtensionOf(*chosen);
     if (extension == ".SUB" || extension == ".SEA") return ReadSubsetFile(*chosen, List);
     ShowMessage(ResText(Res::SubFileFormatUnknown));
     return false;
@@ -234,7 +230,7 @@ bool ImportSUB(TRefCodeList& List, const std::string& FileName) {
 }
 
 bool ReadSubsetFile(const std::string& FileName, TRefCodeList& List) {
-    const bool sea = UpperCase(fs::path(FileName).extension().string()) == ".SEA";
+    const bool sea = UpperExtensionOf(FileName) == ".SEA";
     const bool ok = sea ? ImportSEA(List, FileName) : ImportSUB(List, FileName);
     std::sort(List.begin(), List.end());
     return ok;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/Paths.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -347,7 +348,7 @@ void TAdjustToAnchor::FormClosed() {
 std::string TAdjustToAnchor::GetHistoryText() const {
     std::string text = ResText(Res::AdjustToAnchorTitle) + ";";
     const std::string name = SelectedScan >= 0 && SelectedScan < static_cast<std::int32_t>(FileNames.size())
-                                 ? FileNameWithoutFolder(FileNames[static_cast<std::size_t>(SelectedScan)])
+                                 ? FileNameOnly(FileNames[static_cast<std::size_t>(SelectedScan)])
                                  : std::string();
     text += ResText(Res::AnchorFileName) + " = " + name + ";";
     if (AngleShift != 0) {

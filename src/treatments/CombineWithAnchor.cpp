@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Paths.h"
 #include "core/CalibrationSets.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
@@ -289,7 +290,7 @@ std::string TCombineWithAnchor::GetHistoryText() const {
     std::string text = ResText(Res::CombineWithAnchorTitle) + ";";
     for (const TCombineRec& item : CombineList) {
         const std::string name = item.ScanIndex >= 0 && item.ScanIndex < static_cast<std::int32_t>(FileNames.size())
-                                     ? FileNameWithoutFolder(FileNames[static_cast<std::size_t>(item.ScanIndex)])
+                                     ? FileNameOnly(FileNames[static_cast<std::size_t>(item.ScanIndex)])
                                      : std::string();
         text += name + ";";
         text += ResText(Res::CombineAction) + " = " +

@@ -90,19 +90,6 @@ TEST(CommandBars, ToolbarsWithSideAndVisibility) {
               (std::vector<std::string>{"actDataSourceProfile", "actDataSourcePeakList", "actDataSourceBoth"}));
 }
 
-TEST(OpenDialog, TwentySevenFiltersInOrder) {
-    const auto& filters = OpenDialogFilters();
-    ASSERT_EQ(filters.size(), 27u);
-    EXPECT_EQ(filters.front().Description, "Velkor Quorvanta (*.CAF)");
-    EXPECT_EQ(filters[4].Pattern, "*.RD");
-    EXPECT_EQ(filters[11].Description, "BRUKER binary scan (*.RAW)");
-    EXPECT_EQ(filters[24].Description, "GSAS ASCII scan (*.RAW)");
-    EXPECT_EQ(filters.back().Pattern, "*.*");
-    for (const FileFilter& f : filters)
-        EXPECT_NE(f.Description.find(std::string("(") + std::string(f.Pattern) + ")"), std::string_view::npos)
-            << f.Description;
-}
-
 TEST(FileMenuSideBar, BandsCoverTheBarFromTheTopColourToTheBottomColour) {
     for (int height : {100, 256, 517}) {
         const auto bands = SideBarBands(height);

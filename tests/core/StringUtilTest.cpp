@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/StringUtil.h"
+#include "core/Paths.h"
 
 namespace qv {
 namespace {
@@ -114,6 +115,36 @@ TEST(Strings, RemoveFileExtKeepsTheFolder) {
         {"C:\\data\\scan.UDF", "C:\\data\\scan"}, {"scan.", "scan"}, {"", ""},
     };
     for (const auto& [name, stripped] : cases) EXPECT_EQ(RemoveFileExt(name), stripped) << name;
+}
+
+TEST(Paths, ComponentsOfAFileName) {
+    const struct {
+        const char* path;
+        const char* name;
+        const char* folder;
+        const char* extension;
+        const char* bare;
+    } cases[] = {
+        {"/data/scan.rd", "scan.rd", "/data/", ".rd", "scan"},
+        {"C:\\x\\y.rd", "y.rd", "C:\\x\\", ".rd", "y"},
+        {"mixed/dir\\n.x", "n.x", "mixed/dir\\", ".x", "n"},
+        {"/a.b/c", "c", "/a.b/", "", "c"},  // a dot in a folder is no extension
+        {"scan.tar.gz", "scan.tar.gz", "", ".gz", "scan.tar"},
+        {"/data/", "", "/data/", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(FileNameOnly(k.path), k.name) << k.path;
+        EXPECT_EQ(FolderOf(k.path), k.folder) << k.path;
+        EXPECT_EQ(ExtensionOf(k.path), k.extension) << k.path;
+        EXPECT_EQ(BareFileName(k.path), k.bare) << k.path;
+        EXPECT_EQ(FolderOf(k.path) + FileNameOnly(k.path), k.path);
+        EXPECT_EQ(WithoutExtension(k.path) + ExtensionOf(k.path), k.path);
+    }
+    EXPECT_EQ(ChangeExtension("/a.b/c", ".CAF"), "/a.b/c.CAF");
+    EXPECT_EQ(ChangeExtension("C:\\x\\y.rd", ".CAF"), "C:\\x\\y.CAF");
+    EXPECT_EQ(ChangeExtension("y.rd", ""), "y");
+    EXPECT_EQ(UpperExtensionOf("/data/a.xrdml"), ".XRDML");
 }
 
 TEST(Strings, NulTerminatedFields) {

@@ -3,6 +3,7 @@
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/SettingsStore.h"
+#include "formats/StagingDocument.h"
 #include "formats/TemplateFile.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/SearchMatchParameters.h"
@@ -83,13 +84,13 @@ TEST_F(DocumentLifeCycle, HistoryAndLogLinesAreQuotedAndStampedOnce) {
 }
 
 // A staged scan file with three peaks out of order and a second scan.
-DocumentContent StagedScanFile() {
-    DocumentContent staged;
+StagingDocument StagedScanFile() {
+    StagingDocument staged;
     staged.Scans[0] = MakeScan("/data/sample.RD", 10, 0.02f, 51);
     staged.Scans[0].NOOFADDITIONALSCANS = 5;  // more than the staging holds
     staged.Scans[0].AVERAGE = 12345;          // stored statistics
     staged.Scans.push_back(MakeScan("/data/second.RD", 12, 0.02f, 51));
-    TPeakTable& peaks = *staged.PeakTable;
+    TPeakTable& peaks = *staged.Peaks;
     peaks.NOOFPEAKS = 3;
     peaks.TWOTHETA[1] = 30;
     peaks.TWOTHETA[2] = 20;
@@ -100,7 +101,7 @@ DocumentContent StagedScanFile() {
 
 TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOrder) {
     auto c = NewDocument();
-    DocumentContent staged = StagedScanFile();
+    StagingDocument staged = StagedScanFile();
     c->Doc().StepNotExecuted = true;
     c->OpenDocument(staged, ".RD");
     const Document& d = c->Doc();
@@ -113,6 +114,10 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
     EXPECT_EQ(view_.caption, "/data/sample.RD");
     ASSERT_TRUE(d.LabelPeaksSet);
     EXPECT_FALSE(staged.LabelPeaks);  // ownership moved
+    // The scans moved too: the staging is left with one default scan for the next open.
+    ASSERT_EQ(staged.Scans.size(), 1u);
+    EXPECT_TRUE(staged.Scans[0].IOBS.empty());
+    EXPECT_EQ(d.Scans[1].SCANNAME, "/data/second.RD");
     EXPECT_FLOAT_EQ(d.MultiXFullStart, 10);
     EXPECT_FLOAT_EQ(d.MultiXFullEnd, 13);
     EXPECT_EQ(d.Scans[1].ADDON3D, -100);
@@ -125,7 +130,7 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
     EXPECT_TRUE(told);
 
     auto other = NewDocument();
-    DocumentContent document = StagedScanFile();
+    StagingDocument document = StagedScanFile();
     other->OpenDocument(document, ".CAF");
     EXPECT_EQ(other->Doc().PeakTable->TWOTHETA[1], 30);
     EXPECT_EQ(other->Doc().Scans[0].AVERAGE, 12345);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "DocumentFixture.h"
+#include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "document/SaveAsTypes.h"
 #include "params/SaveDocAsSet.h"
@@ -156,6 +157,32 @@ TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
     EXPECT_TRUE(Exists(Out("third.RD")));
 }
 
+TEST_F(DocumentSave, EachTypeWritesTheFurtherScansItCanHold) {
+    const struct {
+        int filter;
+        std::string extension;
+        bool psd, omega;  // whether the PSD scan and the "Omega only" scan are written
+    } cases[] = {
+        {4, ".RD", false, false},
+        {9, ".ASC", false, true},
+        {21, ".XRDML", true, true},
+    };
+    for (const auto& k : cases) {
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.Scans[0] = MakeScan("/data/first.RD", 10, 0.02f, 5);
+        d.Scans.push_back(MakeScan("/data/psd.RD", 10, 0.0123456f, 5));
+        d.Scans.push_back(MakeScan("/data/omega.RD", 10, 0.02f, 5));
+        d.Scans.back().SCANAXIS = 4;
+        chooser_.additionalScans = std::vector<bool>{true, true};
+        ChooseSaveAs(Out("all" + k.extension), k.filter);
+        ASSERT_TRUE(c->SaveAs()) << k.extension;
+        EXPECT_TRUE(Exists(Out("all" + k.extension))) << k.extension;
+        EXPECT_EQ(Exists(Out("psd" + k.extension)), k.psd) << k.extension;
+        EXPECT_EQ(Exists(Out("omega" + k.extension)), k.omega) << k.extension;
+    }
+}
+
 TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
     auto c = NewDocument();
     ChooseSaveAs(Out("view.BMP"), 16);
@@ -191,6 +218,12 @@ TEST_F(DocumentSave, PeakListsFollowTheExportDataDialog) {
     ASSERT_TRUE(c->SaveAs());
     EXPECT_EQ(chooser_.peakDialogs, 1);
     EXPECT_TRUE(Exists(Out("peaks.JDX")));
+    EXPECT_EQ(test::ReadFileBytes(Out("peaks.JDX")).rfind("##", 0), 0u);
+    // A name of another type is written in that type, whichever type was picked.
+    ChooseSaveAs(Out("scan.ASC"), 20);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(chooser_.peakDialogs, 1);
+    EXPECT_NE(test::ReadFileBytes(Out("scan.ASC")).rfind("##", 0), 0u);
 
     // Cancel writes nothing, renames nothing and leaves the document modified; from the close
     // question it keeps the window open.
@@ -312,15 +345,6 @@ TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     EXPECT_TRUE(Exists(config_.Folder() + "broken_Defect.CAF"));
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Access violation;Modification time = ", 0), 0u);
-}
-
-TEST(SaveAsTypes, NamesAndFilter) {
-    EXPECT_EQ(SaveAsExtension(20), ".JDX");
-    EXPECT_EQ(SaveAsExtension(21), ".XRDML");
-    EXPECT_EQ(SaveAsFilter().rfind("Velkor Quorvanta (*.CAF)|*.CAF|Document Template (*.CLT)|*.CLT|", 0), 0u);
-    EXPECT_EQ(ChangeExtension("/a.b/c", ".CAF"), "/a.b/c.CAF");
-    EXPECT_EQ(ChangeExtension("C:\\x\\y.rd", ".CAF"), "C:\\x\\y.CAF");
-    EXPECT_EQ(FolderOf("C:\\x\\y.rd"), "C:\\x\\");
 }
 
 }  // namespace

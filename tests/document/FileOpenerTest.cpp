@@ -90,6 +90,12 @@ TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDire
     const Document& d = host_.windows[0]->Doc();
     EXPECT_EQ(d.Scans[0].IOBS.size(), 501u);
     EXPECT_EQ(d.Scans[0].FILECREATOR, "tester");
+    // A scan file brings no file information: the document's starts with this open.
+    EXPECT_EQ(d.FileInfo.AUTHOR, "tester");
+    EXPECT_EQ(d.FileInfo.FILEOPENTIME, DateTimeToText(45000.5));
+    // The window took the staged scans; the staging keeps one default scan for the next open.
+    ASSERT_EQ(opener_.Staged.Scans.size(), 1u);
+    EXPECT_TRUE(opener_.Staged.Scans[0].IOBS.empty());
     ASSERT_EQ(d.FileInfo.PROCESSHISTORY.size(), 1u);
     EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].rfind("Insert Measurement;Scan name = \"first.udf\";Modification time = \"", 0), 0u);
     ASSERT_EQ(d.FileInfo.PROCESSLOG.size(), 1u);

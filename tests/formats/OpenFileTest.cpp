@@ -762,10 +762,14 @@ TEST_F(OpenFileTest, DamagedBinaryRangeIsRefusedNotComputed) {
 }
 
 TEST_F(OpenFileTest, FilterAndTableComeFromTheDescriptors) {
-    const std::vector<OpenFilterEntry> filter = OpenFilter();
+    const std::vector<FilterEntry> filter = OpenFilter();
     ASSERT_EQ(filter.size(), 27u);
     EXPECT_EQ(filter.front().Caption, "Velkor Quorvanta (*.CAF)");
     EXPECT_EQ(filter.front().Pattern, "*.CAF");
+    EXPECT_EQ(filter[4].Pattern, "*.RD");
+    EXPECT_EQ(filter.back().Pattern, "*.*");
+    for (const FilterEntry& entry : filter)
+        EXPECT_NE(entry.Caption.find("(" + entry.Pattern + ")"), std::string::npos) << entry.Caption;
     EXPECT_EQ(filter[2].Caption, "XRD measurement (*.XRDML)");
     EXPECT_EQ(filter[11].Caption, "BRUKER binary scan (*.RAW)");
     EXPECT_EQ(filter[24].Caption, "GSAS ASCII scan (*.RAW)");

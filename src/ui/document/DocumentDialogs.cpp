@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
-#include "document/SaveAsTypes.h"
+#include "formats/FormatTable.h"
 #include "ui/document/ExportAdditionalScansDialog.h"
 
 namespace qv {
@@ -21,10 +22,6 @@ namespace {
 QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
-QString FilterText(const SaveAsFileType& type) {
-    return QString::fromLatin1(type.FilterText);
-}
-
 }  // namespace
 
 std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
@@ -33,7 +30,7 @@ std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::s
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("CAF"));
     QStringList filters;
-    for (const SaveAsFileType& type : SaveAsFileTypes()) filters << FilterText(type);
+    for (const FilterEntry& entry : SaveFilter()) filters << ToQt(entry.Caption);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(FilterIndex - 1));
     if (!Folder.empty()) dialog.setDirectory(ToQt(Folder));
@@ -44,7 +41,7 @@ std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::s
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) return;
         const std::string name = FileNameOnly(FromQt(chosen.first()));
-        dialog.selectFile(ToQt(ChangeExtension(name, SaveAsExtension(index))));
+        dialog.selectFile(ToQt(ChangeExtension(name, SaveTypeOfFilter(index).Extension)));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return SaveAsChoice{FromQt(dialog.selectedFiles().first()),
