@@ -139,13 +139,13 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
 TEST_F(DocumentLifeCycle, AStoredViewWithoutAPainterOpensAsTheAnalyzeView) {
     for (std::uint8_t stored : {0, 7, 200}) {
         auto c = NewDocument();
-        DocumentContent document = StagedScanFile();
+        StagingDocument document = StagedScanFile();
         document.Views.MainView = stored;
         c->OpenDocument(document, ".CAF");
         EXPECT_EQ(c->Doc().Views.MainView, kViewAnalyze) << int(stored);
     }
     auto c = NewDocument();
-    DocumentContent document = StagedScanFile();
+    StagingDocument document = StagedScanFile();
     document.Views.MainView = kView3D;
     c->OpenDocument(document, ".CAF");
     EXPECT_EQ(c->Doc().Views.MainView, kView3D);
