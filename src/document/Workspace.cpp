@@ -74,7 +74,7 @@ void Workspace::SettingsChanged() {
 
 std::unique_ptr<DocumentController> Workspace::NewDocument(MainWindowServices& MainWindow,
                                                            DocumentFileChooser& Chooser, DocumentView& View) {
-    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View);
+    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, settings_);
     try {
         controller->CreateSearchMatch(*database_);
     } catch (const std::exception& e) {
@@ -93,7 +93,7 @@ DocumentController* Workspace::NewDocumentWindow() {
 }
 
 DocumentController* Workspace::Open(const std::string& FileName) {
-    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_);
+    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_, settings_);
     const std::size_t before = documents_.size();
     opener_->OpenFile(FileName, OpenMode::NewWindow);
     if (opener_->StagedStatus != 0 || documents_.size() == before) return nullptr;
