@@ -30,8 +30,10 @@ if ! diff -u "$expected" "$found" >/dev/null; then
     echo "Reads of the global user settings below the GUI line differ from the allow-list ($allow)."
     echo "Pass the value in instead (from the workspace, the runner or the caller); lines '+' are new reads:"
     diff -u "$expected" "$found" | sed -n '3,$p' | grep -E '^[-+]' || true
-    echo "Reads found:"
-    cat "$found.lines"
+    echo "Reads in those files:"
+    for file in $(diff "$expected" "$found" | sed -n 's/^[<>] \([^ ]*\) .*/\1/p' | sort -u); do
+        grep "^$file:" "$found.lines" || true
+    done
     rm -f "$found.lines"
     exit 1
 fi
