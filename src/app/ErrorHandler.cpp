@@ -28,8 +28,10 @@ void QuorvantaApplication::HandleException(QObject* Sender, const std::exception
         try {
             ShowError(inner.what());
         } catch (...) {
+            // The error handler is the last boundary: a report that fails cannot be reported.
         }
     } catch (...) {
+        // The error handler is the last boundary: nothing may leave it.
     }
 }
 
@@ -39,6 +41,8 @@ bool QuorvantaApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         HandleException(receiver, e);
     } catch (...) {
+        // The event loop's boundary: every error of an event reaches the handler, even one
+        // that is no std::exception.
         HandleException(receiver, std::runtime_error("Unknown exception"));
     }
     return false;

@@ -142,6 +142,7 @@ bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
         } catch (const std::exception& e) {
             QuorvantaApplication::HandleException(window.data(), e);
         } catch (...) {
+            // Handed to the error handler like the event loop does for any other error.
             QuorvantaApplication::HandleException(window.data(), std::runtime_error("Unknown exception"));
         }
     }

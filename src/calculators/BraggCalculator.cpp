@@ -57,17 +57,19 @@ std::string GeneralText(float value) { return FormatCell("%g", value); }
 
 // ---- Bragg --------------------------------------------------------------------------------------------
 
-TBraggCalculator::TBraggCalculator(GridData& grid) : TGridCalculator(grid) {}
+TBraggCalculator::TBraggCalculator(GridData& grid) : TBraggCalculator(grid, GetUserSettings()) {}
+
+TBraggCalculator::TBraggCalculator(GridData& grid, TUserSettings& Settings) : TGridCalculator(grid), settings_(Settings) {}
 
 std::string TBraggCalculator::KindHeader(int kind) const {
     return kind >= 0 && kind < KindCount() ? DSpacingTableCaption(kind) : std::string();
 }
 
-TDynamicIntegerarray TBraggCalculator::StoredKinds() const { return GetUserSettings().GetBraggColumns(); }
-TDynamicIntegerarray TBraggCalculator::StoredWidths() const { return GetUserSettings().GetBraggColumnWidths(); }
+TDynamicIntegerarray TBraggCalculator::StoredKinds() const { return settings_.GetBraggColumns(); }
+TDynamicIntegerarray TBraggCalculator::StoredWidths() const { return settings_.GetBraggColumnWidths(); }
 void TBraggCalculator::StoreLayout(const TDynamicIntegerarray& kinds, const TDynamicIntegerarray& widths) const {
-    GetUserSettings().SetBraggColumns(kinds);
-    GetUserSettings().SetBraggColumnWidths(widths);
+    settings_.SetBraggColumns(kinds);
+    settings_.SetBraggColumnWidths(widths);
 }
 
 std::string TBraggCalculator::RangeMessage(int kind) {
@@ -173,17 +175,20 @@ void TBraggCalculator::SelectWavelength() {
 
 // ---- Alpha / beta -------------------------------------------------------------------------------------
 
-TAlphaBetaCalculator::TAlphaBetaCalculator(GridData& grid) : TGridCalculator(grid) {}
+TAlphaBetaCalculator::TAlphaBetaCalculator(GridData& grid) : TAlphaBetaCalculator(grid, GetUserSettings()) {}
+
+TAlphaBetaCalculator::TAlphaBetaCalculator(GridData& grid, TUserSettings& Settings)
+    : TGridCalculator(grid), settings_(Settings) {}
 
 std::string TAlphaBetaCalculator::KindHeader(int kind) const {
     return kind >= 0 && kind < KindCount() ? AngleCalculatorCaption(kind) : std::string();
 }
 
-TDynamicIntegerarray TAlphaBetaCalculator::StoredKinds() const { return GetUserSettings().GetAlphaBetaColumns(); }
-TDynamicIntegerarray TAlphaBetaCalculator::StoredWidths() const { return GetUserSettings().GetAlphaBetaColumnWidths(); }
+TDynamicIntegerarray TAlphaBetaCalculator::StoredKinds() const { return settings_.GetAlphaBetaColumns(); }
+TDynamicIntegerarray TAlphaBetaCalculator::StoredWidths() const { return settings_.GetAlphaBetaColumnWidths(); }
 void TAlphaBetaCalculator::StoreLayout(const TDynamicIntegerarray& kinds, const TDynamicIntegerarray& widths) const {
-    GetUserSettings().SetAlphaBetaColumns(kinds);
-    GetUserSettings().SetAlphaBetaColumnWidths(widths);
+    settings_.SetAlphaBetaColumns(kinds);
+    settings_.SetAlphaBetaColumnWidths(widths);
 }
 
 const TWavelength& TAlphaBetaCalculator::KindLine(int kind) const {

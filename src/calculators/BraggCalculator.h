@@ -4,11 +4,15 @@
 // K-Alpha1, K-Alpha and K-Alpha2 for one d-spacing), on the grid-calculator rules. Every value
 // is computed in 32-bit floats; range messages go to the Notifier.
 #include "calculators/GridCalculator.h"
+#include "core/UserSettings.h"
 
 namespace qv {
 
 class TBraggCalculator final : public TGridCalculator {
 public:
+    // The column layout is read from and stored into Settings, which must outlive the calculator.
+    TBraggCalculator(GridData& Grid, TUserSettings& Settings);
+    // The same on the program's user settings.
     explicit TBraggCalculator(GridData& Grid);
 
     // "Positions based on": the line whose wavelength the angles use.
@@ -30,10 +34,16 @@ public:
     void SetPosBasedOn(TCalcLine line);
     // The range message of a kind ("" for a kind without range).
     static std::string RangeMessage(int kind);
+
+private:
+    TUserSettings& settings_;
 };
 
 class TAlphaBetaCalculator final : public TGridCalculator {
 public:
+    // The column layout is read from and stored into Settings, which must outlive the calculator.
+    TAlphaBetaCalculator(GridData& Grid, TUserSettings& Settings);
+    // The same on the program's user settings.
     explicit TAlphaBetaCalculator(GridData& Grid);
 
     int KindCount() const override { return 6; }
@@ -49,6 +59,9 @@ public:
     // The wavelength of a 2-theta kind (2 K-Beta, 3 K-Alpha1, 4 K-Alpha, 5 K-Alpha2).
     const TWavelength& KindLine(int kind) const;
     static std::string RangeMessage(int kind);
+
+private:
+    TUserSettings& settings_;
 };
 
 }  // namespace qv

@@ -81,7 +81,7 @@ float DToTwoTheta(float d, float lambda) {
         if (q >= 9.2233720368547758e18L) RaiseInvalidFloatOperation();  // whole part beyond a 64-bit integer
         const long double whole = std::trunc(q);
         return ToSingle(2.0L * ArcSinDeg(static_cast<float>(q - whole)) + 180.0L * whole);
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         return 0;
     }
 }
@@ -91,7 +91,7 @@ float TwoThetaToD(float twoTheta, float lambda) {
         const float s = SinDeg(static_cast<float>(static_cast<long double>(twoTheta) / 2.0L));
         if (s == 0.0f) RaiseInvalidFloatOperation();
         return ToSingle(static_cast<long double>(lambda) / 2.0L / static_cast<long double>(s));
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         return 0;
     }
 }
@@ -139,7 +139,7 @@ float CellVolume(float a, float b, float c, float alpha, float beta, float gamma
         const long double cg = CosDeg(gamma);
         const long double root = std::sqrt(std::fabs(1.0L - ca * ca - cb * cb - cg * cg + 2.0L * ca * cb * cg));
         return ToSingle(static_cast<long double>(a) * b * c * root);
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         return 0;
     }
 }

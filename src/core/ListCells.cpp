@@ -76,7 +76,7 @@ std::string ScoreCellText(double Score) {
     if (Score >= 0) return IntToStr(RoundToInt64(Score * 100));
     try {
         return SearchMatchStatusText(FomValueToStatus(Score));
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         return std::string();
     }
 }

@@ -46,7 +46,7 @@ std::string ConvertOldReferenceCode(std::string_view Old) {
     std::string code(Old);
     if (code.size() == 7) code.erase(2, 1);
     std::int32_t number = 0;
-    if (!IsDigits(code) || !TryStrToInt(code, number)) throw Exception(ResText(Res::ReferenceCodeNotCorrect));
+    if (!IsDigits(code) || !TryStrToInt(code, number)) throw DataError(ResText(Res::ReferenceCodeNotCorrect));
     if (number > 699999) return "010" + code;
     if (number > 9999) return "000" + code;
     return "990" + code;

@@ -29,7 +29,7 @@ E ColumnByName(std::string_view name, int count, std::string (*columnName)(E), c
 std::uint8_t FomValueToStatus(double value) {
     if (value >= 0) return 0;
     const std::int32_t rounded = RoundToInt32(value);  // NaN gives 0
-    if (rounded < -7 || rounded > -1) Fail("UConversion: CCO Fom Value unknown!");
+    if (rounded < -7 || rounded > -1) throw DataError("UConversion: CCO Fom Value unknown!");
     return static_cast<std::uint8_t>(-rounded);
 }
 
@@ -72,7 +72,7 @@ std::string SpaceAfterCommas(std::string_view text) {
 // ---- Quality marks --------------------------------------------------------------------------
 
 std::string QualityMarkToQuotedLetter(std::int32_t mark) {
-    if (mark < 0 || mark >= kQualityMarkCount) Fail("UConversion: Quality mark invalid!!");
+    if (mark < 0 || mark >= kQualityMarkCount) throw DataError("UConversion: Quality mark invalid!!");
     return std::string{'"', kQualityMarkLetters[mark], '"'};
 }
 

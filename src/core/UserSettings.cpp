@@ -297,7 +297,7 @@ std::vector<UserSettingKey> TUserSettings::BuildKeys() {
     add(IntKey(sec, "Put in Recent Files", 1, QV_FIELD(PutInRecentFiles)));
     add(CodeKey(sec, "Number of Recent Files", 5, QV_CODE(NumberOfRecentFiles, RecentFileCountCode)));
     add(IntKey(sec, "Number of Back/Redo steps", 10, QV_FIELD(NumberOfBackRedoSteps)));
-    add(FloatKey(sec, "ETA Parameter", 0.6f, QV_FIELD(EtaParameter)));
+    add(FloatKey(sec, "ETA Parameter", kDefaultEtaParameter, QV_FIELD(EtaParameter)));
     add(FloatKey(sec, "HWB Parameter", 0.1f, QV_FIELD(HwbParameter)));
     add(FloatKey(sec, "Start 2Theta", 5.0f, QV_FIELD(Start2Theta)));
     add(FloatKey(sec, "Step 2Theta", 0.02f, QV_FIELD(Step2Theta)));

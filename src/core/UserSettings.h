@@ -81,6 +81,8 @@ inline constexpr int kPaneCount = 7;
 extern const char* const kPaneNames[kPaneCount];
 inline constexpr int kWheelColorCount = 8;
 inline constexpr int kMaxRecentFiles = 20;
+// The default of "ETA Parameter": the profile shape (η) of new peaks.
+inline constexpr float kDefaultEtaParameter = 0.6f;
 
 class TUserSettings {
 public:

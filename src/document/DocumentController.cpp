@@ -59,8 +59,8 @@ namespace {
 
 std::string NowText() { return DateTimeToText(GetClock().Now()); }
 
-std::string TemporaryFolder() {
-    const std::string& folder = GetUserSettings().TempFolder;
+std::string TemporaryFolder(const TUserSettings& settings) {
+    const std::string& folder = settings.TempFolder;
     return folder.empty() ? TempFolder() : folder;
 }
 
@@ -78,8 +78,8 @@ void PushExtras(Array& extras) {
 }
 
 template <class Array>
-void PopExtras(Array& extras) {
-    const std::size_t depth = static_cast<std::size_t>(BackRedoDepth());
+void PopExtras(Array& extras, int backRedoDepth) {
+    const std::size_t depth = static_cast<std::size_t>(backRedoDepth);
     for (std::size_t i = depth; i < extras.size(); ++i) extras[i] = {};
     for (std::size_t i = 0; i + 1 < extras.size(); ++i) extras[i] = std::move(extras[i + 1]);
     extras.back() = {};
@@ -120,9 +120,14 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
 // ---- Life cycle --------------------------------------------------------------------------------
 
 DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view)
+    : DocumentController(mainWindow, chooser, view, GetUserSettings()) {}
+
+DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
+                                       TUserSettings& Settings)
     : mainWindow_(mainWindow),
       chooser_(chooser),
       view_(view),
+      settings_(Settings),
       doc_(std::make_unique<Document>(mainWindow.NextWindowNumber())),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
@@ -223,7 +228,7 @@ bool DocumentController::CloseQuery() {
     d.Closing = true;
     d.GetDocumentFileName();
     bool canClose = !d.HasClosingBlocker();
-    const bool animate = GetUserSettings().ShowClosingAnimation;
+    const bool animate = settings_.ShowClosingAnimation;
     if (d.Modified && canClose) {
         if (animate) view_.FadeOut(false);
         const bool saveAs = NeedsSaveAs();
@@ -243,13 +248,13 @@ bool DocumentController::CloseQuery() {
         }
     }
     if (canClose) {
-        const int depth = BackRedoDepth();
+        const int depth = BackRedoDepth(settings_);
         std::error_code ec;
         for (int n = 1; n <= depth; ++n) {
-            fs::remove(UndoFileName(d.WindowNumber, n), ec);
-            fs::remove(RedoFileName(d.WindowNumber, n), ec);
+            fs::remove(UndoFileName(settings_, d.WindowNumber, n), ec);
+            fs::remove(RedoFileName(settings_, d.WindowNumber, n), ec);
         }
-        if (d.AutoSaveNumber > 0) fs::remove(AutoSaveFileName(d.AutoSaveNumber), ec);
+        if (d.AutoSaveNumber > 0) fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
         if (animate) view_.FadeOut(true);
         GetNotifier().Status("");
     } else if (animate) {
@@ -259,7 +264,7 @@ bool DocumentController::CloseQuery() {
 }
 
 void DocumentController::ApplyTemplate() {
-    TUserSettings& settings = GetUserSettings();
+    TUserSettings& settings = settings_;
     const std::optional<std::string> chosen = chooser_.ChooseTemplateFile(settings.LastDirectory);
     if (!chosen || !SameText(ExtensionOf(*chosen), ".CLT") || !FileExists(*chosen)) return;
     settings.LastDirectory = FolderOf(*chosen);
@@ -296,7 +301,8 @@ void DocumentController::AddProcessLogLine(const std::string& Text) {
 void DocumentController::WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile) {
     Document& d = *doc_;
     ExportCAF(FileName, *d.PeakTable, d.Scans, d.Options, d.Lettering, d.Views, d.SearchParameter,
-              d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSet.get(), Status, AllowBakFile);
+              d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSet.get(), Status,
+              AllowBakFile && settings_.GenerateBakFiles);
 }
 
 namespace {
@@ -314,15 +320,15 @@ void StampModification(TMeasurementParameter& scan, const std::string& caption) 
 void DocumentController::TakeUndoStep(const std::string& Caption,
                                       const std::function<void(const std::string&, std::int32_t&)>& Write) {
     Document& d = *doc_;
-    PushUndoStack(d.UndoStack, d.WindowNumber);
+    PushUndoStack(settings_, d.UndoStack, d.WindowNumber);
     PushExtras(*undoExtras_);
-    d.UndoStack[0] = TBackRedoSet{Caption, UndoFileName(d.WindowNumber, 1), d.Scans[0].SCANNAME};
+    d.UndoStack[0] = TBackRedoSet{Caption, UndoFileName(settings_, d.WindowNumber, 1), d.Scans[0].SCANNAME};
     std::int32_t status = 0;
     Write(d.UndoStack[0].FileName, status);
     if (status != 0) {
         // No snapshot, no step: the stack is as it was (the writer has told why).
-        PopUndoStack(d.UndoStack, d.WindowNumber);
-        PopExtras(*undoExtras_);
+        PopUndoStack(settings_, d.UndoStack, d.WindowNumber);
+        PopExtras(*undoExtras_, BackRedoDepth(settings_));
     } else {
         CopyPatternList(d.SearchParameter, (*undoExtras_)[0].Patterns);
         CopyCandidates(d.Candidates, (*undoExtras_)[0].Candidates);
@@ -410,10 +416,10 @@ bool DocumentController::StepBack(bool undo) {
     if (from[0].Caption.empty()) return false;
 
     // The current state goes onto the other stack first.
-    if (undo) PushRedoStack(to, d.WindowNumber);
-    else PushUndoStack(to, d.WindowNumber);
+    if (undo) PushRedoStack(settings_, to, d.WindowNumber);
+    else PushUndoStack(settings_, to, d.WindowNumber);
     PushExtras(toExtras);
-    const std::string file = undo ? RedoFileName(d.WindowNumber, 1) : UndoFileName(d.WindowNumber, 1);
+    const std::string file = undo ? RedoFileName(settings_, d.WindowNumber, 1) : UndoFileName(settings_, d.WindowNumber, 1);
     to[0] = TBackRedoSet{from[0].Caption, file, d.Scans[0].SCANNAME};
     std::int32_t status = 0;
     WriteDocument(file, status, false);
@@ -423,15 +429,15 @@ bool DocumentController::StepBack(bool undo) {
     }
     if (status != 0 || !ReadSnapshot(from[0].FileName, fromExtras[0])) {
         // The document stays as it is, and so do both stacks.
-        if (undo) PopRedoStack(to, d.WindowNumber);
-        else PopUndoStack(to, d.WindowNumber);
-        PopExtras(toExtras);
+        if (undo) PopRedoStack(settings_, to, d.WindowNumber);
+        else PopUndoStack(settings_, to, d.WindowNumber);
+        PopExtras(toExtras, BackRedoDepth(settings_));
         return false;
     }
     d.Scans[0].SCANNAME = from[0].DocumentName;
-    if (undo) PopUndoStack(from, d.WindowNumber);
-    else PopRedoStack(from, d.WindowNumber);
-    PopExtras(fromExtras);
+    if (undo) PopUndoStack(settings_, from, d.WindowNumber);
+    else PopRedoStack(settings_, from, d.WindowNumber);
+    PopExtras(fromExtras, BackRedoDepth(settings_));
     return true;
 }
 
@@ -465,9 +471,9 @@ void DocumentController::Steps(bool undo, int Count) {
 
 namespace {
 
-std::vector<UndoMenuItem> FillPopup(const BackRedoStack& stack, const std::string& word, const std::string& last) {
+std::vector<UndoMenuItem> FillPopup(const BackRedoStack& stack, int depth, const std::string& word,
+                                    const std::string& last) {
     std::vector<UndoMenuItem> items;
-    const int depth = BackRedoDepth();
     int tag = 0;
     for (int slot = 0; slot < depth; ++slot) {
         const std::string caption = stack[static_cast<std::size_t>(slot)].Caption;
@@ -481,17 +487,21 @@ std::vector<UndoMenuItem> FillPopup(const BackRedoStack& stack, const std::strin
 }  // namespace
 
 std::vector<UndoMenuItem> DocumentController::FillUndoPopup() const {
-    return FillPopup(doc_->UndoStack, ResText(Res::DocUndo), ResText(Res::DocUndoXActions));
+    return FillPopup(doc_->UndoStack, BackRedoDepth(settings_), ResText(Res::DocUndo), ResText(Res::DocUndoXActions));
 }
 
 std::vector<UndoMenuItem> DocumentController::FillRedoPopup() const {
-    return FillPopup(doc_->RedoStack, ResText(Res::DocRedo), ResText(Res::DocRedoXActions));
+    return FillPopup(doc_->RedoStack, BackRedoDepth(settings_), ResText(Res::DocRedo), ResText(Res::DocRedoXActions));
 }
 
 // ---- Autosave ----------------------------------------------------------------------------------
 
+std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, std::int32_t Number) {
+    return TemporaryFolder(Settings) + "CLTempFile#" + std::to_string(Number) + ".CAF";
+}
+
 std::string DocumentController::AutoSaveFileName(std::int32_t Number) {
-    return TemporaryFolder() + "CLTempFile#" + std::to_string(Number) + ".CAF";
+    return AutoSaveFileName(GetUserSettings(), Number);
 }
 
 void DocumentController::SaveTempFile(std::int32_t Number) {
@@ -505,7 +515,7 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
         ~Flag() { flag = false; }
     } saving(d.AutoSaving);
     std::int32_t status = 0;
-    WriteDocument(AutoSaveFileName(Number), status, false);
+    WriteDocument(AutoSaveFileName(settings_, Number), status, false);
     if (status != 0) return;  // nothing to recover from; the writer has told why
     SettingsStore& store = UserRegistry();
     store.WriteInteger("AutoSave", "Number Temp Files", mainWindow_.DocumentWindowCount());
@@ -521,7 +531,7 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
 void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*>& Windows) {
     // The autosaved documents of the last run, kept for the next start, hold the numbers (and
     // the record) this autosave would write over.
-    if (GetUserSettings().AutoSaveKept()) return;
+    if (!Windows.empty() && Windows.front()->settings_.AutoSaveKept()) return;
     GetNotifier().Status(ResText(Res::DocAutoSaveInProgress));
     std::int32_t number = 0;
     for (DocumentController* window : Windows) window->SaveTempFile(++number);
@@ -553,7 +563,7 @@ bool DocumentController::SaveDocument() {
         return false;
     }
     d.Modified = false;
-    if (GetUserSettings().PutInRecentFiles == 1) mainWindow_.AddRecentFile(name);
+    if (settings_.PutInRecentFiles == 1) mainWindow_.AddRecentFile(name);
     return true;
 }
 
@@ -569,7 +579,7 @@ void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool Wa
 
 bool DocumentController::SaveAs() {
     Document& d = *doc_;
-    TUserSettings& settings = GetUserSettings();
+    TUserSettings& settings = settings_;
     const std::string docName = d.GetDocumentFileName();
     const std::optional<SaveAsChoice> choice =
         chooser_.ChooseSaveAsFile(ChangeExtension(FileNameOnly(docName), ".CAF"), 1, settings.LastDirectory);
@@ -722,7 +732,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     Document& d = *doc_;
     QV_ASSERT(Batch.Scans && !Batch.Scans->empty(), "BatchSaveDocumentAs: the batch has no scans");
     TMeasurementParameterarray& scans = *Batch.Scans;
-    const TUserSettings& settings = GetUserSettings();
+    const TUserSettings& settings = settings_;
     const std::string ext = settings.BatchSaveAsXRDML ? ".XRDML" : ".CAF";
     const auto sets = TColPSSaveDocAs::Create();
     sets->SelectParameterSet(SetName);

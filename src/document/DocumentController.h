@@ -70,6 +70,11 @@ public:
     // Creates an empty document: window number from the main window, name "Untitled" + number +
     // ".CAF", stamps, options from the template "Normal.CLT" (written with the defaults when
     // missing), search-match switches from the defaults.
+    // The document works with Settings (the workspace's; they must outlive the controller): its
+    // folders, undo depth, save and search-match choices, and what its runs keep.
+    DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
+                       TUserSettings& Settings);
+    // The same on the program's user settings, for a controller made outside a workspace.
     DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view);
     // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
     // Redo".
@@ -79,6 +84,7 @@ public:
 
     Document& Doc() { return *doc_; }
     const Document& Doc() const { return *doc_; }
+    TUserSettings& Settings() const { return settings_; }
 
     // --- Life cycle ---------------------------------------------------------------------------
     // Adopts a document the main window has read: its scans, file information, lettering,
@@ -128,7 +134,8 @@ public:
     // then SaveTempFile with 1, 2, 3 ... for the windows in the main window's order. Nothing
     // while the user settings keep the last run's autosaved documents for the next start.
     static void AutoSaveDocuments(const std::vector<DocumentController*>& Windows);
-    static std::string AutoSaveFileName(std::int32_t Number);
+    static std::string AutoSaveFileName(const TUserSettings& Settings, std::int32_t Number);
+    static std::string AutoSaveFileName(std::int32_t Number);  // in the program's temporary folder
 
     // --- Saving -------------------------------------------------------------------------------
     // Save under the document's name (Save As for a new document, another type or a read-only
@@ -481,6 +488,7 @@ private:
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
     DocumentView& view_;
+    TUserSettings& settings_;
     std::unique_ptr<Document> doc_;
     // The accepted patterns and candidates of each snapshot, kept beside its file so that a
     // snapshot reads back whole whatever the reference database holds; index = stack slot.

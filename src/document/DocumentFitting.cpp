@@ -130,7 +130,7 @@ void DocumentController::timStartProfileFittingTimer() {
         options.RADIATIONTYPE = WavelengthToAnodeMaterial(options.RADIATION);
         DeleteKAlpha2PeaksInRange(*d.PeakTable, run.From, run.To);
         SetUpFit();
-        if (GetUserSettings().RValueGraphics) {
+        if (settings_.RValueGraphics) {
             run.RValues = std::make_unique<RValueSeries>();
             view_.ShowRValues(run.RValues.get());
         }

@@ -132,7 +132,7 @@ void ComputeResidue(TMeasurementParameter& Scan, const TOptional& Options, const
 
 TSearchMatch& DocumentController::CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine) {
     Document& d = *doc_;
-    auto driver = std::make_unique<TSearchMatch>(std::move(Engine));
+    auto driver = std::make_unique<TSearchMatch>(std::move(Engine), settings_);
     TSearchMatch& sm = *driver;
     sm.Database = &Database;
     sm.Options = &d.Options;
@@ -232,7 +232,7 @@ void DocumentController::SearchMatchFinished() {
     EndProgress();
     FillSearchMatchLists(false);
     d.ViewModesBackup = d.Views;
-    switch (static_cast<int>(GetUserSettings().AdditionalView)) {
+    switch (static_cast<int>(settings_.AdditionalView)) {
     case 2: d.Views.SecondaryView = svSeparatePatterns; break;
     case 3: d.Views.SecondaryView = svAllInOne; break;
     default: d.Views.SecondaryView = svCompareMode; break;
@@ -392,8 +392,8 @@ void DocumentController::CalculateResidue() {
     Hourglass wait(mainWindow_);
     // Without a driver (no engine to ask) the width of the simulated lines stands for the mean
     // peak width.
-    const double width = searchMatch_ ? searchMatch_->GetFeatureWidth() : GetUserSettings().HwbParameter;
-    ComputeResidue(scan, d.Options, d.SearchParameter, width, GetUserSettings().EtaParameter);
+    const double width = searchMatch_ ? searchMatch_->GetFeatureWidth() : settings_.HwbParameter;
+    ComputeResidue(scan, d.Options, d.SearchParameter, width, settings_.EtaParameter);
 }
 
 // ---- Candidates ------------------------------------------------------------------------------------------------
@@ -409,7 +409,7 @@ void DocumentController::AcceptCandidate(std::int32_t CandidateIndex) {
 }
 
 bool DocumentController::CandidateDoubleClicked(std::int32_t CandidateIndex) {
-    if (GetUserSettings().SearchMatchShowPattern) return true;
+    if (settings_.SearchMatchShowPattern) return true;
     AcceptCandidate(CandidateIndex);
     return false;
 }
@@ -581,7 +581,7 @@ bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDataba
     } finally{*this, progress};
     if (CombineSubsetsToTarget(Ui, kMaxLoadedPatterns, Codes, current)) {
         progress(50);
-        LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION);
+        LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION, settings_);
         if (searchMatch_) searchMatch_->ReacceptAllAccepted();
         FillSearchMatchLists(false);
         changed = true;
@@ -611,14 +611,14 @@ bool DocumentController::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabas
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     TRefCodeList codes;
-    if (!ImportSubset(Ui, codes)) return false;
+    if (!ImportSubset(Ui, settings_.LastDirectory, codes)) return false;
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
     AddProcessLogLine(ResText(Res::DsmLoadSubset) + ";");
     return loaded;
 }
 
 void DocumentController::SavePatternListAsSubset(SubsetUi& Ui) {
-    ExportPatternListAsSubset(Ui, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
+    ExportPatternListAsSubset(Ui, settings_.LastDirectory, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
     AddProcessLogLine(ResText(Res::DsmSavePatternListAsSubset) + ";");
 }
 
@@ -626,7 +626,7 @@ void DocumentController::SavePatternListAsSubset(SubsetUi& Ui) {
 
 void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
     Document& d = *doc_;
-    const TUserSettings& settings = GetUserSettings();
+    const TUserSettings& settings = settings_;
     const double start = settings.Start2Theta, step = settings.Step2Theta, end = settings.End2Theta;
     const double points = step > 0 ? std::nearbyint((end - start) / step) + 1 : 0;
     // A range or step that makes no grid (or one beyond any memory) simulates nothing.

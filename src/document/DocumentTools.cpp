@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
 #include "core/UserStamps.h"
 #include "document/ViewSwitch.h"
 #include "document/DocumentController.h"
@@ -104,6 +105,11 @@ void DocumentController::WMLabelPeaksFinished() {
     Document& d = *doc_;
     std::unique_ptr<TLabelPeaks> tool = std::move(tools_->LabelPeaks);
     if (!tool) return;
+    try {
+        if (tool->StoreParameterSets(UserRegistry())) SaveUserRegistry();
+    } catch (const IOError& e) {
+        ShowError(e.what());  // the tool has ended all the same
+    }
     if (tool->Accepted) {
         // The snapshot holds the settings from before the tool.
         std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
@@ -175,7 +181,7 @@ void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const
     StartAnchorTool([&] {
         Document& d = *doc_;
         auto& tool = tools_->Adjust;
-        tool = std::make_unique<TAdjustToAnchor>();
+        tool = std::make_unique<TAdjustToAnchor>(settings_);
         tool->AnimationRect = AnimationRect;
         tool->OnAdjusted = [this](TAdjustToAnchor&) { AdjustPreview(); };
         tool->OnScanSelected = [this](TAdjustToAnchor&) { AdjustScanChosen(); };

@@ -26,6 +26,7 @@
 #include "numerics/ScanStatistics.h"
 #include "params/LabelPeaksSet.h"
 #include "refdb/SearchMatch.h"
+#include "treatments/BatchManager.h"
 #include "treatments/ConvertSlit.h"
 #include "treatments/CorrectBackground.h"
 #include "treatments/CorrectSystematicError.h"
@@ -150,7 +151,7 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
         t.FOnPreview = [this](TTreatment& sender) { TreatmentPreview(sender); };
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };
-        FillTreatment(t, TreatmentInputs{d.Scans[0], d.Options, *d.PeakTable, false});
+        FillTreatment(t, TreatmentInputs{d.Scans[0], d.Options, *d.PeakTable, false, settings_.EtaParameter});
         t.FCompletion = &Queue();
         t.FOnCompleted = [self = std::weak_ptr<DocumentController*>(work.Self)] {
             if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
@@ -330,7 +331,11 @@ void DocumentController::AcceptTreatmentResults(TTreatment& Treatment) {
 
 void DocumentController::WMTreatmentFinished() {
     Document& d = *doc_;
-    if (work_) work_->Treatment.reset();
+    if (work_ && work_->Treatment) {
+        // The run has ended: its parameter sets (edited in the dialog or not) are stored.
+        const std::unique_ptr<TTreatment> ended = std::move(work_->Treatment);
+        StoreTreatmentParameterSets(*ended, nullptr);
+    }
     d.Busy = false;
     d.TreatmentRunning = false;
     NewUndoCaption();
@@ -450,6 +455,7 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
         for (std::size_t k = 0; k < d.Scans.size(); ++k) CopyMeasurementParameter(d.Scans[k], runner.FudtScans[k]);
         runner.FOptions = &d.Options;
         runner.FPeakTable = d.PeakTable.get();
+        runner.FProfileShape = settings_.EtaParameter;
         runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
         runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
@@ -525,6 +531,8 @@ void DocumentController::EndBatch(std::exception_ptr Failure) {
         } catch (const std::exception& e) {
             lastBatch_.Message = e.what();
         } catch (...) {
+            // Only the text of the outcome is taken here: whatever ended the batch is named in it,
+            // and the failure itself is passed on below (to the caller's end or rethrown).
             lastBatch_.Message = "Unknown exception";
         }
     }

@@ -84,7 +84,11 @@ struct FileOpener::WaitState {
     }
 };
 
-FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver) : host_(Host), resolver_(Resolver) {}
+FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver)
+    : FileOpener(Host, Resolver, GetUserSettings()) {}
+
+FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings)
+    : host_(Host), resolver_(Resolver), settings_(Settings) {}
 
 void FileOpener::ResetStaging(bool KeepView) {
     // The open-file dispatch resets the rest (the peak table only when a read used it).
@@ -175,7 +179,7 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
 }
 
 void FileOpener::RunAutomaticProcessing(std::size_t Index) {
-    const TUserSettings& settings = GetUserSettings();
+    const TUserSettings& settings = settings_;
     TMeasurementParameter& scan = Staged.Scans[Index];
     const bool interpolate = settings.StepSizeInterpolation &&
                              (!settings.StepSizeInterpolationOnlyPSD || HasMoreThanFourDecimals(scan.STEP));
@@ -207,6 +211,7 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     runner.FPeakTable = Staged.Peaks.get();
     Staged.PeaksUsed = true;  // the batch may change the table
     runner.FOptions = &Staged.Options;
+    runner.FProfileShape = settings.EtaParameter;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
     CopyMeasurementParameter(runner.FudtScans[0], scan);
@@ -215,17 +220,18 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
 
 void FileOpener::CheckScans(const std::string& Extension) {
     (void)Extension;
-    const TUserSettings& settings = GetUserSettings();
+    const TUserSettings& settings = settings_;
     for (std::size_t i = 0; i < Staged.Scans.size(); ++i) {
         TMeasurementParameter& scan = Staged.Scans[i];
-        if (ScaleDownToMaximumCounts(scan)) {
+        if (ScaleDownToMaximumCounts(scan, settings.InstrumentDefaults.MaximumCounts, GetNotifier())) {
             const std::string maximum = IntToStr(settings.MaxCounts);
             AddLogLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + ";");
             AddHistoryLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + " " + ResText(Res::ScanInfoCts) +
                            ";");
         }
         RunAutomaticProcessing(i);
-        scan.MPLINECOLOR = i == 0 ? settings.GetWheelColor(0) : NextWheelColor(Staged.Scans[i - 1].MPLINECOLOR);
+        scan.MPLINECOLOR =
+            i == 0 ? settings.GetWheelColor(0) : NextWheelColor(Staged.Scans[i - 1].MPLINECOLOR, settings);
         scan.FILLCOLOR = Staged.Options.D3FILLCOLOR;
         CalculateScanStatistics(scan);
         ResetVisibleRange(scan);
@@ -236,7 +242,7 @@ void FileOpener::Finish(const std::string& FileName, const std::string& Extensio
     if (Mode != OpenMode::Insert && historyLines_)
         Staged.FileInfo.PROCESSHISTORY.assign(historyLines_->begin(), historyLines_->end());
     DocumentController* window = nullptr;
-    TUserSettings& settings = GetUserSettings();
+    TUserSettings& settings = settings_;
     if (Mode == OpenMode::NewWindow) {
         if (settings.PutInRecentFiles == 0) {
             AddRecentFile(settings, FileName);

@@ -70,6 +70,9 @@ public:
     // Documents find their reference patterns through Resolver (the workspace gives the one on
     // its database); it must outlive the opener.
     explicit FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver = MainDatabaseReferences());
+    // The same with the settings the opening follows (automatic processing, maximum counts,
+    // scan colours, the recent-file list and the last folder); they must outlive the opener.
+    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings);
 
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is
     // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
@@ -121,6 +124,7 @@ private:
     OpenFileHost& host_;
     // The resolver through which documents find their patterns.
     ReferenceResolver& resolver_;
+    TUserSettings& settings_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;
 };

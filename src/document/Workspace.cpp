@@ -86,9 +86,10 @@ void Workspace::DocumentRelease::operator()(DocumentController* Document) const 
 
 namespace {
 
-std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, MainWindowServices& MainWindow,
-                                                 DocumentFileChooser& Chooser, DocumentView& View) {
-    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View);
+std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, TUserSettings& Settings,
+                                                 MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
+                                                 DocumentView& View) {
+    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings);
     try {
         controller->CreateSearchMatch(Database);
     } catch (const std::exception& e) {
@@ -101,7 +102,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, M
 
 Workspace::DocumentHandle Workspace::NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
                                                  DocumentView& View) {
-    documents_.push_back(MakeDocument(*database_, MainWindow, Chooser, View));
+    documents_.push_back(MakeDocument(*database_, settings_, MainWindow, Chooser, View));
     return DocumentHandle(documents_.back().get(), DocumentRelease(self_));
 }
 
@@ -124,7 +125,7 @@ std::vector<DocumentController*> Workspace::Documents() const {
 // ---- Opening files --------------------------------------------------------------------------------
 
 FileOpener& Workspace::Opener() {
-    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_);
+    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_, settings_);
     return *opener_;
 }
 
@@ -135,7 +136,7 @@ DocumentController* Workspace::ActiveDocument() {
 
 DocumentController* Workspace::NewDocumentWindow() {
     if (windowHost_) return windowHost_->NewDocumentWindow();
-    documents_.push_back(MakeDocument(*database_, headlessMain_, headlessChooser_, headlessView_));
+    documents_.push_back(MakeDocument(*database_, settings_, headlessMain_, headlessChooser_, headlessView_));
     return documents_.back().get();
 }
 

@@ -472,7 +472,7 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
                const TOptional& Options, const TLettering& Lettering, const ViewModes& Views,
                const TSearchParameter& SearchParameter, const TSearchMatchScoreParameters& ScoreParameters,
                const TColCandidate& Candidates, const TFileInfo& FileInfo, const TPSLabelPeaks* LabelPeaks,
-               std::int32_t& Status, bool AllowBakFile) {
+               std::int32_t& Status, bool KeepBak) {
     QV_ASSERT(!Scans.empty(), "ExportCAF: a document has at least one scan");
     Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Scans.size()) - 1;
 
@@ -481,7 +481,7 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
                   FileInfo, LabelPeaks);
     const std::string bytes = text.str();
 
-    if (AllowBakFile && GetUserSettings().GenerateBakFiles) KeepBakFile(FileName);
+    if (KeepBak) KeepBakFile(FileName);
     SaveScanFile(FileName, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), Status);
 }
 
@@ -553,8 +553,8 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
 }
 
 namespace {
-void ReadDocumentFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
-    NoReferenceDatabase none(GetUserSettings().DatabasePath);
+void ReadDocumentFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    NoReferenceDatabase none(Defaults.DatabasePath);
     ImportCAF(*Doc.Peaks, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.Patterns, Doc.Switches, Doc.Candidates,
               Doc.FileInfo, Doc.LabelPeaks, Status, Doc.Resolver ? *Doc.Resolver : none);
 }

@@ -29,9 +29,9 @@ namespace qv {
 // the caller's records). LabelPeaks may be null (the document has no label settings).
 //
 // The file is written whole to a temporary file and renamed over FileName, so a failed save
-// leaves the previous file as it was. With AllowBakFile and the user setting "Generate .BAK
-// Files" on, the previous file is kept under the same name with the extension ".BAK" (a failure
-// there is reported with "Error, generating .BAK file: <name>" and saving goes on); undo
+// leaves the previous file as it was. With KeepBak (the saving document's "Generate .BAK Files"
+// setting), the previous file is kept under the same name with the extension ".BAK" (a
+// failure there is reported with "Error, generating .BAK file: <name>" and saving goes on); undo
 // snapshots, autosave files and batch saves pass false.
 //
 // Status: 0 written; otherwise the OS code, with the system's text for it in an error box.
@@ -39,7 +39,7 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
                const TOptional& Options, const TLettering& Lettering, const ViewModes& Views,
                const TSearchParameter& SearchParameter, const TSearchMatchScoreParameters& ScoreParameters,
                const TColCandidate& Candidates, const TFileInfo& FileInfo, const TPSLabelPeaks* LabelPeaks,
-               std::int32_t& Status, bool AllowBakFile = true);
+               std::int32_t& Status, bool KeepBak = true);
 
 // Reads the document whose name stands in SCANNAME of Scans[0] (Scans must not be empty). The
 // records passed in hold the caller's defaults: what the file does not set keeps them. The

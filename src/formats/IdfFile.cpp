@@ -96,7 +96,7 @@ std::string ReadFileInfo(std::istream& F, TFileInfo& info) {
 // The option lines in file order, one table for the writer and the reader. A line holds an
 // option flag ("TRUE"/"FALSE"), an option real, or a value that is only written (the peak display,
 // the simulation profile of the user settings): the reader recognises its key and ignores it.
-using WrittenValue = std::string (*)(const TOptional&);
+using WrittenValue = std::string (*)(const TOptional&, const IdfSimulationProfile&);
 struct OptionLine {
     std::string_view Key;  // without its trailing blank
     std::variant<bool TOptional::*, float TOptional::*, WrittenValue> Field;
@@ -106,24 +106,24 @@ const std::array<OptionLine, 12> kOptionLines = {{
     {"[CROSS]", &TOptional::CROSS},
     {"[LINE]", &TOptional::LINE},
     {"[SCALE]", &TOptional::SCALE},
-    {"[HISTO]", [](const TOptional& o) { return TrueFalse(o.PEAKDISPLAY == pdInside); }},
+    {"[HISTO]", [](const TOptional& o, const IdfSimulationProfile&) { return TrueFalse(o.PEAKDISPLAY == pdInside); }},
     {"[MONOCHROM]", &TOptional::MONOCHROM},
     {"[RADIATION]", &TOptional::RADIATION},
-    {"[SIMETA]", [](const TOptional&) { return IdfReal(GetUserSettings().EtaParameter); }},
-    {"[SIMHWB]", [](const TOptional&) { return IdfReal(GetUserSettings().HwbParameter); }},
+    {"[SIMETA]", [](const TOptional&, const IdfSimulationProfile& p) { return IdfReal(p.EtaParameter); }},
+    {"[SIMHWB]", [](const TOptional&, const IdfSimulationProfile& p) { return IdfReal(p.HwbParameter); }},
     {"[CUTINTENSITY]", &TOptional::CUTINTENSITY},
     {"[KALPHA2]", &TOptional::KALPHA2},
     {"[KBETA]", &TOptional::KBETA},
     {"[KA2KA1RATIO]", &TOptional::KA2KA1RATIO},
 }};
 
-void WriteOptions(std::ostream& F, const TOptional& o) {
+void WriteOptions(std::ostream& F, const TOptional& o, const IdfSimulationProfile& profile) {
     WriteDocLine(F, "[OPTIONS]");
     for (const OptionLine& line : kOptionLines) {
         const std::string key = std::string(line.Key) + " ";
         if (const auto* flag = std::get_if<bool TOptional::*>(&line.Field)) WriteDocLine(F, key, TrueFalse(o.**flag));
         else if (const auto* real = std::get_if<float TOptional::*>(&line.Field)) WriteDocLine(F, key, IdfReal(o.**real));
-        else WriteDocLine(F, key, std::get<WrittenValue>(line.Field)(o));
+        else WriteDocLine(F, key, std::get<WrittenValue>(line.Field)(o, profile));
     }
 }
 
@@ -175,10 +175,17 @@ void RecomputeEndPosition(TMeasurementParameter& s) {
 
 void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
                const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status) {
+    const TUserSettings& settings = GetUserSettings();
+    ExportIDF(FileName, PeakTable, Scan, Options, FileInfo, Status, {settings.EtaParameter, settings.HwbParameter});
+}
+
+void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
+               const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status,
+               const IdfSimulationProfile& Profile) {
     std::ostringstream F;
     WriteDocLine(F, "[FILECREATEDWITH] ", kProductTitleAndVersion);
     WriteFileInfo(F, FileInfo);
-    WriteOptions(F, Options);
+    WriteOptions(F, Options, Profile);
     WriteDocLine(F, "[SWITCHES]");
     // The scan section writes ICALC only when it holds a count for every observed count.
     WriteDocLine(F, "[PROFIL] ", TrueFalse(!Scan.ICALC.empty() && Scan.ICALC.size() == Scan.IOBS.size()));

@@ -35,9 +35,17 @@ namespace qv {
 
 // Writes a new file (an existing one is replaced) holding everything up to the peak section, with
 // Scan as the working scan. The further scans are appended afterwards with AppendIDFScan. The
-// options' "[SIMETA] " and "[SIMHWB] " come from the user settings "ETA Parameter" and "HWB
-// Parameter". Status: 0 written; the OS code with the system's text in an error box when the
+// options' "[SIMETA] " and "[SIMHWB] " are Profile's (the writer's "ETA Parameter" and "HWB
+// Parameter"). Status: 0 written; the OS code with the system's text in an error box when the
 // file cannot be written (the previous file is then left as it was).
+struct IdfSimulationProfile {
+    float EtaParameter = 0;
+    float HwbParameter = 0;
+};
+void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
+               const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status,
+               const IdfSimulationProfile& Profile);
+// The same with the profile of the program's user settings.
 void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
                const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status);
 

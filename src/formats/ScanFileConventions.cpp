@@ -182,7 +182,7 @@ bool HasScanData(const TMeasurementParameter& Scan) {
 
 ReaderDefaults UserReaderDefaults() {
     const TUserSettings& settings = GetUserSettings();
-    return {settings.InstrumentDefaults, settings.HwbParameter, settings.EtaParameter};
+    return {settings.InstrumentDefaults, settings.HwbParameter, settings.EtaParameter, settings.DatabasePath};
 }
 
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status) {

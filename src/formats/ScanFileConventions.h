@@ -73,6 +73,8 @@ struct ReaderDefaults {
     TInstrumentDefaults Instrument;
     float HwbParameter = 0;  // "HWB Parameter": the FWHM of a peak without one
     float EtaParameter = 0;  // "ETA Parameter": the profile shape of a peak file's peaks
+    // "Database path": named by a document read without a reference database.
+    std::string DatabasePath;
 };
 ReaderDefaults UserReaderDefaults();
 

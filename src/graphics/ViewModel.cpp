@@ -156,10 +156,12 @@ std::int32_t PeakListTopRow(const Document& doc) {
     return 0;
 }
 
-void GenerateProfile(Document& doc, bool Whole) {
-    GenerateScanProfile(doc.Scans[0], *doc.PeakTable, doc.Options, GetUserSettings().EtaParameter, Whole);
+void GenerateProfile(Document& doc, bool Whole, float EtaParameter) {
+    GenerateScanProfile(doc.Scans[0], *doc.PeakTable, doc.Options, EtaParameter, Whole);
     doc.Modified = true;
 }
+
+void GenerateProfile(Document& doc, bool Whole) { GenerateProfile(doc, Whole, GetUserSettings().EtaParameter); }
 
 ScrollBarVisibility MainScrollBarVisibility(const Document& doc) {
     const TMeasurementParameter& scan = doc.Scans[0];

@@ -107,8 +107,10 @@ bool ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, flo
 
 // --- The calculated profile ---------------------------------------------------------------------
 // Recomputes the working scan's ICALC from the peak table (Whole: the whole scan, else the
-// displayed window; a scan without a profile always gets a whole one) with the user's "ETA
-// Parameter", and marks the document modified.
+// displayed window; a scan without a profile always gets a whole one) with the profile shape
+// EtaParameter (the caller's "ETA Parameter"), and marks the document modified.
+void GenerateProfile(Document& doc, bool Whole, float EtaParameter);
+// The same with the "ETA Parameter" of the program's user settings.
 void GenerateProfile(Document& doc, bool Whole);
 
 // --- Scroll bars of the main graphics ----------------------------------------------------------

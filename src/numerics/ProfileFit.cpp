@@ -17,7 +17,7 @@ namespace {
 
 void CheckRefinedCount(std::int32_t M, std::int32_t F) {
     FitPeakCount(M);
-    if (F < 0 || F > M) throw Exception("Profile fit: " + std::to_string(F) + " refined parameters out of range");
+    if (F < 0 || F > M) throw DataError("Profile fit: " + std::to_string(F) + " refined parameters out of range");
 }
 
 // The vector places of the first F entries of the list; Exception for an entry outside 1..M.
@@ -27,7 +27,7 @@ std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const FitRefinementLis
     for (std::int32_t l = 0; l < F; ++l) {
         const std::int32_t number = list[static_cast<std::size_t>(l)];
         if (number < 1 || number > M)
-            throw Exception("Profile fit: parameter " + std::to_string(number) + " in the refinement list out of range");
+            throw DataError("Profile fit: parameter " + std::to_string(number) + " in the refinement list out of range");
         places[static_cast<std::size_t>(l)] = number - 1;
     }
     return places;
@@ -42,7 +42,7 @@ void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<
 float IndexValue(long double value) {
     try {
         return CheckedSingle(value);
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         return 0;
     }
 }
@@ -171,7 +171,7 @@ void RunProfileFit(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvature, 
         auto work = std::make_unique<ProfileFitWork>();
         ProfileFitCycles(M, F, Curvature, TrialChiSquare, Gradient, PreviousChiSquare, Options, Scan, Peaks,
                          ErrorCode, Lambda, Covariance, RefinementList, Parameters, Positions, ChiSquare, *work);
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         ErrorCode = kFitFailed;
     }
     if (ErrorCode != kFitOK) Lambda = lambdaBefore;
@@ -263,10 +263,10 @@ void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::i
     const std::int64_t addon = Scan.ADDON;
     const auto size = static_cast<std::int64_t>(Scan.IOBS.size());
     if (count < 0 || addon < 0 || addon + count > size || static_cast<std::int64_t>(Positions.size()) < count)
-        throw Exception("Profile fit: the visible points lie outside the scan");
+        throw DataError("Profile fit: the visible points lie outside the scan");
     const bool net = Options.USEAVAILBACK && !Scan.IBACKGR.empty();
     if (net && addon + count > static_cast<std::int64_t>(Scan.IBACKGR.size()))
-        throw Exception("Profile fit: the background does not cover the visible points");
+        throw DataError("Profile fit: the background does not cover the visible points");
     if (Scan.ICALC.size() < Scan.IOBS.size()) Scan.ICALC.resize(Scan.IOBS.size(), 0);
 
     const auto constants = std::make_unique<ProfileModelConstants>(PrepareProfileModel(Options, M, Parameters));
@@ -347,7 +347,7 @@ void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<
                             std::uint8_t& ErrorCode, std::int32_t Columns, bool Inverse) {
     if (N < 0 || N > kMaxFitParameters || Columns < 0 ||
         static_cast<std::int64_t>(RightSides.size()) < static_cast<std::int64_t>(N) * Columns)
-        throw Exception("GaussJordan: matrix or right-hand sides out of range");
+        throw DataError("GaussJordan: matrix or right-hand sides out of range");
     ErrorCode = kFitOK;
     const auto rhs = [&](std::int32_t row, std::int32_t column) -> long double& {
         return RightSides[static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns) +
@@ -437,12 +437,12 @@ void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<
 
 void ExpandCovariance(ProfileFitMatrix& Covariance, std::int32_t M, const FitRefinementList& RefinementList, std::int32_t F) {
     if (M < 0 || M > kMaxFitParameters || F < 0 || F > M)
-        throw Exception("ExpandCovariance: matrix size out of range");
+        throw DataError("ExpandCovariance: matrix size out of range");
     const auto places = RefinedPlaces(RefinementList, M, F);
     std::array<bool, kMaxFitParameters> listed{};
     for (std::int32_t l = 0; l < F; ++l) {
         bool& seen = listed[static_cast<std::size_t>(places[static_cast<std::size_t>(l)])];
-        if (seen) throw Exception("ExpandCovariance: a parameter is listed twice");
+        if (seen) throw DataError("ExpandCovariance: a parameter is listed twice");
         seen = true;
     }
     std::vector<long double> refined(static_cast<std::size_t>(F) * static_cast<std::size_t>(F));

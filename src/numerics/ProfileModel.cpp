@@ -46,7 +46,7 @@ long double Clamp(long double value, long double low, long double high) {
 void CheckPeaksOfRange(const TPeakTable& Peaks, std::int32_t n) {
     if (Peaks.ADDON < 0 || n < 0 || static_cast<std::int64_t>(Peaks.ADDON) + n > Peaks.NOOFPEAKS ||
         Peaks.NOOFPEAKS > kMaxPeaks)
-        throw Exception("Profile fit: the fitted peaks lie outside the peak table");
+        throw DataError("Profile fit: the fitted peaks lie outside the peak table");
 }
 
 // Removes entry i; the later entries move down.
@@ -84,7 +84,7 @@ std::string YesNo(bool value) { return ResText(value ? Res::BoolYes : Res::BoolN
 
 std::int32_t FitPeakCount(std::int32_t M) {
     if (M < 5 || M > kMaxFitParameters || (M - 5) % 3 != 0)
-        throw Exception("Profile fit: " + std::to_string(M) + " is no valid number of parameters");
+        throw DataError("Profile fit: " + std::to_string(M) + " is no valid number of parameters");
     return (M - 5) / 3;
 }
 
@@ -122,7 +122,7 @@ float BackgroundValue(float B1, float B2, float B3, float X) {
     try {
         const long double x = X;
         return CheckedSingle(CheckedDivide(B1, x) + B2 + B3 * x);
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         return 0;
     }
 }
@@ -394,7 +394,7 @@ void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, 
     if (backgroundFitted) {
         try {
             SetBackgroundFromTerms(Scan, static_cast<float>(b1), static_cast<float>(b2), static_cast<float>(b3));
-        } catch (const std::exception&) {
+        } catch (const DataError&) {
             // The background curve is a by-product; the peak values are written all the same.
         }
     }
@@ -420,7 +420,7 @@ void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, 
             try {
                 const float fwhm = MultiplyByShapeWidthFactor(static_cast<float>(width), Peaks.SHAPE[e]);
                 Peaks.FWHM[e] = static_cast<float>(Clamp(fwhm, 0.02L, 4.0L));
-            } catch (const Exception&) {
+            } catch (const DataError&) {
                 // the width stays as it was
             }
         }

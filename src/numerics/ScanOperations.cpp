@@ -258,7 +258,7 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Ra
             double deviate = 0;
             try {
                 deviate = Random.PoissonDeviate(static_cast<float>(n));
-            } catch (const Exception&) {
+            } catch (const DataError&) {
                 deviate = 0;
             }
             n = RoundToInt32(n + static_cast<double>(Factor) * (deviate - n));

@@ -106,7 +106,7 @@ void CalculateScanStatistics(TMeasurementParameter& Scan) {
             Moments(sample, static_cast<std::int32_t>(sample.size()), mean, adev, sigma, variance, skew, curt, error);
             change = previous != 0 ? std::fabs(previous - sigma) * 100.0f / previous : 0.0f;
         } while (change >= 1.0f && !error);
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         sigma = 0;
     }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 
 namespace qv {
@@ -108,12 +109,14 @@ void AppendBoolField(std::string& valueText, bool field);
 // "Error during load of <kind>. <kind> reset to default.".
 std::string LoadErrorText(const std::string& kind);
 
-// The guarded loader of a kind: SetT::ReadFromString, or on any error the kind's load error
-// (error box) and the default set, whose name stays "Default".
+// The guarded loader of a kind: SetT::ReadFromString, or on any error but an assertion failure
+// the kind's load error (error box) and the default set, whose name stays "Default".
 template <class SetT>
 std::unique_ptr<SetT> LoadGuarded(const std::string& Name, const std::string& ValueText) {
     try {
         return SetT::ReadFromString(Name, ValueText);
+    } catch (const AssertionFailure&) {
+        throw;  // a broken invariant is a defect of ours, not a damaged stored set
     } catch (const std::exception&) {
         ShowError(LoadErrorText(SetT::KindText()));
         return std::make_unique<SetT>();

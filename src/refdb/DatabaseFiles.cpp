@@ -255,10 +255,10 @@ std::string TextIndexCountLine(std::int64_t count) { return FormatIntWidth(count
 
 TIndexes ReadTextIndex(const std::string& fileName) {
     const std::vector<std::string> lines = SplitLines(ReadWholeFile(fileName));
-    if (lines.empty() || Trim(lines[0]).empty()) throw Exception(FillRes(Res::DbNoDataInIndexFile, {fileName}));
+    if (lines.empty() || Trim(lines[0]).empty()) throw ParseError(FillRes(Res::DbNoDataInIndexFile, {fileName}));
     std::int32_t count = 0;
     if (!TryStrToInt(Trim(lines[0]), count) || count < 0)
-        throw Exception(FillRes(Res::DbErrorInIndexFile, {fileName}));
+        throw ParseError(FillRes(Res::DbErrorInIndexFile, {fileName}));
     TIndexes entries;
     entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), lines.size()));
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -267,7 +267,7 @@ TIndexes ReadTextIndex(const std::string& fileName) {
         const std::size_t blank = line.find(' ');
         TIndexedString e;
         if (!TryStrToInt(line.substr(0, blank), e.RecordNumber))
-            throw Exception(FillRes(Res::DbErrorInIndexFile, {fileName}));
+            throw ParseError(FillRes(Res::DbErrorInIndexFile, {fileName}));
         if (blank != std::string::npos) e.Key = line.substr(blank + 1);
         entries.push_back(std::move(e));
     }
@@ -328,7 +328,9 @@ bool SortTextIndexFile(const std::string& fileName) {
     TIndexes entries;
     try {
         entries = ReadTextIndex(fileName);
-    } catch (const Exception&) {
+    } catch (const ParseError&) {
+        return false;
+    } catch (const IOError&) {
         return false;
     }
     SortTextIndex(entries);

@@ -1,7 +1,6 @@
 #include "refdb/MainDatabaseResolver.h"
 
 #include "core/Errors.h"
-#include "core/UserSettings.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 
@@ -17,8 +16,10 @@ bool MainDatabaseResolver::Available() {
 }
 
 std::string MainDatabaseResolver::Location() const {
-    const std::string& stored = GetUserSettings().DatabasePath;
-    return stored.empty() ? Database().GetDatabaseName() : stored;
+    // The folder the database was opened on (it keeps a trailing separator; the message does not).
+    std::string folder = Database().GetDatabaseName();
+    if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
 }
 
 std::string MainDatabaseResolver::DatabaseName() const { return Database().GetDatabaseName(); }

@@ -18,8 +18,7 @@ public:
 
     // True when the database's folder holds a database.
     bool Available() override;
-    // The stored "Database path" the database was looked for in (the database's folder when
-    // the setting is empty).
+    // The folder the database was looked for in: its own (whatever the user settings say now).
     std::string Location() const override;
     std::string DatabaseName() const override;
     ReferencePatternPtr Resolve(const std::string& Code) override;

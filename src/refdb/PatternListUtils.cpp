@@ -117,7 +117,7 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
             std::string quality;
             try {
                 quality = "Q: " + QualityMarkToQuotedLetter(p->GetQualityMark());
-            } catch (const Exception&) {
+            } catch (const DataError&) {
                 quality.clear();  // a mark outside the table shows no quality text
             }
             const std::string flags = PatternFlagsToStr(p->GetStatusFlags());
@@ -131,7 +131,7 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
             if (Item.Score >= 0) return IntToStr(RoundToInt64(Item.Score * 100.0)) + " " + ResText(Res::PlPercent);
             try {
                 return SearchMatchStatusText(FomValueToStatus(Item.Score));
-            } catch (const Exception&) {
+            } catch (const DataError&) {
                 return {};  // not a known status: no text rather than an error while drawing
             }
         case leSemiQuant: return "SQ: " + FormatFixedWidth(Item.SemiQuant, 7, 2) + " " + ResText(Res::PlPercent);
@@ -146,6 +146,11 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
 
 void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
                                  float Wavelength) {
+    LoadPatternsIntoPatternList(Database, Codes, List, Wavelength, GetUserSettings());
+}
+
+void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
+                                 float Wavelength, const TUserSettings& Settings) {
     std::int32_t oldCount = static_cast<std::int32_t>(List.Patterns.size());
     const std::int32_t lastOldNumber = List.Patterns.empty() ? 0 : List.Patterns.back().OrderNumber;
 
@@ -153,11 +158,9 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
     std::vector<TAcceptedPattern> items(Codes.size());
     for (std::size_t i = 0; i < Codes.size(); ++i) {
         items[i].Pattern = NewReferencePattern();
-        try {
-            items[i].Pattern->SetReferenceCode(Codes[i]);
-        } catch (const Exception&) {
-            // not a code: the read below reports it
-        }
+        // Only a code of a code's length is set; any other text is no code, and the read below
+        // reports it.
+        if (Codes[i].size() == 9 || Codes[i].size() == 11) items[i].Pattern->SetReferenceCode(Codes[i]);
         items[i].OrderNumber = -1;
         items[i].ScaleFactor = 1.0;
     }
@@ -185,7 +188,7 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
     // A code the database lacks is left out and listed; every other code is still loaded, and
     // the patterns the list held are kept. A database that cannot be opened stops the reading:
     // its error is shown once and only the patterns already held stay.
-    const TUserSettings& settings = GetUserSettings();
+    const TUserSettings& settings = Settings;
     std::vector<std::string> missing;
     std::vector<bool> dropped(items.size(), false);
     bool databaseFailed = false;
@@ -198,6 +201,8 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
             }
             try {
                 item.Pattern->Assign(Database.GetPatternByCode(Codes[i]));
+            } catch (const AssertionFailure&) {
+                throw;  // a broken invariant is a defect, not a missing pattern
             } catch (const Exception& e) {
                 dropped[i] = true;
                 if (Database.IsOpen()) {

@@ -10,6 +10,7 @@
 
 #include "core/DocumentRecords.h"
 #include "core/Enums.h"
+#include "core/UserSettings.h"
 #include "refdb/Restrictions.h"
 
 namespace qv {
@@ -38,6 +39,10 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
 // the visible patterns at Wavelength. Codes the database lacks are left out and listed once in
 // a warning; every pattern the list held or that could be read stays. A database that cannot
 // be opened shows its error and leaves the list with the patterns it held of the codes.
+// "Visible matches" and the colour wheel are those of Settings.
+void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
+                                 float Wavelength, const TUserSettings& Settings);
+// The same with the program's user settings.
 void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
                                  float Wavelength);
 

@@ -162,6 +162,8 @@ public:
         try {
             db_.patternFile_.Open(db_.FilePath(pdb::kReferenceDatabase), false);
         } catch (...) {
+            // A destructor boundary: nothing may leave it (the error of the write, if any, is
+            // already on its way). The file is left closed; the next use reopens it.
             db_.patternFile_.Close();
         }
     }
@@ -181,7 +183,8 @@ TReferenceDatabase::~TReferenceDatabase() {
     try {
         TReferenceDatabase::Close();
     } catch (...) {
-        // a failed rebuild on destruction is not reported; the files written stay
+        // A destructor boundary: nothing may leave it. A failed rebuild on destruction is not
+        // reported; the files written stay (Close reports it when it is called directly).
     }
 }
 

@@ -566,7 +566,7 @@ void TReferencePattern::AddElement(std::string_view Symbol) {
     if (Symbol == "Cb") return;
     const std::string code = GetReferenceCode();
     if (std::find(kOddElementPatterns.begin(), kOddElementPatterns.end(), code) != kOddElementPatterns.end()) return;
-    throw Exception(ResText(Res::RpReferencePattern) + ": " + code + ": " +
+    throw DataError(ResText(Res::RpReferencePattern) + ": " + code + ": " +
                     FillRes(Res::RpElementCodeInvalid, {std::string(Symbol)}));
 }
 
@@ -584,7 +584,7 @@ void TReferencePattern::AddElementsOfFormula(std::string_view Text) {
             while (j < token.size() && token[j] >= 'a' && token[j] <= 'z') ++j;
             try {
                 AddElement(std::string_view(token).substr(i, j - i));
-            } catch (const Exception&) {
+            } catch (const DataError&) {
                 // a symbol that is no element is skipped
             }
             i = j;

@@ -99,11 +99,15 @@ bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber) {
 
 // ---- Creation ---------------------------------------------------------------------------------
 
-TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine) {
+TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine) : TSearchMatch(std::move(Engine), GetUserSettings()) {}
+
+TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings) : settings_(Settings) {
     try {
         engine_ = Engine ? std::move(Engine) : CreateSearchMatchEngine();
         engine_->LockUpdates(true);
         engine_->Initialize(0);
+    } catch (const AssertionFailure&) {
+        throw;  // a broken invariant of ours is reported as such, not as an engine that failed
     } catch (const std::exception&) {
         throw ESearchMatch(ResText(Res::SmCouldNotInitialize), 2, "", 0);
     }
@@ -716,7 +720,8 @@ void TSearchMatch::AcceptCandidate(std::int32_t VisibleIndex) {
         TAcceptedPattern item;
         item.Pattern = NewReferencePattern();
         if (candidate->Pattern) item.Pattern->Assign(*candidate->Pattern);
-        item.LINECOLOR = items.empty() ? GetUserSettings().GetWheelColor(0) : NextWheelColor(items.back().LINECOLOR);
+        item.LINECOLOR =
+            items.empty() ? settings_.GetWheelColor(0) : NextWheelColor(items.back().LINECOLOR, settings_);
         item.VISIBLE = true;
         item.OrderNumber = NextPatternOrderNumber(*PatternList);
         item.FromSearch = true;

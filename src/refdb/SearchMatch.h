@@ -23,6 +23,7 @@
 #include "core/ListCells.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
+#include "core/UserSettings.h"
 #include "engines/SearchMatchEngine.h"
 #include "refdb/Candidates.h"
 #include "refdb/Restrictions.h"
@@ -79,7 +80,10 @@ public:
 
     // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
     // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
+    // Accepted patterns take their colours from the colour wheel of Settings, which must outlive
+    // the driver; without Settings, from the program's user settings.
     explicit TSearchMatch(std::unique_ptr<ISM> Engine = nullptr);
+    TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings);
     ~TSearchMatch();
     TSearchMatch(const TSearchMatch&) = delete;
     TSearchMatch& operator=(const TSearchMatch&) = delete;
@@ -202,6 +206,7 @@ private:
     void StreamStrongestLines(const TRefCodeList* Codes);
 
     std::unique_ptr<ISM> engine_;
+    const TUserSettings& settings_;
 };
 
 // The "Matched by" column of the peak list read from a driver: the reference numbers of the

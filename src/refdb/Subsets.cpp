@@ -157,13 +157,23 @@ bool CombineSubsetsToTarget(SubsetUi& Ui, std::int64_t Maximum, const TRefCodeLi
 // ---- Files -----------------------------------------------------------------------------------
 
 bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCodeList& Codes) {
+    return ExportSubset(Ui, GetUserSettings().LastDirectory, DefaultFileName, Codes);
+}
+
+bool ExportPatternListAsSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TSearchParameter& List) {
+    return ExportPatternListAsSubset(Ui, GetUserSettings().LastDirectory, DefaultFileName, List);
+}
+
+bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) { return ImportSubset(Ui, GetUserSettings().LastDirectory, List); }
+
+bool ExportSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& DefaultFileName,
+                  const TRefCodeList& Codes) {
     QV_ASSERT(IsSorted(Codes), "ExportSubset: The procedure parameter \"objRefCodeList\" must be sorted!");
     const std::string proposal = DefaultFileName.empty() ? ResText(Res::SubUntitled) + ".SUB"
                                                          : ChangeExtension(DefaultFileName, ".SUB");
-    TUserSettings& settings = GetUserSettings();
-    const std::optional<std::string> chosen = Ui.SaveFileName(SubFilter(), proposal, settings.LastDirectory);
+    const std::optional<std::string> chosen = Ui.SaveFileName(SubFilter(), proposal, LastDirectory);
     if (!chosen) return false;
-    settings.LastDirectory = FolderOf(*chosen);
+    LastDirectory = FolderOf(*chosen);
     const std::string fileName = !ExtensionOf(*chosen).empty() ? *chosen : *chosen + ".SUB";
 
     const std::string head = ResText(Res::SubDescription) + ": ";
@@ -190,22 +200,22 @@ bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCo
     return true;
 }
 
-bool ExportPatternListAsSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TSearchParameter& List) {
+bool ExportPatternListAsSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& DefaultFileName,
+                               const TSearchParameter& List) {
     TRefCodeList codes;
     for (const TAcceptedPattern& entry : List.Patterns)
         if (entry.Pattern) codes.push_back(entry.Pattern->GetReferenceCode());
     std::sort(codes.begin(), codes.end());
-    return ExportSubset(Ui, DefaultFileName, codes);
+    return ExportSubset(Ui, LastDirectory, DefaultFileName, codes);
 }
 
-bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) {
+bool ImportSubset(SubsetUi& Ui, std::string& LastDirectory, TRefCodeList& List) {
     const std::string filter = ResText(Res::SubPatternSubset) + " (*.SUB)|*" + ".SUB" + "|" +
                                ResText(Res::SubPdfWinSubset) + " (*.SEA)|*" + ".SEA" + "|" + ResText(Res::SubAllFiles) +
                                " (*.*)|*.*";
-    TUserSettings& settings = GetUserSettings();
-    const std::optional<std::string> chosen = Ui.OpenFileName(filter, settings.LastDirectory);
+    const std::optional<std::string> chosen = Ui.OpenFileName(filter, LastDirectory);
     if (!chosen) return false;
-    settings.LastDirectory = FolderOf(*chosen);
+    LastDirectory = FolderOf(*chosen);
     const std::string extension = UpperExtensionOf(*chosen);
     if (extension == ".SUB" || extension == ".SEA") return ReadSubsetFile(*chosen, List);
     ShowMessage(ResText(Res::SubFileFormatUnknown));
@@ -221,7 +231,7 @@ bool ImportSUB(TRefCodeList& List, const std::string& FileName) {
     const bool oldNumbers = !codes.empty() && (codes[0].size() == 6 || codes[0].size() == 7);
     try {
         for (std::string& c : codes) c = oldNumbers ? OldNumberToCode(c) : HyphenatedCode(c);
-    } catch (const Exception& e) {
+    } catch (const DataError& e) {
         ShowError(e.what());
         return false;
     }
@@ -258,7 +268,7 @@ bool ImportSEA(TRefCodeList& List, const std::string& FileName) {
             else if (c.size() == 9)
                 c = HyphenatedCode(c);
         }
-    } catch (const Exception&) {
+    } catch (const DataError&) {
         ShowError(ResText(Res::SubSeaNoCodes));
         return false;
     }

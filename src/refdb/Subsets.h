@@ -86,10 +86,17 @@ bool CombineSubsetsToTarget(SubsetUi& Ui, std::int64_t Maximum, const TRefCodeLi
 
 // Asks for a .SUB file and writes the sorted codes, combined with the file's codes when it
 // exists, under a description the user types. True when the file was written.
-bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCodeList& Codes);
+// The file dialog starts in LastDirectory, which then takes the chosen file's folder.
+bool ExportSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& DefaultFileName, const TRefCodeList& Codes);
 // The codes of the list's patterns, sorted, through ExportSubset.
+bool ExportPatternListAsSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& DefaultFileName,
+                               const TSearchParameter& List);
+// Asks for a .SUB or .SEA file (starting in LastDirectory, which then takes the file's folder)
+// and reads its codes into List, sorted; true when codes were read.
+bool ImportSubset(SubsetUi& Ui, std::string& LastDirectory, TRefCodeList& List);
+// The same three with the last folder of the program's user settings.
+bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCodeList& Codes);
 bool ExportPatternListAsSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TSearchParameter& List);
-// Asks for a .SUB or .SEA file and reads its codes into List, sorted; true when codes were read.
 bool ImportSubset(SubsetUi& Ui, TRefCodeList& List);
 // Reads the codes of a subset file into List, sorted: a .SEA file (by its extension, any case)
 // through ImportSEA, any other through ImportSUB. List is sorted also when the read failed.

@@ -52,7 +52,7 @@ void TfrmAdjustToAnchor::FormShow() {
     AngleMethod = 0;
     AngleShift = 0;
     AngleReadOnly = true;
-    PageIndex = GetUserSettings().AdjustToAnchorPageIndex == 1 ? 1 : 0;
+    PageIndex = Settings && Settings->AdjustToAnchorPageIndex == 1 ? 1 : 0;
     if (View) View->ShowForm();
     if (!FileNames.empty()) {
         SelectedScan = std::clamp<std::int32_t>(SelectedScan, 0, static_cast<std::int32_t>(FileNames.size()) - 1);
@@ -85,7 +85,10 @@ void TfrmAdjustToAnchor::Fit() {
     if (View) View->SetBusy(true);
     try {
         if (OnFit) OnFit();
-    } catch (const std::exception& e) {
+    } catch (const AssertionFailure&) {
+        if (View) View->SetBusy(false);
+        throw;  // a broken invariant reaches the error handler
+    } catch (const Exception& e) {
         if (View) View->SetBusy(false);
         ShowError(e.what());
         Refresh();
@@ -205,14 +208,18 @@ void TfrmAdjustToAnchor::FormClose() {
     if (closed_) return;
     closed_ = true;
     if (View) View->HideForm();  // stores Top and Left of "Treatment Form"
-    GetUserSettings().AdjustToAnchorPageIndex = PageIndex;
+    if (Settings) Settings->AdjustToAnchorPageIndex = PageIndex;
     if (OnFormClosed) OnFormClosed();
 }
 
 // ---- Worker ------------------------------------------------------------------------------------
 
-TAdjustToAnchor::TAdjustToAnchor() : Form(std::make_unique<TfrmAdjustToAnchor>()) {
-    PeakWindow = GetUserSettings().AdjustPeakWindow;
+TAdjustToAnchor::TAdjustToAnchor() : TAdjustToAnchor(GetUserSettings()) {}
+
+TAdjustToAnchor::TAdjustToAnchor(TUserSettings& Settings)
+    : Form(std::make_unique<TfrmAdjustToAnchor>()), settings_(Settings) {
+    Form->Settings = &settings_;
+    PeakWindow = settings_.AdjustPeakWindow;
     ScaleFactor = 1;
     VerticalShift = 0;
     AngleShift = 0;
@@ -335,7 +342,7 @@ void TAdjustToAnchor::AdjustESD() {
 }
 
 void TAdjustToAnchor::FormClosed() {
-    GetUserSettings().AdjustPeakWindow = Form->PeakWindow;
+    settings_.AdjustPeakWindow = Form->PeakWindow;
     Accepted = Form->Accepted;
     if (Accepted) {
         AdjustCounts(BackgroundCounts);

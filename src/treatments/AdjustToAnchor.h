@@ -77,6 +77,8 @@ public:
     bool AcceptEnabled = false;
     int PageIndex = 0;  // 0 scale factor, 1 vertical shift
     std::unique_ptr<AdjustToAnchorView> View;
+    // The settings the dialog's page comes from and goes back to; none: the first page, kept nowhere.
+    TUserSettings* Settings = nullptr;
 
     // --- Handlers ------------------------------------------------------------------------------
     void FormCreate() { Accepted = false; }
@@ -115,8 +117,11 @@ class TAdjustToAnchor {
 public:
     using NotifyEvent = std::function<void(TAdjustToAnchor& Sender)>;
 
-    // Peak window from the user setting "Adjust Peak Window", scale factor 1, shifts 0; creates
-    // the dialog logic and wires its events.
+    // Peak window from Settings' "Adjust Peak Window", scale factor 1, shifts 0; creates the
+    // dialog logic and wires its events. The tool keeps its peak window and its dialog's page in
+    // Settings when it closes; Settings must outlive the tool.
+    explicit TAdjustToAnchor(TUserSettings& Settings);
+    // The same on the program's user settings.
     TAdjustToAnchor();
     TAdjustToAnchor(const TAdjustToAnchor&) = delete;
     TAdjustToAnchor& operator=(const TAdjustToAnchor&) = delete;
@@ -183,6 +188,9 @@ public:
     // The owner's end of the run (see TTreatment): posted when the dialog closes.
     CompletionDispatcher* Completion = nullptr;
     std::function<void()> OnCompleted;
+
+private:
+    TUserSettings& settings_;
 };
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "numerics/ProfileModel.h"
 #include "core/ResourceTexts.h"
 #include "treatments/SorvelActions.h"
@@ -91,7 +93,8 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     std::unique_ptr<TTreatment> treatment;
     try {
         treatment = cls->Create();
-        FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground});
+        if (FParameterStore) treatment->LoadParameterSets(*FParameterStore);
+        FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
     } catch (const AssertionFailure&) {
         throw;
     } catch (const Exception&) {
@@ -102,12 +105,26 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
         return;
     }
     treatment->ExecuteBatch(SetName);
+    StoreTreatmentParameterSets(*treatment, FParameterStore);
     FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + treatment->FStatus;
     if (FOnAfterTreatment) FOnAfterTreatment(*this);
     scan.IPREVIEW.clear();
     if (treatment->FExecuted) {
         TreatmentTargets targets{scan, *FOptions, *FPeakTable};
         WriteBackTreatment(*treatment, targets);
+    }
+}
+
+void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore* Store) {
+    if (Store) {
+        Treatment.StoreParameterSets(*Store);
+        return;
+    }
+    try {
+        if (Treatment.StoreParameterSets(UserRegistry())) SaveUserRegistry();
+    } catch (const IOError& e) {
+        // The step has run; a settings file that cannot be written is reported, not a failed step.
+        ShowError(e.what());
     }
 }
 

@@ -185,11 +185,11 @@ void TCorrectBackground::TreatESD() {
     try {
         const TDynamicSinglearray variance = UntreatedVariance();
         BuildBackground();
-        if (variance.size() != FudtBackIntensities.size()) throw std::length_error("ESD and counts differ in length");
+        if (variance.size() != FudtBackIntensities.size()) throw DataError("ESD and counts differ in length");
         FudtESD.assign(variance.size(), 0.0f);
         for (std::size_t i = 0; i < variance.size(); ++i)
             FudtESD[i] = static_cast<float>(std::sqrt(std::max(static_cast<double>(FudtBackIntensities[i]) + variance[i], 0.0)));
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         FudtESD = FudtESDOrg;
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/Anodes.h"
+#include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
@@ -37,7 +38,7 @@ std::optional<double> Corrected(double value, float alpha, float radius, float l
         const double result = value / divisor;
         if (!std::isfinite(result) || !std::isfinite(divisor) || divisor == 0) return std::nullopt;
         return result;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         return std::nullopt;
     }
 }

@@ -218,13 +218,12 @@ TLabelPeaks::TLabelPeaks()
     };
 }
 
-TLabelPeaks::~TLabelPeaks() {
-    Form.reset();
-    try {
-        FColPSLabelPeaks->SaveToRegistry();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+TLabelPeaks::~TLabelPeaks() { Form.reset(); }
+
+bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
+    if (FColPSLabelPeaks->StoredAsIs(Store)) return false;
+    FColPSLabelPeaks->SaveTo(Store);
+    return true;
 }
 
 void TLabelPeaks::AddParameterSet(std::unique_ptr<TPSLabelPeaks> Set) { FColPSLabelPeaks->StoreParameterSet(std::move(Set)); }

@@ -88,8 +88,11 @@ public:
 
     // The collection from the user settings, the dialog linked to it.
     TLabelPeaks();
-    // Saves the collection to the user settings ("Default" and "Document" are never written).
+    // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     ~TLabelPeaks();
+    // Writes the collection into Store's section of its kind ("Default" and "Document" are
+    // never written); true when that changed Store. The owner calls it when the tool has ended.
+    bool StoreParameterSets(SettingsStore& Store) const;
     TLabelPeaks(const TLabelPeaks&) = delete;
     TLabelPeaks& operator=(const TLabelPeaks&) = delete;
 

@@ -84,6 +84,7 @@ TPeakSearchDLLWrapper& TPeakSearch::Wrapper() const {
 void TPeakSearch::TakeClassInputs(const TreatmentInputs& Inputs) {
     FOptions = Inputs.Options;
     FPeakTable = Inputs.PeakTable;
+    FProfileShape = Inputs.ProfileShape;
 }
 
 bool TPeakSearch::RunTrial() {
@@ -147,7 +148,7 @@ TDynamicPeaksInfoarray TPeakSearch::GetTrialPeaks() const {
 void TPeakSearch::TransferPeaks() {
     const TDynamicPeaksInfoarray peaks = GetTrialPeaks();
     const TDynamicIntegerarray background = GetTrialBackground();
-    const float eta = GetUserSettings().EtaParameter;
+    const float eta = FProfileShape;
     TPeakTable& t = FPeakTable;
     t.NOOFPEAKS = 0;
     t.AREAMAX = 0;
@@ -187,7 +188,7 @@ void TPeakSearch::TransferPeaks() {
 void TPeakSearch::GenerateProfile() {
     const TDynamicIntegerarray background = GetTrialBackground();
     FudtCalcIntensities.assign(FudtIntensitiesOrg.size(), 0);
-    AddPeakProfiles(FPeakTable, FOptions, GetUserSettings().EtaParameter,
+    AddPeakProfiles(FPeakTable, FOptions, FProfileShape,
                     ProfileGrid{FStartPositionOrg, FEndPositionOrg, FStepOrg, 0}, FudtCalcIntensities);
     QV_ASSERT(background.size() == FudtCalcIntensities.size(), ResText(Res::PeakSearchProfileLength));
     for (std::size_t k = 0; k < FudtCalcIntensities.size(); ++k) FudtCalcIntensities[k] += background[k];

@@ -107,6 +107,7 @@ public:
     TDynamicIntegerarray FudtBasePointIndices;
     TDynamicIntegerarray FudtBasePointValues;
     TOptional FOptions;
+    float FProfileShape = kDefaultEtaParameter;  // η of the peaks found (TreatmentInputs)
     TDynamicPeaksListarray FudtTrialPeaks;
     TPeakTable FPeakTable;
     bool FGenerateProfile = true;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/Anodes.h"
+#include "core/Errors.h"
 #include "core/Rounding.h"
 
 namespace qv {
@@ -34,7 +35,7 @@ std::optional<double> SlitConversionFactor(float Alpha, float Length, float Radi
         const double f = 2.0 * Radius * TanDeg(Alpha / 2.0f) / (static_cast<double>(Length) * SinDeg(TwoTheta / 2.0f));
         if (!std::isfinite(f) || f == 0) return std::nullopt;
         return f;
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         return std::nullopt;
     }
 }

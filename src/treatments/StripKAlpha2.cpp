@@ -172,7 +172,7 @@ void TStripKAlpha2::TreatESD() {
             const double v = i < variance.size() ? variance[i] : 0.0;
             FudtESD[i] = static_cast<float>(std::sqrt(std::max(removed + v, 0.0)));
         }
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         FudtESD = FudtESDOrg;
     }
 }
@@ -247,7 +247,7 @@ void TfrmStripKAlpha2::ShowWavelengths() {
     KAlphaEdit.Show(WeightedWavelength());
     try {
         AnodeMaterial.ShowText(AnodeMeterialToName(anode_));
-    } catch (const std::exception&) {
+    } catch (const DataError&) {
         AnodeMaterial.ShowText("");
     }
 }

@@ -29,12 +29,16 @@ TTreatment::TTreatment() : FStatus(StatusItem(ResText(Res::TreatmentNotExecuted)
 TTreatment::~TTreatment() {
     // The dialog goes first: it points at the collection.
     FobjTreatmentForm.reset();
-    if (!FobjColParameterSet) return;
-    try {
-        FobjColParameterSet->SaveToRegistry();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+}
+
+void TTreatment::LoadParameterSets(const SettingsStore& Store) {
+    if (FobjColParameterSet) FobjColParameterSet->LoadFrom(Store);
+}
+
+bool TTreatment::StoreParameterSets(SettingsStore& Store) const {
+    if (!FobjColParameterSet || FobjColParameterSet->StoredAsIs(Store)) return false;
+    FobjColParameterSet->SaveTo(Store);
+    return true;
 }
 
 bool TTreatment::CanExecute() { return true; }

@@ -38,6 +38,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
+#include "core/UserSettings.h"
 #include "params/ActionDescriptor.h"
 #include "params/ColParameterSet.h"
 #include "treatments/TreatmentForm.h"
@@ -72,6 +73,9 @@ struct TreatmentInputs {
     const TOptional& Options;
     const TPeakTable& PeakTable;
     bool SubtractBackground = false;  // the batch runs an "actSubtractBackground" step
+    // The profile shape (η) of the peaks a treatment makes: the user setting "ETA Parameter"
+    // of whoever runs the treatment.
+    float ProfileShape = kDefaultEtaParameter;
 };
 
 // What an executed treatment may write back (WriteBackClassResults).
@@ -88,7 +92,7 @@ public:
     // FExecuted false, FStatus "not executed;". Every subclass constructor then creates its
     // collection into FobjColParameterSet.
     TTreatment();
-    // Saves the collection (its sets and "Last Used") to the user settings.
+    // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     virtual ~TTreatment();
     TTreatment(const TTreatment&) = delete;
     TTreatment& operator=(const TTreatment&) = delete;
@@ -132,6 +136,14 @@ public:
     // --- Hooks of the classes (see the top of this file) --------------------------------------
     virtual void TakeClassInputs(const TreatmentInputs& Inputs);
     virtual void WriteBackClassResults(TreatmentTargets& Targets);
+
+    // --- Persistence of the collection, driven by whoever runs the treatment ------------------
+    // Before a step: reads the sets of the collection's kind that Store holds into the
+    // collection (a stored set replaces a built-in one of its name) and selects "Last Used".
+    void LoadParameterSets(const SettingsStore& Store);
+    // After a step: writes the collection (its sets and "Last Used") into Store's section of its
+    // kind; true when that changed Store (a store that already holds it is left alone).
+    bool StoreParameterSets(SettingsStore& Store) const;
 
     // Copies of the current arrays and range as the untreated state.
     void BackupData();

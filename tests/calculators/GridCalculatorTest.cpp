@@ -1,5 +1,8 @@
 // The grid-calculator rules: the key filter, the commit protocol of the entry row, sorting, the
 // column layout and the anode panel, on the Bragg calculator's columns.
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "CalculatorFixture.h"
@@ -192,6 +195,41 @@ TEST_F(GridCalculatorTest, StoredLayoutOutOfKindOrderKeepsTicksAndOrder) {
     TBraggCalculator calc(again);
     Create(calc);
     EXPECT_EQ(calc.VisibleItems, (std::vector<bool>{true, false, false, true, true}));
+}
+
+TEST_F(GridCalculatorTest, TheColumnLayoutIsThatOfTheSettingsGiven) {
+    // The program's settings hold one layout of each calculator; the settings given another.
+    GetUserSettings().SetBraggColumns({0, 1, 2});
+    GetUserSettings().SetAlphaBetaColumns({0, 1, 2});
+    TUserSettings own;
+    own.SetBraggColumns({0, 1, 4});
+    own.SetAlphaBetaColumns({0, 1, 5});
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TGridCalculator>(GridData&)> make;
+        TDynamicIntegerarray ownKinds;
+        std::function<TDynamicIntegerarray()> stored;
+        std::function<TDynamicIntegerarray()> global;
+    } cases[] = {
+        {"Bragg", [&own](GridData& g) { return std::make_unique<TBraggCalculator>(g, own); }, {0, 1, 4},
+         [&own] { return own.GetBraggColumns(); }, [] { return GetUserSettings().GetBraggColumns(); }},
+        {"alpha-beta", [&own](GridData& g) { return std::make_unique<TAlphaBetaCalculator>(g, own); }, {0, 1, 5},
+         [&own] { return own.GetAlphaBetaColumns(); }, [] { return GetUserSettings().GetAlphaBetaColumns(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridData grid;
+        const std::unique_ptr<TGridCalculator> calc = c.make(grid);
+        Create(*calc);
+        EXPECT_EQ(calc->ColumnKinds, c.ownKinds);
+        calc->ColumnKinds.push_back(3);
+        calc->ColWidths.push_back(100);
+        calc->SaveColumnLayout();
+        TDynamicIntegerarray expected = c.ownKinds;
+        expected.push_back(3);
+        EXPECT_EQ(c.stored(), expected);
+        EXPECT_EQ(c.global(), (TDynamicIntegerarray{0, 1, 2}));
+    }
 }
 
 TEST_F(GridCalculatorTest, DamagedStoredLayoutGivesTheFactoryLayout) {

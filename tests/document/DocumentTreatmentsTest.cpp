@@ -336,6 +336,21 @@ TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {
     EXPECT_FALSE(d.Busy);
 }
 
+TEST_F(DocumentTreatments, TheParameterSetsOfARunAreStoredWhenItHasEnded) {
+    auto c = NewScanDocument();
+    c->StartTreatment("actStripKAlpha2");
+    TColParameterSet& sets = *c->RunningTreatment()->FobjColParameterSet;
+    sets.StoreParameterSet(sets.CopyCurrentAs("Mine"));
+    const auto storedNames = [] {
+        return TColPSStripKAlpha2::Create()->GetNames();
+    };
+    EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default"}));
+    c->RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
+    EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default"}));  // not before the run has ended
+    loop_.RunAll();
+    EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default", "Mine"}));
+}
+
 TEST_F(DocumentTreatments, SaveToListNamesTheScanWithTheNextFreeNumber) {
     auto c = NewScanDocument("/data/Quartz.RD");
     Document& d = c->Doc();

@@ -658,10 +658,7 @@ TEST_F(DocumentFile, SavingKeepsABakFileOfThePreviousDocument) {
     EXPECT_EQ(ReadFileBytes(Path("doc.BAK")), "previous");
 
     std::filesystem::remove(Path("doc.BAK"));
-    Save(d, fileName, status, /*allowBak=*/false);  // undo snapshots and autosave files
-    EXPECT_FALSE(std::filesystem::exists(Path("doc.BAK")));
-    GetUserSettings().GenerateBakFiles = false;
-    Save(d, fileName, status);
+    Save(d, fileName, status, /*allowBak=*/false);  // undo snapshots, autosave files, the setting off
     EXPECT_FALSE(std::filesystem::exists(Path("doc.BAK")));
     EXPECT_TRUE(notifier_.Empty());
 }

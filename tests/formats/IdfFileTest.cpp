@@ -269,6 +269,27 @@ TEST_F(IdfFileTest, WritesTheLayoutAndValueFormsWithCrLf) {
     EXPECT_NE(calc.find("\r\n[ICALC]\r\n        90        240       3900         15 \r\n[OPERATOR] "), std::string::npos);
 }
 
+TEST_F(IdfFileTest, TheSimulationProfileIsTheWritersNotTheProgramsSettings) {
+    // The program's settings say 0.75 and 0.125 (SetUp); the writer passes its own.
+    const struct {
+        IdfSimulationProfile profile;
+        const char* lines;
+    } cases[] = {
+        {{0.5f, 0.25f}, "[SIMETA]    0.5000000\r\n[SIMHWB]    0.2500000\r\n"},
+        {{1.0f, 0.0625f}, "[SIMETA]    1.0000000\r\n[SIMHWB]    0.0625000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string path = config_.Path("profile.idf");
+        TPeakTable peaks;
+        MakePeaks(peaks);
+        std::int32_t status = -1;
+        ExportIDF(path, peaks, MakeScan(), MakeOptions(), MakeInfo(), status, c.profile);
+        ASSERT_EQ(status, 0);
+        EXPECT_NE(ReadFileBytes(path).find(c.lines), std::string::npos);
+    }
+}
+
 TEST_F(IdfFileTest, ScanSectionNumberLinesAsStoredAndReadBack) {
     TMeasurementParameter scan;
     InitMeasurementParameter(scan);

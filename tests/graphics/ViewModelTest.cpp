@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "GraphicsFixture.h"
@@ -283,6 +285,31 @@ TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
     EXPECT_GT(scan.ICALC[50], 100 + 500);  // 45 degrees: the line's top
     EXPECT_TRUE(HasCalcProfile(doc));
     EXPECT_TRUE(HasBackground(doc));
+}
+
+TEST_F(ViewModelTest, GenerateProfileTakesTheProfileShapeGiven) {
+    TUserSettings::Load(true);
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.AVERAGE = 100;
+    TPeakTable& p = *doc.PeakTable;
+    p.NOOFPEAKS = 1;
+    p.TWOTHETA[1] = 45, p.FWHM[1] = 0.5f, p.AREA[1] = 1000, p.SOURCE[1] = 4, p.ALPHA2[1] = 0;
+    doc.Options.MONOCHROM = true;
+    const auto profileWith = [&](float globalEta, std::optional<float> givenEta) {
+        GetUserSettings().EtaParameter = globalEta;
+        scan.ICALC.clear();
+        if (givenEta) GenerateProfile(doc, true, *givenEta);
+        else GenerateProfile(doc, true);
+        return scan.ICALC;
+    };
+    // The program's setting stays at 0.6; the shape given decides (a Gaussian wing is lower
+    // than a Lorentzian one).
+    for (const float eta : {0.0f, 1.0f}) {
+        SCOPED_TRACE(eta);
+        const auto given = profileWith(0.6f, eta);
+        EXPECT_EQ(given, profileWith(eta, std::nullopt));
+        EXPECT_NE(given, profileWith(0.6f, std::nullopt));
+    }
 }
 
 TEST_F(ViewModelTest, BlackOnWhiteIsUndoneAfterTheRendering) {

@@ -124,6 +124,29 @@ protected:
     TReferenceDatabase db_;
 };
 
+TEST_F(LoadPatternsTest, VisibilityAndColoursComeFromTheSettingsGiven) {
+    // The program's settings show 2 patterns in colours 100 ...; the settings given differ.
+    const struct {
+        std::int32_t visibleMatches;
+        std::int32_t firstColour;
+        int visible;
+    } cases[] = {{0, 200, 0}, {1, 300, 1}, {5, 400, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visibleMatches);
+        TUserSettings own;
+        own.VisibleMatches = c.visibleMatches;
+        for (int i = 0; i < 8; ++i) own.SetWheelColor(i, c.firstColour + i);
+        TSearchParameter list;
+        ClearPatternList(list);
+        LoadPatternsIntoPatternList(db_, {"00-000-0001", "00-000-0002", "00-000-0003"}, list, 1.540598f, own);
+        ASSERT_EQ(list.Patterns.size(), 3u);
+        EXPECT_EQ(GetNoOfVisiblePatterns(list), c.visible);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Patterns[static_cast<std::size_t>(i)].LINECOLOR, c.firstColour + i);
+        FreePatternListPatterns(list);
+    }
+    EXPECT_EQ(GetUserSettings().VisibleMatches, 2);
+}
+
 TEST_F(LoadPatternsTest, RebuildsFromCodes) {
     const float lambda = 1.540598f;
     TSearchParameter list;

@@ -83,7 +83,7 @@ TEST(MainDatabaseResolver, ResolvesCodesOfTheMainDatabase) {
     ScopedReferenceDatabase scoped(db);
     // The main database as it is at each call: no database in its folder yet.
     MainDatabaseResolver resolver;
-    GetUserSettings().DatabasePath = folder;
+    GetUserSettings().DatabasePath = config.Path("elsewhere");  // asked is the database, not the settings
     EXPECT_FALSE(resolver.Available());
     EXPECT_EQ(resolver.Location(), folder);
 

@@ -1,6 +1,7 @@
 #include "refdb/Subsets.h"
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -181,6 +182,25 @@ TEST_F(SubsetsTest, ExportWritesAndMergesSubFiles) {
     ui_.typed = "list";
     EXPECT_TRUE(ExportPatternListAsSubset(ui_, "", list));
     EXPECT_EQ(test::ReadFileBytes(config_.Path("list.SUB")), "Description: list\r\n00-005-0490\r\n00-046-1045\r\n");
+}
+
+TEST_F(SubsetsTest, TheFileDialogsStartInTheFolderGivenAndMoveIt) {
+    GetUserSettings().LastDirectory = "/program/folder";
+    test::WriteFileBytes(config_.Path("a.sub"), "Description: a\r\n00-005-0490\r\n");
+    std::string folder = "/documents";
+    TRefCodeList list;
+    ui_.openName = config_.Path("a.sub");
+    ASSERT_TRUE(ImportSubset(ui_, folder, list));
+    EXPECT_EQ(ui_.lastFolder, "/documents");
+    EXPECT_EQ(folder, std::filesystem::path(config_.Path("a.sub")).parent_path().string() + "/");
+
+    folder = "/exports";
+    ui_.saveName = config_.Path("b.sub");
+    ui_.typed = "b";
+    ASSERT_TRUE(ExportSubset(ui_, folder, "", {"00-005-0490"}));
+    EXPECT_EQ(ui_.lastFolder, "/exports");
+    EXPECT_EQ(folder, std::filesystem::path(config_.Path("b.sub")).parent_path().string() + "/");
+    EXPECT_EQ(GetUserSettings().LastDirectory, "/program/folder");
 }
 
 TEST_F(SubsetsTest, ImportNormalisesOldNumbers) {

@@ -283,7 +283,8 @@ TEST_F(CorrectBackgroundTest, SetStoredFromTheManualPageKeepsAComputedMethod) {
     form.iedMinIntensityExit();
     EXPECT_EQ(sets.GetUserIntensity(), 0);
     form.cmdCloseClick();
-    // The next run opens on that set.
+    // The next run opens on that set, stored by the owner when the run ended.
+    StoreTreatmentParameterSets(*t, nullptr);
     t.reset();
     auto next = Filled(Rising());
     next->ShowForm();

@@ -148,6 +148,8 @@ TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
         EXPECT_EQ(completions, 0);
         dispatcher.RunAll();
         EXPECT_EQ(completions, 1);
+        // Storing is the owner's step once the tool has ended.
+        EXPECT_TRUE(w.StoreParameterSets(UserRegistry()));
     }
     const auto stored = TColPSLabelPeaks::Create();
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // never "Document"

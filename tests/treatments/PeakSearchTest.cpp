@@ -139,6 +139,22 @@ TEST_F(PeakSearchTest, TransferKeeps4096PeaksWithTheirDerivedValues) {
     EXPECT_EQ(t->FudtCalcIntensities.size(), 2001u);
 }
 
+TEST_F(PeakSearchTest, PeaksTakeTheProfileShapeOfTheirRunner) {
+    // The program's "ETA Parameter" is 0.6; the runner hands the search its own.
+    fake_.component->peaks.push_back({0, 200.0f, 3.0f, 130.0f, 0.08});
+    for (const float shape : {0.25f, 0.9f}) {
+        SCOPED_TRACE(shape);
+        auto t = Filled(true);
+        TMeasurementParameter scan = Scan(2001, 120, 0.01f);
+        scan.IOBS.assign(2001, 100);
+        FillTreatment(*t, {scan, options_, *table_, false, shape});
+        t->ExecuteBatch("Default");
+        ASSERT_TRUE(t->FExecuted) << t->FStatus;
+        ASSERT_EQ(t->FPeakTable.NOOFPEAKS, 1);
+        EXPECT_FLOAT_EQ(t->FPeakTable.PROFILEETA[1], shape);
+    }
+}
+
 TEST_F(PeakSearchTest, MonochromaticProfileHasNoKAlpha2Lines) {
     // One line at 130 degrees: its Kα2 twin lies about 60 points above, beyond the line's 81 points.
     fake_.component->peaks = {{0, 5000.0f, 10.0f, 130.0f, 0.04}};

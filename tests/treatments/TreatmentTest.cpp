@@ -7,6 +7,7 @@
 #include "TreatmentsFixture.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
+#include "treatments/BatchManager.h"
 #include "treatments/SorvelActions.h"
 
 namespace qv::test {
@@ -404,6 +405,9 @@ TEST_F(InteractiveTest, TheSetUsedIsStoredWhenTheTreatmentEnds) {
     t_->ShowForm();
     form_->SaveAsUntitled();
     form_->cmdCloseClick();
+    // Nothing is stored until the owner stores the sets of the ended run (before it frees it).
+    EXPECT_EQ(TColPSConvertFDSToADS::Create()->GetCurrentName(), "Default");
+    StoreTreatmentParameterSets(*t_, nullptr);
     dispatcher_.RunAll();
     auto again = TColPSConvertFDSToADS::Create();
     EXPECT_EQ(again->GetCurrentName(), "Untitled");

@@ -20,6 +20,7 @@
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "params/UserBatch.h"
+#include "treatments/BatchManager.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -158,8 +159,9 @@ TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWith
     EXPECT_EQ(search.FudtTrialParams.back().SetName, "My set");
     EXPECT_FLOAT_EQ(search.FudtTrialParams.back().MinSignificance, 5.0f);
 
-    // The treatment goes and its collection is stored: the set, its value and the selection.
+    // The run ends and its owner stores the collection: the set, its value and the selection.
     dialog->findChild<QPushButton*>("cmdClose")->click();
+    StoreTreatmentParameterSets(*t, nullptr);
     t.reset();
     auto stored = TColPSPeakSearch::Create();
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "My set"}));

@@ -84,6 +84,8 @@ void RValuesWindow::paintEvent(QPaintEvent*) {
     try {
         image = Render();
     } catch (...) {
+        // A paint-event boundary: an error would come back with every repaint, so the window
+        // stays white; the same data reach the error handler from the command that drew them.
     }
     QPainter(this).drawImage(0, 0, image);
 }
