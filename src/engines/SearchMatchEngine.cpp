@@ -161,37 +161,50 @@ public:
         const int needed = std::min(3, inRange);
         const bool tryShift = allowShift_ && hits < inRange;
         if (tryShift ? reachableLines < needed : hits < needed) return;
+        // A shift is tried from the observed lines around the two strongest lines in range;
+        // without any there, the shift search would find only no shift.
+        bool pivots = false;
+        if (tryShift) {
+            unsigned pivot = 0, seen = 0;
+            for (int k = 0; k < LineCount; ++k) {
+                const unsigned kind = lineClass[D[static_cast<std::size_t>(k)]];
+                pivot |= static_cast<unsigned>(seen < 2) & (kind >> kPivotShift);
+                seen += kind & kInRange;
+            }
+            pivots = (pivot & 1u) != 0;
+            if (!pivots && hits < needed) return;
+        }
 
-        // Each line inside the range weighs √I, summed in line order.
+        // Each line inside the range weighs √I, summed in line order. The sums take +0 for the
+        // lines that do not count, which leaves them exactly as they are, without branches.
         const std::array<double, 65536>& roots = SquareRootsOfIntensities();
         double weights[kEngineStrongestLines];
         double total = 0, hitWeight = 0;
         for (int k = 0; k < LineCount; ++k) {
             const std::uint16_t kind = lineClass[D[static_cast<std::size_t>(k)]];
-            if (!(kind & kInRange)) {
-                weights[k] = 0;
-                continue;
-            }
-            weights[k] = roots[Intensities[static_cast<std::size_t>(k)]];
+            const double root = roots[Intensities[static_cast<std::size_t>(k)]];
+            weights[k] = (kind & kInRange) ? root : 0.0;
             total += weights[k];
-            if (kind & kHit) hitWeight += weights[k];
+            hitWeight += (kind & kHit) ? root : 0.0;
         }
         if (tryShift) {
             // Only a pattern whose lines could all be hit within the largest shift is worth it.
             double reachable = 0;
             for (int k = 0; k < LineCount; ++k)
-                if (lineClass[D[static_cast<std::size_t>(k)]] & kReachable) reachable += weights[k];
+                reachable += (lineClass[D[static_cast<std::size_t>(k)]] & kReachable) ? weights[k] : 0.0;
             if (reachable < 0.5 * total) return;
+        }
+        if (pivots) {
+            // The lines in range, packed.
             double t[kEngineStrongestLines];
             double win[kEngineStrongestLines];
             int n = 0;
             for (int k = 0; k < LineCount; ++k) {
                 const std::uint16_t c = D[static_cast<std::size_t>(k)];
-                if (!(lineClass[c] & kInRange)) continue;
                 t[n] = twoThetaOfCode_[c];
                 win[n] = windowOfCode_[c];
-                weights[n] = roots[Intensities[static_cast<std::size_t>(k)]];
-                ++n;
+                weights[n] = weights[k];
+                n += lineClass[c] & kInRange;
             }
             const Shifted unshifted{0, hitWeight, hits};  // the hits above are those of no shift
             const Shifted best = BestShift(t, weights, win, n, 2, &unshifted);
@@ -383,10 +396,11 @@ private:
     // What a coded line meets in the search phase (lineClassOfCode_): flags in three 4-bit
     // fields, so that adding the entries of a record's lines (at most 8) counts its lines in
     // range, hit and reachable at once.
-    static constexpr unsigned kHitShift = 4, kReachableShift = 8;
+    static constexpr unsigned kHitShift = 4, kReachableShift = 8, kPivotShift = 12;
     static constexpr std::uint16_t kInRange = 1;                        // inside the range
     static constexpr std::uint16_t kHit = 1u << kHitShift;              // an observed line in its window
     static constexpr std::uint16_t kReachable = 1u << kReachableShift;  // one within the largest shift
+    static constexpr std::uint16_t kPivot = 1u << kPivotShift;          // one within the largest shift alone
 
     struct Shifted {
         double shift = 0;
@@ -463,10 +477,11 @@ private:
         }
         from_ = from;
         to_ = to;
-        twoThetaOfCode_.assign(kCodeCount, std::numeric_limits<double>::quiet_NaN());
+        // Sized for every 16-bit code, so that the search phase may read any code's entries.
+        twoThetaOfCode_.assign(65536, std::numeric_limits<double>::quiet_NaN());
         nearestOfCode_.assign(kCodeCount, kOutside);
         lineClassOfCode_.assign(65536, 0);  // every 16-bit code; those of 32768 and above are outside
-        windowOfCode_.assign(kCodeCount, 0.0);
+        windowOfCode_.assign(65536, 0.0);
         for (int c = 1; c < kCodeCount; ++c) {
             const double q = lambda1_ * c / (2.0 * kCodeScale);
             if (q >= 1.0) break;
@@ -481,6 +496,10 @@ private:
             auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - MaxShift() - Window(t));
             if (it != observedX_.end() && *it <= t + MaxShift() + Window(t))
                 lineClassOfCode_[static_cast<std::size_t>(c)] |= kReachable;
+            // The test of BestShift for the shifts a pivot line offers, with the same values.
+            const double maxShift = MaxShift();
+            it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
+            if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
         }
     }
 
