@@ -152,8 +152,14 @@ public:
         // First what the lines meet (integers only): most records fail on the count of lines
         // hit (or, with a shift, of lines that could be hit) and need no weights at all.
         const std::uint16_t* const lineClass = lineClassOfCode_.data();
-        std::uint32_t counts = 0;  // the three counts side by side, as in lineClassOfCode_
-        for (int k = 0; k < LineCount; ++k) counts += lineClass[D[static_cast<std::size_t>(k)]];
+        std::uint32_t counts = 0;  // the four counts side by side, as in lineClassOfCode_
+        const std::uint16_t* const d = D.data();
+        if (LineCount == kEngineStrongestLines) {
+            counts = (std::uint32_t{lineClass[d[0]]} + lineClass[d[1]]) + (std::uint32_t{lineClass[d[2]]} + lineClass[d[3]]) +
+                     ((std::uint32_t{lineClass[d[4]]} + lineClass[d[5]]) + (std::uint32_t{lineClass[d[6]]} + lineClass[d[7]]));
+        } else {
+            for (int k = 0; k < LineCount; ++k) counts += lineClass[d[k]];
+        }
         const int inRange = static_cast<int>(counts & 15u);
         int hits = static_cast<int>((counts >> kHitShift) & 15u);
         const int reachableLines = static_cast<int>((counts >> kReachableShift) & 15u);
@@ -178,22 +184,19 @@ public:
         // Each line inside the range weighs √I, summed in line order. The sums take +0 for the
         // lines that do not count, which leaves them exactly as they are, without branches.
         const std::array<double, 65536>& roots = SquareRootsOfIntensities();
+        // Only a pattern whose lines could all be hit within the largest shift is worth a shift
+        // search: their weight must be half of all.
         double weights[kEngineStrongestLines];
-        double total = 0, hitWeight = 0;
+        double total = 0, hitWeight = 0, reachable = 0;
         for (int k = 0; k < LineCount; ++k) {
-            const std::uint16_t kind = lineClass[D[static_cast<std::size_t>(k)]];
+            const std::uint16_t kind = lineClass[d[k]];
             const double root = roots[Intensities[static_cast<std::size_t>(k)]];
             weights[k] = (kind & kInRange) ? root : 0.0;
             total += weights[k];
             hitWeight += (kind & kHit) ? root : 0.0;
+            reachable += (kind & kReachable) ? root : 0.0;
         }
-        if (tryShift) {
-            // Only a pattern whose lines could all be hit within the largest shift is worth it.
-            double reachable = 0;
-            for (int k = 0; k < LineCount; ++k)
-                reachable += (lineClass[D[static_cast<std::size_t>(k)]] & kReachable) ? weights[k] : 0.0;
-            if (reachable < 0.5 * total) return;
-        }
+        if (tryShift && reachable < 0.5 * total) return;
         if (pivots) {
             // The lines in range, packed.
             double t[kEngineStrongestLines];
@@ -606,6 +609,13 @@ private:
         return best;
     }
 
+    // Whether an observed line lies within the window of t: NearestWithin(t, window) >= 0.
+    bool HitWithin(double t, double window) const {
+        const std::size_t i = LowerBound(t);
+        if (i < observedX_.size() && observedX_[i] - t <= window) return true;
+        return i > 0 && t - observedX_[i - 1] <= window;
+    }
+
     // The index of the first observed line at or after t: std::lower_bound, started from a grid
     // over the observed range (gridFirst_) instead of a binary search.
     std::size_t LowerBound(double t) const {
@@ -644,7 +654,7 @@ private:
         auto evaluate = [&](double s) {
             Shifted r{s, 0, 0};
             for (int k = 0; k < n; ++k)
-                if (NearestWithin(t[k] + s, win[k]) >= 0) {
+                if (HitWithin(t[k] + s, win[k])) {
                     r.weight += w[k];
                     ++r.hits;
                 }
