@@ -167,13 +167,21 @@ public:
         const int needed = std::min(3, inRange);
         const bool tryShift = allowShift_ && hits < inRange;
         if (tryShift ? reachableLines < needed : hits < needed) return;
+        ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, inRange, hits, needed, tryShift);
+    }
+    // The rest of AddStrongestLines for the few records that pass the counts: kept out of line,
+    // so that the many that do not pay nothing for it.
+    [[gnu::noinline]] void ScoreRecord(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
+                                       const std::uint16_t* intensities, std::int32_t LineCount, int inRange, int hits,
+                                       int needed, bool tryShift) {
+        const std::uint16_t* const lineClass = lineClassOfCode_.data();
         // A shift is tried from the observed lines around the two strongest lines in range;
         // without any there, the shift search would find only no shift.
         bool pivots = false;
         if (tryShift) {
             unsigned pivot = 0, seen = 0;
             for (int k = 0; k < LineCount; ++k) {
-                const unsigned kind = lineClass[D[static_cast<std::size_t>(k)]];
+                const unsigned kind = lineClass[d[k]];
                 pivot |= static_cast<unsigned>(seen < 2) & (kind >> kPivotShift);
                 seen += kind & kInRange;
             }
@@ -182,15 +190,15 @@ public:
         }
 
         // Each line inside the range weighs √I, summed in line order. The sums take +0 for the
-        // lines that do not count, which leaves them exactly as they are, without branches.
+        // lines that do not count, which leaves them exactly as they are, without branches. Only
+        // a pattern whose lines that could be hit within the largest shift weigh half of all is
+        // worth a shift search.
         const std::array<double, 65536>& roots = SquareRootsOfIntensities();
-        // Only a pattern whose lines could all be hit within the largest shift is worth a shift
-        // search: their weight must be half of all.
         double weights[kEngineStrongestLines];
         double total = 0, hitWeight = 0, reachable = 0;
         for (int k = 0; k < LineCount; ++k) {
             const std::uint16_t kind = lineClass[d[k]];
-            const double root = roots[Intensities[static_cast<std::size_t>(k)]];
+            const double root = roots[intensities[k]];
             weights[k] = (kind & kInRange) ? root : 0.0;
             total += weights[k];
             hitWeight += (kind & kHit) ? root : 0.0;
@@ -203,7 +211,7 @@ public:
             double win[kEngineStrongestLines];
             int n = 0;
             for (int k = 0; k < LineCount; ++k) {
-                const std::uint16_t c = D[static_cast<std::size_t>(k)];
+                const std::uint16_t c = d[k];
                 t[n] = twoThetaOfCode_[c];
                 win[n] = windowOfCode_[c];
                 weights[n] = weights[k];
