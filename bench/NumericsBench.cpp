@@ -84,6 +84,7 @@ void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     auto peaks = std::make_unique<qv::TPeakTable>();
     auto curvature = std::make_unique<qv::ProfileFitMatrix>();
     auto covariance = std::make_unique<qv::ProfileFitMatrix>();
+    long double minimum = 0;
     for (auto _ : state) {
         *peaks = *start;
         qv::ProfileFitVector gradient{};
@@ -123,7 +124,10 @@ void BM_ProfileFit20Peaks5000(benchmark::State& state) {
         qv::CalculateRValues(f, *peaks, scan, options);
         if (error != 0) state.SkipWithError("the fit failed");
         benchmark::DoNotOptimize(peaks->RPROFILE);
+        minimum = chiSquare;
     }
+    // The minimum reached: the (weighted) sum of squares of the last accepted step.
+    state.counters["chi2"] = static_cast<double>(minimum);
 }
 BENCHMARK(BM_ProfileFit20Peaks5000)->Unit(benchmark::kMillisecond);
 

@@ -117,11 +117,13 @@ BENCHMARK(BM_RebuildIndexFiles)->Arg(100000)->Iterations(1)->Unit(benchmark::kMi
 namespace {
 
 // A restriction run over the index of `count` patterns: iron compounds of at most three
-// elements with a quality mark of S, I or C, not deleted.
+// elements with a quality mark of S, I or C, not deleted. The database is opened (which reads
+// its reference-code index) before the timing: the filter over Index.PDB is what is measured.
 void BM_RestrictionRun(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     TReferenceDatabase db;
     db.SetDatabaseName(IndexOnlyDatabase(count));
+    if (db.GetNoOfPatterns() != count) state.SkipWithError("the database was not written");
     auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
     auto set = std::make_unique<TPSRestrictions>();
     set->Name = "Iron";

@@ -103,6 +103,25 @@ void BM_SearchPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The driver hands every option over before each search, mostly unchanged: setting them again
+// costs nothing once the code tables stand.
+void BM_UnchangedOptions(benchmark::State& state) {
+    auto engine = EngineWithPeaks();
+    engine->SetRange(5, 120);
+    double width = engine->GetEngineFeatureWidth();
+    for (auto _ : state) {
+        engine->SetWavelengths(kLambda, -1, 0.5);
+        engine->SetRange(5, 120);
+        engine->SetDataSourceKind(2);
+        engine->SetFeatureWidth(0.1);
+        engine->SetTwoThetaShift(0);
+        engine->SetAllowPatternShift(false);
+        width = engine->GetEngineFeatureWidth();  // the code tables, rebuilt when an option changed
+    }
+    benchmark::DoNotOptimize(width);
+}
+BENCHMARK(BM_UnchangedOptions)->Unit(benchmark::kMicrosecond);
+
 std::vector<Full> Candidates(std::size_t n) {
     std::vector<Full> c;
     for (std::size_t k = 0; k < n; ++k) c.push_back(FullLines(static_cast<std::int64_t>(k + 770)));

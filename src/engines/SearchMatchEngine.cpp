@@ -1,9 +1,11 @@
 #include "engines/SearchMatchEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +30,18 @@ constexpr double kStrongLine = 300;             // per mille of the pattern's st
 constexpr double kIntensityTolerance = 0.5;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = 180.0 / kPi;
+
+// √I of every coded intensity (16-bit), the weight of a line: looked up instead of computed
+// again for every line of every record. std::sqrt is correctly rounded, so the table holds
+// exactly the values it would give.
+const std::array<double, 65536>& SquareRootsOfIntensities() {
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<double, 65536>>();
+        for (std::size_t i = 0; i < t->size(); ++i) (*t)[i] = std::sqrt(static_cast<double>(i));
+        return t;
+    }();
+    return *table;
+}
 
 [[noreturn]] void Refuse(const std::string& member, const std::string& what) {
     throw SearchMatchEngineError("SearchMatchEngine." + member + ": " + what, kInvalidArgument);
@@ -80,6 +94,7 @@ public:
     void SetWavelengths(double KAlpha1, double KAlpha2, double Ratio) override {
         if (!(KAlpha1 > 0) || !std::isfinite(KAlpha1)) Refuse("SetWavelengths", "Kα1 wavelength not positive");
         if (!std::isfinite(KAlpha2) || !std::isfinite(Ratio)) Refuse("SetWavelengths", "invalid value");
+        if (KAlpha1 == lambda1_ && KAlpha2 == lambda2_ && Ratio == ratio_) return;
         lambda1_ = KAlpha1;
         lambda2_ = KAlpha2;
         ratio_ = Ratio;
@@ -88,36 +103,27 @@ public:
     void SetRange(double Lowest, double Highest) override {
         if (!std::isfinite(Lowest) || !std::isfinite(Highest) || Lowest >= Highest)
             Refuse("SetRange", "lowest not below highest");
+        if (Lowest == lo_ && Highest == hi_) return;
         lo_ = Lowest;
         hi_ = Highest;
         Changed();
     }
     void SetDataSourceKind(std::int32_t Kind) override {
         if (Kind < 1 || Kind > 3) Refuse("SetDataSourceKind", "kind not 1, 2 or 3");
+        if (Kind == dataSource_) return;
         dataSource_ = Kind;
         Changed();
     }
-    void SetFomMultiPhase(std::int32_t MultiPhase) override {
-        multiPhase_ = MultiPhase != 0;
-        scoresDirty_ = true;
-    }
+    void SetFomMultiPhase(std::int32_t MultiPhase) override { SetScoreOption(multiPhase_, MultiPhase != 0); }
     void SetFeatureWidth(double Width) override {
         if (!std::isfinite(Width) || Width < 0) Refuse("SetFeatureWidth", "width negative");
+        if (Width == featureWidth_) return;
         featureWidth_ = Width;
         Changed();
     }
-    void SetAllowPatternShift(bool Value) override {
-        allowShift_ = Value;
-        scoresDirty_ = true;
-    }
-    void SetMatchIntensity(bool Value) override {
-        matchIntensity_ = Value;
-        scoresDirty_ = true;
-    }
-    void SetAutoResidue(bool Value) override {
-        autoResidue_ = Value;
-        scoresDirty_ = true;
-    }
+    void SetAllowPatternShift(bool Value) override { SetScoreOption(allowShift_, Value); }
+    void SetMatchIntensity(bool Value) override { SetScoreOption(matchIntensity_, Value); }
+    void SetAutoResidue(bool Value) override { SetScoreOption(autoResidue_, Value); }
     void SetPeaks(std::span<const double> Positions, std::span<const double> Intensities,
                   std::int32_t Count) override {
         CheckCount("SetPeaks", Count, std::min(Positions.size(), Intensities.size()), kMaxInput);
@@ -138,49 +144,81 @@ public:
     }
     void AddStrongestLines(std::int32_t PDFNumber, std::int32_t RecordNumber, std::span<const std::uint16_t> D,
                            std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
-        CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
+        if (LineCount < 0 || LineCount > kEngineStrongestLines || static_cast<std::size_t>(LineCount) > D.size() ||
+            static_cast<std::size_t>(LineCount) > Intensities.size()) [[unlikely]]
+            CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
         EnsureGeometry();
         if (observedX_.empty()) return;
-        double weights[kEngineStrongestLines];
-        double total = 0, hitWeight = 0;
-        int inRange = 0, hits = 0;
-        for (int k = 0; k < LineCount; ++k) {
-            const std::uint16_t c = D[static_cast<std::size_t>(k)];
-            const int near = c < kCodeCount ? nearestOfCode_[c] : kOutside;
-            weights[k] = near == kOutside ? 0 : sqrtOf(Intensities[static_cast<std::size_t>(k)]);
-            if (near == kOutside) continue;
-            ++inRange;
-            total += weights[k];
-            if (near >= 0) {
-                ++hits;
-                hitWeight += weights[k];
-            }
+        // First what the lines meet (integers only): most records fail on the count of lines
+        // hit (or, with a shift, of lines that could be hit) and need no weights at all.
+        const std::uint16_t* const lineClass = lineClassOfCode_.data();
+        std::uint32_t counts = 0;  // the four counts side by side, as in lineClassOfCode_
+        const std::uint16_t* const d = D.data();
+        if (LineCount == kEngineStrongestLines) {
+            counts = (std::uint32_t{lineClass[d[0]]} + lineClass[d[1]]) + (std::uint32_t{lineClass[d[2]]} + lineClass[d[3]]) +
+                     ((std::uint32_t{lineClass[d[4]]} + lineClass[d[5]]) + (std::uint32_t{lineClass[d[6]]} + lineClass[d[7]]));
+        } else {
+            for (int k = 0; k < LineCount; ++k) counts += lineClass[d[k]];
         }
+        const int inRange = static_cast<int>(counts & 15u);
+        int hits = static_cast<int>((counts >> kHitShift) & 15u);
+        const int reachableLines = static_cast<int>((counts >> kReachableShift) & 15u);
         if (inRange == 0) return;
-        if (allowShift_ && hits < inRange) {
-            // Only a pattern whose lines could all be hit within the largest shift is worth it.
-            double reachable = 0;
-            int reachableLines = 0;
+        const int needed = std::min(3, inRange);
+        const bool tryShift = allowShift_ && hits < inRange;
+        if (tryShift ? reachableLines < needed : hits < needed) return;
+        ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, inRange, hits, needed, tryShift);
+    }
+    // The rest of AddStrongestLines for the few records that pass the counts: kept out of line,
+    // so that the many that do not pay nothing for it.
+    [[gnu::noinline]] void ScoreRecord(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
+                                       const std::uint16_t* intensities, std::int32_t LineCount, int inRange, int hits,
+                                       int needed, bool tryShift) {
+        const std::uint16_t* const lineClass = lineClassOfCode_.data();
+        // A shift is tried from the observed lines around the two strongest lines in range;
+        // without any there, the shift search would find only no shift.
+        bool pivots = false;
+        if (tryShift) {
+            unsigned pivot = 0, seen = 0;
             for (int k = 0; k < LineCount; ++k) {
-                const std::uint16_t c = D[static_cast<std::size_t>(k)];
-                if (c < kCodeCount && reachableOfCode_[c]) {
-                    reachable += weights[k];
-                    ++reachableLines;
-                }
+                const unsigned kind = lineClass[d[k]];
+                pivot |= static_cast<unsigned>(seen < 2) & (kind >> kPivotShift);
+                seen += kind & kInRange;
             }
-            if (reachableLines < std::min(3, inRange) || reachable < 0.5 * total) return;
+            pivots = (pivot & 1u) != 0;
+            if (!pivots && hits < needed) return;
+        }
+
+        // Each line inside the range weighs √I, summed in line order. The sums take +0 for the
+        // lines that do not count, which leaves them exactly as they are, without branches. Only
+        // a pattern whose lines that could be hit within the largest shift weigh half of all is
+        // worth a shift search.
+        const std::array<double, 65536>& roots = SquareRootsOfIntensities();
+        double weights[kEngineStrongestLines];
+        double total = 0, hitWeight = 0, reachable = 0;
+        for (int k = 0; k < LineCount; ++k) {
+            const std::uint16_t kind = lineClass[d[k]];
+            const double root = roots[intensities[k]];
+            weights[k] = (kind & kInRange) ? root : 0.0;
+            total += weights[k];
+            hitWeight += (kind & kHit) ? root : 0.0;
+            reachable += (kind & kReachable) ? root : 0.0;
+        }
+        if (tryShift && reachable < 0.5 * total) return;
+        if (pivots) {
+            // The lines in range, packed.
             double t[kEngineStrongestLines];
+            double win[kEngineStrongestLines];
             int n = 0;
             for (int k = 0; k < LineCount; ++k) {
-                const std::uint16_t c = D[static_cast<std::size_t>(k)];
-                if (c >= kCodeCount || nearestOfCode_[c] == kOutside) continue;
+                const std::uint16_t c = d[k];
                 t[n] = twoThetaOfCode_[c];
-                weights[n] = sqrtOf(Intensities[static_cast<std::size_t>(k)]);
-                ++n;
+                win[n] = windowOfCode_[c];
+                weights[n] = weights[k];
+                n += lineClass[c] & kInRange;
             }
-            double win[kEngineStrongestLines];
-            for (int k = 0; k < n; ++k) win[k] = Window(t[k]);
-            const Shifted best = BestShift(t, weights, win, n, 2);
+            const Shifted unshifted{0, hitWeight, hits};  // the hits above are those of no shift
+            const Shifted best = BestShift(t, weights, win, n, 2, &unshifted);
             if (best.weight > hitWeight) {
                 hitWeight = best.weight;
                 hits = best.hits;
@@ -271,6 +309,7 @@ public:
     }
     void SetTwoThetaShift(double Shift) override {
         if (!std::isfinite(Shift)) Refuse("SetTwoThetaShift", "invalid shift");
+        if (Shift == knownShift_) return;
         knownShift_ = Shift;
         Changed();
     }
@@ -306,10 +345,7 @@ public:
         extras_.clear();
         scoresDirty_ = true;
     }
-    void SetDemoteUnmatchedStrong(bool Value) override {
-        demote_ = Value;
-        scoresDirty_ = true;
-    }
+    void SetDemoteUnmatchedStrong(bool Value) override { SetScoreOption(demote_, Value); }
 
     // ---- Lines and positions --------------------------------------------------------------------
     std::int32_t GetLineCount(std::int32_t PDFNumber) override {
@@ -368,6 +404,14 @@ public:
 private:
     static constexpr int kOutside = -2;  // code outside the range (or not reflecting)
     static constexpr int kNoHit = -1;
+    // What a coded line meets in the search phase (lineClassOfCode_): flags in three 4-bit
+    // fields, so that adding the entries of a record's lines (at most 8) counts its lines in
+    // range, hit and reachable at once.
+    static constexpr unsigned kHitShift = 4, kReachableShift = 8, kPivotShift = 12;
+    static constexpr std::uint16_t kInRange = 1;                        // inside the range
+    static constexpr std::uint16_t kHit = 1u << kHitShift;              // an observed line in its window
+    static constexpr std::uint16_t kReachable = 1u << kReachableShift;  // one within the largest shift
+    static constexpr std::uint16_t kPivot = 1u << kPivotShift;          // one within the largest shift alone
 
     struct Shifted {
         double shift = 0;
@@ -379,8 +423,13 @@ private:
         geometryDirty_ = true;
         scoresDirty_ = true;
     }
+    // An option that only the scores depend on; an unchanged value changes nothing.
+    void SetScoreOption(bool& option, bool value) {
+        if (option == value) return;
+        option = value;
+        scoresDirty_ = true;
+    }
 
-    static double sqrtOf(std::uint16_t intensity) { return std::sqrt(static_cast<double>(intensity)); }
 
     void StoreScan(const char* member, double first, double step, std::span<const double> counts,
                    std::span<const double> esd, std::int32_t points, bool backgroundIncluded, bool kAlpha2) {
@@ -412,7 +461,9 @@ private:
 
     // Rebuilds the observed lines and the code tables when the data or options changed.
     void EnsureGeometry() {
-        if (!geometryDirty_) return;
+        if (geometryDirty_) [[unlikely]] RebuildGeometry();
+    }
+    void RebuildGeometry() {
         geometryDirty_ = false;
         estimatedWidth_ = EstimateWidth();
         BuildObserved();
@@ -437,19 +488,29 @@ private:
         }
         from_ = from;
         to_ = to;
-        twoThetaOfCode_.assign(kCodeCount, std::numeric_limits<double>::quiet_NaN());
+        // Sized for every 16-bit code, so that the search phase may read any code's entries.
+        twoThetaOfCode_.assign(65536, std::numeric_limits<double>::quiet_NaN());
         nearestOfCode_.assign(kCodeCount, kOutside);
-        reachableOfCode_.assign(kCodeCount, 0);
+        lineClassOfCode_.assign(65536, 0);  // every 16-bit code; those of 32768 and above are outside
+        windowOfCode_.assign(65536, 0.0);
         for (int c = 1; c < kCodeCount; ++c) {
             const double q = lambda1_ * c / (2.0 * kCodeScale);
             if (q >= 1.0) break;
             const double t = 2.0 * std::asin(q) * kDeg + knownShift_;
             twoThetaOfCode_[static_cast<std::size_t>(c)] = t;
             if (t < from || t > to) continue;
-            nearestOfCode_[static_cast<std::size_t>(c)] = Nearest(t);
+            const double window = Window(t);
+            const int nearest = NearestWithin(t, window);
+            nearestOfCode_[static_cast<std::size_t>(c)] = nearest;
+            lineClassOfCode_[static_cast<std::size_t>(c)] = nearest >= 0 ? kInRange | kHit : kInRange;
+            windowOfCode_[static_cast<std::size_t>(c)] = window;
             auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - MaxShift() - Window(t));
-            reachableOfCode_[static_cast<std::size_t>(c)] =
-                it != observedX_.end() && *it <= t + MaxShift() + Window(t) ? 1 : 0;
+            if (it != observedX_.end() && *it <= t + MaxShift() + Window(t))
+                lineClassOfCode_[static_cast<std::size_t>(c)] |= kReachable;
+            // The test of BestShift for the shifts a pivot line offers, with the same values.
+            const double maxShift = MaxShift();
+            it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
+            if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
         }
     }
 
@@ -503,6 +564,7 @@ private:
             const double span = std::max(observedX_.back() - observedX_.front(), 20.0);
             coincidence_ = std::clamp(covered / span, 0.0, 0.9);
         }
+        BuildGrid();
     }
 
     // Whether a line of the given intensity (per mille of the strongest observed line) at t would
@@ -543,9 +605,8 @@ private:
     }
 
     // The index of the observed line nearest to t within the window, else kNoHit.
-    int Nearest(double t) const { return NearestWithin(t, Window(t)); }
     int NearestWithin(double t, double window) const {
-        auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t);
+        auto it = observedX_.begin() + static_cast<std::ptrdiff_t>(LowerBound(t));
         int best = kNoHit;
         double bestDistance = window;
         if (it != observedX_.end() && *it - t <= bestDistance) {
@@ -556,25 +617,61 @@ private:
         return best;
     }
 
+    // Whether an observed line lies within the window of t: NearestWithin(t, window) >= 0.
+    bool HitWithin(double t, double window) const {
+        const std::size_t i = LowerBound(t);
+        if (i < observedX_.size() && observedX_[i] - t <= window) return true;
+        return i > 0 && t - observedX_[i - 1] <= window;
+    }
+
+    // The index of the first observed line at or after t: std::lower_bound, started from a grid
+    // over the observed range (gridFirst_) instead of a binary search.
+    std::size_t LowerBound(double t) const {
+        const std::size_t size = observedX_.size();
+        if (size == 0 || !(t > observedX_.front())) return std::lower_bound(observedX_.begin(), observedX_.end(), t) - observedX_.begin();
+        if (t > observedX_.back()) return size;
+        const double cell = (t - observedX_.front()) * gridScale_;
+        std::size_t i = gridFirst_[std::min(gridFirst_.size() - 1, static_cast<std::size_t>(cell))];
+        while (i > 0 && !(observedX_[i - 1] < t)) --i;
+        while (i < size && observedX_[i] < t) ++i;
+        return i;
+    }
+    // The grid of LowerBound, made with the observed lines.
+    void BuildGrid() {
+        gridFirst_.clear();
+        gridScale_ = 0;
+        if (observedX_.empty()) return;
+        const std::size_t cells = std::clamp<std::size_t>(4 * observedX_.size(), 16, 65536);
+        const double span = observedX_.back() - observedX_.front();
+        gridScale_ = span > 0 ? static_cast<double>(cells) / span : 0;
+        gridFirst_.resize(cells);
+        for (std::size_t c = 0; c < cells; ++c) {
+            const double at = observedX_.front() + static_cast<double>(c) * (span / static_cast<double>(cells));
+            gridFirst_[c] = static_cast<std::size_t>(std::lower_bound(observedX_.begin(), observedX_.end(), at) - observedX_.begin());
+        }
+    }
+
     double MaxShift() const { return std::min(1.0, std::max(0.15, 3.0 * Width())); }
 
     // The common shift with the most hit weight among those that put one of the first `pivots`
     // lines onto an observed line (and no shift at all).
     // win holds the window of each line.
-    Shifted BestShift(const double* t, const double* w, const double* win, int n, int pivots) const {
+    // Unshifted, when given, is what evaluating no shift gives (the caller knows it already).
+    Shifted BestShift(const double* t, const double* w, const double* win, int n, int pivots,
+                      const Shifted* unshifted = nullptr) const {
         auto evaluate = [&](double s) {
             Shifted r{s, 0, 0};
             for (int k = 0; k < n; ++k)
-                if (NearestWithin(t[k] + s, win[k]) >= 0) {
+                if (HitWithin(t[k] + s, win[k])) {
                     r.weight += w[k];
                     ++r.hits;
                 }
             return r;
         };
-        Shifted best = evaluate(0);
+        Shifted best = unshifted ? *unshifted : evaluate(0);
         const double maxShift = MaxShift();
         for (int p = 0; p < std::min(n, pivots); ++p) {
-            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t[p] - maxShift);
+            auto it = observedX_.begin() + static_cast<std::ptrdiff_t>(LowerBound(t[p] - maxShift));
             for (; it != observedX_.end() && *it <= t[p] + maxShift; ++it) {
                 const Shifted r = evaluate(*it - t[p]);
                 if (r.weight > best.weight + 1e-12 ||
@@ -1009,12 +1106,15 @@ private:
     bool geometryDirty_ = true, scoresDirty_ = true;
     double estimatedWidth_ = -1;
     std::vector<double> observedX_, observedY_;
+    std::vector<std::size_t> gridFirst_;  // LowerBound's grid: the first line at or after each cell's start
+    double gridScale_ = 0;                // cells per degree
     double minObserved_ = 1000, coincidence_ = 0;
     double observedScale_ = 0;  // per mille of the strongest observed line per count
     double from_ = 0, to_ = 180;  // the range the lines are judged in
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;
-    std::vector<std::uint8_t> reachableOfCode_;  // an observed line within the largest shift
+    std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
+    std::vector<double> windowOfCode_;           // the window at the code's 2θ (in range only)
     // Patterns
     bool searching_ = false;
     std::vector<Survivor> survivors_;

@@ -1,10 +1,14 @@
 #include "numerics/FftSmoothing.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
-#include <utility>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
 
 #include "core/Rounding.h"
 
@@ -12,95 +16,151 @@ namespace qv {
 
 namespace {
 
-using Real = long double;
+// Nearest integer, halves to even, in plain double arithmetic: adding and taking away 1.5·2^52
+// leaves no fraction bits, so the hardware rounds once in the default rounding mode (no
+// fast-math folding here: the pair is not an identity in IEEE arithmetic). Larger
+// magnitudes are integers already (or beyond every count); NaN gives 0.
+inline double RoundedValue(double x) {
+    constexpr double kShifter = 6755399441055744.0;  // 1.5 * 2^52
+    if (std::fabs(x) < 2251799813685248.0) {         // 2^51
+        return (x + kShifter) - kShifter;
+    }
+    return x == x ? x : 0;
+}
 
-std::int64_t Put(Real x) {
-    const Real r = std::nearbyint(x);
-    if (!(r == r)) return 0;
-    if (r >= static_cast<Real>(std::numeric_limits<std::int64_t>::max())) return std::numeric_limits<std::int64_t>::max();
-    if (r <= static_cast<Real>(std::numeric_limits<std::int64_t>::min())) return std::numeric_limits<std::int64_t>::min();
+std::int64_t Put(double x) {
+    const double r = RoundedValue(x);
+    if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (r <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(r);
+}
+
+// FFTW buffers (SIMD-aligned, as the plans expect).
+struct FftwFree {
+    void operator()(void* p) const { fftw_free(p); }
+};
+using RealBuffer = std::unique_ptr<double[], FftwFree>;
+using ComplexBuffer = std::unique_ptr<fftw_complex[], FftwFree>;
+
+RealBuffer AllocReal(std::size_t n) {
+    auto* p = fftw_alloc_real(std::max<std::size_t>(n, 1));
+    if (!p) throw std::bad_alloc();
+    return RealBuffer(p);
+}
+ComplexBuffer AllocComplex(std::size_t n) {
+    auto* p = fftw_alloc_complex(std::max<std::size_t>(n, 1));
+    if (!p) throw std::bad_alloc();
+    return ComplexBuffer(p);
+}
+
+// The plans of one kind and length, made once (FFTW_ESTIMATE: the same plan, and so the same
+// results, on every run) and kept for the life of the process. FFTW's planner is not
+// reentrant, so planning is serialised; executing a plan on new arrays is thread-safe.
+enum class PlanKind { RealForward, RealInverse, ComplexForward, ComplexInverse };
+
+fftw_plan PlanFor(PlanKind kind, std::size_t n) {
+    static std::mutex mutex;
+    static auto* plans = new std::map<std::pair<PlanKind, std::size_t>, fftw_plan>();  // never freed
+    const std::lock_guard lock(mutex);
+    fftw_plan& plan = (*plans)[{kind, n}];
+    if (plan) return plan;
+    const int size = static_cast<int>(n);
+    const unsigned flags = FFTW_ESTIMATE | FFTW_DESTROY_INPUT;
+    switch (kind) {
+    case PlanKind::RealForward: {
+        RealBuffer in = AllocReal(n);
+        ComplexBuffer out = AllocComplex(n / 2 + 1);
+        plan = fftw_plan_dft_r2c_1d(size, in.get(), out.get(), flags);
+        break;
+    }
+    case PlanKind::RealInverse: {
+        ComplexBuffer in = AllocComplex(n / 2 + 1);
+        RealBuffer out = AllocReal(n);
+        plan = fftw_plan_dft_c2r_1d(size, in.get(), out.get(), flags);
+        break;
+    }
+    case PlanKind::ComplexForward:
+    case PlanKind::ComplexInverse: {
+        ComplexBuffer in = AllocComplex(n), out = AllocComplex(n);
+        // Direction +1 is the transform with exp(+2πi jk/N), FFTW's "backward" one.
+        plan = fftw_plan_dft_1d(size, in.get(), out.get(), kind == PlanKind::ComplexForward ? FFTW_BACKWARD : FFTW_FORWARD,
+                                flags);
+        break;
+    }
+    }
+    if (!plan) throw std::bad_alloc();
+    return plan;
+}
+
+// The work arrays of SmoothFFT, one pair per thread, kept at the largest length used so far:
+// fresh pages of a long scan cost more than the transforms themselves.
+struct SmoothingBuffers {
+    std::size_t length = 0;
+    RealBuffer real;
+    ComplexBuffer spectrum;
+
+    void Reserve(std::size_t m) {
+        if (m <= length) return;
+        real = AllocReal(m);
+        spectrum = AllocComplex(m / 2 + 1);
+        length = m;
+    }
+};
+
+// Real forward transform of m values (m even): out[0..m/2] = Σ in[j] exp(−2πi jk/m).
+void ForwardReal(double* in, fftw_complex* out, std::size_t m) {
+    fftw_execute_dft_r2c(PlanFor(PlanKind::RealForward, m), in, out);
+}
+// Its inverse without normalisation: out[j] = Σ over the whole Hermitian spectrum.
+void InverseReal(fftw_complex* in, double* out, std::size_t m) {
+    fftw_execute_dft_c2r(PlanFor(PlanKind::RealInverse, m), in, out);
 }
 
 }  // namespace
 
 void ComplexFFT(FftIntegerArray& Data, std::size_t N, int Direction) {
-    const std::size_t n = 2 * N;
-    std::size_t j = 1;
-    for (std::size_t i = 1; i < n; i += 2) {
-        if (j > i) {
-            std::swap(Data[j], Data[i]);
-            std::swap(Data[j + 1], Data[i + 1]);
-        }
-        std::size_t m = N;
-        while (m >= 2 && j > m) {
-            j -= m;
-            m >>= 1;
-        }
-        j += m;
+    if (N == 0) return;
+    ComplexBuffer in = AllocComplex(N), out = AllocComplex(N);
+    for (std::size_t k = 0; k < N; ++k) {
+        in[k][0] = static_cast<double>(Data[2 * k + 1]);
+        in[k][1] = static_cast<double>(Data[2 * k + 2]);
     }
-    for (std::size_t mmax = 2; n > mmax; mmax <<= 1) {
-        const std::size_t istep = mmax << 1;
-        const Real theta = 2 * std::numbers::pi_v<Real> / (Direction * static_cast<Real>(mmax));
-        const Real wtemp = std::sin(theta / 2);
-        const Real wpr = -2 * wtemp * wtemp;
-        const Real wpi = std::sin(theta);
-        Real wr = 1, wi = 0;
-        for (std::size_t m = 1; m < mmax; m += 2) {
-            for (std::size_t i = m; i <= n; i += istep) {
-                const std::size_t k = i + mmax;
-                const Real tempr = wr * Data[k] - wi * Data[k + 1];
-                const Real tempi = wr * Data[k + 1] + wi * Data[k];
-                Data[k] = Put(Data[i] - tempr);
-                Data[k + 1] = Put(Data[i + 1] - tempi);
-                Data[i] = Put(Data[i] + tempr);
-                Data[i + 1] = Put(Data[i + 1] + tempi);
-            }
-            const Real old = wr;
-            wr = wr + wr * wpr - wi * wpi;
-            wi = wi + wi * wpr + old * wpi;
-        }
+    fftw_execute_dft(PlanFor(Direction > 0 ? PlanKind::ComplexForward : PlanKind::ComplexInverse, N), in.get(),
+                     out.get());
+    for (std::size_t k = 0; k < N; ++k) {
+        Data[2 * k + 1] = Put(out[k][0]);
+        Data[2 * k + 2] = Put(out[k][1]);
     }
 }
 
+// The packed half spectrum of 2N real values d[1..2N] with the sign convention of ComplexFFT:
+// d[1] the mean term, d[2] the highest frequency, then (real, imaginary) of frequencies 1..N−1.
 void RealFFT(FftIntegerArray& Data, std::size_t N, int Direction) {
-    Real theta = std::numbers::pi_v<Real> / static_cast<Real>(N);
-    const Real c1 = 0.5;
-    Real c2;
+    if (N == 0) return;
+    const std::size_t m = 2 * N;
+    RealBuffer real = AllocReal(m);
+    ComplexBuffer spectrum = AllocComplex(N + 1);
     if (Direction > 0) {
-        c2 = -0.5;
-        ComplexFFT(Data, N, 1);
+        for (std::size_t j = 0; j < m; ++j) real[j] = static_cast<double>(Data[j + 1]);
+        ForwardReal(real.get(), spectrum.get(), m);
+        Data[1] = Put(spectrum[0][0]);
+        Data[2] = Put(spectrum[N][0]);
+        for (std::size_t k = 1; k < N; ++k) {
+            Data[2 * k + 1] = Put(spectrum[k][0]);
+            Data[2 * k + 2] = Put(-spectrum[k][1]);
+        }
     } else {
-        c2 = 0.5;
-        theta = -theta;
-    }
-    const Real wtemp = std::sin(theta / 2);
-    const Real wpr = -2 * wtemp * wtemp;
-    const Real wpi = std::sin(theta);
-    Real wr = 1 + wpr, wi = wpi;
-    for (std::size_t i = 2; i <= N / 2; ++i) {
-        const std::size_t i1 = 2 * i - 1, i2 = i1 + 1, i3 = 2 * N + 3 - i2, i4 = i3 + 1;
-        const Real h1r = c1 * (Data[i1] + Data[i3]);
-        const Real h1i = c1 * (Data[i2] - Data[i4]);
-        const Real h2r = -c2 * (Data[i2] + Data[i4]);
-        const Real h2i = c2 * (Data[i1] - Data[i3]);
-        Data[i1] = Put(h1r + wr * h2r - wi * h2i);
-        Data[i2] = Put(h1i + wr * h2i + wi * h2r);
-        Data[i3] = Put(h1r - wr * h2r + wi * h2i);
-        Data[i4] = Put(-h1i + wr * h2i + wi * h2r);
-        const Real old = wr;
-        wr = wr + wr * wpr - wi * wpi;
-        wi = wi + wi * wpr + old * wpi;
-    }
-    if (Direction > 0) {
-        const std::int64_t a = Data[1], b = Data[2];
-        Data[1] = Put(static_cast<Real>(a) + b);
-        Data[2] = Put(static_cast<Real>(a) - b);
-    } else {
-        const std::int64_t a = Data[1], b = Data[2];
-        Data[1] = Put(c1 * (static_cast<Real>(a) + b));
-        Data[2] = Put(c1 * (static_cast<Real>(a) - b));
-        ComplexFFT(Data, N, -1);
+        // The inverse gives the data times N: half the unnormalised sum over all 2N frequencies.
+        spectrum[0][0] = static_cast<double>(Data[1]);
+        spectrum[0][1] = 0;
+        spectrum[N][0] = static_cast<double>(Data[2]);
+        spectrum[N][1] = 0;
+        for (std::size_t k = 1; k < N; ++k) {
+            spectrum[k][0] = static_cast<double>(Data[2 * k + 1]);
+            spectrum[k][1] = -static_cast<double>(Data[2 * k + 2]);
+        }
+        InverseReal(spectrum.get(), real.get(), m);
+        for (std::size_t j = 0; j < m; ++j) Data[j + 1] = Put(0.5 * real[j]);
     }
 }
 
@@ -115,39 +175,51 @@ void SmoothFFT(TDynamicIntegerarray& Counts, double Degree) {
     const std::size_t n = Counts.size();
     if (n < 2) return;
     const std::size_t m = FftSmoothingLength(n, Degree);
-    const Real half = static_cast<Real>(m / 2);
-    const Real k = (static_cast<Real>(Degree) / static_cast<Real>(m)) * (static_cast<Real>(Degree) / static_cast<Real>(m));
-    const Real first = Counts.front(), last = Counts.back();
-    const Real span = static_cast<Real>(n - 1);
+    const std::size_t halfLength = m / 2;
+    const double half = static_cast<double>(halfLength);
+    const double k = (Degree / static_cast<double>(m)) * (Degree / static_cast<double>(m));
+    const double first = Counts.front(), last = Counts.back();
+    const double span = static_cast<double>(n - 1);
+    const auto trend = [&](std::size_t j) {  // j 1-based
+        return (first * static_cast<double>(n - j) + last * static_cast<double>(j - 1)) / span;
+    };
 
-    FftIntegerArray y(m + 1, 0);
-    for (std::size_t j = 1; j <= n; ++j)
-        y[j] = Put(Counts[j - 1] - (first * static_cast<Real>(n - j) + last * static_cast<Real>(j - 1)) / span);
+    // The counts less the line through the end points, padded with zeros.
+    thread_local SmoothingBuffers buffers;
+    buffers.Reserve(m);
+    double* const y = buffers.real.get();
+    for (std::size_t j = 1; j <= n; ++j) y[j - 1] = RoundedValue(Counts[j - 1] - trend(j));
+    std::fill(y + n, y + m, 0.0);
 
-    RealFFT(y, m / 2, 1);
-    y[1] = Put(y[1] / half);
+    // The spectrum, damped by (1 − k·j²) up to the first frequency where that is no longer
+    // positive, all higher ones removed; each product rounded to an integer.
+    fftw_complex* const spectrum = buffers.spectrum.get();
+    ForwardReal(y, spectrum, m);
+    spectrum[0][0] = RoundedValue(spectrum[0][0] / half);
+    spectrum[0][1] = 0;
     bool cut = false;
-    for (std::size_t j = 1; j < m / 2; ++j) {
+    for (std::size_t j = 1; j < halfLength; ++j) {
         if (cut) {
-            y[2 * j + 1] = 0;
-            y[2 * j + 2] = 0;
+            spectrum[j][0] = spectrum[j][1] = 0;
             continue;
         }
-        Real f = (1 - k * static_cast<Real>(j) * static_cast<Real>(j)) / half;
+        double f = (1 - k * static_cast<double>(j) * static_cast<double>(j)) / half;
         if (f <= 0) {
             f = 0;
             cut = true;
         }
-        y[2 * j + 1] = Put(y[2 * j + 1] * f);
-        y[2 * j + 2] = Put(y[2 * j + 2] * f);
+        spectrum[j][0] = RoundedValue(spectrum[j][0] * f);
+        spectrum[j][1] = RoundedValue(spectrum[j][1] * f);
     }
-    y[2] = Put(y[2] * std::max<Real>(0, (1 - 0.25L * static_cast<Real>(Degree) * static_cast<Real>(Degree)) / half));
-    RealFFT(y, m / 2, -1);
+    spectrum[halfLength][0] = RoundedValue(spectrum[halfLength][0] * std::max(0.0, (1 - 0.25 * Degree * Degree) / half));
+    spectrum[halfLength][1] = 0;
+
+    // Back (half the unnormalised sum, rounded) and the line restored.
+    InverseReal(spectrum, y, m);
     for (std::size_t j = 1; j <= n; ++j) {
-        const std::int64_t v =
-            Put(y[j] + (first * static_cast<Real>(n - j) + last * static_cast<Real>(j - 1)) / span);
-        Counts[j - 1] = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        const double v = RoundedValue(RoundedValue(0.5 * y[j - 1]) + trend(j));
+        Counts[j - 1] = static_cast<std::int32_t>(std::clamp(v, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                                                             static_cast<double>(std::numeric_limits<std::int32_t>::max())));
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Fourier low-pass smoothing of integer counts, with the two transforms under it. The transforms
-// are the classic in-place radix-2 forms (Cooley–Tukey with bit reversal for the complex
-// transform; the real transform packs 2N real values as N complex ones and untangles them, cf.
-// Press et al., Numerical Recipes, "four1" and "realft"), on 1-based data as usual there. Every
-// value written into the array is rounded to the nearest integer (halves to even) at the moment
-// it is written; the arithmetic in between is extended precision. The array holds 64-bit
-// integers so that the transformed sums of long scans cannot overflow.
+// are FFTW's (real-to-complex for the smoothing, plans made once per length and kept), in the
+// packed form and sign convention of the classic in-place radix-2 routines (Press et al.,
+// Numerical Recipes, "four1" and "realft": forward with exp(+2πi jk/N), 1-based data). The
+// integer arrays of the interface hold 64-bit values so that the transformed sums of long scans
+// cannot overflow. Between the steps of the filter every value is rounded to the nearest integer
+// (halves to even); inside a transform the arithmetic is double precision.
 #include <cstdint>
 #include <vector>
 

@@ -361,21 +361,42 @@ void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<
     std::int32_t openCount = N;
     for (std::int32_t j = 0; j < N; ++j) open[static_cast<std::size_t>(j)] = j;
 
+    // The pivot is the element of largest magnitude among the open rows and columns, on a tie
+    // the later one in row-major order: the largest of each open row's largest elements (the
+    // later row on a tie), each row's being its last one of that magnitude. The row maxima are
+    // kept between passes and renewed only for the rows a pass changes, or whose largest
+    // element stood in the column the pass closed.
+    std::array<long double, kMaxFitParameters> rowLargest{};
+    std::array<std::int32_t, kMaxFitParameters> rowColumn{};  // -1: nothing but NaN
+    const auto renewRow = [&](std::int32_t j) {
+        const long double* values = Matrix[j];
+        long double largest = 0;
+        std::int32_t at = -1;
+        for (std::int32_t b = 0; b < openCount; ++b) {
+            const std::int32_t k = open[static_cast<std::size_t>(b)];
+            const long double magnitude = std::fabs(values[k]);
+            if (magnitude >= largest) {
+                largest = magnitude;
+                at = k;
+            }
+        }
+        rowLargest[static_cast<std::size_t>(j)] = largest;
+        rowColumn[static_cast<std::size_t>(j)] = at;
+    };
+    for (std::int32_t j = 0; j < N; ++j) renewRow(j);
+    std::array<bool, kMaxFitParameters> changed{};
+
     for (std::int32_t pass = 0; pass < N; ++pass) {
         long double largest = 0;
         std::int32_t row = -1;
         std::int32_t column = -1;
         for (std::int32_t a = 0; a < openCount; ++a) {
             const std::int32_t j = open[static_cast<std::size_t>(a)];
-            const long double* values = Matrix[j];
-            for (std::int32_t b = 0; b < openCount; ++b) {
-                const std::int32_t k = open[static_cast<std::size_t>(b)];
-                const long double magnitude = std::fabs(values[k]);
-                if (magnitude >= largest) {  // on a tie the later element wins
-                    largest = magnitude;
-                    row = j;
-                    column = k;
-                }
+            const std::int32_t k = rowColumn[static_cast<std::size_t>(j)];
+            if (k >= 0 && rowLargest[static_cast<std::size_t>(j)] >= largest) {  // on a tie the later row wins
+                largest = rowLargest[static_cast<std::size_t>(j)];
+                row = j;
+                column = k;
             }
         }
         if (row < 0) {  // nothing but NaN left
@@ -387,6 +408,8 @@ void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<
         if (row != column) {
             std::swap_ranges(Matrix[row], Matrix[row] + N, Matrix[column]);
             for (std::int32_t c = 0; c < Columns; ++c) std::swap(rhs(row, c), rhs(column, c));
+            rowLargest[static_cast<std::size_t>(row)] = rowLargest[static_cast<std::size_t>(column)];
+            rowColumn[static_cast<std::size_t>(row)] = rowColumn[static_cast<std::size_t>(column)];
         }
         pivotRow[static_cast<std::size_t>(pass)] = row;
         pivotColumn[static_cast<std::size_t>(pass)] = column;
@@ -415,13 +438,37 @@ void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<
         update([&](std::int32_t l) { finitePivot = finitePivot && std::isfinite(pivot[l]); });
         for (std::int32_t c = 0; c < Columns && finitePivot; ++c) finitePivot = std::isfinite(rhs(column, c));
         for (std::int32_t r = 0; r < N; ++r) {
+            changed[static_cast<std::size_t>(r)] = false;
             if (r == column) continue;
             long double* target = Matrix[r];
             const long double factor = target[column];
             target[column] = 0;
             if (factor == 0 && finitePivot) continue;
-            update([&](std::int32_t l) { target[l] -= pivot[l] * factor; });
+            if (Inverse) {
+                changed[static_cast<std::size_t>(r)] = true;
+                for (std::int32_t l = 0; l < N; ++l) target[l] -= pivot[l] * factor;
+            } else {
+                // The open columns, the row's largest element found on the way.
+                long double rowMax = 0;
+                std::int32_t at = -1;
+                for (std::int32_t b = 0; b < openCount; ++b) {
+                    const std::int32_t l = open[static_cast<std::size_t>(b)];
+                    const long double value = target[l] - pivot[l] * factor;
+                    target[l] = value;
+                    const long double magnitude = std::fabs(value);
+                    if (magnitude >= rowMax) {
+                        rowMax = magnitude;
+                        at = l;
+                    }
+                }
+                rowLargest[static_cast<std::size_t>(r)] = rowMax;
+                rowColumn[static_cast<std::size_t>(r)] = at;
+            }
             for (std::int32_t c = 0; c < Columns; ++c) rhs(r, c) -= rhs(column, c) * factor;
+        }
+        for (std::int32_t a = 0; a < openCount; ++a) {
+            const std::int32_t j = open[static_cast<std::size_t>(a)];
+            if (changed[static_cast<std::size_t>(j)] || rowColumn[static_cast<std::size_t>(j)] == column) renewRow(j);
         }
     }
     if (!Inverse) return;

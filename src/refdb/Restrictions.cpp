@@ -125,12 +125,87 @@ TRestriction::TRestriction(TReferenceDatabase& Database, TColPSRestrictions* Col
 
 TRestriction::~TRestriction() = default;
 
+namespace {
+
+// A restriction set made ready for many records: the subfile codes turned into a mask of the
+// database's subfile bits once, instead of once per record.
+struct RestrictionFilter {
+    std::uint32_t mask = 0;
+    bool userPatterns = false;
+    bool chemistry = false;
+    TElementSet all, some, none;
+    bool preciseCount = false;
+    std::int32_t noOfElements = 0;
+    bool intersection = false;
+    TQualityMarkSet quality;
+    bool skipDeletedByICDD = false;
+    bool skipDeletedByUser = false;
+};
+
+RestrictionFilter MakeFilter(const TPSRestrictions& set, const std::vector<std::string>& databaseSubfiles) {
+    RestrictionFilter f;
+    // 1. The selected subfiles as a mask of the database's subfile bits.
+    for (const std::string& code : set.Subfiles) {
+        if (code == "UP") {
+            f.userPatterns = true;
+            continue;
+        }
+        for (std::size_t j = 0; j < databaseSubfiles.size(); ++j)
+            if (databaseSubfiles[j] == code) {
+                if (j <= 31) f.mask |= 1u << j;
+                break;
+            }
+    }
+    f.all = set.AllOfElements;
+    f.some = set.AtLeastOneOfElements;
+    f.none = set.NoneOfElements;
+    f.chemistry = f.all.any() || f.some.any() || f.none.any();
+    f.preciseCount = set.PreciseNoOfElements;
+    f.noOfElements = set.NoOfElements;
+    f.intersection = set.SubfileIntersection;
+    f.quality = set.QualityMarks;
+    f.skipDeletedByICDD = set.SkipDeletedByICDD;
+    f.skipDeletedByUser = set.SkipDeletedByUser;
+    return f;
+}
+
+bool Admits(const RestrictionFilter& f, const TElementSet& Elements, std::int32_t Subfiles, std::uint16_t Status,
+            std::uint8_t Quality) {
+    // 2. Chemistry.
+    if (f.chemistry) {
+        if ((Elements & f.all) != f.all) return false;
+        if (f.some.any() && (Elements & f.some).none()) return false;
+        if ((Elements & f.none).any()) return false;
+        const std::int32_t count = ElementSetCount(Elements);
+        if (f.preciseCount ? count != f.noOfElements : count > f.noOfElements) return false;
+    }
+    // 3. Subfiles.
+    if (f.mask != 0 || f.userPatterns) {
+        const bool userData = (Status & 12u) != 0;
+        const auto bits = static_cast<std::uint32_t>(Subfiles);
+        if (f.intersection) {
+            if ((bits & f.mask) != f.mask || userData != f.userPatterns) return false;
+        } else if ((bits & f.mask) == 0 && !(f.userPatterns && userData)) {
+            return false;
+        }
+    }
+    // 4. Quality.
+    if (f.quality.any() && (Quality > 15 || !f.quality[Quality])) return false;
+    // 5. Delete marks.
+    if (f.skipDeletedByICDD && (Status & 1u)) return false;
+    if (f.skipDeletedByUser && (Status & 2u)) return false;
+    return true;
+}
+
+}  // namespace
+
 void TRestriction::Execute(const std::string& SetName) {
     collection_->SelectParameterSet(SetName);
+    const RestrictionFilter filter = MakeFilter(collection_->GetCurrentSet(), databaseSubfiles_);
     ScanIndexFile(
         database_,
-        [this](const TElementSet& e, std::int32_t b, std::uint16_t s, std::uint8_t q, const std::string& code) {
-            return CheckPattern(e, b, s, q, code);
+        [this, &filter](const TElementSet& e, std::int32_t b, std::uint16_t s, std::uint8_t q, const std::string&) {
+            return Counted(Admits(filter, e, b, s, q));
         },
         [this](std::int32_t n, const std::string& code) { ProcessPattern(n, code); });
     if (OnFinished) OnFinished(static_cast<std::int32_t>(result_.size()), *this);
@@ -138,55 +213,15 @@ void TRestriction::Execute(const std::string& SetName) {
 
 bool TRestriction::CheckPattern(const TElementSet& Elements, std::int32_t Subfiles, std::uint16_t Status,
                                 std::uint8_t Quality, const std::string&) {
-    const TPSRestrictions& set = collection_->GetCurrentSet();
-    const bool admitted = [&] {
-        // 1. The selected subfiles as a mask of the database's subfile bits.
-        std::uint32_t mask = 0;
-        bool userPatterns = false;
-        for (const std::string& code : set.Subfiles) {
-            if (code == "UP") {
-                userPatterns = true;
-                continue;
-            }
-            for (std::size_t j = 0; j < databaseSubfiles_.size(); ++j)
-                if (databaseSubfiles_[j] == code) {
-                    if (j <= 31) mask |= 1u << j;
-                    break;
-                }
-        }
-        // 2. Chemistry.
-        const TElementSet& all = set.AllOfElements;
-        const TElementSet& some = set.AtLeastOneOfElements;
-        const TElementSet& none = set.NoneOfElements;
-        if (all.any() || some.any() || none.any()) {
-            if ((Elements & all) != all) return false;
-            if (some.any() && (Elements & some).none()) return false;
-            if ((Elements & none).any()) return false;
-            const std::int32_t count = ElementSetCount(Elements);
-            if (set.PreciseNoOfElements ? count != set.NoOfElements : count > set.NoOfElements) return false;
-        }
-        // 3. Subfiles.
-        if (mask != 0 || userPatterns) {
-            const bool userData = (Status & 12u) != 0;
-            const auto bits = static_cast<std::uint32_t>(Subfiles);
-            if (set.SubfileIntersection) {
-                if ((bits & mask) != mask || userData != userPatterns) return false;
-            } else if ((bits & mask) == 0 && !(userPatterns && userData)) {
-                return false;
-            }
-        }
-        // 4. Quality.
-        if (set.QualityMarks.any() && (Quality > 15 || !set.QualityMarks[Quality])) return false;
-        // 5. Delete marks.
-        if (set.SkipDeletedByICDD && (Status & 1u)) return false;
-        if (set.SkipDeletedByUser && (Status & 2u)) return false;
-        return true;
-    }();
+    return Counted(Admits(MakeFilter(collection_->GetCurrentSet(), databaseSubfiles_), Elements, Subfiles, Status, Quality));
+}
+
+bool TRestriction::Counted(bool Admitted) {
     ++counter_;
     if (OnProgress && counter_ % progressStep_ == 0)
         OnProgress(*this, counter_,
                    patternCount_ > 0 ? static_cast<float>(counter_) / static_cast<float>(patternCount_) * 100.0f : 0.0f);
-    return admitted;
+    return Admitted;
 }
 
 void TRestriction::ProcessPattern(std::int32_t, const std::string& ReferenceCode) { result_.insert(ReferenceCode); }

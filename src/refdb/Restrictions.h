@@ -107,6 +107,9 @@ public:
     std::function<void(std::int32_t NoOfCodes, TRestriction& Sender)> OnFinished;
 
 private:
+    // Counts a record and reports progress; returns Admitted.
+    bool Counted(bool Admitted);
+
     std::int32_t progressStep_ = 1;
     std::int32_t patternCount_ = 0;
     std::int32_t counter_ = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 #include "numerics/FftSmoothing.h"
 
@@ -82,6 +84,30 @@ TEST(FftSmoothingTest, LargeCountsDoNotOverflow) {
     big[2500] = 1000000000;
     SmoothFFT(big, 3);
     for (std::int32_t v : big) EXPECT_GT(v, 900000000);
+}
+
+TEST(FftSmoothingTest, ThreadsSmoothingAtOnceGetTheSerialResults) {
+    // Several lengths at once, each new to the plan cache: every thread must get what one thread
+    // alone gets.
+    std::vector<TDynamicIntegerarray> scans;
+    for (int t = 0; t < 6; ++t) {
+        TDynamicIntegerarray y(static_cast<std::size_t>(300 + 517 * t));
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] = static_cast<std::int32_t>(1000 + 400 * std::sin(0.05 * i * (t + 1)) + (i % 3) * 25);
+        scans.push_back(y);
+    }
+    std::vector<TDynamicIntegerarray> parallel = scans, serial = scans;
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < parallel.size(); ++t)
+            threads.emplace_back([&parallel, t] { SmoothFFT(parallel[t], 4 + static_cast<double>(t)); });
+        for (std::thread& thread : threads) thread.join();
+    }
+    for (std::size_t t = 0; t < serial.size(); ++t) {
+        SmoothFFT(serial[t], 4 + static_cast<double>(t));
+        EXPECT_EQ(parallel[t], serial[t]) << t;
+        EXPECT_NE(serial[t], scans[t]) << t;
+    }
 }
 
 }  // namespace

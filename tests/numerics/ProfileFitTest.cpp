@@ -692,6 +692,86 @@ TEST(GaussJordan, InvertsAndSolvesWithPivoting) {
         }
 }
 
+// Gauss-Jordan elimination as the textbook writes it: each pass searches every row and column
+// not yet pivoted for the largest magnitude (the later element in row-major order on a tie).
+std::uint8_t PlainGaussJordan(std::vector<std::vector<long double>>& a, std::vector<long double>& b) {
+    const auto n = static_cast<std::int32_t>(a.size());
+    std::vector<bool> used(a.size(), false);
+    std::vector<std::pair<std::int32_t, std::int32_t>> pivots;
+    for (std::int32_t pass = 0; pass < n; ++pass) {
+        long double largest = 0;
+        std::int32_t row = -1, column = -1;
+        for (std::int32_t j = 0; j < n; ++j) {
+            if (used[static_cast<std::size_t>(j)]) continue;
+            for (std::int32_t k = 0; k < n; ++k)
+                if (!used[static_cast<std::size_t>(k)] && std::fabs(a[j][k]) >= largest) {
+                    largest = std::fabs(a[j][k]);
+                    row = j;
+                    column = k;
+                }
+        }
+        if (row < 0) return 2;
+        used[static_cast<std::size_t>(column)] = true;
+        std::swap(a[static_cast<std::size_t>(row)], a[static_cast<std::size_t>(column)]);
+        std::swap(b[static_cast<std::size_t>(row)], b[static_cast<std::size_t>(column)]);
+        pivots.emplace_back(row, column);
+        auto& p = a[static_cast<std::size_t>(column)];
+        if (p[column] == 0) return 2;
+        const long double inverse = 1.0L / p[column];
+        p[column] = 1;
+        for (long double& v : p) v *= inverse;
+        b[static_cast<std::size_t>(column)] *= inverse;
+        for (std::int32_t r = 0; r < n; ++r) {
+            if (r == column) continue;
+            const long double factor = a[r][column];
+            a[r][column] = 0;
+            for (std::int32_t l = 0; l < n; ++l) a[r][l] -= p[l] * factor;
+            b[static_cast<std::size_t>(r)] -= b[static_cast<std::size_t>(column)] * factor;
+        }
+    }
+    for (auto it = pivots.rbegin(); it != pivots.rend(); ++it)
+        if (it->first != it->second)
+            for (auto& row : a) std::swap(row[static_cast<std::size_t>(it->first)], row[static_cast<std::size_t>(it->second)]);
+    return 0;
+}
+
+TEST(GaussJordan, PivotsAndResultsAreThoseOfTheTextbookElimination) {
+    // Small integer matrices, full of zeros and equal magnitudes, so that the tie rule decides
+    // most pivots; every result must be the textbook one to the last bit.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    int solved = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const auto n = static_cast<std::int32_t>(1 + next(12));
+        std::vector<std::vector<long double>> a(static_cast<std::size_t>(n), std::vector<long double>(static_cast<std::size_t>(n)));
+        std::vector<long double> b(static_cast<std::size_t>(n));
+        auto m = std::make_unique<ProfileFitMatrix>();
+        for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t j = 0; j < n; ++j) {
+                const long double v = next(3) == 0 ? 0.0L : static_cast<long double>(static_cast<int>(next(7)) - 3);
+                a[i][j] = v + (trial % 2 == 0 && i == j ? 3.5L : 0.0L);
+                (*m)[i][j] = a[i][j];
+            }
+            b[static_cast<std::size_t>(i)] = static_cast<long double>(next(100)) / 7;
+        }
+        std::vector<long double> rhs = b;
+        std::uint8_t code = 9;
+        GaussJordan(*m, n, rhs, code, 1);
+        const std::uint8_t expected = PlainGaussJordan(a, b);
+        ASSERT_EQ(code, expected) << "trial " << trial;
+        if (code != 0) continue;
+        ++solved;
+        for (std::int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(rhs[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(i)]) << "trial " << trial << " row " << i;
+            for (std::int32_t j = 0; j < n; ++j) ASSERT_EQ((*m)[i][j], a[i][j]) << "trial " << trial << " " << i << "," << j;
+        }
+    }
+    EXPECT_GT(solved, 150);
+}
+
 TEST(GaussJordan, ReportsSingularMatricesAndRefusesBadSizes) {
     auto m = std::make_unique<ProfileFitMatrix>();
     (*m)[0][0] = 1;

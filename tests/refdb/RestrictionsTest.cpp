@@ -1,5 +1,6 @@
 #include "refdb/Restrictions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/SettingsStore.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
+#include "SyntheticDatabase.h"
 
 namespace qv {
 namespace {
@@ -186,6 +188,56 @@ TEST(Restriction, ProgressStepsAndCounting) {
     r.OnProgress = [&](TRestriction&, std::int32_t, float percent) { percents.push_back(percent); };
     for (int i = 0; i < 5; ++i) r.CheckPattern({}, 0, 0, 0, "");
     EXPECT_EQ(percents, (std::vector<float>{4.0f, 8.0f}));
+}
+
+TEST(Restriction, RunAdmitsWhatRecordChecksAdmit) {
+    // A whole run prepares each set once; it must admit exactly the records that checking them
+    // one by one admits, for sets that use every rule.
+    test::TempConfig config;
+    const std::string folder = config.Path("synthetic");
+    synthetic::WriteIndexOnlyDatabase(folder, 3000, 11);
+    TReferenceDatabase db;
+    db.SetDatabaseName(folder);
+    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto add = [&](const std::string& name, auto configure) {
+        auto set = std::make_unique<TPSRestrictions>();
+        set->Name = name;
+        configure(*set);
+        collection->AddParameterSet(std::move(set));
+    };
+    add("Oxides", [](TPSRestrictions& s) {
+        s.AllOfElements = Elements({8});
+        s.NoneOfElements = Elements({1});
+        s.NoOfElements = 3;
+        s.QualityMarks.set(1);
+        s.QualityMarks.set(2);
+    });
+    add("Subfiles", [&](TPSRestrictions& s) {
+        s.Subfiles = {db.GetSubfileCode(0), db.GetSubfileCode(2), "UP"};
+        s.SkipDeletedByUser = true;
+    });
+    add("Intersection", [&](TPSRestrictions& s) {
+        s.Subfiles = {db.GetSubfileCode(1)};
+        s.SubfileIntersection = true;
+        s.AtLeastOneOfElements = Elements({8, 26});
+    });
+    for (const std::string name : {"Oxides", "Subfiles", "Intersection"}) {
+        TRestriction run(db, collection.get());
+        run.Execute(name);
+        TRestriction single(db, collection.get());
+        TRefCodeList expected;
+        ScanIndexFile(
+            db,
+            [&](const TElementSet& e, std::int32_t b, std::uint16_t st, std::uint8_t q, const std::string& code) {
+                return single.CheckPattern(e, b, st, q, code);
+            },
+            [&](std::int32_t, const std::string& code) { expected.push_back(code); });
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(run.GetResult(), expected) << name;
+        EXPECT_EQ(run.GetCounter(), 3000) << name;
+        EXPECT_GT(expected.size(), 10u) << name;
+        EXPECT_LT(expected.size(), 2990u) << name;
+    }
 }
 
 TEST(Restriction, ExampleDatabaseSiliconOnly) {
