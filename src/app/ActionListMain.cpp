@@ -464,6 +464,8 @@ void ActionListMain::UpdateAll() {
         // 3. The per-batch and per-report actions follow the stored batches and definitions.
         RebuildBatchActions();
         RebuildReportActions();
+        // The view tabs of the active document follow what can be shown now.
+        if (active) active->RefreshViewTabs();
         // 4. One forwarded command line while no document is busy.
         main_.IdleCheck();
         // Every action's update.

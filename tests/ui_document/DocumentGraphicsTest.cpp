@@ -263,6 +263,26 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     EXPECT_TRUE(asked);
     window->ShowIsoView = isolines;
     Shot(*window, "view-tabs");
+    // A document that stops being busy gets its tabs drawn enabled again at the next idle update,
+    // with no other redraw.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    tabs.installEventFilter(&counter);
+    doc.Busy = true;
+    tabs.repaint();
+    const int paintsWhileBusy = counter.paints;
+    window->RefreshViewTabs();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, paintsWhileBusy);  // nothing changed: no repaint
+    doc.Busy = false;
+    window->RefreshViewTabs();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > paintsWhileBusy; }, 60000));
+    tabs.removeEventFilter(&counter);
     // The closing animation darkens both pictures one step, or fifteen when the window closes.
     window->Graphics()->repaint();
     const auto red = [&] { return qRed(window->Graphics()->MainBitmap().pixel(3, 3)); };

@@ -316,6 +316,10 @@ void DocumentWindow::SetView(std::uint8_t Mode) {
     if (r.Changed && panes_) panes_->Grid(ListKind::Scan).viewport()->update();
 }
 
+void DocumentWindow::RefreshViewTabs() {
+    if (tabs_ && tabs_->isVisible()) tabs_->RefreshStates();
+}
+
 void DocumentWindow::SwitchMainView(std::uint8_t Mode) {
     // Undo, redo and opening a document saved in the isolines view show the chart again.
     if (Mode == kViewIsolines && ShowIsoView) {

@@ -66,6 +66,8 @@ public:
     // Switches the main view with the window carried over (the view commands and tabs); the
     // isolines view is shown by ShowIsoView.
     void SetView(std::uint8_t Mode);
+    // The view tabs repaint when what can be shown has changed (the idle update calls it).
+    void RefreshViewTabs();
     // Whether a click on view tab Index may switch (ViewTabSetChange's rules).
     bool ViewTabChangeAllowed(int Index) const;
     void SetSecondGraph(std::uint8_t Style);

@@ -43,7 +43,19 @@ QSize ViewTabBar::tabSizeHint(int index) const {
     return {fontMetrics().horizontalAdvance(caption) + kImageSpace + 8, fontMetrics().height() + 8};
 }
 
+unsigned ViewTabBar::StatesNow() const {
+    unsigned states = 0;
+    for (int i = 0; i < count(); ++i)
+        if (!TabEnabled || TabEnabled(i)) states |= 1u << i;
+    return states;
+}
+
+void ViewTabBar::RefreshStates() {
+    if (StatesNow() != drawnStates_) update();
+}
+
 void ViewTabBar::paintEvent(QPaintEvent*) {
+    drawnStates_ = StatesNow();
     QPainter p(this);
     for (int i = 0; i < count(); ++i) {
         const QRect r = tabRect(i);

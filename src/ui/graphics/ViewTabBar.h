@@ -22,6 +22,9 @@ public:
     // Whether the view of a tab can be shown (drawn normally) and whether clicking it may switch.
     std::function<bool(int)> TabEnabled;
     std::function<bool(int)> ChangeAllowed;
+    // Repaints when a tab's state changed since it was last drawn (the idle update calls it:
+    // a document that stops being busy enables its tabs again without any other redraw).
+    void RefreshStates();
 
 signals:
     void ViewRequested(std::uint8_t Mode);
@@ -31,6 +34,10 @@ protected:
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    unsigned StatesNow() const;
+    unsigned drawnStates_ = 0;
 };
 
 // The cursors of the graphics: images of our own for the 3D adjust-angle and adjust-depth modes,
