@@ -13,7 +13,9 @@
 #include "BenchSupport.h"
 #include "SyntheticDatabase.h"
 #include "core/SettingsStore.h"
+#include "refdb/PatternCard.h"
 #include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
 #include "refdb/Restrictions.h"
 
 namespace {
@@ -144,5 +146,36 @@ void BM_RestrictionRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RestrictionRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The card of a full 204-line pattern with its line table, as the pattern viewer rebuilds it on
+// every scale click; the sink only counts, so this is the card's own cost.
+class CountingSink : public TRichTextSink {
+public:
+    TRichCharFormat GetCharFormat() const override { return {"Arial", 10, 0, 0}; }
+    void InsertText(std::string_view Text, const TRichCharFormat&) override { bytes += Text.size(); }
+    void SetParagraphFormat(const TRichParagraphFormat&) override {}
+    std::size_t bytes = 0;
+};
+
+void BM_WritePatternCard(benchmark::State& state) {
+    TReferencePattern p;
+    p.SetReferenceCode("00-046-1212");
+    p.SetMineralName("Corundum");
+    p.SetChemicalFormula("Al2O3");
+    p.SetComment("CL", "colorless, $GA-alumina");
+    p.SetA(4.758f);
+    p.SetC(12.991f);
+    p.SetCellVolume(254.7f);
+    for (int i = 0; i < 204; ++i)
+        p.AddLine(8.0f / (1.0f + 0.05f * static_cast<float>(i)), static_cast<std::int16_t>(1 + (i * 37) % 999),
+                  static_cast<std::int16_t>(i % 7), static_cast<std::int16_t>(i % 5), static_cast<std::int16_t>(i % 3));
+    p.UpdateMaxIntensity();
+    for (auto _ : state) {
+        CountingSink sink;
+        WritePatternCard(p, sink, true, 1.540598);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+}
+BENCHMARK(BM_WritePatternCard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
