@@ -91,6 +91,14 @@ void DrawEngravedText(QPainter& Canvas, const QString& Text, std::int32_t X, std
     Canvas.restore();
 }
 
+bool FadePicture(QImage& Picture) {
+    if (Picture.isNull()) return false;
+    const qreal ratio = Picture.devicePixelRatio();
+    FadeBitmap(Picture);
+    Picture.setDevicePixelRatio(ratio);
+    return true;
+}
+
 void FadeBitmap(QImage& Bitmap) {
     if (Bitmap.isNull()) return;
     if (Bitmap.format() != QImage::Format_RGB888) Bitmap = Bitmap.convertToFormat(QImage::Format_RGB888);

@@ -31,6 +31,9 @@ void DrawEngravedText(QPainter& Canvas, const QString& Text, std::int32_t X, std
 // Darkens an image one step: it becomes 24-bit RGB and every colour byte above 11 is lowered by
 // 12, every other one set to 0. Menus call it repeatedly to fade images out.
 void FadeBitmap(QImage& Bitmap);
+// FadeBitmap for a window's stored picture, keeping its device pixel ratio; false when there is
+// no picture.
+bool FadePicture(QImage& Picture);
 
 // The colour depth of the primary screen in bits per pixel; 0 without a screen.
 std::int32_t ScreenBitsPerPixel();

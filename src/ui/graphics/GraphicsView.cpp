@@ -77,10 +77,7 @@ void GraphicsView::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void GraphicsView::FadeOut() {
-    if (bitmap_.isNull()) return;
-    const qreal ratio = bitmap_.devicePixelRatio();
-    FadeBitmap(bitmap_);
-    bitmap_.setDevicePixelRatio(ratio);
+    if (!FadePicture(bitmap_)) return;
     ShowStoredPicture = true;
     repaint();
 }

@@ -54,10 +54,7 @@ void SecondGraphicsView::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void SecondGraphicsView::FadeOut() {
-    if (bitmap_.isNull()) return;
-    const qreal ratio = bitmap_.devicePixelRatio();
-    FadeBitmap(bitmap_);
-    bitmap_.setDevicePixelRatio(ratio);
+    if (!FadePicture(bitmap_)) return;
     ShowStoredPicture = true;
     repaint();
 }

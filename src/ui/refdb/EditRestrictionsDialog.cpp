@@ -1,4 +1,5 @@
 #include "ui/refdb/EditRestrictionsDialog.h"
+#include "ui/refdb/TabMarker.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +22,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -40,24 +40,6 @@
 namespace qv {
 
 namespace {
-
-// The marker of a page that restricts anything: a small funnel.
-constexpr char kTabMarkerSvg[] =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
-    "<path d='M2 2.5h12l-4.6 5.6v5.2l-2.8 1.4V8.1z' fill='#d02020' stroke='#701010' stroke-width='1'"
-    " stroke-linejoin='round'/></svg>";
-
-QIcon TabMarker() {
-    static const QIcon icon = [] {
-        QSvgRenderer renderer{QByteArray(kTabMarkerSvg)};
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        return QIcon(pixmap);
-    }();
-    return icon;
-}
 
 // The key filter of the element edits.
 class ElementKeyValidator final : public QValidator {
@@ -302,7 +284,7 @@ void EditRestrictionsDialog::RefreshControls() {
     } done{refreshing_};
     if (auto* accept = findChild<QPushButton*>(QStringLiteral("cmdAccept"))) accept->setVisible(form_.AcceptVisible);
     if (pages_->currentIndex() != form_.Page) pages_->setCurrentIndex(form_.Page);
-    for (int i = 0; i < 3; ++i) pages_->setTabIcon(i, form_.TabMarked[static_cast<std::size_t>(i)] ? TabMarker() : QIcon());
+    for (int i = 0; i < 3; ++i) pages_->setTabIcon(i, form_.TabMarked[static_cast<std::size_t>(i)] ? RestrictionTabMarker() : QIcon());
     if (description_->text() != Q(form_.Description)) description_->setText(Q(form_.Description));
     for (std::size_t i = 0; i < 3; ++i) {
         QLineEdit* edit = edits_[i];

@@ -1,4 +1,5 @@
 #include "ui/refdb/SearchMatchDialog.h"
+#include "ui/refdb/TabMarker.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,24 +34,6 @@
 namespace qv {
 
 namespace {
-
-// The marker of a page whose options restrict the search: a small funnel.
-constexpr char kRestrictionMarker[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">
-<path d="M1.5 2.5h13l-5 6v5l-3 1.5v-6.5z" fill="#e8a317" stroke="#7a4f00" stroke-width="1" stroke-linejoin="round"/>
-</svg>)";
-
-QIcon RestrictionMarker() {
-    static const QIcon icon = [] {
-        QSvgRenderer renderer{QByteArray(kRestrictionMarker)};
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        return QIcon(pixmap);
-    }();
-    return icon;
-}
 
 // The key of the restriction editor in the dialog registry: the collection's class name until the
 // start-up binding, the action's name after it.
@@ -368,7 +350,7 @@ void TfrmSearchMatch::Render() {
     identification_->setEnabled(model_.IdentificationEnabled());
     chkAutoResidue_->setEnabled(model_.AutoResidueEnabled());
     SaveButton()->setEnabled(model_.SaveEnabled());
-    pages_->setTabIcon(0, model_.RestrictionsMarked() ? RestrictionMarker() : QIcon());
+    pages_->setTabIcon(0, model_.RestrictionsMarked() ? RestrictionTabMarker() : QIcon());
 
     // What a document without included peaks allows.
     cmbSelectDataSource_->setEnabled(model_.DataSourceEnabled());
