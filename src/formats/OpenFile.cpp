@@ -35,6 +35,10 @@ const FormatDescriptor* FormatOfHead(const std::vector<const FormatDescriptor*>&
     return nullptr;
 }
 
+// The largest file the opener holds in memory whole; of a longer one (no scan file is that long)
+// only the first bytes are read for the content check, and its reader reads it as it goes.
+constexpr std::uint64_t kMaxHeldFile = 256u << 20;
+
 // Whether the opener reads the file before the reader runs: for a content check or a reader
 // that parses bytes.
 bool ReadsBytesFirst(const std::vector<const FormatDescriptor*>& Formats) {
@@ -181,7 +185,8 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     // The file is read once, here; the check and the parse take these bytes. A file that cannot
     // be read is left to the reader, which opens it and reports why.
     std::string bytes;
-    const bool loaded = ReadsBytesFirst(formats) && ReadWholeFile(fileName, bytes) == 0;
+    bool whole = false;
+    const bool loaded = ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
     const std::string_view head = std::string_view(bytes).substr(0, kContentProbeSize);
     const FormatDescriptor* format = FormatOfHead(formats, head);
     if (!format) {
@@ -192,7 +197,7 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     Doc.PeaksUsed = Doc.PeaksUsed || BringsPeaks(format->Gives) || format == &kIdfFormat;
     // The user's defaults, read once for the whole open.
     const ReaderDefaults defaults = UserReaderDefaults();
-    if (loaded && format->Parse != nullptr) format->Parse(Doc, defaults, FileBytes{bytes}, status);
+    if (loaded && whole && format->Parse != nullptr) format->Parse(Doc, defaults, FileBytes{bytes}, status);
     else format->Read(Doc, defaults, status);
     if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
     if (status == kStatusOK && !Doc.Scans.empty())

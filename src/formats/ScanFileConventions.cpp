@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <string>
 
 #include "core/AtomicFile.h"
@@ -98,7 +100,14 @@ bool BinaryInputFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> out) 
 }
 
 std::int32_t ReadWholeFile(const std::string& FileName, std::string& Bytes) {
+    bool complete = false;
+    return ReadFileBytes(FileName, Bytes, std::numeric_limits<std::uint64_t>::max(), 0, complete);
+}
+
+std::int32_t ReadFileBytes(const std::string& FileName, std::string& Bytes, std::uint64_t MaxWhole,
+                           std::uint64_t HeadBytes, bool& Complete) {
     Bytes.clear();
+    Complete = false;
     // Non-blocking, so that a pipe or device named like a scan file cannot stall the open.
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return WindowsErrorFromErrno(errno);
@@ -109,7 +118,9 @@ std::int32_t ReadWholeFile(const std::string& FileName, std::string& Bytes) {
     else if (!S_ISREG(st.st_mode)) err = EACCES;
     if (err == 0) {
         // One buffer of the file's size; a file that shrank meanwhile ends where reading ended.
-        Bytes.resize(static_cast<std::size_t>(st.st_size));
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        Complete = size <= MaxWhole;
+        Bytes.resize(static_cast<std::size_t>(Complete ? size : std::min(size, HeadBytes)));
         std::size_t done = 0;
         while (done < Bytes.size()) {
             const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
@@ -126,6 +137,7 @@ std::int32_t ReadWholeFile(const std::string& FileName, std::string& Bytes) {
     ::close(fd);
     if (err != 0) {
         Bytes.clear();
+        Complete = false;
         return WindowsErrorFromErrno(err);
     }
     return 0;

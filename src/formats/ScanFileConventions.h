@@ -118,9 +118,13 @@ struct FileBytes {
     std::string_view Bytes;
 };
 
-// Reads the whole of FileName into Bytes, in one buffer sized from the file: 0, or the OS code
-// as BinaryInputFile::Open gives it (a folder 5, anything but a regular file 5). Nothing is
+// Reads FileName into Bytes, in one buffer sized from the file: the whole file when it holds at
+// most MaxWhole bytes (Complete true), else only its first HeadBytes. 0, or the OS code as
+// BinaryInputFile::Open gives it (a folder 5, anything but a regular file 5). Nothing is
 // reported; Bytes is empty on failure.
+std::int32_t ReadFileBytes(const std::string& FileName, std::string& Bytes, std::uint64_t MaxWhole,
+                           std::uint64_t HeadBytes, bool& Complete);
+// The same without a limit.
 std::int32_t ReadWholeFile(const std::string& FileName, std::string& Bytes);
 
 // A seekable input stream over bytes held elsewhere (which must outlive it): the text readers
