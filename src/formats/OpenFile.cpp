@@ -42,8 +42,9 @@ constexpr std::uint64_t kMaxHeldFile = 256u << 20;
 // Whether the opener reads the file before the reader runs: for a content check or a reader
 // that parses bytes.
 bool ReadsBytesFirst(const std::vector<const FormatDescriptor*>& Formats) {
-    return std::any_of(Formats.begin(), Formats.end(),
-                       [](const FormatDescriptor* format) { return format->Check != nullptr || format->Parse != nullptr; });
+    return std::any_of(Formats.begin(), Formats.end(), [](const FormatDescriptor* format) {
+        return format->Check != nullptr || format->Parse != nullptr;
+    });
 }
 
 // ---- After the reader ----------------------------------------------------------------------
@@ -186,7 +187,8 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     // be read is left to the reader, which opens it and reports why.
     std::string bytes;
     bool whole = false;
-    const bool loaded = ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
+    const bool loaded =
+        ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
     const std::string_view head = std::string_view(bytes).substr(0, kContentProbeSize);
     const FormatDescriptor* format = FormatOfHead(formats, head);
     if (!format) {
