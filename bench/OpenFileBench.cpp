@@ -2,6 +2,8 @@
 // instrument file read by its reader directly, and through OpenFile into one staging document
 // that is reused as the main window reuses it (template options cached, peak table cleared only
 // after a file that used it). The two figures of a file should lie within a few microseconds.
+// A GSAS .RAW scan and an x-y .DAT listing, which the shared test data lack, are written first.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,9 +18,11 @@
 #include "formats/BrukerAsciiFile.h"
 #include "formats/BrukerRawFile.h"
 #include "formats/CifImport.h"
+#include "formats/GsasRawFile.h"
 #include "formats/OpenFile.h"
 #include "formats/UdfFile.h"
 #include "formats/XmlConverter.h"
+#include "formats/XyScanFiles.h"
 
 namespace {
 
@@ -35,16 +39,56 @@ struct RealFile {
 qv::TOptional g_options;
 qv::TPeakTable g_peaks;
 
+constexpr std::size_t kGeneratedPoints = 876;
+constexpr const char* kGeneratedGsas = "generated-gsas.raw";
+constexpr const char* kGeneratedListing = "generated-listing.dat";
+
+// The generated files: a GSAS scan of 876 points and the same counts as a listing of position
+// and count pairs, as an x-y export writes them.
+const qv::bench::TempFolder& GeneratedFiles() {
+    static const qv::bench::TempFolder folder;
+    static const bool written = [] {
+        qv::TMeasurementParameter scan;
+        scan.STARTPOSITIONORG = 5.0f;
+        scan.STEP = 0.04f;
+        scan.SAMPLEIDENT = "generated";
+        scan.IOBS.resize(kGeneratedPoints);
+        for (std::size_t i = 0; i < kGeneratedPoints; ++i) scan.IOBS[i] = 180 + static_cast<int>((i * 7919) % 6700);
+        std::int32_t status = 0;
+        qv::ExportGSASRAW(folder.File(kGeneratedGsas), scan, qv::TOptional{}, status);
+        if (std::FILE* f = std::fopen(folder.File(kGeneratedListing).c_str(), "wb")) {
+            for (std::size_t i = 0; i < kGeneratedPoints; ++i)
+                std::fprintf(f, "%.2f %d\r\n", 5.0 + 0.04 * static_cast<double>(i), scan.IOBS[i]);
+            std::fclose(f);
+        }
+        return status == 0;
+    }();
+    (void)written;
+    return folder;
+}
+
+// A file of the shared test data, else a generated one.
+std::string PathOf(const char* Name) {
+    const std::string shared = qv::bench::SharedScan(Name);
+    if (!shared.empty()) return shared;
+    const std::string generated = GeneratedFiles().File(Name);
+    return std::filesystem::exists(generated) ? generated : std::string();
+}
+
 const std::vector<RealFile>& RealFiles() {
     static const std::vector<RealFile> files = {
         {"Sample2.rd", 876, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, st); }},
         {"CORUNDUM.RD", 7251, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, st); }},
         {"BT86.raw", 2374, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
         {"sample2.raw", 876, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
+        {"format1.raw", 101, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
+        {kGeneratedGsas, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportGSASRAW(s[0], st); }},
+        {kGeneratedListing, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportXYFile(".DAT", s[0], st); }},
         {"BT86_.UXD", 2374, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, st); }},
         {"sample2.uxd", 876, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, st); }},
         {"sample2.udf", 876, [](auto& s, auto& st) { qv::ImportUDF(s[0], g_options, st); }},
         {"schema15-sample.xrdml", 196, [](auto& s, auto& st) { qv::ImportXML(s, g_options, st); }},
+        {"XRD-918-16_10.xrdml", 5027, [](auto& s, auto& st) { qv::ImportXML(s, g_options, st); }},
         {"1517474.cif", 3296,
          [](auto& s, auto& st) {
              bool peaks = false, profile = false;
@@ -72,7 +116,7 @@ void BM_DirectReader(benchmark::State& state) {
     const qv::ScopedNotifier scoped(quiet);
     qv::InitOptional(g_options);
     qv::InitPeakTable(g_peaks);
-    qv::bench::TimeScanReader(state, qv::bench::SharedScan(file.Name), file.Points, file.Read);
+    qv::bench::TimeScanReader(state, PathOf(file.Name), file.Points, file.Read);
 }
 
 void BM_OpenFile(benchmark::State& state) {
@@ -82,7 +126,7 @@ void BM_OpenFile(benchmark::State& state) {
     const qv::ScopedNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
     SetUpSettings(folder);
-    const std::string path = qv::bench::SharedScan(file.Name);
+    const std::string path = PathOf(file.Name);
     if (path.empty()) {
         state.SkipWithError("test file not found");
         return;

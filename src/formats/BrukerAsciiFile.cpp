@@ -218,6 +218,13 @@ void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefa
 }
 
 namespace {
+void ParseUxdFile(StagingDocument& Doc, const ReaderDefaults& Defaults, const FileBytes& Content, std::int32_t& Status) {
+    TMeasurementParameter& scan = Doc.Scans[0];
+    ReadTextFile(
+        scan, kRawDataOrgUXD, 2, Status, [&](std::istream& F) { ReadUxd(F, Defaults.Instrument, scan, Doc.Options); },
+        &Content);
+}
+
 void ReadLstListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
@@ -229,6 +236,6 @@ void ReadLstListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, st
 
 const FormatDescriptor kLstFormat{"LST", "BRUKER ASCII scan", {".LST"}, ContentKind::Scans, nullptr, ReadLstListing};
 const FormatDescriptor kUxdFormat{"UXD", "BRUKER ASCII scan", {".UXD"}, ContentKind::Scans, nullptr,
-                                  ReadWithDefaults<ImportUXD>};
+                                  ReadWithDefaults<ImportUXD>, {}, ParseUxdFile};
 
 }  // namespace qv

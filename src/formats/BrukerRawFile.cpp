@@ -287,12 +287,18 @@ bool ReadVersion2Or3(const BinaryInputFile& file, RawVersion version, TMeasureme
 
 // ---- Reading -------------------------------------------------------------------------------
 
-void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
+namespace {
+
+// Content: the file's bytes, read by the opener; null: the file named by SCANNAME.
+void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status,
+                   const FileBytes* Content) {
     Status = kStatusOK;
     QV_ASSERT(!Scans.empty(), "ImportBrukerRAW needs a scan record that names the file");
     const std::string fileName = Scans[0].SCANNAME;
     BinaryInputFile file;
-    if (const std::int32_t code = file.Open(fileName); code != 0) {
+    if (Content != nullptr) {
+        file.OpenBytes(Content->Bytes);
+    } else if (const std::int32_t code = file.Open(fileName); code != 0) {
         ReportOpenFailure(code, Status);
         return;
     }
@@ -329,12 +335,23 @@ void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std:
     if (!read) ReportReadError(fileName, kStatusRefused, Status);
 }
 
-namespace {
-void ReadBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) { ImportBrukerRAW(Doc.Scans, Doc.Options, Status); }
+void ReadBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
+    ReadBrukerRaw(Doc.Scans, Doc.Options, Status, nullptr);
+}
+
+void ParseBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, const FileBytes& Content,
+                        std::int32_t& Status) {
+    ReadBrukerRaw(Doc.Scans, Doc.Options, Status, &Content);
+}
+
 }  // namespace
+
+void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
+    ReadBrukerRaw(Scans, Options, Status, nullptr);
+}
 
 // Every .RAW file that is not a GSAS one (kGsasRawFormat checks first).
 const FormatDescriptor kBrukerRawFormat{"BrukerRAW", "BRUKER binary scan", {".RAW"}, ContentKind::Scans, nullptr,
-                                        ReadBrukerRawFile};
+                                        ReadBrukerRawFile, {}, ParseBrukerRawFile};
 
 }  // namespace qv

@@ -28,6 +28,10 @@ enum class ContentKind {
 // the file), the defaults for what a file does not give, and the status of the scan-file
 // conventions.
 using FormatReader = void (*)(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status);
+// The same reader given the file's bytes, which the opener has read once for the content check
+// and the parse: it does not open the file again.
+using FormatParser = void (*)(StagingDocument& Doc, const ReaderDefaults& Defaults, const FileBytes& Content,
+                              std::int32_t& Status);
 
 // ---- Writing ---------------------------------------------------------------------------------
 
@@ -91,6 +95,9 @@ struct FormatDescriptor {
     // The file types of the save-as dialog that write the format (a second one where one
     // extension holds two kinds of content); unused entries have no caption.
     std::array<WriterEntry, 2> Writers{};
+    // Reads the bytes of the file the opener read; null: the opener calls Read, which opens the
+    // file itself.
+    FormatParser Parse = nullptr;
 };
 
 // How many leading bytes of a file the content checks see.

@@ -54,7 +54,10 @@ std::int32_t IsGSASRawFile(const std::string& FileName) {
     return Head(ReadDocLine(F), kRecordLength).find("BANK") != std::string::npos ? 1 : -1;
 }
 
-void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
+namespace {
+
+// Content: the file's bytes, read by the opener; null: the file named by SCANNAME.
+void ReadGsasRaw(TMeasurementParameter& Scan, std::int32_t& Status, const FileBytes* Content) {
     const std::string fileName = Scan.SCANNAME;
     ReadTextFile(Scan, kRawDataOrgGSAS, 2, Status, [&](std::istream& F) {
         Scan.SAMPLEIDENT = TrimRight(Head(ReadDocLine(F), kTitleLength));
@@ -106,8 +109,17 @@ void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) {
         Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
         Scan.NOOFDATAPOINTS = n;
         Scan.NOOFDATAPOINTSORG = n;
-    });
+    }, Content);
 }
+
+void ParseGsasRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, const FileBytes& Content,
+                      std::int32_t& Status) {
+    ReadGsasRaw(Doc.Scans[0], Status, &Content);
+}
+
+}  // namespace
+
+void ImportGSASRAW(TMeasurementParameter& Scan, std::int32_t& Status) { ReadGsasRaw(Scan, Status, nullptr); }
 
 void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOptional /*Options*/,
                    std::int32_t& Status) {
@@ -159,6 +171,7 @@ bool IsGSASRawHeader(std::string_view Head) {
 const FormatDescriptor kGsasRawFormat{"GSAS", "GSAS ASCII scan", {".RAW"}, ContentKind::Scans, IsGSASRawHeader,
                                       ReadWithoutOptions<ImportGSASRAW>,
     {{WriterEntry{"GSAS ASCII scan (*.RAW)", ".RAW", WriteKind::Scan,
-                  kWriterFurtherScans, WriteScanWithOptions<ExportGSASRAW>}}}};
+                  kWriterFurtherScans, WriteScanWithOptions<ExportGSASRAW>}}},
+                                      ParseGsasRawFile};
 
 }  // namespace qv

@@ -25,14 +25,7 @@ void CommonTests(std::string_view line, std::int32_t& kind) {
     if (BeginsWith(line, " RAW DATA FILE")) kind = kListingKindRawDataListing;
 }
 
-}  // namespace
-
-void DetectListingKind(const std::string& FileName, std::int32_t& Kind) {
-    Kind = kListingKindUnknown;
-    std::ifstream F;
-    std::int32_t status = 0;
-    if (!OpenTextFile(FileName, F, status)) return;
-
+void DetectKind(std::istream& F, std::int32_t& Kind) {
     const std::string line1 = ReadDocLine(F);
     if (line1 == kSeifertZeroPageBanner) Kind = kListingKindSeifertASC;
     CommonTests(line1, Kind);
@@ -45,6 +38,23 @@ void DetectListingKind(const std::string& FileName, std::int32_t& Kind) {
     if (BeginsWith(line2, "CONDIT")) Kind = kListingKindConditions;
 
     CommonTests(ReadDocLine(F), Kind);
+}
+
+}  // namespace
+
+void DetectListingKind(const std::string& FileName, std::int32_t& Kind) {
+    Kind = kListingKindUnknown;
+    std::ifstream F;
+    std::int32_t status = 0;
+    if (!OpenTextFile(FileName, F, status)) return;
+    DetectKind(F, Kind);
+}
+
+std::int32_t ListingKindOfBytes(std::string_view Bytes) {
+    std::int32_t kind = kListingKindUnknown;
+    ByteInputStream F(Bytes);
+    DetectKind(F, kind);
+    return kind;
 }
 
 bool ListingKindOfFile(const std::string& FileName, std::int32_t& Kind, std::int32_t& Status) {

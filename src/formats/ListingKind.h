@@ -4,6 +4,7 @@
 // kind: for example kind 7 sends an .ASC file to ImportSeifertASC, any other kind to ImportASC.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -27,6 +28,9 @@ inline constexpr const char* kSeifertZeroPageBanner =
 // read as empty. A file that cannot be opened gives -1 and the error box of the system's text
 // for its code (OpenTextFile).
 void DetectListingKind(const std::string& FileName, std::int32_t& Kind);
+
+// The kind of a file whose bytes the opener has read already, by the same rules.
+std::int32_t ListingKindOfBytes(std::string_view Bytes);
 
 // The opener's use of it: a file that cannot be opened is reported with its OS code (Status,
 // error box) and gives false, not an unknown kind.

@@ -27,29 +27,24 @@ namespace fs = std::filesystem;
 
 // ---- Choosing the reader ------------------------------------------------------------------
 
-// The first bytes of a file for the content checks; empty when it cannot be read (the reader
-// that follows reports that).
-std::string ReadHead(const std::string& FileName) {
-    BinaryInputFile file;
-    if (file.Open(FileName) != 0) return {};
-    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kContentProbeSize)), '\0');
-    if (!file.ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(head.data()), head.size()))) return {};
-    return head;
+// The format that reads the file: the first whose content check accepts Head, else the first
+// without a check.
+const FormatDescriptor* FormatOfHead(const std::vector<const FormatDescriptor*>& Formats, std::string_view Head) {
+    for (const FormatDescriptor* format : Formats)
+        if (format->Check == nullptr || format->Check(Head)) return format;
+    return nullptr;
 }
 
-// The format that reads the file: the first whose content check accepts it, else the first
-// without a check. Null when no format has the extension.
-const FormatDescriptor* FormatOfFile(const std::string& FileName, std::string_view Extension) {
-    const std::vector<const FormatDescriptor*> formats = FormatsOfExtension(Extension);
-    if (formats.empty()) return nullptr;
-    if (formats.front()->Check != nullptr) {
-        const std::string head = ReadHead(FileName);
-        for (const FormatDescriptor* format : formats)
-            if (format->Check == nullptr || format->Check(head)) return format;
-    }
-    for (const FormatDescriptor* format : formats)
-        if (format->Check == nullptr) return format;
-    return nullptr;
+// The largest file the opener holds in memory whole; of a longer one (no scan file is that long)
+// only the first bytes are read for the content check, and its reader reads it as it goes.
+constexpr std::uint64_t kMaxHeldFile = 256u << 20;
+
+// Whether the opener reads the file before the reader runs: for a content check or a reader
+// that parses bytes.
+bool ReadsBytesFirst(const std::vector<const FormatDescriptor*>& Formats) {
+    return std::any_of(Formats.begin(), Formats.end(), [](const FormatDescriptor* format) {
+        return format->Check != nullptr || format->Parse != nullptr;
+    });
 }
 
 // ---- After the reader ----------------------------------------------------------------------
@@ -183,7 +178,19 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     Reset.Scan.SCANNAME = fileName;
     Doc.Scans[0].SCANNAME = fileName;
 
-    const FormatDescriptor* format = FormatOfFile(fileName, extension);
+    const std::vector<const FormatDescriptor*> formats = FormatsOfExtension(extension);
+    if (formats.empty()) {
+        Refuse(Res::FileFormatNotSupported, status);
+        return status;
+    }
+    // The file is read once, here; the check and the parse take these bytes. A file that cannot
+    // be read is left to the reader, which opens it and reports why.
+    std::string bytes;
+    bool whole = false;
+    const bool loaded =
+        ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
+    const std::string_view head = std::string_view(bytes).substr(0, kContentProbeSize);
+    const FormatDescriptor* format = FormatOfHead(formats, head);
     if (!format) {
         Refuse(Res::FileFormatNotSupported, status);
         return status;
@@ -192,7 +199,8 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     Doc.PeaksUsed = Doc.PeaksUsed || BringsPeaks(format->Gives) || format == &kIdfFormat;
     // The user's defaults, read once for the whole open.
     const ReaderDefaults defaults = UserReaderDefaults();
-    format->Read(Doc, defaults, status);
+    if (loaded && whole && format->Parse != nullptr) format->Parse(Doc, defaults, FileBytes{bytes}, status);
+    else format->Read(Doc, defaults, status);
     if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
     if (status == kStatusOK && !Doc.Scans.empty())
         Doc.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Doc.Scans.size()) - 1;

@@ -3,7 +3,9 @@
 // before a document window adopts it or inserts its working scan. The reader is picked by the
 // upper-cased extension from the format descriptors (FormatTable.h); an extension that several
 // formats share is told apart by the first bytes of the file (.RAW) or by the listing kind
-// (.LIS, .LST, .ASC and the X-Y extensions).
+// (.LIS, .LST, .ASC and the X-Y extensions). Where a format checks the content or its reader
+// parses bytes (FormatDescriptor::Parse), the file is read once, whole, into memory and not
+// opened again.
 //
 // The window layer only calls OpenFile; everything it shows goes through the Notifier.
 #include <cstdint>

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <string>
 
 #include "core/AtomicFile.h"
@@ -72,8 +75,20 @@ std::int32_t BinaryInputFile::Open(const std::string& FileName) {
     return 0;
 }
 
+void BinaryInputFile::OpenBytes(std::string_view Bytes) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    bytes_ = Bytes.data();
+    size_ = Bytes.size();
+}
+
 bool BinaryInputFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> out) const {
-    if (fd_ < 0 || Offset > size_ || out.size() > size_ - Offset) return false;
+    if (Offset > size_ || out.size() > size_ - Offset) return false;
+    if (bytes_ != nullptr) {
+        if (!out.empty()) std::memcpy(out.data(), bytes_ + Offset, out.size());
+        return true;
+    }
+    if (fd_ < 0) return false;
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(Offset + done));
@@ -83,6 +98,72 @@ bool BinaryInputFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> out) 
     }
     return true;
 }
+
+std::int32_t ReadWholeFile(const std::string& FileName, std::string& Bytes) {
+    bool complete = false;
+    return ReadFileBytes(FileName, Bytes, std::numeric_limits<std::uint64_t>::max(), 0, complete);
+}
+
+std::int32_t ReadFileBytes(const std::string& FileName, std::string& Bytes, std::uint64_t MaxWhole,
+                           std::uint64_t HeadBytes, bool& Complete) {
+    Bytes.clear();
+    Complete = false;
+    // Non-blocking, so that a pipe or device named like a scan file cannot stall the open.
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return WindowsErrorFromErrno(errno);
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (!S_ISREG(st.st_mode)) err = EACCES;
+    if (err == 0) {
+        // One buffer of the file's size; a file that shrank meanwhile ends where reading ended.
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        Complete = size <= MaxWhole;
+        Bytes.resize(static_cast<std::size_t>(Complete ? size : std::min(size, HeadBytes)));
+        std::size_t done = 0;
+        while (done < Bytes.size()) {
+            const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                err = errno;
+                break;
+            }
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        Bytes.resize(done);
+    }
+    ::close(fd);
+    if (err != 0) {
+        Bytes.clear();
+        Complete = false;
+        return WindowsErrorFromErrno(err);
+    }
+    return 0;
+}
+
+ByteInputStream::Buffer::Buffer(std::string_view Bytes) {
+    char* begin = const_cast<char*>(Bytes.data());  // read only: the get area is never written
+    setg(begin, begin, begin + Bytes.size());
+}
+
+ByteInputStream::Buffer::pos_type ByteInputStream::Buffer::seekoff(off_type Offset, std::ios_base::seekdir Dir,
+                                                                   std::ios_base::openmode Which) {
+    const pos_type failed(off_type(-1));
+    if ((Which & std::ios_base::in) == 0) return failed;
+    const off_type size = egptr() - eback();
+    const off_type base = Dir == std::ios_base::beg ? 0 : Dir == std::ios_base::cur ? gptr() - eback() : size;
+    if (Offset < -base || Offset > size - base) return failed;
+    setg(eback(), eback() + base + Offset, egptr());
+    return pos_type(base + Offset);
+}
+
+ByteInputStream::Buffer::pos_type ByteInputStream::Buffer::seekpos(pos_type Position, std::ios_base::openmode Which) {
+    return seekoff(off_type(Position), std::ios_base::beg, Which);
+}
+
+ByteInputStream::ByteInputStream(std::string_view Bytes) : std::istream(nullptr), buffer_(Bytes) { rdbuf(&buffer_); }
 
 bool OpenTextFile(const std::string& FileName, std::ifstream& File, std::int32_t& Status) {
     std::error_code ec;

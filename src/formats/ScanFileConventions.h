@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <fstream>
 #include <iosfwd>
+#include <istream>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -109,7 +111,41 @@ void ReportNoPeaks();
 
 // ---- File access ---------------------------------------------------------------------------
 
-// A file opened read-only for random access.
+// The whole content of a file the opener has read already, handed to a reader so that it parses
+// these bytes instead of opening the file named by SCANNAME again. A reader given none opens
+// the file itself.
+struct FileBytes {
+    std::string_view Bytes;
+};
+
+// Reads FileName into Bytes, in one buffer sized from the file: the whole file when it holds at
+// most MaxWhole bytes (Complete true), else only its first HeadBytes. 0, or the OS code as
+// BinaryInputFile::Open gives it (a folder 5, anything but a regular file 5). Nothing is
+// reported; Bytes is empty on failure.
+std::int32_t ReadFileBytes(const std::string& FileName, std::string& Bytes, std::uint64_t MaxWhole,
+                           std::uint64_t HeadBytes, bool& Complete);
+// The same without a limit.
+std::int32_t ReadWholeFile(const std::string& FileName, std::string& Bytes);
+
+// A seekable input stream over bytes held elsewhere (which must outlive it): the text readers
+// parse FileBytes through it as they parse a file through an ifstream.
+class ByteInputStream : public std::istream {
+public:
+    explicit ByteInputStream(std::string_view Bytes);
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        explicit Buffer(std::string_view Bytes);
+
+    protected:
+        pos_type seekoff(off_type Offset, std::ios_base::seekdir Dir, std::ios_base::openmode Which) override;
+        pos_type seekpos(pos_type Position, std::ios_base::openmode Which) override;
+    };
+    Buffer buffer_;
+};
+
+// A file opened read-only for random access, or bytes read already (OpenBytes).
 class BinaryInputFile {
 public:
     BinaryInputFile() = default;
@@ -119,6 +155,8 @@ public:
 
     // 0, or the OS code (a folder gives 5, as on the system the codes come from).
     std::int32_t Open(const std::string& FileName);
+    // Reads from Bytes (which must outlive this object) instead of a file.
+    void OpenBytes(std::string_view Bytes);
     std::uint64_t Size() const { return size_; }
     // Reads exactly out.size() bytes from Offset; false when the file holds fewer or reading
     // failed.
@@ -126,6 +164,7 @@ public:
 
 private:
     int fd_ = -1;
+    const char* bytes_ = nullptr;
     std::uint64_t size_ = 0;
 };
 
@@ -148,25 +187,35 @@ bool SaveScanFile(const std::string& FileName, std::string_view Text, std::int32
 inline constexpr std::int32_t kNoRawDataOrg = -1;
 
 // The road every text reader takes: Status := 0 and RAWDATAORG := RawDataOrg (unless
-// kNoRawDataOrg); opens the file named by SCANNAME (on failure the OS code, with its error box);
-// runs Parse(F) on it; reports a parse or float failure of the content (DataError) as "Error,
-// while reading file <name>." with status 999; and, when Parse left the status at 0, refuses a
-// scan of fewer than MinPoints points with "No data points found in the file." (999). MinPoints
-// 0 leaves that check to Parse (peak readers count peaks). Parse may refuse with its own message
-// and status and return. Any other exception - an assertion failure, a bug - passes through.
+// kNoRawDataOrg); opens the file named by SCANNAME (on failure the OS code, with its error box),
+// or, given Content, reads those bytes instead; runs Parse(F) on it; reports a parse or float
+// failure of the content (DataError) as "Error, while reading file <name>." with status 999;
+// and, when Parse left the status at 0, refuses a scan of fewer than MinPoints points with "No
+// data points found in the file." (999). MinPoints 0 leaves that check to Parse (peak readers
+// count peaks). Parse may refuse with its own message and status and return. Any other
+// exception - an assertion failure, a bug - passes through.
 template <typename Parse>
 void ReadTextFile(TMeasurementParameter& Scan, std::int32_t RawDataOrg, std::int32_t MinPoints, std::int32_t& Status,
-                  Parse&& Body) {
+                  Parse&& Body, const FileBytes* Content = nullptr) {
     Status = kStatusOK;
     if (RawDataOrg != kNoRawDataOrg) Scan.RAWDATAORG = static_cast<std::uint8_t>(RawDataOrg);
     const std::string fileName = Scan.SCANNAME;
-    std::ifstream F;
-    if (!OpenTextFile(fileName, F, Status)) return;
-    try {
-        Body(F);
-    } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
-        return;
+    const auto run = [&](std::istream& F) {
+        try {
+            Body(F);
+        } catch (const DataError&) {
+            ReportReadError(fileName, kStatusReadFailed, Status);
+            return false;
+        }
+        return true;
+    };
+    if (Content != nullptr) {
+        ByteInputStream F(Content->Bytes);
+        if (!run(F)) return;
+    } else {
+        std::ifstream F;
+        if (!OpenTextFile(fileName, F, Status)) return;
+        if (!run(F)) return;
     }
     if (Status == kStatusOK && MinPoints > 0 && Scan.NOOFDATAPOINTS < MinPoints) ReportTooFewPoints(Status);
 }

@@ -340,6 +340,15 @@ void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefa
     ReadTextFile(Scan, kRawDataOrgUDF, 2, Status, [&](std::istream& F) { ReadUdf(F, Scan, Options, Defaults.Instrument); });
 }
 
+namespace {
+void ParseUdfFile(StagingDocument& Doc, const ReaderDefaults& Defaults, const FileBytes& Content, std::int32_t& Status) {
+    TMeasurementParameter& scan = Doc.Scans[0];
+    ReadTextFile(
+        scan, kRawDataOrgUDF, 2, Status,
+        [&](std::istream& F) { ReadUdf(F, scan, Doc.Options, Defaults.Instrument); }, &Content);
+}
+}  // namespace
+
 // ---- Writing -------------------------------------------------------------------------------
 
 void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
@@ -369,6 +378,7 @@ void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptiona
 const FormatDescriptor kUdfFormat{"UDF", "KELVORN ASCII scan", {".UDF"}, ContentKind::Scans, nullptr,
                                   ReadWithDefaults<ImportUDF>,
     {{WriterEntry{"KELVORN ASCII scan (*.UDF)", ".UDF", WriteKind::Scan,
-                  kWriterTextScan | kWriterFurtherScans, WriteScanWithOptions<ExportUDF>}}}};
+                  kWriterTextScan | kWriterFurtherScans, WriteScanWithOptions<ExportUDF>}}},
+                                  ParseUdfFile};
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -195,9 +194,9 @@ void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter
         }
 }
 
-}  // namespace
-
-void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std::int32_t& Status) {
+// Content: the file's bytes, read by the opener; null: the file named by SCANNAME.
+void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::int32_t& Status,
+                const FileBytes* Content) {
     const std::string fileName = Scan.SCANNAME;
     const XyFormat* format = FindFormat(Extension);
     if (format == nullptr) {
@@ -205,12 +204,15 @@ void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std
         return;
     }
     ReadTextFile(Scan, format->RawDataOrigin, 0, Status, [&](std::istream& F) {
-        const std::string text{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+        // The whole text at once: the opener's bytes, else the file's.
+        std::string read;
+        if (Content == nullptr) read.assign(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+        const std::string_view text = Content != nullptr ? Content->Bytes : std::string_view(read);
         if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(lines)) {
             ReadPairs(lines, Scan);
             return;
         }
-        std::istringstream T(text);
+        ByteInputStream T(text);
         for (int i = 0; i < format->SkippedLines; ++i) SkipDocLine(T);
         double header[4] = {0, 0, 0, 0};
         for (int i = 0; i < format->HeaderNumbers; ++i) header[i] = static_cast<double>(ReadDocReal(T));
@@ -242,7 +244,13 @@ void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std
         } else {
             Scan.ENDPOSITION = CheckedSingle(last);
         }
-    });
+    }, Content);
+}
+
+}  // namespace
+
+void ImportXYFile(const std::string& Extension, TMeasurementParameter& Scan, std::int32_t& Status) {
+    ReadXyFile(Extension, Scan, Status, nullptr);
 }
 
 void ExportRietveldInput(const std::string& FileName, const std::string& Extension, TMeasurementParameter Scan,
@@ -282,6 +290,15 @@ void ReadXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std
     else
         ImportXYFile(Extension, Doc.Scans[0], Status);
 }
+template <const char* Extension>
+void ParseXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, const FileBytes& Content,
+                    std::int32_t& Status) {
+    const std::int32_t kind = ListingKindOfBytes(Content.Bytes);
+    if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)
+        RefuseListingKind(ResText(Res::FileFormatNotSupported), Status);
+    else
+        ReadXyFile(Extension, Doc.Scans[0], Status, &Content);
+}
 constexpr char kPro[] = ".PRO";
 constexpr char kDat[] = ".DAT";
 constexpr char kUds[] = ".UDS";
@@ -298,17 +315,21 @@ void WriteRietveldInput(const std::string& FileName, WriteSource& Source, std::s
 const FormatDescriptor kProFormat{"PRO", "STOE CSD-PROFAN ASCII scan", {".PRO"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kPro>,
     {{WriterEntry{"STOE CSD ASCII scan (*.PRO)", ".PRO", WriteKind::Scan,
-                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kPro>}}}};
-const FormatDescriptor kDatFormat{"DAT", "STOE ASCII scan", {".DAT"}, ContentKind::Scans, nullptr, ReadXyListing<kDat>};
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kPro>}}},
+                                  ParseXyListing<kPro>};
+const FormatDescriptor kDatFormat{"DAT", "STOE ASCII scan", {".DAT"}, ContentKind::Scans, nullptr, ReadXyListing<kDat>,
+                                  {}, ParseXyListing<kDat>};
 const FormatDescriptor kUdsFormat{"UDS", "QUELLMARK UDS2 ASCII scan", {".UDS"}, ContentKind::Scans, nullptr,
-                                  ReadXyListing<kUds>};
+                                  ReadXyListing<kUds>, {}, ParseXyListing<kUds>};
 const FormatDescriptor kLhpFormat{"LHP", "LH-Rietveld ASCII scan", {".LHP"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kLhp>,
     {{WriterEntry{"LH-Rietveld ASCII scan (*.LHP)", ".LHP", WriteKind::Scan,
-                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kLhp>}}}};
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kLhp>}}},
+                                  ParseXyListing<kLhp>};
 const FormatDescriptor kRflFormat{"RFL", "DBW-Rietveld ASCII scan", {".RFL"}, ContentKind::Scans, nullptr,
                                   ReadXyListing<kRfl>,
     {{WriterEntry{"DBW-Rietveld ASCII scan (*.RFL)", ".RFL", WriteKind::Scan,
-                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kRfl>}}}};
+                  kWriterTextScan | kWriterFurtherScans, WriteRietveldInput<kRfl>}}},
+                                  ParseXyListing<kRfl>};
 
 }  // namespace qv

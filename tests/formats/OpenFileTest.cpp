@@ -1,5 +1,7 @@
 #include "formats/OpenFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +217,9 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
          0, false},
         {"scan.UDS", text("\n\n10 0.02 10.1 1\n100 200 300 400 500 600\n"), kRawDataOrgUDS, false},
         {"scan.DAT", text(" 10 0.02 10.1\n    100.    200.    300.    400.    500.    600.\n"), kRawDataOrgDAT, false},
+        // A first line that begins with "1" would be a Bruker listing, refused here.
+        {"pairs.dat", text(" 10 100\r\n 10.02 200\r\n 10.04 300\r\n 10.06 400\r\n 10.08 500\r\n 10.1 600\r\n"),
+         kRawDataOrgDAT, false},
         {"scan.LHP", rietveld, kRawDataOrgLHP, false},
         {"scan.RFL", rietveld, kRawDataOrgRFL, false},
         {"scan.PRO", rietveld, kRawDataOrgPRO, false},
@@ -363,6 +368,9 @@ TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
         {"missing.LIS", nullptr, 2, {IOErrorMessage(2)}},
         {"missing.ASC", nullptr, 2, {IOErrorMessage(2)}},
         {"missing.UDF", nullptr, 2, {IOErrorMessage(2)}},
+        {"missing.RAW", nullptr, 2, {IOErrorMessage(2)}},
+        {"missing.DAT", nullptr, 2, {IOErrorMessage(2)}},
+        {"missing.UXD", nullptr, 2, {IOErrorMessage(2)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -375,6 +383,29 @@ TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
         if (std::string(c.file) == "shortcut.lnk") messages = {ResText(Res::ShellLinkNotSupported) + "\n" + path};
         EXPECT_EQ(notifier.MessageTexts(), messages);
         ExpectResetState(std::string(c.file) == "shortcut.lnk" ? "" : path);
+    }
+}
+
+// What is no regular file is refused with its code, once, and a pipe without waiting for a
+// writer: whether the opener reads the bytes itself (.RAW, .DAT, .UXD, .UDF) or its reader does.
+TEST_F(OpenFileTest, FoldersAndPipesNamedLikeScansAreRefusedWithTheirCode) {
+    for (const char* name : {"folder.RAW", "folder.UDF", "folder.RD"}) {
+        SCOPED_TRACE(name);
+        notifier.Clear();
+        const std::string path = config.Path(name);
+        ASSERT_TRUE(fs::create_directory(path));
+        MakeStale();
+        EXPECT_EQ(Open(path), 5);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(5)});
+        ExpectResetState(path);
+    }
+    for (const char* name : {"pipe.DAT", "pipe.UXD", "pipe.RAW"}) {
+        SCOPED_TRACE(name);
+        notifier.Clear();
+        const std::string path = config.Path(name);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        EXPECT_EQ(Open(path), 5);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(5)});
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -61,6 +62,40 @@ TEST(FindKeyValue, SearchesFromTheTopEveryTime) {
     EXPECT_EQ(value, "");
 }
 
+// The stream the text readers parse the opener's bytes through seeks as a file stream does:
+// FindKeyValue goes back to the top for every key.
+TEST(ByteInputStream, SeeksAndReadsLikeAFileStream) {
+    const std::string text = "&TITLE= Quartz\r\n   &DATE= 12/05/2001   \r\n&DATEX=later\n";
+    ByteInputStream f(text);
+    std::string value;
+    EXPECT_TRUE(FindKeyValue(f, "&DATE=", value));
+    EXPECT_EQ(value, "12/05/2001");
+    EXPECT_TRUE(FindKeyValue(f, " &TITLE= ", value));
+    EXPECT_EQ(value, "Quartz");
+    EXPECT_FALSE(FindKeyValue(f, "&MISSING=", value));
+
+    f.clear();
+    f.seekg(-7, std::ios::end);
+    EXPECT_EQ(static_cast<std::streamoff>(f.tellg()), static_cast<std::streamoff>(text.size() - 7));
+    std::string word;
+    f >> word;
+    EXPECT_EQ(word, "=later");
+    f.clear();
+    f.seekg(2, std::ios::beg);
+    f.seekg(3, std::ios::cur);
+    EXPECT_EQ(f.get(), 'E');
+    // Before the start or past the end fails and leaves the position.
+    f.seekg(-10, std::ios::cur);
+    EXPECT_TRUE(f.fail());
+    f.clear();
+    EXPECT_EQ(static_cast<std::streamoff>(f.tellg()), 6);
+    f.seekg(static_cast<std::streamoff>(text.size() + 1));
+    EXPECT_TRUE(f.fail());
+
+    ByteInputStream empty{std::string_view()};
+    EXPECT_EQ(empty.get(), std::char_traits<char>::eof());
+}
+
 // ---- Open and create failures --------------------------------------------------------------
 
 TEST_F(BinaryFileTest, OpenFailuresReportTheSystemCode) {
@@ -116,6 +151,60 @@ TEST_F(BinaryFileTest, PipesAreRefusedWithoutWaiting) {
     std::ifstream file;
     EXPECT_FALSE(OpenTextFile(fifo, file, status));
     EXPECT_EQ(status, 5);
+}
+
+// The opener reads a file whole, once; it reports nothing itself (the reader it falls back to
+// does), and refuses what is no regular file without waiting on it.
+TEST_F(BinaryFileTest, ReadWholeFileGivesEveryByteOrTheSystemCode) {
+    const std::string content("RAW1\0\r\nline\n\xff", 12);
+    const std::string path = config.Path("scan.raw");
+    test::WriteFileBytes(path, content);
+    std::string bytes = "stale";
+    EXPECT_EQ(ReadWholeFile(path, bytes), 0);
+    EXPECT_EQ(bytes, content);
+
+    // A file longer than the limit gives only its head.
+    bool complete = true;
+    EXPECT_EQ(ReadFileBytes(path, bytes, content.size() - 1, 5, complete), 0);
+    EXPECT_EQ(bytes, content.substr(0, 5));
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(ReadFileBytes(path, bytes, content.size() - 1, 100, complete), 0);
+    EXPECT_EQ(bytes, content);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(ReadFileBytes(path, bytes, content.size(), 5, complete), 0);
+    EXPECT_EQ(bytes, content);
+    EXPECT_TRUE(complete);
+
+    test::WriteFileBytes(config.Path("empty.raw"), "");
+    EXPECT_EQ(ReadWholeFile(config.Path("empty.raw"), bytes), 0);
+    EXPECT_TRUE(bytes.empty());
+
+    const std::string fifo = config.Path("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Failure {
+        std::string path;
+        std::int32_t code;
+    };
+    for (const Failure& f : {Failure{config.Path("missing.raw"), 2}, Failure{config.Folder(), 5}, Failure{fifo, 5}}) {
+        SCOPED_TRACE(f.path);
+        bytes = "stale";
+        EXPECT_EQ(ReadWholeFile(f.path, bytes), f.code);
+        EXPECT_TRUE(bytes.empty());
+    }
+    EXPECT_TRUE(notifier.Empty());
+}
+
+TEST_F(BinaryFileTest, BinaryInputOverBytesReadsOnlyWhatIsThere) {
+    const std::string bytes = "RAW2abcdef";
+    BinaryInputFile file;
+    file.OpenBytes(bytes);
+    EXPECT_EQ(file.Size(), 10u);
+    std::array<std::uint8_t, 4> out{};
+    ASSERT_TRUE(file.ReadAt(6, out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "cdef");
+    EXPECT_FALSE(file.ReadAt(7, out));
+    EXPECT_FALSE(file.ReadAt(11, std::span(out).first(0)));
+    EXPECT_TRUE(file.ReadAt(10, std::span(out).first(0)));
 }
 
 // ---- The opener's checks -------------------------------------------------------------------
