@@ -272,7 +272,7 @@ std::string DocumentController::StepsNotExecutedText(const std::vector<std::stri
 void DocumentController::RefreshAfterScanChange() {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
     view_.ScansChanged();
-    FillSearchMatchLists(false);
+    Matching().FillSearchMatchLists(false);
 }
 
 void DocumentController::TreatmentAccept(TTreatment& Treatment) {
@@ -612,7 +612,7 @@ void DocumentController::BatchSearchMatch(const std::string& SetName) {
         AddProcessLogLine(caption + ";" + info);
         MarkStepNotExecuted(caption);
     }
-    FillSearchMatchLists(false);
+    Matching().FillSearchMatchLists(false);
 }
 
 // ---- Reports -----------------------------------------------------------------------------------

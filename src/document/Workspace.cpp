@@ -91,7 +91,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
                                                  DocumentView& View) {
     auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings);
     try {
-        controller->CreateSearchMatch(Database);
+        controller->Matching().CreateSearchMatch(Database);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -94,9 +94,9 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     graphics_->AfterPaint = [this] {
         SyncPeakListTopRow();
         // Range tracking: a new visible range is searched once the paint is over.
-        if (controller_->VisibleRangeNeedsSearch())
+        if (controller_->Matching().VisibleRangeNeedsSearch())
             QTimer::singleShot(0, this, [this] {
-                if (controller_->VisibleRangeNeedsSearch()) controller_->FillSearchMatchLists(true);
+                if (controller_->Matching().VisibleRangeNeedsSearch()) controller_->Matching().FillSearchMatchLists(true);
             });
     };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
