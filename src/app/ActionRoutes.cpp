@@ -116,14 +116,14 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().ClipRange(); });
     // Peak labelling, the anchor tools and profile fitting; their dialogs open from the
     // rectangle of the command's menu item.
-    RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().StartLabelPeaks(MenuRect("actLabelPeaks")); });
-    RouteDocument("actDeleteAllText", [](DocumentWindow& w) { w.Controller().DeleteAllText(); });
+    RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().Toolbox().StartLabelPeaks(MenuRect("actLabelPeaks")); });
+    RouteDocument("actDeleteAllText", [](DocumentWindow& w) { w.Controller().Toolbox().DeleteAllText(); });
     RouteDocument("actAdjustToAnchor", [this](DocumentWindow& w) {
-        w.Controller().StartAdjustToAnchor(w.Panes().Grid(ListKind::Scan).Row(), MenuRect("actAdjustToAnchor"));
+        w.Controller().Toolbox().StartAdjustToAnchor(w.Panes().Grid(ListKind::Scan).Row(), MenuRect("actAdjustToAnchor"));
     });
     RouteDocument("actCombineWithAnchor",
-                  [this](DocumentWindow& w) { w.Controller().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
-    RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().ToggleProfileFitting(); });
+                  [this](DocumentWindow& w) { w.Controller().Toolbox().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
+    RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().Toolbox().ToggleProfileFitting(); });
     // View commands whose operations the document window has.
     RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
     RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });

@@ -132,7 +132,8 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       tools_(std::make_unique<ToolState>()),
-      matching_(std::make_unique<DocumentMatching>(*this)) {
+      matching_(std::make_unique<DocumentMatching>(*this)),
+      toolbox_(std::make_unique<DocumentToolbox>(*this)) {
     WaitCursor wait(mainWindow_);
     Document& d = *doc_;
     const std::string now = NowText();

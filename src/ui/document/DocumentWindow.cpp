@@ -577,7 +577,7 @@ void DocumentWindow::ShowRValues(const RValueSeries* Samples) {
 RValuesWindow* DocumentWindow::RValuesChart() const { return rValues_.data(); }
 
 void DocumentWindow::ShowTemperatureProfile() {
-    TemperatureProfileWindow window(controller_->TemperatureProfile(), windowTitle());
+    TemperatureProfileWindow window(controller_->Toolbox().TemperatureProfile(), windowTitle());
     window.exec();
 }
 
