@@ -106,14 +106,14 @@ void ActionListMain::CreateRoutes() {
     for (const Command& cmd : qv::MainCommands()) {
         const CommandAction* a = Action(cmd.Name);
         if (!a || !a->Descriptor().IsTreatment) continue;
-        RouteDocument(cmd.Name, [name = std::string(cmd.Name)](DocumentWindow& w) { w.Controller().StartTreatment(name); });
+        RouteDocument(cmd.Name, [name = std::string(cmd.Name)](DocumentWindow& w) { w.Controller().Processing().StartTreatment(name); });
     }
     RouteDocument("actConvertDivergenceSlit", [](DocumentWindow& w) {
-        w.Controller().StartTreatment(std::string(DivergenceSlitTreatment(IsAutomaticSlitScan(w.Doc()))));
+        w.Controller().Processing().StartTreatment(std::string(DivergenceSlitTreatment(IsAutomaticSlitScan(w.Doc()))));
     });
-    RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().DeleteBackground(); });
-    RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().DeleteCalcProfile(); });
-    RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().ClipRange(); });
+    RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().Processing().DeleteBackground(); });
+    RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().Processing().DeleteCalcProfile(); });
+    RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().Processing().ClipRange(); });
     // Peak labelling, the anchor tools and profile fitting; their dialogs open from the
     // rectangle of the command's menu item.
     RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().Toolbox().StartLabelPeaks(MenuRect("actLabelPeaks")); });

@@ -133,7 +133,8 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       tools_(std::make_unique<ToolState>()),
       matching_(std::make_unique<DocumentMatching>(*this)),
-      toolbox_(std::make_unique<DocumentToolbox>(*this)) {
+      toolbox_(std::make_unique<DocumentToolbox>(*this)),
+      processing_(std::make_unique<DocumentProcessing>(*this)) {
     WaitCursor wait(mainWindow_);
     Document& d = *doc_;
     const std::string now = NowText();
@@ -764,7 +765,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     const auto notSaved = [&](const std::string& reason) {
         AddProcessLogLine(saveDocument + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocPath) +
                           " = " + folder + " " + reason + ";");
-        MarkStepNotExecuted(saveDocument);
+        Processing().MarkStepNotExecuted(saveDocument);
     };
     if (folder.empty() || !fs::is_directory(folder, ec)) {
         notSaved(ResText(Res::DocPathNotFound));

@@ -798,7 +798,7 @@ TEST_F(DocumentSearchMatch, UserBatchSearchMatchStepRunsTheDocumentsDriver) {
     CorundumDocument();
     Document& d = doc_->Doc();
     d.SearchMatchSwitches.TRACKRANGE = true;
-    ASSERT_TRUE(doc_->ExecuteUserBatch("SM"));  // no event loop: runs inside the call
+    ASSERT_TRUE(doc_->Processing().ExecuteUserBatch("SM"));  // no event loop: runs inside the call
     EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
     EXPECT_GT(d.Candidates.GetNoOfVisibleCandidates(), 0);
     EXPECT_TRUE(Logged("Search-Match;"));

@@ -433,7 +433,7 @@ void DocumentWindow::ShowListPage(ListKind Kind) {
 }
 
 const BackgroundBasePoints* DocumentWindow::RunningBasePoints() {
-    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->RunningTreatment() : nullptr);
+    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->Processing().RunningTreatment() : nullptr);
     if (!background) return nullptr;
     basePoints_.Indices = background->GetBasePointIndices();
     basePoints_.Intensities = background->GetBasePointIntensities();
