@@ -3,8 +3,9 @@
 // document (from the template "Normal.CLT"), adopts a file the main window has read, applies a
 // template, writes process-history and process-log lines, takes undo snapshots and undoes and
 // redoes them, autosaves, saves and saves as, runs the save step of user batches, writes the
-// defect copy and answers the close question. It reaches outward only through the Notifier and
-// the interfaces of DocumentServices.h.
+// defect copy and answers the close question. It owns the document's concerns: treatments and
+// batches, tools and fitting, search-match and reference patterns. It reaches outward only
+// through the Notifier and the interfaces of DocumentServices.h.
 //
 // Files written here go through the writers of the formats library, each of which writes a
 // temporary file and renames it over the target only when the whole file was written.
@@ -137,31 +138,34 @@ public:
     bool SaveDefectCopy(const std::string& ErrorText);
 
 
-    // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
-    // The event loop on which a treatment hands back its end and a user batch runs its steps
-    // (not owned; the window's). Without one a treatment ends on the controller's own queue
-    // (RunQueuedCalls) and a batch runs all its steps inside ExecuteUserBatch.
-    void SetCompletionDispatcher(CompletionDispatcher* Dispatcher) { dispatcher_ = Dispatcher; }
-    // The document's search-match driver (not owned); the batch's search-match step needs it.
-    void SetSearchMatch(TSearchMatch* Driver) { searchMatch_ = Driver; }
-    // --- Treatments, user batches and reports (DocumentProcessing.h) -------------------------
+    // --- The concerns of the document ---------------------------------------------------------
+    // Each is a class the controller owns and the document window talks to:
+    //   Processing()  treatments, user batches and reports (DocumentProcessing.h)
+    //   Toolbox()     peak labelling, the anchor tools, profile fitting (DocumentToolbox.h)
+    //   Matching()    search-match and reference patterns (DocumentMatching.h)
     DocumentProcessing& Processing() { return *processing_; }
     const DocumentProcessing& Processing() const { return *processing_; }
-    // --- Peak labelling, anchor tools, profile fitting (DocumentToolbox.h) ---------------------
     DocumentToolbox& Toolbox() { return *toolbox_; }
     const DocumentToolbox& Toolbox() const { return *toolbox_; }
-    // Runs one of the calls queued while no dispatcher is set (headless runs, tests); true when
-    // one ran.
-    bool RunQueuedCalls();
-
-    // --- Search-match and reference patterns (DocumentMatching.h) ------------------------------
     DocumentMatching& Matching() { return *matching_; }
     const DocumentMatching& Matching() const { return *matching_; }
-    TSearchMatch* SearchMatch() const { return searchMatch_; }
     using PatternControls = DocumentMatching::PatternControls;
     using TextSearchField = DocumentMatching::TextSearchField;
     static constexpr std::int64_t kMaxLoadedPatterns = DocumentMatching::kMaxLoadedPatterns;
     static constexpr double kMaxSimulatedPoints = DocumentMatching::kMaxSimulatedPoints;
+
+    // --- State the concerns share ---------------------------------------------------------------
+    // The event loop on which a treatment, a tool or a fit hands back its end and a user batch
+    // runs its steps (not owned; the window's). Without one they end on the controller's own
+    // queue (RunQueuedCalls) and a batch runs all its steps inside ExecuteUserBatch.
+    void SetCompletionDispatcher(CompletionDispatcher* Dispatcher) { dispatcher_ = Dispatcher; }
+    // Runs one of the calls queued while no dispatcher is set (headless runs, tests); true when
+    // one ran.
+    bool RunQueuedCalls();
+    // The document's search-match driver (not owned; Matching().CreateSearchMatch makes one the
+    // controller owns); the batch's search-match step needs it.
+    void SetSearchMatch(TSearchMatch* Driver) { searchMatch_ = Driver; }
+    TSearchMatch* SearchMatch() const { return searchMatch_; }
 
 private:
     struct SnapshotExtras;
@@ -189,11 +193,11 @@ private:
                        const std::optional<PeakExportChoice>& Peaks, std::int32_t& Status);
     void SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status);
 
+    // The dispatcher when one is set, else the controller's own queue.
+    CompletionDispatcher& Queue();
+    using ToolState = DocumentToolbox::ToolState;
     CompletionDispatcher* dispatcher_ = nullptr;
     TSearchMatch* searchMatch_ = nullptr;
-    // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
-    using ToolState = DocumentToolbox::ToolState;
-    CompletionDispatcher& Queue();
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
@@ -207,11 +211,12 @@ private:
     // The running tools and profile fit (DocumentToolState.h); freed first.
     std::unique_ptr<ToolState> tools_;
     std::unique_ptr<TSearchMatch> ownedSearchMatch_;
+    // The concerns; each holds references to the state above.
     friend class DocumentMatching;
     friend class DocumentToolbox;
+    friend class DocumentProcessing;
     std::unique_ptr<DocumentMatching> matching_;
     std::unique_ptr<DocumentToolbox> toolbox_;
-    friend class DocumentProcessing;
     std::unique_ptr<DocumentProcessing> processing_;
 };
 
