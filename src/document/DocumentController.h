@@ -149,10 +149,6 @@ public:
     const DocumentToolbox& Toolbox() const { return *toolbox_; }
     DocumentMatching& Matching() { return *matching_; }
     const DocumentMatching& Matching() const { return *matching_; }
-    using PatternControls = DocumentMatching::PatternControls;
-    using TextSearchField = DocumentMatching::TextSearchField;
-    static constexpr std::int64_t kMaxLoadedPatterns = DocumentMatching::kMaxLoadedPatterns;
-    static constexpr double kMaxSimulatedPoints = DocumentMatching::kMaxSimulatedPoints;
 
     // --- State the concerns share ---------------------------------------------------------------
     // The event loop on which a treatment, a tool or a fit hands back its end and a user batch

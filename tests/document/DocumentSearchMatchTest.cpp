@@ -702,7 +702,7 @@ TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
 
 TEST_F(DocumentSearchMatch, TextSearchFindsWholeFieldsOrSubstrings) {
     CorundumDocument();
-    using Field = DocumentController::TextSearchField;
+    using Field = DocumentMatching::TextSearchField;
     const std::string corundum = Mineral("Corundum").GetReferenceCode();
     EXPECT_EQ(doc_->Matching().SearchPatternsByText(database_, Field::MineralName, "Corundum", true), std::vector<std::string>{corundum});
     EXPECT_EQ(doc_->Matching().SearchPatternsByText(database_, Field::MineralName, "orund", false), std::vector<std::string>{corundum});
