@@ -84,9 +84,9 @@ void BM_UserBatchCorundum(benchmark::State& state) {
             break;
         }
         qv::DocumentController& doc = *host.windows[0];
-        doc.CreateSearchMatch(database);
+        doc.Matching().CreateSearchMatch(database);
         state.ResumeTiming();
-        if (!doc.ExecuteUserBatch("Bench") || doc.Doc().PeakTable->NOOFPEAKS == 0 ||
+        if (!doc.Processing().ExecuteUserBatch("Bench") || doc.Doc().PeakTable->NOOFPEAKS == 0 ||
             doc.Doc().Candidates.GetNoOfCandidates() == 0 || doc.Doc().StepNotExecuted) {
             std::string lines;
             for (const std::string& line : doc.Doc().FileInfo.PROCESSLOG) lines += line + " | ";

@@ -121,15 +121,15 @@ void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
         d.Candidates.Add(std::move(candidate));
     }
     qv::TReferenceDatabase database;
-    c.CreateSearchMatch(database);
-    c.FillSearchMatchLists(false);
+    c.Matching().CreateSearchMatch(database);
+    c.Matching().FillSearchMatchLists(false);
     if (d.Scans[0].IRESIDUAL.size() != static_cast<std::size_t>(kPoints)) {
         state.SkipWithError("no residue computed");
         return;
     }
     for (auto _ : state) {
         // A switch, then the refresh it ends with.
-        c.ToggleMatchIntensity();
+        c.Matching().ToggleMatchIntensity();
         benchmark::DoNotOptimize(d.Scans[0].IRESIDUAL.data());
     }
     state.counters["candidates"] = d.Candidates.GetNoOfCandidates();

@@ -543,7 +543,7 @@ void ActionListMain::RebuildBatchActions() {
             // The batch runs under the caption as it stands.
             if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
                 try {
-                    w->Controller().ExecuteUserBatch(R(a->text()), [](std::exception_ptr error) {
+                    w->Controller().Processing().ExecuteUserBatch(R(a->text()), [](std::exception_ptr error) {
                         if (!error) return;
                         try {
                             std::rethrow_exception(error);
@@ -593,8 +593,8 @@ void ActionListMain::RebuildReportActions() {
                 if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
                     try {
                         const std::string name = ReportNameOfCaption(R(a->text()));
-                        if (richText) w->Controller().ExecuteRichTextReport(name);
-                        else w->Controller().ExecuteWordReport(name);
+                        if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
+                        else w->Controller().Processing().ExecuteWordReport(name);
                     } catch (const std::exception& e) {
                         ShowError(e.what());
                     }

@@ -106,24 +106,24 @@ void ActionListMain::CreateRoutes() {
     for (const Command& cmd : qv::MainCommands()) {
         const CommandAction* a = Action(cmd.Name);
         if (!a || !a->Descriptor().IsTreatment) continue;
-        RouteDocument(cmd.Name, [name = std::string(cmd.Name)](DocumentWindow& w) { w.Controller().StartTreatment(name); });
+        RouteDocument(cmd.Name, [name = std::string(cmd.Name)](DocumentWindow& w) { w.Controller().Processing().StartTreatment(name); });
     }
     RouteDocument("actConvertDivergenceSlit", [](DocumentWindow& w) {
-        w.Controller().StartTreatment(std::string(DivergenceSlitTreatment(IsAutomaticSlitScan(w.Doc()))));
+        w.Controller().Processing().StartTreatment(std::string(DivergenceSlitTreatment(IsAutomaticSlitScan(w.Doc()))));
     });
-    RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().DeleteBackground(); });
-    RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().DeleteCalcProfile(); });
-    RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().ClipRange(); });
+    RouteDocument("actDeleteBackground", [](DocumentWindow& w) { w.Controller().Processing().DeleteBackground(); });
+    RouteDocument("actDeleteCalcProfile", [](DocumentWindow& w) { w.Controller().Processing().DeleteCalcProfile(); });
+    RouteDocument("actFixRange", [](DocumentWindow& w) { w.Controller().Processing().ClipRange(); });
     // Peak labelling, the anchor tools and profile fitting; their dialogs open from the
     // rectangle of the command's menu item.
-    RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().StartLabelPeaks(MenuRect("actLabelPeaks")); });
-    RouteDocument("actDeleteAllText", [](DocumentWindow& w) { w.Controller().DeleteAllText(); });
+    RouteDocument("actLabelPeaks", [this](DocumentWindow& w) { w.Controller().Toolbox().StartLabelPeaks(MenuRect("actLabelPeaks")); });
+    RouteDocument("actDeleteAllText", [](DocumentWindow& w) { w.Controller().Toolbox().DeleteAllText(); });
     RouteDocument("actAdjustToAnchor", [this](DocumentWindow& w) {
-        w.Controller().StartAdjustToAnchor(w.Panes().Grid(ListKind::Scan).Row(), MenuRect("actAdjustToAnchor"));
+        w.Controller().Toolbox().StartAdjustToAnchor(w.Panes().Grid(ListKind::Scan).Row(), MenuRect("actAdjustToAnchor"));
     });
     RouteDocument("actCombineWithAnchor",
-                  [this](DocumentWindow& w) { w.Controller().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
-    RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().ToggleProfileFitting(); });
+                  [this](DocumentWindow& w) { w.Controller().Toolbox().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
+    RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().Toolbox().ToggleProfileFitting(); });
     // View commands whose operations the document window has.
     RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
     RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
@@ -167,50 +167,50 @@ void ActionListMain::CreateRoutes() {
     Route("actArrangeIcons", [this] { ArrangeIcons(); });
 
     // Search-match: the document opens its search-match dialog (from the menu item's rectangle).
-    RouteDocument("actSearchMatch", [](DocumentWindow& w) { w.Controller().StartSearchMatch(); });
+    RouteDocument("actSearchMatch", [](DocumentWindow& w) { w.Controller().Matching().StartSearchMatch(); });
     // Search-match switches: each acts only while patterns or candidates exist; the document
     // scores again and refreshes its lists.
-    const auto routeSwitch = [this](std::string_view name, void (DocumentController::*op)()) {
-        RouteDocument(name, [this, op](DocumentWindow& w) { SetSwitch(w, [&w, op] { (w.Controller().*op)(); }); });
+    const auto routeSwitch = [this](std::string_view name, void (DocumentMatching::*op)()) {
+        RouteDocument(name, [this, op](DocumentWindow& w) { SetSwitch(w, [&w, op] { (w.Controller().Matching().*op)(); }); });
     };
-    routeSwitch("actMatchIntensity", &DocumentController::ToggleMatchIntensity);
-    routeSwitch("actTogglePhase", &DocumentController::TogglePhaseMode);
-    routeSwitch("actPatternShift", &DocumentController::TogglePatternShift);
-    routeSwitch("actAutoResidue", &DocumentController::ToggleAutoResidue);
-    routeSwitch("actDemoteUnmatchedStrong", &DocumentController::ToggleDemoteUnmatchedStrong);
-    routeSwitch("actTrackRange", &DocumentController::ToggleTrackRange);
-    routeSwitch("actToggleDataSource", &DocumentController::ToggleDataSource);
-    RouteDocument("actMultiPhase", [this](DocumentWindow& w) { SetSwitch(w, [&w] { w.Controller().SetMultiPhase(true); }); });
+    routeSwitch("actMatchIntensity", &DocumentMatching::ToggleMatchIntensity);
+    routeSwitch("actTogglePhase", &DocumentMatching::TogglePhaseMode);
+    routeSwitch("actPatternShift", &DocumentMatching::TogglePatternShift);
+    routeSwitch("actAutoResidue", &DocumentMatching::ToggleAutoResidue);
+    routeSwitch("actDemoteUnmatchedStrong", &DocumentMatching::ToggleDemoteUnmatchedStrong);
+    routeSwitch("actTrackRange", &DocumentMatching::ToggleTrackRange);
+    routeSwitch("actToggleDataSource", &DocumentMatching::ToggleDataSource);
+    RouteDocument("actMultiPhase", [this](DocumentWindow& w) { SetSwitch(w, [&w] { w.Controller().Matching().SetMultiPhase(true); }); });
     RouteDocument("actSinglePhase",
-                  [this](DocumentWindow& w) { SetSwitch(w, [&w] { w.Controller().SetMultiPhase(false); }); });
+                  [this](DocumentWindow& w) { SetSwitch(w, [&w] { w.Controller().Matching().SetMultiPhase(false); }); });
     for (std::uint8_t source : {0, 1, 2}) {
         static constexpr const char* kNames[] = {"actDataSourceProfile", "actDataSourcePeakList", "actDataSourceBoth"};
         RouteDocument(kNames[source],
-                      [this, source](DocumentWindow& w) { SetSwitch(w, [&w, source] { w.Controller().SetDataSource(source); }); });
+                      [this, source](DocumentWindow& w) { SetSwitch(w, [&w, source] { w.Controller().Matching().SetDataSource(source); }); });
     }
     // Insert Peak and the display switches the document has.
-    RouteDocument("actInsertReflection", [](DocumentWindow& w) { w.Controller().ToggleInsertReflectionMode(); });
+    RouteDocument("actInsertReflection", [](DocumentWindow& w) { w.Controller().Matching().ToggleInsertReflectionMode(); });
     RouteDocument("actShowSelectedCandidate", [](DocumentWindow& w) {
-        w.Controller().SetShowSelectedCandidate(!w.Doc().Options.SHOWSELCANDIDATE);
+        w.Controller().Matching().SetShowSelectedCandidate(!w.Doc().Options.SHOWSELCANDIDATE);
     });
-    RouteDocument("actShowRefPatterns", [](DocumentWindow& w) { w.Controller().SetShowMatches(!w.Doc().Options.SHOWMATCHES); });
-    RouteDocument("actShowCalcProfile", [](DocumentWindow& w) { w.Controller().SetHideCalcProfile(!w.Doc().Options.HIDEPROF); });
+    RouteDocument("actShowRefPatterns", [](DocumentWindow& w) { w.Controller().Matching().SetShowMatches(!w.Doc().Options.SHOWMATCHES); });
+    RouteDocument("actShowCalcProfile", [](DocumentWindow& w) { w.Controller().Matching().SetHideCalcProfile(!w.Doc().Options.HIDEPROF); });
     RouteDocument("actShowMatchedScan", [](DocumentWindow& w) {
-        w.Controller().SetFillMatchedScan(!w.Doc().Options.FILLMATCHEDSCAN);
+        w.Controller().Matching().SetFillMatchedScan(!w.Doc().Options.FILLMATCHEDSCAN);
     });
 
     // Reference patterns: the pattern list as a subset and back; loading opens a new document
     // first when there is none.
-    RouteDocument("actRemoveAllPat", [](DocumentWindow& w) { w.Controller().RemoveAllPatterns(); });
+    RouteDocument("actRemoveAllPat", [](DocumentWindow& w) { w.Controller().Matching().RemoveAllPatterns(); });
     RouteDocument("actSavePatListAsSubset", [this](DocumentWindow& w) {
         QtSubsetUi ui(&main_);
-        w.Controller().SavePatternListAsSubset(ui);
+        w.Controller().Matching().SavePatternListAsSubset(ui);
     });
     Route("actLoadSubsetToPatList", [this] {
         if (!main_.ActiveDocumentWindow()) main_.NewDocumentWindow();
         if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
             QtSubsetUi ui(&main_);
-            w->Controller().LoadSubsetToPatternList(ui, main_.ProgramWorkspace().Database());
+            w->Controller().Matching().LoadSubsetToPatternList(ui, main_.ProgramWorkspace().Database());
         }
     });
 
@@ -226,7 +226,7 @@ void ActionListMain::CreateRoutes() {
             }
             if (!w) return;
             QtSubsetUi ui(&main_);
-            w->Controller().RestrictionsLoad(ui, main_.ProgramWorkspace().Database(), Sets);
+            w->Controller().Matching().RestrictionsLoad(ui, main_.ProgramWorkspace().Database(), Sets);
         });
     });
 

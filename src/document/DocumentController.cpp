@@ -131,7 +131,10 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
       doc_(std::make_unique<Document>(mainWindow.NextWindowNumber())),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
-      tools_(std::make_unique<ToolState>()) {
+      tools_(std::make_unique<ToolState>()),
+      matching_(std::make_unique<DocumentMatching>(*this)),
+      toolbox_(std::make_unique<DocumentToolbox>(*this)),
+      processing_(std::make_unique<DocumentProcessing>(*this)) {
     WaitCursor wait(mainWindow_);
     Document& d = *doc_;
     const std::string now = NowText();
@@ -195,11 +198,11 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
             if (d.Scans.size() > 1) d.Rescale3D();
         }
         if (d.HasPeaks() && !isDocument) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
-        SearchMatchDocumentChanged();
+        Matching().SearchMatchDocumentChanged();
         // A document keeps only the codes of its candidates and accepted patterns: their
         // figures are scored again by the driver, as they were shown when it was saved.
         if (searchMatch_ && (d.Candidates.GetNoOfCandidates() > 0 || !d.SearchParameter.Patterns.empty()))
-            FillSearchMatchLists(false);
+            Matching().FillSearchMatchLists(false);
         view_.DocumentChanged();
     } catch (...) {
         if (d.StepNotExecuted) {
@@ -448,7 +451,7 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     d.Caption = d.Scans[0].SCANNAME;
     view_.SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
-    SearchMatchDocumentChanged();
+    Matching().SearchMatchDocumentChanged();
     view_.DocumentChanged();
     NewUndoCaption();
     NewRedoCaption();
@@ -573,7 +576,7 @@ void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool Wa
     d.Modified = true;
     if (WavelengthChanged && d.HasScanData() && searchMatch_) {
         searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
-        FillSearchMatchLists(false);
+        Matching().FillSearchMatchLists(false);
     }
 }
 
@@ -762,7 +765,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     const auto notSaved = [&](const std::string& reason) {
         AddProcessLogLine(saveDocument + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocPath) +
                           " = " + folder + " " + reason + ";");
-        MarkStepNotExecuted(saveDocument);
+        Processing().MarkStepNotExecuted(saveDocument);
     };
     if (folder.empty() || !fs::is_directory(folder, ec)) {
         notSaved(ResText(Res::DocPathNotFound));

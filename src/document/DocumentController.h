@@ -3,8 +3,9 @@
 // document (from the template "Normal.CLT"), adopts a file the main window has read, applies a
 // template, writes process-history and process-log lines, takes undo snapshots and undoes and
 // redoes them, autosaves, saves and saves as, runs the save step of user batches, writes the
-// defect copy and answers the close question. It reaches outward only through the Notifier and
-// the interfaces of DocumentServices.h.
+// defect copy and answers the close question. It owns the document's concerns: treatments and
+// batches, tools and fitting, search-match and reference patterns. It reaches outward only
+// through the Notifier and the interfaces of DocumentServices.h.
 //
 // Files written here go through the writers of the formats library, each of which writes a
 // temporary file and renames it over the target only when the whole file was written.
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/DocumentMatching.h"
+#include "document/DocumentProcessing.h"
 #include "document/DocumentReports.h"
+#include "document/DocumentToolbox.h"
 #include "document/DocumentServices.h"
 #include "treatments/BatchManager.h"
 #include "treatments/Treatment.h"
@@ -48,22 +52,6 @@ struct UndoMenuItem {
     std::string Hint;
 };
 
-// What the batch runner hands to the save step of a user batch: the scans it works on (the
-// document's peak table and options are worked on in place) and the batch name.
-struct BatchSaveContext {
-    TMeasurementParameterarray* Scans = nullptr;
-    std::string BatchName;
-};
-
-// How the last user batch on a document ended: Ok unless a step raised or was not executed;
-// FailedStep names the first such step (empty when the failure cannot be placed), Message says
-// what the user was told, ProcessLog is the document's process log after the batch.
-struct BatchOutcome {
-    bool Ok = true;
-    std::string FailedStep;
-    std::string Message;
-    std::vector<std::string> ProcessLog;
-};
 
 class DocumentController {
 public:
@@ -150,274 +138,30 @@ public:
     bool SaveDefectCopy(const std::string& ErrorText);
 
 
-    // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
-    // The event loop on which a treatment hands back its end and a user batch runs its steps
-    // (not owned; the window's). Without one a treatment ends on the controller's own queue
-    // (RunQueuedCalls) and a batch runs all its steps inside ExecuteUserBatch.
+    // --- The concerns of the document ---------------------------------------------------------
+    // Each is a class the controller owns and the document window talks to:
+    //   Processing()  treatments, user batches and reports (DocumentProcessing.h)
+    //   Toolbox()     peak labelling, the anchor tools, profile fitting (DocumentToolbox.h)
+    //   Matching()    search-match and reference patterns (DocumentMatching.h)
+    DocumentProcessing& Processing() { return *processing_; }
+    const DocumentProcessing& Processing() const { return *processing_; }
+    DocumentToolbox& Toolbox() { return *toolbox_; }
+    const DocumentToolbox& Toolbox() const { return *toolbox_; }
+    DocumentMatching& Matching() { return *matching_; }
+    const DocumentMatching& Matching() const { return *matching_; }
+
+    // --- State the concerns share ---------------------------------------------------------------
+    // The event loop on which a treatment, a tool or a fit hands back its end and a user batch
+    // runs its steps (not owned; the window's). Without one they end on the controller's own
+    // queue (RunQueuedCalls) and a batch runs all its steps inside ExecuteUserBatch.
     void SetCompletionDispatcher(CompletionDispatcher* Dispatcher) { dispatcher_ = Dispatcher; }
-    // The document's search-match driver (not owned); the batch's search-match step needs it.
-    void SetSearchMatch(TSearchMatch* Driver) { searchMatch_ = Driver; }
-    // Where the report objects come from (UnavailableReport until the report library lands).
-    void SetReportFactory(ReportFactory Factory) { reportFactory_ = std::move(Factory); }
-
-    // The treatment actions (all of them) and "Convert Divergence Slit...": starts the treatment
-    // registered under ActionName on the working scan and shows its dialog. A working scan whose
-    // ESD, background or calculated profile differs in length from its counts raises
-    // "StartTreatment: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc) before
-    // anything changes. One treatment at a time; the document is busy until it has finished.
-    void StartTreatment(const std::string& ActionName);
-    // The running treatment (nullptr when none): the graphics view reads its preview and the
-    // background correction's base points through it.
-    TTreatment* RunningTreatment() const;
-    // The treatment's three events and its queued end; called by the treatment only.
-    void TreatmentPreview(TTreatment& Treatment);
-    void TreatmentSaveToList(TTreatment& Treatment);
-    void TreatmentAccept(TTreatment& Treatment);
-    void WMTreatmentFinished();
-    void TreatmentRedraw();
-    // "Delete Calculated Profile", "Delete Background", "Clip Range" and the scan list's
-    // "Subtract existing Background" (nothing without a background or while busy).
-    void DeleteCalcProfile();
-    void DeleteBackground();
-    void SubtractExistingBackground();
-    void ClipRange();
-
-    // "Execute User Batch", the command line's batch and a second instance's batch: runs the
-    // stored user batch Name (an unknown name runs "Default") as one undo step "Batch <Name>",
-    // one step per event-loop turn when a dispatcher is set. Finished is called at the end with
-    // the error of a step that raised (null when none); without Finished that error is raised
-    // out of the step's queued call (or out of ExecuteUserBatch when it runs without dispatcher).
-    // Refused (false) while the document is busy.
-    bool ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished = {});
-    // How the last batch ended (valid once its Finished was called).
-    const BatchOutcome& LastBatchOutcome() const { return lastBatch_; }
-    // The notice at the end of a batch in which Steps were not executed: "Batch step not
-    // executed." followed by the steps' captions.
-    static std::string StepsNotExecutedText(const std::vector<std::string>& Steps);
-
-    // The report actions: a report of the named report settings; one process-log line.
-    void ExecuteWordReport(const std::string& SettingsName);
-    void ExecuteRichTextReport(const std::string& SettingsName);
-    // The "printed" event of the print preview: PRINTTIME := now.
-    void StampPrintTime();
-    // --- Peak labelling, anchor tools, profile fitting (DocumentTools.cpp, DocumentFitting.cpp) --
-    // Each tool is a modeless dialog whose logic the controller owns while it runs: the window
-    // is busy and refuses to close, and the tool's end arrives as a call queued on the event loop
-    // (SetCompletionDispatcher; without one on the controller's own queue, which RunQueuedCalls
-    // runs). Commands of the main window:
-    //   "Label Peaks..."            StartLabelPeaks
-    //   "Delete All Text"           DeleteAllText
-    //   "Adjust to Anchor..."       StartAdjustToAnchor (with the selected row of the scan list)
-    //   "Add / Su&btract Scans..."  StartCombineWithAnchor
-    //   profile fitting (toggle)    ToggleProfileFitting
-    //   "S&how Temperature Profile..." of the scan list: TemperatureProfile gives its values.
-
-    // Starts the label-peaks tool over the stored label sets, in which the document's own
-    // settings appear as the set "Document"; every change applies at once. Accepting adds the
-    // undo step "Label Peaks" (holding the settings from before) and a log line; cancelling
-    // restores the settings. Nothing happens while the document is busy.
-    void StartLabelPeaks(const TRect& AnimationRect = {});
-    // The tool's change event: the document's settings take the tool's current values.
-    void LabelPeaksChanged();
-    // The tool's end (queued when its dialog closes).
-    void WMLabelPeaksFinished();
-    // Undo step "Delete Text", then every text annotation is removed.
-    void DeleteAllText();
-
-    // Adjust one additional scan to the anchor (the working scan). SelectedScanRow is the
-    // selected row of the scan list (1 = the anchor): the tool starts on the scan of row - 2, the
-    // first other scan for the anchor's row. Nothing happens without a further scan or while the
-    // document is busy.
-    void StartAdjustToAnchor(std::int32_t SelectedScanRow, const TRect& AnimationRect = {});
-    // Add further scans to the anchor or subtract them from it; the result becomes the working
-    // scan "Comb_" + name and the former anchor scan 1.
-    void StartCombineWithAnchor(const TRect& AnimationRect = {});
-    // The tools' events: the scan chosen in the tool is handed to it; the preview is drawn as
-    // the working scan's preview counts (in the analysis view).
-    void AdjustScanChosen();
-    void AdjustPreview();
-    void CombineScanChosen();
-    void CombinePreview();
-    // The tools' ends (queued when their dialogs close).
-    void WMAdjustToAnchorFinished();
-    void WMCombineWithAnchorFinished();
-    // With peaks or visible candidates, asks whether they may be deleted; true without asking
-    // otherwise.
-    bool ConfirmClearPeaksAndCandidates();
-
-    // Starts a profile fit of the visible range of the working scan, or while one runs asks it
-    // to stop after the current cycle (the result is still written back). The fit runs one
-    // cycle per turn of the event loop; its start is queued too. Refinement stages: without
-    // background refinement cycles 1-2 refine the widths, from 3 positions and widths, from 6
-    // areas too; with it the background throughout, widths from 3, positions from 6, areas from
-    // 8. Success: undo step "Profile fitting", history and log lines, status "Rp: ...".
-    void ToggleProfileFitting();
-    // The queued start of the fit (checks, undo step, set-up) and one cycle of a running fit.
-    void timStartProfileFittingTimer();
-    // The samples of the R-values window of the running fit (null when none is shown).
-    const RValueSeries* RValues() const;
-    // The refinement cycle about to run (0 when no fit runs).
-    std::int32_t ProfileFitCycle() const;
-
-    // The temperature of every scan, for the temperature profile window.
-    std::vector<float> TemperatureProfile() const;
-
-    // The tools while they run (null otherwise), for the windows that show them.
-    TLabelPeaks* LabelPeaksTool();
-    TAdjustToAnchor* AdjustToAnchorTool();
-    TCombineWithAnchor* CombineWithAnchorTool();
     // Runs one of the calls queued while no dispatcher is set (headless runs, tests); true when
     // one ran.
     bool RunQueuedCalls();
-
-    // --- Search-match (DocumentSearchMatch.cpp) ------------------------------------------------
-    // Commands of the main window and of the pattern and candidate panes:
-    //   "Search-Match..."                          StartSearchMatch
-    //   "Profile" / "Peak List" / "Both"           SetDataSource(0 / 1 / 2)
-    //   data source (cycle)                        ToggleDataSource
-    //   "Multi Phase" / "Single Phase"             SetMultiPhase(true / false)
-    //   phase mode (toggle)                        TogglePhaseMode
-    //   auto residue                               ToggleAutoResidue
-    //   demote unmatched strong lines              ToggleDemoteUnmatchedStrong
-    //   match intensities                          ToggleMatchIntensity
-    //   allow pattern shift                        TogglePatternShift
-    //   track zoomed range                         ToggleTrackRange
-    //   insert reflection (cursor mode)            ToggleInsertReflectionMode
-    //   "Show Selected Candidate On/Off"           SetShowSelectedCandidate(!SHOWSELCANDIDATE)
-    //   "Show Reference Patterns On/Off"           SetShowMatches(!SHOWMATCHES)
-    //   "Show Calculated Profile On/Off"           SetHideCalcProfile(!HIDEPROF)
-    //   "Show Explained Features On/Off"           SetFillMatchedScan(!FILLMATCHEDSCAN)
-    //   candidate popup "Accept Candidate", double click, drop on the pattern grid
-    //                                              AcceptCandidate / CandidateDoubleClicked
-    //   drop of a pattern on the candidate grid    CanUnacceptByDrag (drag-over), UnacceptPattern
-    //   "Hide Candidate" / "Unhide All Candidates" HideCandidate / UnhideAllCandidates
-    //   "Remove All Candidates"                    RemoveAllCandidates
-    //   colour button / scale-factor edit          SetSelectedPatternColor / SetSelectedPatternScaleFactor
-    //   pattern popup "Remove Pattern", Delete     RemoveSelectedPatterns
-    //   "Remove All Patterns"                      RemoveAllPatterns
-    //   "Toggle visible", Space, Insert            ToggleVisiblePatterns
-    //   a click on the pattern grid                SelectedPatternControls
-    // The document owns its driver: CreateSearchMatch makes it (our engine when Engine is null)
-    // over Database, hands it the document's options, peaks, switches and accepted patterns and
-    // answers its events. The Qt layer gives the driver its DialogFactory.
-    TSearchMatch& CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine = nullptr);
+    // The document's search-match driver (not owned; Matching().CreateSearchMatch makes one the
+    // controller owns); the batch's search-match step needs it.
+    void SetSearchMatch(TSearchMatch* Driver) { searchMatch_ = Driver; }
     TSearchMatch* SearchMatch() const { return searchMatch_; }
-    // The driver takes over the document's candidates and accepted patterns (after the document
-    // was opened, undone or redone) and scores again.
-    void SearchMatchDocumentChanged();
-
-    // Starts the interactive search-match dialog; the document stays busy until it closes. A
-    // working scan whose ESD, background or calculated profile differs in length from its counts
-    // raises "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc).
-    void StartSearchMatch();
-    // The driver's end of a search run and the dialog's close (accepted: one undo step
-    // "Search-Match" holding the document from before the dialog opened).
-    void SearchMatchFinished();
-    void SearchMatchClosed();
-
-    bool GetAutoResidue() const { return doc_->SearchMatchSwitches.AUTORESIDUE; }
-    bool GetDemoteUnmatchedStrong() const { return doc_->SearchMatchSwitches.DEMOTEUNMATCHEDSTRONG; }
-    bool GetMatchIntensity() const { return doc_->SearchMatchSwitches.MATCHINTENSITY; }
-    bool GetAllowPatternShift() const { return doc_->SearchMatchSwitches.ALLOWPATTERNSHIFT; }
-    bool GetMultiPhase() const { return doc_->SearchMatchSwitches.FOMMULTIPHASE; }
-    std::uint8_t GetDataSource() const { return doc_->SearchMatchSwitches.DATASOURCE; }
-    bool GetTrackRange() const { return doc_->SearchMatchSwitches.TRACKRANGE; }
-    void SetDataSource(std::uint8_t Value);
-    void ToggleDataSource();
-    void SetMultiPhase(bool Value);
-    void ToggleAutoResidue();
-    void ToggleDemoteUnmatchedStrong();
-    void ToggleMatchIntensity();
-    void TogglePatternShift();
-    void TogglePhaseMode();
-    void ToggleTrackRange();
-    void ToggleInsertReflectionMode();
-    void SetShowSelectedCandidate(bool Value);
-    void SetShowMatches(bool Value);
-    void SetHideCalcProfile(bool Value);
-    void SetFillMatchedScan(bool Value);
-
-    // The one refresh after any change of the scan, the peaks or the patterns: rescoring, the
-    // residue, the panes and the graphics. UpdateRange (range tracking): the visible range of the
-    // working scan becomes the search range first.
-    void FillSearchMatchLists(bool UpdateRange);
-    // The residue scan IRESIDUAL of the working scan (SearchMatchResidue.h).
-    void CalculateResidue();
-
-    // Candidates (row = visible candidate row from 1) and accepted patterns (row from 1).
-    void AcceptCandidate(std::int32_t CandidateRow);
-    // The double click: shows the pattern when the user setting "Show pattern" is on (true
-    // returned: the caller shows the candidate's card), otherwise accepts the candidate.
-    bool CandidateDoubleClicked(std::int32_t CandidateRow);
-    // Only a pattern that came from the candidate list may be dragged back onto it.
-    bool CanUnacceptByDrag(std::int32_t PatternRow) const;
-    void UnacceptPattern(std::int32_t PatternRow);
-    void HideCandidate(std::int32_t CandidateRow);
-    void UnhideAllCandidates();
-    void RemoveAllCandidates();
-    void SetSelectedPatternColor(std::int32_t PatternRow, std::int32_t Color);
-    void SetSelectedPatternScaleFactor(std::int32_t PatternRow, double Value);
-    // SelectedRows: the pattern rows selected in the grid.
-    void RemoveSelectedPatterns(const std::vector<std::int32_t>& SelectedRows);
-    void RemoveAllPatterns();
-    void ToggleVisiblePatterns(const std::vector<std::int32_t>& SelectedRows);
-    // What the accepted-pattern panel shows for the selected row (0: none).
-    struct PatternControls {
-        bool ColorEnabled = false;
-        std::int32_t Color = -1;  // -1: the button-face colour
-        std::string Label;
-        bool ScaleEnabled = false;
-        double Scale = 0;
-    };
-    PatternControls SelectedPatternControls(std::int32_t PatternRow) const;
-
-    // Loading the accepted-pattern list from the reference database (Ui: the subset routines'
-    // windows). Commands:
-    //   "Reference Code..." dialog's Load          LoadPatternsByCodes
-    //   load subset to the pattern list            LoadSubsetToPatternList
-    //   save the pattern list as a subset          SavePatternListAsSubset
-    //   pattern popup "Simulate Scan from Pattern" PDBToRfl
-    // At most kMaxLoadedPatterns codes go into an empty list at once (the combine routine asks
-    // before it cuts a longer list). One undo step "Load Patterns"; true when the list changed.
-    static constexpr std::int64_t kMaxLoadedPatterns = 500;
-    bool LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const TRefCodeList& Codes);
-    bool LoadPatternsByCodes(SubsetUi& Ui, TReferenceDatabase& Database, TRefCodeList Codes);
-    bool LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database);
-    void SavePatternListAsSubset(SubsetUi& Ui);
-    // A simulated scan for each selected pattern (the user settings "Start 2Theta", "Step
-    // 2Theta", "End 2Theta", "HWB Parameter", "ETA Parameter", "Max Counts", "Background
-    // Counts"): in a document without counts the first one becomes the working scan and, without
-    // peaks, brings the pattern's lines as peaks; otherwise each is a further scan. One undo step
-    // "Convert Pattern to Scan". A grid of fewer than 2 or more than kMaxSimulatedPoints points
-    // is refused with an error box.
-    static constexpr double kMaxSimulatedPoints = 10000000;
-    void PDBToRfl(const std::vector<std::int32_t>& SelectedRows);
-
-    // The restrictions dialog's "Load": the codes the current restriction set admits go into the
-    // list ("No pattern found matching these criteria!" when none).
-    bool RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets);
-    // The OK of the "Add User Reference Pattern" dialog: NewPattern is appended to the database
-    // (switched to writable for it and back to read-only). Read-only database files refuse with
-    // a warning; an error while appending is shown. True when appended.
-    bool AddUserPattern(TReferenceDatabase& Database, TReferencePattern& NewPattern);
-    // "Modify RIR...": refused with a warning while database files are read-only; after the
-    // dialog's OK on the pattern of PatternRow, RIRModified updates the candidate's copy of that
-    // pattern and the semi-quantitative values.
-    bool CanModifyRIR(const TReferenceDatabase& Database) const;
-    void RIRModified(std::int32_t PatternRow);
-
-    // The free-text search: the sorted codes of the patterns whose field holds Text (the whole
-    // field with WholeStrings, else a substring); an error clears the list and is shown.
-    // TextSearchLoad puts them into the pattern list ("Load patterns by text search").
-    enum class TextSearchField { CompoundName, Formula, MineralName, Author, Journal, Color };
-    TRefCodeList SearchPatternsByText(TReferenceDatabase& Database, TextSearchField Field, const std::string& Text,
-                                      bool WholeStrings);
-    bool TextSearchLoad(SubsetUi& Ui, TReferenceDatabase& Database, TextSearchField Field, const std::string& Text,
-                        bool WholeStrings);
-    // Range tracking: the graphics ask after painting; true when TrackRange is on, the document
-    // has counts and accepted patterns or visible candidates, and the visible range differs from
-    // the one last handed to the driver. They then call FillSearchMatchLists(true).
-    bool VisibleRangeNeedsSearch() const;
 
 private:
     struct SnapshotExtras;
@@ -445,45 +189,11 @@ private:
                        const std::optional<PeakExportChoice>& Peaks, std::int32_t& Status);
     void SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status);
 
-    // --- Treatments, user batches and reports (DocumentTreatments.cpp) ------------------------
-    struct TreatmentWork;
-    struct TreatmentWorkDeleter {
-        void operator()(TreatmentWork* Work) const;
-    };
-    struct BatchRun;
-    TreatmentWork& Work();
-    void BatchTreatmentLogged(TBatchManager& Runner);
-    void BatchStepDone(TBatchManager& Runner);
-    void BatchLabelPeaks(const std::string& SetName);
-    void BatchSearchMatch(const std::string& SetName);
-    void AcceptTreatmentResults(TTreatment& Treatment);
-    void RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName, bool BatchMode);
-    void PostNextBatchStep();
-    void RunBatchStep();
-    void EndBatch(std::exception_ptr Failure);
-    void LogTreatmentStatus(const std::string& Title, const std::string& Status);
-    // A step of the running batch (or of the automatic processing) was not executed.
-    void MarkStepNotExecuted(const std::string& Caption);
-    BatchOutcome lastBatch_;
-    void RefreshAfterScanChange();
+    // The dispatcher when one is set, else the controller's own queue.
+    CompletionDispatcher& Queue();
+    using ToolState = DocumentToolbox::ToolState;
     CompletionDispatcher* dispatcher_ = nullptr;
     TSearchMatch* searchMatch_ = nullptr;
-    ReportFactory reportFactory_ = UnavailableReport;
-    std::unique_ptr<TreatmentWork, TreatmentWorkDeleter> work_;
-    // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
-    struct ToolState;
-    struct FitRun;
-    CompletionDispatcher& Queue();
-    void RunFitCycle();
-    void SetUpFit();
-    void FinishFit(bool WriteBack);
-    void AbortFit(const std::string& Error);
-    void FitStatus(std::int32_t Cycle);
-    void EndAnchorTool();
-    // The frames of an anchor tool's start (refused without a further scan or while busy) and of
-    // its queued end (errors reported, the tool freed and the document idle in every case).
-    void StartAnchorTool(const std::function<void()>& Create);
-    void FinishAnchorTool(const std::function<void()>& WriteBack);
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
@@ -496,14 +206,14 @@ private:
     std::unique_ptr<std::array<SnapshotExtras, kBackRedoStackSize>> redoExtras_;
     // The running tools and profile fit (DocumentToolState.h); freed first.
     std::unique_ptr<ToolState> tools_;
-    // --- Search-match (DocumentSearchMatch.cpp) -------------------------------------------------
     std::unique_ptr<TSearchMatch> ownedSearchMatch_;
-    void PullCandidates();
-    std::int32_t DriverVisibleIndex(std::int32_t CandidateRow) const;
-    void StartProgress(const std::string& Text, long Maximum);
-    void EndProgress();
-    void RecalculateWith(const std::function<void()>& Change);
-    std::string progressCaption_;
+    // The concerns; each holds references to the state above.
+    friend class DocumentMatching;
+    friend class DocumentToolbox;
+    friend class DocumentProcessing;
+    std::unique_ptr<DocumentMatching> matching_;
+    std::unique_ptr<DocumentToolbox> toolbox_;
+    std::unique_ptr<DocumentProcessing> processing_;
 };
 
 }  // namespace qv

@@ -55,13 +55,13 @@ std::string Percent(float fraction) {
 
 }  // namespace
 
-const RValueSeries* DocumentController::RValues() const {
+const RValueSeries* DocumentToolbox::RValues() const {
     return tools_->Fit ? tools_->Fit->RValues.get() : nullptr;
 }
 
-std::int32_t DocumentController::ProfileFitCycle() const { return tools_->Fit ? tools_->Fit->Cycle : 0; }
+std::int32_t DocumentToolbox::ProfileFitCycle() const { return tools_->Fit ? tools_->Fit->Cycle : 0; }
 
-void DocumentController::ToggleProfileFitting() {
+void DocumentToolbox::ToggleProfileFitting() {
     Document& d = *doc_;
     if (d.ProfileFitting) {
         d.ProfileFitting = false;  // the running fit ends after its cycle
@@ -73,10 +73,10 @@ void DocumentController::ToggleProfileFitting() {
     d.ProfileFitting = true;
     d.ProfileFitRunning = true;
     tools_->Fit = std::make_unique<FitRun>();
-    Queue().Post([this] { timStartProfileFittingTimer(); });
+    owner_.Queue().Post([this] { timStartProfileFittingTimer(); });
 }
 
-void DocumentController::SetUpFit() {
+void DocumentToolbox::SetUpFit() {
     FitRun& run = *tools_->Fit;
     Document& d = *doc_;
     TPeakTable& peaks = *d.PeakTable;
@@ -90,7 +90,7 @@ void DocumentController::SetUpFit() {
     run.Lambda = -0.1L;
 }
 
-void DocumentController::timStartProfileFittingTimer() {
+void DocumentToolbox::timStartProfileFittingTimer() {
     if (!tools_->Fit) return;
     FitRun& run = *tools_->Fit;
     Document& d = *doc_;
@@ -108,7 +108,7 @@ void DocumentController::timStartProfileFittingTimer() {
             d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
             return;
         }
-        DoUndoBackUp(ResText(Res::ProfileFitCaption));
+        owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
         // What a fit that does not converge gives back.
         run.StartPeaks = std::make_unique<TPeakTable>(*d.PeakTable);
         run.StartCalc = scan.ICALC;
@@ -142,7 +142,7 @@ void DocumentController::timStartProfileFittingTimer() {
     }
 }
 
-void DocumentController::FitStatus(std::int32_t Cycle) {
+void DocumentToolbox::FitStatus(std::int32_t Cycle) {
     FitRun& run = *tools_->Fit;
     Document& d = *doc_;
     const char separator = DisplayDecimalSeparator();
@@ -162,7 +162,7 @@ void DocumentController::FitStatus(std::int32_t Cycle) {
     }
 }
 
-void DocumentController::RunFitCycle() {
+void DocumentToolbox::RunFitCycle() {
     FitRun& run = *tools_->Fit;
     Document& d = *doc_;
     TPeakTable& peaks = *d.PeakTable;
@@ -220,10 +220,10 @@ void DocumentController::RunFitCycle() {
         return;
     }
     // No peak left in range: the next turn says so and ends the fit.
-    Queue().Post([this] { timStartProfileFittingTimer(); });
+    owner_.Queue().Post([this] { timStartProfileFittingTimer(); });
 }
 
-void DocumentController::FinishFit(bool WriteBack) {
+void DocumentToolbox::FinishFit(bool WriteBack) {
     FitRun& run = *tools_->Fit;
     Document& d = *doc_;
     TPeakTable& peaks = *d.PeakTable;
@@ -260,8 +260,8 @@ void DocumentController::FinishFit(bool WriteBack) {
                                  " " + ChiSquareText(run.ChiSquare));
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
             view_.DocumentChanged();
-            AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
-            AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
+            owner_.AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
+            owner_.AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
         }
     } catch (const std::exception& e) {
         AbortFit(e.what());
@@ -275,12 +275,12 @@ void DocumentController::FinishFit(bool WriteBack) {
     d.Modified = true;
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
-    NewUndoCaption();
+    owner_.NewUndoCaption();
 }
 
 // A fit that raised: the options of its run are restored, the flags cleared and the error
 // reported; the lists and graphics show the state it left (the undo step takes it back).
-void DocumentController::AbortFit(const std::string& Error) {
+void DocumentToolbox::AbortFit(const std::string& Error) {
     Document& d = *doc_;
     if (tools_->Fit && tools_->Fit->SetUp) {
         const FitRun& run = *tools_->Fit;
@@ -293,7 +293,7 @@ void DocumentController::AbortFit(const std::string& Error) {
     d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
-    NewUndoCaption();
+    owner_.NewUndoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.DocumentChanged();
     ShowError(Error);

@@ -130,7 +130,16 @@ void ComputeResidue(TMeasurementParameter& Scan, const TOptional& Options, const
 
 // ---- The driver -------------------------------------------------------------------------------------
 
-TSearchMatch& DocumentController::CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine) {
+DocumentMatching::DocumentMatching(DocumentController& Owner)
+    : owner_(Owner),
+      doc_(Owner.doc_),
+      mainWindow_(Owner.mainWindow_),
+      view_(Owner.view_),
+      settings_(Owner.settings_),
+      searchMatch_(Owner.searchMatch_),
+      ownedSearchMatch_(Owner.ownedSearchMatch_) {}
+
+TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine) {
     Document& d = *doc_;
     auto driver = std::make_unique<TSearchMatch>(std::move(Engine), settings_);
     TSearchMatch& sm = *driver;
@@ -161,7 +170,7 @@ TSearchMatch& DocumentController::CreateSearchMatch(TReferenceDatabase& Database
     return sm;
 }
 
-void DocumentController::SearchMatchDocumentChanged() {
+void DocumentMatching::SearchMatchDocumentChanged() {
     if (!searchMatch_) return;
     Document& d = *doc_;
     TSearchMatch& sm = *searchMatch_;
@@ -172,11 +181,11 @@ void DocumentController::SearchMatchDocumentChanged() {
     if (d.HasScanData()) sm.ScanOrPeaksChanged(d.Scans[0]);
 }
 
-void DocumentController::PullCandidates() {
+void DocumentMatching::PullCandidates() {
     if (searchMatch_) CopyCandidates(searchMatch_->Candidates, doc_->Candidates);
 }
 
-std::int32_t DocumentController::DriverVisibleIndex(std::int32_t CandidateIndex) const {
+std::int32_t DocumentMatching::DriverVisibleIndex(std::int32_t CandidateIndex) const {
     const TColCandidate& list = doc_->Candidates;
     if (!searchMatch_ || CandidateIndex < 0 || CandidateIndex >= list.GetNoOfCandidates()) return -1;
     const TCandidate& candidate = list.Items(CandidateIndex);
@@ -187,28 +196,28 @@ std::int32_t DocumentController::DriverVisibleIndex(std::int32_t CandidateIndex)
     return driverList.QuasiIndexOf(candidate.PDFNumber);
 }
 
-void DocumentController::StartProgress(const std::string& Text, long Maximum) {
+void DocumentMatching::StartProgress(const std::string& Text, long Maximum) {
     progressCaption_ = Text;
     GetNotifier().Status(Text);
     GetNotifier().Progress(Text, 0, Maximum);
 }
 
-void DocumentController::EndProgress() {
+void DocumentMatching::EndProgress() {
     progressCaption_.clear();
     GetNotifier().Progress("", 0, 0);
 }
 
 // ---- The interactive run ------------------------------------------------------------------------------
 
-void DocumentController::StartSearchMatch() {
+void DocumentMatching::StartSearchMatch() {
     Document& d = *doc_;
-    CheckWorkingScanLengths("StartSearchMatch");
+    owner_.CheckWorkingScanLengths("StartSearchMatch");
     QV_ASSERT(searchMatch_ != nullptr, "StartSearchMatch: the document has no search-match driver");
     if (d.Busy) return;
     TSearchMatch& sm = *searchMatch_;
     Hourglass wait(mainWindow_);
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         ~Finally() {
             self.view_.SearchMatchListsChanged();
             self.view_.Redraw();
@@ -227,7 +236,7 @@ void DocumentController::StartSearchMatch() {
     }
 }
 
-void DocumentController::SearchMatchFinished() {
+void DocumentMatching::SearchMatchFinished() {
     Document& d = *doc_;
     EndProgress();
     FillSearchMatchLists(false);
@@ -241,11 +250,11 @@ void DocumentController::SearchMatchFinished() {
     view_.ShowPatternListPage();
 }
 
-void DocumentController::SearchMatchClosed() {
+void DocumentMatching::SearchMatchClosed() {
     Document& d = *doc_;
     TSearchMatch& sm = *searchMatch_;
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         ~Finally() {
             Document& doc = *self.doc_;
             GetNotifier().Status(doc.SavedStatusText);
@@ -264,7 +273,7 @@ void DocumentController::SearchMatchClosed() {
         const ViewModes newViews = d.Views;
         d.Views = d.ViewModesBackup;
         try {
-            DoUndoBackUp(ResText(Res::DocSearchMatch));
+            owner_.DoUndoBackUp(ResText(Res::DocSearchMatch));
         } catch (...) {
             FreePatternListPatterns(d.SearchParameter);
             d.SearchParameter = std::move(newList);
@@ -276,21 +285,21 @@ void DocumentController::SearchMatchClosed() {
         d.SearchParameter = std::move(newList);
         d.Views = newViews;
         CopyCandidates(newCandidates, d.Candidates);
-        AddHistoryLine(ResText(Res::DocSearchMatch) + ";" + sm.InfoText);
-        AddProcessLogLine(ResText(Res::DocSearchMatch) + ";");
+        owner_.AddHistoryLine(ResText(Res::DocSearchMatch) + ";" + sm.InfoText);
+        owner_.AddProcessLogLine(ResText(Res::DocSearchMatch) + ";");
     }
     FillSearchMatchLists(false);
 }
 
 // ---- Switches -------------------------------------------------------------------------------------------
 
-void DocumentController::RecalculateWith(const std::function<void()>& Change) {
+void DocumentMatching::RecalculateWith(const std::function<void()>& Change) {
     Hourglass wait(mainWindow_);
     if (searchMatch_) Change();
     FillSearchMatchLists(false);
 }
 
-void DocumentController::SetDataSource(std::uint8_t Value) {
+void DocumentMatching::SetDataSource(std::uint8_t Value) {
     Hourglass wait(mainWindow_);
     StatusKeeper keep(mainWindow_.StatusPanelText());
     GetNotifier().Status(ResText(Res::DsmRecalculatingScores));
@@ -298,7 +307,7 @@ void DocumentController::SetDataSource(std::uint8_t Value) {
     FillSearchMatchLists(false);
 }
 
-void DocumentController::ToggleDataSource() {
+void DocumentMatching::ToggleDataSource() {
     Hourglass wait(mainWindow_);
     StatusKeeper keep(mainWindow_.StatusPanelText());
     GetNotifier().Status(ResText(Res::DsmRecalculatingScores));
@@ -306,26 +315,26 @@ void DocumentController::ToggleDataSource() {
     FillSearchMatchLists(false);
 }
 
-void DocumentController::SetMultiPhase(bool Value) {
+void DocumentMatching::SetMultiPhase(bool Value) {
     RecalculateWith([&] { searchMatch_->SetMultiPhase(Value); });
 }
-void DocumentController::ToggleAutoResidue() {
+void DocumentMatching::ToggleAutoResidue() {
     RecalculateWith([&] { searchMatch_->ToggleAutoResidue(); });
 }
-void DocumentController::ToggleDemoteUnmatchedStrong() {
+void DocumentMatching::ToggleDemoteUnmatchedStrong() {
     RecalculateWith([&] { searchMatch_->ToggleDemoteUnmatchedStrong(); });
 }
-void DocumentController::ToggleMatchIntensity() {
+void DocumentMatching::ToggleMatchIntensity() {
     RecalculateWith([&] { searchMatch_->ToggleMatchIntensity(); });
 }
-void DocumentController::TogglePatternShift() {
+void DocumentMatching::TogglePatternShift() {
     RecalculateWith([&] { searchMatch_->ToggleAllowPatternShift(); });
 }
-void DocumentController::TogglePhaseMode() {
+void DocumentMatching::TogglePhaseMode() {
     RecalculateWith([&] { searchMatch_->ToggleMultiPhase(); });
 }
 
-void DocumentController::ToggleTrackRange() {
+void DocumentMatching::ToggleTrackRange() {
     RecalculateWith([&] {
         searchMatch_->ToggleUseZoomedRange();
         if (doc_->SearchMatchSwitches.TRACKRANGE) {
@@ -337,32 +346,32 @@ void DocumentController::ToggleTrackRange() {
     });
 }
 
-void DocumentController::ToggleInsertReflectionMode() {
+void DocumentMatching::ToggleInsertReflectionMode() {
     Document& d = *doc_;
     d.InsertReflectionMode = !d.InsertReflectionMode;
     if (!d.InsertReflectionMode) view_.RemoveCursorOverlay();
 }
 
-void DocumentController::SetShowSelectedCandidate(bool Value) {
+void DocumentMatching::SetShowSelectedCandidate(bool Value) {
     doc_->Options.SHOWSELCANDIDATE = Value;
     view_.Redraw();
 }
-void DocumentController::SetShowMatches(bool Value) {
+void DocumentMatching::SetShowMatches(bool Value) {
     doc_->Options.SHOWMATCHES = Value;
     view_.Redraw();
 }
-void DocumentController::SetHideCalcProfile(bool Value) {
+void DocumentMatching::SetHideCalcProfile(bool Value) {
     doc_->Options.HIDEPROF = Value;
     view_.Redraw();
 }
-void DocumentController::SetFillMatchedScan(bool Value) {
+void DocumentMatching::SetFillMatchedScan(bool Value) {
     doc_->Options.FILLMATCHEDSCAN = Value;
     view_.Redraw();
 }
 
 // ---- Refresh -----------------------------------------------------------------------------------------------
 
-void DocumentController::FillSearchMatchLists(bool UpdateRange) {
+void DocumentMatching::FillSearchMatchLists(bool UpdateRange) {
     Document& d = *doc_;
     Hourglass wait(mainWindow_);
     StatusKeeper keep(mainWindow_.StatusPanelText());
@@ -382,7 +391,7 @@ void DocumentController::FillSearchMatchLists(bool UpdateRange) {
     else view_.Redraw();
 }
 
-void DocumentController::CalculateResidue() {
+void DocumentMatching::CalculateResidue() {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     if ((!d.HasAcceptedPatterns() && d.Candidates.GetNoOfVisibleCandidates() == 0) || scan.IOBS.empty()) {
@@ -398,23 +407,23 @@ void DocumentController::CalculateResidue() {
 
 // ---- Candidates ------------------------------------------------------------------------------------------------
 
-void DocumentController::AcceptCandidate(std::int32_t CandidateIndex) {
+void DocumentMatching::AcceptCandidate(std::int32_t CandidateIndex) {
     const std::int32_t visible = DriverVisibleIndex(CandidateIndex);
     if (visible < 0) return;
     doc_->SelectedCandidate = -1;
-    DoUndoBackUp(ResText(Res::DsmAcceptCandidate));
+    owner_.DoUndoBackUp(ResText(Res::DsmAcceptCandidate));
     searchMatch_->AcceptCandidate(visible);
-    AddProcessLogLine(ResText(Res::DsmAcceptCandidate) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmAcceptCandidate) + ";");
     FillSearchMatchLists(false);
 }
 
-bool DocumentController::CandidateDoubleClicked(std::int32_t CandidateIndex) {
+bool DocumentMatching::CandidateDoubleClicked(std::int32_t CandidateIndex) {
     if (settings_.SearchMatchShowPattern) return true;
     AcceptCandidate(CandidateIndex);
     return false;
 }
 
-bool DocumentController::CanUnacceptByDrag(std::int32_t PatternRow) const {
+bool DocumentMatching::CanUnacceptByDrag(std::int32_t PatternRow) const {
     const Document& d = *doc_;
     const auto& items = d.SearchParameter.Patterns;
     if (!searchMatch_ || PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size())) return false;
@@ -427,14 +436,14 @@ bool DocumentController::CanUnacceptByDrag(std::int32_t PatternRow) const {
     }
 }
 
-void DocumentController::UnacceptPattern(std::int32_t PatternRow) {
+void DocumentMatching::UnacceptPattern(std::int32_t PatternRow) {
     if (!CanUnacceptByDrag(PatternRow)) return;
-    DoUndoBackUp(ResText(Res::DsmUnacceptPattern));
+    owner_.DoUndoBackUp(ResText(Res::DsmUnacceptPattern));
     searchMatch_->UnacceptAccepted(PatternRow - 1);
     FillSearchMatchLists(false);
 }
 
-void DocumentController::HideCandidate(std::int32_t CandidateIndex) {
+void DocumentMatching::HideCandidate(std::int32_t CandidateIndex) {
     Document& d = *doc_;
     if (d.Candidates.GetNoOfVisibleCandidates() > 0 && CandidateIndex >= 0 &&
         CandidateIndex < d.Candidates.GetNoOfCandidates() && !d.Candidates.Items(CandidateIndex).Hidden) {
@@ -442,21 +451,21 @@ void DocumentController::HideCandidate(std::int32_t CandidateIndex) {
         candidate.Hidden = true;
         if (searchMatch_)
             if (TCandidate* own = searchMatch_->Candidates.PDFNoItems(candidate.PDFNumber)) own->Hidden = true;
-        AddProcessLogLine(ResText(Res::DsmHideCandidate) + ";");
+        owner_.AddProcessLogLine(ResText(Res::DsmHideCandidate) + ";");
     }
     FillSearchMatchLists(false);
 }
 
-void DocumentController::UnhideAllCandidates() {
+void DocumentMatching::UnhideAllCandidates() {
     doc_->Candidates.UnhideAll();
     if (searchMatch_) searchMatch_->Candidates.UnhideAll();
-    AddProcessLogLine(ResText(Res::DsmUnhideAllCandidates) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmUnhideAllCandidates) + ";");
     FillSearchMatchLists(false);
 }
 
-void DocumentController::RemoveAllCandidates() {
-    DoUndoBackUp(ResText(Res::DsmRemoveAllCandidates));
-    AddProcessLogLine(ResText(Res::DsmRemoveAllCandidates) + ";");
+void DocumentMatching::RemoveAllCandidates() {
+    owner_.DoUndoBackUp(ResText(Res::DsmRemoveAllCandidates));
+    owner_.AddProcessLogLine(ResText(Res::DsmRemoveAllCandidates) + ";");
     if (searchMatch_) searchMatch_->ClearCandidates();
     doc_->Candidates.Clear();
     FillSearchMatchLists(false);
@@ -464,7 +473,7 @@ void DocumentController::RemoveAllCandidates() {
 
 // ---- Accepted patterns --------------------------------------------------------------------------------------------
 
-void DocumentController::SetSelectedPatternColor(std::int32_t PatternRow, std::int32_t Color) {
+void DocumentMatching::SetSelectedPatternColor(std::int32_t PatternRow, std::int32_t Color) {
     auto& items = doc_->SearchParameter.Patterns;
     if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size())) return;
     items[static_cast<std::size_t>(PatternRow - 1)].LINECOLOR = Color;
@@ -473,7 +482,7 @@ void DocumentController::SetSelectedPatternColor(std::int32_t PatternRow, std::i
     view_.Redraw();
 }
 
-void DocumentController::SetSelectedPatternScaleFactor(std::int32_t PatternRow, double Value) {
+void DocumentMatching::SetSelectedPatternScaleFactor(std::int32_t PatternRow, double Value) {
     auto& items = doc_->SearchParameter.Patterns;
     if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size()) || !std::isfinite(Value)) return;
     items[static_cast<std::size_t>(PatternRow - 1)].ScaleFactor = Value;
@@ -482,7 +491,7 @@ void DocumentController::SetSelectedPatternScaleFactor(std::int32_t PatternRow, 
     view_.Redraw();
 }
 
-void DocumentController::RemoveSelectedPatterns(const std::vector<std::int32_t>& SelectedRows) {
+void DocumentMatching::RemoveSelectedPatterns(const std::vector<std::int32_t>& SelectedRows) {
     Document& d = *doc_;
     auto& items = d.SearchParameter.Patterns;
     if (items.empty()) return;
@@ -491,10 +500,10 @@ void DocumentController::RemoveSelectedPatterns(const std::vector<std::int32_t>&
     const auto count = static_cast<std::int32_t>(items.size());
     const std::int32_t step = std::max(1, static_cast<std::int32_t>(std::nearbyint(count / 20.0)));
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         ~Finally() { self.EndProgress(); }
     } finally{*this};
-    DoUndoBackUp(ResText(Res::DsmRemovePattern));
+    owner_.DoUndoBackUp(ResText(Res::DsmRemovePattern));
     std::int32_t b = 0;
     for (std::int32_t k = count - 1; k >= 0; --k) {
         ++b;
@@ -503,22 +512,22 @@ void DocumentController::RemoveSelectedPatterns(const std::vector<std::int32_t>&
         if (searchMatch_) searchMatch_->UnacceptAccepted(k);
         else items.erase(items.begin() + k);
     }
-    AddProcessLogLine(ResText(Res::DsmRemovePattern) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmRemovePattern) + ";");
     FillSearchMatchLists(false);
 }
 
-void DocumentController::RemoveAllPatterns() {
+void DocumentMatching::RemoveAllPatterns() {
     Document& d = *doc_;
     Hourglass wait(mainWindow_);
-    DoUndoBackUp(ResText(Res::DsmRemoveAllPatterns));
+    owner_.DoUndoBackUp(ResText(Res::DsmRemoveAllPatterns));
     const bool hadPatterns = d.HasAcceptedPatterns();
     while (!d.SearchParameter.Patterns.empty()) d.SearchParameter.Patterns.pop_back();
-    if (hadPatterns) AddProcessLogLine(ResText(Res::DsmRemoveAllPatterns) + ";");
+    if (hadPatterns) owner_.AddProcessLogLine(ResText(Res::DsmRemoveAllPatterns) + ";");
     if (searchMatch_) searchMatch_->UnacceptAllAccepted();
     FillSearchMatchLists(false);
 }
 
-void DocumentController::ToggleVisiblePatterns(const std::vector<std::int32_t>& SelectedRows) {
+void DocumentMatching::ToggleVisiblePatterns(const std::vector<std::int32_t>& SelectedRows) {
     Document& d = *doc_;
     auto& items = d.SearchParameter.Patterns;
     for (std::int32_t row : SelectedRows)
@@ -530,7 +539,7 @@ void DocumentController::ToggleVisiblePatterns(const std::vector<std::int32_t>& 
     view_.Redraw();
 }
 
-DocumentController::PatternControls DocumentController::SelectedPatternControls(std::int32_t PatternRow) const {
+DocumentMatching::PatternControls DocumentMatching::SelectedPatternControls(std::int32_t PatternRow) const {
     const Document& d = *doc_;
     const auto& items = d.SearchParameter.Patterns;
     PatternControls controls;
@@ -553,13 +562,13 @@ DocumentController::PatternControls DocumentController::SelectedPatternControls(
 
 namespace qv {
 
-bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const TRefCodeList& Codes) {
+bool DocumentMatching::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const TRefCodeList& Codes) {
     Document& d = *doc_;
     Hourglass wait(mainWindow_);
     auto progress = [&](long Percent) { GetNotifier().Progress(progressCaption_, Percent, 100); };
     progress(5);
     progress(10);
-    DoUndoBackUp(ResText(Res::DsmLoadPatterns));
+    owner_.DoUndoBackUp(ResText(Res::DsmLoadPatterns));
     TRefCodeList current;
     for (const TAcceptedPattern& item : d.SearchParameter.Patterns)
         if (item.Pattern) current.push_back(item.Pattern->GetReferenceCode());
@@ -568,7 +577,7 @@ bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDataba
     progress(20);
     bool changed = false;
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         std::function<void(long)> progress;
         ~Finally() {
             self.view_.SearchMatchListsChanged();
@@ -590,41 +599,41 @@ bool DocumentController::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDataba
     return changed;
 }
 
-bool DocumentController::LoadPatternsByCodes(SubsetUi& Ui, TReferenceDatabase& Database, TRefCodeList Codes) {
+bool DocumentMatching::LoadPatternsByCodes(SubsetUi& Ui, TReferenceDatabase& Database, TRefCodeList Codes) {
     std::sort(Codes.begin(), Codes.end());
     Codes.erase(std::unique(Codes.begin(), Codes.end()), Codes.end());
     if (Codes.empty()) return false;
     StartProgress(ResText(Res::DsmLoadingPatterns), 100);
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, Codes);
-    AddProcessLogLine(ResText(Res::DsmLoadPatternsByNumber) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmLoadPatternsByNumber) + ";");
     return loaded;
 }
 
-bool DocumentController::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database) {
+bool DocumentMatching::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase& Database) {
     StartProgress(ResText(Res::DsmLoadingPatterns), 100);
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     TRefCodeList codes;
     if (!ImportSubset(Ui, settings_.LastDirectory, codes)) return false;
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
-    AddProcessLogLine(ResText(Res::DsmLoadSubset) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmLoadSubset) + ";");
     return loaded;
 }
 
-void DocumentController::SavePatternListAsSubset(SubsetUi& Ui) {
+void DocumentMatching::SavePatternListAsSubset(SubsetUi& Ui) {
     ExportPatternListAsSubset(Ui, settings_.LastDirectory, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
-    AddProcessLogLine(ResText(Res::DsmSavePatternListAsSubset) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmSavePatternListAsSubset) + ";");
 }
 
 // ---- Simulating a scan from a pattern ------------------------------------------------------------------------
 
-void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
+void DocumentMatching::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
     Document& d = *doc_;
     const TUserSettings& settings = settings_;
     const double start = settings.Start2Theta, step = settings.Step2Theta, end = settings.End2Theta;
@@ -643,7 +652,7 @@ void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows)
     const std::int32_t background = settings.BackgroundCounts;
     auto& items = d.SearchParameter.Patterns;
 
-    DoUndoBackUp(ResText(Res::DsmConvertPatternToScan));
+    owner_.DoUndoBackUp(ResText(Res::DsmConvertPatternToScan));
     // Without counts the first simulated scan takes the working scan's place.
     bool replaceWorking = !d.HasScanData();
     Hourglass wait(mainWindow_);
@@ -745,7 +754,7 @@ void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows)
             ShowError(ResText(Res::DsmNotEnoughMemory));
             return;
         }
-        AddProcessLogLine(ResText(Res::DsmConvertPatternToScan) + ";");
+        owner_.AddProcessLogLine(ResText(Res::DsmConvertPatternToScan) + ";");
     }
     if (d.Scans.size() > 1) {
         d.Rescale3D();
@@ -767,10 +776,10 @@ void DocumentController::PDBToRfl(const std::vector<std::int32_t>& SelectedRows)
 
 namespace qv {
 
-bool DocumentController::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets) {
+bool DocumentMatching::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets) {
     Hourglass wait(mainWindow_);
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     StartProgress(ResText(Res::DsmCreatingRestrictions), 100);
@@ -784,12 +793,12 @@ bool DocumentController::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Data
         ShowMessage(ResText(Res::DsmNoPatternFound));
         return false;
     }
-    AddProcessLogLine(ResText(Res::DsmLoadPatternsByRestrictions) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmLoadPatternsByRestrictions) + ";");
     StartProgress(ResText(Res::DsmLoadingPatterns), 100);
     return LoadCodesIntoPatternList(Ui, Database, codes);
 }
 
-bool DocumentController::AddUserPattern(TReferenceDatabase& Database, TReferencePattern& NewPattern) {
+bool DocumentMatching::AddUserPattern(TReferenceDatabase& Database, TReferencePattern& NewPattern) {
     if (Database.HasReadOnlyFiles()) {
         ShowWarning(ResText(Res::DsmDatabaseReadOnly));
         return false;
@@ -807,13 +816,13 @@ bool DocumentController::AddUserPattern(TReferenceDatabase& Database, TReference
     return added;
 }
 
-bool DocumentController::CanModifyRIR(const TReferenceDatabase& Database) const {
+bool DocumentMatching::CanModifyRIR(const TReferenceDatabase& Database) const {
     if (!Database.HasReadOnlyFiles()) return true;
     ShowWarning(ResText(Res::DsmDatabaseReadOnly));
     return false;
 }
 
-void DocumentController::RIRModified(std::int32_t PatternRow) {
+void DocumentMatching::RIRModified(std::int32_t PatternRow) {
     Document& d = *doc_;
     auto& items = d.SearchParameter.Patterns;
     if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size())) return;
@@ -842,11 +851,11 @@ void DocumentController::RIRModified(std::int32_t PatternRow) {
 
 namespace qv {
 
-TRefCodeList DocumentController::SearchPatternsByText(TReferenceDatabase& Database, TextSearchField Field,
+TRefCodeList DocumentMatching::SearchPatternsByText(TReferenceDatabase& Database, TextSearchField Field,
                                                       const std::string& Text, bool WholeStrings) {
     StartProgress(ResText(Res::DsmRetrieveByText), 100);
     struct Finally {
-        DocumentController& self;
+        DocumentMatching& self;
         TReferenceDatabase& database;
         bool ownProgress;
         ~Finally() {
@@ -894,17 +903,17 @@ TRefCodeList DocumentController::SearchPatternsByText(TReferenceDatabase& Databa
     return codes;
 }
 
-bool DocumentController::TextSearchLoad(SubsetUi& Ui, TReferenceDatabase& Database, TextSearchField Field,
+bool DocumentMatching::TextSearchLoad(SubsetUi& Ui, TReferenceDatabase& Database, TextSearchField Field,
                                         const std::string& Text, bool WholeStrings) {
     Hourglass wait(mainWindow_);
     const TRefCodeList codes = SearchPatternsByText(Database, Field, Text, WholeStrings);
     if (codes.empty()) return false;
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
-    AddProcessLogLine(ResText(Res::DsmLoadPatternsByText) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DsmLoadPatternsByText) + ";");
     return loaded;
 }
 
-bool DocumentController::VisibleRangeNeedsSearch() const {
+bool DocumentMatching::VisibleRangeNeedsSearch() const {
     const Document& d = *doc_;
     if (!d.SearchMatchSwitches.TRACKRANGE || !d.HasScanData()) return false;
     if (!d.HasAcceptedPatterns() && d.Candidates.GetNoOfVisibleCandidates() == 0) return false;

@@ -35,7 +35,7 @@ private:
 };
 
 // One profile fit from the toggle that starts it to its end.
-struct DocumentController::FitRun {
+struct DocumentToolbox::FitRun {
     bool SetUp = false;               // the queued start has run its checks and set-up
     std::int32_t Cycle = 0;           // the cycle that runs next (1 after the set-up)
     bool RefineBackground = false;
@@ -60,7 +60,7 @@ struct DocumentController::FitRun {
     TDynamicIntegerarray StartCalc, StartBackground;
 };
 
-struct DocumentController::ToolState {
+struct DocumentToolbox::ToolState {
     DeferredCalls Own;
     std::unique_ptr<TLabelPeaks> LabelPeaks;
     std::unique_ptr<TAdjustToAnchor> Adjust;

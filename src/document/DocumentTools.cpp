@@ -38,13 +38,21 @@ CompletionDispatcher& DocumentController::Queue() {
 
 bool DocumentController::RunQueuedCalls() { return tools_->Own.RunOne(); }
 
-TLabelPeaks* DocumentController::LabelPeaksTool() { return tools_->LabelPeaks.get(); }
-TAdjustToAnchor* DocumentController::AdjustToAnchorTool() { return tools_->Adjust.get(); }
-TCombineWithAnchor* DocumentController::CombineWithAnchorTool() { return tools_->Combine.get(); }
+DocumentToolbox::DocumentToolbox(DocumentController& Owner)
+    : owner_(Owner),
+      doc_(Owner.doc_),
+      view_(Owner.view_),
+      settings_(Owner.settings_),
+      searchMatch_(Owner.searchMatch_),
+      tools_(Owner.tools_) {}
+
+TLabelPeaks* DocumentToolbox::LabelPeaksTool() { return tools_->LabelPeaks.get(); }
+TAdjustToAnchor* DocumentToolbox::AdjustToAnchorTool() { return tools_->Adjust.get(); }
+TCombineWithAnchor* DocumentToolbox::CombineWithAnchorTool() { return tools_->Combine.get(); }
 
 // ---- Peak labelling ----------------------------------------------------------------------------
 
-void DocumentController::StartLabelPeaks(const TRect& AnimationRect) {
+void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
     Document& d = *doc_;
     if (d.Busy) return;
     d.Busy = true;
@@ -62,7 +70,7 @@ void DocumentController::StartLabelPeaks(const TRect& AnimationRect) {
         tool->OnChange = [this](TLabelPeaks&) { LabelPeaksChanged(); };
         tool->PeakCount = d.PeakTable->NOOFPEAKS;
         tool->AnimationRect = AnimationRect;
-        tool->Completion = &Queue();
+        tool->Completion = &owner_.Queue();
         tool->OnCompleted = [this] { WMLabelPeaksFinished(); };
         if (d.LabelPeaksSet) tool->AddParameterSet(DocumentCopy(*d.LabelPeaksSet));
         else d.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
@@ -79,7 +87,7 @@ void DocumentController::StartLabelPeaks(const TRect& AnimationRect) {
     view_.Redraw();
 }
 
-void DocumentController::LabelPeaksChanged() {
+void DocumentToolbox::LabelPeaksChanged() {
     Document& d = *doc_;
     const TLabelPeaks* tool = tools_->LabelPeaks.get();
     if (!tool || !d.LabelPeaksSet) return;
@@ -101,7 +109,7 @@ void DocumentController::LabelPeaksChanged() {
     view_.Redraw();
 }
 
-void DocumentController::WMLabelPeaksFinished() {
+void DocumentToolbox::WMLabelPeaksFinished() {
     Document& d = *doc_;
     std::unique_ptr<TLabelPeaks> tool = std::move(tools_->LabelPeaks);
     if (!tool) return;
@@ -114,7 +122,7 @@ void DocumentController::WMLabelPeaksFinished() {
         // The snapshot holds the settings from before the tool.
         std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
         try {
-            DoUndoBackUp(ResText(Res::LabelPeaksTitle));
+            owner_.DoUndoBackUp(ResText(Res::LabelPeaksTitle));
         } catch (const std::exception& e) {
             // Queued calls report their errors here: nothing above them on the event loop would.
             std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
@@ -126,7 +134,7 @@ void DocumentController::WMLabelPeaksFinished() {
             return;
         }
         std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
-        AddProcessLogLine(ResText(Res::LabelPeaksTitle) + ";");
+        owner_.AddProcessLogLine(ResText(Res::LabelPeaksTitle) + ";");
         d.LabelPeaksSetBackup.reset();
     } else {
         d.LabelPeaksSet = std::move(d.LabelPeaksSetBackup);
@@ -135,19 +143,19 @@ void DocumentController::WMLabelPeaksFinished() {
     tool.reset();
     d.LabelPeaksRunning = false;
     d.Busy = false;
-    NewUndoCaption();
+    owner_.NewUndoCaption();
     view_.Redraw();
 }
 
-void DocumentController::DeleteAllText() {
-    DoUndoBackUp(ResText(Res::DocDeleteText));
+void DocumentToolbox::DeleteAllText() {
+    owner_.DoUndoBackUp(ResText(Res::DocDeleteText));
     doc_->Lettering.Lines.clear();
     view_.Redraw();
 }
 
 // ---- Anchor tools ------------------------------------------------------------------------------
 
-void DocumentController::StartAnchorTool(const std::function<void()>& Create) {
+void DocumentToolbox::StartAnchorTool(const std::function<void()>& Create) {
     Document& d = *doc_;
     if (d.Busy || d.Scans.size() < 2) return;
     d.Busy = true;
@@ -162,7 +170,7 @@ void DocumentController::StartAnchorTool(const std::function<void()>& Create) {
     view_.Redraw();
 }
 
-void DocumentController::FinishAnchorTool(const std::function<void()>& WriteBack) {
+void DocumentToolbox::FinishAnchorTool(const std::function<void()>& WriteBack) {
     try {
         WriteBack();
     } catch (const std::exception& e) {
@@ -177,7 +185,7 @@ void DocumentController::FinishAnchorTool(const std::function<void()>& WriteBack
     view_.DocumentChanged();
 }
 
-void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TRect& AnimationRect) {
+void DocumentToolbox::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TRect& AnimationRect) {
     StartAnchorTool([&] {
         Document& d = *doc_;
         auto& tool = tools_->Adjust;
@@ -185,7 +193,7 @@ void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const
         tool->AnimationRect = AnimationRect;
         tool->OnAdjusted = [this](TAdjustToAnchor&) { AdjustPreview(); };
         tool->OnScanSelected = [this](TAdjustToAnchor&) { AdjustScanChosen(); };
-        tool->Completion = &Queue();
+        tool->Completion = &owner_.Queue();
         tool->OnCompleted = [this] { WMAdjustToAnchorFinished(); };
         const std::int32_t others = static_cast<std::int32_t>(d.Scans.size()) - 1;
         tool->SelectedScan = std::clamp<std::int32_t>(SelectedScanRow - 2, 0, others - 1);
@@ -210,7 +218,7 @@ void DocumentController::StartAdjustToAnchor(std::int32_t SelectedScanRow, const
     });
 }
 
-void DocumentController::StartCombineWithAnchor(const TRect& AnimationRect) {
+void DocumentToolbox::StartCombineWithAnchor(const TRect& AnimationRect) {
     StartAnchorTool([&] {
         const Document& d = *doc_;
         auto& tool = tools_->Combine;
@@ -218,7 +226,7 @@ void DocumentController::StartCombineWithAnchor(const TRect& AnimationRect) {
         tool->AnimationRect = AnimationRect;
         tool->OnCombined = [this](TCombineWithAnchor&) { CombinePreview(); };
         tool->OnGetScan = [this](TCombineWithAnchor&) { CombineScanChosen(); };
-        tool->Completion = &Queue();
+        tool->Completion = &owner_.Queue();
         tool->OnCompleted = [this] { WMCombineWithAnchorFinished(); };
         const TMeasurementParameter& anchor = d.Scans[0];
         tool->ResultEnd = anchor.ENDPOSITIONORG;
@@ -234,7 +242,7 @@ void DocumentController::StartCombineWithAnchor(const TRect& AnimationRect) {
     });
 }
 
-void DocumentController::AdjustScanChosen() {
+void DocumentToolbox::AdjustScanChosen() {
     TAdjustToAnchor* tool = tools_->Adjust.get();
     if (!tool) return;
     const auto index = static_cast<std::size_t>(tool->SelectedScan) + 1;
@@ -253,7 +261,7 @@ void DocumentController::AdjustScanChosen() {
     tool->ESD = scan.IOBSESD;
 }
 
-void DocumentController::CombineScanChosen() {
+void DocumentToolbox::CombineScanChosen() {
     TCombineWithAnchor* tool = tools_->Combine.get();
     if (!tool) return;
     const auto index = static_cast<std::size_t>(tool->CurrentScan) + 1;
@@ -285,20 +293,20 @@ void ShowPreview(Document& d, DocumentView& view, const TDynamicIntegerarray& co
 
 }  // namespace
 
-void DocumentController::AdjustPreview() {
+void DocumentToolbox::AdjustPreview() {
     const TAdjustToAnchor* tool = tools_->Adjust.get();
     if (!tool) return;
     ShowPreview(*doc_, view_, tool->AdjustedCounts, tool->AdjustedStart, tool->Step, tool->AdjustedEnd);
 }
 
-void DocumentController::CombinePreview() {
+void DocumentToolbox::CombinePreview() {
     const TCombineWithAnchor* tool = tools_->Combine.get();
     if (!tool) return;
     ShowPreview(*doc_, view_, tool->ResultCounts, tool->ResultStart, tool->ResultStep, tool->ResultEnd);
 }
 
 // Frees the tool that ran and ends the busy state; the preview and the backups go.
-void DocumentController::EndAnchorTool() {
+void DocumentToolbox::EndAnchorTool() {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     scan.IPREVIEW.clear();
@@ -308,11 +316,11 @@ void DocumentController::EndAnchorTool() {
     tools_->Combine.reset();
     d.AnchorToolRunning = false;
     d.Busy = false;
-    NewUndoCaption();
+    owner_.NewUndoCaption();
     view_.Redraw();
 }
 
-void DocumentController::WMAdjustToAnchorFinished() {
+void DocumentToolbox::WMAdjustToAnchorFinished() {
     Document& d = *doc_;
     TAdjustToAnchor* tool = tools_->Adjust.get();
     if (!tool) return;
@@ -320,7 +328,7 @@ void DocumentController::WMAdjustToAnchorFinished() {
         const auto index = static_cast<std::size_t>(tool->SelectedScan) + 1;
         if (tool->Accepted && tool->SelectedScan >= 0 && index < d.Scans.size()) {
             const std::string history = tool->GetHistoryText();
-            DoUndoBackUp(history);
+            owner_.DoUndoBackUp(history);
             TMeasurementParameter& scan = d.Scans[index];
             scan.IOBS = tool->AdjustedCounts;
             if (!tool->ESD.empty()) scan.IOBSESD = tool->ESD;
@@ -332,12 +340,12 @@ void DocumentController::WMAdjustToAnchorFinished() {
             scan.SIGMA = tool->AdjustedSigma;
             scan.IMAXORG = tool->AdjustedMax;
             scan.IMINORG = tool->AdjustedMin;
-            AddProcessLogLine(history);
+            owner_.AddProcessLogLine(history);
         }
     });
 }
 
-bool DocumentController::ConfirmClearPeaksAndCandidates() {
+bool DocumentToolbox::ConfirmClearPeaksAndCandidates() {
     const Document& d = *doc_;
     const bool peaks = d.HasPeaks();
     const bool candidates = d.Candidates.GetNoOfVisibleCandidates() > 0;
@@ -355,7 +363,7 @@ bool DocumentController::ConfirmClearPeaksAndCandidates() {
     return GetNotifier().Ask(question) == mbYes;
 }
 
-void DocumentController::WMCombineWithAnchorFinished() {
+void DocumentToolbox::WMCombineWithAnchorFinished() {
     Document& d = *doc_;
     TCombineWithAnchor* tool = tools_->Combine.get();
     if (!tool) return;
@@ -363,7 +371,7 @@ void DocumentController::WMCombineWithAnchorFinished() {
     anchorNow.IPREVIEW.clear();
     FinishAnchorTool([&] {
         if (tool->Accepted && !tool->ResultCounts.empty() && ConfirmClearPeaksAndCandidates()) {
-            DoUndoBackUp(ResText(Res::CombineWithAnchorTitle));
+            owner_.DoUndoBackUp(ResText(Res::CombineWithAnchorTitle));
             // The former anchor stays beside the result as scan 1; the others move up one place.
             TMeasurementParameter formerAnchor;
             CopyMeasurementParameter(d.ScansBackup[0], formerAnchor);
@@ -394,8 +402,8 @@ void DocumentController::WMCombineWithAnchorFinished() {
             CalculateScanStatistics(scan);
             d.Rescale3D();
             d.Modified = true;
-            AddHistoryLine(tool->GetHistoryText());
-            AddProcessLogLine(ResText(Res::CombineWithAnchorTitle) + ";");
+            owner_.AddHistoryLine(tool->GetHistoryText());
+            owner_.AddProcessLogLine(ResText(Res::CombineWithAnchorTitle) + ";");
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
         }
     });
@@ -403,7 +411,7 @@ void DocumentController::WMCombineWithAnchorFinished() {
 
 // ---- Temperature profile -----------------------------------------------------------------------
 
-std::vector<float> DocumentController::TemperatureProfile() const {
+std::vector<float> DocumentToolbox::TemperatureProfile() const {
     std::vector<float> temperatures;
     for (const TMeasurementParameter& scan : doc_->Scans) temperatures.push_back(scan.TEMPERATURE);
     return temperatures;

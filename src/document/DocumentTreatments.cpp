@@ -37,8 +37,8 @@ namespace qv {
 
 // A user batch while it runs: the runner (on copies of the scans, on the document's options and
 // peak table), the status text to put back and the caller's end.
-struct DocumentController::BatchRun {
-    DocumentController* Owner = nullptr;
+struct DocumentProcessing::BatchRun {
+    DocumentProcessing* Owner = nullptr;
     TBatchManager Runner;
     std::string Name;
     std::string StatusBefore;
@@ -49,18 +49,27 @@ struct DocumentController::BatchRun {
 // What the treatments and batches of the document keep while they run. Calls queued on the event
 // loop hold only weak references, so that a call still queued when the document goes finds
 // nothing to do.
-struct DocumentController::TreatmentWork {
+struct DocumentProcessing::TreatmentWork {
     std::unique_ptr<TTreatment> Treatment;
     std::shared_ptr<BatchRun> Batch;
-    std::shared_ptr<DocumentController*> Self;
+    std::shared_ptr<DocumentProcessing*> Self;
 };
 
-void DocumentController::TreatmentWorkDeleter::operator()(TreatmentWork* Work) const { delete Work; }
+DocumentProcessing::DocumentProcessing(DocumentController& Owner)
+    : owner_(Owner),
+      doc_(Owner.doc_),
+      mainWindow_(Owner.mainWindow_),
+      view_(Owner.view_),
+      settings_(Owner.settings_),
+      dispatcher_(Owner.dispatcher_),
+      searchMatch_(Owner.searchMatch_) {}
 
-DocumentController::TreatmentWork& DocumentController::Work() {
+void DocumentProcessing::TreatmentWorkDeleter::operator()(TreatmentWork* Work) const { delete Work; }
+
+DocumentProcessing::TreatmentWork& DocumentProcessing::Work() {
     if (!work_) {
         work_.reset(new TreatmentWork);
-        work_->Self = std::make_shared<DocumentController*>(this);
+        work_->Self = std::make_shared<DocumentProcessing*>(this);
     }
     return *work_;
 }
@@ -113,7 +122,7 @@ std::string ClipNumber(float Value) { return FormatFixedPrecision(Value, 7, 4); 
 
 // ---- Treatments --------------------------------------------------------------------------------
 
-TTreatment* DocumentController::RunningTreatment() const { return work_ ? work_->Treatment.get() : nullptr; }
+TTreatment* DocumentProcessing::RunningTreatment() const { return work_ ? work_->Treatment.get() : nullptr; }
 
 void DocumentController::CheckWorkingScanLengths(const std::string& Caller) const {
     const TMeasurementParameter& scan = doc_->Scans[0];
@@ -126,9 +135,9 @@ void DocumentController::CheckWorkingScanLengths(const std::string& Caller) cons
               Caller + ": Length MP[0].Iobs <> Length MP[0].Icalc");
 }
 
-void DocumentController::StartTreatment(const std::string& ActionName) {
+void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     Document& d = *doc_;
-    CheckWorkingScanLengths("StartTreatment");
+    owner_.CheckWorkingScanLengths("StartTreatment");
     // One worker at a time: a document that is busy starts nothing.
     if (d.Busy || RunningTreatment()) return;
     const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
@@ -138,7 +147,7 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
     Hourglass wait(mainWindow_);
     d.Busy = true;
     d.TreatmentRunning = true;
-    NewUndoCaption();
+    owner_.NewUndoCaption();
     view_.Redraw();
     d.BackupDocument();
     TreatmentWork& work = Work();
@@ -152,8 +161,8 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };
         FillTreatment(t, TreatmentInputs{d.Scans[0], d.Options, *d.PeakTable, false, settings_.EtaParameter});
-        t.FCompletion = &Queue();
-        t.FOnCompleted = [self = std::weak_ptr<DocumentController*>(work.Self)] {
+        t.FCompletion = &owner_.Queue();
+        t.FOnCompleted = [self = std::weak_ptr<DocumentProcessing*>(work.Self)] {
             if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
         };
         t.ShowForm();
@@ -163,12 +172,12 @@ void DocumentController::StartTreatment(const std::string& ActionName) {
         d.ClearScansBackup();
         d.Busy = false;
         d.TreatmentRunning = false;
-        NewUndoCaption();
+        owner_.NewUndoCaption();
         throw;
     }
 }
 
-void DocumentController::TreatmentPreview(TTreatment& Treatment) {
+void DocumentProcessing::TreatmentPreview(TTreatment& Treatment) {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     if (auto* search = dynamic_cast<TPeakSearch*>(&Treatment)) {
@@ -186,7 +195,7 @@ void DocumentController::TreatmentPreview(TTreatment& Treatment) {
     view_.Redraw();
 }
 
-void DocumentController::TreatmentSaveToList(TTreatment& Treatment) {
+void DocumentProcessing::TreatmentSaveToList(TTreatment& Treatment) {
     Document& d = *doc_;
     QV_ASSERT(!d.ScansBackup.empty(), "TreatmentSaveToList: no backup of the working scan");
     const std::string title = TitleOf(Treatment);
@@ -238,7 +247,7 @@ void DocumentController::TreatmentSaveToList(TTreatment& Treatment) {
         }
     }
     added.NOOFDATAPOINTS = added.NOOFDATAPOINTSORG = static_cast<std::int32_t>(added.IOBS.size());
-    AddProcessLogLine(ResText(Res::DocSaveToScanList) + ";" + ResText(Res::DocScanName) + " = " +
+    owner_.AddProcessLogLine(ResText(Res::DocSaveToScanList) + ";" + ResText(Res::DocScanName) + " = " +
                       ChangeExtension(FileNameOnly(added.SCANNAME.str()), "") + ";");
     added.MPLINECOLOR = NextWheelColor(d.Scans[d.Scans.size() - 2].MPLINECOLOR);
     ResetVisibleRange(added);
@@ -248,55 +257,55 @@ void DocumentController::TreatmentSaveToList(TTreatment& Treatment) {
     view_.ScansChanged();
 }
 
-void DocumentController::LogTreatmentStatus(const std::string& Title, const std::string& Status) {
+void DocumentProcessing::LogTreatmentStatus(const std::string& Title, const std::string& Status) {
     if (!StatusNotExecuted(Status)) {
-        AddHistoryLine(Title + ";" + Status);
-        AddProcessLogLine(Title + ";");
+        owner_.AddHistoryLine(Title + ";" + Status);
+        owner_.AddProcessLogLine(Title + ";");
     } else {
-        AddProcessLogLine(Title + ";" + Status);
+        owner_.AddProcessLogLine(Title + ";" + Status);
         MarkStepNotExecuted(Title);
     }
 }
 
-void DocumentController::MarkStepNotExecuted(const std::string& Caption) {
+void DocumentProcessing::MarkStepNotExecuted(const std::string& Caption) {
     doc_->StepNotExecuted = true;
     doc_->StepsNotExecuted.push_back(Caption);
 }
 
-std::string DocumentController::StepsNotExecutedText(const std::vector<std::string>& Steps) {
+std::string DocumentProcessing::StepsNotExecutedText(const std::vector<std::string>& Steps) {
     std::string text = ResText(Res::BatchStepNotExecuted);
     for (std::size_t i = 0; i < Steps.size(); ++i) text += (i == 0 ? " " : ", ") + Steps[i];
     return text;
 }
 
-void DocumentController::RefreshAfterScanChange() {
+void DocumentProcessing::RefreshAfterScanChange() {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
     view_.ScansChanged();
-    FillSearchMatchLists(false);
+    owner_.Matching().FillSearchMatchLists(false);
 }
 
-void DocumentController::TreatmentAccept(TTreatment& Treatment) {
+void DocumentProcessing::TreatmentAccept(TTreatment& Treatment) {
     try {
         AcceptTreatmentResults(Treatment);
     } catch (...) {
         // The treatment posts its end only after this event returns; an error here would leave
         // the document busy for good, so the end is posted here and the error passes on.
         if (work_)
-            Queue().Post([self = std::weak_ptr<DocumentController*>(work_->Self)] {
+            owner_.Queue().Post([self = std::weak_ptr<DocumentProcessing*>(work_->Self)] {
                 if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
             });
         throw;
     }
 }
 
-void DocumentController::AcceptTreatmentResults(TTreatment& Treatment) {
+void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     const bool peakSearch = dynamic_cast<TPeakSearch*>(&Treatment) != nullptr;
     if (Treatment.FExecuted) {
         const std::string title = TitleOf(Treatment);
-        if (peakSearch) UndoPeakSearch();
-        else DoUndoBackUp(title);
+        if (peakSearch) owner_.UndoPeakSearch();
+        else owner_.DoUndoBackUp(title);
         scan.IOBS = Treatment.FudtIntensities;
         scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
         scan.STEP = Treatment.FStep;
@@ -329,7 +338,7 @@ void DocumentController::AcceptTreatmentResults(TTreatment& Treatment) {
     RefreshAfterScanChange();
 }
 
-void DocumentController::WMTreatmentFinished() {
+void DocumentProcessing::WMTreatmentFinished() {
     Document& d = *doc_;
     if (work_ && work_->Treatment) {
         // The run has ended: its parameter sets (edited in the dialog or not) are stored.
@@ -338,43 +347,43 @@ void DocumentController::WMTreatmentFinished() {
     }
     d.Busy = false;
     d.TreatmentRunning = false;
-    NewUndoCaption();
-    NewRedoCaption();
+    owner_.NewUndoCaption();
+    owner_.NewRedoCaption();
     view_.Redraw();
 }
 
-void DocumentController::TreatmentRedraw() { view_.Redraw(); }
+void DocumentProcessing::TreatmentRedraw() { view_.Redraw(); }
 
 // ---- Scan commands without a treatment ---------------------------------------------------------
 
-void DocumentController::DeleteCalcProfile() {
+void DocumentProcessing::DeleteCalcProfile() {
     const std::string caption = ResText(Res::DocDeleteCalculatedProfile);
-    DoUndoBackUp(caption);
-    AddProcessLogLine(caption + ";");
+    owner_.DoUndoBackUp(caption);
+    owner_.AddProcessLogLine(caption + ";");
     doc_->Scans[0].ICALC.clear();
     view_.ScansChanged();
 }
 
-void DocumentController::DeleteBackground() {
+void DocumentProcessing::DeleteBackground() {
     const std::string caption = ResText(Res::DocDeleteBackground);
-    DoUndoBackUp(caption);
-    AddProcessLogLine(caption + ";");
+    owner_.DoUndoBackUp(caption);
+    owner_.AddProcessLogLine(caption + ";");
     doc_->Scans[0].IBACKGR.clear();
     RefreshAfterScanChange();
 }
 
-void DocumentController::SubtractExistingBackground() {
+void DocumentProcessing::SubtractExistingBackground() {
     Document& d = *doc_;
     if (d.Scans[0].IBACKGR.empty() || d.Busy) return;
-    DoUndoBackUp(ResText(Res::DocSubtractBackground));
+    owner_.DoUndoBackUp(ResText(Res::DocSubtractBackground));
     const std::string line = ResText(Res::DocSubtractExistingBackground) + ";";
-    AddHistoryLine(line);
-    AddProcessLogLine(line);
+    owner_.AddHistoryLine(line);
+    owner_.AddProcessLogLine(line);
     SubtractBackground(d.Scans[0], *d.PeakTable);
     RefreshAfterScanChange();
 }
 
-void DocumentController::ClipRange() {
+void DocumentProcessing::ClipRange() {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
     struct BusyFlag {
@@ -383,11 +392,11 @@ void DocumentController::ClipRange() {
     } busy{d.Busy};
     d.Busy = true;
     const std::string caption = ResText(Res::DocClipRange);
-    DoUndoBackUp(caption);
-    AddHistoryLine(caption + ";" + ResText(Res::DocOldNewStart) + " = " + ClipNumber(scan.STARTPOSITIONORG) + "/" +
+    owner_.DoUndoBackUp(caption);
+    owner_.AddHistoryLine(caption + ";" + ResText(Res::DocOldNewStart) + " = " + ClipNumber(scan.STARTPOSITIONORG) + "/" +
                    ClipNumber(scan.STARTPOSITION) + ";" + ResText(Res::DocOldNewEnd) + " = " +
                    ClipNumber(scan.ENDPOSITIONORG) + "/" + ClipNumber(scan.ENDPOSITION) + ";");
-    AddProcessLogLine(caption + ";");
+    owner_.AddProcessLogLine(caption + ";");
 
     // A visible range that reaches beyond the counts is cut to them.
     const std::int32_t available = static_cast<std::int32_t>(scan.IOBS.size());
@@ -429,7 +438,7 @@ void DocumentController::ClipRange() {
 
 // ---- User batches ------------------------------------------------------------------------------
 
-bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished) {
+bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished) {
     Document& d = *doc_;
     if (d.Busy || (work_ && work_->Batch)) return false;
     TreatmentWork& work = Work();
@@ -447,7 +456,7 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     run->Finished = std::move(Finished);
     work.Batch = run;
     try {
-        DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
+        owner_.DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
         GetNotifier().Status(ResText(Res::DocExecutingUserBatch) + " " + Name);
 
         TBatchManager& runner = run->Runner;
@@ -462,19 +471,19 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOnPrintGraphics = [this](const std::string& set) {
             // A print step that cannot print is a step not executed, not a silent success.
             if (view_.BatchPrintGraphics(set)) return;
-            AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
+            owner_.AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
                               ResText(Res::DocCannotPrintGraphics) + ";");
             MarkStepNotExecuted(ResText(Res::DocPrintGraphics));
         };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
-            BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
+            owner_.BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
         };
         runner.FOnSearchMatch = [this](const std::string& set) { BatchSearchMatch(set); };
         runner.FOnWordReport = [this, Name](const std::string& set) { RunReport(ReportKind::Word, set, Name, true); };
         runner.FOnRichTextReport = [this, Name](const std::string& set) {
             RunReport(ReportKind::RichText, set, Name, true);
         };
-        AddProcessLogLine(ResText(Res::DocStartBatch) + Name + ResText(Res::DocBatchLineEnd) + ";");
+        owner_.AddProcessLogLine(ResText(Res::DocStartBatch) + Name + ResText(Res::DocBatchLineEnd) + ";");
         runner.BeginBatch(Name);
     } catch (...) {
         EndBatch(std::current_exception());
@@ -489,13 +498,13 @@ bool DocumentController::ExecuteUserBatch(const std::string& Name, std::function
     return true;
 }
 
-void DocumentController::PostNextBatchStep() {
+void DocumentProcessing::PostNextBatchStep() {
     dispatcher_->Post([batch = std::weak_ptr<BatchRun>(work_->Batch)] {
         if (const auto run = batch.lock()) run->Owner->RunBatchStep();
     });
 }
 
-void DocumentController::RunBatchStep() {
+void DocumentProcessing::RunBatchStep() {
     const std::shared_ptr<BatchRun> run = work_ ? work_->Batch : nullptr;
     if (!run) return;
     try {
@@ -505,7 +514,7 @@ void DocumentController::RunBatchStep() {
             return;
         }
         Document& d = *doc_;
-        AddProcessLogLine(ResText(Res::DocEndBatch) + run->Name + ResText(Res::DocBatchLineEnd) + ";");
+        owner_.AddProcessLogLine(ResText(Res::DocEndBatch) + run->Name + ResText(Res::DocBatchLineEnd) + ";");
         if (d.PeakTable->NOOFPEAKS > 1) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
         RefreshAfterScanChange();
     } catch (...) {
@@ -515,7 +524,7 @@ void DocumentController::RunBatchStep() {
     EndBatch(nullptr);
 }
 
-void DocumentController::EndBatch(std::exception_ptr Failure) {
+void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
     Document& d = *doc_;
     const std::shared_ptr<BatchRun> run = std::exchange(work_->Batch, nullptr);
     run->Ended = true;
@@ -548,25 +557,25 @@ void DocumentController::EndBatch(std::exception_ptr Failure) {
     lastBatch_.ProcessLog = d.FileInfo.PROCESSLOG;
     notifier.Status(run->StatusBefore);
     mainWindow_.SetWaitCursor(false);
-    NewUndoCaption();
-    NewRedoCaption();
+    owner_.NewUndoCaption();
+    owner_.NewRedoCaption();
     if (run->Finished) run->Finished(Failure);
     else if (Failure) std::rethrow_exception(Failure);
 }
 
-void DocumentController::BatchTreatmentLogged(TBatchManager& Runner) {
+void DocumentProcessing::BatchTreatmentLogged(TBatchManager& Runner) {
     const std::string& line = Runner.FLogText;
     if (!StatusNotExecuted(line)) {
-        AddHistoryLine(line);
+        owner_.AddHistoryLine(line);
         const std::size_t semicolon = line.find(';');
-        AddProcessLogLine(semicolon == std::string::npos ? line : line.substr(0, semicolon + 1));
+        owner_.AddProcessLogLine(semicolon == std::string::npos ? line : line.substr(0, semicolon + 1));
     } else {
-        AddProcessLogLine(line);
+        owner_.AddProcessLogLine(line);
         MarkStepNotExecuted(line.substr(0, line.find(';')));
     }
 }
 
-void DocumentController::BatchStepDone(TBatchManager& Runner) {
+void DocumentProcessing::BatchStepDone(TBatchManager& Runner) {
     Document& d = *doc_;
     if (Runner.FudtScans.empty()) return;
     CopyMeasurementParameter(Runner.FudtScans[0], d.Scans[0]);
@@ -576,7 +585,7 @@ void DocumentController::BatchStepDone(TBatchManager& Runner) {
     RefreshAfterScanChange();
 }
 
-void DocumentController::BatchLabelPeaks(const std::string& SetName) {
+void DocumentProcessing::BatchLabelPeaks(const std::string& SetName) {
     Document& d = *doc_;
     d.LabelPeaksSet.reset();
     const auto sets = TColPSLabelPeaks::Create();
@@ -586,17 +595,17 @@ void DocumentController::BatchLabelPeaks(const std::string& SetName) {
     d.LabelPeaksSet.reset(static_cast<TPSLabelPeaks*>(copy.release()));
     d.LabelPeaksSet->ModificationTime = GetClock().Now();
     d.LabelPeaksSet->ModificationEditor = GetCurrentUserName();
-    AddProcessLogLine(ResText(Res::DocLabelPeaks) + ";");
+    owner_.AddProcessLogLine(ResText(Res::DocLabelPeaks) + ";");
     view_.Redraw();
 }
 
-void DocumentController::BatchSearchMatch(const std::string& SetName) {
+void DocumentProcessing::BatchSearchMatch(const std::string& SetName) {
     Document& d = *doc_;
     const std::string caption = ResText(Res::DocSearchMatch);
     const bool tracking = d.SearchMatchSwitches.TRACKRANGE;
     d.SearchMatchSwitches.TRACKRANGE = false;
     if (!searchMatch_) {
-        AddProcessLogLine(caption + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocNoSearchMatchDriver) +
+        owner_.AddProcessLogLine(caption + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocNoSearchMatchDriver) +
                           ";");
         MarkStepNotExecuted(caption);
         return;
@@ -606,18 +615,18 @@ void DocumentController::BatchSearchMatch(const std::string& SetName) {
     searchMatch_->ExecuteBatch(SetName);
     const std::string info = searchMatch_->InfoText;
     if (info.find(ResText(Res::TreatmentNotExecuted)) == std::string::npos) {
-        AddHistoryLine(caption + ";" + info);
-        AddProcessLogLine(caption + ";");
+        owner_.AddHistoryLine(caption + ";" + info);
+        owner_.AddProcessLogLine(caption + ";");
     } else {
-        AddProcessLogLine(caption + ";" + info);
+        owner_.AddProcessLogLine(caption + ";" + info);
         MarkStepNotExecuted(caption);
     }
-    FillSearchMatchLists(false);
+    owner_.Matching().FillSearchMatchLists(false);
 }
 
 // ---- Reports -----------------------------------------------------------------------------------
 
-void DocumentController::RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName,
+void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsName, const std::string& BatchName,
                                    bool BatchMode) {
     Document& d = *doc_;
     std::unique_ptr<DocumentReport> report = reportFactory_ ? reportFactory_(Kind) : UnavailableReport(Kind);
@@ -641,17 +650,17 @@ void DocumentController::RunReport(ReportKind Kind, const std::string& SettingsN
     input.BatchName = BatchName;
     report->CreateReport(input);
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
-    AddProcessLogLine(caption + ";" + (report->Error() ? report->ErrorText() : std::string()));
+    owner_.AddProcessLogLine(caption + ";" + (report->Error() ? report->ErrorText() : std::string()));
 }
 
-void DocumentController::ExecuteWordReport(const std::string& SettingsName) {
+void DocumentProcessing::ExecuteWordReport(const std::string& SettingsName) {
     RunReport(ReportKind::Word, SettingsName, "", false);
 }
 
-void DocumentController::ExecuteRichTextReport(const std::string& SettingsName) {
+void DocumentProcessing::ExecuteRichTextReport(const std::string& SettingsName) {
     RunReport(ReportKind::RichText, SettingsName, "", false);
 }
 
-void DocumentController::StampPrintTime() { doc_->FileInfo.PRINTTIME = DateTimeToText(GetClock().Now()); }
+void DocumentProcessing::StampPrintTime() { doc_->FileInfo.PRINTTIME = DateTimeToText(GetClock().Now()); }
 
 }  // namespace qv

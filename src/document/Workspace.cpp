@@ -91,7 +91,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
                                                  DocumentView& View) {
     auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings);
     try {
-        controller->CreateSearchMatch(Database);
+        controller->Matching().CreateSearchMatch(Database);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -174,8 +174,8 @@ DocumentController* Workspace::Open(const std::string& FileName) {
 bool Workspace::StartBatch(DocumentController& Document, const std::string& Name, BatchFinished Finished) {
     // The document may be closed by the batch's end: the outcome is taken inside the call.
     DocumentController* document = &Document;
-    return Document.ExecuteUserBatch(Name, [document, finished = std::move(Finished)](std::exception_ptr Error) {
-        if (finished) finished(document->LastBatchOutcome(), Error);
+    return Document.Processing().ExecuteUserBatch(Name, [document, finished = std::move(Finished)](std::exception_ptr Error) {
+        if (finished) finished(document->Processing().LastBatchOutcome(), Error);
     });
 }
 

@@ -336,7 +336,7 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     ActionListMain& commands = main.Commands();
     ASSERT_TRUE(Enabled(main, "actSmoothing"));
     commands.Execute("actSmoothing");
-    ASSERT_NE(w->Controller().RunningTreatment(), nullptr);
+    ASSERT_NE(w->Controller().Processing().RunningTreatment(), nullptr);
     EXPECT_TRUE(w->Doc().Busy);
     // While it runs the document's other commands wait.
     EXPECT_FALSE(Enabled(main, "actSearchPeaks"));
@@ -357,7 +357,7 @@ TEST_F(ActionListTest, AnAssertionInACommandReachesTheErrorHandler) {
     TMeasurementParameter& scan = w->Controller().Doc().Scans[0];
     scan.IOBSESD.assign(scan.IOBS.size() + 1, 1.0f);
     main.Commands().Execute("actSmoothing");
-    EXPECT_EQ(w->Controller().RunningTreatment(), nullptr);
+    EXPECT_EQ(w->Controller().Processing().RunningTreatment(), nullptr);
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
     const std::string text = notifier_.MessageTexts()[0];
     EXPECT_EQ(text.rfind("Velkor Quorvanta detected an error.\r", 0), 0u) << text;

@@ -92,7 +92,7 @@ protected:
             AddEnginePeaks(doc.Scans[0], doc.Options, *doc.PeakTable);
             EXPECT_GT(doc.PeakTable->NOOFPEAKS, 20);
         }
-        w->Controller().SearchMatchDocumentChanged();
+        w->Controller().Matching().SearchMatchDocumentChanged();
         w->DocumentChanged();
         return *w;
     }

@@ -25,7 +25,7 @@ class FitView : public FakeView {
 public:
     void DocumentChanged() override {
         FakeView::DocumentChanged();
-        if (controller) refills.push_back(controller->ProfileFitCycle());
+        if (controller) refills.push_back(controller->Toolbox().ProfileFitCycle());
     }
     void ShowRValues(const RValueSeries* Samples) override {
         rValueCalls.push_back(Samples ? static_cast<int>(Samples->Samples().size()) : -1);
@@ -120,7 +120,7 @@ TEST_F(DocumentFitting, RefinesInStagesOneCyclePerTurnAndWritesTheResult) {
         notifier_.Clear();
         auto c = FitDocument(k.withBackground);
         Document& d = c->Doc();
-        c->ToggleProfileFitting();
+        c->Toolbox().ToggleProfileFitting();
         EXPECT_TRUE(d.Busy);
         EXPECT_TRUE(d.ProfileFitting);
         EXPECT_EQ(CyclesShown(), 0);  // the start is queued
@@ -163,15 +163,15 @@ TEST_F(DocumentFitting, RefinesInStagesOneCyclePerTurnAndWritesTheResult) {
 TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
     auto c = FitDocument(true);
     Document& d = c->Doc();
-    c->ToggleProfileFitting();
+    c->Toolbox().ToggleProfileFitting();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
     EXPECT_EQ(CyclesShown(), 3);
     d.Modified = false;  // no save question: only the fit may keep the window
     EXPECT_FALSE(c->CloseQuery());  // the window stays while the fit runs
     EXPECT_TRUE(notifier_.MessageTexts().empty());
-    c->ToggleProfileFitting();
+    c->Toolbox().ToggleProfileFitting();
     EXPECT_TRUE(d.Busy);
-    c->ToggleProfileFitting();  // a stopped fit that has not ended yet starts nothing
+    c->Toolbox().ToggleProfileFitting();  // a stopped fit that has not ended yet starts nothing
     EXPECT_FALSE(d.ProfileFitting);
     EXPECT_EQ(Drain(*c), 1);
     EXPECT_EQ(CyclesShown(), 3);
@@ -187,7 +187,7 @@ TEST_F(DocumentFitting, ListsAndGraphicsRefreshEveryShowCycles) {
     auto c = FitDocument(true);
     c->Doc().Options.MAXCYCLES = 24;
     c->Doc().Options.SHOWCYCLES = 6;
-    c->ToggleProfileFitting();
+    c->Toolbox().ToggleProfileFitting();
     Drain(*c);
     // Cycles 6, 12, 18 and 24, then the written result (after cycle 25).
     EXPECT_EQ(fitView_.refills, (std::vector<std::int32_t>{6, 12, 18, 24, 26}));
@@ -211,7 +211,7 @@ TEST_F(DocumentFitting, UnusableStartPeaksStartNothing) {
         auto c = FitDocument(true);
         Document& d = c->Doc();
         k.spoil(d);
-        c->ToggleProfileFitting();
+        c->Toolbox().ToggleProfileFitting();
         Drain(*c);
         EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{k.warning});
         EXPECT_FALSE(d.CanUndo());
@@ -226,7 +226,7 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     Document& d = c->Doc();
     d.Options.DAMPEN = 0;  // every step fails
     d.Options.STARTA2A1 = 0.5f;
-    c->ToggleProfileFitting();
+    c->Toolbox().ToggleProfileFitting();
     Drain(*c);
     EXPECT_EQ(CyclesShown(), 11);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Profile fitting did not converge."});
@@ -245,7 +245,7 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
 TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {
     auto c = FitDocument(true);
     GetUserSettings().RValueGraphics = true;
-    c->ToggleProfileFitting();
+    c->Toolbox().ToggleProfileFitting();
     Drain(*c);
     // Opened empty, one sample per cycle, closed at the end.
     std::vector<int> expected{0};
@@ -254,7 +254,7 @@ TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {
     EXPECT_EQ(fitView_.rValueCalls, expected);
     EXPECT_GT(fitView_.lastRp, 0);
     EXPECT_LT(fitView_.lastRp, 5);  // percent
-    EXPECT_EQ(c->RValues(), nullptr);
+    EXPECT_EQ(c->Toolbox().RValues(), nullptr);
 }
 
 TEST(RValueSeries, ValuesAreStoredWithin0To100) {

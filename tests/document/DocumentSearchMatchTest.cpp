@@ -197,7 +197,7 @@ protected:
         scan.ENDPOSITION = scan.ENDPOSITIONORG = 80;
         d.Scans[0] = std::move(scan);
         AddPhase(Mineral("Corundum"));
-        TSearchMatch& sm = doc_->CreateSearchMatch(database_);
+        TSearchMatch& sm = doc_->Matching().CreateSearchMatch(database_);
         sm.DialogFactory = [this] {
             auto dialog = std::make_unique<FakeSearchMatchDialog>();
             dialog_ = dialog.get();
@@ -230,7 +230,7 @@ protected:
     }
     // Opens the dialog, searches, and closes it with Accept.
     void RunSearch(bool Accept) {
-        doc_->StartSearchMatch();
+        doc_->Matching().StartSearchMatch();
         ASSERT_NE(dialog_, nullptr);
         dialog_->search();
         dialog_->closed(Accept);
@@ -266,7 +266,7 @@ protected:
 TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBeforeTheDialog) {
     CorundumDocument();
     mainWindow_.statusText = "before";
-    doc_->StartSearchMatch();
+    doc_->Matching().StartSearchMatch();
     EXPECT_TRUE(doc_->Doc().Busy);
     EXPECT_EQ(doc_->Doc().SavedStatusText, "before");
     dialog_->search();
@@ -310,7 +310,7 @@ TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingC
     CorundumDocument();
     doc_->Doc().Scans[0].IOBSESD = {1, 2};
     try {
-        doc_->StartSearchMatch();
+        doc_->Matching().StartSearchMatch();
         FAIL();
     } catch (const Exception& e) {
         EXPECT_EQ(std::string(e.what()).rfind("StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD", 0), 0u);
@@ -325,7 +325,7 @@ TEST_F(DocumentSearchMatch, AcceptingAndUnacceptingMoveTheCandidateBetweenTheLis
     Document& d = doc_->Doc();
     const std::string corundum = Mineral("Corundum").GetReferenceCode();
     const std::int32_t before = d.Candidates.GetNoOfVisibleCandidates();
-    doc_->AcceptCandidate(CandidateIndexOf(corundum));
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(corundum));
     ASSERT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
     EXPECT_EQ(d.UndoStack[0].Caption, "Accept Candidate");
     EXPECT_TRUE(Logged("Accept Candidate;"));
@@ -338,21 +338,21 @@ TEST_F(DocumentSearchMatch, AcceptingAndUnacceptingMoveTheCandidateBetweenTheLis
     EXPECT_LE(d.Candidates.GetNoOfVisibleCandidates(), before);
 
     // Only a pattern that came from the candidates goes back by dragging.
-    EXPECT_TRUE(doc_->CanUnacceptByDrag(1));
+    EXPECT_TRUE(doc_->Matching().CanUnacceptByDrag(1));
     TAcceptedPattern byCode;
     byCode.Pattern = NewReferencePattern();
     byCode.Pattern->Assign(Mineral("Quartz"));
     byCode.VISIBLE = true;
     if (CandidateIndexOf(Mineral("Quartz").GetReferenceCode()) < 0) {
         d.SearchParameter.Patterns.push_back(std::move(byCode));
-        EXPECT_FALSE(doc_->CanUnacceptByDrag(2));
-        doc_->UnacceptPattern(2);  // refused
+        EXPECT_FALSE(doc_->Matching().CanUnacceptByDrag(2));
+        doc_->Matching().UnacceptPattern(2);  // refused
         EXPECT_EQ(d.SearchParameter.Patterns.size(), 2u);
         d.SearchParameter.Patterns.pop_back();
     }
-    EXPECT_FALSE(doc_->CanUnacceptByDrag(0));
-    EXPECT_FALSE(doc_->CanUnacceptByDrag(5));
-    doc_->UnacceptPattern(1);
+    EXPECT_FALSE(doc_->Matching().CanUnacceptByDrag(0));
+    EXPECT_FALSE(doc_->Matching().CanUnacceptByDrag(5));
+    doc_->Matching().UnacceptPattern(1);
     EXPECT_TRUE(AcceptedCodes().empty());
     EXPECT_EQ(d.UndoStack[0].Caption, "Unaccept Pattern");
     doc_->ExecuteUndo();
@@ -390,11 +390,11 @@ TEST_F(DocumentSearchMatch, DoubleClickAcceptsOnlyWhenShowPatternIsOff) {
     RunSearch(true);
     const std::int32_t index = CandidateIndexOf(Mineral("Corundum").GetReferenceCode());
     GetUserSettings().SearchMatchShowPattern = true;
-    EXPECT_TRUE(doc_->CandidateDoubleClicked(index));
+    EXPECT_TRUE(doc_->Matching().CandidateDoubleClicked(index));
     EXPECT_TRUE(AcceptedCodes().empty());
     GetUserSettings().SearchMatchShowPattern = false;
     const std::string undoBefore = doc_->Doc().UndoStack[0].Caption;
-    EXPECT_FALSE(doc_->CandidateDoubleClicked(index));
+    EXPECT_FALSE(doc_->Matching().CandidateDoubleClicked(index));
     EXPECT_EQ(AcceptedCodes().size(), 1u);
     EXPECT_EQ(doc_->Doc().UndoStack[0].Caption, "Accept Candidate");
     EXPECT_EQ(doc_->Doc().UndoStack[1].Caption, undoBefore);
@@ -408,52 +408,52 @@ TEST_F(DocumentSearchMatch, HideUnhideAndRemoveAllCandidates) {
     // Hide every candidate, one at a time, always through the pane's first row.
     while (d.Candidates.GetNoOfVisibleCandidates() > 0) {
         const std::int32_t visible = d.Candidates.GetNoOfVisibleCandidates();
-        doc_->HideCandidate(d.Candidates.VisibleToListIndex(0));
+        doc_->Matching().HideCandidate(d.Candidates.VisibleToListIndex(0));
         ASSERT_EQ(d.Candidates.GetNoOfVisibleCandidates(), visible - 1);
     }
     EXPECT_TRUE(Logged("Hide candidate;"));
     EXPECT_TRUE(d.Scans[0].IRESIDUAL.empty());  // no visible candidate, nothing accepted
     const std::string undo = d.UndoStack[0].Caption;
-    doc_->HideCandidate(0);  // already hidden: nothing but the refresh
-    doc_->UnhideAllCandidates();
+    doc_->Matching().HideCandidate(0);  // already hidden: nothing but the refresh
+    doc_->Matching().UnhideAllCandidates();
     EXPECT_EQ(d.Candidates.GetNoOfVisibleCandidates(), total);
     EXPECT_EQ(d.UndoStack[0].Caption, undo);  // neither is an undo step
     // Accepting still finds the candidate in the driver after hiding and unhiding.
-    doc_->AcceptCandidate(d.Candidates.VisibleToListIndex(0));
+    doc_->Matching().AcceptCandidate(d.Candidates.VisibleToListIndex(0));
     EXPECT_EQ(AcceptedCodes().size(), 1u);
-    doc_->RemoveAllCandidates();
+    doc_->Matching().RemoveAllCandidates();
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
     EXPECT_EQ(doc_->SearchMatch()->Candidates.GetNoOfCandidates(), 0);
     EXPECT_EQ(d.UndoStack[0].Caption, "Remove All Candidates");
     doc_->ExecuteUndo();
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), total);
     // The driver took the candidates back too: the next refresh keeps them, and they accept.
-    doc_->FillSearchMatchLists(false);
+    doc_->Matching().FillSearchMatchLists(false);
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), total);
     const std::string accepted = AcceptedCodes().at(0);
-    doc_->UnacceptPattern(1);
+    doc_->Matching().UnacceptPattern(1);
     ASSERT_TRUE(AcceptedCodes().empty());
-    doc_->AcceptCandidate(CandidateIndexOf(accepted));
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(accepted));
     EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{accepted});
 }
 
 TEST_F(DocumentSearchMatch, DataSourcePeakListWithoutPeaksBecomesProfile) {
     CorundumDocument();
     Document& d = doc_->Doc();
-    doc_->SetDataSource(1);
-    EXPECT_EQ(doc_->GetDataSource(), 1);
-    doc_->ToggleDataSource();  // 1 -> 0
-    EXPECT_EQ(doc_->GetDataSource(), 0);
+    doc_->Matching().SetDataSource(1);
+    EXPECT_EQ(doc_->Matching().GetDataSource(), 1);
+    doc_->Matching().ToggleDataSource();  // 1 -> 0
+    EXPECT_EQ(doc_->Matching().GetDataSource(), 0);
     d.PeakTable->NOOFPEAKS = 0;
-    doc_->SetDataSource(1);
-    EXPECT_EQ(doc_->GetDataSource(), 0);
-    const bool match = doc_->GetMatchIntensity();
-    doc_->ToggleMatchIntensity();
-    EXPECT_NE(doc_->GetMatchIntensity(), match);
+    doc_->Matching().SetDataSource(1);
+    EXPECT_EQ(doc_->Matching().GetDataSource(), 0);
+    const bool match = doc_->Matching().GetMatchIntensity();
+    doc_->Matching().ToggleMatchIntensity();
+    EXPECT_NE(doc_->Matching().GetMatchIntensity(), match);
     // The status text is back after the recalculation.
     mainWindow_.statusText = "ready";
     notifier_.Clear();
-    doc_->ToggleDataSource();
+    doc_->Matching().ToggleDataSource();
     ASSERT_FALSE(notifier_.Events().empty());
     const auto& last = notifier_.Events().back();
     EXPECT_EQ(last.kind, RecordingNotifier::Kind::Status);
@@ -472,21 +472,21 @@ TEST_F(DocumentSearchMatch, RemovingSelectedPatternsRemovesExactlyThoseRows) {
         codes.push_back(item.Pattern->GetReferenceCode());
         d.SearchParameter.Patterns.push_back(std::move(item));
     }
-    doc_->SearchMatchDocumentChanged();
-    doc_->RemoveSelectedPatterns({2, 3});
+    doc_->Matching().SearchMatchDocumentChanged();
+    doc_->Matching().RemoveSelectedPatterns({2, 3});
     EXPECT_EQ(AcceptedCodes(), (std::vector<std::string>{codes[0], codes[3], codes[4]}));
     EXPECT_EQ(d.UndoStack[0].Caption, "Remove Pattern");
     EXPECT_TRUE(Logged("Remove Pattern;"));
-    doc_->ToggleVisiblePatterns({1, 3});
+    doc_->Matching().ToggleVisiblePatterns({1, 3});
     EXPECT_FALSE(d.SearchParameter.Patterns[0].VISIBLE);
     EXPECT_TRUE(d.SearchParameter.Patterns[1].VISIBLE);
     EXPECT_FALSE(d.SearchParameter.Patterns[2].VISIBLE);
-    doc_->RemoveAllPatterns();
+    doc_->Matching().RemoveAllPatterns();
     EXPECT_TRUE(AcceptedCodes().empty());
     EXPECT_TRUE(Logged("Remove All Patterns;"));
     // On an empty list: an undo step, no further log line.
     const auto logged = d.FileInfo.PROCESSLOG.size();
-    doc_->RemoveAllPatterns();
+    doc_->Matching().RemoveAllPatterns();
     EXPECT_EQ(d.UndoStack[0].Caption, "Remove All Patterns");
     EXPECT_EQ(d.UndoStack[1].Caption, "Remove All Patterns");
     EXPECT_EQ(d.FileInfo.PROCESSLOG.size(), logged);
@@ -494,25 +494,25 @@ TEST_F(DocumentSearchMatch, RemovingSelectedPatternsRemovesExactlyThoseRows) {
 
 TEST_F(DocumentSearchMatch, SelectedPatternControls) {
     Document& d = doc_->Doc();
-    EXPECT_EQ(doc_->SelectedPatternControls(1).Label, "Ref. Pattern: None");
+    EXPECT_EQ(doc_->Matching().SelectedPatternControls(1).Label, "Ref. Pattern: None");
     for (int i = 0; i < 21; ++i) {
         TAcceptedPattern item = LinesAt({30}, 0.25);
         item.LINECOLOR = i;
         d.SearchParameter.Patterns.push_back(std::move(item));
     }
     // No counts: the scale factor cannot be edited.
-    EXPECT_FALSE(doc_->SelectedPatternControls(1).ScaleEnabled);
+    EXPECT_FALSE(doc_->Matching().SelectedPatternControls(1).ScaleEnabled);
     d.Scans[0] = FlatScan(11, 5);
-    const auto first = doc_->SelectedPatternControls(1);
+    const auto first = doc_->Matching().SelectedPatternControls(1);
     EXPECT_TRUE(first.ColorEnabled && first.ScaleEnabled);
     EXPECT_EQ(first.Scale, 0.25);
     EXPECT_EQ(first.Label, "Ref. Pattern: 00-001-0001");
-    const auto last = doc_->SelectedPatternControls(21);
+    const auto last = doc_->Matching().SelectedPatternControls(21);
     EXPECT_TRUE(last.ColorEnabled);
     EXPECT_EQ(last.Color, 20);
     EXPECT_FALSE(last.ScaleEnabled);
     // A new scale factor is drawn at once; the residue follows at the next refresh.
-    doc_->SetSelectedPatternScaleFactor(2, 0.75);
+    doc_->Matching().SetSelectedPatternScaleFactor(2, 0.75);
     EXPECT_EQ(d.SearchParameter.Patterns[1].ScaleFactor, 0.75);
     EXPECT_TRUE(d.Modified);
 }
@@ -526,7 +526,7 @@ public:
         : main_(Main), chooser_(Chooser), database_(Database) {}
     DocumentController* NewDocumentWindow() override {
         windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_));
-        windows.back()->CreateSearchMatch(database_);
+        windows.back()->Matching().CreateSearchMatch(database_);
         return windows.back().get();
     }
     std::vector<std::unique_ptr<DocumentController>> windows;
@@ -544,7 +544,7 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
     CorundumDocument();
     AddPhase(Mineral("Fluorite"));  // a second phase: a candidate stays beside the accepted one
     RunSearch(true);
-    doc_->AcceptCandidate(CandidateIndexOf(Mineral("Fluorite").GetReferenceCode()));
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(Mineral("Fluorite").GetReferenceCode()));
     const Document& saved = doc_->Doc();
     ASSERT_GT(saved.Candidates.GetNoOfCandidates(), 1);
     ASSERT_EQ(saved.SearchParameter.Patterns.size(), 1u);
@@ -618,7 +618,7 @@ TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
     const std::string third = database_.GetPatternByRecord(3).GetReferenceCode();
     ScriptedSubsetUi ui;
     // Into the empty list without a question; duplicates count once.
-    EXPECT_TRUE(doc_->LoadPatternsByCodes(ui, database_, {second, first, second}));
+    EXPECT_TRUE(doc_->Matching().LoadPatternsByCodes(ui, database_, {second, first, second}));
     EXPECT_EQ(ui.asked, 0);
     std::vector<std::string> expected{first, second};
     std::sort(expected.begin(), expected.end());
@@ -636,11 +636,11 @@ TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
     // The driver scores the loaded patterns.
     EXPECT_EQ(d.Scans[0].IRESIDUAL.size(), d.Scans[0].IOBS.size());
     // A further code is added after the question; cancelling it changes nothing.
-    EXPECT_TRUE(doc_->LoadPatternsByCodes(ui, database_, {third}));
+    EXPECT_TRUE(doc_->Matching().LoadPatternsByCodes(ui, database_, {third}));
     EXPECT_EQ(ui.asked, 1);
     EXPECT_EQ(AcceptedCodes().size(), 3u);
     ui.answer = std::nullopt;
-    EXPECT_FALSE(doc_->LoadPatternsByCodes(ui, database_, {database_.GetPatternByRecord(4).GetReferenceCode()}));
+    EXPECT_FALSE(doc_->Matching().LoadPatternsByCodes(ui, database_, {database_.GetPatternByRecord(4).GetReferenceCode()}));
     EXPECT_EQ(AcceptedCodes().size(), 3u);
     // Undo brings back the list of before the last load.
     doc_->ExecuteUndo();
@@ -661,11 +661,11 @@ TEST_F(DocumentSearchMatch, RestrictionSetsLoadTheirPatternsOrSayNoneWasFound) {
         sets->AddParameterSet(std::move(set));
     }
     ASSERT_TRUE(sets->SelectParameterSet("Nothing"));
-    EXPECT_FALSE(doc_->RestrictionsLoad(ui, database_, *sets));
+    EXPECT_FALSE(doc_->Matching().RestrictionsLoad(ui, database_, *sets));
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No pattern found matching these criteria!"});
     EXPECT_FALSE(doc_->Doc().CanUndo());
     ASSERT_TRUE(sets->SelectParameterSet("Silicon only"));
-    EXPECT_TRUE(doc_->RestrictionsLoad(ui, database_, *sets));
+    EXPECT_TRUE(doc_->Matching().RestrictionsLoad(ui, database_, *sets));
     ASSERT_EQ(AcceptedCodes().size(), 1u);
     EXPECT_EQ(doc_->Doc().SearchParameter.Patterns[0].Pattern->GetChemicalName(), "Silicon");
     EXPECT_TRUE(Logged("Load patterns by restrictions;"));
@@ -681,18 +681,18 @@ TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
     TReferencePattern pattern;
     pattern.Assign(Mineral("Corundum"));
     pattern.SetDatabase(nullptr);
-    ASSERT_TRUE(doc_->AddUserPattern(copy, pattern));
+    ASSERT_TRUE(doc_->Matching().AddUserPattern(copy, pattern));
     EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
     EXPECT_TRUE(copy.GetOpenReadOnly());
-    EXPECT_TRUE(doc_->CanModifyRIR(copy));
+    EXPECT_TRUE(doc_->Matching().CanModifyRIR(copy));
     // Read-only files: a warning and nothing appended.
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                        std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
     ASSERT_TRUE(copy.HasReadOnlyFiles());
-    EXPECT_FALSE(doc_->AddUserPattern(copy, pattern));
-    EXPECT_FALSE(doc_->CanModifyRIR(copy));
+    EXPECT_FALSE(doc_->Matching().AddUserPattern(copy, pattern));
+    EXPECT_FALSE(doc_->Matching().CanModifyRIR(copy));
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, "One or more database files have the Read-only attribute set");
     EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
@@ -702,16 +702,16 @@ TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
 
 TEST_F(DocumentSearchMatch, TextSearchFindsWholeFieldsOrSubstrings) {
     CorundumDocument();
-    using Field = DocumentController::TextSearchField;
+    using Field = DocumentMatching::TextSearchField;
     const std::string corundum = Mineral("Corundum").GetReferenceCode();
-    EXPECT_EQ(doc_->SearchPatternsByText(database_, Field::MineralName, "Corundum", true), std::vector<std::string>{corundum});
-    EXPECT_EQ(doc_->SearchPatternsByText(database_, Field::MineralName, "orund", false), std::vector<std::string>{corundum});
+    EXPECT_EQ(doc_->Matching().SearchPatternsByText(database_, Field::MineralName, "Corundum", true), std::vector<std::string>{corundum});
+    EXPECT_EQ(doc_->Matching().SearchPatternsByText(database_, Field::MineralName, "orund", false), std::vector<std::string>{corundum});
     // No hit: an error box, no codes, nothing loaded.
     ScriptedSubsetUi ui;
-    EXPECT_FALSE(doc_->TextSearchLoad(ui, database_, Field::MineralName, "orund", true));
+    EXPECT_FALSE(doc_->Matching().TextSearchLoad(ui, database_, Field::MineralName, "orund", true));
     EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
     EXPECT_TRUE(AcceptedCodes().empty());
-    EXPECT_TRUE(doc_->TextSearchLoad(ui, database_, Field::MineralName, "Corundum", true));
+    EXPECT_TRUE(doc_->Matching().TextSearchLoad(ui, database_, Field::MineralName, "Corundum", true));
     EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
     EXPECT_TRUE(Logged("Load patterns by text search;"));
 }
@@ -719,17 +719,17 @@ TEST_F(DocumentSearchMatch, TextSearchFindsWholeFieldsOrSubstrings) {
 TEST_F(DocumentSearchMatch, RangeTrackingSearchesEachNewVisibleRangeOnce) {
     CorundumDocument();
     Document& d = doc_->Doc();
-    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // tracking off
-    doc_->ToggleTrackRange();
-    ASSERT_TRUE(doc_->GetTrackRange());
-    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // nothing accepted, no candidate
+    EXPECT_FALSE(doc_->Matching().VisibleRangeNeedsSearch());  // tracking off
+    doc_->Matching().ToggleTrackRange();
+    ASSERT_TRUE(doc_->Matching().GetTrackRange());
+    EXPECT_FALSE(doc_->Matching().VisibleRangeNeedsSearch());  // nothing accepted, no candidate
     RunSearch(true);
-    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());  // the range searched is the visible one
+    EXPECT_FALSE(doc_->Matching().VisibleRangeNeedsSearch());  // the range searched is the visible one
     d.Scans[0].STARTPOSITION = 30;
     d.Scans[0].ENDPOSITION = 50;
-    ASSERT_TRUE(doc_->VisibleRangeNeedsSearch());
-    doc_->FillSearchMatchLists(true);
-    EXPECT_FALSE(doc_->VisibleRangeNeedsSearch());
+    ASSERT_TRUE(doc_->Matching().VisibleRangeNeedsSearch());
+    doc_->Matching().FillSearchMatchLists(true);
+    EXPECT_FALSE(doc_->Matching().VisibleRangeNeedsSearch());
     EXPECT_EQ(doc_->SearchMatch()->SearchRangeMin, 30);
     EXPECT_EQ(doc_->SearchMatch()->SearchRangeMax, 50);
 }
@@ -737,7 +737,7 @@ TEST_F(DocumentSearchMatch, RangeTrackingSearchesEachNewVisibleRangeOnce) {
 TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAFurtherScan) {
     Document& d = doc_->Doc();
     d.Options = CuOptions(false);
-    TSearchMatch& sm = doc_->CreateSearchMatch(database_);
+    TSearchMatch& sm = doc_->Matching().CreateSearchMatch(database_);
     (void)sm;
     TUserSettings& settings = GetUserSettings();
     settings.Start2Theta = 10, settings.Step2Theta = 0.02f, settings.End2Theta = 80;
@@ -749,9 +749,9 @@ TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAF
         item.VISIBLE = true;
         d.SearchParameter.Patterns.push_back(std::move(item));
     }
-    doc_->SearchMatchDocumentChanged();
+    doc_->Matching().SearchMatchDocumentChanged();
     // Empty document: the corundum scan becomes the working scan with its lines as peaks.
-    doc_->PDBToRfl({1});
+    doc_->Matching().PDBToRfl({1});
     ASSERT_EQ(d.Scans.size(), 1u);
     const TMeasurementParameter& scan = d.Scans[0];
     EXPECT_EQ(scan.SCANNAME, Mineral("Corundum").GetReferenceCode() + ".CAF");
@@ -778,7 +778,7 @@ TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAF
     EXPECT_TRUE(Logged("Convert Pattern to Scan;"));
     // With scan data: a further scan, and the peaks stay those of the first.
     const std::int32_t peaks = d.PeakTable->NOOFPEAKS;
-    doc_->PDBToRfl({2});
+    doc_->Matching().PDBToRfl({2});
     ASSERT_EQ(d.Scans.size(), 2u);
     EXPECT_EQ(d.Scans[0].NOOFADDITIONALSCANS, 1);
     EXPECT_EQ(d.Scans[1].SCANNAME, Mineral("Quartz").GetReferenceCode() + ".CAF");
@@ -788,7 +788,7 @@ TEST_F(DocumentSearchMatch, SimulatedScanReplacesAnEmptyWorkingScanOrIsAddedAsAF
     EXPECT_EQ(d.Scans[1].NOOFDATA3D, 3501);
     // Settings that make no grid are refused with an error and change nothing.
     settings.Step2Theta = 0;
-    doc_->PDBToRfl({1});
+    doc_->Matching().PDBToRfl({1});
     EXPECT_EQ(d.Scans.size(), 2u);
     EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
 }
@@ -798,7 +798,7 @@ TEST_F(DocumentSearchMatch, UserBatchSearchMatchStepRunsTheDocumentsDriver) {
     CorundumDocument();
     Document& d = doc_->Doc();
     d.SearchMatchSwitches.TRACKRANGE = true;
-    ASSERT_TRUE(doc_->ExecuteUserBatch("SM"));  // no event loop: runs inside the call
+    ASSERT_TRUE(doc_->Processing().ExecuteUserBatch("SM"));  // no event loop: runs inside the call
     EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
     EXPECT_GT(d.Candidates.GetNoOfVisibleCandidates(), 0);
     EXPECT_TRUE(Logged("Search-Match;"));

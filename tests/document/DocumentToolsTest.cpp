@@ -41,8 +41,8 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     d.LabelPeaksSet->LabelText = "before";
     const std::string before = LabelValues(d);
 
-    c->StartLabelPeaks();
-    TLabelPeaks* tool = c->LabelPeaksTool();
+    c->Toolbox().StartLabelPeaks();
+    TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(d.Busy);
     d.Modified = false;              // no save question: only the tool may keep the window
@@ -54,9 +54,9 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     EXPECT_TRUE(d.Modified);
 
     tool->Form->cmdCloseClick();
-    EXPECT_NE(c->LabelPeaksTool(), nullptr);  // freed only by the queued end
+    EXPECT_NE(c->Toolbox().LabelPeaksTool(), nullptr);  // freed only by the queued end
     Drain(*c);
-    EXPECT_EQ(c->LabelPeaksTool(), nullptr);
+    EXPECT_EQ(c->Toolbox().LabelPeaksTool(), nullptr);
     EXPECT_EQ(LabelValues(d), before);
     EXPECT_EQ(d.LabelPeaksSet->LabelText, "before");
     EXPECT_FALSE(d.CanUndo());
@@ -69,10 +69,10 @@ TEST_F(DocumentTools, AcceptedLabellingIsOneUndoStepHoldingTheOldSettings) {
     Document& d = c->Doc();
     d.Scans[0] = MakeScan("/data/s.CAF", 10, 0.5f, 5);
     ASSERT_EQ(d.LabelPeaksSet, nullptr);  // a document without settings gets the defaults
-    c->StartLabelPeaks();
+    c->Toolbox().StartLabelPeaks();
     ASSERT_NE(d.LabelPeaksSet, nullptr);
     const std::string defaults = LabelValues(d);
-    TLabelPeaks* tool = c->LabelPeaksTool();
+    TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
     tool->Form->LabelTypeClick(2, !tool->Form->LabelChecked[2]);
     const std::string edited = LabelValues(d);
     ASSERT_NE(edited, defaults);
@@ -97,13 +97,13 @@ TEST_F(DocumentTools, AcceptedLabellingIsOneUndoStepHoldingTheOldSettings) {
 TEST_F(DocumentTools, DeleteAllTextIsAnUndoStepEvenWithoutAnnotations) {
     auto c = NewDocument();
     Document& d = c->Doc();
-    c->DeleteAllText();
+    c->Toolbox().DeleteAllText();
     EXPECT_EQ(d.UndoStack[0].Caption, "Delete Text");
     TTextLine line;
     line.Text = "x";
     d.Lettering.Lines.push_back(line);
     d.Lettering.Lines.push_back(line);
-    c->DeleteAllText();
+    c->Toolbox().DeleteAllText();
     EXPECT_TRUE(d.Lettering.Lines.empty());
     c->ExecuteUndo();
     EXPECT_EQ(d.Lettering.Lines.size(), 2u);
@@ -116,8 +116,8 @@ TEST_F(DocumentTools, AdjustStartsOnTheScanOfTheSelectedRowWithItsOverlap) {
     };
     for (const Case& k : {Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{9, 1}}) {
         auto c = AnchorDocument();
-        c->StartAdjustToAnchor(k.row);
-        TAdjustToAnchor* tool = c->AdjustToAnchorTool();
+        c->Toolbox().StartAdjustToAnchor(k.row);
+        TAdjustToAnchor* tool = c->Toolbox().AdjustToAnchorTool();
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(tool->SelectedScan, k.selected) << "row " << k.row;
         EXPECT_EQ(tool->Form->SelectedScan, k.selected);
@@ -136,7 +136,7 @@ TEST_F(DocumentTools, AdjustStartsOnTheScanOfTheSelectedRowWithItsOverlap) {
         EXPECT_TRUE(notifier_.MessageTexts().empty());
         tool->Form->cmdCloseClick();
         c->RunQueuedCalls();
-        EXPECT_EQ(c->AdjustToAnchorTool(), nullptr);
+        EXPECT_EQ(c->Toolbox().AdjustToAnchorTool(), nullptr);
         EXPECT_FALSE(c->Doc().Busy);
     }
 }
@@ -147,8 +147,8 @@ TEST_F(DocumentTools, AdjustPreviewsInTheAnalysisViewAndWritesBackOnAccept) {
     d.Views.MainView = kView2D;
     d.MultiXStart = 0;
     d.MultiXEnd = 100;
-    c->StartAdjustToAnchor(2);
-    TAdjustToAnchor* tool = c->AdjustToAnchorTool();
+    c->Toolbox().StartAdjustToAnchor(2);
+    TAdjustToAnchor* tool = c->Toolbox().AdjustToAnchorTool();
     EXPECT_EQ(tool->Overlaps, (std::vector<bool>{true, true}));  // the multi-scan range counts in 2D
     EXPECT_EQ(tool->AdjustedCounts, d.Scans[1].IOBS);           // the chosen scan was handed over
     tool->ScaleFactor = 2;
@@ -176,8 +176,8 @@ TEST_F(DocumentTools, CombineAsksBeforeDroppingPeaksAndKeepsTheOldAnchor) {
         Document& d = c->Doc();
         d.PeakTable->NOOFPEAKS = 1;
         d.PeakTable->TWOTHETA[1] = 12;
-        c->StartCombineWithAnchor();
-        TCombineWithAnchor* tool = c->CombineWithAnchorTool();
+        c->Toolbox().StartCombineWithAnchor();
+        TCombineWithAnchor* tool = c->Toolbox().CombineWithAnchorTool();
         ASSERT_NE(tool, nullptr);
         tool->Form->ScanIndex = 0;  // b.RD, on the anchor's grid
         tool->Form->cmdAddToListClick();
@@ -220,14 +220,14 @@ TEST_F(DocumentTools, CombineAsksBeforeDroppingPeaksAndKeepsTheOldAnchor) {
 
 TEST_F(DocumentTools, ToolsNeedAFurtherScanAndAnIdleDocument) {
     auto c = NewDocument();
-    c->StartAdjustToAnchor(2);
-    c->StartCombineWithAnchor();
-    EXPECT_EQ(c->AdjustToAnchorTool(), nullptr);
-    EXPECT_EQ(c->CombineWithAnchorTool(), nullptr);
+    c->Toolbox().StartAdjustToAnchor(2);
+    c->Toolbox().StartCombineWithAnchor();
+    EXPECT_EQ(c->Toolbox().AdjustToAnchorTool(), nullptr);
+    EXPECT_EQ(c->Toolbox().CombineWithAnchorTool(), nullptr);
     auto two = AnchorDocument();
-    two->StartLabelPeaks();
-    two->StartAdjustToAnchor(2);  // busy with the labelling
-    EXPECT_EQ(two->AdjustToAnchorTool(), nullptr);
+    two->Toolbox().StartLabelPeaks();
+    two->Toolbox().StartAdjustToAnchor(2);  // busy with the labelling
+    EXPECT_EQ(two->Toolbox().AdjustToAnchorTool(), nullptr);
     EXPECT_TRUE(two->Doc().LabelPeaksRunning);
 }
 

@@ -104,16 +104,16 @@ TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
                       {"actLabelPeaks", "NoSuchSet"},
                       {"actBatchRichTextReport", "Report A"}});
     auto c = NewScanDocument();
-    c->SetReportFactory([this](ReportKind kind) { return std::make_unique<RecordingReport>(kind, reports_, ""); });
+    c->Processing().SetReportFactory([this](ReportKind kind) { return std::make_unique<RecordingReport>(kind, reports_, ""); });
     Document& d = c->Doc();
     const TDynamicIntegerarray before = d.Scans[0].IOBS;
     d.LabelPeaksSet.reset();
 
-    ASSERT_TRUE(c->ExecuteUserBatch("B1"));
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
     // Nothing of the batch has run yet: the steps wait for the event loop.
     EXPECT_TRUE(d.Busy);
     EXPECT_EQ(d.Scans[0].IOBS, before);
-    EXPECT_FALSE(c->ExecuteUserBatch("B1")) << "a busy document runs no second batch";
+    EXPECT_FALSE(c->Processing().ExecuteUserBatch("B1")) << "a busy document runs no second batch";
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Batch B1");
     EXPECT_FALSE(mainWindow_.undoEnabled) << "no undo while the batch runs";
 
@@ -152,7 +152,7 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
     c->SetCompletionDispatcher(nullptr);  // runs inside the call
     c->Doc().StepNotExecuted = true;      // left by an earlier interactive run: not this batch's
     const int changes = view_.changes;
-    ASSERT_TRUE(c->ExecuteUserBatch("Nothing"));
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("Nothing"));
     EXPECT_FALSE(c->Doc().Busy);
     EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG),
               (std::vector<std::string>{"--- Start batch: Nothing ---;", "--- End batch: Nothing ---;"}));
@@ -160,7 +160,7 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
     EXPECT_TRUE(Infos().empty());
     // An end that closes the document.
     bool ended = false;
-    c->ExecuteUserBatch("Nothing", [&](std::exception_ptr) {
+    c->Processing().ExecuteUserBatch("Nothing", [&](std::exception_ptr) {
         c.reset();
         ended = true;
     });
@@ -172,7 +172,7 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     auto c = NewScanDocument();
     c->Doc().SearchMatchSwitches.TRACKRANGE = true;
     mainWindow_.statusText = "Ready";
-    c->ExecuteUserBatch("SM");
+    c->Processing().ExecuteUserBatch("SM");
     loop_.RunAll();
     const Document& d = c->Doc();
     EXPECT_FALSE(d.SearchMatchSwitches.TRACKRANGE);
@@ -184,7 +184,7 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     // The notice names the steps, and the outcome tells the caller that the batch failed.
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match, Print Graphics"}));
     EXPECT_FALSE(d.StepNotExecuted);
-    const BatchOutcome& outcome = c->LastBatchOutcome();
+    const BatchOutcome& outcome = c->Processing().LastBatchOutcome();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_EQ(outcome.FailedStep, "Search-Match");
     EXPECT_EQ(outcome.Message, "Batch step not executed. Search-Match, Print Graphics");
@@ -205,11 +205,11 @@ public:
 TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     test::StoreUserBatch("Bad", {{"actSearchMatch", "Default"}, {"actBatchWordReport", "W"}, {"actSmoothing", "Default"}});
     auto c = NewScanDocument();
-    c->SetReportFactory([](ReportKind) { return std::make_unique<RaisingReport>(); });
+    c->Processing().SetReportFactory([](ReportKind) { return std::make_unique<RaisingReport>(); });
     const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
     std::exception_ptr failure;
     bool ended = false;
-    c->ExecuteUserBatch("Bad", [&](std::exception_ptr e) {
+    c->Processing().ExecuteUserBatch("Bad", [&](std::exception_ptr e) {
         ended = true;
         failure = e;
     });
@@ -221,13 +221,13 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     EXPECT_FALSE(d.Busy);
     EXPECT_EQ(d.Scans[0].IOBS, before) << "the step after the failing one never ran";
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match"}));
-    EXPECT_FALSE(c->LastBatchOutcome().Ok);
-    EXPECT_EQ(c->LastBatchOutcome().Message, "word processor gone");
+    EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
+    EXPECT_EQ(c->Processing().LastBatchOutcome().Message, "word processor gone");
     for (const std::string& line : Unstamped(d.FileInfo.PROCESSLOG)) EXPECT_EQ(line.find("End batch"), std::string::npos);
     EXPECT_EQ(mainWindow_.waitDepth, 0);
     // Without an end of its own, the error leaves the queued call.
     test::StoreUserBatch("Bad2", {{"actBatchWordReport", "W"}});
-    c->ExecuteUserBatch("Bad2");
+    c->Processing().ExecuteUserBatch("Bad2");
     EXPECT_THROW(loop_.RunAll(), std::runtime_error);
     EXPECT_FALSE(d.Busy);
 }
@@ -235,7 +235,7 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
 TEST_F(DocumentTreatments, QueuedStepOfAClosedDocumentDoesNothing) {
     test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actSmoothing", "Default"}});
     auto c = NewScanDocument();
-    c->ExecuteUserBatch("B1");
+    c->Processing().ExecuteUserBatch("B1");
     loop_.RunOne();
     c.reset();
     EXPECT_EQ(loop_.RunAll(), 1);  // the call runs and finds no document
@@ -257,13 +257,13 @@ TEST_F(DocumentTreatments, StartRefusesScanArraysOfAnotherLengthBeforeAnythingCh
         auto c = NewScanDocument();
         k.damage(c->Doc().Scans[0]);
         try {
-            c->StartTreatment("actSmoothing");
+            c->Processing().StartTreatment("actSmoothing");
             ADD_FAILURE() << k.what;
         } catch (const AssertionFailure& e) {
             EXPECT_EQ(e.text(), k.what);
         }
         EXPECT_FALSE(c->Doc().Busy);
-        EXPECT_EQ(c->RunningTreatment(), nullptr);
+        EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
         EXPECT_FALSE(c->Doc().CanUndo());
         EXPECT_EQ(c->Doc().ScansBackup.size(), 1u);
         EXPECT_TRUE(c->Doc().ScansBackup[0].IOBS.empty());
@@ -283,8 +283,8 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     const std::int32_t status[] = {0, 1, 2, 0};
     for (int i = 1; i <= 3; ++i) peaks.TWOTHETA[i] = positions[i], peaks.ALPHA2[i] = status[i], peaks.INCLUDED[i] = true;
 
-    c->StartTreatment("actStripKAlpha2");
-    TTreatment* t = c->RunningTreatment();
+    c->Processing().StartTreatment("actStripKAlpha2");
+    TTreatment* t = c->Processing().RunningTreatment();
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(d.Busy);
     EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
@@ -295,9 +295,9 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     t->FobjTreatmentForm->cmdAcceptClick();
 
     // Accepted, but the treatment is freed only by the queued call.
-    EXPECT_EQ(c->RunningTreatment(), t);
+    EXPECT_EQ(c->Processing().RunningTreatment(), t);
     EXPECT_EQ(loop_.RunAll(), 1);
-    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
     EXPECT_FALSE(d.Busy);
 
     EXPECT_EQ(peaks.NOOFPEAKS, 2);
@@ -324,9 +324,9 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
 TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {
     auto c = NewScanDocument();
     const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
-    c->StartTreatment("actSmoothing");
-    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
-    c->RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
+    c->Processing().StartTreatment("actSmoothing");
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
     loop_.RunAll();
     const Document& d = c->Doc();
     EXPECT_EQ(d.Scans[0].IOBS, before);
@@ -338,14 +338,14 @@ TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {
 
 TEST_F(DocumentTreatments, TheParameterSetsOfARunAreStoredWhenItHasEnded) {
     auto c = NewScanDocument();
-    c->StartTreatment("actStripKAlpha2");
-    TColParameterSet& sets = *c->RunningTreatment()->FobjColParameterSet;
+    c->Processing().StartTreatment("actStripKAlpha2");
+    TColParameterSet& sets = *c->Processing().RunningTreatment()->FobjColParameterSet;
     sets.StoreParameterSet(sets.CopyCurrentAs("Mine"));
     const auto storedNames = [] {
         return TColPSStripKAlpha2::Create()->GetNames();
     };
     EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default"}));
-    c->RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
     EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default"}));  // not before the run has ended
     loop_.RunAll();
     EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default", "Mine"}));
@@ -355,8 +355,8 @@ TEST_F(DocumentTreatments, SaveToListNamesTheScanWithTheNextFreeNumber) {
     auto c = NewScanDocument("/data/Quartz.RD");
     Document& d = c->Doc();
     auto saveOnce = [&] {
-        c->StartTreatment("actSmoothing");
-        TfrmTreatment& form = *c->RunningTreatment()->FobjTreatmentForm;
+        c->Processing().StartTreatment("actSmoothing");
+        TfrmTreatment& form = *c->Processing().RunningTreatment()->FobjTreatmentForm;
         form.cmdActionClick();
         form.cmdSaveToListClick();
         form.cmdCloseClick();
@@ -398,11 +398,11 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
     d.PeakTable->TWOTHETA[1] = 35.1f;
     ASSERT_TRUE(d.Scans[0].IBACKGR.empty());
 
-    c->StartTreatment("actSearchPeaks");
-    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->Processing().StartTreatment("actSearchPeaks");
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdActionClick();
     EXPECT_GT(d.PeakTable->NOOFPEAKS, 5) << "the preview shows the peaks found in the live table";
     EXPECT_EQ(d.Scans[0].IBACKGR.size(), d.Scans[0].IOBS.size()) << "and its background";
-    c->RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
     loop_.RunAll();
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 1);
     EXPECT_EQ(d.PeakTable->TWOTHETA[1], 35.1f);
@@ -413,8 +413,8 @@ TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
                                  [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
     auto c = NewScanDocument();
-    c->StartTreatment("actCorrectBackground");
-    auto& form = dynamic_cast<TfrmCorrectBackground&>(*c->RunningTreatment()->FobjTreatmentForm);
+    c->Processing().StartTreatment("actCorrectBackground");
+    auto& form = dynamic_cast<TfrmCorrectBackground&>(*c->Processing().RunningTreatment()->FobjTreatmentForm);
     form.cmdActionClick();
     form.cmdSaveBackgroundToListClick();
     form.cmdSaveToListClick();
@@ -442,12 +442,12 @@ TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
 TEST_F(DocumentTreatments, TreatmentWithoutEventLoopEndsOnTheControllersQueue) {
     auto c = NewScanDocument();
     c->SetCompletionDispatcher(nullptr);
-    c->StartTreatment("actSmoothing");
-    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
-    c->RunningTreatment()->FobjTreatmentForm->cmdAcceptClick();
-    EXPECT_NE(c->RunningTreatment(), nullptr);
+    c->Processing().StartTreatment("actSmoothing");
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdAcceptClick();
+    EXPECT_NE(c->Processing().RunningTreatment(), nullptr);
     EXPECT_TRUE(c->RunQueuedCalls());
-    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
     EXPECT_FALSE(c->Doc().Busy);
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Smooth");
 }
@@ -455,13 +455,13 @@ TEST_F(DocumentTreatments, TreatmentWithoutEventLoopEndsOnTheControllersQueue) {
 TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
     auto c = NewScanDocument();
     c->Doc().Scans[0].KALPHASTRIPPED = true;  // nothing left to strip: the treatment refuses
-    EXPECT_THROW(c->StartTreatment("actStripKAlpha2"), AssertionFailure);
+    EXPECT_THROW(c->Processing().StartTreatment("actStripKAlpha2"), AssertionFailure);
     EXPECT_FALSE(c->Doc().Busy);
     EXPECT_FALSE(c->Doc().TreatmentRunning);
-    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
     EXPECT_TRUE(c->Doc().ScansBackup[0].IOBS.empty());
-    c->StartTreatment("actSmoothing");
-    EXPECT_NE(c->RunningTreatment(), nullptr) << "the next treatment starts";
+    c->Processing().StartTreatment("actSmoothing");
+    EXPECT_NE(c->Processing().RunningTreatment(), nullptr) << "the next treatment starts";
 }
 
 // A treatment that moves the grid by half a step, and whose own write-back fails.
@@ -482,8 +482,8 @@ TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAccep
     RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
                                  [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
     auto c = NewScanDocument();
-    c->StartTreatment("actShiftedGrid");
-    TfrmTreatment& form = *c->RunningTreatment()->FobjTreatmentForm;
+    c->Processing().StartTreatment("actShiftedGrid");
+    TfrmTreatment& form = *c->Processing().RunningTreatment()->FobjTreatmentForm;
     form.cmdActionClick();
     EXPECT_EQ(c->Doc().Scans[0].PREVIEWSTART, 10.5f);
     form.cmdSaveToListClick();
@@ -497,11 +497,11 @@ TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAccep
     EXPECT_EQ(c->Doc().Scans[0].STARTPOSITIONORG, 10.0f) << "the working scan stays as it was";
 
     // An accept whose write-back raises still ends the run on the event loop.
-    c->StartTreatment("actShiftedGrid");
-    c->RunningTreatment()->FobjTreatmentForm->cmdActionClick();
-    EXPECT_THROW(c->RunningTreatment()->FobjTreatmentForm->cmdAcceptClick(), std::runtime_error);
+    c->Processing().StartTreatment("actShiftedGrid");
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    EXPECT_THROW(c->Processing().RunningTreatment()->FobjTreatmentForm->cmdAcceptClick(), std::runtime_error);
     EXPECT_EQ(loop_.RunAll(), 1);
-    EXPECT_EQ(c->RunningTreatment(), nullptr);
+    EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
     EXPECT_FALSE(c->Doc().Busy);
 }
 
@@ -524,7 +524,7 @@ TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimit
     peaks.NOOFPEAKS = 5;
     for (int i = 1; i <= 5; ++i) peaks.TWOTHETA[i] = positions[i];
 
-    c->ClipRange();
+    c->Processing().ClipRange();
     EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].substr(0, d.FileInfo.PROCESSHISTORY[0].find("Modification")),
               "Clip Range;Old/New start = \"5.0000/10.0000\";Old/New end = \"70.0000/60.0000\";");
     EXPECT_EQ(s.STARTPOSITIONORG, 10.0f);
@@ -544,7 +544,7 @@ TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimit
 
     // Clipping again: the visible range is the whole scan, nothing changes.
     const TDynamicIntegerarray counts = s.IOBS;
-    c->ClipRange();
+    c->Processing().ClipRange();
     EXPECT_EQ(s.IOBS, counts);
     EXPECT_EQ(peaks.NOOFPEAKS, 3);
 }
@@ -555,7 +555,7 @@ TEST_F(DocumentTreatments, ClipRangeReachingBeyondTheCountsIsCutToThem) {
     s = MakeScan("/data/Quartz.RD", 10, 1, 5);
     s.ADDON = 3;
     s.NOOFDATAPOINTS = 10;  // a damaged record: only two points follow
-    c->ClipRange();
+    c->Processing().ClipRange();
     EXPECT_EQ(s.IOBS, (TDynamicIntegerarray{103, 104}));
     EXPECT_EQ(s.STARTPOSITIONORG, 13.0f);
     EXPECT_EQ(s.ENDPOSITIONORG, 14.0f);
@@ -570,9 +570,9 @@ TEST_F(DocumentTreatments, DeleteProfileAndBackgroundAreUndoableSteps) {
         TDynamicIntegerarray TMeasurementParameter::*kept;
     };
     const std::vector<Case> cases = {
-        {"Delete Calculated Profile", [](DocumentController& c) { c.DeleteCalcProfile(); },
+        {"Delete Calculated Profile", [](DocumentController& c) { c.Processing().DeleteCalcProfile(); },
          &TMeasurementParameter::ICALC, &TMeasurementParameter::IBACKGR},
-        {"Delete Background", [](DocumentController& c) { c.DeleteBackground(); }, &TMeasurementParameter::IBACKGR,
+        {"Delete Background", [](DocumentController& c) { c.Processing().DeleteBackground(); }, &TMeasurementParameter::IBACKGR,
          &TMeasurementParameter::ICALC},
     };
     for (const Case& k : cases) {
@@ -595,12 +595,12 @@ TEST_F(DocumentTreatments, SubtractExistingBackgroundNeedsABackground) {
     auto c = NewDocument();
     Document& d = c->Doc();
     d.Scans[0] = MakeScan("/data/Quartz.RD", 10, 1, 5);
-    c->SubtractExistingBackground();
+    c->Processing().SubtractExistingBackground();
     EXPECT_FALSE(d.CanUndo());
     EXPECT_EQ(d.Scans[0].IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104}));
 
     d.Scans[0].IBACKGR = {50, 50, 50, 50, 50};
-    c->SubtractExistingBackground();
+    c->Processing().SubtractExistingBackground();
     EXPECT_EQ(d.Scans[0].IOBS, (TDynamicIntegerarray{50, 51, 52, 53, 54}));
     EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Subtract Background");
@@ -613,13 +613,13 @@ TEST_F(DocumentTreatments, ReportsHandOverCopiesAndLogTheirError) {
     auto c = NewScanDocument();
     c->Doc().Scans.push_back(MakeScan("second.RD", 10, 1, 3));
     std::string error;
-    c->SetReportFactory([&](ReportKind kind) { return std::make_unique<RecordingReport>(kind, reports_, error); });
-    c->ExecuteWordReport("Full");
+    c->Processing().SetReportFactory([&](ReportKind kind) { return std::make_unique<RecordingReport>(kind, reports_, error); });
+    c->Processing().ExecuteWordReport("Full");
     error = "Path D:\\nowhere not found.";
-    c->ExecuteRichTextReport("Short");
-    c->SetReportFactory(UnavailableReport);
-    c->ExecuteRichTextReport("Short");
-    c->StampPrintTime();
+    c->Processing().ExecuteRichTextReport("Short");
+    c->Processing().SetReportFactory(UnavailableReport);
+    c->Processing().ExecuteRichTextReport("Short");
+    c->Processing().StampPrintTime();
     EXPECT_EQ(c->Doc().FileInfo.PRINTTIME, DateTimeToText(45000.5));
 
     ASSERT_EQ(reports_.size(), 2u);

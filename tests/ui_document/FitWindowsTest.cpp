@@ -113,10 +113,10 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     d.Options.MAXCYCLES = 24;
     window.DocumentChanged();
 
-    window.Controller().ToggleProfileFitting();
+    window.Controller().Toolbox().ToggleProfileFitting();
     EXPECT_TRUE(d.ProfileFitting);
     // The start and the cycles come from the event loop; the R-values window follows them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().ProfileFitCycle() >= 4; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().Toolbox().ProfileFitCycle() >= 4; }, 60000));
     d.Modified = false;  // no save question: only the fit may keep the window
     EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
     EXPECT_TRUE(env.notifier.MessageTexts().empty());
@@ -183,7 +183,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     }
     d.Scans[0].NOOFADDITIONALSCANS = 1;
     window->DocumentChanged();
-    EXPECT_EQ(c.TemperatureProfile(), (std::vector<float>{25, 125}));
+    EXPECT_EQ(c.Toolbox().TemperatureProfile(), (std::vector<float>{25, 125}));
     {
         std::unique_ptr<QMenu> menu(window->Panes().CreatePopup(ListKind::Scan));
         bool offered = false;
@@ -192,28 +192,28 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
         EXPECT_TRUE(offered);
     }
 
-    c.StartLabelPeaks();
-    ASSERT_NE(c.LabelPeaksTool(), nullptr);
-    EXPECT_NE(c.LabelPeaksTool()->Form->View, nullptr);  // the dialog of the tool
-    c.LabelPeaksTool()->Form->cmdCloseClick();
-    EXPECT_NE(c.LabelPeaksTool(), nullptr);  // its end is queued
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.LabelPeaksTool() == nullptr; }, 60000));
+    c.Toolbox().StartLabelPeaks();
+    ASSERT_NE(c.Toolbox().LabelPeaksTool(), nullptr);
+    EXPECT_NE(c.Toolbox().LabelPeaksTool()->Form->View, nullptr);  // the dialog of the tool
+    c.Toolbox().LabelPeaksTool()->Form->cmdCloseClick();
+    EXPECT_NE(c.Toolbox().LabelPeaksTool(), nullptr);  // its end is queued
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Toolbox().LabelPeaksTool() == nullptr; }, 60000));
     EXPECT_FALSE(d.Busy);
 
-    c.StartAdjustToAnchor(2);
-    ASSERT_NE(c.AdjustToAnchorTool(), nullptr);
-    ASSERT_NE(c.AdjustToAnchorTool()->Form->View, nullptr);
+    c.Toolbox().StartAdjustToAnchor(2);
+    ASSERT_NE(c.Toolbox().AdjustToAnchorTool(), nullptr);
+    ASSERT_NE(c.Toolbox().AdjustToAnchorTool()->Form->View, nullptr);
     d.Modified = false;
     EXPECT_FALSE(window->parentWidget()->close());  // refused while the tool runs, without a question
     EXPECT_TRUE(env.notifier.MessageTexts().empty());
-    c.AdjustToAnchorTool()->Form->cmdCloseClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.AdjustToAnchorTool() == nullptr; }, 60000));
+    c.Toolbox().AdjustToAnchorTool()->Form->cmdCloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Toolbox().AdjustToAnchorTool() == nullptr; }, 60000));
 
-    c.StartCombineWithAnchor();
-    ASSERT_NE(c.CombineWithAnchorTool(), nullptr);
-    ASSERT_NE(c.CombineWithAnchorTool()->Form->View, nullptr);
-    c.CombineWithAnchorTool()->Form->cmdCloseClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.CombineWithAnchorTool() == nullptr; }, 60000));
+    c.Toolbox().StartCombineWithAnchor();
+    ASSERT_NE(c.Toolbox().CombineWithAnchorTool(), nullptr);
+    ASSERT_NE(c.Toolbox().CombineWithAnchorTool()->Form->View, nullptr);
+    c.Toolbox().CombineWithAnchorTool()->Form->cmdCloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Toolbox().CombineWithAnchorTool() == nullptr; }, 60000));
     EXPECT_FALSE(d.Busy || d.HasClosingBlocker());
     d.Modified = false;
 }

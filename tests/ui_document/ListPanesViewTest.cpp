@@ -268,7 +268,7 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
         list.Add(std::move(c));
     }
     // The document's search-match driver takes them over, as it does when a document is opened.
-    window->Controller().SearchMatchDocumentChanged();
+    window->Controller().Matching().SearchMatchDocumentChanged();
     panes.setCurrentIndex(2);
     panes.FillCandidateList();
     TSortGrid& grid = panes.Grid(ListKind::Candidate);

@@ -72,10 +72,10 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     controller.SearchMatch()->DialogFactory = [] { return std::make_unique<SearchAndAccept>(); };
     LoadCorundumWithPeaks(controller.Doc());
     ASSERT_GT(controller.Doc().PeakTable->NOOFPEAKS, 20);
-    controller.SearchMatchDocumentChanged();
+    controller.Matching().SearchMatchDocumentChanged();
     window->DocumentChanged();
 
-    controller.StartSearchMatch();
+    controller.Matching().StartSearchMatch();
     const Document& doc = controller.Doc();
     EXPECT_FALSE(doc.Busy);
     ASSERT_GT(doc.Candidates.GetNoOfVisibleCandidates(), 0);
@@ -97,7 +97,7 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
         app.processEvents();
         ASSERT_TRUE(area.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".candidates.png")));
     }
-    controller.AcceptCandidate(corundum);
+    controller.Matching().AcceptCandidate(corundum);
     ASSERT_EQ(doc.SearchParameter.Patterns.size(), 1u);
     EXPECT_EQ(doc.SearchParameter.Patterns[0].Pattern->GetMineralName(), "Corundum");
     EXPECT_EQ(doc.Scans[0].IRESIDUAL.size(), doc.Scans[0].IOBS.size());
@@ -105,7 +105,7 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     TSortGrid& patterns = panes.Grid(ListKind::Pattern);
     EXPECT_EQ(patterns.RowCount(), 2);
 
-    controller.SetShowMatches(true);
+    controller.Matching().SetShowMatches(true);
     app.processEvents();
     if (shot) {
         ASSERT_TRUE(area.grab().save(QString::fromLocal8Bit(shot)));

@@ -69,8 +69,8 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     doc.Views.MainView = kViewAnalyze;
     const TDynamicIntegerarray counts = doc.Scans[0].IOBS;
 
-    controller.StartTreatment("actCorrectBackground");
-    auto* background = dynamic_cast<TCorrectBackground*>(controller.RunningTreatment());
+    controller.Processing().StartTreatment("actCorrectBackground");
+    auto* background = dynamic_cast<TCorrectBackground*>(controller.Processing().RunningTreatment());
     ASSERT_NE(background, nullptr);
     TfrmTreatment& form = *background->FobjTreatmentForm;
     auto* dialog = dynamic_cast<QDialog*>(form.View.get());
@@ -93,8 +93,8 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     doc.Closing = false;
 
     form.cmdAcceptClick();
-    EXPECT_EQ(controller.RunningTreatment(), background) << "freed only on the event loop";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.RunningTreatment() == nullptr; }, 60000));
+    EXPECT_EQ(controller.Processing().RunningTreatment(), background) << "freed only on the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.Processing().RunningTreatment() == nullptr; }, 60000));
     EXPECT_FALSE(doc.Busy);
     EXPECT_TRUE(doc.Scans[0].BACKGROUNDSUBTRACTED);
     EXPECT_NE(doc.Scans[0].IOBS, counts);
@@ -105,7 +105,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     controller.ExecuteUndo();
     ASSERT_EQ(doc.Scans[0].IOBS, counts);
     bool ended = false;
-    ASSERT_TRUE(controller.ExecuteUserBatch("Default", [&ended](std::exception_ptr e) {
+    ASSERT_TRUE(controller.Processing().ExecuteUserBatch("Default", [&ended](std::exception_ptr e) {
         EXPECT_FALSE(e);
         ended = true;
     }));

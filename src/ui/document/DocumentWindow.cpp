@@ -94,9 +94,9 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     graphics_->AfterPaint = [this] {
         SyncPeakListTopRow();
         // Range tracking: a new visible range is searched once the paint is over.
-        if (controller_->VisibleRangeNeedsSearch())
+        if (controller_->Matching().VisibleRangeNeedsSearch())
             QTimer::singleShot(0, this, [this] {
-                if (controller_->VisibleRangeNeedsSearch()) controller_->FillSearchMatchLists(true);
+                if (controller_->Matching().VisibleRangeNeedsSearch()) controller_->Matching().FillSearchMatchLists(true);
             });
     };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
@@ -437,7 +437,7 @@ void DocumentWindow::ShowListPage(ListKind Kind) {
 }
 
 const BackgroundBasePoints* DocumentWindow::RunningBasePoints() {
-    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->RunningTreatment() : nullptr);
+    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->Processing().RunningTreatment() : nullptr);
     if (!background) return nullptr;
     basePoints_.Indices = background->GetBasePointIndices();
     basePoints_.Intensities = background->GetBasePointIntensities();
@@ -581,7 +581,7 @@ void DocumentWindow::ShowRValues(const RValueSeries* Samples) {
 RValuesWindow* DocumentWindow::RValuesChart() const { return rValues_.data(); }
 
 void DocumentWindow::ShowTemperatureProfile() {
-    TemperatureProfileWindow window(controller_->TemperatureProfile(), windowTitle());
+    TemperatureProfileWindow window(controller_->Toolbox().TemperatureProfile(), windowTitle());
     window.exec();
 }
 

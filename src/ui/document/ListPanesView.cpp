@@ -416,9 +416,9 @@ void ListPanesView::PaintCandidateSortHeader(QWidget& Viewport) {
     painter.drawText(QRect(x, cell.top(), cell.right() - x, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
-void ListPanesView::HideCandidate() { controller_.HideCandidate(CurrentCandidateIndex()); }
+void ListPanesView::HideCandidate() { controller_.Matching().HideCandidate(CurrentCandidateIndex()); }
 
-void ListPanesView::UnhideAllCandidates() { controller_.UnhideAllCandidates(); }
+void ListPanesView::UnhideAllCandidates() { controller_.Matching().UnhideAllCandidates(); }
 
 std::int32_t ListPanesView::CurrentCandidateIndex() const {
     const int row = Grid(ListKind::Candidate).Row();
@@ -528,17 +528,17 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
     }
     if (Kind == ListKind::Candidate) {
         add(QStringLiteral("Accept Candidate"), enabled("Accept Candidate"),
-            [this] { controller_.AcceptCandidate(CurrentCandidateIndex()); });
+            [this] { controller_.Matching().AcceptCandidate(CurrentCandidateIndex()); });
         add(QStringLiteral("Hide Candidate"), enabled("Hide Candidate"), [this] { HideCandidate(); });
         add(QStringLiteral("Unhide All Candidates"), enabled("Unhide All Candidates"), [this] { UnhideAllCandidates(); });
-        add(QStringLiteral("Remove All Candidates"), enabled("Remove All Candidates"), [this] { controller_.RemoveAllCandidates(); });
+        add(QStringLiteral("Remove All Candidates"), enabled("Remove All Candidates"), [this] { controller_.Matching().RemoveAllCandidates(); });
     }
     if (Kind == ListKind::Pattern) {
         add(QStringLiteral("Remove Pattern"), enabled("Remove Pattern"),
-            [this] { controller_.RemoveSelectedPatterns(SelectedPatternRows()); });
+            [this] { controller_.Matching().RemoveSelectedPatterns(SelectedPatternRows()); });
         add(QStringLiteral("Toggle visible"), enabled("Toggle visible"),
-            [this] { controller_.ToggleVisiblePatterns(SelectedPatternRows()); });
-        add(QStringLiteral("Remove All Patterns"), enabled("Remove All Patterns"), [this] { controller_.RemoveAllPatterns(); });
+            [this] { controller_.Matching().ToggleVisiblePatterns(SelectedPatternRows()); });
+        add(QStringLiteral("Remove All Patterns"), enabled("Remove All Patterns"), [this] { controller_.Matching().RemoveAllPatterns(); });
     }
     if (Kind == ListKind::Peak)
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });
