@@ -32,18 +32,10 @@
 
 namespace qv {
 
-class SubsetUi;
 struct StagingDocument;
 struct WriterEntry;
-class TReferenceDatabase;
 class CompletionDispatcher;
-class ISM;
-class TReferenceDatabase;
 class TSearchMatch;
-class SubsetUi;
-class TAdjustToAnchor;
-class TCombineWithAnchor;
-class TLabelPeaks;
 
 // One item of the undo or redo drop-down list.
 struct UndoMenuItem {

@@ -224,7 +224,7 @@ void FileOpener::CheckScans(const std::string& Extension) {
     for (std::size_t i = 0; i < Staged.Scans.size(); ++i) {
         TMeasurementParameter& scan = Staged.Scans[i];
         if (ScaleDownToMaximumCounts(scan, settings.InstrumentDefaults.MaximumCounts, GetNotifier())) {
-            const std::string maximum = IntToStr(settings.MaxCounts);
+            const std::string maximum = IntToStr(settings.InstrumentDefaults.MaximumCounts);
             AddLogLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + ";");
             AddHistoryLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + " " + ResText(Res::ScanInfoCts) +
                            ";");

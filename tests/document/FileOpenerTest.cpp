@@ -116,6 +116,25 @@ TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDire
     EXPECT_TRUE(notifier_.MessageTexts().empty());
 }
 
+// A scan above the instrument default "Maximum counts" is scaled down to it, and the log and
+// history name that maximum (not the simulation's maximum counts).
+TEST_F(FileOpenerTest, ScalingDownToTheMaximumCountsIsLoggedWithThatMaximum) {
+    TUserSettings& s = GetUserSettings();
+    s.InstrumentDefaults.MaximumCounts = 120;
+    s.MaxCounts = 20000;
+    opener_.OpenFile(WriteUdf("high.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    EXPECT_EQ(*std::max_element(d.Scans[0].IOBS.begin(), d.Scans[0].IOBS.end()), 120);
+    // Each line goes on with the modification stamp.
+    const auto has = [](const std::vector<std::string>& lines, const std::string& start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start + ";Modification time", 0) == 0; });
+    };
+    EXPECT_TRUE(has(d.FileInfo.PROCESSLOG, "Intensities scaled down to 120"));
+    EXPECT_TRUE(has(d.FileInfo.PROCESSHISTORY, "Intensities scaled down to 120 [cts]"));
+}
+
 TEST_F(FileOpenerTest, RefusedFilesOpenNoWindowAndLeaveTheRecentListAlone) {
     const struct {
         std::string name, content, message;
