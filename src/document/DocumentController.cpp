@@ -526,6 +526,8 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     // The record must be on disk for a recovery after a crash.
     try {
         SaveUserRegistry();
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -724,6 +726,8 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
         try {
             WaitCursor wait(mainWindow_);
             view_.SavePicture(name, secondary, picture);
+        } catch (const AssertionFailure&) {
+            throw;
         } catch (const std::exception& e) {
             ShowError(e.what());
             Status = 5;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -92,6 +93,8 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
     auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings);
     try {
         controller->Matching().CreateSearchMatch(Database);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
