@@ -39,6 +39,8 @@
 #include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
+#include "ui/refdb/PatternDialogs.h"
+#include "ui/document/ReferencePatternCommands.h"
 #include "ui/calculators/GridCalculatorWindows.h"
 #include "ui/calculators/MACCalculator.h"
 #include "ui/calculators/PeriodicTableDialog.h"
@@ -228,6 +230,24 @@ void ActionListMain::CreateRoutes() {
             QtSubsetUi ui(&main_);
             w->Controller().Matching().RestrictionsLoad(ui, main_.ProgramWorkspace().Database(), Sets);
         });
+    });
+
+    // Reference codes and text search: the windows of the active document (of a new one when
+    // there is none); adding and deleting user patterns change the database itself.
+    const auto documentForLoading = [this]() -> DocumentWindow* {
+        if (!main_.ActiveDocumentWindow()) main_.NewDocumentWindow();
+        return main_.ActiveDocumentWindow();
+    };
+    Route("actLoadRefPatByNumber", [documentForLoading] {
+        if (DocumentWindow* w = documentForLoading()) w->PatternCommands().LoadPatternsByCode();
+    });
+    Route("actLoadRefPatByString", [documentForLoading] {
+        if (DocumentWindow* w = documentForLoading()) w->PatternCommands().LoadPatternsByText();
+    });
+    RouteDocument("actAddUserPattern", [](DocumentWindow& w) { w.PatternCommands().AddUserPattern(); });
+    Route("actDeleteUserPatFromDB", [this] {
+        DeleteReferencePatternDialog dialog(main_.ProgramWorkspace().Database(), &main_);
+        dialog.exec();
     });
 
     // List configuration: the column dialog of the active document's list, then every window's

@@ -29,6 +29,7 @@
 #include "ui/document/FitChartWindows.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/document/ReferencePatternCommands.h"
 #include "ui/document/ManualRangesDialog.h"
 #include "ui/controls/Guarded.h"
 #include "ui/treatments/AnchorDialogs.h"
@@ -144,6 +145,9 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
     connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
+    patternCommands_ = std::make_unique<ReferencePatternCommands>(*this, *this, *controller_, *panes_, workspace_.Database());
+    connect(panes_, &ListPanesView::PatternCommandRequested, this,
+            [this](ListKind Kind, const QString& Caption) { patternCommands_->PopupCommand(Kind, Caption.toStdString()); });
 
     // ---- Isolines view: our chart covers the main graphics panel while that view is shown. ----
     isoChart_ = new IsoChartWidget(graphicsPanel_);
@@ -283,6 +287,7 @@ void DocumentWindow::SearchMatchListsChanged() {
     panes_->FillPatternList();
     panes_->FillCandidateList();
     panes_->FillPeakList();
+    if (patternCommands_) patternCommands_->RefreshPatternPeaksForm();
 }
 
 void DocumentWindow::RedrawSecondary() {

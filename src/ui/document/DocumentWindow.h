@@ -32,6 +32,7 @@ class SecondGraphicsView;
 class ViewTabBar;
 struct GraphicsMetafiles;
 class RValuesWindow;
+class ReferencePatternCommands;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -140,6 +141,8 @@ public:
     void CycleIntensityScale();
 
     ListPanesView& Panes() { return *panes_; }
+    // The windows of the reference-pattern commands of this document.
+    ReferencePatternCommands& PatternCommands() { return *patternCommands_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
     bool AppendScan(const TMeasurementParameter& Scan);
     // A new document's content from another's peaks and working scan.
@@ -182,6 +185,8 @@ private:
     QPointer<RValuesWindow> rValues_;
     IsoChartWidget* isoChart_ = nullptr;
     bool EnterIsoView();
+    // Declared after the controller: its windows go first.
+    std::unique_ptr<ReferencePatternCommands> patternCommands_;
 };
 
 }  // namespace qv

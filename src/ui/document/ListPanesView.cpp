@@ -474,6 +474,19 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Pattern &&
+            PopupOpens(controller_.Doc())) {
+            // Delete removes the selected patterns; Space and Insert toggle their visibility.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Delete) {
+                if (controller_.Doc().HasAcceptedPatterns()) controller_.Matching().RemoveSelectedPatterns(SelectedPatternRows());
+                return true;
+            }
+            if (key == Qt::Key_Space || key == Qt::Key_Insert) {
+                if (controller_.Doc().HasAcceptedPatterns()) controller_.Matching().ToggleVisiblePatterns(SelectedPatternRows());
+                return true;
+            }
+        }
         if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Scan) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Insert) {
@@ -533,6 +546,17 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
         add(QStringLiteral("Unhide All Candidates"), enabled("Unhide All Candidates"), [this] { UnhideAllCandidates(); });
         add(QStringLiteral("Remove All Candidates"), enabled("Remove All Candidates"), [this] { controller_.Matching().RemoveAllCandidates(); });
     }
+    // The items that open a reference-pattern window are answered by the document window.
+    const auto addWindowItem = [&](const char* caption) {
+        const QString text = QString::fromLatin1(caption);
+        add(text, enabled(caption), [this, Kind, text] { emit PatternCommandRequested(Kind, text); });
+    };
+    if (Kind == ListKind::Candidate)
+        for (const char* caption : {"Analyze Pattern Lines...", "Find..."}) addWindowItem(caption);
+    if (Kind == ListKind::Pattern)
+        for (const char* caption :
+             {"Simulate Scan from Pattern", "Find...", "Analyze Pattern Lines...", "Modify RIR...", "Save as Subset..."})
+            addWindowItem(caption);
     if (Kind == ListKind::Pattern) {
         add(QStringLiteral("Remove Pattern"), enabled("Remove Pattern"),
             [this] { controller_.Matching().RemoveSelectedPatterns(SelectedPatternRows()); });

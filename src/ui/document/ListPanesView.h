@@ -95,6 +95,10 @@ signals:
     void VisibilityChanged();
     // The anchor-scan list was scrolled (by the user or by SetAnchorListTopRow).
     void AnchorTopRowChanged(int Row);
+    // A popup item of the pattern or candidate list that opens a reference-pattern window
+    // ("Find...", "Analyze Pattern Lines...", "Modify RIR...", "Simulate Scan from Pattern",
+    // "Save as Subset...").
+    void PatternCommandRequested(qv::ListKind Kind, const QString& Caption);
 
 private:
     TSortGrid* AddGrid(ListKind Kind, const QString& Title);
