@@ -216,20 +216,11 @@ void ActionListMain::CreateRoutes() {
         }
     });
 
-    // Restrictions: the editor in its loading use; "Load" fills the pattern list of the document
-    // it was opened on (of the active one, or of a new one, once that has gone).
+    // Restrictions: the editor in its loading use, owned by the active document window (a new one
+    // when there is none); "Load" fills its pattern list, and it goes with the document.
     Route("actRestrictions", [this] {
-        QPointer<DocumentWindow> opener = main_.ActiveDocumentWindow();
-        ShowLoadRestrictions(&main_, main_.ProgramWorkspace().Database(), [this, opener](TColPSRestrictions& Sets) {
-            DocumentWindow* w = opener ? opener.data() : main_.ActiveDocumentWindow();
-            if (!w) {
-                main_.NewDocumentWindow();
-                w = main_.ActiveDocumentWindow();
-            }
-            if (!w) return;
-            QtSubsetUi ui(&main_);
-            w->Controller().Matching().RestrictionsLoad(ui, main_.ProgramWorkspace().Database(), Sets);
-        });
+        if (!main_.ActiveDocumentWindow()) main_.NewDocumentWindow();
+        if (DocumentWindow* w = main_.ActiveDocumentWindow()) w->PatternCommands().LoadPatternsByRestrictions();
     });
 
     // Reference codes and text search: the windows of the active document (of a new one when

@@ -206,6 +206,18 @@ bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TCo
     return ExportSubset(Ui, name, codes);
 }
 
+bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets,
+                                 std::string& LastDirectory, const std::string& DefaultFileName) {
+    TRestriction restriction(Database, &Sets);
+    restriction.Execute(Sets.GetCurrentName());
+    const TRefCodeList codes = restriction.GetResult();
+    if (codes.empty()) {
+        ShowMessage(ResText(Res::DsmNoPatternFound));
+        return false;
+    }
+    return ExportSubset(Ui, LastDirectory, DefaultFileName, codes);
+}
+
 // ---- The dialog logic ------------------------------------------------------------------------------
 
 TfrmEditRestrictions::TfrmEditRestrictions(Use Mode)

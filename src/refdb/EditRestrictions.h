@@ -62,6 +62,10 @@ int ElementItemCount(std::string_view Text);
 // written as a subset file through the subset dialogs (the set name is the proposed file name);
 // "No pattern found matching these criteria!" when it admits none. True when a file was written.
 bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets);
+// The same for a document: the file name proposed is DefaultFileName (its working scan's name),
+// in the last folder used.
+bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets,
+                                 std::string& LastDirectory, const std::string& DefaultFileName);
 
 class TfrmEditRestrictions final : public TfrmTreatment {
 public:

@@ -42,6 +42,7 @@ TEST_F(RestrictionsFromMenu, LoadFillsThePatternListAndTheSetsAreKept) {
     ASSERT_EQ(OpenEditors().size(), 1u);
     EditRestrictionsDialog* editor = OpenEditors()[0];
     EXPECT_EQ(editor->windowTitle(), "Retrieve Patterns by Restrictions - [Default]");
+    EXPECT_TRUE(w->Doc().Busy);  // until the editor closes
     // A second command brings the same window forward.
     action->trigger();
     ASSERT_EQ(OpenEditors().size(), 1u);
@@ -67,11 +68,12 @@ TEST_F(RestrictionsFromMenu, LoadFillsThePatternListAndTheSetsAreKept) {
 
     editor->findChild<QPushButton*>("cmdClose")->click();
     EXPECT_TRUE(OpenEditors().empty());
+    EXPECT_FALSE(w->Doc().Busy);
     auto stored = TColPSRestrictions::Create();
     EXPECT_EQ(stored->GetCurrentName(), "Untitled");
     EXPECT_EQ(ElementSetToStr(stored->GetAllOfElements()), "O,Al");
     // The window goes once the close has run its course.
-    QTRY_VERIFY(main.findChild<QObject*>("LoadRestrictions", Qt::FindDirectChildrenOnly) == nullptr);
+    QTRY_VERIFY(w->findChild<QObject*>("LoadRestrictions", Qt::FindDirectChildrenOnly) == nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/refdb/CombineSubsetsDialog.h"
+#include "ui/refdb/EditRestrictionsDialog.h"
+#include "refdb/EditRestrictions.h"
 #include "ui/refdb/PatternDialogs.h"
 #include "ui/refdb/RetrievalWindows.h"
 
@@ -75,7 +77,7 @@ void ReferencePatternCommands::SetBusy(bool Busy) {
         d.Busy = true;
         return;
     }
-    const bool open = (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible()) ||
+    const bool open = restrictionsOpen_ || (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible()) ||
                       (find_ && find_->isVisible());
     if (!open) d.Busy = false;
 }
@@ -139,6 +141,28 @@ void ReferencePatternCommands::LoadPatternsByText() {
     }
     SetBusy(true);
     Raise(byText_);
+}
+
+void ReferencePatternCommands::LoadPatternsByRestrictions() {
+    SetBusy(true);
+    restrictionsOpen_ = true;
+    ShowLoadRestrictions(
+        &window_, database_,
+        [this](TColPSRestrictions& Sets) {
+            QtSubsetUi ui(&window_);
+            controller_.Matching().RestrictionsLoad(ui, database_, Sets);
+        },
+        [this](TColPSRestrictions& Sets) {
+            QtSubsetUi ui(&window_);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            SaveRestrictedCodesAsSubset(ui, database_, Sets, controller_.Settings().LastDirectory,
+                                        controller_.Doc().Scans[0].SCANNAME);
+            QApplication::restoreOverrideCursor();
+        },
+        [this] {
+            restrictionsOpen_ = false;
+            Closed();
+        });
 }
 
 // ---- Find ----------------------------------------------------------------------------------------------

@@ -34,6 +34,8 @@ public:
     // "Reference Code..." and "Text Search...": the windows, non-modal; a second call shows the
     // open one.
     void LoadPatternsByCode();
+    // "Restrictions...": the restriction editor in its loading use, owned by this window.
+    void LoadPatternsByRestrictions();
     void LoadPatternsByText();
     // "Find..." of the pattern or candidate list.
     void Find(ListKind Kind);
@@ -73,6 +75,7 @@ private:
     ListKind findKind_ = ListKind::Pattern;
     std::unique_ptr<TReferencePattern> linesPattern_;
     std::string linesCode_;
+    bool restrictionsOpen_ = false;
 };
 
 }  // namespace qv

@@ -358,20 +358,23 @@ namespace {
 // The loading use: the collection, the dialog logic and its window, owned by the caller's window.
 class LoadRestrictionsWindow final : public QObject {
 public:
-    LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, std::function<void(TColPSRestrictions&)> Load)
+    LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, std::function<void(TColPSRestrictions&)> Load,
+                           std::function<void(TColPSRestrictions&)> SaveAsSubset, std::function<void()> Closed)
         : QObject(Owner), sets_(TColPSRestrictions::Create()), form_(MakeLoadRestrictionsDialog()) {
         setObjectName(QStringLiteral("LoadRestrictions"));
         form_->SetReferenceDatabase(&Database);
         form_->FobjParameterSets = sets_.get();
         form_->FOnAction = [this, Load = std::move(Load)](TfrmTreatment&) { Load(*sets_); };
-        form_->FOnSaveToList = [this, &Database](TfrmTreatment&) {
+        form_->FOnSaveToList = [this, &Database, SaveAsSubset = std::move(SaveAsSubset)](TfrmTreatment&) {
+            if (SaveAsSubset) return SaveAsSubset(*sets_);
             QtSubsetUi ui(View());
             SaveRestrictedCodesAsSubset(ui, Database, *sets_);
         };
         // The window goes after the close has run its course.
-        form_->OnDialogClose = [this] {
+        form_->OnDialogClose = [this, Closed = std::move(Closed)] {
             Save();
             deleteLater();
+            if (Closed) Closed();
         };
     }
     ~LoadRestrictionsWindow() override {
@@ -413,7 +416,8 @@ public:
 }  // namespace
 
 void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database,
-                          std::function<void(TColPSRestrictions& Sets)> Load) {
+                          std::function<void(TColPSRestrictions& Sets)> Load,
+                          std::function<void(TColPSRestrictions& Sets)> SaveAsSubset, std::function<void()> Closed) {
     if (auto* open = dynamic_cast<LoadRestrictionsWindow*>(
             Owner->findChild<QObject*>(QStringLiteral("LoadRestrictions"), Qt::FindDirectChildrenOnly))) {
         if (QWidget* view = open->View(); view && view->isVisible()) {
@@ -422,7 +426,7 @@ void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database,
             return;
         }
     }
-    auto* window = new LoadRestrictionsWindow(Owner, Database, std::move(Load));
+    auto* window = new LoadRestrictionsWindow(Owner, Database, std::move(Load), std::move(SaveAsSubset), std::move(Closed));
     RunGuarded([window] { window->Show(); });
 }
 

@@ -72,8 +72,11 @@ std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog();
 // the collection; "Save as S&ubset" writes the codes the current set admits in Database as a
 // subset file. When the window closes, the sets are saved to the user settings and the window
 // goes (it goes with Owner too).
+// SaveAsSubset, when given, replaces the saving; Closed runs after the window closed.
 void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database,
-                          std::function<void(TColPSRestrictions& Sets)> Load);
+                          std::function<void(TColPSRestrictions& Sets)> Load,
+                          std::function<void(TColPSRestrictions& Sets)> SaveAsSubset = {},
+                          std::function<void()> Closed = {});
 
 // Registers the restriction editor as the dialog of the restriction sets ("TColPSRestrictions");
 // a second call after the start-up binding (which re-keys the entry to "actRestrictions")
