@@ -1,0 +1,284 @@
+// The reference-pattern windows reached from the Reference Patterns menu and the pattern and
+// candidate popups, driven offscreen on CORUNDUM.RD against a copy of the example database (so
+// that adding, deleting and changing patterns touch no shared file): retrieving by code and by
+// text with undo, the busy document, the find window, the lines viewer, RIR, user patterns and
+// deletion, and the windows going with their document.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/EnginePeaks.h"
+#include "../common/EventLoopWait.h"
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "core/Paths.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/document/ReferencePatternCommands.h"
+
+namespace qv::test {
+namespace {
+
+void Trigger(TfrmMain& main, std::string_view name) {
+    main.Commands().UpdateAll();
+    QAction* action = main.Commands().Action(name);
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+}
+
+// Runs Step on the modal dialog of type T once it shows (the next event-loop turn).
+template <class T>
+void OnModal(std::function<void(T&)> Step) {
+    QTimer::singleShot(0, [Step] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        Step(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+std::vector<std::string> Codes(const Document& doc) {
+    std::vector<std::string> codes;
+    for (const TAcceptedPattern& item : doc.SearchParameter.Patterns) codes.push_back(item.Pattern->GetReferenceCode());
+    return codes;
+}
+
+bool Logged(const Document& doc, const std::string& text) {
+    for (const std::string& line : doc.FileInfo.PROCESSLOG)
+        if (line.rfind(text, 0) == 0) return true;
+    return false;
+}
+
+class PatternWindowsFromMenu : public ShellFixture {
+protected:
+    PatternWindowsFromMenu() {
+        std::filesystem::copy(ProgramFolder() + "ExampleDb", config_.Path("db"), std::filesystem::copy_options::recursive);
+        GetUserSettings().DatabasePath = config_.Path("db/");
+        GetUserSettings().AllowDatabaseModification = true;
+        main_ = std::make_unique<TfrmMain>();
+    }
+    ~PatternWindowsFromMenu() override {
+        for (DocumentWindow* w : main_->DocumentWindows()) w->Controller().Doc().Modified = false;
+        main_->MdiArea().closeAllSubWindows();
+    }
+
+    DocumentWindow& Open() {
+        main_->show();
+        main_->OpenFile(Scan("CORUNDUM.RD"));
+        DocumentWindow* w = main_->ActiveDocumentWindow();
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    TReferenceDatabase& Database() { return main_->ProgramWorkspace().Database(); }
+
+    std::unique_ptr<TfrmMain> main_;
+};
+
+TEST_F(PatternWindowsFromMenu, RetrieveByCodeLoadsOnlyValidRowsAndUndoes) {
+    DocumentWindow& w = Open();
+    Document& doc = w.Controller().Doc();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    SearchByNumberWindow* window = w.PatternCommands().CodeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(doc.Busy);
+    EXPECT_FALSE(window->LoadButton()->isEnabled());
+    main_->Commands().UpdateAll();
+    EXPECT_FALSE(main_->Commands().Action("actLoadRefPatByNumber")->isEnabled());
+
+    // A code typed into a cell is checked and normalised, and a row is added.
+    QTableWidget* grid = window->Grid();
+    grid->item(0, 1)->setText("90-0-1");
+    EXPECT_EQ(grid->item(0, 1)->text(), "90-000-0001");
+    EXPECT_EQ(grid->rowCount(), 3);
+    grid->item(1, 1)->setText("1234567");
+    EXPECT_EQ(grid->rowCount(), 3);
+    notifier_.Clear();
+    window->cmdLoadClick();
+    EXPECT_TRUE(doc.SearchParameter.Patterns.empty());
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"1234567 is not a valid Reference code."});
+
+    grid->item(1, 1)->setText("900000002");
+    window->cmdLoadClick();
+    EXPECT_EQ(Codes(doc), (std::vector<std::string>{"90-000-0001", "90-000-0002"}));
+    EXPECT_TRUE(Logged(doc, "Load patterns by number;"));
+    EXPECT_EQ(doc.UndoStack[0].Caption, "Load Patterns");
+
+    window->reject();
+    EXPECT_FALSE(doc.Busy);
+    w.Controller().ExecuteUndo();
+    EXPECT_TRUE(w.Controller().Doc().SearchParameter.Patterns.empty());
+}
+
+TEST_F(PatternWindowsFromMenu, TextSearchLoadsAndTheFindWindowWalksThePatternList) {
+    DocumentWindow& w = Open();
+    Trigger(*main_, "actLoadRefPatByString");
+    FreeTextSearchWindow* text = w.PatternCommands().TextWindow();
+    ASSERT_NE(text, nullptr);
+    text->TextBox()->setEditText("   ");
+    EXPECT_FALSE(text->LoadButton()->isEnabled());
+    text->TextBox()->setEditText("qua");
+    ASSERT_TRUE(text->LoadButton()->isEnabled());
+    text->cmdLoadClick();
+    const Document& doc = w.Controller().Doc();
+    ASSERT_FALSE(doc.SearchParameter.Patterns.empty());
+    bool quartz = false;
+    for (const TAcceptedPattern& item : doc.SearchParameter.Patterns) quartz = quartz || item.Pattern->GetMineralName() == "Quartz";
+    EXPECT_TRUE(quartz);
+    EXPECT_TRUE(Logged(doc, "Load patterns by text search;"));
+    EXPECT_EQ(text->TextBox()->count(), 1);
+    // No match: the database's message, nothing loaded.
+    const std::size_t loaded = doc.SearchParameter.Patterns.size();
+    notifier_.Clear();
+    text->TextBox()->setEditText("zzzzqqq");
+    text->cmdLoadClick();
+    EXPECT_EQ(doc.SearchParameter.Patterns.size(), loaded);
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("No pattern found with"), std::string::npos);
+    text->reject();
+    EXPECT_FALSE(doc.Busy);
+
+    // Find... of the pattern popup: the title names the list, a hit selects its row.
+    w.PatternCommands().PopupCommand(ListKind::Pattern, "Find...");
+    FindPatternWindow* find = w.PatternCommands().FindWindow();
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "Find Text in Pattern List");
+    EXPECT_TRUE(doc.Busy);
+    find->TextBox()->setEditText("quartz");
+    find->FindNext();
+    const TSortGrid& grid = w.Panes().Grid(ListKind::Pattern);
+    ASSERT_GE(grid.Row(), 1);
+    EXPECT_EQ(doc.SearchParameter.Patterns[static_cast<std::size_t>(grid.Row() - 1)].Pattern->GetMineralName(), "Quartz");
+    notifier_.Clear();
+    find->TextBox()->setEditText("xyz");
+    find->FindNext();
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"\"xyz\" not found"});
+    find->reject();
+    EXPECT_FALSE(doc.Busy);
+}
+
+TEST_F(PatternWindowsFromMenu, LinesViewerFollowsTheListAndGivesBackTheDefaultButtons) {
+    DocumentWindow& w = Open();
+    Document& doc = w.Controller().Doc();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    SearchByNumberWindow* byCode = w.PatternCommands().CodeWindow();
+    byCode->Grid()->item(0, 1)->setText("90-0-1");
+    byCode->cmdLoadClick();
+    byCode->reject();
+    ASSERT_EQ(doc.SearchParameter.Patterns.size(), 1u);
+    w.Panes().Grid(ListKind::Pattern).MoveToCell(1, 1);
+
+    w.PatternCommands().PopupCommand(ListKind::Pattern, "Analyze Pattern Lines...");
+    PatternLinesWindow* lines = w.PatternCommands().LinesWindow();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lines->isVisible());
+    const int rows = doc.SearchParameter.Patterns[0].Pattern->GetNoOfLines() + 1;
+    EXPECT_EQ(lines->windowTitle(), "Reference Pattern: 90-000-0001");
+    EXPECT_EQ(lines->Grid()->rowCount(), rows);
+    EXPECT_FALSE(lines->OkButton()->isVisible());
+    EXPECT_EQ(lines->CancelButton()->text(), "Close");
+
+    // The pattern goes from the list: the window keeps its own copy and is refreshed safely.
+    w.Controller().Matching().RemoveAllPatterns();
+    EXPECT_EQ(lines->Grid()->rowCount(), rows);
+    EXPECT_EQ(lines->windowTitle(), "Reference Pattern: 90-000-0001");
+    lines->CancelButton()->click();
+    EXPECT_TRUE(lines->OkButton()->isVisibleTo(lines));
+    EXPECT_EQ(lines->CancelButton()->text(), "Cancel");
+}
+
+TEST_F(PatternWindowsFromMenu, ModifyRIRDeleteAndAddChangeTheDatabaseCopy) {
+    DocumentWindow& w = Open();
+    Document& doc = w.Controller().Doc();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    w.PatternCommands().CodeWindow()->Grid()->item(0, 1)->setText("90-0-1");
+    w.PatternCommands().CodeWindow()->cmdLoadClick();
+    w.PatternCommands().CodeWindow()->reject();
+    ASSERT_EQ(doc.SearchParameter.Patterns.size(), 1u);
+    w.Panes().Grid(ListKind::Pattern).MoveToCell(1, 1);
+
+    // A negative RIR keeps the dialog open with its message; 2.5 is stored.
+    notifier_.Answer(mbYes);
+    notifier_.Answer(mbYes);
+    bool stayedOpen = false;
+    OnModal<ModifyRIRDialog>([&](ModifyRIRDialog& d) {
+        d.Edit()->SetValue(-1);
+        d.cmdOKClick();
+        stayedOpen = d.isVisible();
+        d.Edit()->SetValue(2.5);
+        d.cmdOKClick();
+    });
+    w.PatternCommands().PopupCommand(ListKind::Pattern, "Modify RIR...");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).at(0).text, "The RIR value must be larger than 0.0");
+    EXPECT_FLOAT_EQ(doc.SearchParameter.Patterns[0].Pattern->GetRIR(), 2.5f);
+    EXPECT_FLOAT_EQ(Database().GetPatternByCode("90-000-0001").GetRIR(), 2.5f);
+    EXPECT_EQ(Database().GetPatternByCode("90-000-0001").GetStatusFlags() & 4u, 4u);
+
+    // Delete User Pattern from Database...: "90-0-2" and the nine digits name the same pattern.
+    notifier_.Clear();
+    notifier_.Answer(mbYes);
+    OnModal<DeleteReferencePatternDialog>([](DeleteReferencePatternDialog& d) {
+        d.Edit()->setText("90-0-2");
+        d.cmdOKClick();
+    });
+    Trigger(*main_, "actDeleteUserPatFromDB");
+    EXPECT_EQ(Database().GetPatternByCode("900000002").GetStatusFlags() & 2u, 2u);
+    EXPECT_EQ(notifier_.MessageTexts().at(0), "You really want to delete Reference Pattern: 90-000-0002 from the database?");
+
+    // Add User Pattern to Database...: the document's peaks become a new pattern.
+    AddEnginePeaks(doc.Scans[0], doc.Options, *doc.PeakTable);
+    w.DocumentChanged();
+    const std::int32_t before = Database().GetNoOfPatterns();
+    notifier_.Clear();
+    notifier_.Answer(mbYes);
+    OnModal<EditReferencePatternDialog>([](EditReferencePatternDialog& d) {
+        d.NameEdit()->setText("My corundum");
+        d.FormulaEdit()->setText("Al2O3");
+        d.SpaceGroup()->setEditText("r -3 c");
+        d.cmbSpaceGroupExit();
+        d.cmdOKClick();
+    });
+    Trigger(*main_, "actAddUserPattern");
+    ASSERT_EQ(Database().GetNoOfPatterns(), before + 1);
+    const TReferencePattern& added = Database().GetPatternByRecord(before + 1);
+    EXPECT_EQ(added.GetCommonName(), "My corundum");
+    EXPECT_EQ(added.GetSpaceGroup(), "R -3 C");
+    EXPECT_EQ(added.GetSpaceGroupNumber(), 167);
+    EXPECT_TRUE(added.IsUserPattern());
+    EXPECT_GT(added.GetNoOfLines(), 10);
+}
+
+// Closing a document closes the windows working on it first.
+TEST_F(PatternWindowsFromMenu, WindowsGoWithTheirDocument) {
+    DocumentWindow& w = Open();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    QPointer<QWidget> byCode = w.PatternCommands().CodeWindow();
+    w.PatternCommands().PopupCommand(ListKind::Candidate, "Find...");
+    QPointer<QWidget> find = w.PatternCommands().FindWindow();
+    ASSERT_TRUE(byCode && find);
+    w.Controller().Doc().Modified = false;
+    w.Controller().Doc().Busy = false;  // the close itself is not refused here
+    main_->MdiArea().closeAllSubWindows();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return byCode.isNull() && find.isNull(); }));
+}
+
+}  // namespace
+}  // namespace qv::test
