@@ -908,6 +908,12 @@ bool DocumentMatching::TextSearchLoad(SubsetUi& Ui, TReferenceDatabase& Database
     Hourglass wait(mainWindow_);
     const TRefCodeList codes = SearchPatternsByText(Database, Field, Text, WholeStrings);
     if (codes.empty()) return false;
+    // The loading reports its progress too; the bar goes when it is done.
+    StartProgress(ResText(Res::DsmLoadingPatterns), 100);
+    struct Finally {
+        DocumentMatching& self;
+        ~Finally() { self.EndProgress(); }
+    } finally{*this};
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
     owner_.AddProcessLogLine(ResText(Res::DsmLoadPatternsByText) + ";");
     return loaded;

@@ -70,6 +70,8 @@ PatternLinesWindow::PatternLinesWindow(QWidget* Parent) : QDialog(Parent) {
     grid_ = new QTableWidget(2, 5, this);
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+    grid_->setWordWrap(false);
     const int widths[] = {42, 60, 67, 58, 50};
     for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, widths[c]);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -305,7 +307,9 @@ EditReferencePatternDialog::EditReferencePatternDialog(const TPeakTable& Peaks, 
     groupRow->addWidget(new QLabel(QStringLiteral("No.:"), this));
     groupRow->addWidget(spaceGroupNumber_);
     spaceGroupNumber_->setMaximumWidth(50);
-    right->addRow(QStringLiteral("S&pace group:"), groupRow);
+    auto* groupLabel = new QLabel(QStringLiteral("S&pace group:"), this);
+    groupLabel->setBuddy(spaceGroup_);
+    right->addRow(groupLabel, groupRow);
     for (int i = 0; i < 6; ++i) right->addRow(QString::fromUtf8(cellCaptions[i]), cell_[static_cast<std::size_t>(i)]);
     right->addRow(QStringLiteral("Cell volume [\u00C5**3]:"), volume_);
     right->addRow(QStringLiteral("&Density [g/cm**3]:"), density_);
