@@ -85,6 +85,10 @@ SearchByNumberWindow::SearchByNumberWindow(QWidget* Parent) : QDialog(Parent) {
         model_.SetCurrentRow(row);
         if (model_.LeaveCurrentCell()) {
             PushCells();
+            // Tab leads to the next row's number: the caret goes on to its code cell.
+            QTimer::singleShot(0, this, [this] {
+                if (grid_->currentColumn() == 0) grid_->setCurrentCell(grid_->currentRow(), 1);
+            });
         } else {
             QTimer::singleShot(0, this, [this, row] {
                 grid_->setCurrentCell(row - 1, 1);
