@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -264,6 +265,30 @@ TEST_F(PatternWindowsFromMenu, ModifyRIRDeleteAndAddChangeTheDatabaseCopy) {
     EXPECT_EQ(added.GetSpaceGroupNumber(), 167);
     EXPECT_TRUE(added.IsUserPattern());
     EXPECT_GT(added.GetNoOfLines(), 10);
+}
+
+// Space and Insert toggle the selected pattern's visibility, Delete removes it (one undo step).
+TEST_F(PatternWindowsFromMenu, KeysOnThePatternGrid) {
+    DocumentWindow& w = Open();
+    Document& doc = w.Controller().Doc();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    SearchByNumberWindow* byCode = w.PatternCommands().CodeWindow();
+    byCode->Grid()->item(0, 1)->setText("90-0-1");
+    byCode->Grid()->item(1, 1)->setText("90-0-2");
+    byCode->cmdLoadClick();
+    byCode->reject();
+    ASSERT_EQ(doc.SearchParameter.Patterns.size(), 2u);
+    TSortGrid& grid = w.Panes().Grid(ListKind::Pattern);
+    grid.MoveToCell(1, 2);
+    grid.selectRow(1);
+    const bool visible = doc.SearchParameter.Patterns[1].VISIBLE;
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_NE(doc.SearchParameter.Patterns[1].VISIBLE, visible);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(doc.SearchParameter.Patterns[1].VISIBLE, visible);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(Codes(doc), std::vector<std::string>{"90-000-0001"});
+    EXPECT_EQ(doc.UndoStack[0].Caption, "Remove Pattern");
 }
 
 // Closing a document closes the windows working on it first.
