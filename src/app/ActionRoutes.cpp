@@ -33,6 +33,7 @@
 #include "ui/graphics/GraphicsView.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/document/PeakListActions.h"
 #include "ui/params/EditParameterSetsDialog.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -279,6 +280,7 @@ void ActionListMain::CreateRoutes() {
     // Customize and help.
     RouteDocument("actSetDocumentSettings", [this](DocumentWindow& w) { EditDocumentSettings(w); });
     RouteDocument("actApplyTemplate", [](DocumentWindow& w) { w.Controller().ApplyTemplate(); });
+    RouteDocument("actSetPeakStatus", [](DocumentWindow& w) { SetPeakStatusWithDialog(w); });
     Route("actImportParameters", [this] { ImportParameters(); });
     Route("actEditParameterSets", [this] { EditParameterSets(); });
     Route("actSetUserBatches", [this] { EditUserBatches(); });
