@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -212,8 +213,11 @@ TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
         for (const char* c : {"Set Peak(s)", "Add Peak...", "Edit Peak Parameters...", "Delete Peak",
                               "Delete all K-Alpha2 Peaks", "Delete"})
             EXPECT_TRUE(captions.contains(QString::fromLatin1(c))) << c;
-        for (QAction* a : menu->actions())
-            if (a->text() == QStringLiteral("Delete all K-Alpha2 Peaks")) EXPECT_FALSE(a->isEnabled());  // no Ka2 peak
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QStringLiteral("Delete all K-Alpha2 Peaks")) {
+                EXPECT_FALSE(a->isEnabled());  // no Ka2 peak
+            }
+        }
     }
 
     // Delete on the selected row removes that peak.

@@ -241,12 +241,12 @@ EditPeakParametersDialog::EditPeakParametersDialog(TEditPeakParametersRules& Rul
     ShowValues();
 }
 
-void EditPeakParametersDialog::ShowValues() {
+void EditPeakParametersDialog::ShowValues(int Typing) {
     showing_ = true;
     const float values[fFieldCount] = {rules_.Position, rules_.Fwhm, rules_.TipWidth, rules_.Area,
                                        rules_.Height, rules_.Background, rules_.Significance, rules_.Shape};
     for (int f = 0; f < fFieldCount; ++f)
-        if (!edits_[f]->hasFocus()) {
+        if (f != Typing) {
             // The edit shows the value as it is; its limits are the user's concern when typing.
             const long double lo = edits_[f]->MinValue(), hi = edits_[f]->MaxValue();
             edits_[f]->SetMinValue(std::min<long double>(lo, values[f]));
@@ -277,7 +277,7 @@ void EditPeakParametersDialog::Edited(Field Which) {
         case fShape: rules_.ShapeChanged(v); break;
         case fFieldCount: break;
     }
-    ShowValues();
+    ShowValues(Which);
 }
 
 // ---- Edit Anchor Scan Data -------------------------------------------------------------------------

@@ -63,7 +63,8 @@ public:
     QLineEdit* DSpacing() const { return dSpacing_; }
 
 private:
-    void ShowValues();
+    // Every control from the rules except the edit Typing, which the user is typing into.
+    void ShowValues(int Typing = -1);
     void Edited(Field Which);
     TEditPeakParametersRules& rules_;
     std::array<TRealEdit*, fFieldCount> edits_{};
