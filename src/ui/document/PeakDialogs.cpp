@@ -185,9 +185,9 @@ EditPeakParametersDialog::EditPeakParametersDialog(TEditPeakParametersRules& Rul
     grid->addWidget(relative_, row++, 1);
     sineSquare_ = ShownText(this);
     dSpacing_ = ShownText(this);
-    grid->addWidget(new QLabel(QStringLiteral("sin\xC2\xB2(Theta):"), this), row, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8("sin\xC2\xB2(Theta):"), this), row, 0);
     grid->addWidget(sineSquare_, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("d-spacing [\xC3\x85]:"), this), row, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8("d-spacing [\xC3\x85]:"), this), row, 0);
     grid->addWidget(dSpacing_, row++, 1);
 
     status_ = new QComboBox(this);
