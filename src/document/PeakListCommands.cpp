@@ -71,6 +71,19 @@ PeakRange Ka2RangeFromDragPixels(int X1, int X2, int Width, std::int32_t Visible
     return {std::min(a, b), std::max(a, b)};
 }
 
+KAlpha2ItemState KAlpha2PeakItemState(const TPeakTable& Peaks, int FirstRow, int LastRow) {
+    const std::int32_t n = PeakCount(Peaks);
+    bool allKa1 = true, allKa2 = true;
+    for (std::int32_t i = std::max(std::min(FirstRow, LastRow), 1); i <= std::min(std::max(FirstRow, LastRow), n); ++i) {
+        const std::int32_t status = Peaks.ALPHA2[i];
+        allKa1 = allKa1 && (status == kPureKa1 || status == 3);
+        allKa2 = allKa2 && status == kPureKa2;
+    }
+    if (allKa1) return {true, false};
+    if (allKa2) return {true, true};
+    return {false, false};
+}
+
 std::int32_t RemovePeaks(TPeakTable& Peaks, const std::function<bool(std::int32_t)>& Remove) {
     const std::int32_t n = PeakCount(Peaks);
     std::vector<bool> marks(static_cast<std::size_t>(n));

@@ -44,6 +44,15 @@ PeakRange RangeFromDragPixels(int X1, int X2, int Width, float WindowStart, floa
 // (w/1.185) * VisiblePoints) and the position Start + k * Step.
 PeakRange Ka2RangeFromDragPixels(int X1, int X2, int Width, std::int32_t VisiblePoints, float Start, float Step);
 
+// The enabled state and check mark of the secondary graph's "K-Alpha2 Peak" for the peaks of list
+// rows FirstRow..LastRow: enabled and unchecked when each is of Ka1 type (status 1 or 3, also
+// when no peak is marked), enabled and checked when each is pure Ka2, otherwise disabled.
+struct KAlpha2ItemState {
+    bool Enabled = true;
+    bool Checked = false;
+};
+KAlpha2ItemState KAlpha2PeakItemState(const TPeakTable& Peaks, int FirstRow, int LastRow);
+
 // Removes every peak 1..NOOFPEAKS for which Remove(i) holds, in one pass: the others move down
 // in order. Returns the number removed. PEAKHEIGHTMAX becomes the largest remaining height
 // (0 without peaks), so relative intensities keep referring to a peak that exists.

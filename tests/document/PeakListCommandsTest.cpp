@@ -12,7 +12,7 @@
 namespace qv::test {
 namespace {
 
-struct PeakSpec {
+struct PeakInput {
     float position;
     float height;
     bool included = true;
@@ -22,13 +22,13 @@ struct PeakSpec {
 class PeakListCommandsTest : public DocumentTest {
 protected:
     // A scan 10..50 in steps of 0.02 and the given peaks (FWHM 0.1, area = height / 10).
-    std::unique_ptr<DocumentController> WithPeaks(const std::vector<PeakSpec>& specs) {
+    std::unique_ptr<DocumentController> WithPeaks(const std::vector<PeakInput>& inputs) {
         auto c = NewDocument();
         Document& d = c->Doc();
         d.Scans[0] = MakeScan("sample.rd", 10, 0.02f, 2001);
         TPeakTable& t = *d.PeakTable;
         InitPeakTable(t);
-        for (const PeakSpec& s : specs) {
+        for (const PeakInput& s : inputs) {
             const std::int32_t i = ++t.NOOFPEAKS;
             t.TWOTHETA[i] = s.position;
             t.PEAKHEIGHT[i] = s.height;
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-const std::vector<PeakSpec> kFive = {{12, 100}, {20, 1000}, {25.5f, 300}, {30, 50}, {40, 400}};
+const std::vector<PeakInput> kFive = {{12, 100}, {20, 1000}, {25.5f, 300}, {30, 50}, {40, 400}};
 
 TEST_F(PeakListCommandsTest, DeletingRowsRenumbersTheRestAndLowersTheStoredMaximum) {
     auto c = WithPeaks(kFive);
@@ -130,6 +130,21 @@ TEST_F(PeakListCommandsTest, RangesFromTheListIncludeTheSelectedPeaksExactly) {
     PeakListCommands(*c, view_).PhaseAssignement(PeakAction::Delete, range);
     EXPECT_EQ(Positions(d), (std::vector<float>{12, 30, 40}));
     EXPECT_FALSE(RangeFromPeakRows(TPeakTable{}, 1, 1));
+}
+
+TEST_F(PeakListCommandsTest, TheKAlpha2ItemFollowsTheMarkedPeaks) {
+    auto c = WithPeaks({{12, 1, true, 1}, {20, 1, true, 3}, {25, 1, true, 2}, {30, 1, true, 2}, {40, 1, true, 0}});
+    const TPeakTable& t = *c->Doc().PeakTable;
+    struct Case {
+        int first, last;
+        bool enabled, checked;
+    };
+    for (const Case& k : {Case{1, 2, true, false}, Case{3, 4, true, true}, Case{2, 3, false, false},
+                          Case{5, 5, false, false}, Case{7, 8, true, false}}) {
+        const KAlpha2ItemState s = KAlpha2PeakItemState(t, k.first, k.last);
+        EXPECT_EQ(s.Enabled, k.enabled) << k.first << ".." << k.last;
+        EXPECT_EQ(s.Checked, k.checked) << k.first << ".." << k.last;
+    }
 }
 
 TEST_F(PeakListCommandsTest, NoRangeSelectedChangesNothingButRefreshes) {
