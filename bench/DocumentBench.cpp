@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "document/ListPanes.h"
+#include "document/PeakListCommands.h"
 #include "refdb/ReferencePattern.h"
 
 namespace {
@@ -93,5 +94,31 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     qv::FreeUserSettings();
 }
 BENCHMARK(BM_OpenScanIntoDocument100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// "Delete Peak" on 4000 of 4096 selected peaks, without the undo snapshot: the table is
+// compacted in one pass and the stored maximum height recomputed.
+void BM_DeletePeakRows4000Of4096(benchmark::State& state) {
+    qv::TPeakTable full;
+    qv::InitPeakTable(full);
+    full.NOOFPEAKS = qv::kMaxPeaks;
+    for (int i = 1; i <= qv::kMaxPeaks; ++i) {
+        full.TWOTHETA[i] = 5.0f + 0.015f * static_cast<float>(i);
+        full.PEAKHEIGHT[i] = 100.0f + static_cast<float>(i % 977);
+    }
+    auto table = std::make_unique<qv::TPeakTable>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        *table = full;
+        state.ResumeTiming();
+        // Every peak but each 43rd goes (4001 of 4096).
+        const std::int32_t removed = qv::RemovePeaks(*table, [](std::int32_t i) { return i % 43 != 0; });
+        benchmark::DoNotOptimize(removed);
+    }
+}
+BENCHMARK(BM_DeletePeakRows4000Of4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,10 +29,12 @@
 #include "document/ScanTransfer.h"
 #include "formats/FormatTable.h"
 #include "ui/document/DocumentSettingsDialog.h"
+#include "ui/document/LegendItemsDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/document/PeakListActions.h"
 #include "ui/params/EditParameterSetsDialog.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -290,6 +292,7 @@ void ActionListMain::CreateRoutes() {
     // Customize and help.
     RouteDocument("actSetDocumentSettings", [this](DocumentWindow& w) { EditDocumentSettings(w); });
     RouteDocument("actApplyTemplate", [](DocumentWindow& w) { w.Controller().ApplyTemplate(); });
+    RouteDocument("actSetPeakStatus", [](DocumentWindow& w) { SetPeakStatusWithDialog(w); });
     Route("actImportParameters", [this] { ImportParameters(); });
     Route("actEditParameterSets", [this] { EditParameterSets(); });
     Route("actSetUserBatches", [this] { EditUserBatches(); });
@@ -462,6 +465,9 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
         Window.Controller().ApplyDocumentSettings(rules.Options, rules.WavelengthChanged);
         Window.DocumentChanged();
+    };
+    dialog.Rules.LegendEditor = [&dialog](bool PatternView, TOptional& Copy) {
+        return EditLegendItems(&dialog, PatternView, Copy);
     };
     dialog.exec();
     page = dialog.PageIndex;

@@ -94,4 +94,21 @@ void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to) {
     ForEachPeakArray(table, [from, to](auto& values) { values[to] = values[from]; });
 }
 
+std::int32_t CompactPeakTable(TPeakTable& table, const std::vector<bool>& remove) {
+    const std::int32_t n = std::clamp(table.NOOFPEAKS, 0, kMaxPeaks);
+    const std::int32_t marked = std::min(n, static_cast<std::int32_t>(remove.size()));
+    std::int32_t first = 1;  // the first entry removed; those before it stay where they are
+    while (first <= marked && !remove[static_cast<std::size_t>(first - 1)]) ++first;
+    if (first > marked) return 0;
+    std::int32_t kept = first - 1;
+    ForEachPeakArray(table, [&](auto& values) {
+        std::int32_t to = first;
+        for (std::int32_t i = first; i <= n; ++i)
+            if (i > marked || !remove[static_cast<std::size_t>(i - 1)]) values[to++] = values[i];
+        kept = to - 1;
+    });
+    table.NOOFPEAKS = kept;
+    return n - kept;
+}
+
 }  // namespace qv

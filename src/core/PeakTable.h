@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 
@@ -114,5 +115,10 @@ void ExchangePeaks(TPeakTable& table, std::int32_t i, std::int32_t j);
 
 // Copies every per-peak field of entry `from` into entry `to`.
 void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to);
+
+// Removes every entry i of 1..NOOFPEAKS whose remove[i - 1] is set, in one pass over each
+// per-peak array: the kept entries move down in order and NOOFPEAKS is lowered. Entries beyond
+// `remove` are kept. Returns the number removed.
+std::int32_t CompactPeakTable(TPeakTable& table, const std::vector<bool>& remove);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -29,6 +30,8 @@
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ExportAdditionalScansDialog.h"
+#include "ui/document/LegendItemsDialog.h"
+#include "document/LegendItems.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv::test {
@@ -162,6 +165,48 @@ TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) 
     });
     Trigger(main, "actSetDocumentSettings");
     EXPECT_TRUE(changed);
+}
+
+TEST_F(DialogsFromMenus, DocumentSettingsEditALegendInItsOwnDialog) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    const auto checkedCount = [](const TOptional& Options) {
+        TLegendItemsRules rules;
+        rules.Show(Options, false);
+        return std::count_if(rules.Entries.begin(), rules.Entries.end(), [](const auto& e) { return e.Checked; });
+    };
+    const auto before = checkedCount(w->Controller().Doc().Options);
+    ASSERT_GT(before, 0);
+
+    bool edited = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmDocumentSettings>(modal);
+        if (!dialog) return;
+        QPushButton* scanLegend = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "Scan &Views Legend...") scanLegend = b;
+        if (scanLegend == nullptr || !scanLegend->isEnabled()) {
+            ADD_FAILURE() << "no enabled scan-legend button";
+            dialog->reject();
+            return;
+        }
+        OnNextModal([&](QWidget* next) {
+            auto* legend = Expect<LegendItemsDialog>(next);
+            if (!legend) return;
+            edited = true;
+            legend->List()->setCurrentRow(0);  // the first chosen item
+            legend->HideButton()->click();
+            legend->accept();
+        });
+        scanLegend->click();
+        EXPECT_EQ(checkedCount(dialog->Rules.Options), before - 1);
+        dialog->reject();
+    });
+    Trigger(main, "actSetDocumentSettings");
+    EXPECT_TRUE(edited);
+    // Cancel in the settings dialog keeps the document's legend.
+    EXPECT_EQ(checkedCount(w->Controller().Doc().Options), before);
 }
 
 TEST_F(DialogsFromMenus, SaveAsOffersTheFurtherScansInTheExportChoice) {

@@ -31,6 +31,7 @@
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ReferencePatternCommands.h"
 #include "ui/document/ManualRangesDialog.h"
+#include "ui/document/PeakListActions.h"
 #include "ui/controls/Guarded.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
@@ -143,6 +144,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     };
     connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
+    panes_->RunListItem = [this](ListKind Kind, const std::string& Caption) { RunPeakListItem(*this, Kind, Caption); };
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
     connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
     patternCommands_ = std::make_unique<ReferencePatternCommands>(*this, *this, *controller_, *panes_, workspace_.Database());

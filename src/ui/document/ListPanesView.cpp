@@ -178,6 +178,11 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
         delete menu;
     });
     connect(grid, &TSortGrid::OnColumnMoved, this, [this, Kind](int from, int to) { ColumnMoved(Kind, from, to); });
+    if (Kind == ListKind::Peak || Kind == ListKind::Anchor)
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, Kind] {
+            if (RunListItem && !controller_.Doc().Busy)
+                RunListItem(Kind, Kind == ListKind::Peak ? "Edit Peak Parameters..." : "Edit Anchor Scan Data...");
+        });
     connect(grid, &TSortGrid::OnColumnWidthsChanged, this, [this, Kind] { StoreLayout(Kind); });
     connect(grid, &QAbstractItemView::pressed, this, [this, Kind](const QModelIndex& index) {
         if (QApplication::mouseButtons() & Qt::LeftButton) GridPressed(Kind, index.column(), index.row() + 1);
@@ -236,6 +241,8 @@ std::pair<int, int> SelectedRows(const TSortGrid& grid) {
     return {std::max(top, 1), std::max(bottom, 1)};
 }
 }  // namespace
+
+std::pair<int, int> ListPanesView::SelectedRowRange(ListKind Kind) const { return SelectedRows(Grid(Kind)); }
 
 void ListPanesView::FillPeakList() {
     TSortGrid& grid = Grid(ListKind::Peak);
@@ -487,6 +494,21 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        if (watched == grid && event->type() == QEvent::KeyPress &&
+            (static_cast<ListKind>(k) == ListKind::Peak || static_cast<ListKind>(k) == ListKind::Anchor)) {
+            // Enter edits, Delete deletes and Insert adds a peak; Enter edits the anchor-scan points.
+            const auto kind = static_cast<ListKind>(k);
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const char* item = nullptr;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                item = kind == ListKind::Peak ? "Edit Peak Parameters..." : "Edit Anchor Scan Data...";
+            else if (kind == ListKind::Peak && key == Qt::Key_Delete) item = "Delete Peak";
+            else if (kind == ListKind::Peak && key == Qt::Key_Insert) item = "Add Peak...";
+            if (item) {
+                if (RunListItem && !controller_.Doc().Busy) RunListItem(kind, item);
+                return true;
+            }
+        }
         if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Scan) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Insert) {
@@ -564,8 +586,35 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
             [this] { controller_.Matching().ToggleVisiblePatterns(SelectedPatternRows()); });
         add(QStringLiteral("Remove All Patterns"), enabled("Remove All Patterns"), [this] { controller_.Matching().RemoveAllPatterns(); });
     }
-    if (Kind == ListKind::Peak)
+    if (Kind == ListKind::Peak) {
+        const auto run = [this, Kind](const char* caption) {
+            return [this, Kind, caption] {
+                if (RunListItem) RunListItem(Kind, caption);
+            };
+        };
+        QMenu* setPeaks = menu->addMenu(QStringLiteral("Set Peak(s)"));
+        setPeaks->setEnabled(enabled("Set Peak(s)"));
+        for (const auto& [item, caption] : {std::pair{"Included", "Set Peak(s) > Included"},
+                                            std::pair{"Excluded", "Set Peak(s) > Excluded"}, std::pair{"Invert", "Set Peak(s) > Invert"}})
+            connect(setPeaks->addAction(QString::fromLatin1(item)), &QAction::triggered, this, run(caption));
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });
+        menu->addSeparator();
+        add(QStringLiteral("Add Peak..."), enabled("Add Peak..."), run("Add Peak..."));
+        add(QStringLiteral("Edit Peak Parameters..."), enabled("Edit Peak Parameters..."), run("Edit Peak Parameters..."));
+        add(QStringLiteral("Delete Peak"), enabled("Delete Peak"), run("Delete Peak"));
+        add(QStringLiteral("Delete all K-Alpha2 Peaks"), enabled("Delete all K-Alpha2 Peaks"), run("Delete all K-Alpha2 Peaks"));
+        QMenu* remove = menu->addMenu(QStringLiteral("Delete"));
+        QAction* included = remove->addAction(QStringLiteral("Included Peaks"));
+        included->setEnabled(enabled("Delete > Included Peaks"));
+        connect(included, &QAction::triggered, this, run("Delete > Included Peaks"));
+        QAction* excluded = remove->addAction(QStringLiteral("Excluded Peaks"));
+        excluded->setEnabled(enabled("Delete > Excluded Peaks"));
+        connect(excluded, &QAction::triggered, this, run("Delete > Excluded Peaks"));
+    }
+    if (Kind == ListKind::Anchor)
+        add(QStringLiteral("Edit Anchor Scan Data..."), enabled("Edit Anchor Scan Data..."), [this, Kind] {
+            if (RunListItem) RunListItem(Kind, "Edit Anchor Scan Data...");
+        });
     menu->addSeparator();
     if (QAction* configure = ConfigureAction ? ConfigureAction(Kind) : nullptr) menu->addAction(configure);
     add(QStringLiteral("Autosize Columns"), true, [this, Kind] { AutoSizeColumns(Kind); });

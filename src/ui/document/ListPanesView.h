@@ -70,6 +70,12 @@ public:
     void SetAnchorListTopRow(int Row);
     // The peak list's selection back to the first row, columns 1 to 15.
     void ResetPeakListSelection();
+    // The first and last selected row of a list (the current row without a selection), >= 1.
+    std::pair<int, int> SelectedRowRange(ListKind Kind) const;
+    // Runs a command of the peak or anchor-scan list: its popup items by caption ("Delete Peak",
+    // "Set Peak(s) > Invert", "Delete > Excluded Peaks", "Edit Anchor Scan Data..."), and the
+    // keys and double clicks that stand for them. Unset: those items do nothing.
+    std::function<void(ListKind, const std::string&)> RunListItem;
 
     // The save dialog: the chosen name and filter index; nullopt when cancelled. Tests replace it.
     std::function<std::optional<std::pair<std::string, int>>(const std::string& title)> ChooseSaveListFile;

@@ -1,0 +1,263 @@
+// The peak-list and anchor-scan dialogs and the legend dialog offscreen, and the peak list's
+// popup, keys and the main window's "Set Peak Status..." reaching them in a document window.
+#include <cstdlib>
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "WindowEnvironment.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/LegendItemsDialog.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/document/PeakDialogs.h"
+#include "ui/document/PeakListActions.h"
+
+namespace qv {
+namespace {
+
+void Shot(QWidget& w, const char* name) {
+    if (const char* out = std::getenv("QV_SHOT_DIR")) w.grab().save(QString("%1/%2.png").arg(out, name));
+}
+
+QPushButton* Button(QWidget& w, const QString& text) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+// Answers the next modal dialog with Answer once it is shown (polled on the event loop, so the
+// test never waits a fixed time).
+void WhenModal(std::function<void(QDialog&)> Answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            Answer(*dialog);
+        }
+    });
+    timer->start(0);
+}
+
+TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    // Set Peak Status: "Rel. Int. [%]" "<" 5 "Excluded" with complete evaluation.
+    {
+        SetPeakStatusDialog dialog;
+        TSetPeakStatusRules& rules = dialog.Rules;
+        InitPeakTable(rules.Peaks);
+        rules.Peaks.NOOFPEAKS = 3;
+        rules.Peaks.PEAKHEIGHT[1] = 100, rules.Peaks.PEAKHEIGHT[2] = 4, rules.Peaks.PEAKHEIGHT[3] = 6;
+        rules.Peaks.INCLUDED[3] = false;
+        dialog.ShowRules();
+        dialog.show();
+        EXPECT_EQ(dialog.PropertyList()->currentText(), QStringLiteral("Rel. Int. [%]"));
+        EXPECT_EQ(dialog.StatusList()->currentText(), QStringLiteral("Excluded"));
+        EXPECT_TRUE(dialog.CompleteEvaluation()->isChecked());
+        // A choice property fixes the operator; a numeric one gives it back.
+        dialog.PropertyList()->setCurrentIndex(TSetPeakStatusRules::kAssignment);
+        emit dialog.PropertyList()->activated(TSetPeakStatusRules::kAssignment);
+        EXPECT_FALSE(dialog.OperatorList()->isEnabled());
+        EXPECT_EQ(dialog.OperatorList()->currentText(), QStringLiteral("="));
+        EXPECT_FALSE(dialog.ChoiceList()->isHidden());
+        dialog.PropertyList()->setCurrentIndex(4);
+        emit dialog.PropertyList()->activated(4);
+        EXPECT_TRUE(dialog.OperatorList()->isEnabled());
+        EXPECT_EQ(dialog.OperatorList()->count(), 2);
+        dialog.ValueEdit()->setFocus();
+        dialog.ValueEdit()->selectAll();
+        QTest::keyClicks(dialog.ValueEdit(), "5");
+        Shot(dialog, "setpeakstatus");
+        Button(dialog, "OK")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(rules.Peaks.INCLUDED[1]);
+        EXPECT_FALSE(rules.Peaks.INCLUDED[2]);
+        EXPECT_TRUE(rules.Peaks.INCLUDED[3]);
+        EXPECT_EQ(rules.GetDescription(),
+                  "Set Peak Status;Complete evaluation = \"Yes\";Action = \"Set peaks with: Rel. Int. [%] < 5 to Excluded\";");
+    }
+
+    // Edit Peak Parameters: a typed tip width drives the FWHM and the area.
+    {
+        TEditPeakParametersRules rules;
+        InitPeakTable(rules.Peaks);
+        rules.Peaks.NOOFPEAKS = 1;
+        rules.Peaks.TWOTHETA[1] = 30, rules.Peaks.FWHM[1] = 0.2f, rules.Peaks.TIPWIDTH[1] = 0.1f;
+        rules.Peaks.PEAKHEIGHT[1] = 500, rules.Peaks.AREA[1] = 100, rules.Peaks.ALPHA2[1] = 1;
+        rules.Peaks.PEAKHEIGHTMAX = 500;
+        rules.KAlpha1 = 1.5406f;
+        rules.TipWidthToFwhm = 2;
+        rules.ScanStart = 5, rules.ScanEnd = 70;
+        EditPeakParametersDialog dialog(rules, 0x808080, 0x0000FF);
+        dialog.show();
+        EXPECT_EQ(dialog.RelativeIntensity()->text(), QStringLiteral("100.00"));
+        EXPECT_FALSE(dialog.DSpacing()->text().isEmpty());
+        EXPECT_TRUE(dialog.AssignmentList()->isEnabled());
+        TRealEdit* tip = dialog.Edit(EditPeakParametersDialog::fTipWidth);
+        tip->setFocus();
+        tip->selectAll();
+        QTest::keyClicks(tip, "0.15");
+        EXPECT_EQ(dialog.Edit(EditPeakParametersDialog::fFwhm)->text(), QStringLiteral("0.3000"));
+        EXPECT_EQ(dialog.Edit(EditPeakParametersDialog::fArea)->text(), QStringLiteral("150.00"));
+        Shot(dialog, "editpeakparameters");
+        Button(dialog, "OK")->click();
+        EXPECT_EQ(rules.Description, "Peak number = 1;FWHM / Tip width changed;Net area / Peak height changed;");
+        EXPECT_FLOAT_EQ(rules.Peaks.FWHM[1], 0.3f);
+    }
+
+    // Edit Anchor Scan Data on one point: the boxes are disabled, the value still goes in.
+    {
+        TMeasurementParameter scan;
+        InitMeasurementParameter(scan);
+        scan.STARTPOSITIONORG = 12, scan.STEP = 0.01f;
+        scan.IOBS = {10, 20, 30, 40, 50};
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 5;
+        TAnchorScanEditRules rules;
+        rules.Fill(scan, 3, 3, 3);
+        EditAnchorScanDialog dialog(rules);
+        dialog.show();
+        EXPECT_EQ(dialog.PositionText()->text(), QStringLiteral("12.0200"));
+        EXPECT_FALSE(dialog.Apply(aiObserved)->isEnabled());
+        EXPECT_TRUE(dialog.Apply(aiObserved)->isChecked());
+        EXPECT_FALSE(dialog.Edit(aiBackground)->isEnabled());
+        dialog.Edit(aiObserved)->setFocus();
+        dialog.Edit(aiObserved)->selectAll();
+        QTest::keyClicks(dialog.Edit(aiObserved), "77");
+        Shot(dialog, "editanchorscan");
+        Button(dialog, "OK")->click();
+        const AnchorScanEditResult r = rules.Ok();
+        EXPECT_TRUE(r.Write[aiObserved]);
+        EXPECT_EQ(r.Value[aiObserved], 77);
+        EXPECT_EQ(r.Description, "Position [\xB0" "2Theta] = 12.0200;Intensity observed changed;");
+    }
+
+    // Legend items: the chosen ones first, Hide, Move Down, OK.
+    {
+        TOptional options;
+        options.SCANVIEWTEXTS = {seFileName, seTemperature};
+        LegendItemsDialog dialog(options, false);
+        dialog.show();
+        QListWidget* list = dialog.List();
+        ASSERT_EQ(list->count(), 17);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Scan Name"));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < list->count(); ++i) EXPECT_NE(list->item(i)->text(), QStringLiteral("Visible"));
+        EXPECT_FALSE(dialog.MoveUpButton()->isEnabled());
+        EXPECT_FALSE(dialog.ShowButton()->isEnabled());
+        dialog.MoveDownButton()->click();
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("Scan Name"));
+        dialog.HideButton()->click();
+        EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(dialog.ShowButton()->isEnabled());
+        Shot(dialog, "legenditems");
+        Button(dialog, "OK")->click();
+        dialog.TakeResult(options);
+        EXPECT_EQ(options.SCANVIEWTEXTS, (ScanListEntries{seTemperature}));
+    }
+}
+
+TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(area, window)->show();
+    Document& doc = window->Controller().Doc();
+    {
+        TMeasurementParameter& scan = doc.Scans[0];
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.1f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+        scan.IOBS.assign(100, 50);
+        scan.IMINORG = scan.IMAXORG = 50;
+        TPeakTable& t = *doc.PeakTable;
+        for (float p : {11.0f, 13.0f, 15.0f}) {
+            const std::int32_t i = ++t.NOOFPEAKS;
+            t.TWOTHETA[i] = p, t.PEAKHEIGHT[i] = 100 * p, t.FWHM[i] = 0.1f, t.AREA[i] = 10 * p, t.ALPHA2[i] = 1;
+        }
+    }
+    window->DocumentChanged();
+    ListPanesView& panes = window->Panes();
+    TSortGrid& grid = panes.Grid(ListKind::Peak);
+
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Peak));
+        QStringList captions;
+        for (QAction* a : menu->actions()) captions << a->text();
+        for (const char* c : {"Set Peak(s)", "Add Peak...", "Edit Peak Parameters...", "Delete Peak",
+                              "Delete all K-Alpha2 Peaks", "Delete"})
+            EXPECT_TRUE(captions.contains(QString::fromLatin1(c))) << c;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QStringLiteral("Delete all K-Alpha2 Peaks")) {
+                EXPECT_FALSE(a->isEnabled());  // no Ka2 peak
+            }
+        }
+    }
+
+    // Delete on the selected row removes that peak.
+    grid.setFocus();
+    grid.selectRow(1);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_EQ(doc.PeakTable->NOOFPEAKS, 2);
+    EXPECT_FLOAT_EQ(doc.PeakTable->TWOTHETA[2], 15);
+    EXPECT_EQ(doc.UndoStack[0].Caption, "Delete Peak(s)");
+
+    // Enter opens "Edit Peak Parameters" on the current peak; Cancel leaves it.
+    QString title;
+    WhenModal([&title](QDialog& d) {
+        title = d.windowTitle();
+        d.reject();
+    });
+    grid.selectRow(0);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(title, QStringLiteral("Edit Peak Parameters"));
+    EXPECT_EQ(doc.UndoStack[0].Caption, "Delete Peak(s)");
+
+    // "Set Peak Status..." keeps its dialog, with its choices, for the window's life.
+    WhenModal([](QDialog& d) {
+        auto& dialog = static_cast<SetPeakStatusDialog&>(d);
+        dialog.StatusList()->setCurrentIndex(1);
+        dialog.ValueEdit()->setText(QStringLiteral("99"));  // below 99 %: the first peak
+        Button(d, "OK")->click();
+    });
+    SetPeakStatusWithDialog(*window);
+    EXPECT_FALSE(doc.PeakTable->INCLUDED[1]);
+    EXPECT_TRUE(doc.PeakTable->INCLUDED[2]);
+    EXPECT_EQ(doc.UndoStack[0].Caption, "Set Peak Status");
+    EXPECT_EQ(window->findChildren<SetPeakStatusDialog*>().size(), 1);
+
+    // While the document is busy the keys do nothing.
+    doc.Busy = true;
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 2);
+    doc.Busy = false;
+}
+
+}  // namespace
+}  // namespace qv
