@@ -275,7 +275,7 @@ TEST_F(PDF2Run, OldNumberingIsDecidedByTheFirstCard) {
     EXPECT_EQ(Codes(), (std::vector<std::string>{"00-002-0318", "01-075-0001"}));
 }
 
-TEST_F(PDF2Run, RecordsReadAliveWithAnyLineEnds) {
+TEST_F(PDF2Run, RecordsReadAlikeWithAnyLineEnds) {
     // The same generated patterns packed, with LF and with CR LF give the same database.
     std::vector<std::vector<std::pair<std::string, std::string>>> sets;
     for (auto ends : {pdf2cards::LineEnds::None, pdf2cards::LineEnds::LF, pdf2cards::LineEnds::CRLF}) {
