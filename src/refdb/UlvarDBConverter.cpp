@@ -67,7 +67,11 @@ void TUlvarDBConverter::Convert() {
     backupFolder_ = folder + ResText(Res::DbConvBackupFolder);
     MoveToBackup();
     // Nothing moved: an older backup folder is never converted into the target folder.
-    if (moved_.empty() || !fs::exists(DatabaseFilePath(backupFolder_, pdb::kReferenceDatabase))) return;
+    if (moved_.empty()) {
+        backupFolder_.clear();
+        return;
+    }
+    if (!fs::exists(DatabaseFilePath(backupFolder_, pdb::kReferenceDatabase))) return;
 
     std::unique_ptr<TReferenceDatabase> fresh;
     try {
