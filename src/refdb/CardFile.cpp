@@ -1,5 +1,6 @@
 #include "refdb/CardFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,17 +55,23 @@ int CardFile::Get() {
 bool CardFile::Next(std::string& Card) {
     for (;;) {
         Card.clear();
-        int c = EOF;
         bool ended = false;
         while (Card.size() < kCardWidth) {
-            c = Get();
-            if (c == EOF) break;
-            if (c == '\r' || c == '\n') {
+            if (at_ >= size_ && !Fill()) break;
+            // Copy the run of ordinary characters up to a line end, the buffer's end or the
+            // record's width at once.
+            const std::size_t want = std::min(kCardWidth - Card.size(), size_ - at_);
+            const char* from = buffer_.data() + at_;
+            std::size_t n = 0;
+            while (n < want && from[n] != '\r' && from[n] != '\n') ++n;
+            Card.append(from, n);
+            at_ += n;
+            if (n < want) {
+                const int c = Get();
                 if (c == '\r' && Peek() == '\n') Get();
                 ended = true;
                 break;
             }
-            Card.push_back(static_cast<char>(c));
         }
         if (Card.size() == kCardWidth) {
             // A line end right after a full record belongs to it.

@@ -300,8 +300,10 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     {
         std::unique_ptr<TReferenceDatabase> db = TReferenceDatabase::CreateNew(staging, Identifier);
         try {
+            db->BeginBulkAppend();
             Fire(OnStartConverting);
             FillPatterns(*db);
+            db->EndBulkAppend();
             Fire(OnFinishConverting);
             ReadCodens(staging + pdb::kCodes);
             db->OnIndexPatternMsg = OnIndexPatternMsg;

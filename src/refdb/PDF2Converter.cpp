@@ -53,7 +53,7 @@ bool Integer(std::string_view Field, bool Trimmed, std::int32_t& Value) {
 bool AllBlank(std::string_view text) { return TrimRightView(text).empty(); }
 
 // The index of the first card of the type; -1 when the group has none.
-int FindCard(const std::vector<std::string>& Cards, char CardType) {
+int FindCard(std::span<const std::string> Cards, char CardType) {
     for (std::size_t i = 0; i < Cards.size(); ++i)
         if (Type(Cards[i]) == CardType) return static_cast<int>(i);
     return -1;
@@ -63,7 +63,7 @@ int FindCard(const std::vector<std::string>& Cards, char CardType) {
 // the group while the card just used has "C" in column 70. Store gets each text and the index of
 // its first card.
 template <typename F>
-void ContinuedTexts(const std::vector<std::string>& Cards, int First, F Store) {
+void ContinuedTexts(std::span<const std::string> Cards, int First, F Store) {
     const char type = Type(Cards[static_cast<std::size_t>(First)]);
     std::size_t i = static_cast<std::size_t>(First);
     for (;;) {
@@ -83,7 +83,7 @@ void ContinuedTexts(const std::vector<std::string>& Cards, int First, F Store) {
 
 // The run of a type: its cards from First on while column 80 keeps the type.
 template <typename F>
-void ForRun(const std::vector<std::string>& Cards, int First, F Each) {
+void ForRun(std::span<const std::string> Cards, int First, F Each) {
     const char type = Type(Cards[static_cast<std::size_t>(First)]);
     for (std::size_t i = static_cast<std::size_t>(First); i < Cards.size() && Type(Cards[i]) == type; ++i)
         Each(Cards[i], i == static_cast<std::size_t>(First));
@@ -151,15 +151,16 @@ void TPDF2Converter::ReadCodens(const std::string& Path) {
 }
 
 void TPDF2Converter::ReadCardGroup() {
-    group_.clear();
+    groupSize_ = 0;
     const std::string number(Cols(card_, 73, 78));
     while (haveCard_ && Cols(card_, 73, 78) == number) {
-        group_.push_back(card_);
+        if (groupSize_ == group_.size()) group_.emplace_back();
+        group_[groupSize_++].swap(card_);
         haveCard_ = pdf2_.Next(card_);
     }
 }
 
-void TPDF2Converter::ParseCards(const std::vector<std::string>& Cards, bool OldNumbering, TReferencePattern& p,
+void TPDF2Converter::ParseCards(std::span<const std::string> Cards, bool OldNumbering, TReferencePattern& p,
                                 std::vector<std::string>& Comments, std::vector<std::string>& Literature) {
     Comments.clear();
     Literature.clear();
@@ -269,7 +270,7 @@ void TPDF2Converter::Convert() {
             while (haveCard_ && !GetAbort()) {
                 ReadCardGroup();
                 work.Clear();
-                ParseCards(group_, oldNumbering_, work, comments_, literature_);
+                ParseCards(std::span<const std::string>(group_.data(), groupSize_), oldNumbering_, work, comments_, literature_);
                 AppendConvertedPattern(db, work, comments_, literature_);
             }
         } catch (const std::exception&) {

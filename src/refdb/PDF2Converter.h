@@ -4,6 +4,7 @@
 // columns 73-78 the pattern number) and "CODENS.DAT" (journal codens). The file is read strictly
 // forward with one group in memory; each group fills one TReferencePattern from its cards of
 // types 1, 3, 4, 5, 6, 7, 8, 9, B, G and I (other types are ignored).
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     // and gives the group's coded comment ("B") and literature ("9") lines. With OldNumbering the
     // code comes from the pattern number in columns 73-78, else from columns 56-64 of the first
     // card. Refusals of the pattern raise their own messages.
-    static void ParseCards(const std::vector<std::string>& Cards, bool OldNumbering, TReferencePattern& Pattern,
+    static void ParseCards(std::span<const std::string> Cards, bool OldNumbering, TReferencePattern& Pattern,
                            std::vector<std::string>& Comments, std::vector<std::string>& Literature);
 
 private:
@@ -48,7 +49,8 @@ private:
     bool haveCard_ = false;
     CardFile pdf2_;
     bool oldNumbering_ = false;
-    std::vector<std::string> group_;
+    std::vector<std::string> group_;  // the first groupSize_ cards are the group (strings reused)
+    std::size_t groupSize_ = 0;
     std::vector<std::string> literature_;
 };
 

@@ -1,7 +1,9 @@
 #include "refdb/ReferencePattern.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -270,6 +272,10 @@ void TReferencePattern::SortLinesByD() {
     const int n = GetNoOfLines();
     std::vector<float> d(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) d[static_cast<std::size_t>(i)] = GetDValue(i);
+    // Lines already in order (as converters and most files give them) need no exchange.
+    if (std::none_of(d.begin(), d.end(), [](float x) { return std::isnan(x); }) &&
+        std::is_sorted(d.begin(), d.end(), std::greater<float>()))
+        return;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             if (d[static_cast<std::size_t>(i)] < d[static_cast<std::size_t>(j)]) {

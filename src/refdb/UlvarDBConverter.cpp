@@ -83,6 +83,7 @@ void TUlvarDBConverter::Convert() {
         fresh = TReferenceDatabase::CreateNew(folder, "PDF2");
         fresh->RebuildIndexFiles();
         fresh->SetOpenReadOnly(false);
+        fresh->BeginBulkAppend();
         const std::int32_t count = old.GetNoOfPatterns();
         for (std::int32_t i = 1; i <= count && !GetAbort(); ++i) {
             TReferencePattern& p = old.GetPatternByRecord(i);
@@ -91,6 +92,7 @@ void TUlvarDBConverter::Convert() {
             work.Assign(p);
             fresh->AddPattern(work);
         }
+        fresh->EndBulkAppend();
         Fire(OnFinishConverting);
         ReadCodens(folder + pdb::kCodes);
         fresh->OnIndexPatternMsg = OnIndexPatternMsg;
