@@ -214,5 +214,58 @@ TEST_F(ConverterRun, AbortAfterTenPatternsStillEndsWithACompleteDatabase) {
     EXPECT_FALSE(test::ReadFileBytes(Target() + "Codes.PDB").empty());
 }
 
+
+// The bulk append of the conversions: the same records and line lists as single appends, the
+// header counting the new records only once the bulk append has ended.
+TEST(ReferenceDatabaseBulkAppend, WritesWhatSingleAppendsWriteAndCountsAtTheEnd) {
+    test::TempConfig config;
+    auto fill = [](TReferencePattern& p, int i) {
+        p.Clear();
+        p.SetReferenceCode("90000000" + std::to_string(i));
+        p.SetMineralName("Phase " + std::to_string(i));
+        p.AddLine(2.0f + static_cast<float>(i), 100, 1, 1, 1);
+        p.SetComments({"comment " + std::to_string(i), std::string(75, 'x')});
+        p.SetLiterature(i % 2 ? std::vector<std::string>{} : std::vector<std::string>{"literature"});
+        p.SetUserComments({"free " + std::to_string(i)});
+    };
+    TReferencePattern p;
+    for (const bool bulk : {false, true}) {
+        auto db = TReferenceDatabase::CreateNew(config.Path(bulk ? "bulk" : "single"), "Test");
+        fill(p, 1);
+        db->AddPattern(p);  // lines already in the files before the bulk append
+        if (bulk) db->BeginBulkAppend();
+        for (int i = 2; i <= 4; ++i) {
+            fill(p, i);
+            db->AddPattern(p);
+        }
+        if (bulk) {
+            TReferenceDatabase reader;
+            reader.SetDatabaseName(config.Path("bulk"));
+            EXPECT_EQ(reader.GetNoOfPatterns(), 1);  // not counted yet
+        }
+        db->Close();
+    }
+    for (const char* name : {"ReferenceDatabase.PDB", "Comment.PDB", "Literature.PDB", "Index.PDB", "Name.PDB"})
+        EXPECT_EQ(test::ReadFileBytes(config.Path("bulk/") + name), test::ReadFileBytes(config.Path("single/") + name))
+            << name;
+    TReferenceDatabase db;
+    db.SetDatabaseName(config.Path("bulk"));
+    ASSERT_EQ(db.GetNoOfPatterns(), 4);
+    EXPECT_EQ(db.ReadPattern(3).GetComments(), (std::vector<std::string>{"comment 3", std::string(70, 'x')}));
+    EXPECT_EQ(db.GetCurrentPattern().GetUserComments(), std::vector<std::string>{"free 3"});
+
+    // An abandoned bulk append leaves the header of the earlier appends.
+    auto more = TReferenceDatabase::CreateNew(config.Path("abandoned"), "Test");
+    fill(p, 1);
+    more->AddPattern(p);
+    more->BeginBulkAppend();
+    fill(p, 2);
+    more->AddPattern(p);
+    more->Reset();
+    TReferenceDatabase reader;
+    reader.SetDatabaseName(config.Path("abandoned"));
+    EXPECT_EQ(reader.GetNoOfPatterns(), 1);
+}
+
 }  // namespace
 }  // namespace qv
