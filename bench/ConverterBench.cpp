@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,13 @@ namespace {
 using namespace qv;
 using Clock = std::chrono::steady_clock;
 
+// CPU time of the process in seconds: the loop's figure without the waits for the disk.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ConvertPdf2Cards(benchmark::State& state) {
     bench::TempFolder folder;
     if (!folder.Ok()) {
@@ -30,16 +38,20 @@ void BM_ConvertPdf2Cards(benchmark::State& state) {
     pdf2cards::Options options;
     options.Copies = (state.range(0) + 85) / 86;
     const std::int64_t patterns = pdf2cards::WriteCardFiles(QV_SHARED_REFDATA_DIR, source, options);
-    double loopSeconds = 0, indexSeconds = 0;
+    double loopSeconds = 0, loopCpuSeconds = 0, indexSeconds = 0, cpuStart = 0;
     int run = 0;
     for (auto _ : state) {
         TPDF2Converter converter;
         converter.SetICDDFolder(source);
         converter.SetDatabaseFolder(folder.File("db" + std::to_string(run++)));
         Clock::time_point start;
-        converter.OnStartConverting = [&](TDBConverter&) { start = Clock::now(); };
+        converter.OnStartConverting = [&](TDBConverter&) {
+            start = Clock::now();
+            cpuStart = CpuSeconds();
+        };
         converter.OnFinishConverting = [&](TDBConverter&) {
             loopSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            loopCpuSeconds += CpuSeconds() - cpuStart;
         };
         converter.OnStartIndexing = [&](TDBConverter&) { start = Clock::now(); };
         converter.OnFinishIndexing = [&](TDBConverter&) {
@@ -54,6 +66,7 @@ void BM_ConvertPdf2Cards(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["patterns"] = static_cast<double>(patterns);
     state.counters["loop_patterns_per_s"] = static_cast<double>(patterns) * runs / loopSeconds;
+    state.counters["loop_patterns_per_cpu_s"] = static_cast<double>(patterns) * runs / loopCpuSeconds;
     state.counters["index_rebuild_s"] = indexSeconds / runs;
     state.SetItemsProcessed(state.iterations() * patterns);
 }

@@ -244,7 +244,11 @@ void TReferencePattern::SetLine(int to, float d, std::int16_t intensity, std::in
 
 void TReferencePattern::AddLine(float D, std::int16_t Intensity, std::int16_t H, std::int16_t K, std::int16_t L) {
     const std::int32_t n = GetNoOfLines();
-    for (std::int32_t i = 0; i < n; ++i) {
+    // One pass without early exit tells whether the d-spacing is there at all (the common case
+    // is not, and this pass runs without a branch per line).
+    bool present = false;
+    for (std::int32_t i = 0; i < n; ++i) present |= F32At(kD + 4 * static_cast<std::size_t>(i)) == D;
+    for (std::int32_t i = 0; present && i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if (F32At(kD + 4 * at) == D) {
             if (Intensity > I16At(kI + 2 * at)) SetI16At(kI + 2 * at, Intensity);
