@@ -1,6 +1,7 @@
 #include "refdb/ReferencePattern.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -247,7 +248,18 @@ void TReferencePattern::AddLine(float D, std::int16_t Intensity, std::int16_t H,
     // One pass without early exit tells whether the d-spacing is there at all (the common case
     // is not, and this pass runs without a branch per line).
     bool present = false;
-    for (std::int32_t i = 0; i < n; ++i) present |= F32At(kD + 4 * static_cast<std::size_t>(i)) == D;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint8_t* d = record_.data() + kD;
+        int hits = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            float x;
+            std::memcpy(&x, d + 4 * static_cast<std::size_t>(i), sizeof x);
+            hits += x == D ? 1 : 0;
+        }
+        present = hits > 0;
+    } else {
+        for (std::int32_t i = 0; i < n; ++i) present |= F32At(kD + 4 * static_cast<std::size_t>(i)) == D;
+    }
     for (std::int32_t i = 0; present && i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if (F32At(kD + 4 * at) == D) {
