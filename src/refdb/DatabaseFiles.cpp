@@ -523,17 +523,20 @@ void RecordFile::Open(const std::string& fileName, bool Writable, bool Create) {
 }
 
 void RecordFile::Close() {
+    writePos_ = -1;
     if (file_) std::fclose(file_);
     file_ = nullptr;
 }
 
 void RecordFile::Seek(std::int64_t offset) {
     QV_ASSERT(file_ != nullptr, "Record file not open");
+    writePos_ = -1;
     if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) FailIO(errno ? errno : EIO, name_);
 }
 
 std::int64_t RecordFile::Size() {
     QV_ASSERT(file_ != nullptr, "Record file not open");
+    writePos_ = -1;
     if (std::fseek(file_, 0, SEEK_END) != 0) FailIO(errno ? errno : EIO, name_);
     const long size = std::ftell(file_);
     if (size < 0) FailIO(errno ? errno : EIO, name_);
@@ -555,12 +558,15 @@ void RecordFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
 }
 
 void RecordFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
-    Seek(offset);
+    if (offset != writePos_ || offset < 0) Seek(offset);
+    writePos_ = -1;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) FailIO(errno ? errno : EIO, name_);
+    writePos_ = offset + static_cast<std::int64_t>(bytes.size());
 }
 
 void RecordFile::Append(std::span<const std::uint8_t> bytes) {
     QV_ASSERT(file_ != nullptr, "Record file not open");
+    writePos_ = -1;
     if (std::fseek(file_, 0, SEEK_END) != 0) FailIO(errno ? errno : EIO, name_);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) FailIO(errno ? errno : EIO, name_);
 }

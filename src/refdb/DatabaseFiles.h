@@ -229,6 +229,9 @@ public:
 private:
     void Seek(std::int64_t offset);
     std::FILE* file_ = nullptr;
+    // The position after the last operation when it was a WriteAt, else -1: a write that
+    // continues there needs no seek (a seek flushes the stream's buffer).
+    std::int64_t writePos_ = -1;
     bool writable_ = false;
     std::string name_;
 };

@@ -245,6 +245,7 @@ void TReferenceDatabase::Open() {
 void TReferenceDatabase::Close() {
     if (!opened_) return;
     try {
+        EndBulkAppend();
         if (modified_) {
             modified_ = false;
             RebuildIndexFiles();
@@ -257,6 +258,8 @@ void TReferenceDatabase::Close() {
 }
 
 void TReferenceDatabase::Reset() {
+    bulk_ = false;
+    for (RecordFile& f : bulkLines_) f.Close();
     opened_ = false;
     modified_ = false;
     older_ = false;
@@ -458,6 +461,33 @@ void TReferenceDatabase::AppendPattern(TReferencePattern& Pattern) {
     WritePatternRecordAt(number, current_.GetRecord());
     header_.NoOfPatterns = number;
     header_.NoOfUserPatterns = userNumber;
+    if (bulk_) return;
+    WriteHeader();
+    patternFile_.Flush();
+}
+
+void TReferenceDatabase::BeginBulkAppend() {
+    if (bulk_) return;
+    Open();
+    CheckWritable();
+    if (!patternFile_.Writable()) patternFile_.Open(FilePath(pdb::kReferenceDatabase), true);
+    const char* names[2] = {pdb::kComment, pdb::kLiterature};
+    for (int i = 0; i < 2; ++i) {
+        bulkLines_[i].Open(FilePath(names[i]), true, true);
+        const std::int64_t size = bulkLines_[i].Size();
+        // A partial last record (a damaged file) is left behind: new records start on a boundary.
+        bulkLineCount_[i] = (size + static_cast<std::int64_t>(kLineRecordSize) - 1) / static_cast<std::int64_t>(kLineRecordSize);
+    }
+    bulk_ = true;
+}
+
+void TReferenceDatabase::EndBulkAppend() {
+    if (!bulk_) return;
+    bulk_ = false;
+    for (RecordFile& f : bulkLines_) {
+        if (f.IsOpen()) f.Flush();
+        f.Close();
+    }
     WriteHeader();
     patternFile_.Flush();
 }
@@ -579,8 +609,24 @@ std::vector<std::string> TReferenceDatabase::ReadLineList(bool Comments, std::in
 }
 
 std::int32_t TReferenceDatabase::AppendLineList(bool Comments, const std::vector<std::string>& Lines) {
+    if (Lines.empty()) return -1;
     Open();
     CheckWritable();
+    if (bulk_) {
+        const int i = Comments ? 0 : 1;
+        std::string bytes;
+        bytes.reserve(Lines.size() * kLineRecordSize);
+        for (const std::string& line : Lines) {
+            const std::size_t from = bytes.size();
+            bytes.append(line, 0, std::min(line.size(), kLineRecordSize));
+            bytes.resize(from + kLineRecordSize, ' ');
+        }
+        bulkLines_[i].WriteAt(bulkLineCount_[i] * static_cast<std::int64_t>(kLineRecordSize),
+                              std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const std::int64_t first = bulkLineCount_[i];
+        bulkLineCount_[i] += static_cast<std::int64_t>(Lines.size());
+        return static_cast<std::int32_t>(first);
+    }
     return AppendLineRecords(FilePath(Comments ? pdb::kComment : pdb::kLiterature), Lines);
 }
 

@@ -130,6 +130,12 @@ public:
     void DeletePattern(std::string_view Code);
     void RebuildIndexFiles();
     void SortIndexFiles();
+    // Bulk appending (conversions): AppendPattern writes only the record and the line lists,
+    // the line files stay open, and the header counts the new records when the bulk append ends
+    // (EndBulkAppend, or Close). An interrupted bulk append leaves a header that counts only the
+    // records of earlier appends.
+    void BeginBulkAppend();
+    void EndBulkAppend();
 
     // ---- Text searches (the result is the current pattern holding the first hit)
     TReferencePattern& FindFirstName(std::string_view Text) { return FindFirst(skName, Text); }
@@ -218,6 +224,9 @@ private:
     std::string searchText_;
     std::uint8_t searchKind_ = 0;
     bool readOnly_ = true;
+    bool bulk_ = false;
+    RecordFile bulkLines_[2];  // Comment.PDB, Literature.PDB while bulk appending
+    std::int64_t bulkLineCount_[2] = {0, 0};
     TDatabaseHeader header_;
     TReferencePattern current_;
     std::vector<std::string> subfiles_;

@@ -1,7 +1,10 @@
 #include "refdb/ReferencePattern.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -242,7 +245,22 @@ void TReferencePattern::SetLine(int to, float d, std::int16_t intensity, std::in
 
 void TReferencePattern::AddLine(float D, std::int16_t Intensity, std::int16_t H, std::int16_t K, std::int16_t L) {
     const std::int32_t n = GetNoOfLines();
-    for (std::int32_t i = 0; i < n; ++i) {
+    // One pass without early exit tells whether the d-spacing is there at all (the common case
+    // is not, and this pass runs without a branch per line).
+    bool present = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint8_t* d = record_.data() + kD;
+        int hits = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            float x;
+            std::memcpy(&x, d + 4 * static_cast<std::size_t>(i), sizeof x);
+            hits += x == D ? 1 : 0;
+        }
+        present = hits > 0;
+    } else {
+        for (std::int32_t i = 0; i < n; ++i) present |= F32At(kD + 4 * static_cast<std::size_t>(i)) == D;
+    }
+    for (std::int32_t i = 0; present && i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if (F32At(kD + 4 * at) == D) {
             if (Intensity > I16At(kI + 2 * at)) SetI16At(kI + 2 * at, Intensity);
@@ -270,6 +288,10 @@ void TReferencePattern::SortLinesByD() {
     const int n = GetNoOfLines();
     std::vector<float> d(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) d[static_cast<std::size_t>(i)] = GetDValue(i);
+    // Lines already in order (as converters and most files give them) need no exchange.
+    if (std::none_of(d.begin(), d.end(), [](float x) { return std::isnan(x); }) &&
+        std::is_sorted(d.begin(), d.end(), std::greater<float>()))
+        return;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             if (d[static_cast<std::size_t>(i)] < d[static_cast<std::size_t>(j)]) {

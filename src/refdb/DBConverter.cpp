@@ -1,0 +1,325 @@
+#include "refdb/DBConverter.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/Paths.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRIRDataFile = "RIRData.tmp";
+constexpr const char* kSubfilesDat = "Subfiles.dat";
+
+[[noreturn]] void FailIO(int err, const std::string& name) {
+    throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + name);
+}
+
+// A new folder of our own (mode 0700) named Prefix + six random characters.
+std::string MakePrivateFolder(const std::string& Prefix) {
+    std::string pattern = Prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) FailIO(errno, pattern);
+    return pattern + "/";
+}
+
+void RemoveFolder(const std::string& Folder) {
+    std::error_code ec;
+    if (!Folder.empty()) fs::remove_all(Folder, ec);
+}
+
+bool Exists(const std::string& Path) {
+    std::error_code ec;
+    return fs::exists(Path, ec);
+}
+
+// The RIR right-aligned in 9 characters with 4 decimals.
+std::string RIRField(float Value) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(Value), std::chars_format::fixed, 4);
+    std::string text(buffer, r.ptr);
+    if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
+    return text;
+}
+
+// Moves the converted set of Staging into Target, replacing the files of the old set; a file of
+// the old set that the new one lacks is removed. Names are matched without regard to case.
+void PutSetInPlace(const std::string& Staging, const std::string& Target) {
+    for (const char* name : TDBConverter::DatabaseFileNames()) {
+        std::error_code ec;
+        const std::string old = DatabaseFilePath(Target, name);
+        const std::string wanted = Target + name;
+        if (old != wanted && fs::exists(old, ec) && !fs::remove(old, ec)) FailIO(ec.value(), old);
+        const std::string fresh = DatabaseFilePath(Staging, name);
+        if (fs::exists(fresh, ec)) {
+            fs::rename(fresh, wanted, ec);
+            if (ec) FailIO(ec.value(), wanted);
+        } else if (fs::exists(wanted, ec) && !fs::remove(wanted, ec)) {
+            FailIO(ec.value(), wanted);
+        }
+    }
+}
+
+}  // namespace
+
+TDBConverter::TDBConverter() = default;
+TDBConverter::~TDBConverter() { RemoveUserDataFolder(); }
+
+void TDBConverter::SetDatabaseFolder(const std::string& Folder) {
+    const std::string folder = WithTrailingSeparator(Folder);
+    if (folder != folder_) folder_ = folder;
+}
+
+bool TDBConverter::CheckPattern(TReferencePattern& Pattern) { return OnCheckPattern ? OnCheckPattern(Pattern) : true; }
+
+std::string TDBConverter::GetTempFolder() { return WithTrailingSeparator(TempFolder()); }
+
+const std::array<const char*, 16>& TDBConverter::DatabaseFileNames() {
+    static const std::array<const char*, 16> names = {
+        pdb::kReferenceDatabase, pdb::kReferenceCode, pdb::kName,         pdb::kFormula,
+        pdb::kMineralName,       pdb::kColor,         pdb::kStrongestLines, pdb::kAuthor,
+        pdb::kJournal,           pdb::kLiterature,    pdb::kComment,      pdb::kIndex,
+        pdb::kSubfiles,          pdb::kCodes,         pdb::kCrystalIndex, kSubfilesDat};
+    return names;
+}
+
+void TDBConverter::SaveSortedList(std::vector<std::string> Entries, const std::string& Path) {
+    std::stable_sort(Entries.begin(), Entries.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = UpperCase(a), ub = UpperCase(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    std::string text;
+    for (const std::string& e : Entries) text += e + "\r\n";
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    if (!out) FailIO(errno ? errno : EACCES, Path);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) FailIO(EIO, Path);
+}
+
+void TDBConverter::WriteSubfilesFile(const std::string& Folder) {
+    const std::string path = WithTrailingSeparator(Folder) + kSubfilesDat;
+    std::string text;
+    for (std::string_view entry : DefaultSubfiles()) text += std::string(entry) + "\r\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) FailIO(errno ? errno : EACCES, path);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) FailIO(EIO, path);
+}
+
+std::string TDBConverter::FreeBackupName(const std::string& Base) {
+    if (!Exists(Base)) return Base;
+    for (int i = 1;; ++i) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%03d", i);
+        if (!Exists(Base + suffix)) return Base + suffix;
+    }
+}
+
+bool TDBConverter::DatabaseFilesPresent(const std::string& Folder) {
+    for (const char* name : {pdb::kReferenceDatabase, pdb::kReferenceCode, pdb::kName, pdb::kFormula})
+        if (Exists(DatabaseFilePath(Folder, name))) return true;
+    return false;
+}
+
+// ---- Backup ----------------------------------------------------------------------------------
+
+void TDBConverter::BackupDatabase() {
+    backupFolder_.clear();
+    if (!DatabaseFilesPresent(folder_)) return;
+    Fire(OnStartBackup);
+    const std::string backup = FreeBackupName(folder_ + ResText(Res::DbConvBackupFolder));
+    std::error_code ec;
+    fs::create_directories(backup, ec);
+    if (ec || !fs::is_directory(backup)) FailIO(ec ? ec.value() : ENOTDIR, backup);
+    backupFolder_ = backup;
+    for (const char* name : DatabaseFileNames()) {
+        FireProcess(name);
+        const std::string source = DatabaseFilePath(folder_, name);
+        if (!Exists(source)) continue;
+        fs::copy_file(source, backup + "/" + name, fs::copy_options::overwrite_existing, ec);
+        if (ec) FailIO(ec.value(), backup + "/" + name);
+    }
+    if (OnFinishBackup) OnFinishBackup(*this, backup);
+}
+
+// ---- User data -------------------------------------------------------------------------------
+
+void TDBConverter::RemoveUserDataFolder() {
+    RemoveFolder(userDataFolder_);
+    userDataFolder_.clear();
+}
+
+void TDBConverter::ExtractUserData() {
+    if (!Exists(DatabaseFilePath(folder_, pdb::kReferenceDatabase))) return;
+    Fire(OnStartExtracting);
+    struct Finish {
+        TDBConverter& self;
+        ~Finish() { self.Fire(self.OnFinishExtracting); }
+    } finish{*this};
+
+    RemoveUserDataFolder();
+    userDataFolder_ = MakePrivateFolder(GetTempFolder() + "qv-userdata-");
+    const std::string rirPath = userDataFolder_ + kRIRDataFile;
+    std::ofstream rir(rirPath, std::ios::binary | std::ios::trunc);
+    if (!rir) FailIO(errno ? errno : EACCES, rirPath);
+
+    TReferenceDatabase existing;
+    existing.SetDatabaseName(folder_);
+    existing.Open();
+    auto saved = TReferenceDatabase::CreateNew(userDataFolder_, "UlvarDB");
+    ReadCodens(userDataFolder_ + pdb::kCodes);
+    saved->RebuildIndexFiles();
+    saved->SetOpenReadOnly(false);
+    TReferencePattern work;
+    const std::int32_t count = existing.GetNoOfPatterns();
+    for (std::int32_t n = 1; n <= count; ++n) {
+        TReferencePattern& p = existing.GetPatternByRecord(n);
+        const std::uint16_t status = p.GetStatusFlags();
+        if ((status & 8u) && !(status & 2u)) {
+            userPatternsFound_ = true;
+            FireProcess(p.GetReferenceCode());
+            work.Assign(p);
+            saved->AddUserPattern(work);
+        } else if (status & 4u) {
+            rirChangesFound_ = true;
+            FireProcess(p.GetReferenceCode());
+            rir << p.GetReferenceCode() << RIRField(p.GetRIR()) << "\r\n";
+        }
+    }
+    saved->Close();
+    rir.close();
+    if (!rir) FailIO(EIO, rirPath);
+}
+
+void TDBConverter::AppendUserData(const std::string& Folder) {
+    struct Cleanup {
+        TDBConverter& self;
+        bool fire = false;
+        ~Cleanup() {
+            self.RemoveUserDataFolder();
+            if (fire) self.Fire(self.OnFinishAppending);
+        }
+    } cleanup{*this};
+    if (userDataFolder_.empty() || !Exists(DatabaseFilePath(Folder, pdb::kReferenceDatabase)) ||
+        !Exists(userDataFolder_ + pdb::kReferenceDatabase) || !(userPatternsFound_ || rirChangesFound_))
+        return;
+
+    TReferenceDatabase target;
+    std::unique_ptr<TReferenceDatabase> saved;
+    std::unique_ptr<TReferencePattern> work;
+    if (userPatternsFound_) {
+        saved = std::make_unique<TReferenceDatabase>();
+        work = std::make_unique<TReferencePattern>();
+    }
+    cleanup.fire = true;
+    Fire(OnStartAppending);
+    target.SetDatabaseName(Folder);
+    target.Open();
+    target.SetOpenReadOnly(false);
+    if (saved) {
+        saved->SetDatabaseName(userDataFolder_);
+        saved->Open();
+        const std::int32_t count = saved->GetNoOfPatterns();
+        for (std::int32_t n = 1; n <= count; ++n) {
+            TReferencePattern& p = saved->GetPatternByRecord(n);
+            FireProcess(p.GetReferenceCode());
+            work->Assign(p);
+            target.AddUserPattern(*work);
+        }
+        saved->Close();
+    }
+    const std::string rirPath = userDataFolder_ + kRIRDataFile;
+    std::vector<std::string> lines;
+    int osCode = 0;
+    if (rirChangesFound_ && Exists(rirPath) && ReadTextFileLines(rirPath, lines, osCode)) {
+        for (const std::string& line : lines) {
+            if (line.empty()) continue;
+            const std::string code = line.substr(0, 11);
+            FireProcess(code);
+            try {
+                double value = 0;
+                if (!TryStrToFloatPoint(Trim(line.size() > 11 ? line.substr(11) : std::string()), value)) continue;
+                target.GetPatternByCode(code).SetRIR(static_cast<float>(value));
+            } catch (const Exception&) {
+                // A code the new source no longer holds, or a value the pattern refuses.
+            }
+        }
+    }
+    target.Close();
+}
+
+// ---- The common run --------------------------------------------------------------------------
+
+void TDBConverter::AppendConvertedPattern(TReferenceDatabase& Database, TReferencePattern& Pattern,
+                                          const std::vector<std::string>& Comments,
+                                          const std::vector<std::string>& Literature) {
+    if (!CheckPattern(Pattern)) return;
+    FireProcess(Pattern.GetReferenceCode());
+    Pattern.SetComments(Comments);
+    Pattern.SetLiterature(Literature);
+    static const std::vector<std::string> none;
+    Pattern.SetUserComments(none);
+    Pattern.SetUserLiterature(none);
+    Database.AddPattern(Pattern);
+}
+
+void TDBConverter::RunConversion(const std::string& Identifier,
+                                 const std::function<void(TReferenceDatabase&)>& FillPatterns) {
+    rirChangesFound_ = false;
+    userPatternsFound_ = false;
+    if (BackupOfExistingUlvarDatabase) BackupDatabase();
+    if (ExtractUserDataOfExistingUlvarDatabase) ExtractUserData();
+
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (!fs::is_directory(folder_)) FailIO(ec ? ec.value() : ENOTDIR, folder_);
+    const std::string staging = MakePrivateFolder(folder_ + ".qv-new-");
+    struct RemoveStaging {
+        std::string folder;
+        ~RemoveStaging() { RemoveFolder(folder); }
+    } removeStaging{staging};
+
+    {
+        std::unique_ptr<TReferenceDatabase> db = TReferenceDatabase::CreateNew(staging, Identifier);
+        try {
+            db->BeginBulkAppend();
+            Fire(OnStartConverting);
+            FillPatterns(*db);
+            db->EndBulkAppend();
+            Fire(OnFinishConverting);
+            ReadCodens(staging + pdb::kCodes);
+            db->OnIndexPatternMsg = OnIndexPatternMsg;
+            Fire(OnStartIndexing);
+            db->Close();
+            Fire(OnFinishIndexing);
+            WriteSubfilesFile(staging);
+        } catch (...) {
+            db->Reset();  // no index rebuild of a set that is thrown away
+            RemoveUserDataFolder();
+            throw;
+        }
+    }
+    if (ExtractUserDataOfExistingUlvarDatabase) AppendUserData(staging);
+    RemoveUserDataFolder();
+    PutSetInPlace(staging, folder_);
+}
+
+}  // namespace qv
