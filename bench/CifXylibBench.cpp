@@ -1,6 +1,8 @@
 // Reading a powder CIF end to end (file on disk to scan in memory), ours beside xylib's pdCIF
-// reader (xylib::load_file), on every CIF of the shared test data. Our reader must take at most
-// half of xylib's time on each file. Built only when xylib (Debian: libxy-dev) is found.
+// reader (xylib::load_file), on every CIF of the shared test data; and every other file of the
+// shared scans in a format that xylib reads (Bruker RAW and UXD, Philips RD and UDF, XRDML),
+// opened by our open-any-file function beside xylib's reader of that format. Ours must take at
+// most half of xylib's time on each file. Built only when xylib (Debian: libxy-dev) is found.
 //
 // Figures (Release build in build/rel, xylib 1.6 from Debian bookworm, 10 repetitions, fastest
 // one, on a shared 8-core machine under a load of 8-10; medians scatter by up to 40 %):
@@ -28,16 +30,27 @@
 
 namespace {
 
-// Every file of the shared scans ending in .cif (any case), by name.
-std::vector<std::filesystem::path> CifFiles() {
+// The xylib format of a file of the shared scans, by its extension (any case); empty for one
+// that xylib does not read.
+std::string XylibFormat(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".cif") return "pdcif";
+    if (ext == ".raw") return "bruker_raw";
+    if (ext == ".uxd") return "uxd";
+    if (ext == ".rd") return "philips_rd";
+    if (ext == ".udf") return "philips_udf";
+    if (ext == ".xrdml") return "xrdml";
+    return {};
+}
+
+// Every file of the shared scans that xylib reads, by name.
+std::vector<std::filesystem::path> XylibFiles() {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path folder = std::filesystem::path(QV_SHARED_TESTDATA_DIR) / "scans";
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".cif" && entry.is_regular_file(ec)) files.push_back(entry.path());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (!XylibFormat(entry.path()).empty() && entry.is_regular_file(ec)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -63,9 +76,9 @@ void BM_CifOurs(benchmark::State& state, const std::string& path) {
     state.counters["points"] = static_cast<double>(points);
 }
 
-// The same through the open-any-file function, into a staging document reused as the main window
+// A file through the open-any-file function, into a staging document reused as the main window
 // reuses it.
-void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
+void BM_OpenFile(benchmark::State& state, const std::string& path) {
     qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
@@ -80,12 +93,12 @@ void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
     state.counters["points"] = static_cast<double>(points);
 }
 
-// xylib's pdCIF reader: the file parsed into blocks of columns of numbers.
-void BM_CifXylib(benchmark::State& state, const std::string& path) {
+// xylib's reader of the file's format: the file parsed into blocks of columns of numbers.
+void BM_Xylib(benchmark::State& state, const std::string& path, const std::string& format) {
     std::size_t points = 0;
     for (auto _ : state) {
         try {
-            const std::unique_ptr<xylib::DataSet> data(xylib::load_file(path, "pdcif"));
+            const std::unique_ptr<xylib::DataSet> data(xylib::load_file(path, format));
             const xylib::Block* block = data->get_block_count() > 0 ? data->get_block(0) : nullptr;
             if (block == nullptr || block->get_point_count() == 0) state.SkipWithError("reading failed");
             else points = static_cast<std::size_t>(block->get_point_count());
@@ -105,16 +118,19 @@ int main(int argc, char** argv) {
     // On a shared machine the fastest repetition is the steadiest figure: with
     // --benchmark_repetitions=N the "_min" row gives it.
     const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    for (const std::filesystem::path& file : CifFiles()) {
+    for (const std::filesystem::path& file : XylibFiles()) {
         const std::string path = file.string();
         const std::string name = file.filename().string();
-        benchmark::RegisterBenchmark(("BM_CifOurs/" + name).c_str(), BM_CifOurs, path)
+        const std::string format = XylibFormat(file);
+        const bool cif = format == "pdcif";
+        if (cif)
+            benchmark::RegisterBenchmark(("BM_CifOurs/" + name).c_str(), BM_CifOurs, path)
+                ->Unit(benchmark::kMicrosecond)
+                ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(((cif ? "BM_CifOpenFile/" : "BM_OpenFile/") + name).c_str(), BM_OpenFile, path)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("BM_CifOpenFile/" + name).c_str(), BM_CifOpenFile, path)
-            ->Unit(benchmark::kMicrosecond)
-            ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("BM_CifXylib/" + name).c_str(), BM_CifXylib, path)
+        benchmark::RegisterBenchmark(((cif ? "BM_CifXylib/" : "BM_Xylib/") + name).c_str(), BM_Xylib, path, format)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
     }
