@@ -10,7 +10,22 @@
 //   1517474.cif     3296    499 us      307 us     357 us       1647 us    0.19
 //   ALUMINA.cif     3300    695 us      443 us     381 us       1784 us    0.25
 // "ours before" is the reader as it stood before the single-pass tokenizer and the case-blind
-// name table (xylib beside it: 1552 and 1765 us, ratios 0.32 and 0.39). To measure:
+// name table (xylib beside it: 1552 and 1765 us, ratios 0.32 and 0.39).
+// The other files through the open-any-file function (fastest of 10, same kind of machine and
+// load; "before" is the first run of this benchmark, before the UDF, UXD and XML number paths):
+//   file                  ours before  xylib   ratio    ours now  xylib   ratio
+//   BT86.raw                 23.1 us    49.9 us  0.46      32.2 us   87.5 us  0.37
+//   BT86_.UXD               150 us     566 us    0.27     209 us    941 us    0.22
+//   CORUNDUM.RD              39.8 us   175 us    0.23      45.0 us  177 us    0.25
+//   Sample2.rd               19.4 us    30.3 us  0.64      19.6 us   31.9 us  0.61
+//   XRD-918-16_10.xrdml     158 us     261 us    0.61     144 us    258 us    0.56
+//   format1.raw              17.4 us    26.5 us  0.66      17.5 us   28.7 us  0.61
+//   sample2.raw              18.5 us    25.0 us  0.74      19.9 us   27.0 us  0.74
+//   sample2.udf             107 us     120 us    0.89      55.6 us  148 us    0.38
+//   sample2.uxd              47.9 us    78.3 us  0.61      38.8 us   98.8 us  0.39
+//   schema15-sample.xrdml    57.3 us   126 us    0.45      58.9 us  133 us    0.44
+// The small binary files stay above half of xylib's time: most of theirs is the fixed cost of
+// opening (system calls, the staging document), not the reading. To measure:
 //   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>
