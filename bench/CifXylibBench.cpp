@@ -1,6 +1,8 @@
 // Reading a powder CIF end to end (file on disk to scan in memory), ours beside xylib's pdCIF
-// reader (xylib::load_file), on every CIF of the shared test data. Our reader must take at most
-// half of xylib's time on each file. Built only when xylib (Debian: libxy-dev) is found.
+// reader (xylib::load_file), on every CIF of the shared test data; and every other file of the
+// shared scans in a format that xylib reads (Bruker RAW and UXD, Philips RD and UDF, XRDML),
+// opened by our open-any-file function beside xylib's reader of that format. Ours must take at
+// most half of xylib's time on each file. Built only when xylib (Debian: libxy-dev) is found.
 //
 // Figures (Release build in build/rel, xylib 1.6 from Debian bookworm, 10 repetitions, fastest
 // one, on a shared 8-core machine under a load of 8-10; medians scatter by up to 40 %):
@@ -8,7 +10,22 @@
 //   1517474.cif     3296    499 us      307 us     357 us       1647 us    0.19
 //   ALUMINA.cif     3300    695 us      443 us     381 us       1784 us    0.25
 // "ours before" is the reader as it stood before the single-pass tokenizer and the case-blind
-// name table (xylib beside it: 1552 and 1765 us, ratios 0.32 and 0.39). To measure:
+// name table (xylib beside it: 1552 and 1765 us, ratios 0.32 and 0.39).
+// The other files through the open-any-file function (fastest of 10, same kind of machine and
+// load; "before" is the first run of this benchmark, before the UDF, UXD and XML number paths):
+//   file                  ours before  xylib   ratio    ours now  xylib   ratio
+//   BT86.raw                 23.1 us    49.9 us  0.46      32.2 us   87.5 us  0.37
+//   BT86_.UXD               150 us     566 us    0.27     209 us    941 us    0.22
+//   CORUNDUM.RD              39.8 us   175 us    0.23      45.0 us  177 us    0.25
+//   Sample2.rd               19.4 us    30.3 us  0.64      19.6 us   31.9 us  0.61
+//   XRD-918-16_10.xrdml     158 us     261 us    0.61     144 us    258 us    0.56
+//   format1.raw              17.4 us    26.5 us  0.66      17.5 us   28.7 us  0.61
+//   sample2.raw              18.5 us    25.0 us  0.74      19.9 us   27.0 us  0.74
+//   sample2.udf             107 us     120 us    0.89      55.6 us  148 us    0.38
+//   sample2.uxd              47.9 us    78.3 us  0.61      38.8 us   98.8 us  0.39
+//   schema15-sample.xrdml    57.3 us   126 us    0.45      58.9 us  133 us    0.44
+// The small binary files stay above half of xylib's time: most of theirs is the fixed cost of
+// opening (system calls, the staging document), not the reading. To measure:
 //   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>
@@ -28,16 +45,27 @@
 
 namespace {
 
-// Every file of the shared scans ending in .cif (any case), by name.
-std::vector<std::filesystem::path> CifFiles() {
+// The xylib format of a file of the shared scans, by its extension (any case); empty for one
+// that xylib does not read.
+std::string XylibFormat(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".cif") return "pdcif";
+    if (ext == ".raw") return "bruker_raw";
+    if (ext == ".uxd") return "uxd";
+    if (ext == ".rd") return "philips_rd";
+    if (ext == ".udf") return "philips_udf";
+    if (ext == ".xrdml") return "xrdml";
+    return {};
+}
+
+// Every file of the shared scans that xylib reads, by name.
+std::vector<std::filesystem::path> XylibFiles() {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path folder = std::filesystem::path(QV_SHARED_TESTDATA_DIR) / "scans";
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".cif" && entry.is_regular_file(ec)) files.push_back(entry.path());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (!XylibFormat(entry.path()).empty() && entry.is_regular_file(ec)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -63,9 +91,9 @@ void BM_CifOurs(benchmark::State& state, const std::string& path) {
     state.counters["points"] = static_cast<double>(points);
 }
 
-// The same through the open-any-file function, into a staging document reused as the main window
+// A file through the open-any-file function, into a staging document reused as the main window
 // reuses it.
-void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
+void BM_OpenFile(benchmark::State& state, const std::string& path) {
     qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
@@ -80,12 +108,12 @@ void BM_CifOpenFile(benchmark::State& state, const std::string& path) {
     state.counters["points"] = static_cast<double>(points);
 }
 
-// xylib's pdCIF reader: the file parsed into blocks of columns of numbers.
-void BM_CifXylib(benchmark::State& state, const std::string& path) {
+// xylib's reader of the file's format: the file parsed into blocks of columns of numbers.
+void BM_Xylib(benchmark::State& state, const std::string& path, const std::string& format) {
     std::size_t points = 0;
     for (auto _ : state) {
         try {
-            const std::unique_ptr<xylib::DataSet> data(xylib::load_file(path, "pdcif"));
+            const std::unique_ptr<xylib::DataSet> data(xylib::load_file(path, format));
             const xylib::Block* block = data->get_block_count() > 0 ? data->get_block(0) : nullptr;
             if (block == nullptr || block->get_point_count() == 0) state.SkipWithError("reading failed");
             else points = static_cast<std::size_t>(block->get_point_count());
@@ -105,16 +133,19 @@ int main(int argc, char** argv) {
     // On a shared machine the fastest repetition is the steadiest figure: with
     // --benchmark_repetitions=N the "_min" row gives it.
     const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    for (const std::filesystem::path& file : CifFiles()) {
+    for (const std::filesystem::path& file : XylibFiles()) {
         const std::string path = file.string();
         const std::string name = file.filename().string();
-        benchmark::RegisterBenchmark(("BM_CifOurs/" + name).c_str(), BM_CifOurs, path)
+        const std::string format = XylibFormat(file);
+        const bool cif = format == "pdcif";
+        if (cif)
+            benchmark::RegisterBenchmark(("BM_CifOurs/" + name).c_str(), BM_CifOurs, path)
+                ->Unit(benchmark::kMicrosecond)
+                ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(((cif ? "BM_CifOpenFile/" : "BM_OpenFile/") + name).c_str(), BM_OpenFile, path)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("BM_CifOpenFile/" + name).c_str(), BM_CifOpenFile, path)
-            ->Unit(benchmark::kMicrosecond)
-            ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("BM_CifXylib/" + name).c_str(), BM_CifXylib, path)
+        benchmark::RegisterBenchmark(((cif ? "BM_CifXylib/" : "BM_Xylib/") + name).c_str(), BM_Xylib, path, format)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
     }

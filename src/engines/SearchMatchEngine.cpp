@@ -151,9 +151,26 @@ public:
         if (observedX_.empty()) return;
         // First what the lines meet (integers only): most records fail on the count of lines
         // hit (or, with a shift, of lines that could be hit) and need no weights at all.
+        const std::uint16_t* const d = D.data();
+        if (!allowShift_) {
+            // Without a shift only the lines in range and hit count: the byte table is half the
+            // size of the full one and stays closer in the cache.
+            const std::uint8_t* const hitClass = hitClassOfCode_.data();
+            std::uint32_t counts = 0;  // lines in range in the low four bits, hit in the next four
+            if (LineCount == kEngineStrongestLines) {
+                counts = (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
+                         ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
+            } else {
+                for (int k = 0; k < LineCount; ++k) counts += hitClass[d[k]];
+            }
+            const int inRange = static_cast<int>(counts & 15u);
+            const int hits = static_cast<int>(counts >> 4);
+            if (inRange == 0 || hits < std::min(3, inRange)) return;
+            ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, inRange, hits, std::min(3, inRange), false);
+            return;
+        }
         const std::uint16_t* const lineClass = lineClassOfCode_.data();
         std::uint32_t counts = 0;  // the four counts side by side, as in lineClassOfCode_
-        const std::uint16_t* const d = D.data();
         if (LineCount == kEngineStrongestLines) {
             counts = (std::uint32_t{lineClass[d[0]]} + lineClass[d[1]]) + (std::uint32_t{lineClass[d[2]]} + lineClass[d[3]]) +
                      ((std::uint32_t{lineClass[d[4]]} + lineClass[d[5]]) + (std::uint32_t{lineClass[d[6]]} + lineClass[d[7]]));
@@ -512,6 +529,9 @@ private:
             it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
             if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
         }
+        hitClassOfCode_.assign(65536, 0);
+        for (std::size_t c = 0; c < hitClassOfCode_.size(); ++c)
+            hitClassOfCode_[c] = static_cast<std::uint8_t>((lineClassOfCode_[c] & kInRange) | ((lineClassOfCode_[c] & kHit) ? 16u : 0u));
     }
 
     bool HasData() const {
@@ -1113,6 +1133,7 @@ private:
     double from_ = 0, to_ = 180;  // the range the lines are judged in
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;
+    std::vector<std::uint8_t> hitClassOfCode_;    // kInRange and kHit of every 16-bit code, in a byte
     std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
     std::vector<double> windowOfCode_;           // the window at the code's 2θ (in range only)
     // Patterns

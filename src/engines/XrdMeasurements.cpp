@@ -133,6 +133,21 @@ std::size_t CountValues(std::string_view text) {
     return n;
 }
 
+// A positive number of one to fifteen digits without a leading zero (counts mostly): the value
+// that the full conversion gives, exactly, and one that every rule allows. False for anything
+// else (0 among them), which the full conversion then judges.
+bool DigitsValue(std::string_view item, double& value) {
+    if (item.empty() || item.size() > 15 || (item.size() > 1 && item.front() == '0')) return false;
+    std::int64_t n = 0;
+    for (const char c : item) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n == 0) return false;
+    value = static_cast<double>(n);
+    return true;
+}
+
 XrdArray ParseList(std::string_view text, std::string_view name, ValueRule rule) {
     XrdArray values;
     std::size_t i = 0;
@@ -142,7 +157,9 @@ XrdArray ParseList(std::string_view text, std::string_view name, ValueRule rule)
         const std::size_t start = i;
         while (i < text.size() && !IsXmlSpace(text[i])) ++i;
         double v = 0;
-        if (!TryStrToFloatPoint(text.substr(start, i - start), v) || !Allowed(v, rule)) RaiseInvalid(name);
+        if (!DigitsValue(text.substr(start, i - start), v) &&
+            (!TryStrToFloatPoint(text.substr(start, i - start), v) || !Allowed(v, rule)))
+            RaiseInvalid(name);
         values.push_back(v);
     }
     return values;

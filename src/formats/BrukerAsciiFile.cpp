@@ -132,6 +132,28 @@ void ApplyUxdHeaderLine(std::string_view line, const TInstrumentDefaults& defaul
         header.Data = UxdData::PositionCountPairs;
 }
 
+// The next item as ReadDocReal reads it, truncated to an integer count. An item of one to nine
+// digits (without a leading zero) is the integer it spells, which is what the real number and
+// its truncation give; any other item goes through the real number.
+std::int32_t ReadCountItem(std::istream& F) {
+    using Traits = std::istream::traits_type;
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return TruncToInt32(static_cast<double>(ReadDocReal(F)));
+    const auto separator = [](int c) { return c != Traits::eof() && static_cast<unsigned char>(c) <= ' '; };
+    int c = buffer->sgetc();
+    while (separator(c)) c = buffer->snextc();
+    std::string item;
+    for (; c != Traits::eof() && !separator(c); c = buffer->snextc()) item.push_back(Traits::to_char_type(c));
+    if (item.empty()) return 0;
+    if (item.size() <= 9 && (item.size() == 1 || item.front() != '0') &&
+        std::all_of(item.begin(), item.end(), [](char d) { return d >= '0' && d <= '9'; })) {
+        std::int32_t value = 0;
+        for (const char d : item) value = value * 10 + (d - '0');
+        return value;
+    }
+    return TruncToInt32(static_cast<double>(StrToFloatPoint(item)));
+}
+
 // Reads the counts after the header, up to the limit. An item that is not a number raises the
 // conversion error; a position without its count at the end of the file is dropped.
 void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasurementParameter& scan) {
@@ -141,7 +163,7 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasure
             ReadDocReal(F);
         }
         if (AtEndOfItems(F)) break;
-        scan.IOBS.push_back(TruncToInt32(static_cast<double>(ReadDocReal(F))));
+        scan.IOBS.push_back(ReadCountItem(F));
         ++scan.NOOFDATAPOINTS;
     }
 }

@@ -221,10 +221,22 @@ bool SaveScanFile(const std::string& FileName, std::string_view Text, std::int32
 void ReadUntilDelimiter(std::istream& F, char Delimiter, std::string& Text) {
     Text.clear();
     using Traits = std::istream::traits_type;
+    // Through the stream's buffer, with the state that peek and get leave: a stream that is not
+    // good reads nothing and fails, the end of the file sets eofbit.
+    if (!F.good()) {
+        F.setstate(std::ios::failbit);
+        return;
+    }
+    std::streambuf& buffer = *F.rdbuf();
     for (;;) {
-        const auto next = F.peek();
-        if (next == Traits::eof() || next == '\r' || next == '\n') return;
-        const char c = Traits::to_char_type(F.get());
+        const auto next = buffer.sgetc();
+        if (next == Traits::eof()) {
+            F.setstate(std::ios::eofbit);
+            return;
+        }
+        if (next == '\r' || next == '\n') return;
+        buffer.sbumpc();
+        const char c = Traits::to_char_type(next);
         if (c == Delimiter) return;
         Text.push_back(c);
     }

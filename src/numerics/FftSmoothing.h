@@ -1,11 +1,12 @@
 #pragma once
-// Fourier low-pass smoothing of integer counts, with the two transforms under it. The transforms
-// are FFTW's (real-to-complex for the smoothing, plans made once per length and kept), in the
-// packed form and sign convention of the classic in-place radix-2 routines (Press et al.,
-// Numerical Recipes, "four1" and "realft": forward with exp(+2πi jk/N), 1-based data). The
-// integer arrays of the interface hold 64-bit values so that the transformed sums of long scans
-// cannot overflow. Between the steps of the filter every value is rounded to the nearest integer
-// (halves to even); inside a transform the arithmetic is double precision.
+// Fourier low-pass smoothing of integer counts, with the two transforms under it: the classic
+// in-place radix-2 routines (Press et al., Numerical Recipes, "four1" and "realft": forward with
+// exp(+2πi jk/N), 1-based data) on an integer array, every value rounded to the nearest integer
+// (halves to even) as it is written, the arithmetic in extended precision. The integer arrays
+// hold 64-bit values so that the transformed sums of long scans cannot overflow. The work runs in
+// double arithmetic on split arrays with rotations kept per length; the rare values that double
+// precision cannot round with certainty are computed again in extended precision, so the
+// results are those of extended arithmetic bit for bit.
 #include <cstdint>
 #include <vector>
 

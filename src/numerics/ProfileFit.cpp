@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@
 
 namespace qv {
 namespace {
+
+// An extended value copied as its bytes: the same value, without the slow 80-bit load and store
+// of the floating-point unit that a plain assignment compiles to.
+inline void CopyExtended(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof(long double)); }
 
 void CheckRefinedCount(std::int32_t M, std::int32_t F) {
     FitPeakCount(M);
@@ -118,7 +123,7 @@ public:
         }
         for (std::int32_t a = 0; a < n; ++a) {
             weighted_[Cell(a, run_)] = weight * values[a];
-            values_[Cell(a, run_)] = values[a];
+            CopyExtended(values_[Cell(a, run_)], values[a]);
         }
         differences_[static_cast<std::size_t>(run_)] = difference;
         if (++run_ == kRun) Flush();
@@ -294,10 +299,10 @@ void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::i
         std::int32_t at = n++;
         for (; at > 0 && nonZeroPlace[static_cast<std::size_t>(at - 1)] > l; --at) {
             nonZeroPlace[static_cast<std::size_t>(at)] = nonZeroPlace[static_cast<std::size_t>(at - 1)];
-            nonZero[static_cast<std::size_t>(at)] = nonZero[static_cast<std::size_t>(at - 1)];
+            CopyExtended(nonZero[static_cast<std::size_t>(at)], nonZero[static_cast<std::size_t>(at - 1)]);
         }
         nonZeroPlace[static_cast<std::size_t>(at)] = l;
-        nonZero[static_cast<std::size_t>(at)] = g;
+        CopyExtended(nonZero[static_cast<std::size_t>(at)], derivatives[static_cast<std::size_t>(place)]);
     };
     const auto sums = std::make_unique<CurvatureSums>(Alpha, Beta);
     const bool reciprocalWeights = Options.WEIGTSCEME == 1;

@@ -156,7 +156,8 @@ TEST_F(BrukerAscii, UxdCountsAreTruncatedInEveryDataLayout) {
         TDynamicIntegerarray counts;
     };
     const Case cases[] = {
-        {"_COUNTS", "  123.9  7\t-3.7\r\n\r\n 8e1   \r\n  \r\n", {123, 7, -3, 80}},
+        {"_COUNTS", "  123.9  7\t-3.7\r\n\r\n 8e1   \r\n 999999999 0 2147483647 \r\n  \r\n",
+         {123, 7, -3, 80, 999999999, 0, 2147483647}},
         // The position of each pair is dropped; a position without its count is too.
         {"_2THETACPS", "10.00 44.2\r\n10.02 55.5\r\n10.04", {44, 55}},
         {"_2THETACOUNTS", "10.000\t187\r\n10.020\t183\r\n", {187, 183}},
