@@ -16,8 +16,10 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
+#include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
@@ -351,6 +353,8 @@ QMenu* ActionListMain::DropDownMenu(const BarEntry& Entry) {
 }
 
 void ActionListMain::BuildToolbars() {
+    // The bars may measure the first texts: the fonts that load beside the start must be ready.
+    WaitForFontWarmUp();
     for (const BarDefinition& def : MainToolbars()) {
         QToolBar* bar = nullptr;
         if (def.Name == "Display Toolbar") {
@@ -360,17 +364,37 @@ void ActionListMain::BuildToolbars() {
             bar = new QToolBar(QS(def.Caption), &main_);
             bar->setObjectName(QString::fromStdString(def.Name));
             bar->setIconSize(QSize(16, 16));
-            FillToolbar(*bar, def.Entries);
+            // Placed before it gets its buttons: a bar on a side turns upright, and turning a
+            // filled bar lays out (and measures) all its buttons at once.
             if (def.Side == DockSide::Floating) {
                 main_.addToolBar(Qt::TopToolBarArea, bar);
                 bar->setFloatable(true);
             } else {
                 main_.addToolBar(AreaOf(def.Side), bar);
             }
-            bar->setVisible(def.Visible);
+            // A bar hidden at the start gets its buttons when it is first shown: most are never
+            // shown, and the first paint needs none of them. A bar shown at the start is shown
+            // with the window: showing it now would lay out the whole window before anything
+            // needs it.
+            if (def.Visible) {
+                FillToolbar(*bar, def.Entries);
+            } else {
+                FillToolbarWhenShown(*bar, def.Entries);
+                bar->setVisible(false);
+            }
         }
         if (bar) toolbars_[def.Name] = bar;
     }
+}
+
+void ActionListMain::FillToolbarWhenShown(QToolBar& Bar, const std::vector<BarEntry>& Entries) {
+    // Entries belong to the program's bar definition, which lives as long as the program.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&Bar, &QToolBar::visibilityChanged, this, [this, &Bar, &Entries, connection](bool Visible) {
+        if (!Visible) return;
+        disconnect(*connection);
+        FillToolbar(Bar, Entries);
+    });
 }
 
 void ActionListMain::FillToolbar(QToolBar& Bar, const std::vector<BarEntry>& Entries) {

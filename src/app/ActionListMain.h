@@ -126,6 +126,8 @@ private:
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);
     void FillToolbar(QToolBar& Bar, const std::vector<BarEntry>& Entries);
+    // FillToolbar when Bar is first shown.
+    void FillToolbarWhenShown(QToolBar& Bar, const std::vector<BarEntry>& Entries);
     void FillList(QMenu& Menu, const std::string& List);
     QMenu* DropDownMenu(const BarEntry& Entry);
     void ApplyUpdate(CommandAction& Action, const CommandUpdate& Update);

@@ -95,13 +95,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
         if (sub && sub->isVisible()) UpdatePositionCaptions();
     });
 
-    // Status bar: the text panel, the hint panel, and the read-outs of the display bar.
-    panel0_ = new StatusPanel(statusBar());
-    panel1_ = new QLabel(statusBar());
-    panel1_->setMinimumWidth(50);
-    statusBar()->addWidget(panel0_);
-    statusBar()->addWidget(panel1_, 1);
-    statusBar()->installEventFilter(this);
+    // The read-outs of the display bar.
     displayBar_ = addToolBar(QStringLiteral("Display Toolbar"));
     displayBar_->setObjectName("DisplayToolbar");
     positionLabel_ = new QLabel(displayBar_);
@@ -111,6 +105,19 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
         label->setMinimumWidth(140);
         displayBar_->addWidget(label);
     }
+    // The actions of every command, the menus and the toolbars; their idle update also runs the
+    // forwarded command lines that wait while the active document is busy. Made before the
+    // status bar, which measures text at once: the fonts load meanwhile (FontWarmUp.h).
+    commands_ = new ActionListMain(*this);
+
+    // Status bar: the text panel and the hint panel.
+    panel0_ = new StatusPanel(statusBar());
+    panel1_ = new QLabel(statusBar());
+    panel1_->setMinimumWidth(50);
+    statusBar()->addWidget(panel0_);
+    statusBar()->addWidget(panel1_, 1);
+    statusBar()->installEventFilter(this);
+
     positionCaption_ = position2Caption_ = "Position";
     intensityCaption_ = ResText(Res::MainCounts);
     UpdateReadouts();
@@ -121,10 +128,6 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     // Autosave, defect copies and undo files find the temporary folder in the settings.
     settings.TempFolder = GetTempFolder();
     CreateProgressBar();
-
-    // The actions of every command, the menus and the toolbars; their idle update also runs the
-    // forwarded command lines that wait while the active document is busy.
-    commands_ = new ActionListMain(*this);
     // The files the workspace opens become document windows here.
     workspace_->SetWindowHost(this);
     StartLifeCycle();

@@ -19,6 +19,7 @@
 #include "core/Notifier.h"
 #include "core/Product.h"
 #include "app/ErrorHandler.h"
+#include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
 
 namespace {
@@ -54,6 +55,8 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The font configuration loads while the application object and the settings are made.
+    qv::FontConfigWarmUp fonts;
     qv::QuorvantaApplication app(argc, argv);
     // The toolbars' extension buttons make their pictures when first drawn, not at the start.
     QApplication::setStyle(new qv::LazyIconStyle(QApplication::style()->name()));
@@ -70,6 +73,8 @@ int main(int argc, char* argv[]) {
     // autosave record from the settings file, and the finalisation would write the settings.
     qv::SingleInstance instance;
     if (instance.HandOverToRunningInstance(arguments)) return 0;
+    // This copy runs: Qt's list of the installed fonts is filled beside the start, too.
+    fonts.FillFontDatabase();
 
     // Messages of start-up and finalisation (a damaged settings file, a failed save) show as
     // windows too, so the notifier is installed around both.
@@ -132,6 +137,7 @@ int main(int argc, char* argv[]) {
         instance.SetReceiver(nullptr);
         notifier.SetOwner(nullptr);
     }
+    fonts.Wait();
     qv::FinaliseProgram();
     return result;
 }

@@ -503,10 +503,6 @@ std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, 
     return TemporaryFolder(Settings) + "CLTempFile#" + std::to_string(Number) + ".CAF";
 }
 
-std::string DocumentController::AutoSaveFileName(std::int32_t Number) {
-    return AutoSaveFileName(GetUserSettings(), Number);
-}
-
 void DocumentController::SaveTempFile(std::int32_t Number) {
     Document& d = *doc_;
     if (!d.Modified) return;

@@ -115,7 +115,6 @@ public:
     // while the user settings keep the last run's autosaved documents for the next start.
     static void AutoSaveDocuments(const std::vector<DocumentController*>& Windows);
     static std::string AutoSaveFileName(const TUserSettings& Settings, std::int32_t Number);
-    static std::string AutoSaveFileName(std::int32_t Number);  // in the program's temporary folder
 
     // --- Saving -------------------------------------------------------------------------------
     // Save under the document's name (Save As for a new document, another type or a read-only

@@ -67,6 +67,8 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
     try {
         auto& tool = tools_->LabelPeaks;
         tool = std::make_unique<TLabelPeaks>();
+        // The stored sets come in here and go back when the tool has ended (WMLabelPeaksFinished).
+        tool->LoadParameterSets(UserRegistry());
         tool->OnChange = [this](TLabelPeaks&) { LabelPeaksChanged(); };
         tool->PeakCount = d.PeakTable->NOOFPEAKS;
         tool->AnimationRect = AnimationRect;

@@ -18,6 +18,7 @@
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"
 #include "document/DocumentController.h"
@@ -154,6 +155,8 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     try {
         work.Treatment = treatmentClass->Create();
         TTreatment& t = *work.Treatment;
+        // The stored sets come in here and go back when the run has ended (WMTreatmentFinished).
+        t.LoadParameterSets(UserRegistry());
         if (auto* background = dynamic_cast<TCorrectBackground*>(&t))
             background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
         t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);

@@ -196,6 +196,9 @@ public:
         return Construct<Derived>(FromRegistry, IniFileName);
     }
     static std::unique_ptr<Derived> CreateFrom(const SettingsStore& Store) { return Construct<Derived>(Store); }
+    // The built-in sets only, "Default" selected: what a worker starts with before its runner
+    // loads the stored sets into it (TColParameterSet::LoadFrom).
+    static std::unique_ptr<Derived> CreateBuiltIn() { return Construct<Derived>(SettingsStore{}); }
 
     std::string ClassName() const override { return Derived::kClassName; }
 

@@ -214,7 +214,6 @@ void TfrmAdjustToAnchor::FormClose() {
 
 // ---- Worker ------------------------------------------------------------------------------------
 
-TAdjustToAnchor::TAdjustToAnchor() : TAdjustToAnchor(GetUserSettings()) {}
 
 TAdjustToAnchor::TAdjustToAnchor(TUserSettings& Settings)
     : Form(std::make_unique<TfrmAdjustToAnchor>()), settings_(Settings) {

@@ -121,8 +121,6 @@ public:
     // dialog logic and wires its events. The tool keeps its peak window and its dialog's page in
     // Settings when it closes; Settings must outlive the tool.
     explicit TAdjustToAnchor(TUserSettings& Settings);
-    // The same on the program's user settings.
-    TAdjustToAnchor();
     TAdjustToAnchor(const TAdjustToAnchor&) = delete;
     TAdjustToAnchor& operator=(const TAdjustToAnchor&) = delete;
 

@@ -93,7 +93,7 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     std::unique_ptr<TTreatment> treatment;
     try {
         treatment = cls->Create();
-        if (FParameterStore) treatment->LoadParameterSets(*FParameterStore);
+        treatment->LoadParameterSets(FParameterStore ? *FParameterStore : UserRegistry());
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
     } catch (const AssertionFailure&) {
         throw;

@@ -88,7 +88,7 @@ bool CheckSlitConversion(bool wrongSlit, Res reason, std::uint8_t axis, std::str
 
 }  // namespace
 
-TConvertADSToFDS::TConvertADSToFDS() { FobjColParameterSet = TColPSConvertADSToFDS::Create(); }
+TConvertADSToFDS::TConvertADSToFDS() { FobjColParameterSet = TColPSConvertADSToFDS::CreateBuiltIn(); }
 
 float TConvertADSToFDS::Alpha() const {
     return static_cast<const TColPSConvertADSToFDS&>(*FobjColParameterSet).GetFixedSlitSize();
@@ -127,7 +127,7 @@ void TConvertADSToFDS::PrepareForm() {
 
 void TConvertADSToFDS::TakeClassInputs(const TreatmentInputs& Inputs) { FIrradiatedLength = Inputs.Scan.IRRADIATEDLENGTH; }
 
-TConvertFDSToADS::TConvertFDSToADS() { FobjColParameterSet = TColPSConvertFDSToADS::Create(); }
+TConvertFDSToADS::TConvertFDSToADS() { FobjColParameterSet = TColPSConvertFDSToADS::CreateBuiltIn(); }
 
 float TConvertFDSToADS::Length() const {
     return static_cast<const TColPSConvertFDSToADS&>(*FobjColParameterSet).GetIrradiatedLength();

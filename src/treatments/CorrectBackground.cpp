@@ -87,7 +87,7 @@ std::unique_ptr<TParameterSet> TPSCorrectBackground::CopyAs(const std::string& N
 
 // ---- Treatment ---------------------------------------------------------------------------------
 
-TCorrectBackground::TCorrectBackground() { FobjColParameterSet = TColPSCorrectBackground::Create(); }
+TCorrectBackground::TCorrectBackground() { FobjColParameterSet = TColPSCorrectBackground::CreateBuiltIn(); }
 
 const TColPSCorrectBackground& TCorrectBackground::Sets() const {
     return static_cast<const TColPSCorrectBackground&>(*FobjColParameterSet);

@@ -120,7 +120,7 @@ std::unique_ptr<TParameterSet> TPSCorrectBeamOverflow::CopyAs(const std::string&
 
 // ---- Treatment -------------------------------------------------------------------------------
 
-TCorrectBeamOverflow::TCorrectBeamOverflow() { FobjColParameterSet = TColPSCorrectBeamOverflow::Create(); }
+TCorrectBeamOverflow::TCorrectBeamOverflow() { FobjColParameterSet = TColPSCorrectBeamOverflow::CreateBuiltIn(); }
 
 float TCorrectBeamOverflow::Length() const {
     return static_cast<const TColPSCorrectBeamOverflow&>(*FobjColParameterSet).GetSampleLength();

@@ -98,7 +98,7 @@ std::unique_ptr<TParameterSet> TPSCorrectOutliers::CopyAs(const std::string& Nam
 
 // ---- Treatment -------------------------------------------------------------------------------
 
-TCorrectOutliers::TCorrectOutliers() { FobjColParameterSet = TColPSCorrectOutliers::Create(); }
+TCorrectOutliers::TCorrectOutliers() { FobjColParameterSet = TColPSCorrectOutliers::CreateBuiltIn(); }
 
 void TCorrectOutliers::CalcNewIntensities(TDynamicIntegerarray& counts) const {
     const auto& sets = static_cast<const TColPSCorrectOutliers&>(*FobjColParameterSet);

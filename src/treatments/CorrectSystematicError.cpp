@@ -99,7 +99,7 @@ std::vector<std::string> TColPSCorrectSystematicError::PolynomialNames() const {
 // ---- Treatment ----------------------------------------------------------------------------------
 
 TCorrectSystematicError::TCorrectSystematicError() {
-    FobjColParameterSet = TColPSCorrectSystematicError::Create();
+    FobjColParameterSet = TColPSCorrectSystematicError::CreateBuiltIn();
     ResetCalibrationRecord(FRecord);
 }
 

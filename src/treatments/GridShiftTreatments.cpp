@@ -142,7 +142,7 @@ std::unique_ptr<TParameterSet> TPSInterpolatePSDStepSize::CopyAs(const std::stri
     return copy;
 }
 
-TInterpolatePSDStepSize::TInterpolatePSDStepSize() { FobjColParameterSet = TColPSInterpolatePSDStepSize::Create(); }
+TInterpolatePSDStepSize::TInterpolatePSDStepSize() { FobjColParameterSet = TColPSInterpolatePSDStepSize::CreateBuiltIn(); }
 
 float TInterpolatePSDStepSize::GetTargetStep() const {
     const auto& sets = static_cast<const TColPSInterpolatePSDStepSize&>(*FobjColParameterSet);
@@ -303,7 +303,7 @@ std::unique_ptr<TParameterSet> TPSCorrectDisplacement::CopyAs(const std::string&
     return copy;
 }
 
-TCorrectDisplacement::TCorrectDisplacement() { FobjColParameterSet = TColPSCorrectDisplacement::Create(); }
+TCorrectDisplacement::TCorrectDisplacement() { FobjColParameterSet = TColPSCorrectDisplacement::CreateBuiltIn(); }
 
 float TCorrectDisplacement::Parameter() const {
     return static_cast<const TColPSCorrectDisplacement&>(*FobjColParameterSet).GetKnownDisplacement();
@@ -383,7 +383,7 @@ std::unique_ptr<TParameterSet> TPSCorrectTempPress::CopyAs(const std::string& Na
     return copy;
 }
 
-TCorrectTempPress::TCorrectTempPress() { FobjColParameterSet = TColPSCorrectTempPress::Create(); }
+TCorrectTempPress::TCorrectTempPress() { FobjColParameterSet = TColPSCorrectTempPress::CreateBuiltIn(); }
 
 float TCorrectTempPress::Parameter() const {
     return static_cast<const TColPSCorrectTempPress&>(*FobjColParameterSet).GetEpsilon();

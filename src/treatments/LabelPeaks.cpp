@@ -210,7 +210,7 @@ void TfrmLabelPeaks::FontChosen(const TLabelFont& NewFont) {
 // ---- Worker ------------------------------------------------------------------------------------
 
 TLabelPeaks::TLabelPeaks()
-    : Form(std::make_unique<TfrmLabelPeaks>()), FColPSLabelPeaks(TColPSLabelPeaks::Create()) {
+    : Form(std::make_unique<TfrmLabelPeaks>()), FColPSLabelPeaks(TColPSLabelPeaks::CreateBuiltIn()) {
     Form->FobjParameterSets = FColPSLabelPeaks.get();
     Form->OnDialogClose = [this] { FormClosed(); };
     Form->OnSetChanged = [this] {
@@ -219,6 +219,8 @@ TLabelPeaks::TLabelPeaks()
 }
 
 TLabelPeaks::~TLabelPeaks() { Form.reset(); }
+
+void TLabelPeaks::LoadParameterSets(const SettingsStore& Store) { FColPSLabelPeaks->LoadFrom(Store); }
 
 bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
     if (FColPSLabelPeaks->StoredAsIs(Store)) return false;

@@ -86,10 +86,14 @@ class TLabelPeaks {
 public:
     using NotifyEvent = std::function<void(TLabelPeaks& Sender)>;
 
-    // The collection from the user settings, the dialog linked to it.
+    // The collection with its built-in sets, the dialog linked to it; the owner loads the stored
+    // sets (LoadParameterSets) before it shows the tool.
     TLabelPeaks();
     // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     ~TLabelPeaks();
+    // Reads the label sets that Store holds into the collection. The owner calls it before the
+    // tool starts.
+    void LoadParameterSets(const SettingsStore& Store);
     // Writes the collection into Store's section of its kind ("Default" and "Document" are
     // never written); true when that changed Store. The owner calls it when the tool has ended.
     bool StoreParameterSets(SettingsStore& Store) const;

@@ -70,7 +70,7 @@ std::unique_ptr<TParameterSet> TPSPeakSearch::CopyAs(const std::string& Name) co
 // ---- Treatment ---------------------------------------------------------------------------------
 
 TPeakSearch::TPeakSearch() {
-    FobjColParameterSet = TColPSPeakSearch::Create();
+    FobjColParameterSet = TColPSPeakSearch::CreateBuiltIn();
     FNoKAlpha2 = false;
     InitPeakTable(FPeakTable);
 }
@@ -412,6 +412,7 @@ TDynamicPeaksInfoarray TreatmentPeakSearchService::SearchPeaks(const TDynamicInt
                                                                float Start, float End,
                                                                const std::string& ParameterSetName) {
     TPeakSearch search;
+    search.LoadParameterSets(ParameterStore ? *ParameterStore : UserRegistry());
     search.FWrapper = Wrapper;
     search.FGenerateProfile = false;
     search.FudtIntensities = Counts;

@@ -195,6 +195,8 @@ public:
                                        const std::string& ParameterSetName) override;
     // The wrapper the searches go through; the program's one wrapper when not set.
     TPeakSearchDLLWrapper* Wrapper = nullptr;
+    // Where the named peak-search sets are read from; the user's settings store when not set.
+    const SettingsStore* ParameterStore = nullptr;
 };
 
 }  // namespace qv

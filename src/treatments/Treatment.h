@@ -12,7 +12,8 @@
 //
 // How a new treatment plugs in (peak search, background, Kα2 stripping, the corrections):
 // - derive from TTreatment, give it `static constexpr const char* kClassName = "T<Name>"`;
-// - its constructor creates its collection into FobjColParameterSet;
+// - its constructor creates its collection with the built-in sets into FobjColParameterSet
+//   (TColPS<Name>::CreateBuiltIn(); the runner loads the stored sets, LoadParameterSets);
 // - override CanExecute (refusals set FStatus to the reason), the Treat* steps, PrepareForm;
 // - class-specific inputs that the common fill does not cover: override TakeClassInputs (peak
 //   search: the options and the whole peak table; background: the subtract flag; ADS→FDS: the
@@ -63,7 +64,8 @@ public:
     virtual ~TTreatmentClass() = default;
     virtual std::string ClassName() const = 0;
     // A new treatment of the class in its freshly created state (FExecuted false, FStatus
-    // "not executed;", its collection loaded from the user settings).
+    // "not executed;", its collection with the built-in sets only: whoever runs it loads the
+    // stored sets first, LoadParameterSets).
     virtual std::unique_ptr<TTreatment> Create() const = 0;
 };
 
@@ -90,7 +92,7 @@ public:
     using NotifyEvent = std::function<void(TTreatment& Sender)>;
 
     // FExecuted false, FStatus "not executed;". Every subclass constructor then creates its
-    // collection into FobjColParameterSet.
+    // collection, with the built-in sets only, into FobjColParameterSet.
     TTreatment();
     // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     virtual ~TTreatment();

@@ -26,6 +26,7 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "commands/CommandBars.h"
 #include "commands/Commands.h"
 #include "document/ScanTransfer.h"
 #include "core/Notifier.h"
@@ -149,6 +150,31 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
     ASSERT_NE(commands.Toolbar("Pattern Toolbar"), nullptr);
     EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->isVisibleTo(&main));
     EXPECT_EQ(main.toolBarArea(commands.Toolbar("Tool Palette")), Qt::LeftToolBarArea);
+}
+
+TEST_F(ActionListTest, ABarHiddenAtTheStartGetsItsButtonsOnceWhenFirstShown) {
+    TfrmMain main({"/Q"});
+    main.show();
+    QToolBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
+    ASSERT_NE(toolbox, nullptr);
+    EXPECT_TRUE(toolbox->actions().isEmpty());
+    // Shown, hidden and shown again (as the Toolbars list does): the buttons of the definition,
+    // in its order, once.
+    QStringList expected;
+    for (const BarDefinition& def : MainToolbars())
+        if (def.Name == "XRD Toolbox")
+            for (const std::string& name : CommandsOf(def.Entries)) expected << QString::fromStdString(name);
+    for (int round = 0; round < 2; ++round) {
+        toolbox->show();
+        toolbox->hide();
+    }
+    toolbox->show();
+    QStringList names;
+    for (QAction* a : toolbox->actions()) names << a->objectName();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.size(), 13);
+    // The actions are the commands' own: their shortcuts and enable rules are the same.
+    EXPECT_EQ(toolbox->actions().front(), main.Commands().Action("actFitProfile"));
 }
 
 TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {

@@ -214,9 +214,9 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
     auto third = NewDocument();
     second->DoUndoBackUp("edit");
     DocumentController::AutoSaveDocuments({first.get(), second.get(), third.get()});
-    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(1)));
-    EXPECT_TRUE(Exists(DocumentController::AutoSaveFileName(2)));
-    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(3)));
+    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(GetUserSettings(), 1)));
+    EXPECT_TRUE(Exists(DocumentController::AutoSaveFileName(GetUserSettings(), 2)));
+    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(GetUserSettings(), 3)));
     SettingsStore stored(UserSettingsFileName());
     EXPECT_EQ(stored.ReadInteger("AutoSave", "Number Temp Files", 0), 3);
     EXPECT_EQ(stored.ReadString("AutoSave", "CLTempFile#2", ""), "Untitled2.CAF");
@@ -225,7 +225,7 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
 
     notifier_.Answer(mbNo);
     ASSERT_TRUE(second->CloseQuery());
-    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(2)));
+    EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(GetUserSettings(), 2)));
     EXPECT_FALSE(Exists(UndoFileName(second->Doc().WindowNumber, 1)));
 }
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "ParamsFixture.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
 #include "params/ListLayouts.h"
 #include "params/ParameterSetClasses.h"
@@ -318,6 +320,48 @@ TEST_F(ParamsTest, CollectionInASettingsFile) {
     EXPECT_EQ(fromFile->GetDescription(), "w");
     WriteFileBytes(file, "not an ini file\r\n");
     EXPECT_THROW(TColPSUserBatch::Create(false, file), Exception);
+}
+
+TEST_F(ParamsTest, ACollectionWorksWithTheStoreItIsGivenNotTheUsers) {
+    // The user's store holds "Theirs" (selected); the given store holds "Ours" (selected).
+    UserRegistry().WriteString(kBatch, "Last Used", "Theirs");
+    UserRegistry().WriteString(kBatch, "Theirs", "39448.5;ed;theirs;");
+    SettingsStore given;
+    given.WriteString(kBatch, "Last Used", "Ours");
+    given.WriteString(kBatch, "Ours", "39448.5;ed;ours;");
+    const auto userBefore = UserRegistry().ReadSectionValues(kBatch);
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<TColPSUserBatch>()> make;
+        Names names;
+        const char* current;
+    };
+    const Row rows[] = {
+        {"built from the given store", [&] { return TColPSUserBatch::CreateFrom(given); }, {"Default", "Ours"}, "Ours"},
+        {"built-in sets only", [] { return TColPSUserBatch::CreateBuiltIn(); }, {"Default"}, "Default"},
+        {"built-in, then the given store loaded",
+         [&] {
+             auto sets = TColPSUserBatch::CreateBuiltIn();
+             sets->LoadFrom(given);
+             return sets;
+         },
+         {"Default", "Ours"}, "Ours"},
+        {"the user's store, for comparison", [] { return TColPSUserBatch::Create(); }, {"Default", "Theirs"}, "Theirs"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto sets = row.make();
+        EXPECT_EQ(sets->GetNames(), row.names);
+        EXPECT_EQ(sets->GetCurrentName(), row.current);
+    }
+    // Writing goes to the given store only.
+    auto sets = TColPSUserBatch::CreateFrom(given);
+    sets->AddParameterSet(Batch("Added", "a"));
+    EXPECT_FALSE(sets->StoredAsIs(given));
+    sets->SaveTo(given);
+    EXPECT_TRUE(sets->StoredAsIs(given));
+    EXPECT_TRUE(given.KeyExists(kBatch, "Added"));
+    EXPECT_EQ(UserRegistry().ReadSectionValues(kBatch), userBefore);
 }
 
 // ---- Import and export of all kinds -----------------------------------------------------------------------

@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(AdjustToAnchorTest, ShowingTheDialogTakesTheSelectedScanAsBase) {
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(w.UnadjustedCounts.size(), 11u);
@@ -84,7 +84,7 @@ TEST_F(AdjustToAnchorTest, ShowingTheDialogTakesTheSelectedScanAsBase) {
 }
 
 TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     w.Form->cmbAdjustToClick(1);
     EXPECT_FALSE(w.Form->ShiftControlsEnabled);
@@ -94,7 +94,7 @@ TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
 }
 
 TEST_F(AdjustToAnchorTest, FitsOfScaleFactorAndVerticalShift) {
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     // The largest counts of the 10 points from the fit range's start: 1000 and 500.
     w.Form->cmbScaleFactorClick(1);
@@ -125,7 +125,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
     for (const Case& c : {Case{1000000, 1, kFitScaleMaximum, 10000.0f, 0}, Case{0, 5, kFitScaleMaximum, 0.0001f, 0},
                           Case{1000000, 1, kFitShiftMaximum, 1.0f, 100000},
                           Case{1, 1000000, kFitShiftBackground, 1.0f, -100000}}) {
-        TAdjustToAnchor w;
+        TAdjustToAnchor w(GetUserSettings());
         w.AnchorCounts.assign(11, c.anchorCount);
         w.UnadjustedCounts.assign(11, c.scanCount);
         w.AnchorStart = w.UnadjustedStart = 0;
@@ -136,7 +136,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
         EXPECT_FLOAT_EQ(w.ScaleFactor, c.scale) << c.anchorCount;
         EXPECT_EQ(w.VerticalShift, c.shift) << c.anchorCount;
     }
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     w.Form->FitMode = 5;
     try {
         w.CalculateFit();
@@ -147,7 +147,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
 }
 
 TEST_F(AdjustToAnchorTest, AFailingFitIsReportedAndChangesNothing) {
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     w.UnadjustedCounts.assign(11, 0);  // no counts to divide by
     w.Form->cmbScaleFactorClick(1);
@@ -158,7 +158,7 @@ TEST_F(AdjustToAnchorTest, AFailingFitIsReportedAndChangesNothing) {
 TEST_F(AdjustToAnchorTest, PeakShiftFitIsClampedAndFollowsThePeakWindow) {
     FixedPeaks search;
     search.lists = {PeaksAt({12, 15}), PeaksAt({10.6f, 13.6f})};
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     w.PeakSearch = &search;
     w.Form->cmbAngleShiftClick(1);  // window 0.2: nothing pairs
@@ -171,7 +171,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftFitIsClampedAndFollowsThePeakWindow) {
     EXPECT_EQ(search.calls, 4u);
     // A shift of 1.4 is stored as 1, one of -3 as -1.
     for (auto [second, expected] : {std::pair{10.6f, 1.0f}, std::pair{15.0f, -1.0f}}) {
-        TAdjustToAnchor v;
+        TAdjustToAnchor v(GetUserSettings());
         v.PeakSearch = &search;
         search.lists = {PeaksAt({12}), PeaksAt({second})};
         search.calls = 0;
@@ -196,7 +196,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftRunsOnThePeakSearchEngine) {
         }
         return counts;
     };
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     w.AnchorCounts = scan(0);
     w.UnadjustedCounts = scan(-0.05);
     w.AnchorStart = w.UnadjustedStart = 20;
@@ -211,7 +211,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftRunsOnThePeakSearchEngine) {
 
 TEST_F(AdjustToAnchorTest, AdjustPreviewsAndAcceptAdjustsTheOtherArrays) {
     withBackground = true;
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     w.Form->PeakWindow = 0.3f;
     w.Form->cmbScaleFactorClick(3);
@@ -243,7 +243,7 @@ TEST_F(AdjustToAnchorTest, AdjustPreviewsAndAcceptAdjustsTheOtherArrays) {
 
 TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
     withBackground = true;
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     w.Form->FormKeyUp(27);
     w.Form->cmdCloseClick();  // closed already: one completion only
@@ -256,7 +256,7 @@ TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
 
 TEST_F(AdjustToAnchorTest, ScanWithoutOptionalArraysDoesNotInheritThoseOfThePreviousScan) {
     withBackground = true;
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     Fill(w);
     ASSERT_FALSE(w.BackgroundCounts.empty());
     withBackground = false;
@@ -265,7 +265,7 @@ TEST_F(AdjustToAnchorTest, ScanWithoutOptionalArraysDoesNotInheritThoseOfThePrev
 }
 
 TEST_F(AdjustToAnchorTest, HistoryText) {
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     w.FileNames = {"/x/a.rd", "/x/y/b.rd"};
     w.SelectedScan = 1;
     w.VerticalShift = 150;

@@ -283,10 +283,12 @@ TEST_F(CorrectBackgroundTest, SetStoredFromTheManualPageKeepsAComputedMethod) {
     form.iedMinIntensityExit();
     EXPECT_EQ(sets.GetUserIntensity(), 0);
     form.cmdCloseClick();
-    // The next run opens on that set, stored by the owner when the run ended.
+    // The next run opens on that set, stored by the owner when the run ended and loaded by it
+    // when the next began.
     StoreTreatmentParameterSets(*t, nullptr);
     t.reset();
     auto next = Filled(Rising());
+    next->LoadParameterSets(UserRegistry());
     next->ShowForm();
     EXPECT_EQ(dynamic_cast<TfrmCorrectBackground&>(*next->FobjTreatmentForm).Page, 2);
 }

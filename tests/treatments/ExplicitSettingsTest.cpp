@@ -87,6 +87,40 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
     }
 }
 
+TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunnerLoadsTheStore) {
+    // The user's store holds a set that a construction must not read.
+    {
+        auto sets = TColPSConvertFDSToADS::CreateFrom(UserRegistry());
+        auto set = std::make_unique<TPSConvertFDSToADS>();
+        set->Name = "Stored";
+        set->IrradiatedLength = 7;
+        sets->StoreParameterSet(std::move(set));
+        sets->LastUsed = "Stored";
+        sets->SaveTo(UserRegistry());
+    }
+    const TTreatmentClass& cls = *TTreatment::FindTreatmentClass("actConvertFDSToADS");
+    auto treatment = cls.Create();
+    EXPECT_EQ(treatment->FobjColParameterSet->GetNames(), (TDynamicStringarray{"Default"}));
+    EXPECT_EQ(treatment->FobjColParameterSet->GetCurrentName(), "Default");
+    treatment->LoadParameterSets(UserRegistry());
+    EXPECT_EQ(treatment->FobjColParameterSet->GetNames(), (TDynamicStringarray{"Default", "Stored"}));
+    EXPECT_EQ(treatment->FobjColParameterSet->GetCurrentName(), "Stored");
+
+    // A batch runner without a store of its own loads the user's before the step.
+    TBatchManager runner;
+    runner.SetScanCount(1);
+    runner.FudtScans[0] = Scan(2, 20, 20);
+    runner.FudtScans[0].IOBS = {1000, 1000};
+    runner.FudtScans[0].DIVSLIT = 1;
+    runner.FudtScans[0].DIVSLITTYPE = 0;
+    TOptional options;
+    TPeakTable table;
+    runner.FOptions = &options;
+    runner.FPeakTable = &table;
+    runner.RunBatchTreatment("actConvertFDSToADS", "Stored");
+    EXPECT_EQ(runner.FudtScans[0].IRRADIATEDLENGTH, 7.0f);
+}
+
 TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     {
         auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();

@@ -313,6 +313,17 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     ASSERT_EQ(peaks.size(), 1u);
     EXPECT_FLOAT_EQ(peaks[0].Position, 12.0f);
     EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "No such set").empty());
+    // The named set comes from the store the service is given.
+    SettingsStore store;
+    {
+        auto sets = TColPSPeakSearch::CreateFrom(store);
+        sets->StoreParameterSet(sets->CopyCurrentAs("Mine"));
+        sets->SaveTo(store);
+    }
+    service.ParameterStore = &store;
+    EXPECT_EQ(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").size(), 1u);
+    service.ParameterStore = nullptr;
+    EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
     // The same peaks in both scans pair up: no shift and no error box.
     EXPECT_FLOAT_EQ(MeanPeakShift(service, counts, counts, 0.01f, 10, 15, 0.01f, 10, 15, 10, 15, 0.2f), 0.0f);
     EXPECT_TRUE(notifier_.MessageTexts().empty());

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
-    TAdjustToAnchor w;
+    TAdjustToAnchor w(GetUserSettings());
     w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
     w.AnchorStart = 10;
