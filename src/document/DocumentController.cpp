@@ -710,8 +710,8 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
 }
 
 void DocumentController::SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status) {
-    const PictureType picture = Type.Extension == ".EMF"   ? PictureType::Emf
-                                : Type.Extension == ".WMF" ? PictureType::Wmf
+    const PictureType picture = Type.Extension == ".PDF"   ? PictureType::Pdf
+                                : Type.Extension == ".SVG" ? PictureType::Svg
                                 : Type.Extension == ".BMP" ? PictureType::Bmp
                                                            : PictureType::Jpg;
     std::vector<std::pair<std::string, bool>> pictures;

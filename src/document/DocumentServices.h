@@ -93,7 +93,7 @@ private:
 };
 
 // Picture types of Save As.
-enum class PictureType { Wmf, Emf, Bmp, Jpg };
+enum class PictureType { Svg, Pdf, Bmp, Jpg };
 
 class DocumentView {
 public:
@@ -118,9 +118,9 @@ public:
     // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
     virtual void LeaveCursorEditModes() {}
     // The print step of a user batch with the named print-graphics set; false when the view
-    // cannot print (the step is then logged as not executed).
-    virtual bool BatchPrintGraphics(const std::string& SetName) {
-        (void)SetName;
+    // cannot print or the print failed (the step is then logged as not executed, with Reason).
+    virtual bool BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
+        (void)SetName, (void)Reason;
         return false;
     }
 

@@ -470,9 +470,10 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
         runner.FOnPrintGraphics = [this](const std::string& set) {
             // A print step that cannot print is a step not executed, not a silent success.
-            if (view_.BatchPrintGraphics(set)) return;
+            std::string reason = ResText(Res::DocCannotPrintGraphics);
+            if (view_.BatchPrintGraphics(set, reason)) return;
             owner_.AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
-                              ResText(Res::DocCannotPrintGraphics) + ";");
+                              reason + ";");
             MarkStepNotExecuted(ResText(Res::DocPrintGraphics));
         };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
@@ -641,7 +642,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.History = &d.FileInfo.PROCESSHISTORY;
     input.SettingsName = SettingsName;
     input.Graphics = [this](const std::string& FileName, bool Secondary) {
-        view_.SavePicture(FileName, Secondary, PictureType::Emf);
+        view_.SavePicture(FileName, Secondary, PictureType::Pdf);
     };
     input.Candidates = &d.Candidates;
     input.SearchMatch = searchMatch_;
