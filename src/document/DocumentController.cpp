@@ -40,6 +40,11 @@ void DocumentView::SavePicture(const std::string& FileName, bool Secondary, Pict
     throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
 }
 
+ReportPictures DocumentView::ReportGraphics(const std::string& SetName) {
+    (void)SetName;
+    throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
+}
+
 // The accepted patterns and candidates of one snapshot.
 struct DocumentController::SnapshotExtras {
     TSearchParameter Patterns;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentReports.h"
 #include "core/Rect.h"
 
 namespace qv {
@@ -107,6 +108,8 @@ public:
     // Writes the main or the secondary graphics as a picture file; raises on failure. A view
     // without graphics (headless runs) cannot, and says so.
     virtual void SavePicture(const std::string& FileName, bool Secondary, PictureType Type);
+    // Both graphics of the named print-graphics set for a report; raises like SavePicture.
+    virtual ReportPictures ReportGraphics(const std::string& SetName);
     // Closing animation: the graphics fade out (closing) or are faded for the save question.
     virtual void FadeOut(bool Closing) { (void)Closing; }
     virtual void Redraw() {}

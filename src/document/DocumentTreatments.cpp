@@ -641,9 +641,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.KA2KA1Ratio = d.Options.KA2KA1RATIO;
     input.History = &d.FileInfo.PROCESSHISTORY;
     input.SettingsName = SettingsName;
-    input.Graphics = [this](const std::string& FileName, bool Secondary) {
-        view_.SavePicture(FileName, Secondary, PictureType::Pdf);
-    };
+    input.Graphics = [this](const std::string& SetName) { return view_.ReportGraphics(SetName); };
     input.Candidates = &d.Candidates;
     input.SearchMatch = searchMatch_;
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;

@@ -51,7 +51,7 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
         printer = Source()(Request);
     } else if (HavePrinter()) {
         printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer->setPageOrientation(Request.Orientation);
+        if (Request.Orientation) printer->setPageOrientation(*Request.Orientation);
         if (Request.ShowPrintDialog && Request.Interactive) {
             QPrintDialog dialog(printer.get(), Parent);
             if (dialog.exec() != QDialog::Accepted) return nullptr;
@@ -63,7 +63,7 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(file);
-        printer->setPageOrientation(Request.Orientation);
+        if (Request.Orientation) printer->setPageOrientation(*Request.Orientation);
     }
     if (printer) {
         printer->setDocName(Request.JobTitle);

@@ -15,6 +15,7 @@
 // a batch or quiet run (Interactive false) cannot ask and raises "No printer installed.".
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QPageLayout>
 #include <QString>
@@ -29,8 +30,8 @@ struct PrintRequest {
     QString SuggestedName;
     bool ShowPrintDialog = false;
     bool Interactive = true;
-    // The orientation a new printer starts with (the graphics printer's orientation setting).
-    QPageLayout::Orientation Orientation = QPageLayout::Landscape;
+    // The orientation a new printer starts with (none: the printer's own).
+    std::optional<QPageLayout::Orientation> Orientation;
 };
 
 // True when the system has at least one printer.

@@ -246,6 +246,20 @@ void DocumentWindow::ReportGraphicsCallback(const std::string& SetName, Graphics
     RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
 }
 
+ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
+    if (!CanPreviewDocumentGraphics(controller_->Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
+    GraphicsMetafiles pictures;
+    ReportGraphicsCallback(SetName, pictures);
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    sets->SelectParameterSet(SetName);
+    const QSize frame = LayoutFrame(screen() ? screen()->size() : QSize(1024, 768));
+    ReportPictures out;
+    out.HeightRatio = sets->GetHeightRatio();
+    out.MainSvg = SvgOf(pictures.Main, frame).toStdString();
+    if (!pictures.AdditionalSize.isEmpty()) out.AdditionalSvg = SvgOf(pictures.Additional, frame).toStdString();
+    return out;
+}
+
 bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
     Document& doc = controller_->Doc();
     auto sets = TColPSPrintGraphicsSettings::Create();

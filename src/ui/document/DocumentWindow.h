@@ -168,6 +168,8 @@ public:
     void PreviewMetafile();
     // The graphics of the named print-graphics set for a report: both pictures.
     void ReportGraphicsCallback(const std::string& SetName, GraphicsMetafiles& Pictures);
+    // The same as SVG documents for the report generators.
+    ReportPictures ReportGraphics(const std::string& SetName) override;
     // The main graphics' percentage of the screen height (main panel over both panels).
     float ScreenShare() const;
     // Renders the main graphics with share Share and, below 1 and when wanted, the secondary

@@ -271,11 +271,12 @@ TfrmPrintPreview::~TfrmPrintPreview() {
 TfrmPrintPreview& TfrmPrintPreview::Instance() {
     if (!g_instance) {
         auto* preview = new TfrmPrintPreview(nullptr);
-        preview->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, preview, &QObject::deleteLater);
     }
     return *g_instance;
 }
+
+void TfrmPrintPreview::ReleaseInstance() { delete g_instance; }
 
 void TfrmPrintPreview::InitPercentMainGraphics() {
     const QSignalBlocker block(cedPercentMainGraphics_);

@@ -53,6 +53,8 @@ public:
     // The one preview of the run (made by the main window at start-up; made on first use where
     // there is no main window, as in headless runs and tests).
     static TfrmPrintPreview& Instance();
+    // Frees the preview made on first use (tests, before their application ends).
+    static void ReleaseInstance();
 
     // The two graphics pictures the callers render into.
     GraphicsMetafiles Metafiles;
