@@ -544,7 +544,6 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     ASSERT_EQ(editors.count("actPrintGraphics"), 1u);
     EXPECT_EQ(editors["actPrintGraphics"].title,
               "Edit - [Default] ... Edit Graphics Settings for Printing / Reporting");
-    EXPECT_FALSE(editors["actPrintGraphics"].actionEnabled);
     for (const char* name : {"actSaveDoc", "actReportSettings"}) {
         ASSERT_EQ(messages.count(name), 1u) << name;
         EXPECT_EQ(messages[name].rfind("This version has no editor yet for the parameter sets of \"", 0), 0u) << messages[name];

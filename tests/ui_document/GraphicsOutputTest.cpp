@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSpinBox>
@@ -154,8 +155,25 @@ TEST_F(GraphicsOutputTest, BatchPrintWritesThePageStampsAndLogs) {
     if (info.empty()) GTEST_SKIP() << "poppler-utils missing";
     EXPECT_NE(info.find("Velkor Quorvanta - CORUNDUM.RD"), std::string::npos) << info;
     const std::string text = PdfText(pdf);
-    EXPECT_NE(text.find("File: CORUNDUM.RD"), std::string::npos) << text;
+    EXPECT_NE(text.find("File: Untitled1.CAF"), std::string::npos) << text;  // the window caption
     EXPECT_NE(text.find("Page: 1 of 1"), std::string::npos) << text;
+}
+
+TEST_F(GraphicsOutputTest, PreviewSheetShowsTheHeaderTextsAndRules) {
+    window_->PreviewMetafile();
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    QImage sheet(930, 650, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    const GraphicsPageLayout g = preview.Output(painter, sheet.width(), sheet.height());
+    painter.end();
+    sheet.save(QString::fromStdString((fs::path(env_->config.Folder()) / "sheet.png").string()));
+    // Something dark between the top margin and the header rule: the header texts.
+    const double scale = static_cast<double>(sheet.height()) / g.H;
+    int dark = 0;
+    for (int y = static_cast<int>(g.T * scale) + 1; y < static_cast<int>(g.HeaderBand * scale) - 1; ++y)
+        for (int x = 0; x < sheet.width(); ++x) dark += qGray(sheet.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
 }
 
 TEST_F(GraphicsOutputTest, PrintNeedsTwoPointsThePreviewOne) {

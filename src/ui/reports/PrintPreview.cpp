@@ -37,7 +37,10 @@ constexpr int kScreenPixelsPerInch = 96;
 QFont PageFont(const SettingsFont& f) {
     QFont font;
     if (!f.Name.empty()) font.setFamily(Q(f.Name));
-    const std::int32_t height = f.Height != 0 ? f.Height : -std::lround((f.Size > 0 ? f.Size : 10) * kScreenPixelsPerInch / 72.0);
+    // The character height in pixels from the size in points (a stored height may be a cell
+    // height, which is positive); the stored height only when there is no size.
+    const std::int32_t height = f.Size > 0 ? -static_cast<std::int32_t>(std::lround(f.Size * kScreenPixelsPerInch / 72.0))
+                                           : -std::abs(f.Height != 0 ? f.Height : 13);
     const std::int32_t size = PageFontSize(height, kScreenPixelsPerInch);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kScreenPixelsPerInch / 72.0))));
     font.setBold(f.Bold);
