@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,8 @@
 #include "refdb/ReferencePattern.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "ui/reports/PrintPreview.h"
+#include "graphics/PlotAxes.h"
 
 namespace qv {
 namespace {
@@ -152,6 +156,38 @@ void BM_PaintPatternGraphs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintPatternGraphs)->Arg(-1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// One print-preview layout: the paint callback renders both graphics of a 10^5-point scan with
+// 200 peaks into the two pictures (share 0.7), then the page with header and footer is laid out
+// on a 1600 x 1000 image.
+void BM_PrintPreviewLayout(benchmark::State& state) {
+    Application();
+    Document doc(1);
+    FillDocument(doc, 100000, 200);
+    GraphicsMetafiles pictures;
+    GraphicsPageContent content;
+    content.Metafiles = &pictures;
+    content.FileName = "CORUNDUM.RD";
+    content.PercentMainGraphics = 70;
+    content.GraphicsReady = true;
+    content.Prepare = [&doc, &pictures](float share) {
+        const AreaSize a = MetafileSize(1024, 768, share, true);
+        pictures.Additional = QPicture();
+        RenderSecondGraphics(doc, pictures.Additional, a.W, a.H, true, false);
+        pictures.AdditionalSize = QSize(a.W, a.H);
+        const AreaSize m = MetafileSize(1024, 768, share, false);
+        pictures.Main = QPicture();
+        RenderMainGraphics(doc, pictures.Main, m.W, m.H, true, false);
+        pictures.MainSize = QSize(m.W, m.H);
+    };
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        benchmark::DoNotOptimize(PaintGraphicsPage(painter, 1600, 1000, {288, 201}, content));
+    }
+}
+BENCHMARK(BM_PrintPreviewLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

@@ -148,6 +148,7 @@ CommandAction::CommandAction(const Command& Cmd, QObject* parent)
 ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateActions();
     CreateRoutes();
+    CreateGraphicsOutputRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about

@@ -122,6 +122,9 @@ private:
     void Route(std::string_view Name, Handler H);
     void RouteDocument(std::string_view Name, std::function<void(DocumentWindow&)> H);
     void CreateRoutes();
+    // Copy, printing, the preview, both graphics setups and the header and footer
+    // (GraphicsOutputRoutes.cpp).
+    void CreateGraphicsOutputRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/QtNotifier.h"
+#include "core/HeaderFooterText.h"
 #include "core/NumberText.h"
 
 namespace qv {
@@ -37,6 +38,11 @@ void InstallLocaleFormats(const QLocale& locale) {
     const QString point = locale.decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) SetDisplayDecimalSeparator(point.at(0).toLatin1());
     SetDisplayDateTimeFormatter([locale](DateTimeValue value) { return LocaleDateTimeText(locale, value); });
+    // The "&[Date]" field of printed headers and footers: the user's short date.
+    SetHeaderFooterDateFormatter([locale](DateTimeValue value) {
+        const DateTimeParts p = DecodeDateTime(value);
+        return ToRecordText(locale.toString(QDate(p.year, p.month, p.day), QLocale::ShortFormat));
+    });
 }
 
 }  // namespace qv

@@ -30,6 +30,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
+#include "ui/reports/PrintPreview.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
@@ -91,6 +92,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
+    // The one print preview of the run: every graphics print goes through it.
+    new TfrmPrintPreview(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->isVisible()) UpdatePositionCaptions();
     });

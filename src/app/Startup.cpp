@@ -15,6 +15,7 @@
 #include "document/Workspace.h"
 #include "params/GridSettingsContainer.h"
 #include "params/LabelPeaksSet.h"
+#include "ui/params/PrintGraphicsSettingsDialog.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
 #include "ui/refdb/SearchMatchDialog.h"
@@ -50,6 +51,7 @@ void InitialiseProgram() {
     RegisterTreatmentDialogs();
     RegisterRestrictionDialogs();
     RegisterSearchMatchDialog();
+    RegisterPrintGraphicsSettingsDialog();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
     // The workspace with the program's one reference database (it opens on first use); the

@@ -40,8 +40,10 @@ std::optional<bool> WithDoc(const S& s) {
 // ---- Enable rules ------------------------------------------------------------------------------
 std::optional<bool> Never(const S&) { return false; }
 std::optional<bool> NoBusyDocument(const S& s) { return NoBusy(s); }
-std::optional<bool> PrinterOnly(const S& s) { return s.Printer; }
-std::optional<bool> PrinterDocIdle(const S& s) { return s.Printer && Doc(s) && Idle(*Doc(s)); }
+// A PDF file can always be printed: the printer term of these rules always holds (the print
+// hint still tells a machine without a printer).
+std::optional<bool> PrinterOnly(const S&) { return true; }
+std::optional<bool> PrinterDocIdle(const S& s) { return Doc(s) && Idle(*Doc(s)); }
 std::optional<bool> SeveralWindows(const S& s) { return s.DocumentWindows > 1; }
 std::optional<bool> DatabaseNoBusy(const S& s) { return s.Database && NoBusy(s); }
 std::optional<bool> RetrievePatterns(const S& s) {
@@ -464,7 +466,6 @@ CommandUpdate EvaluateCommand(const Command& Cmd, const CommandState& State) {
 std::span<const PendingBinding> PendingBindings() {
     static constexpr PendingBinding kPending[] = {
         {"actSaveDoc", false},       // the save-as settings dialog
-        {"actPrintGraphics", true},  // print-graphics settings and their dialog
         {"actReportSettings", false},  // the report-definition dialog
     };
     return kPending;

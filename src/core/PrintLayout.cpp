@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Conversion.h"
+#include "core/HeaderFooterText.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
@@ -38,7 +39,7 @@ std::string TwoDigits(int v) {
 std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::int32_t Page, std::int32_t Pages) {
     const DateTimeParts now = DecodeDateTime(GetClock().Now());
     const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
-    const std::string date = TwoDigits(now.day) + "." + TwoDigits(now.month) + "." + std::to_string(now.year);
+    const std::string date = HeaderFooterDateText(GetClock().Now());
     const std::string file = FileNameOnly(FileName);
     const std::string page = ResText(Res::PrintPage) + ": " + std::to_string(Page);
 

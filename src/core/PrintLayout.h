@@ -15,7 +15,7 @@ namespace qv {
 // occurrence, in this order): "&[Time]" -> "Time: <time>", "&[Date]" -> "Date: <date>",
 // "&[User]" -> "User: <user name>", "&[File]" -> "File: <file name without its folder>",
 // "&[Page]" -> "Page: <page>", "&[Pages]" -> "Page: <page> of <pages>". Time and date are the
-// clock's, as "hh:mm:ss" and "dd.mm.yyyy".
+// clock's, as "hh:mm:ss" and the user's date format (HeaderFooterDateText).
 std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::int32_t Page, std::int32_t Pages);
 
 // Margins in thousandths of an inch.

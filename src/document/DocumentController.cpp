@@ -40,6 +40,11 @@ void DocumentView::SavePicture(const std::string& FileName, bool Secondary, Pict
     throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
 }
 
+ReportPictures DocumentView::ReportGraphics(const std::string& SetName) {
+    (void)SetName;
+    throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
+}
+
 // The accepted patterns and candidates of one snapshot.
 struct DocumentController::SnapshotExtras {
     TSearchParameter Patterns;
@@ -706,8 +711,8 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
 }
 
 void DocumentController::SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status) {
-    const PictureType picture = Type.Extension == ".EMF"   ? PictureType::Emf
-                                : Type.Extension == ".WMF" ? PictureType::Wmf
+    const PictureType picture = Type.Extension == ".PDF"   ? PictureType::Pdf
+                                : Type.Extension == ".SVG" ? PictureType::Svg
                                 : Type.Extension == ".BMP" ? PictureType::Bmp
                                                            : PictureType::Jpg;
     std::vector<std::pair<std::string, bool>> pictures;

@@ -21,9 +21,16 @@ class TSearchMatch;
 
 enum class ReportKind { Word, RichText };
 
-// Renders the main (Secondary false) or the secondary graphics of the document into a picture
-// file for a report; raises when it cannot.
-using ReportGraphicsCallback = std::function<void(const std::string& FileName, bool Secondary)>;
+// The graphics of a document rendered with a print-graphics set for a report: the main and the
+// additional picture as SVG documents of the full layout size (the additional one empty when
+// the set's height ratio leaves it no room), and the set's height ratio.
+struct ReportPictures {
+    std::string MainSvg;
+    std::string AdditionalSvg;
+    std::int32_t HeightRatio = 100;
+};
+// Renders the document's graphics with the named print-graphics set; raises when it cannot.
+using ReportGraphicsCallback = std::function<ReportPictures(const std::string& SetName)>;
 
 // Everything a report object receives from the document. The scans, the peak table and the
 // accepted-pattern list are copies; the history, the candidates and the search-match driver are

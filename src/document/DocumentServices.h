@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentReports.h"
 #include "core/Rect.h"
 
 namespace qv {
@@ -93,7 +94,7 @@ private:
 };
 
 // Picture types of Save As.
-enum class PictureType { Wmf, Emf, Bmp, Jpg };
+enum class PictureType { Svg, Pdf, Bmp, Jpg };
 
 class DocumentView {
 public:
@@ -107,6 +108,8 @@ public:
     // Writes the main or the secondary graphics as a picture file; raises on failure. A view
     // without graphics (headless runs) cannot, and says so.
     virtual void SavePicture(const std::string& FileName, bool Secondary, PictureType Type);
+    // Both graphics of the named print-graphics set for a report; raises like SavePicture.
+    virtual ReportPictures ReportGraphics(const std::string& SetName);
     // Closing animation: the graphics fade out (closing) or are faded for the save question.
     virtual void FadeOut(bool Closing) { (void)Closing; }
     virtual void Redraw() {}
@@ -118,9 +121,9 @@ public:
     // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
     virtual void LeaveCursorEditModes() {}
     // The print step of a user batch with the named print-graphics set; false when the view
-    // cannot print (the step is then logged as not executed).
-    virtual bool BatchPrintGraphics(const std::string& SetName) {
-        (void)SetName;
+    // cannot print or the print failed (the step is then logged as not executed, with Reason).
+    virtual bool BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
+        (void)SetName, (void)Reason;
         return false;
     }
 

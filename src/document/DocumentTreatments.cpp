@@ -473,9 +473,10 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
         runner.FOnPrintGraphics = [this](const std::string& set) {
             // A print step that cannot print is a step not executed, not a silent success.
-            if (view_.BatchPrintGraphics(set)) return;
+            std::string reason = ResText(Res::DocCannotPrintGraphics);
+            if (view_.BatchPrintGraphics(set, reason)) return;
             owner_.AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
-                              ResText(Res::DocCannotPrintGraphics) + ";");
+                              reason + ";");
             MarkStepNotExecuted(ResText(Res::DocPrintGraphics));
         };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
@@ -643,9 +644,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.KA2KA1Ratio = d.Options.KA2KA1RATIO;
     input.History = &d.FileInfo.PROCESSHISTORY;
     input.SettingsName = SettingsName;
-    input.Graphics = [this](const std::string& FileName, bool Secondary) {
-        view_.SavePicture(FileName, Secondary, PictureType::Emf);
-    };
+    input.Graphics = [this](const std::string& SetName) { return view_.ReportGraphics(SetName); };
     input.Candidates = &d.Candidates;
     input.SearchMatch = searchMatch_;
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;

@@ -9,10 +9,11 @@ namespace qv {
 
 // Pictures are painted by the document window; the descriptors only name them for the save-as
 // dialog.
-const FormatDescriptor kWmfFormat{"WMF", "", {".WMF"}, ContentKind::Options, nullptr, nullptr,
-    {{WriterEntry{"WINDOWS metafile graphics (*.WMF)", ".WMF", WriteKind::Picture, kWriterAnyScanAxis}}}};
-const FormatDescriptor kEmfFormat{"EMF", "", {".EMF"}, ContentKind::Options, nullptr, nullptr,
-    {{WriterEntry{"WINDOWS enh. metafile graphics (*.EMF)", ".EMF", WriteKind::Picture, kWriterAnyScanAxis}}}};
+// Save-as types 14 and 15 write vector pictures: SVG and PDF.
+const FormatDescriptor kWmfFormat{"SVG", "", {".SVG"}, ContentKind::Options, nullptr, nullptr,
+    {{WriterEntry{"Scalable vector graphics (*.SVG)", ".SVG", WriteKind::Picture, kWriterAnyScanAxis}}}};
+const FormatDescriptor kEmfFormat{"PDF", "", {".PDF"}, ContentKind::Options, nullptr, nullptr,
+    {{WriterEntry{"PDF vector graphics (*.PDF)", ".PDF", WriteKind::Picture, kWriterAnyScanAxis}}}};
 const FormatDescriptor kBmpFormat{"BMP", "", {".BMP"}, ContentKind::Options, nullptr, nullptr,
     {{WriterEntry{"WINDOWS bitmap graphics (*.BMP)", ".BMP", WriteKind::Picture, kWriterAnyScanAxis}}}};
 const FormatDescriptor kJpgFormat{"JPG", "", {".JPG"}, ContentKind::Options, nullptr, nullptr,

@@ -3,6 +3,7 @@
 #include "params/ColParameterSet.h"
 #include "params/LabelPeaksSet.h"
 #include "params/ListLayouts.h"
+#include "params/PrintGraphicsSettings.h"
 #include "params/ReportSettingsSet.h"
 #include "params/SaveDocAsSet.h"
 #include "params/UserBatch.h"
@@ -31,6 +32,7 @@ void RegisterParameterSetClasses() {
     Register<TColPSReportSettings>();
     Register<TColPSSaveDocAs>();
     Register<TColPSLabelPeaks>();
+    Register<TColPSPrintGraphicsSettings>();
 }
 
 }  // namespace qv

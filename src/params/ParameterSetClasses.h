@@ -5,7 +5,7 @@
 namespace qv {
 
 // Registers TColPSUserBatch, TColPSPeakList, TColPSScanList, TColPSPatternList,
-// TColPSAnchorScanList, TColPSCandidateList, TColPSReportSettings, TColPSSaveDocAs and TColPSLabelPeaks under
+// TColPSAnchorScanList, TColPSCandidateList, TColPSReportSettings, TColPSSaveDocAs, TColPSLabelPeaks and TColPSPrintGraphicsSettings under
 // their class names. A class that is registered already (under any key) is not registered again.
 void RegisterParameterSetClasses();
 

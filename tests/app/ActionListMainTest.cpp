@@ -566,7 +566,11 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     ASSERT_EQ(editors.count("actRestrictions"), 1u);
     EXPECT_EQ(editors["actRestrictions"].title, "Edit - [Default] ... Restrictions");
     EXPECT_FALSE(editors["actRestrictions"].actionEnabled);
-    for (const char* name : {"actSaveDoc", "actPrintGraphics", "actReportSettings"}) {
+    // The print-graphics sets in their own dialog, which only edits and stores sets.
+    ASSERT_EQ(editors.count("actPrintGraphics"), 1u);
+    EXPECT_EQ(editors["actPrintGraphics"].title,
+              "Edit - [Default] ... Edit Graphics Settings for Printing / Reporting");
+    for (const char* name : {"actSaveDoc", "actReportSettings"}) {
         ASSERT_EQ(messages.count(name), 1u) << name;
         EXPECT_EQ(messages[name].rfind("This version has no editor yet for the parameter sets of \"", 0), 0u) << messages[name];
     }

@@ -145,11 +145,12 @@ TEST(CommandRules, WithoutDocumentOnlyTheApplicationCommandsStayEnabled) {
                                              "actImportParameters", "actEditParameterSets", "actSetUserBatches"};
     EXPECT_EQ(leftAlone, keep);
 
-    // Without a complete database and a printer, their commands go too.
+    // Without a complete database, its commands go too; the setups stay (prints go to PDF).
     CommandState bare;
-    for (std::string_view name : {"actLoadRefPatByNumber", "actLoadSubsetToPatList", "actDeleteUserPatFromDB",
-                                  "actSetupPage", "actSetupPrint", "actSetupPageReport", "actSetupPrinterReport"})
+    for (std::string_view name : {"actLoadRefPatByNumber", "actLoadSubsetToPatList", "actDeleteUserPatFromDB"})
         EXPECT_FALSE(Enabled(name, bare)) << name;
+    for (std::string_view name : {"actSetupPage", "actSetupPrint", "actSetupPageReport", "actSetupPrinterReport"})
+        EXPECT_TRUE(Enabled(name, bare)) << name;
 }
 
 TEST(CommandRules, PrinterCommandsAndPrintHint) {
@@ -158,9 +159,10 @@ TEST(CommandRules, PrinterCommandsAndPrintHint) {
     s.Printer = false;
     EXPECT_EQ(Eval("actPrintGraphics", s).Hint, "No printer installed.");
     EXPECT_EQ(PrintGraphicsHint(CommandState{}), "No printer installed.");
+    // Without a printer the prints go to PDF files: the commands stay enabled.
     for (std::string_view name : {"actPrintGraphics", "actPrintPreview", "actSetupPage", "actSetupPrint",
                                   "actSetupPageReport", "actSetupPrinterReport"})
-        EXPECT_FALSE(Enabled(name, s)) << name;
+        EXPECT_TRUE(Enabled(name, s)) << name;
 }
 
 TEST(CommandRules, WindowArrangementNeedsTwoDocumentWindows) {

@@ -2,6 +2,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
+#include "core/HeaderFooterText.h"
 #include "core/PrintLayout.h"
 #include "core/UserSettings.h"
 
@@ -20,6 +21,22 @@ TEST(PrintLayoutTest, HeaderFooterPlaceholders) {
     EXPECT_EQ(ExpandHeaderFooterText("&[File]", R"(C:\scans\q.caf)", 1, 1), "File: q.caf");
     EXPECT_EQ(ExpandHeaderFooterText("&[Date] &[Time]", "", 1, 1), "Date: 02.01.2008 Time: 13:04:05");
     EXPECT_EQ(ExpandHeaderFooterText("no placeholder &[Other]", "", 1, 1), "no placeholder &[Other]");
+    // The date in the user's format once the program installs one.
+    SetHeaderFooterDateFormatter([](DateTimeValue v) {
+        const DateTimeParts d = DecodeDateTime(v);
+        return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+    });
+    EXPECT_EQ(ExpandHeaderFooterText("&[Date]", "", 1, 1), "Date: 1/2/2008");
+    SetHeaderFooterDateFormatter({});
+    EXPECT_EQ(ExpandHeaderFooterText("&[Date]", "", 1, 1), "Date: 02.01.2008");
+}
+
+TEST(PrintLayoutTest, HeaderFooterTextsKeepOnlyTheirCharacters) {
+    EXPECT_EQ(FilterHeaderFooterText("Page &[Pages]\r\nTime: 12:00"), "Page &[Pages]Time 1200");
+    EXPECT_EQ(FilterHeaderFooterText("Caf\xE9 (1), 50% - ok!"), "Caf\xE9 (1), 50% - ok!");
+    for (char c : std::string("\t;=/\"'#*"))
+        EXPECT_FALSE(HeaderFooterCharAllowed(static_cast<unsigned char>(c))) << c;
+    EXPECT_TRUE(HeaderFooterCharAllowed('\b'));
 }
 
 TEST(PrintLayoutTest, PageRectangles) {

@@ -200,7 +200,7 @@ TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
     DocumentController bare(mainWindow_, chooser_, headless);
     bare.Doc().Modified = true;
     notifier_.Clear();
-    ChooseSaveAs(Out("none.EMF"), 15);
+    ChooseSaveAs(Out("none.PDF"), 15);
     EXPECT_FALSE(bare.SaveAs());
     EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
     EXPECT_TRUE(bare.Doc().Modified);

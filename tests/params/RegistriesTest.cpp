@@ -55,20 +55,21 @@ TEST(ActionUsage, WhatEachUsageNeeds) {
 
 TEST_F(ParamsTest, RegisteringCollectionClasses) {
     RegisterParameterSetClasses();
-    ASSERT_EQ(TColParameterSet::CollectionClassCount(), 9);
+    ASSERT_EQ(TColParameterSet::CollectionClassCount(), 10);
     std::vector<std::string> names;
-    for (int i = 0; i < 9; ++i) names.push_back(TColParameterSet::GetCollectionClass(i)->ClassName());
+    for (int i = 0; i < 10; ++i) names.push_back(TColParameterSet::GetCollectionClass(i)->ClassName());
     EXPECT_EQ(names, (std::vector<std::string>{"TColPSUserBatch", "TColPSPeakList", "TColPSScanList", "TColPSPatternList",
                                                "TColPSAnchorScanList", "TColPSCandidateList", "TColPSReportSettings",
-                                               "TColPSSaveDocAs", "TColPSLabelPeaks"}));
-    EXPECT_EQ(TColParameterSet::GetCollectionClass(9), nullptr);
+                                               "TColPSSaveDocAs", "TColPSLabelPeaks",
+                                               "TColPSPrintGraphicsSettings"}));
+    EXPECT_EQ(TColParameterSet::GetCollectionClass(10), nullptr);
     EXPECT_EQ(TColParameterSet::GetCollectionClass(-1), nullptr);
     EXPECT_EQ(TColParameterSet::FindCollectionClass("tcolpspeaklist"), &CollectionClassOf<TColPSPeakList>());
     EXPECT_EQ(TColParameterSet::FindCollectionClass("TColPSPeakSearch"), nullptr);
     // A key registered already changes nothing, whatever its case.
     TColParameterSet::RegisterCollectionClass("TCOLPSUSERBATCH", CollectionClassOf<TColPSScanList>());
     EXPECT_EQ(TColParameterSet::FindCollectionClass("TColPSUserBatch"), &CollectionClassOf<TColPSUserBatch>());
-    EXPECT_EQ(TColParameterSet::CollectionClassCount(), 9);
+    EXPECT_EQ(TColParameterSet::CollectionClassCount(), 10);
 
     // The class reference builds its collection, from the user settings or from a file.
     UserRegistry().WriteString("TColPSPeakList", "My peaks", TPSPeakList().GetParameterValues());
@@ -93,7 +94,7 @@ TEST_F(ParamsTest, BindingCollectionClassesToActions) {
     EXPECT_EQ(TColParameterSet::FindCollectionClass("TColPSScanList"), &CollectionClassOf<TColPSScanList>());
     // Registering again after the binding adds nothing.
     RegisterParameterSetClasses();
-    EXPECT_EQ(TColParameterSet::CollectionClassCount(), 9);
+    EXPECT_EQ(TColParameterSet::CollectionClassCount(), 10);
 }
 
 TEST_F(ParamsTest, ActionWithoutCollectionFailsTheBinding) {

@@ -17,6 +17,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "ui/common/PrintJob.h"
 
 namespace qv {
 
@@ -64,19 +65,11 @@ std::unique_ptr<QPrinter> CreateSystemPrinter(const QString& PdfFileName) {
 }
 
 std::unique_ptr<QPrinter> ChooseSystemPrinter(QWidget* Parent, const QString& SuggestedName) {
-    if (PrinterInstalled()) return CreateSystemPrinter();
-    QFileDialog dialog(Parent, FromRecord(ResText(Res::PrintToPdfCaption)));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(FromRecord(ResText(Res::PrintPdfFiles)) + QStringLiteral(" (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    const std::string& folder = GetUserSettings().LastDirectory;
-    if (!folder.empty()) dialog.setDirectory(FromRecord(folder));
-    QString name = SuggestedName.isEmpty() ? QStringLiteral("Printout") : SuggestedName;
-    name.replace(QRegularExpression(QStringLiteral("[\\/:*?\"<>|]")), QStringLiteral("_"));
-    dialog.selectFile(name + QStringLiteral(".pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
-    return CreateSystemPrinter(dialog.selectedFiles().first());
+    // The program's one way to a printer.
+    PrintRequest request;
+    request.SuggestedName = SuggestedName;
+    request.JobTitle = SuggestedName;
+    return BeginPrint(Parent, request);
 }
 
 void ReportPrintOutput(const QPrinter& Printer) {

@@ -153,6 +153,32 @@ public:
     // "Copy Peaks to new Document": a new window with this document's peaks and working scan.
     DocumentWindow* CopyPeaksToNewDocument();
 
+    // --- Graphics output: clipboard, printer, preview, reports, pictures (DocumentGraphicsOutput.cpp)
+    bool SecondaryGraphicsVisible() const override;
+    // A picture file of the main or the secondary graphics: SVG, PDF, BMP or JPG.
+    void SavePicture(const std::string& FileName, bool Secondary, PictureType Type) override;
+    // The print step of a user batch: prints with the named print-graphics set; a print that
+    // fails is logged and the step counts as not executed (false).
+    bool BatchPrintGraphics(const std::string& SetName, std::string& Reason) override;
+    // "Copy": one clipboard entry with the graphics as image and SVG and the focused list as text.
+    void CopyGraphicsToClipboard();
+    // The focused list of the document as text (cells separated by tabs, rows by line feeds);
+    // empty when no list has the focus.
+    QString GridsToText() const;
+    // "Print Graphics...": Direct skips the print dialog.
+    void PrintGraphics(bool Direct);
+    // Fills the print preview with this document's graphics (or clears GraphicsReady).
+    void PreviewMetafile();
+    // The graphics of the named print-graphics set for a report: both pictures.
+    void ReportGraphicsCallback(const std::string& SetName, GraphicsMetafiles& Pictures);
+    // The same as SVG documents for the report generators.
+    ReportPictures ReportGraphics(const std::string& SetName) override;
+    // The main graphics' percentage of the screen height (main panel over both panels).
+    float ScreenShare() const;
+    // Renders the main graphics with share Share and, below 1 and when wanted, the secondary
+    // graphics, black on white when BlackOnWhite.
+    void RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& Pictures);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,3 +1,4 @@
+#include "ui/reports/PrintPreview.h"
 #include "ui/document/FitChartWindows.h"
 
 #include <QApplication>
@@ -6,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -146,20 +146,22 @@ QImage TemperatureProfileWindow::Render(bool ForPrinting) const {
 void TemperatureProfileWindow::CopyToClipboard() const { QApplication::clipboard()->setImage(Render(true)); }
 
 void TemperatureProfileWindow::Print() {
-    const QImage picture = Render(true);
-    std::unique_ptr<QPrinter> printer = CreateSystemPrinter();
-    printer->setDocName(title_);
-    QPrintPreviewDialog preview(printer.get(), this);
-    preview.setWindowTitle(title_);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&picture](QPrinter* target) {
-        QPainter painter(target);
-        const QRect page = painter.viewport();
-        QSize size = picture.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(picture.rect());
-        painter.drawImage(0, 0, picture);
-    });
+    // Through the program's one print preview: the chart is its main graphics, alone on the page.
+    const QImage image = Render(true);
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    preview.Metafiles = GraphicsMetafiles();
+    QPainter painter(&preview.Metafiles.Main);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    preview.Metafiles.MainSize = image.size();
+    preview.GraphicsReady = true;
+    preview.JobTitle = title_;
+    preview.FileName = R(title_);
+    preview.PrintAdditionalGraphics = false;
+    preview.PercentMainGraphics = 100;
+    preview.OnPrepareGraphics = nullptr;
+    preview.OnPrinted = nullptr;
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }
 

@@ -1,0 +1,28 @@
+// The routes of the graphics output commands: Copy, Print Graphics, Print Preview, the graphics
+// page and print setups and Edit Header/Footer.
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/reports/HeaderFooterDialog.h"
+#include "ui/reports/PrintPreview.h"
+
+namespace qv {
+
+void ActionListMain::CreateGraphicsOutputRoutes() {
+    RouteDocument("actCopy", [](DocumentWindow& w) { w.CopyGraphicsToClipboard(); });
+    RouteDocument("actPrintGraphics", [](DocumentWindow& w) { w.PrintGraphics(false); });
+    RouteDocument("actPrintPreview", [](DocumentWindow& w) {
+        w.PreviewMetafile();
+        TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+        preview.exec();
+    });
+    Route("actSetupPage", [this] { RunGraphicsPageSetup(&main_); });
+    Route("actSetupPrint", [this] { RunGraphicsPrintSetup(&main_); });
+    Route("actSetHeaderFooter", [this] {
+        TfrmHeaderFooter dialog(&main_);
+        dialog.exec();
+    });
+}
+
+}  // namespace qv

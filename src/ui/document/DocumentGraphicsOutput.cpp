@@ -1,0 +1,357 @@
+// The document window's graphics outside the screen: the clipboard, the printer, the print
+// preview, reports and picture files. The choices (which graphs, which share, which ranges) are
+// made in graphics/GraphicsOutput; this file renders and hands the pictures on.
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QScreen>
+#include <QSvgGenerator>
+
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/Paths.h"
+#include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
+#include "graphics/BlackOnWhite.h"
+#include "graphics/GraphicsOutput.h"
+#include "graphics/PlotAxes.h"
+#include "ui/common/QtText.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/IsoChartWidget.h"
+#include "ui/graphics/PreviewPage.h"
+#include "ui/graphics/SecondGraphicsView.h"
+#include "ui/reports/PrintPreview.h"
+
+namespace qv {
+
+namespace {
+
+// The status text and hourglass of an output, restored at its end (also when it fails).
+class OutputStatus {
+public:
+    OutputStatus(MainWindowServices& services, const std::string& Text) : services_(services), old_(services.StatusPanelText()) {
+        services_.SetWaitCursor(true);
+        if (!Text.empty()) GetNotifier().Status(Text);
+    }
+    ~OutputStatus() {
+        GetNotifier().Status(old_);
+        services_.SetWaitCursor(false);
+    }
+    OutputStatus(const OutputStatus&) = delete;
+    OutputStatus& operator=(const OutputStatus&) = delete;
+
+private:
+    MainWindowServices& services_;
+    std::string old_;
+};
+
+// The whole layout frame of a picture (1050 x 770 scaled by the screen).
+QSize LayoutFrame(QSize screen) {
+    const AreaSize a = MetafileSize(screen.width(), screen.height(), 1.0f, false);
+    return QSize(a.W, a.H);
+}
+
+QByteArray SvgOf(const QPicture& picture, QSize frame) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(frame);
+    svg.setViewBox(QRect(QPoint(0, 0), frame));
+    svg.setTitle(QStringLiteral("Quorvanta"));
+    QPainter p(&svg);
+    p.drawPicture(0, 0, picture);
+    p.end();
+    return bytes;
+}
+
+QImage ImageOf(const QPicture& picture, QSize frame) {
+    QImage image(frame, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.drawPicture(0, 0, picture);
+    return image;
+}
+
+}  // namespace
+
+bool DocumentWindow::SecondaryGraphicsVisible() const {
+    if (!second_) return false;
+    const QWidget* panel = second_->parentWidget();
+    return panel && !panel->isHidden() && panel->height() > 0;
+}
+
+float DocumentWindow::ScreenShare() const {
+    const int main = graphicsPanel_ ? graphicsPanel_->height() : 0;
+    const int secondary = SecondaryGraphicsVisible() ? second_->parentWidget()->height() : 0;
+    return ScreenMainShare(main, secondary);
+}
+
+void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& M) {
+    Document& doc = controller_->Doc();
+    M.Main = QPicture();
+    M.Additional = QPicture();
+    M.MainSize = M.AdditionalSize = QSize();
+    if (!CanPreviewDocumentGraphics(doc)) return;
+    const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
+    const QSize frame = LayoutFrame(screenSize);
+    ScopedBlackOnWhite colours(doc, BlackOnWhite);
+    if (Secondary && Share < 1) {
+        const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, true);
+        RenderSecondGraphics(doc, M.Additional, a.W, a.H, true, false);
+        M.Additional.setBoundingRect(QRect(QPoint(0, 0), frame));
+        M.AdditionalSize = QSize(a.W, a.H);
+    }
+    if (Share <= 0) return;
+    const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, false);
+    if (doc.Views.MainView == kViewIsolines) {
+        // The chart's own painter draws into the picture at the picture's size.
+        if (isoChart_ && isoChart_->width() > 0 && isoChart_->height() > 0) {
+            QPainter p(&M.Main);
+            p.scale(static_cast<double>(a.W) / isoChart_->width(), static_cast<double>(a.H) / isoChart_->height());
+            isoChart_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+    } else {
+        MainGraphicsExtras extras;
+        extras.Labels = CurrentPeakLabels();
+        extras.ExplainedPoint = ExplainedPoints();
+        extras.PeakRefPatterns = PeakRefPatterns();
+        RenderMainGraphics(doc, M.Main, a.W, a.H, true, false, extras);
+    }
+    M.Main.setBoundingRect(QRect(QPoint(0, 0), frame));
+    M.MainSize = QSize(a.W, a.H);
+}
+
+QString DocumentWindow::GridsToText() const {
+    if (!panes_) return {};
+    for (ListKind kind : {ListKind::Anchor, ListKind::Peak, ListKind::Pattern, ListKind::Candidate, ListKind::Scan}) {
+        const TSortGrid& grid = panes_->Grid(kind);
+        if (!grid.hasFocus()) continue;
+        QString text;
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            for (int col = 0; col < grid.ColCount(); ++col) {
+                if (col > 0) text += QLatin1Char('\t');
+                text += grid.Cells(col, row);
+            }
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+    return {};
+}
+
+void DocumentWindow::CopyGraphicsToClipboard() {
+    OutputStatus status(mainWindow_, ResText(Res::GoCopying));
+    Document& doc = controller_->Doc();
+    const TUserSettings& settings = GetUserSettings();
+    auto mime = std::make_unique<QMimeData>();
+    if (CanPreviewDocumentGraphics(doc)) {
+        const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
+        const QSize frame = LayoutFrame(screenSize);
+        const bool secondary = SecondaryGraphicsVisible();
+        GraphicsMetafiles m;
+        QPicture picture;
+        switch (ChooseCopyContent(settings.CopyGraphics, secondary)) {
+            case CopyContent::SecondaryOnly:
+                RenderGraphicsOutput(0, true, settings.CopyBlackOnWhite, m);
+                picture = m.Additional;
+                break;
+            case CopyContent::MainOnly:
+                RenderGraphicsOutput(1, false, settings.CopyBlackOnWhite, m);
+                picture = m.Main;
+                break;
+            case CopyContent::Combined: {
+                const float s = ScreenShare() / 100.0f;
+                RenderGraphicsOutput(s, secondary, settings.CopyBlackOnWhite, m);
+                QPainter p(&picture);
+                p.drawPicture(0, 0, m.Main);
+                if (secondary) p.drawPicture(0, CombinedAdditionalTop(frame.height(), s), m.Additional);
+                p.end();
+                picture.setBoundingRect(QRect(QPoint(0, 0), frame));
+                break;
+            }
+        }
+        mime->setImageData(ImageOf(picture, frame));
+        mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame));
+    }
+    const QString text = GridsToText();
+    if (!text.isEmpty()) mime->setText(text);
+    QApplication::clipboard()->setMimeData(mime.release());
+}
+
+void DocumentWindow::PreviewMetafile() {
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    Document& doc = controller_->Doc();
+    if (!CanPreviewDocumentGraphics(doc)) {
+        preview.GraphicsReady = false;
+        return;
+    }
+    const PrintPairing pairing =
+        ScreenPrintPairing(SecondaryGraphicsVisible(), doc.Views.MainView, doc.Views.SecondaryView, ScreenShare());
+    const std::string scanName = doc.Scans[0].SCANNAME;
+    preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(scanName));
+    preview.GraphicsReady = true;
+    preview.FileName = R(windowTitle());
+    preview.PrintAdditionalGraphics = pairing.PrintAdditional;
+    preview.PercentMainGraphics = pairing.PercentMainGraphics;
+    // The preview renders again for its share, black on white when the settings say so.
+    QPointer<DocumentWindow> self(this);
+    preview.OnPrepareGraphics = [self, &preview](float Share) {
+        if (!self) return;
+        self->RenderGraphicsOutput(Share, preview.PrintAdditionalGraphics, GetUserSettings().PrintBlackOnWhite,
+                                   preview.Metafiles);
+    };
+    preview.OnPrinted = [self] {
+        if (self) self->controller_->Processing().StampPrintTime();
+    };
+    RenderGraphicsOutput(pairing.PercentMainGraphics / 100.0f, pairing.PrintAdditional,
+                         GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
+}
+
+void DocumentWindow::PrintGraphics(bool Direct) {
+    Document& doc = controller_->Doc();
+    if (!CanPrintDocumentGraphics(doc)) return;
+    OutputStatus status(mainWindow_, ResText(Res::GoPrinting));
+    PreviewMetafile();
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    preview.InitPercentMainGraphics();
+    bool printed = false;
+    try {
+        printed = preview.PrintPages(true, !Direct);
+    } catch (...) {
+        preview.FinishOutput();
+        throw;
+    }
+    preview.FinishOutput();
+    if (printed && preview.OnPrinted) preview.OnPrinted();
+}
+
+void DocumentWindow::ReportGraphicsCallback(const std::string& SetName, GraphicsMetafiles& Pictures) {
+    Document& doc = controller_->Doc();
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    sets->SelectParameterSet(SetName);
+    const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
+    ScopedPrintSetView view(doc, set, false);
+    const float share = static_cast<float>(set.HeightRatio) / 100.0f;
+    if (doc.Views.MainView == kViewIsolines && ShowIsoView) ShowIsoView();
+    RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+}
+
+ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
+    if (!CanPreviewDocumentGraphics(controller_->Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
+    GraphicsMetafiles pictures;
+    ReportGraphicsCallback(SetName, pictures);
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    sets->SelectParameterSet(SetName);
+    const QSize frame = LayoutFrame(screen() ? screen()->size() : QSize(1024, 768));
+    ReportPictures out;
+    out.HeightRatio = sets->GetHeightRatio();
+    out.MainSvg = SvgOf(pictures.Main, frame).toStdString();
+    if (!pictures.AdditionalSize.isEmpty()) out.AdditionalSvg = SvgOf(pictures.Additional, frame).toStdString();
+    return out;
+}
+
+bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
+    Document& doc = controller_->Doc();
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    sets->SelectParameterSet(SetName);
+    const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    try {
+        // Views, ranges, zoom and colours come back whatever happens while printing.
+        ScopedPrintSetView view(doc, set, true);
+        const PrintPairing pairing = BatchPrintPairing(set.HeightRatio);
+        preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME));
+        preview.GraphicsReady = true;
+        preview.FileName = R(windowTitle());
+        preview.PrintAdditionalGraphics = pairing.PrintAdditional;
+        preview.PercentMainGraphics = pairing.PercentMainGraphics;
+        preview.OnPrepareGraphics = nullptr;
+        QPointer<DocumentWindow> self(this);
+        preview.OnPrinted = [self] {
+            if (self) self->controller_->Processing().StampPrintTime();
+        };
+        RenderGraphicsOutput(pairing.PercentMainGraphics / 100.0f, pairing.PrintAdditional,
+                             GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
+        preview.InitPercentMainGraphics();
+        const bool printed = preview.PrintPages(false);
+        preview.FinishOutput();
+        if (!printed) return false;  // cannot happen without a dialog
+        preview.OnPrinted();
+    } catch (const AssertionFailure&) {
+        preview.FinishOutput();
+        throw;
+    } catch (const std::exception& e) {
+        // A failed print is logged by the step, never shown in a box during a batch.
+        preview.FinishOutput();
+        Reason = e.what();
+        return false;
+    }
+    controller_->AddProcessLogLine(ResText(Res::GoPrintGraphicsLog) + ";");
+    return true;
+}
+
+void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, PictureType Type) {
+    Document& doc = controller_->Doc();
+    if (!CanPreviewDocumentGraphics(doc)) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
+    const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
+    GraphicsMetafiles m;
+    if (Secondary)
+        RenderGraphicsOutput(0, true, GetUserSettings().CopyBlackOnWhite, m);
+    else
+        RenderGraphicsOutput(1, false, GetUserSettings().CopyBlackOnWhite, m);
+    const QPicture& picture = Secondary ? m.Additional : m.Main;
+    const QSize frame = LayoutFrame(screenSize);
+    const QString file = Q(FileName);
+    bool ok = true;
+    switch (Type) {
+        case PictureType::Svg: {
+            QSvgGenerator svg;
+            svg.setFileName(file);
+            svg.setSize(frame);
+            svg.setViewBox(QRect(QPoint(0, 0), frame));
+            svg.setTitle(Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME)));
+            QPainter p;
+            ok = p.begin(&svg);
+            if (ok) {
+                p.drawPicture(0, 0, picture);
+                ok = p.end();
+            }
+            break;
+        }
+        case PictureType::Pdf: {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setDocName(Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME)));
+            printer.setPageSize(QPageSize(QSizeF(frame), QPageSize::Point));
+            printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            QPainter p;
+            ok = p.begin(&printer);
+            if (ok) {
+                const QRect page = p.viewport();
+                p.setWindow(QRect(QPoint(0, 0), frame));
+                p.setViewport(page);
+                p.drawPicture(0, 0, picture);
+                ok = p.end();
+            }
+            break;
+        }
+        case PictureType::Bmp:
+        case PictureType::Jpg:
+            ok = ImageOf(picture, frame).save(file, Type == PictureType::Bmp ? "BMP" : "JPG");
+            break;
+    }
+    if (!ok) throw Exception(ResText(Res::GoCannotWritePicture) + " " + FileName);
+}
+
+}  // namespace qv

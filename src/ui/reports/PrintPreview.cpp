@@ -1,0 +1,374 @@
+#include "ui/reports/PrintPreview.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "core/Errors.h"
+#include "core/Notifier.h"
+#include "core/PrintLayout.h"
+#include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
+#include "ui/common/PrintJob.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+
+namespace {
+
+TfrmPrintPreview* g_instance = nullptr;
+
+constexpr int kScreenPixelsPerInch = 96;
+
+// The header or footer font on the page (logical units of 0.1 mm).
+QFont PageFont(const SettingsFont& f) {
+    QFont font;
+    if (!f.Name.empty()) font.setFamily(Q(f.Name));
+    // The character height in pixels from the size in points (a stored height may be a cell
+    // height, which is positive); the stored height only when there is no size.
+    const std::int32_t height = f.Size > 0 ? -static_cast<std::int32_t>(std::lround(f.Size * kScreenPixelsPerInch / 72.0))
+                                           : -std::abs(f.Height != 0 ? f.Height : 13);
+    const std::int32_t size = PageFontSize(height, kScreenPixelsPerInch);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kScreenPixelsPerInch / 72.0))));
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+QColor FontColour(const SettingsFont& f) {
+    const auto c = static_cast<std::uint32_t>(f.Color);
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Picture drawn scaled into Rect (Qt coordinates, y downwards).
+void DrawPicture(QPainter& p, const QPicture& picture, QSize Size, const QRectF& Rect) {
+    if (Size.isEmpty() || Rect.isEmpty()) return;
+    p.save();
+    p.translate(Rect.topLeft());
+    p.scale(Rect.width() / Size.width(), Rect.height() / Size.height());
+    p.setClipRect(QRectF(0, 0, Size.width(), Size.height()));
+    p.drawPicture(0, 0, picture);
+    p.restore();
+}
+
+QRectF QtRect(const PageRect& r) { return QRectF(r.Left, -r.Top, r.Width, r.Height); }
+
+void DrawTexts(QPainter& p, const GraphicsPageLayout& g, const QFont& font, const QColor& colour,
+               const std::string (&texts)[3], std::int32_t bottom, const std::string& fileName) {
+    p.setFont(font);
+    p.setPen(colour);
+    const QFontMetricsF metrics(font);
+    for (int column = 0; column < 3; ++column) {
+        const QString text = Q(ExpandHeaderFooterText(texts[column], fileName, 1, 1));
+        if (text.isEmpty()) continue;
+        const double width = metrics.horizontalAdvance(text);
+        const double x = g.TextCentreX(column, static_cast<std::int32_t>(std::lround(width)));
+        const QRectF box(x - width / 2 - 1, -bottom - metrics.height(), width + 2, metrics.height());
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, text);
+    }
+}
+
+}  // namespace
+
+SheetSize CurrentGraphicsSheet() {
+    const bool portrait = GetUserSettings().MainPrinterOrientation;
+    std::optional<SheetSize> printer;
+    if (HavePrinter()) {
+        QPrinter p(QPrinterInfo::defaultPrinter());
+        p.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+        const QRectF mm = p.pageLayout().paintRect(QPageLayout::Millimeter);
+        printer = SheetSize{static_cast<std::int32_t>(mm.width()), static_cast<std::int32_t>(mm.height())};
+    }
+    return GraphicsSheetSize(printer, portrait);
+}
+
+GraphicsPageLayout PaintGraphicsPage(QPainter& p, int DeviceWidth, int DeviceHeight, SheetSize Sheet,
+                                     const GraphicsPageContent& Content) {
+    const TUserSettings& settings = GetUserSettings();
+    const QFont headerFont = PageFont(settings.HeaderFont);
+    const QFont footerFont = PageFont(settings.FooterFont);
+    GraphicsPageInput in;
+    in.Sheet = Sheet;
+    in.RealMargins = settings.RealGraphicsMargins;
+    in.PrintHeader = settings.PrintHeader;
+    in.PrintFooter = settings.PrintFooter;
+    in.HeaderTextHeight = static_cast<std::int32_t>(std::lround(QFontMetricsF(headerFont).height()));
+    in.FooterTextHeight = static_cast<std::int32_t>(std::lround(QFontMetricsF(footerFont).height()));
+    in.PercentMainGraphics = Content.PercentMainGraphics;
+    in.HasPaintCallback = static_cast<bool>(Content.Prepare);
+    in.GraphicsReady = Content.GraphicsReady && Content.Metafiles;
+    const GraphicsPageLayout g = LayoutGraphicsPage(in);
+    p.save();
+    p.setWindow(0, 0, g.W, g.H);
+    p.setViewport(0, 0, DeviceWidth, DeviceHeight);
+    if (!in.GraphicsReady) {
+        p.restore();
+        return g;
+    }
+    if (Content.Prepare) Content.Prepare(g.Share);
+    const GraphicsMetafiles& m = *Content.Metafiles;
+    const double s = g.Share;
+    if (g.Additional) {
+        QRectF r = QtRect(*g.Additional);
+        // With a callback the picture covers the area and carries its graph in its own share.
+        if (Content.Prepare) r.setHeight(std::lround(g.AreaHeight * (1.0 - s)));
+        DrawPicture(p, m.Additional, m.AdditionalSize, r);
+    }
+    if (g.Main) {
+        QRectF r = QtRect(*g.Main);
+        if (Content.Prepare && g.PrintAdditional) r.setHeight(std::lround(g.AreaHeight * s));
+        DrawPicture(p, m.Main, m.MainSize, r);
+    }
+    QPen pen(Qt::black);
+    pen.setWidth(3);
+    const std::string header[3] = {settings.HeaderLeft, settings.HeaderCenter, settings.HeaderRight};
+    const std::string footer[3] = {settings.FooterLeft, settings.FooterCenter, settings.FooterRight};
+    if (settings.PrintHeader) {
+        DrawTexts(p, g, headerFont, FontColour(settings.HeaderFont), header, g.HeaderTextBottom, Content.FileName);
+        p.setPen(pen);
+        p.drawLine(g.L, -g.HeaderLineY, g.W - g.R, -g.HeaderLineY);
+    }
+    if (settings.PrintFooter) {
+        DrawTexts(p, g, footerFont, FontColour(settings.FooterFont), footer, g.FooterTextBottom, Content.FileName);
+        p.setPen(pen);
+        p.drawLine(g.L, -g.FooterLineY, g.W - g.R, -g.FooterLineY);
+    }
+    p.restore();
+    return g;
+}
+
+namespace {
+
+// A printer on the graphics orientation: the default printer, or a PDF printer where there is none.
+std::unique_ptr<QPrinter> SetupPrinter() {
+    auto printer = HavePrinter() ? std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter())
+                                 : std::make_unique<QPrinter>();
+    if (!HavePrinter()) printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageOrientation(GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
+    return printer;
+}
+
+}  // namespace
+
+bool RunGraphicsPageSetup(QWidget* Parent) {
+    TUserSettings& settings = GetUserSettings();
+    std::unique_ptr<QPrinter> printer = SetupPrinter();
+    const Margins& m = settings.RealGraphicsMargins;
+    printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
+                            QPageLayout::Inch);
+    QPageSetupDialog dialog(printer.get(), Parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QMarginsF margins = printer->pageLayout().margins(QPageLayout::Inch);
+    settings.RealGraphicsMargins = {static_cast<std::int32_t>(std::lround(margins.left() * 1000)),
+                                    static_cast<std::int32_t>(std::lround(margins.top() * 1000)),
+                                    static_cast<std::int32_t>(std::lround(margins.right() * 1000)),
+                                    static_cast<std::int32_t>(std::lround(margins.bottom() * 1000))};
+    settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
+    return true;
+}
+
+bool RunGraphicsPrintSetup(QWidget* Parent) {
+    TUserSettings& settings = GetUserSettings();
+    std::unique_ptr<QPrinter> printer = SetupPrinter();
+    QPageSetupDialog dialog(printer.get(), Parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
+    if (HavePrinter()) settings.GraphicsPrinter = R(printer->printerName());
+    return true;
+}
+
+// ---- The window ------------------------------------------------------------------------------------
+
+namespace {
+
+class SheetBox : public QWidget {
+public:
+    explicit SheetBox(TfrmPrintPreview& preview, QWidget* parent) : QWidget(parent), preview_(preview) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        preview_.Output(p, width(), height());
+    }
+
+private:
+    TfrmPrintPreview& preview_;
+};
+
+}  // namespace
+
+TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent) {
+    if (!g_instance) g_instance = this;
+    setWindowTitle(Q(ResText(Res::GoPreviewCaption)));
+    setObjectName(QStringLiteral("frmPrintPreview"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QWidget(this);
+    buttons->setFixedHeight(28);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(4, 2, 4, 2);
+    cmdPrint_ = new QPushButton(QStringLiteral("&Print"), buttons);
+    auto* setup = new QPushButton(QStringLiteral("Print Set&up..."), buttons);
+    auto* page = new QPushButton(QStringLiteral("Page S&etup..."), buttons);
+    auto* zoomIn = new QPushButton(QStringLiteral("Zoom &In"), buttons);
+    auto* zoomOut = new QPushButton(QStringLiteral("Zoom &Out"), buttons);
+    zoomIn->setEnabled(false);
+    zoomOut->setEnabled(false);
+    auto* close = new QPushButton(QStringLiteral("&Close"), buttons);
+    auto* label = new QLabel(QStringLiteral("&Height main graphics [%]:"), buttons);
+    cedPercentMainGraphics_ = new QSpinBox(buttons);
+    cedPercentMainGraphics_->setRange(0, 100);
+    label->setBuddy(cedPercentMainGraphics_);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrint_, setup, page, zoomIn, zoomOut, close, label,
+                                                      cedPercentMainGraphics_})
+        row->addWidget(w);
+    row->addStretch(1);
+    layout->addWidget(buttons);
+    pnlContainer_ = new QWidget(this);
+    pnlContainer_->setBackgroundRole(QPalette::Dark);
+    pnlContainer_->setAutoFillBackground(true);
+    paintBox_ = new SheetBox(*this, pnlContainer_);
+    layout->addWidget(pnlContainer_, 1);
+    statusBar_ = new QStatusBar(this);
+    layout->addWidget(statusBar_);
+    connect(cmdPrint_, &QPushButton::clicked, this, [this] { PrintClicked(); });
+    connect(setup, &QPushButton::clicked, this, [this] {
+        if (PrinterSetup() && isVisible()) FitSheet(), paintBox_->update();
+    });
+    connect(page, &QPushButton::clicked, this, [this] {
+        const bool changed = OnPageSetup ? OnPageSetup() : RunGraphicsPageSetup(this);
+        if (changed && isVisible()) FitSheet(), paintBox_->update();
+    });
+    connect(close, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(cedPercentMainGraphics_, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!cedPercentMainGraphics_->isEnabled()) return;
+        PercentMainGraphics = static_cast<float>(std::clamp(value, 0, 100));
+        if (isVisible()) paintBox_->update();
+    });
+    connect(this, &QDialog::finished, this, [this] { FinishOutput(); });
+    resize(1000, 720);
+}
+
+TfrmPrintPreview::~TfrmPrintPreview() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TfrmPrintPreview& TfrmPrintPreview::Instance() {
+    if (!g_instance) {
+        auto* preview = new TfrmPrintPreview(nullptr);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, preview, &QObject::deleteLater);
+    }
+    return *g_instance;
+}
+
+void TfrmPrintPreview::ReleaseInstance() { delete g_instance; }
+
+void TfrmPrintPreview::InitPercentMainGraphics() {
+    const QSignalBlocker block(cedPercentMainGraphics_);
+    cedPercentMainGraphics_->setEnabled(PrintAdditionalGraphics);
+    cedPercentMainGraphics_->setValue(PrintAdditionalGraphics ? static_cast<int>(std::lround(PercentMainGraphics)) : 100);
+}
+
+bool TfrmPrintPreview::PrinterSetup() { return RunGraphicsPrintSetup(this); }
+
+SheetPlacement TfrmPrintPreview::FitSheet() {
+    const SheetSize sheet = CurrentGraphicsSheet();
+    SheetWidth = sheet.Width;
+    SheetHeight = sheet.Height;
+    // The client area below the button bar plays the window's client area.
+    const int clientHeight = height();
+    const SheetPlacement placement = qv::FitSheet(sheet, width(), clientHeight, statusBar_->height());
+    if (isVisible()) {
+        const QPoint origin = pnlContainer_->mapFrom(this, QPoint(placement.Left, placement.Top));
+        paintBox_->setGeometry(origin.x(), origin.y(), placement.Width, placement.Height);
+    }
+    return placement;
+}
+
+GraphicsPageLayout TfrmPrintPreview::Output(QPainter& Painter, int DeviceWidth, int DeviceHeight) {
+    if (SheetWidth <= 0 || SheetHeight <= 0) {
+        const SheetSize sheet = CurrentGraphicsSheet();
+        SheetWidth = sheet.Width;
+        SheetHeight = sheet.Height;
+    }
+    GraphicsPageContent content;
+    content.Metafiles = &Metafiles;
+    content.Prepare = OnPrepareGraphics;
+    content.FileName = FileName;
+    content.PercentMainGraphics = PercentMainGraphics;
+    content.GraphicsReady = GraphicsReady;
+    const GraphicsPageLayout g = PaintGraphicsPage(Painter, DeviceWidth, DeviceHeight, {SheetWidth, SheetHeight}, content);
+    PrintAdditionalGraphics = g.PrintAdditional;
+    return g;
+}
+
+bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
+    PrintRequest request;
+    request.JobTitle = JobTitle;
+    request.SuggestedName = JobTitle;
+    request.Interactive = Interactive;
+    request.ShowPrintDialog = ShowPrintDialog;
+    request.Orientation = GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
+    std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
+    if (!printer) return false;
+    struct Restore {
+        TfrmPrintPreview& w;
+        ~Restore() {
+            if (w.isVisible()) w.paintBox_->update();
+        }
+    } restore{*this};
+    const QRectF mm = printer->pageLayout().paintRect(QPageLayout::Millimeter);
+    SheetWidth = static_cast<std::int32_t>(mm.width());
+    SheetHeight = static_cast<std::int32_t>(mm.height());
+    QPainter painter;
+    if (!painter.begin(printer.get())) throw Exception(ResText(Res::GoErrorDuringPrinting));
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    Output(painter, page.width(), page.height());
+    if (!painter.end()) throw Exception(ResText(Res::GoErrorDuringPrinting));
+    return true;
+}
+
+void TfrmPrintPreview::PrintClicked() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool printed = false;
+    try {
+        printed = PrintPages(true);
+    } catch (const Exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowError(e.what());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (printed && OnPrinted) OnPrinted();
+}
+
+void TfrmPrintPreview::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (isVisible()) FitSheet();
+}
+
+void TfrmPrintPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    InitPercentMainGraphics();
+    FitSheet();
+}
+
+}  // namespace qv

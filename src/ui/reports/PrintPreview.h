@@ -1,0 +1,100 @@
+#pragma once
+// The print preview and the printing of document graphics: one page with the main graphics and,
+// below them, the additional graph, between the user's header and footer. TfrmPrintPreview is
+// made once for the whole run; callers render into its Metafiles, set its fields and either show
+// it (the preview) or print directly (InitPercentMainGraphics, PrintPages, FinishOutput).
+// The same page painter draws on the preview and on the printer.
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "graphics/GraphicsOutput.h"
+#include "ui/graphics/PreviewPage.h"
+
+class QLabel;
+class QPainter;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QWidget;
+
+namespace qv {
+
+// The graphics page on Painter, whose device shows the sheet as DeviceWidth x DeviceHeight
+// pixels: the window is the sheet in 0.1 mm. Calls Prepare (when set) with the share first.
+// Returns the layout used.
+struct GraphicsPageContent {
+    const GraphicsMetafiles* Metafiles = nullptr;
+    std::function<void(float Share)> Prepare;
+    std::string FileName;
+    float PercentMainGraphics = 100;
+    bool GraphicsReady = false;
+};
+GraphicsPageLayout PaintGraphicsPage(QPainter& Painter, int DeviceWidth, int DeviceHeight, SheetSize Sheet,
+                                     const GraphicsPageContent& Content);
+
+// The graphics sheet: the printer's printable area in millimetres, or the fixed sheet of the
+// graphics orientation without a printer.
+SheetSize CurrentGraphicsSheet();
+
+// "Graphic Page Setup...": the page-setup dialog on the graphics page margins and orientation;
+// true when confirmed (the settings then hold the new values).
+bool RunGraphicsPageSetup(QWidget* Parent);
+// "Graphic Print Setup...": the printer and orientation of graphics prints; true when confirmed.
+bool RunGraphicsPrintSetup(QWidget* Parent);
+
+class TfrmPrintPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPrintPreview(QWidget* Parent = nullptr);
+    ~TfrmPrintPreview() override;
+
+    // The one preview of the run (made by the main window at start-up; made on first use where
+    // there is no main window, as in headless runs and tests).
+    static TfrmPrintPreview& Instance();
+    // Frees the preview made on first use (tests, before their application ends).
+    static void ReleaseInstance();
+
+    // The two graphics pictures the callers render into.
+    GraphicsMetafiles Metafiles;
+    std::function<void(float Share)> OnPrepareGraphics;
+    std::int32_t SheetWidth = 0, SheetHeight = 0;
+    std::string FileName;
+    float PercentMainGraphics = 80.0f;
+    bool PrintAdditionalGraphics = true;
+    bool GraphicsReady = false;
+    // After every successful print (the Print button and direct prints).
+    std::function<void()> OnPrinted;
+    // The title of the print job (and of a PDF), set by the caller.
+    QString JobTitle;
+    // Page Setup runs the main window's graphics page setup.
+    std::function<bool()> OnPageSetup;
+
+    void InitPercentMainGraphics();
+    void FinishOutput() {}
+    bool PrinterSetup();
+    SheetPlacement FitSheet();
+    GraphicsPageLayout Output(QPainter& Painter, int DeviceWidth, int DeviceHeight);
+    // Prints the page under JobTitle. Interactive false: a batch or quiet run, which
+    // fails without a printer ("No printer installed."). Returns true when printed, false when the
+    // user cancelled; errors raise.
+    bool PrintPages(bool Interactive, bool ShowPrintDialog = false);
+
+    QSpinBox* PercentEdit() const { return cedPercentMainGraphics_; }
+    QWidget* Sheet() const { return paintBox_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void PrintClicked();
+    QPushButton* cmdPrint_;
+    QSpinBox* cedPercentMainGraphics_;
+    QWidget* pnlContainer_;
+    QWidget* paintBox_;
+    QStatusBar* statusBar_;
+};
+
+}  // namespace qv

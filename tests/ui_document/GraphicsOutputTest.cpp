@@ -1,0 +1,329 @@
+// Graphics output of a document window (prints, pictures, the clipboard) and the windows around
+// it: the print-graphics set dialog, the header and footer dialog and the results report.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include "WindowEnvironment.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
+#include "graphics/PlotAxes.h"
+#include "params/PrintGraphicsSettings.h"
+#include "ui/common/PrintJob.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/params/PrintGraphicsSettingsDialog.h"
+#include "ui/reports/HeaderFooterDialog.h"
+#include "ui/reports/PrintPreview.h"
+#include "ui/reports/ResultsReport.h"
+#include "ui/reports/RtfWriter.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text of a PDF as pdftotext reads it (empty when the tool is missing).
+std::string PdfText(const fs::path& pdf, const char* tool = "pdftotext") {
+    const fs::path out = pdf.string() + ".txt";
+    const std::string command = std::string(tool) + " '" + pdf.string() + "' '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    return ReadFile(out);
+}
+
+std::string PdfInfo(const fs::path& pdf) {
+    const fs::path out = pdf.string() + ".info";
+    const std::string command = "pdfinfo '" + pdf.string() + "' > '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    return ReadFile(out);
+}
+
+class GraphicsOutputTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        TfrmPrintPreview::ReleaseInstance();
+        delete app_;
+        app_ = nullptr;
+    }
+    void SetUp() override {
+        env_ = std::make_unique<test::WindowEnvironment>();
+        GetUserSettings().PrintHeader = GetUserSettings().PrintFooter = true;
+        window_ = new DocumentWindow(env_->workspace, env_->mainWindow, env_->chooser);
+        window_->resize(900, 700);
+        window_->show();
+        Document& doc = window_->Controller().Doc();
+        TMeasurementParameter& scan = doc.Scans[0];
+        scan.SCANNAME = "/data/CORUNDUM.RD";
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.1f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+        for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
+        scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+        scan.MPLINECOLOR = 0x0000FF;
+        doc.Views.MainView = kViewAnalyze;
+        doc.Views.SecondaryView = svZoomOverview;
+        doc.Options.INTENSCALE = 1, doc.Options.ANGLESCALE = 2;
+        doc.Options.BACKCOLOR = 0x00FFFF;
+        window_->DocumentChanged();
+        doc.Modified = false;
+    }
+    void TearDown() override {
+        SetPrinterSourceForTesting({});
+        delete window_;
+        env_.reset();
+    }
+    // Every print goes into this PDF file.
+    fs::path PrintIntoPdf(const std::string& name) {
+        const fs::path pdf = fs::path(env_->config.Folder()) / name;
+        SetPrinterSourceForTesting([pdf](const PrintRequest&) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(pdf.string()));
+            printer->setPageOrientation(QPageLayout::Landscape);
+            return printer;
+        });
+        return pdf;
+    }
+    static inline QApplication* app_ = nullptr;
+    std::unique_ptr<test::WindowEnvironment> env_;
+    DocumentWindow* window_ = nullptr;
+};
+
+TEST_F(GraphicsOutputTest, BatchPrintWithoutPrinterFailsAndRestoresTheDocument) {
+    if (HavePrinter()) GTEST_SKIP() << "a printer is installed";
+    GetUserSettings().PrintBlackOnWhite = true;
+    Document& doc = window_->Controller().Doc();
+    std::string reason;
+    EXPECT_FALSE(window_->BatchPrintGraphics("Default", reason));
+    EXPECT_EQ(reason, "No printer installed.");
+    EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x0000FF);
+    EXPECT_EQ(doc.Options.BACKCOLOR, 0x00FFFF);
+    EXPECT_EQ(doc.Views.SecondaryView, svZoomOverview);
+    EXPECT_FALSE(doc.Options.CUTINTENSITY);
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_TRUE(doc.FileInfo.PRINTTIME.str().empty());
+    EXPECT_TRUE(env_->notifier.MessageTexts().empty());  // no box during a batch
+}
+
+TEST_F(GraphicsOutputTest, BatchPrintWritesThePageStampsAndLogs) {
+    const fs::path pdf = PrintIntoPdf("batch.pdf");
+    GetUserSettings().PrintBlackOnWhite = true;
+    Document& doc = window_->Controller().Doc();
+    std::string reason;
+    ASSERT_TRUE(window_->BatchPrintGraphics("Default", reason)) << reason;
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x0000FF);
+    EXPECT_EQ(doc.Options.BACKCOLOR, 0x00FFFF);
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.FileInfo.PRINTTIME.str().empty());
+    ASSERT_FALSE(doc.FileInfo.PROCESSLOG.empty());
+    EXPECT_EQ(doc.FileInfo.PROCESSLOG.back().rfind("Print graphics;", 0), 0u) << doc.FileInfo.PROCESSLOG.back();
+    const std::string info = PdfInfo(pdf);
+    if (info.empty()) GTEST_SKIP() << "poppler-utils missing";
+    EXPECT_NE(info.find("Velkor Quorvanta - CORUNDUM.RD"), std::string::npos) << info;
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("File: Untitled1.CAF"), std::string::npos) << text;  // the window caption
+    EXPECT_NE(text.find("Page: 1 of 1"), std::string::npos) << text;
+}
+
+TEST_F(GraphicsOutputTest, PreviewSheetShowsTheHeaderTextsAndRules) {
+    window_->PreviewMetafile();
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    QImage sheet(930, 650, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    const GraphicsPageLayout g = preview.Output(painter, sheet.width(), sheet.height());
+    painter.end();
+    sheet.save(QString::fromStdString((fs::path(env_->config.Folder()) / "sheet.png").string()));
+    // Something dark between the top margin and the header rule: the header texts.
+    const double scale = static_cast<double>(sheet.height()) / g.H;
+    int dark = 0;
+    for (int y = static_cast<int>(g.T * scale) + 1; y < static_cast<int>(g.HeaderBand * scale) - 1; ++y)
+        for (int x = 0; x < sheet.width(); ++x) dark += qGray(sheet.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(GraphicsOutputTest, PrintNeedsTwoPointsThePreviewOne) {
+    const fs::path pdf = PrintIntoPdf("one.pdf");
+    Document& doc = window_->Controller().Doc();
+    doc.Scans[0].IOBS.resize(1);
+    window_->PreviewMetafile();
+    EXPECT_TRUE(TfrmPrintPreview::Instance().GraphicsReady);
+    window_->PrintGraphics(true);
+    EXPECT_FALSE(fs::exists(pdf));
+    doc.Scans[0].IOBS.clear();
+    window_->PreviewMetafile();
+    EXPECT_FALSE(TfrmPrintPreview::Instance().GraphicsReady);
+}
+
+TEST_F(GraphicsOutputTest, PicturesInEveryType) {
+    const fs::path folder = env_->config.Folder();
+    const std::pair<PictureType, const char*> types[] = {
+        {PictureType::Svg, "p.svg"}, {PictureType::Pdf, "p.pdf"}, {PictureType::Bmp, "p.bmp"}, {PictureType::Jpg, "p.jpg"}};
+    for (const auto& [type, name] : types) {
+        window_->SavePicture((folder / name).string(), false, type);
+        ASSERT_TRUE(fs::exists(folder / name)) << name;
+    }
+    EXPECT_NE(ReadFile(folder / "p.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "p.pdf").substr(0, 4), "%PDF");
+    const QSize screen = window_->screen()->size();
+    const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
+    EXPECT_EQ(QImage(QString::fromStdString((folder / "p.bmp").string())).size(), QSize(frame.W, frame.H));
+    EXPECT_FALSE(QImage(QString::fromStdString((folder / "p.jpg").string())).isNull());
+    // Without data there is nothing to save.
+    window_->Controller().Doc().Scans[0].IOBS.clear();
+    EXPECT_THROW(window_->SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);
+}
+
+TEST_F(GraphicsOutputTest, CopyPutsImageAndSvgOfTheLayoutSize) {
+    GetUserSettings().CopyGraphics = cgBoth;
+    window_->CopyGraphicsToClipboard();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    const QSize screen = window_->screen()->size();
+    const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(frame.W, frame.H));
+    EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+}
+
+TEST_F(GraphicsOutputTest, SetDialogFollowsItsRules) {
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    TfrmPrintGraphicsSettings dialog(nullptr, true);
+    dialog.FobjParameterSets = sets.get();
+    dialog.FillFormControls();
+    EXPECT_TRUE(dialog.HeightSpin()->isEnabled());
+    dialog.HeightSpin()->setValue(70);
+    EXPECT_EQ(dialog.SecondaryShare()->text(), QStringLiteral("30"));
+    dialog.MainCombo()->setCurrentIndex(2);  // 3D
+    EXPECT_FALSE(dialog.HeightSpin()->isEnabled());
+    EXPECT_EQ(dialog.HeightSpin()->value(), 100);
+    EXPECT_EQ(dialog.SecondaryShare()->text(), QStringLiteral("0"));
+    dialog.MainCombo()->setCurrentIndex(1);  // 2D with the difference plot
+    EXPECT_FALSE(dialog.HeightSpin()->isEnabled());
+    dialog.AdditionalCombo()->setCurrentIndex(svSeparatePatterns);
+    EXPECT_TRUE(dialog.HeightSpin()->isEnabled());
+    // Backspace and letters do nothing in the spin edit.
+    dialog.HeightSpin()->setValue(55);
+    QTest::keyClick(dialog.HeightSpin(), Qt::Key_Backspace);
+    QTest::keyClick(dialog.HeightSpin(), Qt::Key_A);
+    EXPECT_EQ(dialog.HeightSpin()->value(), 55);
+    // A start equal to the end is refused and restored.
+    dialog.MainCombo()->setCurrentIndex(0);
+    dialog.PositionCheck()->setChecked(false);
+    dialog.EnableDisableControls();
+    dialog.EndEdit()->setText(QStringLiteral("30.0000"));
+    dialog.StartEdit()->setText(QStringLiteral("30.0000"));
+    env_->notifier.Clear();
+    dialog.LeaveRangeEdit(dialog.StartEdit());
+    EXPECT_EQ(dialog.StartEdit()->text(), QStringLiteral("0.0000"));
+    EXPECT_EQ(env_->notifier.MessageTexts(),
+              std::vector<std::string>{"The value of the start position must be less then the value of the end position."});
+    EXPECT_EQ(sets->GetCurrentName(), "Untitled");
+}
+
+TEST_F(GraphicsOutputTest, HeaderFooterDialogFiltersInsertsAndStoresOnlyOnOk) {
+    TUserSettings& s = GetUserSettings();
+    s.FooterLeft = "";
+    const std::string headerLeft = s.HeaderLeft;
+    {
+        TfrmHeaderFooter dialog;
+        dialog.Edit(0, 1)->setPlainText(QStringLiteral("Title: one\nline"));
+        EXPECT_EQ(dialog.Edit(0, 1)->toPlainText(), QStringLiteral("Title oneline"));
+        dialog.InsertField(1, QStringLiteral("&[Pages]"));
+        EXPECT_EQ(dialog.Edit(1, 0)->toPlainText(), QStringLiteral("&[Pages]"));
+        dialog.PrintCheck(0)->setChecked(false);
+        dialog.reject();  // Cancel: nothing stored
+    }
+    EXPECT_EQ(s.HeaderLeft, headerLeft);
+    EXPECT_TRUE(s.PrintHeader);
+    EXPECT_EQ(s.FooterLeft, "");
+    TfrmHeaderFooter dialog;
+    dialog.InsertField(1, QStringLiteral("&[Pages]"));
+    dialog.Store();
+    EXPECT_EQ(s.FooterLeft, "&[Pages]");
+}
+
+TEST_F(GraphicsOutputTest, ResultsReportFormatsAndSaves) {
+    TfrmResultsReport report;
+    report.show();
+    QTextEdit* edit = report.Editor();
+    edit->setPlainText(QStringLiteral("H2O and Fe3+"));
+    QTextCursor c = edit->textCursor();
+    c.setPosition(1);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+    report.SetSuperscript(true);
+    EXPECT_EQ(edit->textCursor().charFormat().property(kVerticalOffsetProperty).toInt(), 60);
+    EXPECT_EQ(edit->textCursor().charFormat().fontPointSize(), 9);
+    report.SetSubscript(true);
+    EXPECT_EQ(edit->textCursor().charFormat().property(kVerticalOffsetProperty).toInt(), -60);
+    EXPECT_EQ(edit->textCursor().charFormat().fontPointSize(), 9);
+    const fs::path folder = env_->config.Folder();
+    report.SaveToFile(QString::fromStdString((folder / "r.rtf").string()), false);
+    report.SaveToFile(QString::fromStdString((folder / "r.txt").string()), true);
+    report.SetSubscript(false);
+    EXPECT_EQ(edit->textCursor().charFormat().property(kVerticalOffsetProperty).toInt(), 0);
+    EXPECT_EQ(edit->textCursor().charFormat().fontPointSize(), 12);
+    // The RTF keeps the lowered run, the text file only the letters; the editor keeps its format.
+    const std::string rtf = ReadFile(folder / "r.rtf");
+    EXPECT_NE(rtf.find("\\fs18\\dn6 2}"), std::string::npos) << rtf;
+    EXPECT_EQ(ReadFile(folder / "r.txt"), "H2O and Fe3+");
+    report.SetSuperscript(true);
+    report.SaveToFile(QString::fromStdString((folder / "s.rtf").string()), false);
+    EXPECT_NE(ReadFile(folder / "s.rtf").find("\\fs18\\up6 2}"), std::string::npos);
+    // A size that is no number gives the current size back.
+    report.FontSizeEntered(QStringLiteral("1x"));
+    EXPECT_EQ(report.FontSizeEdit()->text(), QStringLiteral("9"));
+    c.setPosition(0);
+    edit->setTextCursor(c);
+    EXPECT_EQ(report.CaretText(), QStringLiteral("Line:   1   Col:   1"));
+    // First indent 30 pt, further lines 15 pt further in: markers at 42 and 62.
+    QTextBlockFormat bf;
+    bf.setLeftMargin(45);
+    bf.setTextIndent(-15);
+    c.setBlockFormat(bf);
+    report.UpdateToolbar();
+    EXPECT_EQ(report.FirstIndMarker()->x(), 42);
+    EXPECT_EQ(report.LeftIndMarker()->x(), 62);
+    if (std::system("command -v unrtf >/dev/null 2>&1") == 0) {
+        const std::string command = "unrtf --text '" + (folder / "s.rtf").string() + "' > '" + (folder / "s.out").string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_NE(ReadFile(folder / "s.out").find("H2O and Fe3+"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace qv
