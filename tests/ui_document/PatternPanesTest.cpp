@@ -1,6 +1,7 @@
 // The candidate and accepted-pattern grids of a document window after a search of CORUNDUM.RD
 // on the example database: dragging rows between the grids, the double clicks and Enter, the
 // pattern cards, the selected pattern's panel and the selected candidate in the graphics.
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,13 @@ protected:
     QMdiArea area;
     DocumentWindow* window = nullptr;
     std::vector<std::string> shownCards;
+    // With QV_SCREENSHOT set (a folder), the window is written there as <name>.png.
+    void Shot(const char* name) {
+        if (const char* folder = std::getenv("QV_SCREENSHOT")) {
+            QApplication::processEvents();
+            area.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        }
+    }
 };
 
 TEST_F(PatternPanes, CandidateDraggedToThePatternsAndBackIsAcceptedAndUnaccepted) {
@@ -117,14 +125,17 @@ TEST_F(PatternPanes, CandidateDraggedToThePatternsAndBackIsAcceptedAndUnaccepted
     const std::string code = doc().Candidates.Items(candidate).Pattern->GetReferenceCode();
     // A row dropped on its own grid is refused.
     EXPECT_FALSE(DragRow(ListKind::Candidate, ListKind::Candidate));
+    Shot("panes-candidate");
     ASSERT_TRUE(DragRow(ListKind::Candidate, ListKind::Pattern));
     ASSERT_EQ(doc().SearchParameter.Patterns.size(), 1u);
     EXPECT_EQ(doc().SearchParameter.Patterns[0].Pattern->GetReferenceCode(), code);
     EXPECT_EQ(doc().UndoStack[0].Caption, "Accept Candidate");
     SelectPatternRow(1);
     EXPECT_FALSE(DragRow(ListKind::Pattern, ListKind::Pattern));
+    Shot("panes-accepted-by-drop");
     ASSERT_TRUE(DragRow(ListKind::Pattern, ListKind::Candidate));
     EXPECT_TRUE(doc().SearchParameter.Patterns.empty());
+    Shot("panes-dragged-back");
     EXPECT_EQ(doc().UndoStack[0].Caption, "Unaccept Pattern");
     // Data from another window's grids is refused.
     QMimeData foreign;
@@ -205,6 +216,8 @@ TEST_F(PatternPanes, PanelShowsTheSelectedPatternAndItsScaleFactorMovesTheSticks
     EXPECT_NE(view.MainBitmap(), before);
     window->Controller().Matching().CalculateResidue();
     EXPECT_NE(doc().Scans[0].IRESIDUAL, residue);
+    window->RedrawGraphics();
+    Shot("panes-colour-and-scale");
 }
 
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {

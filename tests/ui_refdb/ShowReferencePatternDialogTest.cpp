@@ -2,7 +2,9 @@
 // stick graph inserted without the clipboard, the scale buttons, the wavelength modes and the
 // stored choices, the line table switch, a stored text with a bad special character, printing
 // to a PDF file; and the Qt sink of the card's rich text.
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include <QApplication>
@@ -45,6 +47,13 @@ protected:
         return v;
     }
     static QString Text(const TfrmShowReferencePattern& v) { return v.Card().document()->toPlainText(); }
+    // With QV_SCREENSHOT set (a folder), the viewer is written there as <name>.png.
+    static void Shot(TfrmShowReferencePattern& v, const char* name) {
+        if (const char* folder = std::getenv("QV_SCREENSHOT")) {
+            v.ScrollToEnd();
+            v.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        }
+    }
 
     test::TempConfig config;
     RecordingNotifier notifier;
@@ -80,10 +89,12 @@ TEST_F(Viewer, ButtonsCycleScalesAndClosingStoresTheChoices) {
     for (int k = 0; k < 5; ++k) {
         v->StepAngleScale();
         angles.push_back(v->AngleScale());
+        Shot(*v, ("viewer-angle-" + std::to_string(v->AngleScale())).c_str());
     }
     for (int k = 0; k < 3; ++k) {
         v->StepIntensityScale();
         intensities.push_back(v->IntensityScale());
+        Shot(*v, ("viewer-intensity-" + std::to_string(v->IntensityScale())).c_str());
     }
     EXPECT_EQ(angles, (std::vector<int>{3, 4, 5, 1, 2}));
     EXPECT_EQ(intensities, (std::vector<int>{2, 3, 1}));

@@ -21,6 +21,12 @@ void TOLEEdit::DoVerb(int Verb) {
 }
 
 void TOLEEdit::InsertImage(const QImage& Image) {
+    QTextCursor cursor = textCursor();
+    InsertImage(Image, cursor);
+    setTextCursor(cursor);
+}
+
+void TOLEEdit::InsertImage(const QImage& Image, QTextCursor& Cursor) {
     const QUrl name(QStringLiteral("qv-object://%1").arg(++imageCount_));
     document()->addResource(QTextDocument::ImageResource, name, Image);
     QTextImageFormat format;
@@ -28,7 +34,7 @@ void TOLEEdit::InsertImage(const QImage& Image) {
     const qreal ratio = Image.devicePixelRatio() > 0 ? Image.devicePixelRatio() : 1.0;
     format.setWidth(Image.width() / ratio);
     format.setHeight(Image.height() / ratio);
-    textCursor().insertImage(format);
+    Cursor.insertImage(format);
 }
 
 int TOLEEdit::ObjectCount() const {

@@ -8,6 +8,7 @@
 
 class QImage;
 class QMenu;
+class QTextCursor;
 
 namespace qv {
 
@@ -29,6 +30,8 @@ public:
     void CloseObjects() {}
     // Inserts Image at the cursor as an embedded picture, shown at its device-independent size.
     void InsertImage(const QImage& Image);
+    // The same at Cursor, a cursor on the edit's document.
+    void InsertImage(const QImage& Image, QTextCursor& Cursor);
     // The number of embedded pictures.
     int ObjectCount() const;
 

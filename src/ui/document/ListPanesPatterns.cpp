@@ -40,7 +40,7 @@ QWidget* ListPanesView::CreatePatternPanel(QWidget* Parent) {
     clbSelPattern_->setFixedSize(40, 20);
     lblSelPattern_ = new QLabel(panel);
     speSelPatternScaleFactor_ = new TRealSpinEdit(panel);
-    speSelPatternScaleFactor_->SetFormatString(QStringLiteral("%g"));
+    speSelPatternScaleFactor_->SetFormatString(QStringLiteral("%1.4f"));
     speSelPatternScaleFactor_->SetMinValue(0);
     speSelPatternScaleFactor_->SetMaxValue(1000000);
     speSelPatternScaleFactor_->setFixedWidth(80);

@@ -97,6 +97,7 @@ TfrmShowReferencePattern::TfrmShowReferencePattern(QWidget* parent) : QDialog(pa
     layout->setSpacing(0);
     rieRefPattern_ = new TOLEEdit(this);
     rieRefPattern_->setReadOnly(true);
+    rieRefPattern_->setUndoRedoEnabled(false);  // the card is rebuilt, never edited
     rieRefPattern_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rieRefPattern_->setLineWrapMode(QTextEdit::NoWrap);
     layout->addWidget(rieRefPattern_, 1);
@@ -330,6 +331,12 @@ void TfrmShowReferencePattern::RefreshCard() {
     QTextCursor cursor(rieRefPattern_->document());
     cursor.setCharFormat(ToQCharFormat(base));
     QtRichTextSink sink(cursor);
+    // One edit block: the text is laid out once, at its end.
+    struct EditBlock {
+        QTextCursor& cursor;
+        explicit EditBlock(QTextCursor& c) : cursor(c) { cursor.beginEditBlock(); }
+        ~EditBlock() { cursor.endEditBlock(); }
+    } block(sink.Cursor());
     try {
         WritePatternCard(*Pattern, sink, choices_.ShowPeaks, Wavelength());
     } catch (const std::exception& e) {
@@ -350,9 +357,7 @@ void TfrmShowReferencePattern::RefreshCard() {
     const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     graphImage_ = RenderGraph(kGraphWidth, kGraphHeight, ratio, false);
     sink.InsertText("   \n", base);
-    rieRefPattern_->setTextCursor(c);
-    rieRefPattern_->InsertImage(graphImage_);
-    c = rieRefPattern_->textCursor();
+    rieRefPattern_->InsertImage(graphImage_, c);
     sink.InsertText("\n   \n   ", base);
 
     // The card's first line is the empty line before its first heading.
