@@ -170,6 +170,11 @@ TEST_F(Viewer, PrintsGraphAndCardToPdf) {
     ASSERT_TRUE(std::filesystem::exists(card));
     EXPECT_GT(std::filesystem::file_size(graph), 1000u);
     EXPECT_GT(std::filesystem::file_size(card), std::filesystem::file_size(graph));  // several pages of text
+    if (const char* folder = std::getenv("QV_SCREENSHOT")) {
+        for (const std::string& file : {graph, card})
+            std::filesystem::copy_file(file, std::string(folder) + "/" + std::filesystem::path(file).filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 TEST(QtRichTextSink, RunsKeepFontSizeStyleAndOffset) {
