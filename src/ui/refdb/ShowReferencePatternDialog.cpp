@@ -399,12 +399,14 @@ void TfrmShowReferencePattern::PrintText() {
     try {
         std::unique_ptr<QPrinter> printer = PrinterSource ? PrinterSource() : ChooseSystemPrinter(this, Title);
         if (!printer) return;
-        SelectListPrinter(*printer);
+        // The list and graphics printers of the settings are real printers; a PDF file has none.
+        const bool realPrinter = printer->outputFormat() == QPrinter::NativeFormat;
+        if (realPrinter) SelectListPrinter(*printer);
         const Margins& m = GetUserSettings().ReportMargins;
         PrintMargins margins;
         if (m.Left > 0 || m.Top > 0 || m.Right > 0 || m.Bottom > 0) margins = {m.Left, m.Top, m.Right, m.Bottom};
         PrintOleEdit(*rieRefPattern_->document(), R(Title), margins, *printer);
-        SelectGraphicsPrinter(*printer);
+        if (realPrinter) SelectGraphicsPrinter(*printer);
         if (!PrinterSource) ReportPrintOutput(*printer);
     } catch (const std::exception& e) {
         ShowError(e.what());
