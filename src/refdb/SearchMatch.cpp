@@ -585,13 +585,29 @@ void TSearchMatch::AcceptedScoresOf(TAcceptedPattern& Item) {
     Item.SpecimenDisplacement = GetMeanDispl(pdf, Item.Displacement);
 }
 
+void TSearchMatch::NoScoresOf(TAcceptedPattern& Item) {
+    Item.Score = 0;
+    Item.TotalLines = Item.MatchedLines = Item.NewMatchedLines = Item.StrongUnmatchedLines = 0;
+    Item.Displacement = SearchOptions->TWOTHETASHIFT;
+    Item.ScaleFactor = 0;
+    Item.DeltaDOverD = Item.SpecimenDisplacement = 0;
+}
+
 void TSearchMatch::RetrieveAcceptedScores() {
     Guarded(20, ErrorText("RetrieveAcceptedScores"), [&] {
         Fire(OnAcceptedScoresStart);
         const auto n = static_cast<std::int32_t>(PatternList->Patterns.size());
         const std::int32_t step = ProgressStep(n);
         for (std::int32_t i = 0; i < n; ++i) {
-            AcceptedScoresOf(PatternList->Patterns[static_cast<std::size_t>(i)]);
+            TAcceptedPattern& item = PatternList->Patterns[static_cast<std::size_t>(i)];
+            // Beyond the fully scored twenty the engine holds only extras it knows the lines of
+            // (candidates); a pattern loaded by its code is not among them and has no figures
+            // until it moves up into the twenty.
+            if (i >= kEngineMaxFullyAccepted && engine_->GetLineCount(PDFNumberOf(item)) == 0) {
+                NoScoresOf(item);
+                continue;
+            }
+            AcceptedScoresOf(item);
             if (i % step == 0) DoProgress(static_cast<float>(i) / static_cast<float>(n) * 100.0f);
         }
         CalculateSemiQuant();

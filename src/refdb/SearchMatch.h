@@ -203,6 +203,7 @@ private:
     // The seven switches of a set into the search options (data source 0 without peaks).
     void ApplySet(const TPSSearchMatch& Set);
     void AcceptedScoresOf(TAcceptedPattern& Item);
+    void NoScoresOf(TAcceptedPattern& Item);
     void StreamStrongestLines(const TRefCodeList* Codes);
 
     std::unique_ptr<ISM> engine_;

@@ -808,5 +808,28 @@ TEST_F(DocumentSearchMatch, UserBatchSearchMatchStepRunsTheDocumentsDriver) {
     EXPECT_EQ(d.UndoStack[0].Caption, "Batch SM");
 }
 
+// With 21 accepted patterns our engine scores the first twenty fully; taking back one of them
+// moves the 21st into the twenty instead of leaving it an extra that explains nothing.
+TEST_F(DocumentSearchMatch, UnacceptingOneOfTwentyMovesTheExtraIntoTheScoredTwenty) {
+    TSearchMatch& sm = CorundumDocument();
+    std::vector<std::string> codes;
+    for (std::int32_t r = 1; r <= 21; ++r) codes.push_back(database_.GetPatternByRecord(r).GetReferenceCode());
+    ScriptedSubsetUi ui;
+    ASSERT_TRUE(doc_->Matching().LoadPatternsByCodes(ui, database_, codes));
+    ASSERT_EQ(doc_->Doc().SearchParameter.Patterns.size(), 21u);
+    EXPECT_EQ(sm.Engine().GetAcceptedCount(), 20);
+    const std::string extra = AcceptedCodes()[20];
+    doc_->Matching().RemoveSelectedPatterns({3});
+    ASSERT_EQ(AcceptedCodes().size(), 20u);
+    EXPECT_EQ(AcceptedCodes()[19], extra);
+    EXPECT_EQ(sm.Engine().GetAcceptedCount(), 20);
+    // Scored as one of the twenty: its figures come from the engine's accepted list.
+    const TEngineScores scores = sm.Engine().GetAcceptedScores(RefCodeToPDFNo(extra));
+    EXPECT_EQ(doc_->Doc().SearchParameter.Patterns[19].Score, scores.Score);
+    // Taking it back too leaves nineteen: it was no extra any more.
+    doc_->Matching().RemoveSelectedPatterns({20});
+    EXPECT_EQ(sm.Engine().GetAcceptedCount(), 19);
+}
+
 }  // namespace
 }  // namespace qv

@@ -91,7 +91,18 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         extras.BasePoints = RunningBasePoints();
         extras.ExplainedPoint = ExplainedPoints();
         extras.PeakRefPatterns = PeakRefPatterns();
+        extras.SelectedCandidate = panes_->CurrentCandidateIndex();
         return extras;
+    });
+    // The secondary pattern graphs show the selected candidate too.
+    second_->RequestSource = [this] {
+        SecondGraphRequest request;
+        request.PreviewColor = GetUserSettings().IPreviewColor;
+        request.SelectedCandidate = panes_->CurrentCandidateIndex();
+        return request;
+    };
+    connect(panes_, &ListPanesView::SelectedCandidateChanged, this, [this] {
+        if (controller_->Doc().Options.SHOWSELCANDIDATE) RedrawGraphics();
     });
     graphics_->AfterPaint = [this] {
         SyncPeakListTopRow();
@@ -264,6 +275,7 @@ void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles)
     extras.Labels = CurrentPeakLabels();
     extras.ExplainedPoint = ExplainedPoints();
     extras.PeakRefPatterns = PeakRefPatterns();
+    extras.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
     const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
     qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras);
 }

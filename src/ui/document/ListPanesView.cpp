@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,12 +88,20 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     AddGrid(ListKind::Scan, Q(ListName(ListKind::Scan)));
     // The pattern pane stacks the accepted patterns above the candidates.
     auto* patternPane = new QSplitter(Qt::Vertical, this);
-    const auto titled = [patternPane](const QString& caption, TSortGrid* grid, int minimum) {
+    const auto titled = [this, patternPane](const QString& caption, TSortGrid* grid, int minimum) {
         auto* part = new QWidget(patternPane);
         auto* layout = new QVBoxLayout(part);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(new QLabel(caption, part));
+        if (grid == &Grid(ListKind::Pattern)) {
+            // The accepted patterns' title row holds the selected pattern's panel.
+            auto* row = new QHBoxLayout();
+            row->addWidget(new QLabel(caption, part));
+            row->addWidget(CreatePatternPanel(part), 1);
+            layout->addLayout(row);
+        } else {
+            layout->addWidget(new QLabel(caption, part));
+        }
         layout->addWidget(grid, 1);
         part->setMinimumHeight(minimum);
         patternPane->addWidget(part);
@@ -107,6 +116,7 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
             [this] { emit AnchorTopRowChanged(AnchorListTopRow()); });
     PrinterInstalled = qv::PrinterInstalled();
     ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
+    SetUpPatternPanes();
     FillAll();
 }
 
@@ -271,6 +281,7 @@ void ListPanesView::FillPatternList() {
     patternColumns_ = fill.Columns;
     hints_[2] = fill.Hints;
     Apply(grid, fill, top, bottom);
+    UpdateSelectedPatternControls();
 }
 
 void ListPanesView::FillCandidateList() {
@@ -452,6 +463,7 @@ void ListPanesView::ToggleSelectedScans() {
 }
 
 bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
+    if (PatternPaneEvent(watched, event)) return true;
     for (std::size_t k = 0; k < grids_.size(); ++k) {
         TSortGrid* grid = grids_[k];
         if (watched == grid->horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
@@ -564,6 +576,7 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
     if (Kind == ListKind::Candidate) {
         add(QStringLiteral("Accept Candidate"), enabled("Accept Candidate"),
             [this] { controller_.Matching().AcceptCandidate(CurrentCandidateIndex()); });
+        add(QStringLiteral("Show Pattern..."), enabled("Show Pattern..."), [this] { ShowCandidatePattern(); });
         add(QStringLiteral("Hide Candidate"), enabled("Hide Candidate"), [this] { HideCandidate(); });
         add(QStringLiteral("Unhide All Candidates"), enabled("Unhide All Candidates"), [this] { UnhideAllCandidates(); });
         add(QStringLiteral("Remove All Candidates"), enabled("Remove All Candidates"), [this] { controller_.Matching().RemoveAllCandidates(); });
@@ -580,6 +593,7 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
              {"Simulate Scan from Pattern", "Find...", "Analyze Pattern Lines...", "Modify RIR...", "Save as Subset..."})
             addWindowItem(caption);
     if (Kind == ListKind::Pattern) {
+        add(QStringLiteral("Show Pattern..."), enabled("Show Pattern..."), [this] { ShowSelectedPattern(); });
         add(QStringLiteral("Remove Pattern"), enabled("Remove Pattern"),
             [this] { controller_.Matching().RemoveSelectedPatterns(SelectedPatternRows()); });
         add(QStringLiteral("Toggle visible"), enabled("Toggle visible"),

@@ -16,11 +16,16 @@
 #include "document/ListPanes.h"
 
 class QAction;
+class QLabel;
 class QMenu;
+class QMimeData;
 class QPrinter;
 
 namespace qv {
 
+class TColorButton;
+class TRealSpinEdit;
+class TReferencePattern;
 class TSortGrid;
 class TSearchMatch;
 
@@ -90,7 +95,32 @@ public:
     // names).
     std::function<std::unique_ptr<QPrinter>()> PrinterSource;
 
+    // ---- Candidates and accepted patterns (ListPanesPatterns.cpp) ----------------------------------
+    // Shows a pattern's card; unset: the reference-pattern viewer, modal, with the document's
+    // K-alpha1 wavelength and the window's caption. Tests replace it.
+    std::function<void(const TReferencePattern&)> ShowPatternCard;
+    // "Show Pattern..." of the candidate popup: the card of the selected visible candidate.
+    void ShowCandidatePattern();
+    // Double click, Enter and "Show Pattern..." on the pattern grid: the selected pattern's card.
+    void ShowSelectedPattern();
+    // Double click on a candidate: its card or, with the setting "Show pattern" off, accepting it.
+    void CandidateDoubleClick();
+    // Dragging a row from one grid to the other: the data of a drag from Source and whether Target
+    // takes it (a candidate onto the pattern grid accepts it; a pattern that came from the
+    // candidate list back onto the candidate grid unaccepts it).
+    QMimeData* CreateDragData(ListKind Source) const;
+    bool CanDrop(ListKind Target, const QMimeData* Data) const;
+    bool Drop(ListKind Target, const QMimeData* Data);
+    // The accepted-pattern panel: colour button, "Ref. Pattern:" label and scale-factor edit of
+    // the selected pattern.
+    void UpdateSelectedPatternControls();
+    TColorButton& PatternColorButton() const { return *clbSelPattern_; }
+    TRealSpinEdit& PatternScaleEdit() const { return *speSelPatternScaleFactor_; }
+    QLabel& PatternLabel() const { return *lblSelPattern_; }
+
 signals:
+    // Another candidate row became the current one (the graphics show the selected candidate).
+    void SelectedCandidateChanged();
     // "Cop&y To": Target is "New Document" or another window's caption; ScanIndex the scan.
     void SendScanRequested(const QString& Target, int ScanIndex);
     // "Copy Peaks to new Document".
@@ -118,6 +148,12 @@ private:
     void CandidateHeaderReleased(int X);
     void PaintCandidateSortHeader(QWidget& Viewport);
     CellFormat FormatOf(ListKind Kind, int Col, int Row) const;
+    QWidget* CreatePatternPanel(QWidget* Parent);
+    void SetUpPatternPanes();
+    bool PatternPaneEvent(QObject* Watched, QEvent* Event);
+    void StartRowDrag(ListKind Source);
+    void OpenPatternCard(const TReferencePattern& Pattern);
+    void StoreSelectedScaleFactor();
 
     DocumentController& controller_;
     std::vector<TSortGrid*> grids_;
@@ -133,6 +169,13 @@ private:
     bool candidateColumnMoved_ = false;  // the next header mouse-up of the candidates must not sort
     bool inCandidateHeader_ = false;
     std::unique_ptr<PeakRefPatternSource> peakRefs_;
+    TColorButton* clbSelPattern_ = nullptr;
+    TRealSpinEdit* speSelPatternScaleFactor_ = nullptr;
+    QLabel* lblSelPattern_ = nullptr;
+    bool updatingPanel_ = false;
+    bool candidateDblClicked_ = false;  // the next press on a grid starts no drag
+    bool patternDblClicked_ = false;
+    bool dragArmed_ = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,236 @@
+// The candidate and accepted-pattern grids of a document window after a search of CORUNDUM.RD
+// on the example database: dragging rows between the grids, the double clicks and Enter, the
+// pattern cards, the selected pattern's panel and the selected candidate in the graphics.
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include "../common/EnginePeaks.h"
+#include "WindowEnvironment.h"
+#include "core/RefCode.h"
+#include "formats/BinaryScanFile.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
+#include "refdb/ReferenceDatabase.h"
+#include "refdb/ReferencePattern.h"
+#include "refdb/Subsets.h"
+#include "ui/controls/ColorButton.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/controls/SpinEdit.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
+
+namespace qv {
+namespace {
+
+class SearchOnce : public TSearchMatchDialogPort {
+public:
+    void Show(const TRect&, TColPSSearchMatch&, bool, std::function<void()> OnSearch,
+              std::function<void(bool)> OnClosed) override {
+        OnSearch();
+        OnClosed(true);
+    }
+    void EnableClose() override {}
+};
+
+class AddingSubsetUi : public SubsetUi {
+public:
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<TCombineOperator> CombineSubsets(TCombineSubsetsModel&) override { return TCombineOperator::Add; }
+};
+
+class PatternPanes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        area.resize(1400, 950);
+        area.show();
+        window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+        DocumentWindow::AddToArea(area, window)->showMaximized();
+        DocumentController& controller = window->Controller();
+        controller.SearchMatch()->DialogFactory = [] { return std::make_unique<SearchOnce>(); };
+        Document& doc = controller.Doc();
+        TMeasurementParameter& scan = doc.Scans[0];
+        InitMeasurementParameter(scan);
+        scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
+        std::int32_t status = -1;
+        ImportBinaryScan(scan, doc.Options, status);
+        ASSERT_EQ(status, 0);
+        doc.Options.RADIATION = 1.540598f;
+        doc.Options.KALPHA2 = 1.544426f;
+        doc.Options.KA2KA1RATIO = 0.5f;
+        CalculateScanStatistics(scan);
+        ResetVisibleRange(scan);
+        test::AddEnginePeaks(scan, doc.Options, *doc.PeakTable);
+        controller.Matching().SearchMatchDocumentChanged();
+        window->DocumentChanged();
+        controller.Matching().StartSearchMatch();
+        ASSERT_GT(doc.Candidates.GetNoOfVisibleCandidates(), 0);
+        panes().Grid(ListKind::Candidate).setCurrentIndex(panes().Grid(ListKind::Candidate).model()->index(0, 1));
+        panes().ShowPatternCard = [this](const TReferencePattern& p) { shownCards.push_back(p.GetReferenceCode()); };
+    }
+    ListPanesView& panes() { return window->Panes(); }
+    Document& doc() { return window->Controller().Doc(); }
+    // Drags a row of Source onto the grid Target with real drag events; true when it was taken.
+    bool DragRow(ListKind Source, ListKind Target) {
+        std::unique_ptr<QMimeData> data(panes().CreateDragData(Source));
+        QWidget* viewport = panes().Grid(Target).viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+    void SelectPatternRow(int Row) {
+        TSortGrid& grid = panes().Grid(ListKind::Pattern);
+        grid.setCurrentIndex(grid.model()->index(Row - 1, 1));
+    }
+
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    QMdiArea area;
+    DocumentWindow* window = nullptr;
+    std::vector<std::string> shownCards;
+    // With QV_SCREENSHOT set (a folder), the window is written there as <name>.png.
+    void Shot(const char* name) {
+        if (const char* folder = std::getenv("QV_SCREENSHOT")) {
+            QApplication::processEvents();
+            area.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        }
+    }
+};
+
+TEST_F(PatternPanes, CandidateDraggedToThePatternsAndBackIsAcceptedAndUnaccepted) {
+    const std::int32_t candidate = panes().CurrentCandidateIndex();
+    ASSERT_GE(candidate, 0);
+    const std::string code = doc().Candidates.Items(candidate).Pattern->GetReferenceCode();
+    // A row dropped on its own grid is refused.
+    EXPECT_FALSE(DragRow(ListKind::Candidate, ListKind::Candidate));
+    Shot("panes-candidate");
+    ASSERT_TRUE(DragRow(ListKind::Candidate, ListKind::Pattern));
+    ASSERT_EQ(doc().SearchParameter.Patterns.size(), 1u);
+    EXPECT_EQ(doc().SearchParameter.Patterns[0].Pattern->GetReferenceCode(), code);
+    EXPECT_EQ(doc().UndoStack[0].Caption, "Accept Candidate");
+    SelectPatternRow(1);
+    EXPECT_FALSE(DragRow(ListKind::Pattern, ListKind::Pattern));
+    Shot("panes-accepted-by-drop");
+    ASSERT_TRUE(DragRow(ListKind::Pattern, ListKind::Candidate));
+    EXPECT_TRUE(doc().SearchParameter.Patterns.empty());
+    Shot("panes-dragged-back");
+    EXPECT_EQ(doc().UndoStack[0].Caption, "Unaccept Pattern");
+    // Data from another window's grids is refused.
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("application/x-quorvanta-list-row"), QByteArray("1:3"));
+    EXPECT_FALSE(panes().CanDrop(ListKind::Pattern, &foreign));
+}
+
+TEST_F(PatternPanes, PatternLoadedByCodeCannotBeDraggedOntoTheCandidates) {
+    TReferenceDatabase& db = env.workspace.Database();
+    std::string code;
+    for (std::int32_t n = 1; n <= db.GetNoOfPatterns() && code.empty(); ++n) {
+        const std::string c = db.GetPatternByRecord(n).GetReferenceCode();
+        if (doc().Candidates.IndexOf(RefCodeToPDFNo(c)) < 0) code = c;
+    }
+    ASSERT_FALSE(code.empty());
+    AddingSubsetUi ui;
+    ASSERT_TRUE(window->Controller().Matching().LoadPatternsByCodes(ui, db, {code}));
+    SelectPatternRow(1);
+    EXPECT_FALSE(DragRow(ListKind::Pattern, ListKind::Candidate));
+    EXPECT_EQ(doc().SearchParameter.Patterns.size(), 1u);
+}
+
+TEST_F(PatternPanes, DoubleClickShowsTheCardOrAcceptsByTheSetting) {
+    const std::string code = doc().Candidates.Items(panes().CurrentCandidateIndex()).Pattern->GetReferenceCode();
+    env.workspace.Settings().SearchMatchShowPattern = true;
+    panes().CandidateDoubleClick();
+    EXPECT_EQ(shownCards, (std::vector<std::string>{code}));
+    EXPECT_TRUE(doc().SearchParameter.Patterns.empty());
+
+    env.workspace.Settings().SearchMatchShowPattern = false;
+    const std::string before = doc().UndoStack[0].Caption;
+    panes().CandidateDoubleClick();
+    ASSERT_EQ(doc().SearchParameter.Patterns.size(), 1u);
+    EXPECT_EQ(doc().UndoStack[0].Caption, "Accept Candidate");
+    EXPECT_EQ(doc().UndoStack[1].Caption, before);  // one step
+    EXPECT_EQ(shownCards.size(), 1u);
+
+    // The pattern grid: Enter shows the selected pattern's card, not while the document is busy.
+    SelectPatternRow(1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&panes().Grid(ListKind::Pattern), &enter);
+    EXPECT_EQ(shownCards, (std::vector<std::string>{code, code}));
+    doc().Busy = true;
+    panes().ShowSelectedPattern();
+    panes().ShowCandidatePattern();
+    doc().Busy = false;
+    EXPECT_EQ(shownCards.size(), 2u);
+}
+
+TEST_F(PatternPanes, PanelShowsTheSelectedPatternAndItsScaleFactorMovesTheSticksAtOnce) {
+    ListPanesView& p = panes();
+    EXPECT_EQ(p.PatternLabel().text(), QStringLiteral("Ref. Pattern: None"));
+    EXPECT_FALSE(p.PatternColorButton().isEnabled());
+    EXPECT_FALSE(p.PatternScaleEdit().isEnabled());
+
+    window->Controller().Matching().AcceptCandidate(p.CurrentCandidateIndex());
+    window->Controller().Matching().SetShowMatches(true);
+    SelectPatternRow(1);
+    const TAcceptedPattern& accepted = doc().SearchParameter.Patterns[0];
+    EXPECT_EQ(p.PatternLabel().text(), QStringLiteral("Ref. Pattern: ") + QString::fromStdString(accepted.Pattern->GetReferenceCode()));
+    EXPECT_TRUE(p.PatternColorButton().isEnabled());
+    EXPECT_EQ(p.PatternColorButton().Color(), accepted.LINECOLOR);
+    ASSERT_TRUE(p.PatternScaleEdit().isEnabled());
+    EXPECT_NEAR(static_cast<double>(p.PatternScaleEdit().Value()), accepted.ScaleFactor, 1e-3);
+
+    p.PatternColorButton().SetColor(0x00FF00);
+    EXPECT_EQ(doc().SearchParameter.Patterns[0].LINECOLOR, 0x00FF00);
+
+    const std::vector<std::int32_t> residue = doc().Scans[0].IRESIDUAL;
+    GraphicsView& view = *window->Graphics();
+    view.PaintMainGraphics();
+    const QImage before = view.MainBitmap().copy();
+    const double factor = doc().SearchParameter.Patterns[0].ScaleFactor;
+    p.PatternScaleEdit().UpClick();
+    EXPECT_NEAR(doc().SearchParameter.Patterns[0].ScaleFactor, factor + 0.1, 1e-4);
+    EXPECT_EQ(doc().Scans[0].IRESIDUAL, residue);  // the residue waits for the next refresh
+    view.PaintMainGraphics();
+    EXPECT_NE(view.MainBitmap(), before);
+    window->Controller().Matching().CalculateResidue();
+    EXPECT_NE(doc().Scans[0].IRESIDUAL, residue);
+    window->RedrawGraphics();
+    Shot("panes-colour-and-scale");
+}
+
+TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {
+    GraphicsView& view = *window->Graphics();
+    window->Controller().Matching().SetShowMatches(true);
+    window->Controller().Matching().SetShowSelectedCandidate(false);
+    view.PaintMainGraphics();
+    const QImage without = view.MainBitmap().copy();
+    window->Controller().Matching().SetShowSelectedCandidate(true);
+    view.PaintMainGraphics();
+    const QImage first = view.MainBitmap().copy();
+    EXPECT_NE(first, without);
+}
+
+}  // namespace
+}  // namespace qv
