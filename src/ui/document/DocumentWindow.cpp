@@ -144,6 +144,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
     connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
+    connect(panes_, &ListPanesView::CombineWithAnchorRequested, this, [this] { controller_->Toolbox().StartCombineWithAnchor(); });
 
     // ---- Isolines view: our chart covers the main graphics panel while that view is shown. ----
     isoChart_ = new IsoChartWidget(graphicsPanel_);
