@@ -37,6 +37,8 @@ public:
 
     void SetChanged(ScanChange Change) { changed_.set(static_cast<std::size_t>(Change)); }
     bool Changed(ScanChange Change) const { return changed_.test(static_cast<std::size_t>(Change)); }
+    // The end of showing: only what the user changes afterwards counts.
+    void ClearChanges() { changed_.reset(); }
 
     // The check boxes of the intensity group. Unchecking resets the value (shift 0, minimum and
     // maximum the scan's own, add 0, scale 1); add and scale exclude each other. Noise keeps its level.
