@@ -269,6 +269,24 @@ TEST(ScanDialogs, ScanListPopupAndKeysReachTheCommands) {
     QApplication::sendEvent(&scans, &del);
     EXPECT_EQ(window->Doc().Scans.size(), 2u);
     window->Controller().Doc().Busy = false;
+
+    // The peak list's "Simulate Scan from Peaks" > "All Peaks" adds the simulated scan.
+    TPeakTable& peaks = *window->Controller().Doc().PeakTable;
+    peaks.NOOFPEAKS = 1;
+    peaks.TWOTHETA[1] = 25.6f;
+    peaks.FWHM[1] = 0.1f;
+    peaks.AREA[1] = 100;
+    peaks.INCLUDED[1] = true;
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Peak));
+        QAction* simulate = item(*menu, "Simulate Scan from Peaks");
+        ASSERT_NE(simulate, nullptr);
+        ASSERT_NE(simulate->menu(), nullptr);
+        EXPECT_FALSE(item(*simulate->menu(), "Excluded Peaks")->isEnabled());
+        item(*simulate->menu(), "All Peaks")->trigger();
+    }
+    ASSERT_EQ(window->Doc().Scans.size(), 3u);
+    EXPECT_EQ(window->Doc().Scans[2].SCANNAME.str(), "All_Peaks_.CAF");
 }
 
 }  // namespace

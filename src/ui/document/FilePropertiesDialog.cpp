@@ -159,6 +159,8 @@ QWidget* TfrmFileProperties::StatisticsPage() {
         grid->setItem(static_cast<int>(r - 1), 0, new QTableWidgetItem(Q(rows[r].first)));
         grid->setItem(static_cast<int>(r - 1), 1, new QTableWidgetItem(Q(rows[r].second)));
     }
+    grid->setWordWrap(false);
+    grid->resizeColumnToContents(0);
     grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid);
     return page;

@@ -553,6 +553,7 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
     }
     if (Kind == ListKind::Peak)
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });
+    if (Kind == ListKind::Peak) AddSimulateFromPeaks(*menu, state);
     menu->addSeparator();
     if (QAction* configure = ConfigureAction ? ConfigureAction(Kind) : nullptr) menu->addAction(configure);
     add(QStringLiteral("Autosize Columns"), true, [this, Kind] { AutoSizeColumns(Kind); });
@@ -620,6 +621,23 @@ void ListPanesView::AddScanCommands(QMenu& Menu, const ListPopupState& State) {
     add("Con&vert Background to Scan", [&scans] { scans.ConvertBackgroundToScan(); });
     add("Combine with Anchor Scan...", [this] { emit CombineWithAnchorRequested(); });
     add("Reverse &Order", [&scans] { scans.ReverseOrder(); });
+}
+
+void ListPanesView::AddSimulateFromPeaks(QMenu& Menu, const ListPopupState& State) {
+    QMenu* simulate = Menu.addMenu(QStringLiteral("Simulate Scan from Peaks"));
+    const std::pair<const char*, SimulatedPeaks> items[] = {{"Included Peaks", SimulatedPeaks::Included},
+                                                            {"Excluded Peaks", SimulatedPeaks::Excluded},
+                                                            {"All Peaks", SimulatedPeaks::All}};
+    bool any = false;
+    for (const auto& [caption, which] : items) {
+        QAction* action = simulate->addAction(QString::fromLatin1(caption));
+        const bool on = PopupItemEnabled(ListKind::Peak, std::string("Simulate Scan from Peaks > ") + caption,
+                                         controller_.Doc(), State);
+        action->setEnabled(on);
+        any = any || on;
+        connect(action, &QAction::triggered, this, [this, which] { controller_.ScanList().SimulateScanFromPeaks(which); });
+    }
+    simulate->setEnabled(any);
 }
 
 void ListPanesView::EditCurrentScan() {

@@ -113,6 +113,8 @@ private:
     // the key was one of them); the current scan's parameters (not while busy, nor without counts).
     void AddScanCommands(QMenu& Menu, const ListPopupState& State);
     bool ScanListKey(int Key);
+    // The peak list's "Simulate Scan from Peaks" submenu.
+    void AddSimulateFromPeaks(QMenu& Menu, const ListPopupState& State);
     void EditCurrentScan();
     void CandidateHeaderReleased(int X);
     void PaintCandidateSortHeader(QWidget& Viewport);

@@ -295,6 +295,7 @@ QWidget* TfrmEditScanParameters::GeneralPage() {
     shift_ = Real("redAngleShift", "%3.4f", -10, 10, e.AngleShift, ScanChange::Count_);
     grid->addWidget(chkShift_, row, 0);
     lblShift_ = new QLabel(page);
+    lblShift_->setBuddy(shift_);
     grid->addWidget(lblShift_, row, 1);
     grid->addWidget(shift_, row++, 2);
     const auto intEdit = [&](const char* name, std::int32_t value) {
