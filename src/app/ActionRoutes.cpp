@@ -95,7 +95,10 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actSaveDoc", [](DocumentWindow& w) { w.Controller().SaveDocument(); });
     RouteDocument("actSaveDocAs", [](DocumentWindow& w) { w.Controller().SaveAs(); });
     RouteDocument("actSetProperties", [](DocumentWindow& w) { w.EditFileProperties(); });
-    RouteDocument("actEditScanParameters", [](DocumentWindow& w) { w.EditScanParameters(0); });
+    RouteDocument("actEditScanParameters", [this](DocumentWindow& w) {
+        w.EditScanParameters(0);
+        main_.UpdatePositionCaptions();  // the working scan's axis may have changed
+    });
     Route("actCloseAllExit", [this] { main_.close(); });
     // The recent-files list runs actOpenRecentFile with the chosen entry.
     if (CommandAction* recent = Action("actOpenRecentFile")) recent->SetRouted(true);
