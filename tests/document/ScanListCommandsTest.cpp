@@ -233,6 +233,19 @@ TEST_F(ScanListCommands, ReverseOrderSwapsFromBothEndsAndMovedRowsKeepTheWorking
     }
 }
 
+TEST_F(ScanListCommands, ToggleVisibleRebuildsTheIsolinesChartInItsView) {
+    auto c = Controller(3);
+    Document& d = c->Doc();
+    d.Views.MainView = kViewIsolines;
+    const bool second = d.Scans[1].SCANVISIBLE, third = d.Scans[2].SCANVISIBLE;
+    c->ScanList().ToggleVisible(2, 3);
+    EXPECT_EQ(d.Scans[1].SCANVISIBLE, !second);
+    EXPECT_EQ(d.Scans[2].SCANVISIBLE, !third);
+    ASSERT_FALSE(view_.switches.empty());
+    EXPECT_EQ(view_.switches.back(), kViewIsolines);
+    EXPECT_TRUE(d.Modified);
+}
+
 TEST_F(ScanListCommands, TakeAsBackgroundCutsOrPadsAndRefusesAnotherGrid) {
     auto c = Controller(3);
     Document& d = c->Doc();

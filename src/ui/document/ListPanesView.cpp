@@ -441,9 +441,7 @@ void ListPanesView::ToggleSelectedScans() {
     Document& doc = controller_.Doc();
     if (doc.Scans[0].IOBS.size() < 2) return;
     const auto [top, bottom] = SelectedRows(Grid(ListKind::Scan));
-    for (int r = top; r <= bottom && r <= static_cast<int>(doc.Scans.size()); ++r)
-        doc.Scans[static_cast<std::size_t>(r - 1)].SCANVISIBLE = !doc.Scans[static_cast<std::size_t>(r - 1)].SCANVISIBLE;
-    doc.Modified = true;
+    controller_.ScanList().ToggleVisible(top, bottom);  // the isolines chart is rebuilt in its view
     Grid(ListKind::Scan).viewport()->update();
     emit VisibilityChanged();
 }
