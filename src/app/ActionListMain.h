@@ -76,8 +76,9 @@ public:
     // The files chosen in the open dialog, each into a new document window in the dialog's order;
     // a name that is blank after trimming is skipped.
     void OpenChosenFiles(const std::vector<std::string>& Files);
-    // Inserts each scan file into the window's document, the last first; documents, templates and
-    // peak files are refused with a warning, the others still inserted.
+    // "&Insert..." with Files as the dialog's choice: each scan file into the window's document,
+    // the last first; documents, templates and peak files are refused with a warning, the others
+    // still inserted (one undo step). A document without counts adopts the first file instead.
     void InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files);
 
     // The caption of the action of that name; empty when there is none.

@@ -26,6 +26,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
+#include "document/ScanListCommands.h"
 #include "document/ScanTransfer.h"
 #include "formats/FormatTable.h"
 #include "ui/document/DocumentSettingsDialog.h"
@@ -97,6 +98,11 @@ void ActionListMain::CreateRoutes() {
     });
     RouteDocument("actSaveDoc", [](DocumentWindow& w) { w.Controller().SaveDocument(); });
     RouteDocument("actSaveDocAs", [](DocumentWindow& w) { w.Controller().SaveAs(); });
+    RouteDocument("actSetProperties", [](DocumentWindow& w) { w.EditFileProperties(); });
+    RouteDocument("actEditScanParameters", [this](DocumentWindow& w) {
+        w.EditScanParameters(0);
+        main_.UpdatePositionCaptions();  // the working scan's axis may have changed
+    });
     Route("actCloseAllExit", [this] { main_.close(); });
     // The recent-files list runs actOpenRecentFile with the chosen entry.
     if (CommandAction* recent = Action("actOpenRecentFile")) recent->SetRouted(true);
@@ -351,36 +357,29 @@ void ActionListMain::OpenChosenFiles(const std::vector<std::string>& Files) {
 }
 
 void ActionListMain::InsertMeasurements(DocumentWindow& Window) {
-    TUserSettings& settings = GetUserSettings();
-    QStringList filters;
-    for (const FilterEntry& f : OpenFilter()) filters << QS(f.Caption);
-    QFileDialog dialog(&main_, QS(ResText(Res::InsertTitle)));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(filters);
-    if (!settings.LastDirectory.empty()) dialog.setDirectory(QS(settings.LastDirectory));
-    const int index = settings.LastMeasurementFilter;
-    if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
-    if (dialog.exec() != QDialog::Accepted) return;
-    std::vector<std::string> files;
-    for (const QString& file : dialog.selectedFiles())
-        if (!file.trimmed().isEmpty()) files.push_back(R(file));
-    Window.Controller().DoUndoBackUp(ResText(Res::InsertMeasurement));
-    settings.LastMeasurementFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
-    InsertFiles(Window, files);
+    const auto choose = [this](bool Multiple, int FilterIndex, const std::string& Folder) -> std::optional<InsertFileChoice> {
+        QStringList filters;
+        for (const FilterEntry& f : OpenFilter()) filters << QS(f.Caption);
+        QFileDialog dialog(&main_, QS(ResText(Res::InsertTitle)));
+        dialog.setFileMode(Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        if (!Folder.empty()) dialog.setDirectory(QS(Folder));
+        if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        InsertFileChoice choice;
+        for (const QString& file : dialog.selectedFiles())
+            if (!file.trimmed().isEmpty()) choice.Files.push_back(R(file));
+        choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+        return choice;
+    };
+    Window.Controller().ScanList().InsertMeasurements(main_.Opener(), choose);
 }
 
 void ActionListMain::InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files) {
-    // The chosen files are taken from the last to the first.
-    for (auto it = Files.rbegin(); it != Files.rend(); ++it) {
-        if (RefuseInsertion(*it)) continue;
-        FileOpener& opener = main_.Opener();
-        main_.OpenFile(*it, OpenMode::Insert);
-        if (opener.StagedStatus != 0) continue;
-        if (!Window.AppendScan(opener.Staged.Scans[0])) continue;
-        // The lines written while the file was read join the document's log.
-        std::vector<std::string>& log = Window.Controller().Doc().FileInfo.PROCESSLOG;
-        log.insert(log.end(), opener.Staged.FileInfo.PROCESSLOG.begin(), opener.Staged.FileInfo.PROCESSLOG.end());
-    }
+    const auto chosen = [&Files](bool, int FilterIndex, const std::string&) -> std::optional<InsertFileChoice> {
+        return InsertFileChoice{Files, FilterIndex};
+    };
+    Window.Controller().ScanList().InsertMeasurements(main_.Opener(), chosen);
 }
 
 void ActionListMain::OpenRecentFile(int Index) {

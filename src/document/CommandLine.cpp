@@ -1,4 +1,5 @@
 #include "document/CommandLine.h"
+#include "document/ScanListCommands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -272,22 +273,7 @@ void ProcessReceivedCmdLineOptions(CommandLineState& State, CommandLineHost& Hos
 }
 
 bool InsertOrOpenFile(FileOpener& Opener, DocumentController& Window, const std::string& FileName) {
-    Document& doc = Window.Doc();
-    if (!doc.HasScanData()) {
-        // Opened in place: the window's options come through the open itself; its accepted
-        // patterns, lettering and views are put into the staging document beforehand.
-        CopyPatternList(doc.SearchParameter, Opener.Staged.Patterns);
-        CopyLettering(doc.Lettering, Opener.Staged.Lettering);
-        Opener.Staged.Views = doc.Views;
-        Opener.OpenFile(FileName, OpenMode::IntoActive);
-        return Opener.StagedStatus == 0;
-    }
-    Opener.OpenFile(FileName, OpenMode::Insert);
-    if (Opener.StagedStatus != 0 || Opener.Staged.Scans.empty()) return false;
-    if (!AppendScan(Window, Opener.Staged.Scans[0])) return false;
-    const std::vector<std::string>& log = Opener.Staged.FileInfo.PROCESSLOG;
-    doc.FileInfo.PROCESSLOG.insert(doc.FileInfo.PROCESSLOG.end(), log.begin(), log.end());
-    return true;
+    return Window.ScanList().InsertOrOpenFile(Opener, FileName);
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
 #include "document/DocumentToolState.h"
+#include "document/ScanListCommands.h"
 #include "document/SaveAsTypes.h"
 #include "formats/DocumentFile.h"
 #include "formats/FormatTable.h"
@@ -139,7 +140,8 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
       tools_(std::make_unique<ToolState>()),
       matching_(std::make_unique<DocumentMatching>(*this)),
       toolbox_(std::make_unique<DocumentToolbox>(*this)),
-      processing_(std::make_unique<DocumentProcessing>(*this)) {
+      processing_(std::make_unique<DocumentProcessing>(*this)),
+      scanList_(std::make_unique<DocumentScanList>(*this)) {
     WaitCursor wait(mainWindow_);
     Document& d = *doc_;
     const std::string now = NowText();

@@ -35,6 +35,7 @@ namespace qv {
 struct StagingDocument;
 struct WriterEntry;
 class CompletionDispatcher;
+class DocumentScanList;
 class TSearchMatch;
 
 // One item of the undo or redo drop-down list.
@@ -140,6 +141,8 @@ public:
     const DocumentToolbox& Toolbox() const { return *toolbox_; }
     DocumentMatching& Matching() { return *matching_; }
     const DocumentMatching& Matching() const { return *matching_; }
+    //   ScanList()    the scan list's commands: insert, remove, reorder, new scans (ScanListCommands.h)
+    DocumentScanList& ScanList() { return *scanList_; }
 
     // --- State the concerns share ---------------------------------------------------------------
     // The event loop on which a treatment, a tool or a fit hands back its end and a user batch
@@ -205,6 +208,8 @@ private:
     std::unique_ptr<DocumentMatching> matching_;
     std::unique_ptr<DocumentToolbox> toolbox_;
     std::unique_ptr<DocumentProcessing> processing_;
+    friend class DocumentScanList;
+    std::unique_ptr<DocumentScanList> scanList_;
 };
 
 }  // namespace qv

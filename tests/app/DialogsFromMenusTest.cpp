@@ -32,6 +32,8 @@
 #include "ui/document/ExportAdditionalScansDialog.h"
 #include "ui/document/LegendItemsDialog.h"
 #include "document/LegendItems.h"
+#include "ui/document/FilePropertiesDialog.h"
+#include "ui/document/ScanParametersDialog.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv::test {
@@ -207,6 +209,47 @@ TEST_F(DialogsFromMenus, DocumentSettingsEditALegendInItsOwnDialog) {
     EXPECT_TRUE(edited);
     // Cancel in the settings dialog keeps the document's legend.
     EXPECT_EQ(checkedCount(w->Controller().Doc().Options), before);
+}
+
+TEST_F(DialogsFromMenus, InsertScanParametersAndPropertiesFromTheMenus) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    // "&Insert..." appends the chosen scan under one undo step and shows the 2D view.
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, Scan("Sample2.rd")); });
+    Trigger(main, "actInsertMeasurement");
+    ASSERT_EQ(w->Doc().Scans.size(), 2u);
+    EXPECT_EQ(w->Doc().UndoStack[0].Caption, "Insert Measurement");
+    EXPECT_EQ(w->Doc().Views.MainView, 2);
+
+    // "Edit Scan Parameters..." edits the working scan.
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmEditScanParameters>(modal);
+        if (!dialog) return;
+        EXPECT_TRUE(dialog->Form().FIsWorkingScan);
+        auto* time = dialog->findChild<QLineEdit*>(QStringLiteral("redMeasTimePerStep"));
+        ASSERT_NE(time, nullptr);
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("3"));
+        dialog->cmdOKClick();
+    });
+    Trigger(main, "actEditScanParameters");
+    EXPECT_FLOAT_EQ(w->Doc().Scans[0].SCANSTEPTIME, 3.0f);
+    EXPECT_EQ(w->Doc().UndoStack[0].Caption, "Edit Scan Parameters");
+
+    // "Properties..." edits the summary texts.
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmFileProperties>(modal);
+        if (!dialog) return;
+        auto* title = dialog->findChild<QLineEdit*>(QStringLiteral("edtTitle"));
+        ASSERT_NE(title, nullptr);
+        title->setText(QStringLiteral("Corundum"));
+        dialog->cmdOKClick();
+    });
+    Trigger(main, "actSetProperties");
+    EXPECT_EQ(w->Doc().FileInfo.TITLE.str(), "Corundum");
+    EXPECT_EQ(w->Doc().UndoStack[0].Caption, "Edit File Properties");
 }
 
 TEST_F(DialogsFromMenus, SaveAsOffersTheFurtherScansInTheExportChoice) {

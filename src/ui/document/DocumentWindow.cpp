@@ -18,6 +18,10 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
+#include "document/FileProperties.h"
+#include "document/ScanListCommands.h"
+#include "ui/document/FilePropertiesDialog.h"
+#include "ui/document/ScanParametersDialog.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
 #include "document/ViewSwitch.h"
@@ -161,6 +165,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     patternCommands_ = std::make_unique<ReferencePatternCommands>(*this, *this, *controller_, *panes_, workspace_.Database());
     connect(panes_, &ListPanesView::PatternCommandRequested, this,
             [this](ListKind Kind, const QString& Caption) { patternCommands_->PopupCommand(Kind, Caption.toStdString()); });
+    connect(panes_, &ListPanesView::CombineWithAnchorRequested, this, [this] { controller_->Toolbox().StartCombineWithAnchor(); });
+    connect(panes_, &ListPanesView::EditScanParametersRequested, this, &DocumentWindow::EditScanParameters);
 
     // ---- Isolines view: our chart covers the main graphics panel while that view is shown. ----
     isoChart_ = new IsoChartWidget(graphicsPanel_);
@@ -616,6 +622,20 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     }
     if (controller_->CloseQuery()) event->accept();
     else event->ignore();
+}
+
+void DocumentWindow::EditScanParameters(int ScanIndex) {
+    controller_->ScanList().EditScanParameters(ScanIndex, [this](ScanParametersForm& Form) {
+        TfrmEditScanParameters dialog(Form, this);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+void DocumentWindow::EditFileProperties() {
+    qv::EditFileProperties(*controller_, [this](TFileInfo& Info) {
+        TfrmFileProperties dialog(controller_->Doc(), Info, this);
+        return dialog.exec() == QDialog::Accepted;
+    });
 }
 
 }  // namespace qv

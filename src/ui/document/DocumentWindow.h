@@ -152,6 +152,10 @@ public:
     void SendScan(const QString& Target, int ScanIndex);
     // "Copy Peaks to new Document": a new window with this document's peaks and working scan.
     DocumentWindow* CopyPeaksToNewDocument();
+    // "Edit Scan Parameters..." (the working scan, 0) and the scan list's editing of any scan:
+    // the Scan Parameters dialog, modal. "Properties...": the file properties dialog, modal.
+    void EditScanParameters(int ScanIndex);
+    void EditFileProperties();
 
     // --- Graphics output: clipboard, printer, preview, reports, pictures (DocumentGraphicsOutput.cpp)
     bool SecondaryGraphicsVisible() const override;

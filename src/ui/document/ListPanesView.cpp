@@ -1,5 +1,7 @@
 #include "ui/document/ListPanesView.h"
 
+#include "document/ScanListCommands.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -197,6 +199,8 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     connect(grid, &QAbstractItemView::pressed, this, [this, Kind](const QModelIndex& index) {
         if (QApplication::mouseButtons() & Qt::LeftButton) GridPressed(Kind, index.column(), index.row() + 1);
     });
+    if (Kind == ListKind::Scan)
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentScan(); });
     grids_.push_back(grid);
     if (!Title.isEmpty()) addTab(grid, Title);
     return grid;
@@ -455,9 +459,7 @@ void ListPanesView::ToggleSelectedScans() {
     Document& doc = controller_.Doc();
     if (doc.Scans[0].IOBS.size() < 2) return;
     const auto [top, bottom] = SelectedRows(Grid(ListKind::Scan));
-    for (int r = top; r <= bottom && r <= static_cast<int>(doc.Scans.size()); ++r)
-        doc.Scans[static_cast<std::size_t>(r - 1)].SCANVISIBLE = !doc.Scans[static_cast<std::size_t>(r - 1)].SCANVISIBLE;
-    doc.Modified = true;
+    controller_.ScanList().ToggleVisible(top, bottom);  // the isolines chart is rebuilt in its view
     Grid(ListKind::Scan).viewport()->update();
     emit VisibilityChanged();
 }
@@ -523,10 +525,11 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Scan) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_Insert) {
+            if (key == Qt::Key_Space || (key == Qt::Key_Insert && controller_.Doc().Scans[0].IOBS.size() > 1)) {
                 ToggleSelectedScans();
                 return true;
             }
+            if (ScanListKey(key)) return true;
         }
     }
     return QTabWidget::eventFilter(watched, event);
@@ -558,6 +561,11 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
         return action;
     };
     if (Kind == ListKind::Scan) {
+        const int row = state.CurrentRow;
+        add(QStringLiteral("Take as &Background"), enabled("Take as &Background"),
+            [this, row] { controller_.ScanList().TakeAsBackground(row); });
+        add(QStringLiteral("Subtract e&xisting Background"), enabled("Subtract e&xisting Background"),
+            [this] { controller_.Processing().SubtractExistingBackground(); });
         QMenu* copyTo = menu->addMenu(QStringLiteral("Cop&y To"));
         copyTo->setEnabled(enabled("Cop&y To"));
         const std::vector<std::string> others = OtherDocuments ? OtherDocuments() : std::vector<std::string>{};
@@ -570,6 +578,7 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
             connect(action, &QAction::triggered, this, [this, target, scan] { emit SendScanRequested(target, scan); });
         }
         add(QStringLiteral("Toggle visible"), enabled("Toggle visible"), [this] { ToggleSelectedScans(); });
+        AddScanCommands(*menu, state);
         add(QStringLiteral("S&how Temperature Profile..."), enabled("S&how Temperature Profile..."),
             [this] { emit TemperatureProfileRequested(); });
     }
@@ -612,6 +621,7 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
                                             std::pair{"Excluded", "Set Peak(s) > Excluded"}, std::pair{"Invert", "Set Peak(s) > Invert"}})
             connect(setPeaks->addAction(QString::fromLatin1(item)), &QAction::triggered, this, run(caption));
         add(QStringLiteral("Copy Peaks to new Document"), enabled("Copy Peaks to new Document"), [this] { emit CopyPeaksRequested(); });
+        AddSimulateFromPeaks(*menu, state);
         menu->addSeparator();
         add(QStringLiteral("Add Peak..."), enabled("Add Peak..."), run("Add Peak..."));
         add(QStringLiteral("Edit Peak Parameters..."), enabled("Edit Peak Parameters..."), run("Edit Peak Parameters..."));
@@ -673,6 +683,68 @@ void ListPanesView::SaveList(ListKind Kind) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SaveListAs(GridCells(Kind), choice->first, choice->second, name);
     QApplication::restoreOverrideCursor();
+}
+
+// ---- Scan list commands -----------------------------------------------------------------------------------
+
+void ListPanesView::AddScanCommands(QMenu& Menu, const ListPopupState& State) {
+    const Document& doc = controller_.Doc();
+    const auto enabled = [&](const char* caption) { return PopupItemEnabled(ListKind::Scan, caption, doc, State); };
+    const auto add = [&](const char* caption, auto slot) {
+        QAction* action = Menu.addAction(QString::fromLatin1(caption));
+        action->setEnabled(enabled(caption));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    const int row = State.CurrentRow, top = State.SelectionTop, bottom = State.SelectionBottom;
+    DocumentScanList& scans = controller_.ScanList();
+    add("&Edit Scan Parameters...", [this, row] { emit EditScanParametersRequested(row - 1); });
+    add("Duplicate &Scan", [&scans, row] { scans.DuplicateScan(row); });
+    add("&Remove Scan", [&scans, top, bottom] { scans.RemoveScans(top, bottom); });
+    add("&Take as Anchor Scan", [&scans, row] { scans.TakeAsAnchorScan(row); });
+    add("Co&nvert Difference to Scan", [&scans] { scans.ConvertDifferenceToScan(); });
+    add("Convert calc. &Profile to Scan", [&scans] { scans.ConvertProfileToScan(); });
+    add("Con&vert Background to Scan", [&scans] { scans.ConvertBackgroundToScan(); });
+    add("Combine with Anchor Scan...", [this] { emit CombineWithAnchorRequested(); });
+    add("Reverse &Order", [&scans] { scans.ReverseOrder(); });
+}
+
+void ListPanesView::AddSimulateFromPeaks(QMenu& Menu, const ListPopupState& State) {
+    QMenu* simulate = Menu.addMenu(QStringLiteral("Simulate Scan from Peaks"));
+    const std::pair<const char*, SimulatedPeaks> items[] = {{"Included Peaks", SimulatedPeaks::Included},
+                                                            {"Excluded Peaks", SimulatedPeaks::Excluded},
+                                                            {"All Peaks", SimulatedPeaks::All}};
+    bool any = false;
+    for (const auto& [caption, which] : items) {
+        QAction* action = simulate->addAction(QString::fromLatin1(caption));
+        const bool on = PopupItemEnabled(ListKind::Peak, std::string("Simulate Scan from Peaks > ") + caption,
+                                         controller_.Doc(), State);
+        action->setEnabled(on);
+        any = any || on;
+        connect(action, &QAction::triggered, this, [this, which] { controller_.ScanList().SimulateScanFromPeaks(which); });
+    }
+    simulate->setEnabled(any);
+}
+
+void ListPanesView::EditCurrentScan() {
+    const Document& doc = controller_.Doc();
+    const int row = Grid(ListKind::Scan).Row();
+    if (row < 1 || row > doc.LastScanIndex() + 1 || doc.Busy || !doc.HasScanData()) return;
+    emit EditScanParametersRequested(row - 1);
+}
+
+bool ListPanesView::ScanListKey(int Key) {
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        EditCurrentScan();
+        return true;
+    }
+    if (Key == Qt::Key_Delete) {
+        if (!controller_.Doc().Busy) {
+            const auto [top, bottom] = SelectedRows(Grid(ListKind::Scan));
+            controller_.ScanList().RemoveScans(top, bottom);
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace qv

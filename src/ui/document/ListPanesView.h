@@ -127,6 +127,10 @@ signals:
     void CopyPeaksRequested();
     // "S&how Temperature Profile..." of the scan list.
     void TemperatureProfileRequested();
+    // "&Edit Scan Parameters...", Enter or a double click in the scan list: scan ScanIndex.
+    void EditScanParametersRequested(int ScanIndex);
+    // The scan list's "Combine with Anchor Scan...".
+    void CombineWithAnchorRequested();
     // The visible flag of a scan or pattern changed: the graphics must be redrawn.
     void VisibilityChanged();
     // The anchor-scan list was scrolled (by the user or by SetAnchorListTopRow).
@@ -145,6 +149,13 @@ private:
     ListPopupState PopupState(ListKind Kind) const;
     void GridPressed(ListKind Kind, int Col, int Row);
     void ToggleSelectedScans();
+    // The scan list's popup commands after "Toggle visible"; its Enter and Delete keys (true when
+    // the key was one of them); the current scan's parameters (not while busy, nor without counts).
+    void AddScanCommands(QMenu& Menu, const ListPopupState& State);
+    bool ScanListKey(int Key);
+    // The peak list's "Simulate Scan from Peaks" submenu.
+    void AddSimulateFromPeaks(QMenu& Menu, const ListPopupState& State);
+    void EditCurrentScan();
     void CandidateHeaderReleased(int X);
     void PaintCandidateSortHeader(QWidget& Viewport);
     CellFormat FormatOf(ListKind Kind, int Col, int Row) const;
