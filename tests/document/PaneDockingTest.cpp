@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/DockStrip.h"
@@ -370,6 +371,32 @@ TEST(PaneDocking, SetPanesToDefaultWithoutAFile) {
     // The panes that were off the tabs come back at the end, the last one docked active.
     EXPECT_EQ(TabCaptions(panes), (std::vector<std::string>{"Pattern List", "Anchor Scan Data", "Scan List", "Peak List"}));
     EXPECT_EQ(panes.ActiveTabCaption(), "Peak List");
+}
+
+TEST(PaneDocking, ShippedDefaultLayouts) {
+    // Each shipped file loads: main graphics on top (more than half the height, which the
+    // fallback without a file does not give), the lists pane below it, the additional graphics
+    // at the bottom; the list panes stay on their tabs.
+    const std::string data = test::TestDataFile("../../data/");
+    for (int height : {1200, 900, 600}) {
+        const auto bytes = ReadDefaultLayoutFile(data, height);
+        ASSERT_TRUE(bytes) << DefaultLayoutFileName(height);
+        ASSERT_TRUE(ReadPaneLayoutStream(*bytes)) << DefaultLayoutFileName(height);
+        PaneDocking panes(kWindow, 1000, 700);
+        panes.SetLocked(true);
+        SetPanesToDefault(panes, height, data);
+        const auto main = panes.SiteRect(PaneId::MainGraphics);
+        const auto lists = panes.SiteRect(PaneId::PageControl);
+        const auto second = panes.SiteRect(PaneId::SecondaryGraphics);
+        ASSERT_TRUE(main && lists && second);
+        EXPECT_EQ(main->Top, 0);
+        EXPECT_GT(main->Bottom, 350);
+        EXPECT_EQ(lists->Top, main->Bottom);
+        EXPECT_EQ(second->Top, lists->Bottom);
+        EXPECT_EQ(second->Bottom, 700);
+        EXPECT_EQ(TabCaptions(panes), kDefaultTabs);
+        EXPECT_TRUE(panes.Locked());
+    }
 }
 
 TEST(PaneDocking, ExportAndImport) {
