@@ -105,6 +105,37 @@ void ScaleZone(DockZone& zone, const TRect& rect, double sx, double sy) {
     for (std::size_t i = 0; i < zone.Children.size(); ++i) ScaleZone(zone.Children[i], rects[i], sx, sy);
 }
 
+// Maps the limits below `zone` from its old rectangle to its new one, in proportion.
+void MapZone(DockZone& zone, const TRect& from, const TRect& to) {
+    if (zone.Children.empty()) return;
+    const bool vertically = Stacks(zone);
+    const double a0 = Start(from, vertically), a1 = End(from, vertically);
+    const double b0 = Start(to, vertically), b1 = End(to, vertically);
+    const std::vector<TRect> before = ChildRects(zone, from);
+    for (DockZone& child : zone.Children)
+        child.Limit = a1 > a0 ? static_cast<std::int32_t>(std::nearbyint(b0 + (child.Limit - a0) * (b1 - b0) / (a1 - a0)))
+                              : static_cast<std::int32_t>(b1);
+    const std::vector<TRect> after = ChildRects(zone, to);
+    SetLimits(zone, after);
+    for (std::size_t i = 0; i < zone.Children.size(); ++i) MapZone(zone.Children[i], before[i], after[i]);
+}
+
+// Erases child `i` of `zone` (rectangle `rect`); the sibling after it reaches back over its room,
+// or the one before it reaches on when it was the last.
+void EraseChild(DockZone& zone, const TRect& rect, std::size_t i) {
+    const std::vector<TRect> before = ChildRects(zone, rect);
+    const std::int32_t limit = zone.Children[i].Limit;
+    zone.Children.erase(zone.Children.begin() + static_cast<std::ptrdiff_t>(i));
+    std::size_t grows = i;
+    if (i == zone.Children.size()) {
+        if (i == 0) return;
+        grows = i - 1;
+        zone.Children[grows].Limit = limit;
+    }
+    const std::vector<TRect> after = ChildRects(zone, rect);
+    MapZone(zone.Children[grows], before[grows == i ? i + 1 : grows], after[grows]);
+}
+
 // Finds the zone holding `name`: its parent and index (parent null: not found).
 struct Found {
     DockZone* parent = nullptr;
@@ -122,12 +153,13 @@ void FindLeaf(DockZone& zone, const TRect& rect, const std::string& name, Found&
 // Removes the zone of `name`; its room goes to the sibling before it when it was the last one
 // (the one after it reaches back by itself). A splitting zone left empty goes too, one left
 // with a single child is replaced by that child.
-bool RemoveLeaf(DockZone& zone, const std::string& name) {
+bool RemoveLeaf(DockZone& zone, const TRect& rect, const std::string& name) {
+    const std::vector<TRect> rects = ChildRects(zone, rect);
     for (std::size_t i = 0; i < zone.Children.size(); ++i) {
         DockZone& child = zone.Children[i];
         bool removeChild = child.Control == name;
         if (!removeChild) {
-            if (!RemoveLeaf(child, name)) continue;
+            if (!RemoveLeaf(child, rects[i], name)) continue;
             if (child.Children.size() == 1 && child.Control.empty()) {
                 DockZone only = std::move(child.Children.front());
                 only.Limit = child.Limit;
@@ -136,9 +168,7 @@ bool RemoveLeaf(DockZone& zone, const std::string& name) {
             removeChild = child.Control.empty() && child.Children.empty();
             if (!removeChild) return true;
         }
-        const std::int32_t limit = zone.Children[i].Limit;
-        zone.Children.erase(zone.Children.begin() + static_cast<std::ptrdiff_t>(i));
-        if (i == zone.Children.size() && i > 0) zone.Children[i - 1].Limit = limit;
+        EraseChild(zone, rect, i);
         return true;
     }
     return false;
@@ -168,6 +198,9 @@ void InsertChild(DockZone& zone, const TRect& rect, std::size_t at, DockZone chi
         zone.Children[i].Limit = static_cast<std::int32_t>(std::nearbyint(edge));
     }
     zone.Children.back().Limit = End(rect, vertically);
+    const std::vector<TRect> now = ChildRects(zone, rect);
+    for (std::size_t i = 0, k = 0; i < zone.Children.size(); ++i)
+        if (i != at) MapZone(zone.Children[i], old[k++], now[i]);
 }
 
 ZoneOrientation OrientationOf(DockSide side, const DockZone& container) {
@@ -190,7 +223,7 @@ bool Arranges(const DockZone& zone, ZoneOrientation orientation) {
 
 // Drops every zone whose name is no pane's or was seen before in pre-order (the first zone of a
 // pane keeps it), and every splitting zone below the top zone left without children.
-void Prune(DockZone& zone, std::vector<std::string>& seen) {
+void Prune(DockZone& zone, const TRect& rect, std::vector<std::string>& seen) {
     for (std::size_t i = 0; i < zone.Children.size();) {
         DockZone& child = zone.Children[i];
         bool drop = false;
@@ -200,16 +233,11 @@ void Prune(DockZone& zone, std::vector<std::string>& seen) {
             if (!drop) seen.push_back(child.Control);
             child.Children.clear();
         } else {
-            Prune(child, seen);
+            Prune(child, ChildRects(zone, rect)[i], seen);
             drop = child.Children.empty();
         }
-        if (!drop) {
-            ++i;
-            continue;
-        }
-        const std::int32_t limit = child.Limit;
-        zone.Children.erase(zone.Children.begin() + static_cast<std::ptrdiff_t>(i));
-        if (i == zone.Children.size() && i > 0) zone.Children[i - 1].Limit = limit;
+        if (drop) EraseChild(zone, rect, i);
+        else ++i;
     }
 }
 
@@ -275,17 +303,20 @@ std::optional<TRect> PaneDocking::SiteRect(PaneId pane) const {
     return std::nullopt;
 }
 
+void PaneDocking::Normalize() { ScaleZone(top_, TRect{0, 0, siteWidth_, siteHeight_}, 1.0, 1.0); }
+
 bool PaneDocking::TakeOut(PaneId pane) {
     PaneState& s = state(pane);
     if (s.place == PanePlace::Site) {
         if (locked_) return false;
-        RemoveLeaf(top_, PaneComponentName(pane));
+        RemoveLeaf(top_, TRect{0, 0, siteWidth_, siteHeight_}, PaneComponentName(pane));
         if (top_.Children.empty()) top_.Orientation = ZoneOrientation::None;
         // A top zone left with one splitting zone becomes that zone.
         if (top_.Children.size() == 1 && top_.Children.front().Control.empty()) {
             DockZone only = std::move(top_.Children.front());
             top_ = std::move(only);
         }
+        Normalize();
     } else if (s.place == PanePlace::Tab) {
         const auto it = std::find(tabs_.begin(), tabs_.end(), pane);
         const auto i = it - tabs_.begin();
@@ -309,6 +340,7 @@ bool PaneDocking::DockIntoSite(PaneId pane, DockSide side, std::optional<PaneId>
         if (side != DockSide::None) top_.Orientation = OrientationOf(side, top_);
         top_.Children.push_back(std::move(leaf));
         top_.Children.back().Limit = Stacks(top_) ? siteHeight_ : siteWidth_;
+        Normalize();
         return true;
     }
     Found found;
@@ -323,6 +355,7 @@ bool PaneDocking::DockIntoSite(PaneId pane, DockSide side, std::optional<PaneId>
         }
         top_.Orientation = want;
         InsertChild(top_, site, Before(side) ? 0 : top_.Children.size(), std::move(leaf));
+        Normalize();
         return true;
     }
     DockZone& parent = *found.parent;
@@ -338,6 +371,7 @@ bool PaneDocking::DockIntoSite(PaneId pane, DockSide side, std::optional<PaneId>
         leaf.Limit = Before(side) ? middle : End(found.rect, vertically);
         if (!Before(side)) t.Limit = middle;
         parent.Children.insert(parent.Children.begin() + static_cast<std::ptrdiff_t>(at), std::move(leaf));
+        Normalize();
         return true;
     }
     // Across the parent's arrangement: the target's zone splits into the two.
@@ -359,6 +393,7 @@ bool PaneDocking::DockIntoSite(PaneId pane, DockSide side, std::optional<PaneId>
         split.Children.push_back(std::move(leaf));
     }
     parent.Children[found.index] = std::move(split);
+    Normalize();
     return true;
 }
 
@@ -412,8 +447,6 @@ PaneLayoutStream PaneDocking::SaveLayout() const {
 void PaneDocking::LoadLayout(const PaneLayoutStream& layout) {
     DockZone tree = layout.Top;
     tree.Control.clear();  // the top zone is the site itself
-    std::vector<std::string> named;
-    Prune(tree, named);
     // The stored size, then this site's.
     const bool vertical = tree.Orientation == ZoneOrientation::Vertical;
     const std::int32_t storedWidth = vertical ? layout.Top.Limit : layout.TopLimit;
@@ -421,6 +454,8 @@ void PaneDocking::LoadLayout(const PaneLayoutStream& layout) {
     const double sx = storedWidth > 0 ? static_cast<double>(siteWidth_) / storedWidth : 1.0;
     const double sy = storedHeight > 0 ? static_cast<double>(siteHeight_) / storedHeight : 1.0;
     ScaleZone(tree, TRect{0, 0, siteWidth_, siteHeight_}, sx, sy);
+    std::vector<std::string> named;
+    Prune(tree, TRect{0, 0, siteWidth_, siteHeight_}, named);
 
     // Every pane of the tree leaves where it is (code moves it, so the lock does not apply).
     const bool wasLocked = locked_;
@@ -452,6 +487,7 @@ void PaneDocking::LoadLayout(const PaneLayoutStream& layout) {
         state(*pane).visible = false;
     }
     locked_ = wasLocked;
+    Normalize();
 }
 
 void PaneDocking::MaximizeMainGraph(SettingsStore& store) {

@@ -123,6 +123,7 @@ private:
     const PaneState& state(PaneId pane) const { return panes_[static_cast<std::size_t>(pane)]; }
     PaneState& state(PaneId pane) { return panes_[static_cast<std::size_t>(pane)]; }
     bool TakeOut(PaneId pane);  // off the site or its tab; false when the lock refuses
+    void Normalize();           // every limit inside its zone, the last child at its zone's edge
 
     int windowNumber_;
     int siteWidth_;
