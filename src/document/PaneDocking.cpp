@@ -113,8 +113,8 @@ void MapZone(DockZone& zone, const TRect& from, const TRect& to) {
     const double b0 = Start(to, vertically), b1 = End(to, vertically);
     const std::vector<TRect> before = ChildRects(zone, from);
     for (DockZone& child : zone.Children)
-        child.Limit = a1 > a0 ? static_cast<std::int32_t>(std::nearbyint(b0 + (child.Limit - a0) * (b1 - b0) / (a1 - a0)))
-                              : static_cast<std::int32_t>(b1);
+        child.Limit = static_cast<std::int32_t>(
+            a1 > a0 ? std::clamp(std::nearbyint(b0 + (child.Limit - a0) * (b1 - b0) / (a1 - a0)), -1e9, 1e9) : b1);
     const std::vector<TRect> after = ChildRects(zone, to);
     SetLimits(zone, after);
     for (std::size_t i = 0; i < zone.Children.size(); ++i) MapZone(zone.Children[i], before[i], after[i]);
