@@ -182,6 +182,7 @@ public:
     bool IsCustomizing = false;
     bool Designing = false;
     bool IsTearingOffMenu = false;
+    bool IsDragging = false;  // a customising drag runs
     bool FormActive = false;
     bool Modified = false;
     bool LockUpdate = false;
