@@ -19,7 +19,7 @@ BarPoint HintPlacement(BarPoint Point, int Width, int Height, const TRect& Area)
 std::string HintTextOf(const TuxBarItem& Item, bool WithShortCut) {
     std::string text = Item.Hint.substr(0, Item.Hint.find('|'));
     if (WithShortCut && !text.empty()) {
-        const std::string sc = ShortCutToText(Item.ShortCut);
+        const std::string sc = ShortCutToText(Item.ShortCut());
         if (!sc.empty()) text += " (" + sc + ")";
     }
     return text;

@@ -90,6 +90,12 @@ BarWindowPort* BarLibrary::GetActiveBarWindow() const {
     return IsBarControlAlive(ActiveBarWindow) ? ActiveBarWindow : nullptr;
 }
 
+void BarLibrary::CountShortCut(int ShortCut, int Delta) {
+    int& n = shortCuts_[ShortCut];
+    n += Delta;
+    if (n <= 0) shortCuts_.erase(ShortCut);
+}
+
 void BarLibrary::AddTemporaryItem(TuxBarItem& Item) {
     if (std::find(temporary_.begin(), temporary_.end(), &Item) == temporary_.end()) temporary_.push_back(&Item);
 }

@@ -6,6 +6,7 @@
 // them.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -76,6 +77,10 @@ public:
     BarWindowPort* ActiveBarWindow = nullptr;
     BarWindowPort* GetActiveBarWindow() const;
 
+    // ---- Shortcuts held by items of any manager (merged menus show other managers' items)
+    void CountShortCut(int ShortCut, int Delta);
+    bool AnyItemHasShortCut(int ShortCut) const { return shortCuts_.count(ShortCut) > 0; }
+
     // ---- Temporary items of library popups
     void AddTemporaryItem(TuxBarItem& Item);
     // Frees, last first, every temporary item none of whose links is shown.
@@ -95,6 +100,7 @@ private:
     std::vector<BarItemClassRecord> itemClasses_;
     std::vector<BarWindowPort*> liveBars_;
     std::vector<TuxBarItem*> temporary_;
+    std::unordered_map<int, int> shortCuts_;
 };
 
 }  // namespace qv

@@ -34,6 +34,16 @@ private:
 TuxBarItem::TuxBarItem(TuxBarManager& Manager, std::string ClassName)
     : manager_(&Manager), className_(std::move(ClassName)) {}
 
+TuxBarItem::~TuxBarItem() { SetShortCut(0); }
+
+void TuxBarItem::SetShortCut(int Value) {
+    if (Value == shortCut_) return;
+    BarLibrary& lib = manager_->Library();
+    if (shortCut_ != 0) lib.CountShortCut(shortCut_, -1);
+    shortCut_ = Value;
+    if (shortCut_ != 0) lib.CountShortCut(shortCut_, +1);
+}
+
 // ---------------------------------------------------------------- groups
 
 void TuxBarGroup::Add(BarGroupMember Member) {

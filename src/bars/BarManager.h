@@ -22,13 +22,18 @@ class TuxBarGroup;
 class TuxBarItem {
 public:
     TuxBarItem(TuxBarManager& Manager, std::string ClassName);
+    ~TuxBarItem();
+    TuxBarItem(const TuxBarItem&) = delete;
+    TuxBarItem& operator=(const TuxBarItem&) = delete;
     TuxBarManager& Manager() const { return *manager_; }
+    int ShortCut() const { return shortCut_; }
+    // The library counts the shortcuts of all items, so that keys no item holds skip the search.
+    void SetShortCut(int Value);
     const std::string& ClassName() const { return className_; }
 
     std::string Name;
     std::string Caption;
     std::string Hint;  // "short|long": hints show the part before "|"
-    int ShortCut = 0;
     int Category = 0;
     bool Enabled = true;
     TuxBarItemVisible Visible = ivAlways;
@@ -38,6 +43,7 @@ public:
 private:
     TuxBarManager* manager_;
     std::string className_;
+    int shortCut_ = 0;
 };
 
 using BarGroupMember = std::variant<TuxBarItem*, TuxBarGroup*>;

@@ -78,6 +78,9 @@ bool BarInputRouter::DispatchShortCut(TuxBarManager& Manager, int VirtualKey) {
     if (env_->CtrlDown()) shortCut |= scCtrl;
     if (env_->AltDown()) shortCut |= scAlt;
     if (env_->FocusedPopupShortCut(shortCut)) return true;
+    // Most keys are typing: no item anywhere holds them and no Alt asks for an accelerator.
+    const bool alt = env_->AltDown();
+    if (!alt && !library_->AnyItemHasShortCut(shortCut)) return false;
 
     // The main menu bar first, then the visible toolbars in collection order.
     std::vector<BarLinksPort*> order;
@@ -89,7 +92,7 @@ bool BarInputRouter::DispatchShortCut(TuxBarManager& Manager, int VirtualKey) {
     for (BarLinksPort* b : order)
         if (b->RunShortCut(shortCut)) return true;
 
-    if (!env_->AltDown() || VirtualKey > 0xFF) return false;
+    if (!alt || VirtualKey > 0xFF) return false;
     const char letter = static_cast<char>(VirtualKey);
     for (BarLinksPort* b : order)
         if (Accelerator(*b, letter)) return true;

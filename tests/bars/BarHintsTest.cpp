@@ -45,7 +45,7 @@ struct HintFixture : ::testing::Test {
 
     void SetUp() override {
         open.Hint = "Open|Opens a document";
-        open.ShortCut = scCtrl | 'O';
+        open.SetShortCut(scCtrl | 'O');
         save.Hint = "Save";
     }
     // The mouse comes to rest on Item (nullptr: leaves the items).

@@ -57,7 +57,7 @@ struct FakeBar : BarLinksPort {
     bool Visible() const override { return visible; }
     bool RunShortCut(int ShortCut) override {
         for (TuxBarItem* i : items)
-            if (i->ShortCut == ShortCut && i->Enabled) {
+            if (i->ShortCut() == ShortCut && i->Enabled) {
                 ran.push_back(i->Name);
                 return true;
             }
@@ -141,10 +141,10 @@ struct RoutingFixture : ::testing::Test {
         file.Caption = "&File";
         format.Caption = "&Format";
         open.Caption = "&Open";
-        open.ShortCut = scCtrl | 'O';
+        open.SetShortCut(scCtrl | 'O');
         save.Caption = "&Save";
-        save.ShortCut = scCtrl | 'S';
-        print.ShortCut = scCtrl | 'S';
+        save.SetShortCut(scCtrl | 'S');
+        print.SetShortCut(scCtrl | 'S');
         env.manager = &m;
         env.bars = {&standard, &menuBar, &extra};  // the main menu bar is asked first wherever it stands
         env.mainMenu = &mainMenuWindow;
@@ -211,6 +211,29 @@ TEST_F(RoutingFixture, ShortcutsRunOnceInDispatchOrder) {
 
     // A key that no bar knows reaches the window.
     EXPECT_TRUE(Press('Q'));
+    Release('Q');
+    env.popupShortCut = 0;
+
+    // A merged child's item on the main menu bar runs with the frame's keys; a shortcut taken
+    // off an item no longer runs.
+    int childForm;
+    TuxBarManager child(lib, &childForm);
+    TuxBarItem& merged = child.AddItem("Merged");
+    merged.SetShortCut(scCtrl | 'M');
+    menuBar.items.push_back(&merged);
+    EXPECT_FALSE(Press('M'));
+    Release('M');
+    EXPECT_EQ(menuBar.ran, std::vector<std::string>{"Merged"});
+    merged.SetShortCut(0);
+    print.SetShortCut(0);
+    save.SetShortCut(scCtrl | 'T');
+    EXPECT_TRUE(Press('M'));
+    Release('M');
+    EXPECT_TRUE(Press('S'));
+    Release('S');
+    EXPECT_FALSE(Press('T'));
+    EXPECT_EQ(standard.ran.back(), "Save");
+    menuBar.items.pop_back();
 }
 
 TEST_F(RoutingFixture, SharedAcceleratorsSelectInTurnUniqueOnesRun) {
