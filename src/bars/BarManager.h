@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "bars/BarPopupLinks.h"
 #include "bars/BarTypes.h"
 
 namespace qv {
@@ -221,6 +222,9 @@ public:
     // Loading: category visibilities read from a stored form wait until EndLoading.
     void BeginLoading() { loading_ = true; }
     void EndLoading();
+
+    // ---- Popup menus attached to controls of the window
+    TuxBarPopupMenuLinks PopupMenuLinks{*this};
 
     // ---- Groups
     TuxBarGroup& AddGroup(std::string Name = {});
