@@ -44,10 +44,11 @@ void BarHintWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     // A raised outer edge: light at the top and left, dark at the bottom and right.
-    p.setPen(palette().color(QPalette::Light));
+    const QPalette system = QApplication::palette();
+    p.setPen(system.color(QPalette::Light));
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(palette().color(QPalette::Dark));
+    p.setPen(system.color(QPalette::Shadow));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
     p.setPen(palette().color(QPalette::ToolTipText));
