@@ -36,6 +36,7 @@ public:
     std::string Caption;
     std::string Hint;  // "short|long": hints show the part before "|"
     int Category = 0;
+    int HelpContext = 0;
     bool Enabled = true;
     TuxBarItemVisible Visible = ivAlways;
     // Links of this item that currently have an item control in some bar window.

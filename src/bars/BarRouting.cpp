@@ -162,4 +162,26 @@ FloatingBarsChange FloatingBarsOnActivation(bool Show, bool Force, bool HideFloa
     }
 }
 
+TRect KeepOnScreen(const TRect& Bounds, const TRect& WorkArea) {
+    TRect r = Bounds;
+    auto shift = [&r](int dx, int dy) {
+        r.Left += dx;
+        r.Right += dx;
+        r.Top += dy;
+        r.Bottom += dy;
+    };
+    if (r.Bottom > WorkArea.Bottom) shift(0, WorkArea.Bottom - r.Bottom);
+    if (r.Top < WorkArea.Top) shift(0, WorkArea.Top - r.Top);
+    if (r.Right > WorkArea.Right) shift(WorkArea.Right - r.Right, 0);
+    if (r.Left < WorkArea.Left) shift(WorkArea.Left - r.Left, 0);
+    return r;
+}
+
+BarHelpRequest HelpInMenus(const std::vector<const TuxBarItem*>& Chain, int TopBarHelpContext,
+                           bool WindowHasHelpButton) {
+    for (const TuxBarItem* item : Chain)
+        if (item != nullptr && item->HelpContext != 0) return {item->HelpContext, WindowHasHelpButton, false};
+    return {TopBarHelpContext, WindowHasHelpButton, true};
+}
+
 }  // namespace qv

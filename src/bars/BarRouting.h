@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bars/BarTypes.h"
+#include "core/Rect.h"
 
 namespace qv {
 
@@ -139,5 +140,24 @@ enum class OtherWindowKind {
 };
 FloatingBarsChange FloatingBarsOnActivation(bool Show, bool Force, bool HideFloatingBarsWhenInactive,
                                             bool OwnerMinimized, OtherWindowKind Other, bool Customizing);
+
+// The bounds of a floating bar moved into the work area: up when its bottom is below it, down
+// when its top is above it, left when its right side is beyond it, right when its left side is
+// before it, in that order, so that the top-left corner wins for a bar larger than the area.
+TRect KeepOnScreen(const TRect& Bounds, const TRect& WorkArea);
+
+// F1 in an open menu: the help of the selected item, else of the nearest menu item up the chain
+// of open menus that has a help context, else of the topmost bar window itself (then the menus
+// are closed before the help shows). Chain: the selected item, then the item that opened each
+// menu, innermost first (nullptr where there is none). Popup: as a context popup, for a window
+// with a help button in its caption. HelpContext 0: no help.
+struct BarHelpRequest {
+    int HelpContext = 0;
+    bool Popup = false;
+    bool FromBarWindow = false;  // the bar window's own context: all menus closed first
+    bool operator==(const BarHelpRequest&) const = default;
+};
+BarHelpRequest HelpInMenus(const std::vector<const TuxBarItem*>& Chain, int TopBarHelpContext,
+                           bool WindowHasHelpButton);
 
 }  // namespace qv

@@ -445,5 +445,32 @@ TEST(FloatingBars, FollowTheOwnerWindow) {
             << c.show << c.force << c.hideWhenInactive << static_cast<int>(c.other);
 }
 
+TEST(FloatingBars, KeptInsideTheWorkArea) {
+    const TRect area{0, 0, 1000, 800};
+    const struct {
+        TRect in, out;
+    } cases[] = {
+        {{10, 10, 110, 60}, {10, 10, 110, 60}},
+        {{950, 780, 1050, 830}, {900, 750, 1000, 800}},   // beyond the right and bottom edges
+        {{-40, -20, 60, 30}, {0, 0, 100, 50}},            // before the left and top edges
+        {{-50, -50, 1100, 900}, {0, 0, 1150, 950}},       // larger than the area: top-left wins
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeepOnScreen(c.in, area), c.out);
+}
+
+TEST(BarHelp, TheNearestHelpContextUpTheOpenMenus) {
+    BarLibrary lib;
+    TuxBarManager m(lib, &form);
+    TuxBarItem& none = m.AddItem("none");
+    TuxBarItem& sub = m.AddItem("sub");
+    sub.HelpContext = 42;
+    TuxBarItem& selected = m.AddItem("selected");
+    selected.HelpContext = 7;
+    EXPECT_EQ(HelpInMenus({&selected, &sub}, 3, false), (BarHelpRequest{7, false, false}));
+    EXPECT_EQ(HelpInMenus({&none, nullptr, &sub}, 3, true), (BarHelpRequest{42, true, false}));
+    EXPECT_EQ(HelpInMenus({&none}, 3, false), (BarHelpRequest{3, false, true}));
+    EXPECT_EQ(HelpInMenus({}, 0, false).HelpContext, 0);
+}
+
 }  // namespace
 }  // namespace qv
