@@ -13,6 +13,7 @@
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
+#include "ui/bars/BarProcess.h"
 #include "ui/bars/BarTimers.h"
 
 namespace qv {
@@ -199,6 +200,45 @@ TEST_F(FilterFixture, AltAloneEntersTheMainMenuAndEscLeavesIt) {
     QTest::keyPress(edit, Qt::Key_Alt);
     QTest::keyClick(edit, Qt::Key_Z, Qt::AltModifier);
     QTest::keyRelease(edit, Qt::Key_Alt);
+    EXPECT_EQ(bars.menuMode, 1);
+}
+
+TEST(BarProcess, TheFirstManagerInstallsTheFilterAndHintWindowTheLastRemovesThem) {
+    RecordingBars bars;
+    OneItemEnvironment hintSource;
+    BarProcess process(bars, hintSource);
+    BarLibrary& lib = process.Library();
+    bars.lib = &lib;
+    EXPECT_EQ(process.Filter(), nullptr);
+    QWidget a, b;
+    a.show();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    auto first = std::make_unique<TuxBarManager>(lib, &a);
+    ASSERT_NE(process.Filter(), nullptr);
+    ASSERT_NE(process.HintWindow(), nullptr);
+    EXPECT_EQ(lib.Hints, process.Hints());
+    auto second = std::make_unique<TuxBarManager>(lib, &b);
+    BarEventFilter* filter = process.Filter();
+
+    // The installed filter routes: Alt alone enters the main menu.
+    TuxBarItem& save = first->AddItem("Save");
+    bars.manager = first.get();
+    bars.save = &save;
+    lib.AddBarControl(&bars);
+    QTest::keyPress(&a, Qt::Key_Alt);
+    QTest::keyRelease(&a, Qt::Key_Alt);
+    EXPECT_EQ(bars.menuMode, 1);
+    lib.RemoveBarControl(&bars);
+
+    first.reset();
+    EXPECT_EQ(process.Filter(), filter);
+    second.reset();
+    EXPECT_EQ(process.Filter(), nullptr);
+    EXPECT_EQ(process.HintWindow(), nullptr);
+    EXPECT_EQ(lib.Hints, nullptr);
+    QTest::keyPress(&a, Qt::Key_Alt);
+    QTest::keyRelease(&a, Qt::Key_Alt);
     EXPECT_EQ(bars.menuMode, 1);
 }
 
