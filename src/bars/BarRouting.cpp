@@ -72,11 +72,34 @@ bool BarInputRouter::Key(int VirtualKey, bool Up) {
     return DispatchShortCut(*m, VirtualKey);
 }
 
-bool BarInputRouter::DispatchShortCut(TuxBarManager& Manager, int VirtualKey) {
+int BarInputRouter::ShortCutOf(int VirtualKey) const {
     int shortCut = VirtualKey;
     if (env_->ShiftDown()) shortCut |= scShift;
     if (env_->CtrlDown()) shortCut |= scCtrl;
     if (env_->AltDown()) shortCut |= scAlt;
+    return shortCut;
+}
+
+bool BarInputRouter::Claims(int VirtualKey) {
+    if (SwallowKeys) return true;
+    if (BarWindowPort* active = library_->GetActiveBarWindow())
+        return !active->Manager().IsCustomizingOrDesigning() && !active->Manager().IsTearingOffMenu;
+    if (VirtualKey == vkMenu || VirtualKey == 0) return false;
+    TuxBarManager* m = env_->KeystrokeManager();
+    if (m == nullptr || m->IsCustomizingOrDesigning()) return false;
+    if (library_->AnyItemHasShortCut(ShortCutOf(VirtualKey))) return true;
+    if (!env_->AltDown() || VirtualKey > 0xFF) return false;
+    const char letter = static_cast<char>(VirtualKey);
+    for (BarLinksPort* b : env_->Bars(*m)) {
+        if (!b->IsMainMenu() && !b->Visible()) continue;
+        for (int i = 0; i < b->LinkCount(); ++i)
+            if (b->LinkItem(i).Enabled && AcceleratorOf(b->LinkItem(i).Caption) == letter) return true;
+    }
+    return false;
+}
+
+bool BarInputRouter::DispatchShortCut(TuxBarManager& Manager, int VirtualKey) {
+    const int shortCut = ShortCutOf(VirtualKey);
     if (env_->FocusedPopupShortCut(shortCut)) return true;
     // Most keys are typing: no item anywhere holds them and no Alt asks for an accelerator.
     const bool alt = env_->AltDown();

@@ -115,11 +115,17 @@ public:
     bool SwallowKeys = false;
     bool AltPressedAlone() const { return altPressedAlone_; }
 
+    // The routing will take this key press (modifiers as held now): an open menu takes every
+    // key; otherwise a shortcut of an item or, with Alt, an accelerator on the bars of the
+    // keystroke's manager. Asked before the press, so that nothing else acts on the same key.
+    bool Claims(int VirtualKey);
+
     // The shortcut and accelerator dispatch of a key going down with no menu open.
     bool DispatchShortCut(TuxBarManager& Manager, int VirtualKey);
 
 private:
     bool Accelerator(BarLinksPort& Bar, char Letter);
+    int ShortCutOf(int VirtualKey) const;
 
     BarLibrary* library_;
     BarInputEnvironment* env_;

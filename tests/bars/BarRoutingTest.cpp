@@ -266,6 +266,39 @@ TEST_F(RoutingFixture, SharedAcceleratorsSelectInTurnUniqueOnesRun) {
     EXPECT_EQ(mainMenuWindow.menuMode, 0);  // Alt was not alone
 }
 
+TEST_F(RoutingFixture, ClaimsOnlyTheKeysTheBarsWillTake) {
+    // Asked before the press: what the bars take, nothing else acts on.
+    const struct {
+        std::vector<int> held;
+        int key;
+        bool claimed;
+    } cases[] = {
+        {{vkCtrl}, 'S', true},   // an item's shortcut
+        {{}, 'Q', false},        // typing
+        {{vkMenu}, 'F', true},   // an accelerator of the main menu bar
+        {{vkMenu}, 'O', true},   // of a visible toolbar
+        {{vkMenu}, 'Z', false},  // no accelerator: a dialog's own Alt+Z keeps working
+        {{}, vkMenu, false},
+    };
+    for (const auto& c : cases) {
+        env.held = {c.held.begin(), c.held.end()};
+        EXPECT_EQ(router.Claims(c.key), c.claimed) << c.key;
+    }
+    env.held = {vkMenu};
+    standard.visible = false;
+    EXPECT_FALSE(router.Claims('O'));
+    env.held = {vkCtrl};
+    env.manager = nullptr;  // a window without a manager: its own shortcuts
+    EXPECT_FALSE(router.Claims('S'));
+    env.manager = &m;
+    m.IsCustomizing = true;
+    EXPECT_FALSE(router.Claims('S'));
+    m.IsCustomizing = false;
+    lib.ActiveBarWindow = &mainMenuWindow;  // an open menu takes every key
+    env.held.clear();
+    EXPECT_TRUE(router.Claims('Q'));
+}
+
 TEST_F(RoutingFixture, KeysGoToTheOpenMenuAndTheReleaseOfAClosingKeyIsSwallowed) {
     FakeWindow menu(lib, m, &mainMenuWindow);
     lib.ActiveBarWindow = &menu;

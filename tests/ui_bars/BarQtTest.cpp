@@ -175,9 +175,18 @@ TEST_F(FilterFixture, AShortcutRunsItsCommandOnce) {
     EXPECT_EQ(bars.ran, 1);
     EXPECT_EQ(actionRuns, 0);
     EXPECT_TRUE(edit->text().isEmpty());
-    // A key no item holds reaches the edit.
+    // A key no item holds reaches the edit; an Alt shortcut that is no accelerator of the bars
+    // keeps working.
     QTest::keyClick(edit, Qt::Key_Q);
     EXPECT_EQ(edit->text(), "q");
+    int altRuns = 0;
+    auto* altAction = new QAction("Zoom", &window);
+    altAction->setShortcut(QKeySequence("Alt+Z"));
+    altAction->setShortcutContext(Qt::ApplicationShortcut);
+    window.addAction(altAction);
+    QObject::connect(altAction, &QAction::triggered, [&] { ++altRuns; });
+    QTest::keyClick(edit, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(altRuns, 1);
     // Without the bars' filter the action's shortcut works as before.
     filter.reset();
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);

@@ -71,12 +71,7 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             const int vk = VirtualKeyOf(k->key());
             if (vk == 0) return false;
             modifiers_ = k->modifiers();
-            int sc = vk;
-            if (ShiftDown()) sc |= scShift;
-            if (CtrlDown()) sc |= scCtrl;
-            if (AltDown()) sc |= scAlt;
-            const bool menuOpen = library_->GetActiveBarWindow() != nullptr;
-            if (menuOpen || library_->AnyItemHasShortCut(sc) || (AltDown() && vk != vkMenu)) {
+            if (router_.Claims(vk)) {
                 k->accept();  // the bars take the key press: no QAction shortcut for it
                 return true;
             }
