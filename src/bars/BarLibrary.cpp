@@ -1,0 +1,113 @@
+#include "bars/BarLibrary.h"
+
+#include <algorithm>
+
+#include "bars/BarHints.h"
+#include "bars/BarManager.h"
+
+namespace qv {
+
+BarLibrary::BarLibrary(BarHookHost* Hooks) : hooks_(Hooks) {
+    RegisterBarItem("TuxBarButton", "TuxBarButtonControl", true);
+    RegisterBarItem("TuxBarEdit", "TuxBarEditControl", true);
+    RegisterBarItem("TCustomuxBarCombo", "TCustomuxBarComboControl", true);
+    RegisterBarItem("TuxBarCombo", "TuxBarComboControl", true);
+    RegisterBarItem("TuxBarSubItem", "TuxBarSubItemControl", true);
+    RegisterBarItem("TuxBarListItem", "TuxBarContainerItemControl", true);
+    RegisterBarItem("TuxBarContainerItem", "TuxBarContainerItemControl", true);
+    RegisterBarItem("TuxBarQuickCustExtButton", "TuxBarQuickCustExtButtonControl", false);
+    RegisterBarItem("TuxBarQuickCustItem", "TuxBarQuickCustItemControl", false);
+    RegisterBarItem("TSystemMenuSubItem", "TSystemMenuSubItemControl", false);
+}
+
+BarLibrary::~BarLibrary() = default;
+
+TuxBarManager* BarLibrary::BarManagerByForm(const void* Form) const {
+    if (Form == nullptr) return nullptr;
+    for (TuxBarManager* m : managers_)
+        if (m->OwnerForm() == Form) return m;
+    return nullptr;
+}
+
+void BarLibrary::AddManager(TuxBarManager& Manager) {
+    if (std::find(managers_.begin(), managers_.end(), &Manager) == managers_.end()) managers_.push_back(&Manager);
+    if (!hooksInstalled_) {
+        hooksInstalled_ = true;
+        if (hooks_ != nullptr) hooks_->InstallHooks();
+    }
+}
+
+void BarLibrary::RemoveManager(TuxBarManager& Manager) {
+    std::erase(managers_, &Manager);
+    if (managers_.empty() && hooksInstalled_) {
+        hooksInstalled_ = false;
+        if (hooks_ != nullptr) hooks_->RemoveHooks();
+    }
+}
+
+void BarLibrary::RegisterBarItem(std::string_view ItemClass, std::string_view ControlClass, bool Public) {
+    itemClasses_.push_back({std::string(ItemClass), std::string(ControlClass), Public});
+}
+
+void BarLibrary::UnregisterBarItem(std::string_view ItemClass) {
+    auto it = std::find_if(itemClasses_.begin(), itemClasses_.end(),
+                           [&](const BarItemClassRecord& r) { return r.ItemClass == ItemClass; });
+    if (it != itemClasses_.end()) itemClasses_.erase(it);
+}
+
+int BarLibrary::PublicItemClassCount() const {
+    return static_cast<int>(std::count_if(itemClasses_.begin(), itemClasses_.end(),
+                                          [](const BarItemClassRecord& r) { return r.Public; }));
+}
+
+std::string BarLibrary::PublicItemClass(int N) const {
+    if (N < 0) return {};
+    for (const auto& r : itemClasses_)
+        if (r.Public && N-- == 0) return r.ItemClass;
+    return {};
+}
+
+std::string BarLibrary::ControlClassFor(std::string_view ItemClass) const {
+    for (const auto& r : itemClasses_)
+        if (r.ItemClass == ItemClass) return r.ControlClass;
+    return {};
+}
+
+void BarLibrary::AddBarControl(BarWindowPort* Control) {
+    if (Control != nullptr && !IsBarControlAlive(Control)) liveBars_.push_back(Control);
+}
+
+void BarLibrary::RemoveBarControl(BarWindowPort* Control) {
+    std::erase(liveBars_, Control);
+    if (ActiveBarWindow == Control) ActiveBarWindow = nullptr;
+}
+
+bool BarLibrary::IsBarControlAlive(const BarWindowPort* Control) const {
+    return Control != nullptr && std::find(liveBars_.begin(), liveBars_.end(), Control) != liveBars_.end();
+}
+
+BarWindowPort* BarLibrary::GetActiveBarWindow() const {
+    return IsBarControlAlive(ActiveBarWindow) ? ActiveBarWindow : nullptr;
+}
+
+void BarLibrary::CountShortCut(int ShortCut, int Delta) {
+    int& n = shortCuts_[ShortCut];
+    n += Delta;
+    if (n <= 0) shortCuts_.erase(ShortCut);
+}
+
+void BarLibrary::AddTemporaryItem(TuxBarItem& Item) {
+    if (std::find(temporary_.begin(), temporary_.end(), &Item) == temporary_.end()) temporary_.push_back(&Item);
+}
+
+void BarLibrary::FreeUnusedTemporaryItems() {
+    for (std::size_t i = temporary_.size(); i-- > 0;) {
+        if (i >= temporary_.size()) continue;
+        TuxBarItem* item = temporary_[i];
+        if (item->ShownLinkCount == 0) item->Manager().DeleteItem(*item);  // leaves the list
+    }
+}
+
+void BarLibrary::ForgetItem(const TuxBarItem& Item) { std::erase(temporary_, &Item); }
+
+}  // namespace qv

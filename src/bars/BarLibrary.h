@@ -1,0 +1,106 @@
+#pragma once
+// The process-wide state of the toolbar framework, held in one object that the program creates
+// once (tests make their own): the live managers, the item-class registry, the live bar windows
+// and the active one, the temporary items of library popups and the menu sounds. The first
+// manager installs the event filters and the hint window through BarHookHost; the last removes
+// them.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qv {
+
+class TuxBarManager;
+class TuxBarItem;
+class BarWindowPort;
+class BarHints;
+
+// Installs and removes what every manager shares (event filters, the hint window).
+class BarHookHost {
+public:
+    virtual ~BarHookHost() = default;
+    virtual void InstallHooks() = 0;
+    virtual void RemoveHooks() = 0;
+};
+
+// The menu sounds: index 0 "MenuPopup" when a menu opens, 1 "MenuCommand" when a command runs.
+// This system plays none; the service only counts them.
+class MenuSounds {
+public:
+    static constexpr const char* Names[2] = {"MenuPopup", "MenuCommand"};
+    void PlayMenuSound(int Index) {
+        if (Index == 0 || Index == 1) ++Played[Index];
+    }
+    int Played[2] = {0, 0};
+};
+
+struct BarItemClassRecord {
+    std::string ItemClass;
+    std::string ControlClass;
+    bool Public = false;
+};
+
+class BarLibrary {
+public:
+    // Registers the ten item classes of the library.
+    explicit BarLibrary(BarHookHost* Hooks = nullptr);
+    ~BarLibrary();
+    BarLibrary(const BarLibrary&) = delete;
+    BarLibrary& operator=(const BarLibrary&) = delete;
+
+    // The form that a manager made without an owner belongs to; nullptr when there is none.
+    const void* MainForm = nullptr;
+
+    // ---- Managers, in creation order
+    const std::vector<TuxBarManager*>& Managers() const { return managers_; }
+    TuxBarManager* BarManagerByForm(const void* Form) const;
+    bool HooksInstalled() const { return hooksInstalled_; }
+    void AddManager(TuxBarManager& Manager);
+    void RemoveManager(TuxBarManager& Manager);
+
+    // ---- Item-class registry
+    void RegisterBarItem(std::string_view ItemClass, std::string_view ControlClass, bool Public);
+    void UnregisterBarItem(std::string_view ItemClass);
+    int PublicItemClassCount() const;
+    // The item class of the N-th public record; empty for N out of range.
+    std::string PublicItemClass(int N) const;
+    // The control class for an item of exactly this class (no inheritance); empty for none.
+    std::string ControlClassFor(std::string_view ItemClass) const;
+    const std::vector<BarItemClassRecord>& ItemClasses() const { return itemClasses_; }
+
+    // ---- Bar windows
+    void AddBarControl(BarWindowPort* Control);
+    void RemoveBarControl(BarWindowPort* Control);
+    // Control exists: checked before touching a window that a message may have destroyed.
+    bool IsBarControlAlive(const BarWindowPort* Control) const;
+    BarWindowPort* ActiveBarWindow = nullptr;
+    BarWindowPort* GetActiveBarWindow() const;
+
+    // ---- Shortcuts held by items of any manager (merged menus show other managers' items)
+    void CountShortCut(int ShortCut, int Delta);
+    bool AnyItemHasShortCut(int ShortCut) const { return shortCuts_.count(ShortCut) > 0; }
+
+    // ---- Temporary items of library popups
+    void AddTemporaryItem(TuxBarItem& Item);
+    // Frees, last first, every temporary item none of whose links is shown.
+    void FreeUnusedTemporaryItems();
+    const std::vector<TuxBarItem*>& TemporaryItems() const { return temporary_; }
+    // An item going away leaves the list.
+    void ForgetItem(const TuxBarItem& Item);
+
+    MenuSounds Sounds;
+    // The one hint state of the process, when it exists (set by BarHints).
+    BarHints* Hints = nullptr;
+
+private:
+    BarHookHost* hooks_;
+    bool hooksInstalled_ = false;
+    std::vector<TuxBarManager*> managers_;
+    std::vector<BarItemClassRecord> itemClasses_;
+    std::vector<BarWindowPort*> liveBars_;
+    std::vector<TuxBarItem*> temporary_;
+    std::unordered_map<int, int> shortCuts_;
+};
+
+}  // namespace qv

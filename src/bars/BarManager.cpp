@@ -1,0 +1,377 @@
+#include "bars/BarManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "bars/BarHints.h"
+#include "bars/BarLibrary.h"
+#include "core/Errors.h"
+#include "core/ResourceTexts.h"
+
+namespace qv {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Sets the manager's LockUpdate for the time of one change and restores it afterwards.
+class UpdateLock {
+public:
+    explicit UpdateLock(TuxBarManager& m) : m_(m), saved_(m.LockUpdate) { m.LockUpdate = true; }
+    ~UpdateLock() { m_.LockUpdate = saved_; }
+
+private:
+    TuxBarManager& m_;
+    bool saved_;
+};
+
+}  // namespace
+
+TuxBarItem::TuxBarItem(TuxBarManager& Manager, std::string ClassName)
+    : manager_(&Manager), className_(std::move(ClassName)) {}
+
+TuxBarItem::~TuxBarItem() { SetShortCut(0); }
+
+void TuxBarItem::SetShortCut(int Value) {
+    if (Value == shortCut_) return;
+    BarLibrary& lib = manager_->Library();
+    if (shortCut_ != 0) lib.CountShortCut(shortCut_, -1);
+    shortCut_ = Value;
+    if (shortCut_ != 0) lib.CountShortCut(shortCut_, +1);
+}
+
+// ---------------------------------------------------------------- groups
+
+void TuxBarGroup::Add(BarGroupMember Member) {
+    const bool nil = std::visit([](auto* p) { return p == nullptr; }, Member);
+    if (nil || IndexOf(Member) >= 0) return;
+    if (auto* const* g = std::get_if<TuxBarGroup*>(&Member))
+        if (*g == this || (*g)->Contains(*this)) Fail(ResText(Res::BarGroupRecursive));
+    members_.push_back(Member);
+}
+
+int TuxBarGroup::IndexOf(BarGroupMember Member) const {
+    auto it = std::find(members_.begin(), members_.end(), Member);
+    return it == members_.end() ? -1 : static_cast<int>(it - members_.begin());
+}
+
+void TuxBarGroup::Remove(BarGroupMember Member) { std::erase(members_, Member); }
+
+void TuxBarGroup::MoveMember(int From, int To) {
+    const int n = Count();
+    if (From < 0 || From >= n || To < 0 || To >= n || From == To) return;
+    BarGroupMember m = members_[static_cast<std::size_t>(From)];
+    members_.erase(members_.begin() + From);
+    members_.insert(members_.begin() + To, m);
+}
+
+bool TuxBarGroup::Contains(const TuxBarGroup& Group) const {
+    for (const auto& m : members_)
+        if (auto* const* g = std::get_if<TuxBarGroup*>(&m))
+            if (*g == &Group || (*g)->Contains(Group)) return true;
+    return false;
+}
+
+void TuxBarGroup::SetEnabled(bool Value) {
+    enabled_ = Value;
+    UpdateLock lock(*manager_);
+    for (auto& m : members_) {
+        if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->Enabled = Value;
+        else std::get<TuxBarGroup*>(m)->SetEnabled(Value);
+    }
+}
+
+void TuxBarGroup::SetVisible(TuxBarItemVisible Value) {
+    visible_ = Value;
+    UpdateLock lock(*manager_);
+    for (auto& m : members_) {
+        if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->Visible = Value;
+        else std::get<TuxBarGroup*>(m)->SetVisible(Value);
+    }
+}
+
+// ---------------------------------------------------------------- categories
+
+TuxBarManagerCategories::TuxBarManagerCategories(TuxBarManager& Manager) : manager_(&Manager) {
+    names_.push_back(ResText(Res::BarCategoryDefault));
+    records_.emplace_back();
+}
+
+int TuxBarManagerCategories::IndexOf(std::string_view Name) const {
+    for (int i = 0; i < Count(); ++i)
+        if (EqualsIgnoringCase(names_[static_cast<std::size_t>(i)], Name)) return i;
+    return -1;
+}
+
+void TuxBarManagerCategories::Insert(int Index, std::string Name) {
+    if (Index < 0 || Index > Count()) return;
+    for (int i = Count() - 1; i >= Index; --i) manager_->ChangeItemsCategory(i, i + 1);
+    names_.insert(names_.begin() + Index, std::move(Name));
+    records_.insert(records_.begin() + Index, std::nullopt);
+    manager_->MarkModified();
+}
+
+void TuxBarManagerCategories::Delete(int Index) {
+    if (Index < 0 || Index >= Count()) return;
+    for (TuxBarItem* item : manager_->GetItemsByCategory(Index)) manager_->DeleteItem(*item);
+    for (int i = Index + 1; i < Count(); ++i) manager_->ChangeItemsCategory(i, i - 1);
+    names_.erase(names_.begin() + Index);
+    records_.erase(records_.begin() + Index);
+    if (names_.empty()) {
+        names_.push_back(ResText(Res::BarCategoryDefault));
+        records_.emplace_back();
+    }
+    manager_->MarkModified();
+}
+
+void TuxBarManagerCategories::Exchange(int A, int B) {
+    if (A < 0 || A >= Count() || B < 0 || B >= Count()) return;
+    const auto itemsA = manager_->GetItemsByCategory(A);
+    const auto itemsB = manager_->GetItemsByCategory(B);
+    for (TuxBarItem* item : itemsA) item->Category = B;
+    for (TuxBarItem* item : itemsB) item->Category = A;
+    std::swap(names_[static_cast<std::size_t>(A)], names_[static_cast<std::size_t>(B)]);
+    std::swap(records_[static_cast<std::size_t>(A)], records_[static_cast<std::size_t>(B)]);
+    manager_->MarkModified();
+}
+
+void TuxBarManagerCategories::Move(int From, int To) {
+    if (From < 0 || From >= Count() || To < 0 || To >= Count() || From == To) return;
+    const auto parked = manager_->GetItemsByCategory(From);
+    for (TuxBarItem* item : parked) item->Category = -1000;
+    if (From < To)
+        for (int i = From; i < To; ++i) manager_->ChangeItemsCategory(i + 1, i);
+    else
+        for (int i = From; i > To; --i) manager_->ChangeItemsCategory(i - 1, i);
+    for (TuxBarItem* item : parked) item->Category = To;
+    std::string name = std::move(names_[static_cast<std::size_t>(From)]);
+    auto record = records_[static_cast<std::size_t>(From)];
+    names_.erase(names_.begin() + From);
+    records_.erase(records_.begin() + From);
+    names_.insert(names_.begin() + To, std::move(name));
+    records_.insert(records_.begin() + To, record);
+    manager_->MarkModified();
+}
+
+// ---------------------------------------------------------------- manager
+
+TuxBarManager::TuxBarManager(BarLibrary& Library, const void* Owner) : library_(&Library), categories_(*this) {
+    if (Owner == nullptr) Owner = Library.MainForm;
+    if (Owner == nullptr) Fail(ResText(Res::BarManagerOwnerNotForm));
+    if (Library.BarManagerByForm(Owner) != nullptr) Fail(ResText(Res::BarManagerSingle));
+    owner_ = Owner;
+    createFailed_ = false;
+    Library.AddManager(*this);
+    SetMostRecentItemsPercents(95);
+    ComputeSizeMetrics();
+    SetStyle(bmsEnhanced);
+    Modified = false;
+}
+
+TuxBarManager::~TuxBarManager() {
+    if (createFailed_) return;
+    destroying_ = true;
+    if (library_->Hints != nullptr) library_->Hints->ManagerGoing(*this);
+    IsCustomizing = false;
+    groups_.clear();
+    while (!items_.empty()) DeleteItem(*items_.back());
+    library_->RemoveManager(*this);
+}
+
+void TuxBarManager::MarkModified() {
+    if (!loading_ && !destroying_) Modified = true;
+}
+
+void TuxBarManager::SetButtonArrowWidth(int Value) {
+    if (Value < 2) return;
+    buttonArrowWidth_ = Value;
+    ComputeSizeMetrics();
+}
+
+void TuxBarManager::SetLargeButtonArrowWidth(int Value) {
+    if (Value >= 2) largeButtonArrowWidth_ = Value;
+}
+
+void TuxBarManager::SetLargeIcons(bool Value) {
+    if (largeIcons_ == Value) return;
+    largeIcons_ = Value;
+    ComputeSizeMetrics();
+    MarkModified();
+}
+
+void TuxBarManager::SetMostRecentItemsPercents(int Value) {
+    mostRecentItemsPercents_ = std::clamp(Value, 0, 100);
+    recentThreshold_ = RecentThresholdFor(mostRecentItemsPercents_);
+}
+
+void TuxBarManager::SetStyle(TuxBarManagerStyle Value) {
+    if (style_ == Value && gripAreaWidth_ != 0) return;
+    style_ = Value;
+    ApplyStyleMetrics();
+    ComputeSizeMetrics();
+}
+
+void TuxBarManager::SetWaitForDockingTime(int Value) {
+    if (Value >= 0) waitForDockingTime_ = Value;
+}
+
+void TuxBarManager::SetDockColor(BarRgb Value) {
+    dockColor_ = Value;
+    autoDockColor_ = false;
+}
+
+void TuxBarManager::ApplyStyleMetrics() {
+    if (style_ == bmsStandard) {
+        gripOffset_ = 2;
+        gripAreaWidth_ = 9;
+        menuSeparatorIndent_ = 2;
+    } else {
+        gripOffset_ = 1;
+        gripAreaWidth_ = 6;
+        menuSeparatorIndent_ = style_ == bmsFlat ? 8 : 12;
+    }
+}
+
+void TuxBarManager::ComputeSizeMetrics() {
+    const int k = largeIcons_ ? 2 : 1;
+    glyphSize_ = 16 * k;
+    defaultButtonWidth_ = 16 * k + 7;
+    defaultButtonHeight_ = 16 * k + 6;
+    arrowWidth_ = k * buttonArrowWidth_;
+    if (arrowWidth_ % 2 == 0) ++arrowWidth_;
+    if (style_ == bmsFlat) --arrowWidth_;
+}
+
+TuxBarItem& TuxBarManager::AddItem(std::string Name, int Category, std::string ClassName) {
+    auto item = std::make_unique<TuxBarItem>(*this, std::move(ClassName));
+    item->Name = std::move(Name);
+    item->Category = Category;
+    items_.push_back(std::move(item));
+    MarkModified();
+    return *items_.back();
+}
+
+void TuxBarManager::DeleteItem(TuxBarItem& Item) {
+    for (auto& g : groups_) g->Remove(&Item);
+    library_->ForgetItem(Item);
+    if (library_->Hints != nullptr) library_->Hints->ItemGoing(Item);
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &Item; });
+    if (it != items_.end()) items_.erase(it);
+    MarkModified();
+}
+
+TuxBarItem* TuxBarManager::FindItemByName(std::string_view Name) const {
+    for (const auto& item : items_)
+        if (EqualsIgnoringCase(item->Name, Name)) return item.get();
+    return nullptr;
+}
+
+std::vector<TuxBarItem*> TuxBarManager::GetItemsByCategory(int Category) const {
+    std::vector<TuxBarItem*> out;
+    if (Category < 0 || Category >= categories_.Count()) return out;
+    for (const auto& item : items_)
+        if (item->Category == Category) out.push_back(item.get());
+    return out;
+}
+
+std::vector<TuxBarItem*> TuxBarManager::GetVisibleItemsByCategory(int Category) const {
+    auto out = GetItemsByCategory(Category);
+    if (!Designing) std::erase_if(out, [](const TuxBarItem* i) { return i->Visible == ivNever; });
+    return out;
+}
+
+void TuxBarManager::MoveItem(int From, int To) {
+    const int n = ItemCount();
+    if (From < 0 || From >= n || To < 0 || To >= n) return;
+    auto item = std::move(items_[static_cast<std::size_t>(From)]);
+    items_.erase(items_.begin() + From);
+    items_.insert(items_.begin() + To, std::move(item));
+    MarkModified();
+}
+
+void TuxBarManager::ExchangeItems(int A, int B) {
+    const int n = ItemCount();
+    if (A < 0 || A >= n || B < 0 || B >= n) return;
+    std::swap(items_[static_cast<std::size_t>(A)], items_[static_cast<std::size_t>(B)]);
+    MarkModified();
+}
+
+TuxBarItemVisible TuxBarManager::GetCategoryItemsVisible(int Index) const {
+    if (Index < 0 || Index >= categories_.Count()) return ivNever;
+    const auto& r = categories_.records_[static_cast<std::size_t>(Index)];
+    return r ? r->ItemsVisible : ivAlways;
+}
+
+void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) {
+    if (Index < 0 || Index >= categories_.Count()) return;
+    const TuxBarItemVisible old = GetCategoryItemsVisible(Index);
+    auto& r = categories_.records_[static_cast<std::size_t>(Index)];
+    if (!r) r.emplace();
+    if (loading_) {
+        r->PendingItemsVisible = Value;
+        return;
+    }
+    r->ItemsVisible = Value;
+    {
+        UpdateLock lock(*this);
+        // Only the items that followed the category take the new value; an item set apart by
+        // hand keeps its own.
+        for (TuxBarItem* item : GetItemsByCategory(Index))
+            if (item->Visible == old) item->Visible = Value;
+    }
+    if (Value != old) MarkModified();
+}
+
+bool TuxBarManager::GetCategoryVisible(int Index) const {
+    if (Index < 0 || Index >= categories_.Count()) return false;
+    const auto& r = categories_.records_[static_cast<std::size_t>(Index)];
+    return !r || r->Visible;
+}
+
+void TuxBarManager::SetCategoryVisible(int Index, bool Value) {
+    if (Index < 0 || Index >= categories_.Count() || GetCategoryVisible(Index) == Value) return;
+    auto& r = categories_.records_[static_cast<std::size_t>(Index)];
+    if (!r) r.emplace();
+    r->Visible = Value;
+    MarkModified();
+}
+
+int TuxBarManager::CategoryIndexOfVisible(int N) const {
+    if (Designing) return N;
+    for (int i = 0; i < categories_.Count(); ++i)
+        if (GetCategoryVisible(i) && N-- == 0) return i;
+    return -1;
+}
+
+void TuxBarManager::ChangeItemsCategory(int From, int To) {
+    if (From < 0 || From >= categories_.Count() || To < 0) return;
+    for (const auto& item : items_)
+        if (item->Category == From) item->Category = To;
+}
+
+void TuxBarManager::EndLoading() {
+    loading_ = false;
+    for (int i = 0; i < categories_.Count(); ++i)
+        if (auto& r = categories_.records_[static_cast<std::size_t>(i)]; r && r->PendingItemsVisible) {
+            const TuxBarItemVisible pending = *r->PendingItemsVisible;
+            r->PendingItemsVisible.reset();
+            SetCategoryItemsVisible(i, pending);
+        }
+}
+
+TuxBarGroup& TuxBarManager::AddGroup(std::string Name) {
+    groups_.push_back(std::make_unique<TuxBarGroup>(*this));
+    groups_.back()->Name = std::move(Name);
+    return *groups_.back();
+}
+
+void TuxBarManager::DeleteGroup(TuxBarGroup& Group) {
+    for (auto& g : groups_) g->Remove(&Group);
+    std::erase_if(groups_, [&](const auto& p) { return p.get() == &Group; });
+}
+
+}  // namespace qv

@@ -1,0 +1,261 @@
+#pragma once
+// The bar manager: the non-visual owner of one window's menus and toolbars, its commands (bar
+// items), their categories and groups, and the look the bars share (style and size metrics,
+// flat colours). At most one manager belongs to a window.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "bars/BarPopupLinks.h"
+#include "bars/BarTypes.h"
+
+namespace qv {
+
+class BarLibrary;
+class TuxBarManager;
+class TuxBarGroup;
+
+// A command of a manager. The fields here are those the manager, categories, groups, hints and
+// the key routing use; the bar windows add what they need to draw one.
+class TuxBarItem {
+public:
+    TuxBarItem(TuxBarManager& Manager, std::string ClassName);
+    ~TuxBarItem();
+    TuxBarItem(const TuxBarItem&) = delete;
+    TuxBarItem& operator=(const TuxBarItem&) = delete;
+    TuxBarManager& Manager() const { return *manager_; }
+    int ShortCut() const { return shortCut_; }
+    // The library counts the shortcuts of all items, so that keys no item holds skip the search.
+    void SetShortCut(int Value);
+    const std::string& ClassName() const { return className_; }
+
+    std::string Name;
+    std::string Caption;
+    std::string Hint;  // "short|long": hints show the part before "|"
+    int Category = 0;
+    int HelpContext = 0;
+    bool Enabled = true;
+    TuxBarItemVisible Visible = ivAlways;
+    // Links of this item that currently have an item control in some bar window.
+    int ShownLinkCount = 0;
+
+private:
+    TuxBarManager* manager_;
+    std::string className_;
+    int shortCut_ = 0;
+};
+
+using BarGroupMember = std::variant<TuxBarItem*, TuxBarGroup*>;
+
+// Switches several items, and other groups, together.
+class TuxBarGroup {
+public:
+    explicit TuxBarGroup(TuxBarManager& Manager) : manager_(&Manager) {}
+    std::string Name;
+    TuxBarManager& Manager() const { return *manager_; }
+
+    int Count() const { return static_cast<int>(members_.size()); }
+    const BarGroupMember& Member(int Index) const { return members_.at(static_cast<std::size_t>(Index)); }
+    // Nothing for nil or an existing member; a group that contains this one at any depth (or
+    // this group itself) raises "You cannot create recursive groups".
+    void Add(BarGroupMember Member);
+    int IndexOf(BarGroupMember Member) const;
+    void Remove(BarGroupMember Member);
+    void MoveMember(int From, int To);
+    // This group holds Group directly or in a nested group.
+    bool Contains(const TuxBarGroup& Group) const;
+
+    bool Enabled() const { return enabled_; }
+    TuxBarItemVisible Visible() const { return visible_; }
+    // Applied to every member (nested groups recursively), also when the value is unchanged.
+    void SetEnabled(bool Value);
+    void SetVisible(TuxBarItemVisible Value);
+
+private:
+    TuxBarManager* manager_;
+    bool enabled_ = true;
+    TuxBarItemVisible visible_ = ivAlways;
+    std::vector<BarGroupMember> members_;
+};
+
+// The category names of a manager with each category's two switches; keeps the items' category
+// indexes right when categories are inserted, deleted, exchanged or moved.
+class TuxBarManagerCategories {
+public:
+    explicit TuxBarManagerCategories(TuxBarManager& Manager);
+    int Count() const { return static_cast<int>(names_.size()); }
+    const std::string& operator[](int Index) const { return names_.at(static_cast<std::size_t>(Index)); }
+    int IndexOf(std::string_view Name) const;
+
+    void Add(std::string Name) { Insert(Count(), std::move(Name)); }
+    void Insert(int Index, std::string Name);
+    // Frees the category's items; later categories move down; the last one deleted leaves "Default".
+    void Delete(int Index);
+    void Exchange(int A, int B);
+    void Move(int From, int To);
+
+private:
+    friend class TuxBarManager;
+    struct Record {
+        TuxBarItemVisible ItemsVisible = ivAlways;
+        std::optional<TuxBarItemVisible> PendingItemsVisible;  // read from a stored form
+        bool Visible = true;
+    };
+    TuxBarManager* manager_;
+    std::vector<std::string> names_;
+    std::vector<std::optional<Record>> records_;
+};
+
+class TuxBarManager {
+public:
+    // Owner: the window the manager belongs to (nullptr: the library's main form). Raises
+    // "TuxBarManager should have as its Owner - TForm (TCustomForm)" without a window and "A Form
+    // should contain only a single TuxBarManager" for a window that has one.
+    TuxBarManager(BarLibrary& Library, const void* Owner);
+    ~TuxBarManager();
+    TuxBarManager(const TuxBarManager&) = delete;
+    TuxBarManager& operator=(const TuxBarManager&) = delete;
+
+    BarLibrary& Library() const { return *library_; }
+    const void* OwnerForm() const { return owner_; }
+    std::string Name = "uxBarManager";
+
+    // ---- Properties with plain storage
+    bool AllowCallFromAnotherForm = false;
+    bool AllowReset = true;
+    bool AlwaysMerge = false;
+    bool AlwaysSaveText = false;
+    bool AutoHideEmptyBars = false;
+    bool CanCustomize = true;
+    bool FlatCloseButton = false;
+    bool HideFloatingBarsWhenInactive = true;
+    bool MenusShowRecentItemsFirst = true;
+    bool Scaled = true;
+    bool ShowCloseButton = false;
+    bool ShowFullMenusAfterDelay = true;
+    bool ShowHelpButton = false;
+    bool ShowHint = true;
+    bool ShowHintForDisabledItems = true;
+    bool ShowShortCutInHint = false;
+    bool StoreInIniFile = false;
+    bool StoreInRegistry = false;
+    bool StretchGlyphs = true;
+    bool SunkenBorder = false;
+    bool UseF10ForMenu = true;
+    bool UseFullReset = false;
+    bool UseSystemFont = true;
+    int HelpContext = 0;
+    TuxBarMenuAnimations MenuAnimations = maNone;
+    std::string IniFileName;
+    std::string RegistryPath;
+
+    // ---- Properties with rules
+    int ButtonArrowWidth() const { return buttonArrowWidth_; }
+    void SetButtonArrowWidth(int Value);  // below 2 ignored
+    int LargeButtonArrowWidth() const { return largeButtonArrowWidth_; }
+    void SetLargeButtonArrowWidth(int Value);  // below 2 ignored
+    bool LargeIcons() const { return largeIcons_; }
+    void SetLargeIcons(bool Value);
+    int MostRecentItemsPercents() const { return mostRecentItemsPercents_; }
+    void SetMostRecentItemsPercents(int Value);  // above 100 stored as 100
+    int RecentThreshold() const { return recentThreshold_; }
+    TuxBarManagerStyle Style() const { return style_; }
+    void SetStyle(TuxBarManagerStyle Value);
+    int WaitForDockingTime() const { return waitForDockingTime_; }
+    void SetWaitForDockingTime(int Value);  // negative ignored
+    bool AutoDockColor() const { return autoDockColor_; }
+    void SetAutoDockColor(bool Value) { autoDockColor_ = Value; }
+    // While AutoDockColor the owner window's colour (given), else the stored one.
+    BarRgb DockColor(BarRgb OwnerColour) const { return autoDockColor_ ? OwnerColour : dockColor_; }
+    // Stores the colour and switches AutoDockColor off.
+    void SetDockColor(BarRgb Value);
+
+    // ---- Metrics
+    int GripOffset() const { return gripOffset_; }
+    int GripAreaWidth() const { return gripAreaWidth_; }
+    int MenuSeparatorIndent() const { return menuSeparatorIndent_; }
+    int GlyphSize() const { return glyphSize_; }
+    int DefaultButtonWidth() const { return defaultButtonWidth_; }
+    int DefaultButtonHeight() const { return defaultButtonHeight_; }
+    int ArrowWidth() const { return arrowWidth_; }
+    // The arrow width of large buttons.
+    int LargeArrowWidth() const { return style_ == bmsFlat ? largeButtonArrowWidth_ - 1 : largeButtonArrowWidth_; }
+    bool IsFlat() const { return style_ == bmsFlat; }
+    bool UsesRecentItems() const { return style_ != bmsStandard && MenusShowRecentItemsFirst; }
+
+    // ---- State
+    bool IsCustomizing = false;
+    bool Designing = false;
+    bool IsTearingOffMenu = false;
+    bool IsDragging = false;  // a customising drag runs
+    bool FormActive = false;
+    bool Modified = false;
+    bool LockUpdate = false;
+    bool IsLoading() const { return loading_; }
+    bool IsDestroying() const { return destroying_; }
+    bool IsCustomizingOrDesigning() const { return IsCustomizing || Designing; }
+    void MarkModified();
+
+    // ---- Items, in the order of the customising dialog's command list
+    TuxBarItem& AddItem(std::string Name, int Category = 0, std::string ClassName = "TuxBarButton");
+    // Frees the item: it leaves every group and the temporary items.
+    void DeleteItem(TuxBarItem& Item);
+    int ItemCount() const { return static_cast<int>(items_.size()); }
+    TuxBarItem& Item(int Index) const { return *items_.at(static_cast<std::size_t>(Index)); }
+    TuxBarItem* FindItemByName(std::string_view Name) const;  // ignoring case
+    std::vector<TuxBarItem*> GetItemsByCategory(int Category) const;
+    std::vector<TuxBarItem*> GetVisibleItemsByCategory(int Category) const;
+    void MoveItem(int From, int To);
+    void ExchangeItems(int A, int B);
+
+    // ---- Categories
+    TuxBarManagerCategories& Categories() { return categories_; }
+    const TuxBarManagerCategories& Categories() const { return categories_; }
+    TuxBarItemVisible GetCategoryItemsVisible(int Index) const;
+    void SetCategoryItemsVisible(int Index, TuxBarItemVisible Value);
+    bool GetCategoryVisible(int Index) const;
+    void SetCategoryVisible(int Index, bool Value);
+    int CategoryIndexOfVisible(int N) const;
+    void ChangeItemsCategory(int From, int To);
+    // Loading: category visibilities read from a stored form wait until EndLoading.
+    void BeginLoading() { loading_ = true; }
+    void EndLoading();
+
+    // ---- Popup menus attached to controls of the window
+    TuxBarPopupMenuLinks PopupMenuLinks{*this};
+
+    // ---- Groups
+    TuxBarGroup& AddGroup(std::string Name = {});
+    void DeleteGroup(TuxBarGroup& Group);
+    int GroupCount() const { return static_cast<int>(groups_.size()); }
+    TuxBarGroup& GroupByIndex(int Index) const { return *groups_.at(static_cast<std::size_t>(Index)); }
+
+private:
+    void ComputeSizeMetrics();
+    void ApplyStyleMetrics();
+
+    BarLibrary* library_;
+    const void* owner_ = nullptr;
+    bool createFailed_ = true;
+    bool loading_ = false;
+    bool destroying_ = false;
+    int buttonArrowWidth_ = 11;
+    int largeButtonArrowWidth_ = 13;
+    bool largeIcons_ = false;
+    int mostRecentItemsPercents_ = 95;
+    int recentThreshold_ = 20;
+    TuxBarManagerStyle style_ = bmsStandard;
+    int waitForDockingTime_ = 21;
+    bool autoDockColor_ = true;
+    BarRgb dockColor_{192, 192, 192};
+    int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
+    int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;
+    std::vector<std::unique_ptr<TuxBarItem>> items_;
+    std::vector<std::unique_ptr<TuxBarGroup>> groups_;
+    TuxBarManagerCategories categories_;
+};
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#include "bars/MdiMerging.h"
+
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+
+namespace qv {
+
+namespace {
+constexpr const char* kSystemMenuClass = "TSystemMenuSubItem";
+}
+
+std::vector<SystemMenuNode> BuildSystemMenu(TuxBarManager& Manager, const std::vector<SystemMenuEntry>& Entries) {
+    std::vector<SystemMenuNode> out;
+    bool beginGroup = false;
+    for (const SystemMenuEntry& e : Entries) {
+        if (e.Separator) {
+            beginGroup = true;
+            continue;
+        }
+        const auto parts = SplitMenuText(e.Text);
+        const bool sub = !e.SubMenu.empty();
+        TuxBarItem& item = Manager.AddItem({}, 0, sub ? "TuxBarSubItem" : "TuxBarButton");
+        Manager.Library().AddTemporaryItem(item);
+        item.Caption = parts.Caption;
+        item.Enabled = !e.Disabled;
+        item.SetShortCut(TextToShortCut(parts.ShortCutText));
+        SystemMenuNode node{&item, sub ? 0 : e.Id, !sub && e.Checked, beginGroup, {}};
+        if (sub) node.Links = BuildSystemMenu(Manager, e.SubMenu);
+        out.push_back(std::move(node));
+        beginGroup = false;
+    }
+    return out;
+}
+
+std::optional<int> SystemMenuDefaultCommand(const std::vector<SystemMenuEntry>& Entries) {
+    for (const SystemMenuEntry& e : Entries)
+        if (e.Default && !e.Separator) return e.Id;
+    return std::nullopt;
+}
+
+void MdiMerger::CheckMDIMerging() {
+    const void* active = env_->ActiveChild();
+    const bool wasMaximized = childMaximized_;
+    childMaximized_ = active != nullptr && env_->IsMaximized(active);
+    MergeMenuBarPort* bar = env_->MainMenuBar(*frame_);
+    savedLock_ = bar != nullptr && bar->LockUpdate();
+    struct Restore {
+        MergeMenuBarPort* bar;
+        bool lock;
+        ~Restore() {
+            if (bar != nullptr) bar->SetLockUpdate(lock);
+        }
+    } restore{bar, savedLock_};
+    if (active == lastChild_) {
+        if (childMaximized_ != wasMaximized) MergeChild(active, childMaximized_, frame_->AlwaysMerge, false);
+    } else {
+        MergeChild(lastChild_, false, false, true);
+        MergeChild(active, true, false, false);
+    }
+    if (childMaximized_ != wasMaximized && bar != nullptr) bar->Relayout();
+    lastChild_ = active;
+}
+
+void MdiMerger::MergeChild(const void* Child, bool Merge, bool OnlySystemMenu, bool KeepLocked) {
+    MergeMenuBarPort* bar = env_->MainMenuBar(*frame_);
+    if (bar == nullptr || Child == nullptr) return;
+    BarLibrary& lib = frame_->Library();
+
+    if (Merge && env_->IsMaximized(Child) && env_->HasSystemMenu(Child)) {
+        bar->SetLockUpdate(true);
+        lib.FreeUnusedTemporaryItems();
+        TuxBarItem& item = frame_->AddItem({}, 0, kSystemMenuClass);
+        lib.AddTemporaryItem(item);
+        bar->InsertLink(0, item);
+        systemMenuWindow_ = Child;
+    } else if (!Merge && bar->LinkCount() > 0 && bar->LinkItem(0).ClassName() == kSystemMenuClass) {
+        bar->SetLockUpdate(true);
+        bar->DeleteLink(0);
+        lib.FreeUnusedTemporaryItems();
+        systemMenuWindow_ = nullptr;
+    }
+    if (OnlySystemMenu) return;
+
+    TuxBarManager* child = lib.BarManagerByForm(Child);
+    MergeMenuBarPort* childBar = child != nullptr ? env_->MainMenuBar(*child) : nullptr;
+    if (childBar == nullptr) return;
+
+    if (Merge) {
+        if (frame_->AlwaysMerge || env_->IsMaximized(Child)) {
+            savedChildMenuVisible_ = childBar->Visible();
+            if (OnMenuMerge) {
+                OnMenuMerge(*frame_, *child, true);
+            } else {
+                bar->SetLockUpdate(true);
+                for (int i = 0; i < childBar->LinkCount(); ++i) bar->AddLinkFrom(*childBar, i);
+                bar->SetLockUpdate(savedLock_);
+            }
+            childBar->SetVisible(false);
+            mergedChild_ = Child;
+        }
+        return;
+    }
+
+    bar->SetLockUpdate(true);
+    for (int i = bar->LinkCount(); i-- > 0;)
+        if (&bar->LinkItem(i).Manager() == child) bar->DeleteLink(i);
+    if (!KeepLocked) bar->SetLockUpdate(savedLock_);
+    if (OnMenuMerge) OnMenuMerge(*frame_, *child, false);
+    // Only the child that merging hid gets its former visibility back; another child's bar
+    // keeps the visibility its user gave it.
+    if (mergedChild_ == Child) {
+        if (!frame_->AlwaysMerge && !childBar->Visible()) childBar->SetVisible(savedChildMenuVisible_);
+        mergedChild_ = nullptr;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,111 @@
+#include "ui/bars/BarEventFilter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "bars/BarLibrary.h"
+
+namespace qv {
+
+int VirtualKeyOf(int QtKey) {
+    if ((QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) || (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9)) return QtKey;
+    if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) return vkF1 + (QtKey - Qt::Key_F1);
+    switch (QtKey) {
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab: return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 0x0D;
+        case Qt::Key_Shift: return 0x10;
+        case Qt::Key_Control: return 0x11;
+        case Qt::Key_Alt: return vkMenu;
+        case Qt::Key_Escape: return vkEscape;
+        case Qt::Key_Space: return 0x20;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
+        case Qt::Key_Left: return 0x25;
+        case Qt::Key_Up: return 0x26;
+        case Qt::Key_Right: return 0x27;
+        case Qt::Key_Down: return 0x28;
+        case Qt::Key_Insert: return 0x2D;
+        case Qt::Key_Delete: return 0x2E;
+        case Qt::Key_Menu: return vkApps;
+        default: return 0;
+    }
+}
+
+BarEventFilter::BarEventFilter(BarLibrary& Library, BarInputEnvironment& BarWindows)
+    : library_(&Library), windows_(&BarWindows), router_(Library, *this) {
+    qApp->installEventFilter(this);
+}
+
+BarEventFilter::~BarEventFilter() {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
+}
+
+bool BarEventFilter::SomeWindowHasCapture() const { return QWidget::mouseGrabber() != nullptr; }
+
+// A key event travels from the window to the focus widget and on to its parents; the routing
+// sees it once, at the focus widget (or at a window without one).
+bool BarEventFilter::IsFinalTarget(QObject* Watched) const {
+    auto* w = qobject_cast<QWidget*>(Watched);
+    if (w == nullptr) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? w == focus : w->isWindow();
+}
+
+void BarEventFilter::TakeKeyState(const QKeyEvent& Event, int VirtualKey, bool Down) {
+    modifiers_ = Event.modifiers();
+    if (Down) held_.insert(VirtualKey);
+    else held_.erase(VirtualKey);
+}
+
+bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
+    switch (Event->type()) {
+        case QEvent::ShortcutOverride: {
+            if (!IsFinalTarget(Watched)) return false;
+            auto* k = static_cast<QKeyEvent*>(Event);
+            const int vk = VirtualKeyOf(k->key());
+            if (vk == 0) return false;
+            modifiers_ = k->modifiers();
+            if (router_.Claims(vk)) {
+                k->accept();  // the bars take the key press: no QAction shortcut for it
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            if (!IsFinalTarget(Watched)) return false;
+            auto* k = static_cast<QKeyEvent*>(Event);
+            const bool down = Event->type() == QEvent::KeyPress;
+            if (!down && k->isAutoRepeat()) return false;
+            const int vk = VirtualKeyOf(k->key());
+            if (vk == 0) return false;
+            TakeKeyState(*k, vk, down);
+            // A modifier key's own press already carries its modifier; its release no longer.
+            return router_.Key(vk, !down);
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            if (!Watched->isWidgetType() || !static_cast<QWidget*>(Watched)->isWindow()) return false;
+            auto* m = static_cast<QMouseEvent*>(Event);
+            const QPoint g = m->globalPosition().toPoint();
+            using E = MouseButtonEvent;
+            E e = E::Move;
+            const bool press = Event->type() != QEvent::MouseButtonRelease;
+            if (Event->type() == QEvent::MouseButtonDblClick) e = E::DoubleClick;
+            else if (m->button() == Qt::LeftButton) e = press ? E::LeftDown : E::LeftUp;
+            else if (m->button() == Qt::RightButton) e = press ? E::RightDown : E::RightUp;
+            else if (m->button() == Qt::MiddleButton) e = press ? E::MiddleDown : E::MiddleUp;
+            return router_.Mouse(e, {g.x(), g.y()});
+        }
+        default: return false;
+    }
+}
+
+}  // namespace qv

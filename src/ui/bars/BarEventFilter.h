@@ -1,0 +1,58 @@
+#pragma once
+// The one application event filter of the bar managers: every key and mouse button of the
+// program passes the routing first. Keys the bars will take are claimed at the shortcut-override
+// stage, so a QAction's own shortcut for the same key does not fire too: the command runs once.
+#include <QObject>
+#include <set>
+
+#include "bars/BarRouting.h"
+
+class QKeyEvent;
+
+namespace qv {
+
+class BarLibrary;
+
+// The virtual-key code of a Qt key (letters, digits, F-keys, navigation and modifier keys);
+// 0 for keys the routing does not know.
+int VirtualKeyOf(int QtKey);
+
+// The keyboard state the routing asks for, kept from the events the filter sees; everything
+// about windows and bars goes to the bar windows' environment.
+class BarEventFilter : public QObject, public BarInputEnvironment {
+    Q_OBJECT
+public:
+    BarEventFilter(BarLibrary& Library, BarInputEnvironment& BarWindows);
+    ~BarEventFilter() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    BarInputRouter& Router() { return router_; }
+
+    TuxBarManager* KeystrokeManager() override { return windows_->KeystrokeManager(); }
+    std::vector<BarLinksPort*> Bars(TuxBarManager& M) override { return windows_->Bars(M); }
+    BarWindowPort* MainMenuWindow(TuxBarManager& M) override { return windows_->MainMenuWindow(M); }
+    bool FocusedPopupShortCut(int S) override { return windows_->FocusedPopupShortCut(S); }
+    bool FocusedPopupAtKeyboard() override { return windows_->FocusedPopupAtKeyboard(); }
+    bool PopupAtMouse(BarPoint P) override { return windows_->PopupAtMouse(P); }
+    bool AnyKeyDown() const override { return !held_.empty(); }
+    bool IsKeyDown(int Key) const override { return held_.count(Key) > 0; }
+    bool ShiftDown() const override { return (modifiers_ & Qt::ShiftModifier) != 0; }
+    bool CtrlDown() const override { return (modifiers_ & Qt::ControlModifier) != 0; }
+    bool AltDown() const override { return (modifiers_ & Qt::AltModifier) != 0; }
+    bool SomeWindowHasCapture() const override;
+    bool OutsideOpenMenus(BarPoint P) const override { return windows_->OutsideOpenMenus(P); }
+    bool OverItemControl(BarPoint P) const override { return windows_->OverItemControl(P); }
+    bool SubMenuOpening() const override { return windows_->SubMenuOpening(); }
+    bool WindowUnderMouseHidden(BarPoint P) const override { return windows_->WindowUnderMouseHidden(P); }
+
+private:
+    bool IsFinalTarget(QObject* Watched) const;
+    void TakeKeyState(const QKeyEvent& Event, int VirtualKey, bool Down);
+
+    BarLibrary* library_;
+    BarInputEnvironment* windows_;
+    BarInputRouter router_;
+    std::set<int> held_;
+    Qt::KeyboardModifiers modifiers_;
+};
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+#include "ui/bars/BarProcess.h"
+
+#include "ui/bars/BarEventFilter.h"
+#include "ui/bars/BarHintWidget.h"
+
+namespace qv {
+
+BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& HintSource)
+    : barWindows_(&BarWindows), hintSource_(&HintSource) {}
+
+BarProcess::~BarProcess() { RemoveHooks(); }
+
+void BarProcess::InstallHooks() {
+    if (!hintWindow_) {
+        hintWindow_ = std::make_unique<BarHintWidget>();
+        hints_ = std::make_unique<BarHints>(library_, timers_, *hintWindow_, *hintSource_);
+    }
+    if (!filter_) filter_ = std::make_unique<BarEventFilter>(library_, *barWindows_);
+}
+
+void BarProcess::RemoveHooks() {
+    filter_.reset();
+    hints_.reset();
+    hintWindow_.reset();
+}
+
+}  // namespace qv

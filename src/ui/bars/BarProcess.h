@@ -1,0 +1,40 @@
+#pragma once
+// What the bar managers of the program share on the Qt side: the bar library, and from the
+// first manager to the last one the application event filter, the hint window and the hints.
+#include <memory>
+
+#include "bars/BarHints.h"
+#include "bars/BarLibrary.h"
+#include "ui/bars/BarTimers.h"
+
+namespace qv {
+
+class BarEventFilter;
+class BarHintWidget;
+class BarInputEnvironment;
+
+class BarProcess : public BarHookHost {
+public:
+    // The bar windows answer the routing's and the hints' questions.
+    BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& HintSource);
+    ~BarProcess() override;
+    BarLibrary& Library() { return library_; }
+
+    BarEventFilter* Filter() const { return filter_.get(); }
+    BarHintWidget* HintWindow() const { return hintWindow_.get(); }
+    BarHints* Hints() const { return hints_.get(); }
+
+    void InstallHooks() override;
+    void RemoveHooks() override;
+
+private:
+    BarInputEnvironment* barWindows_;
+    BarHintEnvironment* hintSource_;
+    BarTimers timers_;
+    std::unique_ptr<BarEventFilter> filter_;
+    std::unique_ptr<BarHintWidget> hintWindow_;
+    std::unique_ptr<BarHints> hints_;
+    BarLibrary library_{this};  // the filter and hints are freed in the destructor, before it
+};
+
+}  // namespace qv

@@ -1,0 +1,180 @@
+#include "bars/MdiMerging.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+
+namespace qv {
+namespace {
+
+struct FakeMenuBar : MergeMenuBarPort {
+    std::vector<TuxBarItem*> links;
+    bool visible = true, lock = false;
+    int relayouts = 0;
+    int LinkCount() const override { return static_cast<int>(links.size()); }
+    TuxBarItem& LinkItem(int i) const override { return *links.at(static_cast<std::size_t>(i)); }
+    void AddLinkFrom(const MergeMenuBarPort& Source, int i) override { InsertLink(LinkCount(), Source.LinkItem(i)); }
+    void InsertLink(int i, TuxBarItem& Item) override {
+        ++Item.ShownLinkCount;
+        links.insert(links.begin() + i, &Item);
+    }
+    void DeleteLink(int i) override {
+        --links.at(static_cast<std::size_t>(i))->ShownLinkCount;
+        links.erase(links.begin() + i);
+    }
+    bool Visible() const override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    bool LockUpdate() const override { return lock; }
+    void SetLockUpdate(bool v) override { lock = v; }
+    void Relayout() override { ++relayouts; }
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> out;
+        for (auto* i : links) out.push_back(i->ClassName() == "TSystemMenuSubItem" ? "[sys]" : i->Caption);
+        return out;
+    }
+};
+
+int frameForm, childA, childB, bareChild;
+
+struct MergeFixture : ::testing::Test, MdiMergeEnvironment {
+    BarLibrary lib;
+    TuxBarManager frame{lib, &frameForm};
+    TuxBarManager a{lib, &childA};
+    TuxBarManager b{lib, &childB};
+    std::map<const TuxBarManager*, FakeMenuBar> bars;
+    const void* active = nullptr;
+    std::map<const void*, bool> maximized;
+    MdiMerger merger{frame, *this};
+
+    const void* ActiveChild() const override { return active; }
+    bool IsMaximized(const void* c) const override {
+        auto it = maximized.find(c);
+        return it != maximized.end() && it->second;
+    }
+    bool HasSystemMenu(const void*) const override { return true; }
+    MergeMenuBarPort* MainMenuBar(TuxBarManager& m) override { return &bars[&m]; }
+
+    void SetUp() override {
+        for (auto [m, names] : {std::pair{&frame, "File Window Help"}, {&a, "Edit View"}, {&b, "Tools"}}) {
+            std::string s = names;
+            for (std::size_t p = 0; p < s.size();) {
+                const std::size_t e = std::min(s.find(' ', p), s.size());
+                TuxBarItem& it = m->AddItem(s.substr(p, e - p));
+                it.Caption = it.Name;
+                bars[m].InsertLink(bars[m].LinkCount(), it);
+                p = e + 1;
+            }
+        }
+    }
+    void Activate(const void* c, bool max) {
+        active = c;
+        maximized[c] = max;
+        merger.CheckMDIMerging();
+    }
+    std::vector<std::string> FrameMenu() { return bars[&frame].Captions(); }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(MergeFixture, MergedOnlyWhileMaximised) {
+    Activate(&childA, false);
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help"}));
+    Activate(&childA, true);
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "Edit", "View"}));
+    EXPECT_FALSE(bars[&a].visible);
+    EXPECT_EQ(merger.SystemMenuWindow(), &childA);
+    EXPECT_EQ(bars[&frame].relayouts, 1);
+    EXPECT_FALSE(bars[&frame].lock);  // the lock is given back
+
+    Activate(&childA, false);  // restored: links, system-menu item go, the child's bar comes back
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help"}));
+    EXPECT_TRUE(bars[&a].visible);
+    EXPECT_EQ(merger.SystemMenuWindow(), nullptr);
+    EXPECT_TRUE(lib.TemporaryItems().empty());
+
+    // Maximised children hand over to each other.
+    Activate(&childA, true);
+    Activate(&childB, true);
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "Tools"}));
+    EXPECT_TRUE(bars[&a].visible);
+    EXPECT_FALSE(bars[&b].visible);
+    EXPECT_EQ(lib.TemporaryItems().size(), 1u);
+}
+
+TEST_F(MergeFixture, AChildsOwnHiddenBarStaysHidden) {
+    bars[&b].visible = false;  // the user hid B's menu bar
+    Activate(&childA, true);
+    Activate(&childA, false);
+    Activate(&childB, false);
+    Activate(&childA, false);  // B was never merged: its bar keeps the user's choice
+    EXPECT_FALSE(bars[&b].visible);
+    Activate(&childB, true);
+    Activate(&childB, false);
+    EXPECT_FALSE(bars[&b].visible);
+}
+
+TEST_F(MergeFixture, AlwaysMergeMergesRestoredChildrenTooAndMaximisingOnlyAddsTheSystemMenu) {
+    frame.AlwaysMerge = true;
+    Activate(&childA, false);
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help", "Edit", "View"}));
+    Activate(&childA, true);
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "Edit", "View"}));
+    Activate(&childA, false);
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help", "Edit", "View"}));
+    Activate(&childB, false);
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help", "Tools"}));
+    // A window without a manager (a document window) only gets the system-menu entry.
+    Activate(&bareChild, true);
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help"}));
+}
+
+TEST_F(MergeFixture, MergeHandlerCopiesNothingButUnmergingStillRemovesTheChildsLinks) {
+    std::vector<std::string> calls;
+    merger.OnMenuMerge = [&](TuxBarManager&, TuxBarManager& child, bool add) {
+        calls.push_back(child.OwnerForm() == &childA ? (add ? "add A" : "remove A") : "other");
+        if (add) bars[&frame].AddLinkFrom(bars[&a], 1);  // the handler picks one link itself
+    };
+    Activate(&childA, true);
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "View"}));
+    Activate(&childA, false);
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help"}));
+    EXPECT_EQ(calls, (Names{"add A", "remove A"}));
+}
+
+TEST(SystemMenu, EntriesBecomeItems) {
+    BarLibrary lib;
+    int form;
+    TuxBarManager m(lib, &form);
+    const std::vector<SystemMenuEntry> entries = {
+        {"&Restore", 0xF120, false, false, true, false, {}},
+        {"", 0, true, false, false, false, {}},
+        {"Size", 0, false, false, false, false, {{"Big", 7, false, true, false, false, {}}}},
+        {"&Close\tCtrl+F4", 0xF060, false, false, false, true, {}},
+    };
+    const auto nodes = BuildSystemMenu(m, entries);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0].Item->Caption, "&Restore");
+    EXPECT_FALSE(nodes[0].Item->Enabled);
+    EXPECT_EQ(nodes[0].Item->ShortCut(), 0);
+    EXPECT_FALSE(nodes[0].BeginGroup);
+    EXPECT_TRUE(nodes[1].BeginGroup);
+    EXPECT_EQ(nodes[1].Item->ClassName(), "TuxBarSubItem");
+    ASSERT_EQ(nodes[1].Links.size(), 1u);
+    EXPECT_TRUE(nodes[1].Links[0].Checked);
+    EXPECT_EQ(nodes[1].Links[0].Tag, 7);
+    EXPECT_EQ(nodes[2].Item->Caption, "&Close");
+    EXPECT_EQ(nodes[2].Item->ShortCut(), scCtrl | (vkF1 + 3));
+    EXPECT_EQ(nodes[2].Tag, 0xF060);
+    EXPECT_FALSE(nodes[2].BeginGroup);
+    EXPECT_EQ(lib.TemporaryItems().size(), 4u);
+    lib.FreeUnusedTemporaryItems();  // none shown: all go
+    EXPECT_EQ(m.ItemCount(), 0);
+    EXPECT_EQ(SystemMenuDefaultCommand(entries), 0xF060);
+    EXPECT_EQ(SystemMenuDefaultCommand({}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qv

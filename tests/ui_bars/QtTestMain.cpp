@@ -1,0 +1,10 @@
+// The tests of the Qt side of the bars run inside one QApplication (offscreen in CI).
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
