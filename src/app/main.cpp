@@ -58,6 +58,12 @@ int main(int argc, char* argv[]) {
     // The font configuration loads while the application object and the settings are made.
     qv::FontConfigWarmUp fonts;
     qv::QuorvantaApplication app(argc, argv);
+    // The warm-up ends before the application object goes on every way out (a second start
+    // returns at once): Qt's font database must not be torn down under a load still running.
+    const struct FontsEndFirst {
+        qv::FontConfigWarmUp& Fonts;
+        ~FontsEndFirst() { Fonts.Wait(); }
+    } fontsEndFirst{fonts};
     // The toolbars' extension buttons make their pictures when first drawn, not at the start.
     QApplication::setStyle(new qv::LazyIconStyle(QApplication::style()->name()));
     QApplication::setOrganizationName(QString::fromLatin1(qv::kCompanyFolder));

@@ -42,8 +42,10 @@ QPushButton* Button(QWidget& w, const QString& text) {
 
 // Answers the next modal dialog with Answer once it is shown (polled on the event loop, so the
 // test never waits a fixed time).
+// The timer belongs to the application, so one whose deferred deletion never ran (it was asked
+// for inside the dialog's own event loop) goes with the application.
 void WhenModal(std::function<void(QDialog&)> Answer) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             timer->stop();

@@ -31,7 +31,7 @@ QPushButton* Button(const QWidget& parent, const char* name) {
 // Runs Check on the modal window of type W as soon as it is shown (once).
 template <class W, class F>
 void OnModal(F Check) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);  // goes with the application if its deferred deletion never runs
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, Check] {
         if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
