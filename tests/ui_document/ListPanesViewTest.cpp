@@ -143,7 +143,14 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "No.,FWHM [\xB0" "2Th.],Pos. [\xB0" "2Th.],Height [cts],d-spacing [\xC5],Rel. Int. [%]");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), peaks.RowCount());
 
-    // "Print &List" into a PDF: the job title names the list.
+    // "Print &List" into a PDF: offered whether or not a printer is installed (a PDF file can
+    // always be printed); the job title names the list.
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Peak));
+        QAction* print = FindAction(*menu, QStringLiteral("Print &List"));
+        ASSERT_NE(print, nullptr);
+        EXPECT_TRUE(print->isEnabled());
+    }
     const std::string pdf = env.config.Path("peaks.pdf");
     panes.PrinterSource = [&pdf] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -123,7 +123,7 @@ TemperatureProfileWindow::TemperatureProfileWindow(const std::vector<float>& Tem
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    print_->setEnabled(PrinterInstalled());
+    // Printing goes through the print preview, which prints to a PDF file without a printer.
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(copy, &QPushButton::clicked, this, [this] { CopyToClipboard(); });
     connect(print_, &QPushButton::clicked, this, [this] { Print(); });

@@ -116,7 +116,8 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { emit AnchorTopRowChanged(AnchorListTopRow()); });
-    PrinterInstalled = qv::PrinterInstalled();
+    // A list can always be printed: without a printer the print asks for a PDF file.
+    PrinterInstalled = true;
     ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
     SetUpPatternPanes();
     FillAll();
