@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,5 +121,10 @@ void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to);
 // per-peak array: the kept entries move down in order and NOOFPEAKS is lowered. Entries beyond
 // `remove` are kept. Returns the number removed.
 std::int32_t CompactPeakTable(TPeakTable& table, const std::vector<bool>& remove);
+
+// Removes every peak 1..NOOFPEAKS for which Remove(i) holds, in one pass: the others move down
+// in order. Returns the number removed. PEAKHEIGHTMAX becomes the largest remaining height
+// (0 without peaks), so relative intensities keep referring to a peak that exists.
+std::int32_t RemovePeaks(TPeakTable& Peaks, const std::function<bool(std::int32_t)>& Remove);
 
 }  // namespace qv

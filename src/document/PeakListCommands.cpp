@@ -84,20 +84,6 @@ KAlpha2ItemState KAlpha2PeakItemState(const TPeakTable& Peaks, int FirstRow, int
     return {false, false};
 }
 
-std::int32_t RemovePeaks(TPeakTable& Peaks, const std::function<bool(std::int32_t)>& Remove) {
-    const std::int32_t n = PeakCount(Peaks);
-    std::vector<bool> marks(static_cast<std::size_t>(n));
-    for (std::int32_t i = 1; i <= n; ++i) marks[static_cast<std::size_t>(i - 1)] = Remove(i);
-    const std::int32_t removed = CompactPeakTable(Peaks, marks);
-    if (removed > 0) {
-        // The base of the relative intensities is the strongest peak that is left.
-        float largest = 0;
-        for (std::int32_t i = 1; i <= Peaks.NOOFPEAKS; ++i) largest = std::max(largest, Peaks.PEAKHEIGHT[i]);
-        Peaks.PEAKHEIGHTMAX = largest;
-    }
-    return removed;
-}
-
 PeakListCommands::PeakListCommands(DocumentController& Controller, DocumentView& View)
     : controller_(Controller), view_(View) {}
 

@@ -53,11 +53,6 @@ struct KAlpha2ItemState {
 };
 KAlpha2ItemState KAlpha2PeakItemState(const TPeakTable& Peaks, int FirstRow, int LastRow);
 
-// Removes every peak 1..NOOFPEAKS for which Remove(i) holds, in one pass: the others move down
-// in order. Returns the number removed. PEAKHEIGHTMAX becomes the largest remaining height
-// (0 without peaks), so relative intensities keep referring to a peak that exists.
-std::int32_t RemovePeaks(TPeakTable& Peaks, const std::function<bool(std::int32_t)>& Remove);
-
 // What the four range actions of the secondary graph and the "Set Peak(s)" items do.
 enum class PeakAction : std::uint8_t { Include, Exclude, Invert, Delete };
 

@@ -266,13 +266,11 @@ void CountPeaksInRange(TPeakTable& Peaks, float From, float To) {
 }
 
 void DeleteKAlpha2PeaksInRange(TPeakTable& Peaks, float From, float To) {
-    Peaks.NOOFPEAKS = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
-    std::int32_t i = 1;
-    while (i <= Peaks.NOOFPEAKS) {
+    // One pass; the stored maximum height follows the peaks that are left.
+    RemovePeaks(Peaks, [&Peaks, From, To](std::int32_t i) {
         const float position = Peaks.TWOTHETA[i];
-        if (Peaks.ALPHA2[i] == ksPureKA2 && From <= position && position <= To) RemovePeak(Peaks, i);
-        else ++i;
-    }
+        return Peaks.ALPHA2[i] == ksPureKA2 && From <= position && position <= To;
+    });
 }
 
 void BuildParameterVector(std::int32_t& M, std::int32_t& RefinedCount, TPeakTable& Peaks, const TOptional& Options,

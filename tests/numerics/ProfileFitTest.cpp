@@ -389,11 +389,15 @@ TEST_F(ProfileFitTest, CountAndDeleteKAlpha2PeaksInRange) {
     AddPeak(20, 0.1f, 4, 4, 1);
     AddPeak(25, 0.1f, 5, 4, 2);
     AddPeak(30, 0.1f, 6, 4, 2);
+    for (std::int32_t i = 1; i <= 6; ++i) peaks->PEAKHEIGHT[i] = i == 3 ? 900.0f : 100.0f * static_cast<float>(i);
+    peaks->PEAKHEIGHTMAX = 900;  // the strongest is a Kalpha2 peak that goes
     DeleteKAlpha2PeaksInRange(*peaks, 10, 25);
     ASSERT_EQ(peaks->NOOFPEAKS, 3);
     EXPECT_EQ(peaks->AREA[1], 1);
     EXPECT_EQ(peaks->AREA[2], 4);
     EXPECT_EQ(peaks->AREA[3], 6);
+    // Relative intensities refer to the strongest peak left.
+    EXPECT_EQ(peaks->PEAKHEIGHTMAX, 600.0f);
 
     CountPeaksInRange(*peaks, 5, 20);  // both ends belong to the range
     EXPECT_EQ(peaks->ADDON, 0);
