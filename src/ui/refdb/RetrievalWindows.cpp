@@ -126,26 +126,20 @@ void SearchByNumberWindow::EnableButtons() {
     save_->setEnabled(true);
 }
 
-void SearchByNumberWindow::cmdLoadClick() {
+bool SearchByNumberWindow::CheckedCodes() {
     PullCells();
-    if (!model_.ValidateAll()) {
-        PushCells();
-        grid_->setCurrentCell(model_.CurrentRow() - 1, 1);
-        return;
-    }
+    const bool valid = model_.ValidateAll();
     PushCells();
-    emit LoadRequested(model_.Codes());
+    if (!valid) grid_->setCurrentCell(model_.CurrentRow() - 1, 1);
+    return valid;
+}
+
+void SearchByNumberWindow::cmdLoadClick() {
+    if (CheckedCodes()) emit LoadRequested(model_.Codes());
 }
 
 void SearchByNumberWindow::cmdSaveAsSubsetClick() {
-    PullCells();
-    if (!model_.ValidateAll()) {
-        PushCells();
-        grid_->setCurrentCell(model_.CurrentRow() - 1, 1);
-        return;
-    }
-    PushCells();
-    emit SaveAsSubsetRequested(model_.Codes());
+    if (CheckedCodes()) emit SaveAsSubsetRequested(model_.Codes());
 }
 
 void SearchByNumberWindow::showEvent(QShowEvent* event) {

@@ -44,6 +44,8 @@ protected:
 private:
     void PullCells();
     void PushCells();
+    // Every row checked; false (the first bad row current) when one fails.
+    bool CheckedCodes();
     void EnableButtons();
 
     TfrmSearchByNumberModel model_;

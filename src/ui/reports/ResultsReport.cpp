@@ -222,9 +222,7 @@ void TfrmResultsReport::ApplyCharFormat(const QTextCharFormat& Format) {
     rieResults_->mergeCurrentCharFormat(Format);
 }
 
-void TfrmResultsReport::SetSuperscript(bool Pressed) {
-    if (updating_) return;
-    const std::optional<ScriptFormat> f = Pressed ? scripts_.PressSuperscript() : scripts_.Release();
+void TfrmResultsReport::ApplyScript(const std::optional<ScriptFormat>& f) {
     if (!f) return;
     QTextCharFormat format;
     format.setProperty(kVerticalOffsetProperty, f->OffsetTwips);
@@ -238,20 +236,12 @@ void TfrmResultsReport::SetSuperscript(bool Pressed) {
     UpdateToolbar();
 }
 
+void TfrmResultsReport::SetSuperscript(bool Pressed) {
+    if (!updating_) ApplyScript(Pressed ? scripts_.PressSuperscript() : scripts_.Release());
+}
+
 void TfrmResultsReport::SetSubscript(bool Pressed) {
-    if (updating_) return;
-    const std::optional<ScriptFormat> f = Pressed ? scripts_.PressSubscript() : scripts_.Release();
-    if (!f) return;
-    QTextCharFormat format;
-    format.setProperty(kVerticalOffsetProperty, f->OffsetTwips);
-    format.setVerticalAlignment(f->OffsetTwips > 0   ? QTextCharFormat::AlignSuperScript
-                                : f->OffsetTwips < 0 ? QTextCharFormat::AlignSubScript
-                                                     : QTextCharFormat::AlignNormal);
-    format.setFontPointSize(f->Size);
-    ApplyCharFormat(format);
-    const QSignalBlocker block(fontSize_);
-    fontSize_->setText(QString::number(f->Size));
-    UpdateToolbar();
+    if (!updating_) ApplyScript(Pressed ? scripts_.PressSubscript() : scripts_.Release());
 }
 
 void TfrmResultsReport::FontSizeEntered(const QString& Text) {

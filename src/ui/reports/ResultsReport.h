@@ -63,6 +63,8 @@ private:
     void PrintByUser();
     void PageSetup();
     void ApplyCharFormat(const QTextCharFormat& Format);
+    // Puts the raised, lowered or normal run the script switches answered on the selection.
+    void ApplyScript(const std::optional<ScriptFormat>& Format);
     void DropMarker(QLabel* Marker);
 
     ScriptSwitches scripts_;
