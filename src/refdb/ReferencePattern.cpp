@@ -550,6 +550,10 @@ void TReferencePattern::CheckStoredInDatabase() const {
     if (database_ && GetRecordNumber() > 0) database_->CheckHoldsPattern(*this);
 }
 
+bool TReferencePattern::IsDatabasesOwnPattern() const {
+    return database_ && &database_->GetCurrentPattern() == this;
+}
+
 void TReferencePattern::RewriteInDatabase(bool WithComments) {
     if (!database_ || GetRecordNumber() <= 0) return;
     // Nothing is appended to the comment file of a database that does not hold this pattern.
@@ -718,7 +722,9 @@ std::string TReferencePattern::GetCommentOfCode(std::string_view Code) const {
 void TReferencePattern::SetComment(std::string_view Code, std::string_view Text) {
     std::string rest = Trim(Text);
     if (rest == GetComment(Code)) return;
-    CheckStoredInDatabase();  // refused before any line changes
+    // Only the database's own pattern stores its comments; a copy keeps them to itself.
+    const bool stored = IsDatabasesOwnPattern();
+    if (stored) CheckStoredInDatabase();  // refused before any line changes
     std::vector<std::string>& lines = codedComments_;  // loaded by GetComment above
     // The old lines of this code go; for general comments also the lines without code, which
     // are general comments too once their trailing blanks were removed.
@@ -736,7 +742,7 @@ void TReferencePattern::SetComment(std::string_view Code, std::string_view Text)
         rest = std::move(remaining);
     }
     if (!rest.empty()) lines.push_back(PadTo(rest, 67) + code);
-    RewriteInDatabase(true);
+    if (stored) RewriteInDatabase(true);
 }
 
 bool TReferencePattern::GetLiteratureEntry(std::string_view Tag, std::string& Journal, std::string& Authors,

@@ -6,7 +6,9 @@
 //
 // A pattern may be linked to the TReferenceDatabase it came from (not owned): through the link
 // it loads its line lists on first use, resolves journal codes and subfile names, and rewrites
-// its own record when a user changes its RIR or a comment.
+// its own record when a user changes its RIR. A comment change is written only by the
+// database's own current pattern; a copy made with Assign keeps the link for reading, but its
+// comments change in the copy alone.
 //
 // Patterns kept by the accepted-pattern entries of a document are created with
 // NewReferencePattern, which gives the owning pointer those entries hold.
@@ -80,7 +82,8 @@ public:
     // Zeroes the record, empties the lists and drops the preference; the database link stays.
     void Clear();
     // Copies the record, the preference and database links and the four lists (the source loads
-    // lists it had not loaded yet).
+    // lists it had not loaded yet). The copy is a value of its own: its comment setters never
+    // write into the database.
     void Assign(const TReferencePattern& Source);
 
     // The raw record, as stored in ReferenceDatabase.PDB.
@@ -225,6 +228,8 @@ public:
     std::string GetComment(std::string_view Code) const;
     // GetComment, with the "DB" comment losing a leading "Delete: ".
     std::string GetCommentOfCode(std::string_view Code) const;
+    // Replaces the lines of Code; the database's own current pattern also stores the new list
+    // and rewrites its record.
     void SetComment(std::string_view Code, std::string_view Text);
     std::string GetColor() const { return GetComment("CL"); }
     void SetColor(std::string_view Text) { SetComment("CL", Text); }
@@ -256,6 +261,8 @@ private:
     void SetNonNegative(std::size_t offset, float Value, const std::string& Message);
     std::vector<std::string>& LoadedList(LineList List) const;
     void RewriteInDatabase(bool WithComments);
+    // This object is the linked database's current pattern (not a copy of it).
+    bool IsDatabasesOwnPattern() const;
     // With a database link and a record number: the linked database must hold this pattern at
     // its record (TReferenceDatabase::CheckHoldsPattern).
     void CheckStoredInDatabase() const;

@@ -459,13 +459,13 @@ TEST(ReferenceDatabaseUser, APatternOfAnotherFolderNeverRewritesARecord) {
     const std::string comments = test::ReadFileBytes(second + "/Comment.PDB");
     const std::string refused = "Reference pattern with reference code \"00-002-0318\" not found.";
     EXPECT_EQ(test::ErrorText([&] { quartz.SetRIR(3.0f); }), refused);
-    EXPECT_EQ(test::ErrorText([&] { quartz.SetComment("CL", "violet"); }), refused);
+    quartz.SetComment("CL", "violet");  // a copy's comment stays in the copy
     EXPECT_EQ(test::ErrorText([&] { db.RewritePattern(quartz); }), refused);
     EXPECT_EQ(test::ReadFileBytes(second + "/ReferenceDatabase.PDB"), patterns);
     EXPECT_EQ(test::ReadFileBytes(second + "/Comment.PDB"), comments);
     EXPECT_EQ(quartz.GetStatusFlags(), 0);  // a refused edit leaves the pattern as it was
     EXPECT_NE(quartz.GetRIR(), 3.0f);
-    EXPECT_EQ(quartz.GetColor(), "");
+    EXPECT_EQ(quartz.GetColor(), "violet");
     EXPECT_TRUE(db.GetOpenReadOnly());
 
     // The pattern of that record in this folder is edited as before; so is the old pattern
@@ -598,6 +598,44 @@ TEST(ExampleDatabase, OpensAndFindsCommonPhases) {
     std::int32_t streamed = db.FirstStrongestLines() ? 1 : 0;
     while (db.NextStrongestLines()) ++streamed;
     EXPECT_EQ(streamed, 86);
+}
+
+// A pattern copied out of the database (the card viewer's, an accepted pattern's) is a value of
+// its own: a comment set on it stays in the copy. The RIR change of the "Modify RIR" dialog acts
+// on such a copy and is still written to the pattern's record.
+TEST(ExampleDatabase, ACopysCommentsStayOutOfTheFilesItsRIRChangeIsStored) {
+    test::TempConfig config;
+    const std::string folder = config.Path("db");
+    std::filesystem::copy(QV_EXAMPLE_DB_DIR, folder, std::filesystem::copy_options::recursive);
+    std::string storedColor;
+    {
+        TReferenceDatabase db;
+        db.SetDatabaseName(folder);
+        TReferencePattern copy;
+        copy.Assign(db.GetPatternByCode("90-000-0001"));
+        storedColor = copy.GetColor();
+        ASSERT_NE(storedColor, "violet");
+        const std::string patterns = test::ReadFileBytes(folder + "/ReferenceDatabase.PDB");
+        const std::string comments = test::ReadFileBytes(folder + "/Comment.PDB");
+        copy.SetComment("CL", "violet");
+        copy.SetComment("  ", "a note of this copy");
+        EXPECT_EQ(copy.GetColor(), "violet");
+        EXPECT_EQ(copy.GetComment("  "), "a note of this copy");
+        EXPECT_TRUE(test::ReadFileBytes(folder + "/ReferenceDatabase.PDB") == patterns) << "pattern record rewritten";
+        EXPECT_TRUE(test::ReadFileBytes(folder + "/Comment.PDB") == comments) << "comment lines appended";
+        EXPECT_EQ(db.GetCurrentPattern().GetColor(), storedColor);
+
+        copy.SetRIR(2.5f);
+        EXPECT_TRUE(test::ReadFileBytes(folder + "/Comment.PDB") == comments) << "comment lines appended";
+        EXPECT_TRUE(db.GetOpenReadOnly());
+    }
+    TReferenceDatabase db;
+    db.SetDatabaseName(folder);
+    const TReferencePattern& corundum = db.GetPatternByCode("90-000-0001");
+    EXPECT_EQ(corundum.GetColor(), storedColor);
+    EXPECT_EQ(corundum.GetComment("  ").find("a note of this copy"), std::string::npos);
+    EXPECT_FLOAT_EQ(corundum.GetRIR(), 2.5f);
+    EXPECT_EQ(corundum.GetStatusFlags() & 4u, 4u);
 }
 #endif
 
