@@ -595,6 +595,22 @@ void TReferenceDatabase::RewritePattern(const TReferencePattern& Pattern) {
     WritePatternRecordAt(n, Pattern.GetRecord());
     patternFile_.Flush();
     if (&Pattern != &current_ && current_.GetRecordNumber() == n) current_.SetRecord(Pattern.GetRecord());
+    // The status and the RIR are also read from the index files (search-match, restrictions):
+    // their entries of this record follow the rewritten record.
+    auto rewriteEntry = [&](const char* name, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+        const std::string path = FilePath(name);
+        std::error_code ec;
+        if (!fs::exists(path, ec)) return;
+        RecordFile f;
+        f.Open(path, true);
+        f.WriteAt(offset, bytes);
+    };
+    std::array<std::uint8_t, kIndexRecordSize> index{};
+    EncodeIndexRecord(MakeIndexRecord(Pattern), index);
+    rewriteEntry(pdb::kIndex, static_cast<std::int64_t>(n - 1) * kIndexRecordSize, index);
+    std::array<std::uint8_t, kCrystalIndexRecordSize> crystal{};
+    EncodeCrystalIndexRecord(MakeCrystalIndexRecord(Pattern), crystal);
+    rewriteEntry(pdb::kCrystalIndex, static_cast<std::int64_t>(n - 1) * kCrystalIndexRecordSize, crystal);
 }
 
 std::vector<std::string> TReferenceDatabase::ReadLineList(bool Comments, std::int32_t First, std::int32_t Count) {

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ConverterFixture.h"
+#include "refdb/DatabaseFiles.h"
 #include "refdb/PDF2Converter.h"
 #include "refdb/ReferencePattern.h"
 
@@ -25,6 +28,22 @@ std::string First(const std::string& Number, const std::string& Code, const std:
     std::string c = Card('6', Number, {{1, Name}, {69, "M"}});
     c.replace(55, 9, Code);
     return c;
+}
+
+// The Index.PDB and CrystalIndex.PDB entries of one record, read from the files.
+std::pair<TIndexRecord, TCrystalIndexRecord> IndexEntries(const std::string& Folder, std::int32_t Record) {
+    const std::string index = test::ReadFileBytes(Folder + pdb::kIndex);
+    const std::string crystal = test::ReadFileBytes(Folder + pdb::kCrystalIndex);
+    const auto at = static_cast<std::size_t>(Record - 1);
+    if (index.size() < (at + 1) * kIndexRecordSize || crystal.size() < (at + 1) * kCrystalIndexRecordSize) {
+        ADD_FAILURE() << "no index entries for record " << Record;
+        return {};
+    }
+    return {DecodeIndexRecord(std::span<const std::uint8_t, kIndexRecordSize>(
+                reinterpret_cast<const std::uint8_t*>(index.data()) + at * kIndexRecordSize, kIndexRecordSize)),
+            DecodeCrystalIndexRecord(std::span<const std::uint8_t, kCrystalIndexRecordSize>(
+                reinterpret_cast<const std::uint8_t*>(crystal.data()) + at * kCrystalIndexRecordSize,
+                kCrystalIndexRecordSize))};
 }
 
 class ConverterRun : public testing::Test {
@@ -183,6 +202,17 @@ TEST_F(ConverterRun, RIRLinesAndUserPatternsDeletedByTheirUser) {
     ASSERT_EQ(db.GetNoOfPatterns(), 3);
     EXPECT_FLOAT_EQ(db.GetPatternByCode("00-002-0318").GetRIR(), 2.15f);
     EXPECT_EQ(db.GetCurrentPattern().GetStatusFlags(), 4u);
+    // Search-match and the restrictions read the RIR and the status from the index files: the
+    // re-applied value is there too, the untouched pattern keeps its own.
+    const std::int32_t changed = db.GetCurrentPattern().GetRecordNumber();
+    const auto [index, crystal] = IndexEntries(Target(), changed);
+    EXPECT_EQ(index.ReferenceCode, "000020318");
+    EXPECT_EQ(index.Status, 4u);
+    EXPECT_EQ(crystal.ReferenceCode, "000020318");
+    EXPECT_FLOAT_EQ(crystal.RIR, 2.15f);
+    const std::int32_t other = db.GetPatternByCode("90-000-0001").GetRecordNumber();
+    EXPECT_EQ(IndexEntries(Target(), other).first.Status, 0u);
+    EXPECT_FLOAT_EQ(IndexEntries(Target(), other).second.RIR, 0);
     EXPECT_EQ(db.ReadPattern(3).GetReferenceCode(), kept);
     EXPECT_EQ(db.GetCurrentPattern().GetMineralName(), "Kept");
 }

@@ -428,10 +428,17 @@ TEST(ReferenceDatabaseUser, DeleteRirAndCommentRewriteTheRecord) {
     EXPECT_EQ(corundum.GetStatusFlags(), 4);
     EXPECT_EQ(corundum.GetColor(), "white");
     std::vector<std::string> codes;
+    std::vector<std::uint16_t> marks;
     ScanIndexFile(
-        db, [](const TElementSet&, std::int32_t, std::uint16_t status, std::uint8_t, const std::string&) { return status != 0; },
+        db,
+        [&](const TElementSet&, std::int32_t, std::uint16_t status, std::uint8_t, const std::string&) {
+            if (status != 0) marks.push_back(status);
+            return status != 0;
+        },
         [&](std::int32_t n, const std::string& code) { codes.push_back(std::to_string(n) + " " + code); });
-    EXPECT_EQ(codes, std::vector<std::string>{"3 00-005-0490"});  // Index.PDB carries the delete mark
+    // Index.PDB carries the delete mark and the RIR edit mark.
+    EXPECT_EQ(codes, (std::vector<std::string>{"2 01-046-1212", "3 00-005-0490"}));
+    EXPECT_EQ(marks, (std::vector<std::uint16_t>{4, 2}));
 }
 
 // A pattern read before the database changed folder keeps its link and record number; its
