@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "ui/controls/OleEdit.h"
 #include "ui/refdb/RichTextCursorSink.h"
 #include "ui/refdb/ShowReferencePatternDialog.h"
+#include "ui/reports/PrintPreview.h"
 
 namespace qv {
 namespace {
@@ -150,6 +152,28 @@ TEST_F(Viewer, BadSpecialCharacterIsShownOnceAndTheCardStillEndsWithTheGraph) {
     EXPECT_EQ(v->Card().ObjectCount(), 1);
     EXPECT_TRUE(v->Card().updatesEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Viewer, PrintGraphicsShowsTheProgramsPreviewWithTheGraphAlone) {
+    auto v = Open();
+    bool shown = false;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&shown, timer] {
+        auto* preview = qobject_cast<TfrmPrintPreview*>(QApplication::activeModalWidget());
+        if (preview == nullptr || !preview->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        shown = true;
+        EXPECT_EQ(preview->JobTitle, QStringLiteral("CORUNDUM.RD"));
+        EXPECT_FALSE(preview->PrintAdditionalGraphics);
+        EXPECT_FALSE(preview->Metafiles.MainSize.isEmpty());
+        preview->reject();
+    });
+    timer->start(0);
+    v->PrintGraphics();
+    EXPECT_TRUE(shown);
+    for (const std::string& m : notifier.MessageTexts()) ADD_FAILURE() << m;
+    TfrmPrintPreview::ReleaseInstance();
 }
 
 TEST_F(Viewer, PrintsGraphAndCardToPdf) {

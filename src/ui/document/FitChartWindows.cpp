@@ -147,22 +147,7 @@ void TemperatureProfileWindow::CopyToClipboard() const { QApplication::clipboard
 
 void TemperatureProfileWindow::Print() {
     // Through the program's one print preview: the chart is its main graphics, alone on the page.
-    const QImage image = Render(true);
-    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
-    preview.Metafiles = GraphicsMetafiles();
-    QPainter painter(&preview.Metafiles.Main);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    preview.Metafiles.MainSize = image.size();
-    preview.GraphicsReady = true;
-    preview.JobTitle = title_;
-    preview.FileName = R(title_);
-    preview.PrintAdditionalGraphics = false;
-    preview.PercentMainGraphics = 100;
-    preview.OnPrepareGraphics = nullptr;
-    preview.OnPrinted = nullptr;
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    preview.exec();
+    PreviewSinglePicture(Render(true), title_);
 }
 
 }  // namespace qv

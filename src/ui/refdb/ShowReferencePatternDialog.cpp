@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,6 +28,7 @@
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/OleEdit.h"
 #include "ui/controls/TextPrinting.h"
+#include "ui/reports/PrintPreview.h"
 #include "ui/graphics/ScenePainter.h"
 #include "ui/refdb/RichTextCursorSink.h"
 
@@ -58,32 +58,21 @@ QSize ScreenSize(const QWidget* w) {
 
 }  // namespace
 
-void PrintGraphicPage(QWidget* Parent, const QString& Title, const std::function<void(QPainter&, const QRectF&)>& Paint,
+namespace {
+
+// Prints a page painted by Paint on the printer Source gives (tests and the print-to-file path).
+void PrintGraphicPage(const QString& Title, const std::function<void(QPainter&, const QRectF&)>& Paint,
                       const std::function<std::unique_ptr<QPrinter>()>& Source) {
-    const auto paintOn = [&](QPrinter& printer) {
-        printer.setDocName(Title);
-        QPainter painter(&printer);
-        if (!painter.isActive()) throw Exception("Printing failed");
-        Paint(painter, QRectF(printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-                                  -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft())));
-    };
-    if (Source) {
-        if (std::unique_ptr<QPrinter> printer = Source()) paintOn(*printer);
-        return;
-    }
-    if (PrinterInstalled()) {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintPreviewDialog preview(&printer, Parent);
-        preview.setWindowTitle(Title);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) { paintOn(*p); });
-        preview.exec();
-        return;
-    }
-    std::unique_ptr<QPrinter> printer = ChooseSystemPrinter(Parent, Title);
-    if (!printer) return;  // no file named: nothing is written
-    paintOn(*printer);
-    ReportPrintOutput(*printer);
+    std::unique_ptr<QPrinter> printer = Source ? Source() : nullptr;
+    if (!printer) return;
+    printer->setDocName(Title);
+    QPainter painter(printer.get());
+    if (!painter.isActive()) throw Exception("Printing failed");
+    const QRect area = printer->pageLayout().paintRectPixels(printer->resolution());
+    Paint(painter, QRectF(area.translated(-area.topLeft())));
 }
+
+}  // namespace
 
 TfrmShowReferencePattern::TfrmShowReferencePattern(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Show Reference Pattern"));
@@ -380,12 +369,18 @@ void TfrmShowReferencePattern::ScrollToEnd() {
 
 void TfrmShowReferencePattern::PrintGraphics() {
     try {
+        const QSize screen = ScreenSize(this);
+        const StickGraphRequest canvas = StickGraphCanvas(screen.width(), screen.height(), true);
+        if (!PrinterSource) {
+            // Through the program's one print preview, as every graphics print goes (without a
+            // printer its Print asks for a PDF file).
+            PreviewSinglePicture(RenderGraph(canvas.W, canvas.H, 1.0, true), Title);
+            return;
+        }
         PrintGraphicPage(
-            this, Title,
-            [this](QPainter& painter, const QRectF& page) {
+            Title,
+            [this, canvas](QPainter& painter, const QRectF& page) {
                 // The graph keeps its proportions on the page, at the top.
-                const QSize screen = ScreenSize(this);
-                const StickGraphRequest canvas = StickGraphCanvas(screen.width(), screen.height(), true);
                 const qreal scale = std::min(page.width() / canvas.W, page.height() / canvas.H);
                 DrawGraph(painter, QRectF(page.left(), page.top(), canvas.W * scale, canvas.H * scale), true);
             },

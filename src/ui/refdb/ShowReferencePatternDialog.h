@@ -104,11 +104,4 @@ private:
     QTimer* timRecalcGraphics_ = nullptr;
 };
 
-// Prints a page painted by Paint: with a printer installed through Qt's print preview, without
-// one into a PDF file the user names (nothing when cancelled). Source, when set, gives the
-// printer instead and the page is printed at once. Kept in one place so that the program's own
-// print preview can take over.
-void PrintGraphicPage(QWidget* Parent, const QString& Title, const std::function<void(QPainter&, const QRectF&)>& Paint,
-                      const std::function<std::unique_ptr<QPrinter>()>& Source = {});
-
 }  // namespace qv

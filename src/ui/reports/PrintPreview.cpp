@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -269,6 +270,24 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent) {
 
 TfrmPrintPreview::~TfrmPrintPreview() {
     if (g_instance == this) g_instance = nullptr;
+}
+
+void PreviewSinglePicture(const QImage& Picture, const QString& Title) {
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    preview.Metafiles = GraphicsMetafiles();
+    QPainter painter(&preview.Metafiles.Main);
+    painter.drawImage(0, 0, Picture);
+    painter.end();
+    preview.Metafiles.MainSize = Picture.size();
+    preview.GraphicsReady = true;
+    preview.JobTitle = Title;
+    preview.FileName = R(Title);
+    preview.PrintAdditionalGraphics = false;
+    preview.PercentMainGraphics = 100;
+    preview.OnPrepareGraphics = nullptr;
+    preview.OnPrinted = nullptr;
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
 }
 
 TfrmPrintPreview& TfrmPrintPreview::Instance() {

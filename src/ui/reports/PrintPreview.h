@@ -12,6 +12,7 @@
 #include "graphics/GraphicsOutput.h"
 #include "ui/graphics/PreviewPage.h"
 
+class QImage;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -43,6 +44,10 @@ SheetSize CurrentGraphicsSheet();
 bool RunGraphicsPageSetup(QWidget* Parent);
 // "Graphic Print Setup...": the printer and orientation of graphics prints; true when confirmed.
 bool RunGraphicsPrintSetup(QWidget* Parent);
+
+// Shows the one preview with Picture as its main graphics, alone on the page, under Title (the
+// job title and the header's file name): the way a window with a single chart prints.
+void PreviewSinglePicture(const QImage& Picture, const QString& Title);
 
 class TfrmPrintPreview : public QDialog {
     Q_OBJECT
