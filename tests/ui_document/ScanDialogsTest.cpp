@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextList>
+#include <QHeaderView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,32 @@ TEST(ScanDialogs, ScanListPopupAndKeysReachTheCommands) {
     ASSERT_EQ(window->Doc().Scans.size(), 3u);
     EXPECT_EQ(window->Doc().Scans[2].SCANNAME.str(), "/data/Dupl_second.rd");
     EXPECT_EQ(scans.RowCount(), 4);
+
+    // Dragging a row by its grip reorders the scans; the working scan's row neither moves nor is
+    // moved onto, and a busy document keeps its order.
+    const auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& scan : window->Doc().Scans) n.push_back(scan.SCANNAME.str());
+        return n;
+    };
+    const std::vector<std::string> before = names();
+    ASSERT_TRUE(scans.verticalHeader()->sectionsMovable());
+    scans.verticalHeader()->moveSection(2, 1);  // grid row 3 onto row 2
+    EXPECT_EQ(names(), (std::vector<std::string>{before[0], before[2], before[1]}));
+    const auto rowNames = [&](int row) {
+        QString cells;
+        for (int c = 0; c < scans.ColCount(); ++c) cells += scans.Cells(c, row) + QLatin1Char('|');
+        return cells;
+    };
+    EXPECT_TRUE(rowNames(2).contains(QStringLiteral("Dupl_second"))) << rowNames(2).toStdString();
+    scans.verticalHeader()->moveSection(1, 0);  // onto the working scan
+    EXPECT_EQ(names(), (std::vector<std::string>{before[0], before[2], before[1]}));
+    window->Controller().Doc().Busy = true;
+    scans.verticalHeader()->moveSection(1, 2);
+    window->Controller().Doc().Busy = false;
+    EXPECT_EQ(names(), (std::vector<std::string>{before[0], before[2], before[1]}));
+    scans.verticalHeader()->moveSection(1, 2);  // and back
+    EXPECT_EQ(names(), before);
 
     // Enter opens the scan parameters of the current row; Cancel leaves the document alone.
     bool shown = false;

@@ -123,6 +123,15 @@ TSortGrid::TSortGrid(QWidget* parent) : QTableView(parent), model_(new SortGridM
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TSortGrid::HeaderSectionMoved);
+    connect(verticalHeader(), &QHeaderView::sectionMoved, this, &TSortGrid::RowSectionMoved);
+}
+
+void TSortGrid::SetRowMoving(bool On) {
+    // The row header is a narrow empty grip column: dragging it moves the row, while a drag over
+    // the cells keeps selecting rows.
+    verticalHeader()->setSectionsMovable(On);
+    verticalHeader()->setMinimumWidth(On ? 12 : 0);
+    verticalHeader()->setVisible(On);
 }
 
 void TSortGrid::Changed() {
@@ -388,6 +397,17 @@ void TSortGrid::HeaderSectionMoved(int, int oldVisual, int newVisual) {
     setColumnWidth(newVisual, width);
     if (sortCol >= 0) RunGuarded([&] { SortByColumn(sortCol); });
     emit OnColumnMoved(oldVisual, newVisual);
+}
+
+void TSortGrid::RowSectionMoved(int, int oldVisual, int newVisual) {
+    // The cells move; the header's own order stays the model's order.
+    {
+        const QSignalBlocker block(verticalHeader());
+        verticalHeader()->moveSection(newVisual, oldVisual);
+    }
+    data_.MoveRow(oldVisual + 1, newVisual + 1);
+    Changed();
+    emit OnRowMoved(oldVisual + 1, newVisual + 1);
 }
 
 // ---- Mouse and keys -----------------------------------------------------------------------------

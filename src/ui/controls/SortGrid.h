@@ -106,6 +106,8 @@ public:
 
     bool MultiSelect = false;
     bool ExtendedKeys = false;
+    // Rows dragged by the grip column at their left move (OnRowMoved follows the move).
+    void SetRowMoving(bool On);
     bool GetRowSelected(int row) const { return marks_.Get(row); }
     void SetRowSelected(int row, bool selected);
     int GetSelectedCount() const { return marks_.Count(); }
@@ -141,6 +143,9 @@ signals:
     void OnEndSort(int col);
     void OnSizeChanged(int oldColCount, int oldRowCount);
     void OnColumnMoved(int from, int to);
+    // A row dragged from grid row from to grid row to (row 1 = first data row); the grid has
+    // already moved it.
+    void OnRowMoved(int from, int to);
     void OnColumnWidthsChanged();
     void OnRowHeightsChanged();
 
@@ -158,6 +163,7 @@ private:
     void ShowSortIndicator();
     void TitleClicked(int col, bool rightButton);
     void HeaderSectionMoved(int logical, int oldVisual, int newVisual);
+    void RowSectionMoved(int logical, int oldVisual, int newVisual);
     int TextWidth(const TFormatOptions& format, const QString& text) const;
     void AutoSize(int col, bool withTitle);
 

@@ -88,6 +88,12 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     : QTabWidget(parent), controller_(Controller), hints_(5) {
     AddGrid(ListKind::Peak, Q(ListName(ListKind::Peak)));
     AddGrid(ListKind::Scan, Q(ListName(ListKind::Scan)));
+    // Scans are reordered by dragging their row; while the document is busy the list is only
+    // filled again (From = To moves nothing).
+    Grid(ListKind::Scan).SetRowMoving(true);
+    connect(&Grid(ListKind::Scan), &TSortGrid::OnRowMoved, this, [this](int From, int To) {
+        controller_.ScanList().MoveScanRow(From, controller_.Doc().Busy ? From : To);
+    });
     // The pattern pane stacks the accepted patterns above the candidates.
     auto* patternPane = new QSplitter(Qt::Vertical, this);
     const auto titled = [this, patternPane](const QString& caption, TSortGrid* grid, int minimum) {
