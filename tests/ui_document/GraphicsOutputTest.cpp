@@ -219,6 +219,42 @@ TEST_F(GraphicsOutputTest, CopyPutsImageAndSvgOfTheLayoutSize) {
     EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
 }
 
+TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone) {
+    Document& doc = window_->Controller().Doc();
+    // A second scan, so that the isolines view has something to draw.
+    TMeasurementParameter second = doc.Scans[0];
+    second.SCANNAME = "/data/second.RD";
+    for (std::int32_t& count : second.IOBS) count *= 2;
+    ASSERT_TRUE(window_->AppendScan(second));
+    doc.Views.MainView = kViewAnalyze;
+    window_->DocumentChanged();
+    doc.Modified = false;
+    const ViewModes viewsBefore = doc.Views;
+
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto isolines = sets->CopyCurrentAs("Isolines report");
+    auto& set = static_cast<TPSPrintGraphicsSettings&>(*isolines);
+    set.MainGraphics = vwIsolines;
+    set.HeightRatio = 100;
+    ASSERT_TRUE(sets->StoreParameterSet(std::move(isolines)));
+    sets->SaveToRegistry();  // where the report looks for its set
+
+    // The default set: the analyze view with its difference plot below, both as pictures.
+    const ReportPictures analyze = window_->ReportGraphics("Default");
+    EXPECT_NE(analyze.MainSvg.find("<svg"), std::string::npos);
+    // The isolines set: the chart alone, drawn by its own painter.
+    const ReportPictures chart = window_->ReportGraphics("Isolines report");
+    EXPECT_EQ(chart.HeightRatio, 100);
+    EXPECT_NE(chart.MainSvg.find("<svg"), std::string::npos);
+    EXPECT_GT(chart.MainSvg.size(), 2000u) << "an empty picture";
+    EXPECT_TRUE(chart.AdditionalSvg.empty());
+    EXPECT_NE(chart.MainSvg, analyze.MainSvg);
+    // Rendering for a report changes neither the views nor the modified mark.
+    EXPECT_EQ(doc.Views.MainView, viewsBefore.MainView);
+    EXPECT_EQ(doc.Views.SecondaryView, viewsBefore.SecondaryView);
+    EXPECT_FALSE(doc.Modified);
+}
+
 TEST_F(GraphicsOutputTest, SetDialogFollowsItsRules) {
     auto sets = TColPSPrintGraphicsSettings::Create();
     TfrmPrintGraphicsSettings dialog(nullptr, true);
