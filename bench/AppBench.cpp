@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "WidgetBenchMain.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "bench/BenchSupport.h"
@@ -34,11 +35,4 @@ BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunWidgetBenchmarks(argc, argv); }

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchMain.h"
 #include "bench/BenchSupport.h"
 #include "core/Notifier.h"
 #include "refdb/ReferencePattern.h"
@@ -46,11 +47,4 @@ BENCHMARK(BM_RefreshCardOf204Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunWidgetBenchmarks(argc, argv); }

@@ -60,6 +60,21 @@ void SetLocked(QWidget* edit, bool locked) {
     edit->setPalette(palette);
 }
 
+// "OK" and Cancel at the right of a button row of their own.
+struct OkCancelRow {
+    QPushButton* Ok;
+    QPushButton* Cancel;
+    QHBoxLayout* Layout;
+};
+OkCancelRow MakeOkCancelRow(QWidget* Owner) {
+    OkCancelRow row{new QPushButton(QStringLiteral("OK"), Owner), new QPushButton(Q(ResText(Res::RpdCancel)), Owner),
+                    new QHBoxLayout};
+    row.Layout->addStretch();
+    row.Layout->addWidget(row.Ok);
+    row.Layout->addWidget(row.Cancel);
+    return row;
+}
+
 }  // namespace
 
 // ---- Pattern lines ---------------------------------------------------------------------------------------------
@@ -74,13 +89,11 @@ PatternLinesWindow::PatternLinesWindow(QWidget* Parent) : QDialog(Parent) {
     grid_->setWordWrap(false);
     const int widths[] = {42, 60, 67, 58, 50};
     for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, widths[c]);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(Q(ResText(Res::RpdCancel)), this);
+    const OkCancelRow row = MakeOkCancelRow(this);
+    ok_ = row.Ok;
+    cancel_ = row.Cancel;
     auto* copy = new QPushButton(QStringLiteral("&Copy"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    QHBoxLayout* buttons = row.Layout;
     buttons->addWidget(copy);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
@@ -154,13 +167,8 @@ ModifyRIRDialog::ModifyRIRDialog(TReferencePattern& Pattern, QWidget* Parent) : 
     edit_->SetValue(Pattern.GetRIR());
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&RIR value:"), edit_);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(Q(ResText(Res::RpdCancel)), this);
+    const auto [ok, cancel, buttons] = MakeOkCancelRow(this);
     ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(form);
@@ -185,13 +193,8 @@ DeleteReferencePatternDialog::DeleteReferencePatternDialog(TReferenceDatabase& D
     edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), edit_));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Reference &code:"), edit_);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(Q(ResText(Res::RpdCancel)), this);
+    const auto [ok, cancel, buttons] = MakeOkCancelRow(this);
     ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -222,12 +225,7 @@ SelectSubfilesDialog::SelectSubfilesDialog(std::int32_t Bits, QWidget* Parent) :
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(((static_cast<std::uint32_t>(Bits) >> i) & 1u) ? Qt::Checked : Qt::Unchecked);
     }
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(Q(ResText(Res::RpdCancel)), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto [ok, cancel, buttons] = MakeOkCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
@@ -315,13 +313,8 @@ EditReferencePatternDialog::EditReferencePatternDialog(const TPeakTable& Peaks, 
     right->addRow(QStringLiteral("&Density [g/cm**3]:"), density_);
     right->addRow(QStringLiteral("&Z:"), z_);
     right->addRow(QStringLiteral("&Use:"), used_);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(Q(ResText(Res::RpdCancel)), this);
+    const auto [ok, cancel, buttons] = MakeOkCancelRow(this);
     ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
