@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 
+#include "core/Errors.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -649,6 +650,8 @@ void RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, c
     bool loaded = false;
     try {
         loaded = LoadDockLayoutFromRegistry(panes, store, false);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception&) {
         loaded = false;
     }

@@ -8,6 +8,7 @@
 #include "core/CalibrationSets.h"
 #include "core/Clock.h"
 #include "core/Conversion.h"
+#include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -70,6 +71,8 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
         try {
             CombineScansOnGrid(work, staged, staged, false, true, TCalibrationSet{}, kGridWavelength, 0.0f,
                                d.Options.RADIATION);
+        } catch (const AssertionFailure&) {
+            throw;
         } catch (const std::exception& e) {
             // A scan that cannot be converted is not appended half-converted.
             ShowError(e.what());

@@ -273,6 +273,9 @@ void TPDF2Converter::Convert() {
                 ParseCards(std::span<const std::string>(group_.data(), groupSize_), oldNumbering_, work, comments_, literature_);
                 AppendConvertedPattern(db, work, comments_, literature_);
             }
+        } catch (const AssertionFailure&) {
+            pdf2_.Close();
+            throw;
         } catch (const std::exception&) {
             pdf2_.Close();
             throw Exception(ResText(Res::DbConvErrorConverting));

@@ -126,6 +126,8 @@ TfrmDeleteReferencePatternModel::Outcome TfrmDeleteReferencePatternModel::Delete
     try {
         Database.Open();
         Database.DeletePattern(ReferenceCode);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

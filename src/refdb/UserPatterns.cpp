@@ -9,6 +9,7 @@
 #include "core/Anodes.h"
 #include "core/Conversion.h"
 #include "core/Elements.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -187,6 +188,8 @@ bool AcceptUserPattern(const UserPatternInput& Input, const PeakSource& Source, 
     std::int32_t lines = 0;
     try {
         lines = BuildUserPattern(Input, Source, Pattern);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
         return false;
@@ -204,6 +207,8 @@ bool ModifyRIR(TReferencePattern& Pattern, float Value) {
     if (AskQuestion(ResText(Res::RpdReallyModifyRIR), mbYes | mbCancel, mbYes) != mbYes) return false;
     try {
         Pattern.SetRIR(Value);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         // The refusal is shown and the dialog stays open for another value.
         ShowError(e.what());

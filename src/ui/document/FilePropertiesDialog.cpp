@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -236,6 +237,8 @@ void TfrmFileProperties::PrintText(bool Log) {
         PrintRichEdit(*text, fileName_, *printer);
         SelectGraphicsPrinter(*printer);
         if (!PrinterSource) ReportPrintOutput(*printer);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
@@ -219,6 +220,8 @@ void ReferencePatternCommands::ShowPatternPeaks(const TReferencePattern& Pattern
     if (TSearchMatch* driver = controller_.SearchMatch()) {
         try {
             driver->GetPDFLinesInfo(linesCode_, lines_->LinesInfo);
+        } catch (const AssertionFailure&) {
+            throw;
         } catch (const std::exception&) {
             lines_->LinesInfo = {};  // the engine does not know the pattern: no line matched
         }

@@ -186,6 +186,8 @@ TfrmShowReferencePattern::TfrmShowReferencePattern(QWidget* parent) : QDialog(pa
         try {
             RefreshCard();
             ScrollToEnd();
+        } catch (const AssertionFailure&) {
+            throw;
         } catch (const std::exception&) {
             // a wavelength being typed is checked again when the edit is left
         }
@@ -328,6 +330,8 @@ void TfrmShowReferencePattern::RefreshCard() {
     } block(sink.Cursor());
     try {
         WritePatternCard(*Pattern, sink, choices_.ShowPeaks, Wavelength());
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         // A bad special character in a stored text: the card so far stays, the graph follows.
         ShowError(e.what());
@@ -385,6 +389,8 @@ void TfrmShowReferencePattern::PrintGraphics() {
                 DrawGraph(painter, QRectF(page.left(), page.top(), canvas.W * scale, canvas.H * scale), true);
             },
             PrinterSource);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -403,6 +409,8 @@ void TfrmShowReferencePattern::PrintText() {
         PrintOleEdit(*rieRefPattern_->document(), R(Title), margins, *printer);
         if (realPrinter) SelectGraphicsPrinter(*printer);
         if (!PrinterSource) ReportPrintOutput(*printer);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -338,6 +338,8 @@ void TfrmResultsReport::PrintReport() {
         request.Interactive = false;
         std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
         if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception&) {
         ShowError(ResText(Res::GoErrorDuringPrinting));
     }
@@ -352,6 +354,8 @@ void TfrmResultsReport::PrintByUser() {
     try {
         std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
         if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
