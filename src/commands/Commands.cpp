@@ -50,10 +50,9 @@ std::optional<bool> RetrievePatterns(const S& s) {
     return s.Database && NoBusy(s) && (!s.Active || IsAngleAxis(s.Active->ScanAxis));
 }
 std::optional<bool> DeleteUserPattern(const S& s) { return s.ModifiableDatabase && NoBusy(s) && s.Database; }
-std::optional<bool> IdleIfDocument(const S& s) {
-    if (!s.Active) return std::nullopt;
-    return Idle(*s.Active);
-}
+// Enabled unless the active document is busy; without a document window nothing is busy (the
+// state is set every time, so closing the last window never leaves a disabled command behind).
+std::optional<bool> IdleIfDocument(const S& s) { return !s.Active || Idle(*s.Active); }
 std::optional<bool> PatternsIdleDatabase(const S& s) {
     const D* d = Doc(s);
     return d && d->HasPatterns && Idle(*d) && s.Database;

@@ -134,6 +134,9 @@ TEST(CommandRules, WithoutDocumentOnlyTheApplicationCommandsStayEnabled) {
         "actUsingHelp", "actVudWeb", "actSendFeedback", "actReleaseNotes", "actShowAbout", "actSetOptions",
         "actReportSettings", "actSetHeaderFooter", "actSetupPage", "actSetupPrint", "actSetupPageReport",
         "actSetupPrinterReport", "actCloseAllExit",
+        // The program's own settings and sets: nothing is busy without a document window.
+        "actSetDefaults", "actImportUserSettings", "actExportUserSettings", "actImportParameters",
+        "actEditParameterSets", "actSetUserBatches",
         // Commands without an update rule: pop-up list configuration (refills every window),
         // batch and report step names, the slit conversions reached by name, the word report.
         "actConfigureScanList", "actConfigurePeakList", "actConfigurePatternList", "actConfigureAnchorScanList",
@@ -141,9 +144,16 @@ TEST(CommandRules, WithoutDocumentOnlyTheApplicationCommandsStayEnabled) {
         "actReportHistory", "actReportMeasParameters", "actConvertFDSToADS", "actConvertADSToFDS",
         "actCreateWordReport"};
     EXPECT_EQ(enabled, expected);
-    const std::set<std::string_view> keep = {"actSetDefaults", "actImportUserSettings", "actExportUserSettings",
-                                             "actImportParameters", "actEditParameterSets", "actSetUserBatches"};
-    EXPECT_EQ(leftAlone, keep);
+    EXPECT_EQ(leftAlone, std::set<std::string_view>{});
+    // With a document they follow its busy state, and closing it enables them again.
+    DocumentCommandState busy = ScanDocument();
+    busy.Busy = true;
+    for (std::string_view name : {"actSetDefaults", "actImportUserSettings", "actExportUserSettings",
+                                  "actImportParameters", "actEditParameterSets", "actSetUserBatches"}) {
+        EXPECT_FALSE(Enabled(name, WithDocument(busy))) << name;
+        EXPECT_TRUE(Enabled(name, WithDocument(ScanDocument()))) << name;
+        EXPECT_TRUE(Enabled(name, s)) << name;
+    }
 
     // Without a complete database, its commands go too; the setups stay (prints go to PDF).
     CommandState bare;

@@ -1,0 +1,150 @@
+#include "document/SettingsTransfer.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/AtomicFile.h"
+#include "core/CalibrationSets.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/Product.h"
+#include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
+#include "core/StringUtil.h"
+#include "core/UserSettings.h"
+#include "params/ColParameterSet.h"
+#include "params/GridSettingsContainer.h"
+
+namespace qv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsVersionDigit(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+double VersionNumber(std::string_view Version) {
+    std::size_t n = 0;
+    while (n < Version.size() && IsVersionDigit(Version[n])) ++n;
+    double value = 1.0;
+    if (n == 0 || Version[0] == '.' || !TryStrToFloatPoint(Version.substr(0, n), value)) return 1.0;
+    return value;
+}
+
+std::string VersionLetters(std::string_view Version) {
+    std::string letters;
+    for (char c : Version)
+        if (!IsVersionDigit(c)) letters += c;
+    return letters;
+}
+
+bool HasIniExtension(const std::string& FileName) {
+    const std::string ext = fs::path(FileName).extension().string();
+    return SameText(ext, ".INI");
+}
+
+// The five list layouts the document windows read, in the order the import treats them.
+template <class F>
+void ForEachListLayout(F&& f) {
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+    TColParameterSet* const layouts[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(),
+                                         &grids.PatternList(), &grids.CandidateList()};
+    for (TColParameterSet* layout : layouts) f(*layout);
+}
+
+void ReloadListLayouts() {
+    ForEachListLayout([](TColParameterSet& layout) {
+        layout.DeleteAllButDefault();
+        layout.LoadFromRegistry();
+    });
+}
+
+// What an import may change, kept so that a failure half-way puts it back.
+class ImportSnapshot {
+public:
+    ImportSnapshot() : registry_(UserRegistry().ToText()), settings_(GetUserSettings()) {}
+
+    void Restore() {
+        SettingsStore& registry = UserRegistry();
+        registry.FromText(registry_);
+        GetUserSettings() = settings_;
+        ReloadListLayouts();
+        registry.Save();
+    }
+
+private:
+    std::string registry_;
+    TUserSettings settings_;
+};
+
+}  // namespace
+
+bool IsVersionNotNewer(std::string_view Version, std::string_view Own) {
+    if (Version == Own) return true;
+    const double own = VersionNumber(Own), version = VersionNumber(Version);
+    if (own > version) return true;
+    return own == version && VersionLetters(Version) < VersionLetters(Own);
+}
+
+std::string SettingsExportFileName(const std::string& Chosen) {
+    if (HasIniExtension(Chosen)) return Chosen;
+    if (!Chosen.empty() && Chosen.back() == '.') return Chosen + "INI";
+    return Chosen + ".INI";
+}
+
+bool IsSettingsImportFile(const std::string& FileName) {
+    std::error_code ec;
+    return HasIniExtension(FileName) && fs::is_regular_file(FileName, ec);
+}
+
+SettingsImportScope ImportUserSettingsFile(const std::string& FileName) {
+    // The whole file is read and judged before anything changes: a refused file says why.
+    const SettingsStore file = OpenSettingsFile(FileName, true);
+    const std::string version = Trim(file.ReadString(kProductFolder, "Version", "1.0"));
+    const bool all = IsVersionNotNewer(version, kProductVersion);
+
+    ImportSnapshot snapshot;
+    try {
+        TUserSettings::ImportFromFile(FileName);
+        if (all) {
+            ForEachListLayout([](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
+            TColParameterSet::ImportAllFromIniFile(FileName);
+            ForEachListLayout([](TColParameterSet& layout) { layout.LoadFromRegistry(); });
+            ImportCalibrationSets(FileName);
+        }
+    } catch (...) {
+        snapshot.Restore();
+        throw;
+    }
+    return all ? SettingsImportScope::All : SettingsImportScope::UserSettingsOnly;
+}
+
+void ExportUserSettingsFile(const std::string& FileName) {
+    const fs::path target(FileName);
+    const std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".export")).string();
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    struct RemoveTemporary {
+        const std::string& name;
+        ~RemoveTemporary() {
+            std::error_code ignored;
+            fs::remove(name, ignored);
+        }
+    } cleanUp{temporary};
+
+    TUserSettings::ExportToFile(temporary);
+    TColParameterSet::ExportAllToIniFile(temporary);
+    ExportCalibrationSets(temporary);
+
+    std::ifstream in(temporary, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string failure = ResText(Res::SettingsFileNotWritten) + " \"" + FileName + "\"";
+    if (in.bad()) throw IOError(5, failure + ".");
+    if (const int code = ReplaceFileContents(FileName, bytes))
+        throw IOError(WindowsErrorFromErrno(code), failure + ": " + std::strerror(code));
+}
+
+}  // namespace qv
