@@ -126,6 +126,11 @@ private:
     // Copy, printing, the preview, both graphics setups and the header and footer
     // (GraphicsOutputRoutes.cpp).
     void CreateGraphicsOutputRoutes();
+    // Program Settings, Instrument Defaults, the import and export of the user settings
+    // (SettingsRoutes.cpp).
+    void CreateSettingsRoutes();
+    void ImportUserSettings();
+    void ExportUserSettings();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

@@ -38,14 +38,17 @@ void InstrumentDefaultsForm::ChooseAnode(int Index) {
     Recompute();
 }
 
-void InstrumentDefaultsForm::ChooseElement(int AnodeIndexOfElement, float KAlpha1, float KAlpha2, float KBeta) {
-    if (!(KAlpha1 > 0)) return;
-    if (AnodeIndexOfElement < 0 || AnodeIndexOfElement >= kInstrumentAnodeOther) {
-        Shown.KAlpha1Wavelength = KAlpha1;
-        Shown.KAlpha2Wavelength = KAlpha2;
-        Shown.KBetaWavelength = KBeta;
-    }
-    ChooseAnode(AnodeIndexOfElement);
+void InstrumentDefaultsForm::OpenPeriodicTable(IPeriodicTablePicker& Picker, const std::string& SystemFolder) {
+    const std::optional<TPickedElement> picked = Picker.PickElement(SystemFolder);
+    if (!picked || !(picked->KAlpha1 > 0)) return;
+    // The anode elements in the list's order: Cu, Mo, Co, Ag, Cr, Fe, Ni, W, Au.
+    static constexpr int kAnodeElements[] = {29, 42, 27, 47, 24, 26, 28, 74, 79};
+    for (int index = 0; index < kInstrumentAnodeOther; ++index)
+        if (kAnodeElements[index] == picked->AtomicNumber) return ChooseAnode(index);
+    Shown.KAlpha1Wavelength = picked->KAlpha1;
+    Shown.KAlpha2Wavelength = picked->KAlpha2;
+    Shown.KBetaWavelength = picked->KBeta;
+    ChooseAnode(kInstrumentAnodeOther);
 }
 
 void InstrumentDefaultsForm::SetMonochromator(bool Ticked) {

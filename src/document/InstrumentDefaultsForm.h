@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/UserSettings.h"
+#include "formats/DocumentSettings.h"
 
 namespace qv {
 
@@ -31,9 +32,10 @@ public:
     // The anode list changed: a known anode puts its table wavelengths into the edits; "Other"
     // keeps the edits. K-alpha follows in both cases.
     void ChooseAnode(int Index);
-    // An element chosen from the periodic table: a known anode selects its entry, any other element
-    // "Other" with the element's wavelengths. Nothing happens for a K-alpha1 of 0 or below.
-    void ChooseElement(int AnodeIndexOfElement, float KAlpha1, float KAlpha2, float KBeta);
+    // "...": the periodic table (its data from SystemFolder). A chosen anode element selects its
+    // entry, any other element "Other" with the element's wavelengths; nothing happens when the
+    // user cancels or the element has no K-alpha1 line.
+    void OpenPeriodicTable(IPeriodicTablePicker& Picker, const std::string& SystemFolder);
     // The monochromator box: ticked sets the ratio to 0, unticked to 0.5.
     void SetMonochromator(bool Ticked);
     // K-alpha1, K-alpha2 or the ratio was edited.

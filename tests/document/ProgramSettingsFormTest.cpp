@@ -249,14 +249,25 @@ TEST_F(InstrumentDefaultsFormTest, AStoredWavelengthNearAnAnodeShowsTheAnodesLin
     EXPECT_FLOAT_EQ(form_.KAlpha, (0.25f * 1.6f + 1.2f) / 1.25f);
     EXPECT_TRUE(form_.WavelengthsEditable());
 
-    // An element of the periodic table that is not an anode keeps its own lines.
-    form_.ChooseElement(kInstrumentAnodeOther, 0.9f, 0.95f, 0.8f);
+    // An element of the periodic table that is not an anode keeps its own lines; an anode element
+    // takes the table's; cancelling or an element without lines changes nothing.
+    struct Picker : IPeriodicTablePicker {
+        std::optional<TPickedElement> picked;
+        std::optional<TPickedElement> PickElement(const std::string&) override { return picked; }
+    } picker;
+    picker.picked = TPickedElement{40, 0.9f, 0.95f, 0.8f};
+    form_.OpenPeriodicTable(picker, "");
+    EXPECT_EQ(form_.AnodeIndex, kInstrumentAnodeOther);
     EXPECT_EQ(form_.Shown.KAlpha1Wavelength, 0.9f);
-    form_.ChooseElement(1, 0.7093187f, 0, 0);  // molybdenum
+    picker.picked = TPickedElement{42, 0.7f, 0.71f, 0.6f};  // molybdenum
+    form_.OpenPeriodicTable(picker, "");
     EXPECT_EQ(form_.AnodeIndex, 1);
     EXPECT_EQ(form_.Shown.KBetaWavelength, 0.632305f);
-    form_.ChooseElement(0, 0, 0, 0);  // an element without lines changes nothing
-    EXPECT_EQ(form_.AnodeIndex, 1);
+    for (const std::optional<TPickedElement>& nothing : {std::optional<TPickedElement>(), std::optional(TPickedElement{1, 0, 0, 0})}) {
+        picker.picked = nothing;
+        form_.OpenPeriodicTable(picker, "");
+        EXPECT_EQ(form_.AnodeIndex, 1);
+    }
 }
 
 TEST_F(InstrumentDefaultsFormTest, TheMonochromatorSetsTheRatio) {

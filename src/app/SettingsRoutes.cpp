@@ -1,0 +1,97 @@
+// The routes of the Customize commands that work on the program: Program Settings, Instrument
+// Defaults, and the import and export of the user settings.
+#include <QApplication>
+#include <QFileDialog>
+
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "core/Notifier.h"
+#include "document/SettingsTransfer.h"
+#include "document/Workspace.h"
+#include "ui/calculators/PeriodicTableDialog.h"
+#include "ui/common/QtText.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/settings/InstrumentDefaultsDialog.h"
+#include "ui/settings/ProgramSettingsDialog.h"
+
+namespace qv {
+
+namespace {
+
+const QString kIniFilter = QStringLiteral("Ini Files (*.INI *.ini)");
+
+// The hourglass until the end of the block, also when a step fails.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+std::optional<std::string> ChooseIniFile(QWidget* owner, bool Save) {
+    QFileDialog dialog(owner, Save ? QObject::tr("Export User Settings") : QObject::tr("Import User Settings"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(kIniFilter);
+    dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return R(dialog.selectedFiles().first());
+}
+
+}  // namespace
+
+void ActionListMain::CreateSettingsRoutes() {
+    Route("actSetOptions", [this] {
+        TfrmProgramSettings dialog(&main_, main_.ProgramWorkspace().Database());
+        dialog.OnSettingsApplied = [this] { main_.ApplyProgramSettings(); };
+        dialog.exec();
+    });
+    Route("actSetDefaults", [this] {
+        TPeriodicTablePicker picker(&main_);
+        TfrmSetDefaults dialog(&main_, picker);
+        dialog.exec();
+    });
+    Route("actImportUserSettings", [this] { ImportUserSettings(); });
+    Route("actExportUserSettings", [this] { ExportUserSettings(); });
+}
+
+void ActionListMain::ImportUserSettings() {
+    const std::optional<std::string> file = ChooseIniFile(&main_, false);
+    if (!file || !IsSettingsImportFile(*file)) return;
+    Message question;
+    question.kind = MsgKind::Warning;
+    question.text = "Do you really want to overwrite your user settings?";
+    question.buttons = mbYes | mbNo;
+    question.defaultButton = mbNo;
+    if (GetNotifier().Ask(question) != mbYes) return;
+
+    SettingsImportScope scope;
+    {
+        WaitCursor wait;
+        scope = ImportUserSettingsFile(*file);
+        if (scope == SettingsImportScope::All) {
+            for (DocumentWindow* w : main_.DocumentWindows()) {
+                ListPanesView& panes = w->Panes();
+                panes.FillPeakList();
+                panes.FillScanList();
+                panes.FillPatternList();
+                panes.FillAnchorScanList();
+                panes.FillCandidateList();
+            }
+            batchActionsChanged_ = reportActionsChanged_ = true;
+        }
+        main_.ApplyProgramSettings();
+        main_.RestorePlacement();
+        main_.RestorePrinter();
+    }
+    if (scope == SettingsImportScope::UserSettingsOnly) ShowError(kNewerSettingsFileMessage);
+}
+
+void ActionListMain::ExportUserSettings() {
+    const std::optional<std::string> chosen = ChooseIniFile(&main_, true);
+    if (!chosen) return;
+    WaitCursor wait;
+    main_.SavePrinterAndPlacement();
+    ExportUserSettingsFile(SettingsExportFileName(*chosen));
+}
+
+}  // namespace qv

@@ -1,0 +1,210 @@
+// The Customize commands on the program's own settings, from the main window's menus offscreen:
+// Program Settings, Instrument Defaults, and the export and import of the user settings.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "core/SettingsStore.h"
+#include "document/SettingsTransfer.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/settings/InstrumentDefaultsDialog.h"
+#include "ui/settings/ProgramSettingsDialog.h"
+
+namespace qv::test {
+namespace {
+
+// With QV_SHOT_DIR set (a run under Xvfb), the dialog as the user sees it.
+void Shot(QWidget* w, const QString& name) {
+    if (const char* out = std::getenv("QV_SHOT_DIR")) w->window()->grab().save(QString("%1/%2.png").arg(out, name));
+}
+
+QObject* pendingAnswers = nullptr;
+
+// Runs Answer on the next modal dialog, as soon as the event loop of its exec shows it.
+void OnNextModal(std::function<void(QWidget*)> Answer) {
+    auto* timer = new QTimer(pendingAnswers);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        Answer(w);
+    });
+    timer->start();
+}
+
+template <class T>
+T* Expect(QWidget* w) {
+    auto* dialog = qobject_cast<T*>(w);
+    if (dialog == nullptr) {
+        ADD_FAILURE() << "unexpected dialog " << w->metaObject()->className();
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        else w->close();
+    }
+    return dialog;
+}
+
+void AnswerFile(QWidget* w, const std::string& FileName) {
+    auto* dialog = Expect<QFileDialog>(w);
+    if (dialog == nullptr) return;
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Ini Files (*.INI *.ini)"});
+    dialog->selectFile(QString::fromStdString(FileName));
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+void Trigger(TfrmMain& main, std::string_view name) {
+    main.Commands().UpdateAll();
+    QAction* action = main.Commands().Action(name);
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+}
+
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+class SettingsFromMenus : public ShellFixture {
+protected:
+    SettingsFromMenus() { pendingAnswers = pending_.get(); }
+    ~SettingsFromMenus() override { pendingAnswers = nullptr; }
+    std::unique_ptr<QObject> pending_ = std::make_unique<QObject>();
+};
+
+TEST_F(SettingsFromMenus, ProgramSettingsCheckTheSimulationRangeAndFilterTheFolderFields) {
+    TfrmMain main;
+    main.show();
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmProgramSettings>(modal);
+        if (!dialog) return;
+        shown = true;
+        QTabWidget* pages = dialog->Pages();
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), "General");
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            Shot(dialog, QString("program-settings-%1").arg(i));
+        }
+        EXPECT_NE(dialog->findChild<QWidget*>("pnlDatabaseConversion"), nullptr);
+
+        // A ";" typed into a folder field vanishes at once, the caret one place back.
+        pages->setCurrentIndex(ProgramSettingsForm::pgGeneral);
+        QLineEdit* system = dialog->SystemFilesField()->lineEdit();
+        system->setText("/data/x");
+        system->setFocus();
+        system->setCursorPosition(5);
+        QTest::keyClicks(system, ";");
+        EXPECT_EQ(system->text(), "/data/x");
+        EXPECT_EQ(system->cursorPosition(), 5);
+        QTest::keyClicks(dialog->UserNameField(), "Ann:");
+        EXPECT_EQ(dialog->UserNameField()->text(), "Ann");
+
+        // End 5.1 after Start 5 and Step 0.02 is refused on the Simulation page.
+        QList<TRealEdit*> reals = pages->widget(ProgramSettingsForm::pgSimulation)->findChildren<TRealEdit*>();
+        ASSERT_EQ(reals.size(), 5);
+        Retype(reals[2], "5");
+        Retype(reals[3], "5.1");
+        Retype(reals[4], "0.02");
+        pages->setCurrentIndex(ProgramSettingsForm::pgGeneral);
+        dialog->cmdOKClick();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(pages->currentIndex(), ProgramSettingsForm::pgSimulation);
+        Retype(reals[3], "5.3");
+        dialog->cmdOKClick();
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    Trigger(main, "actSetOptions");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{"Simulation: End[\xB0" "2Th.] must be larger than Start[\xB0" "2Th.] + (10 * Step size[\xB0" "2Th.])."});
+    EXPECT_FLOAT_EQ(GetUserSettings().End2Theta, 5.3f);
+    EXPECT_EQ(GetUserSettings().PathToSystemFiles, "/data/x/");
+    EXPECT_EQ(GetUserSettings().FullUserName, "Ann");
+}
+
+TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesAfterCancel) {
+    GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.5406f;
+    GetUserSettings().InstrumentDefaults.GoniometerRadius = 300;
+    TfrmMain main;
+    main.show();
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmSetDefaults>(modal);
+        if (!dialog) return;
+        shown = true;
+        Shot(dialog, "instrument-defaults");
+        EXPECT_EQ(dialog->AnodeCombo()->currentText(), "Copper (Cu)");
+        EXPECT_EQ(dialog->Edit("redKAlpha1")->text(), "1.540598");
+        EXPECT_EQ(dialog->Edit("redKAlpha")->text(), "1.541874");
+        EXPECT_TRUE(dialog->Edit("redKAlpha1")->isReadOnly());
+        dialog->MonochromatorBox()->setChecked(true);
+        EXPECT_EQ(dialog->Edit("redKA2KA1Ratio")->text(), "0.000000");
+        EXPECT_FALSE(dialog->Edit("redKA2KA1Ratio")->isEnabled());
+        dialog->MonochromatorBox()->setChecked(false);
+        EXPECT_EQ(dialog->Edit("redKA2KA1Ratio")->text(), "0.500000");
+        dialog->AnodeCombo()->setCurrentIndex(kInstrumentAnodeOther);
+        emit dialog->AnodeCombo()->activated(kInstrumentAnodeOther);
+        EXPECT_FALSE(dialog->Edit("redKAlpha1")->isReadOnly());
+        dialog->findChild<QPushButton*>("cmdRestoreFactoryDefaults")->click();
+        EXPECT_EQ(dialog->Edit("redGonioRadius")->text(), "240.00");
+        dialog->reject();
+    });
+    Trigger(main, "actSetDefaults");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(GetUserSettings().InstrumentDefaults.GoniometerRadius, 240.0f);
+    EXPECT_EQ(GetUserSettings().InstrumentDefaults.KAlpha1Wavelength, 1.540598f);
+}
+
+TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsUserSettingsOnly) {
+    TfrmMain main;
+    main.show();
+    GetUserSettings().FullUserName = "Exported";
+    const std::string chosen = config_.Path("mine");
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
+    Trigger(main, "actExportUserSettings");
+    ASSERT_TRUE(std::filesystem::exists(chosen + ".INI"));
+
+    GetUserSettings().FullUserName = "Changed";
+    notifier_.Answer(mbNo);  // not confirmed: nothing happens
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_EQ(GetUserSettings().FullUserName, "Changed");
+    notifier_.Answer(mbYes);
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_EQ(GetUserSettings().FullUserName, "Exported");
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>(2, "Do you really want to overwrite your user settings?"));
+
+    notifier_.Clear();
+    const std::string newer = config_.Path("newer.ini");
+    WriteFileBytes(newer, "[Quorvanta]\r\nVersion=1.1\r\n[Configuration]\r\nFull User Name=Newer\r\n");
+    notifier_.Answer(mbYes);
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, newer); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_EQ(GetUserSettings().FullUserName, "Newer");
+    ASSERT_EQ(notifier_.MessageTexts().size(), 2u);
+    EXPECT_EQ(notifier_.MessageTexts()[1], kNewerSettingsFileMessage);
+}
+
+}  // namespace
+}  // namespace qv::test
