@@ -6,6 +6,7 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
+#include "core/UserSettings.h"
 #include "document/SettingsTransfer.h"
 #include "document/Workspace.h"
 #include "ui/calculators/PeriodicTableDialog.h"
@@ -67,7 +68,7 @@ void ActionListMain::ImportUserSettings() {
     SettingsImportScope scope;
     {
         WaitCursor wait;
-        scope = ImportUserSettingsFile(*file);
+        scope = ImportUserSettingsFile(*file, GetUserSettings());
         if (scope == SettingsImportScope::All) {
             for (DocumentWindow* w : main_.DocumentWindows()) {
                 ListPanesView& panes = w->Panes();
@@ -91,7 +92,7 @@ void ActionListMain::ExportUserSettings() {
     if (!chosen) return;
     WaitCursor wait;
     main_.SavePrinterAndPlacement();
-    ExportUserSettingsFile(SettingsExportFileName(*chosen));
+    ExportUserSettingsFile(SettingsExportFileName(*chosen), GetUserSettings());
 }
 
 }  // namespace qv

@@ -65,18 +65,20 @@ void ReloadListLayouts() {
 // What an import may change, kept so that a failure half-way puts it back.
 class ImportSnapshot {
 public:
-    ImportSnapshot() : registry_(UserRegistry().ToText()), settings_(GetUserSettings()) {}
+    explicit ImportSnapshot(TUserSettings& Settings)
+        : registry_(UserRegistry().ToText()), live_(Settings), settings_(Settings) {}
 
     void Restore() {
         SettingsStore& registry = UserRegistry();
         registry.FromText(registry_);
-        GetUserSettings() = settings_;
+        live_ = settings_;
         ReloadListLayouts();
         registry.Save();
     }
 
 private:
     std::string registry_;
+    TUserSettings& live_;
     TUserSettings settings_;
 };
 
@@ -100,15 +102,15 @@ bool IsSettingsImportFile(const std::string& FileName) {
     return HasIniExtension(FileName) && fs::is_regular_file(FileName, ec);
 }
 
-SettingsImportScope ImportUserSettingsFile(const std::string& FileName) {
+SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings) {
     // The whole file is read and judged before anything changes: a refused file says why.
-    const SettingsStore file = OpenSettingsFile(FileName, true);
+    SettingsStore file = OpenSettingsFile(FileName, true);
     const std::string version = Trim(file.ReadString(kProductFolder, "Version", "1.0"));
     const bool all = IsVersionNotNewer(version, kProductVersion);
 
-    ImportSnapshot snapshot;
+    ImportSnapshot snapshot(Settings);
     try {
-        TUserSettings::ImportFromFile(FileName);
+        Settings.ReadFrom(file);
         if (all) {
             ForEachListLayout([](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
             TColParameterSet::ImportAllFromIniFile(FileName);
@@ -122,7 +124,7 @@ SettingsImportScope ImportUserSettingsFile(const std::string& FileName) {
     return all ? SettingsImportScope::All : SettingsImportScope::UserSettingsOnly;
 }
 
-void ExportUserSettingsFile(const std::string& FileName) {
+void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Settings) {
     const fs::path target(FileName);
     const std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".export")).string();
     std::error_code ec;
@@ -135,7 +137,10 @@ void ExportUserSettingsFile(const std::string& FileName) {
         }
     } cleanUp{temporary};
 
-    TUserSettings::ExportToFile(temporary);
+    SettingsStore settings;
+    settings.SetFileName(temporary);
+    Settings.WriteTo(settings);
+    settings.Save();
     TColParameterSet::ExportAllToIniFile(temporary);
     ExportCalibrationSets(temporary);
 

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class TUserSettings;
+
 // True when the settings version Version is not newer than Own. A version text's number is its
 // leading run of digits and points read as a decimal number (1.0 when it has no leading digit),
 // its letters are the characters that are neither digits nor points. Version is not newer when it
@@ -32,19 +34,19 @@ enum class SettingsImportScope {
     UserSettingsOnly,  // the file comes from a newer version: its user settings only
 };
 
-// Imports FileName into the user settings, the stored parameter sets and calibration sets and
+// Imports FileName into Settings (the program's user settings), the stored parameter sets and calibration sets and
 // the live list-layout collections. Raises (with the reason) when the file is refused; nothing is
 // changed then. The caller tells the user about a newer file (kNewerSettingsFileMessage) and
 // refreshes its windows.
-SettingsImportScope ImportUserSettingsFile(const std::string& FileName);
+SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings);
 
 inline constexpr const char* kNewerSettingsFileMessage =
     "The .INI file is from a newer version of Velkor Quorvanta. It is not possible to import the parameter sets. "
     "Only the user settings are imported.";
 
-// Writes the user settings (with the program's version), every parameter-set collection and the
+// Writes Settings (with the program's version), every parameter-set collection and the
 // calibration sets into FileName, replacing what the file held. Raises on failure; FileName is
 // then left as it was.
-void ExportUserSettingsFile(const std::string& FileName);
+void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Settings);
 
 }  // namespace qv
