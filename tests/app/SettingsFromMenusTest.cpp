@@ -141,6 +141,57 @@ TEST_F(SettingsFromMenus, ProgramSettingsCheckTheSimulationRangeAndFilterTheFold
     EXPECT_EQ(GetUserSettings().FullUserName, "Ann");
 }
 
+TEST_F(SettingsFromMenus, ProgramSettingsResetsHintsAndDatabaseSummary) {
+    GetUserSettings().AngleDisplay2 = 1;
+    TfrmMain main;
+    main.show();
+    bool shown = false;
+    int applied = 0;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<TfrmProgramSettings>(modal);
+        if (!dialog) return;
+        shown = true;
+        dialog->OnSettingsApplied = [&] { ++applied; };
+
+        // A hint dragged to the top and ticked comes first.
+        QListWidget* hints = dialog->HintList();
+        const QString last = hints->item(hints->count() - 1)->text();
+        ASSERT_TRUE(hints->model()->moveRow(QModelIndex(), hints->count() - 1, QModelIndex(), 0));
+        EXPECT_EQ(dialog->Form.Hints.Items()[0].Name, last.toStdString());
+        EXPECT_EQ(dialog->Form.Hints.Selected(), 0);
+        hints->item(0)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(dialog->Form.Hints.Items()[0].Ticked);
+
+        // The Graphics reset writes at once, the second read-out too, and applies.
+        dialog->ResetPage(ProgramSettingsForm::pgGraphics);
+        EXPECT_EQ(GetUserSettings().AngleDisplay2, 4);
+        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(hints->item(0)->text().toStdString(), dialog->Form.Hints.Items()[0].Name);
+        EXPECT_NE(hints->item(0)->text(), last);
+
+        // "Database Properties..." on the example database.
+        dialog->findChild<QPushButton*>("btnDatabaseProperties")->click();
+        // "Reset All" keeps the folders as typed, not yet confirmed.
+        dialog->SystemFilesField()->setEditText("/typed/system");
+        dialog->DatabaseField()->setEditText("/typed/db");
+        notifier_.Answer(mbYes);
+        dialog->findChild<QPushButton*>("btnResetAll")->click();
+        EXPECT_EQ(dialog->SystemFilesField()->currentText(), "/typed/system/");
+        EXPECT_EQ(applied, 2);
+        dialog->reject();
+    });
+    Trigger(main, "actSetOptions");
+    ASSERT_TRUE(shown);
+    const std::vector<std::string> texts = notifier_.MessageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("Database version: 2.0"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Total number of Reference Patterns: 86"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], "Do you really want to overwrite all personal settings ?");
+    // Cancel keeps what the resets wrote.
+    EXPECT_EQ(GetUserSettings().PathToSystemFiles, "/typed/system/");
+    EXPECT_EQ(GetUserSettings().DatabasePath, "/typed/db/");
+}
+
 TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesAfterCancel) {
     GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.5406f;
     GetUserSettings().InstrumentDefaults.GoniometerRadius = 300;
