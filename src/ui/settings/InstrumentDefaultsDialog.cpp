@@ -73,10 +73,10 @@ TfrmSetDefaults::TfrmSetDefaults(QWidget* owner, IPeriodicTablePicker& Picker) :
     place(tr("Divergence &slit type:"), cmbDivSlitType_);
     loaders_.push_back([this, &v] { cmbDivSlitType_->setCurrentIndex(v.DivergenceSlitType == 1 ? 1 : 0); });
     storers_.push_back([this, &v] { v.DivergenceSlitType = cmbDivSlitType_->currentIndex(); });
-    TRealEdit* fixed = real("redFixedDivSlitSize", QString::fromUtf8("&Fixed divergence slit size [\u00B0]:"),
+    real("redFixedDivSlitSize", QString::fromUtf8("&Fixed divergence slit size [\u00B0]:"),
                             v.DivergenceSlitSizeDegree, 0.015625, 8, "%1.2f");
     lblFixedSlit_ = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, column)->widget());
-    TRealEdit* irradiated = real("redADSIrradLength", tr("ADS irradiated le&ngth [mm]:"), v.IrradiatedSampleLength, 0.1, 30, "%1.2f");
+    real("redADSIrradLength", tr("ADS irradiated le&ngth [mm]:"), v.IrradiatedSampleLength, 0.1, 30, "%1.2f");
     lblIrradiated_ = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, column)->widget());
     real("redTimePerStep", tr("&Time per step [s]:"), v.TimePerStep, 0.01, 100000, "%1.2f");
     {
@@ -160,8 +160,6 @@ TfrmSetDefaults::TfrmSetDefaults(QWidget* owner, IPeriodicTablePicker& Picker) :
                     redKAlpha_->SetValue(Form.KAlpha);
                     filling_ = false;
                 }));
-    (void)fixed;
-    (void)irradiated;
     grid->setRowStretch(std::max(row, 11), 1);
 
     auto* factory = new QPushButton(tr("&Restore Factory Defaults "), this);
