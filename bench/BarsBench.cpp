@@ -25,7 +25,7 @@ struct Node {
 
 bool RunIn(const std::vector<Node>& nodes, int shortCut) {
     for (const Node& n : nodes) {
-        if (n.Item != nullptr && n.Item->ShortCut() == shortCut && n.Item->Enabled) return true;
+        if (n.Item != nullptr && n.Item->ShortCut() == shortCut && n.Item->Enabled()) return true;
         if (RunIn(n.Children, shortCut)) return true;
     }
     return false;
@@ -78,14 +78,14 @@ struct MainWindowBars {
     MainWindowBars() {
         for (const Command& c : MainCommands()) {
             TuxBarItem& item = manager.AddItem(std::string(c.Name));
-            item.Caption = std::string(c.Caption);
+            item.SetCaption(std::string(c.Caption));
             item.SetShortCut(TextToShortCut(c.ShortCut));
         }
         auto menuBar = std::make_unique<DefinitionBar>();
         menuBar->mainMenu = true;
         for (const BarDefinition& menu : MainMenuBar()) {
             Node top{&manager.AddItem(menu.Name, 0, "TuxBarSubItem"), {}};
-            top.Item->Caption = menu.Caption;
+            top.Item->SetCaption(menu.Caption);
             AddEntries(menu.Entries, top.Children);
             menuBar->links.push_back(std::move(top));
         }
