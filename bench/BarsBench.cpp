@@ -10,6 +10,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarRouting.h"
+#include "commands/BarModel.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
 
@@ -150,5 +151,17 @@ void BM_BarRoutingShortcutSearch(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(w.router.Key(key, false));
 }
 BENCHMARK(BM_BarRoutingShortcutSearch);
+
+// The program's bar model is built at every start and for every Reset (the designed copy).
+void BM_BuildBarModel(benchmark::State& state) {
+    BarLibrary lib;
+    const char form = 0;
+    for (auto _ : state) {
+        TuxBarManager manager(lib, &form);
+        BuildBarModel(manager);
+        benchmark::DoNotOptimize(manager.ItemCount());
+    }
+}
+BENCHMARK(BM_BuildBarModel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

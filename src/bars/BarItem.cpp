@@ -96,62 +96,53 @@ void TuxBarBasicAction::SetCaption(const std::string& Value) {
     if (Value == caption_) return;
     PropertyChanging(Property::Caption, Value, 0);
     caption_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetChecked(bool Value) {
     if (Value == checked_) return;
     PropertyChanging(Property::Checked, {}, Value);
     checked_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetEnabled(bool Value) {
     if (Value == enabled_) return;
     PropertyChanging(Property::Enabled, {}, Value);
     enabled_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetHelpContext(std::int32_t Value) {
     if (Value == helpContext_) return;
     PropertyChanging(Property::HelpContext, {}, Value);
     helpContext_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetHint(const std::string& Value) {
     if (Value == hint_) return;
     PropertyChanging(Property::Hint, Value, 0);
     hint_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetImageIndex(std::int32_t Value) {
     if (Value == imageIndex_) return;
     PropertyChanging(Property::ImageIndex, {}, Value);
     imageIndex_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetShortCut(int Value) {
     if (Value == shortCut_) return;
     PropertyChanging(Property::ShortCut, {}, Value);
     shortCut_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetVisible(bool Value) {
     if (Value == visible_) return;
     PropertyChanging(Property::Visible, {}, Value);
     visible_ = Value;
-    Changed();
 }
 
 void TuxBarBasicAction::SetOnExecute(BarHandler Value) {
     PropertyChanging(Property::OnExecute, {}, 0, &Value);
     onExecute_ = std::move(Value);
-    Changed();
 }
 
 // ---------------------------------------------------------------- action link

@@ -49,10 +49,10 @@ struct BarGlyph {
 // ---- Actions
 
 // What an item binds to. The program's actions implement it over its command actions; tests use
-// TuxBarBasicAction. A property change goes out in two steps, as the class library's actions
-// do: first every client link hears the single property (and passes it on when the item still
-// shows the action's old value), then every client hears the general change (ActionChange with
-// CheckDefaults off).
+// TuxBarBasicAction. A property change goes to every client link before the action stores it:
+// the link passes the new value on only when its item still shows the action's old value, so a
+// value the user or the program gave the item by hand stays. Changed() is the general change
+// event (every client re-reads every property), for an action that cannot tell what changed.
 class TuxBarAction {
 public:
     virtual ~TuxBarAction();
@@ -80,13 +80,14 @@ public:
     void UnRegisterChanges(TuxBarItemActionLink& Link);
     int ClientCount() const { return static_cast<int>(clients_.size()); }
 
+    void Changed();
+
 protected:
     enum class Property { Caption, Checked, Enabled, HelpContext, Hint, ImageIndex, ShortCut, Visible, OnExecute };
     // Call before storing a new value: each client whose item is linked for the property takes
-    // the new value. Then store it and call Changed().
+    // the new value.
     void PropertyChanging(Property Which, const std::string& NewText, std::int64_t NewNumber,
                           const BarHandler* NewHandler = nullptr);
-    void Changed();
     // The action goes away: every client item drops its action.
     void NotifyDestroying();
 

@@ -74,7 +74,7 @@ TuxBarItemLink::~TuxBarItemLink() {
     TuxBarLinksWindow* w = collection_->BarControl();
     if (control_) {
         if (w != nullptr && !w->BeingDestroyed() && w->SelectedControl() == control_.get()) w->ClearSelection();
-        control_.reset();
+        DestroyControl();
     }
     if (item_ != nullptr) std::erase(item_->links_, this);
     item_ = nullptr;
@@ -113,14 +113,13 @@ void TuxBarItemLink::SetBeginGroup(bool Value) {
 
 void TuxBarItemLink::SetItem(TuxBarItem* Value) {
     if (Value == item_) return;
-    if (item_ != nullptr) std::erase(item_->links_, this);
     if (Value == nullptr) {
-        // The link goes with its item: its collection removes and frees it; nothing touches it
-        // afterwards.
-        item_ = nullptr;
+        // A link without item goes: its collection removes and frees it, and nothing touches it
+        // afterwards (its destructor leaves the item).
         collection_->Delete(Index());
         return;
     }
+    if (item_ != nullptr) std::erase(item_->links_, this);
     item_ = Value;
     bool recursive = false;
     if (TCustomuxBarSubItem* owner = collection_->OwnerSubItem(); owner != nullptr && !CanContainItem(*owner, *Value)) {
@@ -448,13 +447,9 @@ int TuxBarItemLinks::IndexOf(const TuxBarItemLink& Link) const {
 void TuxBarItemLinks::Delete(int Index) {
     if (Index < 0 || Index >= Count()) return;
     // The link's destructor leaves the collection itself (Unlist).
-    TuxBarItemLink* link = links_[static_cast<std::size_t>(Index)].get();
     std::unique_ptr<TuxBarItemLink> going = std::move(links_[static_cast<std::size_t>(Index)]);
     links_.erase(links_.begin() + Index);
-    std::erase(available_, link);
-    std::erase(visible_, link);
-    std::erase(shown_, link);
-    going.reset();
+    going.reset();  // leaves the derived lists itself, after handing its separator on
     if (!clearing_) Update();
 }
 

@@ -133,6 +133,8 @@ void TuxBarListItem::AddListedItemLinks(TuxBarItemLinks& Links, int Index, bool 
                          },
                          this};
             b.SetEnabled(Enabled());
+            // A button freed elsewhere (its form goes away) leaves the list.
+            b.OnDestroy = [this](TuxBarItem& gone) { std::erase(generated_, &gone); };
             generated_.push_back(&b);
         }
         if (n < static_cast<int>(generated_.size())) {
