@@ -27,7 +27,7 @@ TuxBarItemVisible VisibleOf(bool Value) { return Value ? ivAlways : ivNever; }
 
 // ---------------------------------------------------------------- actions
 
-TuxBarAction::~TuxBarAction() = default;
+TuxBarAction::~TuxBarAction() { NotifyDestroying(); }
 
 void TuxBarAction::RegisterChanges(TuxBarItemActionLink& Link) {
     if (std::find(clients_.begin(), clients_.end(), &Link) == clients_.end()) clients_.push_back(&Link);
@@ -505,6 +505,20 @@ void TuxBarWindowItem::SetCurrentText(const std::string& Value) {
         return;
     }
     SetText(Value);
+}
+
+void TuxBarWindowItem::FocusEdit(bool VisibleOnly) {
+    for (TuxBarItemLink* l : links_) {
+        TuxBarItemControl* c = l->Control();
+        TuxBarLinksWindow* w = l->GetBarControl();
+        if (c == nullptr || w == nullptr || !c->IsEditControl()) continue;
+        if (VisibleOnly && !(w->IsToolbar() && w->IsVisible())) continue;
+        // Only the first such link: its toolbar takes the keyboard with this control selected,
+        // and the pressed control opens its editor.
+        w->EnterKeyboardMode(*c);
+        c->Press();
+        return;
+    }
 }
 
 TuxBarItemLink* TuxBarWindowItem::FocusedItemLink() const {

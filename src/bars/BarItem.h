@@ -193,6 +193,8 @@ public:
     virtual std::string EditorText() const { return {}; }
     virtual void SetEditorText(const std::string&) {}
     virtual bool EditorFocused() const { return false; }
+    // Pressed from the keyboard or by the program (an edit control opens its editor).
+    virtual void Press() {}
 };
 
 // The bar or menu window that shows a link collection.
@@ -212,6 +214,8 @@ public:
     virtual TRect ClientRect() const = 0;
     // A vertical toolbar whose bar turns its edits into buttons.
     virtual bool RotatesWindowItems() const { return false; }
+    // Keyboard (menu) mode with Control selected.
+    virtual void EnterKeyboardMode(TuxBarItemControl&) {}
 };
 
 // ---- The item
@@ -347,6 +351,7 @@ private:
     bool loading_ = false;
     bool destroying_ = false;
     std::unique_ptr<TuxBarItemActionLink> actionLink_;
+protected:
     std::vector<TuxBarItemLink*> links_;
 };
 
@@ -364,6 +369,9 @@ public:
     void SetCurrentText(const std::string& Value);
     // CurrentItemLink when its editor has the keyboard focus.
     TuxBarItemLink* FocusedItemLink() const;
+    // Opens the in-place editor of the first link shown by an edit control (VisibleOnly: on a
+    // visible toolbar), with that toolbar in keyboard mode.
+    virtual void FocusEdit(bool VisibleOnly);
 
     std::function<void(TuxBarItem&)> OnChange, OnCurChange, OnEnter, OnExit;
     void Change();

@@ -17,16 +17,22 @@ namespace {
 
 // A bar window that records what it is told, and controls that can be opened (Active).
 struct FakeControl : TuxBarItemControl {
-    bool active = false;
+    bool active = false, edit = false;
+    int presses = 0;
     bool Active() const override { return active; }
+    bool IsEditControl() const override { return edit; }
+    void Press() override { ++presses; }
 };
 
 struct FakeWindow : TuxBarLinksWindow {
     bool toolbar = true;
     int relayouts = 0, posted = 0;
+    bool visible = true;
+    TuxBarItemControl* keyboardSelected = nullptr;
+    void EnterKeyboardMode(TuxBarItemControl& c) override { keyboardSelected = &c; }
     bool IsToolbar() const override { return toolbar; }
     bool IsDockedToolbar() const override { return toolbar; }
-    bool IsVisible() const override { return true; }
+    bool IsVisible() const override { return visible; }
     void Relayout() override { ++relayouts; }
     void PostRelayout() override { ++posted; }
     TRect ClientRect() const override { return {0, 0, 1000, 30}; }
@@ -52,8 +58,13 @@ struct BarItemsTest : ::testing::Test {
     }
     void GiveControls(TuxBarItemLinks& links, FakeWindow& w) {
         links.SetBarControl(&w);
-        for (const char* cls : {"TuxBarButtonControl", "TuxBarSubItemControl", "TuxBarContainerItemControl"})
-            lib.RegisterControlMaker(cls, [](TuxBarItemLink&) { return std::make_unique<FakeControl>(); });
+        for (const char* cls : {"TuxBarButtonControl", "TuxBarSubItemControl", "TuxBarContainerItemControl",
+                                "TuxBarEditControl"})
+            lib.RegisterControlMaker(cls, [](TuxBarItemLink& l) {
+                auto c = std::make_unique<FakeControl>();
+                c->edit = dynamic_cast<TuxBarEdit*>(l.Item()) != nullptr;
+                return c;
+            });
         for (int i = 0; i < links.Count(); ++i) links[i]->CreateControl();
     }
 };
@@ -220,6 +231,18 @@ TEST_F(BarItemsTest, PerLinkValuesAndTheirSetByte) {
     EXPECT_EQ(l.Caption(), e.Caption());
     e.SetWidth(5);
     EXPECT_EQ(e.Width(), 20);
+
+    // Focusing the edit opens the editor of its first link on a visible toolbar.
+    FakeWindow hidden, shown;
+    hidden.visible = false;
+    TuxBar& other = m.AddBar("Other");
+    Link(other.ItemLinks(), e);
+    GiveControls(bar.ItemLinks(), hidden);
+    GiveControls(other.ItemLinks(), shown);
+    e.FocusEdit(true);
+    EXPECT_EQ(hidden.keyboardSelected, nullptr);
+    ASSERT_EQ(shown.keyboardSelected, other.ItemLinks()[0]->Control());
+    EXPECT_EQ(static_cast<FakeControl*>(shown.keyboardSelected)->presses, 1);
     e.SetMaxLength(-3);
     EXPECT_EQ(e.MaxLength(), 0);
 }
