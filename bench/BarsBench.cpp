@@ -10,6 +10,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarRouting.h"
+#include "commands/BarModel.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
 
@@ -25,7 +26,7 @@ struct Node {
 
 bool RunIn(const std::vector<Node>& nodes, int shortCut) {
     for (const Node& n : nodes) {
-        if (n.Item != nullptr && n.Item->ShortCut() == shortCut && n.Item->Enabled) return true;
+        if (n.Item != nullptr && n.Item->ShortCut() == shortCut && n.Item->Enabled()) return true;
         if (RunIn(n.Children, shortCut)) return true;
     }
     return false;
@@ -78,14 +79,14 @@ struct MainWindowBars {
     MainWindowBars() {
         for (const Command& c : MainCommands()) {
             TuxBarItem& item = manager.AddItem(std::string(c.Name));
-            item.Caption = std::string(c.Caption);
+            item.SetCaption(std::string(c.Caption));
             item.SetShortCut(TextToShortCut(c.ShortCut));
         }
         auto menuBar = std::make_unique<DefinitionBar>();
         menuBar->mainMenu = true;
         for (const BarDefinition& menu : MainMenuBar()) {
             Node top{&manager.AddItem(menu.Name, 0, "TuxBarSubItem"), {}};
-            top.Item->Caption = menu.Caption;
+            top.Item->SetCaption(menu.Caption);
             AddEntries(menu.Entries, top.Children);
             menuBar->links.push_back(std::move(top));
         }
@@ -150,5 +151,17 @@ void BM_BarRoutingShortcutSearch(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(w.router.Key(key, false));
 }
 BENCHMARK(BM_BarRoutingShortcutSearch);
+
+// The program's bar model is built at every start and for every Reset (the designed copy).
+void BM_BuildBarModel(benchmark::State& state) {
+    BarLibrary lib;
+    const char form = 0;
+    for (auto _ : state) {
+        TuxBarManager manager(lib, &form);
+        BuildBarModel(manager);
+        benchmark::DoNotOptimize(manager.ItemCount());
+    }
+}
+BENCHMARK(BM_BuildBarModel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -94,7 +94,7 @@ void BarHints::DoShowHint(TuxBarManager& Manager) {
     if (hintText_.empty() && !sel.UnderCursor) return;
     point.Y += 20;
     std::string text = hintText_.empty() ? HintTextOf(*sel.Item, false) : hintText_;
-    const bool show = !text.empty() && (!hintText_.empty() || sel.Item->Enabled || Manager.ShowHintForDisabledItems);
+    const bool show = !text.empty() && (!hintText_.empty() || sel.Item->Enabled() || Manager.ShowHintForDisabledItems);
     if (!show) {
         UpdateHint(Manager, false);
         return;

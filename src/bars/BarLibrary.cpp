@@ -108,6 +108,17 @@ void BarLibrary::FreeUnusedTemporaryItems() {
     }
 }
 
+void BarLibrary::RegisterControlMaker(std::string_view ControlClass, ItemControlMaker Maker) {
+    controlMakers_[std::string(ControlClass)] = std::move(Maker);
+}
+
+std::unique_ptr<TuxBarItemControl> BarLibrary::CreateItemControl(std::string_view ControlClass,
+                                                                 TuxBarItemLink& Link) const {
+    auto it = controlMakers_.find(std::string(ControlClass));
+    if (it == controlMakers_.end() || !it->second) return nullptr;
+    return it->second(Link);
+}
+
 void BarLibrary::ForgetItem(const TuxBarItem& Item) { std::erase(temporary_, &Item); }
 
 }  // namespace qv

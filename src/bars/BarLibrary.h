@@ -4,6 +4,8 @@
 // and the active one, the temporary items of library popups and the menu sounds. The first
 // manager installs the event filters and the hint window through BarHookHost; the last removes
 // them.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +17,8 @@ class TuxBarManager;
 class TuxBarItem;
 class BarWindowPort;
 class BarHints;
+class TuxBarItemControl;
+class TuxBarItemLink;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -68,6 +72,11 @@ public:
     // The control class for an item of exactly this class (no inheritance); empty for none.
     std::string ControlClassFor(std::string_view ItemClass) const;
     const std::vector<BarItemClassRecord>& ItemClasses() const { return itemClasses_; }
+    // Makes the item control of a control class for a link shown in a bar window (the bar
+    // windows register their makers; none registered: the link gets no control).
+    using ItemControlMaker = std::function<std::unique_ptr<TuxBarItemControl>(TuxBarItemLink&)>;
+    void RegisterControlMaker(std::string_view ControlClass, ItemControlMaker Maker);
+    std::unique_ptr<TuxBarItemControl> CreateItemControl(std::string_view ControlClass, TuxBarItemLink& Link) const;
 
     // ---- Bar windows
     void AddBarControl(BarWindowPort* Control);
@@ -101,6 +110,7 @@ private:
     std::vector<BarWindowPort*> liveBars_;
     std::vector<TuxBarItem*> temporary_;
     std::unordered_map<int, int> shortCuts_;
+    std::unordered_map<std::string, ItemControlMaker> controlMakers_;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "bars/BarHints.h"
 #include "bars/BarLibrary.h"
+#include "bars/BarSubItems.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 
@@ -30,19 +31,6 @@ private:
 };
 
 }  // namespace
-
-TuxBarItem::TuxBarItem(TuxBarManager& Manager, std::string ClassName)
-    : manager_(&Manager), className_(std::move(ClassName)) {}
-
-TuxBarItem::~TuxBarItem() { SetShortCut(0); }
-
-void TuxBarItem::SetShortCut(int Value) {
-    if (Value == shortCut_) return;
-    BarLibrary& lib = manager_->Library();
-    if (shortCut_ != 0) lib.CountShortCut(shortCut_, -1);
-    shortCut_ = Value;
-    if (shortCut_ != 0) lib.CountShortCut(shortCut_, +1);
-}
 
 // ---------------------------------------------------------------- groups
 
@@ -80,7 +68,7 @@ void TuxBarGroup::SetEnabled(bool Value) {
     enabled_ = Value;
     UpdateLock lock(*manager_);
     for (auto& m : members_) {
-        if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->Enabled = Value;
+        if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->SetEnabled(Value);
         else std::get<TuxBarGroup*>(m)->SetEnabled(Value);
     }
 }
@@ -89,7 +77,7 @@ void TuxBarGroup::SetVisible(TuxBarItemVisible Value) {
     visible_ = Value;
     UpdateLock lock(*manager_);
     for (auto& m : members_) {
-        if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->Visible = Value;
+        if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->SetVisible(Value);
         else std::get<TuxBarGroup*>(m)->SetVisible(Value);
     }
 }
@@ -177,8 +165,7 @@ TuxBarManager::~TuxBarManager() {
     destroying_ = true;
     if (library_->Hints != nullptr) library_->Hints->ManagerGoing(*this);
     IsCustomizing = false;
-    groups_.clear();
-    while (!items_.empty()) DeleteItem(*items_.back());
+    ClearModel();
     library_->RemoveManager(*this);
 }
 
@@ -248,11 +235,16 @@ void TuxBarManager::ComputeSizeMetrics() {
 
 TuxBarItem& TuxBarManager::AddItem(std::string Name, int Category, std::string ClassName) {
     auto item = std::make_unique<TuxBarItem>(*this, std::move(ClassName));
-    item->Name = std::move(Name);
-    item->Category = Category;
-    items_.push_back(std::move(item));
+    TuxBarItem& ref = *item;
+    ref.Name = std::move(Name);
+    ref.Category = Category;
+    AdoptItem(std::move(item));
+    return ref;
+}
+
+void TuxBarManager::AdoptItem(std::unique_ptr<TuxBarItem> Item) {
+    items_.push_back(std::move(Item));
     MarkModified();
-    return *items_.back();
 }
 
 void TuxBarManager::DeleteItem(TuxBarItem& Item) {
@@ -260,8 +252,60 @@ void TuxBarManager::DeleteItem(TuxBarItem& Item) {
     library_->ForgetItem(Item);
     if (library_->Hints != nullptr) library_->Hints->ItemGoing(Item);
     auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &Item; });
-    if (it != items_.end()) items_.erase(it);
+    if (it == items_.end()) return;
+    // Out of the list first: the item's destructor may free further items (a list item's
+    // generated buttons), which changes the list again.
+    std::unique_ptr<TuxBarItem> going = std::move(*it);
+    items_.erase(it);
+    going.reset();
     MarkModified();
+}
+
+TuxBar& TuxBarManager::AddBar(std::string Name) {
+    bars_.push_back(std::make_unique<TuxBar>(*this, std::move(Name)));
+    MarkModified();
+    return *bars_.back();
+}
+
+void TuxBarManager::DeleteBar(TuxBar& Bar) {
+    auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& p) { return p.get() == &Bar; });
+    if (it == bars_.end()) return;
+    // The sub-items that tear off into the bar let go of it, last first.
+    const auto detaching = Bar.DetachingItems();
+    for (auto d = detaching.rbegin(); d != detaching.rend(); ++d) (*d)->BarNotification(true, &Bar);
+    std::unique_ptr<TuxBar> going = std::move(*it);
+    bars_.erase(it);
+    going.reset();
+    MarkModified();
+}
+
+int TuxBarManager::IndexOfBar(const TuxBar* Bar) const {
+    for (std::size_t i = 0; i < bars_.size(); ++i)
+        if (bars_[i].get() == Bar) return static_cast<int>(i);
+    return -1;
+}
+
+TuxBar* TuxBarManager::FindBar(std::string_view Name) const {
+    for (const auto& b : bars_)
+        if (EqualsIgnoringCase(b->Name, Name)) return b.get();
+    return nullptr;
+}
+
+TuxBarPopupMenu& TuxBarManager::AddPopupMenu(std::string Name) {
+    popupMenus_.push_back(std::make_unique<TuxBarPopupMenu>(*this));
+    popupMenus_.back()->Name = std::move(Name);
+    return *popupMenus_.back();
+}
+
+void TuxBarManager::ClearModel() {
+    // Links go before the items they show, collections before the links' items.
+    while (!bars_.empty()) DeleteBar(*bars_.back());
+    while (!popupMenus_.empty()) {
+        std::unique_ptr<TuxBarPopupMenu> going = std::move(popupMenus_.back());
+        popupMenus_.pop_back();
+    }
+    groups_.clear();
+    while (!items_.empty()) DeleteItem(*items_.back());
 }
 
 TuxBarItem* TuxBarManager::FindItemByName(std::string_view Name) const {
@@ -280,7 +324,7 @@ std::vector<TuxBarItem*> TuxBarManager::GetItemsByCategory(int Category) const {
 
 std::vector<TuxBarItem*> TuxBarManager::GetVisibleItemsByCategory(int Category) const {
     auto out = GetItemsByCategory(Category);
-    if (!Designing) std::erase_if(out, [](const TuxBarItem* i) { return i->Visible == ivNever; });
+    if (!Designing) std::erase_if(out, [](const TuxBarItem* i) { return i->Visible() == ivNever; });
     return out;
 }
 
@@ -321,7 +365,7 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
         // Only the items that followed the category take the new value; an item set apart by
         // hand keeps its own.
         for (TuxBarItem* item : GetItemsByCategory(Index))
-            if (item->Visible == old) item->Visible = Value;
+            if (item->Visible() == old) item->SetVisible(Value);
     }
     if (Value != old) MarkModified();
 }
@@ -361,6 +405,13 @@ void TuxBarManager::EndLoading() {
             r->PendingItemsVisible.reset();
             SetCategoryItemsVisible(i, pending);
         }
+    // Items take the Visible read for them and their actions' defaults; every link collection
+    // applies the usage data read for it.
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->EndLoading();
+    for (const auto& b : bars_) b->ItemLinks().ApplyLoadedData(false);
+    for (const auto& p : popupMenus_) p->ItemLinks().ApplyLoadedData(false);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (auto* sub = dynamic_cast<TCustomuxBarSubItem*>(items_[i].get())) sub->ItemLinks().ApplyLoadedData(false);
 }
 
 TuxBarGroup& TuxBarManager::AddGroup(std::string Name) {

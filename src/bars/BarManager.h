@@ -2,6 +2,8 @@
 // The bar manager: the non-visual owner of one window's menus and toolbars, its commands (bar
 // items), their categories and groups, and the look the bars share (style and size metrics,
 // flat colours). At most one manager belongs to a window.
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "bars/BarItem.h"
 #include "bars/BarPopupLinks.h"
 #include "bars/BarTypes.h"
 
@@ -17,36 +20,8 @@ namespace qv {
 class BarLibrary;
 class TuxBarManager;
 class TuxBarGroup;
-
-// A command of a manager. The fields here are those the manager, categories, groups, hints and
-// the key routing use; the bar windows add what they need to draw one.
-class TuxBarItem {
-public:
-    TuxBarItem(TuxBarManager& Manager, std::string ClassName);
-    ~TuxBarItem();
-    TuxBarItem(const TuxBarItem&) = delete;
-    TuxBarItem& operator=(const TuxBarItem&) = delete;
-    TuxBarManager& Manager() const { return *manager_; }
-    int ShortCut() const { return shortCut_; }
-    // The library counts the shortcuts of all items, so that keys no item holds skip the search.
-    void SetShortCut(int Value);
-    const std::string& ClassName() const { return className_; }
-
-    std::string Name;
-    std::string Caption;
-    std::string Hint;  // "short|long": hints show the part before "|"
-    int Category = 0;
-    int HelpContext = 0;
-    bool Enabled = true;
-    TuxBarItemVisible Visible = ivAlways;
-    // Links of this item that currently have an item control in some bar window.
-    int ShownLinkCount = 0;
-
-private:
-    TuxBarManager* manager_;
-    std::string className_;
-    int shortCut_ = 0;
-};
+class TuxBar;
+class TuxBarPopupMenu;
 
 using BarGroupMember = std::variant<TuxBarItem*, TuxBarGroup*>;
 
@@ -201,6 +176,17 @@ public:
 
     // ---- Items, in the order of the customising dialog's command list
     TuxBarItem& AddItem(std::string Name, int Category = 0, std::string ClassName = "TuxBarButton");
+    // A new item of class T (a descendant of TuxBarItem taking the manager first).
+    template <class T, class... Args>
+    T& Add(std::string Name, int Category, Args&&... More) {
+        auto item = std::make_unique<T>(*this, std::forward<Args>(More)...);
+        T& ref = *item;
+        ref.Name = std::move(Name);
+        ref.Category = Category;
+        AdoptItem(std::move(item));
+        return ref;
+    }
+    void AdoptItem(std::unique_ptr<TuxBarItem> Item);
     // Frees the item: it leaves every group and the temporary items.
     void DeleteItem(TuxBarItem& Item);
     int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -226,6 +212,36 @@ public:
 
     // ---- Popup menus attached to controls of the window
     TuxBarPopupMenuLinks PopupMenuLinks{*this};
+
+    // ---- Clicks: every item click is announced here first; errors of a click go to the
+    // application's error handler.
+    std::function<void(TuxBarItem&)> OnClickItem;
+    void DoClickItem(TuxBarItem& Item) {
+        if (OnClickItem) OnClickItem(Item);
+    }
+    std::function<void(std::exception_ptr)> OnClickError;
+    // Link events (not while loading; deletions not while the manager goes away).
+    std::function<void(TuxBarManager&, TuxBarItemLink&)> OnItemLinkAdd, OnItemLinkChange, OnItemLinkDelete;
+    // The link a customising drag is moving (its group separator is handed on when it goes).
+    TuxBarItemLink* DraggingLink = nullptr;
+    // Set while a bar's Reset copies links from the designed definition: links take the item of
+    // the same name instead of the source's item.
+    bool Resetting = false;
+    // Tells the form designer (and the stored layout) that the bars changed.
+    void DesignerModified() { MarkModified(); }
+
+    // ---- Toolbars and popup menus (the bars collection keeps its order)
+    TuxBar& AddBar(std::string Name);
+    void DeleteBar(TuxBar& Bar);
+    int BarCount() const { return static_cast<int>(bars_.size()); }
+    TuxBar& Bar(int Index) const { return *bars_.at(static_cast<std::size_t>(Index)); }
+    int IndexOfBar(const TuxBar* Bar) const;
+    TuxBar* FindBar(std::string_view Name) const;
+    TuxBarPopupMenu& AddPopupMenu(std::string Name);
+    int PopupMenuCount() const { return static_cast<int>(popupMenus_.size()); }
+    TuxBarPopupMenu& PopupMenu(int Index) const { return *popupMenus_.at(static_cast<std::size_t>(Index)); }
+    // Frees every bar, popup menu, item and group (the designed definition is rebuilt next).
+    void ClearModel();
 
     // ---- Groups
     TuxBarGroup& AddGroup(std::string Name = {});
@@ -254,6 +270,8 @@ private:
     int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
     int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;
     std::vector<std::unique_ptr<TuxBarItem>> items_;
+    std::vector<std::unique_ptr<TuxBar>> bars_;
+    std::vector<std::unique_ptr<TuxBarPopupMenu>> popupMenus_;
     std::vector<std::unique_ptr<TuxBarGroup>> groups_;
     TuxBarManagerCategories categories_;
 };

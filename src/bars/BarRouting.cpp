@@ -93,7 +93,7 @@ bool BarInputRouter::Claims(int VirtualKey) {
     for (BarLinksPort* b : env_->Bars(*m)) {
         if (!b->IsMainMenu() && !b->Visible()) continue;
         for (int i = 0; i < b->LinkCount(); ++i)
-            if (b->LinkItem(i).Enabled && AcceleratorOf(b->LinkItem(i).Caption) == letter) return true;
+            if (b->LinkItem(i).Enabled() && AcceleratorOf(b->LinkItem(i).Caption()) == letter) return true;
     }
     return false;
 }
@@ -125,12 +125,12 @@ bool BarInputRouter::DispatchShortCut(TuxBarManager& Manager, int VirtualKey) {
 bool BarInputRouter::Accelerator(BarLinksPort& Bar, char Letter) {
     const int n = Bar.LinkCount();
     const int selected = Bar.SelectedLink();
-    auto matches = [&](int i) { return AcceleratorOf(Bar.LinkItem(i).Caption) == Letter; };
+    auto matches = [&](int i) { return AcceleratorOf(Bar.LinkItem(i).Caption()) == Letter; };
     // Search after the selected link, so that links sharing a letter are selected in turn.
     int found = -1;
     for (int k = 1; k <= n && found < 0; ++k) {
         const int i = (selected + k + n) % n;
-        if (matches(i) && Bar.LinkItem(i).Enabled) found = i;
+        if (matches(i) && Bar.LinkItem(i).Enabled()) found = i;
     }
     if (found < 0) return false;
     bool unique = true;

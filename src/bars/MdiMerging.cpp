@@ -21,8 +21,8 @@ std::vector<SystemMenuNode> BuildSystemMenu(TuxBarManager& Manager, const std::v
         const bool sub = !e.SubMenu.empty();
         TuxBarItem& item = Manager.AddItem({}, 0, sub ? "TuxBarSubItem" : "TuxBarButton");
         Manager.Library().AddTemporaryItem(item);
-        item.Caption = parts.Caption;
-        item.Enabled = !e.Disabled;
+        item.SetCaption(parts.Caption);
+        item.SetEnabled(!e.Disabled);
         item.SetShortCut(TextToShortCut(parts.ShortCutText));
         SystemMenuNode node{&item, sub ? 0 : e.Id, !sub && e.Checked, beginGroup, {}};
         if (sub) node.Links = BuildSystemMenu(Manager, e.SubMenu);

@@ -122,7 +122,7 @@ TEST_F(HintFixture, WhatTheHintSays) {
     };
     for (const auto& c : cases) {
         window = {};
-        c.item->Enabled = c.enabled;
+        c.item->SetEnabled(c.enabled);
         m->ShowHintForDisabledItems = c.showForDisabled;
         m->ShowShortCutInHint = c.withShortCut;
         Hover(c.item);

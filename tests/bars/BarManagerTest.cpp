@@ -180,12 +180,12 @@ TEST_F(CategoryFixture, MoveInsertAndExchangeKeepItemsWithTheirCategory) {
 }
 
 TEST_F(CategoryFixture, CategoryVisibilityLeavesItemsSetApartAlone) {
-    m.FindItemByName("c01")->Visible = ivInCustomizing;
+    m.FindItemByName("c01")->SetVisible(ivInCustomizing);
     m.Modified = false;
     m.SetCategoryItemsVisible(0, ivNever);
-    EXPECT_EQ(m.FindItemByName("c00")->Visible, ivNever);
-    EXPECT_EQ(m.FindItemByName("c01")->Visible, ivInCustomizing);
-    EXPECT_EQ(m.FindItemByName("c10")->Visible, ivAlways);
+    EXPECT_EQ(m.FindItemByName("c00")->Visible(), ivNever);
+    EXPECT_EQ(m.FindItemByName("c01")->Visible(), ivInCustomizing);
+    EXPECT_EQ(m.FindItemByName("c10")->Visible(), ivAlways);
     EXPECT_TRUE(m.Modified);
     EXPECT_EQ(m.GetCategoryItemsVisible(0), ivNever);
     EXPECT_EQ(m.GetCategoryItemsVisible(1), ivAlways);
@@ -208,10 +208,10 @@ TEST_F(CategoryFixture, VisibilityReadWhileLoadingIsAppliedAtTheEnd) {
     m.BeginLoading();
     m.SetCategoryItemsVisible(2, ivInCustomizing);
     m.SetCategoryVisible(1, false);  // a record without a stored visibility for its items
-    EXPECT_EQ(m.FindItemByName("c20")->Visible, ivAlways);
+    EXPECT_EQ(m.FindItemByName("c20")->Visible(), ivAlways);
     m.EndLoading();
-    EXPECT_EQ(m.FindItemByName("c20")->Visible, ivInCustomizing);
-    EXPECT_EQ(m.FindItemByName("c10")->Visible, ivAlways);
+    EXPECT_EQ(m.FindItemByName("c20")->Visible(), ivInCustomizing);
+    EXPECT_EQ(m.FindItemByName("c10")->Visible(), ivAlways);
     EXPECT_EQ(m.GetCategoryItemsVisible(1), ivAlways);
 }
 
@@ -244,20 +244,20 @@ TEST(BarGroups, SwitchingAGroupSwitchesNestedGroupsAndFreedItemsLeave) {
     outer.Add(&inner);
     inner.Add(&i2);
     outer.SetEnabled(false);
-    EXPECT_FALSE(i1.Enabled);
-    EXPECT_FALSE(i2.Enabled);
-    EXPECT_TRUE(i3.Enabled);
+    EXPECT_FALSE(i1.Enabled());
+    EXPECT_FALSE(i2.Enabled());
+    EXPECT_TRUE(i3.Enabled());
     EXPECT_FALSE(inner.Enabled());
     EXPECT_FALSE(m.LockUpdate);  // restored after the change
     outer.SetVisible(ivInCustomizing);
-    EXPECT_EQ(i2.Visible, ivInCustomizing);
+    EXPECT_EQ(i2.Visible(), ivInCustomizing);
 
     m.DeleteItem(i2);
     EXPECT_EQ(inner.Count(), 0);
     m.DeleteGroup(inner);
     EXPECT_EQ(outer.Count(), 1);
     outer.SetEnabled(true);  // no member left dangling
-    EXPECT_TRUE(i1.Enabled);
+    EXPECT_TRUE(i1.Enabled());
 }
 
 TEST(BarRegistry, ItemClassesAndTemporaryItems) {

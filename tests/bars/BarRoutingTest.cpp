@@ -57,7 +57,7 @@ struct FakeBar : BarLinksPort {
     bool Visible() const override { return visible; }
     bool RunShortCut(int ShortCut) override {
         for (TuxBarItem* i : items)
-            if (i->ShortCut() == ShortCut && i->Enabled) {
+            if (i->ShortCut() == ShortCut && i->Enabled()) {
                 ran.push_back(i->Name);
                 return true;
             }
@@ -138,11 +138,11 @@ struct RoutingFixture : ::testing::Test {
     FakeBar extra{false, {&print}};
 
     void SetUp() override {
-        file.Caption = "&File";
-        format.Caption = "&Format";
-        open.Caption = "&Open";
+        file.SetCaption("&File");
+        format.SetCaption("&Format");
+        open.SetCaption("&Open");
         open.SetShortCut(scCtrl | 'O');
-        save.Caption = "&Save";
+        save.SetCaption("&Save");
         save.SetShortCut(scCtrl | 'S');
         print.SetShortCut(scCtrl | 'S');
         env.manager = &m;
@@ -247,7 +247,7 @@ TEST_F(RoutingFixture, SharedAcceleratorsSelectInTurnUniqueOnesRun) {
     Release('F');
 
     menuBar.log.clear();
-    format.Enabled = false;  // a disabled link is not found, but still makes F ambiguous
+    format.SetEnabled(false);  // a disabled link is not found, but still makes F ambiguous
     Press('F');
     Release('F');
     EXPECT_EQ(menuBar.log, (std::vector<std::string>{"select File"}));

@@ -32,7 +32,7 @@ struct FakeMenuBar : MergeMenuBarPort {
     void Relayout() override { ++relayouts; }
     std::vector<std::string> Captions() const {
         std::vector<std::string> out;
-        for (auto* i : links) out.push_back(i->ClassName() == "TSystemMenuSubItem" ? "[sys]" : i->Caption);
+        for (auto* i : links) out.push_back(i->ClassName() == "TSystemMenuSubItem" ? "[sys]" : i->Caption());
         return out;
     }
 };
@@ -63,7 +63,7 @@ struct MergeFixture : ::testing::Test, MdiMergeEnvironment {
             for (std::size_t p = 0; p < s.size();) {
                 const std::size_t e = std::min(s.find(' ', p), s.size());
                 TuxBarItem& it = m->AddItem(s.substr(p, e - p));
-                it.Caption = it.Name;
+                it.SetCaption(it.Name);
                 bars[m].InsertLink(bars[m].LinkCount(), it);
                 p = e + 1;
             }
@@ -156,8 +156,8 @@ TEST(SystemMenu, EntriesBecomeItems) {
     };
     const auto nodes = BuildSystemMenu(m, entries);
     ASSERT_EQ(nodes.size(), 3u);
-    EXPECT_EQ(nodes[0].Item->Caption, "&Restore");
-    EXPECT_FALSE(nodes[0].Item->Enabled);
+    EXPECT_EQ(nodes[0].Item->Caption(), "&Restore");
+    EXPECT_FALSE(nodes[0].Item->Enabled());
     EXPECT_EQ(nodes[0].Item->ShortCut(), 0);
     EXPECT_FALSE(nodes[0].BeginGroup);
     EXPECT_TRUE(nodes[1].BeginGroup);
@@ -165,7 +165,7 @@ TEST(SystemMenu, EntriesBecomeItems) {
     ASSERT_EQ(nodes[1].Links.size(), 1u);
     EXPECT_TRUE(nodes[1].Links[0].Checked);
     EXPECT_EQ(nodes[1].Links[0].Tag, 7);
-    EXPECT_EQ(nodes[2].Item->Caption, "&Close");
+    EXPECT_EQ(nodes[2].Item->Caption(), "&Close");
     EXPECT_EQ(nodes[2].Item->ShortCut(), scCtrl | (vkF1 + 3));
     EXPECT_EQ(nodes[2].Tag, 0xF060);
     EXPECT_FALSE(nodes[2].BeginGroup);

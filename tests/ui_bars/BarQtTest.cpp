@@ -150,7 +150,7 @@ struct FilterFixture : ::testing::Test {
         QMdiSubWindow* sub = mdi->addSubWindow(edit);
         sub->show();
         TuxBarItem& save = m.AddItem("Save");
-        save.Caption = "&Save";
+        save.SetCaption("&Save");
         save.SetShortCut(scCtrl | 'S');
         bars.lib = &lib;
         lib.AddBarControl(&bars);

@@ -1,0 +1,205 @@
+#include "commands/BarModel.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "bars/BarButtons.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
+#include "commands/CommandBars.h"
+#include "commands/Commands.h"
+
+namespace qv {
+
+namespace {
+
+// The sub-menus that tear off into a floating toolbar, and that toolbar.
+struct Detaching {
+    std::string_view Caption;
+    std::string_view Bar;
+};
+constexpr Detaching kDetaching[] = {
+    {"C&ursor Mode", "Cursor Mode"},     {"Display &Mode", "Display Mode"},
+    {"Main Grap&hics", "Main Graphics"}, {"A&dditional Graphics", "Additional Graphics"},
+    {"&Retrieve Pattern by", "Retrieve Patterns"}, {"C&orrections", "Corrections"},
+};
+
+// A sub-item's component name from its caption: "mni" + the caption's letters and digits.
+std::string SubItemName(std::string_view Caption) {
+    std::string name = "mni";
+    for (char c : Caption)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+}
+
+class Builder {
+public:
+    Builder(TuxBarManager& m, const BarActionLookup& actionOf) : m_(m), actionOf_(actionOf) {}
+
+    void Run() {
+        for (const Command& c : MainCommands()) commands_.emplace(c.Name, &c);
+        int group = 0;
+        for (const auto& names : ExclusiveGroups()) {
+            ++group;
+            for (const std::string& n : names) groupOf_[n] = group;
+        }
+        for (const Command& c : MainCommands()) Button(c.Name);
+        TuxBar& mainMenu = m_.AddBar(std::string(kMainMenuBarName));
+        mainMenu.Caption = std::string(kMainMenuBarName);
+        mainMenu.IsMainMenu = true;
+        // Toolbars first, so the sub-menus find the bars they tear off into.
+        for (const BarDefinition& def : MainToolbars()) {
+            TuxBar& bar = m_.AddBar(def.Name);
+            bar.Caption = def.Caption;
+            bar.Visible = def.Visible;
+            Fill(bar.ItemLinks(), def.Entries);
+        }
+        for (const BarDefinition& def : MainMenuBar()) {
+            auto& menu = m_.Add<TuxBarSubItem>(SubItemName(def.Caption), CategoryOf("Menus"));
+            menu.SetCaption(def.Caption);
+            if (def.Name == "mnuFile") menu.SetBarSize(kSideBarWidth);
+            Fill(menu.ItemLinks(), def.Entries);
+            mainMenu.ItemLinks().Add().SetItem(&menu);
+        }
+    }
+
+private:
+    int CategoryOf(std::string_view word) {
+        const int i = m_.Categories().IndexOf(word);
+        if (i >= 0) return i;
+        // The first category replaces the "Default" every manager starts with.
+        if (!renamedDefault_) {
+            renamedDefault_ = true;
+            m_.Categories().Insert(0, std::string(word));
+            m_.Categories().Delete(1);
+            return 0;
+        }
+        m_.Categories().Add(std::string(word));
+        return m_.Categories().Count() - 1;
+    }
+
+    TuxBarButton& Button(std::string_view name) {
+        if (auto* existing = dynamic_cast<TuxBarButton*>(m_.FindItemByName(name))) return *existing;
+        const auto it = commands_.find(name);
+        const Command* c = it == commands_.end() ? nullptr : it->second;
+        auto& b = m_.Add<TuxBarButton>(std::string(name), CategoryOf(c != nullptr ? c->Category : "Menus"));
+        if (c == nullptr) return b;
+        if (c->Checked != nullptr) b.SetButtonStyle(bsChecked);
+        if (auto g = groupOf_.find(std::string(name)); g != groupOf_.end()) b.SetGroupIndex(g->second);
+        TuxBarAction* action = actionOf_ ? actionOf_(name) : nullptr;
+        if (action != nullptr) {
+            b.SetAction(action);
+        } else {
+            b.SetCaption(std::string(c->Caption));
+            b.Hint = std::string(c->Hint);
+            b.SetShortCut(TextToShortCut(c->ShortCut));
+            b.HelpContext = c->HelpContext;
+            b.SetEnabled(c->InitiallyEnabled);
+        }
+        return b;
+    }
+
+    void Fill(TuxBarItemLinks& links, const std::vector<BarEntry>& entries) {
+        bool group = false;
+        for (const BarEntry& e : entries) {
+            TuxBarItem* item = nullptr;
+            switch (e.Kind) {
+                case BarEntryKind::Separator:
+                    group = true;
+                    continue;
+                case BarEntryKind::Command:
+                    item = &Button(e.Name);
+                    break;
+                case BarEntryKind::DropDown:
+                    item = &DropDown(e);
+                    break;
+                case BarEntryKind::Submenu:
+                    item = SubMenu(e);
+                    break;
+                case BarEntryKind::List:
+                    item = List(e);
+                    break;
+                case BarEntryKind::Inert: {
+                    const std::string name = SubItemName(e.Caption);
+                    item = m_.FindItemByName(name);
+                    if (item == nullptr) {
+                        item = &m_.Add<TuxBarButton>(name, CategoryOf("Menus"));
+                        item->SetCaption(e.Caption);
+                    }
+                    break;
+                }
+            }
+            if (item == nullptr) continue;  // a run-time list whose item comes later
+            TuxBarItemLink& link = links.Add();
+            link.SetItem(item);
+            link.SetBeginGroup(group && links.Count() > 1);
+            group = false;
+        }
+    }
+
+    TuxBarButton& DropDown(const BarEntry& e) {
+        TuxBarButton& b = Button(e.Name);
+        if (b.DropDownMenu() != nullptr) return b;
+        b.SetButtonStyle(bsDropDown);
+        TuxBarPopupMenu& menu = m_.AddPopupMenu("pm" + e.Name.substr(3));
+        Fill(menu.ItemLinks(), e.Entries);
+        b.SetDropDownMenu(&menu);
+        return b;
+    }
+
+    TuxBarItem* SubMenu(const BarEntry& e) {
+        // The toolbar list is an item of its own kind, made with the toolbars.
+        if (e.Entries.size() == 1 && e.Entries[0].Kind == BarEntryKind::List && e.Entries[0].Name == "Toolbars")
+            return nullptr;
+        const std::string name = SubItemName(e.Caption);
+        if (auto* existing = m_.FindItemByName(name)) return existing;
+        auto& sub = m_.Add<TuxBarSubItem>(name, CategoryOf("Menus"));
+        sub.SetCaption(e.Caption);
+        for (const Detaching& d : kDetaching)
+            if (d.Caption == e.Caption) {
+                sub.Detachable = true;
+                sub.SetDetachingBar(m_.IndexOfBar(m_.FindBar(d.Bar)));
+            }
+        Fill(sub.ItemLinks(), e.Entries);
+        return &sub;
+    }
+
+    TuxBarItem* List(const BarEntry& e) {
+        // The window list and the recent files; the other run-time lists come with their items.
+        if (e.Name != "Windows" && e.Name != "RecentFiles") return nullptr;
+        const std::string name = e.Name == "Windows" ? "mniWindowList" : "mniRecentFiles";
+        if (auto* existing = m_.FindItemByName(name)) return existing;
+        auto& list = m_.Add<TuxBarListItem>(name, CategoryOf("Menus"));
+        list.SetCaption(e.Caption.empty() ? e.Name : e.Caption);
+        list.ShowCheck = e.Name == "Windows";
+        return &list;
+    }
+
+    TuxBarManager& m_;
+    const BarActionLookup& actionOf_;
+    std::unordered_map<std::string_view, const Command*> commands_;
+    std::unordered_map<std::string, int> groupOf_;
+    bool renamedDefault_ = false;
+};
+
+}  // namespace
+
+void BuildBarModel(TuxBarManager& Manager, const BarActionLookup& ActionOf) {
+    Manager.BeginLoading();
+    struct End {
+        TuxBarManager& m;
+        ~End() { m.EndLoading(); }
+    } end{Manager};
+    Builder(Manager, ActionOf).Run();
+}
+
+std::unique_ptr<TuxBarManager> BuildDesignedCopy(BarLibrary& Library) {
+    // The temporary form the designed definition is read into.
+    static const char kDesignedForm = 0;
+    auto copy = std::make_unique<TuxBarManager>(Library, &kDesignedForm);
+    BuildBarModel(*copy);
+    return copy;
+}
+
+}  // namespace qv

@@ -1,0 +1,66 @@
+// The program's bars as a bar-manager model built from the bar definition.
+#include <gtest/gtest.h>
+
+#include "bars/BarButtons.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
+#include "commands/BarModel.h"
+
+namespace qv {
+namespace {
+
+TEST(BarModelTest, TheProgramsBarsAsAModel) {
+    const char form = 0;
+    BarLibrary lib;
+    TuxBarManager m(lib, &form);
+    BuildBarModel(m);
+    TuxBar* main = m.FindBar("Main Menu");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsMainMenu);
+    EXPECT_EQ(main->ItemLinks().Count(), 11);
+    int subItems = 0, detachable = 0, grouped = 0, dropDowns = 0;
+    for (int i = 0; i < m.ItemCount(); ++i) {
+        TuxBarItem& item = m.Item(i);
+        if (auto* s = dynamic_cast<TuxBarSubItem*>(&item)) {
+            ++subItems;
+            if (s->Detachable) {
+                ++detachable;
+                EXPECT_GE(s->DetachingBar(), 0) << s->Name;
+            }
+        }
+        if (auto* b = dynamic_cast<TuxBarButton*>(&item)) {
+            if (b->ButtonStyle() == bsChecked && b->GroupIndex() != 0) ++grouped;
+            if (b->ButtonStyle() == bsDropDown) {
+                ++dropDowns;
+                EXPECT_NE(b->DropDownMenu(), nullptr);
+            }
+        }
+    }
+    EXPECT_EQ(subItems, 19);
+    EXPECT_EQ(detachable, 6);
+    EXPECT_EQ(grouped, 33);
+    EXPECT_EQ(dropDowns, 6);
+    auto* file = dynamic_cast<TuxBarSubItem*>(main->ItemLinks()[0]->Item());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Name, "mniFile");
+    EXPECT_EQ(file->BarSize(), 22);
+    auto* windows = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniWindowList"));
+    ASSERT_NE(windows, nullptr);
+    EXPECT_TRUE(windows->ShowCheck);
+    ASSERT_NE(m.FindItemByName("actSearchPeaks"), nullptr);
+    EXPECT_EQ(m.FindItemByName("actOpenDoc")->ShortCut(), scCtrl | 'O');
+
+    // Reset: the designed copy's links are copied in and refer to the real items.
+    auto designed = BuildDesignedCopy(lib);
+    TuxBar& standard = *m.FindBar("Standard Toolbar");
+    standard.ItemLinks().Clear();
+    m.Resetting = true;
+    standard.ItemLinks().Assign(designed->FindBar("Standard Toolbar")->ItemLinks());
+    m.Resetting = false;
+    ASSERT_GT(standard.ItemLinks().Count(), 0);
+    EXPECT_EQ(&standard.ItemLinks()[0]->Item()->Manager(), &m);
+}
+
+}  // namespace
+}  // namespace qv
