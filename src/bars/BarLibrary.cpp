@@ -29,6 +29,11 @@ TuxBarManager* BarLibrary::BarManagerByForm(const void* Form) const {
     return nullptr;
 }
 
+TuxBarManager* BarLibrary::ManagerForNewItem(const void* Form) const {
+    if (TuxBarManager* own = BarManagerByForm(Form)) return own;
+    return managers_.empty() ? nullptr : managers_.front();
+}
+
 void BarLibrary::AddManager(TuxBarManager& Manager) {
     if (std::find(managers_.begin(), managers_.end(), &Manager) == managers_.end()) managers_.push_back(&Manager);
     if (!hooksInstalled_) {

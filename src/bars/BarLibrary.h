@@ -59,6 +59,9 @@ public:
     // ---- Managers, in creation order
     const std::vector<TuxBarManager*>& Managers() const { return managers_; }
     TuxBarManager* BarManagerByForm(const void* Form) const;
+    // The manager an item made on Form joins: the form's own, else the first manager of the
+    // list; nullptr when there is none at all.
+    TuxBarManager* ManagerForNewItem(const void* Form) const;
     bool HooksInstalled() const { return hooksInstalled_; }
     void AddManager(TuxBarManager& Manager);
     void RemoveManager(TuxBarManager& Manager);

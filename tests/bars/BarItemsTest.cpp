@@ -134,6 +134,14 @@ TEST_F(BarItemsTest, AnItemFollowsItsActionOnlyWhileItShowsTheActionsValue) {
     EXPECT_EQ(loaded.ImageIndex(), 7);
 }
 
+TEST_F(BarItemsTest, AnItemOfAFormWithoutManagerJoinsTheFirstManager) {
+    const char other = 0;
+    EXPECT_EQ(lib.ManagerForNewItem(&form), &m);
+    EXPECT_EQ(lib.ManagerForNewItem(&other), &m);
+    BarLibrary empty;
+    EXPECT_EQ(empty.ManagerForNewItem(&other), nullptr);
+}
+
 TEST_F(BarItemsTest, AClickNeverLetsAnErrorReachTheBarsAndDisabledItemsDoNothing) {
     std::vector<std::string> errors;
     m.OnClickError = [&](std::exception_ptr e) {
