@@ -126,6 +126,9 @@ private:
     // Copy, printing, the preview, both graphics setups and the header and footer
     // (GraphicsOutputRoutes.cpp).
     void CreateGraphicsOutputRoutes();
+    // The cursor modes, the hairline, axis units, counts per second, the peak and residue
+    // displays and the spectral lines (ViewCommandRoutes.cpp).
+    void CreateViewCommandRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

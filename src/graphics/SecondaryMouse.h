@@ -149,6 +149,9 @@ public:
     bool RubberBandActive() const { return rubberBandActive_; }
     bool FrameDragActive() const { return frameDrag_; }
     std::uint8_t Grip() const { return grip_; }
+    // The band's ends of the last pick or zoom (secondary pixels).
+    std::int32_t DragStartX() const { return dragStartX_; }
+    std::int32_t DragEndX() const { return dragEndX_; }
     // The overview frame while it is dragged.
     const TRect& Frame() const { return frame_; }
 
