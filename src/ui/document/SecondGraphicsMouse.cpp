@@ -149,7 +149,7 @@ void SecondGraphicsMouse::ShowPick(const SecondGraphPick& Pick, bool FromList) {
         const QModelIndex first = grid.model()->index(Pick.FirstRow - 1, 1);
         const QModelIndex last = grid.model()->index(Pick.LastRow - 1, lastCol);
         grid.setCurrentIndex(first);
-        grid.selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+        grid.selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     window_.FocusPeakList();
 }
