@@ -189,6 +189,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
 }
 
 DocumentWindow::~DocumentWindow() {
+    // The secondary graphics' mouse reaches back into this window: it goes first.
+    delete secondMouse_;
     // No search-match dialog outlives its document window.
     if (TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr) driver->Dialog.reset();
 }

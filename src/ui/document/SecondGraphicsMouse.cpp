@@ -74,21 +74,20 @@ bool SecondGraphicsMouse::MenuBarActive() const {
 
 bool SecondGraphicsMouse::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched != &view_) return false;
-    Document& doc = window_.Controller().Doc();
     switch (Event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* e = static_cast<QMouseEvent*>(Event);
-            Apply(mouse_.Press(doc, EventOf(*e), Sizes(), view_.OverviewFrame(), MenuBarActive()));
+            Apply(mouse_.Press(window_.Controller().Doc(), EventOf(*e), Sizes(), view_.OverviewFrame(), MenuBarActive()));
             return false;
         }
         case QEvent::MouseMove: {
             const auto* e = static_cast<QMouseEvent*>(Event);
-            Apply(mouse_.Move(doc, EventOf(*e), Sizes(), view_.OverviewFrame()));
+            Apply(mouse_.Move(window_.Controller().Doc(), EventOf(*e), Sizes(), view_.OverviewFrame()));
             return false;
         }
         case QEvent::MouseButtonRelease: {
             const auto* e = static_cast<QMouseEvent*>(Event);
-            Apply(mouse_.Release(doc, EventOf(*e), Sizes()));
+            Apply(mouse_.Release(window_.Controller().Doc(), EventOf(*e), Sizes()));
             return false;
         }
         case QEvent::ContextMenu: {
