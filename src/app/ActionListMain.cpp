@@ -150,6 +150,7 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateRoutes();
     CreateGraphicsOutputRoutes();
     CreateSettingsRoutes();
+    CreateViewCommandRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about

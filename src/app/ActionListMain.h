@@ -131,6 +131,9 @@ private:
     void CreateSettingsRoutes();
     void ImportUserSettings();
     void ExportUserSettings();
+    // The cursor modes, the hairline, axis units, counts per second, the peak and residue
+    // displays and the spectral lines (ViewCommandRoutes.cpp).
+    void CreateViewCommandRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

@@ -205,6 +205,7 @@ DocumentController* TfrmMain::NewDocumentWindow() {
                                                  "actConfigureCandidateList", "actConfigureAnchorScanList"};
         return commands_->Action(kNames[static_cast<int>(Kind)]);
     };
+    window->LinkedAction = [this](std::string_view Name) -> QAction* { return commands_->Action(Name); };
     QMdiSubWindow* sub = DocumentWindow::AddToArea(*mdi_, window);
     // Document windows are shown maximized in the main window's work area.
     sub->showMaximized();
@@ -348,6 +349,8 @@ void TfrmMain::SetStatusText(const std::string& Text) { panel0_->SetText(Native(
 QString TfrmMain::StatusText() const { return panel0_->Text(); }
 std::string TfrmMain::StatusPanelText() const { return ToRecordText(StatusText()); }
 QString TfrmMain::HintText() const { return panel1_->text(); }
+
+void TfrmMain::SetHintText(const std::string& Text) { panel1_->setText(Native(Text)); }
 
 void TfrmMain::StartProgress(const std::string& Text, int Maximum) {
     panel0_->SetText(Native(Text));

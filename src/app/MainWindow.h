@@ -62,19 +62,20 @@ public:
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
 
     // --- Status bar and read-outs -------------------------------------------------------------
-    void SetStatusText(const std::string& Text);  // panel 0, repainted at once
+    void SetStatusText(const std::string& Text) override;  // panel 0, repainted at once
     QString StatusText() const;
     std::string StatusPanelText() const override;
     QString HintText() const;
+    void SetHintText(const std::string& Text) override;
     void StartProgress(const std::string& Text, int Maximum);
     void StepProgress();
     void EndProgress();
     QProgressBar& ProgressBar() { return *StatusProgressBar; }
     bool ProgressRunning() const { return progress_.Visible(); }
     int ProgressPosition() const { return progress_.Position(); }
-    void SetPositionText(const std::string& Value);
-    void SetPosition2Text(const std::string& Value);
-    void SetIntensityText(const std::string& Value);
+    void SetPositionText(const std::string& Value) override;
+    void SetPosition2Text(const std::string& Value) override;
+    void SetIntensityText(const std::string& Value) override;
     void SetPositionCaption(const std::string& Caption);
     void SetPosition2Caption(const std::string& Caption);
     QString PositionReadout() const;

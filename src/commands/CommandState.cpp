@@ -30,6 +30,11 @@ DocumentCommandState CommandStateOf(const Document& Doc, const GraphicsViewState
     s.RedoCaption = Doc.RedoStack[0].Caption.str();
     s.ZoomMode = Doc.ZoomMode;
     s.InsertPeakMode = Doc.InsertReflectionMode;
+    s.TextMode = Doc.TextMode;
+    s.EraserMode = Doc.EraserMode;
+    s.Move3DXYMode = Doc.Adjust3DAngle;
+    s.Move3DZMode = Doc.Adjust3DDepth;
+    s.SpectralLinesMode = Doc.SpectralLinesOn;
     s.IsoMeshedOrShaded = Doc.IsoViewMeshedOrShaded();
     s.IsoMouseMode = view.IsoMouseMode;
     s.CanShowView[kViewAnalyze] = CanShowAnalyzeView(Doc, false);

@@ -94,6 +94,13 @@ public:
     // The captions of the steps of the running batch that were not executed, in order.
     std::vector<std::string> StepsNotExecuted;
     bool ZoomMode = true;
+    // The other cursor modes of the graphics: writing and erasing lettering, the 3D view's angle
+    // and depth adjustment, and the spectral-lines overlay of the mouse position.
+    bool TextMode = false;
+    bool EraserMode = false;
+    bool Adjust3DAngle = false;
+    bool Adjust3DDepth = false;
+    bool SpectralLinesOn = false;
     bool MainGraphMaximized = false;
     // The workers that keep the window from closing (treatment, anchor tools, peak labelling)
     // and the batch runner, which does not; set by the code that starts them.

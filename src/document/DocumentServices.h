@@ -88,6 +88,13 @@ public:
     }
     // The text of the first status-bar panel (a user batch puts it back when it ends).
     virtual std::string StatusPanelText() const { return {}; }
+    // The status bar's panel 0 text, its hint panel (panel 1) and the position, second position
+    // and intensity read-outs, as the mouse over the graphics sets them (an empty text clears).
+    virtual void SetStatusText(const std::string& Text) { (void)Text; }
+    virtual void SetHintText(const std::string& Text) { (void)Text; }
+    virtual void SetPositionText(const std::string& Value) { (void)Value; }
+    virtual void SetPosition2Text(const std::string& Value) { (void)Value; }
+    virtual void SetIntensityText(const std::string& Value) { (void)Value; }
 
 private:
     std::int32_t windowsCreated_ = 0;

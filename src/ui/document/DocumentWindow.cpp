@@ -26,6 +26,7 @@
 #include "document/ScanTransfer.h"
 #include "document/ViewSwitch.h"
 #include "graphics/ViewNavigation.h"
+#include "graphics/CursorModes.h"
 #include "document/Workspace.h"
 #include "graphics/IsoView.h"
 #include "graphics/ManualRanges.h"
@@ -36,6 +37,7 @@
 #include "ui/document/ReferencePatternCommands.h"
 #include "ui/document/ManualRangesDialog.h"
 #include "ui/document/PeakListActions.h"
+#include "ui/document/SecondGraphicsMouse.h"
 #include "ui/controls/Guarded.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
@@ -117,6 +119,9 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             });
     };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
+    // The mouse of the secondary graphics, and the peak list's click marking peaks there.
+    secondMouse_ = new SecondGraphicsMouse(*this, *second_);
+    connect(&panes_->Grid(ListKind::Peak), &QAbstractItemView::clicked, this, [this] { secondMouse_->PeakListClicked(); });
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     // The views: tabs, double clicks, the anchor-scan list following the window both ways.
     tabs_->TabEnabled = [this](int index) {
@@ -184,6 +189,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
 }
 
 DocumentWindow::~DocumentWindow() {
+    // The secondary graphics' mouse reaches back into this window: it goes first.
+    delete secondMouse_;
     // No search-match dialog outlives its document window.
     if (TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr) driver->Dialog.reset();
 }
@@ -371,9 +378,10 @@ bool DocumentWindow::ViewTabChangeAllowed(int Index) const {
 void DocumentWindow::UpdateCursors() {
     if (!graphics_ || !second_) return;
     const Document& doc = controller_->Doc();
-    const GraphicsCursor mode = doc.ZoomMode ? GraphicsCursor::Zoom : GraphicsCursor::Select;
-    graphics_->setCursor(MakeGraphicsCursor(mode));
-    second_->setCursor(MakeGraphicsCursor(mode));
+    static constexpr GraphicsCursor kCursors[] = {GraphicsCursor::Zoom, GraphicsCursor::Select, GraphicsCursor::Text,
+                                                  GraphicsCursor::Erase, GraphicsCursor::MoveXY, GraphicsCursor::MoveZ};
+    graphics_->setCursor(MakeGraphicsCursor(kCursors[static_cast<int>(MainGraphicsCursorOf(doc))]));
+    second_->setCursor(MakeGraphicsCursor(doc.ZoomMode ? GraphicsCursor::Zoom : GraphicsCursor::Select));
 }
 
 void DocumentWindow::SetSecondGraph(std::uint8_t Style) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "graphics/AnalyzeView.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 
+class QAction;
 class QLabel;
 class QSplitter;
 class QMdiArea;
@@ -29,6 +31,7 @@ class GraphicsView;
 class IsoChartWidget;
 class MainGraphicsPanel;
 class SecondGraphicsView;
+class SecondGraphicsMouse;
 class ViewTabBar;
 struct GraphicsMetafiles;
 class RValuesWindow;
@@ -36,6 +39,8 @@ class ReferencePatternCommands;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
+    friend class SecondGraphicsMouse;
+
 public:
     // The controller (and with it the search-match driver over the program's one reference
     // database) comes from the workspace.
@@ -85,6 +90,23 @@ public:
     ViewTabBar* ViewTabs() const { return tabs_; }
     // The cursors of both graphics for the view and mouse mode.
     void UpdateCursors();
+    // The cursor modes of the View menu (each sets the cursors; the zoom toggle into select mode
+    // and the hairline repaint) and "&Spectral Lines", whose end clears the hint panel.
+    void ToggleZoomMode();
+    void ToggleTextMode();
+    void ToggleEraserMode();
+    void Toggle3DMoveXYMode();
+    void Toggle3DMoveZMode();
+    void ToggleShowCross();
+    void ToggleSpectralLines();
+    // Starting a treatment leaves the text and eraser modes.
+    void LeaveCursorEditModes() override;
+    // The peak list takes the focus where the user can see it (not while the document is busy).
+    void FocusPeakList();
+    // The main window's action of a command, linked into the popup menus; unset: none.
+    std::function<QAction*(std::string_view)> LinkedAction;
+    // The mouse of the secondary graphics.
+    SecondGraphicsMouse* SecondMouse() const { return secondMouse_; }
 
     // The base points of the running background correction as the graphics draw them; null when
     // no background correction runs.
@@ -207,6 +229,7 @@ private:
     GraphicsView* graphics_ = nullptr;
     MainGraphicsPanel* graphicsPanel_ = nullptr;
     SecondGraphicsView* second_ = nullptr;
+    SecondGraphicsMouse* secondMouse_ = nullptr;
     ViewTabBar* tabs_ = nullptr;
     bool anchorSyncing_ = false;
     PeakLabelSettings labels_;

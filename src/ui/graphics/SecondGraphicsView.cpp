@@ -44,6 +44,7 @@ void SecondGraphicsView::PaintSecondGraphics() {
         if (!state_.PeaksPickedInList && ResetPeakListSelection) ResetPeakListSelection();
         state_.PeaksPicked = state_.PeaksPickedInList = false;
     }
+    ClearFeedback();
     const SecondGraphResult result =
         RenderSecondGraphics(doc_, bitmap_, width(), height(), false, false, RequestSource ? RequestSource() : SecondGraphRequest{});
     overviewFrame_ = result.HasOverviewFrame ? result.OverviewFrame : TRect{};
@@ -62,12 +63,39 @@ void SecondGraphicsView::FadeOut() {
 void SecondGraphicsView::paintEvent(QPaintEvent*) {
     // A faded picture stays until the next redraw, unless the area changed its size.
     const QSize size(qMax(1, qRound(width() * devicePixelRatioF())), qMax(1, qRound(height() * devicePixelRatioF())));
-    if (!ShowStoredPicture || bitmap_.size() != size) {
+    if ((!ShowStoredPicture && !feedbackOnly_) || bitmap_.size() != size) {
         ShowStoredPicture = false;
         PaintSecondGraphics();
     }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
+    const auto line = [&painter](const VerticalMark& m) {
+        painter.setPen(QPen(QColor(m.Color & 0xFF, (m.Color >> 8) & 0xFF, (m.Color >> 16) & 0xFF), 1,
+                            m.Dotted ? Qt::DotLine : Qt::SolidLine));
+        painter.drawLine(m.X, m.Top, m.X, m.Bottom);
+    };
+    for (const VerticalMark& m : marks_) line(m);
+    if (hairline_) line(*hairline_);
+    if (band_) {
+        // Drawn as the inverse of what lies below, so that it shows on any background.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(QPoint(band_->Left, band_->Top), QPoint(band_->Right, band_->Bottom)));
+    }
+}
+
+void SecondGraphicsView::ClearFeedback() {
+    band_.reset();
+    hairline_.reset();
+    marks_.clear();
+}
+
+void SecondGraphicsView::ShowFeedback() {
+    // A synchronous paint of the stored picture: the graph is not painted again.
+    feedbackOnly_ = true;
+    repaint();
+    feedbackOnly_ = false;
 }
 
 }  // namespace qv

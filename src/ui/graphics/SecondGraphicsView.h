@@ -4,12 +4,15 @@
 // paint; following the device pixel ratio) and copies it to the widget in one step. Also renders
 // the same graph into any paint device.
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
 #include "document/Document.h"
 #include "graphics/SecondaryGraphs.h"
+#include "graphics/SecondaryMouse.h"
 #include "graphics/ViewModel.h"
 
 class QPaintDevice;
@@ -44,6 +47,18 @@ public:
     void FadeOut();
     bool ShowStoredPicture = false;
 
+    // Mouse feedback drawn over the picture without painting the graph again: the rubber band
+    // (dotted), the hairline and the marks of picked peaks. Every paint of the graph wipes them,
+    // as it wipes a pick. ShowFeedback shows the picture with the feedback now.
+    void SetBand(const std::optional<TRect>& Band) { band_ = Band; }
+    void SetHairline(const std::optional<VerticalMark>& Line) { hairline_ = Line; }
+    void SetPickMarks(std::vector<VerticalMark> Marks) { marks_ = std::move(Marks); }
+    void ClearFeedback();
+    void ShowFeedback();
+    const std::optional<TRect>& Band() const { return band_; }
+    const std::optional<VerticalMark>& Hairline() const { return hairline_; }
+    const std::vector<VerticalMark>& PickMarks() const { return marks_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -53,6 +68,10 @@ private:
     GraphicsViewState& state_;
     QImage bitmap_;
     TRect overviewFrame_;
+    std::optional<TRect> band_;
+    std::optional<VerticalMark> hairline_;
+    std::vector<VerticalMark> marks_;
+    bool feedbackOnly_ = false;
 };
 
 }  // namespace qv

@@ -1,0 +1,71 @@
+// The cursor modes and display switches of a document window's graphics, and the focus of its
+// peak list.
+#include "ui/document/DocumentWindow.h"
+
+#include "graphics/CursorModes.h"
+#include "graphics/SecondaryMouse.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/GraphicsView.h"
+
+namespace qv {
+
+void DocumentWindow::ToggleZoomMode() {
+    const bool repaint = qv::ToggleZoomMode(controller_->Doc());
+    UpdateCursors();
+    if (repaint && graphics_) graphics_->update();
+}
+
+void DocumentWindow::ToggleTextMode() {
+    qv::ToggleTextMode(controller_->Doc());
+    UpdateCursors();
+}
+
+void DocumentWindow::ToggleEraserMode() {
+    qv::ToggleEraserMode(controller_->Doc());
+    UpdateCursors();
+}
+
+void DocumentWindow::Toggle3DMoveXYMode() {
+    qv::Toggle3DMoveXYMode(controller_->Doc());
+    UpdateCursors();
+}
+
+void DocumentWindow::Toggle3DMoveZMode() {
+    qv::Toggle3DMoveZMode(controller_->Doc());
+    UpdateCursors();
+}
+
+void DocumentWindow::ToggleShowCross() {
+    qv::ToggleShowCross(controller_->Doc());
+    RedrawGraphics();
+}
+
+void DocumentWindow::ToggleSpectralLines() {
+    if (!qv::ToggleSpectralLines(controller_->Doc())) return;
+    // Switched off: the line positions and the overlay go.
+    mainWindow_.SetHintText({});
+    if (graphics_) graphics_->update();
+}
+
+void DocumentWindow::LeaveCursorEditModes() {
+    Document& doc = controller_->Doc();
+    if (doc.TextMode) qv::ToggleTextMode(doc);
+    if (doc.EraserMode) qv::ToggleEraserMode(doc);
+    UpdateCursors();
+}
+
+void DocumentWindow::FocusPeakList() {
+    if (!panes_) return;
+    TSortGrid& grid = panes_->Grid(ListKind::Peak);
+    PeakListPlace place;
+    place.PanelVisible = !grid.isHidden();
+    const int page = panes_->indexOf(&grid);
+    place.TabShown = page >= 0 && panes_->isTabVisible(page);
+    place.PageActive = panes_->currentWidget() == &grid;
+    place.PagesVisible = panes_->isVisible();
+    if (!PeakListMayTakeFocus(place, controller_->Doc().Busy)) return;
+    if (!grid.hasFocus()) grid.setFocus();
+}
+
+}  // namespace qv
