@@ -1,7 +1,8 @@
-// Help context map: the input as a map text (outside and inside the map section, its includes of
+// Help context map and popup texts: the input as a map text (outside and inside the map section, its includes of
 // "inc.h" served by the input itself, so that self-includes must stop), and as a stored map.
 // Every pair found has a non-zero hash; a map made of them survives its stored form.
 #include "FuzzSupport.h"
+#include "core/ContextHelp.h"
 #include "core/HelpContextMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QV_FUZZ_CHECK(again.SetFileData(stored.FileData()));
         QV_FUZZ_CHECK(again.Entries() == stored.Entries());
         for (const HelpContextEntry& e : stored.Entries()) (void)stored.GetContext(std::to_string(e.Hash));
+    }
+    // The same text as a popup-text file.
+    for (const std::int32_t context : {0, 1, 10, -1}) {
+        const std::string text = PopupTextOf(input, context);
+        QV_FUZZ_CHECK(text.size() <= input.size());
     }
     return 0;
 }
