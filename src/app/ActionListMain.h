@@ -126,6 +126,9 @@ private:
     // Copy, printing, the preview, both graphics setups and the header and footer
     // (GraphicsOutputRoutes.cpp).
     void CreateGraphicsOutputRoutes();
+    // Show Help, Using Help, Release Notes and the web pages, and context help for every window
+    // (HelpRoutes.cpp).
+    void CreateHelpRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);
