@@ -32,7 +32,12 @@ public:
     HelpBrowser(QHelpEngine& engine, QWidget* parent) : QTextBrowser(parent), engine_(engine) {}
 
     QVariant loadResource(int type, const QUrl& name) override {
-        if (name.scheme() == QLatin1String("qthelp")) return engine_.fileData(name);
+        if (name.scheme() == QLatin1String("qthelp")) {
+            const QByteArray data = engine_.fileData(name);
+            // A style sheet is taken as text.
+            if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(data);
+            return data;
+        }
         return QTextBrowser::loadResource(type, name);
     }
 
@@ -80,6 +85,8 @@ THelpWindow::THelpWindow(const QString& CollectionFile, QWidget* parent) : QMain
     resize(900, 640);
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
+    // The chapters show at once.
+    connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents, [contents] { contents->expandToDepth(0); });
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& link, const QString&) { ShowPage(link.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& links, const QString&) {

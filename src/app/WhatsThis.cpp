@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -152,6 +153,9 @@ int TWhatsThis::OwnContext(const QWidget* W) const {
     }
     if (const auto* label = qobject_cast<const QLabel*>(W); label != nullptr && label->buddy() != nullptr)
         return OwnContext(label->buddy());
+    // A toolbar button asks for its command.
+    if (const auto* button = qobject_cast<const QToolButton*>(W); button != nullptr && button->defaultAction() != nullptr)
+        return HelpContextOf(button->defaultAction());
     return 0;
 }
 

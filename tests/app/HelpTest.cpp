@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -129,11 +130,15 @@ struct ContextDialog {
     QLabel* label = new QLabel("&Name:", &dialog);
     QLineEdit* labelled = new QLineEdit(&dialog);
     QLineEdit* bare = new QLineEdit(&dialog);
+    QAction* command = new QAction("Smooth...", &dialog);
+    QToolButton* tool = new QToolButton(&dialog);
     ContextDialog() {
+        tool->setDefaultAction(command);
+        SetHelpContext(command, 16070);
         auto* inner = new QVBoxLayout(panel);
         inner->addWidget(inPanel);
         auto* layout = new QVBoxLayout(&dialog);
-        for (QWidget* w : std::vector<QWidget*>{panel, button, label, labelled, bare}) layout->addWidget(w);
+        for (QWidget* w : std::vector<QWidget*>{panel, button, label, labelled, bare, tool}) layout->addWidget(w);
         label->setBuddy(labelled);
         SetHelpContext(panel, 85030);
         SetHelpContext(button, 80600);
@@ -148,6 +153,7 @@ TEST(WhatsThis, ContextsComeFromTheControlItsParentsItsBuddyOrItsWindow) {
     EXPECT_EQ(whatsThis.ContextOf(d.button), 80600);
     EXPECT_EQ(whatsThis.ContextOf(d.label), 80710);
     EXPECT_EQ(whatsThis.ContextOf(d.bare), 0);
+    EXPECT_EQ(whatsThis.ContextOf(d.tool), 16070);
     SetHelpContext(&d.dialog, 80360);
     EXPECT_EQ(whatsThis.ContextOf(d.bare), 80360);
     whatsThis.Options &= static_cast<TWhatsThisOptions>(~WhatsThisBit(wtInheritFormContext));
