@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentModel>
@@ -19,6 +20,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <QWindow>
 
 #include "core/ContextHelp.h"
 #include "ui/common/HelpContext.h"
@@ -32,12 +34,7 @@ public:
     HelpBrowser(QHelpEngine& engine, QWidget* parent) : QTextBrowser(parent), engine_(engine) {}
 
     QVariant loadResource(int type, const QUrl& name) override {
-        if (name.scheme() == QLatin1String("qthelp")) {
-            const QByteArray data = engine_.fileData(name);
-            // A style sheet is taken as text.
-            if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(data);
-            return data;
-        }
+        if (name.scheme() == QLatin1String("qthelp")) return engine_.fileData(name);
         return QTextBrowser::loadResource(type, name);
     }
 
@@ -134,9 +131,21 @@ QUrl THelpWindow::PageUrl(const QString& Page) const {
     return QUrl(QStringLiteral("qthelp://%1/doc/%2").arg(namespace_, Page));
 }
 
-void THelpWindow::ShowPage(const QUrl& Url) { browser_->setSource(Url); }
+void THelpWindow::ShowPage(const QUrl& Url) {
+    // The pages' style sheet, for every page the browser shows.
+    if (browser_->document()->defaultStyleSheet().isEmpty())
+        browser_->document()->setDefaultStyleSheet(QString::fromUtf8(engine_->fileData(PageUrl(QStringLiteral("help.css")))));
+    browser_->setSource(Url);
+}
 
 void THelpWindow::Present() {
+    // Help asked from a modal dialog stays usable beside it: a window that belongs to the dialog
+    // is not blocked by it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this && modal->windowHandle() != nullptr) {
+        winId();
+        windowHandle()->setTransientParent(modal->windowHandle());
+    }
     show();
     if (isMinimized()) showNormal();
     raise();

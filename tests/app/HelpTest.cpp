@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,6 +84,16 @@ TEST_F(HelpWindowTest, NamedTopicsPopupsContentsIndexAndSearch) {
         EXPECT_FALSE(window_.Browser().toPlainText().isEmpty()) << topic;
     }
     EXPECT_FALSE(window_.ShowTopic(qch_, "no_such_page.htm"));
+    // Asked from a modal dialog, the window belongs to the dialog, so that the dialog does not
+    // block it.
+    {
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        EXPECT_TRUE(window_.ShowTopic(qch_, std::string(kUsingHelpTopic)));
+        EXPECT_EQ(window_.windowHandle()->transientParent(), modal.windowHandle());
+    }
     EXPECT_FALSE(window_.ShowTopic("/nonexistent/Tessaly.qch", "index.htm"));
 
     // The popup text of a context comes from the popup-text topic.
