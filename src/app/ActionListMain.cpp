@@ -151,6 +151,7 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateGraphicsOutputRoutes();
     CreateSettingsRoutes();
     CreateViewCommandRoutes();
+    CreateHelpRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about

@@ -134,6 +134,9 @@ private:
     // The cursor modes, the hairline, axis units, counts per second, the peak and residue
     // displays and the spectral lines (ViewCommandRoutes.cpp).
     void CreateViewCommandRoutes();
+    // Show Help, Using Help, Release Notes and the web pages, and context help for every window
+    // (HelpRoutes.cpp).
+    void CreateHelpRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

@@ -189,7 +189,10 @@ TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
     EXPECT_FALSE(Enabled(main, "actSaveDoc"));
     EXPECT_FALSE(Enabled(main, "actUndo"));
     // A command nothing runs yet stays disabled even where its rule would allow it.
-    EXPECT_FALSE(Enabled(main, "actUsingHelp"));
+    for (const CommandAction* a : commands.Actions())
+        if (!a->Routed()) {
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        }
 
     main.OpenFile(Scan("CORUNDUM.RD"));
     commands.UpdateAll();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/EnumTables.h"
+#include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
@@ -66,6 +67,7 @@ struct Kind<TColPSCandidateList> {
 ListLayoutDialogBase::ListLayoutDialogBase(QWidget* owner, bool forEdit, const QString& caption, const QString& listLabel,
                                            bool rowLimit, bool sort, int helpContext)
     : TfrmParameterSet(owner, caption, forEdit), helpContext_(helpContext) {
+    SetHelpContext(this, helpContext);
     filling_ = true;
     auto* grid = new QGridLayout(MainPanel());
     auto* label = new QLabel(listLabel, MainPanel());

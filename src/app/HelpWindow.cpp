@@ -1,0 +1,211 @@
+#include "app/HelpWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpContentModel>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+#include <QWindow>
+
+#include "core/ContextHelp.h"
+#include "ui/common/HelpContext.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+
+// Shows the pages of the help engine; relative links resolve against the page shown.
+class HelpBrowser : public QTextBrowser {
+public:
+    HelpBrowser(QHelpEngine& engine, QWidget* parent) : QTextBrowser(parent), engine_(engine) {}
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (name.scheme() == QLatin1String("qthelp")) return engine_.fileData(name);
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    QHelpEngine& engine_;
+};
+
+THelpWindow::THelpWindow(const QString& CollectionFile, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Velkor Quorvanta Help"));
+    QDir().mkpath(QFileInfo(CollectionFile).absolutePath());
+    engine_ = new QHelpEngine(CollectionFile, this);
+    engine_->setReadOnly(false);  // the collection registers the help file beside the program
+    engine_->setupData();
+
+    auto* splitter = new QSplitter(this);
+    tabs_ = new QTabWidget(splitter);
+
+    QHelpContentWidget* contents = engine_->contentWidget();
+    tabs_->addTab(contents, QStringLiteral("&Contents"));
+
+    auto* indexPage = new QWidget(tabs_);
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    auto* indexLabel = new QLabel(QStringLiteral("&Look for:"), indexPage);
+    indexFilter_ = new QLineEdit(indexPage);
+    indexLabel->setBuddy(indexFilter_);
+    QHelpIndexWidget* index = engine_->indexWidget();
+    indexLayout->addWidget(indexLabel);
+    indexLayout->addWidget(indexFilter_);
+    indexLayout->addWidget(index);
+    tabs_->addTab(indexPage, QStringLiteral("&Index"));
+
+    auto* searchPage = new QWidget(tabs_);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    QHelpSearchEngine* search = engine_->searchEngine();
+    searchLayout->addWidget(search->queryWidget());
+    searchLayout->addWidget(search->resultWidget());
+    tabs_->addTab(searchPage, QStringLiteral("&Search"));
+
+    browser_ = new HelpBrowser(*engine_, splitter);
+    splitter->addWidget(tabs_);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 640});
+    setCentralWidget(splitter);
+    resize(900, 640);
+
+    connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
+    // The chapters show at once.
+    connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents, [contents] { contents->expandToDepth(0); });
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& link, const QString&) { ShowPage(link.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& links, const QString&) {
+        if (!links.isEmpty()) ShowPage(links.first().url);
+    });
+    connect(indexFilter_, &QLineEdit::textChanged, index, [index](const QString& text) { index->filterIndices(text); });
+    connect(indexFilter_, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
+            [search] { search->search(search->queryWidget()->searchInput()); });
+    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &THelpWindow::ShowPage);
+}
+
+THelpWindow::~THelpWindow() = default;
+
+QString THelpWindow::DefaultCollectionFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Tessaly.qhc");
+}
+
+QTextBrowser& THelpWindow::Browser() const { return *browser_; }
+
+QUrl THelpWindow::CurrentPage() const { return browser_->source(); }
+
+bool THelpWindow::UseFile(const std::string& File) {
+    const QString file = QFileInfo(Q(File)).absoluteFilePath();
+    const QString ns = QHelpEngineCore::namespaceName(file);
+    if (ns.isEmpty()) return false;
+    if (engine_->registeredDocumentations().contains(ns)) {
+        if (QFileInfo(engine_->documentationFileName(ns)).absoluteFilePath() != file) {
+            engine_->unregisterDocumentation(ns);  // the program moved: take the file beside it
+            if (!engine_->registerDocumentation(file)) return false;
+        }
+    } else {
+        if (!engine_->registerDocumentation(file)) return false;
+    }
+    if (namespace_ != ns) {
+        namespace_ = ns;
+        engine_->contentModel()->createContents(QString());
+        engine_->indexModel()->createIndex(QString());
+        engine_->searchEngine()->scheduleIndexDocumentation();
+    }
+    return true;
+}
+
+QUrl THelpWindow::PageUrl(const QString& Page) const {
+    return QUrl(QStringLiteral("qthelp://%1/doc/%2").arg(namespace_, Page));
+}
+
+void THelpWindow::ShowPage(const QUrl& Url) {
+    // The pages' style sheet, for every page the browser shows.
+    if (browser_->document()->defaultStyleSheet().isEmpty())
+        browser_->document()->setDefaultStyleSheet(QString::fromUtf8(engine_->fileData(PageUrl(QStringLiteral("help.css")))));
+    browser_->setSource(Url);
+}
+
+void THelpWindow::Present() {
+    // Help asked from a modal dialog stays usable beside it: a window that belongs to the dialog
+    // is not blocked by it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this && modal->windowHandle() != nullptr) {
+        winId();
+        windowHandle()->setTransientParent(modal->windowHandle());
+    }
+    show();
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+bool THelpWindow::ShowTopic(const std::string& File, const std::string& Topic) {
+    if (!UseFile(File)) return false;
+    const QUrl url = PageUrl(Topic.empty() ? QStringLiteral("index.htm") : Q(Topic));
+    if (engine_->fileData(url).isEmpty()) return false;
+    ShowPage(url);
+    Present();
+    return true;
+}
+
+bool THelpWindow::ShowContext(const std::string& File, std::int32_t Context) {
+    if (!UseFile(File)) return false;
+    const QList<QHelpLink> pages = engine_->documentsForIdentifier(QString::number(Context));
+    // A number without a page shows the start page, and says so.
+    ShowPage(pages.isEmpty() ? PageUrl(QStringLiteral("index.htm")) : pages.first().url);
+    Present();
+    return !pages.isEmpty();
+}
+
+bool THelpWindow::ShowContents(const std::string& File) {
+    if (!UseFile(File)) return false;
+    tabs_->setCurrentIndex(0);
+    if (browser_->source().isEmpty()) ShowPage(PageUrl(QStringLiteral("index.htm")));
+    Present();
+    return true;
+}
+
+bool THelpWindow::ShowIndex(const std::string& File, const std::string& Keyword) {
+    if (!UseFile(File)) return false;
+    tabs_->setCurrentIndex(1);
+    indexFilter_->setText(Q(Keyword));
+    if (browser_->source().isEmpty()) ShowPage(PageUrl(QStringLiteral("index.htm")));
+    Present();
+    indexFilter_->setFocus();
+    return true;
+}
+
+bool THelpWindow::ShowPopup(HelpPoint At, const std::string& Text, const std::string& File,
+                            const std::string& PopupTopic, std::int32_t Context) {
+    QString text = Q(Text);
+    if (text.isEmpty()) {
+        if (!UseFile(File)) return false;
+        const QByteArray popups = engine_->fileData(PageUrl(Q(PopupTopic)));
+        text = QString::fromUtf8(PopupTextOf(std::string_view(popups.constData(), static_cast<std::size_t>(popups.size())), Context));
+    }
+    if (text.isEmpty()) return false;
+    lastPopup_ = text;
+    QWhatsThis::showText(QPoint(At.X, At.Y), text);
+    return true;
+}
+
+bool THelpWindow::CloseAll() {
+    QWhatsThis::hideText();
+    close();
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,283 @@
+#include "app/WhatsThis.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWhatsThis>
+#include <QWidget>
+
+#include <cstring>
+
+#include "core/Errors.h"
+#include "core/HelpContextMap.h"
+#include "core/HelpRouter.h"
+#include "ui/common/HelpContext.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+
+namespace {
+
+TWhatsThis* gCurrent = nullptr;
+
+bool IsHelpKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return key.key() == Qt::Key_F1 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier);
+}
+
+}  // namespace
+
+const std::vector<WindowHelpContext>& WindowHelpContexts() {
+    static const std::vector<WindowHelpContext> table = {
+        {"qv::TfrmCifSelect", 7380},
+        {"qv::TfrmMACCalculator", 24060},
+        {"qv::TfrmPeriodicTable", 24080},
+        {"qv::TElementInformation", 24080},
+        {"qv::AdjustToAnchorDialog", 80000},
+        {"qv::TfrmAbout", 80005},
+        {"qv::TfrmAlphaBetaCalculator", 80010},
+        {"qv::TfrmBraggCalculator", 80020},
+        {"qv::CombineSubsetsDialog", 80050},
+        {"qv::CombineWithAnchorDialog", 80060},
+        {"qv::CorrectBeamOverflowDialog", 80150},
+        {"qv::CorrectDisplacementDialog", 80160},
+        {"qv::CorrectOutliersDialog", 80170},
+        {"qv::CorrectSystematicErrorDialog", 80180},
+        {"qv::CorrectTempPressDialog", 80190},
+        {"qv::CreateStandardSetDialog", 80200},
+        {"qv::EditRestrictionsDialog", 80280},
+        {"qv::TfrmExportAdditionalScans", 80310},
+        {"qv::FindPatternWindow", 80340},
+        {"qv::FreeTextSearchWindow", 80350},
+        {"qv::TfrmHeaderFooter", 80360},
+        {"qv::TfrmImportParameters", 80370},
+        {"qv::TfrmInfoPanel", 80380},
+        {"qv::InterpolatePSDStepSizeDialog", 80390},
+        {"qv::LabelPeaksDialog", 80400},
+        {"qv::TfrmPrintGraphicsSettings", 80470},
+        {"qv::TfrmPrintPreview", 80480},
+        {"qv::TfrmProgramSettings", 80490},
+        {"qv::TfrmReportSettings", 80500},
+        {"qv::RestrictionPeriodicTableDialog", 80510},
+        {"qv::TfrmResultsReport", 80520},
+        {"qv::TfrmSaveDocAs", 80530},
+        {"qv::TfrmScherrerCalc", 80550},
+        {"qv::SearchByNumberWindow", 80560},
+        {"qv::TfrmSearchMatch", 80570},
+        {"qv::SelectPolynomialDialog", 80580},
+        {"qv::TfrmSetDefaults", 80600},
+        {"qv::TfrmShowReferencePattern", 80650},
+        {"qv::SmoothingDialog", 80680},
+        {"qv::TfrmWarningsList", 80710},
+    };
+    return table;
+}
+
+void ApplyWindowHelpContext(QWidget& Window) {
+    if (Window.property(kHelpContextProperty).isValid()) return;
+    for (const QMetaObject* meta = Window.metaObject(); meta != nullptr; meta = meta->superClass())
+        for (const WindowHelpContext& w : WindowHelpContexts())
+            if (std::strcmp(meta->className(), w.ClassName) == 0) {
+                SetHelpContext(&Window, w.Context);
+                return;
+            }
+}
+
+TWhatsThis::TWhatsThis(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("WhatsThis"));
+    HelpCommand = [](int Command, std::int64_t Data) {
+        if (THelpRouter* router = THelpRouter::Instance()) {
+            bool callHelp = true;
+            router->RouteHelpCommand(Command, Data, callHelp);
+        }
+    };
+    Hook();
+}
+
+TWhatsThis::~TWhatsThis() {
+    if (hooked_) Unhook();
+    if (gCurrent == this) gCurrent = nullptr;
+    if (previous_ && previous_->active_ && gCurrent == nullptr) previous_->Hook();
+}
+
+void TWhatsThis::SetActive(bool Active) {
+    active_ = Active;
+    if (Active && !hooked_) Hook();
+    else if (!Active && hooked_) Unhook();
+}
+
+void TWhatsThis::Hook() {
+    if (gCurrent != nullptr && gCurrent != this && gCurrent->hooked_) {
+        previous_ = gCurrent;
+        gCurrent->Unhook();
+    }
+    gCurrent = this;
+    qApp->installEventFilter(this);
+    hooked_ = true;
+}
+
+void TWhatsThis::Unhook() {
+    if (InContextMode()) QWhatsThis::leaveWhatsThisMode();
+    qApp->removeEventFilter(this);
+    hooked_ = false;
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void TWhatsThis::EnterContextMode() {
+    if (!hooked_) throw Exception(R(objectName()) + " is currently not active.");
+    if (!QWhatsThis::inWhatsThisMode()) QWhatsThis::enterWhatsThisMode();
+}
+
+void TWhatsThis::LeaveContextMode() {
+    if (!hooked_) throw Exception(R(objectName()) + " is currently not active.");
+    if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+}
+
+bool TWhatsThis::InContextMode() const { return QWhatsThis::inWhatsThisMode(); }
+
+int TWhatsThis::OwnContext(const QWidget* W) const {
+    if (const int context = HelpContextOf(W); context != 0) return context;
+    if (HelpContextMap != nullptr && !HelpContextMap->FileName().empty()) {
+        const QWidget* form = W->window();
+        const std::string name =
+            MapContextName(HelpContextMap->FileName(), R(form->objectName()), R(W->objectName()), W == form);
+        if (!name.empty())
+            if (const int context = HelpContextMap->GetContext(name); context != 0) return context;
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(W); label != nullptr && label->buddy() != nullptr)
+        return OwnContext(label->buddy());
+    // A toolbar button asks for its command.
+    if (const auto* button = qobject_cast<const QToolButton*>(W); button != nullptr && button->defaultAction() != nullptr)
+        return HelpContextOf(button->defaultAction());
+    return 0;
+}
+
+int TWhatsThis::ContextOf(const QWidget* Target) const {
+    for (const QWidget* w = Target; w != nullptr; w = w->parentWidget()) {
+        if (w->isWindow()) {
+            if (!HasOption(Options, wtInheritFormContext)) return 0;
+            ApplyWindowHelpContext(const_cast<QWidget&>(*w));
+            return OwnContext(w);
+        }
+        if (const int context = OwnContext(w); context != 0) return context;
+    }
+    return 0;
+}
+
+int TWhatsThis::ContextOf(const QAction* Action, const QMenu* Menu) const {
+    if (Action != nullptr)
+        if (const int context = HelpContextOf(Action); context != 0) return context;
+    // Up through the entries that opened the menus.
+    for (const QMenu* m = Menu; m != nullptr; m = qobject_cast<const QMenu*>(m->parentWidget()))
+        if (const int context = HelpContextOf(m->menuAction()); context != 0) return context;
+    return 0;
+}
+
+void TWhatsThis::RequestHelp(int Context, QPoint At) {
+    if (!HelpCommand) return;
+    for (const auto& [command, data] : DirectHelpCommands(Context, At.x(), At.y(), Options)) HelpCommand(command, data);
+}
+
+bool TWhatsThis::MenuHelp(QMenu& Menu, QAction* Action, QPoint At) {
+    if (Action == nullptr || Action->isSeparator()) return false;
+    const int context = ContextOf(Action, &Menu);
+    // The menus close before the help shows.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (InContextMode()) QWhatsThis::leaveWhatsThisMode();
+    RequestHelp(context, At);
+    return true;
+}
+
+bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
+    switch (Event->type()) {
+        case QEvent::ShortcutOverride: {
+            // F1 is ours, before any shortcut of the windows (Show Help among them).
+            auto* key = static_cast<QKeyEvent*>(Event);
+            if (IsHelpKey(*key)) {
+                key->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(Event);
+            if (!IsHelpKey(*key)) {
+                if (InContextMode() && !key->isAutoRepeat() && key->key() != Qt::Key_Shift) LeaveContextMode();
+                break;
+            }
+            if (key->isAutoRepeat()) return true;
+            if (InContextMode()) QWhatsThis::leaveWhatsThisMode();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (key->modifiers() & Qt::ShiftModifier) {
+                if (menu == nullptr) EnterContextMode();
+                return true;
+            }
+            if (menu != nullptr && F1Action == goContext) {
+                MenuHelp(*menu, menu->activeAction(), QCursor::pos());
+                return true;
+            }
+            if (F1Action == goDefault) {
+                if (HelpCommand) HelpCommand(HELP_CONTENTS, 0);
+            } else if (F1Action == goTOC) {
+                if (HelpCommand) HelpCommand(HELP_TAB, 0);
+            } else {
+                QWidget* target = QApplication::focusWidget();
+                if (target == nullptr) target = QApplication::activeWindow();
+                if (target == nullptr) target = qobject_cast<QWidget*>(Watched);
+                if (target != nullptr) RequestHelp(ContextOf(target), target->mapToGlobal(QPoint(0, 0)));
+                else RequestHelp(0, QCursor::pos());
+            }
+            return true;
+        }
+        case QEvent::QueryWhatsThis:
+            // In context mode everything can be asked about.
+            Event->accept();
+            return true;
+        case QEvent::WhatsThis: {
+            auto* help = static_cast<QHelpEvent*>(Event);
+            QWidget* target = qobject_cast<QWidget*>(Watched);
+            if (target == nullptr) break;
+            if (auto* menu = qobject_cast<QMenu*>(target)) {
+                if (!MenuHelp(*menu, menu->actionAt(help->pos()), help->globalPos())) LeaveContextMode();
+                return true;
+            }
+            if (auto* bar = qobject_cast<QMenuBar*>(target)) {
+                QAction* action = bar->actionAt(help->pos());
+                LeaveContextMode();
+                RequestHelp(action != nullptr ? ContextOf(action, action->menu()) : ContextOf(target), help->globalPos());
+                return true;
+            }
+            LeaveContextMode();
+            RequestHelp(ContextOf(target), help->globalPos());
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            // A right click on an open menu's entry asks for its help instead of running it.
+            auto* mouse = static_cast<QMouseEvent*>(Event);
+            auto* menu = qobject_cast<QMenu*>(Watched);
+            if (menu == nullptr || mouse->button() != Qt::RightButton || !HasOption(Options, wtMenuRightClick)) break;
+            QAction* action = menu->actionAt(mouse->position().toPoint());
+            if (action == nullptr || action->isSeparator()) break;
+            if (Event->type() == QEvent::MouseButtonPress) return true;
+            MenuHelp(*menu, action, mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::Show: {
+            auto* window = qobject_cast<QWidget*>(Watched);
+            if (window != nullptr && window->isWindow()) ApplyWindowHelpContext(*window);
+            break;
+        }
+        default: break;
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+}  // namespace qv

@@ -1,0 +1,328 @@
+// The help: the help window on the compiled help beside the program, the Help commands, and
+// context help (F1, Shift+F1, menus) on real widgets.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHelpContentModel>
+#include <QHelpEngine>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/HelpSystem.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/WhatsThis.h"
+#include "commands/Commands.h"
+#include "core/ContextHelp.h"
+#include "core/Paths.h"
+#include "ui/common/HelpContext.h"
+#include "ui/common/QtText.h"
+#include "ui/reports/HeaderFooterDialog.h"
+
+namespace qv::test {
+namespace {
+
+// The help window on the built help file, with a collection of its own.
+class HelpWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir cache_;
+    THelpWindow window_{cache_.filePath(QStringLiteral("Tessaly.qhc"))};
+    const std::string qch_ = THelpSystem::HelpFileName();
+};
+
+TEST_F(HelpWindowTest, EveryHelpContextOfTheCommandsAndWindowsHasAPage) {
+    std::set<int> contexts;
+    for (const Command& c : MainCommands())
+        if (c.HelpContext != 0) contexts.insert(c.HelpContext);
+    for (const WindowHelpContext& w : WindowHelpContexts()) contexts.insert(w.Context);
+    // The list dialogs set theirs themselves; the pages of the program settings and the panes.
+    for (const int c : {80070, 80080, 80090, 80100, 80110, 85010, 85020, 85030, 85040, 85050, 85210, 85220, 85230,
+                        85240, 85250})
+        contexts.insert(c);
+    ASSERT_TRUE(window_.ShowContext(qch_, 30010));
+    for (const int context : contexts) {
+        const QList<QHelpLink> pages = window_.Engine().documentsForIdentifier(QString::number(context));
+        ASSERT_EQ(pages.size(), 1) << context;
+        const QByteArray page = window_.Engine().fileData(pages.first().url);
+        EXPECT_TRUE(page.contains("Help context " + QByteArray::number(context))) << context;
+    }
+    // The page shown is the context's; a number without a page shows the start page and says so.
+    EXPECT_TRUE(window_.CurrentPage().toString().endsWith("/context_30010.htm"));
+    EXPECT_TRUE(window_.Browser().toPlainText().contains("Show Help"));
+    EXPECT_FALSE(window_.ShowContext(qch_, 12345));
+    EXPECT_TRUE(window_.CurrentPage().toString().endsWith("/index.htm"));
+    EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(HelpWindowTest, NamedTopicsPopupsContentsIndexAndSearch) {
+    QHelpSearchEngine* search = window_.Engine().searchEngine();
+    QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
+    for (const std::string_view topic : {kShowHelpTopic, kUsingHelpTopic, kCustomToolbarTopic}) {
+        EXPECT_TRUE(window_.ShowTopic(qch_, std::string(topic))) << topic;
+        EXPECT_TRUE(window_.CurrentPage().toString().endsWith(Q(std::string(topic)))) << topic;
+        EXPECT_FALSE(window_.Browser().toPlainText().isEmpty()) << topic;
+    }
+    EXPECT_FALSE(window_.ShowTopic(qch_, "no_such_page.htm"));
+    // Asked from a modal dialog, the window belongs to the dialog, so that the dialog does not
+    // block it.
+    {
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        EXPECT_TRUE(window_.ShowTopic(qch_, std::string(kUsingHelpTopic)));
+        EXPECT_EQ(window_.windowHandle()->transientParent(), modal.windowHandle());
+    }
+    EXPECT_FALSE(window_.ShowTopic("/nonexistent/Tessaly.qch", "index.htm"));
+
+    // The popup text of a context comes from the popup-text topic.
+    EXPECT_TRUE(window_.ShowPopup({10, 10}, {}, qch_, std::string(kPopupTopics), 80490));
+    EXPECT_TRUE(window_.LastPopupText().startsWith("The settings of the whole program")) << R(window_.LastPopupText());
+    EXPECT_FALSE(window_.ShowPopup({10, 10}, {}, qch_, std::string(kPopupTopics), 12345));
+
+    QHelpContentModel* contents = window_.Engine().contentModel();
+    QTRY_VERIFY_WITH_TIMEOUT(contents->rowCount() > 0, 20000);
+    EXPECT_TRUE(window_.ShowIndex(qch_, "Smoothing"));
+    EXPECT_EQ(window_.Tabs().currentIndex(), 1);
+
+    // The search index is built on a thread of the engine when the file is first used.
+    QTRY_VERIFY_WITH_TIMEOUT(indexed.count() > 0, 60000);
+    QSignalSpy finished(search, &QHelpSearchEngine::searchingFinished);
+    search->search("Scherrer");
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 60000);
+    ASSERT_GT(search->searchResultCount(), 0);
+    const auto results = search->searchResults(0, search->searchResultCount());
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                            [](const QHelpSearchResult& r) { return r.url().toString().endsWith("context_80550.htm"); }));
+}
+
+// Records the help commands of context help.
+struct HelpRecorder {
+    HelpCommandList sent;
+    void Attach(TWhatsThis& w) {
+        w.HelpCommand = [this](int command, std::int64_t data) { sent.emplace_back(command, data); };
+    }
+    // The context of the last context popup request; -1 when none.
+    std::int64_t LastContext() const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->first == HELP_CONTEXTPOPUP) return it->second;
+        return -1;
+    }
+};
+
+// A dialog with a panel that has a context and controls that have none, a button with its own,
+// and a labelled edit outside the panel.
+struct ContextDialog {
+    QDialog dialog;
+    QGroupBox* panel = new QGroupBox("Panel", &dialog);
+    QLineEdit* inPanel = new QLineEdit(panel);
+    QPushButton* button = new QPushButton("Run", &dialog);
+    QLabel* label = new QLabel("&Name:", &dialog);
+    QLineEdit* labelled = new QLineEdit(&dialog);
+    QLineEdit* bare = new QLineEdit(&dialog);
+    QAction* command = new QAction("Smooth...", &dialog);
+    QToolButton* tool = new QToolButton(&dialog);
+    ContextDialog() {
+        tool->setDefaultAction(command);
+        SetHelpContext(command, 16070);
+        auto* inner = new QVBoxLayout(panel);
+        inner->addWidget(inPanel);
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QWidget* w : std::vector<QWidget*>{panel, button, label, labelled, bare, tool}) layout->addWidget(w);
+        label->setBuddy(labelled);
+        SetHelpContext(panel, 85030);
+        SetHelpContext(button, 80600);
+        SetHelpContext(labelled, 80710);
+    }
+};
+
+TEST(WhatsThis, ContextsComeFromTheControlItsParentsItsBuddyOrItsWindow) {
+    TWhatsThis whatsThis;
+    ContextDialog d;
+    EXPECT_EQ(whatsThis.ContextOf(d.inPanel), 85030);
+    EXPECT_EQ(whatsThis.ContextOf(d.button), 80600);
+    EXPECT_EQ(whatsThis.ContextOf(d.label), 80710);
+    EXPECT_EQ(whatsThis.ContextOf(d.bare), 0);
+    EXPECT_EQ(whatsThis.ContextOf(d.tool), 16070);
+    SetHelpContext(&d.dialog, 80360);
+    EXPECT_EQ(whatsThis.ContextOf(d.bare), 80360);
+    whatsThis.Options &= static_cast<TWhatsThisOptions>(~WhatsThisBit(wtInheritFormContext));
+    EXPECT_EQ(whatsThis.ContextOf(d.bare), 0);
+    // A window of the table takes its context when shown.
+    whatsThis.Options = kMainWhatsThisOptions;
+    TfrmHeaderFooter headerFooter;
+    headerFooter.show();
+    EXPECT_EQ(HelpContextOf(&headerFooter), 80360);
+    headerFooter.close();
+}
+
+TEST(WhatsThis, F1AsksForTheFocusedControlBeforeAnyShortcut) {
+    TWhatsThis whatsThis;
+    HelpRecorder recorder;
+    recorder.Attach(whatsThis);
+    ContextDialog d;
+    QAction showHelp("Show Help", &d.dialog);
+    showHelp.setShortcut(QKeySequence(Qt::Key_F1));
+    d.dialog.addAction(&showHelp);
+    QSignalSpy triggered(&showHelp, &QAction::triggered);
+    d.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    d.inPanel->setFocus();
+    QTRY_VERIFY(d.inPanel->hasFocus());
+
+    QTest::keyClick(d.inPanel, Qt::Key_F1);
+    EXPECT_EQ(triggered.count(), 0);
+    const QPoint at = d.inPanel->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(recorder.sent, (HelpCommandList{{HELP_SETPOPUP_POS, PackHelpPoint(at.x(), at.y())}, {HELP_CONTEXTPOPUP, 85030}}));
+
+    // Without any context the help still opens (at context 0).
+    recorder.sent.clear();
+    d.bare->setFocus();
+    QTRY_VERIFY(d.bare->hasFocus());
+    QTest::keyClick(d.bare, Qt::Key_F1);
+    EXPECT_EQ(recorder.LastContext(), 0);
+    EXPECT_EQ(triggered.count(), 0);
+
+    // Inactive, F1 is the shortcut's again.
+    whatsThis.SetActive(false);
+    QTest::keyClick(d.bare, Qt::Key_F1);
+    EXPECT_EQ(triggered.count(), 1);
+}
+
+TEST(WhatsThis, ShiftF1ThenAClickAsksForTheButtonWithoutRunningIt) {
+    TWhatsThis whatsThis;
+    HelpRecorder recorder;
+    recorder.Attach(whatsThis);
+    ContextDialog d;
+    QSignalSpy clicked(d.button, &QPushButton::clicked);
+    d.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    d.bare->setFocus();
+
+    QTest::keyClick(d.bare, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(whatsThis.InContextMode());
+    QTest::mouseClick(d.button, Qt::LeftButton, {}, d.button->rect().center());
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_FALSE(whatsThis.InContextMode());
+    EXPECT_EQ(recorder.LastContext(), 80600);
+    // The next click is an ordinary one again.
+    QTest::mouseClick(d.button, Qt::LeftButton, {}, d.button->rect().center());
+    EXPECT_EQ(clicked.count(), 1);
+
+    // Any other key leaves context mode without help.
+    recorder.sent.clear();
+    QTest::keyClick(d.bare, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(whatsThis.InContextMode());
+    QTest::keyClick(d.bare, Qt::Key_Escape);
+    EXPECT_FALSE(whatsThis.InContextMode());
+    EXPECT_TRUE(recorder.sent.empty());
+}
+
+TEST(WhatsThis, F1OrARightClickOnAnOpenMenuEntryAsksForItsCommand) {
+    TWhatsThis whatsThis;
+    HelpRecorder recorder;
+    recorder.Attach(whatsThis);
+    QWidget owner;
+    owner.show();
+    QMenu menu(&owner);
+    QAction* first = menu.addAction("Program Settings...");
+    QAction* second = menu.addAction("Instrument Defaults...");
+    SetHelpContext(first, 26030);
+    SetHelpContext(second, 26040);
+    QSignalSpy firstRan(first, &QAction::triggered);
+    QSignalSpy secondRan(second, &QAction::triggered);
+
+    menu.popup(owner.mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu.isVisible());
+    menu.setActiveAction(first);
+    QTest::keyClick(&menu, Qt::Key_F1);
+    EXPECT_EQ(recorder.LastContext(), 26030);
+    QTRY_VERIFY(!menu.isVisible());
+
+    menu.popup(owner.mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu.isVisible());
+    QTest::mouseClick(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
+    EXPECT_EQ(recorder.LastContext(), 26040);
+    QTRY_VERIFY(!menu.isVisible());
+    EXPECT_EQ(firstRan.count() + secondRan.count(), 0);
+}
+
+// The Help commands of the main window.
+class HelpCommandsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        THelpSystem::UrlOpener() = [this](const QUrl& url) {
+            opened_.push_back(url);
+            return true;
+        };
+    }
+    void TearDown() override {
+        THelpSystem::UrlOpener() = [](const QUrl&) { return false; };
+    }
+    std::vector<QUrl> opened_;
+};
+
+TEST_F(HelpCommandsTest, HelpCommandsShowTheirPagesAndOpenTheirAddresses) {
+    TfrmMain main({"/Q"});
+    auto* help = main.findChild<THelpSystem*>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->Router(), nullptr);
+    ActionListMain& commands = main.Commands();
+    commands.UpdateAll();
+    for (const char* name : {"actShowHelp", "actUsingHelp", "actReleaseNotes", "actVudWeb", "actSendFeedback"})
+        EXPECT_TRUE(commands.Action(name)->isEnabled()) << name;
+
+    commands.Execute("actShowHelp");
+    ASSERT_NE(help->HelpWindow(), nullptr);
+    EXPECT_TRUE(help->HelpWindow()->isVisible());
+    EXPECT_TRUE(help->HelpWindow()->CurrentPage().toString().endsWith("/1_help_context.htm"));
+    commands.Execute("actUsingHelp");
+    EXPECT_TRUE(help->HelpWindow()->CurrentPage().toString().endsWith("/1_help_use.htm"));
+
+    commands.Execute("actReleaseNotes");
+    commands.Execute("actVudWeb");
+    commands.Execute("actSendFeedback");
+    ASSERT_EQ(opened_.size(), 3u);
+    EXPECT_TRUE(opened_[0].isLocalFile());
+    EXPECT_EQ(R(opened_[0].toLocalFile()), ProgramFolder() + "ReleaseNotes.html");
+    EXPECT_TRUE(QFileInfo(opened_[0].toLocalFile()).isFile());
+    EXPECT_EQ(opened_[1], QUrl(kMakerHomePage));
+    EXPECT_EQ(opened_[2], QUrl(kMakerContactPage));
+    EXPECT_TRUE(notifier_.Events().empty());
+
+    // F1 on a menu entry of the main window goes through the router to the command's page.
+    bool callHelp = true;
+    EXPECT_TRUE(help->Router()->RouteHelpCommand(HELP_CONTEXTPOPUP, 26030, callHelp));
+    EXPECT_TRUE(help->HelpWindow()->CurrentPage().toString().endsWith("/context_26030.htm"));
+
+    // A missing help file: false, and one message naming it.
+    help->Router()->Helpfile = "/nonexistent/Tessaly.qch";
+    EXPECT_FALSE(help->Router()->ShowHelpTopic({}, std::string(kShowHelpTopic)));
+    ASSERT_EQ(notifier_.Events().size(), 1u);
+    EXPECT_EQ(notifier_.Events()[0].message.text, "File /nonexistent/Tessaly.qch not found");
+}
+
+}  // namespace
+}  // namespace qv::test
