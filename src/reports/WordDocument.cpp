@@ -804,6 +804,16 @@ std::string WordDocumentExtension(TWordTemplateKind Kind) {
     return {};
 }
 
+std::filesystem::path TemporaryWordDocumentPath(TWordTemplateKind Kind) {
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    const std::string extension = WordDocumentExtension(Kind);
+    for (unsigned n = 1;; ++n) {
+        fs::path candidate = folder / ("Quorvanta Report " + std::to_string(n) + extension);
+        if (!fs::exists(candidate, ec)) return candidate;
+    }
+}
+
 TWordWriteResult WriteWordDocument(const std::filesystem::path& Template, const TReportSequence& Sequence,
                                    const std::filesystem::path& Target) {
     const std::string templ = "MS Word Template: \"" + Template.string() + "\"";

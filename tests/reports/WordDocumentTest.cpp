@@ -1,6 +1,8 @@
 // The word-processor writer, read back: the zip with libzip, the XML with pugixml.
 #include <zip.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -236,6 +238,21 @@ TEST_F(WordDocumentTest, KindIsToldByContentNeverByExtension) {
     for (const auto& [name, kind] : expected) EXPECT_EQ(DetectWordTemplate(dir_ / name), kind) << name;
     EXPECT_EQ(WordDocumentExtension(TWordTemplateKind::OpenDocument), ".ODT");
     EXPECT_EQ(WordDocumentExtension(TWordTemplateKind::OfficeOpenXml), ".DOCX");
+}
+
+TEST_F(WordDocumentTest, TemporaryCopiesGetFreshNamesOfTheirKind) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string keep = old ? old : "";
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+    const fs::path first = TemporaryWordDocumentPath(TWordTemplateKind::OfficeOpenXml);
+    std::ofstream(first) << "taken";
+    const fs::path second = TemporaryWordDocumentPath(TWordTemplateKind::OfficeOpenXml);
+    if (old) ::setenv("TMPDIR", keep.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_EQ(first.parent_path(), dir_);
+    EXPECT_EQ(first.extension(), ".DOCX");
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(fs::exists(second));
 }
 
 TEST_F(WordDocumentTest, OpenDocumentResultIsADocumentWithTheItemsAfterTheirBookmarks) {
