@@ -280,6 +280,7 @@ TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit)
     // The row header is the handle by which rows are dragged.
     grdReportActions_->verticalHeader()->setSectionsMovable(true);
     grdReportActions_->verticalHeader()->setFixedWidth(12);
+    grdReportActions_->setMinimumWidth(35 + 3 * 110 + 40);
     grdReportActions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdReportActions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdReportActions_->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -367,7 +368,7 @@ TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit)
     AcceptButton()->hide();
     BuildTree();
     UpdateTreeButtons();
-    resize(760, 460);
+    resize(860, 460);
 }
 
 bool TfrmReportSettings::eventFilter(QObject* watched, QEvent* event) {
