@@ -481,6 +481,13 @@ public:
     pugi::xml_node Write(pugi::xml_node after, const std::vector<TReportBlock>& blocks) {
         auto parent = after.parent();
         for (const auto& b : blocks) after = WriteBlock(parent, after, b);
+        // A table cell, and the body before its section properties, must end in a paragraph: a
+        // table written last there gets an empty one after it.
+        if (std::string(after.name()) == "w:tbl") {
+            auto next = after.next_sibling();
+            while (next && next.type() != pugi::node_element) next = next.next_sibling();
+            if (!next || std::string(next.name()) == "w:sectPr") after = parent.insert_child_after("w:p", after);
+        }
         return after;
     }
 

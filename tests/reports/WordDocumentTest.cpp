@@ -431,6 +431,34 @@ TEST_F(WordDocumentTest, ItemsSharingABookmarkFollowEachOtherInReportOrder) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Title", "Peaks", "first", "second", "Between", "", "End"}));
 }
 
+// A table cell, and the body before its section properties, must end in a paragraph in Office
+// Open XML: a table written last there is followed by an empty one.
+TEST_F(WordDocumentTest, OfficeOpenXmlTablesWrittenLastInACellOrTheBodyAreClosedByAParagraph) {
+    auto parts = OoxmlTemplate();
+    parts[2].Bytes =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        "<w:tbl><w:tr><w:tc><w:p><w:bookmarkStart w:id=\"0\" w:name=\"Bookmark1\"/></w:p></w:tc></w:tr></w:tbl>"
+        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bookmark2\"/></w:p><w:sectPr/></w:body></w:document>";
+    MakeZip(dir_ / "t.dotx", parts);
+    TReportSequence s;
+    for (const char* bookmark : {"Bookmark1", "Bookmark2"}) {
+        TReportItem item;
+        item.Bookmark = bookmark;
+        TReportBlock t;
+        t.Kind = TReportBlockKind::Table;
+        t.Header = {"a"};
+        t.Rows = {{"1"}};
+        item.Blocks = {t};
+        s.Items.push_back(item);
+    }
+    ASSERT_TRUE(WriteWordDocument(dir_ / "t.dotx", s, dir_ / "out.docx").Ok);
+    auto doc = Xml(Entry(dir_ / "out.docx", "word/document.xml"));
+    EXPECT_EQ(ChildTags(doc.select_node("//w:body/w:tbl/w:tr/w:tc").node()),
+              (std::vector<std::string>{"w:p", "w:tbl", "w:p"}));
+    EXPECT_EQ(ChildTags(doc.select_node("//w:body").node()),
+              (std::vector<std::string>{"w:tbl", "w:p", "w:tbl", "w:p", "w:sectPr"}));
+}
+
 TEST_F(WordDocumentTest, FailuresNameTheFileAndLeaveNothingBehind) {
     MakeZip(dir_ / "good.ott", OdfTemplate());
     auto damaged = OdfTemplate();
