@@ -298,7 +298,16 @@ public:
         }
         for (auto p = found; p; p = p.parent()) {
             const std::string tag = p.name();
-            if (tag == "text:p" || tag == "text:h") return p;
+            if (tag != "text:p" && tag != "text:h") continue;
+            // A list item holds paragraphs and lists only: a bookmark in a list writes after the
+            // whole list.
+            pugi::xml_node after = p;
+            for (auto up = p.parent(); up; up = up.parent()) {
+                const std::string name = up.name();
+                if (name == "text:list") after = up;
+                else if (name != "text:list-item" && name != "text:list-header") break;
+            }
+            return after;
         }
         return {};
     }
@@ -513,11 +522,11 @@ private:
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t tab = text.find('\t', start);
-            const std::string piece = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-            if (!piece.empty()) {
+            const std::string run = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+            if (!run.empty()) {
                 auto t = r.append_child("w:t");
                 t.append_attribute("xml:space") = "preserve";
-                t.append_child(pugi::node_pcdata).set_value(piece.c_str());
+                t.append_child(pugi::node_pcdata).set_value(run.c_str());
             }
             if (tab == std::string::npos) break;
             r.append_child("w:tab");

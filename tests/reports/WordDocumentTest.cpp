@@ -459,6 +459,30 @@ TEST_F(WordDocumentTest, OfficeOpenXmlTablesWrittenLastInACellOrTheBodyAreClosed
               (std::vector<std::string>{"w:tbl", "w:p", "w:tbl", "w:p", "w:sectPr"}));
 }
 
+// A list item holds only paragraphs and lists: an item whose bookmark stands in a (nested) list
+// is written after the whole list.
+TEST_F(WordDocumentTest, OpenDocumentItemsOfABookmarkInAListFollowTheList) {
+    auto parts = OdfTemplate();
+    parts[1].Bytes = "<office:document-content" + kOdfNs +
+                     "><office:body><office:text><text:list><text:list-item><text:p>one</text:p><text:list>"
+                     "<text:list-item><text:p>two<text:bookmark text:name=\"Bookmark1\"/></text:p></text:list-item>"
+                     "</text:list></text:list-item></text:list><text:p>End</text:p></office:text></office:body>"
+                     "</office:document-content>";
+    MakeZip(dir_ / "t.ott", parts);
+    TReportSequence s;
+    TReportItem item;
+    item.Bookmark = "Bookmark1";
+    TReportBlock t;
+    t.Kind = TReportBlockKind::Table;
+    t.Header = {"a"};
+    item.Blocks = {t};
+    s.Items = {item};
+    ASSERT_TRUE(WriteWordDocument(dir_ / "t.ott", s, dir_ / "out.odt").Ok);
+    auto content = Xml(Entry(dir_ / "out.odt", "content.xml"));
+    EXPECT_EQ(ChildTags(content.select_node("//office:text").node()),
+              (std::vector<std::string>{"text:list", "table:table", "text:p"}));
+}
+
 TEST_F(WordDocumentTest, FailuresNameTheFileAndLeaveNothingBehind) {
     MakeZip(dir_ / "good.ott", OdfTemplate());
     auto damaged = OdfTemplate();
