@@ -152,6 +152,7 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateSettingsRoutes();
     CreateViewCommandRoutes();
     CreateHelpRoutes();
+    CreateReportEditorRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about

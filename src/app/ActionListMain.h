@@ -137,6 +137,8 @@ private:
     // Show Help, Using Help, Release Notes and the web pages, and context help for every window
     // (HelpRoutes.cpp).
     void CreateHelpRoutes();
+    // "Edit Report Definition..." (ReportEditorRoutes.cpp).
+    void CreateReportEditorRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

@@ -16,6 +16,7 @@
 #include "params/GridSettingsContainer.h"
 #include "params/LabelPeaksSet.h"
 #include "ui/params/PrintGraphicsSettingsDialog.h"
+#include "ui/params/ReportSettingsDialogs.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
 #include "ui/refdb/SearchMatchDialog.h"
@@ -52,6 +53,7 @@ void InitialiseProgram() {
     RegisterRestrictionDialogs();
     RegisterSearchMatchDialog();
     RegisterPrintGraphicsSettingsDialog();
+    RegisterReportSettingsDialogs();
     // The user settings come from the user's settings store before any window exists.
     InitialiseUserSettings();
     // The workspace with the program's one reference database (it opens on first use); the

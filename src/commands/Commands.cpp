@@ -463,11 +463,8 @@ CommandUpdate EvaluateCommand(const Command& Cmd, const CommandState& State) {
 }
 
 std::span<const PendingBinding> PendingBindings() {
-    static constexpr PendingBinding kPending[] = {
-        {"actSaveDoc", false},       // the save-as settings dialog
-        {"actReportSettings", false},  // the report-definition dialog
-    };
-    return kPending;
+    // Every dialog a collection needs is part of the program now.
+    return {};
 }
 
 void ConnectSubClassesToActions(std::span<const ActionDescriptor> Actions) {

@@ -45,7 +45,7 @@ std::string GetActionCaption(const std::string& ActionName) {
 
 TPSReportSettings::TPSReportSettings()
     : Description(ResText(Res::ReportDefaultDescription)),
-      Template(GetUserSettings().PathToSystemFiles + "Quorvanta.dot"),
+      Template(GetUserSettings().PathToSystemFiles + "Quorvanta.ott"),
       SaveAsSetName("Default"),
       items_{{"actReportMeasParameters", "", "Bookmark1"},
              {"actPrintGraphics", "Default", "Bookmark2"},

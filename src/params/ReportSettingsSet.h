@@ -26,7 +26,7 @@ std::string GetActionCaption(const std::string& ActionName);
 class TPSReportSettings final : public TParameterSet {
 public:
     // The default definition: measurement parameters, graphics, peak list, pattern list and
-    // history; the template "Quorvanta.dot" in the system-files folder; save-as set "Default";
+    // history; the template "Quorvanta.ott" in the system-files folder; save-as set "Default";
     // show and save on, print off.
     TPSReportSettings();
 

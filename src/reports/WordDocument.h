@@ -20,6 +20,10 @@ TWordTemplateKind DetectWordTemplate(const std::filesystem::path& Template);
 // The extension a document of that kind is saved with: ".ODT" or ".DOCX" (empty for None).
 std::string WordDocumentExtension(TWordTemplateKind Kind);
 
+// A path for the temporary copy that is shown when a report is not saved: a new file name in the
+// temporary folder with the extension of Kind; the file is not created.
+std::filesystem::path TemporaryWordDocumentPath(TWordTemplateKind Kind);
+
 struct TWordWriteResult {
     bool Ok = false;
     std::string Error;  // what went wrong, naming the file; empty when Ok

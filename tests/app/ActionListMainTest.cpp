@@ -48,6 +48,7 @@
 #include "ui/params/EditParameterSetsDialog.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ListLayoutDialogs.h"
+#include "ui/params/ReportSettingsDialogs.h"
 #include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/SearchMatchDialog.h"
 
@@ -90,6 +91,19 @@ protected:
         BindRegistries(main.Commands().Descriptors());
     }
     static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
+    // A report definition stored behind the program's back: it shows among the report actions
+    // only once they were rebuilt.
+    static std::string StoreDefinition(const std::string& name) {
+        auto reports = TColPSReportSettings::Create();
+        reports->StoreParameterSet(reports->CopyCurrentAs(name));
+        reports->SaveToRegistry();
+        return name;
+    }
+    static bool Listed(TfrmMain& main, const std::string& name) {
+        for (QAction* a : main.Commands().ReportActions())
+            if (a->text().toStdString() == name) return true;
+        return false;
+    }
     // The main window shown with CORUNDUM.RD open and its actions updated.
     static DocumentWindow* ShowWithScan(TfrmMain& main) {
         main.show();
@@ -573,15 +587,62 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     ASSERT_EQ(editors.count("actPrintGraphics"), 1u);
     EXPECT_EQ(editors["actPrintGraphics"].title,
               "Edit - [Default] ... Edit Graphics Settings for Printing / Reporting");
-    for (const char* name : {"actSaveDoc", "actReportSettings"}) {
-        ASSERT_EQ(messages.count(name), 1u) << name;
-        EXPECT_EQ(messages[name].rfind("This version has no editor yet for the parameter sets of \"", 0), 0u) << messages[name];
-    }
-    EXPECT_NE(messages["actSaveDoc"].find("\"Save Document / Report\""), std::string::npos);
+    // The save-as sets and the report definitions in their own dialogs.
+    EXPECT_EQ(editors["actSaveDoc"].title, "Edit - [Default] ... Save Document / Report");
+    EXPECT_EQ(editors["actReportSettings"].title, "Edit - [Default] ... Report Definition");
     // The search-match sets in their dialog, without Search and OK.
     EXPECT_EQ(editors["actSearchMatch"].title, "Edit - [Default] ... Search-Match");
     EXPECT_TRUE(searchMatchEditOnly);
     TGridSettingsContainer::ReleaseInstance();
+}
+
+// "Edit Report Definition..." opens the report-definition window on the stored definitions and
+// saves what it changed; it and "Edit Parameter Sets..." have the report actions rebuilt even
+// when closed without a change.
+TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportActions) {
+    TfrmMain main;  // without /Q: the program must not end at its first show
+    Bind(main);
+    main.show();
+    main.Commands().UpdateAll();
+    CommandAction* command = main.Commands().Action("actReportSettings");
+    ASSERT_TRUE(command->isEnabled());
+    StoreDefinition("Probe0");
+    bool shown = false;
+    {
+        OnShown<TfrmReportSettings> answer([&](TfrmReportSettings& dialog) {
+            shown = true;
+            EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
+            EXPECT_EQ(dialog.Grid().Count(), 5);
+            ASSERT_TRUE(dialog.SelectNode("History"));
+            dialog.AskBookmark = [](const QString& proposal) -> std::optional<QString> {
+                EXPECT_EQ(proposal, "Bookmark6");
+                return proposal;
+            };
+            dialog.cmdAddActionClick();
+            dialog.close();
+        });
+        command->trigger();
+    }
+    ASSERT_TRUE(shown);
+    {
+        auto stored = TColPSReportSettings::Create();
+        ASSERT_TRUE(stored->SelectParameterSet("Untitled"));
+        ASSERT_EQ(stored->GetReportItemCount(), 6);
+        EXPECT_EQ(stored->GetReportItem(1).ActionName, "actReportHistory");
+        EXPECT_EQ(stored->GetReportItem(1).BookmarkName, "Bookmark6");
+    }
+    EXPECT_TRUE(Listed(main, "Probe0"));
+    EXPECT_TRUE(Listed(main, "Untitled"));
+
+    // Closed without a change, both editors still have the actions rebuilt.
+    for (const char* name : {"actReportSettings", "actEditParameterSets"}) {
+        const std::string probe = StoreDefinition(std::string("Probe-") + name);
+        main.Commands().UpdateAll();
+        ASSERT_FALSE(Listed(main, probe));
+        OnShown<QDialog> close([](QDialog& d) { d.reject(); });
+        main.Commands().Action(name)->trigger();
+        EXPECT_TRUE(Listed(main, probe)) << name;
+    }
 }
 
 // "Edit User Batches...": the batch editor with the batchable actions and their icons; a

@@ -18,7 +18,7 @@ TEST_F(ParamsTest, DefaultReportDefinition) {
     EXPECT_EQ(collection->GetNames(), Names{"Default"});
     const std::string text = TPSReportSettings().GetParameterValues();
     EXPECT_EQ(text,
-              "37711.00000000;Dravonetics;This is the Default Report;/sys/Quorvanta.dot;Default;1;0;1;"
+              "37711.00000000;Dravonetics;This is the Default Report;/sys/Quorvanta.ott;Default;1;0;1;"
               "actReportMeasParameters;;Bookmark1;actPrintGraphics;Default;Bookmark2;actConfigurePeakList;Default;"
               "Bookmark3;actConfigurePatternList;Default;Bookmark4;actReportHistory;;Bookmark5;");
     EXPECT_EQ(ValueFields(text).Count(), 23);

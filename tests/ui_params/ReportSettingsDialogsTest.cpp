@@ -1,0 +1,252 @@
+// The report-definition and save-as windows, offscreen.
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "DialogFixture.h"
+#include "params/PrintGraphicsSettings.h"
+#include "params/ReportSettingsSet.h"
+#include "params/SaveDocAsSet.h"
+#include "ui/params/PrintGraphicsSettingsDialog.h"
+#include "ui/params/ReportSettingsDialogs.h"
+
+namespace qv::test {
+namespace {
+
+ActionDescriptor Item(const char* name, const char* caption, const char* collection) {
+    ActionDescriptor a;
+    a.Name = name;
+    a.Caption = caption;
+    a.ColPSName = collection;
+    return a;
+}
+
+class ReportDialogsTest : public DialogTest {
+protected:
+    ReportDialogsTest() {
+        RegisterReportSettingsDialogs();
+        RegisterPrintGraphicsSettingsDialog();
+        SetReportDialogActions({Item("actReportMeasParameters", "Anchor Scan Parameters", ""),
+                                Item("actPrintGraphics", "Print Graphics...", "TColPSPrintGraphicsSettings"),
+                                Item("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList"),
+                                Item("actConfigurePatternList", "Configure Pattern List...", "TColPSPatternList"),
+                                Item("actReportHistory", "History", "")});
+    }
+    ~ReportDialogsTest() override { SetReportDialogActions({}); }
+
+    std::vector<std::string> GridColumn(const TfrmReportSettings& d, int column) {
+        std::vector<std::string> out;
+        for (int r = 0; r < d.GridView()->rowCount(); ++r) out.push_back(d.GridView()->item(r, column)->text().toStdString());
+        return out;
+    }
+    std::size_t Warnings() { return notifier_.Messages(MsgKind::Warning).size(); }
+
+    std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create();
+};
+
+TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTheCurrentRow) {
+    TfrmReportSettings dialog(nullptr, false);
+    dialog.FobjParameterSets = reports.get();
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
+    EXPECT_EQ(GridColumn(dialog, 1), (Names{"Anchor Scan Parameters", "Print Graphics...", "Configure Peak List...",
+                                            "Configure Pattern List...", "History"}));
+    // The tree: item actions sorted by caption, the sets of those with a collection.
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 5);
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->text(0), "Anchor Scan Parameters");
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(dialog.InsertButton()->isEnabled());
+
+    ASSERT_TRUE(dialog.SelectNode("Configure Peak List...", "Default"));
+    EXPECT_TRUE(dialog.InsertButton()->isEnabled());
+    EXPECT_TRUE(dialog.EditButton()->isEnabled());
+    dialog.GridView()->setCurrentCell(1, 1);  // row 2
+    std::vector<QString> asked;
+    std::vector<QString> answers = {"BOOKMARK1", "a b", "", "  Peaks2  "};
+    dialog.AskBookmark = [&](const QString& shown) -> std::optional<QString> {
+        asked.push_back(shown);
+        QString a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    dialog.cmdAddActionClick();
+    // Each refusal warns and asks again with the refused answer.
+    EXPECT_EQ(asked, (std::vector<QString>{"Bookmark6", "BOOKMARK1", "a b", ""}));
+    ASSERT_EQ(Warnings(), 3u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text,
+              "Bookmark names must be unique and may not contain spaces, try again.");
+    EXPECT_EQ(GridColumn(dialog, 0), (Names{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(GridColumn(dialog, 3), (Names{"Bookmark1", "Bookmark2", "Peaks2", "Bookmark3", "Bookmark4", "Bookmark5"}));
+    EXPECT_EQ(dialog.GridView()->currentRow(), 2);
+    EXPECT_EQ(reports->GetCurrentName(), "Untitled");
+    ASSERT_EQ(reports->GetReportItemCount(), 6);
+    EXPECT_EQ(reports->GetReportItem(2).ActionName, "actConfigurePeakList");
+    EXPECT_EQ(reports->GetReportItem(2).ParameterSetName, "Default");
+    // Stored at once in the user settings too.
+    auto stored = TColPSReportSettings::Create();
+    EXPECT_TRUE(stored->SelectParameterSet("Untitled"));
+    EXPECT_EQ(stored->GetReportItemCount(), 6);
+
+    // Cancel ends the command without a change.
+    dialog.AskBookmark = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    dialog.cmdAddActionClick();
+    EXPECT_EQ(dialog.GridView()->rowCount(), 6);
+    dialog.close();
+}
+
+TEST_F(ReportDialogsTest, DeletingEveryRowLeavesOneEmptyRowAndOneEmptyItem) {
+    TfrmReportSettings dialog(nullptr, false);
+    dialog.FobjParameterSets = reports.get();
+    dialog.show();
+    dialog.GridView()->setCurrentCell(4, 1);
+    EXPECT_FALSE(dialog.MoveDownButton()->isEnabled());
+    EXPECT_TRUE(dialog.MoveUpButton()->isEnabled());
+    dialog.cmdMoveUpClick();
+    EXPECT_EQ(dialog.GridView()->currentRow(), 3);
+    EXPECT_EQ(GridColumn(dialog, 3)[3], "Bookmark5");
+    dialog.GridView()->selectAll();
+    dialog.cmdDeleteRowClick();
+    EXPECT_EQ(dialog.GridView()->rowCount(), 1);
+    EXPECT_EQ(GridColumn(dialog, 0), Names{""});
+    EXPECT_FALSE(dialog.DeleteRowButton()->isEnabled());
+    ASSERT_EQ(reports->GetReportItemCount(), 1);
+    EXPECT_EQ(reports->GetReportItem(0).ActionName + reports->GetReportItem(0).BookmarkName, "");
+    dialog.close();
+}
+
+TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNone) {
+    auto graphics = TColPSPrintGraphicsSettings::Create();
+    graphics->StoreParameterSet(graphics->CopyCurrentAs("Wide"));
+    graphics->SaveToRegistry();
+    TfrmReportSettings dialog(nullptr, false);
+    dialog.FobjParameterSets = reports.get();
+    dialog.show();
+
+    dialog.Tree()->clearSelection();
+    dialog.cmdEditClick();
+    ASSERT_EQ(Warnings(), 1u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, "No parameter set selected.");
+    ASSERT_TRUE(dialog.SelectNode("History"));
+    dialog.cmdEditClick();
+    ASSERT_EQ(notifier_.Messages(MsgKind::Information).size(), 1u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Information)[0].text, "No parameter set connected to this report item");
+
+    std::string editedKind, editedSet;
+    dialog.ExecDialog = [&](TfrmParameterSet& d) {
+        editedKind = d.FobjParameterSets->ClassName();
+        editedSet = d.FobjParameterSets->GetCurrentName();
+        // The user stores a new set in the dialog.
+        d.FobjParameterSets->StoreParameterSet(
+            dynamic_cast<TColPSPrintGraphicsSettings&>(*d.FobjParameterSets).CopyCurrentAs("Narrow"));
+        d.FobjParameterSets->LastUsed = "Narrow";
+    };
+    dialog.Tree()->collapseAll();
+    dialog.Tree()->topLevelItem(4)->setExpanded(true);
+    ASSERT_TRUE(dialog.SelectNode("Print Graphics...", "Wide"));
+    dialog.cmdEditClick();
+    EXPECT_EQ(editedKind, "TColPSPrintGraphicsSettings");
+    EXPECT_EQ(editedSet, "Wide");
+    // The node lists the sets anew, the one last used selected; the collection was saved.
+    QTreeWidgetItem* node = dialog.Tree()->topLevelItem(4);
+    ASSERT_EQ(node->childCount(), 3);
+    EXPECT_EQ(node->child(1)->text(0), "Narrow");
+    EXPECT_EQ(dialog.Tree()->currentItem(), node->child(1));
+    EXPECT_EQ(TColPSPrintGraphicsSettings::Create()->GetNames().size(), 3u);
+    dialog.close();
+}
+
+TEST_F(ReportDialogsTest, SaveAsEditorLeftOnUntitledFallsBackToDefaultWithAWarning) {
+    TfrmReportSettings dialog(nullptr, false);
+    dialog.FobjParameterSets = reports.get();
+    dialog.show();
+    EXPECT_EQ(dialog.SaveAsCombo()->currentText(), "Default");
+    dialog.ExecDialog = [](TfrmParameterSet& d) {
+        auto& saveAs = dynamic_cast<TfrmSaveDocAs&>(d);
+        saveAs.CustomFileName()->click();  // stores "Untitled"
+    };
+    dialog.cmdEditReportSaveParameterSetsClick();
+    EXPECT_EQ(dialog.SaveAsCombo()->currentText(), "Default");
+    EXPECT_EQ(dialog.SaveAsCombo()->findText("Untitled"), -1);
+    ASSERT_EQ(Warnings(), 1u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text,
+              "\"Untitled\" Save Report Parameter Set not allowed, Default is taken.");
+    EXPECT_EQ(TColPSSaveDocAs::Create()->GetNames(), (Names{"Default", "Untitled"}));
+
+    // A set stored under a name in the editor is taken without a word.
+    dialog.ExecDialog = [](TfrmParameterSet& d) {
+        d.SaveFormControls("Nightly");
+        d.FobjParameterSets->LastUsed = "Nightly";
+    };
+    dialog.cmdEditReportSaveParameterSetsClick();
+    EXPECT_EQ(dialog.SaveAsCombo()->currentText(), "Nightly");
+    EXPECT_EQ(Warnings(), 1u);
+    EXPECT_EQ(reports->GetSaveAsParameterSet(), "Nightly");
+    dialog.close();
+}
+
+TEST_F(ReportDialogsTest, EditsDropForbiddenCharactersAndTheTemplateChooserFillsThePath) {
+    TfrmReportSettings dialog(nullptr, false);
+    dialog.FobjParameterSets = reports.get();
+    dialog.show();
+    dialog.Description()->clear();
+    QTest::keyClicks(dialog.Description(), "ab;c");
+    EXPECT_EQ(dialog.Description()->text(), "abc");
+    EXPECT_EQ(dialog.Description()->cursorPosition(), 3);
+    dialog.ChooseTemplate = [] { return std::optional<QString>("/home/me/Lab.dotx"); };
+    dialog.cmdBrowseClick();
+    EXPECT_EQ(dialog.TemplateEdit()->text(), "/home/me/Lab.dotx");
+    EXPECT_EQ(reports->GetWordTemplate(), "/home/me/Lab.dotx");
+    dialog.close();
+}
+
+TEST_F(ReportDialogsTest, SaveAsWindowShowsTheSetAndStoresOnlyTheUsersChanges) {
+    auto sets = TColPSSaveDocAs::Create();
+    auto custom = std::make_unique<TPSSaveDocAs>();
+    custom->Name = "Out";
+    custom->UseFileOpenFolder = false;
+    custom->SaveFolder = "/data/out";
+    custom->FileNameType = fnCopyFromBatch;
+    custom->OverwriteBehaviour = obDoNotSave;
+    sets->StoreParameterSet(std::move(custom));
+    TfrmSaveDocAs dialog(nullptr, true);
+    dialog.FobjParameterSets = sets.get();
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Edit - [Out] ... Save Document / Report");
+    EXPECT_TRUE(dialog.CustomFolder()->isChecked());
+    EXPECT_TRUE(dialog.SaveFolder()->isEnabled());
+    EXPECT_EQ(dialog.SaveFolder()->text(), "/data/out");
+    EXPECT_TRUE(dialog.BatchName()->isChecked());
+    EXPECT_FALSE(dialog.FileName()->isEnabled());
+    EXPECT_TRUE(dialog.DoNotSave()->isChecked());
+    EXPECT_EQ(sets->GetNames(), (Names{"Default", "Out"}));  // filling stored nothing
+
+    dialog.UseFileOpenFolder()->click();
+    EXPECT_FALSE(dialog.SaveFolder()->isEnabled());
+    EXPECT_FALSE(dialog.BrowseButton()->isEnabled());
+    EXPECT_EQ(sets->GetCurrentName(), "Untitled");
+    EXPECT_TRUE(sets->GetUseFileOpenFolder());
+    EXPECT_EQ(sets->GetFileNameSelection(), fnCopyFromBatch);
+    EXPECT_EQ(sets->GetOverwriteBehavior(), obDoNotSave);
+
+    dialog.CustomFolder()->click();
+    dialog.BrowseFolder = [] { return std::optional<QString>("/srv/reports"); };
+    dialog.BrowseButton()->click();
+    EXPECT_EQ(sets->GetSaveFolder(), "/srv/reports");
+    EXPECT_FALSE(sets->GetUseFileOpenFolder());
+    dialog.CustomFileName()->click();
+    QTest::keyClicks(dialog.FileName(), "a/b");
+    EXPECT_EQ(dialog.FileName()->text(), "ab");
+    QFocusEvent leave(QEvent::FocusOut);  // leaving the edit stores it
+    QApplication::sendEvent(dialog.FileName(), &leave);
+    EXPECT_EQ(sets->GetFileName(), "ab");
+    EXPECT_EQ(sets->GetFileNameSelection(), fnCustom);
+    dialog.close();
+}
+
+}  // namespace
+}  // namespace qv::test
