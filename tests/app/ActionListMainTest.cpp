@@ -156,8 +156,11 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
 // Every command on a toolbar shows the program's own picture of its image key (hand-overs
 // included), and the report submenus take the pictures of their commands.
 TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
+    ClearCommandIconCache();
     TfrmMain main({"/Q"});
     ActionListMain& commands = main.Commands();
+    // Nothing is rendered before it is drawn.
+    EXPECT_EQ(CommandIconCacheCount(), 0);
     const auto shows = [](const QIcon& icon, std::string_view key) {
         return !icon.isNull() && icon.pixmap(QSize(16, 16), 2.0).toImage() == CommandPixmap(key, 16, 2.0).toImage();
     };

@@ -120,10 +120,11 @@ QIcon CommandIcon(std::string_view Key) {
 }
 
 QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode Mode) {
-    if (Size <= 0 || !(Ratio > 0) || !HasCommandIcon(Key)) return {};
+    if (Size <= 0 || !(Ratio > 0) || Key.empty()) return {};
     const CacheKey key{KeyText(Key), Size, static_cast<int>(std::lround(Ratio * 100)), Mode == QIcon::Disabled};
     auto& cache = Cache();
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (!HasCommandIcon(Key)) return {};
     const int devicePixels = static_cast<int>(std::lround(Size * Ratio));
     QImage image = Render(CommandIconPath(Key), devicePixels);
     if (image.isNull()) return {};
