@@ -172,7 +172,8 @@ TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
         }
     EXPECT_TRUE(shows(commands.Action("actSetIsoZoomMode")->icon(), "zoom"));
     EXPECT_TRUE(shows(commands.Action("actSubtractBackground")->icon(), "background"));
-    for (const auto& [menu, key] : {std::pair{"uxBarSubItemRTFReport", "rtfreport"}, std::pair{"uxBarSubItemWordReport", "wordreport"}}) {
+    for (const auto& [menu, key] :
+         {std::pair{"uxBarSubItemRTFReport", "rtfreport"}, std::pair{"uxBarSubItemWordReport", "wordreport"}}) {
         const QMenu* sub = main.findChild<QMenu*>(QString::fromLatin1(menu));
         ASSERT_NE(sub, nullptr) << menu;
         EXPECT_TRUE(shows(sub->menuAction()->icon(), key)) << menu;
