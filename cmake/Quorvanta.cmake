@@ -57,6 +57,8 @@ function(qv_copy_data)
   list(FILTER data_files EXCLUDE REGEX "/README\\.md$")
   # The reference patterns are the source of the example database built in tools/, not copied.
   list(FILTER data_files EXCLUDE REGEX "/data/refdata/")
+  # The pictures are compiled into the resources (src/ui/common).
+  list(FILTER data_files EXCLUDE REGEX "/data/icons/")
   set(outputs "")
   foreach(f IN LISTS data_files)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/data" "${f}")

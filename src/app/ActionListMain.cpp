@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -20,7 +19,6 @@
 #include <optional>
 
 #include "app/FontWarmUp.h"
-#include "app/LazyIcons.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -33,6 +31,7 @@
 #include "params/UserBatch.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
+#include "ui/common/CommandIcons.h"
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
@@ -43,52 +42,6 @@ namespace qv {
 namespace {
 
 QString QS(std::string_view text) { return Q(std::string(text)); }
-
-// The icons of the commands that have one, from the style's standard pictures.
-QIcon IconOf(std::string_view image) {
-    static const std::map<std::string_view, QStyle::StandardPixmap> pixmaps = {
-        {"new", QStyle::SP_FileIcon},
-        {"open", QStyle::SP_DialogOpenButton},
-        {"save", QStyle::SP_DialogSaveButton},
-        {"insert", QStyle::SP_FileDialogNewFolder},
-        {"print", QStyle::SP_DriveFDIcon},
-        {"preview", QStyle::SP_FileDialogContentsView},
-        {"printsetup", QStyle::SP_FileDialogDetailedView},
-        {"undo", QStyle::SP_ArrowBack},
-        {"redo", QStyle::SP_ArrowForward},
-        {"exit", QStyle::SP_DialogCloseButton},
-        {"close", QStyle::SP_TitleBarCloseButton},
-        {"help", QStyle::SP_DialogHelpButton},
-        {"about", QStyle::SP_MessageBoxInformation},
-        {"zoomout", QStyle::SP_TitleBarNormalButton},
-        {"zoomprevious", QStyle::SP_ArrowLeft},
-        {"zoom", QStyle::SP_TitleBarMaxButton},
-        {"select", QStyle::SP_ArrowUp},
-        {"searchmatch", QStyle::SP_FileDialogStart},
-        {"searchpeaks", QStyle::SP_FileDialogListView},
-        {"background", QStyle::SP_ArrowDown},
-        {"smooth", QStyle::SP_BrowserReload},
-        {"settings", QStyle::SP_ComputerIcon},
-        {"docsettings", QStyle::SP_FileDialogInfoView},
-        {"refcode", QStyle::SP_FileLinkIcon},
-        {"textsearch", QStyle::SP_FileDialogContentsView},
-        {"restrictions", QStyle::SP_DirIcon},
-        {"batch", QStyle::SP_MediaPlay},
-        {"report", QStyle::SP_FileDialogDetailedView},
-        {"rtfreport", QStyle::SP_FileIcon},
-        {"wordreport", QStyle::SP_FileIcon},
-        {"analyzeview", QStyle::SP_DesktopIcon},
-        {"sourceprofile", QStyle::SP_MediaSeekForward},
-        {"sourcepeaks", QStyle::SP_MediaSkipForward},
-        {"sourceboth", QStyle::SP_MediaSeekBackward},
-        {"multiphase", QStyle::SP_DirOpenIcon},
-        {"singlephase", QStyle::SP_DirClosedIcon},
-    };
-    const auto it = pixmaps.find(image);
-    if (it == pixmaps.end()) return {};
-    // Made when first drawn: most commands show theirs only in a menu, long after the start.
-    return LazyStandardIcon(it->second);
-}
 
 Qt::ToolBarArea AreaOf(DockSide side) {
     switch (side) {
@@ -139,7 +92,7 @@ CommandAction::CommandAction(const Command& Cmd, QObject* parent)
     setStatusTip(QS(Cmd.Hint));
     setToolTip(QS(Cmd.Hint));
     if (!Cmd.ShortCut.empty()) setShortcut(QKeySequence(QS(Cmd.ShortCut)));
-    setIcon(IconOf(Cmd.Image));
+    setIcon(CommandIcon(ImageKeyOf(Cmd)));
     setEnabled(Cmd.InitiallyEnabled);
     setCheckable(Cmd.Checked != nullptr);
     setWhatsThis(QString::number(Cmd.HelpContext));
@@ -262,6 +215,13 @@ void ActionListMain::FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries)
             case BarEntryKind::Submenu: {
                 QMenu* sub = Menu.addMenu(QS(e.Caption));
                 menus_[e.Caption] = sub;
+                // A submenu of a run-time list may show the image of a command.
+                for (const BarEntry& inner : e.Entries)
+                    if (const std::string_view name = SubmenuOfList(inner.Name);
+                        inner.Kind == BarEntryKind::List && !name.empty()) {
+                        sub->setObjectName(QS(name));
+                        sub->menuAction()->setIcon(CommandIcon(HandedOverImageKey(name)));
+                    }
                 FillMenu(*sub, e.Entries);
                 break;
             }

@@ -30,6 +30,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
+#include "ui/common/CommandIcons.h"
 #include "ui/reports/PrintPreview.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentWindow.h"
@@ -59,7 +60,7 @@ protected:
         p.fillRect(rect(), palette().window());
         int left = 2;
         if (text_.contains(QString::fromStdString(ResText(Res::MainImport)))) {
-            style()->standardIcon(QStyle::SP_DialogOpenButton).paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
+            CommandIcon("open").paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
             left = 22;
         }
         p.drawText(rect().adjusted(left, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);

@@ -133,6 +133,23 @@ std::vector<ActionDescriptor> MainActionDescriptors();
 // and the run-time caption, hint or image where the command has one.
 CommandUpdate EvaluateCommand(const Command& Cmd, const CommandState& State);
 
+// An image hand-over: Target (a command, or a submenu named by SubmenuOfList) shows the image
+// of the command Source instead of its own.
+struct ImageHandOver {
+    std::string_view Target;
+    std::string_view Source;
+};
+// The hand-overs given at the start, in one table.
+std::span<const ImageHandOver> ImageHandOvers();
+// The image key the command's action shows from the start: the hand-over source's key when the
+// command has a hand-over, else its own (empty for none).
+std::string_view ImageKeyOf(const Command& Cmd);
+// The name of the submenu that holds the run-time list List ("RTFReports" →
+// "uxBarSubItemRTFReport"); empty when no submenu of that list takes part in a hand-over.
+std::string_view SubmenuOfList(std::string_view List);
+// The image key of a hand-over target that is not a command (a submenu); empty for none.
+std::string_view HandedOverImageKey(std::string_view Target);
+
 // "angle axis": the working scan's axis is not one of the codes 3 to 10.
 bool IsAngleAxis(std::uint8_t ScanAxis);
 // The hint of Print Graphics: "No printer installed." or "Print graphics on <printer>".

@@ -39,6 +39,7 @@
 #include "params/UserBatch.h"
 #include "treatments/Treatment.h"
 #include "ui/calculators/GridCalculatorWindows.h"
+#include "ui/common/CommandIcons.h"
 #include "ui/calculators/MACCalculator.h"
 #include "ui/calculators/PeriodicTableDialog.h"
 #include "ui/calculators/ScherrerCalcWindow.h"
@@ -164,6 +165,33 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
     ASSERT_NE(commands.Toolbar("Pattern Toolbar"), nullptr);
     EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->isVisibleTo(&main));
     EXPECT_EQ(main.toolBarArea(commands.Toolbar("Tool Palette")), Qt::LeftToolBarArea);
+}
+
+// Every command on a toolbar shows the program's own picture of its image key (hand-overs
+// included), and the report submenus take the pictures of their commands.
+TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
+    ClearCommandIconCache();
+    TfrmMain main({"/Q"});
+    ActionListMain& commands = main.Commands();
+    // Nothing is rendered before it is drawn.
+    EXPECT_EQ(CommandIconCacheCount(), 0);
+    const auto shows = [](const QIcon& icon, std::string_view key) {
+        return !icon.isNull() && icon.pixmap(QSize(16, 16), 2.0).toImage() == CommandPixmap(key, 16, 2.0).toImage();
+    };
+    for (const BarDefinition& def : MainToolbars())
+        for (const std::string& name : CommandsOf(def.Entries)) {
+            const CommandAction* a = commands.Action(name);
+            ASSERT_NE(a, nullptr) << name;
+            EXPECT_TRUE(shows(a->icon(), ImageKeyOf(a->Cmd()))) << name;
+        }
+    EXPECT_TRUE(shows(commands.Action("actSetIsoZoomMode")->icon(), "zoom"));
+    EXPECT_TRUE(shows(commands.Action("actSubtractBackground")->icon(), "background"));
+    for (const auto& [menu, key] :
+         {std::pair{"uxBarSubItemRTFReport", "rtfreport"}, std::pair{"uxBarSubItemWordReport", "wordreport"}}) {
+        const QMenu* sub = main.findChild<QMenu*>(QString::fromLatin1(menu));
+        ASSERT_NE(sub, nullptr) << menu;
+        EXPECT_TRUE(shows(sub->menuAction()->icon(), key)) << menu;
+    }
 }
 
 TEST_F(ActionListTest, ABarHiddenAtTheStartGetsItsButtonsOnceWhenFirstShown) {

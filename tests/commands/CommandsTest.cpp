@@ -449,5 +449,37 @@ TEST(CommandStateOfDocument, ReadsTheDocumentsQueries) {
     EXPECT_FALSE(s.CanShowView[kView2D]);
 }
 
+TEST(ImageHandOvers, TargetsShowTheirSourcesImage) {
+    struct Case {
+        const char* target;
+        const char* key;
+    };
+    // Targets without an image of their own, one with its own ("batch" stays "batch" through its
+    // source), and the toggles whose image the idle update changes later.
+    for (const Case& c : {Case{"actSetIsoZoomMode", "zoom"}, Case{"actConfigurePeakList", "configurelist"},
+                          Case{"actConfigureCandidateList", "configurelist"}, Case{"actConvertADSToFDS", "divslit"},
+                          Case{"actConvertFDSToADS", "divslit"}, Case{"actReportMeasParameters", "scanparams"},
+                          Case{"actSetupPrinterReport", "printsetup"}, Case{"actSubtractBackground", "background"},
+                          Case{"actExecuteUserBatch", "batch"}, Case{"actToggleDataSource", "sourceprofile"},
+                          Case{"actTogglePhase", "multiphase"}}) {
+        const Command* cmd = FindCommand(c.target);
+        ASSERT_NE(cmd, nullptr) << c.target;
+        EXPECT_EQ(ImageKeyOf(*cmd), c.key) << c.target;
+    }
+    // A command without a hand-over keeps its own image, or none.
+    EXPECT_EQ(ImageKeyOf(*FindCommand("actSetZoomMode")), "zoom");
+    EXPECT_EQ(ImageKeyOf(*FindCommand("actSaveDocAs")), "");
+    // The report submenus are named by the lists they hold.
+    EXPECT_EQ(HandedOverImageKey(SubmenuOfList("RTFReports")), "rtfreport");
+    EXPECT_EQ(HandedOverImageKey(SubmenuOfList("WordReports")), "wordreport");
+    EXPECT_EQ(SubmenuOfList("Batches"), "");
+    // Every target is a command or one of those submenus, and every source has an image.
+    for (const ImageHandOver& h : ImageHandOvers()) {
+        const bool submenu = h.Target == SubmenuOfList("RTFReports") || h.Target == SubmenuOfList("WordReports");
+        EXPECT_TRUE(submenu || FindCommand(h.Target)) << h.Target;
+        EXPECT_NE(HandedOverImageKey(h.Target), "") << h.Target << " from " << h.Source;
+    }
+}
+
 }  // namespace
 }  // namespace qv

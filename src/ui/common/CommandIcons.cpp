@@ -1,0 +1,173 @@
+#include "ui/common/CommandIcons.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace qv {
+
+namespace {
+
+QString KeyText(std::string_view Key) { return QString::fromUtf8(Key.data(), static_cast<qsizetype>(Key.size())); }
+
+struct CacheKey {
+    QString Key;
+    int Size;
+    int RatioPercent;  // the ratio in hundredths, so that 1.25 and 1.2500001 are one entry
+    bool Disabled;
+    bool operator<(const CacheKey& o) const {
+        return std::tie(Key, Size, RatioPercent, Disabled) < std::tie(o.Key, o.Size, o.RatioPercent, o.Disabled);
+    }
+};
+
+void ClearCache();
+
+std::map<CacheKey, QPixmap>& Cache() {
+    static std::map<CacheKey, QPixmap> cache;
+    // Pixmaps must go before the application object does.
+    static const bool cleared = (qAddPostRoutine(ClearCache), true);
+    (void)cleared;
+    return cache;
+}
+
+void ClearCache() { Cache().clear(); }
+
+// The greyed look: each pixel's grey value, lightened toward the face colour, at half its alpha.
+QImage Disabled(QImage image) {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            const int grey = 96 + qGray(c) * 128 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(c) / 2);
+        }
+    }
+    return image;
+}
+
+QImage Render(const QString& Path, int DevicePixels) {
+    QSvgRenderer renderer(Path);
+    if (!renderer.isValid()) return {};
+    QImage image(DevicePixels, DevicePixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    renderer.render(&p);
+    return image;
+}
+
+// Renders the key's picture at the size a paint asks for, through the cache.
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(QString Key) : key_(std::move(Key)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int side = std::min(rect.width(), rect.height());
+        const QPixmap pm = CommandPixmap(key_.toStdString(), side, ratio, mode);
+        painter->drawPixmap(QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side), pm);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return CommandPixmap(key_.toStdString(), std::min(size.width(), size.height()), 1.0, mode);
+    }
+    // Asked with the size in device pixels and the ratio it was scaled by.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const qreal ratio = scale > 0 ? scale : 1.0;
+        const int side = static_cast<int>(std::lround(std::min(size.width(), size.height()) / ratio));
+        return CommandPixmap(key_.toStdString(), side, ratio, mode);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(16, 16), QSize(32, 32)}; }
+    QIconEngine* clone() const override { return new SvgIconEngine(key_); }
+    QString key() const override { return QStringLiteral("qv-svg"); }
+    QString iconName() override { return key_; }
+    bool isNull() override { return false; }
+
+private:
+    QString key_;
+};
+
+}  // namespace
+
+int CommandGlyphSize(bool LargeIcons) { return LargeIcons ? 32 : 16; }
+
+QString CommandIconPath(std::string_view Key) { return QStringLiteral(":/icons/") + KeyText(Key) + QStringLiteral(".svg"); }
+
+bool HasCommandIcon(std::string_view Key) {
+    // A key is a plain word: nothing in it may lead out of the icon folder.
+    const bool word = !Key.empty() && std::all_of(Key.begin(), Key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+    return word && QFile::exists(CommandIconPath(Key));
+}
+
+QIcon CommandIcon(std::string_view Key) {
+    if (!HasCommandIcon(Key)) return {};
+    return QIcon(new SvgIconEngine(KeyText(Key)));
+}
+
+QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode Mode) {
+    if (Size <= 0 || !(Ratio > 0) || Key.empty()) return {};
+    const CacheKey key{KeyText(Key), Size, static_cast<int>(std::lround(Ratio * 100)), Mode == QIcon::Disabled};
+    auto& cache = Cache();
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (!HasCommandIcon(Key)) return {};
+    const int devicePixels = static_cast<int>(std::lround(Size * Ratio));
+    QImage image = Render(CommandIconPath(Key), devicePixels);
+    if (image.isNull()) return {};
+    if (key.Disabled) image = Disabled(std::move(image));
+    QPixmap pm = QPixmap::fromImage(std::move(image));
+    pm.setDevicePixelRatio(Ratio);
+    cache.emplace(key, pm);
+    return pm;
+}
+
+void ClearCommandIconCache() { Cache().clear(); }
+
+int CommandIconCacheCount() { return static_cast<int>(Cache().size()); }
+
+std::string_view BarCursorKey(BarCursor Cursor) {
+    switch (Cursor) {
+        case BarCursor::Drag: return "cursordrag";
+        case BarCursor::DragCopy: return "cursordragcopy";
+        case BarCursor::DragNoDrop: return "cursordragnodrop";
+        case BarCursor::EditSizing: return "cursoreditsizing";
+    }
+    return {};
+}
+
+QCursor BarCursorOf(BarCursor Cursor) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QPixmap pm = CommandPixmap(BarCursorKey(Cursor), 32, ratio);
+    // The arrows point at their tip; the sizing cursor at its middle.
+    if (Cursor == BarCursor::EditSizing) return QCursor(pm, 16, 16);
+    return QCursor(pm, 2, 2);
+}
+
+std::string_view WindowGlyphKey(WindowGlyph Glyph) {
+    switch (Glyph) {
+        case WindowGlyph::Close: return "wndclose";
+        case WindowGlyph::Restore: return "wndrestore";
+        case WindowGlyph::Minimize: return "wndminimize";
+        case WindowGlyph::Maximize: return "wndmaximize";
+    }
+    return {};
+}
+
+QIcon WindowGlyphIcon(WindowGlyph Glyph) { return CommandIcon(WindowGlyphKey(Glyph)); }
+
+}  // namespace qv
