@@ -32,6 +32,7 @@ namespace qv {
 class ActionListMain;
 class DocumentWindow;
 class StatusPanel;
+struct ConversionStatus;
 
 class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
 
     // --- Status bar and read-outs -------------------------------------------------------------
     void SetStatusText(const std::string& Text);  // panel 0, repainted at once
+    // The panels of a running conversion: 0 the phase, 1 the item (DatabaseConversion.cpp).
+    void SetConversionStatus(const ConversionStatus& Status);
     QString StatusText() const;
     std::string StatusPanelText() const override;
     QString HintText() const;
@@ -111,6 +114,8 @@ public:
     // The first show: recovery of autosaved documents (skipped by a quiet command line, which
     // leaves them to the next start), then the command line is queued.
     void FirstShow();
+    // The warning about a database of the older format, at the first show (DatabaseConversion.cpp).
+    void CheckOlderDatabase(bool Quiet);
     // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
     // wait in ReceivedCommandLines).
     void ProcessCommandLineOptions();
