@@ -196,6 +196,7 @@ void OdbcStatement::SetParameter(std::string_view Name, std::string Value) {
 void OdbcStatement::Open() {
     Close();
     if (!connection_.IsOpen()) throw OdbcError("08003", "Connection not open.");
+    ++connection_.statements_;  // every statement sent, the refused ones too
     SQLHDBC dbc = connection_.handles_->dbc;
     if (!prepared_) {
         if (!handle_) {
@@ -222,7 +223,6 @@ void OdbcStatement::Open() {
               SQL_HANDLE_STMT, handle_, "Cannot bind a parameter.");
     }
     const SQLRETURN r = SQLExecute(handle_);
-    ++connection_.statements_;
     if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) Fail(SQL_HANDLE_STMT, handle_, "Statement failed.");
     SQLSMALLINT columns = 0;
     Check(SQLNumResultCols(handle_, &columns), SQL_HANDLE_STMT, handle_, "Statement failed.");

@@ -142,7 +142,20 @@ std::string Format3(int v) {
     return b;
 }
 
+// The literature tables in the order their lines are written, with their tags.
+constexpr std::array<std::pair<IcddQuery, const char*>, 4> kLiteratureTables = {{{IcddQuery::LitRefPrimaryReference, "  "},
+                                                                              {IcddQuery::LitRefOpticalData, "OP"},
+                                                                              {IcddQuery::LitRefStructure, "ST"},
+                                                                              {IcddQuery::LitRefUnitCell, "UC"}}};
+
 bool ParseNumber(const std::string& Text, double& Value) { return TryStrToFloatPoint(Trim(Text), Value); }
+
+// Moves Query past the rows of identifiers below Id: rows of a pattern that the general query does
+// not return (no crystal data, say) would otherwise stop the merge, and every later pattern would
+// lose its rows of that table.
+void SkipRowsBefore(OdbcStatement& Query, const std::string& Id) {
+    while (!Query.Eof() && Query.Text(0) < Id) Query.Next();
+}
 
 }  // namespace
 
@@ -360,10 +373,28 @@ void TRDBConverter::ConvertProduct(const std::string& Product) {
     });
 }
 
-void TRDBConverter::ResolveGeneralFields() {
+void TRDBConverter::ResolveFields() {
     OdbcStatement& q = Query(IcddQuery::GeneralInfo);
     general_.assign(gFieldCount, -1);
     for (int f = 0; f < gFieldCount; ++f) general_[static_cast<std::size_t>(f)] = q.Field(kGeneralFieldNames[f]);
+    subfiles_.clear();
+    auto subfiles = [&](const auto& Columns) {
+        for (const SubfileColumn& s : Columns) {
+            const int c = q.FieldIndex(s.column);
+            if (c >= 0) subfiles_.emplace_back(c, s.code);
+        }
+    };
+    if (idnum_)
+        subfiles(kIdnumSubfiles);
+    else
+        subfiles(kProductIdSubfiles);
+    OdbcStatement& sp = Query(IcddQuery::Spacings);
+    spacings_ = {sp.Field("D"), sp.Field("H"), sp.Field("K"), sp.Field("L"), sp.Field("I")};
+    for (std::size_t t = 0; t < kLiteratureTables.size(); ++t) {
+        OdbcStatement& lq = Query(kLiteratureTables[t].first);
+        literatureFields_[t] = {lq.Field("Coden"), lq.Field("Vol"), lq.Field("Page"), lq.Field("Year"), lq.Field("Author")};
+    }
+    commentField_ = Query(IcddQuery::FullComments).Field("FullComment");
 }
 
 void TRDBConverter::ConvertSets(TReferenceDatabase& Database) {
@@ -391,13 +422,13 @@ void TRDBConverter::ConvertSets(TReferenceDatabase& Database) {
             if (CardsPresent(lower, upper)) {
                 Status(static_cast<int>(Res::DbConvRetrievingGeneral), label);
                 OpenRange(*range[0], lower, upper);
-                ResolveGeneralFields();
                 Status(static_cast<int>(Res::DbConvRetrievingSpacings), label);
                 OpenRange(*range[1], lower, upper);
                 Status(static_cast<int>(Res::DbConvRetrievingComments), label);
                 OpenRange(*range[2], lower, upper);
                 Status(static_cast<int>(Res::DbConvRetrievingLiterature), label);
                 for (std::size_t q = 3; q < range.size(); ++q) OpenRange(*range[q], lower, upper);
+                ResolveFields();
                 OdbcStatement& general = *range[0];
                 while (!general.Eof() && !GetAbort()) {
                     work.Clear();
@@ -463,16 +494,8 @@ void TRDBConverter::ProcessPattern(const std::string& IdText, TReferencePattern&
     p.SetSubfileOrganic(text(gOFILE) == "O");
     p.SetSubfileMineral(text(gMFILE) == "M");
     p.SetSubfileAlloy(text(gAFILE) == "A");
-    auto subfiles = [&](const auto& Columns) {
-        for (const SubfileColumn& s : Columns) {
-            const int c = g.FieldIndex(s.column);
-            if (c >= 0 && g.Text(c) == s.code) p.AddSubfile(s.code, nullptr);
-        }
-    };
-    if (idnum_)
-        subfiles(kIdnumSubfiles);
-    else
-        subfiles(kProductIdSubfiles);
+    for (const auto& [column, code] : subfiles_)
+        if (g.Text(column) == code) p.AddSubfile(code, nullptr);
 
     // Crystal data.
     if (p.GetSpaceGroup().empty()) {
@@ -497,7 +520,7 @@ void TRDBConverter::ProcessPattern(const std::string& IdText, TReferencePattern&
 
 void TRDBConverter::ProcessSpacings(const std::string& Id, TReferencePattern& p) {
     OdbcStatement& q = Query(IcddQuery::Spacings);
-    const int d = q.Field("D"), h = q.Field("H"), k = q.Field("K"), l = q.Field("L"), i = q.Field("I");
+    const auto [d, h, k, l, i] = spacings_;
     auto index = [&](int c) -> std::int16_t {
         if (q.IsNull(c)) return -128;
         std::int32_t v = 0;
@@ -505,6 +528,7 @@ void TRDBConverter::ProcessSpacings(const std::string& Id, TReferencePattern& p)
             throw Exception(ResText(Res::DbConvErrorConverting));
         return static_cast<std::int16_t>(v);
     };
+    SkipRowsBefore(q, Id);
     for (; !q.Eof() && q.Text(0) == Id; q.Next()) {
         std::int32_t intensity = 0;
         if (q.IsNull(i) || !TryStrToInt(Trim(q.Text(i)), intensity) || intensity < INT16_MIN || intensity > INT16_MAX)
@@ -515,14 +539,11 @@ void TRDBConverter::ProcessSpacings(const std::string& Id, TReferencePattern& p)
 
 void TRDBConverter::ProcessLiterature(const std::string& Id) {
     literature_.clear();
-    const std::pair<IcddQuery, const char*> tables[] = {{IcddQuery::LitRefPrimaryReference, "  "},
-                                                        {IcddQuery::LitRefOpticalData, "OP"},
-                                                        {IcddQuery::LitRefStructure, "ST"},
-                                                        {IcddQuery::LitRefUnitCell, "UC"}};
-    for (const auto& [which, tag] : tables) {
+    for (std::size_t t = 0; t < kLiteratureTables.size(); ++t) {
+        const auto& [which, tag] = kLiteratureTables[t];
         OdbcStatement& q = Query(which);
-        const int coden = q.Field("Coden"), vol = q.Field("Vol"), page = q.Field("Page"), year = q.Field("Year"),
-                  author = q.Field("Author");
+        const auto [coden, vol, page, year, author] = literatureFields_[t];
+        SkipRowsBefore(q, Id);
         for (; !q.Eof() && q.Text(0) == Id; q.Next())
             AppendLiteratureLines(q.Text(coden), q.Text(vol), q.Text(page), q.Text(year), q.Text(author), tag,
                                   literature_);
@@ -532,7 +553,8 @@ void TRDBConverter::ProcessLiterature(const std::string& Id) {
 void TRDBConverter::ProcessFullComments(const std::string& Id) {
     comments_.clear();
     OdbcStatement& q = Query(IcddQuery::FullComments);
-    const int comment = q.Field("FullComment");
+    const int comment = commentField_;
+    SkipRowsBefore(q, Id);
     for (; !q.Eof() && q.Text(0) == Id; q.Next()) AppendCommentLines(q.Text(comment), comments_);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "refdb/DBConverter.h"
@@ -100,7 +101,8 @@ private:
     void ProcessSpacings(const std::string& Id, TReferencePattern& Pattern);
     void ProcessLiterature(const std::string& Id);
     void ProcessFullComments(const std::string& Id);
-    void ResolveGeneralFields();
+    // The columns of the fields read, once per set.
+    void ResolveFields();
 
     ProductRegistry& registry_;
     std::unique_ptr<OdbcConnection> connection_;
@@ -111,6 +113,10 @@ private:
     std::string product_;
     bool idnum_ = false;
     std::vector<int> general_;  // column of each general field, by GeneralField
+    std::vector<std::pair<int, const char*>> subfiles_;  // subfile column and its code
+    std::array<int, 5> spacings_{};                     // D, H, K, L, I
+    std::array<std::array<int, 5>, 4> literatureFields_{};  // Coden, Vol, Page, Year, Author
+    int commentField_ = 0;
 };
 
 }  // namespace qv

@@ -90,6 +90,10 @@ private:
     std::vector<std::string> names_;
 };
 
+// Made before any test runs: a test's own temporary folder (TempConfig sets TMPDIR) would take
+// the data sources with it.
+inline OdbcDataSources& kOdbcDataSourcesAtStart = OdbcDataSources::Get();
+
 }  // namespace qv::test
 
 // Skips (or, with QV_REQUIRE_POSTGRES=1, fails) a test when no PostgreSQL server is named.

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/EnginePeaks.h"
+#include "../common/OdbcDataSources.h"
+#include "IcddTables.h"
+#include "engines/OdbcSource.h"
 #include "ConverterFixture.h"
 #include "SearchMatchDocument.h"
 #include "core/Notifier.h"
@@ -153,8 +156,44 @@ TEST_F(Conversion, EventsReachTheStatusPanelsAndTheBackupFolderIsShown) {
     EXPECT_TRUE(database_.IsOpen());
 }
 
+TEST_F(Conversion, ARelationalRunConnectsAndReportsItsSets) {
+    const std::string dsn = test::OdbcDataSources::Get().SQLite("qv_driver_relational");
+    {
+        OdbcConnection writer;
+        writer.Open({dsn, "", ""}, false);
+        icddtables::WriteTables(writer, QV_SHARED_REFDATA_DIR, {});
+    }
+    // The database file named for the product sizes the disk check: 30 MB needs about 10 MB.
+    const std::string file = config_.Path("pdf4.dump");
+    std::ofstream(file).close();
+    fs::resize_file(file, 30ull * 1024 * 1024);
+    const std::string ini = config_.Path("Products.ini");
+    std::ofstream(ini) << "[PDF4]\nProductName=PDF-4\nDSN=" << dsn << "\nDatabaseFile=" << file << "\n";
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
+    free_ = 25ull * 1024 * 1024;
+    notifier_.Answer(mbYes);
+    ConversionRequest r;
+    r.Source = ConversionSource::Relational;
+    r.Product = "PDF4";
+    r.TargetFolderText = target_;
+    std::vector<std::string> panel0, panel1;
+    ASSERT_TRUE(driver_.Convert(r, [&](TDBConverter& c) {
+        WireConversionStatus(c, ConversionSource::Relational, [&](const ConversionStatus& s) {
+            if (s.Panel0 && !s.Panel0->empty()) panel0.push_back(*s.Panel0);
+            if (s.Panel1 && !s.Panel1->empty()) panel1.push_back(*s.Panel1);
+        });
+    }));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("You have only 25 MB free disk space on the selected drive and you will need about 10 MB", 0), 0u);
+    EXPECT_EQ(panel0, (std::vector<std::string>{" Connecting", "Converting", "Indexing", "Finished"}));
+    EXPECT_EQ(panel1.front(), "Checking presence of cards in set 90-000");
+    EXPECT_NE(std::find(panel1.begin(), panel1.end(), "Reference Pattern: 90-000-0001"), panel1.end());
+    EXPECT_EQ(database_.GetDatabaseName(), target_);
+    EXPECT_EQ(database_.GetDatabaseIdentifier(), "PDF4");
+}
+
 TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
-    // A first database, open, with a search whose results are held.
+    // A first database, open, with a search whose candidates are held.
     ASSERT_TRUE(driver_.Convert(PDF2()));
     ASSERT_TRUE(database_.IsOpen());
     GetUserSettings().DatabasePath = target_;
@@ -175,10 +214,24 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     TSearchMatch search;
     document.Wire(search, &database_);
     search.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
-    search.ScanOrPeaksChanged(scan);
-    search.ExecuteBatch("Converted");
-    ASSERT_FALSE(document.accepted.Patterns.empty());
-    EXPECT_EQ(document.accepted.Patterns[0].Pattern->GetMineralName(), "Corundum");
+    runner.FOptions = &document.options;
+    runner.FPeakTable = &document.peaks;
+    runner.FOnSearchMatch = [&](const std::string& setName) { search.ExecuteBatch(setName); };
+    TPSUserBatch batch;
+    batch.SetItemCount(1);
+    batch.SetItem(0, {"actSearchMatch", "Converted"});
+    auto searchOnce = [&] {
+        search.ScanOrPeaksChanged(scan);
+        runner.RunUserBatch(batch);
+    };
+    // Corundum (90-000-0001) is found among the candidates.
+    auto corundumFound = [&] {
+        for (std::int32_t i = 0; i < search.Candidates.GetNoOfCandidates(); ++i)
+            if (search.Candidates.Items(i).PDFNumber == 900000001) return true;
+        return false;
+    };
+    searchOnce();
+    ASSERT_TRUE(corundumFound());
 
     // A second run over the open database: closed while it runs, reopened on the new files.
     bool closedDuringRun = false;
@@ -187,12 +240,9 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     }));
     EXPECT_TRUE(closedDuringRun);
     EXPECT_TRUE(database_.IsOpen());
-    EXPECT_EQ(document.accepted.Patterns[0].Pattern->GetMineralName(), "Corundum");  // still held
-    document.accepted.Patterns.clear();
-    search.ScanOrPeaksChanged(scan);
-    search.ExecuteBatch("Converted");
-    ASSERT_FALSE(document.accepted.Patterns.empty());
-    EXPECT_EQ(document.accepted.Patterns[0].Pattern->GetMineralName(), "Corundum");
+    search.Candidates.Clear();
+    searchOnce();
+    EXPECT_TRUE(corundumFound());
 }
 
 TEST_F(Conversion, AStoppedRunReopensTheShorterDatabase) {

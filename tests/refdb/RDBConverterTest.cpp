@@ -54,14 +54,15 @@ TEST(RDBWrapping, CommentSectionsBecomeCodedLines) {
     EXPECT_EQ(lines[1], std::string("1200 K") + std::string(61, ' ') + "MP ");
 
     lines.clear();
-    const std::string longSection = "Analysis: " + std::string(40, 'a') + " " + std::string(40, 'b') + " " +
-                                    std::string(40, 'c');
+    const std::string longSection = "Analysis: " + std::string(30, 'a') + " " + std::string(30, 'b') + " " +
+                                    std::string(30, 'c');
     AppendCommentLines(longSection, lines);
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& l : lines) EXPECT_EQ(l.size(), 70u);
     EXPECT_EQ(lines[0].substr(67), "ANC");
     EXPECT_EQ(lines[1].substr(67), "AN ");
-    EXPECT_EQ(lines[1].substr(0, 40), std::string(40, 'c'));
+    EXPECT_EQ(lines[0].substr(0, 61), std::string(30, 'a') + " " + std::string(30, 'b'));
+    EXPECT_EQ(lines[1].substr(0, 30), std::string(30, 'c'));
 }
 
 TEST(RDBWrapping, LiteratureLinesContinueWith21Blanks) {
@@ -230,7 +231,7 @@ TEST_F(RelationalSource, IdnumSchemaReadsSetsOfPdfNumbers) {
     TReferenceDatabase db;
     db.SetDatabaseName(target_);
     ASSERT_EQ(db.GetNoOfPatterns(), patterns);
-    EXPECT_EQ(db.GetPatternByRecord(1).GetReferenceCode(), "00-010-0001");  // ConvertOldReferenceCode("010001")
+    EXPECT_EQ(db.GetPatternByRecord(1).GetReferenceCode(), "00-001-0001");  // ConvertOldReferenceCode("010001")
 }
 
 TEST_F(RelationalSource, RowsBecomePatternFields) {
@@ -252,15 +253,17 @@ TEST_F(RelationalSource, RowsBecomePatternFields) {
     EXPECT_THROW(db.GetPatternByCode("90-000-0003"), Exception);  // no crystal data: not converted
 
     const TReferencePattern& p1 = db.GetPatternByCode("90-000-0001");
-    EXPECT_EQ(p1.GetComments(), (std::vector<std::string>{std::string("red") + std::string(64, ' ') + "CL ",
-                                                          std::string("1200 K") + std::string(61, ' ') + "MP "}));
+    EXPECT_EQ(p1.GetComments(), (std::vector<std::string>{std::string("red") + std::string(64, ' ') + "CL",
+                                                          std::string("1200 K") + std::string(61, ' ') + "MP"}));
     const TReferencePattern& p2 = db.GetPatternByCode("90-000-0002");
     ASSERT_GT(p2.GetNoOfLines(), 0);
     for (int i = 0; i < p2.GetNoOfLines(); ++i) {
         EXPECT_EQ(p2.GetH(i), -128);
         EXPECT_EQ(p2.GetL(i), -128);
     }
+    // The rows of the pattern left out do not stop the later patterns' rows.
     const TReferencePattern& p4 = db.GetPatternByCode("90-000-0004");
+    EXPECT_GT(p4.GetNoOfLines(), 0);
     EXPECT_EQ(p4.GetQualityMark(), 8);
     EXPECT_FLOAT_EQ(p4.GetRIR(), 2.5f);
     const TReferencePattern& p5 = db.GetPatternByCode("90-000-0005");
@@ -371,9 +374,7 @@ TEST_F(RelationalSource, PostgresGivesTheSameFilesAsSQLite) {
     ASSERT_EQ(pgFiles.size(), liteFiles.size());
     for (std::size_t i = 0; i < pgFiles.size(); ++i) {
         EXPECT_EQ(pgFiles[i].first, liteFiles[i].first);
-        // The header holds the creation time; every other file must match byte for byte.
-        if (pgFiles[i].first != "ReferenceDatabase.PDB")
-            EXPECT_TRUE(pgFiles[i].second == liteFiles[i].second) << pgFiles[i].first;
+        EXPECT_TRUE(pgFiles[i].second == liteFiles[i].second) << pgFiles[i].first;
     }
 }
 

@@ -133,6 +133,27 @@ TEST_F(ConversionWindow, StopEndsTheRunWithAShorterDatabase) {
     EXPECT_LT(database_.GetNoOfPatterns(), all);
 }
 
+TEST_F(ConversionWindow, TheWindowCannotBeClosedDuringARun) {
+    test::WriteGeneratedCards(cards_);
+    ConversionDialog dialog(nullptr, services_);
+    dialog.Panel()->cmbPathToNewDatabase->setEditText(QString::fromStdString(target_));
+    dialog.Panel()->edtFolderWithICDDPDF2File->setText(QString::fromStdString(cards_));
+    dialog.show();
+    bool finished = false;
+    QObject::connect(dialog.Panel(), &ConversionPanel::conversionFinished, [&] { finished = true; });
+    bool refused = false;
+    QObject::connect(dialog.Panel(), &ConversionPanel::runningChanged, [&](bool running) {
+        if (!running) return;
+        dialog.reject();
+        EXPECT_FALSE(dialog.close());
+        refused = dialog.isVisible();
+    });
+    dialog.Panel()->cmdConvertPDF2Database->click();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return finished; }));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(dialog.close());
+}
+
 // Answers the next modal window by clicking the button named Name.
 void ClickInNextModal(const char* Name) {
     QTimer::singleShot(0, [Name] {

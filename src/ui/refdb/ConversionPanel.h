@@ -96,9 +96,10 @@ class ConversionDialog : public QDialog {
 public:
     ConversionDialog(QWidget* Parent, ConversionServices& Services);
     ConversionPanel* Panel() const { return panel_; }
+    // Refused while a run goes on.
+    void reject() override;
 
 protected:
-    void reject() override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
