@@ -194,6 +194,29 @@ TEST_F(ConversionWindow, TheOlderDatabaseWarningCancelsUpdatesOrStaysUnseen) {
     EXPECT_TRUE(fs::exists(target_ + "Backup"));
 }
 
+TEST_F(ConversionWindow, TheUpdateShowsAUsableStopButtonOverItsBlockedOwner) {
+    test::WriteOlderDatabase(target_, {{"020318", "Quartz"}, {"010001", "Halite"}, {"050586", "Calcite"}});
+    QWidget owner;
+    owner.show();
+    bool seen = false, stopUsable = false, ownerBlocked = false;
+    services_.StatusBar = [&](const ConversionStatus&) {
+        if (seen) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TfrmStopConversion*>(w); progress && progress->isVisible()) {
+                seen = true;
+                stopUsable = progress->ButtonStopConversion->isEnabled();
+                ownerBlocked = QApplication::activeModalWidget() == progress;
+                EXPECT_EQ(progress->Label2->text().toStdString(), target_);
+            }
+    };
+    EXPECT_TRUE(UpdateOldDatabase(&owner, services_, target_));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(stopUsable);
+    EXPECT_TRUE(ownerBlocked);
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(database_.GetNoOfPatterns(), 3);
+}
+
 TEST(StopConversionWindow, TheStopButtonDisablesItselfAndFires) {
     TfrmStopConversion window;
     EXPECT_EQ(window.windowTitle(), "Converting Reference Database");

@@ -83,9 +83,10 @@ bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std:
     request.DatabaseFolder = DatabaseFolder;
     if (!driver.Check(request)) return false;
 
+    // The progress window blocks every other window of the program while the run goes on; its
+    // owner is not disabled, which would disable the progress window and its stop button too.
     TfrmStopConversion progress(Parent);
-    const bool parentWasEnabled = Parent && Parent->isEnabled();
-    if (Parent) Parent->setEnabled(false);
+    progress.setWindowModality(Qt::ApplicationModal);
     std::unique_ptr<TDBConverter> converter = driver.Prepare(request);
     progress.SetStatusText(QString::fromStdString(ConversionDriver::TargetFolder(request)));
     TDBConverter* running = converter.get();
@@ -113,7 +114,6 @@ bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std:
     converter.reset();
     progress.hide();
     driver.Finish(request, error);
-    if (Parent) Parent->setEnabled(parentWasEnabled);
     return !error;
 }
 

@@ -76,8 +76,8 @@ OldDbWarningOutcome ShowOldDbWarning(QWidget* Parent, ConversionServices& Servic
                                      const std::function<void()>& ReleaseNotes);
 
 // Brings the older database in DatabaseFolder into the current format on a worker thread, with
-// the progress window shown and Parent disabled; the database is reopened on the folder
-// afterwards. Returns when the run has ended; false when it did not run or failed.
+// the progress window shown over Parent and blocking the program's other windows; the database
+// is reopened on the folder afterwards. Returns when the run has ended; false when it did not run or failed.
 bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std::string& DatabaseFolder);
 
 }  // namespace qv
