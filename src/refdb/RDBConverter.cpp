@@ -185,12 +185,12 @@ std::string IcddQuerySql(IcddQuery Query, bool IDNUM) {
 // ---- Wrapping ---------------------------------------------------------------------------------
 
 std::vector<std::string> SplitCards(const std::string& Text, std::size_t Width) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> chunks;
     if (Text.find(' ') == std::string::npos || Text.size() <= Width) {
-        pieces.push_back(Text.substr(0, Width));
-        return pieces;
+        chunks.push_back(Text.substr(0, Width));
+        return chunks;
     }
-    std::string piece;  // with a blank behind each word
+    std::string chunk;  // with a blank behind each word
     std::size_t at = 0;
     while (at < Text.size()) {
         std::size_t blank = Text.find(' ', at);
@@ -198,24 +198,24 @@ std::vector<std::string> SplitCards(const std::string& Text, std::size_t Width) 
         const std::string_view word(Text.data() + at, blank - at);
         at = blank + 1;
         if (word.empty()) continue;  // a run of blanks separates like one blank
-        if (!piece.empty() && piece.size() + word.size() > Width) {
-            piece.pop_back();
-            pieces.push_back(piece);
-            piece.clear();
+        if (!chunk.empty() && chunk.size() + word.size() > Width) {
+            chunk.pop_back();
+            chunks.push_back(chunk);
+            chunk.clear();
         }
         if (word.size() > Width) {
-            pieces.emplace_back(word.substr(0, Width));
+            chunks.emplace_back(word.substr(0, Width));
             continue;
         }
-        piece.append(word);
-        piece += ' ';
+        chunk.append(word);
+        chunk += ' ';
     }
-    if (!piece.empty()) {
-        piece.pop_back();
-        pieces.push_back(piece);
+    if (!chunk.empty()) {
+        chunk.pop_back();
+        chunks.push_back(chunk);
     }
-    if (pieces.empty()) pieces.emplace_back();
-    return pieces;
+    if (chunks.empty()) chunks.emplace_back();
+    return chunks;
 }
 
 void AppendCommentLines(const std::string& FullComment, std::vector<std::string>& Lines) {
@@ -235,13 +235,13 @@ void AppendCommentLines(const std::string& FullComment, std::vector<std::string>
         const std::size_t from = found[n].position + std::string_view(label.label).size();
         const std::size_t to = n + 1 < found.size() ? found[n + 1].position : FullComment.size();
         const std::string section = to > from ? FullComment.substr(from, to - from) : std::string();
-        const std::vector<std::string> pieces = SplitCommentCards(section);
-        for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::vector<std::string> chunks = SplitCommentCards(section);
+        for (std::size_t p = 0; p < chunks.size(); ++p) {
             std::string line;
             line.reserve(70);
-            PutField(line, pieces[p], 67, true);
+            PutField(line, chunks[p], 67, true);
             line += label.code;
-            line += p + 1 < pieces.size() ? 'C' : ' ';
+            line += p + 1 < chunks.size() ? 'C' : ' ';
             Lines.push_back(std::move(line));
         }
     }
@@ -250,7 +250,7 @@ void AppendCommentLines(const std::string& FullComment, std::vector<std::string>
 void AppendLiteratureLines(const std::string& Coden, const std::string& Volume, const std::string& Page,
                            const std::string& Year, const std::string& Author, const std::string& Tag,
                            std::vector<std::string>& Lines) {
-    const std::vector<std::string> pieces = SplitAuthorCards(Author);
+    const std::vector<std::string> chunks = SplitAuthorCards(Author);
     std::string line;
     line.reserve(70);
     PutField(line, Coden, 6, false);
@@ -259,15 +259,15 @@ void AppendLiteratureLines(const std::string& Coden, const std::string& Volume, 
     line += ' ';
     PutField(line, Year, 4, false);
     line += ' ';
-    PutField(line, pieces.front(), 46, true);
+    PutField(line, chunks.front(), 46, true);
     PutField(line, Tag, 2, false);
-    line += pieces.size() > 1 ? 'C' : ' ';
+    line += chunks.size() > 1 ? 'C' : ' ';
     Lines.push_back(std::move(line));
-    for (std::size_t p = 1; p < pieces.size(); ++p) {
+    for (std::size_t p = 1; p < chunks.size(); ++p) {
         std::string more(21, ' ');
-        PutField(more, pieces[p], 46, true);
+        PutField(more, chunks[p], 46, true);
         PutField(more, Tag, 2, false);
-        more += p + 1 < pieces.size() ? 'C' : ' ';
+        more += p + 1 < chunks.size() ? 'C' : ' ';
         Lines.push_back(std::move(more));
     }
 }

@@ -42,7 +42,7 @@ inline constexpr int kIcddQueryCount = 10;
 // The statement text of a query in either schema (the IDNUM texts for IDNUM = true).
 std::string IcddQuerySql(IcddQuery Query, bool IDNUM);
 
-// Wraps Text into pieces of at most Width characters, word by word (46 for author lists, 67
+// Wraps Text into chunks of at most Width characters, word by word (46 for author lists, 67
 // for comment sections). A word longer than Width stands alone, cut to Width. Runs of blanks
 // separate words like one blank.
 std::vector<std::string> SplitCards(const std::string& Text, std::size_t Width);
@@ -54,7 +54,7 @@ inline std::vector<std::string> SplitCommentCards(const std::string& Text) { ret
 // the label's two-letter code and "C" in column 70 on every line of a section but the last.
 void AppendCommentLines(const std::string& FullComment, std::vector<std::string>& Lines);
 // The coded literature lines of one reference row: coden, volume, page, year and the first
-// piece of the author list, then one continuation line (21 blanks) per further piece.
+// chunk of the author list, then one continuation line (21 blanks) per further chunk.
 void AppendLiteratureLines(const std::string& Coden, const std::string& Volume, const std::string& Page,
                            const std::string& Year, const std::string& Author, const std::string& Tag,
                            std::vector<std::string>& Lines);

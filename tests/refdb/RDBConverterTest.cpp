@@ -32,7 +32,7 @@ TEST(RDBWrapping, SplitsTextsWordByWord) {
     struct Case {
         std::string text;
         std::size_t width;
-        std::vector<std::string> pieces;
+        std::vector<std::string> chunks;
     };
     const Case cases[] = {
         {"short text", 46, {"short text"}},
@@ -43,7 +43,7 @@ TEST(RDBWrapping, SplitsTextsWordByWord) {
         {"aaaa  bbbb   cccc dddd", 9, {"aaaa bbbb", "cccc dddd"}},
         {"aaaa bbbb ", 9, {"aaaa bbbb"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitCards(c.text, c.width), c.pieces) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(SplitCards(c.text, c.width), c.chunks) << c.text;
 }
 
 TEST(RDBWrapping, CommentSectionsBecomeCodedLines) {
