@@ -22,15 +22,27 @@ void TfrmMain::SetConversionStatus(const ConversionStatus& Status) {
     if (Status.Repaint) statusBar()->repaint();
 }
 
+struct TfrmMain::ConversionParts {
+    explicit ConversionParts(TfrmMain& Main)
+        : registry(UserConfigFolder()),
+          services{Main.workspace_->Database(), registry,
+                   [&Main](const ConversionStatus& s) { Main.SetConversionStatus(s); }} {}
+    ProductRegistry registry;
+    ConversionServices services;
+};
+
+ConversionServices& TfrmMain::DatabaseConversionServices() {
+    if (!conversion_) conversion_ = std::make_shared<ConversionParts>(*this);
+    return conversion_->services;
+}
+
 void TfrmMain::CheckOlderDatabase(bool Quiet) {
-    TReferenceDatabase& database = workspace_->Database();
-    const std::string folder = database.GetDatabaseName();
+    const std::string folder = workspace_->Database().GetDatabaseName();
     if (!IsOlderDatabase(folder)) return;
     // Nobody answers a quiet or display-less run: the warning counts as cancelled, unseen.
     const QString platform = QGuiApplication::platformName();
     Quiet = Quiet || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-    static ProductRegistry registry(UserConfigFolder());
-    ConversionServices services{database, registry, [this](const ConversionStatus& s) { SetConversionStatus(s); }};
+    ConversionServices& services = DatabaseConversionServices();
     ShowOldDbWarning(
         this, services, folder, Quiet,
         [this, &services] {

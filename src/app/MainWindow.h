@@ -33,6 +33,7 @@ class ActionListMain;
 class DocumentWindow;
 class StatusPanel;
 struct ConversionStatus;
+struct ConversionServices;
 
 class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
     Q_OBJECT
@@ -66,6 +67,9 @@ public:
     void SetStatusText(const std::string& Text);  // panel 0, repainted at once
     // The panels of a running conversion: 0 the phase, 1 the item (DatabaseConversion.cpp).
     void SetConversionStatus(const ConversionStatus& Status);
+    // What the conversion controls and windows work with: the program's database, the product
+    // registry of the settings folder, this status bar (DatabaseConversion.cpp).
+    ConversionServices& DatabaseConversionServices();
     QString StatusText() const;
     std::string StatusPanelText() const override;
     QString HintText() const;
@@ -189,6 +193,9 @@ private:
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
+    // The product registry and the services of the conversions (DatabaseConversion.cpp).
+    struct ConversionParts;
+    std::shared_ptr<ConversionParts> conversion_;
     bool startUpScheduled_ = false;
     bool startUpQueued_ = false;
     bool startUpDone_ = false;
