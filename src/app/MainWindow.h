@@ -32,6 +32,8 @@ namespace qv {
 class ActionListMain;
 class DocumentWindow;
 class StatusPanel;
+struct ConversionStatus;
+struct ConversionServices;
 
 class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
     Q_OBJECT
@@ -63,6 +65,11 @@ public:
 
     // --- Status bar and read-outs -------------------------------------------------------------
     void SetStatusText(const std::string& Text) override;  // panel 0, repainted at once
+    // The panels of a running conversion: 0 the phase, 1 the item (DatabaseConversion.cpp).
+    void SetConversionStatus(const ConversionStatus& Status);
+    // What the conversion controls and windows work with: the program's database, the product
+    // registry of the settings folder, this status bar (DatabaseConversion.cpp).
+    ConversionServices& DatabaseConversionServices();
     QString StatusText() const;
     std::string StatusPanelText() const override;
     QString HintText() const;
@@ -112,6 +119,8 @@ public:
     // The first show: recovery of autosaved documents (skipped by a quiet command line, which
     // leaves them to the next start), then the command line is queued.
     void FirstShow();
+    // The warning about a database of the older format, at the first show (DatabaseConversion.cpp).
+    void CheckOlderDatabase(bool Quiet);
     // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
     // wait in ReceivedCommandLines).
     void ProcessCommandLineOptions();
@@ -185,6 +194,9 @@ private:
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
+    // The product registry and the services of the conversions (DatabaseConversion.cpp).
+    struct ConversionParts;
+    std::shared_ptr<ConversionParts> conversion_;
     bool startUpScheduled_ = false;
     bool startUpQueued_ = false;
     bool startUpDone_ = false;

@@ -80,6 +80,7 @@ void TfrmMain::FirstShow() {
     else
         RecoverAutoSavedDocuments(GetUserSettings(),
                                   [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
+    CheckOlderDatabase(quiet);
     // The command line runs from the event loop, after the window has been shown and painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });
     firstShowPending_ = false;

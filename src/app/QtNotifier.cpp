@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QThread>
 
 #include "app/InfoPanel.h"
 #include "app/MainWindow.h"
@@ -17,6 +18,13 @@
 
 namespace qv {
 namespace {
+
+// A call from a worker thread (a conversion rebuilding its indexes) is handed to the windows'
+// thread: status and progress are queued, a question waits for its answer there.
+bool OffWindowThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
 
 struct ButtonPair {
     MsgButton ours;
@@ -59,6 +67,12 @@ QString FromRecordLines(const std::string& text) {
 }
 
 MsgButton QtNotifier::Ask(const Message& message) {
+    if (OffWindowThread()) {
+        MsgButton answer = message.defaultButton;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { answer = Ask(message); },
+                                  Qt::BlockingQueuedConnection);
+        return answer;
+    }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (message.kind) {
         case MsgKind::Information: icon = QMessageBox::Information; break;
@@ -77,6 +91,11 @@ MsgButton QtNotifier::Ask(const Message& message) {
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
+    if (OffWindowThread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ShowWarnings(caption, lines); },
+                                  Qt::BlockingQueuedConnection);
+        return;
+    }
     TfrmWarningsList dialog(owner_);
     dialog.Explanation = caption;
     dialog.Items = lines;
@@ -84,11 +103,20 @@ void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std:
 }
 
 void QtNotifier::ShowInfo(const std::string& text, int seconds) {
+    if (OffWindowThread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, text, seconds] { ShowInfo(text, seconds); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     if (!infoPanel_) infoPanel_ = std::make_unique<TfrmInfoPanel>();
     infoPanel_->ShowAWhile(FromRecordText(text), seconds);
 }
 
 void QtNotifier::Status(const std::string& text) {
+    if (OffWindowThread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, text] { Status(text); }, Qt::QueuedConnection);
+        return;
+    }
     if (auto* main = qobject_cast<TfrmMain*>(owner_)) main->SetStatusText(text);
     else if (auto* other = qobject_cast<QMainWindow*>(owner_)) other->statusBar()->showMessage(FromRecordText(text));
 }
@@ -96,6 +124,12 @@ void QtNotifier::Status(const std::string& text) {
 // The status bar's progress protocol: position 0 starts the bar with its maximum, a later
 // position moves it, maximum 0 ends it.
 void QtNotifier::Progress(const std::string& caption, long position, long maximum) {
+    if (OffWindowThread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, caption, position, maximum] { Progress(caption, position, maximum); },
+            Qt::QueuedConnection);
+        return;
+    }
     auto* main = qobject_cast<TfrmMain*>(owner_);
     if (!main) {
         if (maximum <= 0) Status({});

@@ -89,7 +89,15 @@ void ForRun(std::span<const std::string> Cards, int First, F Each) {
         Each(Cards[i], i == static_cast<std::size_t>(First));
 }
 
-void CompleteCell(TReferencePattern& p, char Letter) {
+std::int16_t IndexOrBlank(std::string_view Field) {
+    std::int32_t v = 0;
+    if (!Integer(Field, true, v) || v < INT16_MIN || v > INT16_MAX) return -128;
+    return static_cast<std::int16_t>(v);
+}
+
+}  // namespace
+
+void CompleteCrystalCell(TReferencePattern& p, char Letter) {
     const float a = p.GetA();
     switch (Letter) {
         case 'C':
@@ -124,14 +132,6 @@ void CompleteCell(TReferencePattern& p, char Letter) {
             break;
     }
 }
-
-std::int16_t IndexOrBlank(std::string_view Field) {
-    std::int32_t v = 0;
-    if (!Integer(Field, true, v) || v < INT16_MIN || v > INT16_MAX) return -128;
-    return static_cast<std::int16_t>(v);
-}
-
-}  // namespace
 
 TPDF2Converter::TPDF2Converter() = default;
 TPDF2Converter::~TPDF2Converter() = default;
@@ -184,7 +184,7 @@ void TPDF2Converter::ParseCards(std::span<const std::string> Cards, bool OldNumb
         if (Number(Cols(c, 28, 35), true, v)) p.SetAlpha(static_cast<float>(v));
         if (Number(Cols(c, 36, 43), true, v)) p.SetBeta(static_cast<float>(v));
         if (Number(Cols(c, 44, 51), true, v)) p.SetGamma(static_cast<float>(v));
-        CompleteCell(p, c[78]);
+        CompleteCrystalCell(p, c[78]);
     }
     at = FindCard(Cards, '3');
     if (at >= 0) {

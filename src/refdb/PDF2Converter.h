@@ -13,6 +13,10 @@
 
 namespace qv {
 
+// Completes the cell of a pattern from the constants its source gives, by crystal-system letter
+// (C, H, M, O, R, T; others leave it).
+void CompleteCrystalCell(TReferencePattern& Pattern, char Letter);
+
 class TPDF2Converter : public TDBConverter {
 public:
     TPDF2Converter();

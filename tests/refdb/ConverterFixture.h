@@ -3,6 +3,8 @@
 // into a folder, the generated card files of data/refdata, and a run of a converter that records
 // every event it fires.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -12,6 +14,8 @@
 #include "../common/TempConfig.h"
 #include "Pdf2Cards.h"
 #include "refdb/DBConverter.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/ReferencePattern.h"
 #include "refdb/PDF2Converter.h"
 #include "refdb/ReferenceDatabase.h"
 
@@ -70,6 +74,36 @@ inline std::vector<std::pair<std::string, std::string>> FolderFiles(const std::s
         if (entry.is_regular_file()) files.emplace_back(entry.path().filename().string(), ReadFileBytes(entry.path().string()));
     std::sort(files.begin(), files.end());
     return files;
+}
+
+struct OldPattern {
+    std::string number;  // six digits
+    std::string mineral;
+    std::uint16_t status = 0;
+    float rir = 0;
+};
+
+// A database of the older format: the database class refuses to write one, so the records are
+// written here, each the current record without the first three bytes of its code field.
+inline void WriteOlderDatabase(const std::string& Folder, const std::vector<OldPattern>& Patterns) {
+    CreateEmptyDatabase(Folder, "");
+    test::WriteFileBytes(Folder + "/Codes.PDB", "AMMIAY=American Mineralogist\r\n");
+    std::array<std::uint8_t, kPatternRecordSize> header{};
+    std::int32_t users = 0;
+    for (const auto& p : Patterns) users += (p.status & 8u) ? 1 : 0;
+    EncodeDatabaseHeader({"1.0", static_cast<std::int32_t>(Patterns.size()), users, ""}, header);
+    std::string file(reinterpret_cast<const char*>(header.data()), kOldPatternRecordSize);
+    for (const auto& old : Patterns) {
+        TReferencePattern p;
+        p.SetReferenceCode("000000000");
+        p.SetMineralName(old.mineral);
+        p.SetChemicalFormula("SiO2");
+        p.AddLine(3.34f, 1000, 1, 0, 1);
+        p.SetStatusFlags(old.status);
+        p.SetRIRValue(old.rir);
+        file += old.number + std::string(reinterpret_cast<const char*>(p.GetRecord().data()) + 9, kPatternRecordSize - 9);
+    }
+    test::WriteFileBytes(Folder + "/ReferenceDatabase.PDB", file);
 }
 
 }  // namespace qv::test

@@ -19,35 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OldPattern {
-    std::string number;  // six digits
-    std::string mineral;
-    std::uint16_t status = 0;
-    float rir = 0;
-};
-
-// A database of the older format: the database class refuses to write one, so the records are
-// written here, each the current record without the first three bytes of its code field.
-void WriteOlderDatabase(const std::string& Folder, const std::vector<OldPattern>& Patterns) {
-    CreateEmptyDatabase(Folder, "");
-    test::WriteFileBytes(Folder + "/Codes.PDB", "AMMIAY=American Mineralogist\r\n");
-    std::array<std::uint8_t, kPatternRecordSize> header{};
-    std::int32_t users = 0;
-    for (const auto& p : Patterns) users += (p.status & 8u) ? 1 : 0;
-    EncodeDatabaseHeader({"1.0", static_cast<std::int32_t>(Patterns.size()), users, ""}, header);
-    std::string file(reinterpret_cast<const char*>(header.data()), kOldPatternRecordSize);
-    for (const auto& old : Patterns) {
-        TReferencePattern p;
-        p.SetReferenceCode("000000000");
-        p.SetMineralName(old.mineral);
-        p.SetChemicalFormula("SiO2");
-        p.AddLine(3.34f, 1000, 1, 0, 1);
-        p.SetStatusFlags(old.status);
-        p.SetRIRValue(old.rir);
-        file += old.number + std::string(reinterpret_cast<const char*>(p.GetRecord().data()) + 9, kPatternRecordSize - 9);
-    }
-    test::WriteFileBytes(Folder + "/ReferenceDatabase.PDB", file);
-}
+using test::OldPattern;
+using test::WriteOlderDatabase;
 
 class Update : public testing::Test {
 protected:
