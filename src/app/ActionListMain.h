@@ -126,6 +126,8 @@ private:
     // Copy, printing, the preview, both graphics setups and the header and footer
     // (GraphicsOutputRoutes.cpp).
     void CreateGraphicsOutputRoutes();
+    // Lock, default layout, show-pane and maximize commands (PaneRoutes.cpp).
+    void CreatePaneRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

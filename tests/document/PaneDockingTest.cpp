@@ -111,7 +111,7 @@ TEST(PaneDocking, DockingSplitsAndClosesZones) {
     PaneDocking panes(kWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     // The scan list to the right of the additional graphics: that zone splits in half.
-    ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, DockSide::Right, PaneId::SecondaryGraphics));
+    ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, ZoneSide::Right, PaneId::SecondaryGraphics));
     EXPECT_EQ(panes.SiteRect(PaneId::SecondaryGraphics), (TRect{0, 400, 500, 500}));
     EXPECT_EQ(panes.SiteRect(PaneId::ScanList), (TRect{500, 400, 1000, 500}));
     // Floated again, the split closes and the stream is the one from before.
@@ -121,7 +121,7 @@ TEST(PaneDocking, DockingSplitsAndClosesZones) {
     ASSERT_TRUE(panes.Float(PaneId::PageControl, TRect{0, 0, 100, 100}));
     EXPECT_EQ(panes.SiteRect(PaneId::SecondaryGraphics), (TRect{0, 400, 1000, 700}));
     // At the left of the whole site: the stack becomes the right part of a side-by-side top.
-    ASSERT_TRUE(panes.DockIntoSite(PaneId::PageControl, DockSide::Left));
+    ASSERT_TRUE(panes.DockIntoSite(PaneId::PageControl, ZoneSide::Left));
     EXPECT_EQ(panes.SiteTree().Orientation, ZoneOrientation::Vertical);
     EXPECT_EQ(panes.SiteRect(PaneId::PageControl), (TRect{0, 0, 500, 700}));
     EXPECT_EQ(panes.SiteRect(PaneId::MainGraphics), (TRect{500, 0, 1000, 400}));
@@ -134,7 +134,7 @@ TEST(PaneDocking, LockedPanesStayInTheSite) {
     PaneDocking panes(kWindow);
     panes.SetLocked(true);
     EXPECT_FALSE(panes.Float(PaneId::SecondaryGraphics, TRect{0, 0, 100, 100}));
-    EXPECT_FALSE(panes.DockIntoSite(PaneId::SecondaryGraphics, DockSide::Left));
+    EXPECT_FALSE(panes.DockIntoSite(PaneId::SecondaryGraphics, ZoneSide::Left));
     EXPECT_EQ(panes.Place(PaneId::SecondaryGraphics), PanePlace::Site);
     EXPECT_FALSE(DockSiteUnDock(panes, PaneId::SecondaryGraphics));
     // The close glyph still hides.
@@ -353,7 +353,7 @@ TEST(PaneDocking, SetPanesToDefaultWithoutAFile) {
     PaneDocking panes(kWindow, 1000, 700);
     panes.Float(PaneId::PageControl, TRect{0, 0, 100, 100});
     panes.Float(PaneId::PeakList, TRect{0, 0, 100, 100});
-    panes.DockIntoSite(PaneId::ScanList, DockSide::Left);
+    panes.DockIntoSite(PaneId::ScanList, ZoneSide::Left);
     panes.SetVisible(PaneId::SecondaryGraphics, false);
     panes.SetLocked(true);
     SetPanesToDefault(panes, 1200, config.Folder());

@@ -85,7 +85,9 @@ std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, con
 }  // namespace
 
 ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
-    : QTabWidget(parent), controller_(Controller), hints_(5) {
+    : QWidget(parent), controller_(Controller), hints_(5) {
+    // The view only holds the panes until the dock site takes them.
+    hide();
     AddGrid(ListKind::Peak, Q(ListName(ListKind::Peak)));
     AddGrid(ListKind::Scan, Q(ListName(ListKind::Scan)));
     // Scans are reordered by dragging their row; while the document is busy the list is only
@@ -118,7 +120,8 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     titled(QStringLiteral(" Candidates:"), AddGrid(ListKind::Candidate, {}), 0);
     patternPane->setHandleWidth(6);
     patternPane->setSizes({92, 400});
-    addTab(patternPane, Q(ListName(ListKind::Pattern)));
+    patternPane_ = patternPane;
+    pages_[static_cast<std::size_t>(ListKind::Pattern)] = patternPane;
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { emit AnchorTopRowChanged(AnchorListTopRow()); });
@@ -130,6 +133,21 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
 }
 
 TSortGrid& ListPanesView::Grid(ListKind Kind) const { return *grids_[static_cast<std::size_t>(Kind)]; }
+
+QWidget* ListPanesView::Page(ListKind Kind) const { return pages_[static_cast<std::size_t>(Kind)]; }
+
+int ListPanesView::AcceptedPanelHeight() const {
+    const QList<int> sizes = patternPane_->sizes();
+    // A pane not laid out yet has no sizes: the height asked for last stands.
+    return sizes.size() == 2 && sizes[0] + sizes[1] > 0 ? sizes[0] : acceptedHeight_;
+}
+
+void ListPanesView::SetAcceptedPanelHeight(int Height) {
+    acceptedHeight_ = std::max(Height, 0);
+    const QList<int> sizes = patternPane_->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    patternPane_->setSizes({acceptedHeight_, std::max(total > 0 ? total - acceptedHeight_ : 400, 0)});
+}
 
 int ListPanesView::PeakListTopRow() const {
     const TSortGrid& grid = Grid(ListKind::Peak);
@@ -209,7 +227,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     if (Kind == ListKind::Scan)
         connect(grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentScan(); });
     grids_.push_back(grid);
-    if (!Title.isEmpty()) addTab(grid, Title);
+    if (!Title.isEmpty()) pages_[static_cast<std::size_t>(Kind)] = grid;
     return grid;
 }
 
@@ -539,7 +557,7 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
             if (ScanListKey(key)) return true;
         }
     }
-    return QTabWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Popups, printing, saving -------------------------------------------------------------------------
