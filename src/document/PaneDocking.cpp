@@ -458,13 +458,23 @@ void PaneDocking::SetZoneSizes(const std::vector<std::size_t>& path, const std::
     if (zone->Children.empty() || sizes.size() != zone->Children.size()) return;
     const bool vertically = Stacks(*zone);
     const std::vector<TRect> before = ChildRects(*zone, *rect);
-    std::vector<double> room;
-    double total = 0;
+    // A hidden child keeps its room; the visible child that shows it (the next visible one, or
+    // the one before when none follows) gives it back.
+    std::vector<double> room(sizes.size(), 0.0);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        room[i] = sizes[i] < 0 ? End(before[i], vertically) - Start(before[i], vertically) : sizes[i];
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const double kept = End(before[i], vertically) - Start(before[i], vertically);
-        room.push_back(sizes[i] < 0 ? kept : sizes[i]);
-        total += room.back();
+        if (sizes[i] >= 0) continue;
+        std::optional<std::size_t> shows;
+        for (std::size_t j = i + 1; j < sizes.size() && !shows; ++j)
+            if (sizes[j] >= 0) shows = j;
+        for (std::size_t j = i; j-- > 0 && !shows;)
+            if (sizes[j] >= 0) shows = j;
+        if (!shows) return;  // nothing of the zone shows: its sizes say nothing
+        room[*shows] = std::max(room[*shows] - room[i], 0.0);
     }
+    double total = 0;
+    for (double r : room) total += r;
     if (total <= 0) return;
     const double from = Start(*rect, vertically);
     const double extent = End(*rect, vertically) - from;

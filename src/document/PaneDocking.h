@@ -69,7 +69,8 @@ public:
     int SiteHeight() const { return siteHeight_; }
     const DockZone& SiteTree() const { return top_; }
     // A pane's rectangle in the site's client coordinates; nothing unless it is docked there and
-    // visible. Hidden panes give their room to their neighbours.
+    // visible. A hidden pane's room goes to the next visible sibling zone, or to the one before
+    // it when none follows.
     std::optional<TRect> SiteRect(PaneId pane) const;
 
     std::int32_t IdentifiedPatternsPanelHeight = 110;
@@ -86,10 +87,12 @@ public:
     // The site's new size; the zone limits follow in proportion.
     void SetSiteSize(int width, int height);
     // The sizes of the children of the zone reached by `path` (child indices from the top zone)
-    // along its arrangement, as the user left them by moving a splitter: the children share the
-    // zone's room in these proportions, a negative size keeps that child's room as it is (a
-    // hidden pane), and the zones inside each child follow in proportion. Nothing for a path that
-    // names no splitting zone, a count that differs from the children's, or no room at all.
+    // along its arrangement, as they show after the user moved a splitter: the children share the
+    // zone's room in these proportions, and the zones inside each child follow in proportion. A
+    // negative size is a hidden child (no visible pane inside): it keeps its room, and the
+    // visible child that SiteRect gives that room to (the next visible one, else the one before)
+    // shows it as part of its size. Nothing for a path that names no splitting zone, a count
+    // that differs from the children's, no visible child or no room at all.
     void SetZoneSizes(const std::vector<std::size_t>& path, const std::vector<int>& sizes);
     // The rectangle of the zone reached by `path` in the site (nothing when there is none).
     std::optional<TRect> ZoneRect(const std::vector<std::size_t>& path) const;

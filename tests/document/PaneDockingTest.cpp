@@ -130,6 +130,42 @@ TEST(PaneDocking, DockingSplitsAndClosesZones) {
     EXPECT_FALSE(panes.DockIntoPages(PaneId::MainGraphics));
 }
 
+// The splitter sizes the site shows come back as limits; a hidden pane keeps its room, which the
+// visible pane that shows it gives back.
+TEST(PaneDocking, ZoneSizesFromTheSplitters) {
+    struct Case {
+        std::optional<PaneId> hidden;
+        std::vector<int> sizes;  // main graphics, additional graphics, lists pane
+        std::vector<std::int32_t> limits;
+    };
+    const Case cases[] = {
+        {std::nullopt, {200, 200, 300}, {200, 400, 700}},
+        {std::nullopt, {100, 100, 150}, {200, 400, 700}},             // shares, scaled to the site
+        {PaneId::SecondaryGraphics, {300, -1, 400}, {300, 400, 700}},  // the lists pane showed its 100
+        {PaneId::PageControl, {350, 350, -1}, {350, 500, 700}},        // the last one's room went before
+        {std::nullopt, {200, 200}, {400, 500, 700}},                   // a count that does not fit
+        {PaneId::MainGraphics, {-1, -1, -1}, {400, 500, 700}},         // nothing shows
+    };
+    for (const Case& c : cases) {
+        PaneDocking panes(kWindow, 1000, 700);
+        panes.LoadLayout(Stacked());
+        if (c.hidden) panes.SetVisible(*c.hidden, false);
+        panes.SetZoneSizes({}, c.sizes);
+        std::vector<std::int32_t> limits;
+        for (const DockZone& zone : panes.SiteTree().Children) limits.push_back(zone.Limit);
+        EXPECT_EQ(limits, c.limits) << c.sizes.size() << " " << c.sizes[0];
+    }
+    // Inside a split zone the path leads there; the zones below follow in proportion.
+    PaneDocking panes(kWindow, 1000, 700);
+    panes.LoadLayout(Stacked());
+    ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, ZoneSide::Right, PaneId::SecondaryGraphics));
+    panes.SetZoneSizes({1}, {250, 750});
+    EXPECT_EQ(panes.SiteRect(PaneId::ScanList), (TRect{250, 400, 1000, 500}));
+    panes.SetZoneSizes({}, {200, 400, 100});
+    EXPECT_EQ(panes.SiteRect(PaneId::ScanList), (TRect{250, 200, 1000, 600}));
+    EXPECT_EQ(panes.ZoneRect({7}), std::nullopt);
+}
+
 TEST(PaneDocking, LockedPanesStayInTheSite) {
     PaneDocking panes(kWindow);
     panes.SetLocked(true);

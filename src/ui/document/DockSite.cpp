@@ -277,17 +277,32 @@ QWidget* DockSite::BuildZone(const DockZone& zone, std::vector<std::size_t>& pat
     auto* splitter = new QSplitter(zone.Orientation == ZoneOrientation::Vertical ? Qt::Horizontal : Qt::Vertical);
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(4);
-    QList<int> sizes;
+    // Each visible child shows the room of the hidden ones the model gives it.
     const bool across = zone.Orientation == ZoneOrientation::Vertical;
+    std::vector<int> extent;
+    std::vector<bool> shows;
     for (std::size_t i = 0; i < zone.Children.size(); ++i) {
         path.push_back(i);
         QWidget* child = BuildZone(zone.Children[i], path);
         splitter->addWidget(child);
-        child->setVisible(ZoneShows(zone.Children[i]));
+        shows.push_back(ZoneShows(zone.Children[i]));
+        child->setVisible(shows.back());
         const TRect r = panes_.ZoneRect(path).value_or(TRect{});
-        sizes << std::max(across ? r.Right - r.Left : r.Bottom - r.Top, 1);
+        extent.push_back(std::max(across ? r.Right - r.Left : r.Bottom - r.Top, 0));
         path.pop_back();
     }
+    std::vector<int> shown = extent;
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+        if (shows[i]) continue;
+        std::optional<std::size_t> to;
+        for (std::size_t j = i + 1; j < shows.size() && !to; ++j)
+            if (shows[j]) to = j;
+        for (std::size_t j = i; j-- > 0 && !to;)
+            if (shows[j]) to = j;
+        if (to) shown[*to] += extent[i];
+    }
+    QList<int> sizes;
+    for (int size : shown) sizes << std::max(size, 1);
     splitter->setSizes(sizes);
     connect(splitter, &QSplitter::splitterMoved, this, [this] { SyncFromWidgets(); });
     return splitter;
@@ -375,6 +390,8 @@ void DockSite::Rebuild() {
     }
     for (DockPaneFrame* frame : frames_)
         if (QWidget* strip = frame->Strip()) strip->update();
+    // Laid out at once, so that the panes are where the next mouse event looks for them.
+    layout()->activate();
 }
 
 void DockSite::Changed() { emit PanesChanged(); }
@@ -496,9 +513,15 @@ DockSite::Drop DockSite::DropAt(QPoint globalPos) const {
         const auto inside = [&](const TRect& r) {
             return r.Left <= local.x() && local.x() < r.Right && r.Top <= local.y() && local.y() < r.Bottom;
         };
-        if (const auto own = panes_.SiteRect(pane); own && inside(*own)) return drop;  // stays where it is
+        // The panes as they show in the site.
+        const auto shownRect = [this](PaneId p) -> std::optional<TRect> {
+            QWidget* frame = frames_[Slot(p)];
+            if (panes_.Place(p) != PanePlace::Site || !frame->isVisible()) return std::nullopt;
+            return ToTRect(QRect(frame->mapTo(this, QPoint(0, 0)), frame->size()));
+        };
+        if (const auto own = shownRect(pane); own && inside(*own)) return drop;  // stays where it is
         for (PaneId other : kAllPanes) {
-            const auto r = other == pane ? std::nullopt : panes_.SiteRect(other);
+            const auto r = other == pane ? std::nullopt : shownRect(other);
             if (!r || !inside(*r)) continue;
             // The side of the edge nearest to the mouse.
             const int toLeft = local.x() - r->Left, toRight = r->Right - local.x();

@@ -121,6 +121,10 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     patternPane->setHandleWidth(6);
     patternPane->setSizes({92, 400});
     patternPane_ = patternPane;
+    // The accepted patterns keep their height; the candidates take the rest.
+    patternPane_->setStretchFactor(0, 0);
+    patternPane_->setStretchFactor(1, 1);
+    patternPane_->installEventFilter(this);
     pages_[static_cast<std::size_t>(ListKind::Pattern)] = patternPane;
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -146,6 +150,8 @@ void ListPanesView::SetAcceptedPanelHeight(int Height) {
     acceptedHeight_ = std::max(Height, 0);
     const QList<int> sizes = patternPane_->sizes();
     const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    // A page without its size yet takes the height when it gets one.
+    acceptedPending_ = total <= 0 || !patternPane_->isVisible();
     patternPane_->setSizes({acceptedHeight_, std::max(total > 0 ? total - acceptedHeight_ : 400, 0)});
 }
 
@@ -490,6 +496,15 @@ void ListPanesView::ToggleSelectedScans() {
 }
 
 bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == patternPane_ && event->type() == QEvent::Resize && acceptedPending_) {
+        // The height asked for before the page had its size.
+        const int total = patternPane_->height() - patternPane_->handleWidth();
+        if (total > 0) {
+            acceptedPending_ = false;
+            patternPane_->setSizes({acceptedHeight_, std::max(total - acceptedHeight_, 0)});
+        }
+        return false;
+    }
     if (PatternPaneEvent(watched, event)) return true;
     for (std::size_t k = 0; k < grids_.size(); ++k) {
         TSortGrid* grid = grids_[k];

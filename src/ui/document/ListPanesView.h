@@ -182,6 +182,7 @@ private:
     std::array<QWidget*, 5> pages_{};
     QSplitter* patternPane_ = nullptr;
     int acceptedHeight_ = 92;
+    bool acceptedPending_ = false;
     std::vector<std::vector<std::string>> hints_;
     std::vector<EnmPeakListEntry> peakColumns_;
     std::vector<EnmScanListEntry> scanColumns_;
