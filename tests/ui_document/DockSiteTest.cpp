@@ -136,6 +136,11 @@ TEST_F(DockSiteMouse, TabsFloatAndDockBackAndTheRulesRefuse) {
     QTabWidget* pages = s.site->Pages();
     ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->tabText(1), "Scan List");
+    // Only the active tab's pane shows.
+    const auto onlyCurrentShows = [&] {
+        for (int i = 0; i < pages->count(); ++i) EXPECT_EQ(pages->widget(i)->isVisible(), i == pages->currentIndex()) << i;
+    };
+    onlyCurrentShows();
     // The scan list's tab dragged out of the window floats in a window of its own.
     const QPoint outside = s.window.mapToGlobal(QPoint(900, 50));
     Drag(pages->tabBar(), TabCenter(*s.site, 1), outside);
@@ -157,6 +162,7 @@ TEST_F(DockSiteMouse, TabsFloatAndDockBackAndTheRulesRefuse) {
     EXPECT_EQ(pages->currentIndex(), 3);
     EXPECT_EQ(pages->tabText(3), "Scan List");
     EXPECT_FALSE(s.site->Strip(PaneId::ScanList)->isVisible());
+    onlyCurrentShows();
 
     // The active tab's own pane over the lists pane is refused there (the preview is a floating
     // window's, not the lists pane).

@@ -362,8 +362,8 @@ void DockSite::Rebuild() {
     const auto& tabs = panes_.Tabs();
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         DockPaneFrame* frame = frames_[Slot(tabs[i])];
+        // The tab widget shows its current page only.
         const int index = pages_->addTab(frame, QString::fromStdString(Cp1252ToUtf8(panes_.TabCaption(static_cast<int>(i)))));
-        frame->show();
         pages_->setTabVisible(index, panes_.Visible(tabs[i]));
     }
     if (panes_.ActiveTab() >= 0) pages_->setCurrentIndex(panes_.ActiveTab());
