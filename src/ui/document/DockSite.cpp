@@ -367,6 +367,8 @@ void DockSite::Rebuild() {
         pages_->setTabVisible(index, panes_.Visible(tabs[i]));
     }
     if (panes_.ActiveTab() >= 0) pages_->setCurrentIndex(panes_.ActiveTab());
+    // A page that showed before it became a tab stays hidden behind the current one.
+    for (int i = 0; i < pages_->count(); ++i) pages_->widget(i)->setVisible(i == pages_->currentIndex());
     rebuilding_ = false;
 
     for (PaneId pane : kAllPanes) {
@@ -552,7 +554,8 @@ DockSite::Drop DockSite::DropAt(QPoint globalPos) const {
         return drop;
     }
     // Anywhere else: a window of its own there.
-    QSize size = frames_[Slot(pane)]->size();
+    // The pane's size, but no larger than half the site (a list pane had the lists pane's size).
+    QSize size = frames_[Slot(pane)]->size().boundedTo(QSize(std::max(width() / 2, 300), std::max(height() / 2, 200)));
     if (size.width() < 120 || size.height() < 80) size = QSize(300, 200);
     drop.Where = Drop::Kind::Float;
     drop.Preview = QRect(globalPos - grabOffset_, size);
