@@ -15,6 +15,7 @@
 #include "document/PaneLayoutStream.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
 
 namespace qv::test {
 namespace {
@@ -114,12 +115,17 @@ TEST_F(PaneCommandsTest, LayoutStoredAtClosingOpensTheNextDocument) {
         ASSERT_EQ(site.Model().Place(PaneId::SecondaryGraphics), PanePlace::Floating);
         Run(main, "actShowPeaksPane");
         Run(main, "actLockPanes");
+        EXPECT_EQ(window->Panes().AcceptedPanelHeight(), 110);  // "Identified patterns panel height"
+        window->Panes().SetAcceptedPanelHeight(140);
         Run(main, "actCloseAllExit");
         ASSERT_TRUE(main.MdiArea().subWindowList().isEmpty());
     }
     EXPECT_TRUE(UserRegistry().ReadBinary(kDockableWindowsSection, kDockDataStreamKey).has_value());
+    EXPECT_EQ(GetUserSettings().IdentifiedPatternsPanelHeight, 140);
     TfrmMain main({"/Q"});
-    DockSite& site = Open(main)->Docking();
+    DocumentWindow* window = Open(main);
+    DockSite& site = window->Docking();
+    EXPECT_EQ(window->Panes().AcceptedPanelHeight(), 140);
     EXPECT_TRUE(site.Model().Locked());
     EXPECT_EQ(site.Model().Place(PaneId::SecondaryGraphics), PanePlace::Floating);
     EXPECT_TRUE(site.FloatingWindow(PaneId::SecondaryGraphics)->isVisible());
