@@ -141,8 +141,17 @@ TEST_F(DockSiteMouse, TabsFloatAndDockBackAndTheRulesRefuse) {
         for (int i = 0; i < pages->count(); ++i) EXPECT_EQ(pages->widget(i)->isVisible(), i == pages->currentIndex()) << i;
     };
     onlyCurrentShows();
-    // The scan list's tab dragged out of the window floats in a window of its own.
+    // The scan list's tab dragged out of the window floats in a window of its own; Escape
+    // during the drag leaves it where it was.
     const QPoint outside = s.window.mapToGlobal(QPoint(900, 50));
+    Drag(pages->tabBar(), TabCenter(*s.site, 1), outside, [&] {
+        EXPECT_TRUE(s.site->DragPreview()->isVisible());
+        QTest::keyClick(pages->tabBar(), Qt::Key_Escape);
+        EXPECT_FALSE(s.site->DragPreview()->isVisible());
+        QTest::mouseMove(pages->tabBar(), pages->tabBar()->mapFromGlobal(outside + QPoint(5, 5)));  // no new drag
+        EXPECT_FALSE(s.site->DragActive());
+    });
+    EXPECT_EQ(s.Model().Place(PaneId::ScanList), PanePlace::Tab);
     Drag(pages->tabBar(), TabCenter(*s.site, 1), outside);
     ASSERT_EQ(s.Model().Place(PaneId::ScanList), PanePlace::Floating);
     QWidget* floating = s.site->FloatingWindow(PaneId::ScanList);

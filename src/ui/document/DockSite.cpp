@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +121,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
+        site_.ButtonReleased();
         if (site_.DragActive()) {
             site_.EndDrag(e->globalPosition().toPoint());
             return;
@@ -131,10 +133,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && Hit(e->position().toPoint()) == DockStripHit::Strip)
             site_.StripDoubleClicked(pane_);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape && site_.DragActive()) site_.CancelDrag();
-        else QWidget::keyPressEvent(e);
     }
 
 private:
@@ -234,6 +232,7 @@ DockSite::DockSite(int windowNumber, const Contents& contents, QWidget* parent)
 }
 
 DockSite::~DockSite() {
+    CancelDrag();
     if (preview_) delete preview_.data();
 }
 
@@ -471,7 +470,7 @@ void DockSite::ShowListPage(PaneId pane) {
 // --- Mouse ------------------------------------------------------------------------------------------
 
 bool DockSite::CanDrag(PaneId pane) const {
-    return pane != PaneId::MainGraphics && !panes_.Locked() && !dragPane_;
+    return pane != PaneId::MainGraphics && !panes_.Locked() && !dragPane_ && !escaped_;
 }
 
 void DockSite::FocusPane(PaneId pane) {
@@ -490,6 +489,8 @@ void DockSite::BeginDrag(PaneId pane, QPoint grabOffset) {
     dragPane_ = pane;
     grabOffset_ = grabOffset;
     if (!preview_) preview_ = new QRubberBand(QRubberBand::Rectangle);
+    // Escape cancels the drag wherever the focus is.
+    qApp->installEventFilter(this);
 }
 
 DockSite::Drop DockSite::DropAt(QPoint globalPos) const {
@@ -574,6 +575,7 @@ void DockSite::DragMove(QPoint globalPos) {
 }
 
 void DockSite::CancelDrag() {
+    if (dragPane_) qApp->removeEventFilter(this);
     dragPane_.reset();
     if (preview_) preview_->hide();
 }
@@ -637,6 +639,11 @@ void DockSite::FloatingWindowMoved(PaneId pane, QRect geometry) {
 }
 
 bool DockSite::eventFilter(QObject* watched, QEvent* event) {
+    if (dragPane_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        CancelDrag();
+        escaped_ = true;
+        return true;
+    }
     if (watched != pages_->tabBar()) return QWidget::eventFilter(watched, event);
     // A list pane is dragged off the lists pane by its tab.
     switch (event->type()) {
@@ -668,6 +675,7 @@ bool DockSite::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
             tabPressed_ = -1;
+            ButtonReleased();
             if (dragPane_) {
                 EndDrag(e->globalPosition().toPoint());
                 return true;

@@ -7,8 +7,9 @@
 // Every docked pane but the main graphics has the 12-pixel strip above it (DockStrip.h gives its
 // shapes): a press in it focuses the pane and, while the panes are unlocked, a drag moves the pane
 // with a rectangle showing where it would go; the close glyph hides it; a double click floats it
-// (or docks a floating pane back). A list pane is dragged off the lists pane by its tab. Each
-// user action asks the docking rules of PaneDocking.h, moves the model and shows it again.
+// (or docks a floating pane back); Escape cancels a drag until the button is released. A list
+// pane is dragged off the lists pane by its tab. Each user action asks the docking rules of
+// PaneDocking.h, moves the model and shows it again.
 #include <array>
 #include <functional>
 #include <memory>
@@ -107,6 +108,8 @@ public:
     void DragMove(QPoint globalPos);
     void EndDrag(QPoint globalPos);
     void CancelDrag();
+    // The mouse button that started a drag (or that Escape cancelled it under) is up.
+    void ButtonReleased() { escaped_ = false; }
     bool DragActive() const { return dragPane_.has_value(); }
     void ClosePane(PaneId pane);
     void StripDoubleClicked(PaneId pane);
@@ -144,6 +147,7 @@ private:
     std::optional<PaneId> dragPane_;
     QPoint grabOffset_;
     bool rebuilding_ = false;
+    bool escaped_ = false;
     int tabPressed_ = -1;
     QPoint tabPressPos_;
 };
