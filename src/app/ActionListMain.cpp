@@ -35,6 +35,7 @@
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
+#include "app/PaneRoutes.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
@@ -106,6 +107,7 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateViewCommandRoutes();
     CreateHelpRoutes();
     CreateReportEditorRoutes();
+    CreatePaneRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about
@@ -395,10 +397,7 @@ CommandState ActionListMain::CurrentState() const {
     CommandState s;
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
         DocumentCommandState d = CommandStateOf(w->Doc(), w->Graphics() ? &w->Graphics()->State() : nullptr);
-        // The panes of today's document window are fixed: graphics, summary and the lists.
-        d.PanesLocked = true;
-        d.PagesPaneVisible = true;
-        d.DiffPaneVisible = false;
+        FillPaneState(d, *w);
         d.TabsetVisible = w->ViewTabsVisible();
         s.Active = std::move(d);
     }

@@ -139,6 +139,8 @@ private:
     void CreateHelpRoutes();
     // "Edit Report Definition..." (ReportEditorRoutes.cpp).
     void CreateReportEditorRoutes();
+    // Lock, default layout, show-pane and maximize commands (PaneRoutes.cpp).
+    void CreatePaneRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

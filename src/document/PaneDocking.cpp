@@ -204,18 +204,18 @@ void InsertChild(DockZone& zone, const TRect& rect, std::size_t at, DockZone chi
         if (i != at) MapZone(zone.Children[i], old[k++], now[i]);
 }
 
-ZoneOrientation OrientationOf(DockSide side, const DockZone& container) {
+ZoneOrientation OrientationOf(ZoneSide side, const DockZone& container) {
     switch (side) {
-        case DockSide::Top:
-        case DockSide::Bottom: return ZoneOrientation::Horizontal;
-        case DockSide::Left:
-        case DockSide::Right: return ZoneOrientation::Vertical;
-        case DockSide::None: break;
+        case ZoneSide::Top:
+        case ZoneSide::Bottom: return ZoneOrientation::Horizontal;
+        case ZoneSide::Left:
+        case ZoneSide::Right: return ZoneOrientation::Vertical;
+        case ZoneSide::None: break;
     }
     return Stacks(container) ? ZoneOrientation::Horizontal : ZoneOrientation::Vertical;
 }
 
-bool Before(DockSide side) { return side == DockSide::Top || side == DockSide::Left; }
+bool Before(ZoneSide side) { return side == ZoneSide::Top || side == ZoneSide::Left; }
 
 bool Arranges(const DockZone& zone, ZoneOrientation orientation) {
     return zone.Orientation == orientation || zone.Children.size() <= 1 ||
@@ -286,6 +286,11 @@ std::string PaneDocking::ActiveTabCaption() const {
     return activeTab_ >= 0 ? tabCaptions_[static_cast<std::size_t>(activeTab_)] : std::string();
 }
 
+std::string PaneDocking::TabCaption(int index) const {
+    return index >= 0 && index < static_cast<int>(tabCaptions_.size()) ? tabCaptions_[static_cast<std::size_t>(index)]
+                                                                      : std::string();
+}
+
 void PaneDocking::SetTabCaption(int index, std::string caption) {
     if (index >= 0 && index < static_cast<int>(tabs_.size())) tabCaptions_[static_cast<std::size_t>(index)] = std::move(caption);
 }
@@ -330,7 +335,7 @@ bool PaneDocking::TakeOut(PaneId pane) {
     return true;
 }
 
-bool PaneDocking::DockIntoSite(PaneId pane, DockSide side, std::optional<PaneId> target) {
+bool PaneDocking::DockIntoSite(PaneId pane, ZoneSide side, std::optional<PaneId> target) {
     const std::string name = PaneComponentName(pane);
     if (target && (*target == pane || Place(*target) != PanePlace::Site)) target.reset();
     if (!TakeOut(pane)) return false;
@@ -338,7 +343,7 @@ bool PaneDocking::DockIntoSite(PaneId pane, DockSide side, std::optional<PaneId>
     DockZone leaf{ZoneOrientation::None, 0, name, {}};
     const TRect site{0, 0, siteWidth_, siteHeight_};
     if (top_.Children.empty()) {
-        if (side != DockSide::None) top_.Orientation = OrientationOf(side, top_);
+        if (side != ZoneSide::None) top_.Orientation = OrientationOf(side, top_);
         top_.Children.push_back(std::move(leaf));
         top_.Children.back().Limit = Stacks(top_) ? siteHeight_ : siteWidth_;
         Normalize();
@@ -432,6 +437,55 @@ void PaneDocking::SetSiteSize(int width, int height) {
               static_cast<double>(height) / siteHeight_);
     siteWidth_ = width;
     siteHeight_ = height;
+}
+
+std::optional<TRect> PaneDocking::ZoneRect(const std::vector<std::size_t>& path) const {
+    const DockZone* zone = &top_;
+    TRect rect{0, 0, siteWidth_, siteHeight_};
+    for (std::size_t i : path) {
+        if (i >= zone->Children.size()) return std::nullopt;
+        rect = ChildRects(*zone, rect)[i];
+        zone = &zone->Children[i];
+    }
+    return rect;
+}
+
+void PaneDocking::SetZoneSizes(const std::vector<std::size_t>& path, const std::vector<int>& sizes) {
+    const auto rect = ZoneRect(path);
+    if (!rect) return;
+    DockZone* zone = &top_;
+    for (std::size_t i : path) zone = &zone->Children[i];
+    if (zone->Children.empty() || sizes.size() != zone->Children.size()) return;
+    const bool vertically = Stacks(*zone);
+    const std::vector<TRect> before = ChildRects(*zone, *rect);
+    // A hidden child keeps its room; the visible child that shows it (the next visible one, or
+    // the one before when none follows) gives it back.
+    std::vector<double> room(sizes.size(), 0.0);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        room[i] = sizes[i] < 0 ? End(before[i], vertically) - Start(before[i], vertically) : sizes[i];
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] >= 0) continue;
+        std::optional<std::size_t> shows;
+        for (std::size_t j = i + 1; j < sizes.size() && !shows; ++j)
+            if (sizes[j] >= 0) shows = j;
+        for (std::size_t j = i; j-- > 0 && !shows;)
+            if (sizes[j] >= 0) shows = j;
+        if (!shows) return;  // nothing of the zone shows: its sizes say nothing
+        room[*shows] = std::max(room[*shows] - room[i], 0.0);
+    }
+    double total = 0;
+    for (double r : room) total += r;
+    if (total <= 0) return;
+    const double from = Start(*rect, vertically);
+    const double extent = End(*rect, vertically) - from;
+    double edge = 0;
+    for (std::size_t i = 0; i < room.size(); ++i) {
+        edge += room[i];
+        zone->Children[i].Limit = static_cast<std::int32_t>(std::nearbyint(from + edge * extent / total));
+    }
+    zone->Children.back().Limit = End(*rect, vertically);
+    const std::vector<TRect> after = ChildRects(*zone, *rect);
+    for (std::size_t i = 0; i < zone->Children.size(); ++i) MapZone(zone->Children[i], before[i], after[i]);
 }
 
 PaneLayoutStream PaneDocking::SaveLayout() const {
@@ -626,15 +680,15 @@ void SetPanesToDefault(PaneDocking& panes, int screenHeight, const std::string& 
     panes.ShowAllPanes();
     for (PaneId pane : {PaneId::PatternList, PaneId::PeakList, PaneId::ScanList, PaneId::AnchorScanData})
         if (panes.Place(pane) != PanePlace::Tab) panes.Float(pane, TRect{0, 0, 100, 100});
-    if (panes.Place(PaneId::MainGraphics) == PanePlace::Floating) panes.DockIntoSite(PaneId::MainGraphics, DockSide::Top);
+    if (panes.Place(PaneId::MainGraphics) == PanePlace::Floating) panes.DockIntoSite(PaneId::MainGraphics, ZoneSide::Top);
     if (panes.Place(PaneId::SecondaryGraphics) == PanePlace::Floating)
-        panes.DockIntoSite(PaneId::SecondaryGraphics, DockSide::Bottom);
+        panes.DockIntoSite(PaneId::SecondaryGraphics, ZoneSide::Bottom);
     // The lists pane fills the room between the main graphics and the additional graphics.
     if (panes.Place(PaneId::PageControl) == PanePlace::Floating) {
         if (panes.Place(PaneId::SecondaryGraphics) == PanePlace::Site)
-            panes.DockIntoSite(PaneId::PageControl, DockSide::Top, PaneId::SecondaryGraphics);
+            panes.DockIntoSite(PaneId::PageControl, ZoneSide::Top, PaneId::SecondaryGraphics);
         else
-            panes.DockIntoSite(PaneId::PageControl, DockSide::Bottom);
+            panes.DockIntoSite(PaneId::PageControl, ZoneSide::Bottom);
     }
     for (PaneId pane : {PaneId::PatternList, PaneId::ScanList, PaneId::PeakList, PaneId::AnchorScanData})
         if (panes.Place(pane) == PanePlace::Floating) panes.DockIntoPages(pane);

@@ -43,7 +43,7 @@ bool IsListPane(PaneId pane);
 enum class PanePlace { Site, Tab, Floating };
 // Where a pane goes in the main site: Top/Bottom/Left/Right of the target (the whole site when
 // there is none); None appends it along the arrangement of the top zone.
-enum class DockSide { None, Top, Bottom, Left, Right };
+enum class ZoneSide { None, Top, Bottom, Left, Right };
 
 class PaneDocking {
 public:
@@ -60,6 +60,8 @@ public:
     int ActiveTab() const { return activeTab_; }  // -1 without tabs
     // The caption of the active tab ("" without tabs).
     std::string ActiveTabCaption() const;
+    // The caption of tab `index` ("" when there is none).
+    std::string TabCaption(int index) const;
     void SetTabCaption(int index, std::string caption);
     bool Locked() const { return locked_; }
     bool MainGraphMaximized() const { return maximized_; }
@@ -67,14 +69,15 @@ public:
     int SiteHeight() const { return siteHeight_; }
     const DockZone& SiteTree() const { return top_; }
     // A pane's rectangle in the site's client coordinates; nothing unless it is docked there and
-    // visible. Hidden panes give their room to their neighbours.
+    // visible. A hidden pane's room goes to the next visible sibling zone, or to the one before
+    // it when none follows.
     std::optional<TRect> SiteRect(PaneId pane) const;
 
     std::int32_t IdentifiedPatternsPanelHeight = 110;
 
     // --- Moves ----------------------------------------------------------------------------------
     // Each returns false and moves nothing when the pane may not leave the main site (locked).
-    bool DockIntoSite(PaneId pane, DockSide side = DockSide::None, std::optional<PaneId> target = {});
+    bool DockIntoSite(PaneId pane, ZoneSide side = ZoneSide::None, std::optional<PaneId> target = {});
     // Onto a tab of its own at the end of the lists pane, which becomes the active tab, captioned
     // with the pane's caption. The lists pane itself and the main graphics never go there.
     bool DockIntoPages(PaneId pane);
@@ -83,6 +86,16 @@ public:
     void SetActiveTab(int index);
     // The site's new size; the zone limits follow in proportion.
     void SetSiteSize(int width, int height);
+    // The sizes of the children of the zone reached by `path` (child indices from the top zone)
+    // along its arrangement, as they show after the user moved a splitter: the children share the
+    // zone's room in these proportions, and the zones inside each child follow in proportion. A
+    // negative size is a hidden child (no visible pane inside): it keeps its room, and the
+    // visible child that SiteRect gives that room to (the next visible one, else the one before)
+    // shows it as part of its size. Nothing for a path that names no splitting zone, a count
+    // that differs from the children's, no visible child or no room at all.
+    void SetZoneSizes(const std::vector<std::size_t>& path, const std::vector<int>& sizes);
+    // The rectangle of the zone reached by `path` in the site (nothing when there is none).
+    std::optional<TRect> ZoneRect(const std::vector<std::size_t>& path) const;
     // The lock command: locked ↔ unlocked.
     void ToggleLock() { locked_ = !locked_; }
     void SetLocked(bool locked) { locked_ = locked; }

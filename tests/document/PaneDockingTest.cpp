@@ -111,7 +111,7 @@ TEST(PaneDocking, DockingSplitsAndClosesZones) {
     PaneDocking panes(kWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     // The scan list to the right of the additional graphics: that zone splits in half.
-    ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, DockSide::Right, PaneId::SecondaryGraphics));
+    ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, ZoneSide::Right, PaneId::SecondaryGraphics));
     EXPECT_EQ(panes.SiteRect(PaneId::SecondaryGraphics), (TRect{0, 400, 500, 500}));
     EXPECT_EQ(panes.SiteRect(PaneId::ScanList), (TRect{500, 400, 1000, 500}));
     // Floated again, the split closes and the stream is the one from before.
@@ -121,7 +121,7 @@ TEST(PaneDocking, DockingSplitsAndClosesZones) {
     ASSERT_TRUE(panes.Float(PaneId::PageControl, TRect{0, 0, 100, 100}));
     EXPECT_EQ(panes.SiteRect(PaneId::SecondaryGraphics), (TRect{0, 400, 1000, 700}));
     // At the left of the whole site: the stack becomes the right part of a side-by-side top.
-    ASSERT_TRUE(panes.DockIntoSite(PaneId::PageControl, DockSide::Left));
+    ASSERT_TRUE(panes.DockIntoSite(PaneId::PageControl, ZoneSide::Left));
     EXPECT_EQ(panes.SiteTree().Orientation, ZoneOrientation::Vertical);
     EXPECT_EQ(panes.SiteRect(PaneId::PageControl), (TRect{0, 0, 500, 700}));
     EXPECT_EQ(panes.SiteRect(PaneId::MainGraphics), (TRect{500, 0, 1000, 400}));
@@ -130,11 +130,47 @@ TEST(PaneDocking, DockingSplitsAndClosesZones) {
     EXPECT_FALSE(panes.DockIntoPages(PaneId::MainGraphics));
 }
 
+// The splitter sizes the site shows come back as limits; a hidden pane keeps its room, which the
+// visible pane that shows it gives back.
+TEST(PaneDocking, ZoneSizesFromTheSplitters) {
+    struct Case {
+        std::optional<PaneId> hidden;
+        std::vector<int> sizes;  // main graphics, additional graphics, lists pane
+        std::vector<std::int32_t> limits;
+    };
+    const Case cases[] = {
+        {std::nullopt, {200, 200, 300}, {200, 400, 700}},
+        {std::nullopt, {100, 100, 150}, {200, 400, 700}},             // shares, scaled to the site
+        {PaneId::SecondaryGraphics, {300, -1, 400}, {300, 400, 700}},  // the lists pane showed its 100
+        {PaneId::PageControl, {350, 350, -1}, {350, 500, 700}},        // the last one's room went before
+        {std::nullopt, {200, 200}, {400, 500, 700}},                   // a count that does not fit
+        {PaneId::MainGraphics, {-1, -1, -1}, {400, 500, 700}},         // nothing shows
+    };
+    for (const Case& c : cases) {
+        PaneDocking panes(kWindow, 1000, 700);
+        panes.LoadLayout(Stacked());
+        if (c.hidden) panes.SetVisible(*c.hidden, false);
+        panes.SetZoneSizes({}, c.sizes);
+        std::vector<std::int32_t> limits;
+        for (const DockZone& zone : panes.SiteTree().Children) limits.push_back(zone.Limit);
+        EXPECT_EQ(limits, c.limits) << c.sizes.size() << " " << c.sizes[0];
+    }
+    // Inside a split zone the path leads there; the zones below follow in proportion.
+    PaneDocking panes(kWindow, 1000, 700);
+    panes.LoadLayout(Stacked());
+    ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, ZoneSide::Right, PaneId::SecondaryGraphics));
+    panes.SetZoneSizes({1}, {250, 750});
+    EXPECT_EQ(panes.SiteRect(PaneId::ScanList), (TRect{250, 400, 1000, 500}));
+    panes.SetZoneSizes({}, {200, 400, 100});
+    EXPECT_EQ(panes.SiteRect(PaneId::ScanList), (TRect{250, 200, 1000, 600}));
+    EXPECT_EQ(panes.ZoneRect({7}), std::nullopt);
+}
+
 TEST(PaneDocking, LockedPanesStayInTheSite) {
     PaneDocking panes(kWindow);
     panes.SetLocked(true);
     EXPECT_FALSE(panes.Float(PaneId::SecondaryGraphics, TRect{0, 0, 100, 100}));
-    EXPECT_FALSE(panes.DockIntoSite(PaneId::SecondaryGraphics, DockSide::Left));
+    EXPECT_FALSE(panes.DockIntoSite(PaneId::SecondaryGraphics, ZoneSide::Left));
     EXPECT_EQ(panes.Place(PaneId::SecondaryGraphics), PanePlace::Site);
     EXPECT_FALSE(DockSiteUnDock(panes, PaneId::SecondaryGraphics));
     // The close glyph still hides.
@@ -353,7 +389,7 @@ TEST(PaneDocking, SetPanesToDefaultWithoutAFile) {
     PaneDocking panes(kWindow, 1000, 700);
     panes.Float(PaneId::PageControl, TRect{0, 0, 100, 100});
     panes.Float(PaneId::PeakList, TRect{0, 0, 100, 100});
-    panes.DockIntoSite(PaneId::ScanList, DockSide::Left);
+    panes.DockIntoSite(PaneId::ScanList, ZoneSide::Left);
     panes.SetVisible(PaneId::SecondaryGraphics, false);
     panes.SetLocked(true);
     SetPanesToDefault(panes, 1200, config.Folder());

@@ -29,6 +29,7 @@
 #include "treatments/TreatmentClasses.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
 
 namespace qv {
@@ -115,9 +116,9 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     // A picture of the window for a look.
     const std::string png = std::filesystem::current_path() / "quorvanta-listpanes.png";
     EXPECT_TRUE(sub->grab().save(QString::fromStdString(png)));
-    panes.setCurrentIndex(2);
+    window->Docking().ShowListPage(PaneId::PatternList);
     EXPECT_TRUE(sub->grab().save(QString::fromStdString(std::filesystem::current_path() / "quorvanta-listpanes-patterns.png")));
-    panes.setCurrentIndex(0);
+    window->Docking().ShowListPage(PaneId::PeakList);
 
     // Moving peak column 3 to 1 stores the "Untitled" layout, which becomes current.
     TColPSPeakList& layout = TGridSettingsContainer::GetInstance().PeakList();
@@ -276,7 +277,7 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     }
     // The document's search-match driver takes them over, as it does when a document is opened.
     window->Controller().Matching().SearchMatchDocumentChanged();
-    panes.setCurrentIndex(2);
+    window->Docking().ShowListPage(PaneId::PatternList);
     panes.FillCandidateList();
     TSortGrid& grid = panes.Grid(ListKind::Candidate);
     QHeaderView* header = grid.horizontalHeader();

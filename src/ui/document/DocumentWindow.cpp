@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,6 +32,7 @@
 #include "treatments/CorrectBackground.h"
 #include "ui/document/FitChartWindows.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ReferencePatternCommands.h"
 #include "ui/document/ManualRangesDialog.h"
@@ -60,9 +60,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     // A missing reference database only refuses the searches.
     controller_ = workspace.NewDocument(mainWindow, chooser, *this);
     controller_->SetCompletionDispatcher(&dispatcher_);
-    // The main graphics, the additional graphics below them, and the list panes.
-    auto* split = new QSplitter(Qt::Vertical, this);
-    auto* mainPanel = new QWidget(split);
+    // The main graphics, the additional graphics and the lists pane, placed by the dock site.
+    auto* mainPanel = new QWidget(this);
     auto* mainLayout = new QVBoxLayout(mainPanel);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
@@ -71,26 +70,12 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     tabs_ = new ViewTabBar(mainPanel);
     mainLayout->addWidget(graphicsPanel_, 1);
     mainLayout->addWidget(tabs_, 0, Qt::AlignLeft);
-    auto* secondPanel = new QWidget(split);
-    auto* secondLayout = new QVBoxLayout(secondPanel);
-    secondLayout->setContentsMargins(0, 0, 0, 0);
-    secondLayout->setSpacing(0);
-    secondLayout->addWidget(new QLabel(QStringLiteral("Additional Graphics"), secondPanel));
-    second_ = new SecondGraphicsView(controller_->Doc(), graphics_->State(), secondPanel);
-    secondLayout->addWidget(second_, 1);
-    panes_ = new ListPanesView(*controller_, split);
+    second_ = new SecondGraphicsView(controller_->Doc(), graphics_->State(), this);
+    panes_ = new ListPanesView(*controller_, this);
     panes_->SetSearchMatch(controller_->SearchMatch());
     // The driver shows the search-match dialog of this window.
     if (TSearchMatch* driver = controller_->SearchMatch()) driver->DialogFactory = [] { return NewSearchMatchDialog(); };
-    split->addWidget(mainPanel);
-    split->addWidget(secondPanel);
-    split->addWidget(panes_);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
-    split->setStretchFactor(2, 2);
-    // The same proportions from the start: otherwise the list panes' size hint wins and the
-    // graphics open squeezed above a mostly empty table.
-    split->setSizes({400, 130, 200});
+    CreateDockSite(mainPanel);
     graphics_->SetExtrasSource([this] {
         MainGraphicsExtras extras;
         extras.Labels = CurrentPeakLabels();
@@ -153,7 +138,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     tabs_->SelectView(controller_->Doc().Views.MainView);
     tabs_->setVisible(GetUserSettings().ShowViewTabset);
     UpdateCursors();
-    layout->addWidget(split, 1);
+    layout->addWidget(dockSite_, 1);
     panes_->OtherDocuments = [this] {
         std::vector<std::string> captions;
         if (QMdiArea* area = Area())
@@ -463,10 +448,7 @@ void DocumentWindow::FadeOut(bool Closing) {
 }
 
 void DocumentWindow::ShowListPage(ListKind Kind) {
-    if (!panes_) return;
-    const QString title = QString::fromStdString(Cp1252ToUtf8(ListName(Kind)));
-    for (int i = 0; i < panes_->count(); ++i)
-        if (panes_->tabText(i) == title && panes_->isTabVisible(i)) panes_->setCurrentIndex(i);
+    if (dockSite_) dockSite_->ShowListPage(PaneOfList(Kind));
 }
 
 const BackgroundBasePoints* DocumentWindow::RunningBasePoints() {
@@ -628,8 +610,12 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    if (controller_->CloseQuery()) event->accept();
-    else event->ignore();
+    if (controller_->CloseQuery()) {
+        SavePanesAtClosing();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void DocumentWindow::EditScanParameters(int ScanIndex) {

@@ -26,6 +26,7 @@ class QMdiSubWindow;
 
 namespace qv {
 
+class DockSite;
 class ListPanesView;
 class GraphicsView;
 class IsoChartWidget;
@@ -163,6 +164,14 @@ public:
     void CycleIntensityScale();
 
     ListPanesView& Panes() { return *panes_; }
+
+    // --- Panes (DocumentPanes.cpp) ----------------------------------------------------------------
+    // The dock site of the seven panes.
+    DockSite& Docking() { return *dockSite_; }
+    const DockSite& Docking() const { return *dockSite_; }
+    // The pane layout into and from a user-settings file (the settings' export and import).
+    void ExportPaneLayout(const std::string& FileName);
+    void ImportPaneLayout(const std::string& FileName);
     // The windows of the reference-pattern commands of this document.
     ReferencePatternCommands& PatternCommands() { return *patternCommands_; }
     // Appends a copy of Scan (the insertion and sending paths) and refills the lists.
@@ -216,6 +225,10 @@ private:
     // The page of the list Kind becomes the active one when its tab is visible.
     void ShowListPage(ListKind Kind);
     DocumentWindow* NewSibling();
+    // The dock site over the main graphics panel, the additional graphics and the list pages,
+    // with the stored layout; and storing it when the window closes.
+    void CreateDockSite(QWidget* MainPanel);
+    void SavePanesAtClosing();
 
     Workspace& workspace_;
     MainWindowServices& mainWindow_;
@@ -226,6 +239,7 @@ private:
     BackgroundBasePoints basePoints_;
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
+    DockSite* dockSite_ = nullptr;
     GraphicsView* graphics_ = nullptr;
     MainGraphicsPanel* graphicsPanel_ = nullptr;
     SecondGraphicsView* second_ = nullptr;

@@ -85,7 +85,9 @@ std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, con
 }  // namespace
 
 ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
-    : QTabWidget(parent), controller_(Controller), hints_(5) {
+    : QWidget(parent), controller_(Controller), hints_(5) {
+    // The view only holds the panes until the dock site takes them.
+    hide();
     AddGrid(ListKind::Peak, Q(ListName(ListKind::Peak)));
     AddGrid(ListKind::Scan, Q(ListName(ListKind::Scan)));
     // Scans are reordered by dragging their row; while the document is busy the list is only
@@ -118,7 +120,12 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     titled(QStringLiteral(" Candidates:"), AddGrid(ListKind::Candidate, {}), 0);
     patternPane->setHandleWidth(6);
     patternPane->setSizes({92, 400});
-    addTab(patternPane, Q(ListName(ListKind::Pattern)));
+    patternPane_ = patternPane;
+    // The accepted patterns keep their height; the candidates take the rest.
+    patternPane_->setStretchFactor(0, 0);
+    patternPane_->setStretchFactor(1, 1);
+    patternPane_->installEventFilter(this);
+    pages_[static_cast<std::size_t>(ListKind::Pattern)] = patternPane;
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { emit AnchorTopRowChanged(AnchorListTopRow()); });
@@ -130,6 +137,23 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
 }
 
 TSortGrid& ListPanesView::Grid(ListKind Kind) const { return *grids_[static_cast<std::size_t>(Kind)]; }
+
+QWidget* ListPanesView::Page(ListKind Kind) const { return pages_[static_cast<std::size_t>(Kind)]; }
+
+int ListPanesView::AcceptedPanelHeight() const {
+    const QList<int> sizes = patternPane_->sizes();
+    // A pane not laid out yet has no sizes: the height asked for last stands.
+    return sizes.size() == 2 && sizes[0] + sizes[1] > 0 ? sizes[0] : acceptedHeight_;
+}
+
+void ListPanesView::SetAcceptedPanelHeight(int Height) {
+    acceptedHeight_ = std::max(Height, 0);
+    const QList<int> sizes = patternPane_->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    // A page without its size yet takes the height when it gets one.
+    acceptedPending_ = total <= 0 || !patternPane_->isVisible();
+    patternPane_->setSizes({acceptedHeight_, std::max(total > 0 ? total - acceptedHeight_ : 400, 0)});
+}
 
 int ListPanesView::PeakListTopRow() const {
     const TSortGrid& grid = Grid(ListKind::Peak);
@@ -209,7 +233,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     if (Kind == ListKind::Scan)
         connect(grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrentScan(); });
     grids_.push_back(grid);
-    if (!Title.isEmpty()) addTab(grid, Title);
+    if (!Title.isEmpty()) pages_[static_cast<std::size_t>(Kind)] = grid;
     return grid;
 }
 
@@ -472,6 +496,15 @@ void ListPanesView::ToggleSelectedScans() {
 }
 
 bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == patternPane_ && event->type() == QEvent::Resize && acceptedPending_) {
+        // The height asked for before the page had its size.
+        const int total = patternPane_->height() - patternPane_->handleWidth();
+        if (total > 0) {
+            acceptedPending_ = false;
+            patternPane_->setSizes({acceptedHeight_, std::max(total - acceptedHeight_, 0)});
+        }
+        return false;
+    }
     if (PatternPaneEvent(watched, event)) return true;
     for (std::size_t k = 0; k < grids_.size(); ++k) {
         TSortGrid* grid = grids_[k];
@@ -539,7 +572,7 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
             if (ScanListKey(key)) return true;
         }
     }
-    return QTabWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Popups, printing, saving -------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 // The five list panes of a document window (peaks, scans, accepted patterns, candidates,
-// anchor-scan points), each a TSortGrid. What they show comes from document/ListPanes.h: the
+// anchor-scan points), each a TSortGrid. The view holds the four pages (peak, scan and anchor-scan
+// grids, and the pattern page with the accepted patterns above the candidates); the document
+// window's dock site places them. What they show comes from document/ListPanes.h: the
 // panes copy headers, cells, widths and formats into their grids, draw the visibility check
 // boxes, show the header hints, build their popup menus from the enable rules, store a moved or
 // resized column arrangement as the layout "Untitled", fit, print and save the lists.
@@ -10,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <QTabWidget>
+#include <QWidget>
+
+#include <array>
 
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
@@ -20,6 +24,7 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class QPrinter;
+class QSplitter;
 
 namespace qv {
 
@@ -29,7 +34,7 @@ class TReferencePattern;
 class TSortGrid;
 class TSearchMatch;
 
-class ListPanesView : public QTabWidget {
+class ListPanesView : public QWidget {
     Q_OBJECT
 public:
     ListPanesView(DocumentController& Controller, QWidget* parent = nullptr);
@@ -42,6 +47,12 @@ public:
     void FillAll();
 
     TSortGrid& Grid(ListKind Kind) const;
+    // The page of a list pane: Peak, Scan, Pattern (accepted patterns and candidates) or Anchor;
+    // null for Candidate.
+    QWidget* Page(ListKind Kind) const;
+    // The height of the accepted-patterns part of the pattern page.
+    int AcceptedPanelHeight() const;
+    void SetAcceptedPanelHeight(int Height);
     // The document's search-match driver, read by the peak list's "Matched by" column (null:
     // the column stays empty). The driver must outlive the panes or be reset here first.
     void SetSearchMatch(TSearchMatch* Driver);
@@ -168,6 +179,10 @@ private:
 
     DocumentController& controller_;
     std::vector<TSortGrid*> grids_;
+    std::array<QWidget*, 5> pages_{};
+    QSplitter* patternPane_ = nullptr;
+    int acceptedHeight_ = 92;
+    bool acceptedPending_ = false;
     std::vector<std::vector<std::string>> hints_;
     std::vector<EnmPeakListEntry> peakColumns_;
     std::vector<EnmScanListEntry> scanColumns_;

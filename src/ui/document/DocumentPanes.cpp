@@ -1,0 +1,46 @@
+// The document window's panes: the dock site, its stored layout, and the layout in the exported
+// user settings.
+#include <filesystem>
+
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
+#include "ui/document/DockSite.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/graphics/SecondGraphicsView.h"
+
+namespace qv {
+
+void DocumentWindow::CreateDockSite(QWidget* MainPanel) {
+    DockSite::Contents contents;
+    contents.MainGraphics = MainPanel;
+    contents.SecondaryGraphics = second_;
+    contents.PatternList = panes_->Page(ListKind::Pattern);
+    contents.ScanList = panes_->Page(ListKind::Scan);
+    contents.PeakList = panes_->Page(ListKind::Peak);
+    contents.AnchorScanData = panes_->Page(ListKind::Anchor);
+    dockSite_ = new DockSite(controller_->Doc().WindowNumber, contents, this);
+    dockSite_->AcceptedPanelHeight = [this] { return panes_->AcceptedPanelHeight(); };
+    dockSite_->SetAcceptedPanelHeight = [this](int Height) { panes_->SetAcceptedPanelHeight(Height); };
+    dockSite_->RestoreAtCreation(GetUserSettings(), UserRegistry());
+}
+
+void DocumentWindow::SavePanesAtClosing() {
+    if (dockSite_) dockSite_->SaveAtClosing(GetUserSettings(), UserRegistry());
+}
+
+void DocumentWindow::ExportPaneLayout(const std::string& FileName) {
+    if (dockSite_->Model().MainGraphMaximized()) return;
+    SettingsStore file(FileName);
+    dockSite_->ExportPaneLayout(GetUserSettings(), file);
+    file.Save();
+}
+
+void DocumentWindow::ImportPaneLayout(const std::string& FileName) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FileName, ec)) return;
+    const SettingsStore file(FileName);
+    dockSite_->ImportPaneLayout(GetUserSettings(), file);
+}
+
+}  // namespace qv
