@@ -16,6 +16,7 @@
 #include "graphics/ViewModel.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/SecondGraphicsMouse.h"
@@ -166,7 +167,7 @@ TEST_F(SecondGraphicsMouseTest, PeakListClickMarksItsRowAfterAPickInTheGraph) {
     // A click on one row of the list: the graph marks that peak and the list keeps the row.
     const auto [row, unused] = RowsIn(50, 60);
     ASSERT_GT(row, 0);
-    window_->Panes().setCurrentWidget(&PeakGrid());
+    window_->Docking().ShowListPage(PaneId::PeakList);
     const QModelIndex cell = PeakGrid().model()->index(row - 1, 1);
     PeakGrid().scrollTo(cell);
     QTest::mouseClick(PeakGrid().viewport(), Qt::LeftButton, {}, PeakGrid().visualRect(cell).center());
