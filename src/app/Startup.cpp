@@ -18,6 +18,7 @@
 #include "ui/params/PrintGraphicsSettingsDialog.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
+#include "ui/reports/ReportTextWriter.h"
 #include "ui/refdb/SearchMatchDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
@@ -57,6 +58,8 @@ void InitialiseProgram() {
     // The workspace with the program's one reference database (it opens on first use); the
     // readers of documents find their reference patterns in it too.
     TheWorkspace() = std::make_unique<Workspace>(GetUserSettings());
+    // The documents' reports: the rich text into the results window, the word-processor document.
+    TheWorkspace()->SetReportFactory(ProgramReport);
 }
 
 void FinaliseProgram() {
