@@ -107,7 +107,7 @@ TEST_F(ReportTextWriterTest, SequenceIsSavedAsRtfWithTabStopsPngPicturesAndWindo
     fs::create_directories(folder);
     std::ofstream(folder / "r.rtf", std::ios::binary) << rtf;
     const std::string command =
-        "unrtf --text '" + (folder / "r.rtf").string() + "' > '" + (folder / "r.txt").string() + "' 2>/dev/null";
+        "cd '" + folder.string() + "' && unrtf --text r.rtf > r.txt 2>/dev/null";  // its pictures land there too
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = ReadFile(folder / "r.txt");
     fs::remove_all(folder);

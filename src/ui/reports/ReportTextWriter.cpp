@@ -67,6 +67,8 @@ void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequenc
         c.insertText(Text, Format);
     };
     int picture = 0;
+    // One edit: the editor lays the text out once, at the end.
+    c.beginEditBlock();
     for (const TReportSequenceItem& item : Sequence.Items) {
         for (const TReportBlock& b : item.Blocks) {
             switch (b.Kind) {
@@ -111,6 +113,7 @@ void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequenc
         }
     }
     c.setCharFormat(base);
+    c.endEditBlock();
 }
 
 // ---- The writer of the program's rich-text report ----------------------------------------------------
@@ -127,6 +130,8 @@ int ResultsWindowReportWriter::Charset() const {
 void ResultsWindowReportWriter::Write(const TReportSequence& Sequence, const std::string& FileName) {
     QTextEdit& editor = *window_->Editor();
     WriteReportSequence(*editor.document(), Sequence, editor.currentFont());
+    QTextCursor start(editor.document());
+    editor.setTextCursor(start);  // the window opens on the report's beginning
     window_->FileName = FileName;
 }
 
