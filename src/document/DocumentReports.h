@@ -2,8 +2,9 @@
 // The hand-over of a document to a report: what the document copies into a report object, the
 // report object as the document drives it, and the factory through which the document gets one.
 // The report classes themselves (word-processor and rich-text reports built from report
-// settings) belong to the report library; until it lands, the program's factory hands out a
-// report that refuses with a clear error text, and tests install a recording one.
+// settings) belong to the report library (reports/ReportRuns.h); the program installs them
+// through the workspace, a document without a factory hands out a report that refuses with a
+// clear error text, and tests install a recording one.
 #include <functional>
 #include <memory>
 #include <string>
