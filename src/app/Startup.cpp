@@ -19,6 +19,7 @@
 #include "ui/params/ReportSettingsDialogs.h"
 #include "ui/params/ListLayoutDialogs.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
+#include "ui/reports/ReportTextWriter.h"
 #include "ui/refdb/SearchMatchDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
@@ -59,6 +60,8 @@ void InitialiseProgram() {
     // The workspace with the program's one reference database (it opens on first use); the
     // readers of documents find their reference patterns in it too.
     TheWorkspace() = std::make_unique<Workspace>(GetUserSettings());
+    // The documents' reports: the rich text into the results window, the word-processor document.
+    TheWorkspace()->SetReportFactory(ProgramReport);
 }
 
 void FinaliseProgram() {

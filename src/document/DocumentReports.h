@@ -2,8 +2,9 @@
 // The hand-over of a document to a report: what the document copies into a report object, the
 // report object as the document drives it, and the factory through which the document gets one.
 // The report classes themselves (word-processor and rich-text reports built from report
-// settings) belong to the report library; until it lands, the program's factory hands out a
-// report that refuses with a clear error text, and tests install a recording one.
+// settings) belong to the report library (reports/ReportRuns.h); the program installs them
+// through the workspace, a document without a factory hands out a report that refuses with a
+// clear error text, and tests install a recording one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,10 +25,16 @@ enum class ReportKind { Word, RichText };
 // The graphics of a document rendered with a print-graphics set for a report: the main and the
 // additional picture as SVG documents of the full layout size (the additional one empty when
 // the set's height ratio leaves it no room), and the set's height ratio.
+// For the reports' text the same two pictures come as PNG files too: the full layout stretched
+// to 525 x 385 pixels and cut to the picture's share of that height (MainPng h / 100 x 385,
+// AdditionalPng the rest; empty where the share is 0). A PNG may hold more pixels than that
+// size (drawn at a higher resolution); it is shown at that size.
 struct ReportPictures {
     std::string MainSvg;
     std::string AdditionalSvg;
     std::int32_t HeightRatio = 100;
+    std::vector<unsigned char> MainPng;
+    std::vector<unsigned char> AdditionalPng;
 };
 // Renders the document's graphics with the named print-graphics set; raises when it cannot.
 using ReportGraphicsCallback = std::function<ReportPictures(const std::string& SetName)>;

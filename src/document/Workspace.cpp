@@ -106,6 +106,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
 Workspace::DocumentHandle Workspace::NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
                                                  DocumentView& View) {
     documents_.push_back(MakeDocument(*database_, settings_, MainWindow, Chooser, View));
+    if (reportFactory_) documents_.back()->Processing().SetReportFactory(reportFactory_);
     return DocumentHandle(documents_.back().get(), DocumentRelease(self_));
 }
 
@@ -140,6 +141,7 @@ DocumentController* Workspace::ActiveDocument() {
 DocumentController* Workspace::NewDocumentWindow() {
     if (windowHost_) return windowHost_->NewDocumentWindow();
     documents_.push_back(MakeDocument(*database_, settings_, headlessMain_, headlessChooser_, headlessView_));
+    if (reportFactory_) documents_.back()->Processing().SetReportFactory(reportFactory_);
     return documents_.back().get();
 }
 

@@ -85,6 +85,10 @@ public:
     // Every document the workspace holds, in the order they were made.
     std::vector<DocumentController*> Documents() const;
 
+    // Where the report objects of the documents made from now on come from (the program's
+    // reports; without one a document keeps its own default).
+    void SetReportFactory(ReportFactory Factory) { reportFactory_ = std::move(Factory); }
+
     // ---- Opening files ---------------------------------------------------------------------
     // The one way files become documents. While a window host is set (the main window), its
     // document windows adopt what is opened; without one the workspace keeps the documents
@@ -132,6 +136,7 @@ private:
     DocumentView headlessView_;
     std::vector<std::unique_ptr<DocumentController>> documents_;
     std::unique_ptr<FileOpener> opener_;
+    ReportFactory reportFactory_;
 };
 
 }  // namespace qv

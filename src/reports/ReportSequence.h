@@ -42,13 +42,15 @@ struct TReportBlock {
 
 // One item of a report definition as written: the bookmark it goes to (word-processor reports;
 // empty for the rich text) and its blocks in order. An item whose source is empty has no blocks.
-struct TReportItem {
+// (Named apart from the definition's TReportItem of core/DocumentRecords.h, which the builder
+// reads in the same translation unit.)
+struct TReportSequenceItem {
     std::string Bookmark;
     std::vector<TReportBlock> Blocks;
 };
 
 struct TReportSequence {
-    std::vector<TReportItem> Items;
+    std::vector<TReportSequenceItem> Items;
 };
 
 }  // namespace qv

@@ -20,6 +20,7 @@
 #include "graphics/BlackOnWhite.h"
 #include "graphics/GraphicsOutput.h"
 #include "graphics/PlotAxes.h"
+#include "reports/ReportContents.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/DocumentWindow.h"
@@ -246,6 +247,28 @@ void DocumentWindow::ReportGraphicsCallback(const std::string& SetName, Graphics
     RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
 }
 
+// The layout stretched to the report pictures' 525 x 385 pixels and cut to Height of them, as a
+// PNG file drawn at twice that resolution.
+static std::vector<unsigned char> ReportPngOf(const QPicture& picture, QSize frame, int Height) {
+    constexpr int kScale = 2;
+    if (Height <= 0 || frame.isEmpty()) return {};
+    QImage image(kReportPictureWidth * kScale, Height * kScale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(double(kReportPictureWidth * kScale) / frame.width(), double(kReportPictureHeight * kScale) / frame.height());
+        p.drawPicture(0, 0, picture);
+    }
+    image.setDotsPerMeterX(qRound(96 * kScale / 0.0254));
+    image.setDotsPerMeterY(qRound(96 * kScale / 0.0254));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
 ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
     if (!CanPreviewDocumentGraphics(controller_->Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     GraphicsMetafiles pictures;
@@ -257,6 +280,9 @@ ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
     out.HeightRatio = sets->GetHeightRatio();
     out.MainSvg = SvgOf(pictures.Main, frame).toStdString();
     if (!pictures.AdditionalSize.isEmpty()) out.AdditionalSvg = SvgOf(pictures.Additional, frame).toStdString();
+    if (!pictures.MainSize.isEmpty()) out.MainPng = ReportPngOf(pictures.Main, frame, MainReportPictureHeight(out.HeightRatio));
+    if (!pictures.AdditionalSize.isEmpty())
+        out.AdditionalPng = ReportPngOf(pictures.Additional, frame, AdditionalReportPictureHeight(out.HeightRatio));
     return out;
 }
 

@@ -345,6 +345,21 @@ void TfrmResultsReport::PrintReport() {
     }
 }
 
+std::string TfrmResultsReport::PrintQuietly() {
+    try {
+        PrintRequest request;
+        request.JobTitle = Q(FileName);
+        request.Interactive = false;
+        std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
+        if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
+    } catch (const AssertionFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 void TfrmResultsReport::PrintByUser() {
     PrintRequest request;
     request.JobTitle = Q(FileName.empty() ? ResText(Res::GoResultsReportCaption) : FileName);

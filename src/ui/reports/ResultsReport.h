@@ -35,6 +35,9 @@ public:
     // Prints the text with the "Results report" margins; with no printer nothing happens. A
     // failure shows "Error during printing.".
     void PrintReport();
+    // Prints the text with the "Results report" margins without asking or showing anything: the
+    // reason when it could not be printed (no printer among them), else empty.
+    std::string PrintQuietly();
     // Writes the text as RTF, or as plain text (Plain); the editor keeps its formatting. Raises
     // on a write error.
     void SaveToFile(const QString& File, bool Plain);

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -49,6 +53,33 @@ void AppendText(QByteArray& out, const QString& text) {
     }
 }
 
+// A picture of the text as PNG data (\\pngblip), shown at its format's size in pixels at 96 dpi
+// (15 twips a pixel), whatever the number of pixels the PNG holds.
+void AppendPicture(QByteArray& out, const QTextDocument& Document, const QTextImageFormat& Format) {
+    const QVariant resource = Document.resource(QTextDocument::ImageResource, QUrl(Format.name()));
+    QByteArray png;
+    QSize pixels;
+    if (resource.userType() == QMetaType::QByteArray) {
+        png = resource.toByteArray();
+        QImage image;
+        if (image.loadFromData(png, "PNG")) pixels = image.size();
+    } else if (resource.canConvert<QImage>()) {
+        const QImage image = resource.value<QImage>();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        pixels = image.size();
+    }
+    if (png.isEmpty() || pixels.isEmpty()) return;
+    const int width = Format.width() > 0 ? static_cast<int>(std::lround(Format.width())) : pixels.width();
+    const int height = Format.height() > 0 ? static_cast<int>(std::lround(Format.height())) : pixels.height();
+    out += "{\\pict\\pngblip\\picw" + QByteArray::number(pixels.width()) + "\\pich" + QByteArray::number(pixels.height()) +
+           "\\picwgoal" + QByteArray::number(width * 15) + "\\pichgoal" + QByteArray::number(height * 15) + "\n";
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + "\n";
+    out += '}';
+}
+
 }  // namespace
 
 QByteArray WriteRtf(const QTextDocument& Document) {
@@ -64,12 +95,17 @@ QByteArray WriteRtf(const QTextDocument& Document) {
         if (bf.textIndent() != 0) body += "\\fi" + QByteArray::number(Twips(bf.textIndent()));
         if (bf.leftMargin() != 0) body += "\\li" + QByteArray::number(Twips(bf.leftMargin()));
         if (bf.rightMargin() != 0) body += "\\ri" + QByteArray::number(Twips(bf.rightMargin()));
+        for (const QTextOption::Tab& tab : bf.tabPositions()) body += "\\tx" + QByteArray::number(Twips(tab.position));
         body += ' ';
         if (block.textList()) body += "{\\pntext\\'b7\\tab}";
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;
             const QTextCharFormat cf = fragment.charFormat();
+            if (cf.isImageFormat()) {
+                AppendPicture(body, Document, cf.toImageFormat());
+                continue;
+            }
             const QFont font = cf.font();
             const int f = IndexOf(fonts, font.family());
             const int colour = IndexOf(colours, cf.foreground().color().rgb());

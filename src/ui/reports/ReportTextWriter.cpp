@@ -1,0 +1,156 @@
+#include "ui/reports/ReportTextWriter.h"
+
+#include <filesystem>
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include "core/UserSettings.h"
+#include "ui/common/QtText.h"
+#include "ui/reports/ResultsReport.h"
+#include "ui/reports/RtfWriter.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kTabStopPoints = 150.0;
+
+QTextCharFormat BaseFormat(const QFont& Base) {
+    QTextCharFormat f;
+    f.setFont(Base);
+    return f;
+}
+
+QTextBlockFormat BlockWithTab() {
+    QTextBlockFormat b;
+    b.setTabPositions({QTextOption::Tab(kTabStopPoints, QTextOption::LeftTab)});
+    return b;
+}
+
+}  // namespace
+
+void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequence, const QFont& Base) {
+    QTextCursor c(&Document);
+    c.movePosition(QTextCursor::End);
+    const QTextCharFormat base = BaseFormat(Base);
+    QTextCharFormat heading = base;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontUnderline(true);
+    heading.setFontPointSize((Base.pointSizeF() > 0 ? Base.pointSizeF() : 10.0) + 2);
+    QTextCharFormat fixed;
+    fixed.setFontFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    fixed.setFontFixedPitch(true);
+    fixed.setFontStyleHint(QFont::Monospace);
+    fixed.setFontPointSize(10);
+    QTextCharFormat fixedHeader = fixed;
+    fixedHeader.setFontUnderline(true);
+    const QTextBlockFormat plain = BlockWithTab();
+    QTextBlockFormat label = plain;
+    label.setLeftMargin(kTabStopPoints);
+    label.setTextIndent(-kTabStopPoints);
+    // Every block is a paragraph of its own: the cursor stands in an empty one before each.
+    bool first = Document.isEmpty();
+    auto line = [&](const QString& Text, const QTextCharFormat& Format, const QTextBlockFormat& Block = BlockWithTab()) {
+        if (first) {
+            c.setBlockFormat(Block);
+            c.setBlockCharFormat(Format);
+        } else {
+            c.insertBlock(Block, Format);
+        }
+        first = false;
+        c.insertText(Text, Format);
+    };
+    int picture = 0;
+    // One edit: the editor lays the text out once, at the end.
+    c.beginEditBlock();
+    for (const TReportSequenceItem& item : Sequence.Items) {
+        for (const TReportBlock& b : item.Blocks) {
+            switch (b.Kind) {
+                case TReportBlockKind::Heading:
+                    line(QString(), base);
+                    line(Q(b.Text), heading);
+                    line(QString(), base);
+                    break;
+                case TReportBlockKind::FixedTable:
+                    line(Q(b.HeaderLine), fixedHeader);
+                    for (const std::string& row : b.Lines) line(Q(row), fixed);
+                    break;
+                case TReportBlockKind::Table:
+                    // The rich text lays its lists out as fixed lines; a table block is written
+                    // as tab-separated lines all the same.
+                    for (std::size_t r = 0; r <= b.Rows.size(); ++r) {
+                        const auto& cells = r == 0 ? b.Header : b.Rows[r - 1];
+                        QStringList parts;
+                        for (const std::string& cell : cells) parts << Q(cell);
+                        line(parts.join(QLatin1Char('\t')), r == 0 ? fixedHeader : fixed);
+                    }
+                    break;
+                case TReportBlockKind::LabelLine:
+                    if (b.Value.empty()) break;
+                    line(Q(b.Label) + QLatin1Char('\t') + Q(b.Value), base, label);
+                    break;
+                case TReportBlockKind::Paragraph: line(Q(b.Text), base); break;
+                case TReportBlockKind::Picture: {
+                    const QString name = QStringLiteral("report-picture-%1.png").arg(++picture);
+                    Document.addResource(QTextDocument::ImageResource, QUrl(name),
+                                         QByteArray(reinterpret_cast<const char*>(b.Png.data()),
+                                                    static_cast<qsizetype>(b.Png.size())));
+                    QTextImageFormat image;
+                    image.setName(name);
+                    image.setWidth(b.WidthPx);
+                    image.setHeight(b.HeightPx);
+                    line(QString(), base);
+                    c.insertImage(image);
+                    break;
+                }
+            }
+        }
+    }
+    c.setCharFormat(base);
+    c.endEditBlock();
+}
+
+// ---- The writer of the program's rich-text report ----------------------------------------------------
+
+ResultsWindowReportWriter::ResultsWindowReportWriter() : window_(std::make_unique<TfrmResultsReport>()) {}
+
+ResultsWindowReportWriter::~ResultsWindowReportWriter() = default;
+
+int ResultsWindowReportWriter::Charset() const {
+    // Qt fonts carry no Windows character set: the header cells are separated as in the ANSI set.
+    return 0;
+}
+
+void ResultsWindowReportWriter::Write(const TReportSequence& Sequence, const std::string& FileName) {
+    QTextEdit& editor = *window_->Editor();
+    WriteReportSequence(*editor.document(), Sequence, editor.currentFont());
+    QTextCursor start(editor.document());
+    editor.setTextCursor(start);  // the window opens on the report's beginning
+    window_->FileName = FileName;
+}
+
+std::string ResultsWindowReportWriter::Print() { return window_->PrintQuietly(); }
+
+std::string ResultsWindowReportWriter::Rtf() const { return WriteRtf(*window_->Editor()->document()).toStdString(); }
+
+void ResultsWindowReportWriter::Show() { window_->ShowModal(); }
+
+std::unique_ptr<DocumentReport> ProgramReport(ReportKind Kind) {
+    const std::string lastDirectory = GetUserSettings().LastDirectory;
+    if (Kind == ReportKind::RichText)
+        return std::make_unique<TRichTextReport>([] { return std::make_unique<ResultsWindowReportWriter>(); },
+                                                 lastDirectory);
+    WordReportServices services;
+    services.LastDirectory = lastDirectory;
+    std::error_code ec;
+    services.TemporaryFolder = std::filesystem::temp_directory_path(ec);
+    return std::make_unique<TWordReport>(std::move(services));
+}
+
+}  // namespace qv

@@ -1,0 +1,204 @@
+#include "reports/ReportRuns.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+#include "core/Notifier.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::StoreDefinition;
+using test::StoreSaveAs;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct WriterLog {
+    int writes = 0, prints = 0, shows = 0;
+    std::string fileName;
+    std::size_t items = 0;
+    std::string printFailure;
+    int charset = 0;
+};
+
+class RecordingWriter : public RichTextReportWriter {
+public:
+    explicit RecordingWriter(WriterLog& log) : log_(log) {}
+    int Charset() const override { return log_.charset; }
+    void Write(const TReportSequence& s, const std::string& name) override {
+        ++log_.writes;
+        log_.items = s.Items.size();
+        log_.fileName = name;
+    }
+    std::string Print() override {
+        ++log_.prints;
+        return log_.printFailure;
+    }
+    std::string Rtf() const override { return "{\\rtf1 report}"; }
+    void Show() override { ++log_.shows; }
+
+private:
+    WriterLog& log_;
+};
+
+class ReportRunsTest : public ::testing::Test {
+protected:
+    test::TempConfig config_;
+    RecordingNotifier notifier_;
+    ScopedNotifier scoped_{notifier_};
+    WriterLog writer_;
+    std::string out_ = config_.Path("Out");
+    void SetUp() override {
+        fs::create_directory(out_);
+        StoreSaveAs("Out", out_);
+    }
+    TRichTextReport Rich() {
+        return TRichTextReport([this] { return std::make_unique<RecordingWriter>(writer_); }, config_.Folder());
+    }
+};
+
+TEST_F(ReportRunsTest, MissingDefinitionIsLoggedAndWarnedOnlyOutsideBatches) {
+    test::ReportDocument doc;
+    for (bool batch : {false, true}) {
+        TRichTextReport report = Rich();
+        report.CreateReport(doc.Input("Gone", batch));
+        EXPECT_TRUE(report.Error());
+        EXPECT_EQ(report.ErrorText(), "Gone not executed, parameter set not found;");
+        EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u) << batch;  // the first run's box only
+    }
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, "Gone not executed, parameter set not found");
+    EXPECT_EQ(writer_.writes, 0);
+}
+
+TEST_F(ReportRunsTest, RichTextIsWrittenPrintedSavedAndShownUnlessInABatch) {
+    StoreDefinition("R", {{"actConfigurePeakList", "Default", ""}}, "Out", /*Show=*/true, /*Print=*/true);
+    test::ReportDocument doc(3);
+    for (bool batch : {false, true}) {
+        TRichTextReport report = Rich();
+        report.CreateReport(doc.Input("R", batch));
+        EXPECT_FALSE(report.Error()) << report.ErrorText();
+    }
+    EXPECT_EQ(writer_.writes, 2);
+    EXPECT_EQ(writer_.prints, 2);
+    EXPECT_EQ(writer_.shows, 1);
+    EXPECT_EQ(writer_.fileName, "quartz.rd");
+    EXPECT_EQ(ReadAll(out_ + "/quartz.RTF"), "{\\rtf1 report}");
+    EXPECT_EQ(ReadAll(out_ + "/quartz_1.RTF"), "{\\rtf1 report}");
+
+    // A failed print is logged (and shown outside batches); the run saves all the same.
+    writer_.printFailure = "No printer";
+    TRichTextReport report = Rich();
+    report.CreateReport(doc.Input("R", true));
+    EXPECT_EQ(report.ErrorText(), "R No printer;");
+    EXPECT_TRUE(fs::exists(out_ + "/quartz_2.RTF"));
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
+}
+
+struct WordCalls {
+    std::vector<fs::path> written;
+    std::vector<fs::path> opened;
+    TReportSequence last;
+    bool fail = false;
+};
+
+class WordReportTest : public ReportRunsTest {
+protected:
+    WordCalls calls_;
+    std::string template_ = config_.Path("Report.ott");
+    void SetUp() override {
+        ReportRunsTest::SetUp();
+        std::ofstream(template_) << "zip";
+    }
+    TWordReport Word(TWordTemplateKind kind = TWordTemplateKind::OpenDocument) {
+        WordReportServices s;
+        s.Detect = [kind](const fs::path&) { return kind; };
+        s.Write = [this](const fs::path&, const TReportSequence& seq, const fs::path& target) {
+            calls_.last = seq;
+            if (calls_.fail) return TWordWriteResult{false, "damaged template XML"};
+            calls_.written.push_back(target);
+            std::ofstream(target) << "doc";
+            return TWordWriteResult{true, ""};
+        };
+        s.OpenWithDesktop = [this](const fs::path& p) { calls_.opened.push_back(p); };
+        s.TemporaryFolder = config_.Folder();
+        s.LastDirectory = config_.Folder();
+        return TWordReport(s);
+    }
+};
+
+TEST_F(WordReportTest, TemplateProblemsStopTheRunWithTheirLine) {
+    struct Case {
+        std::string templ;
+        TWordTemplateKind kind;
+        std::string line;
+    };
+    const std::string missing = config_.Path("gone.ott");
+    for (const Case& c : {Case{"", TWordTemplateKind::OpenDocument, "No MS Word Template specified.;"},
+                          Case{missing, TWordTemplateKind::OpenDocument, "MS Word Template: \"" + missing + "\" not found;"},
+                          Case{template_, TWordTemplateKind::None,
+                               "MS Word Template: \"" + template_ +
+                                   "\" is neither an OpenDocument nor an Office Open XML template, nothing written;"}}) {
+        StoreDefinition("W", {{"actConfigurePeakList", "Default", "Bookmark1"}}, "Out", true, false, true, c.templ);
+        TWordReport report = Word(c.kind);
+        report.CreateReport(test::ReportDocument(2).Input("W", true));
+        EXPECT_TRUE(report.Error());
+        EXPECT_EQ(report.ErrorText(), c.line);
+    }
+    EXPECT_TRUE(calls_.written.empty());
+    EXPECT_TRUE(calls_.opened.empty());
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Warning).empty());  // batch runs show no box
+}
+
+TEST_F(WordReportTest, SavedDocumentTakesTheKindsExtensionAndOpensOnlyOutsideBatches) {
+    StoreDefinition("W", {{"actConfigurePeakList", "Default", "Bookmark3"}, {"actReportHistory", "", "Bookmark5"}}, "Out",
+                    true, false, true, template_);
+    test::ReportDocument doc(2);
+    doc.History = {"Open;"};
+    TWordReport report = Word(TWordTemplateKind::OfficeOpenXml);
+    report.CreateReport(doc.Input("W", true));
+    EXPECT_FALSE(report.Error()) << report.ErrorText();
+    ASSERT_EQ(calls_.written, std::vector<fs::path>{out_ + "/quartz.DOCX"});
+    EXPECT_TRUE(calls_.opened.empty());
+    ASSERT_EQ(calls_.last.Items.size(), 2u);
+    EXPECT_EQ(calls_.last.Items[0].Bookmark, "Bookmark3");
+    EXPECT_EQ(calls_.last.Items[0].Blocks.at(0).Kind, TReportBlockKind::Table);
+
+    TWordReport shown = Word();
+    shown.CreateReport(doc.Input("W", false));
+    EXPECT_EQ(calls_.written.back(), fs::path(out_ + "/quartz.ODT"));  // another kind, another name
+    EXPECT_EQ(calls_.opened, std::vector<fs::path>{out_ + "/quartz.ODT"});
+}
+
+TEST_F(WordReportTest, PrintHasNothingToPrintThroughAndAnUnsavedShownReportOpensATemporaryCopy) {
+    StoreDefinition("W", {{"actReportHistory", "", "Bookmark5"}}, "Out", true, true, /*Save=*/false, template_);
+    test::ReportDocument doc;
+    TWordReport report = Word();
+    report.CreateReport(doc.Input("W"));
+    EXPECT_TRUE(report.Error());
+    EXPECT_EQ(report.ErrorText(), "MS Word Report: not printed, there is no word processor to print through;");
+    ASSERT_EQ(calls_.opened.size(), 1u);
+    EXPECT_EQ(calls_.opened[0], fs::path(config_.Folder()) / "quartz.ODT");
+    EXPECT_FALSE(fs::exists(out_ + "/quartz.ODT"));
+}
+
+TEST_F(WordReportTest, FailedWriteIsLoggedNamingTheFileAndNothingOpens) {
+    StoreDefinition("W", {{"actReportHistory", "", "Bookmark5"}}, "Out", true, false, true, template_);
+    calls_.fail = true;
+    TWordReport report = Word();
+    test::ReportDocument doc;
+    report.CreateReport(doc.Input("W"));
+    EXPECT_TRUE(report.Error());
+    EXPECT_EQ(report.ErrorText().rfind("Save Report: \"" + out_ + "/quartz.ODT\" damaged template XML;", 0), 0u)
+        << report.ErrorText();
+    EXPECT_TRUE(calls_.opened.empty());
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,162 @@
+// The rich-text report in the results window: the sequence written with the report's formats,
+// the RTF it is saved as (read back by unrtf), and a whole report of a document window run by a
+// user batch.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "../common/EventLoopWait.h"
+#include "../common/UserBatches.h"
+#include "WindowEnvironment.h"
+#include "core/UserSettings.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/reports/PrintPreview.h"
+#include "ui/reports/ReportTextWriter.h"
+#include "ui/reports/RtfWriter.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<unsigned char> Png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+class ReportTextWriterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        TfrmPrintPreview::ReleaseInstance();
+        delete app_;
+        app_ = nullptr;
+    }
+    static QApplication* app_;
+};
+QApplication* ReportTextWriterTest::app_ = nullptr;
+
+TEST_F(ReportTextWriterTest, SequenceIsSavedAsRtfWithTabStopsPngPicturesAndWindowsCharacters) {
+    TReportSequence seq;
+    TReportSequenceItem item;
+    TReportBlock heading;
+    heading.Kind = TReportBlockKind::Heading;
+    heading.Text = "Peak List";
+    TReportBlock table;
+    table.Kind = TReportBlockKind::FixedTable;
+    table.HeaderLine = "d-spacing[\xC5]";
+    table.Lines = {"    3.4883"};
+    TReportBlock label;
+    label.Kind = TReportBlockKind::LabelLine;
+    label.Label = "Sample Identification:";
+    label.Value = "Corundum";
+    TReportBlock picture;
+    picture.Kind = TReportBlockKind::Picture;
+    picture.Png = Png(1050, 462);  // twice the shown size
+    picture.WidthPx = 525;
+    picture.HeightPx = 231;
+    item.Blocks = {heading, table, label, picture};
+    seq.Items.push_back(item);
+
+    QTextDocument doc;
+    WriteReportSequence(doc, seq, QFont(QStringLiteral("Sans Serif"), 9));
+    const std::string rtf = WriteRtf(doc).toStdString();
+    EXPECT_NE(rtf.find("d-spacing[\\'c5]"), std::string::npos) << rtf.substr(0, 800);
+    EXPECT_NE(rtf.find("{\\f0\\fs22\\b\\ul Peak List}"), std::string::npos);
+    EXPECT_NE(rtf.find("\\fs20\\ul d-spacing"), std::string::npos);  // 10 pt, underlined header
+    EXPECT_NE(rtf.find("\\fi-3000\\li3000\\tx3000"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw1050\\pich462\\picwgoal7875\\pichgoal3465"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\u-4?"), std::string::npos);  // the picture is no character
+    // The PNG bytes follow as hex.
+    const std::vector<unsigned char> png = Png(1050, 462);
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(png.data()), 16).toHex();
+    EXPECT_NE(rtf.find(hex.toStdString()), std::string::npos);
+
+    if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
+    const fs::path folder = fs::temp_directory_path() / ("qv-rtf-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "r.rtf", std::ios::binary) << rtf;
+    const std::string command =
+        "cd '" + folder.string() + "' && unrtf --text r.rtf > r.txt 2>/dev/null";  // its pictures land there too
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadFile(folder / "r.txt");
+    fs::remove_all(folder);
+    EXPECT_NE(text.find("Peak List"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sample Identification:"), std::string::npos);
+    EXPECT_NE(text.find("Corundum"), std::string::npos);
+    EXPECT_NE(text.find("picture dimensions are 1050 by 462"), std::string::npos) << text;
+}
+
+TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAndShowsNothing) {
+    test::WindowEnvironment env;
+    env.workspace.SetReportFactory(ProgramReport);
+    GetUserSettings().LastDirectory = env.config.Folder();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    window->resize(900, 700);
+    Document& doc = window->Controller().Doc();
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.SCANNAME = "/data/CORUNDUM.RD";
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.1f;
+    scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+    for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
+    scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+    doc.FileInfo.PROCESSHISTORY = {"Search Peaks;Minimum significance 1;"};
+    window->DocumentChanged();
+    test::StoreUserBatch("Nightly", {{"actBatchRichTextReport", "Default"}});
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    std::optional<BatchOutcome> outcome;
+    ASSERT_TRUE(env.workspace.StartBatch(window->Controller(), "Nightly",
+                                         [&](const BatchOutcome& o, std::exception_ptr) { outcome = o; }));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->Ok) << outcome->Message;
+    const fs::path file = fs::path(env.config.Folder()) / "CORUNDUM.RTF";
+    ASSERT_TRUE(fs::exists(file));
+    const std::string rtf = ReadFile(file);
+    EXPECT_NE(rtf.find("Anchor Scan Parameters"), std::string::npos);
+    EXPECT_NE(rtf.find("Document History"), std::string::npos);
+    EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
+    EXPECT_NE(rtf.find("\\picwgoal7875\\pichgoal5775"), std::string::npos);  // 525 x 385 at 96 dpi
+    const auto& log = doc.FileInfo.PROCESSLOG;
+    // The report's line carries no error text: the stamp follows the caption directly.
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].rfind("Rich Text Report;Modification time", 0), 0u) << log[1];
+    EXPECT_TRUE(env.notifier.Messages(MsgKind::Warning).empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));  // the pictures never pass through it
+    delete window;
+}
+
+}  // namespace
+}  // namespace qv
