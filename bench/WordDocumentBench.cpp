@@ -41,7 +41,7 @@ qv::TReportSequence Report() {
         h.Text = text;
         return h;
     };
-    qv::TReportItem meas{"Bookmark1", {heading("Anchor Scan Parameters")}};
+    qv::TReportSequenceItem meas{"Bookmark1", {heading("Anchor Scan Parameters")}};
     for (int i = 0; i < 20; ++i) {
         qv::TReportBlock l;
         l.Kind = qv::TReportBlockKind::LabelLine;
@@ -49,7 +49,7 @@ qv::TReportSequence Report() {
         l.Value = "Value " + std::to_string(i * 3);
         meas.Blocks.push_back(l);
     }
-    qv::TReportItem graphics{"Bookmark2", {heading("Graphics")}};
+    qv::TReportSequenceItem graphics{"Bookmark2", {heading("Graphics")}};
     for (int h : {231, 154}) {
         qv::TReportBlock p;
         p.Kind = qv::TReportBlockKind::Picture;
@@ -59,10 +59,10 @@ qv::TReportSequence Report() {
         for (auto& b : p.Png) b = static_cast<unsigned char>(random());
         graphics.Blocks.push_back(p);
     }
-    qv::TReportItem peaks{"Bookmark3", {heading("Peak List"), Table(200, 10)}};
-    qv::TReportItem patterns{"Bookmark4", {heading("Pattern List"), Table(20, 9)}};
-    qv::TReportItem candidates{"Bookmark4", {heading("Candidate List"), Table(50, 8)}};
-    qv::TReportItem history{"Bookmark5", {heading("Document History")}};
+    qv::TReportSequenceItem peaks{"Bookmark3", {heading("Peak List"), Table(200, 10)}};
+    qv::TReportSequenceItem patterns{"Bookmark4", {heading("Pattern List"), Table(20, 9)}};
+    qv::TReportSequenceItem candidates{"Bookmark4", {heading("Candidate List"), Table(50, 8)}};
+    qv::TReportSequenceItem history{"Bookmark5", {heading("Document History")}};
     for (int i = 0; i < 40; ++i) {
         qv::TReportBlock p;
         p.Text = "- Step " + std::to_string(i) + ": parameters of the treatment";

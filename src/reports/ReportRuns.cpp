@@ -123,7 +123,8 @@ void TWordReport::CreateReport(const ReportInput& Input) {
         if (!write(copy)) return;
         written = copy;
     }
-    if (services_.OpenWithDesktop) services_.OpenWithDesktop(written);
+    std::string error;
+    if (services_.OpenWithDesktop && !services_.OpenWithDesktop(written, &error)) log_.Fail(error);
 }
 
 }  // namespace qv

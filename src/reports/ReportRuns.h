@@ -57,9 +57,9 @@ struct WordReportServices {
     std::function<TWordTemplateKind(const std::filesystem::path&)> Detect = DetectWordTemplate;
     std::function<TWordWriteResult(const std::filesystem::path&, const TReportSequence&, const std::filesystem::path&)>
         Write = WriteWordDocument;
-    // Opens a written document with the desktop's application. Empty: the show step writes the
-    // document but opens nothing.
-    std::function<void(const std::filesystem::path&)> OpenWithDesktop;
+    // Opens a written document with the desktop's application; false with the reason when it
+    // cannot. Empty: the show step writes the document but opens nothing.
+    std::function<bool(const std::filesystem::path&, std::string* Error)> OpenWithDesktop;
     // Where the copy of an unsaved document that is shown goes (the temporary folder).
     std::filesystem::path TemporaryFolder;
     std::string LastDirectory;

@@ -16,7 +16,7 @@ namespace {
 
 qv::TReportSequence Sequence() {
     qv::TReportSequence s;
-    qv::TReportItem item;
+    qv::TReportSequenceItem item;
     item.Bookmark = "Bookmark1";
     qv::TReportBlock heading;
     heading.Kind = qv::TReportBlockKind::Heading;

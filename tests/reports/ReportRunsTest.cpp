@@ -126,7 +126,10 @@ protected:
             std::ofstream(target) << "doc";
             return TWordWriteResult{true, ""};
         };
-        s.OpenWithDesktop = [this](const fs::path& p) { calls_.opened.push_back(p); };
+        s.OpenWithDesktop = [this](const fs::path& p, std::string*) {
+            calls_.opened.push_back(p);
+            return true;
+        };
         s.TemporaryFolder = config_.Folder();
         s.LastDirectory = config_.Folder();
         return TWordReport(s);

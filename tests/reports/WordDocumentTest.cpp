@@ -140,7 +140,7 @@ std::vector<unsigned char> Png() { return {kPng.begin(), kPng.end()}; }
 // fixed-width table.
 TReportSequence Sequence() {
     TReportSequence s;
-    TReportItem peaks;
+    TReportSequenceItem peaks;
     peaks.Bookmark = "Bookmark1";
     TReportBlock h;
     h.Kind = TReportBlockKind::Heading;
@@ -153,12 +153,12 @@ TReportSequence Sequence() {
     t.Rows = {{"1", "25.58", "a"}, {"2", "35.15", "b"}, {"3", "37.78", "c"}};
     t.Borders = true;
     peaks.Blocks = {h, t};
-    TReportItem lost;
+    TReportSequenceItem lost;
     lost.Bookmark = "Nowhere";
     TReportBlock lostText;
     lostText.Text = "must not appear";
     lost.Blocks = {lostText};
-    TReportItem meas;
+    TReportSequenceItem meas;
     meas.Bookmark = "Bookmark2";
     TReportBlock label;
     label.Kind = TReportBlockKind::LabelLine;
@@ -417,7 +417,7 @@ TEST_F(WordDocumentTest, ItemsSharingABookmarkFollowEachOtherInReportOrder) {
     MakeZip(dir_ / "t.ott", OdfTemplate());
     TReportSequence s;
     for (const char* text : {"first", "second"}) {
-        TReportItem item;
+        TReportSequenceItem item;
         item.Bookmark = "Bookmark1";
         TReportBlock b;
         b.Text = text;
@@ -442,7 +442,7 @@ TEST_F(WordDocumentTest, OfficeOpenXmlTablesWrittenLastInACellOrTheBodyAreClosed
     MakeZip(dir_ / "t.dotx", parts);
     TReportSequence s;
     for (const char* bookmark : {"Bookmark1", "Bookmark2"}) {
-        TReportItem item;
+        TReportSequenceItem item;
         item.Bookmark = bookmark;
         TReportBlock t;
         t.Kind = TReportBlockKind::Table;
@@ -470,7 +470,7 @@ TEST_F(WordDocumentTest, OpenDocumentItemsOfABookmarkInAListFollowTheList) {
                      "</office:document-content>";
     MakeZip(dir_ / "t.ott", parts);
     TReportSequence s;
-    TReportItem item;
+    TReportSequenceItem item;
     item.Bookmark = "Bookmark1";
     TReportBlock t;
     t.Kind = TReportBlockKind::Table;
@@ -527,7 +527,7 @@ TEST_F(WordDocumentTest, ShippedTemplateHoldsTheFiveDefaultBookmarksInParagraphs
     ASSERT_EQ(DetectWordTemplate(shipped), TWordTemplateKind::OpenDocument);
     TReportSequence s;
     for (int n = 1; n <= 5; ++n) {
-        TReportItem item;
+        TReportSequenceItem item;
         item.Bookmark = "Bookmark" + std::to_string(n);
         TReportBlock b;
         b.Text = "item " + std::to_string(n);

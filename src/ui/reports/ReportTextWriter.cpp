@@ -12,6 +12,7 @@
 
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
+#include "ui/reports/DesktopOpener.h"
 #include "ui/reports/ResultsReport.h"
 #include "ui/reports/RtfWriter.h"
 
@@ -150,6 +151,9 @@ std::unique_ptr<DocumentReport> ProgramReport(ReportKind Kind) {
     services.LastDirectory = lastDirectory;
     std::error_code ec;
     services.TemporaryFolder = std::filesystem::temp_directory_path(ec);
+    services.OpenWithDesktop = [](const std::filesystem::path& Path, std::string* Error) {
+        return ShowWordDocument(Path, Error);
+    };
     return std::make_unique<TWordReport>(std::move(services));
 }
 
