@@ -114,6 +114,14 @@ public:
     float TrackedRangeStart = 0, TrackedRangeEnd = 0;
     // The insert-reflection cursor mode of the graphics.
     bool InsertReflectionMode = false;
+    // The cursor modes of the main graphics that the mouse reads (switched by the view commands):
+    // writing and erasing labels (they exclude each other), the spectral-line read-out, and the
+    // two 3D adjust modes (rotation of the view, depth of the box).
+    bool TextMode = false;
+    bool EraserMode = false;
+    bool SpectralLinesOn = false;
+    bool Adjust3DAngle = false;
+    bool Adjust3DDepth = false;
     // The reference code the "Reference Pattern Peaks" window shows (empty: none open).
     std::string PatternPeaksCode;
     // Reference-code number of the selected candidate; -1 none kept.
