@@ -149,6 +149,7 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateActions();
     CreateRoutes();
     CreateGraphicsOutputRoutes();
+    CreateMainGraphicsRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about

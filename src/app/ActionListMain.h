@@ -126,6 +126,8 @@ private:
     // Copy, printing, the preview, both graphics setups and the header and footer
     // (GraphicsOutputRoutes.cpp).
     void CreateGraphicsOutputRoutes();
+    // The main graphics' pop-up menu takes its entries from these actions (MainGraphicsRoutes.cpp).
+    void CreateMainGraphicsRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

@@ -17,6 +17,8 @@
 #include "numerics/CalculatedProfile.h"
 #include "numerics/PeakEstimate.h"
 #include "refdb/SearchMatch.h"
+#include "treatments/CorrectBackground.h"
+#include "document/DocumentProcessing.h"
 
 namespace qv {
 namespace {
@@ -249,6 +251,31 @@ void MainGraphicsMouse::ReleaseDataPoint(const MouseInput& In, MouseFeedback& Fb
 }
 
 // ---- Base points ---------------------------------------------------------------------------------
+
+bool RunningBackgroundBasePoints::Bind(DocumentController& Controller) {
+    background_ = dynamic_cast<TCorrectBackground*>(Controller.Processing().RunningTreatment());
+    return background_ != nullptr;
+}
+std::int32_t RunningBackgroundBasePoints::EditMode() const { return background_ ? background_->GetBasePointEditMode() : 3; }
+std::vector<std::int32_t> RunningBackgroundBasePoints::Indices() const {
+    return background_ ? background_->GetBasePointIndices() : std::vector<std::int32_t>{};
+}
+std::vector<std::int32_t> RunningBackgroundBasePoints::Intensities() const {
+    return background_ ? background_->GetBasePointIntensities() : std::vector<std::int32_t>{};
+}
+void RunningBackgroundBasePoints::Add(std::int32_t Count, std::int32_t Index) {
+    if (background_) background_->AddBasePoint(Count, Index);
+}
+void RunningBackgroundBasePoints::Delete(std::int32_t Point) {
+    if (background_) background_->DeleteBasePoint(Point);
+}
+void RunningBackgroundBasePoints::Move(std::int32_t I, std::int32_t Count, std::int32_t Index) {
+    if (background_) background_->MoveBasePoint(I, Count, Index);
+}
+void RunningBackgroundBasePoints::RestoreIntensity(std::int32_t I, std::int32_t Count) {
+    if (!background_ || I < 0 || static_cast<std::size_t>(I) >= background_->FudtBasePointValues.size()) return;
+    background_->FudtBasePointValues[static_cast<std::size_t>(I)] = Count;
+}
 
 void MainGraphicsMouse::PressBasePoint(const MouseInput& In, BasePointTarget& Target, MouseFeedback& Fb) {
     Document& d = Doc();

@@ -106,10 +106,9 @@ Document& MainGraphicsMouse::Doc() { return controller_.Doc(); }
 
 bool MainGraphicsMouse::Inside(std::int32_t X) const { return X > w_ / 9.1 && X < w_ / 1.049; }
 
-bool MainGraphicsMouse::Cursor3D() const {
-    const Document& d = controller_.Doc();
-    return d.Views.MainView == kView3D && (d.Adjust3DAngle || d.Adjust3DDepth);
-}
+bool IsThreeDAdjust(const Document& Doc) { return Doc.Views.MainView == kView3D && (Doc.Adjust3DAngle || Doc.Adjust3DDepth); }
+
+bool MainGraphicsMouse::Cursor3D() const { return IsThreeDAdjust(controller_.Doc()); }
 
 BasePointTarget* MainGraphicsMouse::RunningBasePoints() const {
     return context_.BasePoints ? context_.BasePoints() : nullptr;
@@ -418,7 +417,8 @@ void MainGraphicsMouse::Adjust3D(const MouseInput& In, MouseFeedback& Fb) {
     Document& d = Doc();
     TOptional& o = d.Options;
     const float dx = static_cast<float>(In.X - DragStartX), dy = static_cast<float>(DragStartY - In.Y);
-    if (d.Adjust3DDepth) {
+    // The cursor says which: "MOVEXY" (the angle) wins when both modes are on.
+    if (!d.Adjust3DAngle) {
         if (In.Alt) o.D3DEPTHCUEING += dy * 0.001f;
         else if (In.Ctrl) o.D3BOX += dy * 0.1f;
         else o.D3BOX += dy;

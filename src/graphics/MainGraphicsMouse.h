@@ -130,6 +130,25 @@ public:
     virtual void RestoreIntensity(std::int32_t I, std::int32_t Count) = 0;
 };
 
+// The base points of the background determination running in a document.
+class TCorrectBackground;
+class RunningBackgroundBasePoints : public BasePointTarget {
+public:
+    // Binds to the treatment running in Controller; false (and unbound) when none runs or it is
+    // another treatment.
+    bool Bind(DocumentController& Controller);
+    std::int32_t EditMode() const override;
+    std::vector<std::int32_t> Indices() const override;
+    std::vector<std::int32_t> Intensities() const override;
+    void Add(std::int32_t Count, std::int32_t Index) override;
+    void Delete(std::int32_t Point) override;
+    void Move(std::int32_t I, std::int32_t Count, std::int32_t Index) override;
+    void RestoreIntensity(std::int32_t I, std::int32_t Count) override;
+
+private:
+    TCorrectBackground* background_ = nullptr;
+};
+
 // What the mouse asks of the window around it.
 struct MainGraphicsContext {
     // The text box of a label as the view measures it.
@@ -231,6 +250,10 @@ struct SpectralLinePositions {
 };
 SpectralLinePositions SpectralLinesAt(float P, float Radiation, float Ratio);
 std::string SpectralLinesText(const SpectralLinePositions& L);
+
+// The main graphics show a 3D adjust cursor ("MOVEXY" for the angle, "MOVEZ" for the depth): the
+// 3D view with one of the two adjust modes on.
+bool IsThreeDAdjust(const Document& Doc);
 
 // Write-text and eraser modes exclude each other: switching one on switches the other off.
 void ToggleTextMode(Document& Doc);

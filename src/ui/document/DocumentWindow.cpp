@@ -117,6 +117,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             });
     };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
+    SetUpMouse();
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     // The views: tabs, double clicks, the anchor-scan list following the window both ways.
     tabs_->TabEnabled = [this](int index) {
@@ -372,7 +373,12 @@ void DocumentWindow::UpdateCursors() {
     if (!graphics_ || !second_) return;
     const Document& doc = controller_->Doc();
     const GraphicsCursor mode = doc.ZoomMode ? GraphicsCursor::Zoom : GraphicsCursor::Select;
-    graphics_->setCursor(MakeGraphicsCursor(mode));
+    // The main graphics show the label and 3D adjust modes too.
+    GraphicsCursor main = mode;
+    if (doc.TextMode) main = GraphicsCursor::Text;
+    else if (doc.EraserMode) main = GraphicsCursor::Erase;
+    else if (IsThreeDAdjust(doc)) main = doc.Adjust3DAngle ? GraphicsCursor::MoveXY : GraphicsCursor::MoveZ;
+    graphics_->setCursor(MakeGraphicsCursor(main));
     second_->setCursor(MakeGraphicsCursor(mode));
 }
 
