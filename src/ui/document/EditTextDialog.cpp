@@ -89,7 +89,7 @@ TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
         FCancelled = true;
         reject();
     });
-    resize(420, 220);
+    resize(560, 240);
 }
 
 void TfrmEditText::Fill(const LabelEditorState& Editor) {

@@ -66,11 +66,12 @@ void GraphicsView::PaintMainGraphics() {
     if (AfterPaint) AfterPaint();
 }
 
-void GraphicsView::paintEvent(QPaintEvent*) {
+void GraphicsView::paintEvent(QPaintEvent* event) {
     // A faded picture stays until the next redraw, unless the area changed its size.
     const QSize size(qMax(1, qRound(width() * devicePixelRatioF())), qMax(1, qRound(height() * devicePixelRatioF())));
-    const bool overlayOnly = overlayOnly_ && bitmap_.size() == size;
-    overlayOnly_ = false;
+    const bool overlayOnly =
+        !overlayDirty_.isEmpty() && (event->region() - overlayDirty_).isEmpty() && bitmap_.size() == size;
+    overlayDirty_ = QRegion();
     if (!overlayOnly && (!ShowStoredPicture || bitmap_.size() != size)) {
         ShowStoredPicture = false;
         PaintMainGraphics();
@@ -102,12 +103,13 @@ MouseInput GraphicsView::InputOf(const QMouseEvent& event) const {
 
 void GraphicsView::ApplyFeedback(const MouseFeedback& Feedback) {
     if (Feedback.Overlay && !Feedback.Redraw && !Feedback.DocumentChanged) {
+        // Only where the old and the new overlay lie, over the picture as it is.
+        const QRegion dirty = OverlayRegion(overlay_) + OverlayRegion(Feedback.Overlay ? OverlayOf(Feedback) : overlay_);
         overlay_ = OverlayOf(Feedback);
-        // Only the picture as it is with the new overlay; a redraw asked for meanwhile still
-        // comes with its own paint event.
-        overlayOnly_ = true;
-        repaint();
-        overlayOnly_ = false;
+        if (!dirty.isEmpty()) {
+            overlayDirty_ += dirty;
+            update(dirty);
+        }
     }
     if (MouseFeedbackHandler) MouseFeedbackHandler(Feedback);
 }

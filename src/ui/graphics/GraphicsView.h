@@ -98,8 +98,9 @@ private:
     std::function<MainGraphicsExtras()> extras_;
     std::unique_ptr<MainGraphicsMouse> mouse_;
     MouseOverlay overlay_;
-    // The next paint only shows the overlay over the picture as it is.
-    bool overlayOnly_ = false;
+    // Where the overlay changed since the last paint: a paint of no more than this shows the
+    // picture as it is with the overlay; any other (a redraw asked for elsewhere) draws anew.
+    QRegion overlayDirty_;
 };
 
 // The main graphics with its two scroll bars. Every paint first shows or hides the bars for the

@@ -1,5 +1,8 @@
 #include "ui/graphics/MouseOverlay.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/Cp1252.h"
 #include "ui/graphics/AnnotationFonts.h"
 
@@ -18,6 +21,30 @@ MouseOverlay OverlayOf(const MouseFeedback& Feedback) {
     o.RubberBandSolid = Feedback.RubberBandSolid;
     o.Label = Feedback.Label;
     return o;
+}
+
+QRegion OverlayRegion(const MouseOverlay& Overlay) {
+    QRegion region;
+    const auto add = [&](int x1, int y1, int x2, int y2, int margin) {
+        region += QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                      .adjusted(-margin, -margin, margin, margin);
+    };
+    for (const FeedbackLine& l : Overlay.Lines) add(l.X1, l.Y1, l.X2, l.Y2, l.Width + 1);
+    for (const FeedbackCircle& c : Overlay.Circles) add(c.X - c.Radius, c.Y - c.Radius, c.X + c.Radius, c.Y + c.Radius, c.Width + 1);
+    if (Overlay.RubberBand) {
+        const TRect& r = *Overlay.RubberBand;
+        add(r.Left, r.Top, r.Right, r.Top, 2);
+        add(r.Left, r.Bottom, r.Right, r.Bottom, 2);
+        add(r.Left, r.Top, r.Left, r.Bottom, 2);
+        add(r.Right, r.Top, r.Right, r.Bottom, 2);
+    }
+    if (Overlay.Label) {
+        // The text may run past the box a little (the box is measured narrower than the text).
+        const TRect& b = Overlay.Label->Box;
+        const int w = std::abs(b.Right - b.Left), h = std::abs(b.Bottom - b.Top);
+        add(b.Left, b.Top, b.Right, b.Bottom, 4 + std::max(w, h) / 4);
+    }
+    return region;
 }
 
 void PaintMouseOverlay(QPainter& Painter, const MouseOverlay& Overlay, std::int32_t BackColor) {

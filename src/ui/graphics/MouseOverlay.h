@@ -4,6 +4,7 @@
 // hairline and spectral lines, the dragged data or base point, the dragged label with its focus
 // rectangle. The picture itself is never drawn again for it.
 #include <QPainter>
+#include <QRegion>
 
 #include "graphics/MainGraphicsMouse.h"
 
@@ -20,6 +21,9 @@ struct MouseOverlay {
 
 // The overlay a feedback sets (only when it sets one).
 MouseOverlay OverlayOf(const MouseFeedback& Feedback);
+// The pixels Overlay covers (each line, circle and band edge on its own), where the view
+// repaints when it changes.
+QRegion OverlayRegion(const MouseOverlay& Overlay);
 // Paints Overlay with Painter; BackColor (0x00BBGGRR) decides the rubber band's pen.
 void PaintMouseOverlay(QPainter& Painter, const MouseOverlay& Overlay, std::int32_t BackColor);
 
