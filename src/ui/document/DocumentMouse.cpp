@@ -99,6 +99,13 @@ void DocumentWindow::ApplyMouseFeedback(const MouseFeedback& Feedback) {
     if (Feedback.OpenLabelEditor) EditLabelText();
 }
 
+void DocumentWindow::LeaveCursorEditModes() {
+    Document& doc = controller_->Doc();
+    if (doc.TextMode) ToggleTextMode(doc);
+    if (doc.EraserMode) ToggleEraserMode(doc);
+    UpdateCursors();
+}
+
 void DocumentWindow::EditLabelText() {
     MainGraphicsMouse* mouse = graphics_->Mouse();
     if (!mouse) return;
