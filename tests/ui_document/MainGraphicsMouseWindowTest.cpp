@@ -1,6 +1,8 @@
 // The mouse on the offscreen main graphics of a document window showing CORUNDUM.RD: events sent
 // to the paint box, the status-bar texts, the overlay over an unchanged picture, the label
 // editor and the pop-up menu.
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -13,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "WindowEnvironment.h"
+#include "core/GraphicsCoordinates.h"
 #include "formats/OpenFile.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/controls/SortGrid.h"
 #include "ui/document/EditTextDialog.h"
+#include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
@@ -123,6 +128,37 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     Press(view, QPoint(w / 2, h / 2));
     EXPECT_EQ(doc.Lettering.Lines.size(), 2u);
     doc.TextMode = false;
+
+    // Select mode: a dragged data point shows its count live in the anchor-scan list and keeps
+    // the count of the release height.
+    doc.ZoomMode = false;
+    view.repaint();
+    {
+        // The scroll bars shown since the zoom have made the area smaller.
+        const int w = view.width(), h = view.height();
+        const TMeasurementParameter& s = doc.Scans[0];
+        const float left = static_cast<float>(w / 9.1), extent = static_cast<float>(w / 1.185);
+        const int px = w / 2;
+        const float p = PixelToValue(px, s.STARTPOSITION, s.ENDPOSITION, left, extent);
+        const auto k = static_cast<std::size_t>(std::lround((p - s.STARTPOSITIONORG) / s.STEP));
+        const int py = IntensityToPixelClipped(doc.Options.INTENSCALE, static_cast<float>(s.IOBS[k]),
+                                               static_cast<float>(s.IMINVISIBLE), static_cast<float>(s.IMAXVISIBLE),
+                                               static_cast<float>(h / 9.6), static_cast<float>(h / 1.17),
+                                               static_cast<float>(h / 1.33));
+        const std::int32_t moved = PixelToIntensity(py - 40, s.IMINVISIBLE, s.IMAXVISIBLE, static_cast<float>(h / 1.17),
+                                                    static_cast<float>(h / 1.33), doc.Options.INTENSCALE);
+        Press(view, QPoint(px, py));
+        ASSERT_TRUE(view.Mouse()->MoveDataPointActive);
+        MoveHeld(view, QPoint(px, py - 40));
+        const TSortGrid& anchor = window.Panes().Grid(ListKind::Anchor);
+        bool shown = false;
+        for (int c = 1; c < anchor.ColCount(); ++c) shown = shown || anchor.Cells(c, static_cast<int>(k) + 1) == QString::number(moved);
+        EXPECT_TRUE(shown);
+        Release(view, QPoint(px, py - 40));
+        EXPECT_EQ(s.IOBS[k], moved);
+        EXPECT_EQ(doc.UndoStack[0].Caption.str(), "Move Data Point");
+    }
+    doc.ZoomMode = true;
 
     // The pop-up menu shows the main window's actions.
     QAction zoomOut(QStringLiteral("Zoom Out")), settings(QStringLiteral("Document Settings..."));

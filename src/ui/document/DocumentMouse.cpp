@@ -85,6 +85,7 @@ void DocumentWindow::ApplyMouseFeedback(const MouseFeedback& Feedback) {
         case MouseCursor::Erase: graphics_->setCursor(MakeGraphicsCursor(GraphicsCursor::Erase)); break;
     }
     if (Feedback.AnchorTopRow > 0) SyncAnchorList(Feedback.AnchorTopRow);
+    if (panes_ && Feedback.AnchorLiveRow > 0) panes_->ShowAnchorObservedCount(Feedback.AnchorLiveRow, Feedback.AnchorLiveValue);
     if (panes_ && Feedback.AnchorSelectRow > 0) SelectGridRow(panes_->Grid(ListKind::Anchor), Feedback.AnchorSelectRow);
     if (Feedback.DocumentChanged) DocumentChanged();
     else if (Feedback.Redraw) RedrawGraphics();
