@@ -108,6 +108,7 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateHelpRoutes();
     CreateReportEditorRoutes();
     CreatePaneRoutes();
+    CreateMainGraphicsRoutes();
     BuildMenus();
     BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about

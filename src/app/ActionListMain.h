@@ -141,6 +141,8 @@ private:
     void CreateReportEditorRoutes();
     // Lock, default layout, show-pane and maximize commands (PaneRoutes.cpp).
     void CreatePaneRoutes();
+    // The main graphics' pop-up menu takes its entries from these actions (MainGraphicsRoutes.cpp).
+    void CreateMainGraphicsRoutes();
     void BuildMenus();
     void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);

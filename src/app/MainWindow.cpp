@@ -392,6 +392,15 @@ void TfrmMain::ClearPositionReadouts() {
     SetPosition2Text("");
     SetIntensityText("");
 }
+void TfrmMain::SetMouseStatusText(int Panel, const std::string& Text) {
+    if (Panel == 0) SetStatusText(Text);
+    else panel1_->setText(Native(Text));
+}
+void TfrmMain::SetMouseReadout(int Which, const std::string& Text) {
+    if (Which == 0) SetPositionText(Text);
+    else if (Which == 1) SetPosition2Text(Text);
+    else SetIntensityText(Text);
+}
 void TfrmMain::SetPositionCaption(const std::string& Caption) { positionCaption_ = Caption, UpdateReadouts(); }
 void TfrmMain::SetPosition2Caption(const std::string& Caption) { position2Caption_ = Caption, UpdateReadouts(); }
 QString TfrmMain::PositionReadout() const { return positionLabel_->text(); }

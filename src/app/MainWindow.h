@@ -106,6 +106,8 @@ public:
     DocumentController* NewDocumentWindow() override;
     void SetWaitCursor(bool On) override;
     void ClearPositionReadouts() override;
+    void SetMouseStatusText(int Panel, const std::string& Text) override;
+    void SetMouseReadout(int Which, const std::string& Text) override;
     void RecentFilesChanged() override {}
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
     // "CIF / CRYSTIN Import Structures"; none in a quiet run, which nobody answers.

@@ -95,6 +95,10 @@ public:
     virtual void SetPositionText(const std::string& Value) { (void)Value; }
     virtual void SetPosition2Text(const std::string& Value) { (void)Value; }
     virtual void SetIntensityText(const std::string& Value) { (void)Value; }
+    // The status-bar texts that follow the mouse over the graphics: panel 0 or 1 (Panel), and the
+    // read-outs 0 position, 1 second position, 2 intensity (Which). An empty text clears one.
+    virtual void SetMouseStatusText(int Panel, const std::string& Text) { (void)Panel, (void)Text; }
+    virtual void SetMouseReadout(int Which, const std::string& Text) { (void)Which, (void)Text; }
 
 private:
     std::int32_t windowsCreated_ = 0;

@@ -107,6 +107,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     // The mouse of the secondary graphics, and the peak list's click marking peaks there.
     secondMouse_ = new SecondGraphicsMouse(*this, *second_);
     connect(&panes_->Grid(ListKind::Peak), &QAbstractItemView::clicked, this, [this] { secondMouse_->PeakListClicked(); });
+    SetUpMouse();
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     // The views: tabs, double clicks, the anchor-scan list following the window both ways.
     tabs_->TabEnabled = [this](int index) {

@@ -16,10 +16,13 @@
 #include "document/Workspace.h"
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
+#include "graphics/MainGraphicsMouse.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 
 class QAction;
 class QLabel;
+class QMenu;
+class QPoint;
 class QSplitter;
 class QMdiArea;
 class QMdiSubWindow;
@@ -64,6 +67,8 @@ public:
     void RedrawSecondary() override;
     void ShowPatternListPage() override;
     void RemoveCursorOverlay() override;
+    // Write-text and eraser modes end when a treatment starts.
+    void LeaveCursorEditModes() override;
     // The widgets follow the view the document was switched to (tab, cursors), and it is drawn.
     void SwitchMainView(std::uint8_t Mode) override;
     // Closing animation: both graphics darken one step, or fifteen when the window closes.
@@ -214,6 +219,23 @@ public:
     // graphics, black on white when BlackOnWhite.
     void RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& Pictures);
 
+    // --- The mouse in the main graphics (DocumentMouse.cpp) --------------------------------------
+    // The main window's command actions by name, for the graphics' pop-up menu (set once by the
+    // main window; none: the menu stays empty).
+    inline static std::function<QAction*(std::string_view)> CommandActionLookup;
+    // The pop-up menu of the main graphics (also the isolines chart's) at a global position.
+    void ShowMainGraphicsPopup(const QPoint& Global);
+    QMenu* CreateMainGraphicsPopup();
+    // "Edit Text" for the label clicked in write-text mode, shown modally; OK places the text.
+    void EditLabelText();
+    // The editor's OK: every line of Text as a label of this document, then one redraw.
+    void ApplyEditedText(const QString& Text, const LabelFont& Font, bool Vertical);
+    // Carries out what a mouse event asks beyond the overlay: status bar, cursor, hint, lists,
+    // label editor, redraws.
+    void ApplyMouseFeedback(const MouseFeedback& Feedback);
+    // The label editor instead of the modal dialog (tests): answers with the editor's result.
+    std::function<bool(class TfrmEditText&)> RunEditTextDialog;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -252,6 +274,8 @@ private:
     QPointer<RValuesWindow> rValues_;
     IsoChartWidget* isoChart_ = nullptr;
     bool EnterIsoView();
+    void SetUpMouse();
+    RunningBackgroundBasePoints runningBasePoints_;
     // Declared after the controller: its windows go first.
     std::unique_ptr<ReferencePatternCommands> patternCommands_;
 };

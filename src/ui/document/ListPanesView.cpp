@@ -177,6 +177,14 @@ void ListPanesView::SetAnchorListTopRow(int Row) {
     grid.scrollTo(grid.model()->index(Row - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
+void ListPanesView::ShowAnchorObservedCount(int Row, std::int32_t Value) {
+    TSortGrid& grid = Grid(ListKind::Anchor);
+    const auto last = std::find(anchorColumns_.rbegin(), anchorColumns_.rend(), aeIobsCTS);
+    if (last == anchorColumns_.rend() || Row < 1 || Row >= grid.RowCount()) return;
+    // Column 0 holds the row numbers.
+    grid.SetCells(static_cast<int>(anchorColumns_.rend() - last), Row, QString::number(Value));
+}
+
 void ListPanesView::ResetPeakListSelection() {
     TSortGrid& grid = Grid(ListKind::Peak);
     if (grid.RowCount() < 2 || grid.ColCount() < 2) return;

@@ -84,6 +84,9 @@ public:
     // The first grid row shown in the anchor-scan list (1 = first point) and scrolling it there.
     int AnchorListTopRow() const;
     void SetAnchorListTopRow(int Row);
+    // While a data point is dragged in the graphics: its row (1-based) shows Value in the last
+    // observed-counts column (none shown: nothing).
+    void ShowAnchorObservedCount(int Row, std::int32_t Value);
     // The peak list's selection back to the first row, columns 1 to 15.
     void ResetPeakListSelection();
     // The first and last selected row of a list (the current row without a selection), >= 1.

@@ -1,6 +1,8 @@
 #include "ui/graphics/GraphicsView.h"
 
+#include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
@@ -45,6 +47,7 @@ MainGraphicsResult RenderMainGraphics(Document& doc, QPaintDevice& Device, int W
 GraphicsView::GraphicsView(Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
+    setMouseTracking(true);
 }
 
 void GraphicsView::PaintMainGraphics() {
@@ -53,6 +56,8 @@ void GraphicsView::PaintMainGraphics() {
     const QSize size(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
     if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
     bitmap_.setDevicePixelRatio(ratio);
+    // A drawing from the document ends the mouse's feedback.
+    overlay_ = {};
     const MainGraphicsResult result =
         RenderMainGraphics(doc_, bitmap_, width(), height(), false, false, extras_ ? extras_() : MainGraphicsExtras{});
     if (result.FellBack && ViewFellBack) ViewFellBack();
@@ -61,15 +66,78 @@ void GraphicsView::PaintMainGraphics() {
     if (AfterPaint) AfterPaint();
 }
 
-void GraphicsView::paintEvent(QPaintEvent*) {
+void GraphicsView::paintEvent(QPaintEvent* event) {
     // A faded picture stays until the next redraw, unless the area changed its size.
     const QSize size(qMax(1, qRound(width() * devicePixelRatioF())), qMax(1, qRound(height() * devicePixelRatioF())));
-    if (!ShowStoredPicture || bitmap_.size() != size) {
+    const bool overlayOnly =
+        !overlayDirty_.isEmpty() && (event->region() - overlayDirty_).isEmpty() && bitmap_.size() == size;
+    overlayDirty_ = QRegion();
+    if (!overlayOnly && (!ShowStoredPicture || bitmap_.size() != size)) {
         ShowStoredPicture = false;
         PaintMainGraphics();
     }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
+    if (!overlay_.Empty()) PaintMouseOverlay(painter, overlay_, doc_.Options.BACKCOLOR);
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------------
+
+MouseInput GraphicsView::InputOf(const QMouseEvent& event) const {
+    MouseInput in;
+    switch (event.button()) {
+        case Qt::LeftButton: in.Button = MouseButton::Left; break;
+        case Qt::RightButton: in.Button = MouseButton::Right; break;
+        case Qt::MiddleButton: in.Button = MouseButton::Middle; break;
+        default: in.Button = MouseButton::None; break;
+    }
+    const Qt::KeyboardModifiers keys = event.modifiers();
+    in.Shift = keys.testFlag(Qt::ShiftModifier);
+    in.Alt = keys.testFlag(Qt::AltModifier);
+    in.Ctrl = keys.testFlag(Qt::ControlModifier);
+    in.LeftHeld = event.buttons().testFlag(Qt::LeftButton);
+    const QPoint p = event.position().toPoint();
+    in.X = p.x(), in.Y = p.y();
+    return in;
+}
+
+void GraphicsView::ApplyFeedback(const MouseFeedback& Feedback) {
+    if (Feedback.Overlay && !Feedback.Redraw && !Feedback.DocumentChanged) {
+        // Only where the old and the new overlay lie, over the picture as it is.
+        const QRegion dirty = OverlayRegion(overlay_) + OverlayRegion(Feedback.Overlay ? OverlayOf(Feedback) : overlay_);
+        overlay_ = OverlayOf(Feedback);
+        if (!dirty.isEmpty()) {
+            overlayDirty_ += dirty;
+            update(dirty);
+        }
+    }
+    if (MouseFeedbackHandler) MouseFeedbackHandler(Feedback);
+}
+
+void GraphicsView::mousePressEvent(QMouseEvent* event) {
+    if (!mouse_ || event->button() == Qt::RightButton) return QWidget::mousePressEvent(event);
+    mouse_->SetSize(width(), height());
+    ApplyFeedback(mouse_->Down(InputOf(*event)));
+}
+
+void GraphicsView::mouseMoveEvent(QMouseEvent* event) {
+    if (!mouse_) return QWidget::mouseMoveEvent(event);
+    mouse_->SetSize(width(), height());
+    MouseInput in = InputOf(*event);
+    in.Button = MouseButton::None;
+    ApplyFeedback(mouse_->Move(in));
+}
+
+void GraphicsView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!mouse_) return QWidget::mouseReleaseEvent(event);
+    mouse_->SetSize(width(), height());
+    ApplyFeedback(mouse_->Up(InputOf(*event)));
+}
+
+void GraphicsView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!PopupRequested) return QWidget::contextMenuEvent(event);
+    PopupRequested(event->globalPos());
+    event->accept();
 }
 
 void GraphicsView::mouseDoubleClickEvent(QMouseEvent*) {

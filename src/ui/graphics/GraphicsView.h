@@ -4,6 +4,7 @@
 // it follows the device pixel ratio) and copies it to the widget in one step. Also renders the
 // same view into any QImage or paint device for pictures, printing and tests.
 #include <functional>
+#include <memory>
 
 #include <QImage>
 #include <QWidget>
@@ -11,7 +12,9 @@
 #include "document/Document.h"
 #include "graphics/AnalyzeView.h"
 #include "graphics/MainGraphics.h"
+#include "graphics/MainGraphicsMouse.h"
 #include "graphics/ViewModel.h"
+#include "ui/graphics/MouseOverlay.h"
 
 class QPaintDevice;
 class QScrollBar;
@@ -65,15 +68,39 @@ public:
     // Until the next ordinary paint, paint events show the last picture as it is.
     bool ShowStoredPicture = false;
 
+    // --- Mouse ---------------------------------------------------------------------------------
+    // The gestures of the view; without one the view does not answer the mouse.
+    void SetMouse(std::unique_ptr<MainGraphicsMouse> Mouse) { mouse_ = std::move(Mouse); }
+    MainGraphicsMouse* Mouse() const { return mouse_.get(); }
+    // What the window does with a feedback beyond the overlay (status bar, lists, redraws).
+    std::function<void(const MouseFeedback&)> MouseFeedbackHandler;
+    // The right button: the pop-up menu at this global position.
+    std::function<void(const QPoint&)> PopupRequested;
+    // Shows the overlay of Feedback over the picture (when it sets one) without drawing the
+    // picture again, then hands the feedback to MouseFeedbackHandler.
+    void ApplyFeedback(const MouseFeedback& Feedback);
+    const MouseOverlay& Overlay() const { return overlay_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    MouseInput InputOf(const QMouseEvent& event) const;
+
     Document& doc_;
     GraphicsViewState state_;
     QImage bitmap_;
     std::function<MainGraphicsExtras()> extras_;
+    std::unique_ptr<MainGraphicsMouse> mouse_;
+    MouseOverlay overlay_;
+    // Where the overlay changed since the last paint: a paint of no more than this shows the
+    // picture as it is with the overlay; any other (a redraw asked for elsewhere) draws anew.
+    QRegion overlayDirty_;
 };
 
 // The main graphics with its two scroll bars. Every paint first shows or hides the bars for the
