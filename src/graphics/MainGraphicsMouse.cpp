@@ -87,16 +87,6 @@ std::string SpectralLinesText(const SpectralLinePositions& L) {
            item(Res::MouseKAlphaM, L.Mean) + "  " + ResText(Res::MouseKAlpha2) + ": " + Fixed(L.KAlpha2, 3);
 }
 
-void ToggleTextMode(Document& Doc) {
-    Doc.TextMode = !Doc.TextMode;
-    if (Doc.TextMode) Doc.EraserMode = false;
-}
-
-void ToggleEraserMode(Document& Doc) {
-    Doc.EraserMode = !Doc.EraserMode;
-    if (Doc.EraserMode) Doc.TextMode = false;
-}
-
 // ---- The mouse -----------------------------------------------------------------------------------
 
 MainGraphicsMouse::MainGraphicsMouse(DocumentController& Controller, MainGraphicsContext Context)

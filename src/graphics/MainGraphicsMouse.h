@@ -20,6 +20,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
+#include "graphics/CursorModes.h"
 #include "graphics/TextAnnotations.h"
 
 namespace qv {
@@ -254,9 +255,5 @@ std::string SpectralLinesText(const SpectralLinePositions& L);
 // The main graphics show a 3D adjust cursor ("MOVEXY" for the angle, "MOVEZ" for the depth): the
 // 3D view with one of the two adjust modes on.
 bool IsThreeDAdjust(const Document& Doc);
-
-// Write-text and eraser modes exclude each other: switching one on switches the other off.
-void ToggleTextMode(Document& Doc);
-void ToggleEraserMode(Document& Doc);
 
 }  // namespace qv

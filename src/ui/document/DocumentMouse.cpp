@@ -90,21 +90,11 @@ void DocumentWindow::ApplyMouseFeedback(const MouseFeedback& Feedback) {
     if (Feedback.DocumentChanged) DocumentChanged();
     else if (Feedback.Redraw) RedrawGraphics();
     if (panes_ && Feedback.PeakRow > 0) SelectGridRow(panes_->Grid(ListKind::Peak), Feedback.PeakRow);
-    if (panes_ && Feedback.FocusPeakList && !controller_->Doc().Busy) {
-        TSortGrid& grid = panes_->Grid(ListKind::Peak);
-        if (grid.isVisible() && !grid.hasFocus()) grid.setFocus();
-    }
+    if (Feedback.FocusPeakList) FocusPeakList();
     if (Feedback.Hint)
         QToolTip::showText(graphics_->mapToGlobal(QPoint(Feedback.Hint->X, Feedback.Hint->Y)),
                            QString::fromStdString(Cp1252ToUtf8(Feedback.Hint->Text)), graphics_);
     if (Feedback.OpenLabelEditor) EditLabelText();
-}
-
-void DocumentWindow::LeaveCursorEditModes() {
-    Document& doc = controller_->Doc();
-    if (doc.TextMode) ToggleTextMode(doc);
-    if (doc.EraserMode) ToggleEraserMode(doc);
-    UpdateCursors();
 }
 
 void DocumentWindow::EditLabelText() {

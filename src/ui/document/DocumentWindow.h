@@ -67,8 +67,6 @@ public:
     void RedrawSecondary() override;
     void ShowPatternListPage() override;
     void RemoveCursorOverlay() override;
-    // Write-text and eraser modes end when a treatment starts.
-    void LeaveCursorEditModes() override;
     // The widgets follow the view the document was switched to (tab, cursors), and it is drawn.
     void SwitchMainView(std::uint8_t Mode) override;
     // Closing animation: both graphics darken one step, or fifteen when the window closes.
