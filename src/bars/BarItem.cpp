@@ -10,17 +10,6 @@ namespace qv {
 
 namespace {
 
-// The manager's LockUpdate for the time of one change; restored also when the change fails.
-class UpdateLock {
-public:
-    explicit UpdateLock(TuxBarManager& m) : m_(m), saved_(m.LockUpdate) { m.LockUpdate = true; }
-    ~UpdateLock() { m_.LockUpdate = saved_; }
-
-private:
-    TuxBarManager& m_;
-    bool saved_;
-};
-
 TuxBarItemVisible VisibleOf(bool Value) { return Value ? ivAlways : ivNever; }
 
 }  // namespace
@@ -455,7 +444,7 @@ void TuxBarItem::AlignChanged() {
 
 void TuxBarItem::VisibleChanged() {
     if (manager_->Designing) return;
-    UpdateLock lock(*manager_);
+    BarUpdateLock lock(*manager_);
     const auto links = links_;
     for (TuxBarItemLink* l : links) {
         l->Collection().RebuildLists();

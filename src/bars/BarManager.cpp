@@ -19,18 +19,13 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Sets the manager's LockUpdate for the time of one change and restores it afterwards.
-class UpdateLock {
-public:
-    explicit UpdateLock(TuxBarManager& m) : m_(m), saved_(m.LockUpdate) { m.LockUpdate = true; }
-    ~UpdateLock() { m_.LockUpdate = saved_; }
-
-private:
-    TuxBarManager& m_;
-    bool saved_;
-};
-
 }  // namespace
+
+BarUpdateLock::BarUpdateLock(TuxBarManager& Manager) : manager_(Manager), saved_(Manager.LockUpdate) {
+    Manager.LockUpdate = true;
+}
+
+BarUpdateLock::~BarUpdateLock() { manager_.LockUpdate = saved_; }
 
 // ---------------------------------------------------------------- groups
 
@@ -66,7 +61,7 @@ bool TuxBarGroup::Contains(const TuxBarGroup& Group) const {
 
 void TuxBarGroup::SetEnabled(bool Value) {
     enabled_ = Value;
-    UpdateLock lock(*manager_);
+    BarUpdateLock lock(*manager_);
     for (auto& m : members_) {
         if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->SetEnabled(Value);
         else std::get<TuxBarGroup*>(m)->SetEnabled(Value);
@@ -75,7 +70,7 @@ void TuxBarGroup::SetEnabled(bool Value) {
 
 void TuxBarGroup::SetVisible(TuxBarItemVisible Value) {
     visible_ = Value;
-    UpdateLock lock(*manager_);
+    BarUpdateLock lock(*manager_);
     for (auto& m : members_) {
         if (auto* item = std::get_if<TuxBarItem*>(&m)) (*item)->SetVisible(Value);
         else std::get<TuxBarGroup*>(m)->SetVisible(Value);
@@ -361,7 +356,7 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
     }
     r->ItemsVisible = Value;
     {
-        UpdateLock lock(*this);
+        BarUpdateLock lock(*this);
         // Only the items that followed the category take the new value; an item set apart by
         // hand keeps its own.
         for (TuxBarItem* item : GetItemsByCategory(Index))

@@ -84,6 +84,20 @@ private:
     std::vector<std::optional<Record>> records_;
 };
 
+// Sets a manager's LockUpdate for the time of one change (bar windows stop redrawing) and
+// restores the value it had, also when the change fails.
+class BarUpdateLock {
+public:
+    explicit BarUpdateLock(TuxBarManager& Manager);
+    ~BarUpdateLock();
+    BarUpdateLock(const BarUpdateLock&) = delete;
+    BarUpdateLock& operator=(const BarUpdateLock&) = delete;
+
+private:
+    TuxBarManager& manager_;
+    bool saved_;
+};
+
 class TuxBarManager {
 public:
     // Owner: the window the manager belongs to (nullptr: the library's main form). Raises

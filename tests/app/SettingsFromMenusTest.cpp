@@ -25,6 +25,7 @@
 #include "document/SettingsTransfer.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/settings/InstrumentDefaultsDialog.h"
+#include "ui/refdb/ConversionPanel.h"
 #include "ui/settings/ProgramSettingsDialog.h"
 
 namespace qv::test {
@@ -104,7 +105,17 @@ TEST_F(SettingsFromMenus, ProgramSettingsCheckTheSimulationRangeAndFilterTheFold
             pages->setCurrentIndex(i);
             Shot(dialog, QString("program-settings-%1").arg(i));
         }
-        EXPECT_NE(dialog->findChild<QWidget*>("pnlDatabaseConversion"), nullptr);
+        // The conversion controls sit on the "Reference Patterns" page and write into the page's
+        // database folder.
+        auto* conversion = dialog->findChild<ConversionPanel*>();
+        ASSERT_NE(conversion, nullptr);
+        EXPECT_TRUE(dialog->findChild<QWidget*>("pnlDatabaseConversion")->isAncestorOf(conversion));
+        const QString database = dialog->DatabaseField()->currentText();
+        dialog->DatabaseField()->setEditText("/data/newdb/");
+        EXPECT_EQ(conversion->cmbPathToNewDatabase->currentText(), "/data/newdb/");
+        dialog->DatabaseField()->setEditText(database);
+        ASSERT_TRUE(dialog->CanClose);
+        EXPECT_TRUE(dialog->CanClose());
 
         // A ";" typed into a folder field vanishes at once, the caret one place back.
         pages->setCurrentIndex(ProgramSettingsForm::pgGeneral);

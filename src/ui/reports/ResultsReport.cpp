@@ -332,17 +332,7 @@ void TfrmResultsReport::SaveAs() {
 
 void TfrmResultsReport::PrintReport() {
     if (!HavePrinter()) return;
-    try {
-        PrintRequest request;
-        request.JobTitle = Q(FileName);
-        request.Interactive = false;
-        std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
-        if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
-    } catch (const AssertionFailure&) {
-        throw;
-    } catch (const std::exception&) {
-        ShowError(ResText(Res::GoErrorDuringPrinting));
-    }
+    if (!PrintQuietly().empty()) ShowError(ResText(Res::GoErrorDuringPrinting));
 }
 
 std::string TfrmResultsReport::PrintQuietly() {

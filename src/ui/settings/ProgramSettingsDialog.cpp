@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -421,6 +422,9 @@ TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Dat
     connect(ok, &QPushButton::clicked, this, Guarded([this] { cmdOKClick(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(resetAll, &QPushButton::clicked, this, Guarded([this] { cmdResetAllClick(); }));
+    windowButtons_ = {ok, cancel, resetAll};
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->objectName().startsWith(QLatin1String("btnReset"))) windowButtons_.push_back(b);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(resetAll);
     buttons->addStretch();
@@ -429,6 +433,23 @@ TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Dat
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addLayout(buttons);
+}
+
+void TfrmProgramSettings::SetConversionRunning(bool Running) {
+    for (QWidget* w : windowButtons_) w->setEnabled(!Running);
+}
+
+void TfrmProgramSettings::reject() {
+    if (CanClose && !CanClose()) return;
+    QDialog::reject();
+}
+
+void TfrmProgramSettings::closeEvent(QCloseEvent* event) {
+    if (CanClose && !CanClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmProgramSettings::showEvent(QShowEvent* event) {

@@ -45,9 +45,16 @@ public:
     QListWidget* HintList() const { return clbHintDisplay_; }
     // The place on the "Reference Patterns" page that holds the database conversion panel.
     QVBoxLayout* ConversionPanelLayout() const { return conversionPanel_; }
+    // While a conversion runs the window cannot be closed and its own buttons are disabled; the
+    // panel tells it (unset: it always closes).
+    std::function<bool()> CanClose;
+    void SetConversionRunning(bool Running);
+
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,6 +84,7 @@ private:
     QCheckBox* chkShowClosingAnimation_ = nullptr;
     QListWidget* clbHintDisplay_ = nullptr;
     QPushButton* btnShow_ = nullptr;
+    std::vector<QWidget*> windowButtons_;
     QPushButton* btnHide_ = nullptr;
     QPushButton* btnUp_ = nullptr;
     QPushButton* btnDown_ = nullptr;
