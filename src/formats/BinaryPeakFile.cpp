@@ -121,7 +121,8 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
     std::vector<std::int32_t> written;
     for (std::int32_t i = 1; i <= last; ++i) {
         if (!PeakIsWritten(Peaks, i, WriteExcluded, WriteIncluded)) continue;
-        if (Peaks.PEAKHEIGHT[i] > kMaxBinaryScanCount || Peaks.PEAKBACKGR[i] > kMaxBinaryScanCount) {
+        // Compared exactly: the limit itself is not a float value.
+        if (double{Peaks.PEAKHEIGHT[i]} > kMaxBinaryScanCount || double{Peaks.PEAKBACKGR[i]} > kMaxBinaryScanCount) {
             Status = kStatusRefused;
             ShowError(ResText(Res::CountsTooLargeForFile));
             return;
