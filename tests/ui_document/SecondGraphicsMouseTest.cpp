@@ -223,9 +223,27 @@ TEST_F(SecondGraphicsMouseTest, HairlineFollowsTheMouseWithTheReadouts) {
     EXPECT_EQ(Second().Hairline()->X, X(45));
     EXPECT_NEAR(QString::fromStdString(main_.position).toDouble(), 45, 0.1);
     EXPECT_EQ(main_.intensity, "");
+    // The main graphics show it at the same place, scaled to their width.
+    GraphicsView& mainView = *window_->Graphics();
+    ASSERT_EQ(mainView.Overlay().Lines.size(), 1u);
+    EXPECT_NEAR(mainView.Overlay().Lines[0].X1, X(45) * double(mainView.width()) / Second().width(), 1.0);
     Send(Second(), QEvent::MouseMove, {2, 40}, Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(Second().Hairline());
     EXPECT_EQ(main_.position, "");
+    EXPECT_TRUE(mainView.Overlay().Empty());
+}
+
+TEST_F(SecondGraphicsMouseTest, TheMainGraphsHairlineShowsInTheSecondaryGraph) {
+    Doc().Options.CROSS = true;
+    GraphicsView& mainView = *window_->Graphics();
+    const int x = mainView.width() / 2;
+    Send(mainView, QEvent::MouseMove, {x, mainView.height() / 2}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(Second().Hairline());
+    EXPECT_NEAR(Second().Hairline()->X, double(x) * Second().width() / mainView.width(), 1.0);
+    const int x2 = mainView.width() / 3;
+    Send(mainView, QEvent::MouseMove, {x2, mainView.height() / 2}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(Second().Hairline());
+    EXPECT_NEAR(Second().Hairline()->X, double(x2) * Second().width() / mainView.width(), 1.0);
 }
 
 }  // namespace

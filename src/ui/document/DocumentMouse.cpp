@@ -8,6 +8,9 @@
 #include <QMenuBar>
 #include <QToolTip>
 
+#include <cmath>
+#include <optional>
+
 #include "core/Cp1252.h"
 #include "document/DocumentProcessing.h"
 #include "ui/controls/SortGrid.h"
@@ -16,6 +19,7 @@
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/AnnotationFonts.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
 
 namespace qv {
@@ -69,6 +73,18 @@ void DocumentWindow::SetUpMouse() {
 }
 
 void DocumentWindow::ApplyMouseFeedback(const MouseFeedback& Feedback) {
+    // The secondary graph shows the main graph's hairline at the same place, over its picture.
+    if (Feedback.Overlay && second_ != nullptr && (Feedback.SecondHairline || second_->Hairline())) {
+        std::optional<VerticalMark> mark;
+        if (Feedback.SecondHairline) {
+            const int w2 = second_->width(), h2 = second_->height();
+            mark = VerticalMark{static_cast<std::int32_t>(std::lround(*Feedback.SecondHairline * w2)),
+                                static_cast<std::int32_t>(std::lround(h2 / 9.6)),
+                                static_cast<std::int32_t>(std::lround(h2 / 1.12)), kFeedbackBlack, false};
+        }
+        second_->SetHairline(mark);
+        second_->ShowFeedback();
+    }
     if (Feedback.Status0) mainWindow_.SetMouseStatusText(0, *Feedback.Status0);
     if (Feedback.Status1) mainWindow_.SetMouseStatusText(1, *Feedback.Status1);
     if (Feedback.Position) mainWindow_.SetMouseReadout(0, *Feedback.Position);

@@ -124,6 +124,16 @@ void SecondGraphicsMouse::Apply(const SecondMouseResult& r) {
         feedback = true;
     }
     if (r.Band) view_.SetBand(r.Band), feedback = true;
+    // The main graphics show the hairline at the same place (before this graph's own feedback,
+    // which the main graph's feedback handler would otherwise wipe).
+    if (GraphicsView* main = window_.Graphics(); main != nullptr && (r.MainHairline || r.ClearFeedback)) {
+        MouseFeedback mainLine;
+        mainLine.Overlay = true;
+        if (r.MainHairline)
+            mainLine.Lines.push_back({r.MainHairline->X, r.MainHairline->Top, r.MainHairline->X, r.MainHairline->Bottom,
+                                      kFeedbackBlack});
+        if (r.MainHairline || !main->Overlay().Empty()) main->ApplyFeedback(mainLine);
+    }
     if (r.SecondHairline) view_.SetHairline(r.SecondHairline), feedback = true;
     if (feedback) view_.ShowFeedback();
 }
