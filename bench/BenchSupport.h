@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +82,13 @@ void TimeScanReader(benchmark::State& state, const std::string& path, std::size_
         benchmark::DoNotOptimize(scans[0].IOBS.data());
     }
     if (itemsPerRead > 0) state.SetItemsProcessed(state.iterations() * itemsPerRead);
+}
+
+// CPU time of the process in seconds: a loop's figure without the waits for the disk.
+inline double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace qv::bench

@@ -20,13 +20,6 @@ namespace {
 using namespace qv;
 using Clock = std::chrono::steady_clock;
 
-// CPU time of the process in seconds: the loop's figure without the waits for the disk.
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 void BM_ConvertPdf2Cards(benchmark::State& state) {
     bench::TempFolder folder;
     if (!folder.Ok()) {
@@ -47,11 +40,11 @@ void BM_ConvertPdf2Cards(benchmark::State& state) {
         Clock::time_point start;
         converter.OnStartConverting = [&](TDBConverter&) {
             start = Clock::now();
-            cpuStart = CpuSeconds();
+            cpuStart = bench::CpuSeconds();
         };
         converter.OnFinishConverting = [&](TDBConverter&) {
             loopSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-            loopCpuSeconds += CpuSeconds() - cpuStart;
+            loopCpuSeconds += bench::CpuSeconds() - cpuStart;
         };
         converter.OnStartIndexing = [&](TDBConverter&) { start = Clock::now(); };
         converter.OnFinishIndexing = [&](TDBConverter&) {

@@ -30,12 +30,6 @@ namespace {
 using namespace qv;
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 const char* Env(const char* Name, const char* Default) {
     const char* v = std::getenv(Name);
     return v && *v ? v : Default;
@@ -80,11 +74,11 @@ void RunRelational(benchmark::State& state, bool Postgres) {
         Clock::time_point start;
         converter.OnStartConverting = [&](TDBConverter&) {
             start = Clock::now();
-            cpuStart = CpuSeconds();
+            cpuStart = bench::CpuSeconds();
         };
         converter.OnFinishConverting = [&](TDBConverter&) {
             loopSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-            loopCpuSeconds += CpuSeconds() - cpuStart;
+            loopCpuSeconds += bench::CpuSeconds() - cpuStart;
         };
         converter.ConvertProduct("PDF4");
         statements = converter.StatementCount();

@@ -6,6 +6,7 @@
 #include <exception>
 #include <sstream>
 
+#include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
@@ -377,6 +378,9 @@ void MainGraphicsMouse::ReleaseBasePoint(const MouseInput& In, MouseFeedback& Fb
     const std::int32_t intensity = AnalyzeIntensityAt(DragStartY);
     try {
         target->Move(BasePointIndex, intensity, index);
+    } catch (const AssertionFailure&) {
+        target->RestoreIntensity(BasePointIndex, values[t]);
+        throw;
     } catch (const std::exception&) {
         target->RestoreIntensity(BasePointIndex, values[t]);
     }
@@ -416,6 +420,8 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
         Fb.DocumentChanged = true;
         Fb.PeakRow = row;
         Fb.FocusPeakList = true;
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(GetNotifier(), e.what());
     }

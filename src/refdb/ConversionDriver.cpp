@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
@@ -241,6 +242,8 @@ bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optio
     database_.SetDatabaseName(target);
     try {
         database_.Open();
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(Messages(), e.what());
         return false;
@@ -267,6 +270,8 @@ bool IsOlderDatabase(const std::string& Folder) {
         const bool older = TryStrToFloatPoint(Trim(database.GetDatabaseVersion()), version) && version < 2.0;
         database.Close();
         return older;
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }
