@@ -420,8 +420,6 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
         Fb.DocumentChanged = true;
         Fb.PeakRow = row;
         Fb.FocusPeakList = true;
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(GetNotifier(), e.what());
     }
