@@ -111,7 +111,9 @@ std::optional<double> ReadLocaleNumber(std::string_view Text, char DecimalSepara
 
 void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& Parsed) {
     std::vector<TFormulaEntry> entries;
-    std::optional<std::size_t> bracket;
+    // Index of the first entry inside the open bracket; npos when none is open.
+    constexpr std::size_t noBracket = std::string_view::npos;
+    std::size_t bracket = noBracket;
     std::size_t pos = 0;
     while (pos < Text.size()) {
         const char c = Text[pos];
@@ -122,10 +124,10 @@ void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& 
             ++pos;
             if (StartsNumber(Text, pos, DecimalSeparator)) {
                 const float factor = ReadCount(Text, pos, DecimalSeparator);
-                if (bracket)
-                    for (std::size_t i = *bracket; i < entries.size(); ++i) entries[i].Count *= factor;
+                if (bracket != noBracket)
+                    for (std::size_t i = bracket; i < entries.size(); ++i) entries[i].Count *= factor;
             }
-            bracket.reset();
+            bracket = noBracket;
         } else if (IsUpper(c)) {
             TFormulaEntry entry;
             std::string symbol(1, c);

@@ -1,6 +1,8 @@
 // The slit-conversion dialog on the offscreen platform: a whole interactive run from the start of
 // the treatment to the queued completion that frees it.
 #include <QApplication>
+#include <QClipboard>
+#include <QPrinter>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "../common/TempConfig.h"
@@ -24,6 +27,7 @@
 #include "treatments/CorrectBackground.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/TreatmentClasses.h"
+#include "ui/params/DescriptionOutput.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 #include "ui/treatments/SlitConversionDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -107,6 +111,34 @@ TEST_F(TreatmentDialogTest, ActionReplaceAndQueuedCompletion) {
     QApplication::processEvents();
     EXPECT_EQ(completions_, 1);
     EXPECT_EQ(treatment_, nullptr);
+}
+
+TEST_F(TreatmentDialogTest, TheSetStripCopiesAndPrintsTheCurrentSet) {
+    treatment_->ShowForm();
+    auto* copy = Child<QToolButton>("btnCopyToClipBoard");
+    auto* print = Child<QToolButton>("btnPrint");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(print, nullptr);
+    QApplication::clipboard()->clear();
+    copy->click();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("Parameter set for: Convert ADS To FDS\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("Parameter set name: Default\n- ")) << copied.toStdString();
+
+    const auto pdf = std::filesystem::temp_directory_path() / "qv-treatment-set.pdf";
+    std::filesystem::remove(pdf);
+    SetPrinterSource([&] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf.string()));
+        return printer;
+    });
+    print->click();
+    SetPrinterSource(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
 }
 
 TEST_F(TreatmentDialogTest, EscapeClosesWithoutReplacing) {

@@ -16,6 +16,8 @@
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
+#include "params/ParameterDialogRules.h"
+#include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
 
 namespace qv {
@@ -102,7 +104,9 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     toolbar->addWidget(sets_, 1);
     save_ = NewSetToolButton(SetTool::Save, strip_);
     delete_ = NewSetToolButton(SetTool::Delete, strip_);
-    for (QToolButton* tool : {save_, delete_}) {
+    copy_ = NewSetToolButton(SetTool::CopyToClipBoard, strip_);
+    print_ = NewSetToolButton(SetTool::Print, strip_);
+    for (QToolButton* tool : {save_, delete_, copy_, print_}) {
         toolbar->addSpacing(4);
         toolbar->addWidget(tool);
     }
@@ -118,6 +122,8 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
     connect(close_, &QPushButton::clicked, this, Guarded([this] { form_.cmdCloseClick(); }));
     connect(save_, &QToolButton::clicked, this, Guarded([this] { form_.btnSaveClick(); }));
     connect(delete_, &QToolButton::clicked, this, Guarded([this] { form_.btnDeleteClick(); }));
+    connect(copy_, &QToolButton::clicked, this, Guarded([this] { OutputDescription(false); }));
+    connect(print_, &QToolButton::clicked, this, Guarded([this] { OutputDescription(true); }));
     connect(sets_, &QComboBox::activated, this, [this](int index) {
         RunGuarded([&] { form_.cmbParameterSetsClick(Utf8ToCp1252(sets_->itemText(index).toStdString())); });
     });
@@ -192,6 +198,14 @@ std::optional<std::string> TreatmentDialog::AskSaveName(const std::vector<std::s
                                                         const std::string& Current,
                                                         const std::function<bool(const std::string&)>& Check) {
     return AskSaveParameterSetName(this, Names, Current, Check);
+}
+
+void TreatmentDialog::OutputDescription(bool ToPrinter) {
+    const TColParameterSet* sets = form_.FobjParameterSets;
+    if (!sets) return;
+    const Description d = DescribeParameterSet(form_.DesignedCaption(), sets->GetCurrentName(), sets->GetCurrentInfo());
+    if (ToPrinter) PrintDescription(d);
+    else CopyDescription(d);
 }
 
 void TreatmentDialog::closeEvent(QCloseEvent* event) {

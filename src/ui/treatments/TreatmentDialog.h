@@ -43,12 +43,17 @@ protected:
     void reject() override;
 
 private:
+    // Copy (false) or print (true) the description of the current set.
+    void OutputDescription(bool ToPrinter);
+
     TfrmTreatment& form_;
     QVBoxLayout* mainLayout_ = nullptr;
     QWidget* strip_ = nullptr;
     QComboBox* sets_ = nullptr;
     QToolButton* save_ = nullptr;
     QToolButton* delete_ = nullptr;
+    QToolButton* copy_ = nullptr;
+    QToolButton* print_ = nullptr;
     QPushButton* action_ = nullptr;
     QPushButton* saveToList_ = nullptr;
     QPushButton* accept_ = nullptr;
