@@ -404,7 +404,15 @@ CommandState ActionListMain::CurrentState() const {
     }
     s.DocumentWindows = static_cast<int>(main_.MdiArea().subWindowList().size());
     const TUserSettings& settings = GetUserSettings();
-    s.Database = ReferenceDatabaseExists(main_.ProgramWorkspace().Database().GetDatabaseName());
+    // Listing the database folder on every pass of the event loop costs a directory scan each
+    // time; another folder is looked at at once, the same one again after a second.
+    const std::string folder = main_.ProgramWorkspace().Database().GetDatabaseName();
+    if (folder != databaseFolder_ || !databaseAsked_.isValid() || databaseAsked_.elapsed() > 1000) {
+        databaseFolder_ = folder;
+        databaseExists_ = ReferenceDatabaseExists(folder);
+        databaseAsked_.start();
+    }
+    s.Database = databaseExists_;
     s.ModifiableDatabase = settings.AllowDatabaseModification;
     // Asking the print system for its printers takes long enough to be felt when it runs on
     // every pass of the event loop; the answer is kept for a few seconds. The start does not

@@ -181,6 +181,10 @@ private:
     QTimer editingTime_;
     mutable QElapsedTimer printersAsked_;
     mutable std::optional<std::string> printerName_;
+    // The database folder last looked at, whether it held a database, and when it was looked at.
+    mutable std::string databaseFolder_;
+    mutable bool databaseExists_ = false;
+    mutable QElapsedTimer databaseAsked_;
     QString title_;
     bool updating_ = false;
     // Both lists are built at the first idle pass.
