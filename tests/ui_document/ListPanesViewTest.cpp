@@ -98,6 +98,14 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     EXPECT_EQ(panes.Grid(ListKind::Anchor).RowCount() - 1, static_cast<int>(window->Doc().Scans[0].IOBS.size()));
     EXPECT_EQ(panes.Grid(ListKind::Scan).RowCount(), 2);
     EXPECT_EQ(panes.Grid(ListKind::Candidate).Cells(0, 1), QStringLiteral(""));  // the empty row
+    // The empty rows of lists with nothing to show are not selected; a filled list selects its row.
+    for (ListKind kind : {ListKind::Candidate, ListKind::Pattern}) {
+        TSortGrid& grid = panes.Grid(kind);
+        ASSERT_NE(grid.selectionModel(), nullptr);
+        EXPECT_FALSE(grid.selectionModel()->hasSelection()) << static_cast<int>(kind);
+    }
+    ASSERT_NE(peaks.selectionModel(), nullptr);
+    EXPECT_TRUE(peaks.selectionModel()->hasSelection());
 
     // The hint over a header is the column's long name.
     {

@@ -274,7 +274,9 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
     grid.setShowGrid(fill.HorzGridLines || fill.VertGridLines);
     const int top = std::clamp(selectTop, 1, rows - 1), bottom = std::clamp(selectBottom, 1, rows - 1);
     grid.MoveToCell(1, top);
-    if (cols > 1 && grid.selectionModel()) {
+    // The one empty row of a list with nothing to show is no row to select.
+    if (fill.Empty && grid.selectionModel()) grid.selectionModel()->clearSelection();
+    else if (cols > 1 && grid.selectionModel()) {
         const QModelIndex from = grid.model()->index(top - 1, 0), to = grid.model()->index(std::max(top, bottom) - 1, cols - 1);
         grid.selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
     }
