@@ -141,7 +141,8 @@ void WriteSheet(const char* Path) {
     const QFont font = QGuiApplication::font();
     const int cell = 26, columns = 6, labelWidth = 170;
     const int rowsPerRatio = static_cast<int>(all.size());
-    const int width = labelWidth + 2 * columns * cell + 40, height = (rowsPerRatio + 2) * cell;
+    const int menuWidth = 230;
+    const int width = labelWidth + 2 * columns * cell + 40 + 2 * (menuWidth + 10), height = (rowsPerRatio + 2) * cell;
     for (int r = 0; r < 2; ++r) {
         const qreal ratio = r + 1.0;
         QImage part(qRound(width * ratio), qRound(height * ratio), QImage::Format_ARGB32_Premultiplied);
@@ -171,6 +172,35 @@ void WriteSheet(const char* Path) {
                     DrawGlyphCell(p, QRect(x0 + c * cell + 1, y + 2, kButtonWidth, kButtonHeight), g, colours);
                 }
             }
+        }
+        // Menu rows (plain, selected, checked, checked and selected, disabled, disabled and
+        // selected) and a rotated caption with an accelerator, in both looks.
+        for (int f = 0; f < 2; ++f) {
+            const BarDrawColours colours = BarDrawColours::FromPalette(QGuiApplication::palette(), f == 1);
+            const int x0 = labelWidth + 2 * (columns * cell + 20) + f * (menuWidth + 10);
+            p.fillRect(x0, cell, menuWidth, 8 * 22 + 4, colours.Bar);
+            for (int i = 0; i < 8; ++i) {
+                BarMenuRow row;
+                const ShownLink& l = all[static_cast<std::size_t>(i)];
+                row.Caption = QStringLiteral("&") + l.Caption;
+                row.Glyph.Key = i == 2 || i == 3 ? std::string() : l.Key;
+                row.ShortCut = i % 2 == 0 ? QStringLiteral("Ctrl+N") : QString();
+                row.Selected = i == 1 || i == 3 || i == 5 || i == 7;
+                row.Checked = i == 2 || i == 3 || i == 6;
+                row.Enabled = i < 4 || i == 6;
+                DrawMenuItem(p, QRect(x0 + 2, cell + 2 + i * 22, menuWidth - 4, 22), row, font, colours);
+            }
+            BarCaptionLook look;
+            look.Vertical = true;
+            look.Flat = colours.Flat;
+            const QRect vertical(x0 + 2, cell + 8 * 22 + 12, 24, 200);
+            p.fillRect(vertical, colours.Bar);
+            DrawBarCaption(p, QStringLiteral("Fish && &Chips"), vertical, font, look, colours);
+            look.Enabled = false;
+            DrawBarCaption(p, QStringLiteral("Dis&abled"), vertical.translated(30, 0), font, look, colours);
+            DrawArrow(p, QRect(x0 + 70, cell + 8 * 22 + 12, 12, 16), false, true, false, colours);
+            DrawArrow(p, QRect(x0 + 90, cell + 8 * 22 + 12, 16, 12), true, false, false, colours);
+            FillGradient(p, QRect(x0 + 120, cell + 8 * 22 + 12, 22, 200), 208, 104, 80, 232, 128, 255);
         }
         p.end();
         QString path = QString::fromLocal8Bit(Path);
