@@ -343,6 +343,12 @@ TEST(BarDrawingTest, GlyphMovesWhenDownAndPressedInTheStandardStyle) {
         EXPECT_EQ(Span(img, QColor(200, 0, 0), false).first, 10 + k.shift);  // centred: (24 - 4) / 2
         EXPECT_EQ(Span(img, QColor(200, 0, 0), true).first, 10 + k.shift);
     }
+    // A user glyph drawn at twice its size (large icons) is centred at that size.
+    BarGlyphCell large;
+    large.Glyph.UserGlyph = glyph;
+    large.GlyphDrawSize = QSize(8, 8);
+    const QImage img = Draw(24, 24, [&](QPainter& p) { DrawGlyphCell(p, {0, 0, 24, 24}, large, Colours(false)); });
+    EXPECT_EQ(Span(img, QColor(200, 0, 0), false), std::make_pair(8, 15));
 }
 
 TEST(BarDrawingTest, CaptionAccelerators) {
