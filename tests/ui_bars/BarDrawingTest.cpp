@@ -439,6 +439,42 @@ TEST(BarDrawingTest, MenuRowShortcutEndsBeforeTheRowHeightPlusFive) {
     }
 }
 
+TEST(BarDrawingTest, MenuRowAreas) {
+    const BarDrawColours s = Colours(false), f = Colours(true);
+    QImage glyph(4, 4, QImage::Format_ARGB32);
+    glyph.fill(QColor(200, 0, 0));
+    struct Case {
+        const char* name;
+        bool flat, selected, withGlyph, checked;
+        QColor border, cell, gap, rest;  // at (0, 0)/(50, 0), (3, 3), the gap, (60, 10)
+    };
+    // Standard: the cell is 20 x 20 at the left, the gap 1 pixel (x 20). Flat: the row's border,
+    // then an 18 x 18 cell at (1, 1) and a 2-pixel gap (x 19 and 20).
+    const Case cases[] = {
+        {"standard", false, false, true, false, kBackground, kBackground, kBackground, kBackground},
+        {"standard selected", false, true, true, false, s.Light, kBackground, kBackground, s.Highlight},
+        {"standard selected, no glyph", false, true, false, false, s.Highlight, s.Highlight, s.Highlight, s.Highlight},
+        {"standard selected check item", false, true, false, true, s.Face, s.Face, kBackground, s.Highlight},
+        {"flat", true, false, true, false, f.MenuBand, f.MenuBand, f.MenuBand, kBackground},
+        {"flat selected", true, true, true, false, f.Highlight, f.FlatSelected, f.FlatSelected, f.FlatSelected},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BarMenuRow row;
+        if (k.withGlyph) row.Glyph.UserGlyph = glyph;
+        row.Selected = k.selected;
+        row.Checked = k.checked;
+        const QImage img = Draw(100, 20, [&](QPainter& p) { DrawMenuItem(p, {0, 0, 100, 20}, row, QFont(), k.flat ? f : s); });
+        EXPECT_EQ(At(img, 0, 0), k.border);
+        EXPECT_EQ(At(img, 3, 3), k.cell);
+        EXPECT_EQ(At(img, 20, 10), k.gap);
+        EXPECT_EQ(At(img, 60, 10), k.rest);
+        if (k.flat) {
+            EXPECT_EQ(At(img, 50, 0), k.selected ? f.Highlight : kBackground);
+        }
+    }
+}
+
 TEST(BarDrawingTest, FrameAndLoweredFrameShrinkTheRectangle) {
     const BarDrawColours s = Colours(false), f = Colours(true);
     QRect r(2, 2, 10, 10);
