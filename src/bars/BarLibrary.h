@@ -19,6 +19,7 @@ class BarWindowPort;
 class BarHints;
 class TuxBarItemControl;
 class TuxBarItemLink;
+class BarSystemFonts;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -104,6 +105,8 @@ public:
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
     BarHints* Hints = nullptr;
+    // The system's menu and icon-title fonts (not owned); nullptr: a fixed plain font.
+    BarSystemFonts* SystemFonts = nullptr;
 
 private:
     BarHookHost* hooks_;
