@@ -2,6 +2,7 @@
 // The bar manager: the non-visual owner of one window's menus and toolbars, its commands (bar
 // items), their categories and groups, and the look the bars share (style and size metrics,
 // flat colours). At most one manager belongs to a window.
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -303,6 +304,11 @@ public:
     void ImageListChanged(TuxBarImageList& List);
     void ImageListGoing(TuxBarImageList& List);
 
+    // ---- The five colours of the flat look (FlatBarColours), made again from the system's
+    // colours whenever they change; the light face is the one this library's own controls use.
+    const std::array<BarRgb, 5>& FlatColours() const { return flatColours_; }
+    void SetSystemColours(BarRgb Face, BarRgb Highlight, BarRgb Window, BarRgb Shadow);
+
 private:
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
@@ -339,6 +345,8 @@ private:
     TuxBarImageList* images_ = nullptr;
     TuxBarImageList* hotImages_ = nullptr;
     TuxBarImageList* largeImages_ = nullptr;
+    std::array<BarRgb, 5> flatColours_ =
+        FlatBarColours({192, 192, 192}, {0, 0, 128}, {255, 255, 255}, {128, 128, 128});
 };
 
 }  // namespace qv
