@@ -21,6 +21,7 @@
 #include "core/HelpRouter.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarOwnerFilter.h"
+#include "ui/bars/BarProcess.h"
 #include "ui/bars/QtBarFonts.h"
 #include "ui/bars/QtBarImages.h"
 
@@ -215,6 +216,27 @@ struct NoBars : BarInputEnvironment {
     bool SubMenuOpening() const override { return false; }
     bool WindowUnderMouseHidden(BarPoint) const override { return false; }
 };
+
+struct NoHints : BarHintEnvironment {
+    Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
+    BarPoint CursorPos() const override { return {}; }
+};
+
+TEST(BarProcess, ManagersTakeTheSystemMenuFont) {
+    NoBars bars;
+    NoHints hints;
+    BarProcess process(bars, hints);
+    const QFont saved = QApplication::font("QMenu");
+    QFont menu = saved;
+    menu.setPixelSize(17);
+    menu.setFamily("Menu Test Family");
+    QApplication::setFont(menu, "QMenu");
+    QWidget window;
+    TuxBarManager m(process.Library(), &window);
+    EXPECT_EQ(m.Font().Height, -17);
+    EXPECT_EQ(m.Font().Name, "Menu Test Family");
+    QApplication::setFont(saved, "QMenu");
+}
 
 struct ItemUnderCursor : BarHelpWindows {
     const TuxBarItem* item = nullptr;

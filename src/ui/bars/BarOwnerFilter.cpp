@@ -24,7 +24,8 @@ BarOwnerFilter::BarOwnerFilter(QWidget& Owner, BarFormHandler& Handler) : owner_
     // change for the application as a whole: one filter on the application sees both.
     qApp->installEventFilter(this);
     // A document-like owner inside an MDI area is activated with its child window.
-    if (auto* child = qobject_cast<QMdiSubWindow*>(Owner.parentWidget()); child != nullptr && child->widget() == &Owner) {
+    auto* child = qobject_cast<QMdiSubWindow*>(Owner.parentWidget());
+    if (child != nullptr && child->widget() == &Owner) {
         child_ = child;
         connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Old, Qt::WindowStates Now) {
             if ((Old ^ Now) & Qt::WindowActive) handler_->MdiActivate((Now & Qt::WindowActive) != 0);

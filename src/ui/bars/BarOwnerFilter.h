@@ -1,9 +1,9 @@
 #pragma once
-// The event filter that watches a bar manager's owner window: what happens to the window (activation and
-// deactivation, hiding and showing, minimising, maximising and restoring, system palette and
-// font changes, work-area changes of the screens, MDI child activation, its end) is handed to the
-// manager's form handler, which shows, hides and moves the floating bars and refreshes the
-// colours and fonts.
+// The application event filter that watches a bar manager's owner window: what happens to the
+// window (activation and deactivation, hiding and showing, minimising, maximising and restoring,
+// MDI child activation, its end) and to the system (palette and font changes, the screens' work
+// areas) is handed to the manager's form handler, which shows, hides and moves the floating bars
+// and refreshes the colours and fonts. The handler outlives the filter.
 #include <QObject>
 #include <QPointer>
 #include <functional>
