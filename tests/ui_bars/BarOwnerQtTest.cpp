@@ -39,7 +39,10 @@ struct FloatingBars : BarFormWindows {
     std::vector<TRect> FloatingBarBounds() const override { return {}; }
     void SetFloatingBarBounds(int, const TRect&) override {}
     TRect OwnerWorkArea() const override { return {}; }
-    bool OwnerMinimized() const override { return owner->isMinimized(); }
+    bool OwnerMinimized() const override {
+        auto* child = qobject_cast<QMdiSubWindow*>(owner->parentWidget());
+        return (child != nullptr ? static_cast<const QWidget*>(child) : owner)->isMinimized();
+    }
 };
 
 bool Activate(QWidget& w) {
@@ -171,6 +174,11 @@ TEST_F(OwnerFixture, AnMdiChildOwnerIsActiveWithItsChildWindow) {
     subB->show();
     mdi->setActiveSubWindow(subA);
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return childManager.FormActive; }));
+    // Its child window minimised and restored: its floating bars go and come back.
+    subA->showMinimized();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !childBars.shown; }));
+    subA->showNormal();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return childBars.shown && childManager.FormActive; }));
     mdi->setActiveSubWindow(subB);
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return !childManager.FormActive; }));
 }

@@ -28,7 +28,15 @@ BarOwnerFilter::BarOwnerFilter(QWidget& Owner, BarFormHandler& Handler) : owner_
     if (child != nullptr && child->widget() == &Owner) {
         child_ = child;
         connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Old, Qt::WindowStates Now) {
-            if ((Old ^ Now) & Qt::WindowActive) handler_->MdiActivate((Now & Qt::WindowActive) != 0);
+            const Qt::WindowStates sizes = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+            if ((Old ^ Now) & sizes) StateChanged(Old, Now);
+            if ((Old ^ Now) & Qt::WindowActive) {
+                handler_->MdiActivate((Now & Qt::WindowActive) != 0);
+            } else if ((Old & Qt::WindowMinimized) && !(Now & Qt::WindowMinimized) && (Now & Qt::WindowActive)) {
+                // The child hides the owner while minimised (which made it inactive); restored
+                // and still the active child, it is active again.
+                handler_->MdiActivate(true);
+            }
         });
     }
     for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
