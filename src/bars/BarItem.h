@@ -268,6 +268,10 @@ public:
     void SetImageIndex(std::int32_t Value);
     const BarGlyph& Glyph() const { return glyph_; }
     void SetGlyph(const BarGlyph& Value);
+    // The manager has Images and ImageIndex lies inside them.
+    bool HasImage() const;
+    // The item controls draw the glyph again (the pictures changed).
+    void RefreshGlyph() { GlyphChanged(); }
     TuxBarItemAlign Align() const { return align_; }
     void SetAlign(TuxBarItemAlign Value);
     bool UnclickAfterDoing = false;

@@ -4,6 +4,7 @@
 // and the active one, the temporary items of library popups and the menu sounds. The first
 // manager installs the event filters and the hint window through BarHookHost; the last removes
 // them.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class BarWindowPort;
 class BarHints;
 class TuxBarItemControl;
 class TuxBarItemLink;
+class BarSystemFonts;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -104,6 +106,11 @@ public:
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
     BarHints* Hints = nullptr;
+    // The system's menu and icon-title fonts (not owned); nullptr: a fixed plain font.
+    BarSystemFonts* SystemFonts = nullptr;
+    // Where help requests of the bars go, as classic help commands (the program's help entry);
+    // nothing without one.
+    std::function<void(int Command, std::int64_t Data)> HelpCommand;
 
 private:
     BarHookHost* hooks_;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "bars/BarHints.h"
+#include "bars/BarImages.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarSubItems.h"
 #include "core/Errors.h"
@@ -152,6 +153,8 @@ TuxBarManager::TuxBarManager(BarLibrary& Library, const void* Owner) : library_(
     SetMostRecentItemsPercents(95);
     ComputeSizeMetrics();
     SetStyle(bmsEnhanced);
+    // UseSystemFont starts on: the system menu font.
+    ApplySystemFont();
     Modified = false;
 }
 
@@ -160,6 +163,8 @@ TuxBarManager::~TuxBarManager() {
     destroying_ = true;
     if (library_->Hints != nullptr) library_->Hints->ManagerGoing(*this);
     IsCustomizing = false;
+    for (TuxBarImageList* list : {images_, hotImages_, largeImages_})
+        if (list != nullptr) list->RemoveWatcher(*this);
     ClearModel();
     library_->RemoveManager(*this);
 }

@@ -2,15 +2,18 @@
 // The bar manager: the non-visual owner of one window's menus and toolbars, its commands (bar
 // items), their categories and groups, and the look the bars share (style and size metrics,
 // flat colours). At most one manager belongs to a window.
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "bars/BarFonts.h"
 #include "bars/BarItem.h"
 #include "bars/BarPopupLinks.h"
 #include "bars/BarTypes.h"
@@ -22,6 +25,7 @@ class TuxBarManager;
 class TuxBarGroup;
 class TuxBar;
 class TuxBarPopupMenu;
+class TuxBarImageList;
 
 using BarGroupMember = std::variant<TuxBarItem*, TuxBarGroup*>;
 
@@ -263,9 +267,54 @@ public:
     int GroupCount() const { return static_cast<int>(groups_.size()); }
     TuxBarGroup& GroupByIndex(int Index) const { return *groups_.at(static_cast<std::size_t>(Index)); }
 
+    // ---- Fonts: the manager's font and the bar font the bar windows draw item texts with
+    const BarFont& Font() const { return font_; }
+    // A font given to the manager: UseSystemFont goes off (unless the system font is being
+    // applied); with Scaled the menu font's height stays; the bar font is rebuilt and every font
+    // listener told.
+    void SetFont(const BarFont& Value);
+    // Switched on: the system menu font at once.
+    void SetUseSystemFont(bool Value);
+    // Switched on without UseSystemFont: the menu font's height at once.
+    void SetScaled(bool Value);
+    // The system's fonts changed: with UseSystemFont the menu font, else with Scaled its height.
+    void ApplySystemFont();
+    // The bar font: with Scaled the font at the icon-title font's height (at least 11 pixels).
+    const BarFont& BarFontHandle() const { return barFont_; }
+    const BarFont& GetFontHandle() const { return barFont_; }
+    // Told after every change of the fonts (bars and popup menus without a font of their own,
+    // the Qt fonts); answers an id for RemoveFontListener.
+    int AddFontListener(std::function<void()> Listener);
+    void RemoveFontListener(int Id);
+
+    // ---- Image lists (not owned): the pictures of items by ImageIndex
+    TuxBarImageList* Images() const { return images_; }
+    TuxBarImageList* HotImages() const { return hotImages_; }
+    TuxBarImageList* LargeImages() const { return largeImages_; }
+    // Each setter watches the new list and refreshes the glyphs that use it.
+    void SetImages(TuxBarImageList* Value);
+    void SetHotImages(TuxBarImageList* Value);
+    void SetLargeImages(TuxBarImageList* Value);
+    // The glyph of every item with an image refreshed, with LockUpdate set meanwhile; nothing
+    // while loading or destroying.
+    void RefreshImages();
+    void RefreshHotImages();
+    void RefreshLargeImages();
+    // From a watched list: its pictures changed, or it goes away (then it is dropped).
+    void ImageListChanged(TuxBarImageList& List);
+    void ImageListGoing(TuxBarImageList& List);
+
+    // ---- The five colours of the flat look (FlatBarColours), made again from the system's
+    // colours whenever they change; the light face is the one this library's own controls use.
+    const std::array<BarRgb, 5>& FlatColours() const { return flatColours_; }
+    void SetSystemColours(BarRgb Face, BarRgb Highlight, BarRgb Window, BarRgb Shadow);
+
 private:
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
+    void FontChanged();
+    void SetImageList(TuxBarImageList*& Slot, TuxBarImageList* Value);
+    void RefreshItemGlyphs();
 
     BarLibrary* library_;
     const void* owner_ = nullptr;
@@ -288,6 +337,16 @@ private:
     std::vector<std::unique_ptr<TuxBarPopupMenu>> popupMenus_;
     std::vector<std::unique_ptr<TuxBarGroup>> groups_;
     TuxBarManagerCategories categories_;
+    BarFont font_;
+    BarFont barFont_;
+    bool settingSystemFont_ = false;
+    int lastFontListener_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> fontListeners_;
+    TuxBarImageList* images_ = nullptr;
+    TuxBarImageList* hotImages_ = nullptr;
+    TuxBarImageList* largeImages_ = nullptr;
+    std::array<BarRgb, 5> flatColours_ =
+        FlatBarColours({192, 192, 192}, {0, 0, 128}, {255, 255, 255}, {128, 128, 128});
 };
 
 }  // namespace qv

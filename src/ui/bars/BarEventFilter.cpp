@@ -1,10 +1,12 @@
 #include "ui/bars/BarEventFilter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "bars/BarHelp.h"
 #include "bars/BarLibrary.h"
 
 namespace qv {
@@ -63,11 +65,22 @@ void BarEventFilter::TakeKeyState(const QKeyEvent& Event, int VirtualKey, bool D
     else held_.erase(VirtualKey);
 }
 
+bool BarEventFilter::IsBarHelpKey(const QKeyEvent& Event) const {
+    if (helpWindows_ == nullptr || Event.key() != Qt::Key_F1) return false;
+    if ((Event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const QPoint p = QCursor::pos();
+    return BarsTakeHelp(*library_, *helpWindows_, {p.x(), p.y()});
+}
+
 bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
         case QEvent::ShortcutOverride: {
             if (!IsFinalTarget(Watched)) return false;
             auto* k = static_cast<QKeyEvent*>(Event);
+            if (IsBarHelpKey(*k)) {
+                k->accept();  // the bars' help, not a shortcut
+                return true;
+            }
             const int vk = VirtualKeyOf(k->key());
             if (vk == 0) return false;
             modifiers_ = k->modifiers();
@@ -83,6 +96,11 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             auto* k = static_cast<QKeyEvent*>(Event);
             const bool down = Event->type() == QEvent::KeyPress;
             if (!down && k->isAutoRepeat()) return false;
+            if (down && IsBarHelpKey(*k)) {
+                if (k->isAutoRepeat()) return true;
+                const QPoint p = QCursor::pos();
+                return RequestBarHelp(*library_, *helpWindows_, {p.x(), p.y()});
+            }
             const int vk = VirtualKeyOf(k->key());
             if (vk == 0) return false;
             TakeKeyState(*k, vk, down);

@@ -12,6 +12,7 @@ class QKeyEvent;
 namespace qv {
 
 class BarLibrary;
+class BarHelpWindows;
 
 // The virtual-key code of a Qt key (letters, digits, F-keys, navigation and modifier keys);
 // 0 for keys the routing does not know.
@@ -26,6 +27,9 @@ public:
     ~BarEventFilter() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     BarInputRouter& Router() { return router_; }
+    // F1 goes to the bars' help (an open menu, or an item under the cursor with a help context)
+    // before any shortcut or the window's context help; nullptr: F1 is left alone.
+    void SetHelpWindows(BarHelpWindows* Windows) { helpWindows_ = Windows; }
 
     TuxBarManager* KeystrokeManager() override { return windows_->KeystrokeManager(); }
     std::vector<BarLinksPort*> Bars(TuxBarManager& M) override { return windows_->Bars(M); }
@@ -51,8 +55,12 @@ private:
     BarLibrary* library_;
     BarInputEnvironment* windows_;
     BarInputRouter router_;
+    // F1 without modifiers that the bars' help takes now.
+    bool IsBarHelpKey(const QKeyEvent& Event) const;
+
     std::set<int> held_;
     Qt::KeyboardModifiers modifiers_;
+    BarHelpWindows* helpWindows_ = nullptr;
 };
 
 }  // namespace qv

@@ -6,7 +6,10 @@
 namespace qv {
 
 BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& HintSource)
-    : barWindows_(&BarWindows), hintSource_(&HintSource) {}
+    : barWindows_(&BarWindows), hintSource_(&HintSource) {
+    // The managers' fonts follow the system's menu font.
+    library_.SystemFonts = &systemFonts_;
+}
 
 BarProcess::~BarProcess() { RemoveHooks(); }
 
@@ -15,7 +18,15 @@ void BarProcess::InstallHooks() {
         hintWindow_ = std::make_unique<BarHintWidget>();
         hints_ = std::make_unique<BarHints>(library_, timers_, *hintWindow_, *hintSource_);
     }
-    if (!filter_) filter_ = std::make_unique<BarEventFilter>(library_, *barWindows_);
+    if (!filter_) {
+        filter_ = std::make_unique<BarEventFilter>(library_, *barWindows_);
+        filter_->SetHelpWindows(helpWindows_);
+    }
+}
+
+void BarProcess::SetHelpWindows(BarHelpWindows* Windows) {
+    helpWindows_ = Windows;
+    if (filter_) filter_->SetHelpWindows(Windows);
 }
 
 void BarProcess::RemoveHooks() {

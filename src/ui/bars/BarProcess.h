@@ -6,12 +6,14 @@
 #include "bars/BarHints.h"
 #include "bars/BarLibrary.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/QtBarFonts.h"
 
 namespace qv {
 
 class BarEventFilter;
 class BarHintWidget;
 class BarInputEnvironment;
+class BarHelpWindows;
 
 class BarProcess : public BarHookHost {
 public:
@@ -26,10 +28,14 @@ public:
 
     void InstallHooks() override;
     void RemoveHooks() override;
+    // The bar windows answering F1 (handed to the filter, now and whenever it is made again).
+    void SetHelpWindows(BarHelpWindows* Windows);
 
 private:
     BarInputEnvironment* barWindows_;
     BarHintEnvironment* hintSource_;
+    BarHelpWindows* helpWindows_ = nullptr;
+    QtSystemFonts systemFonts_;
     BarTimers timers_;
     std::unique_ptr<BarEventFilter> filter_;
     std::unique_ptr<BarHintWidget> hintWindow_;

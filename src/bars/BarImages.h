@@ -1,0 +1,45 @@
+#pragma once
+// Image lists of the bar managers: the program's pictures by index, each named by its image key
+// (the Qt layer draws the key's picture from the program's icon set). A manager watches the
+// lists it uses (Images, HotImages, LargeImages): a change refreshes the glyphs of its items, a
+// list going away is dropped from the manager.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class TuxBarManager;
+
+class TuxBarImageList {
+public:
+    explicit TuxBarImageList(int Width = 16, int Height = 16) : width_(Width), height_(Height) {}
+    ~TuxBarImageList();
+    TuxBarImageList(const TuxBarImageList&) = delete;
+    TuxBarImageList& operator=(const TuxBarImageList&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Count() const { return static_cast<int>(keys_.size()); }
+    // The image key at Index; empty outside 0..Count-1.
+    const std::string& Key(int Index) const;
+    // The first index of Key; -1 when the list does not hold it.
+    int IndexOf(std::string_view Key) const;
+    // Appends Key and answers its index.
+    int Add(std::string Key);
+    void Replace(int Index, std::string Key);
+    void Clear();
+
+    // The managers told of changes.
+    void AddWatcher(TuxBarManager& Manager);
+    void RemoveWatcher(TuxBarManager& Manager);
+
+private:
+    void Changed();
+
+    int width_, height_;
+    std::vector<std::string> keys_;
+    std::vector<TuxBarManager*> watchers_;
+};
+
+}  // namespace qv

@@ -1,0 +1,95 @@
+// F1 in the bars reaches the program's help: the page of the item's context in the help window,
+// or its popup text through QWhatsThis.
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "app/BarHelpEntry.h"
+#include "app/HelpSystem.h"
+#include "app/HelpWindow.h"
+#include "bars/BarHelp.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "ui/bars/BarEventFilter.h"
+
+namespace qv::test {
+namespace {
+
+struct NoBars : BarInputEnvironment {
+    TuxBarManager* KeystrokeManager() override { return nullptr; }
+    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
+    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
+    bool FocusedPopupShortCut(int) override { return false; }
+    bool FocusedPopupAtKeyboard() override { return false; }
+    bool PopupAtMouse(BarPoint) override { return false; }
+    bool AnyKeyDown() const override { return false; }
+    bool IsKeyDown(int) const override { return false; }
+    bool ShiftDown() const override { return false; }
+    bool CtrlDown() const override { return false; }
+    bool AltDown() const override { return false; }
+    bool SomeWindowHasCapture() const override { return false; }
+    bool OutsideOpenMenus(BarPoint) const override { return true; }
+    bool OverItemControl(BarPoint) const override { return false; }
+    bool SubMenuOpening() const override { return false; }
+    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
+};
+
+// One bar item under the cursor; its link's point is (60, 80).
+struct ItemUnderCursor : BarHelpWindows {
+    const TuxBarItem* item = nullptr;
+    bool helpButton = false;
+    std::vector<Target> OpenMenuChain() const override { return {}; }
+    int TopBarHelpContext() const override { return 0; }
+    Target ItemAt(BarPoint) const override { return {item, {60, 80}}; }
+    bool HasHelpButton(const TuxBarManager&) const override { return helpButton; }
+};
+
+QWidget* VisibleWhatsThisPopup() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QWhatsThat") == 0) return w;
+    return nullptr;
+}
+
+TEST(BarHelpEntry, F1OverABarItemOpensItsPageAndItsPopupShowsThroughQWhatsThis) {
+    QStandardPaths::setTestModeEnabled(true);
+    QWidget main;
+    auto* edit = new QLineEdit;
+    (new QVBoxLayout(&main))->addWidget(edit);
+    THelpSystem help(main);
+    ASSERT_NE(help.Router(), nullptr);
+    BarLibrary lib;
+    TuxBarManager m(lib, &main);
+    ConnectBarHelp(lib, help);
+    NoBars noBars;
+    ItemUnderCursor windows;
+    BarEventFilter keys(lib, noBars);
+    keys.SetHelpWindows(&windows);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    edit->setFocus();
+
+    TuxBarItem& settings = m.AddItem("ProgramSettings");
+    settings.HelpContext = 80490;
+    windows.item = &settings;
+    QTest::keyClick(edit, Qt::Key_F1);
+    ASSERT_NE(help.HelpWindow(), nullptr);
+    EXPECT_TRUE(help.HelpWindow()->isVisible());
+    EXPECT_TRUE(help.HelpWindow()->CurrentPage().toString().endsWith("/context_80490.htm"))
+        << help.HelpWindow()->CurrentPage().toString().toStdString();
+
+    // A window with a help button in its caption asks for the context popup at the item.
+    windows.helpButton = true;
+    help.Router()->ShowType = stDefault;  // the program shows popups as pages; this router shows them
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_TRUE(help.HelpWindow()->LastPopupText().startsWith("The settings of the whole program"));
+    EXPECT_NE(VisibleWhatsThisPopup(), nullptr);
+    help.HelpWindow()->CloseAll();
+}
+
+}  // namespace
+}  // namespace qv::test
