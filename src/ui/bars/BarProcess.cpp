@@ -1,12 +1,16 @@
 #include "ui/bars/BarProcess.h"
 
+#include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
 
 namespace qv {
 
 BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& HintSource)
-    : barWindows_(&BarWindows), hintSource_(&HintSource) {}
+    : barWindows_(&BarWindows), hintSource_(&HintSource) {
+    // The item controls of the library, for every link a bar window shows.
+    RegisterItemControls(library_);
+}
 
 BarProcess::~BarProcess() { RemoveHooks(); }
 
