@@ -11,6 +11,7 @@
 
 #include "bars/BarTypes.h"
 #include "ui/common/CommandIcons.h"
+#include "ui/common/Drawing.h"
 
 namespace qv {
 
@@ -143,7 +144,7 @@ const PreparedGlyph& PreparedFor(const QImage& Glyph, bool UserGlyph, const BarG
     const PreparedKey key{Glyph.cacheKey(), look, C.Light.rgb(), C.Shadow.rgb()};
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
-    if (cache.size() > 2048) cache.clear();
+    if (cache.size() > 512) cache.clear();
     return *cache.insert(key, Prepare(Glyph, UserGlyph, Look, C));
 }
 
@@ -177,6 +178,7 @@ BarDrawColours BarDrawColours::FromPalette(const QPalette& Palette, bool Flat) {
     c.FlatChecked = ColourOf(flat[2]);
     c.FlatPressed = ColourOf(flat[3]);
     c.FlatSelected = ColourOf(flat[4]);
+    if (const int depth = ScreenBitsPerPixel(); depth > 0) c.ScreenColorDepth = depth;
     return c;
 }
 

@@ -39,7 +39,8 @@ struct BarDrawColours {
     // Flat style, in the order the manager makes them (FlatBarColours): dark edge, the light face
     // of the menu glyph column, and the checked, pressed and selected blends.
     QColor FlatEdge, MenuBand, FlatChecked, FlatPressed, FlatSelected;
-    // Bits per pixel of the screen: faded flat glyphs need more than 8.
+    // Bits per pixel of the screen (FromPalette: the primary screen's): faded flat glyphs need
+    // more than 8.
     int ScreenColorDepth = 32;
     bool FadeInactiveGlyphs = true;
 
