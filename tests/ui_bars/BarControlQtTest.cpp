@@ -15,7 +15,10 @@
 #include "bars/BarSubItems.h"
 #include "bars/ButtonControl.h"
 #include "common/EventLoopWait.h"
+#include "bars/BarHints.h"
 #include "ui/bars/BarControl.h"
+#include "ui/bars/BarHintWidget.h"
+#include "ui/bars/BarTimers.h"
 #include "ui/bars/PlainBarControl.h"
 
 namespace qv {
@@ -361,6 +364,83 @@ TEST_F(BarControlQtTest, ABarWithoutLinksIsAllBackgroundAndButtonsPaintTheirPict
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) picture += drawn.pixelColor(x, y) != face ? 1 : 0;
     EXPECT_GT(picture, 20);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(BarControlQtTest, WhileAChainIsOpenOtherBarsIgnoreTheMouse) {
+    int clicks = 0;
+    Add("&One");
+    Open();
+    TuxBar& other = m.AddBar("Other");
+    auto& run = m.Add<TuxBarButton>("Run", 0);
+    run.SetCaption("&Run");
+    run.SetPaintStyle(psCaption);
+    run.OnClick = {[&](void*) { ++clicks; }, nullptr};
+    other.ItemLinks().Add().SetItem(&run);
+    PlainBarControl second(m, other.ItemLinks());
+    second.AdjustBarSize();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    w->EnterMenuMode();
+    QTest::mouseMove(&second, QPoint(5, 5));
+    QTest::mouseClick(&second, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(second.SelectedControl(), nullptr);
+    EXPECT_TRUE(w->Active());
+    w->HideAll();
+    QTest::mouseClick(&second, Qt::LeftButton, {}, QPoint(6, 5));
+    EXPECT_EQ(clicks, 1);
+}
+
+struct SelectedEnvironment : BarHintEnvironment {
+    const TCustomuxBarControl* window = nullptr;
+    Selected SelectedItemControl(const TuxBarManager&) const override {
+        TuxBarItemControl* c = window != nullptr ? window->SelectedControl() : nullptr;
+        return {c != nullptr ? c->Item() : nullptr, false, true};
+    }
+    BarPoint CursorPos() const override { return {}; }
+};
+
+TEST_F(BarControlQtTest, HotTrackingStartsTheHintAndLeavingMenuModeStopsIt) {
+    TuxBarButton& b = Add("&One");
+    b.Hint = "One|Does the first thing";
+    Open();
+    BarTimers timers;
+    BarHintWidget window;
+    SelectedEnvironment env;
+    env.window = w.get();
+    BarHints hints(lib, timers, window, env);
+    lib.Hints = &hints;
+    QTest::mouseMove(w.get(), Centre(0));
+    EXPECT_TRUE(hints.Waiting());
+    EXPECT_EQ(w->HintText, "Does the first thing");
+    w->SetActive(true);
+    w->SetActive(false);
+    EXPECT_FALSE(hints.Waiting());
+    lib.Hints = nullptr;
+}
+
+TEST_F(BarControlQtTest, ADropGoesBeforeOrAfterTheControlUnderThePoint) {
+    Add("&One");
+    Add("&Two", nullptr, true);
+    Open();
+    const TRect r = bar.ItemLinks()[1]->ItemRect;
+    auto at = w->GetInsertionControl({r.Left + 1, r.Top + 2});
+    EXPECT_EQ(at.Control, ControlOf(1));
+    EXPECT_TRUE(at.Before);
+    EXPECT_FALSE(at.InSeparator);
+    EXPECT_FALSE(at.Vertical);
+    at = w->GetInsertionControl({r.Right - 1, r.Top + 2});
+    EXPECT_FALSE(at.Before);
+    at = w->GetInsertionControl({r.Left - 2, r.Top + 2});
+    EXPECT_EQ(at.Control, ControlOf(1));
+    EXPECT_TRUE(at.InSeparator);
+    EXPECT_EQ(w->GetInsertionControl({r.Right + 50, r.Top + 2}).Control, nullptr);
 }
 
 }  // namespace

@@ -497,6 +497,23 @@ bool TCustomuxBarControl::event(QEvent* Event) {
         }
         return true;
     }
+    switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove: {
+            // While a menu chain is open, the mouse reaches only the windows of that chain.
+            const auto* head = dynamic_cast<const TCustomuxBarControl*>(Library().ActiveBarWindow);
+            if (head != nullptr && !IsChildBarControl(head)) return true;
+            break;
+        }
+        default: break;
+    }
     return QWidget::event(Event);
 }
 
