@@ -174,7 +174,8 @@ private:
 // no link has a control and these notifications reach nobody.
 class TuxBarItemControl {
 public:
-    virtual ~TuxBarItemControl() = default;
+    // A control going while its window shows it selected leaves the window without selection.
+    virtual ~TuxBarItemControl();
     virtual void CaptionChanged();
     virtual void GlyphChanged() { Repaint(); }
     virtual void EnabledChanged();
@@ -285,6 +286,7 @@ public:
 
 private:
     bool activeFlag_ = false;
+    std::weak_ptr<const char> parentLife_;
     std::shared_ptr<const char> life_ = std::make_shared<const char>('c');
 };
 

@@ -11,7 +11,14 @@
 namespace qv {
 
 TuxBarItemControl::TuxBarItemControl(TuxBarItemLink& ALink)
-    : Link(&ALink), Parent(dynamic_cast<BarControlHost*>(ALink.GetBarControl())) {}
+    : Link(&ALink), Parent(dynamic_cast<BarControlHost*>(ALink.GetBarControl())) {
+    if (Parent != nullptr) parentLife_ = Parent->Lifetime();
+}
+
+TuxBarItemControl::~TuxBarItemControl() {
+    if (Parent == nullptr || parentLife_.expired() || Parent->BeingDestroyed()) return;
+    if (Parent->SelectedControl() == this) Parent->ClearSelection();
+}
 
 TuxBarManager* TuxBarItemControl::BarManager() const { return Link != nullptr ? &Link->BarManager() : nullptr; }
 

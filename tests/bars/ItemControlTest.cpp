@@ -276,6 +276,15 @@ TEST_F(ItemControlTest, ADisabledSelectedControlDropsTheSelectionAndLooksSelecte
     EXPECT_FALSE(c.IsSelected());
 }
 
+TEST_F(ItemControlTest, AControlThatGoesWhileSelectedLeavesItsWindowWithoutSelection) {
+    TuxBarButton& b = Button("Gone");
+    TuxBarButtonControl& c = Show(bar.ItemLinks(), b);
+    barHost.selected = &c;
+    b.SetVisible(ivNever);
+    EXPECT_EQ(bar.ItemLinks()[0]->Control(), nullptr);
+    EXPECT_EQ(barHost.selected, nullptr);
+}
+
 struct DropDownTest : ItemControlTest {
     TuxBarPopupMenu& dropMenu = m.AddPopupMenu("Drop");
     std::vector<TuxBarButton::DropDownRequest> requests;

@@ -372,6 +372,21 @@ TEST_F(BarControlQtTest, ABarWithoutLinksIsAllBackgroundAndButtonsPaintTheirPict
 namespace qv {
 namespace {
 
+TEST_F(BarControlQtTest, HidingTheItemOfTheHeldButtonLeavesNoSelectionBehind) {
+    TuxBarButton& one = Add("&One");
+    Add("&Two");
+    Open();
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, Centre(0));
+    ASSERT_EQ(w->PressedControl, ControlOf(0));
+    one.SetVisible(ivNever);  // its control goes while it is selected and held
+    EXPECT_EQ(w->SelectedControl(), nullptr);
+    EXPECT_EQ(w->PressedControl, nullptr);
+    QTest::mouseMove(w.get(), Centre(1));
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, Centre(1));
+    QImage image(w->size(), QImage::Format_RGB32);
+    w->render(&image);
+}
+
 TEST_F(BarControlQtTest, WhileAChainIsOpenOtherBarsIgnoreTheMouse) {
     int clicks = 0;
     Add("&One");

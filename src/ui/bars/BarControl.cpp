@@ -283,7 +283,14 @@ void TCustomuxBarControl::QueuedRebuild() {
 void TCustomuxBarControl::ClearSelection() {
     TuxBarItemControl* old = selected_;
     selected_ = nullptr;
-    if (old != nullptr) RepaintControl(*old);
+    if (old == nullptr) return;
+    // The selection may be going away: nothing keeps it.
+    if (PressedControl == old) {
+        PressedControl = nullptr;
+        ReleaseMouseCapture();
+    }
+    if (CustomizingSelection == old) CustomizingSelection = nullptr;
+    update();
 }
 
 // ---------------------------------------------------------------- selection

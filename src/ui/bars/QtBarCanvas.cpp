@@ -110,7 +110,7 @@ void QtBarCanvas::MenuRow(const BarMenuRowRequest& Request) {
     BarMenuRow row;
     row.Caption = Q(Request.Caption);
     row.Glyph = GlyphOf(Request.Control);
-    row.GlyphSize = window_->BarManager().GlyphSize();
+    row.GlyphSize = 16;  // large icons are for toolbars, not menus
     row.Checked = Request.Checked;
     row.ShowGlyph = Request.ShowGlyph;
     row.Selected = Request.Selected;
