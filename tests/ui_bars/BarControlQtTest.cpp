@@ -148,6 +148,33 @@ TEST_F(BarControlQtTest, TabWrapsAndHomeEndGoToTheEnds) {
     EXPECT_EQ(w->SelectedControl(), ControlOf(0));
 }
 
+// An edit link's control that counts its presses (the edit control itself comes later).
+struct PressCountingEdit : TuxBarButtonControl {
+    using TuxBarButtonControl::TuxBarButtonControl;
+    static inline int presses = 0;
+    bool IsEditControl() const override { return true; }
+    bool CanSelect() const override { return true; }
+    void Press() override { ++presses; }
+};
+
+TEST_F(BarControlQtTest, TabOntoAnEditEntersItAndArrowKeysOnlySelectIt) {
+    lib.RegisterControlMaker("TuxBarEditControl",
+                             [](TuxBarItemLink& l) { return std::make_unique<PressCountingEdit>(l); });
+    Add("&One");
+    auto& edit = m.Add<TuxBarEdit>("Find", 0);
+    bar.ItemLinks().Add().SetItem(&edit);
+    Open();
+    PressCountingEdit::presses = 0;
+    w->EnterMenuMode();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(w->SelectedControl(), ControlOf(1));
+    EXPECT_EQ(PressCountingEdit::presses, 0);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(w->SelectedControl(), ControlOf(1));
+    EXPECT_EQ(PressCountingEdit::presses, 1);
+}
+
 TEST_F(BarControlQtTest, ArrowKeysTurnInABarDockedAtTheLeft) {
     Add("&One");
     Add("&Two");

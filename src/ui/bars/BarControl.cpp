@@ -554,7 +554,7 @@ void TCustomuxBarControl::mouseDoubleClickEvent(QMouseEvent* Event) {
     const BarPoint p{Event->position().toPoint().x(), Event->position().toPoint().y()};
     if (Event->button() != Qt::LeftButton) return;
     TuxBarItemControl* c = ControlAtPos(p);
-    if (c != nullptr && c == selected_ && c->WantsDblClick()) {
+    if (UsesDoubleClicks() && c != nullptr && c == selected_ && c->WantsDblClick()) {
         DoubleClickControl(*c);
         return;
     }
@@ -563,6 +563,13 @@ void TCustomuxBarControl::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TCustomuxBarControl::DoubleClickControl(TuxBarItemControl& Control) { Control.DblClick(); }
+
+bool TCustomuxBarControl::UsesDoubleClicks() const { return manager_->Style() != bmsStandard || IsCustomizing(); }
+
+void TCustomuxBarControl::SetSizeAllCursor(bool Value) {
+    if (Value) setCursor(Qt::SizeAllCursor);
+    else unsetCursor();
+}
 
 void TCustomuxBarControl::HandleLeftDown(BarPoint P) {
     if (SkipButtonUp || links_->VisibleCount() == 0) return;

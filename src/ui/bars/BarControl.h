@@ -103,6 +103,10 @@ public:
     TuxBarItemControl* ControlAtPos(BarPoint P) const;
     bool IgnoreMouseMove(BarPoint Screen) const;
     void SetDockingStyle(BarDock Value);
+    // Double clicks are told apart from two presses (UpdateDoubleClicks): outside the standard
+    // style, or while customising.
+    bool UsesDoubleClicks() const;
+    void SetSizeAllCursor(bool Value);
 
     // A key going down while a chain is active (Key may be changed or consumed: 0).
     void KeyDown(int& Key, BarShiftState Shift);
