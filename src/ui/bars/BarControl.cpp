@@ -646,7 +646,7 @@ void TCustomuxBarControl::HandleMouseMove(BarPoint P) {
         }
     }
     if (DragPending) {
-        // The drag box: SM_CXDRAG x SM_CYDRAG (4 x 4) centred on the press.
+        // The drag box: the system drag size (4 x 4) centred on the press.
         constexpr int dragW = 4, dragH = 4;
         const TRect box{DragStartPoint.X - dragW / 2, DragStartPoint.Y - dragH / 2, DragStartPoint.X + dragW / 2,
                         DragStartPoint.Y + dragH / 2};
