@@ -45,24 +45,36 @@ struct StyleRow {
 };
 
 // Hot: the first control; pressed: the second; disabled: the third; checked: a checked button
-// of the palette.
+// of the palette; the last one with its caption.
 void ShowStates(PlainBarControl& Bar, bool Hot) {
-    TuxBarItemLinks& links = Bar.ItemLinks();
-    std::vector<TuxBarItemControl*> controls;
-    for (int i = 0; i < links.VisibleCount(); ++i)
-        if (TuxBarItemControl* c = links.VisibleItems(i)->Control()) controls.push_back(c);
+    auto controlsOf = [&Bar] {
+        std::vector<TuxBarItemControl*> controls;
+        TuxBarItemLinks& links = Bar.ItemLinks();
+        for (int i = 0; i < links.VisibleCount(); ++i)
+            if (TuxBarItemControl* c = links.VisibleItems(i)->Control()) controls.push_back(c);
+        return controls;
+    };
+    Bar.AdjustBarSize();
+    std::vector<TuxBarItemControl*> controls = controlsOf();
     if (controls.size() < 4) return;
-    if (Hot) {
-        controls[0]->MouseSelected = true;
-        Bar.SetSelectedControl(controls[0]);
-    }
-    controls[1]->SetPressed(true);
+    // The items' states first (the size follows them) ...
     if (TuxBarItem* item = controls[2]->Item()) item->SetEnabled(false);
     for (TuxBarItemControl* c : controls)
         if (auto* b = dynamic_cast<TuxBarButton*>(c->Item()); b != nullptr && b->ButtonStyle() == bsChecked) {
             b->SetDown(true);
             break;
         }
+    // The last button shows its caption: beside its glyph on the toolbar, turned on the palette.
+    if (auto* last = dynamic_cast<TuxBarButton*>(controls.back()->Item()))
+        last->SetPaintStyle(Hot ? psCaptionGlyph : psCaption);
+    Bar.AdjustBarSize();
+    // ... then the controls' looks.
+    controls = controlsOf();
+    if (Hot) {
+        controls[0]->MouseSelected = true;
+        Bar.SetSelectedControl(controls[0]);
+    }
+    controls[1]->SetPressed(true);
 }
 
 }  // namespace
@@ -104,14 +116,11 @@ int main(int argc, char** argv) {
         row.Toolbar = new PlainBarControl(*row.Manager, toolbar->ItemLinks(), &sheet);
         row.Toolbar->Images = row.Images;
         row.Toolbar->DockingStyle = BarDock::Top;
-        row.Toolbar->AdjustBarSize();
-        row.Toolbar->move(8, y);
         ShowStates(*row.Toolbar, true);
+        row.Toolbar->move(8, y);
         row.Palette = new PlainBarControl(*row.Manager, palette->ItemLinks(), &sheet);
         row.Palette->Images = row.Images;
         row.Palette->DockingStyle = BarDock::Left;
-        row.Palette->AdjustBarSize();
-        row.Palette->move(8, y + row.Toolbar->height() + 8);
         ShowStates(*row.Palette, false);
         row.Toolbar->show();
         row.Palette->show();
