@@ -302,7 +302,7 @@ TEST_F(BarControlQtTest, ACustomisingPressStartsADragOnlyWhenTheMouseLeavesTheDr
     const QPoint p = Centre(0);
     QTest::mousePress(w.get(), Qt::LeftButton, {}, p);
     EXPECT_TRUE(w->DragPending);
-    EXPECT_EQ(TCustomuxBarControl::CustomizingSelection, ControlOf(0));
+    EXPECT_EQ(TCustomuxBarControl::CustomizingSelection.Get(), ControlOf(0));
     for (const QPoint d : {QPoint(1, 1), QPoint(-2, -2), QPoint(1, -2), QPoint(-2, 1)}) {
         QTest::mouseMove(w.get(), p + d);
         EXPECT_EQ(drags, 0) << d.x() << "," << d.y();
@@ -319,8 +319,23 @@ TEST_F(BarControlQtTest, ACustomisingPressStartsADragOnlyWhenTheMouseLeavesTheDr
     QTest::mousePress(w.get(), Qt::RightButton, {}, Centre(1));
     EXPECT_EQ(popupFor, bar.ItemLinks()[1]);
     EXPECT_EQ(w->SelectedControl(), ControlOf(1));
+
+    // The selected control is framed twice in the window-text colour.
+    QImage image(w->size(), QImage::Format_RGB32);
+    w->render(&image);
+    const TRect r = bar.ItemLinks()[1]->ItemRect;
+    const QColor text = w->palette().color(QPalette::WindowText);
+    EXPECT_EQ(image.pixelColor(r.Left, r.Top), text);
+    EXPECT_EQ(image.pixelColor(r.Left + 1, r.Top + 1), text);
+    EXPECT_EQ(image.pixelColor(r.Right - 1, r.Bottom - 1), text);
+    EXPECT_NE(image.pixelColor(r.Left + 2, (r.Top + r.Bottom) / 2), text);
+
+    // A rebuild keeps the selection on its link; freeing the controls ends it.
+    w->Rebuild();
+    EXPECT_EQ(TCustomuxBarControl::CustomizingSelection.Get(), ControlOf(1));
+    w->DestroyControls();
+    EXPECT_EQ(TCustomuxBarControl::CustomizingSelection.Get(), nullptr);
     m.IsCustomizing = false;
-    TCustomuxBarControl::CustomizingSelection = nullptr;
 }
 
 TEST_F(BarControlQtTest, PostedRebuildsRunOnceOnTheNextTurnOfTheEventLoop) {

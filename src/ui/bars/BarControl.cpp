@@ -120,7 +120,7 @@ TCustomuxBarControl::~TCustomuxBarControl() {
     else SetActive(false);
     destroying_ = true;
     EndLifetime();
-    if (CustomizingSelection != nullptr && CustomizingSelection->Parent == this) CustomizingSelection = nullptr;
+    if (TuxBarItemControl* c = CustomizingSelection.Get(); c != nullptr && c->Parent == this) CustomizingSelection.Set(nullptr);
     if (QWidget::mouseGrabber() == this) releaseMouse();
     DestroyControls();
     if (links_->BarControl() == this) links_->SetBarControl(nullptr);
@@ -289,7 +289,7 @@ void TCustomuxBarControl::ClearSelection() {
         PressedControl = nullptr;
         ReleaseMouseCapture();
     }
-    if (CustomizingSelection == old) CustomizingSelection = nullptr;
+    if (CustomizingSelection.Get() == old) CustomizingSelection.Set(nullptr);
     update();
 }
 
@@ -301,7 +301,7 @@ void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
     TuxBarItemControl* old = selected_;
     selected_ = Control;
     if (IsCustomizing()) {
-        CustomizingSelection = Control;
+        CustomizingSelection.Set(Control);
     }
     if (!ControlsLocked) {
         if (old != nullptr && old->Item() != nullptr) RepaintControl(*old);
@@ -585,7 +585,7 @@ void TCustomuxBarControl::HandleLeftDown(BarPoint P) {
             if (c->Active()) c->Deactivate(true);
             else c->Activate(true);
             if (!Alive(self)) return;
-            CustomizingSelection = c;
+            CustomizingSelection.Set(c);
             RepaintControl(*c);
         } else {
             HotTrackControl(c);
@@ -627,7 +627,7 @@ void TCustomuxBarControl::HandleRightDown(BarPoint P) {
     if (!Alive(self)) return;
     TuxBarItemControl* c = ControlAtPos(P);
     if (c != nullptr) {
-        CustomizingSelection = c;
+        CustomizingSelection.Set(c);
         SetSelectedControl(c);
         if (!Alive(self)) return;
         RepaintControl(*c);
@@ -655,8 +655,8 @@ void TCustomuxBarControl::HandleMouseMove(BarPoint P) {
             ReleaseMouseCapture();
             TuxBarItemLink* link = draggedLink_;
             draggedLink_ = nullptr;
-            if (link != nullptr && link->Control() != nullptr && CustomizingSelection == link->Control())
-                CustomizingSelection = nullptr;
+            if (link != nullptr && link->Control() != nullptr && CustomizingSelection.Get() == link->Control())
+                CustomizingSelection.Set(nullptr);
             if (link != nullptr && OnStartDrag) OnStartDrag(*link);
         }
         return;
@@ -786,7 +786,7 @@ void TCustomuxBarControl::paintEvent(QPaintEvent*) {
     if (IsCustomizing()) {
         const TuxBarItemControl* framed = nullptr;
         if (draggedLink_ != nullptr && manager_->IsDragging) framed = draggedLink_->Control();
-        else if (CustomizingSelection != nullptr && CustomizingSelection->Parent == this) framed = CustomizingSelection;
+        else if (TuxBarItemControl* c = CustomizingSelection.Get(); c != nullptr && c->Parent == this) framed = c;
         if (framed != nullptr) PaintCustomizingFrame(painter, *framed);
     }
 }

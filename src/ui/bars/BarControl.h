@@ -41,6 +41,17 @@ TRect GetOwnerJointRect(const TRect& ItemRect, const TRect& PopupRect, bool Outw
 // The rectangles share an edge and overlap along it.
 bool OwnerRectAdjacent(const TRect& ItemRect, const TRect& PopupRect);
 
+// A reference to an item control that reads nullptr once the control has gone.
+struct BarControlRef {
+    TuxBarItemControl* Control = nullptr;
+    std::weak_ptr<const char> Life;
+    TuxBarItemControl* Get() const { return Life.expired() ? nullptr : Control; }
+    void Set(TuxBarItemControl* Value) {
+        Control = Value;
+        Life = Value != nullptr ? Value->Lifetime() : std::weak_ptr<const char>();
+    }
+};
+
 class TCustomuxBarControl : public QWidget, public BarControlHost, public BarWindowPort {
     Q_OBJECT
 public:
@@ -74,7 +85,7 @@ public:
     std::function<void(TuxBarItemLink&)> OnStartDrag;
     std::function<void(TuxBarItemLink*, BarPoint Screen)> OnCustomizingPopup;
     // The manager's customising selection (a control of any bar window).
-    static inline TuxBarItemControl* CustomizingSelection = nullptr;
+    static inline BarControlRef CustomizingSelection;
 
     // ---- Operations
     void CreateControls();
