@@ -343,6 +343,12 @@ TEST(BarDrawingTest, GlyphMovesWhenDownAndPressedInTheStandardStyle) {
         EXPECT_EQ(Span(img, QColor(200, 0, 0), false).first, 10 + k.shift);  // centred: (24 - 4) / 2
         EXPECT_EQ(Span(img, QColor(200, 0, 0), true).first, 10 + k.shift);
     }
+    // A user glyph drawn at twice its size (large icons) is centred at that size.
+    BarGlyphCell large;
+    large.Glyph.UserGlyph = glyph;
+    large.GlyphDrawSize = QSize(8, 8);
+    const QImage img = Draw(24, 24, [&](QPainter& p) { DrawGlyphCell(p, {0, 0, 24, 24}, large, Colours(false)); });
+    EXPECT_EQ(Span(img, QColor(200, 0, 0), false), std::make_pair(8, 15));
 }
 
 TEST(BarDrawingTest, CaptionAccelerators) {
@@ -430,6 +436,42 @@ TEST(BarDrawingTest, MenuRowShortcutEndsBeforeTheRowHeightPlusFive) {
                 if (qGray(img.pixel(x, y)) < 100) rightmost = std::max(rightmost, x);
         EXPECT_LT(rightmost, 200 - 25);
         EXPECT_GE(rightmost, 200 - 25 - 3);
+    }
+}
+
+TEST(BarDrawingTest, MenuRowAreas) {
+    const BarDrawColours s = Colours(false), f = Colours(true);
+    QImage glyph(4, 4, QImage::Format_ARGB32);
+    glyph.fill(QColor(200, 0, 0));
+    struct Case {
+        const char* name;
+        bool flat, selected, withGlyph, checked;
+        QColor border, cell, gap, rest;  // at (0, 0)/(50, 0), (3, 3), the gap, (60, 10)
+    };
+    // Standard: the cell is 20 x 20 at the left, the gap 1 pixel (x 20). Flat: the row's border,
+    // then an 18 x 18 cell at (1, 1) and a 2-pixel gap (x 19 and 20).
+    const Case cases[] = {
+        {"standard", false, false, true, false, kBackground, kBackground, kBackground, kBackground},
+        {"standard selected", false, true, true, false, s.Light, kBackground, kBackground, s.Highlight},
+        {"standard selected, no glyph", false, true, false, false, s.Highlight, s.Highlight, s.Highlight, s.Highlight},
+        {"standard selected check item", false, true, false, true, s.Face, s.Face, kBackground, s.Highlight},
+        {"flat", true, false, true, false, f.MenuBand, f.MenuBand, f.MenuBand, kBackground},
+        {"flat selected", true, true, true, false, f.Highlight, f.FlatSelected, f.FlatSelected, f.FlatSelected},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BarMenuRow row;
+        if (k.withGlyph) row.Glyph.UserGlyph = glyph;
+        row.Selected = k.selected;
+        row.Checked = k.checked;
+        const QImage img = Draw(100, 20, [&](QPainter& p) { DrawMenuItem(p, {0, 0, 100, 20}, row, QFont(), k.flat ? f : s); });
+        EXPECT_EQ(At(img, 0, 0), k.border);
+        EXPECT_EQ(At(img, 3, 3), k.cell);
+        EXPECT_EQ(At(img, 20, 10), k.gap);
+        EXPECT_EQ(At(img, 60, 10), k.rest);
+        if (k.flat) {
+            EXPECT_EQ(At(img, 50, 0), k.selected ? f.Highlight : kBackground);
+        }
     }
 }
 

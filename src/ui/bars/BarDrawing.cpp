@@ -319,7 +319,8 @@ void DrawGlyphCell(QPainter& Painter, const QRect& Cell, const BarGlyphCell& Loo
     const bool glyphShown = Look.ShowGlyph && !Look.Glyph.Empty();
     if (glyphShown) {
         QSize size(Look.GlyphSize, Look.GlyphSize);
-        if (!Look.Glyph.UserGlyph.isNull()) size = Look.Glyph.UserGlyph.deviceIndependentSize().toSize();
+        if (Look.GlyphDrawSize.isValid()) size = Look.GlyphDrawSize;
+        else if (!Look.Glyph.UserGlyph.isNull()) size = Look.Glyph.UserGlyph.deviceIndependentSize().toSize();
         int x = Cell.x() + (Cell.width() - size.width()) / 2;
         int y = Cell.y() + (Cell.height() - size.height()) / 2;
         if (!Colours.Flat) {

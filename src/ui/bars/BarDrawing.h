@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -120,6 +121,9 @@ struct BarGlyphCell {
     bool FramedOtherwise = false;  // draw a 1-pixel frame in FrameBrush when no edge is drawn
     QBrush FrameBrush;
     int FontPointSize = 8;      // the bar font's size: 16 points and more double the check mark
+    // When valid, the size the glyph is drawn at (large icons on toolbars, glyphs stretched to a
+    // menu row); otherwise GlyphSize for pictures and a user glyph's own size.
+    QSize GlyphDrawSize;
 };
 
 // The cell's background brush for the look.
