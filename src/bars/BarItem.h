@@ -25,6 +25,8 @@ class TuxBarItem;
 class TuxBarItemLink;
 class TuxBarItemLinks;
 class TuxBarItemActionLink;
+class BarControlHost;
+class BarCanvas;
 
 enum TuxBarItemAlign : std::uint8_t { iaLeft, iaCenter, iaRight, iaClient };
 
@@ -172,29 +174,120 @@ private:
 // no link has a control and these notifications reach nobody.
 class TuxBarItemControl {
 public:
-    virtual ~TuxBarItemControl() = default;
-    virtual void CaptionChanged() {}
-    virtual void GlyphChanged() {}
-    virtual void EnabledChanged() {}
-    virtual void ShortCutChanged() {}
+    // A control going while its window shows it selected leaves the window without selection.
+    virtual ~TuxBarItemControl();
+    virtual void CaptionChanged();
+    virtual void GlyphChanged() { Repaint(); }
+    virtual void EnabledChanged();
+    virtual void ShortCutChanged();
     virtual void PaintStyleChanged() {}
     virtual void WidthChanged() {}
-    virtual void BeginGroupChanged() {}
-    virtual void Repaint() {}
+    virtual void BeginGroupChanged() { Relayout(); }
+    // Asks the bar window to repaint this control (nothing without one).
+    virtual void Repaint();
     // Lays its bar window out again.
-    virtual void Relayout() {}
+    virtual void Relayout();
     // The link's in-place editor or sub-menu is open.
-    virtual bool Active() const { return false; }
+    virtual bool Active() const { return activeFlag_; }
     virtual bool IsEditControl() const { return false; }
-    virtual bool CanSelect() const { return true; }
+    // Keyboard navigation may stop here (without a link: True).
+    virtual bool CanSelect() const;
     // The control is the selected control of its bar while that bar is in keyboard mode.
     virtual bool SelectedInKeyboardMode() const { return false; }
     // Edit controls: the text of the open in-place editor, and whether it has the focus.
     virtual std::string EditorText() const { return {}; }
     virtual void SetEditorText(const std::string&) {}
     virtual bool EditorFocused() const { return false; }
-    // Pressed from the keyboard or by the program (an edit control opens its editor).
-    virtual void Press() {}
+    // Pressed from the keyboard or by the program (an edit control opens its editor). The base
+    // enters the control and then clicks it while its window still shows it.
+    virtual void Press();
+
+    // ---- The on-screen presence of the link (ItemControl.cpp)
+    TuxBarItemControl() = default;
+    // Link := ALink; Parent := the bar window showing the link's collection.
+    explicit TuxBarItemControl(TuxBarItemLink& ALink);
+    TuxBarItemControl(const TuxBarItemControl&) = delete;
+    TuxBarItemControl& operator=(const TuxBarItemControl&) = delete;
+
+    // Set by the bar windows' layout.
+    TRect BeginGroupRect;   // the separator drawn before the link; empty when none
+    bool RowBreak = false;  // a new toolbar row begins here
+    bool RunStart = false;  // in a popup menu: the link's recency differs from the link before it
+    bool HasEditWindow = false;
+    bool LastInRow = false;  // ends a toolbar row, or is the last link shown in a popup menu
+    bool NotRecent = false;  // drawn in a menu's rarely-used band
+    bool Pressed = false;
+    // Selected because the mouse moved onto it (not by keyboard or code).
+    bool MouseSelected = false;
+    TuxBarItemLink* Link = nullptr;
+    BarControlHost* Parent = nullptr;
+
+    // A token that expires when the control goes: code that calls out keeps a copy and checks
+    // it before it touches the control again.
+    std::weak_ptr<const char> Lifetime() const { return life_; }
+
+    virtual void BeforeDestroyParentHandle() {}
+    virtual void PressedChanged();
+    virtual void VisibleChanged() { Relayout(); }
+    virtual void AlignChanged() { Relayout(); }
+    virtual bool CanExecute() const { return true; }
+    virtual bool IsOwnManagerLink() const;
+    virtual bool CanMouseActivate() const { return CanActivate(); }
+    virtual bool CanActivate() const;
+    virtual void Activate(bool Immediately);
+    virtual void Deactivate(bool Immediately);
+    virtual void ControlEnter(bool /*ByMouse*/) {}
+    // The common click path; descendants add their part first.
+    virtual void ControlClick(bool ByMouse);
+    virtual bool DrawSelected() const { return IsSelected(); }
+    virtual void KeyDown(int& /*Key*/) {}
+    virtual bool IsDropDownKey(int /*Key*/) const { return false; }
+    virtual std::string GetCaption() const;
+    virtual bool GetEnabled() const;
+    virtual const BarGlyph& GetGlyph() const;
+    virtual std::int32_t GetImageIndex() const;
+    virtual std::string GetHint() const;
+    virtual int GetShortCut() const;
+    virtual int GetCaptionOffset() const;
+    virtual int GetHeight() const { return 0; }
+    virtual int GetMinHeight() const { return 1; }
+    virtual int GetMinWidth() const { return 1; }
+    virtual int GetWidth() const { return 0; }
+    // The window this control has opened (a sub-menu or drop-down menu); nullptr when none.
+    virtual const void* GetSubMenuControl() const { return nullptr; }
+    virtual bool CanShowHint() const;
+    virtual bool HasOwnerRect() const;
+    virtual bool CloseMenusOnClick() const { return true; }
+    virtual bool HasSubMenu() const { return false; }
+    virtual bool CanPress() const { return false; }
+    // The selection is held down while the mouse button is (a toolbar button).
+    virtual bool WantsMouseHeld() const { return false; }
+    // A button whose drop-down menu is open.
+    virtual bool IsDroppedDown() const { return false; }
+    virtual void Paint(BarCanvas& /*Canvas*/, TRect /*R*/, int /*PaintType*/) {}
+    virtual void DblClick() {}
+    virtual bool WantsDblClick() const;
+
+    TuxBarManager* BarManager() const;
+    TuxBarItem* Item() const;
+    bool IsFlat() const;
+    bool IsSelected() const;
+    TuxBarItemAlign EffectiveAlign() const;
+    int GetRealHeight() const;
+    int GetRealWidth() const;
+    bool UnclickAfterDoing() const;
+    void SetPressed(bool V);
+    bool HasGlyph() const;
+    bool HasValidImage() const;
+    bool IsMouseDownInside() const;
+    bool IsWindowClickable() const { return CanActivate() || CanExecute(); }
+    // The link's rectangle in its window; empty without a link.
+    TRect ItemRect() const;
+
+private:
+    bool activeFlag_ = false;
+    std::weak_ptr<const char> parentLife_;
+    std::shared_ptr<const char> life_ = std::make_shared<const char>('c');
 };
 
 // The bar or menu window that shows a link collection.

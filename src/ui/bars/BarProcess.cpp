@@ -1,5 +1,6 @@
 #include "ui/bars/BarProcess.h"
 
+#include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
 
@@ -9,6 +10,8 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     : barWindows_(&BarWindows), hintSource_(&HintSource) {
     // The managers' fonts follow the system's menu font.
     library_.SystemFonts = &systemFonts_;
+    // The item controls of the library, for every link a bar window shows.
+    RegisterItemControls(library_);
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }
