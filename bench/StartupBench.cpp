@@ -1,7 +1,8 @@
 // Start-up of the program against a bare Qt window: each is started in turn, as a new process,
 // until its main window is exposed (both write "Main window exposed" on the error output when
 // QT_LOGGING_RULES enables "quorvanta.startup.info"), then ended. Reports the minimum and the
-// median of each and their ratios.
+// median of each and their ratios, with the machine's load average before and after the runs
+// (a busy machine stretches both alike, but widens the spread).
 //
 //   quorvanta_startup_bench [runs] [program] [bare window]
 //
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -109,6 +111,15 @@ void RemoveSockets(const fs::path& Folder) {
         if (entry.is_socket(ec)) fs::remove(entry.path(), ec);
 }
 
+// The 1-, 5- and 15-minute load averages as text; "unknown" when the system does not tell.
+std::string LoadAverage() {
+    double load[3];
+    if (getloadavg(load, 3) != 3) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
 struct Series {
     std::string Name;
     std::vector<double> Ms;
@@ -134,6 +145,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder / "config");
     fs::create_directories(folder / "tmp");
     const std::vector<std::string> env = Environment(folder);
+    const std::string loadBefore = LoadAverage();
 
     Series programTimes{"quorvanta", {}}, bareTimes{"bare Qt window", {}};
     // One start of each first: the files the loader reads are in the cache afterwards.
@@ -152,6 +164,7 @@ int main(int argc, char** argv) {
             s->Ms.push_back(*ms);
         }
     }
+    const std::string loadAfter = LoadAverage();
     std::error_code ec;
     fs::remove_all(folder, ec);
     if (!ok) return 1;
@@ -164,5 +177,7 @@ int main(int argc, char** argv) {
         std::printf("  %-16s min %7.1f ms   median %7.1f ms\n", s->Name.c_str(), s->Min(), s->Median());
     std::printf("  ratio            min %7.2f      median %7.2f\n", programTimes.Min() / bareTimes.Min(),
                 programTimes.Median() / bareTimes.Median());
+    std::printf("  load average     before %s   after %s   (%ld processors)\n", loadBefore.c_str(), loadAfter.c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
 }

@@ -93,8 +93,9 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
-    // The one print preview of the run: every graphics print goes through it.
-    new TfrmPrintPreview(this);
+    // The one print preview of the run, made when first used: every graphics print goes
+    // through it.
+    TfrmPrintPreview::SetOwnerWindow(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->isVisible()) UpdatePositionCaptions();
     });
@@ -138,6 +139,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
 }
 
 TfrmMain::~TfrmMain() {
+    TfrmPrintPreview::SetOwnerWindow(nullptr);
     workspace_->SetWindowHost(nullptr);
     EndLifeCycle();
     // The document windows go first: their controllers refer to this window. A window closed

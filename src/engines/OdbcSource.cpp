@@ -1,18 +1,23 @@
 #include "engines/OdbcSource.h"
 
-#include <sql.h>
-#include <sqlext.h>
-
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
+#include "engines/OdbcLibrary.h"
 
 namespace qv {
 
 namespace {
+
+// unixODBC, loaded on first use; an OdbcError when it cannot be.
+const OdbcLibrary& Odbc() {
+    std::string why;
+    if (const OdbcLibrary* library = LoadOdbcLibrary(why)) return *library;
+    throw OdbcError("HY000", "Cannot start ODBC: " + why);
+}
 
 // The first diagnostic record of a handle as an OdbcError.
 [[noreturn]] void Fail(SQLSMALLINT Type, SQLHANDLE Handle, const char* What) {
@@ -22,7 +27,7 @@ namespace {
     SQLSMALLINT length = 0;
     std::string message;
     std::string code = "HY000";
-    if (Handle && SQL_SUCCEEDED(SQLGetDiagRec(Type, Handle, 1, state, &native, text, sizeof text, &length))) {
+    if (Handle && SQL_SUCCEEDED(Odbc().SQLGetDiagRec(Type, Handle, 1, state, &native, text, sizeof text, &length))) {
         code = reinterpret_cast<const char*>(state);
         message = reinterpret_cast<const char*>(text);
     }
@@ -84,18 +89,18 @@ void OdbcConnection::Open(const OdbcConnectionValues& Values, bool ReadOnly) {
     Close();
     Handles& h = *handles_;
     if (h.env == SQL_NULL_HENV) {
-        Check(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env), SQL_HANDLE_ENV, nullptr, "Cannot start ODBC.");
-        Check(SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+        Check(Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env), SQL_HANDLE_ENV, nullptr, "Cannot start ODBC.");
+        Check(Odbc().SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
               SQL_HANDLE_ENV, h.env, "Cannot start ODBC.");
     }
     if (h.dbc == SQL_NULL_HDBC)
-        Check(SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc), SQL_HANDLE_ENV, h.env, "Cannot start ODBC.");
+        Check(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc), SQL_HANDLE_ENV, h.env, "Cannot start ODBC.");
     if (ReadOnly)  // a hint; drivers that ignore it are still only read
-        SQLSetConnectAttr(h.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+        Odbc().SQLSetConnectAttr(h.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     std::string text = OdbcConnectionText(Values);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    const SQLRETURN r = SQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out,
+    const SQLRETURN r = Odbc().SQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out,
                                          sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
     std::fill(text.begin(), text.end(), '\0');
     std::fill(std::begin(out), std::end(out), SQLCHAR{0});
@@ -107,30 +112,30 @@ void OdbcConnection::Open(const OdbcConnectionValues& Values, bool ReadOnly) {
 void OdbcConnection::Close() {
     for (OdbcStatement* s : registered_) s->Release();
     Handles& h = *handles_;
-    if (h.connected) SQLDisconnect(h.dbc);
+    if (h.connected) Odbc().SQLDisconnect(h.dbc);
     h.connected = false;
-    if (h.dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
+    if (h.dbc != SQL_NULL_HDBC) Odbc().SQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
     h.dbc = SQL_NULL_HDBC;
-    if (h.env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, h.env);
+    if (h.env != SQL_NULL_HENV) Odbc().SQLFreeHandle(SQL_HANDLE_ENV, h.env);
     h.env = SQL_NULL_HENV;
 }
 
 void OdbcConnection::Execute(const std::string& Sql) {
     if (!IsOpen()) throw OdbcError("08003", "Connection not open.");
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, handles_->dbc, &stmt), SQL_HANDLE_DBC, handles_->dbc, "Cannot make a statement.");
+    Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, handles_->dbc, &stmt), SQL_HANDLE_DBC, handles_->dbc, "Cannot make a statement.");
     std::string text = Sql;
-    const SQLRETURN r = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    const SQLRETURN r = Odbc().SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
     ++statements_;
     if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
         try {
             Fail(SQL_HANDLE_STMT, stmt, "Statement failed.");
         } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
             throw;
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
 // ---- Statement ------------------------------------------------------------------------------
@@ -147,7 +152,7 @@ OdbcStatement::~OdbcStatement() {
 }
 
 void OdbcStatement::Release() {
-    if (handle_) SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+    if (handle_) Odbc().SQLFreeHandle(SQL_HANDLE_STMT, handle_);
     handle_ = nullptr;
     prepared_ = false;
     open_ = false;
@@ -200,16 +205,16 @@ void OdbcStatement::Open() {
     SQLHDBC dbc = connection_.handles_->dbc;
     if (!prepared_) {
         if (!handle_) {
-            Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_), SQL_HANDLE_DBC, dbc, "Cannot make a statement.");
-            SQLSetStmtAttr(handle_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-            SQLSetStmtAttr(handle_, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+            Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_), SQL_HANDLE_DBC, dbc, "Cannot make a statement.");
+            Odbc().SQLSetStmtAttr(handle_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+            Odbc().SQLSetStmtAttr(handle_, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
         }
-        Check(SQLPrepare(handle_, reinterpret_cast<SQLCHAR*>(sent_.data()), SQL_NTS), SQL_HANDLE_STMT, handle_,
+        Check(Odbc().SQLPrepare(handle_, reinterpret_cast<SQLCHAR*>(sent_.data()), SQL_NTS), SQL_HANDLE_STMT, handle_,
               "Cannot prepare the statement.");
         prepared_ = true;
     }
     if (maxRows_ > 0)
-        SQLSetStmtAttr(handle_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(maxRows_)), 0);
+        Odbc().SQLSetStmtAttr(handle_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(maxRows_)), 0);
     bound_.assign(parameterOrder_.size(), std::string());
     boundLengths_.assign(parameterOrder_.size(), 0);
     for (std::size_t i = 0; i < parameterOrder_.size(); ++i) {
@@ -217,20 +222,20 @@ void OdbcStatement::Open() {
             if (name == parameterOrder_[i]) bound_[i] = value;
         bound_[i].reserve(1);
         boundLengths_[i] = static_cast<long>(bound_[i].size());
-        Check(SQLBindParameter(handle_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+        Check(Odbc().SQLBindParameter(handle_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                std::max<SQLULEN>(1, bound_[i].size()), 0, bound_[i].data(),
                                static_cast<SQLLEN>(bound_[i].size()), reinterpret_cast<SQLLEN*>(&boundLengths_[i])),
               SQL_HANDLE_STMT, handle_, "Cannot bind a parameter.");
     }
-    const SQLRETURN r = SQLExecute(handle_);
+    const SQLRETURN r = Odbc().SQLExecute(handle_);
     if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) Fail(SQL_HANDLE_STMT, handle_, "Statement failed.");
     SQLSMALLINT columns = 0;
-    Check(SQLNumResultCols(handle_, &columns), SQL_HANDLE_STMT, handle_, "Statement failed.");
+    Check(Odbc().SQLNumResultCols(handle_, &columns), SQL_HANDLE_STMT, handle_, "Statement failed.");
     names_.assign(static_cast<std::size_t>(columns), std::string());
     for (SQLSMALLINT c = 0; c < columns; ++c) {
         SQLCHAR name[256] = {0};
         SQLSMALLINT length = 0;
-        Check(SQLColAttribute(handle_, static_cast<SQLUSMALLINT>(c + 1), SQL_DESC_LABEL, name, sizeof name, &length,
+        Check(Odbc().SQLColAttribute(handle_, static_cast<SQLUSMALLINT>(c + 1), SQL_DESC_LABEL, name, sizeof name, &length,
                               nullptr),
               SQL_HANDLE_STMT, handle_, "Statement failed.");
         names_[static_cast<std::size_t>(c)] = UpperCase(std::string(reinterpret_cast<const char*>(name)));
@@ -243,7 +248,7 @@ void OdbcStatement::Open() {
 }
 
 void OdbcStatement::Close() {
-    if (open_ && handle_) SQLFreeStmt(handle_, SQL_CLOSE);
+    if (open_ && handle_) Odbc().SQLFreeStmt(handle_, SQL_CLOSE);
     open_ = false;
     eof_ = true;
 }
@@ -257,7 +262,7 @@ void OdbcStatement::FetchRow() {
         eof_ = true;
         return;
     }
-    const SQLRETURN r = SQLFetch(handle_);
+    const SQLRETURN r = Odbc().SQLFetch(handle_);
     if (r == SQL_NO_DATA) {
         eof_ = true;
         return;
@@ -271,7 +276,7 @@ void OdbcStatement::FetchRow() {
         value.clear();
         for (;;) {
             SQLLEN indicator = 0;
-            const SQLRETURN g = SQLGetData(handle_, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, buffer, sizeof buffer,
+            const SQLRETURN g = Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, buffer, sizeof buffer,
                                            &indicator);
             if (g == SQL_NO_DATA) break;
             Check(g, SQL_HANDLE_STMT, handle_, "Cannot read a field.");

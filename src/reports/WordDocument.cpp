@@ -1,7 +1,5 @@
 #include "reports/WordDocument.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -18,6 +16,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
+#include "reports/ZipLibrary.h"
 
 namespace qv {
 namespace {
@@ -50,29 +49,32 @@ struct Package {
 };
 
 struct ZipCloser {
+    const ZipLibrary* zl;
     void operator()(zip_t* z) const {
-        if (z) zip_discard(z);
+        if (z) zl->zip_discard(z);
     }
 };
 
 // Reads every entry of a zip file; nothing when it is not a readable zip.
 std::optional<Package> ReadPackage(const fs::path& file, std::string& why) {
+    const ZipLibrary* zl = LoadZipLibrary(why);
+    if (!zl) return std::nullopt;
     int err = 0;
-    std::unique_ptr<zip_t, ZipCloser> z(zip_open(file.c_str(), ZIP_RDONLY, &err));
+    std::unique_ptr<zip_t, ZipCloser> z(zl->zip_open(file.c_str(), ZIP_RDONLY, &err), ZipCloser{zl});
     if (!z) {
         zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        why = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
+        zl->zip_error_init_with_code(&ze, err);
+        why = zl->zip_error_strerror(&ze);
+        zl->zip_error_fini(&ze);
         return std::nullopt;
     }
     Package pkg;
     zip_uint64_t total = 0;
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    const zip_int64_t count = zl->zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        zl->zip_stat_init(&st);
+        if (zl->zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE)) {
             why = "unreadable entry";
             return std::nullopt;
@@ -86,13 +88,13 @@ std::optional<Package> ReadPackage(const fs::path& file, std::string& why) {
         e.Name = st.name;
         e.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
         e.Bytes.resize(static_cast<std::size_t>(st.size));
-        zip_file_t* f = zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0);
+        zip_file_t* f = zl->zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0);
         if (!f) {
-            why = zip_strerror(z.get());
+            why = zl->zip_strerror(z.get());
             return std::nullopt;
         }
-        const zip_int64_t got = st.size ? zip_fread(f, e.Bytes.data(), st.size) : 0;
-        zip_fclose(f);
+        const zip_int64_t got = st.size ? zl->zip_fread(f, e.Bytes.data(), st.size) : 0;
+        zl->zip_fclose(f);
         if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
             why = "damaged entry \"" + e.Name + "\"";
             return std::nullopt;
@@ -104,53 +106,55 @@ std::optional<Package> ReadPackage(const fs::path& file, std::string& why) {
 
 // The zip file holding Entries in their order, built in memory.
 std::optional<std::string> WritePackage(const Package& pkg, std::string& why) {
+    const ZipLibrary* zl = LoadZipLibrary(why);
+    if (!zl) return std::nullopt;
     zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    zl->zip_error_init(&ze);
+    zip_source_t* mem = zl->zip_source_buffer_create(nullptr, 0, 0, &ze);
     if (!mem) {
-        why = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
+        why = zl->zip_error_strerror(&ze);
+        zl->zip_error_fini(&ze);
         return std::nullopt;
     }
-    zip_source_keep(mem);
-    zip_t* z = zip_open_from_source(mem, ZIP_TRUNCATE, &ze);
+    zl->zip_source_keep(mem);
+    zip_t* z = zl->zip_open_from_source(mem, ZIP_TRUNCATE, &ze);
     if (!z) {
-        why = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        zip_source_free(mem);
+        why = zl->zip_error_strerror(&ze);
+        zl->zip_error_fini(&ze);
+        zl->zip_source_free(mem);
         return std::nullopt;
     }
-    zip_error_fini(&ze);
+    zl->zip_error_fini(&ze);
     bool ok = true;
     for (const auto& e : pkg.Entries) {
-        zip_source_t* src = zip_source_buffer(z, e.Bytes.data(), e.Bytes.size(), 0);
-        const zip_int64_t idx = src ? zip_file_add(z, e.Name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+        zip_source_t* src = zl->zip_source_buffer(z, e.Bytes.data(), e.Bytes.size(), 0);
+        const zip_int64_t idx = src ? zl->zip_file_add(z, e.Name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (idx < 0) {
-            if (src) zip_source_free(src);
+            if (src) zl->zip_source_free(src);
             ok = false;
             break;
         }
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), e.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-        zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), 0, 0);
+        zl->zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), e.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zl->zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), 0, 0);
     }
-    if (!ok || zip_close(z) != 0) {
-        why = zip_strerror(z);
-        zip_discard(z);
-        zip_source_free(mem);
+    if (!ok || zl->zip_close(z) != 0) {
+        why = zl->zip_strerror(z);
+        zl->zip_discard(z);
+        zl->zip_source_free(mem);
         return std::nullopt;
     }
     std::string out;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(mem, &st) == 0 && zip_source_open(mem) == 0) {
+    zl->zip_stat_init(&st);
+    if (zl->zip_source_stat(mem, &st) == 0 && zl->zip_source_open(mem) == 0) {
         out.resize(static_cast<std::size_t>(st.size));
-        const zip_int64_t got = zip_source_read(mem, out.data(), st.size);
-        zip_source_close(mem);
+        const zip_int64_t got = zl->zip_source_read(mem, out.data(), st.size);
+        zl->zip_source_close(mem);
         if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) ok = false;
     } else {
         ok = false;
     }
-    zip_source_free(mem);
+    zl->zip_source_free(mem);
     if (!ok) {
         why = "the package could not be assembled";
         return std::nullopt;

@@ -36,6 +36,7 @@
 #include "core/UserStamps.h"
 #include "document/ShellRules.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/reports/PrintPreview.h"
 
 namespace qv::test {
 namespace {
@@ -246,6 +247,22 @@ TEST_F(ShellTest, SplashOnlyWithoutSlashQAndAboutShowsVersionAndDate) {
     EXPECT_EQ(about.windowTitle(), QString("About Velkor Quorvanta"));
     EXPECT_EQ(about.size(), QSize(364, 307));
     EXPECT_EQ(about.DateText(), QString("31-Mar-2003"));
+}
+
+// The print preview is not built with the main window: it is made when first used, as the main
+// window's child, and goes with it.
+TEST_F(ShellTest, PrintPreviewIsMadeOnFirstUseAsAChildOfTheMainWindow) {
+    TfrmPrintPreview::ReleaseInstance();
+    {
+        TfrmMain main({"/Q"});
+        EXPECT_EQ(main.findChild<TfrmPrintPreview*>(), nullptr);
+        TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+        EXPECT_EQ(preview.parent(), &main);
+        EXPECT_EQ(&TfrmPrintPreview::Instance(), &preview);
+    }
+    // Without a main window the preview is a window of its own.
+    EXPECT_EQ(TfrmPrintPreview::Instance().parent(), nullptr);
+    TfrmPrintPreview::ReleaseInstance();
 }
 
 // Two real processes on one settings folder: the second hands "a.rd;/Q;" to the first and ends

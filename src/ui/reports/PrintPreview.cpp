@@ -10,6 +10,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -31,6 +32,7 @@ namespace qv {
 namespace {
 
 TfrmPrintPreview* g_instance = nullptr;
+QPointer<QWidget> g_owner;
 
 constexpr int kScreenPixelsPerInch = 96;
 
@@ -292,11 +294,17 @@ void PreviewSinglePicture(const QImage& Picture, const QString& Title) {
 
 TfrmPrintPreview& TfrmPrintPreview::Instance() {
     if (!g_instance) {
-        auto* preview = new TfrmPrintPreview(nullptr);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, preview, &QObject::deleteLater);
+        if (g_owner) {
+            new TfrmPrintPreview(g_owner);
+        } else {
+            auto* preview = new TfrmPrintPreview(nullptr);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, preview, &QObject::deleteLater);
+        }
     }
     return *g_instance;
 }
+
+void TfrmPrintPreview::SetOwnerWindow(QWidget* Owner) { g_owner = Owner; }
 
 void TfrmPrintPreview::ReleaseInstance() { delete g_instance; }
 

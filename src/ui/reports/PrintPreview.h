@@ -55,9 +55,13 @@ public:
     explicit TfrmPrintPreview(QWidget* Parent = nullptr);
     ~TfrmPrintPreview() override;
 
-    // The one preview of the run (made by the main window at start-up; made on first use where
-    // there is no main window, as in headless runs and tests).
+    // The one preview of the run, made on first use: a child of the owner window when one is set
+    // (the main window), else a window of its own, freed when the application quits (headless
+    // runs and tests).
     static TfrmPrintPreview& Instance();
+    // The window that owns the preview made on first use; nullptr: none. The start of the
+    // program does not build the preview: its first paint does not need it.
+    static void SetOwnerWindow(QWidget* Owner);
     // Frees the preview made on first use (tests, before their application ends).
     static void ReleaseInstance();
 
