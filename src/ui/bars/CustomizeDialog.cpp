@@ -85,7 +85,7 @@ CustomizeDialog::CustomizeDialog(TuxBarManager& Manager, BarCustomizing& Customi
     if (categories_->count() > 0) categories_->setCurrentRow(0);
     CategorySelected();
     StyleChanged();
-    resize(420, 380);
+    resize(460, 420);
 }
 
 CustomizeDialog::~CustomizeDialog() { delete drag_; }
