@@ -114,7 +114,9 @@ TEST_F(DialogFixture, OpensOnceOverTheWindowAndItsCloseBoxLeavesCustomisingOnce)
     d.close();
     EXPECT_FALSE(m.IsCustomizing);
     EXPECT_EQ(hides, 1);
-    EXPECT_TRUE(test::RunEventLoopUntil([&] { return dialog.isNull(); }));
+    // The dialog frees itself once its close has returned.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(hides, 1);
 
     // Esc closes it the same way; leaving the mode from the program frees it at once.
@@ -122,7 +124,8 @@ TEST_F(DialogFixture, OpensOnceOverTheWindowAndItsCloseBoxLeavesCustomisingOnce)
     QTest::keyClick(second.data(), Qt::Key_Escape);
     EXPECT_FALSE(m.IsCustomizing);
     EXPECT_EQ(hides, 2);
-    EXPECT_TRUE(test::RunEventLoopUntil([&] { return second.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
     QPointer<CustomizeDialog> third(&Open());
     customizing.SetCustomizing(m, false);
     EXPECT_TRUE(third.isNull());
