@@ -350,6 +350,56 @@ TEST_F(DialogFixture, OptionsPageFollowsTheStyleAndWritesAtOnce) {
     EXPECT_EQ(reads, 0);
 }
 
+TEST_F(DialogFixture, CtrlSwitchesALinkDragBetweenCopyAndMoveAndALostGrabEndsIt) {
+    QWidget grabber(&window);
+    grabber.setGeometry(0, 0, 50, 50);
+    grabber.show();
+    TuxBarItemLinks& links = standard->ItemLinks();
+    links.Add().SetItem(save);
+    links[0]->ItemRect = {0, 0, 23, 22};
+    links[1]->ItemRect = {23, 0, 46, 22};
+    auto hit = [&](QPoint) {
+        DragHit h;
+        h.At = DragHit::Where::Bar;
+        h.Links = &links;
+        h.Link = links[1];
+        h.Point = {35, 10};
+        return h;
+    };
+    int finished = 0;
+    DropResult result = DropResult::Refused;
+    {
+        CommandDragLoop loop(m, *open, links[0], grabber, hit, false, {10, 10});
+        loop.OnFinished = [&](DropResult r) {
+            ++finished;
+            result = r;
+        };
+        EXPECT_EQ(QWidget::mouseGrabber(), &grabber);
+        Send(&grabber, QEvent::MouseMove, {35, 10}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(loop.Drag().Cursor(), DragCursor::Move);
+        QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(&grabber, &ctrlDown);
+        EXPECT_EQ(loop.Drag().Cursor(), DragCursor::Copy);
+        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(&grabber, &ctrlUp);
+        EXPECT_EQ(loop.Drag().Cursor(), DragCursor::Move);
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        EXPECT_TRUE(QApplication::sendEvent(&grabber, &other));  // dropped while dragging
+        // Another widget takes the grab: the drag ends without a change.
+        QWidget thief(&window);
+        thief.show();
+        thief.grabMouse();
+        Send(&thief, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+        thief.releaseMouse();
+        EXPECT_FALSE(loop.Running());
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(result, DropResult::Nothing);
+    EXPECT_EQ(links.Count(), 2);
+    EXPECT_FALSE(m.IsDragging);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 struct RecordingViewer : HelpViewer {
     std::vector<std::string> topics;
     bool ShowTopic(const std::string&, const std::string& Topic) override {

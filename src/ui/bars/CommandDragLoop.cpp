@@ -12,7 +12,9 @@ namespace qv {
 CommandDragLoop::CommandDragLoop(TuxBarManager& Manager, TuxBarItem& Item, TuxBarItemLink* Link, QWidget& Grabber,
                                  std::function<DragHit(QPoint)> HitTest, bool Ctrl, BarPoint GrabPoint)
     : QObject(&Grabber), drag_(Manager, Item, Link, Ctrl, GrabPoint), grabber_(&Grabber), hitTest_(std::move(HitTest)) {
-    Grabber.installEventFilter(this);
+    // The whole application is watched: Qt tells a widget nothing when another one takes its
+    // grab, so the first mouse event that reaches another grabber ends the drag.
+    qApp->installEventFilter(this);
     Grabber.grabMouse();
     Grabber.grabKeyboard();
     ShowCursor();
@@ -24,8 +26,8 @@ CommandDragLoop::~CommandDragLoop() {
         running_ = false;
     }
     if (cursorSet_) QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
     if (grabber_) {
-        grabber_->removeEventFilter(this);
         if (QWidget::mouseGrabber() == grabber_) grabber_->releaseMouse();
         if (QWidget::keyboardGrabber() == grabber_) grabber_->releaseKeyboard();
     }
@@ -45,16 +47,28 @@ void CommandDragLoop::End(DropResult Result) {
     running_ = false;
     if (cursorSet_) QApplication::restoreOverrideCursor();
     cursorSet_ = false;
+    qApp->removeEventFilter(this);
     if (grabber_) {
-        grabber_->removeEventFilter(this);
-        grabber_->releaseMouse();
-        grabber_->releaseKeyboard();
+        if (QWidget::mouseGrabber() == grabber_) grabber_->releaseMouse();
+        if (QWidget::keyboardGrabber() == grabber_) grabber_->releaseKeyboard();
     }
     if (OnFinished) OnFinished(Result);
 }
 
 bool CommandDragLoop::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched != grabber_ || !running_) return false;
+    if (!running_) return false;
+    const QEvent::Type type = Event->type();
+    const bool mouse = type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                       type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+    if (grabber_.isNull() || type == QEvent::ApplicationDeactivate ||
+        (mouse && QWidget::mouseGrabber() != grabber_)) {
+        // The grab is lost (another window took it, the program lost the activation, or the
+        // grabbing widget went): the drag ends without a change.
+        drag_.Cancel();
+        End(DropResult::Nothing);
+        return false;
+    }
+    if (Watched != grabber_) return false;
     switch (Event->type()) {
         case QEvent::MouseMove: {
             last_ = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
@@ -83,10 +97,6 @@ bool CommandDragLoop::eventFilter(QObject* Watched, QEvent* Event) {
             }
             return true;  // other keys are dropped while the drag runs
         }
-        case QEvent::UngrabMouse:
-            drag_.Cancel();
-            End(DropResult::Nothing);
-            return false;
         default:
             return false;
     }
