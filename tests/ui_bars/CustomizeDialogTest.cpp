@@ -110,6 +110,10 @@ TEST_F(DialogFixture, OpensOnceOverTheWindowAndItsCloseBoxLeavesCustomisingOnce)
     EXPECT_EQ(d.Pages()->tabText(2), " Options ");
     customizing.SetCustomizing(m, true);  // a second time: nothing
     EXPECT_EQ(host.Dialog(), &d);
+    window.hide();  // the dialog follows its owner
+    EXPECT_FALSE(d.isVisible());
+    window.show();
+    EXPECT_TRUE(d.isVisible());
 
     d.close();
     EXPECT_FALSE(m.IsCustomizing);

@@ -86,6 +86,7 @@ CustomizeDialog::CustomizeDialog(TuxBarManager& Manager, BarCustomizing& Customi
     CategorySelected();
     StyleChanged();
     resize(460, 420);
+    if (Owner != nullptr) Owner->installEventFilter(this);
 }
 
 CustomizeDialog::~CustomizeDialog() { delete drag_; }
@@ -402,6 +403,12 @@ void CustomizeDialog::StyleChanged() {
 // ---------------------------------------------------------------- closing
 
 void CustomizeDialog::reject() { close(); }
+
+bool CustomizeDialog::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == parent() && Event->type() == QEvent::Hide) hide();
+    if (Watched == parent() && Event->type() == QEvent::Show) show();
+    return false;
+}
 
 void CustomizeDialog::closeEvent(QCloseEvent* Event) {
     Event->accept();

@@ -74,6 +74,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // The dialog follows its owner window: hidden with it, shown again with it.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QWidget* MakeToolbarsPage();
