@@ -404,6 +404,15 @@ void CustomizeDialog::StyleChanged() {
 
 void CustomizeDialog::reject() { close(); }
 
+void CustomizeDialog::changeEvent(QEvent* Event) {
+    // Coming back to the dialog: the toolbars may have been shown or hidden meanwhile.
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        toolbars_->viewport()->update();
+        UpdateToolbarButtons();
+    }
+    QDialog::changeEvent(Event);
+}
+
 bool CustomizeDialog::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == parent() && Event->type() == QEvent::Hide) hide();
     if (Watched == parent() && Event->type() == QEvent::Show) show();

@@ -74,6 +74,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     // The dialog follows its owner window: hidden with it, shown again with it.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

@@ -275,9 +275,7 @@ void CommandListWidget::mousePressEvent(QMouseEvent* Event) {
     // A right press selects the row under the cursor, or none over empty space.
     if (Event->button() == Qt::RightButton) {
         setFocus();
-        const int row = indexAt(Event->position().toPoint()).row();
-        setCurrentRow(row);
-        if (row < 0) emit currentRowChanged(-1);
+        setCurrentRow(indexAt(Event->position().toPoint()).row());
         return;
     }
     QListWidget::mousePressEvent(Event);
