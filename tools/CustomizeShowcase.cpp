@@ -1,5 +1,5 @@
 // Shows the "Customize" dialog over the program's bar model, for looking at it by hand:
-//   quorvanta_customize_showcase [toolbars|commands|options|standard|name|drag] [png]
+//   quorvanta_customize_showcase [toolbars|commands|menus|options|standard|name|drag] [png]
 // opens the page (or the toolbar name dialog, or a command drag over the category list) and,
 // with a file name, also writes a picture of the dialog there and ends.
 #include <QApplication>
@@ -60,6 +60,13 @@ int main(int argc, char** argv) {
     if (what == "commands" || what == "drag") {
         d->CategoryList()->setCurrentRow(1);
         d->CommandList()->setCurrentRow(2);
+    }
+    if (what == "menus") {
+        // The sub-menus and lists: arrows and parentheses.
+        d->Pages()->setCurrentIndex(1);
+        const auto found = d->CategoryList()->findItems("Menus", Qt::MatchExactly);
+        if (!found.isEmpty()) d->CategoryList()->setCurrentItem(found.front());
+        d->CommandList()->setCurrentRow(1);
     }
     QWidget* shown = d;
     std::unique_ptr<ToolbarNameDialog> name;
