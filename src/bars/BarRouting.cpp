@@ -173,6 +173,15 @@ bool BarInputRouter::Mouse(MouseButtonEvent Event, BarPoint P) {
     return false;
 }
 
+BarInputRouter::CustomizingInput BarInputRouter::WhileCustomizing(const void* Form, bool InBarWindow,
+                                                                   bool IsMouse) const {
+    bool customizing = false;
+    for (const TuxBarManager* m : library_->Managers()) customizing = customizing || m->IsCustomizing;
+    if (!customizing || Form == nullptr || library_->BarManagerByForm(Form) == nullptr)
+        return CustomizingInput::Pass;
+    return IsMouse && InBarWindow ? CustomizingInput::ToBarWindow : CustomizingInput::Swallow;
+}
+
 FloatingBarsChange FloatingBarsOnActivation(bool Show, bool Force, bool HideFloatingBarsWhenInactive,
                                             bool OwnerMinimized, OtherWindowKind Other, bool Customizing) {
     if (Show) return OwnerMinimized ? FloatingBarsChange::Keep : FloatingBarsChange::Show;

@@ -123,6 +123,14 @@ public:
     // The shortcut and accelerator dispatch of a key going down with no menu open.
     bool DispatchShortCut(TuxBarManager& Manager, int VirtualKey);
 
+    // Input while a manager customises (its customising dialog is open). The managers' windows
+    // stay enabled, so their input is sorted here instead: Form is the window the input is aimed
+    // at (the managed window it lies in), InBarWindow whether it lands in one of its bar windows.
+    // Windows without a manager (the dialog itself) keep their input; a managed window's bar
+    // windows take the mouse (the customising drags and popups); everything else there is eaten.
+    enum class CustomizingInput { Pass, Swallow, ToBarWindow };
+    CustomizingInput WhileCustomizing(const void* Form, bool InBarWindow, bool IsMouse) const;
+
 private:
     bool Accelerator(BarLinksPort& Bar, char Letter);
     int ShortCutOf(int VirtualKey) const;

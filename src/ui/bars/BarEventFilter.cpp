@@ -72,7 +72,53 @@ bool BarEventFilter::IsBarHelpKey(const QKeyEvent& Event) const {
     return BarsTakeHelp(*library_, *helpWindows_, {p.x(), p.y()});
 }
 
+void BarEventFilter::MarkAsBarWindow(QWidget& Window) { Window.setProperty("qvBarWindow", true); }
+
+bool BarEventFilter::IsInBarWindow(const QWidget* Widget) {
+    for (const QWidget* w = Widget; w != nullptr; w = w->parentWidget()) {
+        if (w->property("qvBarWindow").toBool()) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+// The managers' windows stay enabled while a manager customises: their input other than on
+// their bar windows is eaten here.
+bool BarEventFilter::SortedWhileCustomizing(QObject* Watched, QEvent* Event) {
+    bool mouse = false;
+    switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            mouse = true;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            break;
+        default: return false;
+    }
+    auto* w = qobject_cast<QWidget*>(Watched);
+    if (w == nullptr) return false;
+    switch (router_.WhileCustomizing(w->window(), IsInBarWindow(w), mouse)) {
+        case BarInputRouter::CustomizingInput::Pass: return false;
+        case BarInputRouter::CustomizingInput::Swallow:
+            // An accepted override keeps a window's shortcut from firing; the key then comes
+            // as a press, which is eaten too.
+            if (Event->type() == QEvent::ShortcutOverride) Event->accept();
+            return true;
+        case BarInputRouter::CustomizingInput::ToBarWindow:
+            if (Event->type() == QEvent::MouseButtonPress && OnBarClickWhileCustomizing) OnBarClickWhileCustomizing();
+            return false;
+    }
+    return false;
+}
+
 bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
+    if (SortedWhileCustomizing(Watched, Event)) return true;
     switch (Event->type()) {
         case QEvent::ShortcutOverride: {
             if (!IsFinalTarget(Watched)) return false;

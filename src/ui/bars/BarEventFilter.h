@@ -3,11 +3,13 @@
 // program passes the routing first. Keys the bars will take are claimed at the shortcut-override
 // stage, so a QAction's own shortcut for the same key does not fire too: the command runs once.
 #include <QObject>
+#include <functional>
 #include <set>
 
 #include "bars/BarRouting.h"
 
 class QKeyEvent;
+class QWidget;
 
 namespace qv {
 
@@ -48,8 +50,16 @@ public:
     bool SubMenuOpening() const override { return windows_->SubMenuOpening(); }
     bool WindowUnderMouseHidden(BarPoint P) const override { return windows_->WindowUnderMouseHidden(P); }
 
+    // While a manager customises: a click on one of its bar windows (the customising dialog
+    // comes to the front).
+    std::function<void()> OnBarClickWhileCustomizing;
+    // Bar windows carry this property, so that input to them passes while customising.
+    static void MarkAsBarWindow(QWidget& Window);
+    static bool IsInBarWindow(const QWidget* Widget);
+
 private:
     bool IsFinalTarget(QObject* Watched) const;
+    bool SortedWhileCustomizing(QObject* Watched, QEvent* Event);
     void TakeKeyState(const QKeyEvent& Event, int VirtualKey, bool Down);
 
     BarLibrary* library_;

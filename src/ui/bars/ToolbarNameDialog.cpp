@@ -1,0 +1,61 @@
+#include "ui/bars/ToolbarNameDialog.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/ResourceTexts.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+
+ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mode, const TuxBar* Bar,
+                                     const TuxBarManager& Manager, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      manager_(&Manager), bar_(Bar) {
+    if (Parent != nullptr) setFont(Parent->font());
+    setWindowTitle(Q(ToolbarNameDialogCaption(Mode)));
+    auto* label = new QLabel(Q(ResText(Res::BarLabelToolbarName)), this);
+    edit_ = new QLineEdit(Q(Text), this);
+    label->setBuddy(edit_);
+    ok_ = new QPushButton(Q(ResText(Res::BarDialogOK)), this);
+    cancel_ = new QPushButton(Q(ResText(Res::BarDialogCancel)), this);
+    ok_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(edit_);
+    layout->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    auto enable = [this] { ok_->setEnabled(ToolbarNameAcceptable(R(edit_->text()))); };
+    connect(edit_, &QLineEdit::textChanged, this, enable);
+    enable();
+    edit_->setFocus();
+    resize(280, sizeHint().height());
+    if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+}
+
+std::string ToolbarNameDialog::Text() const { return R(edit_->text()); }
+
+void ToolbarNameDialog::accept() {
+    if (!ConfirmToolbarName(*manager_, Text(), bar_)) return;  // stays open
+    QDialog::accept();
+}
+
+bool ShowToolbarNameDialog(std::string& Text, ToolbarNameMode Mode, const TuxBar* Bar, const TuxBarManager& Manager,
+                           QWidget* Parent) {
+    ToolbarNameDialog dialog(Text, Mode, Bar, Manager, Parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Text = dialog.Text();
+    return true;
+}
+
+}  // namespace qv
