@@ -17,6 +17,7 @@ class TuxBarManager;
 class TuxBarItem;
 class BarWindowPort;
 class BarHints;
+class BarPopupMenuWindows;
 class TuxBarItemControl;
 class TuxBarItemLink;
 
@@ -104,6 +105,8 @@ public:
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
     BarHints* Hints = nullptr;
+    // The popup-menu windows of the program (set by the bar windows; nullptr: menus do not open).
+    BarPopupMenuWindows* PopupMenuWindows = nullptr;
 
 private:
     BarHookHost* hooks_;
