@@ -179,6 +179,67 @@ PopupLayout LayoutPopup(const PopupLayoutInput& In) {
     return out;
 }
 
+// ---------------------------------------------------------------- links and geometry
+
+void LimitPopupLinks(TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown) {
+    Links.SetRecentItemCount(RecentFeature && !FullMenusShown ? Links.CalcRecentItemCount() : -1);
+}
+
+PopupLinksView ViewPopupLinks(const TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown,
+                              const std::function<int(const TuxBarItemLink&)>& RowHeight) {
+    PopupLinksView v;
+    v.RecentMode = RecentFeature && FullMenusShown && Links.UsesRecentItems();
+    v.MarkExists = RecentFeature && Links.ShownCount() < Links.VisibleCount();
+    const int recentCount = v.RecentMode ? Links.CalcRecentItemCount() : -1;
+    const int n = v.RecentMode ? Links.VisibleCount() : Links.ShownCount();
+    for (int i = 0; i < n; ++i) {
+        TuxBarItemLink* l = v.RecentMode ? Links.VisibleItems(i) : Links.ShownItems(i);
+        v.Links.push_back(l);
+        // Every link is recent while all of them count as recently used (count -1).
+        const bool recent = recentCount < 0 || (l->GetRecentIndex() >= 0 && l->GetRecentIndex() < recentCount);
+        v.Rows.push_back({RowHeight ? RowHeight(*l) : 0, l->BeginGroup(), recent});
+    }
+    return v;
+}
+
+PopupGeometry CalcPopupGeometry(const PopupGeometryInput& In, const PopupLinksView& View) {
+    PopupGeometry g;
+    PopupLayoutInput& li = g.LayoutInput;
+    li.Flat = In.Flat;
+    li.SideBand = In.SideBand;
+    li.Detachable = In.Detachable;
+    li.RecentMode = View.RecentMode;
+    li.ExpandButtonShows = View.MarkExists;
+    li.ItemTextHeight = In.Metrics.ItemTextHeight;
+    li.SeparatorSize = In.Metrics.SeparatorSize;
+    li.Rows = View.Rows;
+    const bool hasLinks = !View.Rows.empty();
+    const int detach = In.Detachable ? In.Metrics.DetachBarHeight : 0;
+
+    // Measured with room for everything.
+    PopupLayoutInput all = li;
+    all.ExpandButtonShows = false;
+    all.ClientWidth = PopupWidth(In.WidestControl, In.SideBand, In.Flat, hasLinks) - 2;
+    all.ClientHeight = 1 << 28;
+    const int items = hasLinks ? LayoutPopup(all).ItemsBottom : 0;
+
+    PopupPlacementRequest r = In.Request;
+    r.Width = PopupWidth(In.WidestControl, In.SideBand, In.Flat, hasLinks);
+    r.Height = PopupHeight(items, In.Metrics.ItemTextHeight, View.MarkExists, detach, In.Flat);
+    g.Placement = PlacePopup(r);
+    const TRect& b = g.Placement.Bounds;
+    g.Client = {1, 1 + detach, b.Right - b.Left - 1, b.Bottom - b.Top - 1};
+    li.ClientWidth = g.Client.Right - g.Client.Left;
+    li.ClientHeight = g.Client.Bottom - g.Client.Top;
+    li.TopIndex = In.TopIndex;
+    g.Layout = LayoutPopup(li);
+    return g;
+}
+
+BarRgb RecentBrushColour(BarRgb Face) {
+    return {std::min(Face.R + 20, 255), std::min(Face.G + 20, 255), std::min(Face.B + 20, 255)};
+}
+
 // ---------------------------------------------------------------- scrolling
 
 int ScrollToSelection(PopupLayoutInput In, int Selected) {

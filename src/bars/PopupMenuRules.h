@@ -102,6 +102,44 @@ struct PopupLayout {
 };
 PopupLayout LayoutPopup(const PopupLayoutInput& Input);
 
+// ---- The menu's links
+
+// The links a menu shows and the rows of its layout. A recently-used menu that is not expanded
+// shows only its recently used links; expanded (FullMenusShown) it shows every visible link and
+// marks the runs of those not recently used.
+struct PopupLinksView {
+    std::vector<TuxBarItemLink*> Links;
+    std::vector<PopupRowInput> Rows;
+    bool RecentMode = false;
+    bool MarkExists = false;  // links are hidden: the expand button shows
+};
+// Sets the collection's limit of shown links for an opening menu (all links when the feature is
+// off or the chain shows full menus).
+void LimitPopupLinks(TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown);
+PopupLinksView ViewPopupLinks(const TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown,
+                              const std::function<int(const TuxBarItemLink&)>& RowHeight);
+
+// Size, place and lay out a menu in one go: what the window does when it opens and rebuilds.
+struct PopupGeometryInput {
+    PopupMetrics Metrics;
+    bool Flat = false;
+    int SideBand = 0;
+    bool Detachable = false;
+    int WidestControl = 0;
+    int TopIndex = 0;
+    PopupPlacementRequest Request;  // Width and Height are computed
+};
+struct PopupGeometry {
+    PopupPlacement Placement;
+    TRect Client;  // in window coordinates: inside the 1-pixel frame and below the detach bar
+    PopupLayout Layout;
+    PopupLayoutInput LayoutInput;  // for scrolling
+};
+PopupGeometry CalcPopupGeometry(const PopupGeometryInput& Input, const PopupLinksView& View);
+
+// The brush behind links not recently used: each channel of the face colour + 20, at most 255.
+BarRgb RecentBrushColour(BarRgb Face);
+
 // ---- Scrolling
 
 // The TopIndex after Selected became the selection: up to just below the up arrow, or down one

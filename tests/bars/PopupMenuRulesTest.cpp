@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeTimers.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 
 namespace qv {
 namespace {
@@ -429,6 +432,96 @@ TEST_F(ExpandFixture, AClosedMenuHearsNoTimer) {
     c.MouseMove(true);
     timers.Advance(5000);
     EXPECT_EQ(expanded, 0);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+const char geometryForm = 0;
+
+// A sub-menu of buttons in a recently-used manager.
+struct GeometryFixture : ::testing::Test {
+    BarLibrary lib;
+    TuxBarManager m{lib, &geometryForm};
+    TuxBarSubItem& sub = m.Add<TuxBarSubItem>("File", 0);
+    PopupChainState chain;
+    void AddButtons(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto& b = m.Add<TuxBarButton>("b" + std::to_string(i), 0);
+            sub.ItemLinks().Add().SetItem(&b);
+        }
+    }
+    PopupLinksView View() {
+        return ViewPopupLinks(sub.ItemLinks(), m.UsesRecentItems(), chain.FullMenusShown,
+                              [](const TuxBarItemLink&) { return 19; });
+    }
+    PopupGeometryInput Input(TRect workArea) {
+        PopupGeometryInput in;
+        in.Metrics = MakePopupMetrics(13, 16, false);
+        in.WidestControl = 120;
+        in.Request.Requested = {100, 50};
+        in.Request.OwnerWidth = 80;
+        in.Request.WorkArea = workArea;
+        return in;
+    }
+};
+
+TEST_F(GeometryFixture, AMenuTallerThanTheWorkAreaIsCutAndScrolls) {
+    AddButtons(30);
+    LimitPopupLinks(sub.ItemLinks(), false, false);
+    const PopupLinksView view = View();
+    EXPECT_FALSE(view.MarkExists);
+    PopupGeometry g = CalcPopupGeometry(Input({0, 0, 800, 300}), view);
+    EXPECT_EQ(g.Placement.Bounds, (TRect{100, 0, 226, 300}));  // 120 + 6 wide, moved up and cut
+    EXPECT_TRUE(g.Placement.Cut);
+    EXPECT_EQ(g.Client, (TRect{1, 1, 125, 299}));
+    EXPECT_FALSE(g.Layout.UpArrow);
+    EXPECT_TRUE(g.Layout.DownArrow);
+    EXPECT_EQ(g.Layout.PlacedEnd, 15);  // (298 - 4) div 19
+    EXPECT_EQ(g.Layout.Rows[0].Rect, (TRect{2, 2, 122, 21}));
+    g.LayoutInput.TopIndex = ScrollStep(g.LayoutInput, false);
+    EXPECT_TRUE(LayoutPopup(g.LayoutInput).UpArrow);
+
+    // The same menu fits a taller work area: no arrows, 30 rows + 4.
+    g = CalcPopupGeometry(Input({0, 0, 800, 1000}), view);
+    EXPECT_EQ(g.Placement.Bounds, (TRect{100, 50, 226, 50 + 2 + 30 * 19 + 4}));
+    EXPECT_FALSE(g.Layout.DownArrow);
+    EXPECT_EQ(g.Layout.PlacedEnd, 30);
+}
+
+TEST_F(GeometryFixture, ARecentlyUsedMenuShowsItsRecentLinksAndTheExpandButtonUntilExpanded) {
+    AddButtons(6);
+    for (int i : {4, 1})
+        for (int n = 0; n < 10; ++n) sub.ItemLinks()[i]->MarkUsed(true);
+    LimitPopupLinks(sub.ItemLinks(), m.UsesRecentItems(), chain.FullMenusShown);
+    PopupLinksView view = View();
+    ASSERT_TRUE(view.MarkExists);
+    ASSERT_EQ(view.Links.size(), 2u);
+    EXPECT_EQ(view.Links[0], sub.ItemLinks()[1]);  // in menu order
+    PopupGeometry g = CalcPopupGeometry(Input({0, 0, 800, 600}), view);
+    // Two rows, the expand button's row and the frame.
+    EXPECT_EQ(g.Placement.Bounds.Bottom - g.Placement.Bounds.Top, 2 + 2 * 19 + 4 + 19);
+    EXPECT_EQ(g.Layout.PlacedEnd, 2);
+    EXPECT_EQ(g.Layout.ExpandButton, (TRect{2, 40, 122, 59}));
+
+    chain.FullMenusShown = true;  // the chain expanded
+    LimitPopupLinks(sub.ItemLinks(), m.UsesRecentItems(), chain.FullMenusShown);
+    view = View();
+    EXPECT_FALSE(view.MarkExists);
+    ASSERT_EQ(view.Links.size(), 6u);
+    std::string marks;
+    for (const PopupRowInput& r : view.Rows) marks += r.Recent ? 'R' : '-';
+    EXPECT_EQ(marks, "-R--R-");
+    g = CalcPopupGeometry(Input({0, 0, 800, 600}), view);
+    EXPECT_TRUE(g.Layout.Rows[1].RunStart && g.Layout.Rows[2].RunStart && !g.Layout.Rows[3].RunStart);
+    EXPECT_TRUE(g.Layout.Rows[0].NotRecent);
+}
+
+TEST(PopupColours, TheRecentBrushIsTheFaceColourLightened) {
+    EXPECT_EQ(RecentBrushColour({192, 240, 250}), (BarRgb{212, 255, 255}));
 }
 
 }  // namespace
