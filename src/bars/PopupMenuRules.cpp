@@ -270,6 +270,20 @@ int ScrollBackForSpace(PopupLayoutInput In) {
 
 // ---------------------------------------------------------------- tear-off
 
+DetachBarHover DetachBarMove(bool WasHot, bool OverBar, bool HasSelection) {
+    DetachBarHover h;
+    h.Hot = OverBar;
+    if (OverBar == WasHot) return h;
+    h.Repaint = true;
+    if (OverBar) {
+        h.ShowHint = true;
+        h.HintText = ResText(Res::BarDetachHint);
+    } else {
+        h.HideHint = !HasSelection;
+    }
+    return h;
+}
+
 PopupTearOff::PopupTearOff(TRect DetachBar, int SmallCaptionHeight, int BarWidth)
     : enlarged_{DetachBar.Left - kLeaveMargin, DetachBar.Top - kLeaveMargin, DetachBar.Right + kLeaveMargin,
                 DetachBar.Bottom + kLeaveMargin},

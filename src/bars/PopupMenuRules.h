@@ -156,6 +156,18 @@ inline constexpr int kPopupScrollInterval = 80;
 // A torn-off menu becomes its item's detaching bar, unless that is the chain's root toolbar.
 inline bool CanTearOff(int DetachingBar, int RootToolbar) { return DetachingBar >= 0 && DetachingBar != RootToolbar; }
 
+// A mouse move over a tear-off menu: over the detach bar it lights up (repaint, size-all cursor)
+// and shows the hint "Drag to make this menu float"; leaving it repaints and hides the hint when
+// nothing is selected.
+struct DetachBarHover {
+    bool Hot = false;
+    bool Repaint = false;
+    bool ShowHint = false, HideHint = false;
+    std::string HintText;
+    bool operator==(const DetachBarHover&) const = default;
+};
+DetachBarHover DetachBarMove(bool WasHot, bool OverBar, bool HasSelection);
+
 // The drag loop started by pressing the detach bar (screen coordinates).
 class PopupTearOff {
 public:

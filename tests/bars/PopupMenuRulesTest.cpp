@@ -223,6 +223,15 @@ TEST(PopupTearOffDrag, ComingBackOrEscapeReopensTheMenu) {
     EXPECT_FALSE(CanTearOff(-1, 0));
 }
 
+TEST(PopupTearOffDrag, TheDetachBarLightsUpAndExplainsItself) {
+    EXPECT_EQ(DetachBarMove(false, true, false),
+              (DetachBarHover{true, true, true, false, "Drag to make this menu float"}));
+    EXPECT_EQ(DetachBarMove(true, true, false), (DetachBarHover{true, false, false, false, ""}));
+    EXPECT_EQ(DetachBarMove(true, false, false), (DetachBarHover{false, true, false, true, ""}));
+    // A selected item keeps its own hint.
+    EXPECT_EQ(DetachBarMove(true, false, true), (DetachBarHover{false, true, false, false, ""}));
+}
+
 // ---- Animation
 
 TEST(PopupAnimationFrames, ShownAtOnceWithoutAnimationLinksOrWhileCustomizing) {
