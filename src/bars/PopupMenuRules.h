@@ -5,6 +5,7 @@
 // cascaded menus, and the expand timers as a state machine over the injected timer source. The
 // popup window measures its fonts and controls, hands the numbers in and paints what comes out.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,33 @@ struct PopupLinksView {
 void LimitPopupLinks(TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown);
 PopupLinksView ViewPopupLinks(const TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown,
                               const std::function<int(const TuxBarItemLink&)>& RowHeight);
+
+// The links that container items (the window list, the recent files) generate in an open menu:
+// added right after each container's link when the menu's controls are made, the container's
+// own link taken out while its links stand in its place, and all of it undone when the controls
+// go. Nothing while customising (the container then shows as one row).
+class TCustomuxBarContainerItem;
+class PopupGeneratedLinks {
+public:
+    PopupGeneratedLinks() = default;
+    ~PopupGeneratedLinks() { Remove(); }
+    PopupGeneratedLinks(const PopupGeneratedLinks&) = delete;
+    PopupGeneratedLinks& operator=(const PopupGeneratedLinks&) = delete;
+    void Add(TuxBarItemLinks& Links, bool Customizing);
+    void Remove();
+    bool Generating() const { return generating_; }
+    int ContainerCount() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Entry {
+        int Index = 0;  // of the container's link when its links were added
+        TCustomuxBarContainerItem* Item = nullptr;
+        std::unique_ptr<TuxBarItemLink> TakenOut;
+    };
+    TuxBarItemLinks* links_ = nullptr;
+    std::vector<Entry> entries_;
+    bool generating_ = false;
+};
 
 // Size, place and lay out a menu in one go: what the window does when it opens and rebuilds.
 struct PopupGeometryInput {

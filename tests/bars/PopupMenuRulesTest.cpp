@@ -529,6 +529,40 @@ TEST_F(GeometryFixture, ARecentlyUsedMenuShowsItsRecentLinksAndTheExpandButtonUn
     EXPECT_TRUE(g.Layout.Rows[0].NotRecent);
 }
 
+TEST_F(GeometryFixture, ListsExpandInPlaceWhileTheMenuIsOpenAndTheirLinkComesBack) {
+    auto& open = m.Add<TuxBarButton>("Open", 0);
+    open.SetCaption("&Open");
+    auto& files = m.Add<TuxBarListItem>("Files", 0);
+    files.SetCaption("Files");
+    files.Items = {"a.caf", "b.caf"};
+    int fills = 0;
+    files.OnGetData = [&](TuxBarItem&) { ++fills; };
+    auto& exit = m.Add<TuxBarButton>("Exit", 0);
+    exit.SetCaption("E&xit");
+    TuxBarItemLinks& links = sub.ItemLinks();
+    for (TuxBarItem* i : std::initializer_list<TuxBarItem*>{&open, &files, &exit, &files}) links.Add().SetItem(i);
+    TuxBarItemLink* own = links[1];
+    links[0]->MarkUsed(true);
+    own->MarkUsed(true);  // the list's link is the most recent
+    auto captions = [&] {
+        std::string s;
+        for (int i = 0; i < links.Count(); ++i) s += links[i]->Caption() + "|";
+        return s;
+    };
+    PopupGeneratedLinks generated;
+    generated.Add(links, true);  // customising: one row
+    EXPECT_EQ(captions(), "&Open|Files|E&xit|Files|");
+    generated.Add(links, false);
+    EXPECT_EQ(captions(), "&Open|&1 a.caf|&2 b.caf|E&xit|&1 a.caf|&2 b.caf|");
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(generated.ContainerCount(), 2);
+    generated.Remove();
+    EXPECT_EQ(captions(), "&Open|Files|E&xit|Files|");
+    EXPECT_EQ(links[1], own);
+    EXPECT_EQ(own->GetRecentIndex(), 0);
+    EXPECT_EQ(links.RecentCount(), 4);
+}
+
 TEST(PopupColours, TheRecentBrushIsTheFaceColourLightened) {
     EXPECT_EQ(RecentBrushColour({192, 240, 250}), (BarRgb{212, 255, 255}));
 }
