@@ -314,6 +314,35 @@ int ScrollBackForSpace(PopupLayoutInput In) {
     return In.TopIndex;
 }
 
+void PopupScroller::MouseMove(Arrow Over, bool Moved) {
+    if (Over == Arrow::None) {
+        Stop();
+        return;
+    }
+    if (Moved && timer_ == 0) Arm();
+}
+
+void PopupScroller::Arm() {
+    timer_ = timers_->StartTimer(kPopupScrollInterval, [this] {
+        timer_ = 0;
+        Tick();
+    });
+}
+
+void PopupScroller::Tick() {
+    const Arrow a = cb_.ArrowUnderCursor ? cb_.ArrowUnderCursor() : Arrow::None;
+    if (a != Arrow::None && cb_.Scroll && cb_.Scroll(a == Arrow::Up)) {
+        Arm();
+        return;
+    }
+    if (cb_.Stopped) cb_.Stopped();
+}
+
+void PopupScroller::Stop() {
+    if (timer_ != 0) timers_->StopTimer(timer_);
+    timer_ = 0;
+}
+
 // ---------------------------------------------------------------- tear-off
 
 DetachBarHover DetachBarMove(bool WasHot, bool OverBar, bool HasSelection) {

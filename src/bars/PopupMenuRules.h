@@ -179,6 +179,34 @@ int ScrollStep(const PopupLayoutInput& Input, bool Up);
 int ScrollBackForSpace(PopupLayoutInput Input);
 inline constexpr int kPopupScrollInterval = 80;
 
+// The scroll arrows' timer: resting on an arrow scrolls one link every 80 ms while the cursor
+// stays there and scrolling is possible; then the timer stops and hot tracking resumes. Presses
+// are ignored while it runs.
+class PopupScroller {
+public:
+    enum class Arrow { None, Up, Down };
+    struct Callbacks {
+        std::function<Arrow()> ArrowUnderCursor;
+        std::function<bool(bool Up)> Scroll;  // one step; false when none is possible
+        std::function<void()> Stopped;        // hot tracking resumes at the cursor
+    };
+    PopupScroller(BarTimerSource& Timers, Callbacks C) : timers_(&Timers), cb_(std::move(C)) {}
+    ~PopupScroller() { Stop(); }
+    PopupScroller(const PopupScroller&) = delete;
+    PopupScroller& operator=(const PopupScroller&) = delete;
+    // Moved: the cursor really moved (not a repeated position).
+    void MouseMove(Arrow Over, bool Moved);
+    bool Running() const { return timer_ != 0; }
+    void Stop();
+
+private:
+    void Arm();
+    void Tick();
+    BarTimerSource* timers_;
+    Callbacks cb_;
+    int timer_ = 0;
+};
+
 // ---- Detach bar and tear-off
 
 // A torn-off menu becomes its item's detaching bar, unless that is the chain's root toolbar.

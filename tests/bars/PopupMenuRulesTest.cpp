@@ -182,6 +182,48 @@ TEST(PopupLayoutRows, SelectingScrollsTheSelectionIntoView) {
     EXPECT_EQ(ScrollBackForSpace(in), 5);  // no empty space below the last row
 }
 
+TEST(PopupLayoutRows, RestingOnAnArrowScrollsEvery80MsUntilTheCursorLeavesOrTheEndShows) {
+    test::FakeTimers timers;
+    PopupLayoutInput in = Rows(10, 20, 104);
+    using A = PopupScroller::Arrow;
+    A under = A::Down;
+    int stopped = 0;
+    PopupScroller s(timers, {[&] { return under; },
+                             [&](bool up) {
+                                 const int next = ScrollStep(in, up);
+                                 const bool moved = next != in.TopIndex;
+                                 in.TopIndex = next;
+                                 return moved;
+                             },
+                             [&] { ++stopped; }});
+    s.MouseMove(A::Down, false);  // a repeated position starts nothing
+    EXPECT_FALSE(s.Running());
+    s.MouseMove(A::Down, true);
+    timers.Advance(79);
+    EXPECT_EQ(in.TopIndex, 0);
+    timers.Advance(1);
+    EXPECT_EQ(in.TopIndex, 1);
+    timers.Advance(160);
+    EXPECT_EQ(in.TopIndex, 3);
+    timers.Advance(1000);
+    EXPECT_EQ(in.TopIndex, 5);  // the last link shows: the timer stopped
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(stopped, 1);
+
+    under = A::Up;
+    s.MouseMove(A::Up, true);
+    timers.Advance(80);
+    EXPECT_EQ(in.TopIndex, 4);
+    under = A::None;  // the cursor went elsewhere between ticks
+    timers.Advance(80);
+    EXPECT_EQ(in.TopIndex, 4);
+    EXPECT_EQ(stopped, 2);
+    s.MouseMove(A::Up, true);
+    s.MouseMove(A::None, true);  // moving off the arrow stops at once
+    timers.Advance(500);
+    EXPECT_EQ(in.TopIndex, 4);
+}
+
 TEST(PopupLayoutRows, TheExpandButtonTakesTheLastTextRow) {
     PopupLayoutInput in = Rows(5, 20, 123);
     in.ExpandButtonShows = true;
