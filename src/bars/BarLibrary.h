@@ -105,7 +105,8 @@ public:
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
     BarHints* Hints = nullptr;
-    // The popup-menu windows of the program (set by the bar windows; nullptr: menus do not open).
+    // The popup-menu windows of the program (set by the bar windows, cleared before they go;
+    // nullptr: menus do not open).
     BarPopupMenuWindows* PopupMenuWindows = nullptr;
 
 private:
