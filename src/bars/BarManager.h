@@ -21,6 +21,7 @@ class BarLibrary;
 class TuxBarManager;
 class TuxBarGroup;
 class TuxBar;
+class TuxBars;
 class TuxBarPopupMenu;
 
 using BarGroupMember = std::variant<TuxBarItem*, TuxBarGroup*>;
@@ -263,6 +264,9 @@ public:
     int GroupCount() const { return static_cast<int>(groups_.size()); }
     TuxBarGroup& GroupByIndex(int Index) const { return *groups_.at(static_cast<std::size_t>(Index)); }
 
+    // ---- The bars as a collection: edge dock sites, docking rules and events, drag state
+    TuxBars& Bars() const { return *barsCollection_; }
+
 private:
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
@@ -288,6 +292,7 @@ private:
     std::vector<std::unique_ptr<TuxBarPopupMenu>> popupMenus_;
     std::vector<std::unique_ptr<TuxBarGroup>> groups_;
     TuxBarManagerCategories categories_;
+    std::unique_ptr<TuxBars> barsCollection_;
 };
 
 }  // namespace qv
