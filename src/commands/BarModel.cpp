@@ -217,6 +217,9 @@ void BuildBarModel(TuxBarManager& Manager, const BarActionLookup& ActionOf) {
         ~End() { m.EndLoading(); }
     } end{Manager};
     Builder(Manager, ActionOf).Run();
+    // Reset takes the bars' design from a fresh copy of the definition.
+    BarLibrary& library = Manager.Library();
+    Manager.Bars().ReadOriginalBars = [&library] { return BuildDesignedCopy(library); };
 }
 
 std::unique_ptr<TuxBarManager> BuildDesignedCopy(BarLibrary& Library) {
