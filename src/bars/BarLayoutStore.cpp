@@ -322,19 +322,27 @@ struct BarReader {
             if (std::none_of(captions.begin(), captions.end(), [&](const Pending& p) { return p.bar == b; }))
                 taken.push_back(b->Caption());
         }
-        std::vector<std::optional<std::string>> finals(captions.size());
+        std::vector<std::optional<std::string>> granted(captions.size());
         for (std::size_t k = 0; k < captions.size(); ++k)
             if (!isTaken(captions[k].caption)) {
                 taken.push_back(captions[k].caption);
-                finals[k] = captions[k].caption;
+                granted[k] = captions[k].caption;
             }
-        // A refused bar keeps its caption.
+        // A refused bar keeps its caption; a bar granted that caption keeps its own instead
+        // (and so on, until no caption is given twice).
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t k = 0; k < captions.size(); ++k) {
+                if (granted[k] || captions[k].bar->Caption().empty()) continue;
+                for (std::size_t j = 0; j < captions.size(); ++j)
+                    if (granted[j] && *granted[j] == captions[k].bar->Caption() && captions[j].bar != captions[k].bar) {
+                        granted[j].reset();
+                        changed = true;
+                    }
+            }
+        }
         for (std::size_t k = 0; k < captions.size(); ++k)
-            if (!finals[k]) {
-                finals[k] = captions[k].bar->Caption();
-                taken.push_back(*finals[k]);
-            }
-        for (std::size_t k = 0; k < captions.size(); ++k) captions[k].bar->RestoreCaption(*finals[k]);
+            captions[k].bar->RestoreCaption(granted[k] ? *granted[k] : captions[k].bar->Caption());
     }
 
     void ReadSubItems() {
