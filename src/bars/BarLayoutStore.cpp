@@ -456,8 +456,7 @@ std::string BarIniPrefix(const TuxBarManager& Manager) {
 
 void SaveToIni(TuxBarManager& Manager, SettingsStore& File) {
     const std::string s = BarIniPrefix(Manager);
-    for (const std::string& section : File.ReadSections())
-        if (section.compare(0, s.size(), s) == 0) File.EraseSection(section);
+    File.EraseSectionsStartingWith(s);
     WriteOptions(Manager, File, s + "Main");
     for (int i = 0; i < Manager.BarCount(); ++i) {
         const std::string section = s + "Bar" + std::to_string(i);
