@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
@@ -164,12 +165,58 @@ std::vector<TCustomuxBarSubItem*> NamedSubItems(const TuxBarManager& M) {
     return out;
 }
 
+// ---- Look-ups made once per read
+
+// The manager's items by name, ignoring case (the first of a name in item order).
+class ItemIndex {
+public:
+    explicit ItemIndex(const TuxBarManager& M) {
+        for (int i = 0; i < M.ItemCount(); ++i) byName_.try_emplace(Folded(M.Item(i).Name), &M.Item(i));
+    }
+    TuxBarItem* Find(std::string_view Name) const {
+        const auto it = byName_.find(Folded(Name));
+        return it == byName_.end() ? nullptr : it->second;
+    }
+
+private:
+    static std::string Folded(std::string_view Name) {
+        std::string f(Name);
+        for (char& c : f) c = Lower(c);
+        return f;
+    }
+    std::unordered_map<std::string, TuxBarItem*> byName_;
+};
+
+// The direct children of every section, from one pass over the section names: registry names
+// nest with "\" (a section exists through its children too), ini names with ".".
+class ChildIndex {
+public:
+    ChildIndex(const SettingsStore& S, char Separator) {
+        for (const std::string& name : S.ReadSections())
+            for (std::size_t at = name.find(Separator); at != std::string::npos; at = name.find(Separator, at + 1)) {
+                const std::size_t next = name.find(Separator, at + 1);
+                std::string parent = name.substr(0, at);
+                for (char& c : parent) c = Lower(c);
+                children_[parent].push_back(name.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+            }
+    }
+    const std::vector<std::string>& Of(std::string_view Section) const {
+        std::string key(Section);
+        for (char& c : key) c = Lower(c);
+        const auto it = children_.find(key);
+        return it == children_.end() ? none_ : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> children_;
+    std::vector<std::string> none_;
+};
+
 // ---- Reading links
 
 // One link from its section; Registry: the define byte and the glyph are binary values.
-void ReadLink(const ValueSource& V, TuxBarItemLinks& Links, bool Registry) {
-    TuxBarManager& m = Links.Manager();
-    TuxBarItem* item = m.FindItemByName(V.Str("ItemName", ""));
+void ReadLink(const ValueSource& V, TuxBarItemLinks& Links, bool Registry, const ItemIndex& Items) {
+    TuxBarItem* item = Items.Find(V.Str("ItemName", ""));
     if (item == nullptr) return;
     TuxBarItemLink& link = Links.Add();
     link.SetItem(item);
@@ -212,7 +259,7 @@ void ReadLink(const ValueSource& V, TuxBarItemLinks& Links, bool Registry) {
 
 // Both forms: Sections are the existing link sections' names relative to Section's naming.
 void LoadLinks(const SettingsStore& S, std::string_view Section, TuxBarItemLinks& Links, bool Registry,
-               const std::vector<std::string>& Children) {
+               const std::vector<std::string>& Children, const ItemIndex& Items) {
     Links.Clear();
     struct Apply {
         TuxBarItemLinks& links;
@@ -224,20 +271,11 @@ void LoadLinks(const SettingsStore& S, std::string_view Section, TuxBarItemLinks
         const std::string name = "ItemLink" + std::to_string(j);
         const ValueSource v(S, Registry ? Sub(Section, name) : std::string(Section) + "." + name, Registry);
         try {
-            ReadLink(v, Links, Registry);
+            ReadLink(v, Links, Registry, Items);
         } catch (...) {
             // A link that fails stays as far as it got; the next one is read.
         }
     }
-}
-
-// The names of the ini sections directly below Section ("<Section>.<name>", no further ".").
-std::vector<std::string> IniChildren(const std::vector<std::string>& All, std::string_view Section) {
-    std::vector<std::string> out;
-    const std::string prefix = std::string(Section) + ".";
-    for (const std::string& n : All)
-        if (StartsWithIgnoringCase(n, prefix)) out.push_back(n.substr(prefix.size()));
-    return out;
 }
 
 // ---- Reading bars (both forms)
@@ -252,16 +290,14 @@ struct BarReader {
     const SettingsStore& s;
     bool registry;
     std::string root;  // registry: the key's section; ini: the prefix S
-    std::vector<std::string> all;  // ini: every section of the file
+    ChildIndex children{s, registry ? '\\' : '.'};
+    ItemIndex items{m};
 
     std::string BarSection(int i) const {
         return registry ? Sub(root, "Bar" + std::to_string(i)) : root + "Bar" + std::to_string(i);
     }
-    std::vector<std::string> Children(const std::string& section) const {
-        return registry ? s.SubSections(section) : IniChildren(all, section);
-    }
     void ReadLinks(const std::string& section, TuxBarItemLinks& links) const {
-        LoadLinks(s, section, links, registry, Children(section));
+        LoadLinks(s, section, links, registry, children.Of(section), items);
     }
 
     void Run(const std::vector<int>& stored) {
@@ -378,7 +414,7 @@ void SaveItemLinksToRegistry(SettingsStore& Store, std::string_view Section, con
 }
 
 void LoadItemLinksFromRegistry(const SettingsStore& Store, std::string_view Section, TuxBarItemLinks& Links) {
-    LoadLinks(Store, Section, Links, true, Store.SubSections(Section));
+    LoadLinks(Store, Section, Links, true, Store.SubSections(Section), ItemIndex(Links.Manager()));
 }
 
 void SaveItemLinksToIniFile(SettingsStore& File, std::string_view Section, const TuxBarItemLinks& Links) {
@@ -386,7 +422,7 @@ void SaveItemLinksToIniFile(SettingsStore& File, std::string_view Section, const
 }
 
 void LoadItemLinksFromIniFile(const SettingsStore& File, std::string_view Section, TuxBarItemLinks& Links) {
-    LoadLinks(File, Section, Links, false, IniChildren(File.ReadSections(), Section));
+    LoadLinks(File, Section, Links, false, ChildIndex(File, '.').Of(Section), ItemIndex(Links.Manager()));
 }
 
 void SaveToRegistry(TuxBarManager& Manager, SettingsStore& Store, std::string_view Path) {
@@ -440,10 +476,10 @@ void LoadFromRegistry(TuxBarManager& Manager, const SettingsStore& Store, std::s
     {
         BarUpdateLock lock(Manager);
         ReadOptions(Manager, Store, p);
-        BarReader reader{Manager, Store, true, p, {}};
+        BarReader reader{Manager, Store, true, p};
         if (Store.KeyExists(p, "BarCount")) {
             const long long n = Store.ReadInteger(p, "BarCount", 0);
-            reader.Run(StoredIndexes(Store.SubSections(p), "Bar", n));
+            reader.Run(StoredIndexes(reader.children.Of(p), "Bar", n));
         }
         reader.ReadSubItems();
     }
@@ -472,11 +508,11 @@ void LoadFromIni(TuxBarManager& Manager, const SettingsStore& File) {
     {
         BarUpdateLock lock(Manager);
         ReadOptions(Manager, File, s + "Main");
-        BarReader reader{Manager, File, false, s, File.ReadSections()};
+        BarReader reader{Manager, File, false, s};
         const long long n = File.ReadInteger(s + "Main", "BarCount", -1);
         if (n >= 0) {
             std::vector<int> stored;
-            for (const int i : StoredIndexes(IniChildren(reader.all, s.substr(0, s.size() - 1)), "Bar", n))
+            for (const int i : StoredIndexes(reader.children.Of(s.substr(0, s.size() - 1)), "Bar", n))
                 if (File.ReadInteger(reader.BarSection(i), "Row", -1000) >= -999) stored.push_back(i);
             reader.Run(stored);
         }
