@@ -46,7 +46,7 @@ public:
     // An edge site of the style (dsLeft .. dsBottom), or with dsNone a site placed anywhere whose
     // docking style follows Align.
     TuxDockControl(TuxBars& Bars, TuxBarDockingStyle EdgeStyle);
-    ~TuxDockControl();
+    virtual ~TuxDockControl();
     TuxDockControl(const TuxDockControl&) = delete;
     TuxDockControl& operator=(const TuxDockControl&) = delete;
 
