@@ -352,6 +352,7 @@ void TuxBar::StorePosition() {
         floatClientHeight_ = w.Bounds.Bottom - w.Bounds.Top - NonClientHeight(dsNone);
         return;
     }
+    everDocked_ = true;
     dockedDockingStyle_ = w.DockingStyle;
     dockedDockControl_ = w.DockSite != nullptr && !w.DockSite->IsEdgeSite() ? w.DockSite : nullptr;
     if (w.DockSite != nullptr) {
@@ -514,6 +515,36 @@ void TuxBar::ResetWithConfirmation() {
     msg.buttons = mbOK | mbCancel;
     msg.defaultButton = mbOK;
     if (GetNotifier().Ask(msg) == mbOK) Reset();
+}
+
+void TuxBar::ToggleDocking() {
+    TuxBars& bars = Bars();
+    if (DockingStyle() != dsNone) {
+        if (!bars.CanDocking(*this, dsNone, nullptr)) return;
+        everDocked_ = true;
+        dockedDockingStyle_ = DockingStyle();
+        dockedDockControl_ = dockControl_;
+        StorePosition();
+        ChangeDockingStyle(dsNone, nullptr);
+        return;
+    }
+    const TuxBarDockingStyle style = everDocked_ ? DockedDockingStyle() : dsTop;
+    TuxDockControl* site = everDocked_ ? dockedDockControl_ : nullptr;
+    if (!bars.CanDocking(*this, style, site != nullptr ? site : &bars.EdgeSite(style))) return;
+    if (!everDocked_) {
+        row_ = bars.EdgeSite(style).RowCount();
+        OneOnRow = true;
+    }
+    if (site != nullptr)
+        SetDockControl(site);
+    else
+        SetDockingStyle(style);
+}
+
+void TuxBar::CloseButtonReleased(bool Over) {
+    if (!Over) return;
+    SetVisible(false);
+    Bars().DoBarClose(*this);
 }
 
 void TuxBar::AddDetachingItem(TCustomuxBarSubItem& Item) {

@@ -254,6 +254,13 @@ public:
     // the Notifier; OK runs Reset.
     void ResetWithConfirmation();
     void ResetToolbarClick() { ResetWithConfirmation(); }
+    // A double click on the drag area: a docked bar floats; a floating bar docks again at its
+    // last docked style and site (the top site when it never was docked, alone on a new row at
+    // the end). Nothing when CanDocking refuses the new place.
+    void ToggleDocking();
+    // The floating caption's close button was released, over the button (Over) or elsewhere:
+    // over it the bar is hidden and OnBarClose fires.
+    void CloseButtonReleased(bool Over);
 
     void AddDetachingItem(TCustomuxBarSubItem& Item);
     void RemoveDetachingItem(TCustomuxBarSubItem& Item);
@@ -298,6 +305,7 @@ private:
     bool fontGuard_ = false;
     bool autoHidden_ = false;
     bool predefined_ = false;
+    bool everDocked_ = false;
     bool lockUpdate_ = false;
     bool hasPendingDockControl_ = false, hasPendingDockingStyle_ = false, hasPendingVisible_ = false;
     TuxDockControl* pendingDockControl_ = nullptr;

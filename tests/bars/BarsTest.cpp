@@ -229,6 +229,40 @@ TEST_F(BarsTest, OwnFontAndManagersFont) {
     EXPECT_FALSE(a.UseOwnFont());
 }
 
+TEST_F(BarsTest, DoubleClickTogglesDockingAndTheCloseButtonHides) {
+    TuxBar& a = Bar("A", dsLeft);
+    a.SetVisible(true);
+    a.ToggleDocking();
+    EXPECT_EQ(a.DockingStyle(), dsNone);
+    ASSERT_NE(a.Control(), nullptr);
+    EXPECT_EQ(a.Control()->DockSite, nullptr);
+    a.ToggleDocking();
+    EXPECT_EQ(a.DockingStyle(), dsLeft);
+    EXPECT_EQ(a.Control()->DockSite, &bars.EdgeSite(dsLeft));
+
+    // Never docked: the top site, alone on a new row after the others.
+    Bar("T").SetVisible(true);
+    TuxBar& f = Bar("F", dsNone);
+    f.SetVisible(true);
+    f.ToggleDocking();
+    EXPECT_EQ(f.DockingStyle(), dsTop);
+    EXPECT_EQ(bars.EdgeSite(dsTop).RowCount(), 2);
+    EXPECT_EQ(bars.EdgeSite(dsTop).Find(*f.Control()).Row, 1);
+
+    // A bar that may not float stays docked.
+    a.NotDocking = DockingStyleBit(dsNone);
+    a.ToggleDocking();
+    EXPECT_EQ(a.DockingStyle(), dsLeft);
+
+    std::vector<TuxBar*> closed;
+    bars.OnBarClose = [&](TuxBar& b) { closed.push_back(&b); };
+    a.CloseButtonReleased(false);  // released outside the button
+    EXPECT_TRUE(a.Visible());
+    a.CloseButtonReleased(true);
+    EXPECT_FALSE(a.Visible());
+    EXPECT_EQ(closed, std::vector<TuxBar*>{&a});
+}
+
 struct ResetTest : BarsTest {
     TuxBarButton* open = &m.Add<TuxBarButton>("actOpen", 0);
     TuxBarButton* save = &m.Add<TuxBarButton>("actSave", 0);
