@@ -268,7 +268,6 @@ public:
     int GroupCount() const { return static_cast<int>(groups_.size()); }
     TuxBarGroup& GroupByIndex(int Index) const { return *groups_.at(static_cast<std::size_t>(Index)); }
 
-<<<<<<< HEAD
     // ---- Fonts: the manager's font and the bar font the bar windows draw item texts with
     const BarFont& Font() const { return font_; }
     // A font given to the manager: UseSystemFont goes off (unless the system font is being
@@ -310,10 +309,8 @@ public:
     // colours whenever they change; the light face is the one this library's own controls use.
     const std::array<BarRgb, 5>& FlatColours() const { return flatColours_; }
     void SetSystemColours(BarRgb Face, BarRgb Highlight, BarRgb Window, BarRgb Shadow);
-=======
     // ---- The bars as a collection: edge dock sites, docking rules and events, drag state
     TuxBars& Bars() const { return *barsCollection_; }
->>>>>>> h51m
 
 private:
     void ComputeSizeMetrics();
@@ -343,7 +340,6 @@ private:
     std::vector<std::unique_ptr<TuxBarPopupMenu>> popupMenus_;
     std::vector<std::unique_ptr<TuxBarGroup>> groups_;
     TuxBarManagerCategories categories_;
-<<<<<<< HEAD
     BarFont font_;
     BarFont barFont_;
     bool settingSystemFont_ = false;
@@ -354,9 +350,7 @@ private:
     TuxBarImageList* largeImages_ = nullptr;
     std::array<BarRgb, 5> flatColours_ =
         FlatBarColours({192, 192, 192}, {0, 0, 128}, {255, 255, 255}, {128, 128, 128});
-=======
     std::unique_ptr<TuxBars> barsCollection_;
->>>>>>> h51m
 };
 
 }  // namespace qv

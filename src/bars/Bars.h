@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bars/BarFonts.h"
 #include "bars/BarItemLinks.h"
+#include "bars/BarLayout.h"
 #include "bars/BarTypes.h"
 #include "core/Rect.h"
 
@@ -41,18 +43,6 @@ struct BarSystemMetrics {
     int CxHScroll = 16;    // width of a horizontal scroll-bar arrow (the size grip)
 };
 
-struct BarSize {
-    int Width = 0, Height = 0;
-    bool operator==(const BarSize&) const = default;
-};
-
-// A bar's font as far as the model needs it (the window makes the real font from it).
-struct BarFont {
-    std::string Name = "Tahoma";
-    int Height = -11;
-    std::uint8_t Style = 0;  // bold 1, italic 2, underline 4, strike-out 8
-    bool operator==(const BarFont&) const = default;
-};
 
 // The window of a visible bar. The model keeps the window's place (docking style, dock site,
 // bounds) in the fields below and tells the window through the virtual calls what to redo.
