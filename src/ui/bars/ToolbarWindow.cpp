@@ -80,6 +80,9 @@ TuxBarControl::TuxBarControl(TuxBar& Bar, TuxBarFrame& Frame)
     RotateWhenVertical = Bar.RotateWhenVertical();
     DockingStyle = BarDock::None;
     setVisible(true);
+    // The controls exist from the start: the first size question measures them.
+    CreateControls();
+    CalcDrawingConsts();
 }
 
 int TuxBarControl::GetSeparatorSize() const { return BarManager().IsFlat() ? 5 : 6; }
