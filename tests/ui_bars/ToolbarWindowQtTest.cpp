@@ -212,6 +212,39 @@ TEST_F(ToolbarWindowQtTest, DoubleClicksOnTheDragAreaDockAndFloatTheBar) {
     EXPECT_GT(top->height(), 0);
 }
 
+TEST_F(ToolbarWindowQtTest, ABarIsDraggedOffItsSiteToFloatAndBackOnToDock) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    const int docked = top->height();
+
+    // Pressed on the drag handle and pulled well below the site: the same window floats.
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(3, f->height() / 2));
+    ASSERT_TRUE(f->DragActive());
+    const QPoint below = owner->mapToGlobal(QPoint(300, 250));
+    QTest::mouseMove(f, f->mapFromGlobal(below));
+    EXPECT_EQ(Frame(), f);
+    EXPECT_TRUE(f->isWindow());
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(below));
+    EXPECT_FALSE(f->DragActive());
+    EXPECT_EQ(bar.DockingStyle(), dsNone);
+    EXPECT_EQ(top->height(), 0);
+    EXPECT_EQ(bar.FloatLeft(), f->x());
+
+    // Its caption pulled over the site: it docks once the pointer has rested there.
+    const BarCaptionParts parts = FloatingCaptionParts(bar, f->width(), f->Control().MarkExists());
+    QTest::mousePress(f, Qt::LeftButton, {}, Centre(parts.Text));
+    ASSERT_TRUE(f->DragActive());
+    const QPoint site = owner->mapToGlobal(QPoint(300, 4));
+    QTest::mouseMove(f, f->mapFromGlobal(site));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return f->parentWidget() == top; }));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(site));
+    EXPECT_EQ(bar.DockingStyle(), dsTop);
+    EXPECT_EQ(top->height(), docked);
+    EXPECT_FALSE(f->isWindow());
+}
+
 struct MarkEnvironment : BarHintEnvironment {
     Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
     BarPoint CursorPos() const override { return {}; }
