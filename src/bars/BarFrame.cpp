@@ -125,4 +125,14 @@ TRect FloatingBoundsForClient(const TuxBar& Bar, BarPoint TopLeft, BarSize Clien
             TopLeft.Y + Client.Height + Bar.NonClientHeight(dsNone)};
 }
 
+TRect KeepInWorkArea(const TRect& Bounds, const TRect& WorkArea) {
+    const int w = Bounds.Right - Bounds.Left, h = Bounds.Bottom - Bounds.Top;
+    int x = Bounds.Left, y = Bounds.Top;
+    if (Bounds.Right <= WorkArea.Left) x = WorkArea.Left;
+    else if (Bounds.Left >= WorkArea.Right) x = WorkArea.Right - w;
+    if (Bounds.Bottom <= WorkArea.Top) y = WorkArea.Top;
+    else if (Bounds.Top >= WorkArea.Bottom) y = WorkArea.Bottom - h;
+    return {x, y, x + w, y + h};
+}
+
 }  // namespace qv

@@ -52,4 +52,9 @@ TRect DockedMarkRect(bool Vertical, bool StandardStyle, int ClientWidth, int Cli
 // The window bounds a floating bar takes for a client size, keeping its top-left corner.
 TRect FloatingBoundsForClient(const TuxBar& Bar, BarPoint TopLeft, BarSize Client);
 
+// A floating bar stays at least partly inside the work area of its monitor: entirely left of it,
+// it moves to its left edge; entirely above, to its top; entirely right of it, to its right edge
+// less the width; entirely below, to its bottom less the height. The size stays.
+TRect KeepInWorkArea(const TRect& Bounds, const TRect& WorkArea);
+
 }  // namespace qv

@@ -117,5 +117,24 @@ TEST_F(BarFrameTest, DockedGripAndMark) {
     EXPECT_EQ(DockedMarkRect(false, false, 5, 22), (TRect{0, 0, 5, 22}));
 }
 
+TEST(BarWorkArea, AFloatingBarNeverLeavesTheWorkAreaEntirely) {
+    const TRect area{0, 0, 1000, 700};
+    struct Case {
+        TRect in, want;
+    };
+    const Case cases[] = {
+        {{100, 100, 200, 150}, {100, 100, 200, 150}},    // inside
+        {{-90, 100, 10, 150}, {-90, 100, 10, 150}},      // partly outside stays
+        {{-200, 100, -100, 150}, {0, 100, 100, 150}},    // left of it
+        {{-100, 100, 0, 150}, {0, 100, 100, 150}},       // touching from the left is outside
+        {{1000, 100, 1100, 150}, {900, 100, 1000, 150}}, // right of it
+        {{100, -80, 200, -30}, {100, 0, 200, 50}},       // above
+        {{100, 800, 200, 850}, {100, 650, 200, 700}},    // below
+        {{1200, 900, 1300, 950}, {900, 650, 1000, 700}}, // beyond a corner: both
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepInWorkArea(c.in, area), c.want) << c.in.Left << "," << c.in.Top;
+}
+
 }  // namespace
 }  // namespace qv

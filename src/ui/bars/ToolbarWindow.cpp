@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -911,6 +912,15 @@ void TuxBarQtWindow::ApplyBounds() {
     ++frame_->UpdateLock;
     int dx = 0, dy = 0;
     if (DockingStyle != dsNone && DockSite != nullptr) dx = dy = DockSite->BorderWidth();
+    if (DockingStyle == dsNone) {
+        // The work area of the monitor nearest to the cursor.
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect a = screen->availableGeometry();
+            Bounds = KeepInWorkArea(Bounds, {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        }
+    }
     frame_->setGeometry(Bounds.Left + dx, Bounds.Top + dy, std::max(1, Bounds.Right - Bounds.Left),
                         std::max(1, Bounds.Bottom - Bounds.Top));
     --frame_->UpdateLock;
