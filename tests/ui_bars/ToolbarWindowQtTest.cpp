@@ -245,6 +245,25 @@ TEST_F(ToolbarWindowQtTest, ABarIsDraggedOffItsSiteToFloatAndBackOnToDock) {
     EXPECT_FALSE(f->isWindow());
 }
 
+TEST_F(ToolbarWindowQtTest, AVerticalBarTurnsItsCaptionsUnlessTold) {
+    bars.EdgeSite(dsLeft).Bounds = {50, 50, 50, 450};
+    bar.SetDockingStyle(dsLeft);
+    bar.SetVisible(true);
+    TuxBarControl& c = Frame()->Control();
+    EXPECT_TRUE(c.IsVerticalToolbar());
+    EXPECT_EQ(c.PaintType(), ptVertical);
+    // One link under the other.
+    EXPECT_GT(bar.ItemLinks()[1]->ItemRect.Top, bar.ItemLinks()[0]->ItemRect.Top);
+    bar.SetRotateWhenVertical(false);
+    EXPECT_EQ(c.PaintType(), ptHorizontal);
+    bar.SetRotateWhenVertical(true);
+    EXPECT_EQ(c.PaintType(), ptVertical);
+    // Floating bars are horizontal.
+    bar.SetDockingStyle(dsNone);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Frame()->Control().PaintType(), ptHorizontal);
+}
+
 struct MarkEnvironment : BarHintEnvironment {
     Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
     BarPoint CursorPos() const override { return {}; }

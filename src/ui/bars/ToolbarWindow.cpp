@@ -567,6 +567,8 @@ void TuxBarFrame::mousePressEvent(QMouseEvent* Event) {
     const QPointer<TuxBarFrame> self(this);
     control_->HideAll();
     if (self == nullptr) return;
+    // A floating bar comes to the top of the others, without taking the activation.
+    if (isWindow()) raise();
     switch (area) {
         case BarHitArea::Close:
             SetCloseButtonState(2);
