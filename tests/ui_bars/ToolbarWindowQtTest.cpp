@@ -264,6 +264,23 @@ TEST_F(ToolbarWindowQtTest, AVerticalBarTurnsItsCaptionsUnlessTold) {
     EXPECT_EQ(Frame()->Control().PaintType(), ptHorizontal);
 }
 
+TEST_F(ToolbarWindowQtTest, ABarHiddenByAHandlerAtTheEndOfItsDragLetsTheWindowGoSafely) {
+    // The handler frees the window while the window still handles the button release.
+    bars.OnBarDockingStyleChange = [](TuxBar& b) { b.SetVisible(false); };
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    QPointer<TuxBarFrame> f = Frame();
+    ASSERT_NE(f, nullptr);
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(3, f->height() / 2));
+    const QPoint below = owner->mapToGlobal(QPoint(300, 250));
+    QTest::mouseMove(f, f->mapFromGlobal(below));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(below));
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(bar.Control(), nullptr);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return f.isNull(); }));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 struct MarkEnvironment : BarHintEnvironment {
     Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
     BarPoint CursorPos() const override { return {}; }

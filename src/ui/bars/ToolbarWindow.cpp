@@ -277,6 +277,14 @@ bool TuxBarControl::InDragArea(BarPoint P) const {
     return c == nullptr;
 }
 
+bool TuxBarControl::event(QEvent* Event) {
+    const QPointer<TuxBarFrame> frame(frame_);
+    ++frame_->EventDepth;
+    const bool result = PlainBarControl::event(Event);
+    if (frame != nullptr) --frame->EventDepth;
+    return result;
+}
+
 void TuxBarControl::paintEvent(QPaintEvent* Event) {
     if (!frame_->isVisible() && frame_->parentWidget() == nullptr) return;
     PlainBarControl::paintEvent(Event);
@@ -451,6 +459,8 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
 TuxBarFrame::~TuxBarFrame() {
     if (drag_ != nullptr) drag_->End();
     if (window_ != nullptr) window_->FrameGone();
+    // The links' window goes while the frame is still whole (it reaches the frame in its events).
+    delete control_;
 }
 
 BarFrameInsets TuxBarFrame::Insets() const {
@@ -710,6 +720,14 @@ void TuxBarFrame::resizeEvent(QResizeEvent* Event) {
     PlaceControl();
 }
 
+bool TuxBarFrame::event(QEvent* Event) {
+    if (Event->type() == QEvent::DeferredDelete) return QWidget::event(Event);
+    ++EventDepth;
+    const bool result = QWidget::event(Event);
+    --EventDepth;
+    return result;
+}
+
 void TuxBarFrame::paintEvent(QPaintEvent*) {
     if (window_ == nullptr) return;
     QPainter p(this);
@@ -839,8 +857,10 @@ TuxBarQtWindow::~TuxBarQtWindow() {
     TuxBarFrame* f = frame_.data();
     f->hide();
     f->Detach();
-    // The links go with the bar: the window must not outlive them.
-    delete f;
+    // A window that is still handling an event (a handler let the bar go) is deleted once that
+    // is over; otherwise now, as the links go with the bar and the window must not outlive them.
+    if (f->EventDepth > 0) f->deleteLater();
+    else delete f;
 }
 
 void TuxBarQtWindow::FrameGone() { frame_ = nullptr; }

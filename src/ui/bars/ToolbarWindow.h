@@ -76,6 +76,7 @@ public:
     void LayoutLinks();
 
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
@@ -112,6 +113,9 @@ public:
     int LastHitArea = 0;
     // Raised while the window is placed by the model: its place is not stored meanwhile.
     int UpdateLock = 0;
+    // How deep the frame and its links are in handling events: a window the bar lets go
+    // meanwhile is deleted once the handling is over.
+    int EventDepth = 0;
 
     BarFrameInsets Insets() const;
     TRect ClientRect() const;
@@ -133,6 +137,7 @@ public:
     void RegrabAfterMove();
 
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
