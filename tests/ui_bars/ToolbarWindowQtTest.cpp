@@ -46,7 +46,7 @@ struct ToolbarWindowQtTest : ::testing::Test {
     TuxBar& bar = m.AddBar("Standard");
     // The form with a top dock site; it goes before the manager.
     std::unique_ptr<QWidget> owner;
-    BarDockSiteWidget* top = nullptr;
+    QPointer<BarDockSiteWidget> top;
 
     ToolbarWindowQtTest() {
         RegisterItemControls(lib);
@@ -63,7 +63,7 @@ struct ToolbarWindowQtTest : ::testing::Test {
         owner->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
         InstallToolbarWindows(
-            m, [this](TuxDockControl* s) -> QWidget* { return s == &bars.EdgeSite(dsTop) ? top : nullptr; },
+            m, [this](TuxDockControl* s) -> QWidget* { return s == &bars.EdgeSite(dsTop) ? top.data() : nullptr; },
             owner.get());
         bar.SetCaption("Standard");
         for (const char* caption : {"&One", "&Two", "T&hree", "&Four"}) {
@@ -279,6 +279,20 @@ TEST_F(ToolbarWindowQtTest, ABarHiddenByAHandlerAtTheEndOfItsDragLetsTheWindowGo
     EXPECT_EQ(bar.Control(), nullptr);
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return f.isNull(); }));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(ToolbarWindowQtTest, ABarWhoseSiteWidgetGoesBecomesInvisibleAndShowsAgain) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    ASSERT_NE(Frame(), nullptr);
+    delete top;  // takes the docked window along
+    top = nullptr;
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !bar.Visible(); }));
+    EXPECT_EQ(bar.Control(), nullptr);
+    // Shown again it has a window (here floating: the site has no widget any more).
+    bar.SetVisible(true);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Frame()->isWindow());
 }
 
 struct MarkEnvironment : BarHintEnvironment {

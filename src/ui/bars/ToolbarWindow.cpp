@@ -848,7 +848,7 @@ void TuxBarFrame::PaintDocked(QPainter& P) {
 // ====================================================================== the model's window
 
 TuxBarQtWindow::TuxBarQtWindow(TuxBar& Bar, std::function<QWidget*(TuxDockControl*)> SiteWidget, QWidget* Owner)
-    : TuxBarWindow(Bar), siteWidget_(std::move(SiteWidget)), owner_(Owner) {
+    : TuxBarWindow(Bar), siteWidget_(std::move(SiteWidget)), owner_(Owner), guard_(std::make_unique<QObject>()) {
     frame_ = new TuxBarFrame(Bar, *this);
 }
 
@@ -863,7 +863,12 @@ TuxBarQtWindow::~TuxBarQtWindow() {
     else delete f;
 }
 
-void TuxBarQtWindow::FrameGone() { frame_ = nullptr; }
+void TuxBarQtWindow::FrameGone() {
+    frame_ = nullptr;
+    if (UpdateLock > 0 || Bar().Manager().IsDestroying()) return;
+    TuxBar* bar = &Bar();
+    QTimer::singleShot(0, guard_.get(), [bar]() { bar->SetVisible(false); });
+}
 
 void TuxBarQtWindow::Rebuild() {
     if (TuxBarControl* c = Control()) c->Rebuild();

@@ -199,13 +199,16 @@ public:
     qv::BarSize CalcSizeForHeight(int Height) override;
     bool MarkExists() const override;
     void CalcControlsPositions() override;
-    // The frame widget went (its dock site's widget took it along).
+    // The frame widget went with its parent (a dock site's widget): the bar becomes invisible
+    // (queued), so that it can be shown again.
     void FrameGone();
 
 private:
     std::function<QWidget*(TuxDockControl*)> siteWidget_;
     QPointer<QWidget> owner_;
     QPointer<TuxBarFrame> frame_;
+    // Lives as long as this window: calls queued for it are dropped once it has gone.
+    std::unique_ptr<QObject> guard_;
 };
 
 // Makes Qt windows for the manager's bars from now on.
