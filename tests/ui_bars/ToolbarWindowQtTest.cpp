@@ -2,6 +2,7 @@
 // close button, double clicks that dock and float a bar through a top dock site, the mark's hint,
 // menu mode handing the focus back, and the system buttons of a maximised MDI child.
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -324,6 +325,22 @@ TEST_F(ToolbarWindowQtTest, TheMarkShowsTheMoreButtonsHint) {
     EXPECT_EQ(c.MarkState, 0);
     EXPECT_FALSE(hintWindow.isVisible());
     lib.Hints = nullptr;
+}
+
+TEST_F(ToolbarWindowQtTest, AHotCaptionMarkEndsOnceTheCursorIsElsewhere) {
+    m.SetStyle(bmsEnhanced);
+    TuxBarFrame* f = Float();
+    ASSERT_NE(f, nullptr);
+    TuxBarControl& c = f->Control();
+    ASSERT_TRUE(c.MarkExists());
+    const QPoint mark = Centre(FloatingCaptionParts(bar, f->width(), true).Mark);
+    ASSERT_EQ(f->HitTest({mark.x(), mark.y()}), BarHitArea::Mark);
+    QCursor::setPos(f->mapToGlobal(mark));
+    QTest::mouseMove(f, mark);
+    EXPECT_EQ(c.MarkState, 1);
+    // No leave event comes (the cursor jumps): the mark's watch ends the hot state.
+    QCursor::setPos(f->mapToGlobal(QPoint(f->width() + 200, f->height() + 200)));
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return c.MarkState == 0; }));
 }
 
 TEST_F(ToolbarWindowQtTest, LeavingMenuModeGivesTheFocusBack) {

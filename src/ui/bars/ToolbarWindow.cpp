@@ -81,6 +81,11 @@ TuxBarControl::TuxBarControl(TuxBar& Bar, TuxBarFrame& Frame)
     RotateWhenVertical = Bar.RotateWhenVertical();
     DockingStyle = BarDock::None;
     setVisible(true);
+    markTimer_.setInterval(50);
+    connect(&markTimer_, &QTimer::timeout, this, [this]() {
+        const BarPoint p = Pt(frame_->mapFromGlobal(QCursor::pos()));
+        if (!frame_->isVisible() || frame_->HitTest(p) != BarHitArea::Mark) SetMarkState(0);
+    });
     // The controls exist from the start: the first size question measures them.
     CreateControls();
     CalcDrawingConsts();
@@ -102,26 +107,13 @@ bool TuxBarControl::IsLastControl(const TuxBarItemControl& Control) const {
 
 void TuxBarControl::SetMarkState(int Value) {
     if (IsCustomizing() || Value == MarkState) return;
+    markTimer_.stop();
     MarkState = Value;
     BarHints* hints = Library().Hints;
     if (Value == 1) {
         if (hints != nullptr) hints->UpdateHint(BarManager(), true, ResText(Res::BarMoreButtons));
-        if (DockingStyle == BarDock::None) {
-            // A hot caption mark ends as soon as the cursor leaves it or the window hides.
-            const QPointer<TuxBarControl> self(this);
-            auto watch = std::make_shared<std::function<void()>>();
-            *watch = [self, watch]() {
-                if (self == nullptr || self->MarkState != 1) return;
-                TuxBarFrame& f = self->Frame();
-                const BarPoint p = Pt(f.mapFromGlobal(QCursor::pos()));
-                if (!f.isVisible() || f.HitTest(p) != BarHitArea::Mark) {
-                    self->SetMarkState(0);
-                    return;
-                }
-                QTimer::singleShot(50, self.data(), *watch);
-            };
-            QTimer::singleShot(50, this, *watch);
-        }
+        // A hot caption mark ends as soon as the cursor leaves it or the window hides.
+        if (DockingStyle == BarDock::None) markTimer_.start();
     } else if (Value == 0 && SelectedControl() == nullptr && hints != nullptr) {
         hints->UpdateHint(BarManager(), false);
     }

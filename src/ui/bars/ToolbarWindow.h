@@ -11,6 +11,7 @@
 // the window (closing the bar, toggling its docking) is queued on the event loop, so no window is
 // deleted inside its own event handling.
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -92,6 +93,8 @@ private:
 
     TuxBar* bar_;
     TuxBarFrame* frame_;
+    // Watches a hot caption mark (MarkTimer).
+    QTimer markTimer_;
     int pressedSystemButton_ = -1;
     bool systemButtonHot_ = false;
 };
