@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QVBoxLayout>
@@ -128,6 +129,10 @@ TEST_F(ToolbarWindowQtTest, AFloatingBarIsSizedByOneEdgeAtATime) {
     EXPECT_EQ(f->x(), 100);
     EXPECT_EQ(bar.FloatClientWidth(), f->width() - bar.NonClientWidth(dsNone));
     EXPECT_GT(bar.ItemLinks()[3]->ItemRect.Top, bar.ItemLinks()[0]->ItemRect.Top);
+    // A rebuild keeps the width the user gave it.
+    const QSize sized = f->size();
+    bar.Control()->Rebuild();
+    EXPECT_EQ(f->size(), sized);
 
     // A corner counts as the top edge near the top: moving sideways changes nothing.
     const QSize wrapped = f->size();
@@ -335,8 +340,11 @@ TEST_F(ToolbarWindowQtTest, AHotCaptionMarkEndsOnceTheCursorIsElsewhere) {
     ASSERT_TRUE(c.MarkExists());
     const QPoint mark = Centre(FloatingCaptionParts(bar, f->width(), true).Mark);
     ASSERT_EQ(f->HitTest({mark.x(), mark.y()}), BarHitArea::Mark);
+    // The cursor rests on the mark.
     QCursor::setPos(f->mapToGlobal(mark));
-    QTest::mouseMove(f, mark);
+    QMouseEvent move(QEvent::MouseMove, QPointF(mark), QPointF(f->mapToGlobal(mark)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(f, &move);
     EXPECT_EQ(c.MarkState, 1);
     // No leave event comes (the cursor jumps): the mark's watch ends the hot state.
     QCursor::setPos(f->mapToGlobal(QPoint(f->width() + 200, f->height() + 200)));

@@ -405,6 +405,15 @@ void TuxBarControl::mouseDoubleClickEvent(QMouseEvent* Event) {
     PlainBarControl::mouseDoubleClickEvent(Event);
 }
 
+void TuxBarControl::leaveEvent(QEvent* Event) {
+    // The caption mark of a floating bar lies on the frame: leaving the links does not end it.
+    const bool captionMark = DockingStyle == BarDock::None && MarkState == 1;
+    if (captionMark) MarkState = 0;
+    const QPointer<TuxBarControl> self(this);
+    PlainBarControl::leaveEvent(Event);
+    if (captionMark && self != nullptr && MarkState == 0) MarkState = 1;
+}
+
 void TuxBarControl::changeEvent(QEvent* Event) {
     PlainBarControl::changeEvent(Event);
     if (Event->type() == QEvent::FontChange) {

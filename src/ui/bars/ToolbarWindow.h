@@ -84,6 +84,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
 
 private:
     // Measures the controls as they are laid out for Style.
