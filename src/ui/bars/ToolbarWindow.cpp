@@ -212,7 +212,7 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
 
 void TuxBarControl::Rebuild() {
     if (ControlsLocked || BeingDestroyed() || bar_->LockUpdate()) return;
-    UpdateRotatedFont();
+    SyncBarOptions();
     TuxBarItemLink* selectedLink = SelectedControl() != nullptr ? SelectedControl()->Link : nullptr;
     DestroyControls();
     CreateControls();
@@ -437,9 +437,9 @@ void TuxBarControl::LayoutLinks() {
     update();
 }
 
-void TuxBarControl::UpdateRotatedFont() {
-    // Vertical bars that rotate draw their captions with the font turned by a quarter; the item
-    // controls turn the painter themselves, so the window font stays the bar's font.
+void TuxBarControl::SyncBarOptions() {
+    // A vertical bar that rotates paints its captions a quarter turned (the item controls turn
+    // the painter for the vertical paint type); the window font stays the bar's font.
     RotateWhenVertical = bar_->RotateWhenVertical();
     MultiLine = bar_->MultiLine();
 }

@@ -90,7 +90,7 @@ private:
     // Measures the controls as they are laid out for Style.
     Measured MeasureFor(TuxBarDockingStyle Style);
     bool InDragArea(BarPoint P) const;
-    void UpdateRotatedFont();
+    void SyncBarOptions();
 
     TuxBar* bar_;
     TuxBarFrame* frame_;
