@@ -7,6 +7,7 @@
 #include "bars/BarImages.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarSubItems.h"
+#include "bars/Bars.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 
@@ -143,7 +144,8 @@ void TuxBarManagerCategories::Move(int From, int To) {
 
 // ---------------------------------------------------------------- manager
 
-TuxBarManager::TuxBarManager(BarLibrary& Library, const void* Owner) : library_(&Library), categories_(*this) {
+TuxBarManager::TuxBarManager(BarLibrary& Library, const void* Owner)
+    : library_(&Library), categories_(*this), barsCollection_(std::make_unique<TuxBars>(*this)) {
     if (Owner == nullptr) Owner = Library.MainForm;
     if (Owner == nullptr) Fail(ResText(Res::BarManagerOwnerNotForm));
     if (Library.BarManagerByForm(Owner) != nullptr) Fail(ResText(Res::BarManagerSingle));
@@ -264,6 +266,7 @@ void TuxBarManager::DeleteItem(TuxBarItem& Item) {
 TuxBar& TuxBarManager::AddBar(std::string Name) {
     bars_.push_back(std::make_unique<TuxBar>(*this, std::move(Name)));
     MarkModified();
+    if (!loading_ && barsCollection_->OnBarAdd) barsCollection_->OnBarAdd(*bars_.back());
     return *bars_.back();
 }
 
@@ -412,6 +415,8 @@ void TuxBarManager::EndLoading() {
     for (const auto& p : popupMenus_) p->ItemLinks().ApplyLoadedData(false);
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (auto* sub = dynamic_cast<TCustomuxBarSubItem*>(items_[i].get())) sub->ItemLinks().ApplyLoadedData(false);
+    // Bars become predefined and take the place and visibility given while loading.
+    barsCollection_->Loaded();
 }
 
 TuxBarGroup& TuxBarManager::AddGroup(std::string Name) {

@@ -24,6 +24,7 @@ class BarLibrary;
 class TuxBarManager;
 class TuxBarGroup;
 class TuxBar;
+class TuxBars;
 class TuxBarPopupMenu;
 class TuxBarImageList;
 
@@ -308,6 +309,8 @@ public:
     // colours whenever they change; the light face is the one this library's own controls use.
     const std::array<BarRgb, 5>& FlatColours() const { return flatColours_; }
     void SetSystemColours(BarRgb Face, BarRgb Highlight, BarRgb Window, BarRgb Shadow);
+    // ---- The bars as a collection: edge dock sites, docking rules and events, drag state
+    TuxBars& Bars() const { return *barsCollection_; }
 
 private:
     void ComputeSizeMetrics();
@@ -347,6 +350,7 @@ private:
     TuxBarImageList* largeImages_ = nullptr;
     std::array<BarRgb, 5> flatColours_ =
         FlatBarColours({192, 192, 192}, {0, 0, 128}, {255, 255, 255}, {128, 128, 128});
+    std::unique_ptr<TuxBars> barsCollection_;
 };
 
 }  // namespace qv

@@ -205,16 +205,4 @@ TuxBarPopupMenu::~TuxBarPopupMenu() {
     itemLinks_.reset();
 }
 
-TuxBar::TuxBar(TuxBarManager& Manager, std::string Name)
-    : Name(std::move(Name)), manager_(&Manager),
-      itemLinks_(std::make_unique<TuxBarItemLinks>(Manager, TuxBarLinksOwner::Bar, this)) {}
-
-TuxBar::~TuxBar() { itemLinks_.reset(); }
-
-void TuxBar::AddDetachingItem(TCustomuxBarSubItem& Item) {
-    if (std::find(detaching_.begin(), detaching_.end(), &Item) == detaching_.end()) detaching_.push_back(&Item);
-}
-
-void TuxBar::RemoveDetachingItem(TCustomuxBarSubItem& Item) { std::erase(detaching_, &Item); }
-
 }  // namespace qv

@@ -3,7 +3,7 @@
 // the container items whose links are generated when their menu opens (a list of strings, one
 // generated button each, or copies of the container's own links). Also the two owners of link
 // collections besides sub-menus that these need: the toolbar and the bar popup menu, as far as
-// items and links use them.
+// items and links use them (the toolbar itself is in bars/Bars.h).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "bars/BarButtons.h"
 #include "bars/BarItem.h"
 #include "bars/BarItemLinks.h"
+#include "bars/Bars.h"
 
 namespace qv {
 
@@ -195,31 +196,6 @@ public:
     // The menu goes away while its window is open (its window or manager is freed meanwhile):
     // the window closes and a loop waiting for it ends without touching the menu again.
     virtual void PopupMenuGoing(TuxBarPopupMenu& Menu) = 0;
-};
-
-// A toolbar as the items and links see it: its name and caption, its links, whether it is the
-// main menu bar, and the sub-items that tear off into it.
-class TuxBar {
-public:
-    TuxBar(TuxBarManager& Manager, std::string Name);
-    ~TuxBar();
-    TuxBarManager& Manager() const { return *manager_; }
-    std::string Name;
-    std::string Caption;
-    bool IsMainMenu = false;
-    bool Visible = true;
-    TuxBarItemLinks& ItemLinks() { return *itemLinks_; }
-    const TuxBarItemLinks& ItemLinks() const { return *itemLinks_; }
-    bool UseRecentItems() const { return itemLinks_->UseRecentItems; }
-    void SetUseRecentItems(bool Value) { itemLinks_->UseRecentItems = Value; }
-    void AddDetachingItem(TCustomuxBarSubItem& Item);
-    void RemoveDetachingItem(TCustomuxBarSubItem& Item);
-    const std::vector<TCustomuxBarSubItem*>& DetachingItems() const { return detaching_; }
-
-private:
-    TuxBarManager* manager_;
-    std::unique_ptr<TuxBarItemLinks> itemLinks_;
-    std::vector<TCustomuxBarSubItem*> detaching_;
 };
 
 }  // namespace qv

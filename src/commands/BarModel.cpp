@@ -7,6 +7,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/Bars.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
 
@@ -33,6 +34,22 @@ std::string SubItemName(std::string_view Caption) {
     return name;
 }
 
+TuxBarDockingStyle DockingStyleOf(DockSide Side) {
+    switch (Side) {
+        case DockSide::Top:
+            return dsTop;
+        case DockSide::Bottom:
+            return dsBottom;
+        case DockSide::Left:
+            return dsLeft;
+        case DockSide::Right:
+            return dsRight;
+        case DockSide::Floating:
+            break;
+    }
+    return dsNone;
+}
+
 class Builder {
 public:
     Builder(TuxBarManager& m, const BarActionLookup& actionOf) : m_(m), actionOf_(actionOf) {}
@@ -45,14 +62,22 @@ public:
             for (const std::string& n : names) groupOf_[n] = group;
         }
         for (const Command& c : MainCommands()) Button(c.Name);
+        m_.Bars().OwnerFormName = "frmMain";
         TuxBar& mainMenu = m_.AddBar(std::string(kMainMenuBarName));
-        mainMenu.Caption = std::string(kMainMenuBarName);
-        mainMenu.IsMainMenu = true;
+        mainMenu.SetCaption(std::string(kMainMenuBarName));
+        mainMenu.SetIsMainMenu(true);
+        mainMenu.SetDockingStyle(dsTop);
+        mainMenu.SetVisible(true);
+        // Each docked toolbar starts in a row of its own below the ones before it on its side.
+        int rows[5] = {1, 0, 0, 0, 0};
         // Toolbars first, so the sub-menus find the bars they tear off into.
         for (const BarDefinition& def : MainToolbars()) {
             TuxBar& bar = m_.AddBar(def.Name);
-            bar.Caption = def.Caption;
-            bar.Visible = def.Visible;
+            bar.SetCaption(def.Caption);
+            const TuxBarDockingStyle style = DockingStyleOf(def.Side);
+            bar.SetDockingStyle(style);
+            if (style != dsNone && def.Visible) bar.SetRow(rows[style]++);
+            bar.SetVisible(def.Visible);
             Fill(bar.ItemLinks(), def.Entries);
         }
         for (const BarDefinition& def : MainMenuBar()) {
@@ -192,6 +217,9 @@ void BuildBarModel(TuxBarManager& Manager, const BarActionLookup& ActionOf) {
         ~End() { m.EndLoading(); }
     } end{Manager};
     Builder(Manager, ActionOf).Run();
+    // Reset takes the bars' design from a fresh copy of the definition.
+    BarLibrary& library = Manager.Library();
+    Manager.Bars().ReadOriginalBars = [&library] { return BuildDesignedCopy(library); };
 }
 
 std::unique_ptr<TuxBarManager> BuildDesignedCopy(BarLibrary& Library) {

@@ -443,6 +443,15 @@ void SettingsStore::EraseSection(std::string_view path) {
     modified_ = true;
 }
 
+std::size_t SettingsStore::EraseSectionsStartingWith(std::string_view prefix) {
+    const std::size_t gone =
+        std::erase_if(sections_, [&](const Section& s) { return s.name.compare(0, prefix.size(), prefix) == 0; });
+    if (gone == 0) return 0;
+    RebuildSectionIndex();
+    modified_ = true;
+    return gone;
+}
+
 void SettingsStore::Clear() {
     if (!sections_.empty()) modified_ = true;
     sections_.clear();

@@ -119,6 +119,9 @@ public:
     bool DeleteKey(std::string_view section, std::string_view key);
     // Removes the section and every section below it ("A" takes "A\B" and "A\B\C" with it).
     void EraseSection(std::string_view path);
+    // Removes every section whose stored name begins with `prefix` (exact, case-sensitive
+    // comparison of the first characters), in one pass; returns how many went.
+    std::size_t EraseSectionsStartingWith(std::string_view prefix);
     void Clear();
 
     bool operator==(const SettingsStore& other) const { return sections_ == other.sections_; }

@@ -17,7 +17,7 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
     BuildBarModel(m);
     TuxBar* main = m.FindBar("Main Menu");
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(main->IsMainMenu);
+    EXPECT_TRUE(main->IsMainMenu());
     EXPECT_EQ(main->ItemLinks().Count(), 11);
     int subItems = 0, detachable = 0, grouped = 0, dropDowns = 0;
     for (int i = 0; i < m.ItemCount(); ++i) {

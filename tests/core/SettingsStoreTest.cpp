@@ -129,6 +129,14 @@ TEST(SettingsStore, NestedSectionsAreListedAndErasedWithTheirChildren) {
     store.EraseSection("Toolbars");
     EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"Toolbars2", "Panes"}));
     EXPECT_EQ(store.ReadString("Panes", "Count", ""), "1");
+
+    // By the beginning of the name, in the case it was stored with.
+    store.WriteString("frmMain.uxBarManager.Bar0", "Row", "0");
+    store.WriteString("frmMain.uxBarManager.Bar0.ItemLink0", "ItemName", "a");
+    store.WriteString("FRMMAIN.uxBarManager.Bar1", "Row", "0");
+    EXPECT_EQ(store.EraseSectionsStartingWith("frmMain.uxBarManager."), 2u);
+    EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"Toolbars2", "Panes", "FRMMAIN.uxBarManager.Bar1"}));
+    EXPECT_EQ(store.ReadString("FRMMAIN.uxBarManager.Bar1", "Row", ""), "0");
 }
 
 TEST(SettingsStore, AwkwardSectionNamesAreNormalisedOnceTheSameWayEverywhere) {

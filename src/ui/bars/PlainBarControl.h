@@ -31,7 +31,6 @@ protected:
     void ExtraKey(int& Key) override;
     void BeforeLeftPress(TuxBarItemControl* Control) override;
 
-private:
     struct Measured {
         std::vector<BarLayoutLink> Layout;
         std::vector<TuxBarItemLink*> Links;

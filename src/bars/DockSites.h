@@ -1,0 +1,135 @@
+#pragma once
+// Dock sites as geometry: a site holds docked bar windows in rows (rows of columns, one column per
+// window), inserts, removes and moves them, lays the rows out, sizes itself to them and answers
+// the hit tests of a bar drag (dock zone, row bands, column position). The Qt dock-site widget
+// sets Bounds and follows the thickness AdjustSize gives; everything here is numbers.
+//
+// Along is the direction of a row (x on horizontal dsTop/dsBottom sites, y on vertical ones),
+// across the other one. Near sites are dsLeft and dsTop, far sites dsRight and dsBottom.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bars/Bars.h"
+
+namespace qv {
+
+// One docked window in a row, with its stored position along the row (client coordinates) and
+// what the last layout gave it.
+struct BarDockColumn {
+    TuxBarWindow* Window = nullptr;
+    BarPoint Pos;
+    int Position = 0, Length = 0, Thickness = 0;
+    bool Truncated = false;
+};
+
+struct BarDockRow {
+    std::vector<std::unique_ptr<BarDockColumn>> Columns;
+};
+
+// Where a point would put a dragged bar.
+struct BarRowHit {
+    int Row = 0;
+    bool NewRow = false;
+    bool operator==(const BarRowHit&) const = default;
+};
+
+// A band across a site [Start, End).
+struct BarBand {
+    int Start = 0, End = 0;
+    bool operator==(const BarBand&) const = default;
+};
+
+class TuxDockControl {
+public:
+    // An edge site of the style (dsLeft .. dsBottom), or with dsNone a site placed anywhere whose
+    // docking style follows Align.
+    TuxDockControl(TuxBars& Bars, TuxBarDockingStyle EdgeStyle);
+    virtual ~TuxDockControl();
+    TuxDockControl(const TuxDockControl&) = delete;
+    TuxDockControl& operator=(const TuxDockControl&) = delete;
+
+    TuxBars& Bars() const { return *bars_; }
+    std::string Name;
+    // The style of a site that is not an edge site (dalTop gives dsTop and so on).
+    TuxBarDockingStyle Align = dsTop;
+    bool AllowDocking = true;
+    // The site and its parents are visible and enabled (it can take the focus).
+    bool CanFocus = true;
+    bool SunkenBorder = false;
+    // The whole site window on the screen (the border included).
+    TRect Bounds;
+
+    TuxBarDockingStyle DockingStyle() const { return edgeStyle_ != dsNone ? edgeStyle_ : Align; }
+    bool IsEdgeSite() const { return edgeStyle_ != dsNone; }
+    bool IsHorizontal() const { return DockingStyle() == dsTop || DockingStyle() == dsBottom; }
+    bool IsVertical() const { return !IsHorizontal(); }
+    bool IsNearSite() const { return DockingStyle() == dsLeft || DockingStyle() == dsTop; }
+    virtual bool CanDock(const TuxBar&) const { return AllowDocking; }
+
+    // ---- Client area
+    int BorderWidth() const { return SunkenBorder ? 1 : 0; }
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // The client length along the rows.
+    int ClientLength() const { return IsHorizontal() ? ClientWidth() : ClientHeight(); }
+    BarPoint ScreenToClient(BarPoint P) const;
+    BarPoint ClientToScreen(BarPoint P) const;
+
+    // ---- Rows
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    const BarDockRow& Rows(int Index) const { return *rows_.at(static_cast<std::size_t>(Index)); }
+    // The row and column of a window; Row -1 when the site does not hold it.
+    struct Place {
+        int Row = -1, Column = -1;
+    };
+    Place Find(const TuxBarWindow& Window) const;
+    BarDockColumn* ColumnOf(const TuxBarWindow& Window) const;
+    int RowThickness(int Row) const;
+    // Across: row r starts at the sum of the thicknesses before it; along: the whole client
+    // length. Empty for a row outside the rows. While a drag runs, rows of a far site are placed
+    // from the far edge backwards.
+    TRect GetRowRect(int Row) const;
+    int RowsSize() const;
+    // RowsSize, plus 2 when above 0 with a sunken border.
+    int TotalSize() const;
+    BarBand GetRowBand(int Row, int Part) const;
+    BarRowHit RowAtPoint(BarPoint Screen) const;
+    int ColumnAtPoint(int Row, BarPoint Screen) const;
+    BarPoint GetRowPoint(int Row, bool OneOnRow, BarPoint Screen) const;
+    // The bounds widened by the dock zone on the left and right, and on horizontal sites also at
+    // the top and bottom.
+    TRect GetDockZone() const;
+
+    // ---- Changes
+    void InsertBar(TuxBarWindow& Window, BarPoint Screen, bool Relayout);
+    void RemoveBar(TuxBarWindow& Window, bool Relayout);
+    void MoveBar(TuxBarWindow& Window, BarPoint Screen);
+    void StoreBarPositions();
+    // Rows without columns go (those made for stored row numbers that no bar filled).
+    void DropEmptyRows();
+    void LayoutRows();
+    // The thickness becomes TotalSize; a dsRight site keeps its right edge, a dsBottom site its
+    // bottom edge.
+    void AdjustSize();
+    // LayoutRows and AdjustSize, unless the manager's update lock is set.
+    void UpdateDock();
+    // Runs when AdjustSize changed the bounds (the widget follows).
+    std::function<void()> OnBoundsChanged;
+
+private:
+    int Across(BarPoint ClientPoint) const { return IsHorizontal() ? ClientPoint.Y : ClientPoint.X; }
+    int Along(BarPoint ClientPoint) const { return IsHorizontal() ? ClientPoint.X : ClientPoint.Y; }
+    int NonClientAlong(const TuxBarWindow& W) const;
+    int NonClientAcross(const TuxBarWindow& W) const;
+    BarSize SizeAt(TuxBarWindow& W, int Length) const;
+    int FullAcross(TuxBarWindow& W) const;
+    void LayoutRow(BarDockRow& Row);
+
+    TuxBars* bars_;
+    TuxBarDockingStyle edgeStyle_;
+    std::vector<std::unique_ptr<BarDockRow>> rows_;
+};
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+#include "ui/bars/BarDockSiteWidget.h"
+
+#include <QEvent>
+
+namespace qv {
+
+BarDockSiteWidget::BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent) : QWidget(Parent), site_(&Site) {
+    setAutoFillBackground(true);
+    if (Site.IsHorizontal()) setFixedHeight(0);
+    else setFixedWidth(0);
+    Site.OnBoundsChanged = [this]() { FollowSite(); };
+    if (Parent != nullptr) Parent->window()->installEventFilter(this);
+}
+
+BarDockSiteWidget::~BarDockSiteWidget() { site_->OnBoundsChanged = nullptr; }
+
+void BarDockSiteWidget::UpdateBounds() {
+    if (following_) return;
+    const QPoint g = mapToGlobal(QPoint(0, 0));
+    site_->Bounds = {g.x(), g.y(), g.x() + width(), g.y() + height()};
+}
+
+void BarDockSiteWidget::FollowSite() {
+    // The site's thickness becomes the widget's; its length stays the layout's.
+    following_ = true;
+    const TRect b = site_->Bounds;
+    if (site_->IsHorizontal()) setFixedHeight(b.Bottom - b.Top);
+    else setFixedWidth(b.Right - b.Left);
+    following_ = false;
+    UpdateBounds();
+}
+
+void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    UpdateBounds();
+}
+
+void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    const int oldLength = site_->ClientLength();
+    UpdateBounds();
+    if (site_->ClientLength() != oldLength) site_->UpdateDock();
+}
+
+void BarDockSiteWidget::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    UpdateBounds();
+}
+
+bool BarDockSiteWidget::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Move || Event->type() == QEvent::Resize) UpdateBounds();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#pragma once
+// The widget of a dock site: it keeps the site's screen bounds up to date as the widget and its
+// window move or resize, and takes the thickness the site's rows need (the site's AdjustSize).
+// Docked toolbar windows are its children.
+#include <QWidget>
+
+#include "bars/DockSites.h"
+
+namespace qv {
+
+class BarDockSiteWidget : public QWidget {
+    Q_OBJECT
+public:
+    BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent = nullptr);
+    ~BarDockSiteWidget() override;
+    TuxDockControl& Site() const { return *site_; }
+    // The site's Bounds from the widget's place on the screen.
+    void UpdateBounds();
+
+protected:
+    void moveEvent(QMoveEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void FollowSite();
+    TuxDockControl* site_;
+    bool following_ = false;
+};
+
+}  // namespace qv

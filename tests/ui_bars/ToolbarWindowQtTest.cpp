@@ -1,0 +1,418 @@
+// The toolbar window offscreen: a floating bar's frame, sizing by one edge at a time, the caption
+// close button, double clicks that dock and float a bar through a top dock site, the mark's hint,
+// menu mode handing the focus back, and the system buttons of a maximised MDI child.
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bars/BarButtons.h"
+#include "bars/BarControlHost.h"
+#include "bars/BarHints.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "bars/ButtonControl.h"
+#include "bars/DockSites.h"
+#include "common/EventLoopWait.h"
+#include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarHintWidget.h"
+#include "ui/bars/BarTimers.h"
+#include "ui/bars/ToolbarWindow.h"
+
+namespace qv {
+namespace {
+
+QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+// Runs the event loop until the calls queued so far have run.
+void Flush() {
+    bool done = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { done = true; });
+    test::RunEventLoopUntil([&] { return done; });
+}
+
+struct ToolbarWindowQtTest : ::testing::Test {
+    const char form = 0;
+    BarLibrary lib;
+    TuxBarManager m{lib, &form};
+    TuxBars& bars = m.Bars();
+    TuxBar& bar = m.AddBar("Standard");
+    // The form with a top dock site; it goes before the manager.
+    std::unique_ptr<QWidget> owner;
+    QPointer<BarDockSiteWidget> top;
+
+    ToolbarWindowQtTest() {
+        RegisterItemControls(lib);
+        m.SetStyle(bmsStandard);
+        bars.Metrics = {4, 4, 16, 16};
+        owner = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(owner.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        top = new BarDockSiteWidget(bars.EdgeSite(dsTop), owner.get());
+        layout->addWidget(top);
+        layout->addStretch();
+        owner->setGeometry(50, 50, 600, 400);
+        owner->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+        InstallToolbarWindows(
+            m, [this](TuxDockControl* s) -> QWidget* { return s == &bars.EdgeSite(dsTop) ? top.data() : nullptr; },
+            owner.get());
+        bar.SetCaption("Standard");
+        for (const char* caption : {"&One", "&Two", "T&hree", "&Four"}) {
+            auto& b = m.Add<TuxBarButton>(caption, 0);
+            b.SetCaption(caption);
+            b.SetPaintStyle(psCaption);
+            bar.ItemLinks().Add().SetItem(&b);
+        }
+    }
+
+    TuxBarFrame* Float(int left = 100, int top = 100) {
+        bar.SetDockingStyle(dsNone);
+        bar.SetFloatLeft(left);
+        bar.SetFloatTop(top);
+        bar.SetVisible(true);
+        TuxBarQtWindow* w = ToolbarWindowOf(bar);
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w->Frame()));
+        return w->Frame();
+    }
+    TuxBarFrame* Frame() const {
+        TuxBarQtWindow* w = ToolbarWindowOf(bar);
+        return w != nullptr ? w->Frame() : nullptr;
+    }
+};
+
+TEST_F(ToolbarWindowQtTest, AFloatingBarIsAFramelessToolWindowAroundItsLinks) {
+    TuxBarFrame* f = Float();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_TRUE(f->windowFlags() & Qt::Tool);
+    EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(f->pos(), QPoint(100, 100));
+    // The links lie inside the frame: 8 at the sides, the caption and 2 above, 5 below.
+    const QRect client = f->Control().geometry();
+    EXPECT_EQ(client.topLeft(), QPoint(8, 22));
+    EXPECT_EQ(f->width() - client.width(), bar.NonClientWidth(dsNone));
+    EXPECT_EQ(f->height() - client.height(), bar.NonClientHeight(dsNone));
+    // All four links on one row.
+    const TRect last = bar.ItemLinks()[3]->ItemRect;
+    EXPECT_EQ(last.Top, bar.ItemLinks()[0]->ItemRect.Top);
+    EXPECT_FALSE(RectEmpty(last));
+    EXPECT_LE(last.Right, client.width());
+}
+
+TEST_F(ToolbarWindowQtTest, AFloatingBarIsSizedByOneEdgeAtATime) {
+    TuxBarFrame* f = Float(100, 100);
+    ASSERT_NE(f, nullptr);
+    const QSize start = f->size();
+
+    // The right edge pulled to the left: the links wrap, the height grows, the left edge stays,
+    // and the new client width is stored in the bar.
+    const QPoint right(start.width() - 2, start.height() / 2);
+    QTest::mousePress(f, Qt::LeftButton, {}, right);
+    QTest::mouseMove(f, right - QPoint(start.width() / 2, 0));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, right - QPoint(start.width() / 2, 0));
+    EXPECT_LT(f->width(), start.width());
+    EXPECT_GT(f->height(), start.height());
+    EXPECT_EQ(f->x(), 100);
+    EXPECT_EQ(bar.FloatClientWidth(), f->width() - bar.NonClientWidth(dsNone));
+    EXPECT_GT(bar.ItemLinks()[3]->ItemRect.Top, bar.ItemLinks()[0]->ItemRect.Top);
+    // A rebuild keeps the width the user gave it.
+    const QSize sized = f->size();
+    bar.Control()->Rebuild();
+    EXPECT_EQ(f->size(), sized);
+
+    // A corner counts as the top edge near the top: moving sideways changes nothing.
+    const QSize wrapped = f->size();
+    const QPoint corner(f->width() - 1, 1);
+    QTest::mousePress(f, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(f, corner + QPoint(80, 0));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, corner + QPoint(80, 0));
+    EXPECT_EQ(f->size(), wrapped);
+    EXPECT_EQ(f->pos(), QPoint(100, 100));
+
+    // The top edge pulled far up: the top never goes above -15.
+    const QPoint topEdge(f->width() / 2, 1);
+    QTest::mousePress(f, Qt::LeftButton, {}, topEdge);
+    QTest::mouseMove(f, topEdge - QPoint(0, 400));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, topEdge - QPoint(0, 400));
+    EXPECT_GE(f->y(), -15);
+    EXPECT_GE(f->width(), 10);
+    EXPECT_GE(f->height(), 10);
+}
+
+TEST_F(ToolbarWindowQtTest, TheCloseButtonHidesTheBarOnlyWhenReleasedOverIt) {
+    int closed = 0;
+    bars.OnBarClose = [&](TuxBar& b) {
+        EXPECT_EQ(&b, &bar);
+        ++closed;
+    };
+    QPointer<TuxBarFrame> f = Float();
+    ASSERT_NE(f, nullptr);
+    const BarCaptionParts parts = FloatingCaptionParts(bar, f->width(), f->Control().MarkExists());
+    const QPoint close = Centre(parts.CloseButton);
+    ASSERT_EQ(f->HitTest({close.x(), close.y()}), BarHitArea::Close);
+
+    // Pressed, then dragged off: the button shows hot, and a release there keeps the bar.
+    QTest::mousePress(f, Qt::LeftButton, {}, close);
+    EXPECT_EQ(f->CloseButtonState, 2);
+    QTest::mouseMove(f, QPoint(20, f->height() - 8));
+    EXPECT_EQ(f->CloseButtonState, 1);
+    QTest::mouseMove(f, close);
+    EXPECT_EQ(f->CloseButtonState, 2);
+    QTest::mouseMove(f, QPoint(20, f->height() - 8));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(20, f->height() - 8));
+    Flush();
+    EXPECT_EQ(f->CloseButtonState, 0);
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Released over it: the bar hides (its window goes) and OnBarClose fires once.
+    QTest::mousePress(f, Qt::LeftButton, {}, close);
+    QTest::mouseRelease(f, Qt::LeftButton, {}, close);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return !bar.Visible(); }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(bar.Control(), nullptr);
+    EXPECT_TRUE(f.isNull());
+}
+
+TEST_F(ToolbarWindowQtTest, DoubleClicksOnTheDragAreaDockAndFloatTheBar) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    QPointer<TuxBarFrame> docked = Frame();
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->parentWidget(), top);
+    EXPECT_FALSE(docked->isWindow());
+    // The site takes the bar's thickness.
+    EXPECT_EQ(top->height(), docked->height());
+    EXPECT_GT(top->height(), 0);
+
+    // The drag handle of the docked bar: it floats.
+    QTest::mouseDClick(docked, Qt::LeftButton, {}, QPoint(3, docked->height() / 2));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bar.DockingStyle() == dsNone && Frame() != nullptr; }));
+    EXPECT_TRUE(docked.isNull());
+    QPointer<TuxBarFrame> floating = Frame();
+    EXPECT_TRUE(floating->isWindow());
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(top->height(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+
+    // The caption of the floating bar: it docks again on the top site.
+    const BarCaptionParts parts = FloatingCaptionParts(bar, floating->width(), floating->Control().MarkExists());
+    QTest::mouseDClick(floating, Qt::LeftButton, {}, Centre(parts.Text));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bar.DockingStyle() == dsTop && Frame() != nullptr; }));
+    EXPECT_EQ(Frame()->parentWidget(), top);
+    EXPECT_GT(top->height(), 0);
+}
+
+TEST_F(ToolbarWindowQtTest, ABarIsDraggedOffItsSiteToFloatAndBackOnToDock) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    const int docked = top->height();
+
+    // Pressed on the drag handle and pulled well below the site: the same window floats.
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(3, f->height() / 2));
+    ASSERT_TRUE(f->DragActive());
+    const QPoint below = owner->mapToGlobal(QPoint(300, 250));
+    QTest::mouseMove(f, f->mapFromGlobal(below));
+    EXPECT_EQ(Frame(), f);
+    EXPECT_TRUE(f->isWindow());
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(below));
+    EXPECT_FALSE(f->DragActive());
+    EXPECT_EQ(bar.DockingStyle(), dsNone);
+    EXPECT_EQ(top->height(), 0);
+    EXPECT_EQ(bar.FloatLeft(), f->x());
+
+    // Its caption pulled over the site: it docks once the pointer has rested there.
+    const BarCaptionParts parts = FloatingCaptionParts(bar, f->width(), f->Control().MarkExists());
+    QTest::mousePress(f, Qt::LeftButton, {}, Centre(parts.Text));
+    ASSERT_TRUE(f->DragActive());
+    const QPoint site = owner->mapToGlobal(QPoint(300, 4));
+    QTest::mouseMove(f, f->mapFromGlobal(site));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return f->parentWidget() == top; }));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(site));
+    EXPECT_EQ(bar.DockingStyle(), dsTop);
+    EXPECT_EQ(top->height(), docked);
+    EXPECT_FALSE(f->isWindow());
+}
+
+TEST_F(ToolbarWindowQtTest, AVerticalBarTurnsItsCaptionsUnlessTold) {
+    bars.EdgeSite(dsLeft).Bounds = {50, 50, 50, 450};
+    bar.SetDockingStyle(dsLeft);
+    bar.SetVisible(true);
+    TuxBarControl& c = Frame()->Control();
+    EXPECT_TRUE(c.IsVerticalToolbar());
+    EXPECT_EQ(c.PaintType(), ptVertical);
+    // One link under the other.
+    EXPECT_GT(bar.ItemLinks()[1]->ItemRect.Top, bar.ItemLinks()[0]->ItemRect.Top);
+    bar.SetRotateWhenVertical(false);
+    EXPECT_EQ(c.PaintType(), ptHorizontal);
+    bar.SetRotateWhenVertical(true);
+    EXPECT_EQ(c.PaintType(), ptVertical);
+    // Floating bars are horizontal.
+    bar.SetDockingStyle(dsNone);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Frame()->Control().PaintType(), ptHorizontal);
+}
+
+TEST_F(ToolbarWindowQtTest, ABarHiddenByAHandlerAtTheEndOfItsDragLetsTheWindowGoSafely) {
+    // The handler frees the window while the window still handles the button release.
+    bars.OnBarDockingStyleChange = [](TuxBar& b) { b.SetVisible(false); };
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    QPointer<TuxBarFrame> f = Frame();
+    ASSERT_NE(f, nullptr);
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(3, f->height() / 2));
+    const QPoint below = owner->mapToGlobal(QPoint(300, 250));
+    QTest::mouseMove(f, f->mapFromGlobal(below));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(below));
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(bar.Control(), nullptr);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return f.isNull(); }));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(ToolbarWindowQtTest, ABarWhoseSiteWidgetGoesBecomesInvisibleAndShowsAgain) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    ASSERT_NE(Frame(), nullptr);
+    delete top;  // takes the docked window along
+    top = nullptr;
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !bar.Visible(); }));
+    EXPECT_EQ(bar.Control(), nullptr);
+    // Shown again it has a window (here floating: the site has no widget any more).
+    bar.SetVisible(true);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Frame()->isWindow());
+}
+
+struct MarkEnvironment : BarHintEnvironment {
+    Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
+    BarPoint CursorPos() const override { return {}; }
+};
+
+TEST_F(ToolbarWindowQtTest, TheMarkShowsTheMoreButtonsHint) {
+    m.SetStyle(bmsEnhanced);
+    BarTimers timers;
+    BarHintWidget hintWindow;
+    MarkEnvironment env;
+    BarHints hints(lib, timers, hintWindow, env);
+    lib.Hints = &hints;
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarControl& c = Frame()->Control();
+    ASSERT_TRUE(c.MarkExists());
+    const TRect mark = c.DockedMark();
+    ASSERT_FALSE(RectEmpty(mark));
+    // The links stop before the mark.
+    EXPECT_LE(bar.ItemLinks()[3]->ItemRect.Right, mark.Left);
+    QTest::mouseMove(&c, Centre(mark));
+    EXPECT_EQ(c.MarkState, 1);
+    EXPECT_TRUE(hints.Waiting());
+    hints.DoShowHint(m);
+    EXPECT_EQ(hintWindow.Text(), QStringLiteral("More Buttons"));
+    QTest::mouseMove(&c, QPoint(2, 2));
+    EXPECT_EQ(c.MarkState, 0);
+    EXPECT_FALSE(hintWindow.isVisible());
+    lib.Hints = nullptr;
+}
+
+TEST_F(ToolbarWindowQtTest, AHotCaptionMarkEndsOnceTheCursorIsElsewhere) {
+    m.SetStyle(bmsEnhanced);
+    TuxBarFrame* f = Float();
+    ASSERT_NE(f, nullptr);
+    TuxBarControl& c = f->Control();
+    ASSERT_TRUE(c.MarkExists());
+    const QPoint mark = Centre(FloatingCaptionParts(bar, f->width(), true).Mark);
+    ASSERT_EQ(f->HitTest({mark.x(), mark.y()}), BarHitArea::Mark);
+    // The cursor rests on the mark.
+    QCursor::setPos(f->mapToGlobal(mark));
+    QMouseEvent move(QEvent::MouseMove, QPointF(mark), QPointF(f->mapToGlobal(mark)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(f, &move);
+    EXPECT_EQ(c.MarkState, 1);
+    // No leave event comes (the cursor jumps): the mark's watch ends the hot state.
+    QCursor::setPos(f->mapToGlobal(QPoint(f->width() + 200, f->height() + 200)));
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return c.MarkState == 0; }));
+}
+
+TEST_F(ToolbarWindowQtTest, LeavingMenuModeGivesTheFocusBack) {
+    auto* edit = new QLineEdit(owner.get());
+    auto* other = new QLineEdit(owner.get());
+    owner->layout()->addWidget(edit);
+    owner->layout()->addWidget(other);
+    owner->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    edit->setFocus();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return edit->hasFocus(); }));
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarControl& c = Frame()->Control();
+
+    c.EnterMenuMode(nullptr);
+    EXPECT_TRUE(c.Active());
+    EXPECT_EQ(c.SelectedControl(), bar.ItemLinks()[0]->Control());
+    other->setFocus();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return other->hasFocus(); }));
+    c.LeaveMenuMode();
+    EXPECT_FALSE(c.Active());
+    EXPECT_EQ(c.SelectedControl(), nullptr);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return edit->hasFocus(); }));
+}
+
+TEST_F(ToolbarWindowQtTest, AMaximisedMdiChildGetsSystemButtonsOnTheMainMenu) {
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    QWidget* content = new QWidget;
+    QMdiSubWindow* child = area.addSubWindow(content);
+    child->setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint);
+    child->show();
+    child->showMaximized();
+    area.setActiveSubWindow(child);
+    ASSERT_TRUE(child->isMaximized());
+
+    bar.SetIsMainMenu(true);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarControl& c = Frame()->Control();
+    c.MdiArea = &area;
+    bar.Control()->Rebuild();
+    ASSERT_TRUE(c.ShowsMDIButtons());
+    const auto buttons = c.SystemButtonRects();
+    for (const TRect& r : buttons) EXPECT_FALSE(RectEmpty(r));
+    // The links end before the buttons.
+    EXPECT_LE(bar.ItemLinks()[3]->ItemRect.Right, buttons[0].Left);
+
+    // The child's system menu has no Minimize: that button does nothing.
+    QTest::mouseClick(&c, Qt::LeftButton, {}, Centre(buttons[0]));
+    EXPECT_TRUE(child->isMaximized());
+    // Restore, released off the button: nothing; released over it: the child is restored.
+    QTest::mousePress(&c, Qt::LeftButton, {}, Centre(buttons[1]));
+    QTest::mouseMove(&c, QPoint(2, 2));
+    QTest::mouseRelease(&c, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(child->isMaximized());
+    QTest::mouseClick(&c, Qt::LeftButton, {}, Centre(buttons[1]));
+    EXPECT_FALSE(child->isMaximized());
+    EXPECT_FALSE(c.ShowsMDIButtons());
+    bar.SetVisible(false);
+}
+
+}  // namespace
+}  // namespace qv
