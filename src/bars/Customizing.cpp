@@ -15,7 +15,7 @@ namespace qv {
 // ---------------------------------------------------------------- bars
 
 bool CustomizingBars::CanClose(const TuxBar& Bar) const {
-    return AllowClose(Bar) && !Bar.IsMainMenu && WindowListable(Bar);
+    return AllowClose(Bar) && !Bar.IsMainMenu() && WindowListable(Bar);
 }
 
 CustomizingBarTable::Values CustomizingBarTable::ValuesOf(const TuxBar& Bar) const {

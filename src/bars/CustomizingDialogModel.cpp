@@ -29,7 +29,7 @@ std::vector<TuxBar*> ListedToolbars(const TuxBarManager& Manager, const Customiz
 
 int FirstSelectedToolbar(const std::vector<TuxBar*>& Listed) {
     for (std::size_t i = 0; i < Listed.size(); ++i)
-        if (Listed[i]->Visible) return static_cast<int>(i);
+        if (Listed[i]->Visible()) return static_cast<int>(i);
     return -1;
 }
 
@@ -44,7 +44,7 @@ ToolbarButtons ToolbarButtonsFor(const TuxBar* Selected, const CustomizingBars& 
 
 bool ToggleToolbar(TuxBar& Bar, const CustomizingBars& Bars) {
     if (!Bars.CanClose(Bar)) return false;
-    Bar.Visible = !Bar.Visible;
+    Bar.SetVisible(!Bar.Visible());
     Bar.Manager().MarkModified();
     return true;
 }
@@ -67,9 +67,9 @@ BarPoint NewToolbarPlace(const TRect& Dialog, const TRect& WorkArea) {
 
 TuxBar& AddNewToolbar(TuxBarManager& Manager, CustomizingBars& Bars, const std::string& Caption, BarPoint Place) {
     TuxBar& bar = Manager.AddBar(MakeUniqueBarName(Manager, ResText(Res::BarCustomPrefix)));
-    bar.Caption = Caption;
+    bar.SetCaption(Caption);
     Bars.SetFloatingPlace(bar, Place.X, Place.Y);
-    bar.Visible = true;
+    bar.SetVisible(true);
     Manager.MarkModified();
     return bar;
 }
@@ -77,7 +77,7 @@ TuxBar& AddNewToolbar(TuxBarManager& Manager, CustomizingBars& Bars, const std::
 bool AskDeleteToolbar(TuxBarManager& Manager, TuxBar& Bar) {
     Message q;
     q.kind = MsgKind::Warning;
-    q.text = Filled(Res::BarAskDeleteToolbar, Bar.Caption);
+    q.text = Filled(Res::BarAskDeleteToolbar, Bar.Caption());
     q.buttons = mbOK | mbCancel;
     q.defaultButton = mbOK;
     if (GetNotifier().Ask(q) != mbOK) return false;
@@ -89,7 +89,7 @@ bool AskDeleteToolbar(TuxBarManager& Manager, TuxBar& Bar) {
 bool AskResetToolbar(TuxBar& Bar, CustomizingBars& Bars) {
     Message q;
     q.kind = MsgKind::Warning;
-    q.text = Filled(Res::BarAskResetToolbar, Bar.Caption);
+    q.text = Filled(Res::BarAskResetToolbar, Bar.Caption());
     q.buttons = mbOK | mbCancel;
     q.defaultButton = mbOK;
     if (GetNotifier().Ask(q) != mbOK) return false;
@@ -112,7 +112,7 @@ bool ToolbarNameAcceptable(const std::string& Text) { return !Text.empty(); }
 
 TuxBar* FindBarByCaption(const TuxBarManager& Manager, const std::string& Text) {
     for (int i = 0; i < Manager.BarCount(); ++i)
-        if (Manager.Bar(i).Caption == Text) return &Manager.Bar(i);
+        if (Manager.Bar(i).Caption() == Text) return &Manager.Bar(i);
     return nullptr;
 }
 

@@ -30,9 +30,9 @@ std::vector<BarPopupEntry> ToolbarsPopupEntries(const TuxBarManager& Manager, co
         if (!Bars.CanClose(bar) || Bars.Hidden(bar)) continue;
         BarPopupEntry e;
         e.EntryKind = BarPopupEntry::Kind::Checked;
-        e.Caption = bar.Caption;
+        e.Caption = bar.Caption();
         e.Tag = i;
-        e.Down = bar.Visible;
+        e.Down = bar.Visible();
         entries.push_back(std::move(e));
     }
     for (BarPopupEntry& e : CustomizeEntry(Manager, true, DialogOpen)) entries.push_back(std::move(e));
@@ -46,7 +46,7 @@ void ToolbarsPopupClick(BarCustomizing& Customizing, TuxBarManager& Manager, int
     }
     if (Tag >= 0 && Tag < Manager.BarCount()) {
         TuxBar& bar = Manager.Bar(Tag);
-        bar.Visible = !bar.Visible;
+        bar.SetVisible(!bar.Visible());
         Manager.MarkModified();
     }
 }

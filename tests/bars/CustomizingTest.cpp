@@ -39,12 +39,15 @@ struct Bars : ::testing::Test {
         d = &Button("D", 1);
         e = &Button("E", 1);
         standard = &m.AddBar("Standard");
-        standard->Caption = "Standard Toolbar";
+        standard->SetCaption("Standard Toolbar");
         for (TuxBarItem* i : {a, b, c, d}) standard->ItemLinks().Add().SetItem(i);
         Link(2).SetBeginGroup(true);
         Layout();
         empty = &m.AddBar("Empty");
-        empty->Caption = "Empty";
+        empty->SetCaption("Empty");
+        // New bars start hidden; these two are shown.
+        standard->SetVisible(true);
+        empty->SetVisible(true);
     }
     TuxBarItem& Button(const char* name, int category) {
         auto& item = m.Add<TuxBarButton>(name, category);
@@ -481,12 +484,13 @@ TEST_F(Bars, WhileCustomizingTheManagedWindowsTakeOnlyTheMouseOnTheirBars) {
 TEST_F(Bars, ToolbarsPopupListsTheClosableToolbarsThenCustomize) {
     CustomizingBarTable table;
     TuxBar& main = m.AddBar("Main Menu");
-    main.IsMainMenu = true;
+    main.SetIsMainMenu(true);
+    main.SetVisible(true);
     TuxBar& fixed = m.AddBar("Fixed");
     table.Of(fixed).AllowClose = false;
     TuxBar& hidden = m.AddBar("Hidden");
     table.Of(hidden).Hidden = true;
-    empty->Visible = false;
+    empty->SetVisible(false);
 
     auto entries = ToolbarsPopupEntries(m, table, false);
     ASSERT_EQ(entries.size(), 3u);
@@ -504,7 +508,7 @@ TEST_F(Bars, ToolbarsPopupListsTheClosableToolbarsThenCustomize) {
     RecordingHost host;
     BarCustomizing customizing(lib, host);
     ToolbarsPopupClick(customizing, m, 1);
-    EXPECT_TRUE(empty->Visible);
+    EXPECT_TRUE(empty->Visible());
     ToolbarsPopupClick(customizing, m, kCustomizeEntryTag);
     EXPECT_TRUE(m.IsCustomizing);
 
@@ -663,18 +667,19 @@ TEST_F(Bars, ToolbarButtonsFollowWhoMadeTheBar) {
 TEST_F(Bars, ToolbarListSkipsHiddenBarsAndSelectsTheFirstVisibleOne) {
     CustomizingBarTable table;
     TuxBar& main = m.AddBar("Main Menu");
-    main.IsMainMenu = true;
+    main.SetIsMainMenu(true);
+    main.SetVisible(true);
     table.Of(*standard).Hidden = true;
-    empty->Visible = false;
+    empty->SetVisible(false);
     const auto listed = ListedToolbars(m, table);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0], empty);
     EXPECT_EQ(FirstSelectedToolbar(listed), 1);
     // The main menu beeps and stays.
     EXPECT_FALSE(ToggleToolbar(main, table));
-    EXPECT_TRUE(main.Visible);
+    EXPECT_TRUE(main.Visible());
     EXPECT_TRUE(ToggleToolbar(*empty, table));
-    EXPECT_TRUE(empty->Visible);
+    EXPECT_TRUE(empty->Visible());
     EXPECT_EQ(SelectionAfterRemoval(1, 2), 1);
     EXPECT_EQ(SelectionAfterRemoval(2, 2), 1);  // the last entry went: the new last one
     EXPECT_EQ(SelectionAfterRemoval(0, 0), -1);
@@ -692,8 +697,8 @@ TEST_F(Bars, NewToolbarGetsAUniqueNameAndFloatsBesideTheDialog) {
     CustomizingBarTable table;
     TuxBar& bar = AddNewToolbar(m, table, "My tools", {430, 300});
     EXPECT_EQ(bar.Name, "Custom 2");
-    EXPECT_EQ(bar.Caption, "My tools");
-    EXPECT_TRUE(bar.Visible);
+    EXPECT_EQ(bar.Caption(), "My tools");
+    EXPECT_TRUE(bar.Visible());
     EXPECT_TRUE(table.ValuesOf(bar).Floating);
     EXPECT_EQ(table.ValuesOf(bar).FloatLeft, 430);
     EXPECT_FALSE(table.LoadedFromForm(bar));
@@ -703,7 +708,7 @@ TEST_F(Bars, DeletingAToolbarAsksFirst) {
     RecordingNotifier notes;
     ScopedNotifier scope(notes);
     TuxBar& bar = m.AddBar("Custom 1");
-    bar.Caption = "Custom 1";
+    bar.SetCaption("Custom 1");
     notes.Answer(mbCancel);
     EXPECT_FALSE(AskDeleteToolbar(m, bar));
     EXPECT_EQ(m.BarCount(), 3);

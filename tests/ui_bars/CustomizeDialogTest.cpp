@@ -61,7 +61,7 @@ struct DialogFixture : ::testing::Test {
         find = &m.Add<TuxBarEdit>("Find", 1);
         find->SetCaption("&Find");
         mainMenu = &Bar("Main Menu");
-        mainMenu->IsMainMenu = true;
+        mainMenu->SetIsMainMenu(true);
         standard = &Bar("Standard Toolbar");
         standard->ItemLinks().Add().SetItem(open);
         formatting = &Bar("Formatting");
@@ -69,7 +69,7 @@ struct DialogFixture : ::testing::Test {
         table.MarkLoadedFromForm(m);
         table.Of(*hidden).Hidden = true;
         mine = &Bar("Mine");
-        mainMenu->Visible = false;  // the first listed bars are not visible: Standard is selected
+        mainMenu->SetVisible(false);  // the first listed bars are not visible: Standard is selected
         host.Customizing = &customizing;
         customizing.OnHideCustomizingForm = [this](TuxBarManager&) { ++hides; };
         window.resize(800, 500);
@@ -83,7 +83,8 @@ struct DialogFixture : ::testing::Test {
     }
     TuxBar& Bar(const char* caption) {
         TuxBar& b = m.AddBar(caption);
-        b.Caption = caption;
+        b.SetCaption(caption);
+        b.SetVisible(true);  // new bars start hidden
         return b;
     }
     CustomizeDialog& Open() {
@@ -156,22 +157,22 @@ TEST_F(DialogFixture, ToolbarListTogglesFromItsSquareOrADoubleClickAndBeepsForTh
     };
     const QPoint square = list->CheckSquare(2).center();
     const QPoint name = list->visualItemRect(list->item(2)).center() + QPoint(20, 0);
-    ASSERT_TRUE(formatting->Visible);
+    ASSERT_TRUE(formatting->Visible());
     click(square);
-    EXPECT_FALSE(formatting->Visible);
+    EXPECT_FALSE(formatting->Visible());
     click(name);  // a plain click on the name only selects
-    EXPECT_FALSE(formatting->Visible);
+    EXPECT_FALSE(formatting->Visible());
     EXPECT_EQ(list->currentRow(), 2);
     doubleClick(name);
-    EXPECT_TRUE(formatting->Visible);
+    EXPECT_TRUE(formatting->Visible());
     doubleClick(square);  // two presses on the square
-    EXPECT_TRUE(formatting->Visible);
+    EXPECT_TRUE(formatting->Visible());
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_FALSE(formatting->Visible);
+    EXPECT_FALSE(formatting->Visible());
 
     click(list->CheckSquare(0).center());
     EXPECT_EQ(beeps, 1);
-    EXPECT_FALSE(mainMenu->Visible);
+    EXPECT_FALSE(mainMenu->Visible());
 }
 
 TEST_F(DialogFixture, BuiltInToolbarsResetAndUserToolbarsRenameAndDelete) {
@@ -196,7 +197,7 @@ TEST_F(DialogFixture, BuiltInToolbarsResetAndUserToolbarsRenameAndDelete) {
         return true;
     };
     d.RenameButton()->click();
-    EXPECT_EQ(mine->Caption, "Custom 1");
+    EXPECT_EQ(mine->Caption(), "Custom 1");
     EXPECT_EQ(list->item(3)->text(), "Custom 1");
 
     notes.Answer(mbOK);
@@ -224,8 +225,8 @@ TEST_F(DialogFixture, NewToolbarIsProposedCustom1AndFloatsBesideTheDialog) {
     EXPECT_EQ(proposed, "Custom 1");
     TuxBar* made = m.FindBar("Custom 1");
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->Caption, "My tools");
-    EXPECT_TRUE(made->Visible);
+    EXPECT_EQ(made->Caption(), "My tools");
+    EXPECT_TRUE(made->Visible());
     EXPECT_EQ(table.ValuesOf(*made).FloatLeft, 250);
     EXPECT_EQ(table.ValuesOf(*made).FloatTop, d.frameGeometry().top());
     EXPECT_EQ(d.ToolbarList()->currentItem()->text(), "My tools");

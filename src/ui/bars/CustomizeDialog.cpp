@@ -260,9 +260,9 @@ void CustomizeDialog::RenameToolbar() {
     const int row = toolbars_->currentRow();
     TuxBar* bar = toolbars_->BarAt(row);
     if (bar == nullptr) return;
-    std::string text = bar->Caption;
+    std::string text = bar->Caption();
     if (!AskToolbarName || !AskToolbarName(text, ToolbarNameMode::Rename, bar)) return;
-    bar->Caption = text;
+    bar->SetCaption(text);
     manager_->MarkModified();
     toolbars_->item(row)->setText(Q(text));
 }
@@ -283,7 +283,7 @@ void CustomizeDialog::ResetToolbar() {
 void CustomizeDialog::BarChanged(const TuxBar& Bar) {
     for (int i = 0; i < toolbars_->count(); ++i) {
         if (toolbars_->BarAt(i) != &Bar) continue;
-        if (toolbars_->item(i)->text() != Q(Bar.Caption)) toolbars_->item(i)->setText(Q(Bar.Caption));
+        if (toolbars_->item(i)->text() != Q(Bar.Caption())) toolbars_->item(i)->setText(Q(Bar.Caption()));
         toolbars_->viewport()->update(toolbars_->visualItemRect(toolbars_->item(i)));
     }
     UpdateToolbarButtons();

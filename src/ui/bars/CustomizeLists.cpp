@@ -49,7 +49,7 @@ public:
         if (bar == nullptr) return;
         QStyleOptionButton box;
         box.rect = QRect(r.left() + 1, r.top() + 1, side - 2, side - 2);
-        box.state = bar->Visible ? QStyle::State_On : QStyle::State_Off;
+        box.state = bar->Visible() ? QStyle::State_On : QStyle::State_Off;
         if (list_->bars_->CanClose(*bar)) box.state |= QStyle::State_Enabled;
         box.palette = pal;
         if (!list_->bars_->CanClose(*bar)) box.palette.setCurrentColorGroup(QPalette::Disabled);
@@ -73,7 +73,7 @@ ToolbarListWidget::ToolbarListWidget(CustomizingBars& Bars, QWidget* Parent) : Q
 void ToolbarListWidget::SetBars(const std::vector<TuxBar*>& Bars) {
     clear();
     for (TuxBar* bar : Bars) {
-        auto* row = new QListWidgetItem(Text(bar->Caption), this);
+        auto* row = new QListWidgetItem(Text(bar->Caption()), this);
         row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(bar)));
     }
 }
