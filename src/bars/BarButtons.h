@@ -52,7 +52,7 @@ public:
         int OwnerWidth = 0;    // in a menu or on a vertical toolbar
         int OwnerHeight = 0;   // on a horizontal toolbar
     };
-    void DropDown(const DropDownRequest& Request);
+    virtual void DropDown(const DropDownRequest& Request);
     // The menu's window (set by the windows); tests record requests here.
     std::function<void(TuxBarPopupMenu&, const DropDownRequest&)> ShowDropDownMenu;
 

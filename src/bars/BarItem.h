@@ -473,6 +473,15 @@ public:
     std::function<void(TuxBarItem&)> OnChange, OnCurChange, OnEnter, OnExit;
     void Change();
     virtual void DoCurChange();
+    // Keys typed into the in-place editor reach these first; a handler that sets Key to 0
+    // swallows the key.
+    std::function<void(TuxBarItem&, int& Key, std::uint8_t Shift)> OnKeyDown, OnKeyUp;
+    void KeyDown(int& Key, std::uint8_t Shift) {
+        if (OnKeyDown) OnKeyDown(*this, Key, Shift);
+    }
+    void KeyUp(int& Key, std::uint8_t Shift) {
+        if (OnKeyUp) OnKeyUp(*this, Key, Shift);
+    }
 
 protected:
     void StoreText(const std::string& Value) { text_ = Value; }

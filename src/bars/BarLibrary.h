@@ -18,6 +18,7 @@ class TuxBarManager;
 class TuxBarItem;
 class BarWindowPort;
 class BarHints;
+class BarPopupMenuWindows;
 class TuxBarItemControl;
 class TuxBarItemLink;
 class BarSystemFonts;
@@ -111,6 +112,8 @@ public:
     // Where help requests of the bars go, as classic help commands (the program's help entry);
     // nothing without one.
     std::function<void(int Command, std::int64_t Data)> HelpCommand;
+    // The popup-menu windows of the program (set by the bar windows; nullptr: menus do not open).
+    BarPopupMenuWindows* PopupMenuWindows = nullptr;
 
 private:
     BarHookHost* hooks_;

@@ -6,6 +6,7 @@
 // items and links use them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace qv {
 
 class TuxBar;
+class BarLibrary;
 
 class TCustomuxBarSubItem : public TuxBarItem {
 public:
@@ -132,9 +134,64 @@ public:
     // Buttons whose drop-down menu this is (they drop it when it goes away).
     std::vector<TuxBarButton*> DropDownOwners;
 
+    // ---- The menu as a component (bars/BarPopupMenu.cpp)
+    // A new menu of the manager of Form, else of the program's first manager; without any
+    // manager "There are no TuxBarManagers available" goes to the notifier and nullptr comes back.
+    static TuxBarPopupMenu* Create(BarLibrary& Library, const void* Form, std::string Name = {});
+    // The width of the side band painted by OnPaintBar; negative values store 0.
+    int BarSize() const { return barSize_; }
+    void SetBarSize(int Value) { barSize_ = Value < 0 ? 0 : Value; }
+    bool UseOwnFont = false;
+    // The menu's own font changed: it is used from now on.
+    void FontChanged() { UseOwnFont = true; }
+    bool UseRecentItems() const { return useRecentItems_; }
+    // Also switches the links' own recently-used ordering.
+    void SetUseRecentItems(bool Value);
+    std::function<void(TuxBarPopupMenu&)> OnCloseUp, OnPopup;
+    std::function<void(TuxBarPopupMenu&, const TRect& Band)> OnPaintBar;
+    // The window's notifications: open (after it showed) and closed.
+    void DoPopup();
+    void DoCloseUp();
+    void DoPaintBar(const TRect& Band) {
+        if (OnPaintBar) OnPaintBar(*this, Band);
+    }
+    bool PoppedUp() const { return poppedUp_; }
+    // The menu's window while it is open.
+    TuxBarLinksWindow* SubMenuControl() const { return itemLinks_->BarControl(); }
+    // Opens the menu at the screen point; nothing while it is open. Returns once the menu has
+    // closed, unless it opens as a button's drop-down (the window loop that runs goes on).
+    void Popup(int X, int Y);
+    // Opens it beside the link that opened it (ExcludeRect: that link on the screen).
+    void PopupFromLink(int X, int Y, const TRect& ExcludeRect, bool Animate, int LinkHeight, int LinkWidth);
+    bool IsShortCut(int ShortCut) { return itemLinks_->IsShortCut(ShortCut); }
+    // Set while the menu opens as a button's drop-down: no loop of its own.
+    bool NoModalLoop = false;
+
 private:
     TuxBarManager* manager_;
     std::unique_ptr<TuxBarItemLinks> itemLinks_;
+    int barSize_ = 0;
+    bool useRecentItems_ = false;
+    bool poppedUp_ = false;
+    std::optional<TRect> excludeRect_;
+    int linkWidth_ = 0, linkHeight_ = 0;
+    bool animate_ = true;
+};
+
+// How a bar popup menu asks for its window.
+struct PopupMenuOpening {
+    BarPoint At;
+    std::optional<TRect> ExcludeRect;  // the opening link on the screen
+    int OwnerWidth = 0, OwnerHeight = 0;
+    bool Animate = true;
+    bool ModalLoop = true;  // return only once the menu closed
+};
+// Made by the popup windows: shows the menu's window (which calls DoPopup and DoCloseUp, and sets
+// the links' bar control while it is open).
+class BarPopupMenuWindows {
+public:
+    virtual ~BarPopupMenuWindows() = default;
+    virtual void ShowPopupMenu(TuxBarPopupMenu& Menu, const PopupMenuOpening& Opening) = 0;
 };
 
 // A toolbar as the items and links see it: its name and caption, its links, whether it is the
