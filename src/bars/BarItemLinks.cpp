@@ -455,6 +455,26 @@ void TuxBarItemLinks::Delete(int Index) {
     if (!clearing_) Update();
 }
 
+std::unique_ptr<TuxBarItemLink> TuxBarItemLinks::TakeOut(int Index) {
+    if (Index < 0 || Index >= Count()) return nullptr;
+    std::unique_ptr<TuxBarItemLink> link = std::move(links_[static_cast<std::size_t>(Index)]);
+    links_.erase(links_.begin() + Index);
+    link->SaveRecentIndex();
+    Unlist(*link);
+    Update();
+    return link;
+}
+
+void TuxBarItemLinks::PutBack(std::unique_ptr<TuxBarItemLink> Link, int Index) {
+    if (Link == nullptr) return;
+    Index = std::clamp(Index, 0, Count());
+    TuxBarItemLink* l = Link.get();
+    links_.insert(links_.begin() + Index, std::move(Link));
+    const int at = std::clamp(l->savedRecentIndex_, 0, RecentCount());
+    recent_.insert(recent_.begin() + at, l);
+    Update();
+}
+
 void TuxBarItemLinks::Unlist(TuxBarItemLink& Link) {
     std::erase(recent_, &Link);
     std::erase(available_, &Link);

@@ -171,6 +171,10 @@ public:
     // Copies every link of Source (settings and items).
     void Assign(const TuxBarItemLinks& Source);
     bool Assigning() const { return assigning_; }
+    // Takes a link out without freeing it (a menu shows a container's generated links in its
+    // place) and puts it back at Index, in its old place of the recency order.
+    std::unique_ptr<TuxBarItemLink> TakeOut(int Index);
+    void PutBack(std::unique_ptr<TuxBarItemLink> Link, int Index);
 
     // ---- Derived lists
     int GetAvailableCount() const { return static_cast<int>(available_.size()); }

@@ -112,7 +112,8 @@ public:
     // Where help requests of the bars go, as classic help commands (the program's help entry);
     // nothing without one.
     std::function<void(int Command, std::int64_t Data)> HelpCommand;
-    // The popup-menu windows of the program (set by the bar windows; nullptr: menus do not open).
+    // The popup-menu windows of the program (set by the bar windows, cleared before they go;
+    // nullptr: menus do not open).
     BarPopupMenuWindows* PopupMenuWindows = nullptr;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 
 namespace qv {
@@ -196,6 +197,8 @@ TuxBarPopupMenu::TuxBarPopupMenu(TuxBarManager& Manager)
 }
 
 TuxBarPopupMenu::~TuxBarPopupMenu() {
+    if (SubMenuControl() != nullptr || poppedUp_)
+        if (BarPopupMenuWindows* w = manager_->Library().PopupMenuWindows) w->PopupMenuGoing(*this);
     // Buttons whose drop-down this was drop it (the free notification).
     const auto owners = DropDownOwners;
     for (TuxBarButton* b : owners) b->SetDropDownMenu(nullptr);

@@ -192,6 +192,9 @@ class BarPopupMenuWindows {
 public:
     virtual ~BarPopupMenuWindows() = default;
     virtual void ShowPopupMenu(TuxBarPopupMenu& Menu, const PopupMenuOpening& Opening) = 0;
+    // The menu goes away while its window is open (its window or manager is freed meanwhile):
+    // the window closes and a loop waiting for it ends without touching the menu again.
+    virtual void PopupMenuGoing(TuxBarPopupMenu& Menu) = 0;
 };
 
 // A toolbar as the items and links see it: its name and caption, its links, whether it is the

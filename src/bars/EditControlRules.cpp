@@ -155,8 +155,9 @@ BarEditKeyOutcome BarListComboSession::KeyDown(int Key, BarShiftState Shift) {
     const auto& items = list_->Items();
     const int count = static_cast<int>(items.size());
     if (Key == vkReturn || Key == vkTab) {
-        if (curItemIndex_ < 0 || curItemIndex_ >= count || items[static_cast<std::size_t>(curItemIndex_)] != GetEditText())
-            return BarComboSession::KeyDown(Key, Shift);
+        const bool stepped = curItemIndex_ >= 0 && curItemIndex_ < count &&
+                             items[static_cast<std::size_t>(curItemIndex_)] == GetEditText();
+        if (!stepped) return BarComboSession::KeyDown(Key, Shift);
         list_->SetItemIndex(curItemIndex_);
         if (Focused()) return BarComboSession::KeyDown(Key, Shift);
         BarEditKeyOutcome out;

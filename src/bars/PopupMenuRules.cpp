@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bars/BarHints.h"
+#include "bars/BarSubItems.h"
 #include "core/ResourceTexts.h"
 
 namespace qv {
@@ -202,6 +203,51 @@ PopupLinksView ViewPopupLinks(const TuxBarItemLinks& Links, bool RecentFeature, 
     return v;
 }
 
+void PopupGeneratedLinks::Add(TuxBarItemLinks& Links, bool Customizing) {
+    if (Customizing || generating_ || !entries_.empty()) return;
+    generating_ = true;
+    links_ = &Links;
+    int i = 0;
+    while (i < Links.Count()) {
+        TuxBarItemLink* link = Links[i];
+        auto* item = dynamic_cast<TCustomuxBarContainerItem*>(link->Item());
+        if (item == nullptr) {
+            ++i;
+            continue;
+        }
+        // The item's data event fires for its first link only.
+        bool first = true;
+        for (const Entry& e : entries_) first = first && e.Item != item;
+        const int before = Links.Count();
+        item->AddListedItemLinks(Links, i + 1, first, link);
+        const int added = Links.Count() - before;
+        Entry e{i, item, nullptr};
+        if (item->ExpandsInPlace()) {
+            e.TakenOut = Links.TakeOut(i);
+            i += added;
+        } else {
+            i += 1 + added;
+        }
+        entries_.push_back(std::move(e));
+    }
+    generating_ = false;
+}
+
+void PopupGeneratedLinks::Remove() {
+    if (entries_.empty() || links_ == nullptr) return;
+    generating_ = true;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (it->TakenOut != nullptr) {
+            it->Item->DeleteListedItemLinks(*links_, it->Index);
+            links_->PutBack(std::move(it->TakenOut), it->Index);
+        } else {
+            it->Item->DeleteListedItemLinks(*links_, it->Index + 1);
+        }
+    }
+    entries_.clear();
+    generating_ = false;
+}
+
 PopupGeometry CalcPopupGeometry(const PopupGeometryInput& In, const PopupLinksView& View) {
     PopupGeometry g;
     PopupLayoutInput& li = g.LayoutInput;
@@ -266,6 +312,35 @@ int ScrollBackForSpace(PopupLayoutInput In) {
         In.TopIndex = up.TopIndex;
     }
     return In.TopIndex;
+}
+
+void PopupScroller::MouseMove(Arrow Over, bool Moved) {
+    if (Over == Arrow::None) {
+        Stop();
+        return;
+    }
+    if (Moved && timer_ == 0) Arm();
+}
+
+void PopupScroller::Arm() {
+    timer_ = timers_->StartTimer(kPopupScrollInterval, [this] {
+        timer_ = 0;
+        Tick();
+    });
+}
+
+void PopupScroller::Tick() {
+    const Arrow a = cb_.ArrowUnderCursor ? cb_.ArrowUnderCursor() : Arrow::None;
+    if (a != Arrow::None && cb_.Scroll && cb_.Scroll(a == Arrow::Up)) {
+        Arm();
+        return;
+    }
+    if (cb_.Stopped) cb_.Stopped();
+}
+
+void PopupScroller::Stop() {
+    if (timer_ != 0) timers_->StopTimer(timer_);
+    timer_ = 0;
 }
 
 // ---------------------------------------------------------------- tear-off

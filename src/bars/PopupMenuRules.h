@@ -5,6 +5,7 @@
 // cascaded menus, and the expand timers as a state machine over the injected timer source. The
 // popup window measures its fonts and controls, hands the numbers in and paints what comes out.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,33 @@ void LimitPopupLinks(TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusS
 PopupLinksView ViewPopupLinks(const TuxBarItemLinks& Links, bool RecentFeature, bool FullMenusShown,
                               const std::function<int(const TuxBarItemLink&)>& RowHeight);
 
+// The links that container items (the window list, the recent files) generate in an open menu:
+// added right after each container's link when the menu's controls are made, the container's
+// own link taken out while its links stand in its place, and all of it undone when the controls
+// go. Nothing while customising (the container then shows as one row).
+class TCustomuxBarContainerItem;
+class PopupGeneratedLinks {
+public:
+    PopupGeneratedLinks() = default;
+    ~PopupGeneratedLinks() { Remove(); }
+    PopupGeneratedLinks(const PopupGeneratedLinks&) = delete;
+    PopupGeneratedLinks& operator=(const PopupGeneratedLinks&) = delete;
+    void Add(TuxBarItemLinks& Links, bool Customizing);
+    void Remove();
+    bool Generating() const { return generating_; }
+    int ContainerCount() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Entry {
+        int Index = 0;  // of the container's link when its links were added
+        TCustomuxBarContainerItem* Item = nullptr;
+        std::unique_ptr<TuxBarItemLink> TakenOut;
+    };
+    TuxBarItemLinks* links_ = nullptr;
+    std::vector<Entry> entries_;
+    bool generating_ = false;
+};
+
 // Size, place and lay out a menu in one go: what the window does when it opens and rebuilds.
 struct PopupGeometryInput {
     PopupMetrics Metrics;
@@ -150,6 +178,34 @@ int ScrollStep(const PopupLayoutInput& Input, bool Up);
 // After a rebuild: scrolled back while the end of the list would leave empty space.
 int ScrollBackForSpace(PopupLayoutInput Input);
 inline constexpr int kPopupScrollInterval = 80;
+
+// The scroll arrows' timer: resting on an arrow scrolls one link every 80 ms while the cursor
+// stays there and scrolling is possible; then the timer stops and hot tracking resumes. Presses
+// are ignored while it runs.
+class PopupScroller {
+public:
+    enum class Arrow { None, Up, Down };
+    struct Callbacks {
+        std::function<Arrow()> ArrowUnderCursor;
+        std::function<bool(bool Up)> Scroll;  // one step; false when none is possible
+        std::function<void()> Stopped;        // hot tracking resumes at the cursor
+    };
+    PopupScroller(BarTimerSource& Timers, Callbacks C) : timers_(&Timers), cb_(std::move(C)) {}
+    ~PopupScroller() { Stop(); }
+    PopupScroller(const PopupScroller&) = delete;
+    PopupScroller& operator=(const PopupScroller&) = delete;
+    // Moved: the cursor really moved (not a repeated position).
+    void MouseMove(Arrow Over, bool Moved);
+    bool Running() const { return timer_ != 0; }
+    void Stop();
+
+private:
+    void Arm();
+    void Tick();
+    BarTimerSource* timers_;
+    Callbacks cb_;
+    int timer_ = 0;
+};
 
 // ---- Detach bar and tear-off
 

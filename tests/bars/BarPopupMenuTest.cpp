@@ -30,6 +30,8 @@ struct FakeWindows : BarPopupMenuWindows {
         Menu.DoPopup();
         if (Opening.ModalLoop && closeWhileOpen) Close(Menu);
     }
+    std::vector<TuxBarPopupMenu*> going;
+    void PopupMenuGoing(TuxBarPopupMenu& Menu) override { going.push_back(&Menu); }
     void Close(TuxBarPopupMenu& Menu) {
         openDuringPopup = Menu.PoppedUp();
         Menu.ItemLinks().SetBarControl(nullptr);
@@ -67,9 +69,9 @@ TEST(BarPopupMenuCreation, AMenuOnAWindowWithoutManagerJoinsTheFirstManager) {
 }
 
 struct BarPopupMenuFixture : ::testing::Test {
+    FakeWindows windows;  // outlives the menus
     BarLibrary lib;
     TuxBarManager m{lib, &form};
-    FakeWindows windows;
     TuxBarPopupMenu& menu = m.AddPopupMenu("pm");
     std::vector<std::string> events;
     void SetUp() override {
@@ -100,6 +102,21 @@ TEST_F(BarPopupMenuFixture, AnOpenMenuDoesNotOpenAgain) {
     windows.Close(menu);
     menu.Popup(20, 20);
     EXPECT_EQ(windows.openings.size(), 2u);
+}
+
+TEST(BarPopupMenuLife, AMenuFreedWhileOpenTellsItsWindowSoTheLoopEnds) {
+    BarLibrary lib;
+    FakeWindows windows;
+    lib.PopupMenuWindows = &windows;
+    windows.closeWhileOpen = false;
+    TuxBarManager m{lib, &form};
+    TuxBarPopupMenu& closed = m.AddPopupMenu("closed");
+    TuxBarPopupMenu& open = m.AddPopupMenu("open");
+    open.Popup(1, 1);
+    const TuxBarPopupMenu* openAddress = &open;
+    m.ClearModel();  // the window's model is rebuilt while the menu is open
+    EXPECT_EQ(windows.going, (std::vector<TuxBarPopupMenu*>{const_cast<TuxBarPopupMenu*>(openAddress)}));
+    (void)closed;  // a closed menu going tells nobody
 }
 
 TEST_F(BarPopupMenuFixture, FromALinkTheMenuKnowsTheLinkOnlyForThatOpening) {

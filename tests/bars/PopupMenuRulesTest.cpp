@@ -182,6 +182,48 @@ TEST(PopupLayoutRows, SelectingScrollsTheSelectionIntoView) {
     EXPECT_EQ(ScrollBackForSpace(in), 5);  // no empty space below the last row
 }
 
+TEST(PopupLayoutRows, RestingOnAnArrowScrollsEvery80MsUntilTheCursorLeavesOrTheEndShows) {
+    test::FakeTimers timers;
+    PopupLayoutInput in = Rows(10, 20, 104);
+    using A = PopupScroller::Arrow;
+    A under = A::Down;
+    int stopped = 0;
+    PopupScroller s(timers, {[&] { return under; },
+                             [&](bool up) {
+                                 const int next = ScrollStep(in, up);
+                                 const bool moved = next != in.TopIndex;
+                                 in.TopIndex = next;
+                                 return moved;
+                             },
+                             [&] { ++stopped; }});
+    s.MouseMove(A::Down, false);  // a repeated position starts nothing
+    EXPECT_FALSE(s.Running());
+    s.MouseMove(A::Down, true);
+    timers.Advance(79);
+    EXPECT_EQ(in.TopIndex, 0);
+    timers.Advance(1);
+    EXPECT_EQ(in.TopIndex, 1);
+    timers.Advance(160);
+    EXPECT_EQ(in.TopIndex, 3);
+    timers.Advance(1000);
+    EXPECT_EQ(in.TopIndex, 5);  // the last link shows: the timer stopped
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(stopped, 1);
+
+    under = A::Up;
+    s.MouseMove(A::Up, true);
+    timers.Advance(80);
+    EXPECT_EQ(in.TopIndex, 4);
+    under = A::None;  // the cursor went elsewhere between ticks
+    timers.Advance(80);
+    EXPECT_EQ(in.TopIndex, 4);
+    EXPECT_EQ(stopped, 2);
+    s.MouseMove(A::Up, true);
+    s.MouseMove(A::None, true);  // moving off the arrow stops at once
+    timers.Advance(500);
+    EXPECT_EQ(in.TopIndex, 4);
+}
+
 TEST(PopupLayoutRows, TheExpandButtonTakesTheLastTextRow) {
     PopupLayoutInput in = Rows(5, 20, 123);
     in.ExpandButtonShows = true;
@@ -527,6 +569,40 @@ TEST_F(GeometryFixture, ARecentlyUsedMenuShowsItsRecentLinksAndTheExpandButtonUn
     g = CalcPopupGeometry(Input({0, 0, 800, 600}), view);
     EXPECT_TRUE(g.Layout.Rows[1].RunStart && g.Layout.Rows[2].RunStart && !g.Layout.Rows[3].RunStart);
     EXPECT_TRUE(g.Layout.Rows[0].NotRecent);
+}
+
+TEST_F(GeometryFixture, ListsExpandInPlaceWhileTheMenuIsOpenAndTheirLinkComesBack) {
+    auto& open = m.Add<TuxBarButton>("Open", 0);
+    open.SetCaption("&Open");
+    auto& files = m.Add<TuxBarListItem>("Files", 0);
+    files.SetCaption("Files");
+    files.Items = {"a.caf", "b.caf"};
+    int fills = 0;
+    files.OnGetData = [&](TuxBarItem&) { ++fills; };
+    auto& exit = m.Add<TuxBarButton>("Exit", 0);
+    exit.SetCaption("E&xit");
+    TuxBarItemLinks& links = sub.ItemLinks();
+    for (TuxBarItem* i : std::initializer_list<TuxBarItem*>{&open, &files, &exit, &files}) links.Add().SetItem(i);
+    TuxBarItemLink* own = links[1];
+    links[0]->MarkUsed(true);
+    own->MarkUsed(true);  // the list's link is the most recent
+    auto captions = [&] {
+        std::string s;
+        for (int i = 0; i < links.Count(); ++i) s += links[i]->Caption() + "|";
+        return s;
+    };
+    PopupGeneratedLinks generated;
+    generated.Add(links, true);  // customising: one row
+    EXPECT_EQ(captions(), "&Open|Files|E&xit|Files|");
+    generated.Add(links, false);
+    EXPECT_EQ(captions(), "&Open|&1 a.caf|&2 b.caf|E&xit|&1 a.caf|&2 b.caf|");
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(generated.ContainerCount(), 2);
+    generated.Remove();
+    EXPECT_EQ(captions(), "&Open|Files|E&xit|Files|");
+    EXPECT_EQ(links[1], own);
+    EXPECT_EQ(own->GetRecentIndex(), 0);
+    EXPECT_EQ(links.RecentCount(), 4);
 }
 
 TEST(PopupColours, TheRecentBrushIsTheFaceColourLightened) {
