@@ -394,3 +394,41 @@ TEST_F(SubMenuQtTest, PopupReturnsWhenItsMenuGoesAwayMeanwhile) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(SubMenuQtTest, AListItemsEntriesStandInItsPlaceWhileTheMenuIsOpen) {
+    TuxBarPopupMenu& menu = Menu("File");
+    Button(menu.ItemLinks(), "Open");
+    auto& recent = m->Add<TuxBarListItem>("Recent", 0);
+    recent.Items = {"a.xrd", "b.xrd"};
+    menu.ItemLinks().Add().SetItem(&recent);
+    Button(menu.ItemLinks(), "Exit");
+    int bandPaints = 0;
+    TRect band;
+    menu.SetBarSize(20);
+    menu.OnPaintBar = [&](TuxBarPopupMenu&, const TRect& r) {
+        ++bandPaints;
+        band = r;
+        EXPECT_NE(TuxBarSubMenuControl::BandPainter(), nullptr);
+    };
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> rows;
+    for (TuxBarItemLink* l : w->RowLinks()) rows.push_back(l->Caption());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Open", "&1 a.xrd", "&2 b.xrd", "Exit"}));
+    // The rows start right of the side band the owner paints.
+    EXPECT_EQ(RectOf(menu.ItemLinks(), 0).Left, 1 + 20 + 2);
+    QImage image(w->size(), QImage::Format_RGB32);
+    w->render(&image);
+    EXPECT_GT(bandPaints, 0);
+    EXPECT_EQ(band.Right - band.Left, 20);
+    EXPECT_EQ(band.Bottom - band.Top, w->height() - 2);
+    w->ClosePopup();
+    ASSERT_EQ(menu.ItemLinks().Count(), 3);
+    EXPECT_EQ(menu.ItemLinks()[1]->Item(), &recent);
+}
+
+}  // namespace
+}  // namespace qv

@@ -84,6 +84,10 @@ void BarMenuWindows::ShowPopupMenu(TuxBarPopupMenu& Menu, const PopupMenuOpening
     if (Opening.ModalLoop && !closed) loop.exec();
 }
 
+void BarMenuWindows::PopupMenuGoing(TuxBarPopupMenu& Menu) {
+    if (auto* w = dynamic_cast<TuxBarSubMenuControl*>(Menu.ItemLinks().BarControl())) w->LinksGoing();
+}
+
 void BarMenuWindows::ConnectDropDown(TuxBarButton& Button) {
     TuxBarButton* button = &Button;
     Button.ShowDropDownMenu = [this, button](TuxBarPopupMenu& Menu, const TuxBarButton::DropDownRequest& R) {
@@ -186,6 +190,8 @@ void TuxBarSubMenuControl::Popup() {
     ItemLinks().OnGoing = [this] { LinksGoing(); };
     SetActive(true);
     chain_.FullMenusShown = FullMenusShown;
+    // The links of window and file lists stand in place of their item's link while open.
+    generated_.Add(ItemLinks(), customizing);
     LimitPopupLinks(ItemLinks(), m.UsesRecentItems(), FullMenusShown);
     CreateControls();
     CalcMetrics();
@@ -201,6 +207,23 @@ void TuxBarSubMenuControl::Popup() {
     callbacks.SubMenuOpen = [this] { return OpenedSubMenu != nullptr; };
     callbacks.EditingSelection = [this] { return SelectedIsEditing(); };
     if (BarMenuWindows* windows = Windows()) {
+        PopupScroller::Callbacks scroll;
+        scroll.ArrowUnderCursor = [this] {
+            const int dir = ScrollArrowAt(CursorPos());
+            return dir < 0 ? PopupScroller::Arrow::Up : dir > 0 ? PopupScroller::Arrow::Down : PopupScroller::Arrow::None;
+        };
+        scroll.Scroll = [this](bool Up) {
+            const int next = ScrollStep(geometry_.LayoutInput, Up);
+            if (next == topIndex_) return false;
+            SetTopIndex(next);
+            return true;
+        };
+        scroll.Stopped = [this] {
+            // Hot tracking resumes where the cursor rests.
+            LastMousePos = {-1, -1};
+            if (!closing_) HandleMouseMove(CursorPos());
+        };
+        scroller_ = std::make_unique<PopupScroller>(windows->Timers(), std::move(scroll));
         expand_ = std::make_unique<PopupExpandTimers>(windows->Timers(), chain_, settings, std::move(callbacks));
         expand_->HiddenLinks = view_.MarkExists;
         expand_->Activated();
@@ -374,6 +397,7 @@ void TuxBarSubMenuControl::ClosePopup() {
     OnCloseUpHandler = nullptr;
     ItemLinks().OnGoing = nullptr;
     ReleaseLinks();
+    generated_.Remove();
     emit Closed();
     deleteLater();
     if (closeUp) closeUp();
@@ -478,24 +502,7 @@ int TuxBarSubMenuControl::ScrollArrowAt(BarPoint P) const {
 }
 
 void TuxBarSubMenuControl::StopScrollTimer() {
-    if (scrollTimer_ == 0) return;
-    if (BarMenuWindows* w = Windows()) w->Timers().StopTimer(scrollTimer_);
-    scrollTimer_ = 0;
-}
-
-void TuxBarSubMenuControl::ScrollTick() {
-    scrollTimer_ = 0;
-    if (closing_) return;
-    const int dir = ScrollArrowAt(CursorPos());
-    const int next = dir != 0 ? ScrollStep(geometry_.LayoutInput, dir < 0) : topIndex_;
-    if (dir == 0 || next == topIndex_) {
-        // Hot tracking resumes where the cursor rests.
-        LastMousePos = {-1, -1};
-        HandleMouseMove(CursorPos());
-        return;
-    }
-    SetTopIndex(next);
-    if (BarMenuWindows* w = Windows()) scrollTimer_ = w->Timers().StartTimer(kPopupScrollInterval, [this] { ScrollTick(); });
+    if (scroller_) scroller_->Stop();
 }
 
 // ---------------------------------------------------------------- keys
@@ -602,7 +609,7 @@ bool TuxBarSubMenuControl::event(QEvent* Event) {
 // ---------------------------------------------------------------- mouse
 
 void TuxBarSubMenuControl::mousePressEvent(QMouseEvent* Event) {
-    if (scrollTimer_ != 0 || closing_) return;
+    if ((scroller_ && scroller_->Running()) || closing_) return;
     const BarPoint p{Event->position().toPoint().x(), Event->position().toPoint().y()};
     WaitForAnimation();
     const TRect expand = Moved(geometry_.Layout.ExpandButton, geometry_.Client.Left, geometry_.Client.Top);
@@ -659,15 +666,12 @@ void TuxBarSubMenuControl::mouseMoveEvent(QMouseEvent* Event) {
         if (self.expired() || closing_) return;
         MarkState = expand_->MarkState();
     }
-    if (ScrollArrowAt(p) != 0) {
-        if (scrollTimer_ == 0 && BarMenuWindows::Of(BarManager()) != nullptr) {
-            // Scrolling moves the rows under a resting cursor: the base's move handling sees
-            // the cursor here.
-            TCustomuxBarControl::mouseMoveEvent(Event);
-            if (self.expired() || closing_) return;
-            if (scrollTimer_ == 0)
-                scrollTimer_ = Windows()->Timers().StartTimer(kPopupScrollInterval, [this] { ScrollTick(); });
-        }
+    if (const int dir = ScrollArrowAt(p); dir != 0) {
+        // The base's move handling records the cursor the scroll timer looks at.
+        const bool moved = LastMousePos != ClientToScreen(p);
+        TCustomuxBarControl::mouseMoveEvent(Event);
+        if (self.expired() || closing_) return;
+        if (scroller_) scroller_->MouseMove(dir < 0 ? PopupScroller::Arrow::Up : PopupScroller::Arrow::Down, moved);
         return;
     }
     StopScrollTimer();

@@ -48,6 +48,7 @@ public:
     // Opens a bar popup menu; with ModalLoop it returns once the menu has closed (a local event
     // loop that also ends when the menu's links go away meanwhile).
     void ShowPopupMenu(TuxBarPopupMenu& Menu, const PopupMenuOpening& Opening) override;
+    void PopupMenuGoing(TuxBarPopupMenu& Menu) override;
     // Lets the button open its drop-down menu in a popup window (TuxBarButton::ShowDropDownMenu).
     void ConnectDropDown(TuxBarButton& Button);
 
@@ -145,7 +146,6 @@ private:
     void StartAnimation();
     void AnimationFrame(int Frame);
     void FinishAnimation();
-    void ScrollTick();
     void StopScrollTimer();
     // Up (-1), down (+1) or none (0) for a point on a scroll arrow.
     int ScrollArrowAt(BarPoint P) const;
@@ -164,7 +164,8 @@ private:
     int topIndex_ = 0;
     bool closing_ = false;
     bool shown_ = false;
-    int scrollTimer_ = 0;
+    std::unique_ptr<PopupScroller> scroller_;
+    PopupGeneratedLinks generated_;
     BarShiftState lastShift_ = 0;
     // The animation: planned at opening, run by a GUI-thread animation over the picture.
     PopupAnimationPlan plan_;
