@@ -432,3 +432,69 @@ TEST_F(SubMenuQtTest, AListItemsEntriesStandInItsPlaceWhileTheMenuIsOpen) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Closes the open menus on a press, before the window under the mouse sees it (the routing of
+// the manager's event filter does this in the program).
+struct CloseChainOnPress : QObject {
+    BarLibrary* lib;
+    explicit CloseChainOnPress(BarLibrary& l) : lib(&l) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && lib->ActiveBarWindow != nullptr) lib->ActiveBarWindow->CloseChain();
+        return false;
+    }
+};
+
+TEST_F(SubMenuQtTest, ClickingTheButtonAgainClosesItsDropDownWithoutReopeningIt) {
+    TuxBar& bar = m->AddBar("Tools");
+    TuxBarPopupMenu& menu = Menu("Drop");
+    Button(menu.ItemLinks(), "First");
+    TuxBarButton& b = Button(bar.ItemLinks(), "Undo");
+    b.SetButtonStyle(bsDropDown);
+    b.SetDropDownMenu(&menu);
+    b.SetPaintStyle(psCaption);
+    windows->ConnectDropDown(b);
+    int popups = 0;
+    menu.OnPopup = [&](TuxBarPopupMenu&) { ++popups; };
+    mainMenu = std::make_unique<PlainBarControl>(*m, bar.ItemLinks());
+    mainMenu->DockingStyle = BarDock::Top;
+    mainMenu->AdjustBarSize();
+    mainMenu->move(50, 50);
+    mainMenu->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainMenu.get()));
+    CloseChainOnPress closer(lib);
+    mainMenu->installEventFilter(&closer);
+    auto* control = dynamic_cast<TuxBarButtonControl*>(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(control, nullptr);
+    const TRect arrow = control->ArrowPart(control->ItemRect());
+    const QPoint at = Centre(arrow);
+
+    QCursor::setPos(mainMenu->mapToGlobal(at));
+    QTest::mousePress(mainMenu.get(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(mainMenu.get(), Qt::LeftButton, {}, at);
+    TuxBarSubMenuControl* w = WindowOf(menu.ItemLinks());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->OwnerButtonControl, control);
+    EXPECT_EQ(w->geometry().top(), mainMenu->mapToGlobal(QPoint(0, control->ItemRect().Bottom)).y());
+    EXPECT_TRUE(control->DroppedDown);
+
+    // The second click closes it and stays closed.
+    QTest::mousePress(mainMenu.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
+    EXPECT_FALSE(control->DroppedDown);
+    QTest::mouseRelease(mainMenu.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
+    EXPECT_EQ(popups, 1);
+
+    // A third click opens it again.
+    QTest::mousePress(mainMenu.get(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(mainMenu.get(), Qt::LeftButton, {}, at);
+    EXPECT_NE(WindowOf(menu.ItemLinks()), nullptr);
+    EXPECT_EQ(popups, 2);
+    mainMenu->removeEventFilter(&closer);
+}
+
+}  // namespace
+}  // namespace qv

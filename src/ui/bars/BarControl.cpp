@@ -382,7 +382,8 @@ void TCustomuxBarControl::SetActive(bool Value) {
     if (lib.ActiveBarWindow == this) lib.ActiveBarWindow = PrevActiveBarControl;
     BarWindowPort* head = lib.ActiveBarWindow;
     if (head != nullptr) {
-        const auto* w = dynamic_cast<const TCustomuxBarControl*>(head);
+        // The window that headed the chain before may have gone meanwhile.
+        const auto* w = lib.IsBarControlAlive(head) ? dynamic_cast<const TCustomuxBarControl*>(head) : nullptr;
         if (!lib.IsBarControlAlive(head) || (w != nullptr && !w->Active())) lib.ActiveBarWindow = nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/bars/SubMenuControl.h"
 
+#include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -168,8 +169,8 @@ TCustomuxBarControl* TuxBarSubMenuControl::RootToolbar() const {
     const TCustomuxBarControl* w = this;
     while (w->ParentBarControl != nullptr) w = w->ParentBarControl;
     if (w->IsToolbar()) return const_cast<TCustomuxBarControl*>(w);
-    if (const auto* p = dynamic_cast<const TuxBarSubMenuControl*>(w); p != nullptr && p->OwnerButtonControl != nullptr)
-        return dynamic_cast<TCustomuxBarControl*>(p->OwnerButtonControl->Parent);
+    if (const auto* p = dynamic_cast<const TuxBarSubMenuControl*>(w); p != nullptr && p->ownerButton_.Get() != nullptr)
+        return dynamic_cast<TCustomuxBarControl*>(p->ownerButton_.Get()->Parent);
     return nullptr;
 }
 
@@ -186,6 +187,7 @@ void TuxBarSubMenuControl::Popup() {
     if (self.expired() || closing_) return;
     TuxBarManager& m = BarManager();
     const bool customizing = IsCustomizing();
+    ownerButton_.Set(OwnerButtonControl);
     // Opening: the chain, the links shown, the place and the layout.
     ItemLinks().OnGoing = [this] { LinksGoing(); };
     SetActive(true);
@@ -380,9 +382,15 @@ void TuxBarSubMenuControl::ClosePopup() {
     hide();
     if (!Reopening) {
         SetActive(false);
-        if (auto* button = dynamic_cast<TuxBarButtonControl*>(OwnerButtonControl); button != nullptr) {
+        if (auto* button = dynamic_cast<TuxBarButtonControl*>(ownerButton_.Get()); button != nullptr) {
             auto* bar = dynamic_cast<TCustomuxBarControl*>(button->Parent);
-            const bool overButton = bar != nullptr && bar->LeftButtonDown() && RectContains(button->ItemRect(), bar->CursorPos());
+            // The press that closes the menu may be on the button (the filter closes the
+            // chain before the button's window sees the press).
+            bool overButton = false;
+            if (bar != nullptr && (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0) {
+                const QPoint c = bar->mapFromGlobal(QCursor::pos());
+                overButton = RectContains(button->ItemRect(), {c.x(), c.y()});
+            }
             button->DropDownClosed();
             button->Repaint();
             if (bar != nullptr) {
@@ -541,7 +549,7 @@ bool TuxBarSubMenuControl::PreKey(int& Key, BarShiftState Shift) {
 void TuxBarSubMenuControl::ExtraKey(int& Key) {
     PopupKeyContext ctx;
     TCustomuxBarControl* parent = ParentBarControl;
-    if (parent == nullptr && OwnerButtonControl != nullptr) parent = dynamic_cast<TCustomuxBarControl*>(OwnerButtonControl->Parent);
+    if (parent == nullptr && ownerButton_.Get() != nullptr) parent = dynamic_cast<TCustomuxBarControl*>(ownerButton_.Get()->Parent);
     ctx.HiddenLinks = view_.MarkExists;
     ctx.HasParent = parent != nullptr;
     ctx.ParentIsMenu = parent != nullptr && parent->IsPopupWindow();

@@ -167,6 +167,8 @@ private:
     std::unique_ptr<PopupScroller> scroller_;
     PopupGeneratedLinks generated_;
     BarShiftState lastShift_ = 0;
+    // The button whose drop-down this is, while its control lives.
+    BarControlRef ownerButton_;
     // The animation: planned at opening, run by a GUI-thread animation over the picture.
     PopupAnimationPlan plan_;
     std::unique_ptr<PopupAnimationRun> run_;
