@@ -498,3 +498,47 @@ TEST_F(SubMenuQtTest, ClickingTheButtonAgainClosesItsDropDownWithoutReopeningIt)
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(SubMenuQtTest, TheRightButtonPicksInAMenuOpenedAtAPointAndItsCascades) {
+    TuxBarPopupMenu& menu = Menu("Context");
+    int runs = 0, deep = 0;
+    Button(menu.ItemLinks(), "Run", &runs);
+    TuxBarSubItem& more = Sub(menu.ItemLinks(), "More");
+    Button(more.ItemLinks(), "Deep", &deep);
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    // Into the sub-menu first: its entry is picked by the right button too.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Right);
+    TuxBarSubMenuControl* sub = WindowOf(more.ItemLinks());
+    ASSERT_NE(sub, nullptr);
+    const QPoint d = Centre(RectOf(more.ItemLinks(), 0));
+    QTest::mouseMove(sub, d);
+    QTest::mouseClick(sub, Qt::RightButton, {}, d);
+    EXPECT_EQ(deep, 1);
+    EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
+
+    w = Open(menu, 100, 100);
+    const QPoint p = Centre(RectOf(menu.ItemLinks(), 0));
+    QTest::mouseMove(w, p);
+    QTest::mouseClick(w, Qt::RightButton, {}, p);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
+
+    // Opened beside a link (a drop-down), the right button does nothing.
+    menu.NoModalLoop = true;
+    menu.PopupFromLink(100, 100, TRect{60, 80, 100, 100}, false, 20, 40);
+    w = WindowOf(menu.ItemLinks());
+    ASSERT_NE(w, nullptr);
+    QTest::mouseMove(w, Centre(RectOf(menu.ItemLinks(), 0)));
+    QTest::mouseClick(w, Qt::RightButton, {}, Centre(RectOf(menu.ItemLinks(), 0)));
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(WindowOf(menu.ItemLinks()), nullptr);
+}
+
+}  // namespace
+}  // namespace qv

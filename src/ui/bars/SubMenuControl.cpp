@@ -630,14 +630,30 @@ void TuxBarSubMenuControl::mousePressEvent(QMouseEvent* Event) {
         if (TCustomuxBarSubItem* item = OwnerSubItem()) item->DoDetaching();
         return;
     }
-    // A menu opened at a point lets the right button pick.
-    if (Event->button() == Qt::RightButton && RightButtonPicks(OwnerWidth, OwnerHeight, false)) {
+    if (Event->button() == Qt::RightButton && RightPicks()) {
         QMouseEvent left(Event->type(), Event->position(), Event->globalPosition(), Qt::LeftButton, Qt::LeftButton,
                          Event->modifiers());
         TCustomuxBarControl::mousePressEvent(&left);
         return;
     }
     TCustomuxBarControl::mousePressEvent(Event);
+}
+
+bool TuxBarSubMenuControl::RightPicks() const {
+    const auto* parent = dynamic_cast<const TuxBarSubMenuControl*>(ParentBarControl);
+    return RightButtonPicks(OwnerWidth, OwnerHeight, parent != nullptr && parent->RightPicks());
+}
+
+void TuxBarSubMenuControl::mouseReleaseEvent(QMouseEvent* Event) {
+    if (closing_) return;
+    // The right button picks like the left one in a menu opened at a point.
+    if (Event->button() == Qt::RightButton && RightPicks()) {
+        QMouseEvent left(Event->type(), Event->position(), Event->globalPosition(), Qt::LeftButton, Qt::NoButton,
+                         Event->modifiers());
+        TCustomuxBarControl::mouseReleaseEvent(&left);
+        return;
+    }
+    TCustomuxBarControl::mouseReleaseEvent(Event);
 }
 
 void TuxBarSubMenuControl::mouseMoveEvent(QMouseEvent* Event) {

@@ -130,6 +130,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
     void PaintBackground(QPainter& Painter) override;
     void PaintSeparator(QPainter& Painter, const TRect& R) override;
@@ -153,6 +154,9 @@ private:
     TRect DetachBarRect() const;   // window coordinates
     BarMenuWindows* Windows() const;
     TCustomuxBarControl* RootToolbar() const;
+    // A menu opened at a point, and every menu cascaded from one, lets the right button pick.
+    bool RightPicks() const;
+
     // The scroll arrows, the expand button and the detach bar, over the rows.
     void PaintWindowOverlay();
 
