@@ -183,6 +183,17 @@ TEST_F(SubMenuQtTest, TheKeyboardCascadesThroughTheMainMenu) {
     EXPECT_EQ(WindowOf(file.ItemLinks()), nullptr);
     EXPECT_TRUE(mainMenu->Active());
     EXPECT_EQ(mainMenu->SelectedControl(), bar.ItemLinks()[0]->Control());
+
+    // Enter opens File again with its first entry selected; Enter there runs it and ends the
+    // chain.
+    Key(Qt::Key_Return);
+    fileMenu = WindowOf(file.ItemLinks());
+    ASSERT_NE(fileMenu, nullptr);
+    EXPECT_EQ(Selected(fileMenu), "&Open");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(WindowOf(file.ItemLinks()), nullptr);
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -283,16 +294,25 @@ TEST_F(SubMenuQtTest, ARecentlyUsedMenuExpandsAfterFourSecondsOrWithCtrlDown) {
     for (int i : {4, 1})
         for (int n = 0; n < 10; ++n) menu.ItemLinks()[i]->MarkUsed(true);
 
-    for (const bool byKey : {false, true}) {
+    enum class How { LeftAlone, CtrlDown, RestOnButton };
+    for (const How how : {How::LeftAlone, How::CtrlDown, How::RestOnButton}) {
         TuxBarSubMenuControl* w = Open(menu, 100, 100);
         ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         ASSERT_EQ(w->RowLinks().size(), 2u);
         EXPECT_TRUE(w->MarkExists());
         const int shortHeight = w->height();
-        if (byKey) {
+        if (how == How::CtrlDown) {
             Key(Qt::Key_Down, Qt::ControlModifier);
-        } else {
+        } else if (how == How::LeftAlone) {
             timers.Advance(3999);
+            EXPECT_EQ(w->RowLinks().size(), 2u);
+            timers.Advance(1);
+        } else {
+            const TRect e = w->Geometry().Layout.ExpandButton;
+            QTest::mouseMove(w, Centre(e) + QPoint(w->Geometry().Client.Left, w->Geometry().Client.Top));
+            EXPECT_EQ(w->MarkState, 1);
+            timers.Advance(999);
             EXPECT_EQ(w->RowLinks().size(), 2u);
             timers.Advance(1);
         }
