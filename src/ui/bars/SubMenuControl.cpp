@@ -65,6 +65,8 @@ TRect BarMenuWindows::WorkArea(BarPoint P) const {
 }
 
 void BarMenuWindows::ShowPopupMenu(TuxBarPopupMenu& Menu, const PopupMenuOpening& Opening) {
+    // A window holding the mouse lets go of it: the menu takes the mouse from here on.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     auto* w = new TuxBarSubMenuControl(Menu.Manager(), Menu.ItemLinks());
     w->RequestedPos = Opening.At;
     w->OwnerWidth = Opening.OwnerWidth;
