@@ -1,9 +1,9 @@
 // Shows the program's main menu as bar windows with popup menus open, for looking at them:
-//   quorvanta_menu_showcase <out.png> [cascade|scroll|recent|point]
+//   quorvanta_menu_showcase <out.png> [cascade|flat|scroll|recent|point]
 // cascade: View open, its first sub-menu opened from the keyboard; scroll: the View menu in a
 // work area too short for it, scrolled down a few rows; recent: the enhanced style's short menu
 // with its expand button; point: a context menu with a side band at a point. The screen is
-// grabbed into <out.png> once the menus show.
+// grabbed into <out.png> once the menus show. flat: the cascade in the flat style.
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -50,7 +50,7 @@ void Key(int Vk) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: quorvanta_menu_showcase <out.png> [cascade|scroll|recent|point]\n");
+        std::fprintf(stderr, "usage: quorvanta_menu_showcase <out.png> [cascade|flat|scroll|recent|point]\n");
         return 2;
     }
     const std::string mode = argc > 2 ? argv[2] : "cascade";
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     static const char form = 0;
     TuxBarManager manager(library, &form);
     BuildBarModel(manager);
-    manager.SetStyle(mode == "recent" ? bmsEnhanced : bmsStandard);
+    manager.SetStyle(mode == "recent" ? bmsEnhanced : mode == "flat" ? bmsFlat : bmsStandard);
     if (mode == "scroll") windows.WorkAreaAt = [](BarPoint) { return TRect{0, 0, 1600, 330}; };
 
     QWidget frame;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         mainMenu->SetActive(true);
         mainMenu->SelectControl(link->Control());
         link->Control()->ControlEnter(false);
-        if (mode == "cascade") {
+        if (mode == "cascade" || mode == "flat") {
             auto* file = dynamic_cast<TCustomuxBarSubItem*>(link->Item());
             for (int i = 0; file != nullptr && i < file->ItemLinks().VisibleCount(); ++i) {
                 TuxBarItemLink* l = file->ItemLinks().VisibleItems(i);
