@@ -147,6 +147,15 @@ TEST_F(SubMenuQtTest, TheKeyboardCascadesThroughTheMainMenu) {
     TuxBarSubMenuControl* fileMenu = WindowOf(file.ItemLinks());
     ASSERT_NE(fileMenu, nullptr);
     EXPECT_EQ(fileMenu->geometry().top(), mainMenu->mapToGlobal(QPoint(0, RectOf(bar.ItemLinks(), 0).Bottom)).y());
+    // In menu mode the mouse on the next item switches menus at once, and back.
+    QTest::mouseMove(mainMenu.get(), Centre(RectOf(bar.ItemLinks(), 1)));
+    EXPECT_EQ(WindowOf(file.ItemLinks()), nullptr);
+    EXPECT_NE(WindowOf(edit.ItemLinks()), nullptr);
+    QTest::mouseMove(mainMenu.get(), Centre(RectOf(bar.ItemLinks(), 0)));
+    EXPECT_EQ(WindowOf(edit.ItemLinks()), nullptr);
+    fileMenu = WindowOf(file.ItemLinks());
+    ASSERT_NE(fileMenu, nullptr);
+    EXPECT_EQ(timers.Running(), 0u);
 
     // Down to Recent, Right opens it with its first link selected; OnPopup and OnClick fire.
     Key(Qt::Key_Down);
