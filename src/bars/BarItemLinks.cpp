@@ -406,6 +406,8 @@ TuxBarItemLinks::TuxBarItemLinks(TuxBarManager& Manager, TuxBarLinksOwner OwnerK
     : manager_(&Manager), ownerKind_(OwnerKind), owner_(Owner) {}
 
 TuxBarItemLinks::~TuxBarItemLinks() {
+    // A window still showing the links lets go of them first.
+    if (auto going = std::move(OnGoing)) going();
     clearing_ = true;
     window_ = nullptr;
     while (!links_.empty()) {

@@ -218,6 +218,8 @@ public:
     void UpdateActions();
     // Runs after every change of the collection (a toolbar marks its designer modified).
     std::function<void()> OnChange;
+    // Runs when the collection starts going away (an open menu window closes).
+    std::function<void()> OnGoing;
     // Called after every change: rebuilds the lists and runs OnChange.
     void Update();
 

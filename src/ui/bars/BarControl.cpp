@@ -115,7 +115,10 @@ TCustomuxBarControl::TCustomuxBarControl(TuxBarManager& Manager, TuxBarItemLinks
     CalcDrawingConsts();
 }
 
-TCustomuxBarControl::~TCustomuxBarControl() {
+TCustomuxBarControl::~TCustomuxBarControl() { ReleaseLinks(); }
+
+void TCustomuxBarControl::ReleaseLinks() {
+    if (links_ == nullptr) return;
     if (IsToolbar()) HideAll();
     else SetActive(false);
     destroying_ = true;
@@ -127,6 +130,7 @@ TCustomuxBarControl::~TCustomuxBarControl() {
     BarLibrary& lib = Library();
     if (lib.ActiveBarWindow == this) lib.ActiveBarWindow = nullptr;
     lib.RemoveBarControl(this);
+    links_ = nullptr;
 }
 
 BarLibrary& TCustomuxBarControl::Library() const { return manager_->Library(); }
@@ -336,13 +340,14 @@ void TCustomuxBarControl::HotTrackControl(TuxBarItemControl* Control) {
     if (Control == selected_) return;
     if (selected_ != nullptr && selected_->EditorFocused()) return;
     const std::weak_ptr<const char> self = Lifetime();
-    if (selected_ != nullptr && selected_->IsDroppedDown()) selected_->Deactivate(true);
+    // Inside a menu a sub-menu closes and opens after the mouse rested (the controls' timers).
+    if (selected_ != nullptr && selected_->IsDroppedDown()) selected_->Deactivate(!IsPopupWindow());
     if (!Alive(self)) return;
     if (Control != nullptr) Control->MouseSelected = true;
     SetSelectedControl(Control);
     if (!Alive(self)) return;
     if (selected_ != nullptr && selected_->HasSubMenu() && !(IsCustomizing() && manager_->IsDragging))
-        selected_->Activate(true);
+        selected_->Activate(!IsPopupWindow());
 }
 
 TuxBarItemControl* TCustomuxBarControl::ControlAtPos(BarPoint P) const {
@@ -377,7 +382,8 @@ void TCustomuxBarControl::SetActive(bool Value) {
     if (lib.ActiveBarWindow == this) lib.ActiveBarWindow = PrevActiveBarControl;
     BarWindowPort* head = lib.ActiveBarWindow;
     if (head != nullptr) {
-        const auto* w = dynamic_cast<const TCustomuxBarControl*>(head);
+        // The window that headed the chain before may have gone meanwhile.
+        const auto* w = lib.IsBarControlAlive(head) ? dynamic_cast<const TCustomuxBarControl*>(head) : nullptr;
         if (!lib.IsBarControlAlive(head) || (w != nullptr && !w->Active())) lib.ActiveBarWindow = nullptr;
     }
 }

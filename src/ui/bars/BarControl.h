@@ -195,6 +195,10 @@ protected:
     virtual void BeforeLeftPress(TuxBarItemControl* /*Control*/) {}
     // Turns the window's posted rebuild into a call.
     void QueuedRebuild();
+    // Lets go of the links, their controls and the library at once, as the destructor does: a
+    // popup that closes inside its own event handler is freed later by the event loop. Nothing
+    // of the links may be used afterwards.
+    void ReleaseLinks();
 
     void HandleLeftDown(BarPoint P);
     void HandleRightDown(BarPoint P);
