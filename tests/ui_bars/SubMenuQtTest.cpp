@@ -123,7 +123,7 @@ TEST_F(SubMenuQtTest, ASubMenuNearTheRightEdgeOpensLeftOfItsItem) {
 
 TEST_F(SubMenuQtTest, TheKeyboardCascadesThroughTheMainMenu) {
     TuxBar& bar = m->AddBar("Main Menu");
-    bar.IsMainMenu = true;
+    bar.SetIsMainMenu(true);
     TuxBarSubItem& file = Sub(bar.ItemLinks(), "&File");
     TuxBarSubItem& edit = Sub(bar.ItemLinks(), "&Edit");
     int opened = 0;

@@ -70,7 +70,7 @@ bool TuxBarSubItemControl::IsMainMenu() const {
     const TCustomuxBarControl* w = Window();
     if (w == nullptr || w->IsPopupWindow()) return false;
     const TuxBar* bar = w->ItemLinks().OwnerBar();
-    return bar != nullptr && bar->IsMainMenu;
+    return bar != nullptr && bar->IsMainMenu();
 }
 
 // ---------------------------------------------------------------- sizes
