@@ -374,7 +374,7 @@ public:
     virtual void FocusEdit(bool VisibleOnly);
 
     std::function<void(TuxBarItem&)> OnChange, OnCurChange, OnEnter, OnExit;
-    void Change();
+    virtual void Change();
     virtual void DoCurChange();
 
 protected:

@@ -19,6 +19,7 @@ class BarWindowPort;
 class BarHints;
 class TuxBarItemControl;
 class TuxBarItemLink;
+class BarExtItemsUnit;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -104,6 +105,8 @@ public:
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
     BarHints* Hints = nullptr;
+    // The extended items' shared objects while they are started (set by BarExtItemsUnit).
+    BarExtItemsUnit* ExtItems = nullptr;
 
 private:
     BarHookHost* hooks_;
