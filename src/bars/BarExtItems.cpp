@@ -552,6 +552,26 @@ void TuxBarColorCombo::SetShowCustomColorButton(bool Value) {
     TextChanged();
 }
 
+int TuxBarColorCombo::MeasureItem(int Index) const {
+    if (OnMeasureItem) return TuxBarCustomCombo::MeasureItem(Index);
+    return TextHeight + 4;
+}
+
+int TuxBarColorCombo::MeasureItemWidth(int Index) const { return TuxBarCustomCombo::MeasureItemWidth(Index) + 30; }
+
+ColorComboEntryRects ColorComboEntryLayout(const TuxBarColorCombo& Combo, int Index, TRect R) {
+    ColorComboEntryRects out;
+    out.HasSwatch = Combo.EntryHasSwatch(Index);
+    if (!out.HasSwatch) {
+        out.TextLeft = R.Left + 1;
+        return out;
+    }
+    out.SwatchCell = {R.Left, R.Top, R.Left + 30, R.Bottom};
+    out.Swatch = Shrunk(out.SwatchCell, 2);
+    out.TextLeft = out.SwatchCell.Right + 1;
+    return out;
+}
+
 BarColor TuxBarColorCombo::GetCurColor() const {
     return ColorOfIndex(ListHighlight >= -1 ? ListHighlight : ItemIndex());
 }
@@ -643,6 +663,10 @@ bool TuxBarFontNameCombo::IsTrueType(int Index) const {
     if (Index < 0 || Index >= static_cast<int>(Items().size())) return false;
     auto it = trueType_.find(UpperCase(Items()[static_cast<std::size_t>(Index)]));
     return it != trueType_.end() && it->second;
+}
+
+int TuxBarFontNameCombo::MeasureItemWidth(int Index) const {
+    return TuxBarCustomCombo::MeasureItemWidth(Index) + MarkWidth + 1;
 }
 
 void TuxBarFontNameCombo::SetText(const std::string& Value) {

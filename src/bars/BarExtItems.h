@@ -303,6 +303,11 @@ public:
     std::function<std::uint32_t(int Index)> SystemColor;
     std::uint32_t ColorToRGB(BarColor Colour) const;
 
+    // List rows: the text height of "0" + 4 (OnMeasureItem: the combo rule), and the text width
+    // + the 30-pixel swatch cell.
+    int MeasureItem(int Index) const override;
+    int MeasureItemWidth(int Index) const override;
+
 private:
     void Reindex();
     BarColor autoColor_ = BarColors::WindowText;
@@ -326,6 +331,15 @@ struct ColorComboButtonLayout {
 int ColorComboButtonWidth(int Height);
 ColorComboButtonLayout ColorComboButton(TRect R, bool Pressed, bool Flat);
 
+// One row of the colour list in rectangle R: the 30-pixel swatch cell at the left (none for a
+// custom entry without colour), the swatch inside its two frames, and where the text starts.
+struct ColorComboEntryRects {
+    bool HasSwatch = false;
+    TRect SwatchCell, Swatch;
+    int TextLeft = 0;
+};
+ColorComboEntryRects ColorComboEntryLayout(const TuxBarColorCombo& Combo, int Index, TRect R);
+
 // ---------------------------------------------------------------- font name combo
 
 struct BarFontFamily {
@@ -345,6 +359,13 @@ public:
     void EnsureFontList();
     bool FontListFilled() const { return filled_; }
     bool IsTrueType(int Index) const;
+    // The size of the TrueType and non-TrueType marks (the program's own pictures).
+    int MarkWidth = 16, MarkHeight = 16;
+    // List rows are the text width + the mark + 1 wide.
+    int MeasureItemWidth(int Index) const override;
+    // The mark's top-left corner in a row R (left, centred vertically) and where the name starts.
+    BarPoint MarkPosition(TRect R) const { return {R.Left, R.Top + (R.Bottom - R.Top - MarkHeight) / 2}; }
+    int NameLeft(TRect R) const { return R.Left + MarkWidth + 2; }
     // While a link's editor is open, a text that starts no face is refused and a matching one
     // takes the face's spelling.
     void SetText(const std::string& Value) override;

@@ -512,6 +512,19 @@ TEST_F(BarExtItemsTest, TheCustomEntryShowsASwatchUnlessItsColourIsNoColourAtAll
     cc.SetColor(static_cast<BarColor>(0xFFFFFFFFu));
     EXPECT_FALSE(cc.EntryHasSwatch(-1));
     EXPECT_TRUE(cc.EntryHasSwatch(0));
+
+    // A row: the swatch cell, the colour inside its two frames, the text one pixel further.
+    ColorComboEntryRects r = ColorComboEntryLayout(cc, 9, {0, 20, 120, 40});
+    EXPECT_EQ(r.SwatchCell, (TRect{0, 20, 30, 40}));
+    EXPECT_EQ(r.Swatch, (TRect{2, 22, 28, 38}));
+    EXPECT_EQ(r.TextLeft, 31);
+    r = ColorComboEntryLayout(cc, -1, {0, 20, 120, 40});
+    EXPECT_FALSE(r.HasSwatch);
+    EXPECT_EQ(r.TextLeft, 1);
+    EXPECT_EQ(cc.MeasureItem(0), 16 + 4);
+    EXPECT_EQ(cc.MeasureItemWidth(9), 3 * 7 + 2 + 30);  // "Red"
+    cc.OnMeasureItem = [](TuxBarCustomCombo&, int, int& h) { h = 30; };
+    EXPECT_EQ(cc.MeasureItem(0), 30);
 }
 
 TEST_F(BarExtItemsTest, TheCustomColourButtonNeedsRoomForItsDots) {
@@ -604,6 +617,9 @@ TEST_F(BarExtItemsTest, TheFontComboListsEachFaceOnceSortedAndRefusesTextThatIsN
     EXPECT_FALSE(fc.IsTrueType(1));
     EXPECT_TRUE(fc.IsTrueType(2));
     EXPECT_FALSE(fc.IsTrueType(3));
+    EXPECT_EQ(fc.MeasureItemWidth(0), 5 * 7 + 2 + 16 + 1);
+    EXPECT_EQ(fc.MarkPosition({0, 10, 100, 30}), (BarPoint{0, 12}));
+    EXPECT_EQ(fc.NameLeft({0, 10, 100, 30}), 18);
 
     // While a link's editor is open: a prefix takes the face's spelling, anything else is refused.
     TuxBarItemLink& link = bar.ItemLinks().Add();
