@@ -471,7 +471,7 @@ public:
     virtual void FocusEdit(bool VisibleOnly);
 
     std::function<void(TuxBarItem&)> OnChange, OnCurChange, OnEnter, OnExit;
-    void Change();
+    virtual void Change();
     virtual void DoCurChange();
     // Keys typed into the in-place editor reach these first; a handler that sets Key to 0
     // swallows the key.

@@ -22,6 +22,7 @@ class BarPopupMenuWindows;
 class TuxBarItemControl;
 class TuxBarItemLink;
 class BarSystemFonts;
+class BarExtItemsUnit;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -115,6 +116,8 @@ public:
     // The popup-menu windows of the program (set by the bar windows, cleared before they go;
     // nullptr: menus do not open).
     BarPopupMenuWindows* PopupMenuWindows = nullptr;
+    // The extended items' shared objects while they are started (set by BarExtItemsUnit).
+    BarExtItemsUnit* ExtItems = nullptr;
 
 private:
     BarHookHost* hooks_;

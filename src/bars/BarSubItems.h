@@ -89,7 +89,8 @@ protected:
 // One generated button per string; "-" makes the next one begin a group.
 class TuxBarListItem : public TCustomuxBarContainerItem {
 public:
-    explicit TuxBarListItem(TuxBarManager& Manager) : TCustomuxBarContainerItem(Manager, "TuxBarListItem") {}
+    explicit TuxBarListItem(TuxBarManager& Manager, std::string ClassName = "TuxBarListItem")
+        : TCustomuxBarContainerItem(Manager, std::move(ClassName)) {}
     ~TuxBarListItem() override;
     int ItemIndex = -1;  // an index into Items, separator lines included
     std::vector<std::string> Items;
@@ -114,7 +115,8 @@ private:
 // Copies of its own links.
 class TuxBarContainerItem : public TCustomuxBarContainerItem {
 public:
-    explicit TuxBarContainerItem(TuxBarManager& Manager) : TCustomuxBarContainerItem(Manager, "TuxBarContainerItem") {}
+    explicit TuxBarContainerItem(TuxBarManager& Manager, std::string ClassName = "TuxBarContainerItem")
+        : TCustomuxBarContainerItem(Manager, std::move(ClassName)) {}
     ~TuxBarContainerItem() override { ClearOnDestroy(); }
     void AddListedItemLinks(TuxBarItemLinks& Links, int Index, bool GetData, TuxBarItemLink* OwnerLink) override;
     void DeleteListedItemLinks(TuxBarItemLinks& Links, int Index) override;
