@@ -234,10 +234,12 @@ public:
         for (int k = 0; k < LineCount; ++k) {
             const std::uint16_t kind = lineClass[d[k]];
             const double root = roots[intensities[k]];
-            weights[k] = (kind & kInRange) ? root : 0.0;
+            // Times 1 or 0 (the flag as a number): the same values as a choice, which the
+            // compiler would make a branch on flags no branch predictor can guess.
+            weights[k] = root * static_cast<double>(kind & kInRange);
             total += weights[k];
-            hitWeight += (kind & kHit) ? root : 0.0;
-            reachable += (kind & kReachable) ? root : 0.0;
+            hitWeight += root * static_cast<double>((kind >> kHitShift) & 1u);
+            reachable += root * static_cast<double>((kind >> kReachableShift) & 1u);
         }
         if (tryShift && reachable < 0.5 * total) return;
         if (pivots) {
