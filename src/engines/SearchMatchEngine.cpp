@@ -243,16 +243,24 @@ public:
         }
         if (tryShift && reachable < 0.5 * total) return;
         if (pivots) {
-            // The lines in range, packed.
+            // The first two lines in range, which the shifts are tried from, and the lines in
+            // range with observed lines near them, the only ones a shift can put onto one: a
+            // line without leaves every sum of the shift search as it is.
             const SearchCode* const codes = searchCodes_.data();
+            SearchCode pivotLines[3];               // NOLINT: filled below
             SearchCode lines[kEngineStrongestLines];  // NOLINT: filled below
-            int n = 0;
+            int pivotCount = 0, n = 0;
             for (int k = 0; k < LineCount; ++k) {
-                lines[n] = codes[d[k] & (kCodeCount - 1)];  // codes of 32768 on are outside
+                const SearchCode& code = codes[d[k] & (kCodeCount - 1)];  // codes of 32768 on are outside
+                const int inside = lineClass[d[k]] & kInRange;
+                pivotLines[std::min(pivotCount, 2)] = code;
+                pivotCount += inside;
+                lines[n] = code;
                 weights[n] = weights[k];
-                n += lineClass[d[k]] & kInRange;
+                n += inside & static_cast<int>(code.count != 0);
             }
-            const Shifted best = BestRecordShift(lines, weights, n, Shifted{0, hitWeight, hits});
+            const Shifted best =
+                BestRecordShift(pivotLines, std::min(pivotCount, 2), lines, weights, n, Shifted{0, hitWeight, hits});
             if (best.weight > hitWeight) {
                 hitWeight = best.weight;
                 hits = best.hits;
@@ -454,7 +462,7 @@ private:
     };
     // A code of the range as the shift search of the search phase needs it: its 2θ, its window
     // and the observed lines (first, count) within the largest shift and the window of it.
-    static constexpr std::uint32_t kNearLines = 4;
+    static constexpr std::uint32_t kNearLines = 2;
     struct SearchCode {
         double t;
         double window;
@@ -750,12 +758,15 @@ private:
     }
 
     // BestShift(t, w, win, n, 2, &unshifted) for the lines of a strongest-lines record, with the
-    // same shifts tried in the same order and the same sums. Whether a line is hit is decided
+    // same shifts tried in the same order and the same sums: the shifts come from the first two
+    // lines in range (pivots), the sums from the lines in range that have observed lines near
+    // them (lines, with their weights w). Whether a line is hit is decided
     // from the observed lines near it (SearchCode) rather than by a search: for x = t + s, the
     // nearest observed lines on either side are those HitWithin looks at, and since rounding is
     // monotonic, |obs - x| <= window holds for some observed line exactly when it holds for one
     // of those two.
-    Shifted BestRecordShift(const SearchCode* lines, const double* w, int n, Shifted best) const {
+    Shifted BestRecordShift(const SearchCode* pivots, int pivotCount, const SearchCode* lines, const double* w, int n,
+                            Shifted best) const {
         const double* const obs = observedX_.data();
         const double* const padded = paddedObservedX_.data();
         auto evaluate = [&](double s) {
@@ -770,16 +781,16 @@ private:
                     const double o = padded[j];
                     hit |= ((o >= x) & (o - x <= window)) | ((o < x) & (x - o <= window));
                 }
-                // +0 leaves the sum as it is: no branch on the hit.
-                r.weight += hit ? w[k] : 0.0;
+                // Times 1 or 0, which leaves the sum as it is without a branch on the hit.
+                r.weight += w[k] * static_cast<double>(hit);
                 r.hits += hit;
             }
             return r;
         };
         const double maxShift = MaxShift();
-        for (int p = 0; p < std::min(n, 2); ++p) {
-            const double t = lines[p].t, lo = t - maxShift, hi = t + maxShift;
-            for (std::uint32_t j = lines[p].first, end = j + lines[p].count; j < end; ++j) {
+        for (int p = 0; p < pivotCount; ++p) {
+            const double t = pivots[p].t, lo = t - maxShift, hi = t + maxShift;
+            for (std::uint32_t j = pivots[p].first, end = j + pivots[p].count; j < end; ++j) {
                 if (obs[j] < lo) continue;
                 if (obs[j] > hi) break;
                 const Shifted r = evaluate(obs[j] - t);
