@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <span>
 #include <string>
@@ -88,12 +89,16 @@ void RoundCounts(std::span<const float> values, std::span<std::int32_t> counts) 
 // Reads Count float32 counts from Offset, rounded halves to even. The caller has checked that
 // the file holds them.
 bool ReadCounts(const BinaryInputFile& file, std::uint64_t offset, std::uint64_t count, TDynamicIntegerarray& counts) {
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(count) * kCountSize);
-    if (!file.ReadAt(offset, data)) return false;
-    counts.resize(static_cast<std::size_t>(count));
     std::vector<float> values(static_cast<std::size_t>(count));
-    LittleEndianReader r(data);
-    for (float& value : values) value = r.F32();
+    static_assert(sizeof(float) == kCountSize);
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(values.data()), values.size() * sizeof(float));
+    if (!file.ReadAt(offset, bytes)) return false;
+    if constexpr (std::endian::native != std::endian::little) {
+        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+        LittleEndianReader r(data);
+        for (float& value : values) value = r.F32();
+    }
+    counts.resize(static_cast<std::size_t>(count));
     RoundCounts(values, counts);
     return true;
 }
