@@ -24,8 +24,16 @@
 //   sample2.udf             107 us     120 us    0.89      55.6 us  148 us    0.38
 //   sample2.uxd              47.9 us    78.3 us  0.61      38.8 us   98.8 us  0.39
 //   schema15-sample.xrdml    57.3 us   126 us    0.45      58.9 us  133 us    0.44
-// The small binary files stay above half of xylib's time: most of theirs is the fixed cost of
-// opening (system calls, the staging document), not the reading. To measure:
+// The small binary files after the anode lookup without extended rounding, the binary files read
+// whole at once and the counts rounded without a library call (fastest of 10, alternated with
+// the build before, load about 15):
+//   file                  before  xylib   ratio    now     xylib   ratio
+//   format1.raw           15.7 us  26.1 us  0.60    13.0 us  25.8 us  0.50
+//   sample2.raw           16.0 us  23.7 us  0.67    13.5 us  22.7 us  0.59
+//   Sample2.rd            17.4 us  28.1 us  0.62    12.7 us  28.1 us  0.45
+//   XRD-918-16_10.xrdml  114 us   253 us    0.45   106 us   249 us    0.42
+// What is left of theirs is mostly the fixed cost of opening: the four system calls of reading
+// the file and the check of the template file. To measure:
 //   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>

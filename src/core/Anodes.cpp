@@ -24,10 +24,11 @@ float ToSingle(long double value) {
 long double Radians(float degrees) { return static_cast<long double>(degrees) * kPi / 180.0L; }
 
 // The match rules of the wavelength lookups: the difference, scaled and rounded half to even,
-// is 0.
+// is 0. That is a magnitude of at most one half (a half rounds to the even 0), tested without
+// the slow extended rounding: every opened file asks this of each anode.
 bool Matches(float x, float w, long double scale) {
     const long double scaled = (static_cast<long double>(x) - static_cast<long double>(w)) * scale;
-    return std::isfinite(scaled) && std::nearbyint(scaled) == 0.0L;
+    return std::isfinite(scaled) && std::fabs(scaled) <= 0.5L;
 }
 
 constexpr long double kExact = 1000.0L;

@@ -178,7 +178,14 @@ void TrimAtNul(std::string& text) {
 }
 
 std::string CharArrayToStr(std::span<const char> chars) {
-    return KeepIf(std::string_view(chars.data(), chars.size()), [](char c) { return c != '\0'; });
+    // A fixed field mostly holds its text followed by #0 bytes: the text is copied at once.
+    const std::string_view text(chars.data(), chars.size());
+    const std::size_t zero = text.find('\0');
+    if (zero == std::string_view::npos) return std::string(text);
+    std::string result(text.substr(0, zero));
+    for (const char c : text.substr(zero))
+        if (c != '\0') result.push_back(c);
+    return result;
 }
 
 void StrToCharBuffer(std::string_view text, std::span<char> buffer) {

@@ -144,13 +144,15 @@ public:
     }
     void AddStrongestLines(std::int32_t PDFNumber, std::int32_t RecordNumber, std::span<const std::uint16_t> D,
                            std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
-        if (LineCount < 0 || LineCount > kEngineStrongestLines || static_cast<std::size_t>(LineCount) > D.size() ||
-            static_cast<std::size_t>(LineCount) > Intensities.size()) [[unlikely]]
-            CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
-        EnsureGeometry();
-        if (observedX_.empty()) return;
+        // Every call ends in a tail call or a return, so that the many records that fail on the
+        // counts below cost no more than the counting.
+        if (static_cast<std::uint32_t>(LineCount) > static_cast<std::uint32_t>(kEngineStrongestLines) ||
+            static_cast<std::size_t>(LineCount) > D.size() || static_cast<std::size_t>(LineCount) > Intensities.size() ||
+            geometryDirty_) [[unlikely]]
+            return AddAfterChecks(PDFNumber, RecordNumber, D, Intensities, LineCount);
         // First what the lines meet (integers only): most records fail on the count of lines
-        // hit (or, with a shift, of lines that could be hit) and need no weights at all.
+        // hit (or, with a shift, of lines that could be hit) and need no weights at all. Without
+        // observed lines no line is hit nor reachable, and every record fails.
         const std::uint16_t* const d = D.data();
         if (!allowShift_) {
             // Without a shift only the lines in range and hit count: the byte table is half the
@@ -166,8 +168,7 @@ public:
             const int inRange = static_cast<int>(counts & 15u);
             const int hits = static_cast<int>(counts >> 4);
             if (inRange == 0 || hits < std::min(3, inRange)) return;
-            ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, inRange, hits, std::min(3, inRange), false);
-            return;
+            return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, false);
         }
         const std::uint16_t* const lineClass = lineClassOfCode_.data();
         std::uint32_t counts = 0;  // the four counts side by side, as in lineClassOfCode_
@@ -184,14 +185,32 @@ public:
         const int needed = std::min(3, inRange);
         const bool tryShift = allowShift_ && hits < inRange;
         if (tryShift ? reachableLines < needed : hits < needed) return;
-        ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, inRange, hits, needed, tryShift);
+        // The common case of ScoreRecord's first test at once: with the first two lines in
+        // range, a shift is tried only if one of them has observed lines to be shifted onto.
+        if (tryShift && hits < needed && LineCount >= 2) {
+            const unsigned first = lineClass[d[0]], second = lineClass[d[1]];
+            if ((first & second & kInRange) && !((first | second) & kPivot)) return;
+        }
+        return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, tryShift);
+    }
+    // AddStrongestLines with the checks of its arguments and the tables built first.
+    [[gnu::noinline]] void AddAfterChecks(std::int32_t PDFNumber, std::int32_t RecordNumber, std::span<const std::uint16_t> D,
+                                          std::span<const std::uint16_t> Intensities, std::int32_t LineCount) {
+        CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
+        EnsureGeometry();
+        Engine::AddStrongestLines(PDFNumber, RecordNumber, D, Intensities, LineCount);
     }
     // The rest of AddStrongestLines for the few records that pass the counts: kept out of line,
-    // so that the many that do not pay nothing for it.
+    // so that the many that do not pay nothing for it. `counts` are the summed line classes
+    // (those of hitClassOfCode_ without a shift, of lineClassOfCode_ with one).
     [[gnu::noinline]] void ScoreRecord(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
-                                       const std::uint16_t* intensities, std::int32_t LineCount, int inRange, int hits,
-                                       int needed, bool tryShift) {
+                                       const std::uint16_t* intensities, std::int32_t LineCount, std::uint32_t counts,
+                                       bool tryShift) {
+        const int inRange = static_cast<int>(counts & 15u);
+        int hits = static_cast<int>((counts >> kHitShift) & 15u);
+        const int needed = std::min(3, inRange);
         const std::uint16_t* const lineClass = lineClassOfCode_.data();
+        const std::array<double, 65536>& roots = SquareRootsOfIntensities();
         // A shift is tried from the observed lines around the two strongest lines in range;
         // without any there, the shift search would find only no shift.
         bool pivots = false;
@@ -210,32 +229,38 @@ public:
         // lines that do not count, which leaves them exactly as they are, without branches. Only
         // a pattern whose lines that could be hit within the largest shift weigh half of all is
         // worth a shift search.
-        const std::array<double, 65536>& roots = SquareRootsOfIntensities();
         double weights[kEngineStrongestLines];
         double total = 0, hitWeight = 0, reachable = 0;
         for (int k = 0; k < LineCount; ++k) {
             const std::uint16_t kind = lineClass[d[k]];
             const double root = roots[intensities[k]];
-            weights[k] = (kind & kInRange) ? root : 0.0;
+            // Times 1 or 0 (the flag as a number): the same values as a choice, which the
+            // compiler would make a branch on flags no branch predictor can guess.
+            weights[k] = root * static_cast<double>(kind & kInRange);
             total += weights[k];
-            hitWeight += (kind & kHit) ? root : 0.0;
-            reachable += (kind & kReachable) ? root : 0.0;
+            hitWeight += root * static_cast<double>((kind >> kHitShift) & 1u);
+            reachable += root * static_cast<double>((kind >> kReachableShift) & 1u);
         }
         if (tryShift && reachable < 0.5 * total) return;
         if (pivots) {
-            // The lines in range, packed.
-            double t[kEngineStrongestLines];
-            double win[kEngineStrongestLines];
-            int n = 0;
+            // The first two lines in range, which the shifts are tried from, and the lines in
+            // range with observed lines near them, the only ones a shift can put onto one: a
+            // line without leaves every sum of the shift search as it is.
+            const SearchCode* const codes = searchCodes_.data();
+            SearchCode pivotLines[3];               // NOLINT: filled below
+            SearchCode lines[kEngineStrongestLines];  // NOLINT: filled below
+            int pivotCount = 0, n = 0;
             for (int k = 0; k < LineCount; ++k) {
-                const std::uint16_t c = d[k];
-                t[n] = twoThetaOfCode_[c];
-                win[n] = windowOfCode_[c];
+                const SearchCode& code = codes[d[k] & (kCodeCount - 1)];  // codes of 32768 on are outside
+                const int inside = lineClass[d[k]] & kInRange;
+                pivotLines[std::min(pivotCount, 2)] = code;
+                pivotCount += inside;
+                lines[n] = code;
                 weights[n] = weights[k];
-                n += lineClass[c] & kInRange;
+                n += inside & static_cast<int>(code.count != 0);
             }
-            const Shifted unshifted{0, hitWeight, hits};  // the hits above are those of no shift
-            const Shifted best = BestShift(t, weights, win, n, 2, &unshifted);
+            const Shifted best =
+                BestRecordShift(pivotLines, std::min(pivotCount, 2), lines, weights, n, Shifted{0, hitWeight, hits});
             if (best.weight > hitWeight) {
                 hitWeight = best.weight;
                 hits = best.hits;
@@ -435,6 +460,15 @@ private:
         double weight = 0;
         int hits = 0;
     };
+    // A code of the range as the shift search of the search phase needs it: its 2θ, its window
+    // and the observed lines (first, count) within the largest shift and the window of it.
+    static constexpr std::uint32_t kNearLines = 2;
+    struct SearchCode {
+        double t;
+        double window;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
 
     void Changed() {
         geometryDirty_ = true;
@@ -532,6 +566,27 @@ private:
         hitClassOfCode_.assign(65536, 0);
         for (std::size_t c = 0; c < hitClassOfCode_.size(); ++c)
             hitClassOfCode_[c] = static_cast<std::uint8_t>((lineClassOfCode_[c] & kInRange) | ((lineClassOfCode_[c] & kHit) ? 16u : 0u));
+        BuildSearchCodes();
+    }
+
+    // The codes as the shift search of the search phase needs them (SearchCode).
+    void BuildSearchCodes() {
+        paddedObservedX_ = observedX_;
+        paddedObservedX_.resize(observedX_.size() + kNearLines, std::numeric_limits<double>::quiet_NaN());
+        searchCodes_.assign(kCodeCount, SearchCode{});
+        const double maxShift = MaxShift();
+        for (std::size_t c = 0; c < searchCodes_.size(); ++c) {
+            if (!(lineClassOfCode_[c] & kInRange)) continue;
+            SearchCode& code = searchCodes_[c];
+            code.t = twoThetaOfCode_[c];
+            code.window = windowOfCode_[c];
+            // With room for the rounding of t + shift: the exact tests are made on the lines.
+            const double reach = maxShift + code.window + 1e-6;
+            const auto lo = std::lower_bound(observedX_.begin(), observedX_.end(), code.t - reach);
+            const auto hi = std::upper_bound(lo, observedX_.end(), code.t + reach);
+            code.first = static_cast<std::uint32_t>(lo - observedX_.begin());
+            code.count = static_cast<std::uint32_t>(hi - lo);
+        }
     }
 
     bool HasData() const {
@@ -694,6 +749,51 @@ private:
             auto it = observedX_.begin() + static_cast<std::ptrdiff_t>(LowerBound(t[p] - maxShift));
             for (; it != observedX_.end() && *it <= t[p] + maxShift; ++it) {
                 const Shifted r = evaluate(*it - t[p]);
+                if (r.weight > best.weight + 1e-12 ||
+                    (std::abs(r.weight - best.weight) <= 1e-12 && std::abs(r.shift) < std::abs(best.shift)))
+                    best = r;
+            }
+        }
+        return best;
+    }
+
+    // BestShift(t, w, win, n, 2, &unshifted) for the lines of a strongest-lines record, with the
+    // same shifts tried in the same order and the same sums: the shifts come from the first two
+    // lines in range (pivots), the sums from the lines in range that have observed lines near
+    // them (lines, with their weights w). Whether a line is hit is decided
+    // from the observed lines near it (SearchCode) rather than by a search: for x = t + s, the
+    // nearest observed lines on either side are those HitWithin looks at, and since rounding is
+    // monotonic, |obs - x| <= window holds for some observed line exactly when it holds for one
+    // of those two.
+    Shifted BestRecordShift(const SearchCode* pivots, int pivotCount, const SearchCode* lines, const double* w, int n,
+                            Shifted best) const {
+        const double* const obs = observedX_.data();
+        const double* const padded = paddedObservedX_.data();
+        auto evaluate = [&](double s) {
+            Shifted r{s, 0, 0};
+            for (int k = 0; k < n; ++k) {
+                const double x = lines[k].t + s, window = lines[k].window;
+                bool hit = false;
+                // At least kNearLines lines, so that the loop mostly runs the same number of times:
+                // any more observed lines may be tested, and those past the end are NaN (no hit).
+                const std::uint32_t first = lines[k].first, end = first + std::max(lines[k].count, kNearLines);
+                for (std::uint32_t j = first; j < end; ++j) {
+                    const double o = padded[j];
+                    hit |= ((o >= x) & (o - x <= window)) | ((o < x) & (x - o <= window));
+                }
+                // Times 1 or 0, which leaves the sum as it is without a branch on the hit.
+                r.weight += w[k] * static_cast<double>(hit);
+                r.hits += hit;
+            }
+            return r;
+        };
+        const double maxShift = MaxShift();
+        for (int p = 0; p < pivotCount; ++p) {
+            const double t = pivots[p].t, lo = t - maxShift, hi = t + maxShift;
+            for (std::uint32_t j = pivots[p].first, end = j + pivots[p].count; j < end; ++j) {
+                if (obs[j] < lo) continue;
+                if (obs[j] > hi) break;
+                const Shifted r = evaluate(obs[j] - t);
                 if (r.weight > best.weight + 1e-12 ||
                     (std::abs(r.weight - best.weight) <= 1e-12 && std::abs(r.shift) < std::abs(best.shift)))
                     best = r;
@@ -1136,6 +1236,8 @@ private:
     std::vector<std::uint8_t> hitClassOfCode_;    // kInRange and kHit of every 16-bit code, in a byte
     std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
     std::vector<double> windowOfCode_;           // the window at the code's 2θ (in range only)
+    std::vector<SearchCode> searchCodes_;        // the shift search's view of each code below 32768
+    std::vector<double> paddedObservedX_;        // observedX_ and kNearLines NaN
     // Patterns
     bool searching_ = false;
     std::vector<Survivor> survivors_;

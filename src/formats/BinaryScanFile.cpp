@@ -272,9 +272,10 @@ std::uint16_t EncodeBinaryCount(double Count) {
 }
 
 std::int32_t DecodeBinaryCount(std::uint16_t Word) {
-    // (Word * 0.1)^2 computed exactly as Word^2 / 100; it never lies on a half.
-    const double w = Word;
-    return static_cast<std::int32_t>(RoundHalfEven(w * w / 100.0));
+    // (Word * 0.1)^2 computed exactly as Word^2 / 100 and rounded in integers: no square ends
+    // in 50, so the quotient never lies on a half and adding 50 before dividing rounds it.
+    const std::uint64_t w = Word;
+    return static_cast<std::int32_t>((w * w + 50) / 100);
 }
 
 namespace binaryscan {

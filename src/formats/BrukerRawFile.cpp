@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <span>
 #include <string>
@@ -70,14 +71,35 @@ const char* GoniometerName(std::int32_t code) {
     }
 }
 
+// RoundToInt32 of each count, in a loop without branches or library calls that the compiler
+// vectorises: adding 2^52 to a magnitude below it leaves the nearest whole number (halves to
+// even, the default rounding mode) and subtracting it again is exact; larger magnitudes only
+// need to reach the clamp, which they do. NaN gives 0, as RoundToInt32 does.
+void RoundCounts(std::span<const float> values, std::span<std::int32_t> counts) {
+    constexpr double kWhole = 4503599627370496.0;  // 2^52
+    constexpr double kLowest = -2147483648.0, kHighest = 2147483647.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double x = values[i];
+        const double whole = std::copysign((std::fabs(x) + kWhole) - kWhole, x);
+        const double clamped = whole < kLowest ? kLowest : (whole > kHighest ? kHighest : whole);
+        counts[i] = static_cast<std::int32_t>(x == x ? clamped : 0.0);
+    }
+}
+
 // Reads Count float32 counts from Offset, rounded halves to even. The caller has checked that
 // the file holds them.
 bool ReadCounts(const BinaryInputFile& file, std::uint64_t offset, std::uint64_t count, TDynamicIntegerarray& counts) {
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(count) * kCountSize);
-    if (!file.ReadAt(offset, data)) return false;
+    std::vector<float> values(static_cast<std::size_t>(count));
+    static_assert(sizeof(float) == kCountSize);
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(values.data()), values.size() * sizeof(float));
+    if (!file.ReadAt(offset, bytes)) return false;
+    if constexpr (std::endian::native != std::endian::little) {
+        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+        LittleEndianReader r(data);
+        for (float& value : values) value = r.F32();
+    }
     counts.resize(static_cast<std::size_t>(count));
-    LittleEndianReader r(data);
-    for (auto& value : counts) value = RoundToInt32(r.F32());
+    RoundCounts(values, counts);
     return true;
 }
 

@@ -58,6 +58,8 @@ BinaryInputFile::~BinaryInputFile() {
 
 std::int32_t BinaryInputFile::Open(const std::string& FileName) {
     if (fd_ >= 0) ::close(fd_);
+    bytes_ = nullptr;
+    owned_.clear();
     // Non-blocking, so that a pipe or device named like a scan file cannot stall the open.
     fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return WindowsErrorFromErrno(errno);
@@ -72,12 +74,31 @@ std::int32_t BinaryInputFile::Open(const std::string& FileName) {
         return WindowsErrorFromErrno(err);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
+    // A small file (every binary scan file is one) is read whole at once and closed: one read
+    // instead of one per header and data block.
+    if (size_ <= kWholeReadLimit) {
+        owned_.resize(static_cast<std::size_t>(size_));
+        std::size_t done = 0;
+        while (done < owned_.size()) {
+            const ssize_t n = ::read(fd_, owned_.data() + done, owned_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return 0;  // left to ReadAt, which reads at the offsets it is asked for
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd_);
+        fd_ = -1;
+        owned_.resize(done);  // a file that shrank meanwhile ends where its bytes end
+        bytes_ = owned_.data();
+        size_ = done;
+    }
     return 0;
 }
 
 void BinaryInputFile::OpenBytes(std::string_view Bytes) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    owned_.clear();
     bytes_ = Bytes.data();
     size_ = Bytes.size();
 }

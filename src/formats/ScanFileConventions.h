@@ -163,9 +163,11 @@ public:
     bool ReadAt(std::uint64_t Offset, std::span<std::uint8_t> out) const;
 
 private:
+    static constexpr std::uint64_t kWholeReadLimit = 1u << 20;  // files read whole on opening
     int fd_ = -1;
     const char* bytes_ = nullptr;
     std::uint64_t size_ = 0;
+    std::string owned_;  // the bytes of a small file, read on opening
 };
 
 // Opens a text file for reading (binary mode, so the readers see CR LF and LF as they stand).

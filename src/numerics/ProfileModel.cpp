@@ -66,7 +66,9 @@ struct LineTerms {
 LineTerms Line(long double d, long double u2, const ProfilePeakConstants& peak, long double eta) {
     const long double q = 1.0L / (1.0L + 4.0L * u2);
     const long double lorentzUnit = peak.LorentzUnit * q;
-    const long double gaussUnit = peak.GaussUnit * std::exp(-kGaussExponent * u2);
+    // The exponential in double: a cut line has u2 < 90, so the factor lies between 1e-48 and 1
+    // and keeps 16 digits, far more than the fit resolves; the extended one took a sixth of a fit.
+    const long double gaussUnit = peak.GaussUnit * std::exp(static_cast<double>(-kGaussExponent * u2));
     const long double lorentz = eta * lorentzUnit;
     const long double gauss = (1.0L - eta) * gaussUnit;
     LineTerms t;

@@ -212,8 +212,14 @@ void UpdateVisibleIntensityRange(TMeasurementParameter& Scan, const TOptional& O
 
 void UpdateIntensityLimits(TMeasurementParameter& Scan) {
     if (!Scan.IOBS.empty()) {
-        Scan.IMINORG = MinOfCounts(Scan.IOBS);
-        Scan.IMAXORG = MaxOfCounts(Scan.IOBS);
+        // Both in one pass that the compiler vectorises.
+        std::int32_t low = Scan.IOBS[0], high = Scan.IOBS[0];
+        for (const std::int32_t count : Scan.IOBS) {
+            low = std::min(low, count);
+            high = std::max(high, count);
+        }
+        Scan.IMINORG = low;
+        Scan.IMAXORG = high;
     }
     for (const auto* counts : {&Scan.ICALC, &Scan.IBACKGR}) {
         if (counts->empty()) continue;

@@ -158,6 +158,7 @@ TEST(Strings, NulTerminatedFields) {
     const char field[8] = {'S', 'i', '\0', 'O', '2', '\0', '\0', '\0'};
     EXPECT_EQ(CharArrayToStr(field), "SiO2");
     EXPECT_EQ(CharArrayToStr(std::array<char, 3>{'\0', '\0', '\0'}), "");
+    EXPECT_EQ(CharArrayToStr(std::array<char, 3>{'a', 'b', 'c'}), "abc");
 }
 
 TEST(Strings, StrToCharBufferStaysInsideTheField) {

@@ -130,5 +130,63 @@ TEST(SearchScoresGoldenTest, CandidatesAndScoresStayBitForBit) {
     EXPECT_EQ(lines.size(), expected.size());
 }
 
+// The search phase alone where its shift search has most to do: the peaks of three patterns
+// (120 lines, several observed lines near many reference lines), a feature width that allows
+// the largest shift of one degree and a known 2θ shift. The candidates and their order are
+// compared with tests/data/engines/synthetic_search_dense.txt (recorded the same way as above,
+// with QV_RECORD_SEARCH_DENSE).
+TEST(SearchScoresGoldenTest, ShiftSearchOverDenseLinesKeepsItsCandidates) {
+    std::vector<double> x, y;
+    for (std::int64_t source : {777, 1234, 4321}) {
+        const Coded c = FullLines(source);
+        std::vector<std::size_t> order(c.d.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return c.i[a] > c.i[b]; });
+        for (std::size_t k = 0, taken = 0; k < order.size() && taken < 40; ++k) {
+            const double q = kLambda * c.d[order[k]] / (2.0 * 16384.0);
+            if (q >= 1) continue;
+            x.push_back(2.0 * std::asin(q) * 180.0 / std::numbers::pi + 0.01 * static_cast<double>(source % 7));
+            y.push_back(c.i[order[k]]);
+            ++taken;
+        }
+    }
+    auto engine = CreateSearchMatchEngine();
+    engine->SetWavelengths(kLambda, -1, 0.5);
+    engine->SetDataSourceKind(2);
+    engine->SetFeatureWidth(0.4);
+    engine->SetRange(10, 100);
+    engine->SetTwoThetaShift(0.05);
+    engine->SetAllowPatternShift(true);
+    engine->SetPeaks(x, y, static_cast<std::int32_t>(x.size()));
+    engine->NewSearch();
+    TReferencePattern p;
+    for (std::int64_t n = 1; n <= kRecords; ++n) {
+        synthetic::MakePattern(n, kSeed, p);
+        const TStrongestLinesRecord s = MakeStrongestLinesRecord(p);
+        std::uint16_t d[8] = {}, i[8] = {};
+        for (int k = 0; k < s.NoOfLines; ++k) {
+            d[k] = static_cast<std::uint16_t>(s.D[static_cast<std::size_t>(k)]);
+            i[k] = static_cast<std::uint16_t>(s.Intensity[static_cast<std::size_t>(k)]);
+        }
+        engine->AddStrongestLines(s.PDFNumber, static_cast<std::int32_t>(n), d, i, s.NoOfLines);
+    }
+    engine->EndSearch();
+    std::vector<std::string> lines;
+    std::int32_t pdf = 0, record = 0;
+    while (engine->GetNextCandidate(pdf, record)) lines.push_back(std::to_string(record) + " " + std::to_string(pdf));
+
+    if (const char* path = std::getenv("QV_RECORD_SEARCH_DENSE")) {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& line : lines) out << line << '\n';
+        GTEST_SKIP() << "recorded " << lines.size() << " lines into " << path;
+    }
+    std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/engines/synthetic_search_dense.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "recorded candidates missing";
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    ASSERT_GT(expected.size(), 100u);
+    EXPECT_EQ(lines, expected);
+}
+
 }  // namespace
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -329,6 +330,18 @@ TEST_F(BrukerRaw, Version1CountsRoundHalvesToEvenAndZeroKAlpha2MeansMonochromati
     EXPECT_FLOAT_EQ(options.RADIATION, 1.540598f);
     EXPECT_FLOAT_EQ(options.KALPHA2, 1.544426f);
     EXPECT_FLOAT_EQ(options.KBETA, 1.39225f);
+}
+
+TEST_F(BrukerRaw, Version1CountsOutsideTheIntegersAreClampedAndNaNIsZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Read(Write("extremes.raw", Version1({-0.5f, -1.5f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 3e9f, -3e9f,
+                                         2147483520.0f, 8388607.5f, -8388607.5f, 1e30f},
+                                        1.5406f, 0.0f)));
+    ASSERT_EQ(status, 0);
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(scans[0].IOBS,
+              (TDynamicIntegerarray{0, -2, 0, kMax, kMin, kMax, kMin, 2147483520, 8388608, -8388608, kMax}));
 }
 
 TEST_F(BrukerRaw, Version1UnknownWavelengthTakesTheUserDefaults) {
