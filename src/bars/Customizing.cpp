@@ -7,6 +7,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/Bars.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 
@@ -26,6 +27,21 @@ CustomizingBarTable::Values CustomizingBarTable::ValuesOf(const TuxBar& Bar) con
 void CustomizingBarTable::MarkLoadedFromForm(const TuxBarManager& Manager) {
     for (int i = 0; i < Manager.BarCount(); ++i) Of(Manager.Bar(i)).LoadedFromForm = true;
 }
+
+bool CustomizingBarFields::Hidden(const TuxBar& B) const { return B.Hidden(); }
+bool CustomizingBarFields::AllowClose(const TuxBar& B) const { return B.AllowClose(); }
+bool CustomizingBarFields::LoadedFromForm(const TuxBar& B) const { return B.Predefined(); }
+bool CustomizingBarFields::AllowReset(const TuxBar& B) const { return B.AllowReset; }
+bool CustomizingBarFields::AllowCustomizing(const TuxBar& B) const { return B.AllowCustomizing; }
+bool CustomizingBarFields::AllowQuickCustomizing(const TuxBar& B) const { return B.AllowQuickCustomizing(); }
+
+void CustomizingBarFields::SetFloatingPlace(TuxBar& Bar, int Left, int Top) {
+    Bar.SetFloatLeft(Left);
+    Bar.SetFloatTop(Top);
+    Bar.SetDockingStyle(dsNone);
+}
+
+void CustomizingBarFields::Reset(TuxBar& Bar) { Bar.Reset(); }
 
 void CustomizingBarTable::SetFloatingPlace(TuxBar& Bar, int Left, int Top) {
     Values& v = Of(Bar);

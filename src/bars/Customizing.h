@@ -49,6 +49,21 @@ public:
     bool CanReset(const TuxBar& Bar) const { return LoadedFromForm(Bar) && AllowReset(Bar); }
 };
 
+// The values each bar holds itself (the program's bars): hidden, closable, predefined and
+// resettable, customisable; a new toolbar floats at the given place; Reset restores the designed
+// bar.
+class CustomizingBarFields : public CustomizingBars {
+public:
+    bool Hidden(const TuxBar& B) const override;
+    bool AllowClose(const TuxBar& B) const override;
+    bool LoadedFromForm(const TuxBar& B) const override;
+    bool AllowReset(const TuxBar& B) const override;
+    bool AllowCustomizing(const TuxBar& B) const override;
+    bool AllowQuickCustomizing(const TuxBar& B) const override;
+    void SetFloatingPlace(TuxBar& Bar, int Left, int Top) override;
+    void Reset(TuxBar& Bar) override;
+};
+
 // Keeps the per-bar values in a table of its own (each bar starts with the defaults above).
 class CustomizingBarTable : public CustomizingBars {
 public:

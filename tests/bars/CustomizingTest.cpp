@@ -2,6 +2,7 @@
 // library's popups and the rules of the customising dialogs, without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -662,6 +663,30 @@ TEST_F(Bars, ToolbarButtonsFollowWhoMadeTheBar) {
     EXPECT_EQ(ToolbarButtonsFor(&user, table), (ToolbarButtons{true, true, false}));
     EXPECT_EQ(ToolbarButtonsFor(&fixedUser, table), (ToolbarButtons{true, false, false}));
     EXPECT_EQ(ToolbarButtonsFor(nullptr, table), ToolbarButtons{});
+}
+
+TEST_F(Bars, TheBarsOwnFieldsDecideListingClosingResettingAndPlacing) {
+    CustomizingBarFields fields;
+    TuxBar& hidden = m.AddBar("Hidden");
+    hidden.SetHidden(true);
+    standard->SetAllowClose(false);
+    standard->SetPredefined(true);
+    const auto listed = ListedToolbars(m, fields);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), &hidden), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), standard), 1);
+    EXPECT_FALSE(ToggleToolbar(*standard, fields));  // not closable: stays
+    EXPECT_TRUE(standard->Visible());
+    EXPECT_TRUE(ToolbarButtonsFor(standard, fields).Reset);
+    standard->AllowReset = false;
+    EXPECT_FALSE(ToolbarButtonsFor(standard, fields).Reset);
+    EXPECT_FALSE(ToolbarButtonsFor(empty, fields).Reset);  // not predefined
+    EXPECT_TRUE(ToolbarButtonsFor(empty, fields).Rename);
+
+    TuxBar& made = AddNewToolbar(m, fields, "My tools", {300, 200});
+    EXPECT_EQ(made.Caption(), "My tools");
+    EXPECT_EQ(made.DockingStyle(), dsNone);
+    EXPECT_EQ(made.FloatLeft(), 300);
+    EXPECT_EQ(made.FloatTop(), 200);
 }
 
 TEST_F(Bars, ToolbarListSkipsHiddenBarsAndSelectsTheFirstVisibleOne) {
