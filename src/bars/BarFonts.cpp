@@ -49,9 +49,11 @@ void TuxBarManager::FontChanged() {
     barFont_ = BuildBarFont(font_, Scaled, system.IconTitleFont());
     // A listener may remove itself (or another) while it is told.
     const auto listeners = fontListeners_;
-    for (const auto& [id, listener] : listeners)
-        if (std::any_of(fontListeners_.begin(), fontListeners_.end(), [&](const auto& l) { return l.first == id; }))
-            listener();
+    for (const auto& entry : listeners) {
+        const int id = entry.first;
+        if (std::any_of(fontListeners_.begin(), fontListeners_.end(), [id](const auto& l) { return l.first == id; }))
+            entry.second();
+    }
 }
 
 void TuxBarManager::SetUseSystemFont(bool Value) {
