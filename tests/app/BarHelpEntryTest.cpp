@@ -14,29 +14,11 @@
 #include "bars/BarHelp.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/NoBarInput.h"
 #include "ui/bars/BarEventFilter.h"
 
 namespace qv::test {
 namespace {
-
-struct NoBars : BarInputEnvironment {
-    TuxBarManager* KeystrokeManager() override { return nullptr; }
-    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
-    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
-    bool FocusedPopupShortCut(int) override { return false; }
-    bool FocusedPopupAtKeyboard() override { return false; }
-    bool PopupAtMouse(BarPoint) override { return false; }
-    bool AnyKeyDown() const override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    bool ShiftDown() const override { return false; }
-    bool CtrlDown() const override { return false; }
-    bool AltDown() const override { return false; }
-    bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
-    bool OverItemControl(BarPoint) const override { return false; }
-    bool SubMenuOpening() const override { return false; }
-    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
-};
 
 // One bar item under the cursor; its link's point is (60, 80).
 struct ItemUnderCursor : BarHelpWindows {
@@ -64,7 +46,7 @@ TEST(BarHelpEntry, F1OverABarItemOpensItsPageAndItsPopupShowsThroughQWhatsThis) 
     BarLibrary lib;
     TuxBarManager m(lib, &main);
     ConnectBarHelp(lib, help);
-    NoBars noBars;
+    NoBarInput noBars;
     ItemUnderCursor windows;
     BarEventFilter keys(lib, noBars);
     keys.SetHelpWindows(&windows);

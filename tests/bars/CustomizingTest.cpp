@@ -15,6 +15,7 @@
 #include "bars/CustomizingDialogModel.h"
 #include "bars/CustomizingPopups.h"
 #include "bars/FakeTimers.h"
+#include "bars/NoBarInput.h"
 #include "core/Notifier.h"
 
 namespace qv {
@@ -438,27 +439,8 @@ TEST_F(Bars, CustomizingModeOpensOneDialogAndClosingItLeavesTheModeOnce) {
 
 // ---------------------------------------------------------------- routing
 
-struct NoEnvironment : BarInputEnvironment {
-    TuxBarManager* KeystrokeManager() override { return nullptr; }
-    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
-    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
-    bool FocusedPopupShortCut(int) override { return false; }
-    bool FocusedPopupAtKeyboard() override { return false; }
-    bool PopupAtMouse(BarPoint) override { return false; }
-    bool AnyKeyDown() const override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    bool ShiftDown() const override { return false; }
-    bool CtrlDown() const override { return false; }
-    bool AltDown() const override { return false; }
-    bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
-    bool OverItemControl(BarPoint) const override { return false; }
-    bool SubMenuOpening() const override { return false; }
-    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
-};
-
 TEST_F(Bars, WhileCustomizingTheManagedWindowsTakeOnlyTheMouseOnTheirBars) {
-    NoEnvironment env;
+    test::NoBarInput env;
     BarInputRouter router(lib, env);
     using C = BarInputRouter::CustomizingInput;
     const int otherWindow = 0;

@@ -17,6 +17,7 @@
 #include "bars/BarImages.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/NoBarInput.h"
 #include "common/EventLoopWait.h"
 #include "core/HelpRouter.h"
 #include "ui/bars/BarEventFilter.h"
@@ -206,32 +207,13 @@ TEST(QtBarImages, AnItemsPictureComesFromItsManagersListsByImageKey) {
 
 // ---------------------------------------------------------------- F1
 
-struct NoBars : BarInputEnvironment {
-    TuxBarManager* KeystrokeManager() override { return nullptr; }
-    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
-    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
-    bool FocusedPopupShortCut(int) override { return false; }
-    bool FocusedPopupAtKeyboard() override { return false; }
-    bool PopupAtMouse(BarPoint) override { return false; }
-    bool AnyKeyDown() const override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    bool ShiftDown() const override { return false; }
-    bool CtrlDown() const override { return false; }
-    bool AltDown() const override { return false; }
-    bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
-    bool OverItemControl(BarPoint) const override { return false; }
-    bool SubMenuOpening() const override { return false; }
-    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
-};
-
 struct NoHints : BarHintEnvironment {
     Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
     BarPoint CursorPos() const override { return {}; }
 };
 
 TEST(BarProcess, ManagersTakeTheSystemMenuFont) {
-    NoBars bars;
+    test::NoBarInput bars;
     NoHints hints;
     BarProcess process(bars, hints);
     const QFont saved = QApplication::font("QMenu");
@@ -287,7 +269,7 @@ TEST_F(OwnerFixture, F1OverABarItemAsksTheHelpRouterForItsContextBeforeAnyShortc
         bool callHelp = true;
         router.RouteHelpCommand(c, d, callHelp);
     };
-    NoBars noBars;
+    test::NoBarInput noBars;
     ItemUnderCursor windows;
     BarEventFilter keys(lib, noBars);
     keys.SetHelpWindows(&windows);

@@ -22,6 +22,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/NoBarInput.h"
 #include "common/EventLoopWait.h"
 #include "core/HelpRouter.h"
 #include "core/Notifier.h"
@@ -467,25 +468,6 @@ TEST_F(DialogFixture, NameDialogRefusesAnEmptyOrTakenCaption) {
 
 // ---------------------------------------------------------------- input while customising
 
-struct NoBars : BarInputEnvironment {
-    TuxBarManager* KeystrokeManager() override { return nullptr; }
-    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
-    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
-    bool FocusedPopupShortCut(int) override { return false; }
-    bool FocusedPopupAtKeyboard() override { return false; }
-    bool PopupAtMouse(BarPoint) override { return false; }
-    bool AnyKeyDown() const override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    bool ShiftDown() const override { return false; }
-    bool CtrlDown() const override { return false; }
-    bool AltDown() const override { return false; }
-    bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
-    bool OverItemControl(BarPoint) const override { return false; }
-    bool SubMenuOpening() const override { return false; }
-    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
-};
-
 TEST(CustomizingInput, TheManagedWindowTakesOnlyClicksOnItsBarWindows) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -503,7 +485,7 @@ TEST(CustomizingInput, TheManagedWindowTakesOnlyClicksOnItsBarWindows) {
     edit->setFocus();
     BarLibrary lib;
     TuxBarManager m(lib, &window);
-    NoBars env;
+    test::NoBarInput env;
     BarEventFilter filter(lib, env);
     int raised = 0;
     filter.OnBarClickWhileCustomizing = [&] { ++raised; };
