@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
 #include "bars/DockSites.h"
+#include "core/Errors.h"
 #include "core/SettingsStore.h"
 
 namespace qv {
@@ -79,7 +79,7 @@ public:
         int value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-            throw std::runtime_error("missing value");
+            throw ParseError("missing value");
         return value;
     }
     bool Bool(std::string_view Key, bool Default) const { return Int(Key, Default ? 1 : 0) != 0; }
@@ -229,7 +229,7 @@ void ReadLink(const ValueSource& V, TuxBarItemLinks& Links, bool Registry, const
     std::uint8_t define = 0;
     if (Registry) {
         const auto bytes = V.Binary("UserDefine");
-        if (!bytes || bytes->empty()) throw std::runtime_error("missing value");
+        if (!bytes || bytes->empty()) throw ParseError("missing value");
         define = (*bytes)[0];
     } else {
         define = static_cast<std::uint8_t>(V.Int("UserDefine", 0));
@@ -272,7 +272,7 @@ void LoadLinks(const SettingsStore& S, std::string_view Section, TuxBarItemLinks
         const ValueSource v(S, Registry ? Sub(Section, name) : std::string(Section) + "." + name, Registry);
         try {
             ReadLink(v, Links, Registry, Items);
-        } catch (...) {
+        } catch (const DataError&) {
             // A link that fails stays as far as it got; the next one is read.
         }
     }
@@ -337,7 +337,7 @@ struct BarReader {
                 const bool visible = v.Bool("Visible", false);
                 BarsLoadingScope loading(bars);
                 bar.SetVisible(visible || bar.IsMainMenu());
-            } catch (...) {
+            } catch (const DataError&) {
                 bar.SetVisible(true);
             }
             bar.SetLockUpdate(savedLock);

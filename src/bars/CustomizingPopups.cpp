@@ -5,6 +5,7 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Customizing.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 
@@ -203,6 +204,8 @@ void QuickCloseTimer::OtherBarSelected(bool PopupInMenuMode) {
         // A failure while closing is of no consequence to the user: the popup stays.
         try {
             if (outside_ && outside_() && close_) close_();
+        } catch (const AssertionFailure& e) {
+            ShowError(e.what());  // a failed check is reported, not swallowed (no caller to rethrow to)
         } catch (...) {
         }
     });

@@ -7,6 +7,8 @@
 #include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
 
 namespace qv {
 
@@ -174,6 +176,8 @@ void TuxBarItemControl::ControlClick(bool) {
         try {
             reported->MarkUsed(true);
             if (own != reported) own->MarkUsed(true);
+        } catch (const AssertionFailure&) {
+            throw;
         } catch (...) {
             // the usage bookkeeping never stops a click
         }
@@ -191,6 +195,8 @@ void TuxBarItemControl::ControlClick(bool) {
             if (!on || self.expired() || window.expired()) return;
             try {
                 control->SetPressed(false);
+            } catch (const AssertionFailure& e) {
+                ShowError(e.what());  // reported: a destructor cannot rethrow
             } catch (...) {
             }
         }

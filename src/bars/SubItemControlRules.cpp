@@ -3,6 +3,8 @@
 #include "bars/BarHints.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
 
 namespace qv {
 
@@ -25,6 +27,8 @@ void SubMenuHoverTimer::Start(SubItemControlRules& Control, bool Opens) {
         try {
             if (opens) control->Activate(true);
             else control->Deactivate(true);
+        } catch (const AssertionFailure& e) {
+            ShowError(e.what());  // a failed check is reported, not swallowed (no caller to rethrow to)
         } catch (...) {
             // A menu that fails to open or close leaves the menus usable.
         }
@@ -75,7 +79,10 @@ void SubItemControlRules::Activate(bool Immediately) {
         if (pending != nullptr && pending != this && pending->window_ != parentWindow_) {
             try {
                 pending->Deactivate(true);
+            } catch (const AssertionFailure&) {
+                throw;
             } catch (...) {
+                // the other menu stays as it is; ours opens
             }
         }
         hover_->Start(*this, true);
