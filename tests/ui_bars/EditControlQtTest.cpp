@@ -428,3 +428,44 @@ TEST_F(EditControlQtTest, TheFontListIsFilledOnceAtTheFirstDropDown) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(EditControlQtTest, AnEditInAPopupMenuTakesTheKeysTypedIntoTheActiveWindow) {
+    Open();  // the form with the line edit that has the focus
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Context");
+    auto& edit = m->Add<TuxBarEdit>("Find", 0);
+    edit.SetCaption("Find");
+    auto& combo = m->Add<TuxBarCombo>("Size", 0);
+    combo.SetCaption("Size");
+    combo.SetItems({"8", "10", "12"});
+    menu.ItemLinks().Add().SetItem(&edit);
+    menu.ItemLinks().Add().SetItem(&combo);
+    menu.NoModalLoop = true;
+    menu.Popup(300, 200);
+    auto* popup = dynamic_cast<TuxBarSubMenuControl*>(menu.ItemLinks().BarControl());
+    ASSERT_NE(popup, nullptr);
+    auto* c = dynamic_cast<TuxBarEditControl*>(menu.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->CaptionPart(), 0) << "a menu always shows the caption";
+    const TRect r = menu.ItemLinks()[0]->ItemRect;
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(r.Right - 10, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(c->EditorFocused());
+    EXPECT_TRUE(c->EditWindow()->isVisible());
+    // The keys reach the focus widget of the active window; the open editor takes them.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, "abc");
+    EXPECT_EQ(c->EditorText(), "abc");
+    EXPECT_TRUE(other->text().isEmpty());
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_EQ(menu.ItemLinks().BarControl(), nullptr) << "Enter closes the menu";
+    // Afterwards the keys go where they went before.
+    QTest::keyClicks(other, "x");
+    EXPECT_EQ(other->text(), QString("x"));
+}
+
+}  // namespace
+}  // namespace qv

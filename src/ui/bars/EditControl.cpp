@@ -89,9 +89,40 @@ protected:
 };
 
 // The editor window's events go to its control.
+// Sends the keys typed into the active window to an editor whose window never takes the
+// activation (a popup menu) while it is open.
+class KeyRedirect : public QObject {
+public:
+    explicit KeyRedirect(QLineEdit& Editor) : editor_(&Editor) { qApp->installEventFilter(this); }
+    ~KeyRedirect() override {
+        if (qApp != nullptr) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == editor_ || !Watched->isWidgetType()) return false;
+        switch (Event->type()) {
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                QCoreApplication::sendEvent(editor_, Event);
+                return true;
+            default: return false;
+        }
+    }
+
+private:
+    QLineEdit* editor_;
+};
+
 class EditWindowHook : public QObject {
 public:
-    explicit EditWindowHook(TuxBarEditControl& Control) : control_(&Control) {}
+    EditWindowHook(TuxBarEditControl& Control, QLineEdit& Editor) : control_(&Control), editor_(&Editor) {}
+
+    void RedirectKeys(bool On) {
+        if (On && !redirect_) redirect_ = std::make_unique<KeyRedirect>(*editor_);
+        else if (!On) redirect_.reset();
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* Event) override {
@@ -130,6 +161,8 @@ protected:
 
 private:
     TuxBarEditControl* control_;
+    QLineEdit* editor_;
+    std::unique_ptr<KeyRedirect> redirect_;
 };
 
 // ---------------------------------------------------------------- edit control
@@ -164,7 +197,7 @@ void TuxBarEditControl::CreateEditWindow() {
     editor_->setGeometry(100, 100, 0, 0);
     editor_->setMaxLength(e->MaxLength() > 0 ? e->MaxLength() : 32767);
     editor_->setText(Q(e->Text()));
-    hook_ = std::make_unique<EditWindowHook>(*this);
+    hook_ = std::make_unique<EditWindowHook>(*this, *editor_);
     editor_->installEventFilter(hook_.get());
     QObject::connect(editor_, &QLineEdit::textEdited, editor_, [this](const QString&) { EditorTextEdited(); });
 }
@@ -232,6 +265,7 @@ void TuxBarEditControl::SetFocused(bool Value) {
         editor_->show();
         editor_->raise();
         editor_->setFocus(Qt::OtherFocusReason);
+        if (!editor_->window()->isActiveWindow()) hook_->RedirectKeys(true);
         editor_->selectAll();
         Repaint();
         return;
@@ -254,6 +288,7 @@ void TuxBarEditControl::SyncEditor() {
         }
         return;
     }
+    hook_->RedirectKeys(false);
     if (!editor_->isVisible()) return;
     const bool hadFocus = editor_->hasFocus();
     editor_->hide();
