@@ -19,6 +19,8 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "bars/FakeTimers.h"
+#include "bars/NoBarInput.h"
+#include "ui/bars/BarEventFilter.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/EditControl.h"
 #include "ui/bars/PlainBarControl.h"
@@ -465,6 +467,56 @@ TEST_F(EditControlQtTest, AnEditInAPopupMenuTakesTheKeysTypedIntoTheActiveWindow
     // Afterwards the keys go where they went before.
     QTest::keyClicks(other, "x");
     EXPECT_EQ(other->text(), QString("x"));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The bar windows as the routing sees them: the one toolbar, by its place on the screen.
+struct OneBarInput : test::NoBarInput {
+    QWidget* bar = nullptr;
+    bool OnBar(BarPoint P) const {
+        return bar != nullptr && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(QPoint(P.X, P.Y));
+    }
+    bool OutsideOpenMenus(BarPoint P) const override { return !OnBar(P); }
+    bool OverItemControl(BarPoint P) const override { return OnBar(P); }
+};
+
+TEST_F(EditControlQtTest, AClickInTheOpenListDoesNotCloseTheMenusItDropsFrom) {
+    OneBarInput bars;
+    BarEventFilter filter(lib, bars);  // clicks outside the open menus close them
+    auto& combo = Add<TuxBarCombo>("Pick");
+    combo.SetItems({"Alpha", "Beta", "Gamma"});
+    Open();
+    bars.bar = w;
+    auto* c = Control<TuxBarComboControl>(0);
+    w->repaint();
+    const QPoint onButton((c->ButtonRect.Left + c->ButtonRect.Right) / 2, (c->ButtonRect.Top + c->ButtonRect.Bottom) / 2);
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    BarDropDownList* list = c->List();
+    ASSERT_NE(list, nullptr);
+    // The press ends where it began, on the combo's button (the list holds the mouse).
+    const QPoint backOnButton = list->mapFromGlobal(w->mapToGlobal(onButton));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, backOnButton);
+    ASSERT_NE(lib.ActiveBarWindow, nullptr);
+    const QPoint row = list->RowRect(1).center();
+    QTest::mousePress(list, Qt::LeftButton, {}, row);
+    EXPECT_NE(lib.ActiveBarWindow, nullptr);
+    ASSERT_EQ(c->List(), list);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, row);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+    // A click beside the list and the bar still closes the menus.
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    ASSERT_NE(c->List(), nullptr);
+    QTest::mouseRelease(c->List(), Qt::LeftButton, {}, backOnButton);
+    ASSERT_NE(lib.ActiveBarWindow, nullptr);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+    EXPECT_EQ(c->List(), nullptr);
 }
 
 }  // namespace
