@@ -521,3 +521,50 @@ TEST_F(EditControlQtTest, AClickInTheOpenListDoesNotCloseTheMenusItDropsFrom) {
 
 }  // namespace
 }  // namespace qv
+
+#include "ui/bars/EditWidthSizing.h"
+
+namespace qv {
+namespace {
+
+TEST_F(EditControlQtTest, WhileCustomisingAnEditIsSizedByItsEdgesDownToTwentyPixels) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    EditWidthSizing sizing(*w);
+    m->IsCustomizing = true;
+    TCustomuxBarControl::CustomizingSelection.Set(ControlOf(0));
+    const TRect r = bar->ItemLinks()[0]->ItemRect;
+    const int y = (r.Top + r.Bottom) / 2;
+    ASSERT_EQ(RectWidth(r), 100);
+    // From the right edge the width is the cursor's distance from the left edge; from the left
+    // edge the distance from the right one; never below 20.
+    struct Case {
+        bool fromRight;
+        int distance, width;
+    };
+    for (const Case c : {Case{true, 138, 138}, Case{false, 120, 120}, Case{true, 5, 20}}) {
+        SCOPED_TRACE(c.distance);
+        const TRect now = bar->ItemLinks()[0]->ItemRect;
+        const int press = c.fromRight ? now.Right - 2 : now.Left + 3;
+        const int release = c.fromRight ? now.Left + c.distance : now.Right - c.distance;
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(press, y));
+        ASSERT_TRUE(sizing.Sizing());
+        QTest::mouseMove(w, QPoint(release, y));
+        EXPECT_EQ(sizing.NewWidth(), c.width);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(release, y));
+        EXPECT_FALSE(sizing.Sizing());
+        EXPECT_EQ(bar->ItemLinks()[0]->UserWidth(), c.width);
+        EXPECT_TRUE((bar->ItemLinks()[0]->UserDefine() & udWidth) != 0);
+        EXPECT_EQ(RectWidth(bar->ItemLinks()[0]->ItemRect), c.width) << "the bar is laid out again";
+        TCustomuxBarControl::CustomizingSelection.Set(ControlOf(0));
+    }
+    EXPECT_EQ(edit.Width(), 100) << "the item keeps its own width";
+    // Not customising: the edges are the editor's.
+    m->IsCustomizing = false;
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(bar->ItemLinks()[0]->ItemRect.Right - 2, y));
+    EXPECT_FALSE(sizing.Sizing());
+    TCustomuxBarControl::CustomizingSelection.Set(nullptr);
+}
+
+}  // namespace
+}  // namespace qv

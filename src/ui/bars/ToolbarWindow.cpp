@@ -19,6 +19,7 @@
 #include "bars/BarManager.h"
 #include "bars/DockSites.h"
 #include "core/ResourceTexts.h"
+#include "ui/bars/EditWidthSizing.h"
 
 namespace qv {
 
@@ -86,6 +87,8 @@ TuxBarControl::TuxBarControl(TuxBar& Bar, TuxBarFrame& Frame)
         const BarPoint p = Pt(frame_->mapFromGlobal(QCursor::pos()));
         if (!frame_->isVisible() || frame_->HitTest(p) != BarHitArea::Mark) SetMarkState(0);
     });
+    // Edit links are sized with the mouse while the bars are customised.
+    new EditWidthSizing(*this);
     // The controls exist from the start: the first size question measures them.
     CreateControls();
     CalcDrawingConsts();
