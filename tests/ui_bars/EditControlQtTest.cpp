@@ -388,24 +388,6 @@ TEST_F(EditControlQtTest, CtrlEnterOpensTheColourDialogWithTheHighlightedColour)
     EXPECT_EQ(lib.ActiveBarWindow, nullptr);
 }
 
-TEST_F(EditControlQtTest, TheCustomColourButtonShowsWhenItFits) {
-    auto& combo = Add<TuxBarColorCombo>("Colour");
-    combo.SetShowCustomColorButton(true);
-    Open();
-    w->repaint();
-    auto* c = Control<TuxBarColorComboControl>(0);
-    const TRect link = bar->ItemLinks()[0]->ItemRect;
-    const int a = ColorComboButtonWidth(RectHeight(link));
-    if (a >= 11) {
-        EXPECT_FALSE(RectEmpty(c->CustomButtonRect));
-        EXPECT_LE(c->CustomButtonRect.Right, link.Right);
-        EXPECT_GE(c->CustomButtonRect.Left, link.Right - a);
-        EXPECT_LE(c->ButtonRect.Right, link.Right - a) << "the combo's own button sits left of it";
-    } else {
-        EXPECT_TRUE(RectEmpty(c->CustomButtonRect));
-    }
-}
-
 TEST_F(EditControlQtTest, TheFontListIsFilledOnceAtTheFirstDropDown) {
     auto& fonts = Add<TuxBarFontNameCombo>("Font");
     int asked = 0;
@@ -564,6 +546,63 @@ TEST_F(EditControlQtTest, WhileCustomisingAnEditIsSizedByItsEdgesDownToTwentyPix
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(bar->ItemLinks()[0]->ItemRect.Right - 2, y));
     EXPECT_FALSE(sizing.Sizing());
     TCustomuxBarControl::CustomizingSelection.Set(nullptr);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(EditControlQtTest, AComboInAPopupMenuDropsItsListBesideItAndAPickClosesTheMenu) {
+    Open();
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Context");
+    auto& combo = m->Add<TuxBarCombo>("Size", 0);
+    combo.SetCaption("Size");
+    combo.SetItems({"8", "10", "12"});
+    menu.ItemLinks().Add().SetItem(&combo);
+    menu.NoModalLoop = true;
+    menu.Popup(300, 200);
+    auto* popup = dynamic_cast<TuxBarSubMenuControl*>(menu.ItemLinks().BarControl());
+    ASSERT_NE(popup, nullptr);
+    auto* c = dynamic_cast<TuxBarComboControl*>(menu.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    const TRect link = menu.ItemLinks()[0]->ItemRect;
+    const QPoint onButton(link.Right - 4, (link.Top + link.Bottom) / 2);  // the button ends the link
+    QTest::mousePress(popup, Qt::LeftButton, {}, onButton);
+    BarDropDownList* list = c->List();
+    ASSERT_NE(list, nullptr);
+    // In a menu the list opens at the link's top right.
+    EXPECT_EQ(list->pos(), popup->mapToGlobal(QPoint(link.Right, link.Top)));
+    const QPoint row = list->RowRect(2).center();
+    QTest::mouseMove(list, row);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, row);
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    EXPECT_EQ(menu.ItemLinks().BarControl(), nullptr) << "the menu closes";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(EditControlQtTest, TheCustomColourButtonOpensTheDialogWithTheCurrentColour) {
+    ScriptedDialogs dialogs;
+    unit.Dialogs = &dialogs;
+    auto& combo = Add<TuxBarColorCombo>("Colour");
+    combo.SetShowCustomColorButton(true);
+    combo.SetColor(0x00FF00);
+    Open();
+    w->repaint();
+    auto* c = Control<TuxBarColorComboControl>(0);
+    const TRect link = bar->ItemLinks()[0]->ItemRect;
+    const int a = ColorComboButtonWidth(RectHeight(link));
+    ASSERT_GE(a, 11);
+    ASSERT_FALSE(RectEmpty(c->CustomButtonRect));
+    EXPECT_GE(c->CustomButtonRect.Left, link.Right - a);
+    EXPECT_LE(c->ButtonRect.Right, link.Right - a) << "the combo's own button sits left of it";
+    const TRect b = c->CustomButtonRect;
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(dialogs.seeds, (std::vector<BarColor>{0x00FF00}));
+    EXPECT_EQ(combo.Color(), 0x123456);
+    EXPECT_EQ(c->List(), nullptr) << "the button does not drop the list";
+    EXPECT_GT(bar->ItemLinks()[0]->UseCount, 0);
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ void TuxBarEditControl::SetFocused(bool Value) {
         if (!Active()) Activate(true);
         TuxBarEdit* e = Edit();
         const bool hidden = e != nullptr && e->EditorHidden;
-        EditRect = Layout(ItemRect()).Inside;
+        EditRect = Layout(EditorArea()).Inside;
         QRect r = ToQRect(EditRect);
         if (hidden) r.setWidth(0);
         editor_->setGeometry(r);
@@ -488,10 +488,9 @@ TCustomuxBarComboControl::TCustomuxBarComboControl(TuxBarItemLink& ALink) : TuxB
 }
 
 TCustomuxBarComboControl::~TCustomuxBarComboControl() {
-    if (list_) {
-        list_->Rules().CloseMenus = nullptr;
-        list_->close();
-    }
+    // The list goes later (a release in it may be running); its rules no longer reach this
+    // control.
+    if (list_) list_->Detach();
     if (TCustomuxBarCombo* c = Combo(); c != nullptr && DroppedDown()) c->DropDownOpen = false;
 }
 
@@ -502,14 +501,18 @@ BarDropDownList* TCustomuxBarComboControl::List() const { return list_; }
 int TCustomuxBarComboControl::ButtonWidth() const { return Parent != nullptr ? Parent->ComboButtonWidth() + 1 : 0; }
 
 bool TCustomuxBarComboControl::InToggleArea(BarPoint P) const {
-    if (RectContains(ButtonRect, P)) return true;
+    // The parts as the link is laid out now (painting records them too).
+    const EditControlRects parts = Layout(ComboRect());
+    if (RectContains(parts.Button, P)) return true;
     const TCustomuxBarCombo* c = Combo();
     if (c == nullptr || !c->EditorHidden) return false;
-    const TRect edit{EditRect.Left, ButtonRect.Top, ButtonRect.Right, ButtonRect.Bottom};
+    const TRect edit{parts.Inside.Left, parts.Button.Top, parts.Button.Right, parts.Button.Bottom};
     return RectContains(edit, P);
 }
 
 void TCustomuxBarComboControl::SetDroppedDown(bool Value) { ComboSession().SetDroppedDown(Value); }
+
+TRect TCustomuxBarComboControl::ComboRect() const { return ItemRect(); }
 
 void TCustomuxBarComboControl::ControlEnter(bool ByMouse) {
     const std::weak_ptr<const char> self = Lifetime();
@@ -587,9 +590,7 @@ void TCustomuxBarComboControl::ListOpened() {
 
 void TCustomuxBarComboControl::ListClosed() {
     if (list_) {
-        list_->Rules().CloseMenus = nullptr;
-        if (QWidget::mouseGrabber() == list_) list_->releaseMouse();
-        list_->close();
+        list_->Detach();
         list_ = nullptr;
     }
     if (auto* c = dynamic_cast<TuxBarColorCombo*>(Item())) c->ListHighlight = -2;
@@ -647,7 +648,7 @@ BarDropDownList* TuxBarComboControl::MakeList() {
     if (combo == nullptr || w == nullptr) return nullptr;
     auto* list = new BarDropDownList(*combo, &ListSession(), IsFlat());
     list->setFont(w->font());
-    // Hot tracking moves the editor's index (and the colour combo's highlight).
+    // The control draws the rows.
     list->DrawRow = [this](QPainter& p, int index, const QRect& r, bool selected) {
         DrawItem(p, index, r, selected, false);
     };
@@ -757,8 +758,18 @@ void TuxBarColorComboControl::CustomButtonClick() {
     (void)window;
 }
 
+TRect TuxBarColorComboControl::ComboRect() const {
+    const TuxBarColorCombo* c = ColorCombo();
+    if (c == nullptr || !c->ShowCustomColorButton()) return ItemRect();
+    const ColorComboButtonLayout b = ColorComboButton(ItemRect(), false, IsFlat());
+    return b.Shown ? b.Combo : ItemRect();
+}
+
 void TuxBarColorComboControl::ControlEnter(bool ByMouse) {
-    if (ByMouse && Parent != nullptr && RectContains(CustomButtonRect, Parent->CursorPos())) {
+    const TuxBarColorCombo* c = ColorCombo();
+    const ColorComboButtonLayout b = ColorComboButton(ItemRect(), false, IsFlat());
+    const bool custom = c != nullptr && c->ShowCustomColorButton() && b.Shown;
+    if (ByMouse && Parent != nullptr && custom && RectContains(b.Face, Parent->CursorPos())) {
         CustomButtonClick();
         return;
     }

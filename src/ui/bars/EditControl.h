@@ -79,6 +79,8 @@ protected:
     // The parts of the link rectangle R as this control paints them.
     EditControlRects Layout(TRect R) const;
     virtual int ButtonWidth() const { return 0; }
+    // The part of the link the edit (or combo) takes.
+    virtual TRect EditorArea() const { return ItemRect(); }
     // Paints what lies inside the frames when the editor does not show the text.
     virtual void PaintInterior(QPainter& Painter, const QRect& Inside, bool Enabled);
     virtual void PaintButton(QPainter& Painter, TRect Button, bool Selected, bool Enabled) {
@@ -113,6 +115,9 @@ public:
     BarDropDownList* List() const;
 
     bool IsDroppedDown() const override { return Focused() || DroppedDown(); }
+    // The link's rectangle less what the control puts beside the combo.
+    virtual TRect ComboRect() const;
+    TRect EditorArea() const override { return ComboRect(); }
     void ControlEnter(bool ByMouse) override;
     void ControlClick(bool ByMouse) override;
     void Deactivate(bool Immediately) override;
@@ -162,6 +167,7 @@ public:
     bool CustomButtonPressed = false;
 
     bool DrawSelected() const override;
+    TRect ComboRect() const override;
     void ControlEnter(bool ByMouse) override;
     void Paint(BarCanvas& Canvas, TRect R, int PaintType) override;
     bool EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter) override;
