@@ -3,12 +3,14 @@
 // and the mouse, arrow-key stepping, the list following the typed text, and the colour and
 // font-name combos.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -603,6 +605,60 @@ TEST_F(EditControlQtTest, TheCustomColourButtonOpensTheDialogWithTheCurrentColou
     EXPECT_EQ(combo.Color(), 0x123456);
     EXPECT_EQ(c->List(), nullptr) << "the button does not drop the list";
     EXPECT_GT(bar->ItemLinks()[0]->UseCount, 0);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Counts the key presses a widget gets.
+struct KeyCounter : QObject {
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            keys.emplace_back(k->key(), k->modifiers());
+        }
+        return false;
+    }
+};
+
+TEST_F(EditControlQtTest, SystemKeysCloseTheEditorAndGoOnToTheForm) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    KeyCounter counter;
+    other->installEventFilter(&counter);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool forwarded;
+        const char* heard;  // how OnKeyDown would have heard the key
+    };
+    for (const Case c : {Case{Qt::Key_X, Qt::AltModifier, true, "key 88"}, Case{Qt::Key_F10, Qt::NoModifier, true, "key 121"},
+                         Case{Qt::Key_F10, Qt::ShiftModifier, false, "key 121"}}) {
+        SCOPED_TRACE(c.key);
+        counter.keys.clear();
+        events.clear();
+        QLineEdit* e = Click(0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isVisible());
+        QTest::keyPress(e, c.key, c.mods);
+        EXPECT_EQ(std::count(events.begin(), events.end(), c.heard), 0) << "OnKeyDown does not hear system keys";
+        if (c.forwarded) {
+            EXPECT_FALSE(e->isVisible());
+            EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+            ASSERT_FALSE(counter.keys.empty());
+            EXPECT_EQ(counter.keys.back().first, c.key);
+            EXPECT_EQ(counter.keys.back().second, c.mods);
+        } else {
+            EXPECT_TRUE(counter.keys.empty());
+            w->HideAll();
+        }
+        QTest::keyRelease(QApplication::focusWidget(), c.key, c.mods);
+    }
+    EXPECT_EQ(edit.Text(), "");
 }
 
 }  // namespace

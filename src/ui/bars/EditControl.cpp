@@ -142,6 +142,18 @@ protected:
                     shift |= ssShift;
                 }
                 if (vk == 0) return false;
+                if (((shift & ssAlt) != 0 && vk != barkey::Menu) || vk == barkey::F10) {
+                    const auto system = control_->EditorSystemKey(vk, shift);
+                    if (system == TuxBarEditControl::SystemKey::Forward) {
+                        // The editor closed: the key goes on as if typed in the form (a menu's
+                        // accelerator, a shortcut).
+                        if (QWidget* to = QApplication::focusWidget(); to != nullptr && to != editor_) {
+                            QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                            QCoreApplication::sendEvent(to, &again);
+                        }
+                    }
+                    if (system != TuxBarEditControl::SystemKey::NotSystem) return true;
+                }
                 const bool ctrlEnter = vk == 0x0D && (k->modifiers() & Qt::ControlModifier) != 0;
                 return control_->EditorKeyPress(vk, shift, ctrlEnter);
             }
@@ -324,6 +336,17 @@ bool TuxBarEditControl::EditorKeyPress(int Key, BarShiftState Shift, bool) {
     SyncEditor();
     ApplyOutcome(out, Shift);
     return out.Swallowed;
+}
+
+TuxBarEditControl::SystemKey TuxBarEditControl::EditorSystemKey(int Key, BarShiftState Shift) {
+    // A combo keeps Alt+Up and Alt+Down (they toggle its list); Shift+F10 is swallowed.
+    if (dynamic_cast<TCustomuxBarComboControl*>(this) != nullptr && (Shift & ssAlt) != 0 &&
+        (Key == barkey::Up || Key == barkey::Down))
+        return SystemKey::NotSystem;
+    if (Key == barkey::F10 && (Shift & ssShift) != 0) return SystemKey::Swallowed;
+    // Any other system key closes the chain (and with it the editor) and goes on to the form.
+    if (TCustomuxBarControl* w = Window()) w->HideAll();
+    return SystemKey::Forward;
 }
 
 void TuxBarEditControl::EditorKeyRelease(int Key) {

@@ -68,6 +68,10 @@ public:
     int CaptionPart() const;
     // The key and focus events of the editor window (the hook passes them): True swallows.
     virtual bool EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter);
+    // A system key (F10, or typed with Alt) other than a combo's Alt+Up and Alt+Down: the chain
+    // closes and the key goes on to the form; Shift+F10 is swallowed.
+    enum class SystemKey { NotSystem, Swallowed, Forward };
+    SystemKey EditorSystemKey(int Key, BarShiftState Shift);
     void EditorKeyRelease(int Key);
     void EditorFocusLost(bool WindowDeactivated);
     void EditorTextEdited();
