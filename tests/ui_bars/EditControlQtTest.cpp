@@ -3,6 +3,7 @@
 // and the mouse, arrow-key stepping, the list following the typed text, and the colour and
 // font-name combos.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -347,6 +348,9 @@ TEST_F(EditControlQtTest, TheOpenListFollowsTheTypedText) {
     BarDropDownList* list = Control<TuxBarComboControl>(0)->List();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->HasScrollBar());
+    EXPECT_EQ(list->VisibleRows(), 2);
+    EXPECT_EQ(list->height(), 4 + 2 * combo.MeasureItem(0)) << "two rows inside the 2-pixel frame";
+    EXPECT_EQ(combo.MeasureItem(0), QFontMetrics(w->font()).height()) << "rows measured in the bar's font";
     QTest::keyClicks(e, "ab");
     EXPECT_EQ(list->TopRow(), 1) << "scrolled to the first item starting with the text";
     EXPECT_EQ(list->Rules().Selected(), -1) << "without selecting it";

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -270,6 +271,7 @@ void TuxBarEditControl::SetFocused(bool Value) {
         if (hidden) r.setWidth(0);
         editor_->setGeometry(r);
         editor_->setReadOnly(session_->ReadOnly());
+        if (e != nullptr) editor_->setMaxLength(e->MaxLength() > 0 ? e->MaxLength() : 32767);
         const std::weak_ptr<const char> self = Lifetime();
         session_->SetFocused(true);  // OnEnter may run anything
         if (self.expired() || !editor_) return;
@@ -584,6 +586,12 @@ void TCustomuxBarComboControl::ListOpened() {
     if (!list_) list_ = MakeList();
     if (!list_) return;
     auto* combo = dynamic_cast<TuxBarCustomCombo*>(Item());
+    // The rows are measured in the bar's font.
+    if (combo != nullptr) {
+        const QFontMetrics fm(w->font());
+        combo->TextHeight = fm.height();
+        combo->TextWidth = [fm](const std::string& Text) { return fm.horizontalAdvance(Q(Text)); };
+    }
     // The list's size (InitDropDownWindow).
     const int editPart = RectWidth(ItemRect()) - CaptionPart() - 4;
     list_->Init(combo != nullptr ? combo->GetDropDownWidth(editPart, BarDropDownList::ScrollBarWidth()) : editPart);
