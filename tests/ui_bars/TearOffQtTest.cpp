@@ -33,6 +33,7 @@ struct TearOffQtTest : ::testing::Test {
     std::unique_ptr<PlainBarControl> mainMenu;
     TuxBar* palette = nullptr;
     TuxBarSubItem* tools = nullptr;
+    bool hotBeforePress = false;
 
     TearOffQtTest() {
         RegisterItemControls(lib);
@@ -87,6 +88,8 @@ struct TearOffQtTest : ::testing::Test {
         if (menu == nullptr) return {};
         const TRect d = menu->DetachBar();
         const QPoint local((d.Left + d.Right) / 2, (d.Top + d.Bottom) / 2);
+        QTest::mouseMove(menu, local);
+        hotBeforePress = menu->DetachHot && menu->cursor().shape() == Qt::SizeAllCursor;
         QTest::mousePress(menu, Qt::LeftButton, {}, local);
         return menu->mapToGlobal(local);
     }
@@ -102,6 +105,7 @@ TEST_F(TearOffQtTest, LeavingTheDetachBarFloatsTheToolbarAndReleasingKeepsIt) {
     const QPoint start = PressDetachBar();
     ASSERT_NE(Menu(), nullptr);
     ASSERT_TRUE(Menu()->Detachable());
+    EXPECT_TRUE(hotBeforePress) << "the detach bar lights up under the mouse with the size-all cursor";
     ASSERT_NE(MenuTearOffDrag::Current(), nullptr);
     EXPECT_TRUE(m->IsTearingOffMenu);
     const TRect d = Menu()->DetachBar();

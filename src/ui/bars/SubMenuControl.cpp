@@ -708,6 +708,8 @@ void TuxBarSubMenuControl::mouseMoveEvent(QMouseEvent* Event) {
     }
     StopScrollTimer();
     TCustomuxBarControl::mouseMoveEvent(Event);
+    // The base's move sets the default cursor: over the detach bar it is the size-all one.
+    if (!self.expired() && !closing_ && DetachHot) SetSizeAllCursor(true);
 }
 
 void TuxBarSubMenuControl::leaveEvent(QEvent* Event) {
