@@ -101,7 +101,6 @@ struct EditControlQtTest : ::testing::Test {
         auto* c = Control<TuxBarEditControl>(index);
         return c != nullptr ? c->EditWindow() : nullptr;
     }
-    static TRect InWindow(const TRect& r) { return r; }
 };
 
 TEST_F(EditControlQtTest, EditAndComboLinksGetTheirControls) {

@@ -473,7 +473,8 @@ void TuxBarEditControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
             p.setPen(qt->Colours().GrayText);
         }
         p.setFont(qt->Window().font());
-        if (enabled || !flat) PaintInterior(p, inside, enabled);
+        // A disabled edit in the standard style shows only the bar's brush.
+        if (enabled || flat) PaintInterior(p, inside, enabled);
         p.restore();
     }
     if (!RectEmpty(parts.Button) && qt != nullptr) PaintButton(qt->Painter(), parts.Button, selected, enabled);
@@ -558,7 +559,7 @@ void TCustomuxBarComboControl::Deactivate(bool Immediately) {
     TuxBarEditControl::Deactivate(Immediately);
 }
 
-bool TCustomuxBarComboControl::EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter) {
+bool TCustomuxBarComboControl::EditorKeyPress(int Key, BarShiftState Shift, bool /*CtrlEnter*/) {
     if (Key == vkEscape) escapeDown_ = true;
     // Of the system keys the combo takes Alt+Up and Alt+Down (they toggle the list).
     if (Key == barkey::Menu) return false;
@@ -573,7 +574,6 @@ bool TCustomuxBarComboControl::EditorKeyPress(int Key, BarShiftState Shift, bool
     }
     SyncEditor();
     ApplyOutcome(out, Shift);
-    (void)CtrlEnter;
     return out.Swallowed;
 }
 
@@ -772,7 +772,6 @@ void TuxBarColorComboControl::CustomButtonClick() {
     TCustomuxBarControl* w = Window();
     if (c == nullptr || w == nullptr) return;
     const std::weak_ptr<const char> self = Lifetime();
-    const std::weak_ptr<const char> window = w->Lifetime();
     // The entry under the open list's highlight seeds the dialog; the menus close while it is open.
     const int highlight = list_ ? list_->Rules().Selected() : -2;
     TuxBarItemLink* link = Link;
@@ -786,7 +785,6 @@ void TuxBarColorComboControl::CustomButtonClick() {
     c->ListHighlight = highlight;
     c->CustomButtonClick(!self.expired() ? link : nullptr);
     c->ListHighlight = -2;
-    (void)window;
 }
 
 TRect TuxBarColorComboControl::ComboRect() const {
