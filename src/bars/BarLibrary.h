@@ -23,6 +23,7 @@ class TuxBarItemControl;
 class TuxBarItemLink;
 class BarSystemFonts;
 class BarExtItemsUnit;
+class BarExtControlsUnit;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -118,6 +119,9 @@ public:
     BarPopupMenuWindows* PopupMenuWindows = nullptr;
     // The extended items' shared objects while they are started (set by BarExtItemsUnit).
     BarExtItemsUnit* ExtItems = nullptr;
+    // The services of the tree-view and image combos, spin edits, progress and container items
+    // while their unit lives (set by BarExtControlsUnit).
+    BarExtControlsUnit* ExtControls = nullptr;
 
 private:
     BarHookHost* hooks_;
