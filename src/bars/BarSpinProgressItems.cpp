@@ -180,23 +180,28 @@ bool TuxBarSpinEdit::AcceptsChar(char Character) const {
     return valueType_ == svtFloat && Character == DecimalSeparator;
 }
 
+int SpinAreaWidth(int Height) { return 4 * (((Height / 2) - 2) / 2) + 3; }
+
+void SpinButtonsIn(TRect Area, bool Flat, SpinEditLayout& Out) {
+    Out.BackColumns[0] = {Area.Left, Area.Top, Area.Left + 1, Area.Bottom};
+    Out.BackColumns[1] = {Area.Right - 1, Area.Top, Area.Right, Area.Bottom};
+    Out.Buttons = {Area.Left + 1, Area.Top, Area.Right - 1, Area.Bottom};
+    const int half = (Out.Buttons.Bottom - Out.Buttons.Top) / 2;
+    Out.Up = {Out.Buttons.Left, Out.Buttons.Top, Out.Buttons.Right, Out.Buttons.Top + half + (Flat ? 1 : 0)};
+    Out.Down = {Out.Buttons.Left, Out.Buttons.Top + half, Out.Buttons.Right, Out.Buttons.Bottom};
+}
+
 SpinEditLayout SpinEditControlLayout(TRect R, bool Flat) {
     SpinEditLayout out;
     out.Edit = R;
     const int h = R.Bottom - R.Top;
     const int s = ((h / 2) - 2) / 2;
-    const int w = 4 * s + 3;
+    const int w = SpinAreaWidth(h);
     out.S = s;
     if (s <= 0 || w >= (R.Right - R.Left) / 2) return out;
     out.HasButtons = true;
     out.Edit.Right -= w;
-    const int left = R.Right - w;
-    out.BackColumns[0] = {left, R.Top, left + 1, R.Bottom};
-    out.BackColumns[1] = {R.Right - 1, R.Top, R.Right, R.Bottom};
-    out.Buttons = {left + 1, R.Top, R.Right - 1, R.Bottom};
-    const int half = (out.Buttons.Bottom - out.Buttons.Top) / 2;
-    out.Up = {out.Buttons.Left, out.Buttons.Top, out.Buttons.Right, out.Buttons.Top + half + (Flat ? 1 : 0)};
-    out.Down = {out.Buttons.Left, out.Buttons.Top + half, out.Buttons.Right, out.Buttons.Bottom};
+    SpinButtonsIn({R.Right - w, R.Top, R.Right, R.Bottom}, Flat, out);
     return out;
 }
 

@@ -89,6 +89,10 @@ struct SpinEditLayout {
     TRect Up, Down;
 };
 SpinEditLayout SpinEditControlLayout(TRect R, bool Flat);
+// The spin area's width for a control of height H (4s + 3).
+int SpinAreaWidth(int Height);
+// The buttons inside a spin area (its first and last columns are background).
+void SpinButtonsIn(TRect Area, bool Flat, SpinEditLayout& Out);
 // The arrow of one button: a filled triangle 2s − 1 wide with its base at BaseY and its apex
 // (2s − 1) div 2 rows above (up) or below (down) it.
 struct SpinArrow {
