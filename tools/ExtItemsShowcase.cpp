@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     controls.Dialogs = &dialogs;
     controls.Timers = &timers;
     controls.DoubleClickTime = QApplication::doubleClickInterval();
+    controls.ResourceGlyph = QtResourceGlyph;
     TuxBarImageList images(16, 16);
     for (const char* key : {"background", "calcprofile", "candidate"}) images.Add(key);
 

@@ -39,6 +39,16 @@ BarExtControlsUnit::~BarExtControlsUnit() {
 
 BarExtControlsUnit* ExtControlsOf(const TuxBarItem& Item) { return Item.Manager().Library().ExtControls; }
 
+namespace {
+
+// The item's Glyph from a bitmap resource of the program, when the unit can draw it.
+void TakeResourceGlyph(TuxBarItem& Item, const char* Resource) {
+    BarExtControlsUnit* unit = ExtControlsOf(Item);
+    if (unit != nullptr && unit->ResourceGlyph) Item.SetGlyph(unit->ResourceGlyph(Resource));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- tree nodes
 
 void TuxBarTreeNode::SetText(const std::string& Value) {
@@ -227,6 +237,7 @@ void TuxBarTreeView::NodeChanged(TuxBarTreeNode& Node) {
 TuxBarTreeViewCombo::TuxBarTreeViewCombo(TuxBarManager& Manager, std::string ClassName)
     : TCustomuxBarCombo(Manager, std::move(ClassName)), tree_(std::make_unique<TuxBarTreeView>(*this, BarTreeRole::DropDown)) {
     SetShowEditor(false);
+    TakeResourceGlyph(*this, "DXBARTREEVIEWCOMBO");
 }
 
 TuxBarTreeViewCombo::~TuxBarTreeViewCombo() {
@@ -466,6 +477,7 @@ SelectDialogLayout ArrangeSelectDialog(int TextHeight0, int TextWidth0, int Clie
 TuxBarImageCombo::TuxBarImageCombo(TuxBarManager& Manager, std::string ClassName)
     : TuxBarCustomCombo(Manager, std::move(ClassName)) {
     SetShowEditor(false);
+    TakeResourceGlyph(*this, "DXBARIMAGECOMBO");
 }
 
 TuxBarImageCombo::~TuxBarImageCombo() {

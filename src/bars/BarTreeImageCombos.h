@@ -51,6 +51,9 @@ public:
     BarSelectDialogs* Dialogs = nullptr;
     BarTimerSource* Timers = nullptr;
     int DoubleClickTime = 500;  // milliseconds
+    // The pictures of the program's bitmap resources ("DXBARTREEVIEWCOMBO", "DXBARIMAGECOMBO")
+    // that the combos take as their Glyph at creation; unset: no glyph.
+    std::function<BarGlyph(const std::string& Resource)> ResourceGlyph;
 
 private:
     BarLibrary* library_;

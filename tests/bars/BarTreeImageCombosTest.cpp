@@ -308,6 +308,23 @@ TEST_F(TreeComboTest, AnImageListThatGoesIsDropped) {
     EXPECT_FALSE(combo.ShowsImageInEdit());
 }
 
+TEST_F(TreeComboTest, BothCombosTakeTheirGlyphFromTheProgramsPictures) {
+    std::vector<std::string> asked;
+    unit.ResourceGlyph = [&](const std::string& Resource) {
+        asked.push_back(Resource);
+        BarGlyph g;
+        g.Width = g.Height = 1;
+        g.Pixels = {0xFF000000u + static_cast<std::uint32_t>(asked.size())};
+        return g;
+    };
+    auto& tree = m.Add<TuxBarTreeViewCombo>("Tree2", 0);
+    auto& image = m.Add<TuxBarImageCombo>("Image2", 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"DXBARTREEVIEWCOMBO", "DXBARIMAGECOMBO"}));
+    EXPECT_EQ(tree.Glyph().Pixels, std::vector<std::uint32_t>{0xFF000001u});
+    EXPECT_EQ(image.Glyph().Pixels, std::vector<std::uint32_t>{0xFF000002u});
+    EXPECT_TRUE(combo.Glyph().Empty()) << "made before the pictures were known";
+}
+
 TEST(SelectDialogLayoutTest, ButtonsBesideTheTreeAndTheTreeTakesAResize) {
     // "0" 13 high and 7 wide: h = 22, w = 84, m = 5.
     const SelectDialogLayout d = TreeSelectDialogLayout(13, 7, 150, 200);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,18 @@ TEST_F(ExtControlsQtTest, TheItemsGetTheirControls) {
     EXPECT_NE(Control<TuxBarProgressControl>(3), nullptr);
     EXPECT_NE(Control<TuxBarControlContainerControl>(4), nullptr);
     EXPECT_EQ(RectWidth(bar->ItemLinks()[3]->ItemRect), Control<TuxBarProgressControl>(3)->GetWidth());
+}
+
+TEST(QtResourceGlyphTest, TheCombosPicturesComeFromTheProgramsIcons) {
+    for (const char* resource : {"DXBARTREEVIEWCOMBO", "DXBARIMAGECOMBO"}) {
+        const BarGlyph g = QtResourceGlyph(resource);
+        ASSERT_EQ(g.Width, 16) << resource;
+        ASSERT_EQ(g.Height, 16) << resource;
+        EXPECT_TRUE(std::any_of(g.Pixels.begin(), g.Pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }))
+            << resource << " is not blank";
+    }
+    EXPECT_NE(QtResourceGlyph("DXBARTREEVIEWCOMBO"), QtResourceGlyph("DXBARIMAGECOMBO"));
+    EXPECT_TRUE(QtResourceGlyph("DXBARUNKNOWN").Empty());
 }
 
 TEST_F(ExtControlsQtTest, HoldingTheUpButtonOpensTheEditorStepsAndRepeatsUntilReleased) {

@@ -22,6 +22,7 @@
 #include "ui/bars/QtBarCanvas.h"
 #include "ui/bars/QtBarImages.h"
 #include "ui/bars/SubMenuControl.h"
+#include "ui/common/CommandIcons.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -788,6 +789,20 @@ bool QtBarSelectDialogs::ExecuteImageSelectDialog(TuxBarImageCombo& Combo, int& 
     if (d.exec() != QDialog::Accepted) return false;
     ItemIndex = list->currentRow();
     return true;
+}
+
+BarGlyph QtResourceGlyph(const std::string& Resource) {
+    const char* key = Resource == "DXBARTREEVIEWCOMBO" ? "configurelist" : Resource == "DXBARIMAGECOMBO" ? "view2d" : nullptr;
+    BarGlyph glyph;
+    if (key == nullptr) return glyph;
+    const QImage image = CommandPixmap(key, 16, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return glyph;
+    glyph.Width = image.width();
+    glyph.Height = image.height();
+    glyph.Pixels.reserve(static_cast<std::size_t>(glyph.Width * glyph.Height));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) glyph.Pixels.push_back(image.pixel(x, y));
+    return glyph;
 }
 
 void RegisterExtControls(BarLibrary& Library) {

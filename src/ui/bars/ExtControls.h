@@ -184,6 +184,10 @@ public:
     std::function<void(QWidget&)> OnShown;
 };
 
+// The program's pictures standing for the combos' bitmap resources, as 16 x 16 glyphs (empty for
+// a resource it does not know).
+BarGlyph QtResourceGlyph(const std::string& Resource);
+
 // Registers the controls of these items with the library.
 void RegisterExtControls(BarLibrary& Library);
 
