@@ -372,6 +372,22 @@ TRect ProgressBarRect(const TuxBarProgressItem& Item, TRect R, bool Rotated, int
     return {left, top, left + BarLength, top + Thickness};
 }
 
+TRect ProgressCaptionRect(const TuxBarProgressItem& Item, TRect Content, const BarItemPlace& Place) {
+    const StaticContentRects parts = StaticContentLayout(Item, Content, false, Place);
+    if (IsEmptyRect(parts.Caption) || Item.Alignment() == taLeftJustify) return parts.Caption;
+    // The layout moved the right edge in for another alignment: the margin goes to the left.
+    const int margin = Item.HasGlyph(Place.ImageCount) ? 2 : Place.ItemTextHeight / 4;
+    TRect r = parts.Caption;
+    if (Place.Rotated && !Place.InMenu) {
+        r.Bottom += margin;
+        r.Top += margin;
+    } else {
+        r.Right += margin;
+        r.Left += margin;
+    }
+    return r;
+}
+
 ProgressFill ProgressBarFill(const TuxBarProgressItem& Item, TRect Bar, bool Rotated) {
     ProgressFill out;
     out.Rest = Bar;

@@ -184,6 +184,9 @@ int ProgressBarLength(const TuxBarProgressItem& Item, const BarItemPlace& Place,
 int ProgressBarThickness(int LinkThickness, int BorderWidth);
 // The bar at the far end of the link rectangle, centred across it.
 TRect ProgressBarRect(const TuxBarProgressItem& Item, TRect LinkRect, bool Rotated, int BarLength, int Thickness);
+// Where the caption goes inside the content rectangle: always left-aligned, whatever the item's
+// Alignment (empty without caption).
+TRect ProgressCaptionRect(const TuxBarProgressItem& Item, TRect Content, const BarItemPlace& Place);
 // The filled part of the bar: one rectangle (Smooth) or blocks of MulDiv(thickness, 2, 3) with
 // 2-pixel gaps, the last cut at the filled length. Empty when the range is empty.
 struct ProgressFill {

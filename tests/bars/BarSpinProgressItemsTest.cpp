@@ -353,6 +353,10 @@ TEST_F(SpinProgressTest, ProgressBarGeometry) {
     EXPECT_EQ(ProgressLength(p, place), 300);
     EXPECT_EQ(ProgressBarLength(p, place, 300), 300 - 39 - 2);
 
+    EXPECT_EQ(ProgressCaptionRect(p, {1, 1, 190, 21}, place), (TRect{1 + 4, 1, 190, 21}))
+        << "the caption keeps to the left, a margin in, though the item is centred";
+    p.SetAlignment(taRightJustify);
+    EXPECT_EQ(ProgressCaptionRect(p, {1, 1, 190, 21}, place).Left, 5);
     EXPECT_EQ(ProgressBarThickness(22, 1), 14) << "13, one more to centre it";
     EXPECT_EQ(ProgressBarThickness(21, 1), 13);
     const TRect bar = ProgressBarRect(p, {0, 0, 191, 22}, false, 150, 14);

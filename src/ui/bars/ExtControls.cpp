@@ -455,6 +455,11 @@ void TuxBarSpinEditControl::Deactivate(bool Immediately) {
     TuxBarEditControl::Deactivate(Immediately);
 }
 
+void TuxBarSpinEditControl::SetFocused(bool Value) {
+    if (!Value && repeat_) repeat_->StopSpinning();
+    TuxBarEditControl::SetFocused(Value);
+}
+
 bool TuxBarSpinEditControl::EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter) {
     if (repeat_ && (Shift & ssAlt) == 0 && (Key == barkey::Up || Key == barkey::Down)) {
         const bool consumed = repeat_->KeyDown(Key, Focused());
@@ -515,8 +520,8 @@ void TuxBarProgressControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
                                                                            : item->Width();
     const int length = ProgressBarLength(*item, place, available);
     BarRect = ProgressBarRect(*item, R, rotated, length, thickness);
-    const StaticContentRects content = StaticContentLayout(*item, parts.Content, false, place);
-    if (!RectEmpty(content.Caption)) {
+    const TRect caption = ProgressCaptionRect(*item, parts.Content, place);
+    if (!RectEmpty(caption)) {
         p.save();
         if (!RectEmpty(BarRect)) {
             QRegion clip(ToQ(parts.Content));
@@ -524,7 +529,7 @@ void TuxBarProgressControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
         }
         p.setPen(GetEnabled() ? colours.Text : colours.GrayText);
         p.setFont(qt->Window().font());
-        p.drawText(ToQ(content.Caption), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Q(StripAccelerators(GetCaption())));
+        p.drawText(ToQ(caption), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Q(StripAccelerators(GetCaption())));
         p.restore();
     }
     const ProgressFill fill = ProgressBarFill(*item, BarRect, rotated);

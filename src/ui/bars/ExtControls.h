@@ -91,6 +91,8 @@ public:
     void ControlEnter(bool ByMouse) override;
     void ControlClick(bool ByMouse) override;
     void Deactivate(bool Immediately) override;
+    // Losing the focus ends a repeat.
+    void SetFocused(bool Value) override;
     bool EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter) override;
     // A press on the spin buttons of the bar window (its event filter).
     bool BarMouse(QEvent* Event);
