@@ -23,6 +23,7 @@ class TuxBarItemControl;
 class TuxBarItemLink;
 class BarSystemFonts;
 class BarExtItemsUnit;
+class BarCalendarUnit;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -118,6 +119,8 @@ public:
     BarPopupMenuWindows* PopupMenuWindows = nullptr;
     // The extended items' shared objects while they are started (set by BarExtItemsUnit).
     BarExtItemsUnit* ExtItems = nullptr;
+    // The calendar items' shared locale and dialogs while started (set by BarCalendarUnit).
+    BarCalendarUnit* Calendar = nullptr;
 
 private:
     BarHookHost* hooks_;
