@@ -529,12 +529,7 @@ TRect TuxBarDateNavigator::ClearButtonRect() const {
 
 std::string TuxBarDateNavigator::DayOfWeekLetter(int Column) const {
     const std::string& name = Locale().ShortDayNames[static_cast<std::size_t>((Locale().FirstDayOfWeek + Column) % 7)];
-    if (name.empty()) return {};
-    // A whole UTF-8 sequence when the name is one (the Qt layer may hand names over as such).
-    std::size_t n = 1;
-    if (static_cast<unsigned char>(name[0]) >= 0xC0)
-        while (n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) ++n;
-    return name.substr(0, n);
+    return name.empty() ? std::string() : name.substr(0, 1);
 }
 
 int TuxBarDateNavigator::WeekdayIndex(BarDate Date) const {
