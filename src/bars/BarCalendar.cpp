@@ -713,6 +713,9 @@ void TuxBarDateNavigator::MouseMove(BarPoint P, bool Inside, bool LeftHeld, bool
 
 void TuxBarDateNavigator::MouseUp(BarPoint P, bool Inside) {
     lastPoint_ = P;
+    // The press is over: a later cancel has no drag to undo.
+    const BarDate drag = DragDate;
+    DragDate = NullDate;
     if (arrowTimer_ != 0) {
         StopArrow();
         return;
@@ -735,10 +738,8 @@ void TuxBarDateNavigator::MouseUp(BarPoint P, bool Inside) {
         DateSelected();
         return;
     }
-    const BarDate drag = DragDate;
-    // The press is over: a later cancel has no drag to undo.
-    DragDate = NullDate;
-    if (Inside && DateAtPoint(P) != NullDate) {
+    const bool onButton = Contains(TodayButtonRect(), P) || Contains(ClearButtonRect(), P);
+    if (Inside && (DateAtPoint(P) != NullDate || onButton)) {
         DateSelected();
     } else {
         DragDate = drag;

@@ -280,6 +280,12 @@ TEST_F(CalendarTest, TheTodayAndClearButtonsChooseOnlyWhenReleasedOnThem) {
     // Keys after Clear move from today.
     nav.KeyDown(vkRight, 0);
     EXPECT_EQ(Ymd(nav.GetSelStart()), "2026-5-14");
+    // A press on a date released over a button chooses that date.
+    nav.MouseDown(Cell(3, 2));
+    nav.MouseMove(Mid(nav.ClearButtonRect()), true, true, true);
+    nav.MouseUp(Mid(nav.ClearButtonRect()), true);
+    EXPECT_EQ(Ymd(nav.GetSelStart()), "2026-5-19");
+    EXPECT_EQ(selected, 3);
 }
 
 TEST_F(CalendarTest, PressingADateSelectsItAndDraggingOutsideReturnsToTheFormerDate) {

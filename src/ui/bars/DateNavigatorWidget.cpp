@@ -136,6 +136,9 @@ void BarDateNavigatorWidget::resizeEvent(QResizeEvent*) {
     nav_->ClientHeight = height();
 }
 
+// Hidden while the mouse is held (the drop-down closed): the arrows stop, the month list goes.
+void BarDateNavigatorWidget::hideEvent(QHideEvent*) { nav_->CloseMonthList(); }
+
 void BarDateNavigatorWidget::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::FontChange) FontToNavigator();
     QWidget::changeEvent(Event);
@@ -379,6 +382,7 @@ void BarDateDropDown::Open(const QRect& Editor, const QFont& Font) {
     combo_->Navigator().SetStyle(1);
     if (!window_) {
         window_ = std::make_unique<BarDropDownWindow>();
+        window_->SunkenBorder = true;
         widget_ = new BarDateNavigatorWidget(combo_->Navigator());
         window_->SetContent(widget_);
         window_->OnCloseButton = [this] { Close(); };

@@ -61,6 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
 
 private:
     void ShowMonthList(TAMonthListBox* List);

@@ -109,9 +109,19 @@ void BarDropDownWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const DropDownFrameLayout f = FrameLayout();
-    p.setPen(flat_ ? pal.color(QPalette::Dark) : pal.color(QPalette::WindowText));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(0, 0, width() - 1, height() - 1));
+    if (SunkenBorder && !flat_) {
+        const QRect r(0, 0, width() - 1, height() - 1);
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    } else {
+        p.setPen(flat_ ? pal.color(QPalette::Dark) : pal.color(QPalette::WindowText));
+        p.drawRect(QRect(0, 0, width() - 1, height() - 1));
+    }
     if (!sizable_) return;
     p.fillRect(ToQRect(f.Bar), pal.color(QPalette::Button));
     p.fillRect(ToQRect(f.Separator), flat_ ? pal.color(QPalette::Dark) : pal.color(QPalette::WindowText));

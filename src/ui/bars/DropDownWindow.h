@@ -29,6 +29,8 @@ public:
     // The system sizes the bar is made of (from the style unless set).
     DropDownMetrics Metrics() const { return metrics_; }
     void SetMetrics(const DropDownMetrics& Value);
+    // A sunken one-pixel edge in place of the frame line (not in the flat style).
+    bool SunkenBorder = false;
     // The content's scroll bars meet in the bottom-right corner of the client area.
     bool HasHScroll = false, HasVScroll = false;
 
