@@ -24,6 +24,7 @@ class TuxBarItemLink;
 class BarSystemFonts;
 class BarExtItemsUnit;
 class BarExtControlsUnit;
+class BarCalendarUnit;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -122,6 +123,8 @@ public:
     // The services of the tree-view and image combos, spin edits, progress and container items
     // while their unit lives (set by BarExtControlsUnit).
     BarExtControlsUnit* ExtControls = nullptr;
+    // The calendar items' shared locale and dialogs while started (set by BarCalendarUnit).
+    BarCalendarUnit* Calendar = nullptr;
 
 private:
     BarHookHost* hooks_;
