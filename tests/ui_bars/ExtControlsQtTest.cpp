@@ -216,10 +216,12 @@ TEST_F(TreeDropDownTest, ADoubleClickChoosesAndTheDropDownKeepsItsNewSize) {
     auto* c = OpenDropDown();
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->DropDown(), nullptr);
-    c->DropDown()->resize(240, 180);
+    QTreeWidget* t = c->DropDown()->TreeWidget();
+    EXPECT_EQ(t->size(), QSize(150, 200)) << "the tree opens at the combo's drop-down size";
+    EXPECT_TRUE(c->DropDown()->Sizable());
+    c->DropDown()->resize(c->DropDown()->size() + QSize(90, -20));
     EXPECT_EQ(tree->DropDownWidth(), 240);
     EXPECT_EQ(tree->DropDownHeight(), 180);
-    QTreeWidget* t = c->DropDown()->TreeWidget();
     QTreeWidgetItem* item = c->DropDown()->ItemOf(silicon);
     ASSERT_NE(item, nullptr);
     const QPoint at = t->visualItemRect(item).center();
@@ -233,7 +235,22 @@ TEST_F(TreeDropDownTest, ADoubleClickChoosesAndTheDropDownKeepsItsNewSize) {
     QTest::mouseClick(w, Qt::LeftButton, {}, Centre(0));
     QTest::keyClick(c->EditWindow(), Qt::Key_F4);
     ASSERT_NE(c->DropDown(), nullptr);
-    EXPECT_EQ(c->DropDown()->size(), QSize(240, 180));
+    EXPECT_EQ(c->DropDown()->TreeWidget()->size(), QSize(240, 180));
+}
+
+TEST_F(TreeDropDownTest, TheGripBarsCloseButtonClosesTheDropDownWithoutChoosing) {
+    auto* c = OpenDropDown();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->DropDown(), nullptr);
+    BarTreeDropDown* d = c->DropDown();
+    const DropDownFrameLayout f = d->FrameLayout();
+    ASSERT_FALSE(RectEmpty(f.CloseRect));
+    const QPoint close = d->mapFromGlobal(CentreOf(f.CloseRect));
+    QTest::mousePress(d, Qt::LeftButton, {}, close);
+    QTest::mouseRelease(d, Qt::LeftButton, {}, close);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return c->DropDown() == nullptr; }));
+    EXPECT_EQ(tree->Text(), "");
+    EXPECT_FALSE(c->Focused()) << "the chain closed with it";
 }
 
 TEST_F(TreeDropDownTest, TheSelectionDialogLaysOutAgainWhenResizedAndCommitsOnOK) {

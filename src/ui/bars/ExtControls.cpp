@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSizeGrip>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -103,16 +102,14 @@ void FillTreeWidget(QTreeWidget& Widget, const TuxBarTreeView& Tree) {
     for (int i = 0; i < Tree.Items().RootCount(); ++i) add(nullptr, Tree.Items().Root(i));
 }
 
-BarTreeDropDown::BarTreeDropDown(TuxBarTreeView& Tree, bool Sizable)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      tree_(&Tree) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+BarTreeDropDown::BarTreeDropDown(TuxBarTreeView& Tree, bool Sizable, bool Flat) : tree_(&Tree) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(100, 100);
-    widget_ = new QTreeWidget(this);
+    SetSizable(Sizable);
+    SetFlat(Flat);
+    widget_ = new QTreeWidget;
     widget_->setHeaderHidden(true);
-    widget_->setFocusPolicy(Qt::NoFocus);
-    widget_->setFrameShape(QFrame::Box);
+    widget_->setFrameShape(QFrame::NoFrame);
+    SetContent(widget_);
     {
         const bool was = filling_;
         filling_ = true;
@@ -121,16 +118,18 @@ BarTreeDropDown::BarTreeDropDown(TuxBarTreeView& Tree, bool Sizable)
         else if (QTreeWidgetItem* focus = ItemOf(Tree.Focused)) widget_->scrollToItem(focus);
         filling_ = was;
     }
-    if (Sizable) {
-        auto* grip = new QSizeGrip(this);
-        grip->setObjectName("grip");
-    }
-    resize(std::max(Tree.Width, 100), std::max(Tree.Height, 100));
     connect(widget_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Current) {
         if (!filling_) tree_->SetSelected(NodeOf(Current));
     });
     connect(widget_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) { tree_->DblClickOnNode(NodeOf(Item)); });
     connect(widget_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Item) { tree_->MouseUpOnNode(NodeOf(Item)); });
+}
+
+void BarTreeDropDown::Open(const QRect& Editor) {
+    DropDownUnder(Editor, QSize(std::max(tree_->Width, 100), std::max(tree_->Height, 100)));
+    // The smallest window still shows a 100 x 100 tree.
+    setMinimumSize(size() - widget_->size() + QSize(100, 100));
+    opened_ = true;
 }
 
 QTreeWidgetItem* BarTreeDropDown::ItemOf(const TuxBarTreeNode* Node) const {
@@ -155,16 +154,11 @@ void BarTreeDropDown::NavigationKey(int Key) {
 }
 
 void BarTreeDropDown::resizeEvent(QResizeEvent* Event) {
-    QWidget::resizeEvent(Event);
-    widget_->setGeometry(rect());
-    if (auto* grip = findChild<QSizeGrip*>("grip")) {
-        const QSize s = grip->sizeHint();
-        grip->setGeometry(width() - s.width() - 1, height() - s.height() - 1, s.width(), s.height());
-        grip->raise();
-    }
+    BarDropDownWindow::resizeEvent(Event);
+    if (!opened_) return;
     // The drop-down keeps the size the user gave it.
-    tree_->Width = width();
-    tree_->Height = height();
+    tree_->Width = widget_->width();
+    tree_->Height = widget_->height();
 }
 
 TuxBarTreeViewComboControl::TuxBarTreeViewComboControl(TuxBarItemLink& ALink) : TCustomuxBarComboControl(ALink) {}
@@ -184,18 +178,17 @@ void TuxBarTreeViewComboControl::ListOpened() {
     TuxBarTreeViewCombo* c = TreeCombo();
     auto* w = dynamic_cast<TCustomuxBarControl*>(Parent);
     if (c == nullptr || c->Tree() == nullptr || w == nullptr || dropDown_) return;
-    dropDown_ = new BarTreeDropDown(*c->Tree(), c->AllowResizing);
+    dropDown_ = new BarTreeDropDown(*c->Tree(), c->AllowResizing, IsFlat());
     dropDown_->setFont(w->font());
-    const bool inMenu = w->IsPopupWindow() || w->IsVerticalToolbar();
-    const BarPoint a = ComboDropDownAnchor(ItemRect(), inMenu, CaptionPart());
-    const QPoint g = w->mapToGlobal(QPoint(a.X, a.Y));
-    const QPoint topLeft = w->mapToGlobal(QPoint(ItemRect().Left, ItemRect().Top));
-    const TRect link{topLeft.x(), topLeft.y(), topLeft.x() + RectWidth(ItemRect()), topLeft.y() + RectHeight(ItemRect())};
-    TRect work{0, 0, 1 << 20, 1 << 20};
-    if (QScreen* s = QGuiApplication::screenAt(g)) work = ToT(s->availableGeometry());
-    const BarPoint at = PlaceDropDownWindow({g.x(), g.y()}, dropDown_->width(), dropDown_->height(), RectWidth(link),
-                                            RectHeight(link), inMenu, work, link);
-    dropDown_->move(at.X, at.Y);
+    const std::weak_ptr<const char> window = w->Lifetime();
+    dropDown_->OnCloseButton = [w, window] {
+        if (!window.expired()) w->HideAll();
+    };
+    // Under the edit part of the link.
+    const TRect r = ItemRect();
+    const int caption = CaptionPart();
+    const QPoint topLeft = w->mapToGlobal(QPoint(r.Left + caption, r.Top));
+    dropDown_->Open(QRect(topLeft, QSize(RectWidth(r) - caption, RectHeight(r))));
     dropDown_->show();
     dropDown_->raise();
 }

@@ -12,6 +12,7 @@
 #include "bars/BarSpinProgressItems.h"
 #include "bars/BarTreeImageCombos.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/DropDownWindow.h"
 #include "ui/bars/EditControl.h"
 
 class QTreeWidget;
@@ -21,12 +22,15 @@ namespace qv {
 
 // ---------------------------------------------------------------- tree-view combo
 
-// The drop-down of a tree-view combo: the tree in a frameless window that never takes the focus
-// (the editor keeps it and hands the navigation keys over), with a size grip when resizable.
-class BarTreeDropDown : public QWidget {
+// The drop-down of a tree-view combo: the tree in a drop-down window that never takes the focus
+// (the editor keeps it and hands the navigation keys over), with the grip bar when resizable.
+// The tree keeps the size the user gives it for the next time.
+class BarTreeDropDown : public BarDropDownWindow {
     Q_OBJECT
 public:
-    BarTreeDropDown(TuxBarTreeView& Tree, bool Sizable);
+    BarTreeDropDown(TuxBarTreeView& Tree, bool Sizable, bool Flat);
+    // Opens under the editor (screen rectangle) at the tree's size.
+    void Open(const QRect& Editor);
     QTreeWidget* TreeWidget() const { return widget_; }
     // The widget item of a node and back.
     QTreeWidgetItem* ItemOf(const TuxBarTreeNode* Node) const;
@@ -41,6 +45,7 @@ private:
     TuxBarTreeView* tree_;
     QTreeWidget* widget_;
     bool filling_ = false;
+    bool opened_ = false;
 };
 
 // Fills a QTreeWidget with the nodes of a tree (texts, images, expansion, selection).
