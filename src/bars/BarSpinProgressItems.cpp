@@ -76,8 +76,9 @@ std::string TuxBarSpinEdit::ValueToText(long double Value) const {
 
 bool TuxBarSpinEdit::Convert(const std::string& Bare, long double& Value) const {
     if (valueType_ == svtInteger) {
-        std::int32_t v = 0;
-        if (!TryStrToInt(Bare, v)) return false;
+        // 64 bits, so that every integer the edit shows reads back.
+        std::int64_t v = 0;
+        if (!TryStrToInt64(Bare, v)) return false;
         Value = v;
         return true;
     }

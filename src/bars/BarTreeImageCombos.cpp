@@ -539,7 +539,12 @@ void TuxBarImageCombo::AddItem(std::string Text, int ImageIndex) {
         slots.push_back(e.second);
     }
     slots_ = std::move(slots);
-    SetItems(std::move(texts));  // already in order: the list keeps it
+    TuxBarCustomCombo::SetItems(std::move(texts));  // already in order: the list keeps it
+}
+
+void TuxBarImageCombo::SetItems(std::vector<std::string> Value) {
+    slots_.clear();
+    TuxBarCustomCombo::SetItems(std::move(Value));
 }
 
 void TuxBarImageCombo::SetSorted(bool Value) {

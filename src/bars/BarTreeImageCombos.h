@@ -314,9 +314,11 @@ public:
     // The image index of entry Index, -1 for none (an entry added without one has none).
     int ImageIndexes(int Index) const;
     void SetImageIndexes(int Index, int Value);
-    // An entry with its image (sorted in with Sorted).
-    using TuxBarCustomCombo::AddItem;
+    // An entry with its image (sorted in with Sorted); without one it has none.
     void AddItem(std::string Text, int ImageIndex);
+    void AddItem(std::string Text) { AddItem(std::move(Text), -1); }
+    // New strings come without images.
+    void SetItems(std::vector<std::string> Value);
     void SetSorted(bool Value);
     // The stored "ImageIndexes": one integer per entry; reading assigns them in order until the
     // list or the entries end.

@@ -100,6 +100,10 @@ TEST_F(SpinProgressTest, BothLimitsZeroLeaveTheValueUnbounded) {
     auto& s = m.Add<TuxBarSpinEdit>("Spin", 0);
     s.SetValue(-123456);
     EXPECT_EQ(s.Text(), "-123456");
+    s.SetValue(3e9L);
+    EXPECT_EQ(s.Text(), "3000000000");
+    EXPECT_EQ(s.Value(), 3e9L) << "every integer shown reads back";
+    s.SetValue(-123456);
     s.SetMinValue(-5);  // now -5..0
     EXPECT_EQ(s.Text(), "-5");
 }

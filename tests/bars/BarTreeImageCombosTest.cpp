@@ -369,9 +369,14 @@ TEST_F(ImageComboTest, EntriesKeepTheirImagesThroughSortingAndTheStoredList) {
     EXPECT_EQ(ic.WriteImageIndexes(), (std::vector<int>{2, 2, -1, 2})) << "a shorter list leaves the rest";
     ic.ReadImageIndexes({0, 0, 0, 0, 0, 0});
     EXPECT_EQ(ic.WriteImageIndexes(), (std::vector<int>{0, 0, 0, 0}));
-    ic.AddItem("Extra");
-    EXPECT_EQ(ic.ImageIndexes(4), -1);
+    ic.AddItem("Extra");  // sorted in between
+    EXPECT_EQ(ic.ImageIndexes(2), -1);
+    EXPECT_EQ(ic.ImageIndexes(4), 0);
     EXPECT_EQ(ic.ImageIndexes(7), -1);
+    ic.AddItem("Able");  // sorted in first: the others keep their images
+    EXPECT_EQ(ic.WriteImageIndexes(), (std::vector<int>{-1, 0, 0, -1, 0, 0}));
+    ic.SetItems({"One", "Two"});
+    EXPECT_EQ(ic.WriteImageIndexes(), (std::vector<int>{-1, -1})) << "new strings come without images";
 }
 
 TEST_F(ImageComboTest, EntriesWithoutAValidImageShowOnlyTheirTextYetStayAlignedInTheOpenList) {
