@@ -10,6 +10,8 @@ namespace qv {
 TuxBarImageList::~TuxBarImageList() {
     // Each manager drops the list through its property (which unregisters it here).
     while (!watchers_.empty()) watchers_.back()->ImageListGoing(*this);
+    const auto listeners = std::move(listeners_);
+    for (const auto& l : listeners) l.second(true);
 }
 
 const std::string& TuxBarImageList::Key(int Index) const {
@@ -45,9 +47,20 @@ void TuxBarImageList::AddWatcher(TuxBarManager& Manager) {
 
 void TuxBarImageList::RemoveWatcher(TuxBarManager& Manager) { std::erase(watchers_, &Manager); }
 
+int TuxBarImageList::AddListener(std::function<void(bool Going)> Listener) {
+    listeners_.emplace_back(++lastListener_, std::move(Listener));
+    return lastListener_;
+}
+
+void TuxBarImageList::RemoveListener(int Id) {
+    std::erase_if(listeners_, [Id](const auto& l) { return l.first == Id; });
+}
+
 void TuxBarImageList::Changed() {
     const auto watchers = watchers_;
     for (TuxBarManager* m : watchers) m->ImageListChanged(*this);
+    const auto listeners = listeners_;
+    for (const auto& l : listeners) l.second(false);
 }
 
 // ---------------------------------------------------------------- items and the manager

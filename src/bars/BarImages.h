@@ -3,6 +3,7 @@
 // (the Qt layer draws the key's picture from the program's icon set). A manager watches the
 // lists it uses (Images, HotImages, LargeImages): a change refreshes the glyphs of its items, a
 // list going away is dropped from the manager.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     // The managers told of changes.
     void AddWatcher(TuxBarManager& Manager);
     void RemoveWatcher(TuxBarManager& Manager);
+    // Other listeners (the combos that draw from the list): told of every change, and with
+    // Going set once when the list goes. Answers an id for RemoveListener.
+    int AddListener(std::function<void(bool Going)> Listener);
+    void RemoveListener(int Id);
 
 private:
     void Changed();
@@ -40,6 +45,8 @@ private:
     int width_, height_;
     std::vector<std::string> keys_;
     std::vector<TuxBarManager*> watchers_;
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
+    int lastListener_ = 0;
 };
 
 }  // namespace qv

@@ -23,6 +23,8 @@ class TuxBarItemControl;
 class TuxBarItemLink;
 class BarSystemFonts;
 class BarExtItemsUnit;
+class BarExtControlsUnit;
+class BarCalendarUnit;
 
 // Installs and removes what every manager shares (event filters, the hint window).
 class BarHookHost {
@@ -118,6 +120,11 @@ public:
     BarPopupMenuWindows* PopupMenuWindows = nullptr;
     // The extended items' shared objects while they are started (set by BarExtItemsUnit).
     BarExtItemsUnit* ExtItems = nullptr;
+    // The services of the tree-view and image combos, spin edits, progress and container items
+    // while their unit lives (set by BarExtControlsUnit).
+    BarExtControlsUnit* ExtControls = nullptr;
+    // The calendar items' shared locale and dialogs while started (set by BarCalendarUnit).
+    BarCalendarUnit* Calendar = nullptr;
 
 private:
     BarHookHost* hooks_;

@@ -136,7 +136,10 @@ std::vector<int> ListedCategories(const TuxBarManager& Manager) {
 }
 
 std::vector<TuxBarItem*> ListedCommands(const TuxBarManager& Manager, int Category) {
-    return Manager.GetVisibleItemsByCategory(Category);
+    std::vector<TuxBarItem*> out = Manager.GetVisibleItemsByCategory(Category);
+    // Items that only borrow a place in a bar (the control container) are not commands.
+    std::erase_if(out, [](const TuxBarItem* Item) { return Item->HideInCommandList(); });
+    return out;
 }
 
 std::string CommandListText(const TuxBarItem& Item) {

@@ -4,6 +4,7 @@
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
 #include "ui/bars/EditControl.h"
+#include "ui/bars/ExtControls.h"
 
 namespace qv {
 
@@ -14,6 +15,7 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     // The item controls of the library, for every link a bar window shows.
     RegisterItemControls(library_);
     RegisterEditControls(library_);
+    RegisterExtControls(library_);
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }

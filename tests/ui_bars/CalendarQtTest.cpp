@@ -1,0 +1,251 @@
+// The calendar items' windows offscreen: the sizable drop-down window (no focus, grip, close
+// button), the calendar painted and driven with the mouse, its month list, the date combo's
+// drop-down and the date dialog, and the locale's date texts from QLocale.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bars/BarCalendar.h"
+#include "bars/BarExtItems.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "ui/bars/DateNavigatorWidget.h"
+#include "ui/bars/DropDownWindow.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+namespace {
+
+QPoint Centre(const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+
+// A mouse event with the buttons held, as the window system sends it.
+void Send(QWidget& W, QEvent::Type Type, QPoint Local, Qt::MouseButton Button, Qt::MouseButtons Held) {
+    QMouseEvent e(Type, QPointF(Local), QPointF(W.mapToGlobal(Local)), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(&W, &e);
+}
+void Press(QWidget& W, QPoint P) { Send(W, QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton); }
+void Drag(QWidget& W, QPoint P) { Send(W, QEvent::MouseMove, P, Qt::NoButton, Qt::LeftButton); }
+void Release(QWidget& W, QPoint P) { Send(W, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton); }
+void Click(QWidget& W, QPoint P) {
+    Press(W, P);
+    Release(W, P);
+}
+
+TEST(DropDownWindowQt, ASizableWindowOpensBelowItsEditorTakesNoFocusAndSizesFromItsGrip) {
+    BarDropDownWindow w;
+    auto* content = new QWidget;
+    w.SetContent(content);
+    w.SetSizable(true);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(w.focusPolicy(), Qt::NoFocus);
+    w.DropDownUnder(QRect(100, 100, 120, 20), QSize(160, 120));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.pos(), QPoint(100, 120));
+    EXPECT_EQ(w.Corner(), gcBottomRight);
+    const int bar = DropDownGripBarHeight(w.Metrics());
+    EXPECT_EQ(w.size(), QSize(162, 122 + bar));
+    EXPECT_EQ(content->geometry(), QRect(1, 1, 160, 120));
+
+    // The grip: hit-tests as the bottom-right sizing corner and drags the window larger.
+    const DropDownFrameLayout f = w.FrameLayout();
+    const QPoint grip = Centre(f.SizeGrip.Square);
+    EXPECT_EQ(w.HitTest(w.mapToGlobal(grip)), 17);
+    EXPECT_EQ(w.HitTest(w.mapToGlobal(QPoint(80, 60))), 0);
+    Press(w, grip);
+    Drag(w, grip + QPoint(30, 20));
+    Release(w, grip + QPoint(30, 20));
+    EXPECT_EQ(w.size(), QSize(192, 142 + bar));
+    EXPECT_EQ(w.pos(), QPoint(100, 120));
+    EXPECT_EQ(content->geometry(), QRect(1, 1, 190, 140));
+
+    // The close button: released away it stays, released on it the window closes.
+    int closes = 0;
+    w.OnCloseButton = [&] { ++closes; };
+    const QPoint close = Centre(w.FrameLayout().CloseButton.Square);
+    Press(w, close);
+    EXPECT_TRUE(w.CloseButtonPressed());
+    Drag(w, QPoint(80, 60));
+    Release(w, QPoint(80, 60));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(closes, 0);
+    Click(w, close);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(DropDownWindowQt, AWindowWithoutRoomBelowOpensAboveWithItsBarOnTopAndAPlainOneHasOnlyItsBorder) {
+    BarDropDownWindow w;
+    auto* content = new QWidget;
+    w.SetContent(content);
+    w.SetSizable(true);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    w.DropDownUnder(QRect(100, screen.bottom() - 20, 120, 20), QSize(160, 120));
+    EXPECT_EQ(w.geometry().bottom(), screen.bottom() - 21);
+    EXPECT_EQ(w.Corner(), gcTopRight);
+    const int bar = DropDownGripBarHeight(w.Metrics());
+    EXPECT_EQ(content->geometry(), QRect(1, 1 + bar, 160, 120));
+    EXPECT_EQ(w.HitTest(w.mapToGlobal(Centre(w.FrameLayout().SizeGrip.Square))), 14);
+
+    w.SetSizable(false);
+    EXPECT_EQ(content->geometry(), QRect(1, 1, w.width() - 2, w.height() - 2));
+    const DropDownFrameLayout f = w.FrameLayout();
+    EXPECT_EQ(f.GripRect, TRect{});
+    EXPECT_EQ(f.CloseRect, TRect{});
+    for (int y = 0; y < w.height(); y += 5) EXPECT_EQ(w.HitTest(w.mapToGlobal(QPoint(w.width() - 3, y))), 0);
+}
+
+TEST(DateLocaleQt, EveryLocalesComboTextReadsBackToItsDate) {
+    const BarDateLocale de = BarDateLocaleOf(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.FirstDayOfWeek, 1);
+    EXPECT_EQ(DateComboDateToText(MakeBarDate(2026, 2, 1), de), "So. 01.02.2026");
+    EXPECT_EQ(BarDateLocaleOf(QLocale(QLocale::English, QLocale::UnitedStates)).FirstDayOfWeek, 0);
+    // Two-digit years in a short format become four, so that every year comes back.
+    for (QLocale::Language l : {QLocale::English, QLocale::German, QLocale::French, QLocale::Japanese}) {
+        const QLocale locale(l);
+        const BarDateLocale bl = BarDateLocaleOf(locale);
+        for (BarDate d = MakeBarDate(1850, 1, 1); d < MakeBarDate(2200, 1, 1); d += 1231)
+            EXPECT_EQ(DateComboTextToDate(DateComboDateToText(d, bl), bl, d), d)
+                << locale.name().toStdString() << " " << DateComboDateToText(d, bl);
+    }
+}
+
+struct CalendarQtTest : ::testing::Test {
+    FixedClock clock{MakeBarDate(2026, 5, 13)};
+    ScopedClock useClock{clock};
+    const char form = 0;
+    BarLibrary lib;
+    TuxBarManager m{lib, &form};
+    BarExtItemsUnit ext{lib};
+    BarCalendarUnit unit{lib};
+    CalendarQtTest() {
+        ext.Start();
+        unit.Start(BarDateLocale{}, 6);  // Sunday first, month/day/year
+    }
+    static QPoint CellCentre(const TuxBarDateNavigator& Nav, BarDate Date) {
+        for (const BarCalendarCell& c : Nav.PageCells())
+            if (c.Date == Date) return Centre(c.Rect);
+        ADD_FAILURE() << "not on the page";
+        return {};
+    }
+};
+
+TEST_F(CalendarQtTest, TheCalendarPaintsTodayFramedAndTheSelectionInItsStylesColour) {
+    TuxBarDateNavigator nav(nullptr, false, unit.Locale());
+    nav.SetStyle(0);
+    nav.SetFirstDate(MakeBarDate(2026, 5, 1));
+    nav.SelectDate(MakeBarDate(2026, 5, 20));
+    BarDateNavigatorWidget w(nav);
+    const QImage image = w.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(nav.ClientWidth, nav.ClientHeight));
+    for (const BarCalendarCell& c : nav.PageCells()) {
+        QColor want = w.palette().color(QPalette::Base);
+        int x = c.Rect.Left + 1;
+        if (c.Today) {
+            want = QColor(0x80, 0, 0);
+            x = c.Rect.Left;
+        } else if (c.Selected) {
+            want = w.palette().color(QPalette::Highlight);
+        }
+        EXPECT_EQ(image.pixelColor(x, c.Rect.Top + 1), want) << c.Day;
+    }
+}
+
+TEST_F(CalendarQtTest, ClicksChooseADateAndTheTitleShowsTheMonthListUntilRelease) {
+    TuxBarDateNavigator nav(nullptr, false, unit.Locale());
+    nav.SetFirstDate(MakeBarDate(2026, 5, 1));
+    nav.SelectDate(MakeBarDate(2026, 5, 3));
+    int chosen = 0;
+    nav.OnDateSelected = [&](TuxBarCustomCalendar&) { ++chosen; };
+    BarDateNavigatorWidget w(nav);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Click(w, CellCentre(nav, MakeBarDate(2026, 5, 21)));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 5, 21));
+
+    Press(w, Centre(nav.TitleRect()));
+    BarMonthListWidget* list = w.MonthListWidget();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->isWindow());
+    const TRect r = nav.MonthListRect();
+    EXPECT_EQ(list->pos(), w.mapToGlobal(QPoint(r.Left, r.Top)));
+    const QPoint row5(r.Left + 20, r.Top + 1 + 5 * list->List().RowHeight + 3);
+    Drag(w, row5);
+    EXPECT_EQ(list->List().ItemIndex, 5);
+    Release(w, row5);
+    EXPECT_EQ(w.MonthListWidget(), nullptr);
+    EXPECT_EQ(nav.FirstDate(), MakeBarDate(2026, 7, 1));
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(CalendarQtTest, TheDropDownTakesTheCombosDateAndItsChoiceClosesIt) {
+    auto& combo = m.Add<TuxBarDateCombo>("date", 0);
+    combo.SetDate(MakeBarDate(2026, 2, 10));
+    BarDateDropDown dropDown(combo);
+    dropDown.Open(QRect(50, 50, 150, 20), QApplication::font());
+    ASSERT_TRUE(dropDown.IsOpen());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dropDown.Window()));
+    EXPECT_TRUE(dropDown.Window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(combo.DropDownOpen);
+    TuxBarDateNavigator& nav = combo.Navigator();
+    EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 2, 10));
+    EXPECT_EQ(dropDown.NavigatorWidget()->size(), QSize(nav.ClientWidthWanted(), nav.ClientHeightWanted()));
+
+    // Page Down, then Enter: the date goes into the combo and the calendar closes.
+    QTest::keyClick(dropDown.NavigatorWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 3, 10));
+    QTest::keyClick(dropDown.NavigatorWidget(), Qt::Key_Return);
+    EXPECT_EQ(combo.Text(), "Tue 3/10/2026");
+    EXPECT_FALSE(dropDown.IsOpen());
+    EXPECT_FALSE(combo.DropDownOpen);
+
+    // Clear, clicked: no date.
+    dropDown.Open(QRect(50, 50, 150, 20), QApplication::font());
+    Click(*dropDown.NavigatorWidget(), Centre(nav.ClearButtonRect()));
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_FALSE(dropDown.IsOpen());
+    // A click on a date of the page.
+    dropDown.Open(QRect(50, 50, 150, 20), QApplication::font());
+    EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 5, 13));  // no date: today
+    Click(*dropDown.NavigatorWidget(), CellCentre(nav, MakeBarDate(2026, 5, 30)));
+    EXPECT_EQ(combo.Text(), "Sat 5/30/2026");
+    EXPECT_FALSE(dropDown.IsOpen());
+}
+
+TEST_F(CalendarQtTest, TheDialogKeepsItsEditAndCalendarTogetherAndADoubleClickIsOk) {
+    auto& combo = m.Add<TuxBarDateCombo>("date", 0);
+    BarDateDialog dialog(combo, MakeBarDate(2026, 2, 10), QApplication::font());
+    EXPECT_EQ(dialog.windowTitle(), "Select the date");
+    EXPECT_EQ(dialog.Edit()->text(), "Tue 2/10/2026");
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton* today = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == "Today") today = b;
+    ASSERT_NE(today, nullptr);
+    QTest::mouseClick(today, Qt::LeftButton);
+    EXPECT_EQ(dialog.Edit()->text(), "Wed 5/13/2026");
+    dialog.Edit()->selectAll();
+    QTest::keyClicks(dialog.Edit(), "4/1/2026");
+    TuxBarDateNavigator& nav = dialog.NavigatorWidget()->Navigator();
+    EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 4, 1));
+    Click(*dialog.NavigatorWidget(), CellCentre(nav, MakeBarDate(2026, 4, 9)));
+    EXPECT_EQ(dialog.Edit()->text(), "Thu 4/9/2026");
+    QTest::mouseDClick(dialog.NavigatorWidget(), Qt::LeftButton, {}, CellCentre(nav, MakeBarDate(2026, 4, 9)));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Rules().Result(), MakeBarDate(2026, 4, 9));
+}
+
+}  // namespace
+}  // namespace qv
