@@ -50,11 +50,11 @@ constexpr const char* kStagingPrefix = ".qv-new-";
 // A run that was killed (not one that failed or was aborted: those clean up after themselves)
 // leaves its private folder behind; the next run into the folder removes it.
 void RemoveStaleStagingFolders(const std::string& Folder) {
-    std::error_code ec;
+    std::error_code ec, entry;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().starts_with(kStagingPrefix) && it->is_directory(ec)) stale.push_back(it->path());
-    for (const fs::path& folder : stale) fs::remove_all(folder, ec);
+        if (it->path().filename().string().starts_with(kStagingPrefix) && it->is_directory(entry)) stale.push_back(it->path());
+    for (const fs::path& folder : stale) fs::remove_all(folder, entry);
 }
 
 bool Exists(const std::string& Path) {

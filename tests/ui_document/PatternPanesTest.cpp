@@ -246,6 +246,23 @@ TEST_F(PatternPanes, PanelShowsTheSelectedPatternAndItsScaleFactorMovesTheSticks
     Shot("panes-colour-and-scale");
 }
 
+// A factor the user gives stays the user's; leaving the edit without typing keeps the engine's.
+TEST_F(PatternPanes, OnlyATypedOrSpunScaleFactorIsTheUsers) {
+    ListPanesView& p = panes();
+    window->Controller().Matching().AcceptCandidate(p.CurrentCandidateIndex());
+    SelectPatternRow(1);
+    const TAcceptedPattern& accepted = doc().SearchParameter.Patterns[0];
+    QMetaObject::invokeMethod(&p.PatternScaleEdit(), "editingFinished");
+    EXPECT_FALSE(accepted.UserScaleFactor);
+    p.PatternScaleEdit().setText(QStringLiteral("0.5"));
+    p.PatternScaleEdit().setModified(true);
+    QMetaObject::invokeMethod(&p.PatternScaleEdit(), "editingFinished");
+    EXPECT_TRUE(accepted.UserScaleFactor);
+    EXPECT_DOUBLE_EQ(accepted.ScaleFactor, 0.5);
+    window->Controller().Matching().FillSearchMatchLists(false);
+    EXPECT_DOUBLE_EQ(doc().SearchParameter.Patterns[0].ScaleFactor, 0.5);
+}
+
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {
     GraphicsView& view = *window->Graphics();
     window->Controller().Matching().SetShowMatches(true);
