@@ -20,10 +20,15 @@ public:
     // A copy of the pattern of Code (a reference code as a document stores it); null when the
     // database does not hold it or the code is no reference code.
     virtual ReferencePatternPtr Resolve(const std::string& Code) = 0;
+    // A pattern that holds only Code and no lines, for an accepted pattern of a document read
+    // without a database: the document keeps it and writes its code back. Null when the
+    // resolver cannot make patterns or the code is no reference code.
+    virtual ReferencePatternPtr Placeholder(const std::string& /*Code*/) { return nullptr; }
 };
 
 // No database: documents open without their accepted patterns and candidates, with the message
-// that names Folder.
+// that names Folder. (It makes no patterns; the program's resolver keeps accepted patterns by
+// their codes.)
 class NoReferenceDatabase final : public ReferenceResolver {
 public:
     explicit NoReferenceDatabase(std::string Folder) : folder_(std::move(Folder)) {}

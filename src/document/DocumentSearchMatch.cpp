@@ -486,6 +486,7 @@ void DocumentMatching::SetSelectedPatternScaleFactor(std::int32_t PatternRow, do
     auto& items = doc_->SearchParameter.Patterns;
     if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size()) || !std::isfinite(Value)) return;
     items[static_cast<std::size_t>(PatternRow - 1)].ScaleFactor = Value;
+    items[static_cast<std::size_t>(PatternRow - 1)].UserScaleFactor = true;
     doc_->Modified = true;
     view_.SearchMatchListsChanged();
     view_.Redraw();

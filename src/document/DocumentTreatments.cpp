@@ -160,6 +160,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
         if (auto* background = dynamic_cast<TCorrectBackground*>(&t))
             background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
         t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);
+        t.FSettings = &settings_;
         t.FOnPreview = [this](TTreatment& sender) { TreatmentPreview(sender); };
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };

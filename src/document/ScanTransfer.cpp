@@ -4,10 +4,12 @@
 #include "core/Conversion.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "core/UserSettings.h"
 #include "core/UserStamps.h"
 #include "document/SaveAsTypes.h"
 #include "numerics/GridResampling.h"
@@ -42,15 +44,21 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
     const std::string insert = ResText(Res::InsertMeasurement);
     const std::string key = ResText(Res::ScanNameKey);
     const std::string name = FileNameOnly(s.SCANNAME);
+    // The scan takes this document's colours as an inserted file does: the first wheel colour as
+    // the working scan, else the wheel colour after the last scan's.
     if (empty) {
         doc.Scans.resize(1);
         CopyMeasurementParameter(s, doc.Scans[0]);
         doc.Scans[0].NOOFADDITIONALSCANS = 0;
+        doc.Scans[0].MPLINECOLOR = Controller.Settings().GetWheelColor(0);
     } else {
+        const std::int32_t previousColor = doc.Scans.back().MPLINECOLOR;
         doc.Scans.emplace_back();
         CopyMeasurementParameter(s, doc.Scans.back());
         doc.Scans[0].NOOFADDITIONALSCANS = doc.LastScanIndex();
+        doc.Scans.back().MPLINECOLOR = NextWheelColor(previousColor, Controller.Settings());
     }
+    doc.Scans.back().FILLCOLOR = doc.Options.D3FILLCOLOR;
     Controller.AddProcessLogLine(insert + ";" + key + " = " + name + ";");
     doc.Modified = true;
     if (empty) Controller.AddHistoryLine(insert + ";" + key + " = \"" + FileNameOnly(doc.Scans[0].SCANNAME) + "\";");

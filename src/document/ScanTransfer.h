@@ -18,6 +18,8 @@ namespace qv {
 // scan (history line "Insert Measurement;Scan name = "<name>";"); otherwise a scan of another
 // anode is first converted to the document's Kalpha1 wavelength and logged "Wavelength
 // conversion;". A conversion that fails shows its message and leaves the document unchanged.
+// The appended scan takes the document's colours: the first wheel colour as the working scan,
+// else the wheel colour after the last scan's; its 3D fill is the document's.
 // True when the scan was appended; the caller refills the scan and anchor lists and redraws.
 bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Scan);
 

@@ -261,15 +261,17 @@ void ShowMissingCodes(ReferenceResolver& resolver, Res explanation, const std::v
     GetNotifier().ShowWarnings(ResText(explanation) + ": \r" + resolver.DatabaseName(), missing);
 }
 
-// Lines up to "[VISIBLE]" .. "[TMAXORG] " of k accepted patterns, after the count lines.
+// Lines up to "[VISIBLE]" .. "[TMAXORG] " of k accepted patterns, after the count lines. Without
+// a database (CodesOnly) each entry keeps a pattern that holds only its code, so that saving the
+// document writes it back.
 void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, ReferenceResolver& resolver,
-                          TSearchParameter& search) {
+                          TSearchParameter& search, bool CodesOnly = false) {
     ReadDocLine(F);  // "[REFERENCECODE]"
     std::vector<std::string> missing;
     std::vector<bool> kept(static_cast<std::size_t>(k), false);
     for (std::int32_t i = 0; i < k; ++i) {
         const std::string code = CodeOfNumber(ReadDocInteger(F), oldNumbers);
-        ReferencePatternPtr pattern = LookUpPattern(resolver, code, missing);
+        ReferencePatternPtr pattern = CodesOnly ? resolver.Placeholder(code) : LookUpPattern(resolver, code, missing);
         if (!pattern) continue;
         TAcceptedPattern entry;
         entry.OrderNumber = static_cast<std::int32_t>(search.Patterns.size());
@@ -423,6 +425,9 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
             else
                 ShowWarning(ResText(Res::DocPathToReferenceDatabase) + " (" + folder + ") " + ResText(Res::DocNotFound) +
                             ".");
+            // The accepted patterns stay by their codes (a save would otherwise lose them); the
+            // candidates, results of a search that can be run again, are left out.
+            if (accepted > 0) ReadAcceptedPatterns(F, accepted, IsVersion1_0bOrOlder(version), resolver, doc.Search, true);
         } else {
             const bool oldNumbers = IsVersion1_0bOrOlder(version);
             if (accepted > 0) ReadAcceptedPatterns(F, accepted, oldNumbers, resolver, doc.Search);

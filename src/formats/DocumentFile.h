@@ -53,7 +53,8 @@ void ExportCAF(const std::string& FileName, const TPeakTable& PeakTable, TMeasur
 // of the file.
 //
 // Accepted patterns and candidates are resolved through Resolver. Without a database
-// (Resolver.Available() false) the document opens without them and a warning names its folder;
+// (Resolver.Available() false) a warning names its folder, the candidates are left out and the
+// accepted patterns are kept by their codes alone (Resolver.Placeholder), so that a save keeps them;
 // codes the database lacks are left out and listed in the warnings list. The working scan's SCANNAME becomes the
 // name of the opened file.
 void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOptional& Options, TLettering& Lettering,

@@ -87,7 +87,8 @@ struct FormatDescriptor {
     std::string_view Description;   // the open dialog's caption without its pattern; empty: not listed
     std::array<std::string_view, 2> Extensions;  // upper case with the dot; the first one is listed
     ContentKind Gives;
-    // Optional test of the file's first bytes (at most kContentProbeSize of them), for an
+    // Optional test of the file's first bytes (kContentProbeSize of them, more where the first
+    // two lines are longer and the opener holds the file), for an
     // extension that several formats share; null: any file of the extensions. A format with a
     // check is tried before one without.
     bool (*Check)(std::string_view Head) = nullptr;

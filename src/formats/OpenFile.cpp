@@ -35,6 +35,15 @@ const FormatDescriptor* FormatOfHead(const std::vector<const FormatDescriptor*>&
     return nullptr;
 }
 
+// What the content checks see of the bytes read: the first kContentProbeSize of them, or more
+// where the first two lines reach further (a check of the second line sees it whatever the
+// length of the first).
+std::string_view ContentProbe(std::string_view Bytes) {
+    std::size_t end = Bytes.find('\n');
+    if (end != std::string_view::npos) end = Bytes.find('\n', end + 1);
+    return Bytes.substr(0, std::max(kContentProbeSize, end == std::string_view::npos ? Bytes.size() : end + 1));
+}
+
 // The largest file the opener holds in memory whole; of a longer one (no scan file is that long)
 // only the first bytes are read for the content check, and its reader reads it as it goes.
 constexpr std::uint64_t kMaxHeldFile = 256u << 20;
@@ -189,8 +198,7 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     bool whole = false;
     const bool loaded =
         ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
-    const std::string_view head = std::string_view(bytes).substr(0, kContentProbeSize);
-    const FormatDescriptor* format = FormatOfHead(formats, head);
+    const FormatDescriptor* format = FormatOfHead(formats, ContentProbe(bytes));
     if (!format) {
         Refuse(Res::FileFormatNotSupported, status);
         return status;

@@ -852,7 +852,9 @@ void TXMLConverter::MPToNonAmbientPoints(TMeasurementParameter P, INonAmbientPoi
 
 // ---- Reader and writer entry points --------------------------------------------------------
 
-void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
+namespace {
+// The converter's read alone; the opener checks the scans itself (CheckContent).
+void ReadXml(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
     Status = kStatusOK;
     const std::string fileName = Scans.empty() ? std::string() : Scans[0].SCANNAME.str();
     TXMLConverter converter(Scans, Options);
@@ -861,12 +863,16 @@ void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32
     } catch (const IOError& e) {
         Status = e.osCode();
         ShowError(e.what());
-        return;
     } catch (const DataError& e) {
         Status = kStatusRefused;
         ShowError(e.what());
-        return;
     }
+}
+}  // namespace
+
+void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
+    ReadXml(Scans, Options, Status);
+    if (Status != kStatusOK) return;
     if (!CheckReadScans(Scans, Status)) {
         Scans.assign(1, TMeasurementParameter{});
         InitMeasurementParameter(Scans[0]);
@@ -894,7 +900,7 @@ namespace {
 // monochromator the document keeps its own Kalpha2/Kalpha1 ratio (from the template or the
 // active document); only a document without one takes the user's default.
 void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
-    ImportXML(Doc.Scans, Doc.Options, Status);
+    ReadXml(Doc.Scans, Doc.Options, Status);
     if (Status != kStatusOK) return;
     const TMeasurementParameter& scan = Doc.Scans[0];
     TOptional& options = Doc.Options;

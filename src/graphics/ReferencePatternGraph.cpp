@@ -45,6 +45,39 @@ struct Plot {
     }
 };
 
+// The label step (hundredths of the unit) of an angle axis: Step, or the next larger step of
+// the 1-2-5 sequence that the ticks divide, until every two neighbouring labels keep at least
+// Gap pixels between them. Labels sit at the multiples k of the step within First..Last whose
+// value k / 100 lies in Low..High; Place gives a label's centre and width.
+template <class PlaceFn>
+std::int64_t SpacedLabelStep(std::int64_t Step, std::int64_t TickEvery, std::int64_t First, std::int64_t Last,
+                             long double Low, long double High, std::int32_t Gap, PlaceFn Place) {
+    if (Step <= 0) return Step;
+    const auto fits = [&](std::int64_t step) {
+        bool any = false;
+        std::int64_t rightEdge = 0;
+        for (std::int64_t k = First - First % step; k <= Last; k += step) {
+            const long double v = k / 100.0L;
+            if (v < Low || v > High) continue;
+            const auto [x, width] = Place(v);
+            const std::int64_t left = static_cast<std::int64_t>(x) - width / 2;
+            if (any && left - rightEdge < Gap) return false;
+            rightEdge = static_cast<std::int64_t>(x) + width / 2;
+            any = true;
+        }
+        return true;
+    };
+    const auto next = [](std::int64_t step) {  // 1, 2, 5, 10, 20, 50, ...
+        std::int64_t decade = 1;
+        while (decade * 10 <= step) decade *= 10;
+        const std::int64_t digit = step / decade;
+        return (digit < 2 ? 2 : digit < 5 ? 5 : 10) * decade;
+    };
+    for (std::int64_t step = Step; step <= Last - First; step = next(step))
+        if (step % TickEvery == 0 && fits(step)) return step;
+    return Step;  // the axis is narrower than two labels: keep the step, the overlap test thins
+}
+
 void AddAngleAxis(Scene& scene, const TextMetrics& metrics, const SceneFont& font, const Plot& p,
                   std::uint8_t scale, float wavelength) {
     const ScenePen pen = MakePen(0, 1);
@@ -92,12 +125,8 @@ void AddAngleAxis(Scene& scene, const TextMetrics& metrics, const SceneFont& fon
     }
     if (!(hi > lo)) return;
     const float tickStep = AngleTickStep(static_cast<float>(hi - lo));
-    const std::int32_t labelStep = AxisLabelStep(scale, static_cast<float>(hi - lo));
     const std::int64_t tickEvery = tickStep >= 1 ? static_cast<std::int64_t>(tickStep) : 1;
-    std::int64_t limit = INT64_MIN;
-    for (std::int64_t k = static_cast<std::int64_t>(lo) * 100 - 100; k <= static_cast<std::int64_t>(hi) * 100 + 100; ++k) {
-        const long double v = k / 100.0L;
-        if (v < lo || v > hi || k % tickEvery != 0) continue;
+    const auto xOf = [&](long double v) {
         double twoTheta = 0;
         switch (scale) {
             case kStickTheta: twoTheta = static_cast<double>(2 * v); break;
@@ -107,13 +136,28 @@ void AddAngleAxis(Scene& scene, const TextMetrics& metrics, const SceneFont& fon
                 break;
             default: twoTheta = static_cast<double>(v); break;
         }
-        const std::int32_t x = p.X0(twoTheta);
+        return p.X0(twoTheta);
+    };
+    const auto labelOf = [&](long double v) {
+        return scale == kStickSinSqrTheta ? FormatFixed(v / 200, 3) : AngleLabel(v);
+    };
+    const std::int64_t first = static_cast<std::int64_t>(lo) * 100 - 100, last = static_cast<std::int64_t>(hi) * 100 + 100;
+    const std::int64_t labelStep =
+        SpacedLabelStep(AxisLabelStep(scale, static_cast<float>(hi - lo)), tickEvery, first, last, lo, hi,
+                        metrics.TextWidth("0", font), [&](long double v) {
+                            return std::pair{xOf(v), metrics.TextWidth(labelOf(v), font)};
+                        });
+    std::int64_t limit = INT64_MIN;
+    for (std::int64_t k = first; k <= last; ++k) {
+        const long double v = k / 100.0L;
+        if (v < lo || v > hi || k % tickEvery != 0) continue;
+        const std::int32_t x = xOf(v);
         if (labelStep <= 0 || k % labelStep != 0) {
             scene.AddLine(x, y0, x, minorEnd, pen, "xminor");
             continue;
         }
         scene.AddLine(x, y0, x, majorEnd, pen, "xmajor");
-        const std::string label = scale == kStickSinSqrTheta ? FormatFixed(v / 200, 3) : AngleLabel(v);
+        const std::string label = labelOf(v);
         const std::int32_t half = metrics.TextWidth(label, font) / 2;
         if (x - half > limit) {
             scene.AddText(label, x, majorEnd, TextAnchor::TopCentre, font, "xlabel");

@@ -84,7 +84,7 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor);
 // Applies the dialog's edits in this order: crop to start..end, set maximum, set minimum, scale,
 // add counts, shift, Poisson noise; then statistics and limits. WithPeaks: the peak table
 // follows (peaks outside the new range removed, intensities clipped, scaled or raised,
-// positions shifted). A crop range reaching beyond the scan is cut to the scan; a start between
+// positions shifted). Scaling leaves the time per step as it was. A crop range reaching beyond the scan is cut to the scan; a start between
 // two points is moved onto the point that becomes the first one; an empty range (end before
 // start after that cut) or a scan without a usable step is not cropped. The noise comes from
 // Random (the process source without it).

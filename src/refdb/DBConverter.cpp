@@ -44,6 +44,19 @@ void RemoveFolder(const std::string& Folder) {
     if (!Folder.empty()) fs::remove_all(Folder, ec);
 }
 
+// The private folder of a run inside the target folder is named by this prefix.
+constexpr const char* kStagingPrefix = ".qv-new-";
+
+// A run that was killed (not one that failed or was aborted: those clean up after themselves)
+// leaves its private folder behind; the next run into the folder removes it.
+void RemoveStaleStagingFolders(const std::string& Folder) {
+    std::error_code ec, entry;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(kStagingPrefix) && it->is_directory(entry)) stale.push_back(it->path());
+    for (const fs::path& folder : stale) fs::remove_all(folder, entry);
+}
+
 bool Exists(const std::string& Path) {
     std::error_code ec;
     return fs::exists(Path, ec);
@@ -291,7 +304,8 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_)) FailIO(ec ? ec.value() : ENOTDIR, folder_);
-    const std::string staging = MakePrivateFolder(folder_ + ".qv-new-");
+    RemoveStaleStagingFolders(folder_);
+    const std::string staging = MakePrivateFolder(folder_ + kStagingPrefix);
     struct RemoveStaging {
         std::string folder;
         ~RemoveStaging() { RemoveFolder(folder); }

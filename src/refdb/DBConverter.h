@@ -10,7 +10,8 @@
 //
 // A card or relational conversion builds the new file set in a private folder inside the target
 // folder and puts it in place only when the run has ended, user data included: a failed run
-// leaves the previous database as it was. An aborted run still ends with a complete, shorter
+// leaves the previous database as it was and no private folder; one left by a killed run is
+// removed by the next run into the folder. An aborted run still ends with a complete, shorter
 // database. The rescued user data wait in a private folder (mode 0700) made in the temporary
 // folder for each run and removed when the run ends.
 #include <array>

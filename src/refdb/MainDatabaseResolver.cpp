@@ -24,10 +24,23 @@ std::string MainDatabaseResolver::Location() const {
 
 std::string MainDatabaseResolver::DatabaseName() const { return Database().GetDatabaseName(); }
 
-ReferencePatternPtr MainDatabaseResolver::Resolve(const std::string& Code) {
-    // A code of a damaged document is no reference code: missing, not a failed check.
+namespace {
+// A code of a damaged document is no reference code: missing, not a failed check.
+bool IsReferenceCode(const std::string& Code) {
     const bool dashed = Code.size() == 11 && Code[2] == '-' && Code[6] == '-';
-    if (Code.size() != 9 && !dashed) return nullptr;
+    return Code.size() == 9 || dashed;
+}
+}  // namespace
+
+ReferencePatternPtr MainDatabaseResolver::Placeholder(const std::string& Code) {
+    if (!IsReferenceCode(Code)) return nullptr;
+    ReferencePatternPtr pattern = NewReferencePattern();
+    pattern->SetReferenceCode(Code);
+    return pattern;
+}
+
+ReferencePatternPtr MainDatabaseResolver::Resolve(const std::string& Code) {
+    if (!IsReferenceCode(Code)) return nullptr;
     ReferencePatternPtr pattern = NewReferencePattern();
     try {
         pattern->Assign(Database().GetPatternByCode(Code));

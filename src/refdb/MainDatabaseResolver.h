@@ -22,6 +22,7 @@ public:
     std::string Location() const override;
     std::string DatabaseName() const override;
     ReferencePatternPtr Resolve(const std::string& Code) override;
+    ReferencePatternPtr Placeholder(const std::string& Code) override;
 
 private:
     TReferenceDatabase& Database() const;

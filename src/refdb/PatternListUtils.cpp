@@ -58,6 +58,7 @@ void CopyPatternList(const TSearchParameter& Source, TSearchParameter& Target) {
         copy.StrongUnmatchedLines = item.StrongUnmatchedLines;
         copy.Displacement = item.Displacement;
         copy.ScaleFactor = item.ScaleFactor;
+        copy.UserScaleFactor = item.UserScaleFactor;
         copy.DeltaDOverD = item.DeltaDOverD;
         copy.SpecimenDisplacement = item.SpecimenDisplacement;
         copy.VISIBLE = item.VISIBLE;
@@ -177,6 +178,7 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
         item.VISIBLE = old.VISIBLE;
         item.LINECOLOR = old.LINECOLOR;
         item.ScaleFactor = old.ScaleFactor;
+        item.UserScaleFactor = old.UserScaleFactor;
         if (item.VISIBLE) ++visible;
     }
     TSearchParameter fresh;

@@ -580,7 +580,7 @@ void TSearchMatch::AcceptedScoresOf(TAcceptedPattern& Item) {
     Item.NewMatchedLines = s.NewMatchedPeaks;
     Item.StrongUnmatchedLines = s.StrongUnmatchedPeaks;
     Item.Displacement = s.Shift + SearchOptions->TWOTHETASHIFT;
-    Item.ScaleFactor = s.ScaleFactor;
+    if (!Item.UserScaleFactor) Item.ScaleFactor = s.ScaleFactor;
     Item.DeltaDOverD = GetDeltaD_D(pdf, Item.Displacement);
     Item.SpecimenDisplacement = GetMeanDispl(pdf, Item.Displacement);
 }
@@ -589,7 +589,7 @@ void TSearchMatch::NoScoresOf(TAcceptedPattern& Item) {
     Item.Score = 0;
     Item.TotalLines = Item.MatchedLines = Item.NewMatchedLines = Item.StrongUnmatchedLines = 0;
     Item.Displacement = SearchOptions->TWOTHETASHIFT;
-    Item.ScaleFactor = 0;
+    if (!Item.UserScaleFactor) Item.ScaleFactor = 0;
     Item.DeltaDOverD = Item.SpecimenDisplacement = 0;
 }
 
@@ -778,6 +778,7 @@ void TSearchMatch::UnacceptAccepted(std::int32_t Position) {
             to.StrongUnmatchedLines = from.StrongUnmatchedLines;
             to.Displacement = from.Displacement;
             to.ScaleFactor = from.ScaleFactor;
+            to.UserScaleFactor = from.UserScaleFactor;
             to.DeltaDOverD = from.DeltaDOverD;
             to.SpecimenDisplacement = from.SpecimenDisplacement;
         }

@@ -230,7 +230,7 @@ void TfrmInterpolatePSDStepSize::StepLeft() {
 
 void TfrmInterpolatePSDStepSize::btnDeleteClick() {
     const std::string set = SelectedSetName;
-    TUserSettings& settings = GetUserSettings();
+    TUserSettings& settings = UserSettings();
     const bool automatic =
         settings.StepSizeInterpolation && SameText(settings.StepSizeInterpolationParameterSetName, set);
     if (!ConfirmUsedSetDeletion(ActionName, set, automatic,

@@ -81,7 +81,7 @@ bool ConfirmUsedSetDeletion(const std::string& ActionName, const std::string& Se
 
 void TfrmSlitConversion::btnDeleteClick() {
     const std::string set = SelectedSetName;
-    TUserSettings& settings = GetUserSettings();
+    TUserSettings& settings = UserSettings();
     const bool automatic =
         settings.DivSlitConversion == Direction() && SameText(settings.DivSlitConversionParameterSetName, set);
     if (!ConfirmUsedSetDeletion(ActionName, set, automatic,

@@ -115,6 +115,7 @@ void TTreatment::ShowForm() {
         form.FobjParameterSets = FobjColParameterSet.get();
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;
+        form.Settings = FSettings;
     }
     PrepareForm();
     FobjTreatmentForm->FormShow();

@@ -212,6 +212,8 @@ public:
     std::function<void()> FOnCompleted;
     // Maps FMenuRect from screen to the owner's client coordinates; identity when not set.
     std::function<TRect(const TRect&)> FScreenToClient;
+    // The user settings its dialog reads and changes (the owner's); none: the program's.
+    TUserSettings* FSettings = nullptr;
 
 protected:
     // The status item "<text>;".

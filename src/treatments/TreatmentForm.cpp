@@ -7,6 +7,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
+#include "core/UserSettings.h"
 #include "params/ParameterDialogRules.h"
 
 namespace qv {
@@ -23,6 +24,8 @@ std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess>& Factories() {
 }
 
 }  // namespace
+
+TUserSettings& TfrmTreatment::UserSettings() const { return Settings ? *Settings : GetUserSettings(); }
 
 TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly)
     : ActionCaption(std::move(ActionCaption_)),

@@ -22,6 +22,7 @@
 namespace qv {
 
 class TTreatment;
+class TUserSettings;
 
 // The widget side of a treatment dialog.
 class TreatmentFormView {
@@ -96,6 +97,9 @@ public:
     std::unique_ptr<TreatmentFormView> View;  // none in headless runs and tests
     // The name under which the dialog is known to the user batches (its action's name).
     std::string ActionName;
+    // The user settings that the dialog's checks read and change (the document's, handed in by
+    // the treatment); none: the program's.
+    TUserSettings* Settings = nullptr;
 
     // --- Handlers ----------------------------------------------------------------------------
     // The collection must be set ("no object assigned to FobjParameterSets!!"); fills the set
@@ -135,6 +139,8 @@ public:
     virtual void FillFormControls() = 0;
 
 protected:
+    // Settings, or the program's user settings without them.
+    TUserSettings& UserSettings() const;
     void FillParameterSetList();
     void RefreshView();
     // Deletes the selected set, disables Delete, refreshes list and "Last Used", refills.

@@ -359,6 +359,27 @@ TEST_F(DocumentSearchMatch, AcceptingAndUnacceptingMoveTheCandidateBetweenTheLis
     EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
 }
 
+TEST_F(DocumentSearchMatch, ATypedScaleFactorOutlivesTheNextRefreshAndItsResidueUsesIt) {
+    CorundumDocument();
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(Mineral("Corundum").GetReferenceCode()));
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    const double engine = d.SearchParameter.Patterns[0].ScaleFactor;
+    ASSERT_GT(engine, 0);
+    const std::vector<std::int32_t> engineResidue = d.Scans[0].IRESIDUAL;
+    const double typed = engine / 2;
+    doc_->Matching().SetSelectedPatternScaleFactor(1, typed);
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        doc_->Matching().FillSearchMatchLists(refresh == 1);
+        EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, typed);
+    }
+    // Half the profile comes off: more counts are left than with the engine's factor.
+    const TMeasurementParameter& scan = d.Scans[0];
+    const auto top = static_cast<std::size_t>(std::max_element(scan.IOBS.begin(), scan.IOBS.end()) - scan.IOBS.begin());
+    EXPECT_GT(scan.IRESIDUAL[top], engineResidue[top]);
+}
+
 TEST_F(DocumentSearchMatch, AWavelengthChangeInTheDocumentSettingsScoresTheCandidatesAnew) {
     CorundumDocument();
     RunSearch(true);
@@ -591,6 +612,48 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
     EXPECT_EQ(is.MatchedLines, was.MatchedLines);
     EXPECT_EQ(is.SemiQuant, was.SemiQuant);
     EXPECT_FALSE(opened.Modified);
+}
+
+// Opened where no reference database exists at all, a document keeps its accepted patterns by
+// their codes; saved there and opened again with the database, they are whole.
+TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithoutADatabase) {
+    CorundumDocument();
+    RunSearch(true);
+    const std::string corundum = Mineral("Corundum").GetReferenceCode();
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(corundum));
+    chooser_.saveAs.push_back(SaveAsChoice{Out("accepted.CAF"), 1});
+    ASSERT_TRUE(doc_->SaveAs());
+
+    TReferenceDatabase none;
+    none.SetDatabaseName(Out("no database here"));
+    {
+        ScopedReferenceDatabase main(none);
+        DriverWindowHost host(mainWindow_, chooser_, none);
+        FileOpener opener(host);
+        notifier_.Clear();
+        opener.OpenFile(Out("accepted.CAF"), OpenMode::NewWindow);
+        ASSERT_EQ(opener.StagedStatus, 0);
+        ASSERT_EQ(host.windows.size(), 1u);
+        DocumentController& window = *host.windows[0];
+        EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);  // the database is not found
+        ASSERT_EQ(window.Doc().SearchParameter.Patterns.size(), 1u);
+        EXPECT_EQ(window.Doc().SearchParameter.Patterns[0].Pattern->GetReferenceCode(), corundum);
+        EXPECT_EQ(window.Doc().Candidates.GetNoOfCandidates(), 0);
+        window.Matching().FillSearchMatchLists(false);  // the lists and the residue cope with a pattern of no lines
+        chooser_.saveAs.push_back(SaveAsChoice{Out("kept.CAF"), 1});
+        ASSERT_TRUE(window.SaveAs());
+    }
+
+    ScopedReferenceDatabase main(database_);
+    DriverWindowHost host(mainWindow_, chooser_, database_);
+    FileOpener opener(host);
+    opener.OpenFile(Out("kept.CAF"), OpenMode::NewWindow);
+    ASSERT_EQ(opener.StagedStatus, 0);
+    ASSERT_EQ(host.windows.size(), 1u);
+    const auto& patterns = host.windows[0]->Doc().SearchParameter.Patterns;
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_EQ(patterns[0].Pattern->GetReferenceCode(), corundum);
+    EXPECT_EQ(patterns[0].Pattern->GetNoOfLines(), Mineral("Corundum").GetNoOfLines());
 }
 
 class ScriptedSubsetUi : public SubsetUi {

@@ -286,6 +286,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     c->Processing().StartTreatment("actStripKAlpha2");
     TTreatment* t = c->Processing().RunningTreatment();
     ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->FobjTreatmentForm->Settings, &c->Settings());  // the dialog works on the document's settings
     EXPECT_TRUE(d.Busy);
     EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
     d.Closing = false;

@@ -5,6 +5,8 @@
 
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
+#include "core/GraphicsCoordinates.h"
+#include "core/UserSettings.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
 
@@ -366,6 +368,26 @@ TEST_F(ListPanes, AppendScanToAnEmptyDocumentMakesTheWorkingScan) {
     ASSERT_FALSE(D().FileInfo.PROCESSHISTORY.empty());
     EXPECT_EQ(D().FileInfo.PROCESSHISTORY.back().rfind("Insert Measurement;Scan name = \"first.xy\";", 0), 0u);
     EXPECT_TRUE(D().Modified);
+}
+
+// A sent scan carries its own document's colours; here it takes this document's wheel colours,
+// as an inserted file does, and the peaks' new document shows its scan in the first colour.
+TEST_F(ListPanes, AppendedScansTakeTheDocumentsWheelColours) {
+    const TUserSettings& settings = doc_->Settings();
+    TMeasurementParameter sent = MakeScan("/d/sent.xy", 10, 0.02f, 50);
+    sent.MPLINECOLOR = 0x123456;
+    sent.FILLCOLOR = 0x654321;
+    D().Options.D3FILLCOLOR = 0x00ABCD;
+    ASSERT_TRUE(AdoptPeaksAndScan(*doc_, *D().PeakTable, sent));
+    EXPECT_EQ(D().Scans[0].MPLINECOLOR, settings.GetWheelColor(0));
+    EXPECT_EQ(D().Scans[0].FILLCOLOR, 0x00ABCD);
+    for (std::size_t n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(AppendScan(*doc_, sent));
+        ASSERT_EQ(D().Scans.size(), n + 1);
+        EXPECT_EQ(D().Scans[n].MPLINECOLOR, NextWheelColor(D().Scans[n - 1].MPLINECOLOR, settings));
+        EXPECT_NE(D().Scans[n].MPLINECOLOR, D().Scans[n - 1].MPLINECOLOR);
+        EXPECT_EQ(D().Scans[n].FILLCOLOR, 0x00ABCD);
+    }
 }
 
 TEST_F(ListPanes, AppendingAMoScanToACuDocumentConvertsAndLogsIt) {

@@ -366,7 +366,7 @@ TEST_F(ScanListCommands, ScanParametersListTheChangesInOrderAndWriteHistoryForTh
               0u)
         << d.FileInfo.PROCESSHISTORY.back();
     EXPECT_EQ(d.UndoStack[0].Caption, "Edit Scan Parameters");
-    EXPECT_FLOAT_EQ(d.Scans[0].SCANSTEPTIME, 5.0f);  // the new time, scaled with the counts
+    EXPECT_FLOAT_EQ(d.Scans[0].SCANSTEPTIME, 2.5f);  // the typed time; scaling the counts leaves it
     EXPECT_EQ(d.Scans[0].MPLINECOLOR, 0x123456);
     EXPECT_EQ(d.Scans[0].OFFSET, 0.0f);
     EXPECT_EQ(d.Scans[0].IOBS[0], 200);

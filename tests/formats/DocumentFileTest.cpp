@@ -528,12 +528,39 @@ TEST_F(DocumentFile, MissingDatabaseFolderWarnsAndOpensTheRest) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Path to reference database (" + folder + ") not found."});
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
-    EXPECT_TRUE(read.Search.Patterns.empty());
+    // The accepted patterns stay by their codes, with their flags and colours; the candidates
+    // are left out.
+    ASSERT_EQ(read.Search.Patterns.size(), 2u);
+    EXPECT_EQ(ReferenceCodeOf(read.Search.Patterns[0].Pattern), "00-002-0318");
+    EXPECT_EQ(read.Search.Patterns[0].Pattern->GetNoOfLines(), 0);
+    EXPECT_TRUE(read.Search.Patterns[0].VISIBLE);
+    EXPECT_EQ(read.Search.Patterns[0].LINECOLOR, 255);
+    EXPECT_EQ(ReferenceCodeOf(read.Search.Patterns[1].Pattern), "01-085-0865");
+    EXPECT_FALSE(read.Search.Patterns[1].VISIBLE);
+    EXPECT_EQ(read.Search.Patterns[1].LINECOLOR, 65280);
+    EXPECT_FLOAT_EQ(read.Search.TMAX, 80.5f);
     EXPECT_EQ(read.Candidates.GetNoOfCandidates(), 0);
     EXPECT_EQ(read.Scans.size(), 2u);
     EXPECT_EQ(read.Peaks->NOOFPEAKS, 3);
     EXPECT_EQ(read.Options.ICALCCOLOR, 123);
     EXPECT_EQ(database_.Lookups(), 0);
+
+    // Saved without a database and opened with one, the document has its patterns whole.
+    const std::string resaved = Path("resaved.CAF");
+    Save(read, resaved, status);
+    ASSERT_EQ(status, 0);
+    database_.SetDatabaseName(config_.Path("db"));
+    GetUserSettings().DatabasePath = config_.Path("db");
+    notifier_.Clear();
+    Doc reopened = Defaults(resaved);
+    Load(reopened, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(notifier_.Empty()) << ::testing::PrintToString(notifier_.MessageTexts());
+    ASSERT_EQ(reopened.Search.Patterns.size(), 2u);
+    EXPECT_EQ(ReferenceCodeOf(reopened.Search.Patterns[1].Pattern), "01-085-0865");
+    EXPECT_EQ(database_.Lookups(), 2);  // found in the database, not kept by their codes
+    EXPECT_EQ(reopened.Search.Patterns[1].LINECOLOR, 65280);
+    database_.SetDatabaseName(folder);
 
     notifier_.Clear();
     std::filesystem::create_directories(folder);  // a folder without a database

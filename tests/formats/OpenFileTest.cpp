@@ -388,6 +388,24 @@ TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
 
 // What is no regular file is refused with its code, once, and a pipe without waiting for a
 // writer: whether the opener reads the bytes itself (.RAW, .DAT, .UXD, .UDF) or its reader does.
+// The content check of a .RAW file looks for "BANK" on the second line, wherever a long title
+// line puts it; a file too short to reach that far is still checked on what it has.
+TEST_F(OpenFileTest, AGsasTitleLongerThanTheProbeStillReadsAsGsas) {
+    std::int32_t written = 0;
+    const std::string path = config.Path("long.RAW");
+    ExportGSASRAW(path, MakeScan(), options, written);
+    ASSERT_EQ(written, 0);
+    const std::string bytes = test::ReadFileBytes(path);
+    for (std::size_t title : {kContentProbeSize - 2, kContentProbeSize, std::size_t{600}}) {
+        SCOPED_TRACE(title);
+        test::WriteFileBytes(path, std::string(title, 'T') + bytes.substr(bytes.find('\n') - 1));
+        notifier.Clear();
+        ASSERT_EQ(Open(path), 0) << ::testing::PrintToString(notifier.MessageTexts());
+        EXPECT_EQ(doc.Scans[0].RAWDATAORG, kRawDataOrgGSAS);
+        EXPECT_EQ(doc.Scans[0].IOBS, kCounts);
+    }
+}
+
 TEST_F(OpenFileTest, FoldersAndPipesNamedLikeScansAreRefusedWithTheirCode) {
     for (const char* name : {"folder.RAW", "folder.UDF", "folder.RD"}) {
         SCOPED_TRACE(name);

@@ -121,6 +121,34 @@ TEST(ReferencePatternGraph, AngleLabelsSitAtTheirPositionsOnEveryScale) {
     EXPECT_EQ(Build(p, 4).WithRole("xlabel").at(0)->Text.find('.'), 1u);  // three decimals of sin^2
 }
 
+// On a small viewer the label step grows (1-2-5) until neighbouring labels keep at least a
+// digit's width between them; the labels stay evenly stepped.
+TEST(ReferencePatternGraph, AngleLabelsKeepAGapAndAnEvenStepOnSmallCanvases) {
+    const auto pp = MakePattern({{DAt(20), 100}, {DAt(80), 50}});
+    struct Case {
+        std::int32_t w, h;
+        std::uint8_t scale;
+    };
+    for (const Case& c : {Case{320, 240, 3}, Case{1024, 768, 3}, Case{250, 200, 2}, Case{200, 150, 1}, Case{300, 200, 4}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " scale " + std::to_string(c.scale));
+        StickGraphRequest r = StickGraphCanvas(c.w, c.h, false);
+        r.AngleScale = c.scale;
+        Scene s;
+        BuildReferencePatternGraph(s, test::FixedMetrics(), *pp, r);
+        const auto labels = s.WithRole("xlabel");
+        ASSERT_GE(labels.size(), 2u);
+        const double step = std::stod(labels[1]->Text) - std::stod(labels[0]->Text);
+        for (std::size_t k = 1; k < labels.size(); ++k) {
+            const int gap = (labels[k]->Points[0].X - 3 * static_cast<int>(labels[k]->Text.size())) -
+                            (labels[k - 1]->Points[0].X + 3 * static_cast<int>(labels[k - 1]->Text.size()));
+            EXPECT_GE(gap, 6) << labels[k - 1]->Text << " " << labels[k]->Text;
+            EXPECT_NEAR(std::stod(labels[k]->Text) - std::stod(labels[k - 1]->Text), step, 1e-9) << labels[k]->Text;
+        }
+        // Every labelled tick has its label.
+        EXPECT_EQ(s.WithRole("xmajor").size(), labels.size());
+    }
+}
+
 TEST(ReferencePatternGraph, IntensityScalesLabelPercentages) {
     const auto pp = MakePattern({{DAt(30), 100}});
     const TReferencePattern& p = *pp;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ConverterFixture.h"
+#include "core/Errors.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/PDF2Converter.h"
 #include "refdb/ReferencePattern.h"
@@ -244,6 +245,34 @@ TEST_F(ConverterRun, AbortAfterTenPatternsStillEndsWithACompleteDatabase) {
     EXPECT_FALSE(test::ReadFileBytes(Target() + "Codes.PDB").empty());
 }
 
+
+TEST_F(ConverterRun, NoPrivateFolderOutlivesARunAndOneLeftByAKilledRunGoesAtTheNext) {
+    const auto staging = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Target()))
+            if (e.path().filename().string().starts_with(".qv-new-")) names.push_back(e.path().filename().string());
+        return names;
+    };
+    Sources({"900000001", "900000002"});
+    Run(false, false);
+    // What a killed run leaves: its private folder with part of a set. A file of that name is
+    // no folder of a run and stays.
+    fs::create_directories(Target() + ".qv-new-Ab12Cd/inner");
+    test::WriteFileBytes(Target() + ".qv-new-Ab12Cd/inner/Reference.PDB", "half");
+    test::WriteFileBytes(Target() + ".qv-new-file", "mine");
+    // A run that fails removes its own folder and keeps the database.
+    EXPECT_THROW(Run(false, false, [](TPDF2Converter& c) {
+                     c.OnStartIndexing = [](TDBConverter&) { throw Exception("disk gone"); };
+                 }),
+                 Exception);
+    EXPECT_EQ(staging(), std::vector<std::string>{".qv-new-file"});
+    TReferenceDatabase db;
+    db.SetDatabaseName(Target());
+    EXPECT_EQ(db.GetNoOfPatterns(), 2);
+    db.Close();
+    Run(false, false);
+    EXPECT_EQ(staging(), std::vector<std::string>{".qv-new-file"});
+}
 
 // The bulk append of the conversions: the same records and line lists as single appends, the
 // header counting the new records only once the bulk append has ended.

@@ -160,9 +160,13 @@ TEST_F(GridShiftTest, DeletingTheSetOfTheAutomaticProcessingAsksAndSwitchesItOff
     form.FobjParameterSets = sets.get();
     form.FormShow();
     form.DerivedClick(false, true);  // stores "Untitled"
-    TUserSettings& settings = GetUserSettings();
+    // The settings handed in are read and changed; the program's stay as they are.
+    TUserSettings settings = GetUserSettings();
+    form.Settings = &settings;
     settings.StepSizeInterpolation = true;
     settings.StepSizeInterpolationParameterSetName = "Untitled";
+    GetUserSettings().StepSizeInterpolation = false;
+    GetUserSettings().StepSizeInterpolationParameterSetName = "Untitled";
     notifier_.Answer(mbNo);
     form.btnDeleteClick();
     EXPECT_EQ(sets->Count(), 2);
@@ -175,6 +179,7 @@ TEST_F(GridShiftTest, DeletingTheSetOfTheAutomaticProcessingAsksAndSwitchesItOff
     EXPECT_EQ(sets->Count(), 1);
     EXPECT_FALSE(settings.StepSizeInterpolation);
     EXPECT_EQ(settings.StepSizeInterpolationParameterSetName, "");
+    EXPECT_EQ(GetUserSettings().StepSizeInterpolationParameterSetName, "Untitled");
 }
 
 // ---- Sample displacement -------------------------------------------------------------------------

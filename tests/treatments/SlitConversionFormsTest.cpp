@@ -165,9 +165,12 @@ TEST_F(SlitDeleteTest, SetUsedByBatchesAsksAndNoKeepsIt) {
 }
 
 TEST_F(SlitDeleteTest, SetOfTheAutomaticProcessingFallsBackToDefault) {
-    TUserSettings& settings = GetUserSettings();
+    // The settings handed in are read and changed; the program's stay as they are.
+    TUserSettings settings = GetUserSettings();
+    form_.Settings = &settings;
     settings.DivSlitConversion = dcAutomaticToFixed;
     settings.DivSlitConversionParameterSetName = "Narrow";
+    GetUserSettings().DivSlitConversion = dcNone;
     notifier_.Answer(mbNo);
     form_.btnDeleteClick();
     EXPECT_EQ(adsSets_->Count(), 2);

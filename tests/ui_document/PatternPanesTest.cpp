@@ -143,6 +143,32 @@ TEST_F(PatternPanes, CandidateDraggedToThePatternsAndBackIsAcceptedAndUnaccepted
     EXPECT_FALSE(panes().CanDrop(ListKind::Pattern, &foreign));
 }
 
+// Accepting the last candidate, by the menu or by a drop, leaves the candidate grid with its
+// one empty row, not selected.
+TEST_F(PatternPanes, AcceptingTheLastCandidateLeavesNoSelectedRow) {
+    for (bool byDrop : {false, true}) {
+        SCOPED_TRACE(byDrop ? "drop" : "menu");
+        DocumentController& controller = window->Controller();
+        controller.Matching().UnhideAllCandidates();
+        controller.Matching().RemoveAllPatterns();
+        while (doc().Candidates.GetNoOfVisibleCandidates() > 1)
+            controller.Matching().HideCandidate(doc().Candidates.VisibleToListIndex(1));
+        TSortGrid& candidates = panes().Grid(ListKind::Candidate);
+        candidates.setFocus();
+        candidates.setCurrentIndex(candidates.model()->index(0, 1));
+        ASSERT_TRUE(candidates.selectionModel()->hasSelection());
+        if (byDrop) ASSERT_TRUE(DragRow(ListKind::Candidate, ListKind::Pattern));
+        else controller.Matching().AcceptCandidate(panes().CurrentCandidateIndex());
+        ASSERT_EQ(doc().SearchParameter.Patterns.size(), 1u);
+        QApplication::processEvents();
+        EXPECT_EQ(candidates.RowCount(), 2);  // header and the empty row
+        EXPECT_EQ(candidates.Cells(1, 1), QStringLiteral(""));
+        EXPECT_FALSE(candidates.selectionModel()->hasSelection());
+        EXPECT_LT(panes().CurrentCandidateIndex(), 0);
+        Shot(byDrop ? "panes-last-candidate-dropped" : "panes-last-candidate-accepted");
+    }
+}
+
 TEST_F(PatternPanes, PatternLoadedByCodeCannotBeDraggedOntoTheCandidates) {
     TReferenceDatabase& db = env.workspace.Database();
     std::string code;
@@ -218,6 +244,23 @@ TEST_F(PatternPanes, PanelShowsTheSelectedPatternAndItsScaleFactorMovesTheSticks
     EXPECT_NE(doc().Scans[0].IRESIDUAL, residue);
     window->RedrawGraphics();
     Shot("panes-colour-and-scale");
+}
+
+// A factor the user gives stays the user's; leaving the edit without typing keeps the engine's.
+TEST_F(PatternPanes, OnlyATypedOrSpunScaleFactorIsTheUsers) {
+    ListPanesView& p = panes();
+    window->Controller().Matching().AcceptCandidate(p.CurrentCandidateIndex());
+    SelectPatternRow(1);
+    const TAcceptedPattern& accepted = doc().SearchParameter.Patterns[0];
+    QMetaObject::invokeMethod(&p.PatternScaleEdit(), "editingFinished");
+    EXPECT_FALSE(accepted.UserScaleFactor);
+    p.PatternScaleEdit().setText(QStringLiteral("0.5"));
+    p.PatternScaleEdit().setModified(true);
+    QMetaObject::invokeMethod(&p.PatternScaleEdit(), "editingFinished");
+    EXPECT_TRUE(accepted.UserScaleFactor);
+    EXPECT_DOUBLE_EQ(accepted.ScaleFactor, 0.5);
+    window->Controller().Matching().FillSearchMatchLists(false);
+    EXPECT_DOUBLE_EQ(doc().SearchParameter.Patterns[0].ScaleFactor, 0.5);
 }
 
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {

@@ -81,8 +81,13 @@ void ListPanesView::SetUpPatternPanes() {
     connect(speSelPatternScaleFactor_, &TRealSpinEdit::OnUpClick, this, [this] { StoreSelectedScaleFactor(); });
     connect(speSelPatternScaleFactor_, &TRealSpinEdit::OnDownClick, this, [this] { StoreSelectedScaleFactor(); });
     connect(speSelPatternScaleFactor_, &QLineEdit::editingFinished, this, [this] {
-        if (!filling_ && !updatingPanel_ && controller_.Doc().HasAcceptedPatterns() && Grid(ListKind::Pattern).Row() >= 1)
+        // Leaving the edit without typing in it stores nothing: a stored factor counts as the
+        // user's and no longer follows the engine's.
+        if (!filling_ && !updatingPanel_ && controller_.Doc().HasAcceptedPatterns() && Grid(ListKind::Pattern).Row() >= 1 &&
+            speSelPatternScaleFactor_->isModified()) {
             StoreSelectedScaleFactor();
+            speSelPatternScaleFactor_->setModified(false);
+        }
     });
 }
 
