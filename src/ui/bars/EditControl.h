@@ -120,8 +120,8 @@ public:
 
     // Called by the rules when the list opens (BeforeDropDown first) or closes.
     virtual void BeforeDropDown() {}
-    void ListOpened();
-    void ListClosed();
+    virtual void ListOpened();
+    virtual void ListClosed();
 
 protected:
     int ButtonWidth() const override;
