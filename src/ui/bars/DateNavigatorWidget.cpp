@@ -11,6 +11,7 @@
 #include "bars/BarManager.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/DropDownWindow.h"
+#include "ui/bars/QtBarFonts.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -357,7 +358,8 @@ BarDateDialog::~BarDateDialog() {
 }
 
 bool QtBarDateDialogs::ExecuteDateDialog(TuxBarDateCombo& Combo, BarDate& Date) {
-    BarDateDialog dialog(Combo, Date, QApplication::font());
+    // The manager's font, centred on the screen.
+    BarDateDialog dialog(Combo, Date, ToQFont(Combo.Manager().Font()));
     if (dialog.exec() != QDialog::Accepted) return false;
     Date = dialog.Rules().Result();
     return true;
