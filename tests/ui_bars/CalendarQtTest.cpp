@@ -18,6 +18,8 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "bars/Bars.h"
+#include "bars/NoBarInput.h"
+#include "ui/bars/BarEventFilter.h"
 #include "ui/bars/DateComboControl.h"
 #include "ui/bars/DateNavigatorWidget.h"
 #include "ui/bars/PlainBarControl.h"
@@ -58,6 +60,9 @@ TEST(DropDownWindowQt, ASizableWindowOpensBelowItsEditorTakesNoFocusAndSizesFrom
     const int bar = DropDownGripBarHeight(w.Metrics());
     EXPECT_EQ(w.size(), QSize(162, 122 + bar));
     EXPECT_EQ(content->geometry(), QRect(1, 1, 160, 120));
+    // A press on it is not a press outside the menus.
+    EXPECT_TRUE(BarDropDownWindow::IsOpenAt(QPoint(150, 150)));
+    EXPECT_FALSE(BarDropDownWindow::IsOpenAt(QPoint(90, 150)));
 
     // The grip: hit-tests as the bottom-right sizing corner and drags the window larger.
     const DropDownFrameLayout f = w.FrameLayout();
@@ -84,6 +89,7 @@ TEST(DropDownWindowQt, ASizableWindowOpensBelowItsEditorTakesNoFocusAndSizesFrom
     Click(w, close);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(BarDropDownWindow::IsOpenAt(QPoint(150, 150)));
 }
 
 TEST(DropDownWindowQt, AWindowWithoutRoomBelowOpensAboveWithItsBarOnTopAndAPlainOneHasOnlyItsBorder) {
@@ -313,6 +319,40 @@ TEST_F(DateComboToolbarTest, F4DropsTheCalendarUnderTheLinkWhichTakesTheKeysUnti
     EXPECT_FALSE(d->IsOpen());
     EXPECT_FALSE(combo->DropDownOpen);
     EXPECT_FALSE(Control()->Focused());
+}
+
+// The bar windows as the routing sees them: the one toolbar, by its place on the screen.
+struct OneBarInput : test::NoBarInput {
+    QWidget* bar = nullptr;
+    bool OnBar(BarPoint P) const {
+        return bar != nullptr && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(QPoint(P.X, P.Y));
+    }
+    bool OutsideOpenMenus(BarPoint P) const override { return !OnBar(P); }
+    bool OverItemControl(BarPoint P) const override { return OnBar(P); }
+};
+
+TEST_F(DateComboToolbarTest, AClickInTheOpenCalendarChoosesWithoutClosingTheMenusFirst) {
+    OneBarInput bars;
+    bars.bar = w;
+    BarEventFilter filter(lib, bars);  // presses outside the open menus close them
+    QLineEdit* e = OpenEditor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_F4);
+    BarDateDropDown* d = Control()->DropDown();
+    ASSERT_TRUE(d->IsOpen());
+    ASSERT_NE(lib.ActiveBarWindow, nullptr);
+    // A press on the drop-down window's own frame is not outside.
+    QTest::mousePress(d->Window(), Qt::LeftButton, {}, QPoint(0, 10));
+    EXPECT_NE(lib.ActiveBarWindow, nullptr) << "the bar's chain stays open";
+    QTest::mouseRelease(d->Window(), Qt::LeftButton, {}, QPoint(0, 10));
+    BarDateNavigatorWidget* calendar = d->NavigatorWidget();
+    const QPoint day = CellCentre(combo->Navigator(), MakeBarDate(2026, 2, 19));
+    QTest::mousePress(calendar, Qt::LeftButton, {}, day);
+    EXPECT_TRUE(d->IsOpen());
+    EXPECT_TRUE(Control()->Focused());
+    QTest::mouseRelease(calendar, Qt::LeftButton, {}, day);
+    EXPECT_EQ(combo->Text(), "Thu 2/19/2026");
+    EXPECT_FALSE(d->IsOpen());
 }
 
 TEST_F(DateComboToolbarTest, PlusAndMinusInTheEditorStepItsDate) {
