@@ -1,6 +1,6 @@
-// The calendar items and sizable drop-down windows on a test window, for looking at them: a date
-// field whose button drops the month calendar down under it (standard and flat style), its
-// "Select the date" dialog, and two sizable drop-down lists with their grip bars, one opened
+// The calendar items and sizable drop-down windows on a test window, for looking at them: date
+// combos on a toolbar whose button drops the month calendar down under them (standard and flat
+// style), the "Select the date" dialog, and two sizable drop-down lists with their grip bars, one opened
 // below its editor and one above. Writes them side by side to a PNG; with --show the test window
 // stays open for use.
 //   quorvanta_date_showcase <out.png> [--show]
@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,7 +23,11 @@
 #include "bars/BarExtItems.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/Bars.h"
+#include "bars/ButtonControl.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/DateComboControl.h"
+#include "ui/bars/PlainBarControl.h"
 #include "ui/bars/DateNavigatorWidget.h"
 #include "ui/bars/DropDownWindow.h"
 #include "ui/common/QtText.h"
@@ -31,40 +36,27 @@ namespace {
 
 using namespace qv;
 
-// One date field: the combo's text in an edit and a button that drops the calendar down.
-struct DateField {
-    TuxBarDateCombo* Combo = nullptr;
-    QLineEdit* Edit = nullptr;
-    std::unique_ptr<BarDateDropDown> DropDown;
+// A toolbar of one date combo, in its manager's style.
+PlainBarControl* DateToolbar(TuxBarManager& Manager, TuxBarDateCombo& Combo, QWidget* Parent) {
+    TuxBar& bar = Manager.AddBar(Combo.Name);
+    Combo.SetCaption("Date");
+    Combo.SetShowCaption(true);
+    Combo.SetWidth(170);
+    bar.ItemLinks().Add().SetItem(&Combo);
+    auto* w = new PlainBarControl(Manager, bar.ItemLinks(), Parent);
+    w->DockingStyle = BarDock::Top;
+    w->AdjustBarSize();
+    w->setFixedSize(w->size());
+    return w;
+}
 
-    QWidget* Make(TuxBarDateCombo& C, QWidget* Parent) {
-        Combo = &C;
-        auto* row = new QWidget(Parent);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
-        Edit = new QLineEdit(Q(C.Text()), row);
-        Edit->setMinimumWidth(160);
-        auto* button = new QToolButton(row);
-        button->setArrowType(Qt::DownArrow);
-        h->addWidget(Edit);
-        h->addWidget(button);
-        DropDown = std::make_unique<BarDateDropDown>(C);
-        C.OnChange = [this](TuxBarItem&) { Edit->setText(Q(Combo->Text())); };
-        QObject::connect(Edit, &QLineEdit::editingFinished, row, [this] { Combo->SetText(R(Edit->text())); });
-        QObject::connect(button, &QToolButton::clicked, row, [this] { Open(); });
-        return row;
-    }
-    void Open() {
-        if (DropDown->IsOpen()) {
-            DropDown->Close();
-            return;
-        }
-        Combo->SetText(R(Edit->text()));
-        const QRect editor(Edit->mapToGlobal(QPoint(0, 0)), Edit->size());
-        DropDown->Open(editor, Edit->font());
-    }
-};
+// Opens a combo's editor and its calendar, as a click and F4 do.
+void DropDown(PlainBarControl& Bar, TuxBarDateCombo& Combo) {
+    const TRect r = Combo.Links(0)->ItemRect;
+    QTest::mouseClick(&Bar, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    if (auto* c = dynamic_cast<TuxBarDateComboControl*>(Combo.Links(0)->Control()); c != nullptr && c->EditWindow())
+        QTest::keyClick(c->EditWindow(), Qt::Key_F4);
+}
 
 QListWidget* ListOfMonths(const BarDateLocale& Locale) {
     auto* list = new QListWidget;
@@ -95,28 +87,33 @@ int main(int argc, char** argv) {
     QtBarDateDialogs dialogs;
     calendar.Dialogs = &dialogs;
 
-    auto& standardDate = standard.Add<TuxBarDateCombo>("standardDate", 0);
-    auto& flatDate = flat.Add<TuxBarDateCombo>("flatDate", 0);
+    RegisterItemControls(library);
+    RegisterEditControls(library);
+    RegisterCalendarControls(library);
+    auto& standardDate = standard.Add<TuxBarDateCombo>("Standard", 0);
+    auto& flatDate = flat.Add<TuxBarDateCombo>("Flat", 0);
     flatDate.ShowClearButton = false;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Calendar items"));
     auto* v = new QVBoxLayout(&window);
-    DateField standardField, flatField;
-    v->addWidget(standardField.Make(standardDate, &window));
-    v->addWidget(flatField.Make(flatDate, &window));
+    PlainBarControl* standardBar = DateToolbar(standard, standardDate, &window);
+    PlainBarControl* flatBar = DateToolbar(flat, flatDate, &window);
+    v->addWidget(standardBar);
+    v->addWidget(flatBar);
+    standardBar->show();
+    flatBar->show();
     auto* dialogButton = new QPushButton(QStringLiteral("Select the date..."), &window);
-    QObject::connect(dialogButton, &QPushButton::clicked, &window, [&] {
-        standardDate.DoClick();
-        standardField.Edit->setText(Q(standardDate.Text()));
-    });
+    QObject::connect(dialogButton, &QPushButton::clicked, &window, [&] { standardDate.DoClick(); });
     v->addWidget(dialogButton);
     auto* listEdit = new QLineEdit(QStringLiteral("sizable drop-down"), &window);
     v->addWidget(listEdit);
     v->addStretch();
     window.move(40, 40);
-    window.resize(260, 200);
+    window.resize(300, 220);
     window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
     // Two sizable drop-downs: below an editor (grip bottom right) and above one (grip top right).
     BarDropDownWindow below, above;
@@ -132,16 +129,24 @@ int main(int argc, char** argv) {
     const QRect screen = window.screen()->availableGeometry();
     above.DropDownUnder(QRect(editor.left() + 400, screen.bottom() - 30, editor.width(), editor.height()), QSize(160, 120));
 
-    standardField.Open();
-    flatField.DropDown->Open(QRect(flatField.Edit->mapToGlobal(QPoint(0, 0)) + QPoint(300, 0), flatField.Edit->size()),
-                             flatField.Edit->font());
+    DropDown(*standardBar, standardDate);
+    BarDateDropDown* standardDropDown = dynamic_cast<TuxBarDateComboControl*>(standardDate.Links(0)->Control())->DropDown();
+    const QPixmap standardCalendar = standardDropDown->Window()->grab();
+    const QPixmap windowWithCalendar = window.grab();
+    // Escape closes the calendar, and again the editor.
+    if (auto* c = dynamic_cast<TuxBarDateComboControl*>(standardDate.Links(0)->Control()); c && c->EditWindow()) {
+        QTest::keyClick(c->EditWindow(), Qt::Key_Escape);
+        if (c->EditWindow()) QTest::keyClick(c->EditWindow(), Qt::Key_Escape);
+    }
+    DropDown(*flatBar, flatDate);
+    BarDateDropDown* flatDropDown = dynamic_cast<TuxBarDateComboControl*>(flatDate.Links(0)->Control())->DropDown();
 
     BarDateDialog dialog(standardDate, standardDate.Date(), QApplication::font());
     QApplication::processEvents();
 
     // The sheet: the test window, both calendars, the dialog and the two sizable lists.
-    const QPixmap parts[] = {window.grab(), standardField.DropDown->Window()->grab(),
-                             flatField.DropDown->Window()->grab(), dialog.grab(), below.grab(), above.grab()};
+    const QPixmap parts[] = {windowWithCalendar, standardCalendar, flatDropDown->Window()->grab(), dialog.grab(),
+                             below.grab(), above.grab()};
     int w = 10, h = 0;
     for (const QPixmap& p : parts) {
         w += p.width() + 10;

@@ -195,7 +195,6 @@ int MonthListScrollInterval(int Step);
 struct BarCalendarCell {
     BarDate Date = NullDate;
     TRect Rect;
-    bool InMonth = true;   // false: painted empty (a page between others)
     bool Selected = false;
     bool Today = false;
     bool Grayed = false;   // before or after the page's month

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,13 @@
 #include "bars/BarExtItems.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/ButtonControl.h"
+#include "bars/Bars.h"
+#include "bars/NoBarInput.h"
+#include "ui/bars/BarEventFilter.h"
+#include "ui/bars/DateComboControl.h"
 #include "ui/bars/DateNavigatorWidget.h"
+#include "ui/bars/PlainBarControl.h"
 #include "ui/bars/DropDownWindow.h"
 #include "ui/common/QtText.h"
 
@@ -53,6 +60,9 @@ TEST(DropDownWindowQt, ASizableWindowOpensBelowItsEditorTakesNoFocusAndSizesFrom
     const int bar = DropDownGripBarHeight(w.Metrics());
     EXPECT_EQ(w.size(), QSize(162, 122 + bar));
     EXPECT_EQ(content->geometry(), QRect(1, 1, 160, 120));
+    // A press on it is not a press outside the menus.
+    EXPECT_TRUE(BarDropDownWindow::IsOpenAt(QPoint(150, 150)));
+    EXPECT_FALSE(BarDropDownWindow::IsOpenAt(QPoint(90, 150)));
 
     // The grip: hit-tests as the bottom-right sizing corner and drags the window larger.
     const DropDownFrameLayout f = w.FrameLayout();
@@ -79,6 +89,7 @@ TEST(DropDownWindowQt, ASizableWindowOpensBelowItsEditorTakesNoFocusAndSizesFrom
     Click(w, close);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(BarDropDownWindow::IsOpenAt(QPoint(150, 150)));
 }
 
 TEST(DropDownWindowQt, AWindowWithoutRoomBelowOpensAboveWithItsBarOnTopAndAPlainOneHasOnlyItsBorder) {
@@ -245,6 +256,121 @@ TEST_F(CalendarQtTest, TheDialogKeepsItsEditAndCalendarTogetherAndADoubleClickIs
     QTest::mouseDClick(dialog.NavigatorWidget(), Qt::LeftButton, {}, CellCentre(nav, MakeBarDate(2026, 4, 9)));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Rules().Result(), MakeBarDate(2026, 4, 9));
+}
+
+// A date combo on a toolbar, with its control.
+struct DateComboToolbarTest : CalendarQtTest {
+    std::unique_ptr<QWidget> host;
+    PlainBarControl* w = nullptr;
+    TuxBarDateCombo* combo = nullptr;
+    DateComboToolbarTest() {
+        RegisterItemControls(lib);
+        RegisterEditControls(lib);
+        RegisterCalendarControls(lib);
+        TuxBar& bar = m.AddBar("Dates");
+        combo = &m.Add<TuxBarDateCombo>("date", 0);
+        combo->SetWidth(160);
+        combo->SetDate(MakeBarDate(2026, 2, 10));
+        bar.ItemLinks().Add().SetItem(combo);
+        host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        w = new PlainBarControl(m, bar.ItemLinks(), host.get());
+        w->DockingStyle = BarDock::Top;
+        w->AdjustBarSize();
+        w->setFixedSize(w->size());
+        layout->addWidget(w);
+        host->show();
+        host->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    ~DateComboToolbarTest() override {
+        host.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TuxBarDateComboControl* Control() const {
+        return dynamic_cast<TuxBarDateComboControl*>(combo->Links(0)->Control());
+    }
+    QLineEdit* OpenEditor() {
+        const TRect r = combo->Links(0)->ItemRect;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2 - 10, (r.Top + r.Bottom) / 2));
+        return Control() != nullptr ? Control()->EditWindow() : nullptr;
+    }
+};
+
+TEST_F(DateComboToolbarTest, F4DropsTheCalendarUnderTheLinkWhichTakesTheKeysUntilEnterChooses) {
+    ASSERT_NE(Control(), nullptr);
+    QLineEdit* e = OpenEditor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(Control()->Focused()) << e->isVisible();
+    QTest::keyClick(e, Qt::Key_F4);
+    ASSERT_TRUE(Control()->DroppedDown());
+    BarDateDropDown* d = Control()->DropDown();
+    ASSERT_TRUE(d->IsOpen());
+    const TRect link = combo->Links(0)->ItemRect;
+    EXPECT_EQ(d->Window()->geometry().top(), w->mapToGlobal(QPoint(0, link.Bottom)).y());
+    EXPECT_FALSE(d->Window()->isActiveWindow());
+    EXPECT_EQ(combo->Navigator().GetSelStart(), MakeBarDate(2026, 2, 10));
+    QTest::keyClick(e, Qt::Key_PageDown);
+    QTest::keyClick(e, Qt::Key_Right);
+    EXPECT_EQ(combo->Navigator().GetSelStart(), MakeBarDate(2026, 3, 11));
+    EXPECT_EQ(e->text(), "Tue 2/10/2026") << "the keys went to the calendar";
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(combo->Text(), "Wed 3/11/2026");
+    EXPECT_FALSE(d->IsOpen());
+    EXPECT_FALSE(combo->DropDownOpen);
+    EXPECT_FALSE(Control()->Focused());
+}
+
+// The bar windows as the routing sees them: the one toolbar, by its place on the screen.
+struct OneBarInput : test::NoBarInput {
+    QWidget* bar = nullptr;
+    bool OnBar(BarPoint P) const {
+        return bar != nullptr && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(QPoint(P.X, P.Y));
+    }
+    bool OutsideOpenMenus(BarPoint P) const override { return !OnBar(P); }
+    bool OverItemControl(BarPoint P) const override { return OnBar(P); }
+};
+
+TEST_F(DateComboToolbarTest, AClickInTheOpenCalendarChoosesWithoutClosingTheMenusFirst) {
+    OneBarInput bars;
+    bars.bar = w;
+    BarEventFilter filter(lib, bars);  // presses outside the open menus close them
+    QLineEdit* e = OpenEditor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_F4);
+    BarDateDropDown* d = Control()->DropDown();
+    ASSERT_TRUE(d->IsOpen());
+    ASSERT_NE(lib.ActiveBarWindow, nullptr);
+    // A press on the drop-down window's own frame is not outside.
+    QTest::mousePress(d->Window(), Qt::LeftButton, {}, QPoint(0, 10));
+    EXPECT_NE(lib.ActiveBarWindow, nullptr) << "the bar's chain stays open";
+    QTest::mouseRelease(d->Window(), Qt::LeftButton, {}, QPoint(0, 10));
+    BarDateNavigatorWidget* calendar = d->NavigatorWidget();
+    const QPoint day = CellCentre(combo->Navigator(), MakeBarDate(2026, 2, 19));
+    QTest::mousePress(calendar, Qt::LeftButton, {}, day);
+    EXPECT_TRUE(d->IsOpen());
+    EXPECT_TRUE(Control()->Focused());
+    QTest::mouseRelease(calendar, Qt::LeftButton, {}, day);
+    EXPECT_EQ(combo->Text(), "Thu 2/19/2026");
+    EXPECT_FALSE(d->IsOpen());
+}
+
+TEST_F(DateComboToolbarTest, PlusAndMinusInTheEditorStepItsDate) {
+    QLineEdit* e = OpenEditor();
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QTest::keyClicks(e, "Sat 2/28/2026");
+    QTest::keyClick(e, Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(e->text(), "Sun 3/1/2026");
+    QTest::keyClick(e, Qt::Key_Minus);
+    QTest::keyClick(e, Qt::Key_Minus);
+    EXPECT_EQ(e->text(), "Fri 2/27/2026");
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClick(e, Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(e->text(), "") << "no date: nothing, and no \"+\" typed either";
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(combo->Text(), "Tue 2/10/2026");
 }
 
 }  // namespace

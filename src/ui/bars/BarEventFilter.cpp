@@ -9,6 +9,7 @@
 #include "bars/BarHelp.h"
 #include "bars/BarLibrary.h"
 #include "ui/bars/DropDownList.h"
+#include "ui/bars/DropDownWindow.h"
 
 namespace qv {
 
@@ -50,7 +51,8 @@ BarEventFilter::~BarEventFilter() {
 }
 
 bool BarEventFilter::OutsideOpenMenus(BarPoint P) const {
-    return !BarDropDownList::IsOpenListAt(QPoint(P.X, P.Y)) && windows_->OutsideOpenMenus(P);
+    return !BarDropDownList::IsOpenListAt(QPoint(P.X, P.Y)) && !BarDropDownWindow::IsOpenAt(QPoint(P.X, P.Y)) &&
+           windows_->OutsideOpenMenus(P);
 }
 
 bool BarEventFilter::SomeWindowHasCapture() const { return QWidget::mouseGrabber() != nullptr; }

@@ -3,6 +3,7 @@
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
+#include "ui/bars/DateComboControl.h"
 #include "ui/bars/EditControl.h"
 #include "ui/bars/ExtControls.h"
 
@@ -16,6 +17,7 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     RegisterItemControls(library_);
     RegisterEditControls(library_);
     RegisterExtControls(library_);
+    RegisterCalendarControls(library_);
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }

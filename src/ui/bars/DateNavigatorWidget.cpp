@@ -11,6 +11,7 @@
 #include "bars/BarManager.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/DropDownWindow.h"
+#include "ui/bars/QtBarFonts.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -357,7 +358,8 @@ BarDateDialog::~BarDateDialog() {
 }
 
 bool QtBarDateDialogs::ExecuteDateDialog(TuxBarDateCombo& Combo, BarDate& Date) {
-    BarDateDialog dialog(Combo, Date, QApplication::font());
+    // The manager's font, centred on the screen.
+    BarDateDialog dialog(Combo, Date, ToQFont(Combo.Manager().Font()));
     if (dialog.exec() != QDialog::Accepted) return false;
     Date = dialog.Rules().Result();
     return true;
@@ -372,12 +374,13 @@ BarDateDropDown::~BarDateDropDown() {
     window_.reset();
 }
 
-void BarDateDropDown::Open(const QRect& Editor, const QFont& Font) {
+QSize BarDateDropDown::Prepare(const QFont& Font) {
     combo_->PrepareDropDown();
     auto chosen = combo_->Navigator().OnDateSelected;
     combo_->Navigator().OnDateSelected = [this, chosen](TuxBarCustomCalendar& Sender) {
         if (chosen) chosen(Sender);
-        Close();
+        if (OnChosen) OnChosen();
+        else Close();
     };
     combo_->Navigator().SetStyle(1);
     if (!window_) {
@@ -390,6 +393,18 @@ void BarDateDropDown::Open(const QRect& Editor, const QFont& Font) {
     widget_->setFont(Font);
     widget_->FontToNavigator();
     window_->SetFlat(combo_->Manager().IsFlat());
+    return widget_->size() + QSize(2, 2);
+}
+
+void BarDateDropDown::ShowAt(const QPoint& TopLeft, const QRect& Editor) {
+    (void)Editor;  // the calendar's window is not sizable: no grip bar to place
+    window_->setGeometry(QRect(TopLeft, widget_->size() + QSize(2, 2)));
+    window_->show();
+    window_->raise();
+}
+
+void BarDateDropDown::Open(const QRect& Editor, const QFont& Font) {
+    Prepare(Font);
     window_->DropDownUnder(Editor, widget_->size());
     window_->show();
 }
@@ -398,6 +413,10 @@ void BarDateDropDown::Close() {
     if (!window_ || !window_->isVisible()) return;
     combo_->CloseUp();
     window_->hide();
+}
+
+void BarDateDropDown::Hide() {
+    if (window_) window_->hide();
 }
 
 bool BarDateDropDown::IsOpen() const { return window_ && window_->isVisible(); }

@@ -98,12 +98,23 @@ class BarDateDropDown {
 public:
     explicit BarDateDropDown(TuxBarDateCombo& Combo);
     ~BarDateDropDown();
-    // Prepares the combo's calendar and opens it under Editor (screen rectangle) in Font.
+    // Prepares the combo's calendar in Font (its date, buttons and handler) and makes the window;
+    // answers the window's size.
+    QSize Prepare(const QFont& Font);
+    // Shows the prepared window with its top-left corner at a screen point; Editor (screen) decides
+    // the side of the grip bar a sizable window would carry.
+    void ShowAt(const QPoint& TopLeft, const QRect& Editor);
+    // Prepares and opens the calendar under Editor (screen), or above it without room below.
     void Open(const QRect& Editor, const QFont& Font);
+    // Runs the combo's CloseUp and hides the window.
     void Close();
+    // Hides the window only (the combo closed up already).
+    void Hide();
     bool IsOpen() const;
     BarDropDownWindow* Window() const { return window_.get(); }
     BarDateNavigatorWidget* NavigatorWidget() const { return widget_; }
+    // After the calendar chose a date and the combo took it; unset: the drop-down closes.
+    std::function<void()> OnChosen;
 
 private:
     TuxBarDateCombo* combo_;

@@ -1,5 +1,6 @@
 #include "ui/bars/DropDownWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +38,13 @@ BarDropDownWindow::BarDropDownWindow(QWidget* Parent)
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     metrics_ = StyleMetrics(style());
+}
+
+bool BarDropDownWindow::IsOpenAt(const QPoint& Global) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<BarDropDownWindow*>(w); d != nullptr && d->isVisible() && d->geometry().contains(Global))
+            return true;
+    return false;
 }
 
 void BarDropDownWindow::SetContent(QWidget* Content) {

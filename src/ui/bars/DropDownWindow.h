@@ -45,6 +45,9 @@ public:
     bool CloseButtonPressed() const { return closePressed_; }
     bool MouseAboveCloseButton() const { return mouseAboveClose_; }
 
+    // A screen point lies on an open drop-down window (a press there is not outside the menus).
+    static bool IsOpenAt(const QPoint& Global);
+
     // The window closed by its close button.
     std::function<void()> OnCloseButton;
 
