@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bars/Customizing.h"
+#include "ui/bars/BarControl.h"
 
 namespace qv {
 
@@ -33,6 +34,9 @@ protected:
 private:
     void ShowCursor();
     void End(DropResult Result);
+    // The target bar window paints the mark where the drag shows it; the control under the
+    // cursor becomes its window's selection, and a sub-item opens its menu to drop into.
+    void Follow(const DragHit* Hit);
 
     CommandDrag drag_;
     QPointer<QWidget> grabber_;
@@ -40,6 +44,7 @@ private:
     QPoint last_;
     bool running_ = true;
     bool cursorSet_ = false;
+    BarControlRef target_;
 };
 
 }  // namespace qv

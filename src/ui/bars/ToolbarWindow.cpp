@@ -108,6 +108,7 @@ bool TuxBarControl::IsLastControl(const TuxBarItemControl& Control) const {
 void TuxBarControl::SetMarkState(int Value) {
     if (IsCustomizing() || Value == MarkState) return;
     markTimer_.stop();
+    const bool wasPressed = MarkState == 2;
     MarkState = Value;
     BarHints* hints = Library().Hints;
     if (Value == 1) {
@@ -119,6 +120,7 @@ void TuxBarControl::SetMarkState(int Value) {
     }
     if (DockingStyle == BarDock::None) frame_->update();
     else update();
+    if ((Value == 2) != wasPressed && MarkPressWatcher) MarkPressWatcher(*this, Value == 2);
 }
 
 TuxBarControl::Measured TuxBarControl::MeasureFor(TuxBarDockingStyle Style) {
