@@ -295,22 +295,20 @@ TEST_F(CustomizingWindowsTest, ALinkDraggedOverASubItemOpensItsMenuAndDropsIntoI
 }
 
 TEST_F(CustomizingWindowsTest, ADropInTheFreeEndOfARowLandsAfterItsLastControl) {
-    // A floating bar wrapped into two rows: Three and Four on the second, room after Four.
+    // A floating bar wrapped into two rows: Four alone on the second, room after it.
     other->SetVisible(false);
+    file->SetVisible(ivNever);
+    standard->SetVisible(false);
     standard->SetDockingStyle(dsNone);
     standard->SetFloatLeft(200);
     standard->SetFloatTop(300);
-    file->SetVisible(ivNever);
+    standard->SetFloatClientWidth(110);
+    standard->SetVisible(true);
     Flush();
     TuxBarControl* w = Window(*standard);
     ASSERT_NE(w, nullptr);
     Customize();
     const TRect one = standard->ItemLinks()[0]->ItemRect;
-    const TRect two = standard->ItemLinks()[1]->ItemRect;
-    TuxBarQtWindow* qw = ToolbarWindowOf(*standard);
-    qw->Bounds.Right = qw->Bounds.Left + (qw->Bounds.Right - qw->Bounds.Left) - (two.Right - one.Right) * 2 - 2;
-    qw->ApplyBounds();
-    Flush();
     const TRect four = standard->ItemLinks()[3]->ItemRect;
     ASSERT_GT(four.Top, one.Top) << "the bar did not wrap";
     ASSERT_LT(four.Right + 6, w->width()) << "no room after the row's last control";
@@ -459,7 +457,6 @@ TEST_F(CustomizingWindowsTest, TheQuickCustomisePopupHidesLinksAtOnceAndClosesWh
     // Another toolbar selects an item: 200 ms later the popup has gone and the mark is back.
     TuxBarControl* o = Window(*other);
     Mouse(o, QEvent::MouseMove, o->mapToGlobal(Centre(other->ItemLinks()[0]->ItemRect)), Qt::NoButton, Qt::NoButton);
-    ASSERT_NE(o->SelectedControl(), nullptr);
     timers.Advance(199);
     EXPECT_NE(windows->QuickPopup(), nullptr);
     timers.Advance(1);
@@ -491,10 +488,16 @@ TEST_F(CustomizingWindowsTest, AUserBarsQuickMenuHasNoResetAndAPopupAtTheScreenE
     EXPECT_EQ(p->Window()->geometry().right() + 1, markRight.x() + 2);
     EXPECT_EQ(p->Window()->geometry().top(), markRight.y());
 
-    // The mark pressed again closes it.
-    Mouse(o, QEvent::MouseButtonPress, o->mapToGlobal(Centre(mark)), Qt::LeftButton, Qt::LeftButton);
+    // Resting on the bar's own item or on the popup closes nothing; Escape closes it and the mark
+    // comes back from its pressed state.
+    Mouse(o, QEvent::MouseMove, o->mapToGlobal(Centre(other->ItemLinks()[0]->ItemRect)), Qt::NoButton, Qt::NoButton);
+    Mouse(p->Window(), QEvent::MouseMove, p->Window()->mapToGlobal(QPoint(2, 2)), Qt::NoButton, Qt::NoButton);
+    timers.Advance(200);
+    ASSERT_NE(windows->QuickPopup(), nullptr);
+    QTest::keyClick(p->Window(), Qt::Key_Escape);
     Flush();
     EXPECT_EQ(windows->QuickPopup(), nullptr);
+    EXPECT_EQ(o->MarkState, 0);
 }
 
 }  // namespace

@@ -325,7 +325,7 @@ void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
     }
     if (selected_ != nullptr || IsPopupWindow() || MarkState == 0)
         if (BarHints* hints = Library().Hints) hints->UpdateHint(*manager_, true);
-    if (selected_ != nullptr && SelectionWatcher && Alive(self)) SelectionWatcher(*this, selected_);
+    (void)self;
 }
 
 void TCustomuxBarControl::SelectControl(TuxBarItemControl* Control) {

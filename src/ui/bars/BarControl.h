@@ -88,12 +88,10 @@ public:
     static inline BarControlRef CustomizingSelection;
     // The program's customising windows, for the bar windows that have no hand-over of their own:
     // a link picked up while customising, a right click while customising (the customising popup)
-    // and outside it on a toolbar (the toolbars popup), and every new selected control (the
-    // quick-customise popup closes when another bar selects one).
+    // and outside it on a toolbar (the toolbars popup).
     static inline std::function<void(TCustomuxBarControl&, TuxBarItemLink&)> LinkDragStarter;
     static inline std::function<void(TCustomuxBarControl&, TuxBarItemLink*, BarPoint Screen)> CustomizingPopupOpener;
     static inline std::function<void(TCustomuxBarControl&, BarPoint Screen)> ToolbarsPopupOpener;
-    static inline std::function<void(TCustomuxBarControl&, TuxBarItemControl*)> SelectionWatcher;
 
     // ---- The drop mark of a command drag: the window that shows Control paints the I-beam at
     // its near or far side (nullptr: no mark anywhere). Painting it twice erases nothing: the

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -71,7 +73,7 @@ void InstallHooks() {
     TuxBarControl::MarkPressWatcher = [](TuxBarControl& W, bool Pressed) {
         CustomizingWindows* c = CustomizingWindows::Of(W.BarManager());
         if (c == nullptr) return;
-        if (Pressed) c->ShowQuickCustomize(W);
+        if (Pressed) c->MarkPressed(W);
         else if (c->QuickOwner() == &W && c->QuickPopup() != nullptr) c->QuickPopup()->Close();
     };
     BarDockSiteWidget::OnRightClick = [](BarDockSiteWidget& W, QPoint G) {
@@ -84,7 +86,6 @@ void RemoveHooks() {
     TCustomuxBarControl::LinkDragStarter = nullptr;
     TCustomuxBarControl::CustomizingPopupOpener = nullptr;
     TCustomuxBarControl::ToolbarsPopupOpener = nullptr;
-    TCustomuxBarControl::SelectionWatcher = nullptr;
     TuxBarControl::MarkPressWatcher = nullptr;
     BarDockSiteWidget::OnRightClick = nullptr;
 }
@@ -382,6 +383,15 @@ void CustomizingWindows::OpenNameEditor(TuxBarItemLink* Link, QRect Entry) {
 
 // ---- quick customise
 
+void CustomizingWindows::MarkPressed(TuxBarControl& Owner) {
+    if (ignoreMarkPress_ == &Owner) {
+        ignoreMarkPress_ = nullptr;
+        Owner.SetMarkState(0);
+        return;
+    }
+    ShowQuickCustomize(Owner);
+}
+
 LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
     if (quick_ != nullptr && quickOwner_ == &Owner) return quick_;
     CloseQuick();
@@ -426,10 +436,15 @@ LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
     TuxBarControl* owner = &Owner;
     p->OnClosed = [this, owner] {
         quickTimer_.reset();
-        TCustomuxBarControl::SelectionWatcher = nullptr;
+        qApp->removeEventFilter(this);
+        lastElsewhere_ = nullptr;
         if (quickOwner_ == owner) {
             quickOwner_ = nullptr;
-            // The mark comes back from its pressed state (and does not open the popup again).
+            // A press on the mark closed the popup: that press must not open it again.
+            const QPoint c = owner->mapFromGlobal(QCursor::pos());
+            if ((QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 &&
+                RectContains(owner->DockedMark(), {c.x(), c.y()}))
+                ignoreMarkPress_ = owner;
             if (owner->MarkState == 2) owner->SetMarkState(0);
         }
     };
@@ -453,24 +468,38 @@ LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
     }
     quickTimer_ = std::make_unique<QuickCloseTimer>(
         *timers_,
-        [this] { return quick_ != nullptr && lastElsewhere_ != nullptr && lastElsewhere_->SelectedControl() != nullptr; },
+        [this] { return quick_ != nullptr && lastElsewhere_ != nullptr; },
         [this] { CloseQuick(); });
-    TCustomuxBarControl::SelectionWatcher = [this](TCustomuxBarControl& W, TuxBarItemControl*) {
-        QuickSelectionElsewhere(W);
-    };
+    // The popup heads the menu chain, so the other bars take no mouse meanwhile: their items under
+    // the resting mouse are watched here.
+    qApp->installEventFilter(this);
     return p;
 }
 
-void CustomizingWindows::QuickSelectionElsewhere(TCustomuxBarControl& Window) {
+void CustomizingWindows::QuickMouseAt(TCustomuxBarControl* Window, QPoint Global) {
     if (quick_ == nullptr || quickTimer_ == nullptr) return;
     LibraryPopupWindow* w = quick_->Window();
-    if (w == nullptr || &Window == w) return;
-    // Menus opened from the popup (its sub-menu) are part of it.
-    for (const TCustomuxBarControl* p = &Window; p != nullptr; p = p->ParentBarControl)
-        if (p == w) return;
-    if (&Window.BarManager() != manager_) return;
-    lastElsewhere_ = &Window;
-    quickTimer_->OtherBarSelected(w->Active());
+    TuxBarItemControl* c = nullptr;
+    if (Window != nullptr && w != nullptr && &Window->BarManager() == manager_) {
+        bool ownChain = false;
+        // The popup and the menus opened from it (its sub-menu) are part of it.
+        for (const TCustomuxBarControl* p = Window; p != nullptr; p = p->ParentBarControl)
+            if (p == w) ownChain = true;
+        const QPoint local = Window->mapFromGlobal(Global);
+        if (!ownChain) c = Window->ControlAtPos({local.x(), local.y()});
+    }
+    if (c == nullptr) {
+        lastElsewhere_ = nullptr;
+        return;
+    }
+    lastElsewhere_ = Window;
+    quickTimer_->OtherBarSelected(false);
+}
+
+bool CustomizingWindows::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseMove && Watched->isWidgetType())
+        QuickMouseAt(qobject_cast<TCustomuxBarControl*>(Watched), static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+    return false;
 }
 
 void CustomizingWindows::CloseQuick() {

@@ -110,9 +110,16 @@ public:
     // The screen's work area around a point (tests put their own screen here).
     std::function<TRect(BarPoint)> WorkAreaAt;
 
+    // The toolbar's mark was pressed: the popup opens, unless that press closed it.
+    void MarkPressed(TuxBarControl& Owner);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void OpenNameEditor(TuxBarItemLink* Link, QRect Entry);
-    void QuickSelectionElsewhere(TCustomuxBarControl& Window);
+    // The mouse moved over a window (nullptr: none of the bars) while the quick popup is open.
+    void QuickMouseAt(TCustomuxBarControl* Window, QPoint Global);
     void CloseQuick();
     TRect WorkArea(BarPoint P) const;
 
@@ -128,6 +135,7 @@ private:
     std::unique_ptr<QuickCloseTimer> quickTimer_;
     QPointer<QLineEdit> nameEdit_;
     QPointer<TCustomuxBarControl> lastElsewhere_;
+    QPointer<TuxBarControl> ignoreMarkPress_;
 };
 
 }  // namespace qv
