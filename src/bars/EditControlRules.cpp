@@ -8,7 +8,9 @@ namespace qv {
 
 namespace {
 
-constexpr int vkTab = 0x09, vkReturn = 0x0D, vkUp = 0x26, vkDown = 0x28, vkF4 = 0x73;
+constexpr int vkTab = 0x09, vkReturn = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkUp = 0x26, vkDown = 0x28, vkF4 = 0x73;
+
+TRect RectShrunkBy(TRect R, int By) { return {R.Left + By, R.Top + By, R.Right - By, R.Bottom - By}; }
 
 struct SettingText {
     bool& flag;
@@ -174,6 +176,50 @@ BarEditKeyOutcome BarListComboSession::KeyDown(int Key, BarShiftState Shift) {
     return BarComboSession::KeyDown(Key, Shift);
 }
 
+BarListComboSession::ListFollow BarListComboSession::FollowText() {
+    const auto& items = list_->Items();
+    const std::string t = GetEditText();
+    int i = curItemIndex_;
+    if (i < 0 || items.empty() || i >= static_cast<int>(items.size()) || items[static_cast<std::size_t>(i)] != t)
+        i = list_->IncrementalSearch(t);
+    curItemIndex_ = i;
+    ListFollow out;
+    out.Index = i;
+    out.Select = i >= 0 && list_->IndexOf(t) == i;
+    return out;
+}
+
+int EditCaptionPart(bool CaptionShown, int CaptionTextWidth, bool Flat) {
+    if (!CaptionShown) return 0;
+    return CaptionTextWidth + (Flat ? 11 : 6);
+}
+
+EditControlRects EditControlLayout(TRect R, int CaptionTextWidth, bool Flat, int ComboButtonWidth) {
+    EditControlRects out;
+    TRect edit = R;
+    if (CaptionTextWidth >= 0) {
+        if (Flat) {
+            out.CaptionArea = {R.Left, R.Top, R.Left + CaptionTextWidth + 11, R.Bottom};
+            edit.Left = out.CaptionArea.Right;
+        } else {
+            out.CaptionArea = {R.Left, R.Top, R.Left + CaptionTextWidth + 2, R.Bottom};
+            out.Gap = {out.CaptionArea.Right, R.Top, out.CaptionArea.Right + 4, R.Bottom};
+            edit.Left = out.Gap.Right;
+        }
+    }
+    out.EditPart = edit;
+    // A 1-pixel frame, and in the standard style a second one; a combo's button takes the right
+    // end of what lies inside.
+    const int frames = Flat ? 1 : 2;
+    out.Inside = RectShrunkBy(edit, frames);
+    if (ComboButtonWidth > 0) {
+        out.Button = out.Inside;
+        out.Button.Left = std::max(out.Inside.Right - ComboButtonWidth, out.Inside.Left);
+        out.Inside.Right = out.Button.Left;
+    }
+    return out;
+}
+
 BarPoint ComboDropDownAnchor(const TRect& LinkRect, bool InMenuOrVertical, int CaptionPart) {
     if (InMenuOrVertical) return {LinkRect.Right, LinkRect.Top};
     return {LinkRect.Left + CaptionPart, LinkRect.Bottom};
@@ -229,12 +275,15 @@ bool BarDropDownListRules::ButtonUp(bool InClient, int RowUnder) {
     return true;
 }
 
-void BarDropDownListRules::KeyDown(int Key, int TopVisibleRow) {
+void BarDropDownListRules::KeyDown(int Key, int TopVisibleRow, int PageRows) {
     const int count = static_cast<int>(combo_->Items().size());
     if (count == 0) return;
     if (selected_ < 0) Select(std::clamp(TopVisibleRow, 0, count - 1));
+    const int page = std::max(PageRows, 1);
     if (Key == vkUp) Select(std::max(selected_ - 1, 0));
     else if (Key == vkDown) Select(std::min(selected_ + 1, count - 1));
+    else if (Key == vkPrior) Select(std::max(selected_ - page, 0));
+    else if (Key == vkNext) Select(std::min(selected_ + page, count - 1));
 }
 
 }  // namespace qv

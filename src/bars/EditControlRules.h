@@ -98,11 +98,44 @@ public:
     void SetCurItemIndex(int Index);
     void SetFocused(bool Value, BarEditCloseKeys Keys = {}) override;
     BarEditKeyOutcome KeyDown(int Key, BarShiftState Shift) override;
+    // The list follows the typed text: the current index becomes the item the text starts
+    // (the first with the longest common prefix) unless it already shows that text; the editor
+    // keeps what was typed. Select: the open list selects that row (the text names it, ignoring
+    // case); otherwise the list selects nothing and scrolls the row to its top.
+    struct ListFollow {
+        int Index = -1;
+        bool Select = false;
+    };
+    ListFollow FollowText();
 
 private:
     TuxBarCustomCombo* list_;
     int curItemIndex_ = -1;
 };
+
+// ---- Layout of an edit or combo link
+
+// The caption part before the edit part: the caption's width (without "&") + 11 (flat) or + 6
+// (standard) when a caption shows (always in menus, on toolbars with ShowCaption), else 0.
+int EditCaptionPart(bool CaptionShown, int CaptionTextWidth, bool Flat);
+// The link's size: caption part + the link's width; at least caption part + 20; the height is the
+// window's EditHeight, at least its ItemTextHeight with a caption.
+inline int EditControlWidth(int CaptionPart, int LinkWidth) { return CaptionPart + LinkWidth; }
+inline int EditControlMinWidth(int CaptionPart) { return CaptionPart + 20; }
+inline int EditControlHeight(int EditHeight, int ItemTextHeight, bool CaptionShown) {
+    return CaptionShown && ItemTextHeight > EditHeight ? ItemTextHeight : EditHeight;
+}
+
+// Where the parts of an edit or combo link lie in its rectangle R.
+struct EditControlRects {
+    TRect CaptionArea;  // empty without caption
+    TRect Gap;          // standard style: the 4 pixels between caption and edit part
+    TRect EditPart;     // the framed area
+    TRect Inside;       // inside the frames up to a combo's button: the editor's rectangle (EditRect)
+    TRect Button;       // a combo's drop-down button inside the frames (ButtonRect), else empty
+};
+// CaptionTextWidth < 0: no caption. ComboButtonWidth 0: an edit.
+EditControlRects EditControlLayout(TRect R, int CaptionTextWidth, bool Flat, int ComboButtonWidth);
 
 // Where a combo's drop-down window opens: the link's top right in a menu or on a vertical bar,
 // else its bottom left moved right past the caption part.
@@ -125,8 +158,12 @@ public:
     void MouseMove(bool InClient, int RowUnder);
     // True when a row was picked (or the release ended the list); the menus are closed then.
     bool ButtonUp(bool InClient, int RowUnder);
-    // Arrow keys: without a selection the top visible row is selected first.
-    void KeyDown(int Key, int TopVisibleRow);
+    // Arrow keys (Page Up and Page Down move PageRows): without a selection the top visible row
+    // is selected first.
+    void KeyDown(int Key, int TopVisibleRow, int PageRows = 1);
+    // The list shows Row selected (-1: none) without telling the control: the list follows text
+    // that the editor already shows.
+    void ShowSelection(int Row) { selected_ = Row; }
     // Closes every menu of the manager (HideAll).
     std::function<void()> CloseMenus;
 

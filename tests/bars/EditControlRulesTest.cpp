@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bars/BarControlHost.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
@@ -240,6 +241,68 @@ TEST_F(ListFixture, TheFirstArrowSelectsTheTopVisibleRowBeforeMoving) {
     list.KeyDown(vkDown, 0);
     list.KeyDown(vkDown, 0);
     EXPECT_EQ(list.Selected(), 5);  // not past the last row
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(ListFixture, PageKeysMoveAPageAndStopAtTheEnds) {
+    constexpr int vkPrior = 0x21, vkNext = 0x22;
+    list.KeyDown(vkNext, 0, 4);
+    EXPECT_EQ(list.Selected(), 4);  // the top row first, then a page
+    list.KeyDown(vkNext, 0, 4);
+    EXPECT_EQ(list.Selected(), 5);
+    list.KeyDown(vkPrior, 0, 4);
+    EXPECT_EQ(list.Selected(), 1);
+    list.KeyDown(vkPrior, 0, 4);
+    EXPECT_EQ(list.Selected(), 0);
+}
+
+TEST_F(EditFixture, TheListFollowsTheTypedTextWithoutChangingIt) {
+    auto& combo = Item<TuxBarCombo>("Fruit");
+    combo.SetItems({"Apple", "Abacus", "About"});
+    BarListComboSession s{combo, LinkTo(combo)};
+    s.SetFocused(true);
+    struct Case {
+        const char* typed;
+        int index;
+        bool select;
+    };
+    for (const Case c : {Case{"ab", 1, false}, Case{"ABACUS", 1, true}, Case{"abo", 2, false}, Case{"x", -1, false},
+                         Case{"apple", 0, true}}) {
+        SCOPED_TRACE(c.typed);
+        s.Type(c.typed);
+        const auto f = s.FollowText();
+        EXPECT_EQ(f.Index, c.index);
+        EXPECT_EQ(f.Select, c.select);
+        EXPECT_EQ(s.CurItemIndex(), c.index);
+        EXPECT_EQ(s.GetEditText(), c.typed);
+    }
+}
+
+TEST(EditLayout, CaptionFrameAndButtonParts) {
+    // Caption part: text width + 11 (flat) or + 6; nothing without a caption.
+    EXPECT_EQ(EditCaptionPart(true, 40, true), 51);
+    EXPECT_EQ(EditCaptionPart(true, 40, false), 46);
+    EXPECT_EQ(EditCaptionPart(false, 40, false), 0);
+    EXPECT_EQ(EditControlMinWidth(46), 66);
+    EXPECT_EQ(EditControlHeight(19, 22, true), 22);
+    EXPECT_EQ(EditControlHeight(19, 22, false), 19);
+
+    // Standard: caption area text + 2, a 4-pixel gap, two frames; the combo's button at the end.
+    const EditControlRects s = EditControlLayout({0, 0, 200, 20}, 40, false, 14);
+    EXPECT_EQ(s.CaptionArea, (TRect{0, 0, 42, 20}));
+    EXPECT_EQ(s.Gap, (TRect{42, 0, 46, 20}));
+    EXPECT_EQ(s.EditPart, (TRect{46, 0, 200, 20}));
+    EXPECT_EQ(s.Button, (TRect{184, 2, 198, 18}));
+    EXPECT_EQ(s.Inside, (TRect{48, 2, 184, 18}));
+    // Flat without caption: one frame, no gap.
+    const EditControlRects f = EditControlLayout({10, 0, 110, 20}, -1, true, 0);
+    EXPECT_TRUE(RectEmpty(f.CaptionArea) && RectEmpty(f.Gap) && RectEmpty(f.Button));
+    EXPECT_EQ(f.Inside, (TRect{11, 1, 109, 19}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
+#include "ui/bars/EditControl.h"
 
 namespace qv {
 
@@ -12,6 +13,7 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     library_.SystemFonts = &systemFonts_;
     // The item controls of the library, for every link a bar window shows.
     RegisterItemControls(library_);
+    RegisterEditControls(library_);
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }

@@ -25,6 +25,9 @@ public:
     void Arrow(const BarArrowRequest& Request) override;
 
     const BarDrawColours& Colours() const { return colours_; }
+    // The painter and the window, for controls that paint text and colours of their own.
+    QPainter& Painter() const { return *painter_; }
+    const TCustomuxBarControl& Window() const { return *window_; }
 
 private:
     BarGlyphSource GlyphOf(const TuxBarItemControl* Control) const;

@@ -17,6 +17,7 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
+#include "ui/bars/EditControl.h"
 #include "ui/bars/SubItemControl.h"
 
 namespace qv {
@@ -46,6 +47,7 @@ BarMenuWindows::BarMenuWindows(BarLibrary& Library, BarTimerSource& Timers)
     : library_(&Library), timers_(&Timers), hover_(Timers) {
     library_->PopupMenuWindows = this;
     RegisterSubItemControls(Library);
+    RegisterEditControls(Library);
 }
 
 BarMenuWindows::~BarMenuWindows() {

@@ -1,0 +1,430 @@
+// Edit and combo links on a toolbar: the editor window and the order of the item's events when
+// Enter, Tab, Escape or a click elsewhere end it, the combo's drop-down list opened from the keys
+// and the mouse, arrow-key stepping, the list following the typed text, and the colour and
+// font-name combos.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bars/BarButtons.h"
+#include "bars/BarExtItems.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "bars/ButtonControl.h"
+#include "bars/FakeTimers.h"
+#include "ui/bars/DropDownList.h"
+#include "ui/bars/EditControl.h"
+#include "ui/bars/PlainBarControl.h"
+#include "ui/bars/SubMenuControl.h"
+
+namespace qv {
+namespace {
+
+struct EditControlQtTest : ::testing::Test {
+    const char form = 0;
+    BarLibrary lib;
+    test::FakeTimers timers;
+    std::unique_ptr<BarMenuWindows> windows;
+    BarExtItemsUnit unit{lib};
+    std::unique_ptr<TuxBarManager> m;
+    TuxBar* bar = nullptr;
+    std::unique_ptr<QWidget> host;
+    QLineEdit* other = nullptr;
+    PlainBarControl* w = nullptr;
+    std::vector<std::string> events;
+
+    EditControlQtTest() {
+        RegisterItemControls(lib);
+        unit.Start();
+        windows = std::make_unique<BarMenuWindows>(lib, timers);
+        windows->WorkAreaAt = [](BarPoint) { return TRect{0, 0, 1600, 1000}; };
+        m = std::make_unique<TuxBarManager>(lib, &form);
+        m->SetStyle(bmsStandard);
+        bar = &m->AddBar("Tools");
+    }
+    ~EditControlQtTest() override {
+        host.reset();
+        m.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unit.Stop();
+    }
+
+    template <class T>
+    T& Add(const std::string& name) {
+        auto& item = m->Add<T>(name, 0);
+        item.SetCaption(name);
+        item.OnChange = [this, &item](TuxBarItem&) { events.push_back("change " + item.Text()); };
+        item.OnKeyDown = [this](TuxBarItem&, int& key, std::uint8_t) { events.push_back("key " + std::to_string(key)); };
+        bar->ItemLinks().Add().SetItem(&item);
+        return item;
+    }
+
+    // The bar in an active window, beside a line edit of the form.
+    void Open() {
+        host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        w = new PlainBarControl(*m, bar->ItemLinks(), host.get());
+        w->DockingStyle = BarDock::Top;
+        w->AdjustBarSize();
+        w->setFixedSize(w->size());
+        layout->addWidget(w);
+        w->show();
+        other = new QLineEdit(host.get());
+        layout->addWidget(other);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        other->setFocus();
+    }
+    TuxBarItemControl* ControlOf(int index) const { return bar->ItemLinks()[index]->Control(); }
+    template <class C>
+    C* Control(int index) const { return dynamic_cast<C*>(ControlOf(index)); }
+    QPoint Centre(int index) const {
+        const TRect r = bar->ItemLinks()[index]->ItemRect;
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    // Opens the editor of a link with a click on it.
+    QLineEdit* Click(int index) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, Centre(index));
+        auto* c = Control<TuxBarEditControl>(index);
+        return c != nullptr ? c->EditWindow() : nullptr;
+    }
+    static TRect InWindow(const TRect& r) { return r; }
+};
+
+TEST_F(EditControlQtTest, EditAndComboLinksGetTheirControls) {
+    Add<TuxBarEdit>("Name");
+    Add<TuxBarCombo>("Pick");
+    Add<TuxBarColorCombo>("Colour");
+    Add<TuxBarFontNameCombo>("Font");
+    Open();
+    EXPECT_NE(Control<TuxBarEditControl>(0), nullptr);
+    EXPECT_EQ(Control<TCustomuxBarComboControl>(0), nullptr);
+    EXPECT_NE(Control<TuxBarComboControl>(1), nullptr);
+    EXPECT_NE(Control<TuxBarColorComboControl>(2), nullptr);
+    EXPECT_NE(Control<TuxBarFontNameComboControl>(3), nullptr);
+    // The link is as wide as the item's Width (100 at creation) on a toolbar without caption.
+    EXPECT_EQ(ControlOf(0)->GetWidth(), 100);
+    // Every editor is hidden until its control opens it.
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Control<TuxBarEditControl>(i)->EditWindow()->isVisible()) << i;
+}
+
+TEST_F(EditControlQtTest, EnterStoresTheTextBeforeOnKeyDownHearsItAndClosesTheChain) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    int curChanges = 0;
+    edit.OnCurChange = [&](TuxBarItem&) { ++curChanges; };
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->hasFocus());
+    EXPECT_NE(lib.ActiveBarWindow, nullptr);
+    // The program sets the editor's text: no OnCurChange; every typed change fires it.
+    ControlOf(0)->SetEditorText("x");
+    EXPECT_EQ(curChanges, 0);
+    e->selectAll();
+    QTest::keyClicks(e, "abc");
+    EXPECT_EQ(curChanges, 3);
+    events.clear();
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_EQ(events, (std::vector<std::string>{"change abc", "key 13"}));
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+    EXPECT_TRUE(other->hasFocus()) << "the focus goes back where it was";
+}
+
+TEST_F(EditControlQtTest, TabStoresTheTextAndOpensTheNextEditor) {
+    auto& first = Add<TuxBarEdit>("First");
+    auto& second = Add<TuxBarEdit>("Second");
+    second.SetShowCaption(true);  // a toolbar edit without caption is not a keyboard stop
+    second.SetText("two");
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "one");
+    events.clear();
+    QTest::keyClick(e, Qt::Key_Tab);
+    EXPECT_EQ(first.Text(), "one");
+    EXPECT_EQ(events, (std::vector<std::string>{"change one", "key 9"}));
+    EXPECT_FALSE(e->isVisible());
+    QLineEdit* next = Control<TuxBarEditControl>(1)->EditWindow();
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(next->text(), QString("two"));
+    EXPECT_EQ(w->SelectedControl(), ControlOf(1));
+}
+
+TEST_F(EditControlQtTest, EscapeKeepsTheTextAndTheControlStaysSelected) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    edit.SetText("kept");
+    m->AlwaysSaveText = true;  // Escape held while closing discards even then
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "typed");
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(edit.Text(), "kept");
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(w->SelectedControl(), ControlOf(0));
+    EXPECT_FALSE(ControlOf(0)->EditorFocused());
+}
+
+TEST_F(EditControlQtTest, AClickElsewhereSavesOnlyWithAlwaysSaveText) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    for (const bool always : {false, true}) {
+        SCOPED_TRACE(always);
+        edit.SetText("old");
+        m->AlwaysSaveText = always;
+        if (!host) Open();
+        QLineEdit* e = Click(0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->hasFocus());
+        QTest::keyClicks(e, "new");
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(edit.Text(), always ? "new" : "old");
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(lib.ActiveBarWindow, nullptr) << "the chain closes with the editor";
+    }
+}
+
+TEST_F(EditControlQtTest, AKeyDownHandlerThatClearsTheKeySwallowsIt) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    edit.OnKeyDown = [](TuxBarItem&, int& key, std::uint8_t) {
+        if (key == 'X') key = 0;
+    };
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "aXb");
+    EXPECT_EQ(e->text(), QString("ab"));
+    EXPECT_EQ(ControlOf(0)->EditorText(), "ab");
+}
+
+TEST_F(EditControlQtTest, TheWholeTextIsReadWithoutALengthLimit) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    const QString longText(400, QChar('w'));
+    e->setText(longText);
+    emit e->textEdited(longText);
+    EXPECT_EQ(ControlOf(0)->EditorText().size(), 400u);
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(edit.Text().size(), 400u);
+    // MaxLength still limits typing.
+    edit.SetMaxLength(3);
+    edit.SetText("");
+    w->Rebuild();
+    e = Click(0);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "abcdef");
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(edit.Text(), "abc");
+}
+
+TEST_F(EditControlQtTest, F4AndAltDownOpenAndCloseTheListWithoutReachingOnKeyDown) {
+    auto& combo = Add<TuxBarCombo>("Pick");
+    combo.SetItems({"Alpha", "Beta", "Gamma"});
+    int dropped = 0, closed = 0;
+    combo.OnDropDown = [&](TuxBarItem&) { ++dropped; };
+    combo.OnCloseUp = [&](TuxBarItem&) { ++closed; };
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    auto* c = Control<TuxBarComboControl>(0);
+    ASSERT_FALSE(c->DroppedDown());
+    events.clear();
+    struct Toggle {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    for (const Toggle t : {Toggle{Qt::Key_F4, Qt::NoModifier}, Toggle{Qt::Key_Down, Qt::AltModifier},
+                           Toggle{Qt::Key_Up, Qt::AltModifier}}) {
+        QTest::keyClick(e, t.key, t.mods);
+        ASSERT_TRUE(c->DroppedDown());
+        ASSERT_NE(c->List(), nullptr);
+        EXPECT_TRUE(c->List()->isVisible());
+        EXPECT_FALSE(c->List()->hasFocus()) << "the list takes no focus";
+        EXPECT_TRUE(e->isVisible());
+        QTest::keyClick(e, t.key, t.mods);
+        EXPECT_FALSE(c->DroppedDown());
+        EXPECT_EQ(c->List(), nullptr);
+    }
+    EXPECT_EQ(dropped, 3);
+    EXPECT_EQ(closed, 3);
+    EXPECT_TRUE(events.empty()) << "F4 and Alt+arrows never reach OnKeyDown";
+}
+
+TEST_F(EditControlQtTest, UpAndDownStepWithoutTheListAndEnterTakesTheStep) {
+    auto& combo = Add<TuxBarCombo>("Pick");
+    combo.SetItems({"Alpha", "Beta", "Gamma"});
+    combo.SetItemIndex(0);
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    auto* c = Control<TuxBarComboControl>(0);
+    events.clear();
+    QTest::keyClick(e, Qt::Key_Down);
+    QTest::keyClick(e, Qt::Key_Down);
+    QTest::keyClick(e, Qt::Key_Down);  // stops at the last
+    EXPECT_EQ(e->text(), QString("Gamma"));
+    EXPECT_EQ(c->CurItemIndex(), 2);
+    EXPECT_EQ(combo.ItemIndex(), 0) << "stepping does not choose";
+    EXPECT_EQ(c->List(), nullptr);
+    QTest::keyClick(e, Qt::Key_Up);
+    EXPECT_EQ(e->text(), QString("Beta"));
+    EXPECT_TRUE(events.empty());
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    EXPECT_EQ(combo.Text(), "Beta");
+    EXPECT_EQ(events, (std::vector<std::string>{"change Beta", "key 13"}));
+}
+
+TEST_F(EditControlQtTest, PressOnTheButtonDragIntoTheListAndReleaseOverARow) {
+    auto& combo = Add<TuxBarCombo>("Pick");
+    combo.SetItems({"Alpha", "Beta", "Gamma", "Delta"});
+    Open();
+    auto* c = Control<TuxBarComboControl>(0);
+    w->repaint();  // records the button's rectangle
+    const TRect b = c->ButtonRect;
+    ASSERT_FALSE(RectEmpty(b));
+    const QPoint onButton((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+
+    // Released outside the list before entering it: the list stays open, only the capture goes.
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    BarDropDownList* list = c->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QWidget::mouseGrabber(), list);
+    EXPECT_TRUE(list->Rules().MouseDownPending());
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(c->List(), list);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    // Pressing the button of the open combo closes it on the release.
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(c->List(), nullptr);
+
+    // The press opens the list, the held button drags into it, the release picks the row.
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    list = c->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->geometry().top(), w->mapToGlobal(QPoint(0, bar->ItemLinks()[0]->ItemRect.Bottom)).y())
+        << "the list opens below the link";
+    const QPoint row = list->RowRect(2).center();
+    QTest::mouseMove(list, row);
+    EXPECT_FALSE(list->Rules().MouseDownPending());
+    EXPECT_EQ(list->Rules().Selected(), 2);
+    events.clear();
+    QTest::mouseRelease(list, Qt::LeftButton, {}, row);
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    EXPECT_EQ(combo.Text(), "Gamma");
+    EXPECT_EQ(c->List(), nullptr);
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr) << "the menus close";
+    EXPECT_FALSE(c->EditWindow()->isVisible());
+}
+
+TEST_F(EditControlQtTest, TheOpenListFollowsTheTypedText) {
+    auto& combo = Add<TuxBarCombo>("Pick");
+    combo.SetItems({"Apple", "Abacus", "About", "Banana", "Cherry"});
+    combo.DropDownCount = 2;
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_F4);
+    BarDropDownList* list = Control<TuxBarComboControl>(0)->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HasScrollBar());
+    QTest::keyClicks(e, "ab");
+    EXPECT_EQ(list->TopRow(), 1) << "scrolled to the first item starting with the text";
+    EXPECT_EQ(list->Rules().Selected(), -1) << "without selecting it";
+    EXPECT_EQ(e->text(), QString("ab")) << "the typed text stays";
+    QTest::keyClicks(e, "acus");
+    EXPECT_EQ(list->Rules().Selected(), 1);
+    // The list's keys: Down moves the selection in the list, not the editor's index.
+    QTest::keyClick(e, Qt::Key_Down);
+    EXPECT_EQ(list->Rules().Selected(), 2);
+    EXPECT_EQ(e->text(), QString("About"));
+}
+
+// The dialogs of the extended combos, answering from a script.
+struct ScriptedDialogs : BarExtDialogs {
+    std::vector<BarColor> seeds;
+    BarColor answer = 0x123456;
+    bool ExecuteColorDialog(BarColor& Colour) override {
+        seeds.push_back(Colour);
+        Colour = answer;
+        return true;
+    }
+    bool ExecuteFontDialog(std::string&) override { return false; }
+};
+
+TEST_F(EditControlQtTest, CtrlEnterOpensTheColourDialogWithTheHighlightedColour) {
+    ScriptedDialogs dialogs;
+    unit.Dialogs = &dialogs;
+    auto& combo = Add<TuxBarColorCombo>("Colour");
+    combo.SetColor(0x000000);
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    // Without editor the combo opens its list when clicked anywhere on its edit part.
+    ASSERT_FALSE(combo.ShowEditor());
+    ASSERT_NE(Control<TuxBarColorComboControl>(0)->List(), nullptr);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(e, Qt::Key_Down);  // "Red" at index 9
+    QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.seeds, (std::vector<BarColor>{0x0000FF}));
+    EXPECT_EQ(combo.Color(), 0x123456);
+    EXPECT_EQ(combo.ItemIndex(), -1) << "a colour outside the table is the custom entry";
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+}
+
+TEST_F(EditControlQtTest, TheCustomColourButtonShowsWhenItFits) {
+    auto& combo = Add<TuxBarColorCombo>("Colour");
+    combo.SetShowCustomColorButton(true);
+    Open();
+    w->repaint();
+    auto* c = Control<TuxBarColorComboControl>(0);
+    const TRect link = bar->ItemLinks()[0]->ItemRect;
+    const int a = ColorComboButtonWidth(RectHeight(link));
+    if (a >= 11) {
+        EXPECT_FALSE(RectEmpty(c->CustomButtonRect));
+        EXPECT_LE(c->CustomButtonRect.Right, link.Right);
+        EXPECT_GE(c->CustomButtonRect.Left, link.Right - a);
+        EXPECT_LE(c->ButtonRect.Right, link.Right - a) << "the combo's own button sits left of it";
+    } else {
+        EXPECT_TRUE(RectEmpty(c->CustomButtonRect));
+    }
+}
+
+TEST_F(EditControlQtTest, TheFontListIsFilledOnceAtTheFirstDropDown) {
+    auto& fonts = Add<TuxBarFontNameCombo>("Font");
+    int asked = 0;
+    fonts.FontSource = [&] {
+        ++asked;
+        return std::vector<BarFontFamily>{{"Zeta Sans", true}, {"Alpha Mono", false}, {"zeta sans", false}};
+    };
+    Open();
+    EXPECT_EQ(asked, 0);
+    QLineEdit* e = Click(0);  // opens the list: the combo shows no editor
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(Control<TuxBarComboControl>(0)->List(), nullptr);
+    EXPECT_EQ(asked, 1);
+    QTest::keyClick(e, Qt::Key_F4);
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(e, Qt::Key_F4);
+        QTest::keyClick(e, Qt::Key_F4);
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fonts.Items(), (std::vector<std::string>{"Alpha Mono", "Zeta Sans"}));
+}
+
+}  // namespace
+}  // namespace qv
