@@ -20,6 +20,7 @@
 #include "app/FontWarmUp.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
+#include "app/MainWindowCustomizing.h"
 #include "bars/Bars.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -292,6 +293,15 @@ void ActionListMain::FillList(QMenu& Menu, const std::string& List) {
             a->setChecked(bar->Visible());
             connect(a, &QAction::triggered, this, [this, name = bar->Name](bool Visible) {
                 if (TuxBar* b = Toolbar(name)) b->SetVisible(Visible);
+            });
+        }
+        // The list ends as the toolbars popup does: "&Customize..." opens the dialog.
+        if (MainWindowCustomizing* customizing = main_.Customizing()) {
+            add(QString())->setSeparator(true);
+            QAction* a = add(QS(ResText(Res::BarCustomizeEntry)));
+            a->setEnabled(!customizing->DialogOpen());
+            connect(a, &QAction::triggered, this, [this] {
+                if (MainWindowCustomizing* c = main_.Customizing()) c->Open();
             });
         }
     }

@@ -22,6 +22,7 @@
 #include "app/AboutWindows.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindowBars.h"
+#include "app/MainWindowCustomizing.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -115,6 +116,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
         ShowError(e.what());
     }
     bars_->ApplySettings();
+    customizing_ = std::make_unique<MainWindowCustomizing>(*this, *bars_);
 
     // Status bar: the text panel and the hint panel.
     panel0_ = new StatusPanel(statusBar());
@@ -148,6 +150,7 @@ TfrmMain::~TfrmMain() {
     // area, so every sub-window child is taken.
     for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) delete sub;
     // The bars' windows go before the widgets of their dock sites.
+    customizing_.reset();
     bars_.reset();
 }
 

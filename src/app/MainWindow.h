@@ -31,6 +31,7 @@ namespace qv {
 class ActionListMain;
 class DocumentWindow;
 class MainWindowBars;
+class MainWindowCustomizing;
 class StatusPanel;
 struct ConversionStatus;
 struct ConversionServices;
@@ -94,6 +95,8 @@ public:
     ActionListMain& Commands() { return *commands_; }
     // The toolbars on the bar framework: manager, dock sites, toolbar windows, stored layout.
     MainWindowBars& Bars() { return *bars_; }
+    // Customising the bars: the "Customize" dialog, the drags and the framework's popups.
+    MainWindowCustomizing* Customizing() { return customizing_.get(); }
 
     // --- About and splash ---------------------------------------------------------------------
     void ShowAbout();
@@ -191,6 +194,7 @@ private:
     QStringList receivedFolders_;  // the working folder of each queued line
     ActionListMain* commands_ = nullptr;
     std::unique_ptr<MainWindowBars> bars_;
+    std::unique_ptr<MainWindowCustomizing> customizing_;
     QPointer<QWidget> splash_;
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;

@@ -80,6 +80,9 @@ void InstallHooks() {
         if (CustomizingWindows* c = CustomizingWindows::Of(W.Site().Bars().Manager()); c && !c->Manager().IsCustomizing)
             c->ShowToolbarsPopup(G);
     };
+    BarDockSiteWidget::OnDoubleClick = [](BarDockSiteWidget& W, QPoint) {
+        if (CustomizingWindows* c = CustomizingWindows::Of(W.Site().Bars().Manager())) c->OpenDialog();
+    };
 }
 
 void RemoveHooks() {
@@ -88,6 +91,7 @@ void RemoveHooks() {
     TCustomuxBarControl::ToolbarsPopupOpener = nullptr;
     TuxBarControl::MarkPressWatcher = nullptr;
     BarDockSiteWidget::OnRightClick = nullptr;
+    BarDockSiteWidget::OnDoubleClick = nullptr;
 }
 
 }  // namespace
@@ -260,6 +264,10 @@ CustomizingWindows::~CustomizingWindows() {
     delete quick_;
     Registry().erase(manager_);
     if (Registry().empty()) RemoveHooks();
+}
+
+void CustomizingWindows::OpenDialog() {
+    if (manager_->CanCustomize) customizing_->SetCustomizing(*manager_, true);
 }
 
 TRect CustomizingWindows::WorkArea(BarPoint P) const {

@@ -13,17 +13,17 @@
 
 #include "bars/Customizing.h"
 #include "bars/CustomizingPopups.h"
+#include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/SubMenuControl.h"
+#include "ui/bars/ToolbarWindow.h"
 
 #include <QLineEdit>
 
 namespace qv {
 
 class BarTimerSource;
-class CommandDragLoop;
 class QtCustomizingHost;
 class TuxBarButton;
-class TuxBarControl;
 class TuxBarSubItem;
 
 // The bar window of Manager under a screen point: an open menu before a floating toolbar before a
@@ -54,6 +54,8 @@ public:
     explicit LibraryPopup(TuxBarManager& Manager);
     ~LibraryPopup() override;
     TuxBarManager& Manager() const { return *manager_; }
+    // Enters customising mode (a double click on a dock site): the dialog opens.
+    void OpenDialog();
     TuxBarItemLinks& Links() { return *links_; }
     // An entry in the popup (or in Into); Click runs after the button's own click.
     TuxBarButton& AddEntry(const BarPopupEntry& Entry, std::function<void()> Click, TuxBarItemLinks* Into = nullptr);
@@ -88,6 +90,8 @@ public:
     static CustomizingWindows* Of(const TuxBarManager& Manager);
 
     TuxBarManager& Manager() const { return *manager_; }
+    // Enters customising mode (a double click on a dock site): the dialog opens.
+    void OpenDialog();
 
     // ---- The drag of a link picked up from a bar window (with Ctrl held: a copy)
     CommandDragLoop* StartLinkDrag(TCustomuxBarControl& Source, TuxBarItemLink& Link);
