@@ -123,6 +123,7 @@ TEST_F(MainWindowBarsTest, ViewToolbarsListsTheBarsAndTogglesThem) {
         if (a->isVisible() && !a->isSeparator()) captions << a->text();
     QStringList expected;
     for (TuxBar* bar : bars.Toolbars()) expected << QString::fromStdString(bar->Caption());
+    expected << "&Customize...";  // the list ends as the toolbars popup does
     EXPECT_EQ(captions, expected);
     EXPECT_FALSE(captions.contains("Main Menu"));
     EXPECT_TRUE(Entry(*menu, "Standard Toolbar")->isChecked());
