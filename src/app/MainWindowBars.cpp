@@ -22,6 +22,7 @@
 #include "core/UserSettings.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
+#include "ui/bars/CustomizingWindows.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/ToolbarWindow.h"
 
@@ -180,6 +181,8 @@ BarDockSiteWidget* MainWindowBars::Site(TuxBarDockingStyle Side) const {
 }
 
 TuxBar* MainWindowBars::Bar(std::string_view Name) const { return manager_->FindBar(Name); }
+
+bool MainWindowBars::OutsideOpenMenus(BarPoint P) const { return OutsideOpenMenuWindows(P); }
 
 std::vector<TuxBar*> MainWindowBars::Toolbars() const {
     std::vector<TuxBar*> list;

@@ -86,7 +86,7 @@ public:
     bool CtrlDown() const override { return false; }
     bool AltDown() const override { return false; }
     bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
+    bool OutsideOpenMenus(BarPoint P) const override;
     bool OverItemControl(BarPoint) const override { return false; }
     bool SubMenuOpening() const override { return false; }
     bool WindowUnderMouseHidden(BarPoint) const override { return false; }

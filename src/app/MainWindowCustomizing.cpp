@@ -21,6 +21,8 @@ MainWindowCustomizing::MainWindowCustomizing(QWidget& Main, MainWindowBars& Bars
     // The popups' sub-menus (the quick-customise popup's "&Add or Remove Buttons") need the
     // popup-menu windows of the library; the main menu may bring its own.
     if (BarMenuWindows::Of(manager) == nullptr) menus_ = std::make_unique<BarMenuWindows>(lib, timers_);
+    // The dialog's help button shows the customising page of the help.
+    manager.ShowHelpButton = true;
     host_ = std::make_unique<QtCustomizingHost>(Main, fields_);
     customizing_ = std::make_unique<BarCustomizing>(lib, *host_);
     host_->Customizing = customizing_.get();

@@ -190,6 +190,36 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedFromTheDialogOntoAToolbarBecome
     EXPECT_FALSE(RectEmpty(bar->ItemLinks()[count]->ItemRect)) << "the new button is not shown";
 }
 
+// Presses reach the bars through the program's application filter: an entry of an open popup
+// takes its click, and while customising the toolbars still take the mouse.
+TEST_F(MainWindowCustomizingTest, PopupEntriesAndCustomisedToolbarsTakeTheirClicks) {
+    TuxBar* standard = main_->Bars().Bar("Standard Toolbar");
+    TuxBarControl* w = Window("Standard Toolbar");
+    ASSERT_NE(w, nullptr);
+    const QPoint button = w->mapToGlobal(Centre(standard->ItemLinks()[0]->ItemRect));
+    Mouse(w, QEvent::MouseButtonPress, button, Qt::RightButton, Qt::RightButton);
+    Mouse(w, QEvent::MouseButtonRelease, button, Qt::RightButton, Qt::NoButton);
+    LibraryPopup* popup = main_->Customizing()->Windows().OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    LibraryPopupWindow* pw = popup->Window();
+    ASSERT_NE(pw, nullptr);
+    const TuxBarItemLinks& entries = popup->Links();
+    const QPoint customize = pw->mapToGlobal(Centre(entries[entries.Count() - 1]->ItemRect));
+    Mouse(pw, QEvent::MouseMove, customize, Qt::NoButton, Qt::NoButton);
+    Mouse(pw, QEvent::MouseButtonPress, customize, Qt::LeftButton, Qt::LeftButton);
+    Mouse(pw, QEvent::MouseButtonRelease, customize, Qt::LeftButton, Qt::NoButton);
+    ASSERT_NE(Dialog(), nullptr) << "the press closed the popup before its entry took the click";
+    Flush();
+
+    // Customising: a right click on a button opens its customising popup.
+    Mouse(w, QEvent::MouseButtonPress, button, Qt::RightButton, Qt::RightButton);
+    Mouse(w, QEvent::MouseButtonRelease, button, Qt::RightButton, Qt::NoButton);
+    popup = main_->Customizing()->Windows().OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Links().Count(), 8);
+    EXPECT_EQ(popup->Links()[0]->Caption(), "&Reset");
+}
+
 TEST_F(MainWindowCustomizingTest, AToolbarsMarkOpensTheQuickCustomisePopup) {
     TuxBarControl* w = Window("Standard Toolbar");
     ASSERT_NE(w, nullptr);

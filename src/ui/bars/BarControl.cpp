@@ -110,6 +110,9 @@ TCustomuxBarControl::TCustomuxBarControl(TuxBarManager& Manager, TuxBarItemLinks
     if (Parent == nullptr) setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setMouseTracking(true);
     setAutoFillBackground(false);
+    // While a manager customises, the mouse still reaches its bar windows (and nothing else of
+    // its forms).
+    BarEventFilter::MarkAsBarWindow(*this);
     setVisible(false);
     setGeometry(100, 100, 50, 30);
     links_->SetBarControl(this);

@@ -19,6 +19,7 @@
 #include "bars/BarManager.h"
 #include "bars/DockSites.h"
 #include "core/ResourceTexts.h"
+#include "ui/bars/BarEventFilter.h"
 
 namespace qv {
 
@@ -456,6 +457,8 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     setMinimumSize(10, 10);
     setMaximumSize(30000, 30000);
     setWindowTitle(QString::fromLatin1(Bar.Caption().c_str()));
+    // Its border, caption and drag handle take the mouse while the manager customises.
+    BarEventFilter::MarkAsBarWindow(*this);
     control_ = new TuxBarControl(Bar, *this);
 }
 
