@@ -26,6 +26,7 @@
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizingWindows.h"
+#include "ui/bars/EditControl.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/ToolbarWindow.h"
 
@@ -397,24 +398,33 @@ TEST_F(CustomizingWindowsTest, TheCustomisingPopupOfALinkSetsItsGroupAndItsName)
     Flush();
     EXPECT_TRUE(two->BeginGroup());
 
-    Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);
-    Click(windows->OpenPopup(), "&Name:");
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return windows->NameEditor() != nullptr; }));
-    QLineEdit* edit = windows->NameEditor();
+    // The name edits in place: Enter stores it as the link's caption.
+    const auto nameEditor = [&]() -> QLineEdit* {
+        Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);
+        LibraryPopup* popup = windows->OpenPopup();
+        if (popup == nullptr) return nullptr;
+        Click(popup, "&Name:");
+        auto* c = dynamic_cast<TuxBarEditControl*>(popup->Links()[cpName]->Control());
+        return c != nullptr && c->EditWindow() != nullptr && c->EditWindow()->isVisible() ? c->EditWindow() : nullptr;
+    };
+    QLineEdit* edit = nameEditor();
+    ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), "Two");
-    edit->setText("Second");
+    edit->selectAll();
+    QTest::keyClicks(edit, "Second");
     QTest::keyClick(edit, Qt::Key_Return);
     Flush();
     EXPECT_EQ(two->Caption(), "Second");
 
-    // An empty name is refused with the message; the caption stays.
-    Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);
-    Click(windows->OpenPopup(), "&Name:");
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return windows->NameEditor() != nullptr; }));
-    windows->NameEditor()->clear();
-    QTest::keyClick(windows->NameEditor(), Qt::Key_Return);
+    // An empty name is refused with the message and the popup closes; the caption stays.
+    edit = nameEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
     Flush();
     EXPECT_EQ(two->Caption(), "Second");
+    EXPECT_EQ(windows->OpenPopup(), nullptr);
     ASSERT_FALSE(notes.MessageTexts().empty());
     EXPECT_EQ(notes.MessageTexts().back(), "A command name cannot be blank. Please enter a name.");
 }

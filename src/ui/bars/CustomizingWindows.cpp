@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QCursor>
 #include <QScreen>
@@ -223,6 +222,19 @@ TuxBarSubItem& LibraryPopup::AddSubMenu(const BarPopupEntry& Entry) {
     return s;
 }
 
+TuxBarEdit& LibraryPopup::AddEdit(const BarPopupEntry& Entry) {
+    auto& e = manager_->Add<TuxBarEdit>(std::string(), -1);
+    Own(e);
+    e.SetCaption(Entry.Caption);
+    e.SetShowCaption(true);
+    e.SetText(Entry.Text);
+    e.SetEnabled(Entry.Enabled);
+    TuxBarItemLink& l = links_->Add();
+    l.SetItem(&e);
+    l.SetBeginGroup(Entry.BeginGroup);
+    return e;
+}
+
 void LibraryPopup::Show(BarPoint At) {
     if (window_ != nullptr || closed_) return;
     // A window holding the mouse lets go of it: the popup takes the mouse from here on.
@@ -268,7 +280,6 @@ CustomizingWindows::CustomizingWindows(TuxBarManager& Manager, BarCustomizing& C
 CustomizingWindows::~CustomizingWindows() {
     delete drag_;
     quickTimer_.reset();
-    delete nameEdit_;
     delete popup_;
     delete quick_;
     Registry().erase(manager_);
@@ -343,28 +354,20 @@ LibraryPopup* CustomizingWindows::ShowCustomizingPopup(TuxBarItemLink* Link, QPo
     p->setParent(this);
     for (const BarPopupEntry& e : CustomizingPopupEntries(*Link)) {
         const int tag = e.Tag;
-        BarPopupEntry shown = e;
         if (e.EntryKind == BarPopupEntry::Kind::Edit) {
-            // The name entry opens its edit beside itself once the popup has closed.
-            shown.EntryKind = BarPopupEntry::Kind::Button;
-            TuxBarButton* button = nullptr;
-            LibraryPopup* owner = p;
-            button = &p->AddEntry(shown, nullptr);
-            button->OnClick = {[this, Link, owner, button](void*) {
-                                   QRect r;
-                                   if (LibraryPopupWindow* w = owner->Window())
-                                       for (int i = 0; i < owner->Links().Count(); ++i)
-                                           if (owner->Links()[i]->Item() == button) {
-                                               const TRect t = owner->Links()[i]->ItemRect;
-                                               r = QRect(w->mapToGlobal(QPoint(t.Left, t.Top)),
-                                                         QSize(t.Right - t.Left, t.Bottom - t.Top));
-                                           }
-                                   QTimer::singleShot(0, this, [this, Link, r] { OpenNameEditor(Link, r); });
-                               },
-                               nullptr};
+            // The name edits in place: Enter stores a new caption; an empty one is refused and
+            // the popup closes.
+            TuxBarEdit& edit = p->AddEdit(e);
+            QPointer<LibraryPopup> owner(p);
+            edit.OnChange = [this, Link, owner](TuxBarItem& Item) {
+                if (!LinkExists(*manager_, Link)) return;
+                const std::string text = static_cast<TuxBarEdit&>(Item).Text();
+                if (text.empty() && owner != nullptr) QTimer::singleShot(0, owner, [owner] { owner->Close(); });
+                CustomizingPopupNameChanged(*Link, text);
+            };
             continue;
         }
-        p->AddEntry(shown, [this, Link, tag] {
+        p->AddEntry(e, [this, Link, tag] {
             if (!LinkExists(*manager_, Link)) return;
             CustomizingPopupClick(*Link, tag);
         });
@@ -372,30 +375,6 @@ LibraryPopup* CustomizingWindows::ShowCustomizingPopup(TuxBarItemLink* Link, QPo
     popup_ = p;
     p->Show({Screen.x(), Screen.y()});
     return p;
-}
-
-void CustomizingWindows::OpenNameEditor(TuxBarItemLink* Link, QRect Entry) {
-    if (!LinkExists(*manager_, Link)) return;
-    delete nameEdit_;
-    auto* edit = new QLineEdit;
-    edit->setObjectName("CustomizingNameEdit");
-    edit->setWindowFlags(Qt::Popup);
-    edit->setAttribute(Qt::WA_DeleteOnClose);
-    edit->setText(Q(Link->Caption()));
-    edit->selectAll();
-    const int captionWidth = edit->fontMetrics().horizontalAdvance(Q(StripAccelerators(ResText(Res::BarPopupName)))) + 24;
-    const int left = Entry.isNull() ? QCursor::pos().x() : Entry.left() + captionWidth;
-    const int top = Entry.isNull() ? QCursor::pos().y() : Entry.top();
-    edit->setGeometry(left, top, 160, std::max(Entry.height(), edit->sizeHint().height()));
-    nameEdit_ = edit;
-    TuxBarItemLink* link = Link;
-    connect(edit, &QLineEdit::returnPressed, this, [this, edit, link] {
-        const std::string text = R(edit->text());
-        edit->close();
-        if (LinkExists(*manager_, link)) CustomizingPopupNameChanged(*link, text);
-    });
-    edit->show();
-    edit->setFocus();
 }
 
 // ---- quick customise

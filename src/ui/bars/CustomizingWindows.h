@@ -17,13 +17,13 @@
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
 
-#include <QLineEdit>
 
 namespace qv {
 
 class BarTimerSource;
 class QtCustomizingHost;
 class TuxBarButton;
+class TuxBarEdit;
 class TuxBarSubItem;
 
 // The bar window of Manager under a screen point: an open menu before a floating toolbar before a
@@ -63,6 +63,8 @@ public:
     // An entry in the popup (or in Into); Click runs after the button's own click.
     TuxBarButton& AddEntry(const BarPopupEntry& Entry, std::function<void()> Click, TuxBarItemLinks* Into = nullptr);
     TuxBarSubItem& AddSubMenu(const BarPopupEntry& Entry);
+    // An edit entry showing its caption and Entry.Text.
+    TuxBarEdit& AddEdit(const BarPopupEntry& Entry);
     // Shows the window with its top left corner at the screen point.
     void Show(BarPoint At);
     LibraryPopupWindow* Window() const { return window_; }
@@ -112,8 +114,6 @@ public:
     LibraryPopup* OpenPopup() const { return popup_; }
     LibraryPopup* QuickPopup() const { return quick_; }
     TuxBarControl* QuickOwner() const { return quickOwner_; }
-    // The name edit of the customising popup's "&Name:" entry, while it is open.
-    QLineEdit* NameEditor() const { return nameEdit_; }
     // The screen's work area around a point (tests put their own screen here).
     std::function<TRect(BarPoint)> WorkAreaAt;
 
@@ -124,7 +124,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    void OpenNameEditor(TuxBarItemLink* Link, QRect Entry);
     // The mouse moved over a window (nullptr: none of the bars) while the quick popup is open.
     void QuickMouseAt(TCustomuxBarControl* Window, QPoint Global);
     void CloseQuick();
@@ -140,7 +139,6 @@ private:
     QPointer<LibraryPopup> popup_, quick_;
     QPointer<TuxBarControl> quickOwner_;
     std::unique_ptr<QuickCloseTimer> quickTimer_;
-    QPointer<QLineEdit> nameEdit_;
     QPointer<TCustomuxBarControl> lastElsewhere_;
     QPointer<TuxBarControl> ignoreMarkPress_;
 };
