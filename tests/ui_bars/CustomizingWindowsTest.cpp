@@ -136,11 +136,14 @@ struct CustomizingWindowsTest : ::testing::Test {
         TuxBarControl* w = Window(b);
         return w->mapToGlobal(Centre(b.ItemLinks()[Link]->ItemRect) + Offset);
     }
+    // A mouse event for the widget under it, or for the widget that holds the mouse.
     static void Mouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        if (QWidget* grabber = QWidget::mouseGrabber()) w = grabber;
         QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
     static void Key(QWidget* w, QEvent::Type type, Qt::Key key) {
+        if (QWidget* grabber = QWidget::keyboardGrabber()) w = grabber;
         QKeyEvent e(type, key, type == QEvent::KeyPress && key == Qt::Key_Control ? Qt::ControlModifier : Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
@@ -187,6 +190,7 @@ TEST_F(CustomizingWindowsTest, ALinkDraggedAlongItsToolbarMovesAndTheTargetWindo
     EXPECT_FALSE(m.IsDragging);
     EXPECT_EQ(TCustomuxBarControl::DropMarkControl(), nullptr);
     EXPECT_EQ(Captions(standard->ItemLinks()), "Two Three One Four File");
+    EXPECT_EQ(TCustomuxBarControl::CustomizingSelection.Get(), standard->ItemLinks()[2]->Control());
 }
 
 TEST_F(CustomizingWindowsTest, CtrlCopiesReleasingItMovesAtOnceAndEscCancels) {
@@ -293,6 +297,25 @@ TEST_F(CustomizingWindowsTest, ALinkDraggedOverASubItemOpensItsMenuAndDropsIntoI
     Flush();
     EXPECT_EQ(Captions(file->ItemLinks()), "Open One");
     EXPECT_EQ(Captions(standard->ItemLinks()), "Two Three Four File");
+
+    // A link of the menu, opened by a click while customising, is picked up there and dropped
+    // before Two on the toolbar.
+    for (int click = 0; click < 2 && file->ItemLinks().BarControl() == nullptr; ++click) {
+        Mouse(Window(*standard), QEvent::MouseButtonPress, At(*standard, 3), Qt::LeftButton, Qt::LeftButton);
+        Mouse(Window(*standard), QEvent::MouseButtonRelease, At(*standard, 3), Qt::LeftButton, Qt::NoButton);
+    }
+    menu = dynamic_cast<TuxBarSubMenuControl*>(file->ItemLinks().BarControl());
+    ASSERT_NE(menu, nullptr);
+    const QPoint one = menu->mapToGlobal(Centre(file->ItemLinks()[1]->ItemRect));
+    Mouse(menu, QEvent::MouseButtonPress, one, Qt::LeftButton, Qt::LeftButton);
+    Mouse(menu, QEvent::MouseMove, one + QPoint(3, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(windows->ActiveDrag(), nullptr);
+    const QPoint before = At(*standard, 0, {-4, 0});
+    Mouse(menu, QEvent::MouseMove, before, Qt::NoButton, Qt::LeftButton);
+    Mouse(menu, QEvent::MouseButtonRelease, before, Qt::LeftButton, Qt::NoButton);
+    Flush();
+    EXPECT_EQ(Captions(file->ItemLinks()), "Open");
+    EXPECT_EQ(Captions(standard->ItemLinks()), "One Two Three Four File");
 }
 
 TEST_F(CustomizingWindowsTest, ADropInTheFreeEndOfARowLandsAfterItsLastControl) {

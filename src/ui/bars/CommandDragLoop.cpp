@@ -58,9 +58,16 @@ void CommandDragLoop::End(DropResult Result) {
     // target of a new, moved or copied link, and the bar a link was moved off or deleted from.
     if (Result == DropResult::Added || Result == DropResult::Moved || Result == DropResult::Copied)
         if (TuxBarItemLink* made = drag_.DroppedLink())
-            if (auto* target = dynamic_cast<TCustomuxBarControl*>(made->Collection().BarControl())) target->Relayout();
-    if (Result == DropResult::Moved || Result == DropResult::Deleted)
-        if (auto* source = qobject_cast<TCustomuxBarControl*>(grabber_.data())) source->Relayout();
+            if (auto* target = dynamic_cast<TCustomuxBarControl*>(made->Collection().BarControl())) {
+                target->Relayout();
+                // The new control is the customising selection.
+                if (made->Control() != nullptr) target->SetSelectedControl(made->Control());
+            }
+    if (Result == DropResult::Moved || Result == DropResult::Deleted) {
+        TCustomuxBarControl* source =
+            SourceWindow != nullptr ? SourceWindow.data() : qobject_cast<TCustomuxBarControl*>(grabber_.data());
+        if (source != nullptr) source->Relayout();
+    }
     if (OnFinished) OnFinished(Result);
 }
 

@@ -27,6 +27,9 @@ public:
     std::function<void(DropResult)> OnFinished;
     // After every move: the drag's state changed (the dialog shows the category under the cursor).
     std::function<void()> OnMoved;
+    // The bar window a dragged link was picked up from (it is laid out again when the link leaves
+    // it); unset: the grabbing widget, when it is a bar window.
+    QPointer<TCustomuxBarControl> SourceWindow;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -311,10 +311,15 @@ CommandDragLoop* CustomizingWindows::StartLinkDrag(TCustomuxBarControl& Source, 
     if (drag_ || Link.Item() == nullptr || !manager_->IsCustomizing) return nullptr;
     const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
     TuxBarItemLink* link = &Link;
+    // The dialog holds the mouse while it is open: the window the link came from may close during
+    // the drag (a menu, when the drag moves on to another item of its toolbar).
+    QWidget* grabber = &Source;
+    if (host_ != nullptr && host_->Dialog() != nullptr && host_->Dialog()->isVisible()) grabber = host_->Dialog();
     // The grab offset counts from the press that picked the link up.
     drag_ = new CommandDragLoop(
-        *manager_, *Link.Item(), &Link, Source, [this, link](QPoint P) { return HitTest(P, link); }, ctrl,
+        *manager_, *Link.Item(), &Link, *grabber, [this, link](QPoint P) { return HitTest(P, link); }, ctrl,
         Source.DragStartPoint);
+    drag_->SourceWindow = &Source;
     Source.update();
     drag_->OnFinished = [this](DropResult Result) {
         CommandDragLoop* loop = drag_;
