@@ -270,7 +270,12 @@ bool BarDropDownListRules::ButtonUp(bool InClient, int RowUnder) {
         TuxBarItemLink* used = link.RepresentedLink != nullptr ? link.RepresentedLink : &link;
         used->MarkUsed(true);
     }
-    if (CloseMenus) CloseMenus();
+    // Closing the menus may free the list and its control: the handler runs from a copy, and only
+    // the combo is used afterwards.
+    if (CloseMenus) {
+        const std::function<void()> close = CloseMenus;
+        close();
+    }
     if (selected_ >= 0) combo_->SetItemIndex(selected_);
     return true;
 }

@@ -166,6 +166,8 @@ public:
     void ShowSelection(int Row) { selected_ = Row; }
     // Closes every menu of the manager (HideAll).
     std::function<void()> CloseMenus;
+    // The combo's control goes: the list no longer shows rows in its editor.
+    void DetachControl() { control_ = nullptr; }
 
 private:
     void Select(int Row);

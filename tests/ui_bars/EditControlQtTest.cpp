@@ -3,12 +3,15 @@
 // and the mouse, arrow-key stepping, the list following the typed text, and the colour and
 // font-name combos.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "bars/FakeTimers.h"
+#include "bars/NoBarInput.h"
+#include "ui/bars/BarEventFilter.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/EditControl.h"
 #include "ui/bars/PlainBarControl.h"
@@ -343,6 +348,9 @@ TEST_F(EditControlQtTest, TheOpenListFollowsTheTypedText) {
     BarDropDownList* list = Control<TuxBarComboControl>(0)->List();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->HasScrollBar());
+    EXPECT_EQ(list->VisibleRows(), 2);
+    EXPECT_EQ(list->height(), 4 + 2 * combo.MeasureItem(0)) << "two rows inside the 2-pixel frame";
+    EXPECT_EQ(combo.MeasureItem(0), QFontMetrics(w->font()).height()) << "rows measured in the bar's font";
     QTest::keyClicks(e, "ab");
     EXPECT_EQ(list->TopRow(), 1) << "scrolled to the first item starting with the text";
     EXPECT_EQ(list->Rules().Selected(), -1) << "without selecting it";
@@ -386,24 +394,6 @@ TEST_F(EditControlQtTest, CtrlEnterOpensTheColourDialogWithTheHighlightedColour)
     EXPECT_EQ(lib.ActiveBarWindow, nullptr);
 }
 
-TEST_F(EditControlQtTest, TheCustomColourButtonShowsWhenItFits) {
-    auto& combo = Add<TuxBarColorCombo>("Colour");
-    combo.SetShowCustomColorButton(true);
-    Open();
-    w->repaint();
-    auto* c = Control<TuxBarColorComboControl>(0);
-    const TRect link = bar->ItemLinks()[0]->ItemRect;
-    const int a = ColorComboButtonWidth(RectHeight(link));
-    if (a >= 11) {
-        EXPECT_FALSE(RectEmpty(c->CustomButtonRect));
-        EXPECT_LE(c->CustomButtonRect.Right, link.Right);
-        EXPECT_GE(c->CustomButtonRect.Left, link.Right - a);
-        EXPECT_LE(c->ButtonRect.Right, link.Right - a) << "the combo's own button sits left of it";
-    } else {
-        EXPECT_TRUE(RectEmpty(c->CustomButtonRect));
-    }
-}
-
 TEST_F(EditControlQtTest, TheFontListIsFilledOnceAtTheFirstDropDown) {
     auto& fonts = Add<TuxBarFontNameCombo>("Font");
     int asked = 0;
@@ -424,6 +414,255 @@ TEST_F(EditControlQtTest, TheFontListIsFilledOnceAtTheFirstDropDown) {
     }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(fonts.Items(), (std::vector<std::string>{"Alpha Mono", "Zeta Sans"}));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(EditControlQtTest, AnEditInAPopupMenuTakesTheKeysTypedIntoTheActiveWindow) {
+    Open();  // the form with the line edit that has the focus
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Context");
+    auto& edit = m->Add<TuxBarEdit>("Find", 0);
+    edit.SetCaption("Find");
+    auto& combo = m->Add<TuxBarCombo>("Size", 0);
+    combo.SetCaption("Size");
+    combo.SetItems({"8", "10", "12"});
+    menu.ItemLinks().Add().SetItem(&edit);
+    menu.ItemLinks().Add().SetItem(&combo);
+    menu.NoModalLoop = true;
+    menu.Popup(300, 200);
+    auto* popup = dynamic_cast<TuxBarSubMenuControl*>(menu.ItemLinks().BarControl());
+    ASSERT_NE(popup, nullptr);
+    auto* c = dynamic_cast<TuxBarEditControl*>(menu.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->CaptionPart(), 0) << "a menu always shows the caption";
+    const TRect r = menu.ItemLinks()[0]->ItemRect;
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(r.Right - 10, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(c->EditorFocused());
+    EXPECT_TRUE(c->EditWindow()->isVisible());
+    // The keys reach the focus widget of the active window; the open editor takes them.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, "abc");
+    EXPECT_EQ(c->EditorText(), "abc");
+    EXPECT_TRUE(other->text().isEmpty());
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_EQ(menu.ItemLinks().BarControl(), nullptr) << "Enter closes the menu";
+    // Afterwards the keys go where they went before.
+    QTest::keyClicks(other, "x");
+    EXPECT_EQ(other->text(), QString("x"));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The bar windows as the routing sees them: the one toolbar, by its place on the screen.
+struct OneBarInput : test::NoBarInput {
+    QWidget* bar = nullptr;
+    bool OnBar(BarPoint P) const {
+        return bar != nullptr && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(QPoint(P.X, P.Y));
+    }
+    bool OutsideOpenMenus(BarPoint P) const override { return !OnBar(P); }
+    bool OverItemControl(BarPoint P) const override { return OnBar(P); }
+};
+
+TEST_F(EditControlQtTest, AClickInTheOpenListDoesNotCloseTheMenusItDropsFrom) {
+    OneBarInput bars;
+    BarEventFilter filter(lib, bars);  // clicks outside the open menus close them
+    auto& combo = Add<TuxBarCombo>("Pick");
+    combo.SetItems({"Alpha", "Beta", "Gamma"});
+    Open();
+    bars.bar = w;
+    auto* c = Control<TuxBarComboControl>(0);
+    w->repaint();
+    const QPoint onButton((c->ButtonRect.Left + c->ButtonRect.Right) / 2, (c->ButtonRect.Top + c->ButtonRect.Bottom) / 2);
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    BarDropDownList* list = c->List();
+    ASSERT_NE(list, nullptr);
+    // The press ends where it began, on the combo's button (the list holds the mouse).
+    const QPoint backOnButton = list->mapFromGlobal(w->mapToGlobal(onButton));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, backOnButton);
+    ASSERT_NE(lib.ActiveBarWindow, nullptr);
+    const QPoint row = list->RowRect(1).center();
+    QTest::mousePress(list, Qt::LeftButton, {}, row);
+    EXPECT_NE(lib.ActiveBarWindow, nullptr);
+    ASSERT_EQ(c->List(), list);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, row);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+    // A click beside the list and the bar still closes the menus.
+    QTest::mousePress(w, Qt::LeftButton, {}, onButton);
+    ASSERT_NE(c->List(), nullptr);
+    QTest::mouseRelease(c->List(), Qt::LeftButton, {}, backOnButton);
+    ASSERT_NE(lib.ActiveBarWindow, nullptr);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+    EXPECT_EQ(c->List(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
+
+#include "ui/bars/EditWidthSizing.h"
+
+namespace qv {
+namespace {
+
+TEST_F(EditControlQtTest, WhileCustomisingAnEditIsSizedByItsEdgesDownToTwentyPixels) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    EditWidthSizing sizing(*w);
+    m->IsCustomizing = true;
+    TCustomuxBarControl::CustomizingSelection.Set(ControlOf(0));
+    const TRect r = bar->ItemLinks()[0]->ItemRect;
+    const int y = (r.Top + r.Bottom) / 2;
+    ASSERT_EQ(RectWidth(r), 100);
+    // From the right edge the width is the cursor's distance from the left edge; from the left
+    // edge the distance from the right one; never below 20.
+    struct Case {
+        bool fromRight;
+        int distance, width;
+    };
+    for (const Case c : {Case{true, 138, 138}, Case{false, 120, 120}, Case{true, 5, 20}}) {
+        SCOPED_TRACE(c.distance);
+        const TRect now = bar->ItemLinks()[0]->ItemRect;
+        const int press = c.fromRight ? now.Right - 2 : now.Left + 3;
+        const int release = c.fromRight ? now.Left + c.distance : now.Right - c.distance;
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(press, y));
+        ASSERT_TRUE(sizing.Sizing());
+        QTest::mouseMove(w, QPoint(release, y));
+        EXPECT_EQ(sizing.NewWidth(), c.width);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(release, y));
+        EXPECT_FALSE(sizing.Sizing());
+        EXPECT_EQ(bar->ItemLinks()[0]->UserWidth(), c.width);
+        EXPECT_TRUE((bar->ItemLinks()[0]->UserDefine() & udWidth) != 0);
+        EXPECT_EQ(RectWidth(bar->ItemLinks()[0]->ItemRect), c.width) << "the bar is laid out again";
+        TCustomuxBarControl::CustomizingSelection.Set(ControlOf(0));
+    }
+    EXPECT_EQ(edit.Width(), 100) << "the item keeps its own width";
+    // Not customising: the edges are the editor's.
+    m->IsCustomizing = false;
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(bar->ItemLinks()[0]->ItemRect.Right - 2, y));
+    EXPECT_FALSE(sizing.Sizing());
+    TCustomuxBarControl::CustomizingSelection.Set(nullptr);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(EditControlQtTest, AComboInAPopupMenuDropsItsListBesideItAndAPickClosesTheMenu) {
+    Open();
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Context");
+    auto& combo = m->Add<TuxBarCombo>("Size", 0);
+    combo.SetCaption("Size");
+    combo.SetItems({"8", "10", "12"});
+    menu.ItemLinks().Add().SetItem(&combo);
+    menu.NoModalLoop = true;
+    menu.Popup(300, 200);
+    auto* popup = dynamic_cast<TuxBarSubMenuControl*>(menu.ItemLinks().BarControl());
+    ASSERT_NE(popup, nullptr);
+    auto* c = dynamic_cast<TuxBarComboControl*>(menu.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    const TRect link = menu.ItemLinks()[0]->ItemRect;
+    const QPoint onButton(link.Right - 4, (link.Top + link.Bottom) / 2);  // the button ends the link
+    QTest::mousePress(popup, Qt::LeftButton, {}, onButton);
+    BarDropDownList* list = c->List();
+    ASSERT_NE(list, nullptr);
+    // In a menu the list opens at the link's top right.
+    EXPECT_EQ(list->pos(), popup->mapToGlobal(QPoint(link.Right, link.Top)));
+    const QPoint row = list->RowRect(2).center();
+    QTest::mouseMove(list, row);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, row);
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    EXPECT_EQ(menu.ItemLinks().BarControl(), nullptr) << "the menu closes";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(EditControlQtTest, TheCustomColourButtonOpensTheDialogWithTheCurrentColour) {
+    ScriptedDialogs dialogs;
+    unit.Dialogs = &dialogs;
+    auto& combo = Add<TuxBarColorCombo>("Colour");
+    combo.SetShowCustomColorButton(true);
+    combo.SetColor(0x00FF00);
+    Open();
+    w->repaint();
+    auto* c = Control<TuxBarColorComboControl>(0);
+    const TRect link = bar->ItemLinks()[0]->ItemRect;
+    const int a = ColorComboButtonWidth(RectHeight(link));
+    ASSERT_GE(a, 11);
+    ASSERT_FALSE(RectEmpty(c->CustomButtonRect));
+    EXPECT_GE(c->CustomButtonRect.Left, link.Right - a);
+    EXPECT_LE(c->ButtonRect.Right, link.Right - a) << "the combo's own button sits left of it";
+    const TRect b = c->CustomButtonRect;
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(dialogs.seeds, (std::vector<BarColor>{0x00FF00}));
+    EXPECT_EQ(combo.Color(), 0x123456);
+    EXPECT_EQ(c->List(), nullptr) << "the button does not drop the list";
+    EXPECT_GT(bar->ItemLinks()[0]->UseCount, 0);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Counts the key presses a widget gets.
+struct KeyCounter : QObject {
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            keys.emplace_back(k->key(), k->modifiers());
+        }
+        return false;
+    }
+};
+
+TEST_F(EditControlQtTest, SystemKeysCloseTheEditorAndGoOnToTheForm) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    KeyCounter counter;
+    other->installEventFilter(&counter);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool forwarded;
+        const char* heard;  // how OnKeyDown would have heard the key
+    };
+    for (const Case c : {Case{Qt::Key_X, Qt::AltModifier, true, "key 88"}, Case{Qt::Key_F10, Qt::NoModifier, true, "key 121"},
+                         Case{Qt::Key_F10, Qt::ShiftModifier, false, "key 121"}}) {
+        SCOPED_TRACE(c.key);
+        counter.keys.clear();
+        events.clear();
+        QLineEdit* e = Click(0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isVisible());
+        QTest::keyPress(e, c.key, c.mods);
+        EXPECT_EQ(std::count(events.begin(), events.end(), c.heard), 0) << "OnKeyDown does not hear system keys";
+        if (c.forwarded) {
+            EXPECT_FALSE(e->isVisible());
+            EXPECT_EQ(lib.ActiveBarWindow, nullptr);
+            ASSERT_FALSE(counter.keys.empty());
+            EXPECT_EQ(counter.keys.back().first, c.key);
+            EXPECT_EQ(counter.keys.back().second, c.mods);
+        } else {
+            EXPECT_TRUE(counter.keys.empty());
+            w->HideAll();
+        }
+        QTest::keyRelease(QApplication::focusWidget(), c.key, c.mods);
+    }
+    EXPECT_EQ(edit.Text(), "");
 }
 
 }  // namespace

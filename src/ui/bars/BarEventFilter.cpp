@@ -8,6 +8,7 @@
 
 #include "bars/BarHelp.h"
 #include "bars/BarLibrary.h"
+#include "ui/bars/DropDownList.h"
 
 namespace qv {
 
@@ -46,6 +47,10 @@ BarEventFilter::BarEventFilter(BarLibrary& Library, BarInputEnvironment& BarWind
 
 BarEventFilter::~BarEventFilter() {
     if (qApp != nullptr) qApp->removeEventFilter(this);
+}
+
+bool BarEventFilter::OutsideOpenMenus(BarPoint P) const {
+    return !BarDropDownList::IsOpenListAt(QPoint(P.X, P.Y)) && windows_->OutsideOpenMenus(P);
 }
 
 bool BarEventFilter::SomeWindowHasCapture() const { return QWidget::mouseGrabber() != nullptr; }

@@ -45,7 +45,8 @@ public:
     bool CtrlDown() const override { return (modifiers_ & Qt::ControlModifier) != 0; }
     bool AltDown() const override { return (modifiers_ & Qt::AltModifier) != 0; }
     bool SomeWindowHasCapture() const override;
-    bool OutsideOpenMenus(BarPoint P) const override { return windows_->OutsideOpenMenus(P); }
+    // An open drop-down list of a combo belongs to the menus it drops from.
+    bool OutsideOpenMenus(BarPoint P) const override;
     bool OverItemControl(BarPoint P) const override { return windows_->OverItemControl(P); }
     bool SubMenuOpening() const override { return windows_->SubMenuOpening(); }
     bool WindowUnderMouseHidden(BarPoint P) const override { return windows_->WindowUnderMouseHidden(P); }

@@ -29,7 +29,6 @@ BarDropDownList::BarDropDownList(TuxBarCustomCombo& Combo, BarListComboSession* 
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       combo_(&Combo), rules_(Combo, Control), flat_(Flat) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     // Clicks on the list belong to the menus it drops from.
@@ -131,6 +130,15 @@ void BarDropDownList::NavigationKey(int Key) {
     rules_.KeyDown(Key, top_, VisibleRows());
     EnsureVisible(rules_.Selected());
     update();
+}
+
+void BarDropDownList::Detach() {
+    rules_.DetachControl();
+    DrawRow = nullptr;
+    SelectionChanged = nullptr;
+    if (QWidget::mouseGrabber() == this) releaseMouse();
+    hide();
+    deleteLater();
 }
 
 void BarDropDownList::DroppedWithButtonHeld() {

@@ -49,6 +49,10 @@ public:
     // The combo dropped the list while the left button is still held.
     void DroppedWithButtonHeld();
 
+    // The combo closes the list: it hides and goes once the event loop is back (a release in it
+    // may still be running); its rules no longer reach the combo's control.
+    void Detach();
+
     // A screen point lies on an open drop-down list.
     static bool IsOpenListAt(QPoint Global);
 

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -89,9 +90,40 @@ protected:
 };
 
 // The editor window's events go to its control.
+// Sends the keys typed into the active window to an editor whose window never takes the
+// activation (a popup menu) while it is open.
+class KeyRedirect : public QObject {
+public:
+    explicit KeyRedirect(QLineEdit& Editor) : editor_(&Editor) { qApp->installEventFilter(this); }
+    ~KeyRedirect() override {
+        if (qApp != nullptr) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == editor_ || !Watched->isWidgetType()) return false;
+        switch (Event->type()) {
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                QCoreApplication::sendEvent(editor_, Event);
+                return true;
+            default: return false;
+        }
+    }
+
+private:
+    QLineEdit* editor_;
+};
+
 class EditWindowHook : public QObject {
 public:
-    explicit EditWindowHook(TuxBarEditControl& Control) : control_(&Control) {}
+    EditWindowHook(TuxBarEditControl& Control, QLineEdit& Editor) : control_(&Control), editor_(&Editor) {}
+
+    void RedirectKeys(bool On) {
+        if (On && !redirect_) redirect_ = std::make_unique<KeyRedirect>(*editor_);
+        else if (!On) redirect_.reset();
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* Event) override {
@@ -111,6 +143,18 @@ protected:
                     shift |= ssShift;
                 }
                 if (vk == 0) return false;
+                if (((shift & ssAlt) != 0 && vk != barkey::Menu) || vk == barkey::F10) {
+                    const auto system = control_->EditorSystemKey(vk, shift);
+                    if (system == TuxBarEditControl::SystemKey::Forward) {
+                        // The editor closed: the key goes on as if typed in the form (a menu's
+                        // accelerator, a shortcut).
+                        if (QWidget* to = QApplication::focusWidget(); to != nullptr && to != editor_) {
+                            QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                            QCoreApplication::sendEvent(to, &again);
+                        }
+                    }
+                    if (system != TuxBarEditControl::SystemKey::NotSystem) return true;
+                }
                 const bool ctrlEnter = vk == 0x0D && (k->modifiers() & Qt::ControlModifier) != 0;
                 return control_->EditorKeyPress(vk, shift, ctrlEnter);
             }
@@ -130,6 +174,8 @@ protected:
 
 private:
     TuxBarEditControl* control_;
+    QLineEdit* editor_;
+    std::unique_ptr<KeyRedirect> redirect_;
 };
 
 // ---------------------------------------------------------------- edit control
@@ -164,7 +210,7 @@ void TuxBarEditControl::CreateEditWindow() {
     editor_->setGeometry(100, 100, 0, 0);
     editor_->setMaxLength(e->MaxLength() > 0 ? e->MaxLength() : 32767);
     editor_->setText(Q(e->Text()));
-    hook_ = std::make_unique<EditWindowHook>(*this);
+    hook_ = std::make_unique<EditWindowHook>(*this, *editor_);
     editor_->installEventFilter(hook_.get());
     QObject::connect(editor_, &QLineEdit::textEdited, editor_, [this](const QString&) { EditorTextEdited(); });
 }
@@ -220,11 +266,12 @@ void TuxBarEditControl::SetFocused(bool Value) {
         if (!Active()) Activate(true);
         TuxBarEdit* e = Edit();
         const bool hidden = e != nullptr && e->EditorHidden;
-        EditRect = Layout(ItemRect()).Inside;
+        EditRect = Layout(EditorArea()).Inside;
         QRect r = ToQRect(EditRect);
         if (hidden) r.setWidth(0);
         editor_->setGeometry(r);
         editor_->setReadOnly(session_->ReadOnly());
+        if (e != nullptr) editor_->setMaxLength(e->MaxLength() > 0 ? e->MaxLength() : 32767);
         const std::weak_ptr<const char> self = Lifetime();
         session_->SetFocused(true);  // OnEnter may run anything
         if (self.expired() || !editor_) return;
@@ -232,6 +279,7 @@ void TuxBarEditControl::SetFocused(bool Value) {
         editor_->show();
         editor_->raise();
         editor_->setFocus(Qt::OtherFocusReason);
+        if (!editor_->window()->isActiveWindow()) hook_->RedirectKeys(true);
         editor_->selectAll();
         Repaint();
         return;
@@ -254,6 +302,7 @@ void TuxBarEditControl::SyncEditor() {
         }
         return;
     }
+    hook_->RedirectKeys(false);
     if (!editor_->isVisible()) return;
     const bool hadFocus = editor_->hasFocus();
     editor_->hide();
@@ -289,6 +338,17 @@ bool TuxBarEditControl::EditorKeyPress(int Key, BarShiftState Shift, bool) {
     SyncEditor();
     ApplyOutcome(out, Shift);
     return out.Swallowed;
+}
+
+TuxBarEditControl::SystemKey TuxBarEditControl::EditorSystemKey(int Key, BarShiftState Shift) {
+    // A combo keeps Alt+Up and Alt+Down (they toggle its list); Shift+F10 is swallowed.
+    if (dynamic_cast<TCustomuxBarComboControl*>(this) != nullptr && (Shift & ssAlt) != 0 &&
+        (Key == barkey::Up || Key == barkey::Down))
+        return SystemKey::NotSystem;
+    if (Key == barkey::F10 && (Shift & ssShift) != 0) return SystemKey::Swallowed;
+    // Any other system key closes the chain (and with it the editor) and goes on to the form.
+    if (TCustomuxBarControl* w = Window()) w->HideAll();
+    return SystemKey::Forward;
 }
 
 void TuxBarEditControl::EditorKeyRelease(int Key) {
@@ -453,10 +513,9 @@ TCustomuxBarComboControl::TCustomuxBarComboControl(TuxBarItemLink& ALink) : TuxB
 }
 
 TCustomuxBarComboControl::~TCustomuxBarComboControl() {
-    if (list_) {
-        list_->Rules().CloseMenus = nullptr;
-        list_->close();
-    }
+    // The list goes later (a release in it may be running); its rules no longer reach this
+    // control.
+    if (list_) list_->Detach();
     if (TCustomuxBarCombo* c = Combo(); c != nullptr && DroppedDown()) c->DropDownOpen = false;
 }
 
@@ -467,14 +526,18 @@ BarDropDownList* TCustomuxBarComboControl::List() const { return list_; }
 int TCustomuxBarComboControl::ButtonWidth() const { return Parent != nullptr ? Parent->ComboButtonWidth() + 1 : 0; }
 
 bool TCustomuxBarComboControl::InToggleArea(BarPoint P) const {
-    if (RectContains(ButtonRect, P)) return true;
+    // The parts as the link is laid out now (painting records them too).
+    const EditControlRects parts = Layout(ComboRect());
+    if (RectContains(parts.Button, P)) return true;
     const TCustomuxBarCombo* c = Combo();
     if (c == nullptr || !c->EditorHidden) return false;
-    const TRect edit{EditRect.Left, ButtonRect.Top, ButtonRect.Right, ButtonRect.Bottom};
+    const TRect edit{parts.Inside.Left, parts.Button.Top, parts.Button.Right, parts.Button.Bottom};
     return RectContains(edit, P);
 }
 
 void TCustomuxBarComboControl::SetDroppedDown(bool Value) { ComboSession().SetDroppedDown(Value); }
+
+TRect TCustomuxBarComboControl::ComboRect() const { return ItemRect(); }
 
 void TCustomuxBarComboControl::ControlEnter(bool ByMouse) {
     const std::weak_ptr<const char> self = Lifetime();
@@ -523,6 +586,12 @@ void TCustomuxBarComboControl::ListOpened() {
     if (!list_) list_ = MakeList();
     if (!list_) return;
     auto* combo = dynamic_cast<TuxBarCustomCombo*>(Item());
+    // The rows are measured in the bar's font.
+    if (combo != nullptr) {
+        const QFontMetrics fm(w->font());
+        combo->TextHeight = fm.height();
+        combo->TextWidth = [fm](const std::string& Text) { return fm.horizontalAdvance(Q(Text)); };
+    }
     // The list's size (InitDropDownWindow).
     const int editPart = RectWidth(ItemRect()) - CaptionPart() - 4;
     list_->Init(combo != nullptr ? combo->GetDropDownWidth(editPart, BarDropDownList::ScrollBarWidth()) : editPart);
@@ -552,9 +621,7 @@ void TCustomuxBarComboControl::ListOpened() {
 
 void TCustomuxBarComboControl::ListClosed() {
     if (list_) {
-        list_->Rules().CloseMenus = nullptr;
-        if (QWidget::mouseGrabber() == list_) list_->releaseMouse();
-        list_->close();
+        list_->Detach();
         list_ = nullptr;
     }
     if (auto* c = dynamic_cast<TuxBarColorCombo*>(Item())) c->ListHighlight = -2;
@@ -612,7 +679,7 @@ BarDropDownList* TuxBarComboControl::MakeList() {
     if (combo == nullptr || w == nullptr) return nullptr;
     auto* list = new BarDropDownList(*combo, &ListSession(), IsFlat());
     list->setFont(w->font());
-    // Hot tracking moves the editor's index (and the colour combo's highlight).
+    // The control draws the rows.
     list->DrawRow = [this](QPainter& p, int index, const QRect& r, bool selected) {
         DrawItem(p, index, r, selected, false);
     };
@@ -722,8 +789,18 @@ void TuxBarColorComboControl::CustomButtonClick() {
     (void)window;
 }
 
+TRect TuxBarColorComboControl::ComboRect() const {
+    const TuxBarColorCombo* c = ColorCombo();
+    if (c == nullptr || !c->ShowCustomColorButton()) return ItemRect();
+    const ColorComboButtonLayout b = ColorComboButton(ItemRect(), false, IsFlat());
+    return b.Shown ? b.Combo : ItemRect();
+}
+
 void TuxBarColorComboControl::ControlEnter(bool ByMouse) {
-    if (ByMouse && Parent != nullptr && RectContains(CustomButtonRect, Parent->CursorPos())) {
+    const TuxBarColorCombo* c = ColorCombo();
+    const ColorComboButtonLayout b = ColorComboButton(ItemRect(), false, IsFlat());
+    const bool custom = c != nullptr && c->ShowCustomColorButton() && b.Shown;
+    if (ByMouse && Parent != nullptr && custom && RectContains(b.Face, Parent->CursorPos())) {
         CustomButtonClick();
         return;
     }

@@ -68,6 +68,10 @@ public:
     int CaptionPart() const;
     // The key and focus events of the editor window (the hook passes them): True swallows.
     virtual bool EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter);
+    // A system key (F10, or typed with Alt) other than a combo's Alt+Up and Alt+Down: the chain
+    // closes and the key goes on to the form; Shift+F10 is swallowed.
+    enum class SystemKey { NotSystem, Swallowed, Forward };
+    SystemKey EditorSystemKey(int Key, BarShiftState Shift);
     void EditorKeyRelease(int Key);
     void EditorFocusLost(bool WindowDeactivated);
     void EditorTextEdited();
@@ -79,6 +83,8 @@ protected:
     // The parts of the link rectangle R as this control paints them.
     EditControlRects Layout(TRect R) const;
     virtual int ButtonWidth() const { return 0; }
+    // The part of the link the edit (or combo) takes.
+    virtual TRect EditorArea() const { return ItemRect(); }
     // Paints what lies inside the frames when the editor does not show the text.
     virtual void PaintInterior(QPainter& Painter, const QRect& Inside, bool Enabled);
     virtual void PaintButton(QPainter& Painter, TRect Button, bool Selected, bool Enabled) {
@@ -113,6 +119,9 @@ public:
     BarDropDownList* List() const;
 
     bool IsDroppedDown() const override { return Focused() || DroppedDown(); }
+    // The link's rectangle less what the control puts beside the combo.
+    virtual TRect ComboRect() const;
+    TRect EditorArea() const override { return ComboRect(); }
     void ControlEnter(bool ByMouse) override;
     void ControlClick(bool ByMouse) override;
     void Deactivate(bool Immediately) override;
@@ -162,6 +171,7 @@ public:
     bool CustomButtonPressed = false;
 
     bool DrawSelected() const override;
+    TRect ComboRect() const override;
     void ControlEnter(bool ByMouse) override;
     void Paint(BarCanvas& Canvas, TRect R, int PaintType) override;
     bool EditorKeyPress(int Key, BarShiftState Shift, bool CtrlEnter) override;

@@ -18,6 +18,7 @@
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/EditControl.h"
+#include "ui/bars/MenuTearOff.h"
 #include "ui/bars/SubItemControl.h"
 
 namespace qv {
@@ -631,7 +632,10 @@ void TuxBarSubMenuControl::mousePressEvent(QMouseEvent* Event) {
         return;
     }
     if (Event->button() == Qt::LeftButton && RectContains(DetachBarRect(), p)) {
+        const std::weak_ptr<const char> self = Lifetime();
         if (TCustomuxBarSubItem* item = OwnerSubItem()) item->DoDetaching();
+        // The drag that floats the item's detaching toolbar.
+        if (TCustomuxBarSubItem* item = self.expired() ? nullptr : OwnerSubItem()) MenuTearOffDrag::Start(*this, *item);
         return;
     }
     if (Event->button() == Qt::RightButton && RightPicks()) {

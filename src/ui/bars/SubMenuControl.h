@@ -92,6 +92,8 @@ public:
     TuxBarPopupMenu* OwnerPopupMenu() const;
     TCustomuxBarSubItem* OwnerSubItem() const;
     bool Detachable() const;
+    // The detach bar of a tear-off menu in window coordinates; empty for other menus.
+    TRect DetachBar() const { return DetachBarRect(); }
     int SideBand() const;
     // The painter of the window while the owner's OnPaintBar paints the side band.
     static QPainter* BandPainter() { return bandPainter_; }
@@ -138,6 +140,7 @@ protected:
 
 private:
     friend class BarMenuWindows;
+    friend class MenuTearOffDrag;
     void CalcMetrics();
     // Sizes, places and lays the menu out; the links get their rectangles.
     void CalcPlacement();

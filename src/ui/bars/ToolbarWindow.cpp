@@ -20,6 +20,7 @@
 #include "bars/DockSites.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/BarEventFilter.h"
+#include "ui/bars/EditWidthSizing.h"
 
 namespace qv {
 
@@ -87,6 +88,8 @@ TuxBarControl::TuxBarControl(TuxBar& Bar, TuxBarFrame& Frame)
         const BarPoint p = Pt(frame_->mapFromGlobal(QCursor::pos()));
         if (!frame_->isVisible() || frame_->HitTest(p) != BarHitArea::Mark) SetMarkState(0);
     });
+    // Edit links are sized with the mouse while the bars are customised.
+    new EditWidthSizing(*this);
     // The controls exist from the start: the first size question measures them.
     CreateControls();
     CalcDrawingConsts();
