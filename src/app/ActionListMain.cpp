@@ -516,11 +516,10 @@ void ActionListMain::RebuildReportActions() {
                                                                   : WordReportActionName(static_cast<int>(n))));
             a->setStatusTip(QS(ResText(kind.hint) + ": " + names[n]));
             if (model) a->setIcon(model->icon());
-            connect(a, &QAction::triggered, this, [this, a, richText = kind.richText] {
-                // A definition runs under its caption without "&".
+            connect(a, &QAction::triggered, this, [this, name = names[n], richText = kind.richText] {
+                // The definition runs under its stored name, "&" included.
                 if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
                     try {
-                        const std::string name = ReportNameOfCaption(R(a->text()));
                         if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
                         else w->Controller().Processing().ExecuteWordReport(name);
                     } catch (const std::exception& e) {
