@@ -5,10 +5,14 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <exception>
 
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
+#include "app/UndoListMenu.h"
 #include "bars/BarButtons.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLayoutStore.h"
@@ -19,7 +23,9 @@
 #include "commands/BarModel.h"
 #include "commands/BarStartup.h"
 #include "commands/RunTimeMenus.h"
+#include "core/Notifier.h"
 #include "core/UserSettings.h"
+#include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/QtBarAction.h"
@@ -63,6 +69,38 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
     });
     BuildReadouts();
     BuildSites(Centre);
+    // The arrows of Undo and Redo post their request to this window, which shows the list.
+    for (auto [name, menu] : {std::pair{"uxUndo", &pomUndo_}, std::pair{"uxRedo", &pomRedo_}}) {
+        auto* button = dynamic_cast<TuxStandardPopupMenuBarButton*>(m.FindItemByName(name));
+        if (button == nullptr) continue;
+        button->SetStandardDropDownMenu(menu);
+        button->PostToOwner = [this](const StandardPopupRequest& Request) {
+            QTimer::singleShot(0, guard_.get(), [this, Request] { UndoRedoDropDown(Request); });
+        };
+    }
+}
+
+void MainWindowBars::UndoRedoDropDown(const StandardPopupRequest& Request) {
+    const UndoListKind kind = UndoListOfTag(Request.Tag);
+    const char* name = kind == UndoListKind::Undo ? "uxUndo" : "uxRedo";
+    auto* button = dynamic_cast<TuxBarButton*>(manager_->FindItemByName(name));
+    std::vector<UndoMenuItem>& entries = kind == UndoListKind::Undo ? undoEntries_ : redoEntries_;
+    const QPointer<DocumentWindow> window = main_.ActiveDocumentWindow();
+    if (window) entries = FillUndoList(window->Controller(), kind);
+    {
+        UndoListMenu list(kind, entries, &main_);
+        undoList_ = &list;
+        const int tag = UndoListMenu::TagOf(list.exec(QPoint(Request.At.X, Request.At.Y)));
+        // The document may have gone or changed while the list was open.
+        if (window && window == main_.ActiveDocumentWindow()) {
+            try {
+                ChooseUndoEntry(window->Controller(), kind, tag);
+            } catch (const std::exception& e) {
+                ShowError(e.what());
+            }
+        }
+    }
+    if (button != nullptr) ReleaseStandardDropDown(*button);
 }
 
 void MainWindowBars::ShowWindows() {

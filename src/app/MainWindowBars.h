@@ -10,10 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
+#include "app/UndoListMenu.h"
 #include "bars/BarHints.h"
 #include "bars/BarRouting.h"
 #include "bars/BarTypes.h"
 #include "bars/Bars.h"
+#include "bars/StandardPopupMenuButton.h"
+#include "document/UndoDropDown.h"
 
 class QAction;
 class QMenu;
@@ -70,6 +75,15 @@ public:
     // The three read-outs of the "Display Toolbar" (record text).
     void SetReadouts(const std::string& Position, const std::string& Position2, const std::string& Intensity);
 
+    // The arrow of Undo or Redo was pressed (its request, posted to this window): the list of the
+    // active document's steps (the last one's when no document is active) opens at the drop
+    // point; the row chosen undoes or redoes that many steps; then the arrow comes up again.
+    void UndoRedoDropDown(const StandardPopupRequest& Request);
+    // The list while it is open.
+    UndoListMenu* OpenUndoList() const { return undoList_; }
+    TStandardPopupMenu& UndoPopup() { return pomUndo_; }
+    TStandardPopupMenu& RedoPopup() { return pomRedo_; }
+
     // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
     bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
 
@@ -115,6 +129,13 @@ private:
     std::vector<TuxBarButton*> batchButtons_;
     std::array<TuxBarButton*, 3> readouts_{};
     bool windowsShown_ = false;
+    // The plain popup menus of Undo and Redo, with the entries they showed last.
+    TStandardPopupMenu pomUndo_{"pomUndo", kUndoListTag};
+    TStandardPopupMenu pomRedo_{"pomRedo", kRedoListTag};
+    std::vector<UndoMenuItem> undoEntries_, redoEntries_;
+    QPointer<UndoListMenu> undoList_;
+    // Requests posted to the window are dropped once this object has gone.
+    std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };
 
 }  // namespace qv
