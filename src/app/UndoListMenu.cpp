@@ -53,6 +53,8 @@ void UndoListMenu::paintEvent(QPaintEvent*) {
         p.setPen(text);
         p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Q(row.Caption));
     }
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 }  // namespace qv
