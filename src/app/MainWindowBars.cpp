@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QGridLayout>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/QtBarAction.h"
+#include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
@@ -58,6 +60,7 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
         a->setProperty("helpContext", static_cast<int>(a->Cmd().HelpContext));
         images_.push_back(key);
     }
+    menuWindows_ = std::make_unique<BarMenuWindows>(process_->Library(), menuTimers_);
     manager_ = std::make_unique<TuxBarManager>(process_->Library(), &main_);
     TuxBarManager& m = *manager_;
     m.Name = "uxBarManager";
@@ -68,7 +71,13 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
         return a != nullptr ? &AdapterOf(*a) : nullptr;
     });
     BuildReadouts();
+    BuildMenus();
     BuildSites(Centre);
+    // The drop-down buttons open their popup menus.
+    for (int i = 0; i < m.ItemCount(); ++i)
+        if (auto* b = dynamic_cast<TuxBarButton*>(&m.Item(i));
+            b != nullptr && b->ButtonStyle() == bsDropDown && dynamic_cast<TuxStandardPopupMenuBarButton*>(b) == nullptr)
+            menuWindows_->ConnectDropDown(*b);
     // The arrows of Undo and Redo post their request to this window, which shows the list.
     for (auto [name, menu] : {std::pair{"uxUndo", &pomUndo_}, std::pair{"uxRedo", &pomRedo_}}) {
         auto* button = dynamic_cast<TuxStandardPopupMenuBarButton*>(m.FindItemByName(name));
@@ -115,8 +124,8 @@ void MainWindowBars::ShowWindows() {
     {
         // As while loading: docked bars keep the rows the model gives them.
         BarsLoadingScope loading(bars);
-        for (TuxBar* bar : Toolbars())
-            if (bar->Visible()) {
+        for (int i = 0; i < bars.Count(); ++i)
+            if (TuxBar* bar = &bars.Items(i); bar->Visible()) {
                 bar->SetVisible(false);
                 bar->SetVisible(true);
             }
@@ -136,6 +145,8 @@ MainWindowBars::~MainWindowBars() {
         w = nullptr;
     }
     manager_.reset();
+    ports_.clear();
+    menuWindows_.reset();
     batchButtons_.clear();
     adapters_.clear();
 }
@@ -182,8 +193,11 @@ void MainWindowBars::InstallWindowMaker() {
     auto maker = bars.WindowMaker;
     bars.WindowMaker = [this, maker](TuxBar& Bar) {
         std::unique_ptr<TuxBarWindow> w = maker(Bar);
-        if (auto* q = dynamic_cast<TuxBarQtWindow*>(w.get()); q != nullptr && q->Control() != nullptr)
+        if (auto* q = dynamic_cast<TuxBarQtWindow*>(w.get()); q != nullptr && q->Control() != nullptr) {
             q->Control()->Images = images_;
+            // A maximised document's system menu and buttons show on the main menu bar.
+            if (Bar.IsMainMenu()) q->Control()->MdiArea = &main_.MdiArea();
+        }
         return w;
     };
 }
@@ -258,20 +272,6 @@ void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
         bar->ItemLinks().Add().SetItem(&b);
         batchButtons_.push_back(&b);
     }
-}
-
-void MainWindowBars::SetDropDownMenu(std::string_view Command, QMenu* Menu) {
-    auto* button = dynamic_cast<TuxBarButton*>(manager_->FindItemByName(Command));
-    if (button == nullptr || Menu == nullptr) return;
-    QPointer<QMenu> menu(Menu);
-    button->ShowDropDownMenu = [menu, button](TuxBarPopupMenu&, const TuxBarButton::DropDownRequest& Request) {
-        if (menu) menu->exec(QPoint(Request.X, Request.Y));
-        // The menu has closed: the arrows that show it open come up again.
-        for (int i = 0; i < button->LinkCount(); ++i)
-            if (TuxBarItemLink* l = button->Links(i))
-                if (auto* c = dynamic_cast<TuxBarButtonControl*>(l->Control()); c != nullptr && c->DroppedDown)
-                    c->DropDownClosed();
-    };
 }
 
 void MainWindowBars::SetReadouts(const std::string& Position, const std::string& Position2,

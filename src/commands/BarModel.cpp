@@ -69,8 +69,10 @@ public:
         mainMenu.SetIsMainMenu(true);
         mainMenu.SetDockingStyle(dsTop);
         mainMenu.SetVisible(true);
-        // Each docked toolbar starts in a row of its own below the ones before it on its side.
-        int rows[5] = {1, 0, 0, 0, 0};
+        // Each docked toolbar starts in a row of its own below the ones before it on its side;
+        // the main menu bar has the top row.
+        int rows[5] = {};
+        rows[dsTop] = 1;
         // Toolbars first, so the sub-menus find the bars they tear off into.
         for (const BarDefinition& def : MainToolbars()) {
             TuxBar& bar = m_.AddBar(def.Name);

@@ -1,7 +1,9 @@
 // The main window's toolbars on the bar framework, offscreen: the bars in the edge dock sites
 // around the MDI area, View > Toolbars, the stored layout across a restart (and the designed
 // layout of four bars for settings of another version), a bar dragged off to float and back.
+#include <QApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "bars/BarFrame.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "bars/Bars.h"
 #include "bars/StandardPopupMenuButton.h"
 #include "core/SettingsStore.h"
@@ -135,8 +138,8 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
     }
     // Each bar of one side starts in a row of its own, in the order of the definition.
     EXPECT_LT(FrameOf(*main, "Standard Toolbar")->y(), FrameOf(*main, "Display Toolbar")->y());
-    EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 0);
-    EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 1);
+    EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 1);
+    EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 2);
     // The menus stay on the main window's own menu bar for now.
     EXPECT_NE(qobject_cast<QMenuBar*>(main->menuWidget()), nullptr);
     EXPECT_EQ(FrameOf(*main, "Main Menu"), nullptr);
@@ -341,6 +344,37 @@ TEST_F(MainWindowBarsTest, TheUndoArrowListsTheStepsAndTheRowPointedAtUndoesThat
             << press;
     }
     EXPECT_EQ(StoredSteps(doc.Doc().RedoStack), 3);  // closed without a choice
+}
+
+
+TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClosesIt) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    main->Commands().UpdateAll();
+    auto* yAxis = dynamic_cast<TuxBarButton*>(main->Bars().Manager().FindItemByName("actSetYAxis"));
+    ASSERT_NE(yAxis, nullptr);
+    TuxBarPopupMenu* menu = yAxis->DropDownMenu();
+    ASSERT_NE(menu, nullptr);
+    TuxBarItemLinks& palette = main->Bars().Bar("Tool Palette")->ItemLinks();
+    TuxBarItemLink* link = nullptr;
+    for (int i = 0; i < palette.Count(); ++i)
+        if (palette[i]->Item() == yAxis) link = palette[i];
+    ASSERT_NE(link, nullptr);
+    TuxBarControl& bar = FrameOf(*main, "Tool Palette")->Control();
+    // The arrow of a vertical bar's button is its right part.
+    const QPoint arrow(link->ItemRect.Right - 3, (link->ItemRect.Top + link->ItemRect.Bottom) / 2);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return menu->PoppedUp(); }));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
+    EXPECT_TRUE(menu->PoppedUp());
+    // A press on a child widget of the main window (not a window of its own), delivered to it as
+    // the window system's press is, closes the menu.
+    QWidget* viewport = main->MdiArea().viewport();
+    const QPoint local(viewport->width() - 5, viewport->height() - 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(viewport->mapToGlobal(local)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !menu->PoppedUp(); }));
 }
 
 }  // namespace

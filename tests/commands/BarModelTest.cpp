@@ -56,6 +56,11 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
     EXPECT_TRUE(windows->ShowCheck);
     ASSERT_NE(m.FindItemByName("actSearchPeaks"), nullptr);
     EXPECT_EQ(m.FindItemByName("actOpenDoc")->ShortCut(), scCtrl | 'O');
+    // The main menu bar has the top row; the toolbars docked at the top follow it row by row.
+    EXPECT_EQ(main->Row(), 0);
+    EXPECT_EQ(m.FindBar("Standard Toolbar")->Row(), 1);
+    EXPECT_EQ(m.FindBar("Display Toolbar")->Row(), 2);
+    EXPECT_EQ(m.FindBar("Tool Palette")->Row(), 0);
     // The Standard Toolbar ends in Cut, Copy, Paste, Undo, Redo (with their step lists), Exit.
     const TuxBarItemLinks& standardLinks = m.FindBar("Standard Toolbar")->ItemLinks();
     std::vector<std::string> last;
