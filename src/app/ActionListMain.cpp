@@ -522,6 +522,7 @@ void ActionListMain::RebuildReportActions() {
             reportActions_.push_back(a);
         }
     }
+    if (bars_ != nullptr) bars_->SetReportButtons(reportActions_);
 }
 
 // ---- Window helpers ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "bars/BarItemLinks.h"
 #include "bars/BarLayoutStore.h"
 #include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "bars/Bars.h"
 #include "bars/ButtonControl.h"
 #include "bars/DockSites.h"
@@ -148,6 +149,9 @@ MainWindowBars::~MainWindowBars() {
     ports_.clear();
     menuWindows_.reset();
     batchButtons_.clear();
+    reportButtons_.clear();
+    batchAdapters_.clear();
+    reportAdapters_.clear();
     adapters_.clear();
 }
 
@@ -255,9 +259,11 @@ void MainWindowBars::ApplySettings() {
 }
 
 void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
-    TuxBar* bar = Bar(kBatchesToolbar);
     for (TuxBarButton* b : batchButtons_) manager_->DeleteItem(*b);
     batchButtons_.clear();
+    batchAdapters_.clear();
+    TuxBar* bar = Bar(kBatchesToolbar);
+    auto* tools = dynamic_cast<TCustomuxBarSubItem*>(manager_->FindItemByName("mniTools"));
     if (bar == nullptr) return;
     // The links go in while the bar does not redraw; it is laid out once at the end.
     bar->SetLockUpdate(true);
@@ -267,10 +273,34 @@ void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
     } unlock{bar};
     for (QAction* a : Actions) {
         auto& b = manager_->Add<TuxBarButton>(a->objectName().toStdString(), 0);
-        b.SetAction(&AdapterOf(*a));
+        batchAdapters_.push_back(std::make_unique<QtBarAction>(*a));
+        b.SetAction(batchAdapters_.back().get());
         b.SetPaintStyle(psCaptionGlyph);
         bar->ItemLinks().Add().SetItem(&b);
+        // After the Tools menu's own entries, the first batch opening a group.
+        if (tools != nullptr) {
+            TuxBarItemLink& link = tools->ItemLinks().Add();
+            link.SetItem(&b);
+            link.SetBeginGroup(batchButtons_.empty());
+        }
         batchButtons_.push_back(&b);
+    }
+}
+
+void MainWindowBars::SetReportButtons(const std::vector<QAction*>& Actions) {
+    for (TuxBarButton* b : reportButtons_) manager_->DeleteItem(*b);
+    reportButtons_.clear();
+    reportAdapters_.clear();
+    auto* rtf = dynamic_cast<TCustomuxBarSubItem*>(manager_->FindItemByName("mniCreateRTFReport"));
+    auto* word = dynamic_cast<TCustomuxBarSubItem*>(manager_->FindItemByName("mniCreateWordReport"));
+    for (QAction* a : Actions) {
+        const std::string name = a->objectName().toStdString();
+        TCustomuxBarSubItem* menu = name.rfind("actRTFReport", 0) == 0 ? rtf : word;
+        auto& b = manager_->Add<TuxBarButton>(name, 0);
+        reportAdapters_.push_back(std::make_unique<QtBarAction>(*a));
+        b.SetAction(reportAdapters_.back().get());
+        if (menu != nullptr) menu->ItemLinks().Add().SetItem(&b);
+        reportButtons_.push_back(&b);
     }
 }
 

@@ -70,8 +70,12 @@ public:
     // The toolbars of View ▸ Toolbars: every bar but the main menu bar, in collection order.
     std::vector<TuxBar*> Toolbars() const;
 
-    // The per-batch actions become buttons on the "Batches Toolbar" (the old ones go).
+    // The per-batch actions become buttons on the "Batches Toolbar" and entries after the Tools
+    // menu's own (the old ones go).
     void SetBatchButtons(const std::vector<QAction*>& Actions);
+    // The per-report actions ("actRTFReport<n>", "actWordReport<n>") become the entries of
+    // "Create &RTF Report" and "Create &Word Report" (the old ones go).
+    void SetReportButtons(const std::vector<QAction*>& Actions);
     // The three read-outs of the "Display Toolbar" (record text).
     void SetReadouts(const std::string& Position, const std::string& Position2, const std::string& Intensity);
 
@@ -136,7 +140,8 @@ private:
     std::array<BarDockSiteWidget*, 5> sites_{};
     // The image keys of the commands' pictures, indexed by the actions' "imageIndex".
     std::vector<std::string> images_;
-    std::vector<TuxBarButton*> batchButtons_;
+    std::vector<TuxBarButton*> batchButtons_, reportButtons_;
+    std::vector<std::unique_ptr<QtBarAction>> batchAdapters_, reportAdapters_;
     std::array<TuxBarButton*, 3> readouts_{};
     bool windowsShown_ = false;
     // The plain popup menus of Undo and Redo, with the entries they showed last.
