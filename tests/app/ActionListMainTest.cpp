@@ -26,11 +26,15 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "app/MainWindowBars.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
+#include "document/DocumentReports.h"
 #include "document/ScanTransfer.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -477,9 +481,13 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
         batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"));
         batches->SaveToRegistry();
         auto reports = TColPSReportSettings::Create();
-        reports->StoreParameterSet(reports->CopyCurrentAs("Phases"));
+        reports->StoreParameterSet(reports->CopyCurrentAs("R&D Phases"));
         reports->SaveToRegistry();
     }
+    std::vector<RecordingReport::Call> reportCalls;
+    main.ProgramWorkspace().SetReportFactory([&reportCalls](ReportKind Kind) {
+        return std::make_unique<RecordingReport>(Kind, reportCalls, "");
+    });
     commands.UpdateAll();
     EXPECT_EQ(commands.BatchActions().size(), batchesBefore);  // not flagged yet
     commands.SetBatchActionsChanged();
@@ -501,11 +509,38 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
         if (auto* a = dynamic_cast<const QtBarAction*>(batchLinks[i]->Item()->Action()); a && a->Target() == demo)
             onToolbar = true;
     EXPECT_TRUE(onToolbar);
+    // The bars' menus hold them too: the batches after the Tools entries, opening a group; the
+    // report definitions in the two Create Report menus, in the order of the names.
+    auto linksOf = [&main](const char* subItem) {
+        std::vector<const TuxBarItemLink*> links;
+        auto* sub = dynamic_cast<TCustomuxBarSubItem*>(main.Bars().Manager().FindItemByName(subItem));
+        if (sub != nullptr)
+            for (int i = 0; i < sub->ItemLinks().Count(); ++i) links.push_back(sub->ItemLinks()[i]);
+        return links;
+    };
+    const auto tools = linksOf("mniTools");
+    ASSERT_GE(tools.size(), batchesBefore + 1);
+    const TuxBarItemLink* firstBatch = tools[tools.size() - commands.BatchActions().size()];
+    EXPECT_EQ(firstBatch->Item()->Name, "actUserBatch0");
+    EXPECT_TRUE(firstBatch->BeginGroup());
+    for (const char* menu : {"mniCreateRTFReport", "mniCreateWordReport"}) {
+        const auto reports = linksOf(menu);
+        EXPECT_EQ(reports.size(), commands.ReportActions().size() / 2) << menu;
+        bool listed = false;
+        for (const TuxBarItemLink* l : reports) listed = listed || l->Item()->Caption() == "R&D Phases";
+        EXPECT_TRUE(listed) << menu;
+    }
     EXPECT_FALSE(demo->isEnabled());
     main.OpenFile(Scan("CORUNDUM.RD"));
     commands.UpdateAll();
     EXPECT_TRUE(demo->isEnabled());
     for (QAction* a : commands.ReportActions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // A report definition runs under its stored name, "&" and all; its caption is that name.
+    for (QAction* a : commands.ReportActions())
+        if (a->text() == "R&D Phases" && a->objectName().startsWith("actRTFReport")) a->trigger();
+    ASSERT_EQ(reportCalls.size(), 1u);
+    EXPECT_EQ(reportCalls[0].Kind, ReportKind::RichText);
+    EXPECT_EQ(reportCalls[0].SettingsName, "R&D Phases");
     // The batch runs on the active document under its caption as it stands.
     demo->trigger();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));

@@ -160,15 +160,6 @@ DragHit HitTestBarWindows(const TuxBarManager& Manager, QPoint Global, const Tux
     return h;
 }
 
-bool OutsideOpenMenuWindows(BarPoint Screen) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* menu = qobject_cast<TuxBarSubMenuControl*>(w);
-        if (menu != nullptr && menu->isVisible() && !menu->Closing() && menu->geometry().contains(Screen.X, Screen.Y))
-            return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- library popup
 
 LibraryPopup::LibraryPopup(TuxBarManager& Manager)

@@ -35,9 +35,6 @@ TCustomuxBarControl* BarWindowAt(const TuxBarManager& Manager, QPoint Global);
 // is that last control itself, so such a drop leaves it where it is.
 DragHit HitTestBarWindows(const TuxBarManager& Manager, QPoint Global, const TuxBarItemLink* Dragged = nullptr);
 
-// The screen point lies outside every open popup menu window (a press there closes the menus).
-bool OutsideOpenMenuWindows(BarPoint Screen);
-
 // The window of a library popup: its entries take keys and clicks while the manager customises.
 class LibraryPopupWindow : public TuxBarSubMenuControl {
     Q_OBJECT
