@@ -24,6 +24,7 @@
 #include "bars/BarManager.h"
 #include "bars/Bars.h"
 #include "core/HelpRouter.h"
+#include "core/SettingsStore.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeDialog.h"
@@ -188,6 +189,18 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedFromTheDialogOntoAToolbarBecome
     ASSERT_EQ(bar->ItemLinks().Count(), count + 1);
     EXPECT_EQ(bar->ItemLinks()[count]->Item(), item);
     EXPECT_FALSE(RectEmpty(bar->ItemLinks()[count]->ItemRect)) << "the new button is not shown";
+
+    // The new button is there again after a restart.
+    const std::string name = item->Name;
+    d->close();
+    main_.reset();
+    SaveUserRegistry();
+    ReleaseUserRegistry();
+    main_ = std::make_unique<TfrmMain>();
+    bar = main_->Bars().Bar("Standard Toolbar");
+    ASSERT_EQ(bar->ItemLinks().Count(), count + 1);
+    ASSERT_NE(bar->ItemLinks()[count]->Item(), nullptr);
+    EXPECT_EQ(bar->ItemLinks()[count]->Item()->Name, name);
 }
 
 // Presses reach the bars through the program's application filter: an entry of an open popup
