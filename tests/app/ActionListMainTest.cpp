@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -26,8 +25,16 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
+#include "bars/Bars.h"
+#include "app/MainWindowBars.h"
+#include "ui/bars/QtBarAction.h"
+#include "ui/bars/ToolbarWindow.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
+#include "document/DocumentReports.h"
 #include "document/ScanTransfer.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -163,8 +170,8 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
     EXPECT_EQ(file->actions().front(), commands.Action("actCreateNewDoc"));
     EXPECT_EQ(file->actions().back(), commands.Action("actCloseAllExit"));
     ASSERT_NE(commands.Toolbar("Pattern Toolbar"), nullptr);
-    EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->isVisibleTo(&main));
-    EXPECT_EQ(main.toolBarArea(commands.Toolbar("Tool Palette")), Qt::LeftToolBarArea);
+    EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->Visible());
+    EXPECT_EQ(commands.Toolbar("Tool Palette")->DockingStyle(), dsLeft);
 }
 
 // Every command on a toolbar shows the program's own picture of its image key (hand-overs
@@ -194,12 +201,12 @@ TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
     }
 }
 
-TEST_F(ActionListTest, ABarHiddenAtTheStartGetsItsButtonsOnceWhenFirstShown) {
+TEST_F(ActionListTest, AHiddenBarGetsItsWindowWhenShownWithTheCommandsButtons) {
     TfrmMain main({"/Q"});
     main.show();
-    QToolBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
+    TuxBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
     ASSERT_NE(toolbox, nullptr);
-    EXPECT_TRUE(toolbox->actions().isEmpty());
+    EXPECT_EQ(ToolbarWindowOf(*toolbox), nullptr);
     // Shown, hidden and shown again (as the Toolbars list does): the buttons of the definition,
     // in its order, once.
     QStringList expected;
@@ -207,16 +214,23 @@ TEST_F(ActionListTest, ABarHiddenAtTheStartGetsItsButtonsOnceWhenFirstShown) {
         if (def.Name == "XRD Toolbox")
             for (const std::string& name : CommandsOf(def.Entries)) expected << QString::fromStdString(name);
     for (int round = 0; round < 2; ++round) {
-        toolbox->show();
-        toolbox->hide();
+        toolbox->SetVisible(true);
+        toolbox->SetVisible(false);
     }
-    toolbox->show();
+    toolbox->SetVisible(true);
+    ASSERT_NE(ToolbarWindowOf(*toolbox), nullptr);
     QStringList names;
-    for (QAction* a : toolbox->actions()) names << a->objectName();
+    const QtBarAction* first = nullptr;
+    for (int i = 0; i < toolbox->ItemLinks().Count(); ++i) {
+        TuxBarItem* item = toolbox->ItemLinks()[i]->Item();
+        names << QString::fromStdString(item->Name);
+        if (i == 0) first = dynamic_cast<const QtBarAction*>(item->Action());
+    }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(names.size(), 13);
-    // The actions are the commands' own: their shortcuts and enable rules are the same.
-    EXPECT_EQ(toolbox->actions().front(), main.Commands().Action("actFitProfile"));
+    // The buttons run the commands' own actions: their shortcuts and enable rules are the same.
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Target(), main.Commands().Action("actFitProfile"));
 }
 
 TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
@@ -346,14 +360,16 @@ TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
         EXPECT_TRUE(r.isEmpty()) << name;
     }
     // On a shown toolbar the button gives the rectangle.
-    QToolBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
-    toolbox->show();
-    QApplication::processEvents();
+    TuxBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
+    toolbox->SetVisible(true);
+    TuxBarQtWindow* window = ToolbarWindowOf(*toolbox);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return window->Control()->isVisible(); }));
     // Search Peaks is the toolbox's second button.
     const QRect r = main.Commands().GetActionMenuRect("actSearchPeaks");
     EXPECT_EQ(r.size(), QSize(20, 20));
-    EXPECT_EQ(r.topLeft(),
-              toolbox->widgetForAction(main.Commands().Action("actSearchPeaks"))->mapToGlobal(QPoint(0, 0)));
+    const TRect link = toolbox->ItemLinks()[1]->ItemRect;
+    EXPECT_EQ(r.topLeft(), window->Control()->mapToGlobal(QPoint(link.Left, link.Top)));
 }
 
 TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
@@ -465,9 +481,13 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
         batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"));
         batches->SaveToRegistry();
         auto reports = TColPSReportSettings::Create();
-        reports->StoreParameterSet(reports->CopyCurrentAs("Phases"));
+        reports->StoreParameterSet(reports->CopyCurrentAs("R&D Phases"));
         reports->SaveToRegistry();
     }
+    std::vector<RecordingReport::Call> reportCalls;
+    main.ProgramWorkspace().SetReportFactory([&reportCalls](ReportKind Kind) {
+        return std::make_unique<RecordingReport>(Kind, reportCalls, "");
+    });
     commands.UpdateAll();
     EXPECT_EQ(commands.BatchActions().size(), batchesBefore);  // not flagged yet
     commands.SetBatchActionsChanged();
@@ -482,12 +502,45 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     EXPECT_TRUE(demo->objectName().startsWith("actUserBatch"));
     EXPECT_EQ(demo->statusTip(), "Execute User Batch: A&B Demo");
     EXPECT_TRUE(commands.Menu("&Tools")->actions().contains(demo));
-    EXPECT_TRUE(commands.Toolbar("Batches Toolbar")->actions().contains(demo));
+    // ... and a button on the Batches Toolbar that runs it.
+    const TuxBarItemLinks& batchLinks = commands.Toolbar("Batches Toolbar")->ItemLinks();
+    bool onToolbar = false;
+    for (int i = 0; i < batchLinks.Count(); ++i)
+        if (auto* a = dynamic_cast<const QtBarAction*>(batchLinks[i]->Item()->Action()); a && a->Target() == demo)
+            onToolbar = true;
+    EXPECT_TRUE(onToolbar);
+    // The bars' menus hold them too: the batches after the Tools entries, opening a group; the
+    // report definitions in the two Create Report menus, in the order of the names.
+    auto linksOf = [&main](const char* subItem) {
+        std::vector<const TuxBarItemLink*> links;
+        auto* sub = dynamic_cast<TCustomuxBarSubItem*>(main.Bars().Manager().FindItemByName(subItem));
+        if (sub != nullptr)
+            for (int i = 0; i < sub->ItemLinks().Count(); ++i) links.push_back(sub->ItemLinks()[i]);
+        return links;
+    };
+    const auto tools = linksOf("mniTools");
+    ASSERT_GE(tools.size(), batchesBefore + 1);
+    const TuxBarItemLink* firstBatch = tools[tools.size() - commands.BatchActions().size()];
+    EXPECT_EQ(firstBatch->Item()->Name, "actUserBatch0");
+    EXPECT_TRUE(firstBatch->BeginGroup());
+    for (const char* menu : {"mniCreateRTFReport", "mniCreateWordReport"}) {
+        const auto reports = linksOf(menu);
+        EXPECT_EQ(reports.size(), commands.ReportActions().size() / 2) << menu;
+        bool listed = false;
+        for (const TuxBarItemLink* l : reports) listed = listed || l->Item()->Caption() == "R&D Phases";
+        EXPECT_TRUE(listed) << menu;
+    }
     EXPECT_FALSE(demo->isEnabled());
     main.OpenFile(Scan("CORUNDUM.RD"));
     commands.UpdateAll();
     EXPECT_TRUE(demo->isEnabled());
     for (QAction* a : commands.ReportActions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // A report definition runs under its stored name, "&" and all; its caption is that name.
+    for (QAction* a : commands.ReportActions())
+        if (a->text() == "R&D Phases" && a->objectName().startsWith("actRTFReport")) a->trigger();
+    ASSERT_EQ(reportCalls.size(), 1u);
+    EXPECT_EQ(reportCalls[0].Kind, ReportKind::RichText);
+    EXPECT_EQ(reportCalls[0].SettingsName, "R&D Phases");
     // The batch runs on the active document under its caption as it stands.
     demo->trigger();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));

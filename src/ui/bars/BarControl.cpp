@@ -16,6 +16,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
+#include "bars/Customizing.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/QtBarCanvas.h"
 
@@ -109,6 +110,9 @@ TCustomuxBarControl::TCustomuxBarControl(TuxBarManager& Manager, TuxBarItemLinks
     if (Parent == nullptr) setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setMouseTracking(true);
     setAutoFillBackground(false);
+    // While a manager customises, the mouse still reaches its bar windows (and nothing else of
+    // its forms).
+    BarEventFilter::MarkAsBarWindow(*this);
     setVisible(false);
     setGeometry(100, 100, 50, 30);
     links_->SetBarControl(this);
@@ -627,7 +631,10 @@ void TCustomuxBarControl::HandleLeftDown(BarPoint P) {
 }
 
 void TCustomuxBarControl::HandleRightDown(BarPoint P) {
-    if (!IsCustomizing()) return;
+    if (!IsCustomizing()) {
+        if (IsToolbar() && ToolbarsPopupOpener) ToolbarsPopupOpener(*this, ClientToScreen(P));
+        return;
+    }
     const std::weak_ptr<const char> self = Lifetime();
     if (selected_ != nullptr && selected_->IsDroppedDown()) selected_->Deactivate(true);
     if (!Alive(self)) return;
@@ -639,6 +646,7 @@ void TCustomuxBarControl::HandleRightDown(BarPoint P) {
         RepaintControl(*c);
     }
     if (OnCustomizingPopup) OnCustomizingPopup(c != nullptr ? c->Link : nullptr, ClientToScreen(P));
+    else if (CustomizingPopupOpener) CustomizingPopupOpener(*this, c != nullptr ? c->Link : nullptr, ClientToScreen(P));
 }
 
 void TCustomuxBarControl::HandleMouseMove(BarPoint P) {
@@ -664,6 +672,7 @@ void TCustomuxBarControl::HandleMouseMove(BarPoint P) {
             if (link != nullptr && link->Control() != nullptr && CustomizingSelection.Get() == link->Control())
                 CustomizingSelection.Set(nullptr);
             if (link != nullptr && OnStartDrag) OnStartDrag(*link);
+            else if (link != nullptr && LinkDragStarter) LinkDragStarter(*this, *link);
         }
         return;
     }
@@ -795,6 +804,39 @@ void TCustomuxBarControl::paintEvent(QPaintEvent*) {
         else if (TuxBarItemControl* c = CustomizingSelection.Get(); c != nullptr && c->Parent == this) framed = c;
         if (framed != nullptr) PaintCustomizingFrame(painter, *framed);
     }
+    PaintDropMark(painter);
+}
+
+// ---------------------------------------------------------------- the drop mark
+
+void TCustomuxBarControl::SetDropMark(TuxBarItemControl* Control, bool FarSide, bool Vertical) {
+    TuxBarItemControl* old = dropMark_.Get();
+    if (old == Control && FarSide == dropMarkFar_ && Vertical == dropMarkVertical_) return;
+    if (old != nullptr)
+        if (auto* w = dynamic_cast<TCustomuxBarControl*>(old->Parent)) w->update();
+    dropMark_.Set(Control);
+    dropMarkFar_ = FarSide;
+    dropMarkVertical_ = Vertical;
+    if (Control != nullptr)
+        if (auto* w = dynamic_cast<TCustomuxBarControl*>(Control->Parent)) w->update();
+}
+
+void TCustomuxBarControl::PaintDropMark(QPainter& Painter) {
+    const TuxBarItemControl* c = dropMark_.Get();
+    if (c == nullptr || c->Parent != this) return;
+    const TRect r = GetItemRect(c);
+    if (RectEmpty(r)) return;
+    Painter.save();
+    Painter.setClipping(false);
+    // Inverted over whatever lies below, so the mark shows on every background.
+    Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Painter.setPen(QPen(Qt::white, 1));
+    for (const BarLine& l : DropMarkLines(r, dropMarkFar_, dropMarkVertical_)) {
+        // The lines end before their second point, as the system's polylines do.
+        const BarPoint end = l.A.X == l.B.X ? BarPoint{l.B.X, l.B.Y - 1} : BarPoint{l.B.X - 1, l.B.Y};
+        Painter.drawLine(l.A.X, l.A.Y, end.X, end.Y);
+    }
+    Painter.restore();
 }
 
 // ---------------------------------------------------------------- customising drops

@@ -86,6 +86,18 @@ public:
     std::function<void(TuxBarItemLink*, BarPoint Screen)> OnCustomizingPopup;
     // The manager's customising selection (a control of any bar window).
     static inline BarControlRef CustomizingSelection;
+    // The program's customising windows, for the bar windows that have no hand-over of their own:
+    // a link picked up while customising, a right click while customising (the customising popup)
+    // and outside it on a toolbar (the toolbars popup).
+    static inline std::function<void(TCustomuxBarControl&, TuxBarItemLink&)> LinkDragStarter;
+    static inline std::function<void(TCustomuxBarControl&, TuxBarItemLink*, BarPoint Screen)> CustomizingPopupOpener;
+    static inline std::function<void(TCustomuxBarControl&, BarPoint Screen)> ToolbarsPopupOpener;
+
+    // ---- The drop mark of a command drag: the window that shows Control paints the I-beam at
+    // its near or far side (nullptr: no mark anywhere). Painting it twice erases nothing: the
+    // window repaints whenever the mark moves.
+    static void SetDropMark(TuxBarItemControl* Control, bool FarSide, bool Vertical);
+    static TuxBarItemControl* DropMarkControl() { return dropMark_.Get(); }
 
     // ---- Operations
     void CreateControls();
@@ -209,6 +221,10 @@ private:
     static bool Alive(const std::weak_ptr<const char>& Token) { return !Token.expired(); }
     void PaintCustomizingFrame(QPainter& Painter, const TuxBarItemControl& Control);
     TuxBarItemLink* LinkOf(const TuxBarItemControl* Control) const;
+
+    void PaintDropMark(QPainter& Painter);
+    static inline BarControlRef dropMark_;
+    static inline bool dropMarkFar_ = false, dropMarkVertical_ = false;
 
     TuxBarManager* manager_;
     TuxBarItemLinks* links_;

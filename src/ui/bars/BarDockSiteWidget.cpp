@@ -1,6 +1,7 @@
 #include "ui/bars/BarDockSiteWidget.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace qv {
 
@@ -45,6 +46,22 @@ void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     UpdateBounds();
+}
+
+void BarDockSiteWidget::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::RightButton && OnRightClick) {
+        OnRightClick(*this, Event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(Event);
+}
+
+void BarDockSiteWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::LeftButton && OnDoubleClick) {
+        OnDoubleClick(*this, Event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(Event);
 }
 
 bool BarDockSiteWidget::eventFilter(QObject* Watched, QEvent* Event) {

@@ -3,6 +3,7 @@
 // window move or resize, and takes the thickness the site's rows need (the site's AdjustSize).
 // Docked toolbar windows are its children.
 #include <QWidget>
+#include <functional>
 
 #include "bars/DockSites.h"
 
@@ -16,11 +17,16 @@ public:
     TuxDockControl& Site() const { return *site_; }
     // The site's Bounds from the widget's place on the screen.
     void UpdateBounds();
+    // The program's answers to a right click (the toolbars popup) and a left double click (the
+    // customising dialog) on the free part of a site; Global: the cursor on the screen.
+    static inline std::function<void(BarDockSiteWidget&, QPoint Global)> OnRightClick, OnDoubleClick;
 
 protected:
     void moveEvent(QMoveEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -21,6 +21,7 @@ CommandDragLoop::CommandDragLoop(TuxBarManager& Manager, TuxBarItem& Item, TuxBa
 }
 
 CommandDragLoop::~CommandDragLoop() {
+    if (running_) TCustomuxBarControl::SetDropMark(nullptr, false, false);
     if (running_) {
         drag_.Cancel();
         running_ = false;
@@ -45,6 +46,7 @@ void CommandDragLoop::ShowCursor() {
 void CommandDragLoop::End(DropResult Result) {
     if (!running_) return;
     running_ = false;
+    TCustomuxBarControl::SetDropMark(nullptr, false, false);
     if (cursorSet_) QApplication::restoreOverrideCursor();
     cursorSet_ = false;
     qApp->removeEventFilter(this);
@@ -52,7 +54,45 @@ void CommandDragLoop::End(DropResult Result) {
         if (QWidget::mouseGrabber() == grabber_) grabber_->releaseMouse();
         if (QWidget::keyboardGrabber() == grabber_) grabber_->releaseKeyboard();
     }
+    // The windows whose links changed make their controls again and take their new size: the
+    // target of a new, moved or copied link, and the bar a link was moved off or deleted from.
+    if (Result == DropResult::Added || Result == DropResult::Moved || Result == DropResult::Copied)
+        if (TuxBarItemLink* made = drag_.DroppedLink())
+            if (auto* target = dynamic_cast<TCustomuxBarControl*>(made->Collection().BarControl())) {
+                target->Relayout();
+                // The new control is the customising selection.
+                if (made->Control() != nullptr) target->SetSelectedControl(made->Control());
+            }
+    if (Result == DropResult::Moved || Result == DropResult::Deleted) {
+        TCustomuxBarControl* source =
+            SourceWindow != nullptr ? SourceWindow.data() : qobject_cast<TCustomuxBarControl*>(grabber_.data());
+        if (source != nullptr) source->Relayout();
+    }
     if (OnFinished) OnFinished(Result);
+}
+
+void CommandDragLoop::Follow(const DragHit* Hit) {
+    TuxBarItemControl* mark = nullptr;
+    bool vertical = false;
+    if (drag_.MarkShown() && drag_.Mark().Link != nullptr) mark = drag_.Mark().Link->Control();
+    if (auto* w = mark != nullptr ? dynamic_cast<TCustomuxBarControl*>(mark->Parent) : nullptr)
+        vertical = w->IsPopupWindow() || w->IsVerticalToolbar();
+    else
+        mark = nullptr;
+    TCustomuxBarControl::SetDropMark(mark, drag_.Mark().FarSide, vertical);
+    if (Hit == nullptr || Hit->MenuScrolling) return;
+    TuxBarItemControl* c = Hit->At == DragHit::Where::Bar && Hit->Link != nullptr ? Hit->Link->Control() : nullptr;
+    if (c == target_.Get()) return;
+    target_.Set(c);
+    auto* w = c != nullptr ? dynamic_cast<TCustomuxBarControl*>(c->Parent) : nullptr;
+    if (w == nullptr) return;
+    const std::weak_ptr<const char> life = c->Lifetime();
+    // Another control of the same window closes the sub-menu the drag opened there.
+    TuxBarItemControl* old = w->SelectedControl();
+    if (old != nullptr && old != c && old->HasSubMenu() && old->Active()) old->Deactivate(true);
+    if (life.expired()) return;
+    w->SetSelectedControl(c);
+    if (!life.expired() && c->HasSubMenu() && !c->Active()) c->Activate(true);
 }
 
 bool CommandDragLoop::eventFilter(QObject* Watched, QEvent* Event) {
@@ -72,8 +112,11 @@ bool CommandDragLoop::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
         case QEvent::MouseMove: {
             last_ = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
-            drag_.Move(hitTest_ ? hitTest_(last_) : DragHit{});
+            const DragHit hit = hitTest_ ? hitTest_(last_) : DragHit{};
+            drag_.Move(hit);
             ShowCursor();
+            Follow(&hit);
+            if (!running_) return true;
             if (OnMoved) OnMoved();
             return true;
         }
@@ -90,6 +133,7 @@ bool CommandDragLoop::eventFilter(QObject* Watched, QEvent* Event) {
             if (k->key() == Qt::Key_Control) {
                 drag_.SetCtrl(Event->type() == QEvent::KeyPress);
                 ShowCursor();
+                Follow(nullptr);
                 if (OnMoved) OnMoved();
             } else if (k->key() == Qt::Key_Escape && Event->type() == QEvent::KeyPress) {
                 drag_.Cancel();

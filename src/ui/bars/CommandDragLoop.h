@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bars/Customizing.h"
+#include "ui/bars/BarControl.h"
 
 namespace qv {
 
@@ -26,6 +27,9 @@ public:
     std::function<void(DropResult)> OnFinished;
     // After every move: the drag's state changed (the dialog shows the category under the cursor).
     std::function<void()> OnMoved;
+    // The bar window a dragged link was picked up from (it is laid out again when the link leaves
+    // it); unset: the grabbing widget, when it is a bar window.
+    QPointer<TCustomuxBarControl> SourceWindow;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -33,6 +37,9 @@ protected:
 private:
     void ShowCursor();
     void End(DropResult Result);
+    // The target bar window paints the mark where the drag shows it; the control under the
+    // cursor becomes its window's selection, and a sub-item opens its menu to drop into.
+    void Follow(const DragHit* Hit);
 
     CommandDrag drag_;
     QPointer<QWidget> grabber_;
@@ -40,6 +47,7 @@ private:
     QPoint last_;
     bool running_ = true;
     bool cursorSet_ = false;
+    BarControlRef target_;
 };
 
 }  // namespace qv

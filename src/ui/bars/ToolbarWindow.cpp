@@ -19,6 +19,7 @@
 #include "bars/BarManager.h"
 #include "bars/DockSites.h"
 #include "core/ResourceTexts.h"
+#include "ui/bars/BarEventFilter.h"
 #include "ui/bars/EditWidthSizing.h"
 
 namespace qv {
@@ -111,6 +112,7 @@ bool TuxBarControl::IsLastControl(const TuxBarItemControl& Control) const {
 void TuxBarControl::SetMarkState(int Value) {
     if (IsCustomizing() || Value == MarkState) return;
     markTimer_.stop();
+    const bool wasPressed = MarkState == 2;
     MarkState = Value;
     BarHints* hints = Library().Hints;
     if (Value == 1) {
@@ -122,6 +124,7 @@ void TuxBarControl::SetMarkState(int Value) {
     }
     if (DockingStyle == BarDock::None) frame_->update();
     else update();
+    if ((Value == 2) != wasPressed && MarkPressWatcher) MarkPressWatcher(*this, Value == 2);
 }
 
 TuxBarControl::Measured TuxBarControl::MeasureFor(TuxBarDockingStyle Style) {
@@ -457,6 +460,8 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     setMinimumSize(10, 10);
     setMaximumSize(30000, 30000);
     setWindowTitle(QString::fromLatin1(Bar.Caption().c_str()));
+    // Its border, caption and drag handle take the mouse while the manager customises.
+    BarEventFilter::MarkAsBarWindow(*this);
     control_ = new TuxBarControl(Bar, *this);
 }
 

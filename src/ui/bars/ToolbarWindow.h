@@ -60,6 +60,9 @@ public:
 
     void EnterMenuMode(TuxBarItemControl* Control);
     void LeaveMenuMode();
+    // The mark was pressed (Pressed) or returned from its pressed state: the program's
+    // quick-customise popup opens and closes with it.
+    static inline std::function<void(TuxBarControl&, bool Pressed)> MarkPressWatcher;
 
     // ---- Sizes of the links alone (no frame) for a docking style
     qv::BarSize LinksSizeForWidth(TuxBarDockingStyle Style, int Width);

@@ -1,0 +1,382 @@
+// The main window's toolbars on the bar framework, offscreen: the bars in the edge dock sites
+// around the MDI area, View > Toolbars, the stored layout across a restart (and the designed
+// layout of four bars for settings of another version), a bar dragged off to float and back.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "../common/EventLoopWait.h"
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
+#include "bars/BarFrame.h"
+#include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
+#include "bars/Bars.h"
+#include "bars/StandardPopupMenuButton.h"
+#include "core/SettingsStore.h"
+#include "document/DocumentController.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/ToolbarWindow.h"
+
+namespace qv::test {
+namespace {
+
+QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+
+// While it lives, runs Answer from the event loop each time an undo or redo list shows (from
+// inside the list's own loop).
+class OnUndoList final : public QObject {
+public:
+    explicit OnUndoList(std::function<void(UndoListMenu&)> Answer) : answer_(std::move(Answer)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnUndoList() override { qApp->removeEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show)
+            if (auto* list = qobject_cast<UndoListMenu*>(Watched)) {
+                ++Shown;
+                QMetaObject::invokeMethod(list, [this, list] { answer_(*list); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+private:
+    std::function<void(UndoListMenu&)> answer_;
+};
+
+int StoredSteps(const BackRedoStack& Stack) {
+    int n = 0;
+    for (const TBackRedoSet& s : Stack) n += !s.Caption.empty();
+    return n;
+}
+
+class MainWindowBarsTest : public ShellFixture {
+protected:
+    // A main window shown at a size where every docked bar fits.
+    static std::unique_ptr<TfrmMain> Shown() {
+        auto main = std::make_unique<TfrmMain>();
+        main->setWindowState(Qt::WindowNoState);
+        main->setGeometry(20, 20, 1200, 800);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        return main;
+    }
+    static TuxBarFrame* FrameOf(TfrmMain& Main, std::string_view Bar) {
+        TuxBar* bar = Main.Bars().Bar(Bar);
+        TuxBarQtWindow* w = bar != nullptr ? ToolbarWindowOf(*bar) : nullptr;
+        return w != nullptr ? w->Frame() : nullptr;
+    }
+    // The entries of View > Toolbars as the menu shows them when opened.
+    static QMenu* ToolbarsMenu(TfrmMain& Main) {
+        for (QAction* a : Main.Commands().Menu("&View")->actions())
+            if (a->menu() != nullptr && a->text() == "&Toolbars") {
+                emit a->menu()->aboutToShow();
+                return a->menu();
+            }
+        return nullptr;
+    }
+    static QAction* Entry(QMenu& Menu, const QString& Caption) {
+        for (QAction* a : Menu.actions())
+            if (a->text() == Caption) return a;
+        return nullptr;
+    }
+    // The end of a run as the program has it: the settings file written, the store forgotten.
+    static void Restart(std::unique_ptr<TfrmMain>& Main) {
+        Main.reset();
+        SaveUserRegistry();
+        ReleaseUserRegistry();
+    }
+};
+
+TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
+    auto main = Shown();
+    MainWindowBars& bars = main->Bars();
+    // The sites and the MDI area are laid out by the main window itself.
+    EXPECT_TRUE(main->findChildren<QToolBar*>().isEmpty());
+    EXPECT_EQ(main->centralWidget(), bars.Frame());
+    const QRect mdi = main->MdiArea().geometry();
+    EXPECT_EQ(bars.Site(dsLeft)->geometry().right() + 1, mdi.left());
+    EXPECT_EQ(bars.Site(dsTop)->geometry().bottom() + 1, mdi.top());
+    EXPECT_EQ(bars.Site(dsBottom)->geometry().top(), mdi.bottom() + 1);
+
+    struct Case {
+        const char* Bar;
+        TuxBarDockingStyle Site;  // dsNone: no window (hidden)
+    };
+    for (const Case& c : {Case{"Standard Toolbar", dsTop}, Case{"Display Toolbar", dsTop},
+                          Case{"Tool Palette", dsLeft}, Case{"Pattern Toolbar", dsBottom},
+                          Case{"Batches Toolbar", dsBottom}, Case{"XRD Toolbox", dsNone},
+                          Case{"Navigation Toolbar", dsNone}, Case{"Cursor Mode", dsNone}}) {
+        TuxBarFrame* frame = FrameOf(*main, c.Bar);
+        if (c.Site == dsNone) {
+            EXPECT_EQ(frame, nullptr) << c.Bar;
+            continue;
+        }
+        ASSERT_NE(frame, nullptr) << c.Bar;
+        EXPECT_EQ(frame->parentWidget(), bars.Site(c.Site)) << c.Bar;
+        EXPECT_TRUE(frame->isVisible()) << c.Bar;
+        // Nothing is hidden behind a mark on a window this size.
+        EXPECT_FALSE(frame->Control().HasHiddenLinks) << c.Bar;
+    }
+    // Each bar of one side starts in a row of its own, in the order of the definition.
+    EXPECT_LT(FrameOf(*main, "Standard Toolbar")->y(), FrameOf(*main, "Display Toolbar")->y());
+    EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 1);
+    EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 2);
+    // The menus stay on the main window's own menu bar for now.
+    EXPECT_NE(qobject_cast<QMenuBar*>(main->menuWidget()), nullptr);
+    EXPECT_EQ(FrameOf(*main, "Main Menu"), nullptr);
+    // The read-outs are on the Display Toolbar, set by the main window's setters.
+    main->SetPositionCaption("Pos. [°2Th.]");
+    main->SetPositionText("12.345");
+    const TuxBarItemLinks& display = bars.Bar("Display Toolbar")->ItemLinks();
+    ASSERT_EQ(display.Count(), 3);
+    EXPECT_EQ(display[0]->Item()->Caption(), "Pos. [°2Th.]: 12.345");
+}
+
+TEST_F(MainWindowBarsTest, ViewToolbarsListsTheBarsAndTogglesThem) {
+    auto main = Shown();
+    MainWindowBars& bars = main->Bars();
+    QMenu* menu = ToolbarsMenu(*main);
+    ASSERT_NE(menu, nullptr);
+    // Every bar but the main menu bar, in collection order, checked when visible.
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator()) captions << a->text();
+    QStringList expected;
+    for (TuxBar* bar : bars.Toolbars()) expected << QString::fromStdString(bar->Caption());
+    expected << "&Customize...";  // the list ends as the toolbars popup does
+    EXPECT_EQ(captions, expected);
+    EXPECT_FALSE(captions.contains("Main Menu"));
+    EXPECT_TRUE(Entry(*menu, "Standard Toolbar")->isChecked());
+    EXPECT_FALSE(Entry(*menu, "XRD Toolbox")->isChecked());
+
+    // A hidden bar comes up on its site; a shown one goes with its window.
+    Entry(*menu, "XRD Toolbox")->trigger();
+    Entry(*menu, "Standard Toolbar")->trigger();
+    ASSERT_NE(FrameOf(*main, "XRD Toolbox"), nullptr);
+    EXPECT_EQ(FrameOf(*main, "XRD Toolbox")->parentWidget(), bars.Site(dsTop));
+    EXPECT_FALSE(bars.Bar("Standard Toolbar")->Visible());
+    EXPECT_EQ(FrameOf(*main, "Standard Toolbar"), nullptr);
+    // Opened again, the list shows the new state (and no entry twice).
+    menu = ToolbarsMenu(*main);
+    EXPECT_TRUE(Entry(*menu, "XRD Toolbox")->isChecked());
+    EXPECT_FALSE(Entry(*menu, "Standard Toolbar")->isChecked());
+    int entries = 0;
+    for (QAction* a : menu->actions()) entries += a->text() == "XRD Toolbox";
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(MainWindowBarsTest, TheLayoutTheUserLeftComesBackAfterARestart) {
+    auto main = Shown();
+    MainWindowBars* bars = &main->Bars();
+    bars->Bar("Pattern Toolbar")->SetVisible(false);
+    bars->Bar("XRD Toolbox")->SetVisible(true);
+    TuxBar* palette = bars->Bar("Tool Palette");
+    palette->SetDockingStyle(dsNone);
+    palette->SetFloatLeft(400);
+    palette->SetFloatTop(300);
+    // A link taken off the Standard Toolbar.
+    TuxBarItemLinks& standard = bars->Bar("Standard Toolbar")->ItemLinks();
+    const int standardLinks = standard.Count();
+    standard.Delete(standardLinks - 1);
+    ASSERT_EQ(standard.Count(), standardLinks - 1);
+    // Settings of this version: nothing is reset at the next start.
+    GetUserSettings().Version = "1.0d";
+    Restart(main);
+    EXPECT_TRUE(UserRegistry().SectionExists("Toolbars"));
+    EXPECT_TRUE(UserRegistry().SectionExists("Toolbars\\Bar0"));
+
+    main = Shown();
+    bars = &main->Bars();
+    EXPECT_FALSE(bars->Bar("Pattern Toolbar")->Visible());
+    EXPECT_EQ(FrameOf(*main, "Pattern Toolbar"), nullptr);
+    EXPECT_TRUE(bars->Bar("XRD Toolbox")->Visible());
+    ASSERT_NE(FrameOf(*main, "XRD Toolbox"), nullptr);
+    EXPECT_EQ(FrameOf(*main, "XRD Toolbox")->parentWidget(), bars->Site(dsTop));
+    EXPECT_EQ(bars->Bar("Tool Palette")->DockingStyle(), dsNone);
+    TuxBarFrame* floating = FrameOf(*main, "Tool Palette");
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isWindow());
+    EXPECT_EQ(floating->pos(), QPoint(400, 300));
+    EXPECT_EQ(bars->Bar("Standard Toolbar")->ItemLinks().Count(), standardLinks - 1);
+    // The read-outs are on their bar once, whatever the stored layout held.
+    EXPECT_EQ(bars->Bar("Display Toolbar")->ItemLinks().Count(), 3);
+
+    // Settings written by another version: the Tool Palette (one of the four bars the start
+    // resets) gets its designed links back, keeping its place; the Standard Toolbar keeps what
+    // the user made of it.
+    bars->Bar("Tool Palette")->ItemLinks().Delete(0);
+    const int paletteLinks = bars->Bar("Tool Palette")->ItemLinks().Count();
+    GetUserSettings().Version = "1.0";
+    Restart(main);
+    main = Shown();
+    bars = &main->Bars();
+    EXPECT_EQ(bars->Bar("Tool Palette")->ItemLinks().Count(), paletteLinks + 1);
+    EXPECT_EQ(bars->Bar("Tool Palette")->DockingStyle(), dsNone);
+    EXPECT_EQ(bars->Bar("Standard Toolbar")->ItemLinks().Count(), standardLinks - 1);
+    EXPECT_EQ(bars->Bar("Display Toolbar")->ItemLinks().Count(), 3);
+}
+
+TEST_F(MainWindowBarsTest, AQuietRunLeavesTheStoredLayoutAlone) {
+    {
+        TfrmMain quiet({"/Q"});
+        quiet.show();
+        ASSERT_TRUE(RunEventLoopUntil([&] { return quiet.QuietMode(); }));
+        quiet.Bars().Bar("Standard Toolbar")->SetVisible(false);
+    }
+    EXPECT_FALSE(UserRegistry().SectionExists("Toolbars"));
+}
+
+TEST_F(MainWindowBarsTest, ABarIsDraggedOffItsSiteToFloatAndBack) {
+    auto main = Shown();
+    MainWindowBars& bars = main->Bars();
+    TuxBar& bar = *bars.Bar("Standard Toolbar");
+    TuxBarFrame* f = FrameOf(*main, "Standard Toolbar");
+    ASSERT_NE(f, nullptr);
+    BarDockSiteWidget* top = bars.Site(dsTop);
+
+    // Pressed on the drag handle and pulled into the MDI area: the bar floats where it was let go.
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(3, f->height() / 2));
+    ASSERT_TRUE(f->DragActive());
+    const QPoint inside = main->MdiArea().mapToGlobal(QPoint(300, 250));
+    QTest::mouseMove(f, f->mapFromGlobal(inside));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(inside));
+    EXPECT_EQ(bar.DockingStyle(), dsNone);
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_TRUE(main->MdiArea().geometry().contains(main->mapFromGlobal(f->pos())));
+    // The Display Toolbar has moved up into the first row.
+    EXPECT_EQ(FrameOf(*main, "Display Toolbar")->y(), 0);
+
+    // Its caption pulled back over the top site: it docks there once the pointer has rested.
+    const BarCaptionParts parts = FloatingCaptionParts(bar, f->width(), f->Control().MarkExists());
+    QTest::mousePress(f, Qt::LeftButton, {}, Centre(parts.Text));
+    ASSERT_TRUE(f->DragActive());
+    const QPoint site = top->mapToGlobal(QPoint(400, 2));
+    QTest::mouseMove(f, f->mapFromGlobal(site));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return f->parentWidget() == top; }));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(site));
+    EXPECT_EQ(bar.DockingStyle(), dsTop);
+    EXPECT_FALSE(f->isWindow());
+}
+
+
+TEST_F(MainWindowBarsTest, TheUndoArrowListsTheStepsAndTheRowPointedAtUndoesThatManyAtOnce) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* window = main->ActiveDocumentWindow();
+    ASSERT_NE(window, nullptr);
+    DocumentController& doc = window->Controller();
+    for (const char* step : {"Step A", "Step B", "Step C", "Step D"}) doc.DoUndoBackUp(step);
+    const int before = StoredSteps(doc.Doc().UndoStack);
+    ASSERT_GE(before, 4);
+    auto* undo = dynamic_cast<TuxStandardPopupMenuBarButton*>(main->Bars().Manager().FindItemByName("uxUndo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->StandardDropDownMenu()->Tag, 10);
+
+    std::vector<UndoListRow> third, first;
+    QPoint at;
+    {
+        OnUndoList answer([&](UndoListMenu& list) {
+            at = list.pos();
+            const QList<QAction*> rows = list.actions();
+            ASSERT_GE(rows.size(), 4);
+            list.setActiveAction(rows[2]);
+            third = list.Rows();
+            list.setActiveAction(rows[0]);
+            first = list.Rows();
+            list.setActiveAction(rows[2]);
+            QTest::keyClick(&list, Qt::Key_Return);
+        });
+        // The arrow's request carries the drop point; the list opens there, on a later turn of
+        // the loop.
+        undo->DropDown({500, 300, true, {}, 0, 0});
+        ASSERT_TRUE(RunEventLoopUntil([&] { return answer.Shown == 1 && main->Bars().OpenUndoList() == nullptr; }));
+    }
+    EXPECT_EQ(at, QPoint(500, 300));
+    // Most recent first; pointing at the third row highlights three and counts them.
+    ASSERT_GE(third.size(), 4u);
+    EXPECT_EQ(third[0].Caption, "Step D");
+    EXPECT_EQ(third[2].Caption, "Step B");
+    EXPECT_TRUE(third[0].Highlighted && third[1].Highlighted && third[2].Highlighted);
+    EXPECT_FALSE(third[3].Highlighted);
+    EXPECT_EQ(third.back().Caption, "Undo 3 Actions");
+    EXPECT_EQ(first.back().Caption, "Undo 1 Action");
+    // Chosen: three steps undone at once, three to redo.
+    EXPECT_EQ(StoredSteps(doc.Doc().UndoStack), before - 3);
+    EXPECT_EQ(StoredSteps(doc.Doc().RedoStack), 3);
+
+    // The arrow on the toolbar, pressed twice: the redo list opens each time below the button.
+    main->Commands().UpdateAll();
+    TuxBarItemLinks& standard = main->Bars().Bar("Standard Toolbar")->ItemLinks();
+    TuxBarItemLink* redoLink = nullptr;
+    for (int i = 0; i < standard.Count(); ++i)
+        if (standard[i]->Item()->Name == "uxRedo") redoLink = standard[i];
+    ASSERT_NE(redoLink, nullptr);
+    TuxBarControl& bar = FrameOf(*main, "Standard Toolbar")->Control();
+    OnUndoList close([&](UndoListMenu& list) {
+        EXPECT_EQ(list.Kind(), UndoListKind::Redo);
+        EXPECT_EQ(list.pos(), bar.mapToGlobal(QPoint(redoLink->ItemRect.Left, redoLink->ItemRect.Bottom)));
+        list.close();
+    });
+    for (int press = 1; press <= 2; ++press) {
+        const QPoint arrow(redoLink->ItemRect.Right - 3, (redoLink->ItemRect.Top + redoLink->ItemRect.Bottom) / 2);
+        // The release comes before the list opens: it does not click the button.
+        QTest::mousePress(&bar, Qt::LeftButton, {}, arrow);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return close.Shown == press && main->Bars().OpenUndoList() == nullptr; }))
+            << press;
+    }
+    EXPECT_EQ(StoredSteps(doc.Doc().RedoStack), 3);  // closed without a choice
+}
+
+
+TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClosesIt) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    main->Commands().UpdateAll();
+    auto* yAxis = dynamic_cast<TuxBarButton*>(main->Bars().Manager().FindItemByName("actSetYAxis"));
+    ASSERT_NE(yAxis, nullptr);
+    TuxBarPopupMenu* menu = yAxis->DropDownMenu();
+    ASSERT_NE(menu, nullptr);
+    TuxBarItemLinks& palette = main->Bars().Bar("Tool Palette")->ItemLinks();
+    TuxBarItemLink* link = nullptr;
+    for (int i = 0; i < palette.Count(); ++i)
+        if (palette[i]->Item() == yAxis) link = palette[i];
+    ASSERT_NE(link, nullptr);
+    TuxBarControl& bar = FrameOf(*main, "Tool Palette")->Control();
+    // The arrow of a vertical bar's button is its right part.
+    const QPoint arrow(link->ItemRect.Right - 3, (link->ItemRect.Top + link->ItemRect.Bottom) / 2);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return menu->PoppedUp(); }));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
+    EXPECT_TRUE(menu->PoppedUp());
+    // A press on a child widget of the main window (not a window of its own), delivered to it as
+    // the window system's press is, closes the menu.
+    QWidget* viewport = main->MdiArea().viewport();
+    const QPoint local(viewport->width() - 5, viewport->height() - 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(viewport->mapToGlobal(local)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !menu->PoppedUp(); }));
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,253 @@
+// Customising the main window's bars, offscreen on the real main window: where the "Customize"
+// dialog opens from (View > Toolbars, the toolbars popup, a double click on a dock site), what it
+// does to the buttons' descriptions and its help button, a command dragged from it onto a
+// toolbar, and the quick-customise popup behind a toolbar's mark.
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../common/EventLoopWait.h"
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
+#include "app/MainWindowCustomizing.h"
+#include "bars/BarButtons.h"
+#include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
+#include "bars/Bars.h"
+#include "core/HelpRouter.h"
+#include "core/SettingsStore.h"
+#include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/CommandDragLoop.h"
+#include "ui/bars/CustomizeDialog.h"
+#include "ui/bars/CustomizeLists.h"
+#include "ui/bars/CustomizingWindows.h"
+#include "ui/bars/ToolbarWindow.h"
+
+namespace qv::test {
+namespace {
+
+QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+// Runs the event loop until the calls queued so far have run.
+void Flush() {
+    bool done = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { done = true; });
+    RunEventLoopUntil([&] { return done; });
+}
+
+// Records the topics the help router is asked for.
+class RecordingHelp : public HelpViewer {
+public:
+    std::vector<std::string> Topics;
+    bool ShowTopic(const std::string&, const std::string& Topic) override {
+        Topics.push_back(Topic);
+        return true;
+    }
+    bool ShowContext(const std::string&, std::int32_t) override { return true; }
+    bool ShowContents(const std::string&) override { return true; }
+    bool ShowIndex(const std::string&, const std::string&) override { return true; }
+    bool ShowPopup(HelpPoint, const std::string&, const std::string&, const std::string&, std::int32_t) override {
+        return true;
+    }
+    bool CloseAll() override { return true; }
+};
+
+class MainWindowCustomizingTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        main_ = std::make_unique<TfrmMain>();
+        main_->setWindowState(Qt::WindowNoState);
+        main_->setGeometry(20, 20, 1200, 800);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        ASSERT_NE(main_->Customizing(), nullptr);
+    }
+    void TearDown() override { main_.reset(); }
+
+    TuxBarManager& Manager() { return main_->Bars().Manager(); }
+    CustomizeDialog* Dialog() { return main_->Customizing()->Host().Dialog(); }
+    TuxBarControl* Window(std::string_view Bar) {
+        TuxBar* bar = main_->Bars().Bar(Bar);
+        TuxBarQtWindow* w = bar != nullptr ? ToolbarWindowOf(*bar) : nullptr;
+        return w != nullptr ? w->Control() : nullptr;
+    }
+    QMenu* ToolbarsMenu() {
+        for (QAction* a : main_->Commands().Menu("&View")->actions())
+            if (a->menu() != nullptr && a->text() == "&Toolbars") {
+                emit a->menu()->aboutToShow();
+                return a->menu();
+            }
+        return nullptr;
+    }
+    static void Mouse(QWidget* W, QEvent::Type Type, QPoint Global, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, QPointF(W->mapFromGlobal(Global)), QPointF(Global), Button, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(W, &e);
+    }
+
+    std::unique_ptr<TfrmMain> main_;
+};
+
+TEST_F(MainWindowCustomizingTest, ViewToolbarsEndsWithCustomizeWhichOpensTheDialogOnce) {
+    QMenu* menu = ToolbarsMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* customize = menu->actions().back();
+    EXPECT_EQ(customize->text(), "&Customize...");
+    EXPECT_TRUE(menu->actions()[menu->actions().size() - 2]->isSeparator());
+    EXPECT_TRUE(customize->isEnabled());
+
+    // A button's description is still empty before the dialog opens; then it is its hint.
+    TuxBarButton* button = nullptr;
+    for (int i = 0; i < Manager().ItemCount() && button == nullptr; ++i)
+        if (auto* b = dynamic_cast<TuxBarButton*>(&Manager().Item(i)); b != nullptr && !b->Hint.empty()) button = b;
+    ASSERT_NE(button, nullptr);
+    button->SetDescription(std::string());
+    customize->trigger();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_TRUE(Manager().IsCustomizing);
+    const std::string hint = button->Hint.substr(0, button->Hint.find('|'));
+    EXPECT_EQ(button->Description, hint);
+
+    // Open: the entry is disabled, and another opening does nothing.
+    CustomizeDialog* first = Dialog();
+    menu = ToolbarsMenu();
+    EXPECT_FALSE(menu->actions().back()->isEnabled());
+    main_->Customizing()->Open();
+    EXPECT_EQ(Dialog(), first);
+
+    // Its help button shows the customising page through the program's help.
+    RecordingHelp help;
+    THelpRouter* router = THelpRouter::Instance();
+    ASSERT_NE(router, nullptr);
+    HelpViewer* saved = router->Viewer();
+    router->SetViewer(&help);
+    Dialog()->HelpButton()->click();
+    router->SetViewer(saved);
+    EXPECT_EQ(help.Topics, (std::vector<std::string>{"2_custom_toolbar.htm"}));
+
+    Dialog()->close();
+    EXPECT_FALSE(Manager().IsCustomizing);
+    EXPECT_TRUE(ToolbarsMenu()->actions().back()->isEnabled());
+}
+
+TEST_F(MainWindowCustomizingTest, TheToolbarsPopupAndADockSiteDoubleClickOpenTheDialog) {
+    TuxBarControl* standard = Window("Standard Toolbar");
+    ASSERT_NE(standard, nullptr);
+    const TRect first = main_->Bars().Bar("Standard Toolbar")->ItemLinks()[0]->ItemRect;
+    Mouse(standard, QEvent::MouseButtonPress, standard->mapToGlobal(Centre(first)), Qt::RightButton, Qt::RightButton);
+    LibraryPopup* popup = main_->Customizing()->Windows().OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    const TuxBarItemLinks& entries = popup->Links();
+    ASSERT_GE(entries.Count(), 2);
+    EXPECT_EQ(entries[0]->Caption(), main_->Bars().Toolbars()[0]->Caption());
+    EXPECT_EQ(entries[entries.Count() - 1]->Caption(), "&Customize...");
+    popup->Close();
+    Flush();
+
+    // A double click on the free part of the top dock site.
+    BarDockSiteWidget* top = main_->Bars().Site(dsTop);
+    const QPoint free = top->mapToGlobal(QPoint(top->width() - 3, 3));
+    ASSERT_EQ(BarWindowAt(Manager(), free), nullptr) << "the site has no free part there";
+    Mouse(top, QEvent::MouseButtonDblClick, free, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Manager().IsCustomizing);
+}
+
+TEST_F(MainWindowCustomizingTest, ACommandDraggedFromTheDialogOntoAToolbarBecomesItsLastButton) {
+    main_->Customizing()->Open();
+    CustomizeDialog* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    d->move(main_->geometry().right() - d->width(), main_->geometry().bottom() - d->height());
+    d->Pages()->setCurrentIndex(1);
+    d->CategoryList()->setCurrentRow(0);
+    d->CommandList()->setCurrentRow(0);
+    TuxBarItem* item = d->CommandList()->SelectedCommand();
+    ASSERT_NE(item, nullptr);
+
+    TuxBar* bar = main_->Bars().Bar("Standard Toolbar");
+    TuxBarControl* w = Window("Standard Toolbar");
+    const int count = bar->ItemLinks().Count();
+    const TRect last = bar->ItemLinks()[count - 1]->ItemRect;
+    d->StartCommandDrag(*item);
+    ASSERT_NE(d->ActiveDrag(), nullptr);
+    // The right half of the last button: the drop goes after it.
+    const QPoint target = w->mapToGlobal(Centre(last) + QPoint(2, 0));
+    Mouse(d->CommandList(), QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(d->ActiveDrag()->Drag().Cursor(), DragCursor::Copy);
+    EXPECT_TRUE(d->ActiveDrag()->Drag().MarkShown());
+    Mouse(d->CommandList(), QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(bar->ItemLinks().Count(), count + 1);
+    EXPECT_EQ(bar->ItemLinks()[count]->Item(), item);
+    EXPECT_FALSE(RectEmpty(bar->ItemLinks()[count]->ItemRect)) << "the new button is not shown";
+
+    // The new button is there again after a restart.
+    const std::string name = item->Name;
+    d->close();
+    main_.reset();
+    SaveUserRegistry();
+    ReleaseUserRegistry();
+    main_ = std::make_unique<TfrmMain>();
+    bar = main_->Bars().Bar("Standard Toolbar");
+    ASSERT_EQ(bar->ItemLinks().Count(), count + 1);
+    ASSERT_NE(bar->ItemLinks()[count]->Item(), nullptr);
+    EXPECT_EQ(bar->ItemLinks()[count]->Item()->Name, name);
+}
+
+// Presses reach the bars through the program's application filter: an entry of an open popup
+// takes its click, and while customising the toolbars still take the mouse.
+TEST_F(MainWindowCustomizingTest, PopupEntriesAndCustomisedToolbarsTakeTheirClicks) {
+    TuxBar* standard = main_->Bars().Bar("Standard Toolbar");
+    TuxBarControl* w = Window("Standard Toolbar");
+    ASSERT_NE(w, nullptr);
+    const QPoint button = w->mapToGlobal(Centre(standard->ItemLinks()[0]->ItemRect));
+    Mouse(w, QEvent::MouseButtonPress, button, Qt::RightButton, Qt::RightButton);
+    Mouse(w, QEvent::MouseButtonRelease, button, Qt::RightButton, Qt::NoButton);
+    LibraryPopup* popup = main_->Customizing()->Windows().OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    LibraryPopupWindow* pw = popup->Window();
+    ASSERT_NE(pw, nullptr);
+    const TuxBarItemLinks& entries = popup->Links();
+    const QPoint customize = pw->mapToGlobal(Centre(entries[entries.Count() - 1]->ItemRect));
+    Mouse(pw, QEvent::MouseMove, customize, Qt::NoButton, Qt::NoButton);
+    Mouse(pw, QEvent::MouseButtonPress, customize, Qt::LeftButton, Qt::LeftButton);
+    Mouse(pw, QEvent::MouseButtonRelease, customize, Qt::LeftButton, Qt::NoButton);
+    ASSERT_NE(Dialog(), nullptr) << "the press closed the popup before its entry took the click";
+    Flush();
+
+    // Customising: a right click on a button opens its customising popup.
+    Mouse(w, QEvent::MouseButtonPress, button, Qt::RightButton, Qt::RightButton);
+    Mouse(w, QEvent::MouseButtonRelease, button, Qt::RightButton, Qt::NoButton);
+    popup = main_->Customizing()->Windows().OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Links().Count(), 8);
+    EXPECT_EQ(popup->Links()[0]->Caption(), "&Reset");
+}
+
+TEST_F(MainWindowCustomizingTest, AToolbarsMarkOpensTheQuickCustomisePopup) {
+    TuxBarControl* w = Window("Standard Toolbar");
+    ASSERT_NE(w, nullptr);
+    const TRect mark = w->DockedMark();
+    ASSERT_FALSE(RectEmpty(mark));
+    Mouse(w, QEvent::MouseButtonPress, w->mapToGlobal(Centre(mark)), Qt::LeftButton, Qt::LeftButton);
+    LibraryPopup* quick = main_->Customizing()->Windows().QuickPopup();
+    ASSERT_NE(quick, nullptr);
+    const TuxBarItemLinks& links = quick->Links();
+    ASSERT_GE(links.Count(), 1);
+    EXPECT_EQ(links[links.Count() - 1]->Caption(), "&Add or Remove Buttons");
+    quick->Close();
+    Flush();
+    EXPECT_EQ(w->MarkState, 0);
+}
+
+}  // namespace
+}  // namespace qv::test
