@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -368,14 +369,16 @@ TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClos
     ASSERT_TRUE(RunEventLoopUntil([&] { return menu->PoppedUp(); }));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
     EXPECT_TRUE(menu->PoppedUp());
-    // A press on a child widget of the main window (not a window of its own), delivered to it as
-    // the window system's press is, closes the menu.
-    QWidget* viewport = main->MdiArea().viewport();
-    const QPoint local(viewport->width() - 5, viewport->height() - 5);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(viewport->mapToGlobal(local)), Qt::LeftButton,
+    // A press on a child widget of the main window (not a window of its own; here the status
+    // bar, which does nothing with it), delivered to it as the window system's press is, closes
+    // the menu.
+    QWidget* status = main->statusBar();
+    const QPoint local(status->width() - 5, status->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(status->mapToGlobal(local)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !menu->PoppedUp(); }));
+    QApplication::sendEvent(status, &press);
+    // The bars see the press before the widget does and close the menu at once.
+    EXPECT_FALSE(menu->PoppedUp());
 }
 
 }  // namespace

@@ -414,5 +414,41 @@ TEST_F(ToolbarWindowQtTest, AMaximisedMdiChildGetsSystemButtonsOnTheMainMenu) {
     bar.SetVisible(false);
 }
 
+
+TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
+    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
+    static_cast<QVBoxLayout*>(owner->layout())->addWidget(bottom);
+    InstallToolbarWindows(
+        m,
+        [this, bottom](TuxDockControl* s) -> QWidget* {
+            if (s == &bars.EdgeSite(dsTop)) return top.data();
+            return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
+        },
+        owner.get());
+    bar.SetBorderStyle(bbsNone);
+    bar.SetDockingStyle(dsBottom);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(bar.HasSizeGrip());
+    const int s = bars.Metrics.CxHScroll;
+    const QSize before = owner->size();
+
+    // Pressed beside the grip: the form keeps its size.
+    const QPoint beside(f->width() - s - 4, f->height() - s / 2);
+    QTest::mousePress(f, Qt::LeftButton, {}, beside);
+    QTest::mouseMove(f, beside + QPoint(40, 30));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, beside + QPoint(40, 30));
+    EXPECT_EQ(owner->size(), before);
+
+    // On the grip: the form's bottom-right corner follows the pointer.
+    const QPoint grip(f->width() - s / 2, f->height() - s / 2);
+    QTest::mousePress(f, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(f, grip + QPoint(40, 30));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, grip + QPoint(40, 30));
+    EXPECT_EQ(owner->size(), before + QSize(40, 30));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 }  // namespace
 }  // namespace qv

@@ -576,8 +576,26 @@ void TuxBarFrame::SetCloseButtonState(int Value) {
     update();
 }
 
+bool TuxBarFrame::OverSizeGrip(QPoint P) const {
+    if (isWindow() || !bar_->HasSizeGrip()) return false;
+    const int s = bar_->Bars().Metrics.CxHScroll;
+    return QRect(width() - s, height() - s, s, s).contains(P);
+}
+
 void TuxBarFrame::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() != Qt::LeftButton || window_ == nullptr) return;
+    // The size grip of a docked status bar sizes the form (by the window system where it can).
+    if (OverSizeGrip(Event->position().toPoint())) {
+        QWidget* form = window();
+        QWindow* handle = form->windowHandle();
+        if (handle == nullptr || !handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge)) {
+            mode_ = Mode::FormSizing;
+            formSizingStart_ = Event->globalPosition().toPoint();
+            formSizingSize_ = form->size();
+            grabMouse(Qt::SizeFDiagCursor);
+        }
+        return;
+    }
     const BarPoint p = Pt(Event->position().toPoint());
     const BarHitArea area = HitTest(p);
     LastHitArea = area == BarHitArea::Mark || area == BarHitArea::Drag || area == BarHitArea::Close
@@ -644,8 +662,17 @@ void TuxBarFrame::mouseMoveEvent(QMouseEvent* Event) {
         case Mode::Dragging:
             DragMove(screen);
             return;
+        case Mode::FormSizing: {
+            const QPoint d = Event->globalPosition().toPoint() - formSizingStart_;
+            window()->resize(formSizingSize_ + QSize(d.x(), d.y()));
+            return;
+        }
         case Mode::Idle:
             break;
+    }
+    if (OverSizeGrip(Event->position().toPoint())) {
+        setCursor(Qt::SizeFDiagCursor);
+        return;
     }
     const BarHitArea area = HitTest(p);
     if (bar_->Manager().IsFlat()) SetCloseButtonState(area == BarHitArea::Close ? 1 : 0);
@@ -689,6 +716,10 @@ void TuxBarFrame::mouseReleaseEvent(QMouseEvent* Event) {
             return;
         case Mode::Dragging:
             DragRelease();
+            return;
+        case Mode::FormSizing:
+            mode_ = Mode::Idle;
+            releaseMouse();
             return;
         case Mode::Idle:
             return;

@@ -156,7 +156,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    enum class Mode { Idle, CloseButton, Sizing, Dragging };
+    enum class Mode { Idle, CloseButton, Sizing, Dragging, FormSizing };
     void PaintFloating(QPainter& P);
     void PaintDocked(QPainter& P);
     void SetCloseButtonState(int Value);
@@ -172,6 +172,10 @@ private:
     bool ctrlDown_ = false;
     BarTimers timers_;
     std::unique_ptr<BarDragLoop> drag_;
+    // The size grip of a docked status bar: the form's size and the cursor when it was pressed.
+    bool OverSizeGrip(QPoint P) const;
+    QPoint formSizingStart_;
+    QSize formSizingSize_;
 };
 
 // The model's window of a bar, made by the bars' WindowMaker: owns the frame widget.
