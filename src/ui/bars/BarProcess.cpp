@@ -12,6 +12,7 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     library_.SystemFonts = &systemFonts_;
     // The item controls of the library, for every link a bar window shows.
     RegisterItemControls(library_);
+    extItems_.Start();
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }

@@ -19,6 +19,7 @@
 #include "bars/BarManager.h"
 #include "bars/DockSites.h"
 #include "core/ResourceTexts.h"
+#include "ui/bars/BarShadowWindows.h"
 
 namespace qv {
 
@@ -455,6 +456,8 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     setMaximumSize(30000, 30000);
     setWindowTitle(QString::fromLatin1(Bar.Caption().c_str()));
     control_ = new TuxBarControl(Bar, *this);
+    // A floating bar casts the flat style's shadow.
+    new BarShadowWindows(*this, [this] { return isWindow() && isVisible() && control_->IsShadowVisible(); });
 }
 
 TuxBarFrame::~TuxBarFrame() {
