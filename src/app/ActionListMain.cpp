@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -20,6 +19,8 @@
 
 #include "app/FontWarmUp.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
+#include "bars/Bars.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -43,15 +44,6 @@ namespace qv {
 namespace {
 
 QString QS(std::string_view text) { return Q(std::string(text)); }
-
-Qt::ToolBarArea AreaOf(DockSide side) {
-    switch (side) {
-        case DockSide::Bottom: return Qt::BottomToolBarArea;
-        case DockSide::Left: return Qt::LeftToolBarArea;
-        case DockSide::Right: return Qt::RightToolBarArea;
-        default: return Qt::TopToolBarArea;
-    }
-}
 
 // The File menu with its side bar: the gradient, and over it the maker mark and the product name
 // written upwards, 5 pixels above the bar's bottom edge.
@@ -110,7 +102,6 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreatePaneRoutes();
     CreateMainGraphicsRoutes();
     BuildMenus();
-    BuildToolbars();
     // The idle update: once each time the event loop has handled what was waiting and is about
     // to sleep. An update that changes nothing posts nothing, so the loop then sleeps.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -179,11 +170,6 @@ std::vector<QIcon> ActionListMain::ActionImages() const {
     std::vector<QIcon> images;
     for (const CommandAction* a : actions_) images.push_back(a->icon());
     return images;
-}
-
-QToolBar* ActionListMain::Toolbar(std::string_view Name) const {
-    const auto it = toolbars_.find(Name);
-    return it == toolbars_.end() ? nullptr : it->second;
 }
 
 QMenu* ActionListMain::Menu(std::string_view Caption) const {
@@ -300,14 +286,14 @@ void ActionListMain::FillList(QMenu& Menu, const std::string& List) {
             });
         }
     } else if (List == "Toolbars") {
-        for (const BarDefinition& def : MainToolbars())
-            if (QToolBar* bar = Toolbar(def.Name)) {
-                QAction* toggle = bar->toggleViewAction();
-                QAction* a = add(toggle->text());
-                a->setCheckable(true);
-                a->setChecked(bar->isVisible());
-                connect(a, &QAction::triggered, bar, &QToolBar::setVisible);
-            }
+        for (TuxBar* bar : bars_ != nullptr ? bars_->Toolbars() : std::vector<TuxBar*>{}) {
+            QAction* a = add(QS(bar->Caption()));
+            a->setCheckable(true);
+            a->setChecked(bar->Visible());
+            connect(a, &QAction::triggered, this, [this, name = bar->Name](bool Visible) {
+                if (TuxBar* b = Toolbar(name)) b->SetVisible(Visible);
+            });
+        }
     }
     // "Batches", "RTFReports" and "WordReports" hold the per-definition actions, which are made
     // when user batches and report definitions are rebuilt.
@@ -320,77 +306,23 @@ QMenu* ActionListMain::DropDownMenu(const BarEntry& Entry) {
     return menu;
 }
 
-void ActionListMain::BuildToolbars() {
+void ActionListMain::ConnectBars(MainWindowBars& Bars) {
+    bars_ = &Bars;
     // The bars may measure the first texts: the fonts that load beside the start must be ready.
     WaitForFontWarmUp();
-    for (const BarDefinition& def : MainToolbars()) {
-        QToolBar* bar = nullptr;
-        if (def.Name == "Display Toolbar") {
-            // The read-outs of the status display live in the bar the main window made for them.
-            bar = main_.findChild<QToolBar*>(QStringLiteral("DisplayToolbar"));
-        } else {
-            bar = new QToolBar(QS(def.Caption), &main_);
-            bar->setObjectName(QString::fromStdString(def.Name));
-            bar->setIconSize(QSize(16, 16));
-            // Placed before it gets its buttons: a bar on a side turns upright, and turning a
-            // filled bar lays out (and measures) all its buttons at once.
-            if (def.Side == DockSide::Floating) {
-                main_.addToolBar(Qt::TopToolBarArea, bar);
-                bar->setFloatable(true);
-            } else {
-                main_.addToolBar(AreaOf(def.Side), bar);
-            }
-            // A bar hidden at the start gets its buttons when it is first shown: most are never
-            // shown, and the first paint needs none of them. A bar shown at the start is shown
-            // with the window: showing it now would lay out the whole window before anything
-            // needs it.
-            if (def.Visible) {
-                FillToolbar(*bar, def.Entries);
-            } else {
-                FillToolbarWhenShown(*bar, def.Entries);
-                bar->setVisible(false);
-            }
+    // The drop-down arrows open the plain menus of their choices.
+    std::function<void(const std::vector<BarEntry>&)> walk = [&](const std::vector<BarEntry>& Entries) {
+        for (const BarEntry& e : Entries) {
+            if (e.Kind == BarEntryKind::DropDown && Action(e.Name) != nullptr)
+                Bars.SetDropDownMenu(e.Name, DropDownMenu(e));
+            else if (e.Kind == BarEntryKind::Submenu)
+                walk(e.Entries);
         }
-        if (bar) toolbars_[def.Name] = bar;
-    }
+    };
+    for (const BarDefinition& def : MainToolbars()) walk(def.Entries);
 }
 
-void ActionListMain::FillToolbarWhenShown(QToolBar& Bar, const std::vector<BarEntry>& Entries) {
-    // Entries belong to the program's bar definition, which lives as long as the program.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(&Bar, &QToolBar::visibilityChanged, this, [this, &Bar, &Entries, connection](bool Visible) {
-        if (!Visible) return;
-        disconnect(*connection);
-        FillToolbar(Bar, Entries);
-    });
-}
-
-void ActionListMain::FillToolbar(QToolBar& Bar, const std::vector<BarEntry>& Entries) {
-    for (const BarEntry& e : Entries) {
-        switch (e.Kind) {
-            case BarEntryKind::Command:
-                if (CommandAction* a = Action(e.Name)) Bar.addAction(a);
-                break;
-            case BarEntryKind::Separator: Bar.addSeparator(); break;
-            case BarEntryKind::DropDown:
-                if (CommandAction* a = Action(e.Name)) {
-                    auto* button = new QToolButton(&Bar);
-                    button->setDefaultAction(a);
-                    button->setMenu(DropDownMenu(e));
-                    button->setPopupMode(QToolButton::MenuButtonPopup);
-                    Bar.addWidget(button);
-                }
-                break;
-            case BarEntryKind::List:
-                // The undo and redo drop-downs show the plain Undo and Redo buttons until the
-                // drop-down lists are built.
-                if (e.Name == "UndoDropDown") Bar.addAction(Action("actUndo"));
-                else if (e.Name == "RedoDropDown") Bar.addAction(Action("actRedo"));
-                break;
-            default: break;
-        }
-    }
-}
+TuxBar* ActionListMain::Toolbar(std::string_view Name) const { return bars_ != nullptr ? bars_->Bar(Name) : nullptr; }
 
 // ---- Idle update -------------------------------------------------------------------------------
 
@@ -528,7 +460,6 @@ void ActionListMain::RebuildBatchActions() {
     const std::vector<std::string> names = batches->GetNames();
     QMenu* tools = MenuHoldingList("Batches");
     QAction* marker = tools ? ListMarker(*tools, "Batches") : nullptr;
-    QToolBar* bar = Toolbar("Batches Toolbar");
     const CommandAction* model = Action("actExecuteUserBatch");
     for (std::size_t n = 0; n < names.size(); ++n) {
         auto* a = new QAction(QS(names[n]), this);
@@ -555,9 +486,9 @@ void ActionListMain::RebuildBatchActions() {
             UpdateAll();
         });
         if (tools) tools->addAction(a);
-        if (bar) bar->addAction(a);
         batchActions_.push_back(a);
     }
+    if (bars_ != nullptr) bars_->SetBatchButtons(batchActions_);
     // A separator opens the group of batches.
     if (marker) marker->setVisible(!names.empty());
 }
@@ -618,15 +549,8 @@ void ActionListMain::GetBarButtonScreenRect(const QAction& Action, QRect& Rect) 
     if (it != menuOf_.end() && it->second->isVisible()) {
         topLeft = it->second->mapToGlobal(it->second->actionGeometry(const_cast<QAction*>(&Action)).topLeft());
         found = true;
-    } else {
-        for (const auto& [name, bar] : toolbars_) {
-            QWidget* button = bar->isVisible() ? bar->widgetForAction(const_cast<QAction*>(&Action)) : nullptr;
-            if (button && button->isVisible()) {
-                topLeft = button->mapToGlobal(QPoint(0, 0));
-                found = true;
-                break;
-            }
-        }
+    } else if (bars_ != nullptr && bars_->ButtonScreenRect(Action, Rect)) {
+        return;
     }
     if (found) Rect = QRect(topLeft, QSize(20, 20));
 }

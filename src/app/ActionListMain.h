@@ -23,12 +23,13 @@
 
 class QMenu;
 class QMenuBar;
-class QToolBar;
 
 namespace qv {
 
 class DocumentWindow;
+class MainWindowBars;
 class TfrmMain;
+class TuxBar;
 
 // A main-window action: a QAction that carries its row of the command table and the descriptor
 // through which the class registries are bound to it.
@@ -62,7 +63,10 @@ public:
     std::vector<ActionDescriptor> Descriptors() const;
     // The actions' icons in list order (a null icon for an action without one).
     std::vector<QIcon> ActionImages() const;
-    QToolBar* Toolbar(std::string_view Name) const;
+    // A toolbar of the main window's bar manager by name; nullptr when there is none.
+    TuxBar* Toolbar(std::string_view Name) const;
+    // The main window's bars take the drop-down menus and, from now on, the per-batch buttons.
+    void ConnectBars(MainWindowBars& Bars);
     QMenu* Menu(std::string_view Caption) const;
 
     // The application state the rules read, from the main window and its active document.
@@ -144,11 +148,7 @@ private:
     // The main graphics' pop-up menu takes its entries from these actions (MainGraphicsRoutes.cpp).
     void CreateMainGraphicsRoutes();
     void BuildMenus();
-    void BuildToolbars();
     void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);
-    void FillToolbar(QToolBar& Bar, const std::vector<BarEntry>& Entries);
-    // FillToolbar when Bar is first shown.
-    void FillToolbarWhenShown(QToolBar& Bar, const std::vector<BarEntry>& Entries);
     void FillList(QMenu& Menu, const std::string& List);
     QMenu* DropDownMenu(const BarEntry& Entry);
     void ApplyUpdate(CommandAction& Action, const CommandUpdate& Update);
@@ -174,7 +174,7 @@ private:
     std::vector<CommandAction*> actions_;
     std::map<std::string, CommandAction*, std::less<>> byName_;
     std::map<std::string, Handler, std::less<>> handlers_;
-    std::map<std::string, QToolBar*, std::less<>> toolbars_;
+    MainWindowBars* bars_ = nullptr;
     std::map<std::string, QMenu*, std::less<>> menus_;
     // The main-menu item of each action (the menu it was added to).
     std::map<const QAction*, QMenu*> menuOf_;

@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QUrl>
 #include <QWindow>
 
@@ -22,11 +21,13 @@
 
 #include "app/AboutWindows.h"
 #include "app/ActionListMain.h"
+#include "app/MainWindowBars.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
@@ -92,7 +93,6 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(mdi_);
     // The one print preview of the run, made when first used: every graphics print goes
     // through it.
     TfrmPrintPreview::SetOwnerWindow(this);
@@ -100,20 +100,21 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
         if (sub && sub->isVisible()) UpdatePositionCaptions();
     });
 
-    // The read-outs of the display bar.
-    displayBar_ = addToolBar(QStringLiteral("Display Toolbar"));
-    displayBar_->setObjectName("DisplayToolbar");
-    positionLabel_ = new QLabel(displayBar_);
-    position2Label_ = new QLabel(displayBar_);
-    intensityLabel_ = new QLabel(displayBar_);
-    for (QLabel* label : {positionLabel_, position2Label_, intensityLabel_}) {
-        label->setMinimumWidth(140);
-        displayBar_->addWidget(label);
-    }
     // The actions of every command, the menus and the toolbars; their idle update also runs the
     // forwarded command lines that wait while the active document is busy. Made before the
     // status bar, which measures text at once: the fonts load meanwhile (FontWarmUp.h).
     commands_ = new ActionListMain(*this);
+    // The toolbars on the bar framework around the MDI area: built, then the stored layout and
+    // the program settings, then the windows of the bars that are visible.
+    bars_ = std::make_unique<MainWindowBars>(*this, *commands_, *mdi_);
+    setCentralWidget(bars_->Frame());
+    commands_->ConnectBars(*bars_);
+    try {
+        bars_->LoadLayout(UserRegistry());
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    bars_->ApplySettings();
 
     // Status bar: the text panel and the hint panel.
     panel0_ = new StatusPanel(statusBar());
@@ -146,6 +147,8 @@ TfrmMain::~TfrmMain() {
     // but not yet deleted (its deletion waits for the event loop) is no longer listed by the
     // area, so every sub-window child is taken.
     for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) delete sub;
+    // The bars' windows go before the widgets of their dock sites.
+    bars_.reset();
 }
 
 void TfrmMain::ImportSoftDefaults() {
@@ -264,6 +267,8 @@ void TfrmMain::IdleCheck() {
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
+    // The toolbar windows come with the first show, when the dock sites have their length.
+    if (bars_) bars_->ShowWindows();
     QMainWindow::showEvent(event);
     if (!firstShowPending_ || startUpScheduled_) return;
     startUpScheduled_ = true;
@@ -380,9 +385,9 @@ void TfrmMain::EndProgress() {
 }
 
 void TfrmMain::UpdateReadouts() {
-    positionLabel_->setText(Native(ReadoutText(positionCaption_, positionValue_)));
-    position2Label_->setText(Native(ReadoutText(position2Caption_, position2Value_)));
-    intensityLabel_->setText(Native(ReadoutText(intensityCaption_, intensityValue_)));
+    if (bars_)
+        bars_->SetReadouts(ReadoutText(positionCaption_, positionValue_), ReadoutText(position2Caption_, position2Value_),
+                           ReadoutText(intensityCaption_, intensityValue_));
 }
 
 void TfrmMain::SetPositionText(const std::string& Value) { positionValue_ = Value, UpdateReadouts(); }
@@ -405,8 +410,8 @@ void TfrmMain::SetMouseReadout(int Which, const std::string& Text) {
 }
 void TfrmMain::SetPositionCaption(const std::string& Caption) { positionCaption_ = Caption, UpdateReadouts(); }
 void TfrmMain::SetPosition2Caption(const std::string& Caption) { position2Caption_ = Caption, UpdateReadouts(); }
-QString TfrmMain::PositionReadout() const { return positionLabel_->text(); }
-QString TfrmMain::Position2Readout() const { return position2Label_->text(); }
-QString TfrmMain::IntensityReadout() const { return intensityLabel_->text(); }
+QString TfrmMain::PositionReadout() const { return Native(ReadoutText(positionCaption_, positionValue_)); }
+QString TfrmMain::Position2Readout() const { return Native(ReadoutText(position2Caption_, position2Value_)); }
+QString TfrmMain::IntensityReadout() const { return Native(ReadoutText(intensityCaption_, intensityValue_)); }
 
 }  // namespace qv

@@ -25,12 +25,12 @@ class QMimeData;
 class QMdiArea;
 class QPrinter;
 class QProgressBar;
-class QToolBar;
 
 namespace qv {
 
 class ActionListMain;
 class DocumentWindow;
+class MainWindowBars;
 class StatusPanel;
 struct ConversionStatus;
 struct ConversionServices;
@@ -92,6 +92,8 @@ public:
     // --- Commands -----------------------------------------------------------------------------
     // The action list of every command, with the menus and toolbars made from it.
     ActionListMain& Commands() { return *commands_; }
+    // The toolbars on the bar framework: manager, dock sites, toolbar windows, stored layout.
+    MainWindowBars& Bars() { return *bars_; }
 
     // --- About and splash ---------------------------------------------------------------------
     void ShowAbout();
@@ -182,16 +184,13 @@ private:
     QLabel* panel1_ = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
     ProgressState progress_;
-    QToolBar* displayBar_ = nullptr;
-    QLabel* positionLabel_ = nullptr;
-    QLabel* position2Label_ = nullptr;
-    QLabel* intensityLabel_ = nullptr;
     std::string positionCaption_, positionValue_;
     std::string position2Caption_, position2Value_;
     std::string intensityCaption_, intensityValue_;
     QStringList receivedCommandLines_;
     QStringList receivedFolders_;  // the working folder of each queued line
     ActionListMain* commands_ = nullptr;
+    std::unique_ptr<MainWindowBars> bars_;
     QPointer<QWidget> splash_;
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;

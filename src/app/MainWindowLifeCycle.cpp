@@ -23,6 +23,8 @@
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowLifeCycle.h"
+#include "app/MainWindowBars.h"
+#include "core/SettingsStore.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -56,6 +58,14 @@ void TfrmMain::EndLifeCycle() {
     timAutoSave.stop();
     QuorvantaApplication::SetExceptionHandler(nullptr);
     SavePrinterAndPlacement();
+    // The toolbar layout, unless a quiet command line ran (its layout is not the user's).
+    if (bars_ && !cmdLine_.QuietMode) {
+        try {
+            bars_->SaveLayout(UserRegistry());
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+        }
+    }
 }
 
 // ---- First show and command line ---------------------------------------------------------------

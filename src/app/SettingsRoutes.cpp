@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QFileDialog>
 
+#include "app/MainWindowBars.h"
+#include "bars/BarLayoutStore.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
@@ -112,6 +114,8 @@ void ActionListMain::ImportUserSettings() {
         main_.ApplyProgramSettings();
         main_.RestorePlacement();
         main_.RestorePrinter();
+        // The toolbar layout of the file, unless only the user settings were taken.
+        if (scope == SettingsImportScope::All) LoadFromIniFile(main_.Bars().Manager(), *file);
     }
     if (scope == SettingsImportScope::UserSettingsOnly) ShowError(kNewerSettingsFileMessage);
 }
@@ -121,7 +125,10 @@ void ActionListMain::ExportUserSettings() {
     if (!chosen) return;
     WaitCursor wait;
     main_.SavePrinterAndPlacement();
-    ExportUserSettingsFile(SettingsExportFileName(*chosen), GetUserSettings());
+    const std::string file = SettingsExportFileName(*chosen);
+    ExportUserSettingsFile(file, GetUserSettings());
+    // The toolbar layout joins the settings in the file (the export writes the file anew).
+    SaveToIniFile(main_.Bars().Manager(), file);
 }
 
 }  // namespace qv

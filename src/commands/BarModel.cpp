@@ -201,6 +201,10 @@ private:
     }
 
     TuxBarItem* List(const BarEntry& e) {
+        // The undo and redo drop-downs show the plain Undo and Redo buttons until their lists
+        // are built.
+        if (e.Name == "UndoDropDown") return &Button("actUndo");
+        if (e.Name == "RedoDropDown") return &Button("actRedo");
         // The window list and the recent files; the other run-time lists come with their items.
         if (e.Name != "Windows" && e.Name != "RecentFiles") return nullptr;
         const std::string name = e.Name == "Windows" ? "mniWindowList" : "mniRecentFiles";

@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -26,6 +25,10 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "bars/BarItemLinks.h"
+#include "bars/Bars.h"
+#include "ui/bars/QtBarAction.h"
+#include "ui/bars/ToolbarWindow.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
 #include "document/ScanTransfer.h"
@@ -163,8 +166,8 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
     EXPECT_EQ(file->actions().front(), commands.Action("actCreateNewDoc"));
     EXPECT_EQ(file->actions().back(), commands.Action("actCloseAllExit"));
     ASSERT_NE(commands.Toolbar("Pattern Toolbar"), nullptr);
-    EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->isVisibleTo(&main));
-    EXPECT_EQ(main.toolBarArea(commands.Toolbar("Tool Palette")), Qt::LeftToolBarArea);
+    EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->Visible());
+    EXPECT_EQ(commands.Toolbar("Tool Palette")->DockingStyle(), dsLeft);
 }
 
 // Every command on a toolbar shows the program's own picture of its image key (hand-overs
@@ -194,12 +197,12 @@ TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
     }
 }
 
-TEST_F(ActionListTest, ABarHiddenAtTheStartGetsItsButtonsOnceWhenFirstShown) {
+TEST_F(ActionListTest, AHiddenBarGetsItsWindowWhenShownWithTheCommandsButtons) {
     TfrmMain main({"/Q"});
     main.show();
-    QToolBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
+    TuxBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
     ASSERT_NE(toolbox, nullptr);
-    EXPECT_TRUE(toolbox->actions().isEmpty());
+    EXPECT_EQ(ToolbarWindowOf(*toolbox), nullptr);
     // Shown, hidden and shown again (as the Toolbars list does): the buttons of the definition,
     // in its order, once.
     QStringList expected;
@@ -207,16 +210,23 @@ TEST_F(ActionListTest, ABarHiddenAtTheStartGetsItsButtonsOnceWhenFirstShown) {
         if (def.Name == "XRD Toolbox")
             for (const std::string& name : CommandsOf(def.Entries)) expected << QString::fromStdString(name);
     for (int round = 0; round < 2; ++round) {
-        toolbox->show();
-        toolbox->hide();
+        toolbox->SetVisible(true);
+        toolbox->SetVisible(false);
     }
-    toolbox->show();
+    toolbox->SetVisible(true);
+    ASSERT_NE(ToolbarWindowOf(*toolbox), nullptr);
     QStringList names;
-    for (QAction* a : toolbox->actions()) names << a->objectName();
+    const QtBarAction* first = nullptr;
+    for (int i = 0; i < toolbox->ItemLinks().Count(); ++i) {
+        TuxBarItem* item = toolbox->ItemLinks()[i]->Item();
+        names << QString::fromStdString(item->Name);
+        if (i == 0) first = dynamic_cast<const QtBarAction*>(item->Action());
+    }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(names.size(), 13);
-    // The actions are the commands' own: their shortcuts and enable rules are the same.
-    EXPECT_EQ(toolbox->actions().front(), main.Commands().Action("actFitProfile"));
+    // The buttons run the commands' own actions: their shortcuts and enable rules are the same.
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Target(), main.Commands().Action("actFitProfile"));
 }
 
 TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
@@ -346,14 +356,16 @@ TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
         EXPECT_TRUE(r.isEmpty()) << name;
     }
     // On a shown toolbar the button gives the rectangle.
-    QToolBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
-    toolbox->show();
-    QApplication::processEvents();
+    TuxBar* toolbox = main.Commands().Toolbar("XRD Toolbox");
+    toolbox->SetVisible(true);
+    TuxBarQtWindow* window = ToolbarWindowOf(*toolbox);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return window->Control()->isVisible(); }));
     // Search Peaks is the toolbox's second button.
     const QRect r = main.Commands().GetActionMenuRect("actSearchPeaks");
     EXPECT_EQ(r.size(), QSize(20, 20));
-    EXPECT_EQ(r.topLeft(),
-              toolbox->widgetForAction(main.Commands().Action("actSearchPeaks"))->mapToGlobal(QPoint(0, 0)));
+    const TRect link = toolbox->ItemLinks()[1]->ItemRect;
+    EXPECT_EQ(r.topLeft(), window->Control()->mapToGlobal(QPoint(link.Left, link.Top)));
 }
 
 TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
@@ -482,7 +494,13 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     EXPECT_TRUE(demo->objectName().startsWith("actUserBatch"));
     EXPECT_EQ(demo->statusTip(), "Execute User Batch: A&B Demo");
     EXPECT_TRUE(commands.Menu("&Tools")->actions().contains(demo));
-    EXPECT_TRUE(commands.Toolbar("Batches Toolbar")->actions().contains(demo));
+    // ... and a button on the Batches Toolbar that runs it.
+    const TuxBarItemLinks& batchLinks = commands.Toolbar("Batches Toolbar")->ItemLinks();
+    bool onToolbar = false;
+    for (int i = 0; i < batchLinks.Count(); ++i)
+        if (auto* a = dynamic_cast<const QtBarAction*>(batchLinks[i]->Item()->Action()); a && a->Target() == demo)
+            onToolbar = true;
+    EXPECT_TRUE(onToolbar);
     EXPECT_FALSE(demo->isEnabled());
     main.OpenFile(Scan("CORUNDUM.RD"));
     commands.UpdateAll();

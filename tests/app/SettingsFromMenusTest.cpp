@@ -19,6 +19,9 @@
 #include <memory>
 
 #include "ShellFixture.h"
+#include "app/MainWindowBars.h"
+#include "bars/Bars.h"
+#include "core/SettingsStore.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/SettingsStore.h"
@@ -240,12 +243,19 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     TfrmMain main;
     main.show();
     GetUserSettings().FullUserName = "Exported";
+    // The toolbar layout goes into the same file.
+    TuxBar& pattern = *main.Bars().Bar("Pattern Toolbar");
+    pattern.SetVisible(false);
     const std::string chosen = config_.Path("mine");
     OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
     Trigger(main, "actExportUserSettings");
     ASSERT_TRUE(std::filesystem::exists(chosen + ".INI"));
+    const SettingsStore exported = OpenSettingsFile(chosen + ".INI", true);
+    EXPECT_EQ(exported.ReadString("Configuration", "Full User Name", ""), "Exported");
+    EXPECT_TRUE(exported.SectionExists("frmMain.uxBarManager.Main"));
 
     GetUserSettings().FullUserName = "Changed";
+    pattern.SetVisible(true);
     notifier_.Answer(mbNo);  // not confirmed: nothing happens
     OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
     Trigger(main, "actImportUserSettings");
@@ -254,6 +264,7 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
     Trigger(main, "actImportUserSettings");
     EXPECT_EQ(GetUserSettings().FullUserName, "Exported");
+    EXPECT_FALSE(pattern.Visible());
     EXPECT_EQ(notifier_.MessageTexts(),
               std::vector<std::string>(2, "Do you really want to overwrite your user settings?"));
 
@@ -262,8 +273,10 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     WriteFileBytes(newer, "[Quorvanta]\r\nVersion=1.1\r\n[Configuration]\r\nFull User Name=Newer\r\n");
     notifier_.Answer(mbYes);
     OnNextModal([&](QWidget* modal) { AnswerFile(modal, newer); });
+    pattern.SetVisible(true);
     Trigger(main, "actImportUserSettings");
     EXPECT_EQ(GetUserSettings().FullUserName, "Newer");
+    EXPECT_TRUE(pattern.Visible());  // a newer file gives no layout
     ASSERT_EQ(notifier_.MessageTexts().size(), 2u);
     EXPECT_EQ(notifier_.MessageTexts()[1], kNewerSettingsFileMessage);
 }

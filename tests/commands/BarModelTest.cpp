@@ -1,7 +1,12 @@
 // The program's bars as a bar-manager model built from the bar definition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "bars/BarButtons.h"
+#include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarListItems.h"
 #include "bars/BarManager.h"
@@ -51,6 +56,13 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
     EXPECT_TRUE(windows->ShowCheck);
     ASSERT_NE(m.FindItemByName("actSearchPeaks"), nullptr);
     EXPECT_EQ(m.FindItemByName("actOpenDoc")->ShortCut(), scCtrl | 'O');
+    // The Standard Toolbar ends in Cut, Copy, Paste, Undo, Redo, Exit.
+    const TuxBarItemLinks& standardLinks = m.FindBar("Standard Toolbar")->ItemLinks();
+    std::vector<std::string> last;
+    for (int i = std::max(0, standardLinks.Count() - 6); i < standardLinks.Count(); ++i)
+        last.push_back(standardLinks[i]->Item()->Name);
+    EXPECT_EQ(last,
+              (std::vector<std::string>{"actCut", "actCopy", "actPaste", "actUndo", "actRedo", "actCloseAllExit"}));
 
     // Reset: the designed copy's links are copied in and refer to the real items.
     auto designed = BuildDesignedCopy(lib);

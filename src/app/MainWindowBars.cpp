@@ -1,0 +1,281 @@
+#include "app/MainWindowBars.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "bars/BarButtons.h"
+#include "bars/BarItemLinks.h"
+#include "bars/BarLayoutStore.h"
+#include "bars/BarManager.h"
+#include "bars/Bars.h"
+#include "bars/ButtonControl.h"
+#include "bars/DockSites.h"
+#include "commands/BarModel.h"
+#include "commands/BarStartup.h"
+#include "commands/RunTimeMenus.h"
+#include "core/UserSettings.h"
+#include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarProcess.h"
+#include "ui/bars/QtBarAction.h"
+#include "ui/bars/ToolbarWindow.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kDisplayToolbar = "Display Toolbar";
+constexpr const char* kReadoutNames[3] = {"uxReadoutPosition", "uxReadoutPosition2", "uxReadoutIntensity"};
+
+// The toolbar window of a bar that has one, its links' window.
+TuxBarControl* ControlOf(const TuxBar& Bar) {
+    TuxBarQtWindow* w = ToolbarWindowOf(Bar);
+    return w != nullptr ? w->Control() : nullptr;
+}
+
+}  // namespace
+
+MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget& Centre)
+    : main_(Main), commands_(Commands), process_(std::make_unique<BarProcess>(*this, *this)) {
+    // Each command's button shows the picture of its image key: the actions carry their index
+    // into the key list, which every toolbar window gets.
+    const std::vector<CommandAction*>& actions = commands_.Actions();
+    images_.reserve(actions.size());
+    for (CommandAction* a : actions) {
+        const std::string key(ImageKeyOf(a->Cmd()));
+        a->setProperty("imageIndex", key.empty() ? -1 : static_cast<int>(images_.size()));
+        a->setProperty("helpContext", static_cast<int>(a->Cmd().HelpContext));
+        images_.push_back(key);
+    }
+    manager_ = std::make_unique<TuxBarManager>(process_->Library(), &main_);
+    TuxBarManager& m = *manager_;
+    m.Name = "uxBarManager";
+    m.StoreInRegistry = true;
+    m.RegistryPath = std::string(kMainBarRegistryPath);
+    BuildBarModel(m, [this](std::string_view Name) -> TuxBarAction* {
+        CommandAction* a = commands_.Action(Name);
+        return a != nullptr ? &AdapterOf(*a) : nullptr;
+    });
+    BuildReadouts();
+    BuildSites(Centre);
+}
+
+void MainWindowBars::ShowWindows() {
+    if (windowsShown_) return;
+    windowsShown_ = true;
+    // The menus stay on the main window's own menu bar for now.
+    if (TuxBar* mainMenu = Bar(kMainMenuBarName)) mainMenu->SetVisible(false);
+    InstallWindowMaker();
+    // The model was built and read without windows: each visible bar gets its window now, in
+    // collection order.
+    TuxBars& bars = manager_->Bars();
+    {
+        // As while loading: docked bars keep the rows the model gives them.
+        BarsLoadingScope loading(bars);
+        for (TuxBar* bar : Toolbars())
+            if (bar->Visible()) {
+                bar->SetVisible(false);
+                bar->SetVisible(true);
+            }
+    }
+    for (TuxBarDockingStyle side : {dsLeft, dsTop, dsRight, dsBottom}) {
+        TuxDockControl& site = bars.EdgeSite(side);
+        site.DropEmptyRows();
+        site.UpdateDock();
+    }
+}
+
+MainWindowBars::~MainWindowBars() {
+    // The widgets of the dock sites go before the manager's sites, the docked windows with them;
+    // then the manager with the floating windows, then the adapters.
+    for (BarDockSiteWidget*& w : sites_) {
+        delete w;
+        w = nullptr;
+    }
+    manager_.reset();
+    batchButtons_.clear();
+    adapters_.clear();
+}
+
+QtBarAction& MainWindowBars::AdapterOf(QAction& Action) {
+    adapters_.push_back(std::make_unique<QtBarAction>(Action));
+    return *adapters_.back();
+}
+
+void MainWindowBars::BuildSites(QWidget& Centre) {
+    TuxBars& bars = manager_->Bars();
+    frame_ = new QWidget(&main_);
+    frame_->setObjectName(QStringLiteral("BarFrame"));
+    auto* grid = new QGridLayout(frame_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (TuxBarDockingStyle side : {dsTop, dsLeft, dsRight, dsBottom}) {
+        auto* site = new BarDockSiteWidget(bars.EdgeSite(side), frame_);
+        site->setObjectName(QString::fromLatin1(side == dsTop    ? "TopDockSite"
+                                                : side == dsLeft  ? "LeftDockSite"
+                                                : side == dsRight ? "RightDockSite"
+                                                                  : "BottomDockSite"));
+        sites_[side] = site;
+    }
+    grid->addWidget(sites_[dsTop], 0, 0, 1, 3);
+    grid->addWidget(sites_[dsLeft], 1, 0);
+    grid->addWidget(&Centre, 1, 1);
+    grid->addWidget(sites_[dsRight], 1, 2);
+    grid->addWidget(sites_[dsBottom], 2, 0, 1, 3);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+void MainWindowBars::InstallWindowMaker() {
+    TuxBars& bars = manager_->Bars();
+    InstallToolbarWindows(
+        *manager_,
+        [this](TuxDockControl* Site) -> QWidget* {
+            for (BarDockSiteWidget* w : sites_)
+                if (w != nullptr && &w->Site() == Site) return w;
+            return nullptr;
+        },
+        &main_);
+    auto maker = bars.WindowMaker;
+    bars.WindowMaker = [this, maker](TuxBar& Bar) {
+        std::unique_ptr<TuxBarWindow> w = maker(Bar);
+        if (auto* q = dynamic_cast<TuxBarQtWindow*>(w.get()); q != nullptr && q->Control() != nullptr)
+            q->Control()->Images = images_;
+        return w;
+    };
+}
+
+void MainWindowBars::BuildReadouts() {
+    // The read-outs show their text as the caption of an item that runs nothing.
+    for (int i = 0; i < 3; ++i) {
+        auto& item = manager_->Add<TuxBarButton>(kReadoutNames[i], 0);
+        item.SetPaintStyle(psCaption);
+        readouts_[static_cast<std::size_t>(i)] = &item;
+    }
+    LinkReadouts();
+    // The designed definition has no read-outs: a reset of their bar puts them back.
+    manager_->Bars().OnBarAfterReset = [this](TuxBar& Reset) {
+        if (Reset.Name == kDisplayToolbar) LinkReadouts();
+    };
+}
+
+void MainWindowBars::LinkReadouts() {
+    TuxBar* display = Bar(kDisplayToolbar);
+    if (display == nullptr) return;
+    for (TuxBarButton* item : readouts_) {
+        bool linked = false;
+        for (int i = 0; i < display->ItemLinks().Count() && !linked; ++i)
+            linked = display->ItemLinks()[i]->Item() == item;
+        if (!linked) display->ItemLinks().Add().SetItem(item);
+    }
+}
+
+BarDockSiteWidget* MainWindowBars::Site(TuxBarDockingStyle Side) const {
+    return static_cast<std::size_t>(Side) < sites_.size() ? sites_[Side] : nullptr;
+}
+
+TuxBar* MainWindowBars::Bar(std::string_view Name) const { return manager_->FindBar(Name); }
+
+std::vector<TuxBar*> MainWindowBars::Toolbars() const {
+    std::vector<TuxBar*> list;
+    TuxBars& bars = manager_->Bars();
+    for (int i = 0; i < bars.Count(); ++i)
+        if (!bars.Items(i).IsMainMenu()) list.push_back(&bars.Items(i));
+    return list;
+}
+
+void MainWindowBars::LoadLayout(const SettingsStore& Store) {
+    if (manager_->StoreInRegistry) LoadFromRegistry(*manager_, Store, manager_->RegistryPath);
+}
+
+void MainWindowBars::SaveLayout(SettingsStore& Store) {
+    if (manager_->StoreInRegistry) SaveToRegistry(*manager_, Store, manager_->RegistryPath);
+}
+
+void MainWindowBars::ApplySettings() {
+    const TUserSettings& settings = GetUserSettings();
+    ApplyBarSettings(*manager_, settings.ToolbarDrawStyle, settings.Version);
+}
+
+void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
+    TuxBar* bar = Bar(kBatchesToolbar);
+    for (TuxBarButton* b : batchButtons_) manager_->DeleteItem(*b);
+    batchButtons_.clear();
+    if (bar == nullptr) return;
+    // The links go in while the bar does not redraw; it is laid out once at the end.
+    bar->SetLockUpdate(true);
+    struct Unlock {
+        TuxBar* bar;
+        ~Unlock() { bar->SetLockUpdate(false); }
+    } unlock{bar};
+    for (QAction* a : Actions) {
+        auto& b = manager_->Add<TuxBarButton>(a->objectName().toStdString(), 0);
+        b.SetAction(&AdapterOf(*a));
+        b.SetPaintStyle(psCaptionGlyph);
+        bar->ItemLinks().Add().SetItem(&b);
+        batchButtons_.push_back(&b);
+    }
+}
+
+void MainWindowBars::SetDropDownMenu(std::string_view Command, QMenu* Menu) {
+    auto* button = dynamic_cast<TuxBarButton*>(manager_->FindItemByName(Command));
+    if (button == nullptr || Menu == nullptr) return;
+    QPointer<QMenu> menu(Menu);
+    button->ShowDropDownMenu = [menu, button](TuxBarPopupMenu&, const TuxBarButton::DropDownRequest& Request) {
+        if (menu) menu->exec(QPoint(Request.X, Request.Y));
+        // The menu has closed: the arrows that show it open come up again.
+        for (int i = 0; i < button->LinkCount(); ++i)
+            if (TuxBarItemLink* l = button->Links(i))
+                if (auto* c = dynamic_cast<TuxBarButtonControl*>(l->Control()); c != nullptr && c->DroppedDown)
+                    c->DropDownClosed();
+    };
+}
+
+void MainWindowBars::SetReadouts(const std::string& Position, const std::string& Position2,
+                                 const std::string& Intensity) {
+    const std::string* texts[3] = {&Position, &Position2, &Intensity};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (readouts_[i] != nullptr && readouts_[i]->Caption() != *texts[i]) readouts_[i]->SetCaption(*texts[i]);
+}
+
+bool MainWindowBars::ButtonScreenRect(const QAction& Action, QRect& Rect) const {
+    for (TuxBar* bar : Toolbars()) {
+        TuxBarControl* control = ControlOf(*bar);
+        if (control == nullptr || !control->isVisible()) continue;
+        TuxBarItemLinks& links = bar->ItemLinks();
+        for (int i = 0; i < links.VisibleCount(); ++i) {
+            TuxBarItemLink* l = links.VisibleItems(i);
+            TuxBarItem* item = l->Item();
+            auto* adapter = item != nullptr ? dynamic_cast<QtBarAction*>(item->Action()) : nullptr;
+            if (adapter == nullptr || adapter->Target() != &Action || l->Control() == nullptr) continue;
+            const TRect r = l->ItemRect;
+            Rect = QRect(control->mapToGlobal(QPoint(r.Left, r.Top)), QSize(20, 20));
+            return true;
+        }
+    }
+    return false;
+}
+
+BarHintEnvironment::Selected MainWindowBars::SelectedItemControl(const TuxBarManager& Manager) const {
+    if (&Manager != manager_.get()) return {};
+    for (TuxBar* bar : Toolbars()) {
+        TuxBarControl* control = ControlOf(*bar);
+        if (control == nullptr || control->SelectedControl() == nullptr) continue;
+        TuxBarItemControl* selected = control->SelectedControl();
+        const QPoint at = control->mapFromGlobal(QCursor::pos());
+        return {selected->Item(), control->Active(), control->ControlAtPos({at.x(), at.y()}) == selected};
+    }
+    return {};
+}
+
+BarPoint MainWindowBars::CursorPos() const {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+}  // namespace qv

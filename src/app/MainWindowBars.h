@@ -1,0 +1,120 @@
+#pragma once
+// The main window's toolbars on the bar framework: the bar manager "uxBarManager" of frmMain with
+// the program's bar model (one button per command, bound to the command's action), the four edge
+// dock sites around the MDI area in a layout of their own, the toolbar windows, the stored layout
+// (read after building, written at exit), the look from the program settings, the per-batch
+// buttons on the "Batches Toolbar" and the three read-outs of the "Display Toolbar".
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bars/BarHints.h"
+#include "bars/BarRouting.h"
+#include "bars/BarTypes.h"
+#include "bars/Bars.h"
+
+class QAction;
+class QMenu;
+class QRect;
+class QWidget;
+
+namespace qv {
+
+class ActionListMain;
+class BarDockSiteWidget;
+class BarProcess;
+class QtBarAction;
+class SettingsStore;
+class TfrmMain;
+class TuxBar;
+class TuxBarButton;
+class TuxBarManager;
+
+class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment {
+public:
+    // Builds the model over the commands' actions and the dock sites around Centre (the MDI area,
+    // re-parented into Frame()); the windows come with ShowWindows.
+    MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget& Centre);
+    ~MainWindowBars() override;
+    MainWindowBars(const MainWindowBars&) = delete;
+    MainWindowBars& operator=(const MainWindowBars&) = delete;
+
+    TuxBarManager& Manager() const { return *manager_; }
+    BarProcess& Process() const { return *process_; }
+    // The widget that holds the dock sites and the MDI area (the main window's central widget).
+    QWidget* Frame() const { return frame_; }
+    // The widget of an edge dock site (dsLeft, dsTop, dsRight, dsBottom).
+    BarDockSiteWidget* Site(TuxBarDockingStyle Side) const;
+    // A bar of the model by name, nullptr when there is none.
+    TuxBar* Bar(std::string_view Name) const;
+
+    // Makes the windows of the visible bars once, at the main window's first show (after the
+    // stored layout and the settings are in, and once the dock sites have their length).
+    void ShowWindows();
+
+    // The stored layout: read from / written to the settings store's "Toolbars" section.
+    void LoadLayout(const SettingsStore& Store);
+    void SaveLayout(SettingsStore& Store);
+    // Look and the designed layout of four bars for settings of another program version.
+    void ApplySettings();
+
+    // The toolbars of View ▸ Toolbars: every bar but the main menu bar, in collection order.
+    std::vector<TuxBar*> Toolbars() const;
+
+    // The per-batch actions become buttons on the "Batches Toolbar" (the old ones go).
+    void SetBatchButtons(const std::vector<QAction*>& Actions);
+    // The drop-down arrow of a button opens this menu (today's plain menu of its choices).
+    void SetDropDownMenu(std::string_view Command, QMenu* Menu);
+    // The three read-outs of the "Display Toolbar" (record text).
+    void SetReadouts(const std::string& Position, const std::string& Position2, const std::string& Intensity);
+
+    // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
+    bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
+
+    // ---- BarInputEnvironment: the keys stay with the actions' own shortcuts for now.
+    TuxBarManager* KeystrokeManager() override { return nullptr; }
+    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
+    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
+    bool FocusedPopupShortCut(int) override { return false; }
+    bool FocusedPopupAtKeyboard() override { return false; }
+    bool PopupAtMouse(BarPoint) override { return false; }
+    bool AnyKeyDown() const override { return false; }
+    bool IsKeyDown(int) const override { return false; }
+    bool ShiftDown() const override { return false; }
+    bool CtrlDown() const override { return false; }
+    bool AltDown() const override { return false; }
+    bool SomeWindowHasCapture() const override { return false; }
+    bool OutsideOpenMenus(BarPoint) const override { return true; }
+    bool OverItemControl(BarPoint) const override { return false; }
+    bool SubMenuOpening() const override { return false; }
+    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
+
+    // ---- BarHintEnvironment
+    Selected SelectedItemControl(const TuxBarManager& Manager) const override;
+    BarPoint CursorPos() const override;
+
+private:
+    QtBarAction& AdapterOf(QAction& Action);
+    void BuildSites(QWidget& Centre);
+    void InstallWindowMaker();
+    void BuildReadouts();
+    // The read-outs on the "Display Toolbar" (those it lacks are added at its end).
+    void LinkReadouts();
+
+    TfrmMain& main_;
+    ActionListMain& commands_;
+    std::unique_ptr<BarProcess> process_;
+    std::vector<std::unique_ptr<QtBarAction>> adapters_;
+    std::unique_ptr<TuxBarManager> manager_;
+    QWidget* frame_ = nullptr;
+    std::array<BarDockSiteWidget*, 5> sites_{};
+    // The image keys of the commands' pictures, indexed by the actions' "imageIndex".
+    std::vector<std::string> images_;
+    std::vector<TuxBarButton*> batchButtons_;
+    std::array<TuxBarButton*, 3> readouts_{};
+    bool windowsShown_ = false;
+};
+
+}  // namespace qv
