@@ -114,6 +114,7 @@ struct BarGlyphCellRequest {
     int PaintType = ptHorizontal;
     bool Flat = false;
     const TuxBarItemControl* Control = nullptr;  // whose glyph or image is drawn
+    bool Gray = false;  // the glyph in shades of grey (a large button that is not hot)
 };
 
 struct BarMenuRowRequest {

@@ -230,8 +230,9 @@ void TuxBarLargeButtonControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) 
         g.Selected = false;
         g.Down = false;
         g.Pressed = false;
-        // The glyph shows disabled when the button is, and (AutoGrayScale) faded while not hot.
+        // The glyph shows disabled when the button is, and (AutoGrayScale) grey while not hot.
         g.Enabled = GetEnabled();
+        g.Gray = b->AutoGrayScale() && !hot;
         Canvas.GlyphCell(g);
     }
     if (b->ShowCaption() && !RectEmpty(layout.Caption)) {

@@ -248,6 +248,7 @@ TEST_F(ExtItemsQtTest, ALargeButtonIsSizedFromItsGlyphAndCaptionAndDrawsAnUncapt
     bare.SetShowCaption(false);
     bare.SetWidth(60);
     bare.SetHeight(60);
+    bare.SetAutoGrayScale(false);
     CountingBar& w = Toolbar(bar);
 
     const TRect r = bar.ItemLinks()[0]->ItemRect;
@@ -265,6 +266,11 @@ TEST_F(ExtItemsQtTest, ALargeButtonIsSizedFromItsGlyphAndCaptionAndDrawsAnUncapt
     EXPECT_EQ(image.pixelColor(b.Left + 5 + 31, b.Top + 3 + 31), QColor(Qt::red));
     EXPECT_NE(image.pixelColor(b.Left + 4, b.Top + 3), QColor(Qt::red));
     EXPECT_NE(image.pixelColor(b.Left + 5, b.Top + 2), QColor(Qt::red));
+    // With AutoGrayScale (the default) a button that is not hot shows its glyph grey: centred
+    // across, 2 below the content's top.
+    const QColor grey = image.pixelColor((r.Left + r.Right) / 2, r.Top + 1 + 2 + 16);
+    EXPECT_TRUE(grey.red() == grey.green() && grey.green() == grey.blue()) << grey.name().toStdString();
+    EXPECT_NE(grey, w.palette().color(QPalette::Button));
 
     // A new layout re-lays the bar out; the caption's glyph moves below the text for glBottom.
     const int relayouts = w.Relayouts;
