@@ -31,6 +31,7 @@ class TfrmMain;
 class TuxBar;
 class TuxBarButton;
 class TuxBarManager;
+class TuxBarStatic;
 
 class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment {
 public:
@@ -113,7 +114,7 @@ private:
     // The image keys of the commands' pictures, indexed by the actions' "imageIndex".
     std::vector<std::string> images_;
     std::vector<TuxBarButton*> batchButtons_;
-    std::array<TuxBarButton*, 3> readouts_{};
+    std::array<TuxBarStatic*, 3> readouts_{};
     bool windowsShown_ = false;
 };
 
