@@ -396,6 +396,10 @@ TEST_F(ExtItemsQtTest, AnInPlaceHeaderExpandsItsLinksBelowItAndTogglesByClickAnd
     ASSERT_NE(dynamic_cast<TuxBarInPlaceSubItemControl*>(links[1]->Control()), nullptr);
     const int headerHeight = Height(links[1]->ItemRect);
     EXPECT_EQ(headerHeight, Height(links[0]->ItemRect) + 1);
+    // Resting on the header starts no sub-menu wait.
+    QTest::mouseMove(w, Centre(links[1]->ItemRect));
+    EXPECT_EQ(Selected(w), "More");
+    EXPECT_EQ(timers.Running(), 0u);
 
     // A click expands the header in place: no separator before its links, one after them.
     QTest::mouseClick(w, Qt::LeftButton, {}, Centre(links[1]->ItemRect));
