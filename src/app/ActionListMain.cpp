@@ -310,16 +310,6 @@ void ActionListMain::ConnectBars(MainWindowBars& Bars) {
     bars_ = &Bars;
     // The bars may measure the first texts: the fonts that load beside the start must be ready.
     WaitForFontWarmUp();
-    // The drop-down arrows open the plain menus of their choices.
-    std::function<void(const std::vector<BarEntry>&)> walk = [&](const std::vector<BarEntry>& Entries) {
-        for (const BarEntry& e : Entries) {
-            if (e.Kind == BarEntryKind::DropDown && Action(e.Name) != nullptr)
-                Bars.SetDropDownMenu(e.Name, DropDownMenu(e));
-            else if (e.Kind == BarEntryKind::Submenu)
-                walk(e.Entries);
-        }
-    };
-    for (const BarDefinition& def : MainToolbars()) walk(def.Entries);
 }
 
 TuxBar* ActionListMain::Toolbar(std::string_view Name) const { return bars_ != nullptr ? bars_->Bar(Name) : nullptr; }
@@ -516,11 +506,10 @@ void ActionListMain::RebuildReportActions() {
                                                                   : WordReportActionName(static_cast<int>(n))));
             a->setStatusTip(QS(ResText(kind.hint) + ": " + names[n]));
             if (model) a->setIcon(model->icon());
-            connect(a, &QAction::triggered, this, [this, a, richText = kind.richText] {
-                // A definition runs under its caption without "&".
+            connect(a, &QAction::triggered, this, [this, name = names[n], richText = kind.richText] {
+                // The definition runs under its stored name, "&" included.
                 if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
                     try {
-                        const std::string name = ReportNameOfCaption(R(a->text()));
                         if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
                         else w->Controller().Processing().ExecuteWordReport(name);
                     } catch (const std::exception& e) {
@@ -536,6 +525,14 @@ void ActionListMain::RebuildReportActions() {
 }
 
 // ---- Window helpers ----------------------------------------------------------------------------
+
+void ActionListMain::OpenRecentFileAt(int Index) {
+    try {
+        OpenRecentFile(Index);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
 
 std::string ActionListMain::GetActionCaption(std::string_view Name) const {
     const CommandAction* a = Action(Name);

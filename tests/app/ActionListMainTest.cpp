@@ -31,6 +31,7 @@
 #include "ui/bars/ToolbarWindow.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
+#include "document/DocumentReports.h"
 #include "document/ScanTransfer.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -477,9 +478,13 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
         batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"));
         batches->SaveToRegistry();
         auto reports = TColPSReportSettings::Create();
-        reports->StoreParameterSet(reports->CopyCurrentAs("Phases"));
+        reports->StoreParameterSet(reports->CopyCurrentAs("R&D Phases"));
         reports->SaveToRegistry();
     }
+    std::vector<RecordingReport::Call> reportCalls;
+    main.ProgramWorkspace().SetReportFactory([&reportCalls](ReportKind Kind) {
+        return std::make_unique<RecordingReport>(Kind, reportCalls, "");
+    });
     commands.UpdateAll();
     EXPECT_EQ(commands.BatchActions().size(), batchesBefore);  // not flagged yet
     commands.SetBatchActionsChanged();
@@ -506,6 +511,12 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     commands.UpdateAll();
     EXPECT_TRUE(demo->isEnabled());
     for (QAction* a : commands.ReportActions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // A report definition runs under its stored name, "&" and all; its caption is that name.
+    for (QAction* a : commands.ReportActions())
+        if (a->text() == "R&D Phases" && a->objectName().startsWith("actRTFReport")) a->trigger();
+    ASSERT_EQ(reportCalls.size(), 1u);
+    EXPECT_EQ(reportCalls[0].Kind, ReportKind::RichText);
+    EXPECT_EQ(reportCalls[0].SettingsName, "R&D Phases");
     // The batch runs on the active document under its caption as it stands.
     demo->trigger();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));
