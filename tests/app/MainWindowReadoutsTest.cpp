@@ -1,5 +1,6 @@
 // The read-outs of the "Display Toolbar" on the real main window, offscreen: static cells of a
-// fixed width with a bump border, set through the main window's read-out setters.
+// fixed width with a bump border, set through the main window's read-out setters; and the
+// toolbars list of View > Toolbars showing and hiding the real toolbars.
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -8,11 +9,15 @@
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
+#include "bars/BarButtons.h"
 #include "bars/BarExtItems.h"
+#include "bars/BarListItems.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarManager.h"
 #include "bars/Bars.h"
 #include "bars/ExtItemControls.h"
+#include "commands/BarModel.h"
+#include "ui/bars/ToolbarWindow.h"
 
 namespace qv::test {
 namespace {
@@ -61,6 +66,47 @@ TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCel
     EXPECT_EQ(statics[2]->Caption(), "Counts: 123456.5");
     const TRect r = statics[0]->Links(0)->ItemRect;
     EXPECT_EQ(r.Right - r.Left, 160);
+}
+
+TEST_F(MainWindowReadoutsTest, TheToolbarsListShowsAndHidesTheMainWindowsToolbars) {
+    GetUserSettings().WindowState = 0;
+    TfrmMain main;
+    main.setGeometry(20, 20, 1200, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TuxBarManager& m = main.Bars().Manager();
+    auto* list = dynamic_cast<TuxBarToolbarsListItem*>(m.FindItemByName(kToolbarsListItemName));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Caption(), "&Toolbars");
+
+    list->BuildToolbarList();
+    TuxBarItemLinks& links = list->ItemLinks();
+    TuxBar* hidden = nullptr;
+    TuxBarItem* entry = nullptr;
+    for (int i = 0; i < links.Count() && hidden == nullptr; ++i) {
+        const int tag = list->TagOf(*links[i]->Item());
+        if (tag < 0 || tag >= m.BarCount() || m.Bar(tag).Visible()) continue;
+        hidden = &m.Bar(tag);
+        entry = links[i]->Item();
+    }
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(entry->Caption(), hidden->Caption());
+    EXPECT_FALSE(dynamic_cast<TuxBarButton*>(entry)->Down());
+    EXPECT_EQ(ToolbarWindowOf(*hidden), nullptr);
+
+    // A click shows the bar in a window of its own; opened again, the list has it down, and a
+    // second click hides it.
+    entry->Click();
+    EXPECT_TRUE(hidden->Visible());
+    EXPECT_NE(ToolbarWindowOf(*hidden), nullptr);
+    list->BuildToolbarList();
+    TuxBarButton* again = nullptr;
+    for (int i = 0; i < links.Count(); ++i)
+        if (links[i]->Caption() == hidden->Caption()) again = dynamic_cast<TuxBarButton*>(links[i]->Item());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Down());
+    again->Click();
+    EXPECT_FALSE(hidden->Visible());
 }
 
 }  // namespace
