@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bars/BarButtons.h"
+#include "bars/BarExtItems.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     BarLibrary library;
     g_library = &library;
     RegisterItemControls(library);
+    BarExtItemsUnit extItems(library);
+    extItems.Start();
     BarTimers timers;
     BarMenuWindows windows(library, timers);
     static const char form = 0;

@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/UndoListMenu.h"
 #include "bars/BarButtons.h"
+#include "bars/BarExtItems.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLayoutStore.h"
 #include "bars/BarManager.h"
@@ -39,7 +40,14 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kDisplayToolbar = "Display Toolbar";
-constexpr const char* kReadoutNames[3] = {"uxReadoutPosition", "uxReadoutPosition2", "uxReadoutIntensity"};
+// The read-outs: static cells of a fixed width, each caption + ": " + value.
+struct Readout {
+    const char* Name;
+    int Width;
+};
+constexpr Readout kReadouts[3] = {
+    {"uxBarStaticPosition", 160}, {"uxBarStaticPosition2", 160}, {"uxBarStaticIntensity", 130}};
+constexpr int kReadoutCategory = 18;
 
 // The toolbar window of a bar that has one, its links' window.
 TuxBarControl* ControlOf(const TuxBar& Bar) {
@@ -207,10 +215,14 @@ void MainWindowBars::InstallWindowMaker() {
 }
 
 void MainWindowBars::BuildReadouts() {
-    // The read-outs show their text as the caption of an item that runs nothing.
+    // The read-outs are static cells that are never clicked nor selected by the keys.
     for (int i = 0; i < 3; ++i) {
-        auto& item = manager_->Add<TuxBarButton>(kReadoutNames[i], 0);
-        item.SetPaintStyle(psCaption);
+        const Readout& r = kReadouts[i];
+        auto& item = manager_->Add<TuxBarStatic>(r.Name, kReadoutCategory);
+        item.SetAlignment(taLeftJustify);
+        item.SetBorderStyle(sbsBump);
+        item.SetWidth(r.Width);
+        item.SetVisible(ivAlways);
         readouts_[static_cast<std::size_t>(i)] = &item;
     }
     LinkReadouts();
@@ -223,7 +235,7 @@ void MainWindowBars::BuildReadouts() {
 void MainWindowBars::LinkReadouts() {
     TuxBar* display = Bar(kDisplayToolbar);
     if (display == nullptr) return;
-    for (TuxBarButton* item : readouts_) {
+    for (TuxBarStatic* item : readouts_) {
         bool linked = false;
         for (int i = 0; i < display->ItemLinks().Count() && !linked; ++i)
             linked = display->ItemLinks()[i]->Item() == item;

@@ -38,6 +38,7 @@ class TfrmMain;
 class TuxBar;
 class TuxBarButton;
 class TuxBarManager;
+class TuxBarStatic;
 
 class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment {
 public:
@@ -142,7 +143,7 @@ private:
     std::vector<std::string> images_;
     std::vector<TuxBarButton*> batchButtons_, reportButtons_;
     std::vector<std::unique_ptr<QtBarAction>> batchAdapters_, reportAdapters_;
-    std::array<TuxBarButton*, 3> readouts_{};
+    std::array<TuxBarStatic*, 3> readouts_{};
     bool windowsShown_ = false;
     // The plain popup menus of Undo and Redo, with the entries they showed last.
     TStandardPopupMenu pomUndo_{"pomUndo", kUndoListTag};

@@ -55,6 +55,8 @@ public:
     // The width of Text in the item font, as drawn (no accelerator processing).
     virtual int TextWidth(std::string_view Text) const = 0;
     virtual int FontPointSize() const = 0;
+    // The height of a line of text in the item font (the text height of "Qq").
+    virtual int TextHeight() const { return ItemTextHeight(); }
     // The arrow part of a drop-down button in a popup menu.
     int MenuArrowWidth() const { return ItemTextHeight() / 4 * 3 + 1; }
     // How far a popup's border moves a drop-down anchor up (popup menus only).
@@ -112,6 +114,7 @@ struct BarGlyphCellRequest {
     int PaintType = ptHorizontal;
     bool Flat = false;
     const TuxBarItemControl* Control = nullptr;  // whose glyph or image is drawn
+    bool Gray = false;  // the glyph in shades of grey (a large button that is not hot)
 };
 
 struct BarMenuRowRequest {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "bars/BarManager.h"
+#include "bars/Customizing.h"
+#include "bars/CustomizingPopups.h"
 #include "core/StringUtil.h"
 
 namespace qv {
@@ -229,6 +231,83 @@ InPlaceHeaderPaint InPlaceHeaderLayout(TRect R, int ItemTextHeight, int ArrowSiz
     out.Arrow = Enabled;
     out.ArrowLeft = R.Right - ItemTextHeight + (Expanded ? 0 : ArrowSize);
     return out;
+}
+
+// ---------------------------------------------------------------- toolbars list
+
+TuxBarToolbarsListItem::~TuxBarToolbarsListItem() {
+    // The generated buttons go with the list (their clicks point here).
+    ItemLinks().Clear();
+    while (!generated_.empty()) {
+        TuxBarButton* b = generated_.back().Button;
+        generated_.pop_back();
+        b->OnDestroy = nullptr;
+        b->OnClick = {};
+        if (!Manager().IsDestroying()) Manager().DeleteItem(*b);
+    }
+}
+
+int TuxBarToolbarsListItem::TagOf(const TuxBarItem& Entry) const {
+    for (const auto& e : generated_)
+        if (e.Button == &Entry) return e.Tag;
+    return -1;
+}
+
+void TuxBarToolbarsListItem::ReleaseGeneratedItems() {
+    for (std::size_t i = generated_.size(); i-- > 0;) {
+        TuxBarButton* b = generated_[i].Button;
+        if (b->ShownLinkCount != 0) continue;
+        generated_.erase(generated_.begin() + static_cast<std::ptrdiff_t>(i));
+        Manager().DeleteItem(*b);
+    }
+}
+
+void TuxBarToolbarsListItem::BuildToolbarList() {
+    TuxBarManager& m = Manager();
+    if (m.IsCustomizing) return;
+    ReleaseGeneratedItems();
+    ItemLinks().Clear();
+    static const CustomizingBarFields barFields;
+    const CustomizingBars& bars = Bars != nullptr ? *Bars : barFields;
+    const bool dialogOpen = Customizing != nullptr && Customizing->DialogExists();
+    auto add = [&](const BarPopupEntry& E) {
+        auto& b = m.Add<TuxBarButton>({}, -1);
+        if (E.EntryKind == BarPopupEntry::Kind::Checked) {
+            b.SetButtonStyle(bsChecked);
+            b.SetDown(E.Down);
+        }
+        b.WriteCaption(E.Caption);
+        b.SetEnabled(E.Enabled);
+        const int tag = E.Tag;
+        b.OnClick = {[this, tag](void*) { EntryClick(tag); }, this};
+        b.OnDestroy = [this](TuxBarItem& Gone) {
+            std::erase_if(generated_, [&](const Entry& e) { return e.Button == &Gone; });
+        };
+        generated_.push_back({&b, tag});
+        TuxBarItemLink& link = ItemLinks().Add();
+        link.SetItem(&b);
+        link.SetBeginGroup(E.BeginGroup);
+    };
+    std::vector<BarPopupEntry> entries = ToolbarsPopupEntries(m, bars, dialogOpen);
+    std::size_t toolbars = 0;
+    while (toolbars < entries.size() && entries[toolbars].Tag != kCustomizeEntryTag) ++toolbars;
+    for (std::size_t i = 0; i < toolbars; ++i) add(entries[i]);
+    if (OnShowToolbarsPopup) OnShowToolbarsPopup(*this, ItemLinks());
+    for (std::size_t i = toolbars; i < entries.size(); ++i) add(entries[i]);
+}
+
+void TuxBarToolbarsListItem::EntryClick(int Tag) {
+    TuxBarManager& m = Manager();
+    if (Tag == kCustomizeEntryTag) {
+        if (Customizing != nullptr) Customizing->SetCustomizing(m, true);
+        if (OnCustomize) OnCustomize(*this);
+        return;
+    }
+    if (Tag >= 0 && Tag < m.BarCount()) {
+        TuxBar& bar = m.Bar(Tag);
+        bar.SetVisible(!bar.Visible());
+        m.MarkModified();
+    }
 }
 
 }  // namespace qv

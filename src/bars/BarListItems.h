@@ -5,11 +5,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bars/BarSubItems.h"
 #include "core/Rect.h"
 
 namespace qv {
+
+class BarCustomizing;
+class CustomizingBars;
 
 // ---------------------------------------------------------------- path shortening
 
@@ -82,6 +86,8 @@ public:
     // (the next link while designing) takes Value as its BeginGroup.
     void UpdateBeginGroup(TuxBarItemLink& Link, bool Value);
 
+    // The header stays in the menu; its links follow it.
+    bool ExpandsInPlace() const override { return false; }
     // Only while expanded, and the first listed link begins no group.
     void AddListedItemLinks(TuxBarItemLinks& Links, int Index, bool GetData, TuxBarItemLink* OwnerLink) override;
     // Outside SetExpanded while expanded, and inside it while collapsing.
@@ -123,7 +129,36 @@ class TuxBarToolbarsListItem : public TCustomuxBarSubItem {
 public:
     explicit TuxBarToolbarsListItem(TuxBarManager& Manager, std::string ClassName = "TuxBarToolbarsListItem")
         : TCustomuxBarSubItem(Manager, std::move(ClassName)) {}
+    ~TuxBarToolbarsListItem() override;
     bool CanCustomizeLinks() const override { return false; }
+
+    // Which bars the user may close and which are hidden (nullptr: the values the bars hold), and
+    // the customising mode the "&Customize..." entry enters (nullptr: the entry only fires
+    // OnCustomize).
+    const CustomizingBars* Bars = nullptr;
+    BarCustomizing* Customizing = nullptr;
+    std::function<void(TuxBarToolbarsListItem&)> OnCustomize;
+    // Fired after the toolbar entries were added, with the links of the list (OnShowToolbarsPopup).
+    std::function<void(TuxBarToolbarsListItem&, TuxBarItemLinks&)> OnShowToolbarsPopup;
+
+    // Run before the list opens (nothing while the bars are customised): frees the generated
+    // buttons no link shows any more, clears the links and adds a checked entry per bar the user
+    // may close that is not hidden (Down: its visibility, Tag: its index; a click toggles it),
+    // then "&Customize..." beginning a group (Tag 1000; disabled while the dialog is open).
+    void BuildToolbarList();
+    // Frees the generated buttons that no link shows.
+    void ReleaseGeneratedItems();
+    int GeneratedCount() const { return static_cast<int>(generated_.size()); }
+    // The tag of a generated entry (a bar's index, or 1000); -1 for any other item.
+    int TagOf(const TuxBarItem& Entry) const;
+
+private:
+    void EntryClick(int Tag);
+    struct Entry {
+        TuxBarButton* Button;  // owned by the manager, an internal item
+        int Tag;
+    };
+    std::vector<Entry> generated_;
 };
 
 }  // namespace qv

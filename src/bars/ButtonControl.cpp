@@ -6,6 +6,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/ExtItemControls.h"
 
 namespace qv {
 
@@ -318,6 +319,7 @@ void TuxBarButtonControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
 void RegisterItemControls(BarLibrary& Library) {
     Library.RegisterControlMaker("TuxBarButtonControl",
                                  [](TuxBarItemLink& Link) { return std::make_unique<TuxBarButtonControl>(Link); });
+    RegisterExtItemControls(Library);
 }
 
 }  // namespace qv

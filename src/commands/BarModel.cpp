@@ -5,6 +5,7 @@
 
 #include "bars/BarButtons.h"
 #include "bars/BarLibrary.h"
+#include "bars/BarListItems.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
@@ -197,9 +198,10 @@ private:
     }
 
     TuxBarItem* SubMenu(const BarEntry& e) {
-        // The toolbar list is an item of its own kind, made with the toolbars.
+        // The toolbar list is an item of its own kind: a sub-menu rebuilt from the bars each time
+        // it opens.
         if (e.Entries.size() == 1 && e.Entries[0].Kind == BarEntryKind::List && e.Entries[0].Name == "Toolbars")
-            return nullptr;
+            return &ToolbarsList(e);
         const std::string name = SubItemName(e.Caption);
         if (auto* existing = m_.FindItemByName(name)) return existing;
         auto& sub = m_.Add<TuxBarSubItem>(name, CategoryOf("Menus"));
@@ -211,6 +213,14 @@ private:
             }
         Fill(sub.ItemLinks(), e.Entries);
         return &sub;
+    }
+
+    TuxBarItem& ToolbarsList(const BarEntry& e) {
+        if (auto* existing = m_.FindItemByName(kToolbarsListItemName)) return *existing;
+        auto& list = m_.Add<TuxBarToolbarsListItem>(std::string(kToolbarsListItemName), CategoryOf("View"));
+        list.SetCaption(e.Caption);
+        list.HelpContext = 14100;
+        return list;
     }
 
     TuxBarItem* List(const BarEntry& e) {

@@ -28,5 +28,7 @@ std::unique_ptr<TuxBarManager> BuildDesignedCopy(BarLibrary& Library);
 
 // The main menu bar's name in the model.
 inline constexpr std::string_view kMainMenuBarName = "Main Menu";
+// View > "&Toolbars": the list of the toolbars, rebuilt each time it opens.
+inline constexpr std::string_view kToolbarsListItemName = "uxBarToolbarsListItem";
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarListItems.h"
 #include "bars/BarManager.h"
+#include "bars/Customizing.h"
 
 namespace qv {
 namespace {
@@ -315,6 +316,56 @@ TEST(InPlaceHeaderTest, TheHeaderIsOneRowTallerAndLeavesRoomForItsArrow) {
     EXPECT_EQ(p.Fill, (TRect{1, 1, 119, 19}));
     EXPECT_EQ(p.ArrowLeft, 119 - 18);
     EXPECT_FALSE(p.Arrow);
+}
+
+TEST_F(ListItemsTest, TheToolbarsListIsBuiltAfreshFromTheClosableBarsAndItsCustomizeEntryEntersCustomising) {
+    TuxBar& mainMenu = m.AddBar("Main Menu");
+    mainMenu.SetIsMainMenu(true);
+    TuxBar& standard = m.AddBar("Standard");
+    standard.SetCaption("Standard");
+    standard.SetVisible(true);
+    TuxBar& graph = m.AddBar("Graph");
+    graph.SetCaption("Graph");
+    TuxBar& fixed = m.AddBar("Fixed");
+    fixed.SetCaption("Fixed");
+    CustomizingBarTable table;
+    table.Of(fixed).AllowClose = false;
+    auto& list = m.Add<TuxBarToolbarsListItem>("uxBarToolbarsListItem", 3);
+    list.Bars = &table;
+    CustomizingHost host;
+    BarCustomizing customizing(lib, host);
+    list.Customizing = &customizing;
+    std::vector<std::string> shownAtEvent;
+    list.OnShowToolbarsPopup = [&](TuxBarToolbarsListItem&, TuxBarItemLinks& Links) { shownAtEvent = Captions(Links); };
+
+    list.BuildToolbarList();
+    EXPECT_EQ(Captions(list.ItemLinks()), (std::vector<std::string>{"Standard", "Graph", "|&Customize..."}));
+    EXPECT_EQ(shownAtEvent, (std::vector<std::string>{"Standard", "Graph"}));
+    EXPECT_EQ(list.TagOf(*list.ItemLinks()[1]->Item()), m.IndexOfBar(&graph));
+
+    // A click toggles the bar; the next build shows its new state and frees the buttons no
+    // control shows any more.
+    const int items = m.ItemCount();
+    list.ItemLinks()[1]->Item()->Click();
+    EXPECT_TRUE(graph.Visible());
+    list.BuildToolbarList();
+    EXPECT_EQ(m.ItemCount(), items);
+    EXPECT_TRUE(dynamic_cast<TuxBarButton*>(list.ItemLinks()[1]->Item())->Down());
+
+    // "&Customize..." enters customising mode; meanwhile no list is built.
+    list.ItemLinks()[2]->Item()->Click();
+    EXPECT_TRUE(m.IsCustomizing);
+    EXPECT_TRUE(customizing.DialogExists());
+    list.ItemLinks().Clear();
+    list.BuildToolbarList();
+    EXPECT_EQ(list.ItemLinks().Count(), 0);
+    customizing.SetCustomizing(m, false);
+    // With the dialog gone the entry is enabled; with CanCustomize off it is left out.
+    list.BuildToolbarList();
+    EXPECT_TRUE(list.ItemLinks()[2]->Item()->Enabled());
+    m.CanCustomize = false;
+    list.BuildToolbarList();
+    EXPECT_EQ(Captions(list.ItemLinks()), (std::vector<std::string>{"Standard", "Graph"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "bars/BarButtons.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
+#include "bars/BarListItems.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/StandardPopupMenuButton.h"
@@ -84,6 +85,35 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
     m.Resetting = false;
     ASSERT_GT(standard.ItemLinks().Count(), 0);
     EXPECT_EQ(&standard.ItemLinks()[0]->Item()->Manager(), &m);
+}
+
+TEST(BarModelTest, ViewToolbarsIsTheToolbarsListOfEveryToolbar) {
+    const char form = 0;
+    BarLibrary lib;
+    TuxBarManager m(lib, &form);
+    BuildBarModel(m);
+    auto* view = dynamic_cast<TuxBarSubItem*>(m.FindItemByName("mniView"));
+    ASSERT_NE(view, nullptr);
+    TuxBarToolbarsListItem* list = nullptr;
+    for (int i = 0; i < view->ItemLinks().Count() && list == nullptr; ++i)
+        list = dynamic_cast<TuxBarToolbarsListItem*>(view->ItemLinks()[i]->Item());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Name, "uxBarToolbarsListItem");
+    EXPECT_EQ(list->ClassName(), "TuxBarToolbarsListItem");
+    EXPECT_EQ(list->Caption(), "&Toolbars");
+    EXPECT_EQ(list->HelpContext, 14100);
+    EXPECT_EQ(m.Categories()[list->Category], "View");
+
+    // Opened, it lists every toolbar but the main menu, checked by visibility, then "&Customize...".
+    list->BuildToolbarList();
+    const TuxBarItemLinks& links = list->ItemLinks();
+    ASSERT_EQ(links.Count(), m.BarCount());
+    for (int i = 0; i + 1 < links.Count(); ++i) {
+        const TuxBar& bar = m.Bar(i + 1);
+        EXPECT_EQ(links[i]->Caption(), bar.Caption());
+        EXPECT_EQ(dynamic_cast<TuxBarButton*>(links[i]->Item())->Down(), bar.Visible()) << bar.Caption();
+    }
+    EXPECT_EQ(links[links.Count() - 1]->Caption(), "&Customize...");
 }
 
 }  // namespace

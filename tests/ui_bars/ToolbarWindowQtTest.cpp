@@ -24,6 +24,7 @@
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarHintWidget.h"
+#include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/BarTimers.h"
 #include "ui/bars/ToolbarWindow.h"
 
@@ -414,7 +415,6 @@ TEST_F(ToolbarWindowQtTest, AMaximisedMdiChildGetsSystemButtonsOnTheMainMenu) {
     bar.SetVisible(false);
 }
 
-
 TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
     auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
     static_cast<QVBoxLayout*>(owner->layout())->addWidget(bottom);
@@ -448,6 +448,36 @@ TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
     QTest::mouseRelease(f, Qt::LeftButton, {}, grip + QPoint(40, 30));
     EXPECT_EQ(owner->size(), before + QSize(40, 30));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {
+    auto partsOf = [](TuxBarFrame* F) {
+        auto* shadow = F != nullptr ? F->findChild<BarShadowWindows*>() : nullptr;
+        std::vector<TuxBarShadowPart> parts;
+        if (shadow != nullptr)
+            for (BarShadowPartWidget* p : shadow->PartWindows()) parts.push_back(p->Part());
+        return parts;
+    };
+    TuxBarFrame* f = Float(100, 100);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->findChild<BarShadowWindows*>(), nullptr);
+    EXPECT_TRUE(partsOf(f).empty());
+    bar.SetVisible(false);
+
+    m.SetStyle(bmsFlat);
+    f = Float(100, 100);
+    ASSERT_NE(f, nullptr);
+    const TRect window{f->x(), f->y(), f->x() + f->width(), f->y() + f->height()};
+    EXPECT_EQ(partsOf(f), ShadowParts({}, window, 2).Parts);
+    // The shadow follows the window.
+    f->move(150, 120);
+    const TRect moved{150, 120, 150 + f->width(), 120 + f->height()};
+    EXPECT_EQ(partsOf(f), ShadowParts({}, moved, 2).Parts);
+
+    // Docked, the bar casts none.
+    bar.SetDockingStyle(dsTop);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return Frame() != nullptr && !Frame()->isWindow(); }));
+    EXPECT_TRUE(partsOf(Frame()).empty());
 }
 
 }  // namespace

@@ -238,6 +238,8 @@ int TCustomuxBarControl::TextWidth(std::string_view Text) const {
     return QFontMetrics(font()).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<int>(Text.size())));
 }
 
+int TCustomuxBarControl::TextHeight() const { return QFontMetrics(font()).height(); }
+
 int TCustomuxBarControl::FontPointSize() const {
     const int points = font().pointSize();
     return points > 0 ? points : QFontInfo(font()).pointSize();

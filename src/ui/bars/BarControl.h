@@ -156,6 +156,7 @@ public:
     int ComboButtonWidth() const override { return consts_.ComboButtonWidth; }
     int TextWidth(std::string_view Text) const override;
     int FontPointSize() const override;
+    int TextHeight() const override;
     bool HasImage(std::int32_t ImageIndex) const override;
     BarPoint CursorPos() const override;
     bool LeftButtonDown() const override;

@@ -333,6 +333,7 @@ void DrawGlyphCell(QPainter& Painter, const QRect& Cell, const BarGlyphCell& Loo
         look.Selected = Look.Selected;
         look.Down = Look.Down;
         look.Pressed = Look.Pressed;
+        look.Gray = Look.Gray;
         DrawBarGlyph(Painter, brush, Cell, QRect(QPoint(x, y), size), Look.Glyph, look, Colours);
     } else {
         Painter.fillRect(Cell, brush);

@@ -124,6 +124,7 @@ struct BarGlyphCell {
     // When valid, the size the glyph is drawn at (large icons on toolbars, glyphs stretched to a
     // menu row); otherwise GlyphSize for pictures and a user glyph's own size.
     QSize GlyphDrawSize;
+    bool Gray = false;  // the glyph's channels averaged
 };
 
 // The cell's background brush for the look.

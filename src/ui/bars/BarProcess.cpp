@@ -18,6 +18,7 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     RegisterEditControls(library_);
     RegisterExtControls(library_);
     RegisterCalendarControls(library_);
+    extItems_.Start();
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }

@@ -3,6 +3,7 @@
 // first manager to the last one the application event filter, the hint window and the hints.
 #include <memory>
 
+#include "bars/BarExtItems.h"
 #include "bars/BarHints.h"
 #include "bars/BarLibrary.h"
 #include "ui/bars/BarTimers.h"
@@ -41,6 +42,9 @@ private:
     std::unique_ptr<BarHintWidget> hintWindow_;
     std::unique_ptr<BarHints> hints_;
     BarLibrary library_{this};  // the filter and hints are freed in the destructor, before it
+    // The extended item classes (static items, the toolbars list, ...), registered while the
+    // library lives.
+    BarExtItemsUnit extItems_{library_};
 };
 
 }  // namespace qv

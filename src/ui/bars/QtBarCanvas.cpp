@@ -78,6 +78,7 @@ void QtBarCanvas::GlyphCell(const BarGlyphCellRequest& Request) {
     cell.Selected = Request.Selected;
     cell.Down = Request.Down;
     cell.Pressed = Request.Pressed;
+    cell.Gray = Request.Gray;
     cell.DropDownPart = Request.DropDownPart;
     cell.DropDownOpen = Request.JoinsMenu;
     cell.FontPointSize = window_->FontPointSize();
@@ -103,6 +104,7 @@ void QtBarCanvas::GlyphCell(const BarGlyphCellRequest& Request) {
     look.Selected = cell.Selected;
     look.Down = cell.Down;
     look.Pressed = cell.Pressed;
+    look.Gray = cell.Gray;
     DrawBarGlyph(*painter_, GlyphCellBrush(cell, colours_), glyph, glyph, cell.Glyph, look, colours_);
 }
 

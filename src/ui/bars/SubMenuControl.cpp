@@ -19,7 +19,10 @@
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/EditControl.h"
 #include "ui/bars/MenuTearOff.h"
+#include "ui/bars/BarShadowWindows.h"
+#include "ui/bars/ExtSubItemControls.h"
 #include "ui/bars/SubItemControl.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
@@ -49,6 +52,7 @@ BarMenuWindows::BarMenuWindows(BarLibrary& Library, BarTimerSource& Timers)
     library_->PopupMenuWindows = this;
     RegisterSubItemControls(Library);
     RegisterEditControls(Library);
+    RegisterExtSubItemControls(Library);
 }
 
 BarMenuWindows::~BarMenuWindows() {
@@ -130,6 +134,17 @@ TuxBarSubMenuControl::TuxBarSubMenuControl(TuxBarManager& Manager, TuxBarItemLin
     setFocusPolicy(Qt::NoFocus);
     setVisible(false);
     resize(100, 10);
+    // The flat style's shadow, joined with the shadow of the item the menu was opened from; not
+    // while the opening animation runs.
+    shadow_ = new BarShadowWindows(
+        *this, [this] { return IsShadowVisible() && run_ == nullptr && !closing_; },
+        [this] {
+            const TuxBarItemControl* owner = OwnerItemControl != nullptr ? OwnerItemControl : ownerButton_.Get();
+            if (owner == nullptr || owner->Parent == nullptr) return TRect{};
+            const TRect r = owner->ItemRect();
+            const BarPoint tl = owner->Parent->ClientToScreen({r.Left, r.Top});
+            return TRect{tl.X, tl.Y, tl.X + RectWidth(r), tl.Y + RectHeight(r)};
+        });
 }
 
 TuxBarSubMenuControl::~TuxBarSubMenuControl() {
@@ -198,7 +213,7 @@ void TuxBarSubMenuControl::Popup() {
     SetActive(true);
     chain_.FullMenusShown = FullMenusShown;
     // The links of window and file lists stand in place of their item's link while open.
-    generated_.Add(ItemLinks(), customizing);
+    AddGeneratedLinks();
     LimitPopupLinks(ItemLinks(), m.UsesRecentItems(), FullMenusShown);
     CreateControls();
     CalcMetrics();
@@ -344,6 +359,35 @@ void TuxBarSubMenuControl::Rebuild() {
     }
 }
 
+void TuxBarSubMenuControl::AddGeneratedLinks() {
+    TuxBarItemLinks& links = ItemLinks();
+    const QFont menuFont = font();
+    for (int i = 0; i < links.Count(); ++i)
+        if (auto* mru = dynamic_cast<TuxBarMRUListItem*>(links[i]->Item()))
+            mru->TextWidth = [menuFont](std::string_view Text) {
+                return QFontMetrics(menuFont).horizontalAdvance(Q(std::string(Text)));
+            };
+    generated_.Add(links, IsCustomizing());
+}
+
+void TuxBarSubMenuControl::RebuildMenu() {
+    if (closing_) return;
+    generated_.Remove();
+    AddGeneratedLinks();
+    Rebuild();
+}
+
+int TuxBarSubMenuControl::SelectedLinkIndex() const {
+    const TuxBarItemControl* c = SelectedControl();
+    return c != nullptr && c->Link != nullptr && &c->Link->Collection() == &ItemLinks() ? c->Link->Index() : -1;
+}
+
+void TuxBarSubMenuControl::SelectLinkAt(int Index) {
+    TuxBarItemLinks& links = ItemLinks();
+    if (Index < 0 || Index >= links.Count() || links[Index]->Control() == nullptr) return;
+    SelectControl(links[Index]->Control());
+}
+
 void TuxBarSubMenuControl::Expand() {
     if (closing_ || !view_.MarkExists) return;
     FullMenusShown = true;
@@ -484,6 +528,7 @@ void TuxBarSubMenuControl::FinishAnimation() {
     if (closing_) return;
     setGeometry(ToQRect(plan_.Final));
     update();
+    shadow_->Update();
 }
 
 void TuxBarSubMenuControl::WaitForAnimation() {

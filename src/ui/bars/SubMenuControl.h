@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "bars/BarListItems.h"
 #include "bars/PopupMenuRules.h"
 #include "bars/SubItemControlRules.h"
 #include "bars/BarSubItems.h"
@@ -22,6 +23,7 @@ class QVariantAnimation;
 
 namespace qv {
 
+class BarShadowWindows;
 class BarTimerSource;
 class TuxBarSubMenuControl;
 
@@ -58,7 +60,7 @@ private:
     SubMenuHoverTimer hover_;
 };
 
-class TuxBarSubMenuControl : public TCustomuxBarControl {
+class TuxBarSubMenuControl : public TCustomuxBarControl, public BarInPlaceMenu {
     Q_OBJECT
 public:
     TuxBarSubMenuControl(TuxBarManager& Manager, TuxBarItemLinks& Links);
@@ -124,6 +126,12 @@ public:
     void LinksGoing();
     bool HasParentMenu() const override { return ParentBarControl != nullptr && ParentBarControl->IsPopupWindow(); }
 
+    // ---- BarInPlaceMenu: an in-place sub-item expanded or collapsed; its links (and those of
+    // every list the menu shows) are taken out and put in again, and the menu is laid out anew.
+    void RebuildMenu() override;
+    int SelectedLinkIndex() const override;
+    void SelectLinkAt(int Index) override;
+
 signals:
     void Closed();
 
@@ -159,6 +167,9 @@ private:
     TCustomuxBarControl* RootToolbar() const;
     // A menu opened at a point, and every menu cascaded from one, lets the right button pick.
     bool RightPicks() const;
+    // Adds the generated links of the list and container items; MRU lists measure in the
+    // menu's font.
+    void AddGeneratedLinks();
 
     // The scroll arrows, the expand button and the detach bar, over the rows.
     void PaintWindowOverlay();
@@ -182,6 +193,8 @@ private:
     QPointer<QVariantAnimation> animation_;
     QPixmap picture_;
     static inline QPainter* bandPainter_ = nullptr;
+    // The flat style's drop shadow (a child object).
+    BarShadowWindows* shadow_ = nullptr;
 };
 
 }  // namespace qv

@@ -21,6 +21,7 @@
 #include "core/ResourceTexts.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/EditWidthSizing.h"
+#include "ui/bars/BarShadowWindows.h"
 
 namespace qv {
 
@@ -463,6 +464,8 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     // Its border, caption and drag handle take the mouse while the manager customises.
     BarEventFilter::MarkAsBarWindow(*this);
     control_ = new TuxBarControl(Bar, *this);
+    // A floating bar casts the flat style's shadow.
+    new BarShadowWindows(*this, [this] { return isWindow() && isVisible() && control_->IsShadowVisible(); });
 }
 
 TuxBarFrame::~TuxBarFrame() {

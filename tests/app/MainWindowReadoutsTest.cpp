@@ -1,0 +1,113 @@
+// The read-outs of the "Display Toolbar" on the real main window, offscreen: static cells of a
+// fixed width with a bump border, set through the main window's read-out setters; and the
+// toolbars list of View > Toolbars showing and hiding the real toolbars.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ShellFixture.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
+#include "bars/BarButtons.h"
+#include "bars/BarExtItems.h"
+#include "bars/BarListItems.h"
+#include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
+#include "bars/Bars.h"
+#include "bars/ExtItemControls.h"
+#include "commands/BarModel.h"
+#include "ui/bars/ToolbarWindow.h"
+
+namespace qv::test {
+namespace {
+
+class MainWindowReadoutsTest : public ShellFixture {};
+
+TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCells) {
+    GetUserSettings().WindowState = 0;
+    TfrmMain main;
+    main.setGeometry(20, 20, 1200, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TuxBar* display = main.Bars().Bar("Display Toolbar");
+    ASSERT_NE(display, nullptr);
+    display->SetVisible(true);
+
+    struct Expected {
+        const char* Name;
+        int Width;
+    };
+    const Expected expected[] = {{"uxBarStaticPosition", 160}, {"uxBarStaticPosition2", 160}, {"uxBarStaticIntensity", 130}};
+    TuxBarStatic* statics[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(expected[k].Name);
+        auto* s = dynamic_cast<TuxBarStatic*>(main.Bars().Manager().FindItemByName(expected[k].Name));
+        ASSERT_NE(s, nullptr);
+        statics[k] = s;
+        EXPECT_EQ(s->Width(), expected[k].Width);
+        EXPECT_EQ(s->Alignment(), taLeftJustify);
+        EXPECT_EQ(s->BorderStyle(), sbsBump);
+        EXPECT_EQ(s->Category, 18);
+        EXPECT_EQ(s->Visible(), ivAlways);
+        ASSERT_EQ(s->LinkCount(), 1);
+        TuxBarItemLink* link = s->Links(0);
+        EXPECT_EQ(&link->Collection(), &display->ItemLinks());
+        ASSERT_NE(dynamic_cast<TuxBarStaticControl*>(link->Control()), nullptr);
+        EXPECT_EQ(link->ItemRect.Right - link->ItemRect.Left, expected[k].Width);
+    }
+
+    // Caption + ": " + value, whatever the length, in the same cell.
+    main.SetPositionText("12.345");
+    main.SetPositionCaption("Pos. [\xB0" "2Th.]");
+    EXPECT_EQ(statics[0]->Caption(), "Pos. [\xB0" "2Th.]: 12.345");
+    EXPECT_EQ(main.PositionReadout(), QString::fromUtf8("Pos. [°2Th.]: 12.345"));
+    main.SetIntensityText("123456.5");
+    EXPECT_EQ(statics[2]->Caption(), "Counts: 123456.5");
+    const TRect r = statics[0]->Links(0)->ItemRect;
+    EXPECT_EQ(r.Right - r.Left, 160);
+}
+
+TEST_F(MainWindowReadoutsTest, TheToolbarsListShowsAndHidesTheMainWindowsToolbars) {
+    GetUserSettings().WindowState = 0;
+    TfrmMain main;
+    main.setGeometry(20, 20, 1200, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TuxBarManager& m = main.Bars().Manager();
+    auto* list = dynamic_cast<TuxBarToolbarsListItem*>(m.FindItemByName(kToolbarsListItemName));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Caption(), "&Toolbars");
+
+    list->BuildToolbarList();
+    TuxBarItemLinks& links = list->ItemLinks();
+    TuxBar* hidden = nullptr;
+    TuxBarItem* entry = nullptr;
+    for (int i = 0; i < links.Count() && hidden == nullptr; ++i) {
+        const int tag = list->TagOf(*links[i]->Item());
+        if (tag < 0 || tag >= m.BarCount() || m.Bar(tag).Visible()) continue;
+        hidden = &m.Bar(tag);
+        entry = links[i]->Item();
+    }
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(entry->Caption(), hidden->Caption());
+    EXPECT_FALSE(dynamic_cast<TuxBarButton*>(entry)->Down());
+    EXPECT_EQ(ToolbarWindowOf(*hidden), nullptr);
+
+    // A click shows the bar in a window of its own; opened again, the list has it down, and a
+    // second click hides it.
+    entry->Click();
+    EXPECT_TRUE(hidden->Visible());
+    EXPECT_NE(ToolbarWindowOf(*hidden), nullptr);
+    list->BuildToolbarList();
+    TuxBarButton* again = nullptr;
+    for (int i = 0; i < links.Count(); ++i)
+        if (links[i]->Caption() == hidden->Caption()) again = dynamic_cast<TuxBarButton*>(links[i]->Item());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Down());
+    again->Click();
+    EXPECT_FALSE(hidden->Visible());
+}
+
+}  // namespace
+}  // namespace qv::test
