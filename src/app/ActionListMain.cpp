@@ -310,16 +310,6 @@ void ActionListMain::ConnectBars(MainWindowBars& Bars) {
     bars_ = &Bars;
     // The bars may measure the first texts: the fonts that load beside the start must be ready.
     WaitForFontWarmUp();
-    // The drop-down arrows open the plain menus of their choices.
-    std::function<void(const std::vector<BarEntry>&)> walk = [&](const std::vector<BarEntry>& Entries) {
-        for (const BarEntry& e : Entries) {
-            if (e.Kind == BarEntryKind::DropDown && Action(e.Name) != nullptr)
-                Bars.SetDropDownMenu(e.Name, DropDownMenu(e));
-            else if (e.Kind == BarEntryKind::Submenu)
-                walk(e.Entries);
-        }
-    };
-    for (const BarDefinition& def : MainToolbars()) walk(def.Entries);
 }
 
 TuxBar* ActionListMain::Toolbar(std::string_view Name) const { return bars_ != nullptr ? bars_->Bar(Name) : nullptr; }
@@ -532,9 +522,18 @@ void ActionListMain::RebuildReportActions() {
             reportActions_.push_back(a);
         }
     }
+    if (bars_ != nullptr) bars_->SetReportButtons(reportActions_);
 }
 
 // ---- Window helpers ----------------------------------------------------------------------------
+
+void ActionListMain::OpenRecentFileAt(int Index) {
+    try {
+        OpenRecentFile(Index);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
 
 std::string ActionListMain::GetActionCaption(std::string_view Name) const {
     const CommandAction* a = Action(Name);

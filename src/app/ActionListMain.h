@@ -85,6 +85,9 @@ public:
     // still inserted (one undo step). A document without counts adopts the first file instead.
     void InsertFiles(DocumentWindow& Window, const std::vector<std::string>& Files);
 
+    // Opens the recent file at Index (from 0) as the recent-files list does.
+    void OpenRecentFileAt(int Index);
+
     // The caption of the action of that name; empty when there is none.
     std::string GetActionCaption(std::string_view Name) const;
     // The screen rectangle of an action's button: 20 pixels square from the top-left corner of

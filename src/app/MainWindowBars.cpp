@@ -3,26 +3,35 @@
 #include <QAction>
 #include <QCursor>
 #include <QGridLayout>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <exception>
 
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
+#include "app/UndoListMenu.h"
 #include "bars/BarButtons.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLayoutStore.h"
 #include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "bars/Bars.h"
 #include "bars/ButtonControl.h"
 #include "bars/DockSites.h"
 #include "commands/BarModel.h"
 #include "commands/BarStartup.h"
 #include "commands/RunTimeMenus.h"
+#include "core/Notifier.h"
 #include "core/UserSettings.h"
+#include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/QtBarAction.h"
+#include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
@@ -52,6 +61,7 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
         a->setProperty("helpContext", static_cast<int>(a->Cmd().HelpContext));
         images_.push_back(key);
     }
+    menuWindows_ = std::make_unique<BarMenuWindows>(process_->Library(), menuTimers_);
     manager_ = std::make_unique<TuxBarManager>(process_->Library(), &main_);
     TuxBarManager& m = *manager_;
     m.Name = "uxBarManager";
@@ -62,7 +72,45 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
         return a != nullptr ? &AdapterOf(*a) : nullptr;
     });
     BuildReadouts();
+    BuildMenus();
     BuildSites(Centre);
+    // The drop-down buttons open their popup menus.
+    for (int i = 0; i < m.ItemCount(); ++i)
+        if (auto* b = dynamic_cast<TuxBarButton*>(&m.Item(i));
+            b != nullptr && b->ButtonStyle() == bsDropDown && dynamic_cast<TuxStandardPopupMenuBarButton*>(b) == nullptr)
+            menuWindows_->ConnectDropDown(*b);
+    // The arrows of Undo and Redo post their request to this window, which shows the list.
+    for (auto [name, menu] : {std::pair{"uxUndo", &pomUndo_}, std::pair{"uxRedo", &pomRedo_}}) {
+        auto* button = dynamic_cast<TuxStandardPopupMenuBarButton*>(m.FindItemByName(name));
+        if (button == nullptr) continue;
+        button->SetStandardDropDownMenu(menu);
+        button->PostToOwner = [this](const StandardPopupRequest& Request) {
+            QTimer::singleShot(0, guard_.get(), [this, Request] { UndoRedoDropDown(Request); });
+        };
+    }
+}
+
+void MainWindowBars::UndoRedoDropDown(const StandardPopupRequest& Request) {
+    const UndoListKind kind = UndoListOfTag(Request.Tag);
+    const char* name = kind == UndoListKind::Undo ? "uxUndo" : "uxRedo";
+    auto* button = dynamic_cast<TuxBarButton*>(manager_->FindItemByName(name));
+    std::vector<UndoMenuItem>& entries = kind == UndoListKind::Undo ? undoEntries_ : redoEntries_;
+    const QPointer<DocumentWindow> window = main_.ActiveDocumentWindow();
+    if (window) entries = FillUndoList(window->Controller(), kind);
+    {
+        UndoListMenu list(kind, entries, &main_);
+        undoList_ = &list;
+        const int tag = UndoListMenu::TagOf(list.exec(QPoint(Request.At.X, Request.At.Y)));
+        // The document may have gone or changed while the list was open.
+        if (window && window == main_.ActiveDocumentWindow()) {
+            try {
+                ChooseUndoEntry(window->Controller(), kind, tag);
+            } catch (const std::exception& e) {
+                ShowError(e.what());
+            }
+        }
+    }
+    if (button != nullptr) ReleaseStandardDropDown(*button);
 }
 
 void MainWindowBars::ShowWindows() {
@@ -77,8 +125,8 @@ void MainWindowBars::ShowWindows() {
     {
         // As while loading: docked bars keep the rows the model gives them.
         BarsLoadingScope loading(bars);
-        for (TuxBar* bar : Toolbars())
-            if (bar->Visible()) {
+        for (int i = 0; i < bars.Count(); ++i)
+            if (TuxBar* bar = &bars.Items(i); bar->Visible()) {
                 bar->SetVisible(false);
                 bar->SetVisible(true);
             }
@@ -98,7 +146,12 @@ MainWindowBars::~MainWindowBars() {
         w = nullptr;
     }
     manager_.reset();
+    ports_.clear();
+    menuWindows_.reset();
     batchButtons_.clear();
+    reportButtons_.clear();
+    batchAdapters_.clear();
+    reportAdapters_.clear();
     adapters_.clear();
 }
 
@@ -144,8 +197,11 @@ void MainWindowBars::InstallWindowMaker() {
     auto maker = bars.WindowMaker;
     bars.WindowMaker = [this, maker](TuxBar& Bar) {
         std::unique_ptr<TuxBarWindow> w = maker(Bar);
-        if (auto* q = dynamic_cast<TuxBarQtWindow*>(w.get()); q != nullptr && q->Control() != nullptr)
+        if (auto* q = dynamic_cast<TuxBarQtWindow*>(w.get()); q != nullptr && q->Control() != nullptr) {
             q->Control()->Images = images_;
+            // A maximised document's system menu and buttons show on the main menu bar.
+            if (Bar.IsMainMenu()) q->Control()->MdiArea = &main_.MdiArea();
+        }
         return w;
     };
 }
@@ -203,9 +259,11 @@ void MainWindowBars::ApplySettings() {
 }
 
 void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
-    TuxBar* bar = Bar(kBatchesToolbar);
     for (TuxBarButton* b : batchButtons_) manager_->DeleteItem(*b);
     batchButtons_.clear();
+    batchAdapters_.clear();
+    TuxBar* bar = Bar(kBatchesToolbar);
+    auto* tools = dynamic_cast<TCustomuxBarSubItem*>(manager_->FindItemByName("mniTools"));
     if (bar == nullptr) return;
     // The links go in while the bar does not redraw; it is laid out once at the end.
     bar->SetLockUpdate(true);
@@ -215,25 +273,35 @@ void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
     } unlock{bar};
     for (QAction* a : Actions) {
         auto& b = manager_->Add<TuxBarButton>(a->objectName().toStdString(), 0);
-        b.SetAction(&AdapterOf(*a));
+        batchAdapters_.push_back(std::make_unique<QtBarAction>(*a));
+        b.SetAction(batchAdapters_.back().get());
         b.SetPaintStyle(psCaptionGlyph);
         bar->ItemLinks().Add().SetItem(&b);
+        // After the Tools menu's own entries, the first batch opening a group.
+        if (tools != nullptr) {
+            TuxBarItemLink& link = tools->ItemLinks().Add();
+            link.SetItem(&b);
+            link.SetBeginGroup(batchButtons_.empty());
+        }
         batchButtons_.push_back(&b);
     }
 }
 
-void MainWindowBars::SetDropDownMenu(std::string_view Command, QMenu* Menu) {
-    auto* button = dynamic_cast<TuxBarButton*>(manager_->FindItemByName(Command));
-    if (button == nullptr || Menu == nullptr) return;
-    QPointer<QMenu> menu(Menu);
-    button->ShowDropDownMenu = [menu, button](TuxBarPopupMenu&, const TuxBarButton::DropDownRequest& Request) {
-        if (menu) menu->exec(QPoint(Request.X, Request.Y));
-        // The menu has closed: the arrows that show it open come up again.
-        for (int i = 0; i < button->LinkCount(); ++i)
-            if (TuxBarItemLink* l = button->Links(i))
-                if (auto* c = dynamic_cast<TuxBarButtonControl*>(l->Control()); c != nullptr && c->DroppedDown)
-                    c->DropDownClosed();
-    };
+void MainWindowBars::SetReportButtons(const std::vector<QAction*>& Actions) {
+    for (TuxBarButton* b : reportButtons_) manager_->DeleteItem(*b);
+    reportButtons_.clear();
+    reportAdapters_.clear();
+    auto* rtf = dynamic_cast<TCustomuxBarSubItem*>(manager_->FindItemByName("mniCreateRTFReport"));
+    auto* word = dynamic_cast<TCustomuxBarSubItem*>(manager_->FindItemByName("mniCreateWordReport"));
+    for (QAction* a : Actions) {
+        const std::string name = a->objectName().toStdString();
+        TCustomuxBarSubItem* menu = name.rfind("actRTFReport", 0) == 0 ? rtf : word;
+        auto& b = manager_->Add<TuxBarButton>(name, 0);
+        reportAdapters_.push_back(std::make_unique<QtBarAction>(*a));
+        b.SetAction(reportAdapters_.back().get());
+        if (menu != nullptr) menu->ItemLinks().Add().SetItem(&b);
+        reportButtons_.push_back(&b);
+    }
 }
 
 void MainWindowBars::SetReadouts(const std::string& Position, const std::string& Position2,

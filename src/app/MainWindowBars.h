@@ -10,10 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
+#include "app/UndoListMenu.h"
 #include "bars/BarHints.h"
 #include "bars/BarRouting.h"
 #include "bars/BarTypes.h"
 #include "bars/Bars.h"
+#include "bars/StandardPopupMenuButton.h"
+#include "ui/bars/BarTimers.h"
+#include "document/UndoDropDown.h"
 
 class QAction;
 class QMenu;
@@ -24,6 +30,7 @@ namespace qv {
 
 class ActionListMain;
 class BarDockSiteWidget;
+class BarMenuWindows;
 class BarProcess;
 class QtBarAction;
 class SettingsStore;
@@ -63,20 +70,31 @@ public:
     // The toolbars of View ▸ Toolbars: every bar but the main menu bar, in collection order.
     std::vector<TuxBar*> Toolbars() const;
 
-    // The per-batch actions become buttons on the "Batches Toolbar" (the old ones go).
+    // The per-batch actions become buttons on the "Batches Toolbar" and entries after the Tools
+    // menu's own (the old ones go).
     void SetBatchButtons(const std::vector<QAction*>& Actions);
-    // The drop-down arrow of a button opens this menu (today's plain menu of its choices).
-    void SetDropDownMenu(std::string_view Command, QMenu* Menu);
+    // The per-report actions ("actRTFReport<n>", "actWordReport<n>") become the entries of
+    // "Create &RTF Report" and "Create &Word Report" (the old ones go).
+    void SetReportButtons(const std::vector<QAction*>& Actions);
     // The three read-outs of the "Display Toolbar" (record text).
     void SetReadouts(const std::string& Position, const std::string& Position2, const std::string& Intensity);
+
+    // The arrow of Undo or Redo was pressed (its request, posted to this window): the list of the
+    // active document's steps (the last one's when no document is active) opens at the drop
+    // point; the row chosen undoes or redoes that many steps; then the arrow comes up again.
+    void UndoRedoDropDown(const StandardPopupRequest& Request);
+    // The list while it is open.
+    UndoListMenu* OpenUndoList() const { return undoList_; }
+    TStandardPopupMenu& UndoPopup() { return pomUndo_; }
+    TStandardPopupMenu& RedoPopup() { return pomRedo_; }
 
     // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
     bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
 
-    // ---- BarInputEnvironment: the keys stay with the actions' own shortcuts for now.
-    TuxBarManager* KeystrokeManager() override { return nullptr; }
-    std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {}; }
-    BarWindowPort* MainMenuWindow(TuxBarManager&) override { return nullptr; }
+    // ---- BarInputEnvironment (MainWindowMenus.cpp): the main window's keys go to its bars.
+    TuxBarManager* KeystrokeManager() override;
+    std::vector<BarLinksPort*> Bars(TuxBarManager& Manager) override;
+    BarWindowPort* MainMenuWindow(TuxBarManager& Manager) override;
     bool FocusedPopupShortCut(int) override { return false; }
     bool FocusedPopupAtKeyboard() override { return false; }
     bool PopupAtMouse(BarPoint) override { return false; }
@@ -86,17 +104,23 @@ public:
     bool CtrlDown() const override { return false; }
     bool AltDown() const override { return false; }
     bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
-    bool OverItemControl(BarPoint) const override { return false; }
-    bool SubMenuOpening() const override { return false; }
-    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
+    bool OutsideOpenMenus(BarPoint P) const override;
+    bool OverItemControl(BarPoint P) const override;
+    bool SubMenuOpening() const override;
+    bool WindowUnderMouseHidden(BarPoint P) const override;
 
     // ---- BarHintEnvironment
     Selected SelectedItemControl(const TuxBarManager& Manager) const override;
     BarPoint CursorPos() const override;
 
 private:
+    class BarPort;
     QtBarAction& AdapterOf(QAction& Action);
+    // The File menu's side band and the run-time lists of the menus (MainWindowMenus.cpp).
+    void BuildMenus();
+    void WatchMdi();
+    // The main menu bar lays out again (system buttons of a maximised document).
+    void RefreshMainMenu();
     void BuildSites(QWidget& Centre);
     void InstallWindowMaker();
     void BuildReadouts();
@@ -106,15 +130,27 @@ private:
     TfrmMain& main_;
     ActionListMain& commands_;
     std::unique_ptr<BarProcess> process_;
+    BarTimers menuTimers_;
+    // The popup-menu windows of the bars (sub-menus, drop-downs).
+    std::unique_ptr<BarMenuWindows> menuWindows_;
+    std::vector<std::unique_ptr<BarLinksPort>> ports_;
     std::vector<std::unique_ptr<QtBarAction>> adapters_;
     std::unique_ptr<TuxBarManager> manager_;
     QWidget* frame_ = nullptr;
     std::array<BarDockSiteWidget*, 5> sites_{};
     // The image keys of the commands' pictures, indexed by the actions' "imageIndex".
     std::vector<std::string> images_;
-    std::vector<TuxBarButton*> batchButtons_;
+    std::vector<TuxBarButton*> batchButtons_, reportButtons_;
+    std::vector<std::unique_ptr<QtBarAction>> batchAdapters_, reportAdapters_;
     std::array<TuxBarButton*, 3> readouts_{};
     bool windowsShown_ = false;
+    // The plain popup menus of Undo and Redo, with the entries they showed last.
+    TStandardPopupMenu pomUndo_{"pomUndo", kUndoListTag};
+    TStandardPopupMenu pomRedo_{"pomRedo", kRedoListTag};
+    std::vector<UndoMenuItem> undoEntries_, redoEntries_;
+    QPointer<UndoListMenu> undoList_;
+    // Requests posted to the window are dropped once this object has gone.
+    std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };
 
 }  // namespace qv

@@ -29,6 +29,8 @@ public:
 
     int BarSize() const { return barSize_; }
     void SetBarSize(int Value) { barSize_ = Value < 0 ? 0 : Value; }
+    // Paints the side band of BarSize pixels of the item's menu (nothing when unset).
+    std::function<void(TCustomuxBarSubItem&, const TRect& Band)> OnPaintBar;
     bool Detachable = false;
     // The toolbar a torn-off sub-menu becomes, as its index among the manager's bars; -1: none.
     int DetachingBar() const;

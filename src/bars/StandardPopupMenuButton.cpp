@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bars/BarLibrary.h"
+#include "bars/ButtonControl.h"
 
 namespace qv {
 
@@ -41,6 +42,9 @@ void ReleaseStandardDropDown(TuxBarButton& Button) {
 void RegisterStandardPopupMenuBarButton(BarLibrary& Library) {
     if (!Library.ControlClassFor(kItemClass).empty()) return;
     Library.RegisterBarItem(kItemClass, kControlClass, true);
+    // Its links show as the buttons they are.
+    Library.RegisterControlMaker(kControlClass,
+                                 [](TuxBarItemLink& Link) { return std::make_unique<TuxBarButtonControl>(Link); });
 }
 
 void UnregisterStandardPopupMenuBarButton(BarLibrary& Library) { Library.UnregisterBarItem(kItemClass); }

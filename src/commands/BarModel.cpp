@@ -8,6 +8,7 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "bars/StandardPopupMenuButton.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
 
@@ -68,8 +69,10 @@ public:
         mainMenu.SetIsMainMenu(true);
         mainMenu.SetDockingStyle(dsTop);
         mainMenu.SetVisible(true);
-        // Each docked toolbar starts in a row of its own below the ones before it on its side.
-        int rows[5] = {1, 0, 0, 0, 0};
+        // Each docked toolbar starts in a row of its own below the ones before it on its side;
+        // the main menu bar has the top row.
+        int rows[5] = {};
+        rows[dsTop] = 1;
         // Toolbars first, so the sub-menus find the bars they tear off into.
         for (const BarDefinition& def : MainToolbars()) {
             TuxBar& bar = m_.AddBar(def.Name);
@@ -173,6 +176,26 @@ private:
         return b;
     }
 
+    TuxStandardPopupMenuBarButton& StandardDropDown(std::string_view name, std::string_view command,
+                                                    std::string_view menu) {
+        if (auto* existing = dynamic_cast<TuxStandardPopupMenuBarButton*>(m_.FindItemByName(name))) return *existing;
+        RegisterStandardPopupMenuBarButton(m_.Library());
+        const Command* c = FindCommand(command);
+        auto& b =
+            m_.Add<TuxStandardPopupMenuBarButton>(std::string(name), CategoryOf(c != nullptr ? c->Category : "Edit"));
+        TuxBarAction* action = actionOf_ ? actionOf_(command) : nullptr;
+        if (action != nullptr) {
+            b.SetAction(action);
+        } else if (c != nullptr) {
+            b.SetCaption(std::string(c->Caption));
+            b.Hint = std::string(c->Hint);
+            b.HelpContext = c->HelpContext;
+        }
+        b.SetButtonStyle(bsDropDown);
+        b.SetDropDownMenu(&m_.AddPopupMenu(std::string(menu)));
+        return b;
+    }
+
     TuxBarItem* SubMenu(const BarEntry& e) {
         // The toolbar list is an item of its own kind, made with the toolbars.
         if (e.Entries.size() == 1 && e.Entries[0].Kind == BarEntryKind::List && e.Entries[0].Name == "Toolbars")
@@ -191,10 +214,9 @@ private:
     }
 
     TuxBarItem* List(const BarEntry& e) {
-        // The undo and redo drop-downs show the plain Undo and Redo buttons until their lists
-        // are built.
-        if (e.Name == "UndoDropDown") return &Button("actUndo");
-        if (e.Name == "RedoDropDown") return &Button("actRedo");
+        // Undo and Redo with the arrows that list the steps (the lists are the window's).
+        if (e.Name == "UndoDropDown") return &StandardDropDown("uxUndo", "actUndo", "Undo");
+        if (e.Name == "RedoDropDown") return &StandardDropDown("uxRedo", "actRedo", "Redo");
         // The window list and the recent files; the other run-time lists come with their items.
         if (e.Name != "Windows" && e.Name != "RecentFiles") return nullptr;
         const std::string name = e.Name == "Windows" ? "mniWindowList" : "mniRecentFiles";

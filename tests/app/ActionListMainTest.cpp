@@ -26,7 +26,10 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "app/MainWindowBars.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "commands/CommandBars.h"
@@ -506,6 +509,27 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
         if (auto* a = dynamic_cast<const QtBarAction*>(batchLinks[i]->Item()->Action()); a && a->Target() == demo)
             onToolbar = true;
     EXPECT_TRUE(onToolbar);
+    // The bars' menus hold them too: the batches after the Tools entries, opening a group; the
+    // report definitions in the two Create Report menus, in the order of the names.
+    auto linksOf = [&main](const char* subItem) {
+        std::vector<const TuxBarItemLink*> links;
+        auto* sub = dynamic_cast<TCustomuxBarSubItem*>(main.Bars().Manager().FindItemByName(subItem));
+        if (sub != nullptr)
+            for (int i = 0; i < sub->ItemLinks().Count(); ++i) links.push_back(sub->ItemLinks()[i]);
+        return links;
+    };
+    const auto tools = linksOf("mniTools");
+    ASSERT_GE(tools.size(), batchesBefore + 1);
+    const TuxBarItemLink* firstBatch = tools[tools.size() - commands.BatchActions().size()];
+    EXPECT_EQ(firstBatch->Item()->Name, "actUserBatch0");
+    EXPECT_TRUE(firstBatch->BeginGroup());
+    for (const char* menu : {"mniCreateRTFReport", "mniCreateWordReport"}) {
+        const auto reports = linksOf(menu);
+        EXPECT_EQ(reports.size(), commands.ReportActions().size() / 2) << menu;
+        bool listed = false;
+        for (const TuxBarItemLink* l : reports) listed = listed || l->Item()->Caption() == "R&D Phases";
+        EXPECT_TRUE(listed) << menu;
+    }
     EXPECT_FALSE(demo->isEnabled());
     main.OpenFile(Scan("CORUNDUM.RD"));
     commands.UpdateAll();

@@ -1,14 +1,18 @@
 // The main window's toolbars on the bar framework, offscreen: the bars in the edge dock sites
 // around the MDI area, View > Toolbars, the stored layout across a restart (and the designed
 // layout of four bars for settings of another version), a bar dragged off to float and back.
+#include <QApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "../common/EventLoopWait.h"
@@ -19,8 +23,12 @@
 #include "bars/BarFrame.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "bars/StandardPopupMenuButton.h"
 #include "core/SettingsStore.h"
+#include "document/DocumentController.h"
+#include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/ToolbarWindow.h"
 
@@ -28,6 +36,37 @@ namespace qv::test {
 namespace {
 
 QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+
+// While it lives, runs Answer from the event loop each time an undo or redo list shows (from
+// inside the list's own loop).
+class OnUndoList final : public QObject {
+public:
+    explicit OnUndoList(std::function<void(UndoListMenu&)> Answer) : answer_(std::move(Answer)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnUndoList() override { qApp->removeEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show)
+            if (auto* list = qobject_cast<UndoListMenu*>(Watched)) {
+                ++Shown;
+                QMetaObject::invokeMethod(list, [this, list] { answer_(*list); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+private:
+    std::function<void(UndoListMenu&)> answer_;
+};
+
+int StoredSteps(const BackRedoStack& Stack) {
+    int n = 0;
+    for (const TBackRedoSet& s : Stack) n += !s.Caption.empty();
+    return n;
+}
 
 class MainWindowBarsTest : public ShellFixture {
 protected:
@@ -99,8 +138,8 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
     }
     // Each bar of one side starts in a row of its own, in the order of the definition.
     EXPECT_LT(FrameOf(*main, "Standard Toolbar")->y(), FrameOf(*main, "Display Toolbar")->y());
-    EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 0);
-    EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 1);
+    EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 1);
+    EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 2);
     // The menus stay on the main window's own menu bar for now.
     EXPECT_NE(qobject_cast<QMenuBar*>(main->menuWidget()), nullptr);
     EXPECT_EQ(FrameOf(*main, "Main Menu"), nullptr);
@@ -235,6 +274,107 @@ TEST_F(MainWindowBarsTest, ABarIsDraggedOffItsSiteToFloatAndBack) {
     QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFromGlobal(site));
     EXPECT_EQ(bar.DockingStyle(), dsTop);
     EXPECT_FALSE(f->isWindow());
+}
+
+
+TEST_F(MainWindowBarsTest, TheUndoArrowListsTheStepsAndTheRowPointedAtUndoesThatManyAtOnce) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* window = main->ActiveDocumentWindow();
+    ASSERT_NE(window, nullptr);
+    DocumentController& doc = window->Controller();
+    for (const char* step : {"Step A", "Step B", "Step C", "Step D"}) doc.DoUndoBackUp(step);
+    const int before = StoredSteps(doc.Doc().UndoStack);
+    ASSERT_GE(before, 4);
+    auto* undo = dynamic_cast<TuxStandardPopupMenuBarButton*>(main->Bars().Manager().FindItemByName("uxUndo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->StandardDropDownMenu()->Tag, 10);
+
+    std::vector<UndoListRow> third, first;
+    QPoint at;
+    {
+        OnUndoList answer([&](UndoListMenu& list) {
+            at = list.pos();
+            const QList<QAction*> rows = list.actions();
+            ASSERT_GE(rows.size(), 4);
+            list.setActiveAction(rows[2]);
+            third = list.Rows();
+            list.setActiveAction(rows[0]);
+            first = list.Rows();
+            list.setActiveAction(rows[2]);
+            QTest::keyClick(&list, Qt::Key_Return);
+        });
+        // The arrow's request carries the drop point; the list opens there, on a later turn of
+        // the loop.
+        undo->DropDown({500, 300, true, {}, 0, 0});
+        ASSERT_TRUE(RunEventLoopUntil([&] { return answer.Shown == 1 && main->Bars().OpenUndoList() == nullptr; }));
+    }
+    EXPECT_EQ(at, QPoint(500, 300));
+    // Most recent first; pointing at the third row highlights three and counts them.
+    ASSERT_GE(third.size(), 4u);
+    EXPECT_EQ(third[0].Caption, "Step D");
+    EXPECT_EQ(third[2].Caption, "Step B");
+    EXPECT_TRUE(third[0].Highlighted && third[1].Highlighted && third[2].Highlighted);
+    EXPECT_FALSE(third[3].Highlighted);
+    EXPECT_EQ(third.back().Caption, "Undo 3 Actions");
+    EXPECT_EQ(first.back().Caption, "Undo 1 Action");
+    // Chosen: three steps undone at once, three to redo.
+    EXPECT_EQ(StoredSteps(doc.Doc().UndoStack), before - 3);
+    EXPECT_EQ(StoredSteps(doc.Doc().RedoStack), 3);
+
+    // The arrow on the toolbar, pressed twice: the redo list opens each time below the button.
+    main->Commands().UpdateAll();
+    TuxBarItemLinks& standard = main->Bars().Bar("Standard Toolbar")->ItemLinks();
+    TuxBarItemLink* redoLink = nullptr;
+    for (int i = 0; i < standard.Count(); ++i)
+        if (standard[i]->Item()->Name == "uxRedo") redoLink = standard[i];
+    ASSERT_NE(redoLink, nullptr);
+    TuxBarControl& bar = FrameOf(*main, "Standard Toolbar")->Control();
+    OnUndoList close([&](UndoListMenu& list) {
+        EXPECT_EQ(list.Kind(), UndoListKind::Redo);
+        EXPECT_EQ(list.pos(), bar.mapToGlobal(QPoint(redoLink->ItemRect.Left, redoLink->ItemRect.Bottom)));
+        list.close();
+    });
+    for (int press = 1; press <= 2; ++press) {
+        const QPoint arrow(redoLink->ItemRect.Right - 3, (redoLink->ItemRect.Top + redoLink->ItemRect.Bottom) / 2);
+        // The release comes before the list opens: it does not click the button.
+        QTest::mousePress(&bar, Qt::LeftButton, {}, arrow);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return close.Shown == press && main->Bars().OpenUndoList() == nullptr; }))
+            << press;
+    }
+    EXPECT_EQ(StoredSteps(doc.Doc().RedoStack), 3);  // closed without a choice
+}
+
+
+TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClosesIt) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    main->Commands().UpdateAll();
+    auto* yAxis = dynamic_cast<TuxBarButton*>(main->Bars().Manager().FindItemByName("actSetYAxis"));
+    ASSERT_NE(yAxis, nullptr);
+    TuxBarPopupMenu* menu = yAxis->DropDownMenu();
+    ASSERT_NE(menu, nullptr);
+    TuxBarItemLinks& palette = main->Bars().Bar("Tool Palette")->ItemLinks();
+    TuxBarItemLink* link = nullptr;
+    for (int i = 0; i < palette.Count(); ++i)
+        if (palette[i]->Item() == yAxis) link = palette[i];
+    ASSERT_NE(link, nullptr);
+    TuxBarControl& bar = FrameOf(*main, "Tool Palette")->Control();
+    // The arrow of a vertical bar's button is its right part.
+    const QPoint arrow(link->ItemRect.Right - 3, (link->ItemRect.Top + link->ItemRect.Bottom) / 2);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return menu->PoppedUp(); }));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
+    EXPECT_TRUE(menu->PoppedUp());
+    // A press on a child widget of the main window (not a window of its own), delivered to it as
+    // the window system's press is, closes the menu.
+    QWidget* viewport = main->MdiArea().viewport();
+    const QPoint local(viewport->width() - 5, viewport->height() - 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(viewport->mapToGlobal(local)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !menu->PoppedUp(); }));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/StandardPopupMenuButton.h"
 #include "commands/BarModel.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
         }
         if (auto* b = dynamic_cast<TuxBarButton*>(&item)) {
             if (b->ButtonStyle() == bsChecked && b->GroupIndex() != 0) ++grouped;
-            if (b->ButtonStyle() == bsDropDown) {
+            if (b->ButtonStyle() == bsDropDown && dynamic_cast<TuxStandardPopupMenuBarButton*>(b) == nullptr) {
                 ++dropDowns;
                 EXPECT_NE(b->DropDownMenu(), nullptr);
             }
@@ -55,13 +56,24 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
     EXPECT_TRUE(windows->ShowCheck);
     ASSERT_NE(m.FindItemByName("actSearchPeaks"), nullptr);
     EXPECT_EQ(m.FindItemByName("actOpenDoc")->ShortCut(), scCtrl | 'O');
-    // The Standard Toolbar ends in Cut, Copy, Paste, Undo, Redo, Exit.
+    // The main menu bar has the top row; the toolbars docked at the top follow it row by row.
+    EXPECT_EQ(main->Row(), 0);
+    EXPECT_EQ(m.FindBar("Standard Toolbar")->Row(), 1);
+    EXPECT_EQ(m.FindBar("Display Toolbar")->Row(), 2);
+    EXPECT_EQ(m.FindBar("Tool Palette")->Row(), 0);
+    // The Standard Toolbar ends in Cut, Copy, Paste, Undo, Redo (with their step lists), Exit.
     const TuxBarItemLinks& standardLinks = m.FindBar("Standard Toolbar")->ItemLinks();
     std::vector<std::string> last;
     for (int i = std::max(0, standardLinks.Count() - 6); i < standardLinks.Count(); ++i)
         last.push_back(standardLinks[i]->Item()->Name);
     EXPECT_EQ(last,
-              (std::vector<std::string>{"actCut", "actCopy", "actPaste", "actUndo", "actRedo", "actCloseAllExit"}));
+              (std::vector<std::string>{"actCut", "actCopy", "actPaste", "uxUndo", "uxRedo", "actCloseAllExit"}));
+    for (const char* name : {"uxUndo", "uxRedo"}) {
+        auto* b = dynamic_cast<TuxStandardPopupMenuBarButton*>(m.FindItemByName(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->ButtonStyle(), bsDropDown);
+        EXPECT_NE(b->DropDownMenu(), nullptr);
+    }
 
     // Reset: the designed copy's links are copied in and refer to the real items.
     auto designed = BuildDesignedCopy(lib);

@@ -156,9 +156,14 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
-            if (!Watched->isWidgetType() || !static_cast<QWidget*>(Watched)->isWindow()) return false;
+            if (!Watched->isWidgetType()) return false;
             auto* m = static_cast<QMouseEvent*>(Event);
             const QPoint g = m->globalPosition().toPoint();
+            // A button goes to the widget under the mouse, then to its parents while they ignore
+            // it: the routing sees it once, at the first of them.
+            const MouseSeen seen{static_cast<int>(Event->type()), static_cast<int>(m->button()), m->timestamp(), g};
+            if (seen == lastMouse_) return false;
+            lastMouse_ = seen;
             using E = MouseButtonEvent;
             E e = E::Move;
             const bool press = Event->type() != QEvent::MouseButtonRelease;

@@ -3,6 +3,7 @@
 // program passes the routing first. Keys the bars will take are claimed at the shortcut-override
 // stage, so a QAction's own shortcut for the same key does not fire too: the command runs once.
 #include <QObject>
+#include <QPoint>
 #include <functional>
 #include <set>
 
@@ -68,6 +69,15 @@ private:
     // F1 without modifiers that the bars' help takes now.
     bool IsBarHelpKey(const QKeyEvent& Event) const;
 
+    // The mouse button event routed last (its propagation to the parents is not routed again).
+    struct MouseSeen {
+        int Type = 0;
+        int Button = 0;
+        quint64 Time = 0;
+        QPoint At;
+        bool operator==(const MouseSeen&) const = default;
+    };
+    MouseSeen lastMouse_;
     std::set<int> held_;
     Qt::KeyboardModifiers modifiers_;
     BarHelpWindows* helpWindows_ = nullptr;

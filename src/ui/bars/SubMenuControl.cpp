@@ -771,6 +771,7 @@ void TuxBarSubMenuControl::PaintBackground(QPainter& Painter) {
         Painter.save();
         Painter.setClipRect(ToQRect(b));
         if (TuxBarPopupMenu* m = OwnerPopupMenu()) m->DoPaintBar(b);
+        else if (TCustomuxBarSubItem* s = OwnerSubItem(); s != nullptr && s->OnPaintBar) s->OnPaintBar(*s, b);
         Painter.restore();
         bandPainter_ = saved;
     }

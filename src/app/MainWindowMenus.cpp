@@ -1,0 +1,259 @@
+// The main window's menus on the bar framework: the main menu bar's links and their popup menus,
+// the keys and clicks the bars' routing asks the main window about (which manager a keystroke
+// belongs to, the links of each bar, the open menus under the mouse), the File menu's side band,
+// the window and recent-file lists and the plain list of toolbars under View > Toolbars.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+
+#include <functional>
+
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
+#include "bars/BarButtons.h"
+#include "bars/BarControlHost.h"
+#include "bars/BarItemLinks.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
+#include "bars/Bars.h"
+#include "commands/BarModel.h"
+#include "commands/CommandBars.h"
+#include "core/Paths.h"
+#include "core/Product.h"
+#include "core/UserSettings.h"
+#include "ui/bars/BarProcess.h"
+#include "ui/bars/SubItemControl.h"
+#include "ui/bars/SubMenuControl.h"
+#include "ui/bars/ToolbarWindow.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+
+namespace {
+
+TCustomuxBarControl* WindowOfBar(const TuxBar& Bar) {
+    TuxBarQtWindow* w = ToolbarWindowOf(Bar);
+    return w != nullptr ? w->Control() : nullptr;
+}
+
+// Runs the first enabled item with ShortCut among Links and the menus below them.
+bool RunShortCutIn(const TuxBarItemLinks& Links, int ShortCut, int Depth = 0) {
+    if (Depth > 16) return false;
+    for (int i = 0; i < Links.Count(); ++i) {
+        TuxBarItem* item = Links[i]->Item();
+        if (item == nullptr) continue;
+        if (auto* sub = dynamic_cast<TCustomuxBarSubItem*>(item)) {
+            if (RunShortCutIn(sub->ItemLinks(), ShortCut, Depth + 1)) return true;
+            continue;
+        }
+        if (item->ShortCut() == ShortCut && item->Enabled()) {
+            item->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The links of one bar as the routing's shortcut and accelerator dispatch sees them.
+class MainWindowBars::BarPort : public BarLinksPort {
+public:
+    explicit BarPort(TuxBar& Bar) : bar_(&Bar) {}
+    bool IsMainMenu() const override { return bar_->IsMainMenu(); }
+    bool Visible() const override { return bar_->Visible(); }
+    bool RunShortCut(int ShortCut) override { return RunShortCutIn(bar_->ItemLinks(), ShortCut); }
+    int LinkCount() const override { return bar_->ItemLinks().VisibleCount(); }
+    const TuxBarItem& LinkItem(int Index) const override { return *Link(Index)->Item(); }
+    bool IsSubItemLink(int Index) const override { return Link(Index)->Item()->IsSubItem(); }
+    int SelectedLink() const override {
+        TCustomuxBarControl* w = WindowOfBar(*bar_);
+        TuxBarItemControl* selected = w != nullptr ? w->SelectedControl() : nullptr;
+        for (int i = 0; selected != nullptr && i < LinkCount(); ++i)
+            if (Link(i)->Control() == selected) return i;
+        return -1;
+    }
+    void SelectLink(int Index) override {
+        TCustomuxBarControl* w = WindowOfBar(*bar_);
+        if (w == nullptr || Link(Index)->Control() == nullptr) return;
+        w->SetActive(true);
+        w->SelectControl(Link(Index)->Control());
+    }
+    void ClickLink(int Index, bool SelectFirst) override {
+        TCustomuxBarControl* w = WindowOfBar(*bar_);
+        TuxBarItemControl* c = Link(Index)->Control();
+        if (w == nullptr || c == nullptr) return;
+        if (SelectFirst && IsSubItemLink(Index)) {
+            // As the Down key does on a selected sub-item: its menu opens with the first entry.
+            SelectLink(Index);
+            w->KeyToMenu(true, barkey::Down);
+            return;
+        }
+        c->ControlClick(false);
+    }
+
+private:
+    TuxBarItemLink* Link(int Index) const { return bar_->ItemLinks().VisibleItems(Index); }
+    TuxBar* bar_;
+};
+
+// ---- Input environment ---------------------------------------------------------------------------
+
+TuxBarManager* MainWindowBars::KeystrokeManager() {
+    // The keys of the main window and of its document windows; a dialog's keys are its own.
+    // While the menus are Qt's own, the keys stay with the actions' shortcuts.
+    TuxBar* mainMenu = Bar(kMainMenuBarName);
+    if (mainMenu == nullptr || !mainMenu->Visible()) return nullptr;
+    QWidget* active = QApplication::activeWindow();
+    return active == &main_ ? manager_.get() : nullptr;
+}
+
+std::vector<BarLinksPort*> MainWindowBars::Bars(TuxBarManager& Manager) {
+    std::vector<BarLinksPort*> ports;
+    if (&Manager != manager_.get()) return ports;
+    TuxBars& bars = manager_->Bars();
+    ports_.clear();
+    for (int i = 0; i < bars.Count(); ++i) {
+        ports_.push_back(std::make_unique<BarPort>(bars.Items(i)));
+        ports.push_back(ports_.back().get());
+    }
+    return ports;
+}
+
+BarWindowPort* MainWindowBars::MainMenuWindow(TuxBarManager& Manager) {
+    if (&Manager != manager_.get()) return nullptr;
+    TuxBar* mainMenu = Bar(kMainMenuBarName);
+    return mainMenu != nullptr ? WindowOfBar(*mainMenu) : nullptr;
+}
+
+namespace {
+
+// The windows of the chain the active bar window heads: it, its parents and the menus it opened.
+std::vector<TCustomuxBarControl*> OpenChain(BarLibrary& Library) {
+    std::vector<TCustomuxBarControl*> chain;
+    auto* active = dynamic_cast<TCustomuxBarControl*>(Library.GetActiveBarWindow());
+    if (active == nullptr) return chain;
+    TCustomuxBarControl* root = active;
+    for (int guard = 0; root->ParentBarControl != nullptr && guard < 32; ++guard) root = root->ParentBarControl;
+    for (int guard = 0; root != nullptr && guard < 32; ++guard) {
+        chain.push_back(root);
+        root = root->OpenedSubMenu;
+    }
+    return chain;
+}
+
+}  // namespace
+
+bool MainWindowBars::OutsideOpenMenus(BarPoint P) const {
+    const QPoint at(P.X, P.Y);
+    for (TCustomuxBarControl* w : OpenChain(process_->Library()))
+        if (w->isVisible() && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(at)) return false;
+    return true;
+}
+
+bool MainWindowBars::OverItemControl(BarPoint P) const {
+    const QPoint at(P.X, P.Y);
+    for (TCustomuxBarControl* w : OpenChain(process_->Library())) {
+        if (!w->isVisible()) continue;
+        const QPoint local = w->mapFromGlobal(at);
+        if (w->rect().contains(local) && w->ControlAtPos({local.x(), local.y()}) != nullptr) return true;
+    }
+    return false;
+}
+
+bool MainWindowBars::SubMenuOpening() const { return menuWindows_ != nullptr && menuWindows_->Hover().Running(); }
+
+bool MainWindowBars::WindowUnderMouseHidden(BarPoint P) const {
+    const QWidget* under = QApplication::widgetAt(QPoint(P.X, P.Y));
+    return under != nullptr && !under->isVisible();
+}
+
+// ---- The menus ------------------------------------------------------------------------------------
+
+void MainWindowBars::RefreshMainMenu() {
+    TuxBar* mainMenu = Bar(kMainMenuBarName);
+    TuxBarControl* control = mainMenu != nullptr ? ToolbarWindowOf(*mainMenu) != nullptr
+                                                       ? ToolbarWindowOf(*mainMenu)->Control()
+                                                       : nullptr
+                                                 : nullptr;
+    if (control == nullptr) return;
+    control->Rebuild();
+    control->update();
+}
+
+void MainWindowBars::WatchMdi() {
+    // A maximised document shows no title bar of its own: its system menu and buttons are on the
+    // main menu bar, which follows the active document and its state.
+    main_.setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
+    QObject::connect(&main_.MdiArea(), &QMdiArea::subWindowActivated, guard_.get(), [this](QMdiSubWindow* Sub) {
+        if (Sub != nullptr && !Sub->property("barsWatch").toBool()) {
+            Sub->setProperty("barsWatch", true);
+            QObject::connect(Sub, &QMdiSubWindow::windowStateChanged, guard_.get(), [this] { RefreshMainMenu(); });
+        }
+        RefreshMainMenu();
+    });
+}
+
+void MainWindowBars::BuildMenus() {
+    TuxBarManager& m = *manager_;
+    // The File menu's side band: the gradient, and over it the maker mark and the product name
+    // written upwards, 5 pixels above the band's bottom edge.
+    if (auto* file = dynamic_cast<TCustomuxBarSubItem*>(m.FindItemByName("mniFile"))) {
+        file->OnPaintBar = [](TCustomuxBarSubItem&, const TRect& Band) {
+            QPainter* p = TuxBarSubMenuControl::BandPainter();
+            if (p == nullptr) return;
+            const int height = Band.Bottom - Band.Top, width = Band.Right - Band.Left;
+            for (const SideBarBand& b : SideBarBands(height))
+                p->fillRect(QRect(Band.Left, Band.Top + b.Top, width, b.Bottom - b.Top), QColor(b.R, b.G, b.B));
+            QFont font(QStringLiteral("Arial"));
+            font.setPixelSize(18);
+            font.setWeight(QFont::ExtraBold);
+            p->save();
+            p->setFont(font);
+            p->translate(Band.Left, Band.Bottom - 5);
+            p->rotate(-90);
+            const int baseline = width - 4;
+            p->setPen(QColor(0, 93, 71));
+            const QString mark = QString::fromLatin1(kSideBarMakerMark);
+            p->drawText(0, baseline, mark);
+            p->setPen(Qt::white);
+            p->drawText(QFontMetrics(font).horizontalAdvance(mark), baseline, QString::fromLatin1(kSideBarTitle));
+            p->restore();
+        };
+    }
+    // The document windows, the active one checked.
+    if (auto* windows = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniWindowList"))) {
+        windows->OnGetData = [this, windows](TuxBarItem&) {
+            windows->Items.clear();
+            windows->ItemIndex = -1;
+            QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
+            for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
+                if (sub == current) windows->ItemIndex = static_cast<int>(windows->Items.size());
+                windows->Items.push_back(R(sub->windowTitle()));
+            }
+        };
+        windows->OnClick = BarHandler{[this, windows](void*) {
+                                          const QList<QMdiSubWindow*> list = main_.MdiArea().subWindowList();
+                                          if (windows->ItemIndex >= 0 && windows->ItemIndex < list.size())
+                                              main_.MdiArea().setActiveSubWindow(list[windows->ItemIndex]);
+                                      },
+                                      nullptr};
+    }
+    // The files opened (or saved) last.
+    if (auto* recent = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniRecentFiles"))) {
+        recent->OnGetData = [recent](TuxBarItem&) {
+            const TUserSettings& settings = GetUserSettings();
+            recent->Items.clear();
+            for (int k = 0; k < settings.RecentFileCount; ++k) recent->Items.push_back(settings.GetRecentFile(k + 1));
+        };
+        recent->OnClick = BarHandler{[this, recent](void*) {
+                                         if (recent->ItemIndex >= 0) commands_.OpenRecentFileAt(recent->ItemIndex);
+                                     },
+                                     nullptr};
+    }
+}
+
+}  // namespace qv
