@@ -459,9 +459,14 @@ void TuxBar::Reset() {
     TuxBars& bars = Bars();
     if (!bars.ReadOriginalBars) return;
     const std::unique_ptr<TuxBarManager> designed = bars.ReadOriginalBars();
+    if (designed) Reset(*designed);
+}
+
+void TuxBar::Reset(const TuxBarManager& Designed) {
+    TuxBars& bars = Bars();
     const int index = Index();
-    if (!designed || index < 0 || index >= designed->BarCount()) return;
-    const TuxBar& source = designed->Bar(index);
+    if (index < 0 || index >= Designed.BarCount()) return;
+    const TuxBar& source = Designed.Bar(index);
     if (bars.OnBarBeforeReset) bars.OnBarBeforeReset(*this);
     {
         struct Resetting {
@@ -487,7 +492,7 @@ void TuxBar::Reset() {
             itemLinks_->Assign(source.ItemLinks());
         }
         itemLinks_->CopyMostRecentlyUsed(source.ItemLinks());
-        ResetSubItemLinks(*itemLinks_, *designed, 0);
+        ResetSubItemLinks(*itemLinks_, Designed, 0);
     }
     if (bars.OnBarAfterReset) bars.OnBarAfterReset(*this);
 }

@@ -240,6 +240,8 @@ public:
     void Assign(const TuxBar& Source);
     // Restores the bar from the designed definition (TuxBars::ReadOriginalBars).
     void Reset();
+    // The same from a designed definition already read: bars reset together read it once.
+    void Reset(const TuxBarManager& Designed);
     // Asks "Are you sure you want to reset the changes made to the '<Caption>' toolbar?" through
     // the Notifier; OK runs Reset.
     void ResetWithConfirmation();

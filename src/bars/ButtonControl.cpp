@@ -65,16 +65,18 @@ int TuxBarButtonControl::GetButtonWidth() const {
     if (Parent == nullptr) return 0;
     const TuxBarManager& m = Parent->BarManager();
     const int textHeight = Parent->ItemTextHeight();
-    const int caption = Parent->TextWidth(StripAccelerators(GetCaption()));
+    // The caption is measured only where the width depends on it: measuring shapes the text,
+    // and a toolbar lays out its image buttons several times while it is placed.
+    const auto caption = [this] { return Parent->TextWidth(StripAccelerators(GetCaption())); };
     int w = 0;
     if (Parent->IsPopupWindow()) {
-        w = caption + 2 * textHeight + 6;
+        w = caption() + 2 * textHeight + 6;
         if (const int sc = GetShortCut(); sc != 0) w += Parent->TextWidth(ShortCutToText(sc)) + textHeight - 6;
         if (IsFlat()) w += 9;
     } else {
         switch (EffectivePaintStyle()) {
-            case psCaption: w = caption + Parent->FontPointSize(); break;
-            case psCaptionGlyph: w = caption + 4 + (IsRotated() ? m.DefaultButtonHeight() : m.DefaultButtonWidth()); break;
+            case psCaption: w = caption() + Parent->FontPointSize(); break;
+            case psCaptionGlyph: w = caption() + 4 + (IsRotated() ? m.DefaultButtonHeight() : m.DefaultButtonWidth()); break;
             default: w = m.DefaultButtonWidth(); break;
         }
     }

@@ -1,5 +1,8 @@
 #include "commands/BarStartup.h"
 
+#include <functional>
+#include <memory>
+
 #include "bars/BarManager.h"
 #include "bars/Bars.h"
 #include "core/Product.h"
@@ -19,8 +22,16 @@ void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std
             break;
     }
     if (StoredVersion == kProductVersion) return;
-    for (std::string_view name : kBarsResetOnNewVersion)
-        if (TuxBar* bar = Manager.FindBar(name)) bar->Reset();
+    // The design is read once for all the bars reset (reading it builds the whole bar model).
+    const std::function<std::unique_ptr<TuxBarManager>()>& readOriginal = Manager.Bars().ReadOriginalBars;
+    std::unique_ptr<TuxBarManager> designed;
+    for (std::string_view name : kBarsResetOnNewVersion) {
+        TuxBar* bar = Manager.FindBar(name);
+        if (bar == nullptr) continue;
+        if (!designed && readOriginal) designed = readOriginal();
+        if (!designed) return;
+        bar->Reset(*designed);
+    }
 }
 
 }  // namespace qv

@@ -44,7 +44,11 @@ struct FakeHost : BarControlHost {
     int ArrowSize() const override { return 4; }
     int EditHeight() const override { return 19; }
     int ComboButtonWidth() const override { return 13; }
-    int TextWidth(std::string_view Text) const override { return 7 * static_cast<int>(Text.size()); }
+    mutable int measured = 0;  // texts measured
+    int TextWidth(std::string_view Text) const override {
+        ++measured;
+        return 7 * static_cast<int>(Text.size());
+    }
     int FontPointSize() const override { return 8; }
     bool HasImage(std::int32_t Index) const override { return images.count(Index) > 0; }
     BarPoint CursorPos() const override { return cursor; }
@@ -164,6 +168,34 @@ TEST_F(ItemControlTest, ButtonSizesFollowPaintStyleGlyphCaptionAndWindow) {
         EXPECT_EQ(control.GetHeight(), c.height);
         host.paintType = c.inMenu ? ptMenu : ptHorizontal;
         host.vertical = false;
+    }
+}
+
+// Measuring shapes the text: a size that does not depend on the caption measures none.
+TEST_F(ItemControlTest, OnlyASizeThatShowsTheCaptionMeasuresIt) {
+    const struct {
+        const char* what;
+        bool inMenu, image;
+        TuxBarPaintStyle style;
+        bool measures;
+    } cases[] = {
+        {"toolbar, image only", false, true, psStandard, false},
+        {"toolbar, no image: the caption instead", false, false, psStandard, true},
+        {"toolbar, caption and image", false, true, psCaptionGlyph, true},
+        {"menu row", true, true, psStandard, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost& host = c.inMenu ? menuHost : barHost;
+        TuxBarButton& b = Button("&Open");
+        b.SetImageIndex(3);
+        host.images = c.image ? std::set<int>{3} : std::set<int>{};
+        b.SetPaintStyle(c.style);
+        TuxBarButtonControl& control = Show(c.inMenu ? menu.ItemLinks() : bar.ItemLinks(), b);
+        host.measured = 0;
+        control.GetWidth();
+        control.GetHeight();
+        EXPECT_EQ(host.measured > 0, c.measures);
     }
 }
 

@@ -39,6 +39,28 @@ TEST_F(ProgramBars, StyleFromTheSettingsAndResetForAnotherVersion) {
     EXPECT_EQ(m.FindBar("Tool Palette")->DockingStyle(), dsTop);  // links only: the place stays
 }
 
+// Each reading of the design builds the whole bar model again: the four bars of another
+// version share one reading, and the same version reads none.
+TEST_F(ProgramBars, AnotherVersionReadsTheDesignOnce) {
+    int reads = 0;
+    auto read = m.Bars().ReadOriginalBars;
+    ASSERT_TRUE(read);
+    m.Bars().ReadOriginalBars = [&] {
+        ++reads;
+        return read();
+    };
+    const int pattern = LinkCount("Pattern Toolbar"), palette = LinkCount("Tool Palette");
+    m.FindBar("Pattern Toolbar")->ItemLinks().Clear();
+    m.FindBar("Tool Palette")->ItemLinks().Clear();
+
+    ApplyBarSettings(m, tdStandard, "1.0d");
+    EXPECT_EQ(reads, 0);
+    ApplyBarSettings(m, tdStandard, "1.0");
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(LinkCount("Pattern Toolbar"), pattern);
+    EXPECT_EQ(LinkCount("Tool Palette"), palette);
+}
+
 TEST_F(ProgramBars, TheWholeLayoutReadsBack) {
     m.SetStyle(bmsEnhanced);
     m.FindBar("Standard Toolbar")->SetVisible(false);
