@@ -4,6 +4,7 @@
 
 #include "app/HelpSystem.h"
 #include "app/MainWindowBars.h"
+#include "bars/BarListItems.h"
 #include "bars/BarManager.h"
 #include "commands/BarModel.h"
 #include "commands/Commands.h"
@@ -41,9 +42,19 @@ MainWindowCustomizing::MainWindowCustomizing(QWidget& Main, MainWindowBars& Bars
         };
     };
     windows_ = std::make_unique<CustomizingWindows>(manager, *customizing_, fields_, host_.get(), &timers_);
+    // View > Toolbars lists the bars the customising lists see, and its "&Customize..." opens
+    // the dialog.
+    if (auto* list = dynamic_cast<TuxBarToolbarsListItem*>(manager.FindItemByName(kToolbarsListItemName))) {
+        list->Bars = &fields_;
+        list->Customizing = customizing_.get();
+    }
 }
 
 MainWindowCustomizing::~MainWindowCustomizing() {
+    if (auto* list = dynamic_cast<TuxBarToolbarsListItem*>(bars_->Manager().FindItemByName(kToolbarsListItemName))) {
+        list->Bars = nullptr;
+        list->Customizing = nullptr;
+    }
     windows_.reset();
     if (customizing_->DialogExists()) customizing_->SetCustomizing(bars_->Manager(), false);
     customizing_.reset();

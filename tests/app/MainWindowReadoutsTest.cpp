@@ -9,6 +9,7 @@
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
+#include "app/MainWindowCustomizing.h"
 #include "bars/BarButtons.h"
 #include "bars/BarExtItems.h"
 #include "bars/BarListItems.h"
@@ -107,6 +108,18 @@ TEST_F(MainWindowReadoutsTest, TheToolbarsListShowsAndHidesTheMainWindowsToolbar
     EXPECT_TRUE(again->Down());
     again->Click();
     EXPECT_FALSE(hidden->Visible());
+
+    // Its last entry, "&Customize...", opens the customising dialog of the main window.
+    list->BuildToolbarList();
+    ASSERT_GT(links.Count(), 0);
+    TuxBarItem* customize = links[links.Count() - 1]->Item();
+    EXPECT_EQ(customize->Caption(), "&Customize...");
+    ASSERT_NE(main.Customizing(), nullptr);
+    EXPECT_FALSE(main.Customizing()->DialogOpen());
+    customize->Click();
+    EXPECT_TRUE(main.Customizing()->DialogOpen());
+    EXPECT_TRUE(m.IsCustomizing);
+    main.Customizing()->Customizing().SetCustomizing(m, false);
 }
 
 }  // namespace
