@@ -1,9 +1,7 @@
 #include "ui/bars/DateComboControl.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -17,8 +15,6 @@ namespace qv {
 namespace {
 
 constexpr int vkF4 = 0x73;
-
-TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
 
 // "+" and "-" typed into the editor (characters, not keys: the rules only see keys).
 class DateCharFilter : public QObject {
@@ -61,17 +57,9 @@ void TuxBarDateComboControl::ListOpened() {
     if (w == nullptr || !dropDown_) return;
     // The calendar takes the font of the bar window that shows the link.
     const QSize size = dropDown_->Prepare(w->font());
-    const bool inMenu = w->IsPopupWindow() || w->IsVerticalToolbar();
-    const BarPoint a = ComboDropDownAnchor(ItemRect(), inMenu, CaptionPart());
-    const QPoint g = w->mapToGlobal(QPoint(a.X, a.Y));
-    const QPoint topLeft = w->mapToGlobal(QPoint(ItemRect().Left, ItemRect().Top));
-    const TRect link{topLeft.x(), topLeft.y(), topLeft.x() + RectWidth(ItemRect()), topLeft.y() + RectHeight(ItemRect())};
-    TRect work{0, 0, 1 << 20, 1 << 20};
-    if (BarMenuWindows* windows = BarMenuWindows::Of(w->BarManager())) work = windows->WorkArea({g.x(), g.y()});
-    else if (QScreen* s = QGuiApplication::screenAt(g)) work = ToTRect(s->availableGeometry());
-    const BarPoint at = PlaceDropDownWindow({g.x(), g.y()}, size.width(), size.height(), RectWidth(link),
-                                            RectHeight(link), inMenu, work, link);
-    dropDown_->ShowAt(QPoint(at.X, at.Y), QRect(topLeft, QSize(RectWidth(link), RectHeight(link))));
+    QRect link;
+    const QPoint at = PlaceDropDown(size, &link);
+    dropDown_->ShowAt(at, link);
 }
 
 void TuxBarDateComboControl::ListClosed() {

@@ -16,6 +16,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "ui/bars/BarControl.h"
+#include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/QtBarCanvas.h"
@@ -28,17 +29,6 @@ namespace {
 
 QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
 TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
-
-// The caption as measured: without its accelerator marks ("&&" is one "&").
-std::string WithoutAmpersands(const std::string& S) {
-    std::string out;
-    for (std::size_t i = 0; i < S.size(); ++i) {
-        if (S[i] == '&' && i + 1 < S.size()) ++i;
-        else if (S[i] == '&') continue;
-        out += S[i];
-    }
-    return out;
-}
 
 BarShiftState ShiftOf(Qt::KeyboardModifiers M) {
     BarShiftState s = 0;
@@ -223,7 +213,7 @@ bool TuxBarEditControl::CaptionShown() const {
 int TuxBarEditControl::CaptionPart() const {
     if (Parent == nullptr) return 0;
     const bool shown = CaptionShown();
-    return EditCaptionPart(shown, shown ? Parent->TextWidth(WithoutAmpersands(GetCaption())) : 0, IsFlat());
+    return EditCaptionPart(shown, shown ? Parent->TextWidth(CaptionWithoutAccelerators(GetCaption())) : 0, IsFlat());
 }
 
 int TuxBarEditControl::GetWidth() const {
@@ -240,7 +230,7 @@ int TuxBarEditControl::GetHeight() const {
 bool TuxBarEditControl::DrawSelected() const { return IsSelected() && Parent != nullptr && !Parent->IsCustomizing(); }
 
 EditControlRects TuxBarEditControl::Layout(TRect R) const {
-    const int caption = CaptionShown() && Parent != nullptr ? Parent->TextWidth(WithoutAmpersands(GetCaption())) : -1;
+    const int caption = CaptionShown() && Parent != nullptr ? Parent->TextWidth(CaptionWithoutAccelerators(GetCaption())) : -1;
     return EditControlLayout(R, caption, IsFlat(), ButtonWidth());
 }
 
@@ -579,6 +569,25 @@ bool TCustomuxBarComboControl::EditorKeyPress(int Key, BarShiftState Shift, bool
 
 BarDropDownList* TCustomuxBarComboControl::MakeList() { return nullptr; }
 
+QPoint TCustomuxBarComboControl::PlaceDropDown(QSize Size, QRect* Link) const {
+    TCustomuxBarControl* w = Window();
+    if (w == nullptr) return {};
+    // The anchor: the link's top right in a menu or on a vertical bar, else its bottom left after
+    // the caption part; corrected against the work area.
+    const bool inMenu = w->IsPopupWindow() || w->IsVerticalToolbar();
+    const BarPoint a = ComboDropDownAnchor(ItemRect(), inMenu, CaptionPart());
+    const QPoint g = w->mapToGlobal(QPoint(a.X, a.Y));
+    const QPoint topLeft = w->mapToGlobal(QPoint(ItemRect().Left, ItemRect().Top));
+    const TRect link{topLeft.x(), topLeft.y(), topLeft.x() + RectWidth(ItemRect()), topLeft.y() + RectHeight(ItemRect())};
+    if (Link != nullptr) *Link = ToQRect(link);
+    TRect work{0, 0, 1 << 20, 1 << 20};
+    if (BarMenuWindows* windows = BarMenuWindows::Of(w->BarManager())) work = windows->WorkArea({g.x(), g.y()});
+    else if (QScreen* s = QGuiApplication::screenAt(g)) work = ToTRect(s->availableGeometry());
+    const BarPoint at = PlaceDropDownWindow({g.x(), g.y()}, Size.width(), Size.height(), RectWidth(link),
+                                            RectHeight(link), inMenu, work, link);
+    return {at.X, at.Y};
+}
+
 void TCustomuxBarComboControl::ListOpened() {
     Repaint();
     TCustomuxBarControl* w = Window();
@@ -595,19 +604,7 @@ void TCustomuxBarComboControl::ListOpened() {
     // The list's size (InitDropDownWindow).
     const int editPart = RectWidth(ItemRect()) - CaptionPart() - 4;
     list_->Init(combo != nullptr ? combo->GetDropDownWidth(editPart, BarDropDownList::ScrollBarWidth()) : editPart);
-    // The anchor: the link's top right in a menu or on a vertical bar, else its bottom left after
-    // the caption part; corrected against the work area.
-    const bool inMenu = w->IsPopupWindow() || w->IsVerticalToolbar();
-    const BarPoint a = ComboDropDownAnchor(ItemRect(), inMenu, CaptionPart());
-    const QPoint g = w->mapToGlobal(QPoint(a.X, a.Y));
-    const QPoint topLeft = w->mapToGlobal(QPoint(ItemRect().Left, ItemRect().Top));
-    const TRect link{topLeft.x(), topLeft.y(), topLeft.x() + RectWidth(ItemRect()), topLeft.y() + RectHeight(ItemRect())};
-    TRect work{0, 0, 1 << 20, 1 << 20};
-    if (BarMenuWindows* windows = BarMenuWindows::Of(w->BarManager())) work = windows->WorkArea({g.x(), g.y()});
-    else if (QScreen* s = QGuiApplication::screenAt(g)) work = ToTRect(s->availableGeometry());
-    const BarPoint at = PlaceDropDownWindow({g.x(), g.y()}, list_->width(), list_->height(), RectWidth(link),
-                                            RectHeight(link), inMenu, work, link);
-    list_->move(at.X, at.Y);
+    list_->move(PlaceDropDown(list_->size()));
     // The list follows the editor's text.
     if (auto* self = dynamic_cast<TuxBarComboControl*>(this)) {
         const int cur = self->CurItemIndex();

@@ -6,7 +6,10 @@
 // OnKeyDown hears the key. A combo adds its drop-down button and list, a list combo the arrow-key
 // stepping, the colour combo its swatches and custom-colour button, the font-name combo the
 // faces of its list.
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <memory>
 #include <string>
 
@@ -16,7 +19,6 @@
 
 #include <QLineEdit>
 class QPainter;
-class QRect;
 
 namespace qv {
 
@@ -137,6 +139,10 @@ protected:
     void PaintButton(QPainter& Painter, TRect Button, bool Selected, bool Enabled) override;
     // The list window for the combo's rows (a list combo's strings).
     virtual BarDropDownList* MakeList();
+    // Where a drop-down window of Size opens, on the screen: under the link after its caption (at
+    // its right in a menu or on a vertical bar), kept inside the work area. Link: the link's
+    // rectangle on the screen.
+    QPoint PlaceDropDown(QSize Size, QRect* Link = nullptr) const;
     // A press or release at a bar-window point: on the button, or with the editor hidden anywhere
     // on the edit part.
     bool InToggleArea(BarPoint P) const;

@@ -6,24 +6,10 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "ui/bars/BarControl.h"
+#include "ui/bars/BarDrawing.h"
 #include "ui/bars/SubMenuControl.h"
 
 namespace qv {
-
-namespace {
-
-// The caption as measured: without its accelerator marks ("&&" is one "&").
-std::string WithoutAmpersands(const std::string& S) {
-    std::string out;
-    for (std::size_t i = 0; i < S.size(); ++i) {
-        if (S[i] == '&' && i + 1 < S.size()) ++i;
-        else if (S[i] == '&') continue;
-        out += S[i];
-    }
-    return out;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- the sub-item control
 
@@ -94,7 +80,7 @@ int TuxBarSubItemControl::GetLength() const {
     if (Parent == nullptr) return 0;
     const TuxBarManager& m = Parent->BarManager();
     const int text = Parent->ItemTextHeight();
-    const int caption = Parent->TextWidth(WithoutAmpersands(GetCaption()));
+    const int caption = Parent->TextWidth(CaptionWithoutAccelerators(GetCaption()));
     if (Parent->IsPopupWindow()) return caption + 2 * text + 3 + (m.IsFlat() ? 9 : 0);
     const TCustomuxBarSubItem* item = SubItem();
     const bool showCaption = item == nullptr || item->ShowCaption();
