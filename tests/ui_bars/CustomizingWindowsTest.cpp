@@ -452,6 +452,35 @@ TEST_F(CustomizingWindowsTest, TheCustomisingPopupOfALinkSetsItsGroupAndItsName)
     EXPECT_EQ(notes.MessageTexts().back(), "A command name cannot be blank. Please enter a name.");
 }
 
+TEST_F(CustomizingWindowsTest, HandlersSeeThePopupsLinksAndACustomisingPopupClosedAfterwardsDropsTheSelection) {
+    // The toolbars popup: the handler sees the toolbar entries before "&Customize..." and may add.
+    std::vector<int> seen;
+    windows->OnShowToolbarsPopup = [&](TuxBarManager&, TuxBarItemLinks& Links) { seen.push_back(Links.Count()); };
+    windows->OnShowCustomizingPopup = [&](TuxBarManager&, TuxBarItemLinks& Links) { seen.push_back(Links.Count()); };
+    TuxBarControl* w = Window(*standard);
+    Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);
+    ASSERT_NE(windows->OpenPopup(), nullptr);
+    windows->OpenPopup()->Close();
+    Flush();
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+
+    // The customising popup: all eight entries. Customising ends while it is open; when it
+    // closes, the link it was opened for is no longer selected.
+    Customize();
+    TuxBarItemLink* two = standard->ItemLinks()[1];
+    Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);
+    LibraryPopup* p = windows->OpenPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(seen, (std::vector<int>{2, 8}));
+    w->SetSelectedControl(two->Control());
+    m.IsCustomizing = false;
+    p->Close();
+    Flush();
+    EXPECT_EQ(w->SelectedControl(), nullptr);
+    m.IsCustomizing = true;
+    customizing->SetCustomizing(m, false);
+}
+
 TEST_F(CustomizingWindowsTest, TheQuickCustomisePopupHidesLinksAtOnceAndClosesWhenAnotherBarSelects) {
     TuxBarControl* w = Window(*standard);
     const TRect mark = w->DockedMark();

@@ -333,8 +333,10 @@ LibraryPopup* CustomizingWindows::ShowToolbarsPopup(QPoint Screen) {
     p->setParent(this);
     for (const BarPopupEntry& e : entries) {
         const int tag = e.Tag;
+        if (tag == kCustomizeEntryTag && OnShowToolbarsPopup) OnShowToolbarsPopup(*manager_, p->Links());
         p->AddEntry(e, [this, tag] { ToolbarsPopupClick(*customizing_, *manager_, tag); });
     }
+    if (entries.back().Tag != kCustomizeEntryTag && OnShowToolbarsPopup) OnShowToolbarsPopup(*manager_, p->Links());
     popup_ = p;
     p->Show({Screen.x(), Screen.y()});
     return p;
@@ -368,6 +370,13 @@ LibraryPopup* CustomizingWindows::ShowCustomizingPopup(TuxBarItemLink* Link, QPo
             CustomizingPopupClick(*Link, tag);
         });
     }
+    if (OnShowCustomizingPopup) OnShowCustomizingPopup(*manager_, p->Links());
+    // Closed after customising has ended: the link stays selected no longer.
+    p->OnClosed = [this, Link] {
+        if (manager_->IsCustomizing || !LinkExists(*manager_, Link) || Link->Control() == nullptr) return;
+        TuxBarLinksWindow* w = Link->GetBarControl();
+        if (w != nullptr && w->SelectedControl() == Link->Control()) w->ClearSelection();
+    };
     popup_ = p;
     p->Show({Screen.x(), Screen.y()});
     return p;

@@ -109,6 +109,10 @@ public:
     LibraryPopup* ShowCustomizingPopup(TuxBarItemLink* Link, QPoint Screen);
     LibraryPopup* ShowQuickCustomize(TuxBarControl& Owner);
     LibraryPopup* OpenPopup() const { return popup_; }
+    // Raised with a popup's links before it shows (handlers may add or change links): the
+    // toolbars popup's after its toolbar entries, before "&Customize..."; the customising popup's
+    // after its eight entries.
+    std::function<void(TuxBarManager&, TuxBarItemLinks&)> OnShowToolbarsPopup, OnShowCustomizingPopup;
     LibraryPopup* QuickPopup() const { return quick_; }
     TuxBarControl* QuickOwner() const { return quickOwner_; }
     // The screen's work area around a point (tests put their own screen here).
