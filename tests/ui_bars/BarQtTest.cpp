@@ -3,8 +3,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +196,43 @@ TEST_F(FilterFixture, AShortcutRunsItsCommandOnce) {
     filter.reset();
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(actionRuns, 1);
+    EXPECT_EQ(bars.ran, 1);
+}
+
+TEST_F(FilterFixture, AFocusedEditorKeepsItsOwnKeysFromTheItemsShortcuts) {
+    // An item holds Ctrl+A, which every edit box takes as "select all"; the editor wins.
+    bars.save->SetShortCut(scCtrl | 'A');
+    auto* text = new QTextEdit(QStringLiteral("abc"));
+    auto* spin = new QSpinBox;
+    spin->setRange(0, 999);
+    spin->setValue(123);
+    auto* button = new QPushButton(QStringLiteral("Go"));
+    button->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(spin), static_cast<QWidget*>(button)})
+        window.layout()->addWidget(w);
+    edit->setText(QStringLiteral("abc"));
+    auto* spinEdit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(spinEdit, nullptr);
+    const struct {
+        QWidget* focus;
+        std::function<QString()> selected;
+        QString all;
+    } editors[] = {
+        {edit, [this] { return edit->selectedText(); }, QStringLiteral("abc")},
+        {text, [text] { return text->textCursor().selectedText(); }, QStringLiteral("abc")},
+        {spin, [spinEdit] { return spinEdit->selectedText(); }, QStringLiteral("123")},
+    };
+    for (const auto& e : editors) {
+        e.focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.focus->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(e.selected(), e.all) << e.focus->metaObject()->className();
+        EXPECT_EQ(bars.ran, 0) << e.focus->metaObject()->className();
+    }
+    // A widget that has no use for the key leaves it to the item.
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }));
+    QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(bars.ran, 1);
 }
 

@@ -1,6 +1,8 @@
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <map>
 
@@ -78,6 +80,36 @@ TEST(MdiMergeWatcher, FollowsTheChildWindowsOfAnMdiArea) {
     subB->showNormal();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return bars[&frame].Names() == Names{"File"}; }));
     EXPECT_TRUE(lib.TemporaryItems().empty());
+}
+
+TEST(MdiMergeWatcher, AMaximisedChildLosesItsTitleBarWithoutAQtMenuBarBeingMade) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(600, 400);
+    auto* form = new QWidget;
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    BarLibrary lib;
+    TuxBarManager frame(lib, &main);
+    ListBar bar;
+    MdiMergeWatcher watcher(*area, frame, [&](TuxBarManager&) { return &bar; });
+    sub->show();
+    area->setActiveSubWindow(sub);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return form->isVisible(); }));
+    const int titled = form->geometry().top();
+    EXPECT_GT(titled, 0);
+
+    sub->showMaximized();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return watcher.Merger().SystemMenuWindow() == form; }));
+    EXPECT_EQ(form->mapTo(area->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(form->size(), area->viewport()->size());
+    EXPECT_EQ(main.findChild<QMenuBar*>(), nullptr);
+
+    sub->showNormal();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return watcher.Merger().SystemMenuWindow() == nullptr; }));
+    EXPECT_EQ(form->geometry().top(), titled);
 }
 
 TEST(MdiMergeWatcher, SystemMenuEntriesAndTheDefaultCommand) {

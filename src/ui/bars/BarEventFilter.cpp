@@ -59,6 +59,20 @@ bool BarEventFilter::SomeWindowHasCapture() const { return QWidget::mouseGrabber
 
 // A key event travels from the window to the focus widget and on to its parents; the routing
 // sees it once, at the focus widget (or at a window without one).
+namespace {
+
+// Whether the focused widget takes the key as its own (an edit box's Ctrl+C, Delete or Home):
+// as with a QAction's shortcut, the widget's answer to the override comes first.
+bool FocusWidgetTakes(QObject& Focus, const QKeyEvent& Key) {
+    QKeyEvent probe(QEvent::ShortcutOverride, Key.key(), Key.modifiers(), Key.text(), Key.isAutoRepeat(),
+                    static_cast<quint16>(Key.count()));
+    probe.ignore();
+    Focus.event(&probe);
+    return probe.isAccepted();
+}
+
+}  // namespace
+
 bool BarEventFilter::IsFinalTarget(QObject* Watched) const {
     auto* w = qobject_cast<QWidget*>(Watched);
     if (w == nullptr) return false;
@@ -137,6 +151,13 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             const int vk = VirtualKeyOf(k->key());
             if (vk == 0) return false;
             modifiers_ = k->modifiers();
+            editorKey_ = 0;
+            // Outside menu mode a focused editor's own keys win over the items' shortcuts.
+            if (library_->GetActiveBarWindow() == nullptr && QApplication::focusWidget() == Watched &&
+                FocusWidgetTakes(*Watched, *k)) {
+                editorKey_ = vk;
+                return false;
+            }
             if (router_.Claims(vk)) {
                 k->accept();  // the bars take the key press: no QAction shortcut for it
                 return true;
@@ -157,6 +178,10 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             const int vk = VirtualKeyOf(k->key());
             if (vk == 0) return false;
             TakeKeyState(*k, vk, down);
+            if (down && vk == editorKey_) {
+                editorKey_ = 0;
+                return false;
+            }
             // A modifier key's own press already carries its modifier; its release no longer.
             return router_.Key(vk, !down);
         }

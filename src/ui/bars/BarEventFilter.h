@@ -81,6 +81,9 @@ private:
     MouseSeen lastMouse_;
     std::set<int> held_;
     Qt::KeyboardModifiers modifiers_;
+    // The key whose override the focused editor took as its own (0: none): its press is the
+    // editor's, not a shortcut of the bars.
+    int editorKey_ = 0;
     BarHelpWindows* helpWindows_ = nullptr;
 };
 

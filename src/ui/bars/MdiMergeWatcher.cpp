@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QTimer>
 
 namespace qv {
@@ -44,6 +46,23 @@ void RunSystemCommand(QMdiSubWindow& Window, int Id) {
     });
 }
 
+namespace {
+
+// A maximised child shows no title bar nor frame: its system menu and buttons are the main menu bar's.
+// (Qt moves them into a QMainWindow's QMenuBar only, and makes one where there is none.)
+class NoTitleBarWhenMaximized : public QProxyStyle {
+public:
+    NoTitleBarWhenMaximized() : QProxyStyle(QApplication::style()->name()) {}
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+        if ((Metric == PM_TitleBarHeight || Metric == PM_MdiSubWindowFrameWidth) && Widget != nullptr &&
+            Widget->isMaximized())
+            return 0;
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+}  // namespace
+
 MdiMergeWatcher::MdiMergeWatcher(QMdiArea& Area, TuxBarManager& Frame,
                                  std::function<MergeMenuBarPort*(TuxBarManager&)> MainMenuBars)
     : QObject(&Area), area_(&Area), mainMenuBars_(std::move(MainMenuBars)), merger_(Frame, *this) {
@@ -58,6 +77,9 @@ void MdiMergeWatcher::Watch(QMdiSubWindow* Window) {
     if (Window->property("qvMergeWatched").toBool()) return;
     Window->setProperty("qvMergeWatched", true);
     Window->installEventFilter(this);
+    auto* style = new NoTitleBarWhenMaximized;
+    style->setParent(Window);
+    Window->setStyle(style);
     connect(Window, &QMdiSubWindow::windowStateChanged, this, [this] { merger_.CheckMDIMerging(); });
 }
 
