@@ -267,6 +267,9 @@ public:
     virtual void Paint(BarCanvas& /*Canvas*/, TRect /*R*/, int /*PaintType*/) {}
     virtual void DblClick() {}
     virtual bool WantsDblClick() const;
+    // A double click reaches the control in every style, also after its second press closed
+    // what the first opened (the system-menu icon).
+    virtual bool TakesEveryDblClick() const { return false; }
 
     TuxBarManager* BarManager() const;
     TuxBarItem* Item() const;

@@ -1,7 +1,9 @@
 #include "bars/MdiMerging.h"
 
 #include "bars/BarLibrary.h"
+#include "bars/BarButtons.h"
 #include "bars/BarManager.h"
+#include "bars/Bars.h"
 
 namespace qv {
 
@@ -19,7 +21,8 @@ std::vector<SystemMenuNode> BuildSystemMenu(TuxBarManager& Manager, const std::v
         }
         const auto parts = SplitMenuText(e.Text);
         const bool sub = !e.SubMenu.empty();
-        TuxBarItem& item = Manager.AddItem({}, 0, sub ? "TuxBarSubItem" : "TuxBarButton");
+        TuxBarItem& item = sub ? static_cast<TuxBarItem&>(Manager.Add<TuxBarSubItem>({}, 0))
+                               : static_cast<TuxBarItem&>(Manager.Add<TuxBarButton>({}, 0));
         Manager.Library().AddTemporaryItem(item);
         item.SetCaption(parts.Caption);
         item.SetEnabled(!e.Disabled);
@@ -30,6 +33,53 @@ std::vector<SystemMenuNode> BuildSystemMenu(TuxBarManager& Manager, const std::v
         beginGroup = false;
     }
     return out;
+}
+
+void FillSystemMenu(TuxBarItemLinks& Links, const std::vector<SystemMenuNode>& Nodes, const std::function<void(int)>& Run) {
+    Links.Clear();
+    for (const SystemMenuNode& node : Nodes) {
+        TuxBarItemLink& link = Links.Add();
+        link.SetItem(node.Item);
+        link.SetBeginGroup(node.BeginGroup);
+        if (auto* sub = dynamic_cast<TCustomuxBarSubItem*>(node.Item)) {
+            FillSystemMenu(sub->ItemLinks(), node.Links, Run);
+        } else if (auto* button = dynamic_cast<TuxBarButton*>(node.Item)) {
+            if (node.Checked) {
+                button->SetButtonStyle(bsChecked);
+                button->SetDown(true);
+            }
+            button->OnClick.Run = [Run, tag = node.Tag](void*) { Run(tag); };
+        }
+    }
+}
+
+int TuxBarMergePort::LinkCount() const { return bar_->ItemLinks().Count(); }
+
+TuxBarItem& TuxBarMergePort::LinkItem(int Index) const { return *bar_->ItemLinks()[Index]->Item(); }
+
+void TuxBarMergePort::AddLinkFrom(const MergeMenuBarPort& Source, int SourceIndex) {
+    const auto* other = dynamic_cast<const TuxBarMergePort*>(&Source);
+    if (other == nullptr) {
+        InsertLink(LinkCount(), Source.LinkItem(SourceIndex));
+        return;
+    }
+    bar_->ItemLinks().Add().Assign(*other->bar_->ItemLinks()[SourceIndex]);
+}
+
+void TuxBarMergePort::InsertLink(int Index, TuxBarItem& Item) {
+    TuxBarItemLink& link = bar_->ItemLinks().Add();
+    link.SetItem(&Item);
+    link.SetIndex(Index);
+}
+
+void TuxBarMergePort::DeleteLink(int Index) { bar_->ItemLinks().Delete(Index); }
+bool TuxBarMergePort::Visible() const { return bar_->Visible(); }
+void TuxBarMergePort::SetVisible(bool Value) { bar_->SetVisible(Value); }
+bool TuxBarMergePort::LockUpdate() const { return bar_->LockUpdate(); }
+void TuxBarMergePort::SetLockUpdate(bool Value) { bar_->SetLockUpdate(Value); }
+
+void TuxBarMergePort::Relayout() {
+    if (TuxBarWindow* window = bar_->Control(); window != nullptr && !bar_->LockUpdate()) window->Rebuild();
 }
 
 std::optional<int> SystemMenuDefaultCommand(const std::vector<SystemMenuEntry>& Entries) {
@@ -69,8 +119,10 @@ void MdiMerger::MergeChild(const void* Child, bool Merge, bool OnlySystemMenu, b
     if (Merge && env_->IsMaximized(Child) && env_->HasSystemMenu(Child)) {
         bar->SetLockUpdate(true);
         lib.FreeUnusedTemporaryItems();
-        TuxBarItem& item = frame_->AddItem({}, 0, kSystemMenuClass);
+        auto& item = frame_->Add<TSystemMenuSubItem>({}, 0);
+        item.MenuWindow = Child;
         lib.AddTemporaryItem(item);
+        if (OnSystemMenuItem) OnSystemMenuItem(item);
         bar->InsertLink(0, item);
         systemMenuWindow_ = Child;
     } else if (!Merge && bar->LinkCount() > 0 && bar->LinkItem(0).ClassName() == kSystemMenuClass) {

@@ -8,10 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "bars/BarSubItems.h"
+
 namespace qv {
 
 class TuxBarManager;
 class TuxBarItem;
+class TuxBar;
+
+// The first entry of the frame's main menu while a child window is maximised: the child's small
+// icon, opening the child's system menu (rebuilt each time it opens).
+class TSystemMenuSubItem : public TCustomuxBarSubItem {
+public:
+    explicit TSystemMenuSubItem(TuxBarManager& Manager) : TCustomuxBarSubItem(Manager, "TSystemMenuSubItem") {}
+    bool CanCustomizeLinks() const override { return false; }
+    // The window whose system menu the entry shows.
+    const void* MenuWindow = nullptr;
+    // The window's small icon, drawn in place of a caption.
+    BarGlyph Icon;
+    // Fills the item's links from the window's system menu (each time its menu opens).
+    std::function<void(TSystemMenuSubItem&)> OnBuildMenu;
+    // Runs the menu's default command (a double click on the icon).
+    std::function<void()> OnDefaultCommand;
+};
 
 // A main menu bar as merging sees it: an ordered list of links to items.
 class MergeMenuBarPort {
@@ -30,6 +49,26 @@ public:
     virtual void SetLockUpdate(bool Value) = 0;
     // The bar's window is laid out again (when it has one).
     virtual void Relayout() = 0;
+};
+
+// A toolbar (the main menu bar) as merging edits it.
+class TuxBarMergePort : public MergeMenuBarPort {
+public:
+    explicit TuxBarMergePort(TuxBar& Bar) : bar_(&Bar) {}
+    TuxBar& Bar() const { return *bar_; }
+    int LinkCount() const override;
+    TuxBarItem& LinkItem(int Index) const override;
+    void AddLinkFrom(const MergeMenuBarPort& Source, int SourceIndex) override;
+    void InsertLink(int Index, TuxBarItem& Item) override;
+    void DeleteLink(int Index) override;
+    bool Visible() const override;
+    void SetVisible(bool Value) override;
+    bool LockUpdate() const override;
+    void SetLockUpdate(bool Value) override;
+    void Relayout() override;
+
+private:
+    TuxBar* bar_;
 };
 
 class MdiMergeEnvironment {
@@ -65,6 +104,9 @@ struct SystemMenuNode {
 // Items for a system menu, made as temporary items of Manager ("TuxBarSubItem" for a sub-menu,
 // "TuxBarButton" otherwise, caption and shortcut from the text, enabled unless disabled).
 std::vector<SystemMenuNode> BuildSystemMenu(TuxBarManager& Manager, const std::vector<SystemMenuEntry>& Entries);
+// Puts the built items into Links (in place of what was there): buttons run Run(Tag) when
+// clicked, checked entries show pressed, sub-menus get their own links.
+void FillSystemMenu(TuxBarItemLinks& Links, const std::vector<SystemMenuNode>& Nodes, const std::function<void(int)>& Run);
 // The command a double click on the system-menu icon runs: the menu's default entry.
 std::optional<int> SystemMenuDefaultCommand(const std::vector<SystemMenuEntry>& Entries);
 
@@ -78,6 +120,9 @@ public:
 
     // Replaces the copying of the child's links (AddItems True on merging, False after unmerging).
     std::function<void(TuxBarManager& Frame, TuxBarManager& Child, bool AddItems)> OnMenuMerge;
+    // Raised when the system-menu entry of a maximised child was made (to give it its window's
+    // icon and menu).
+    std::function<void(TSystemMenuSubItem&)> OnSystemMenuItem;
 
     // The window whose system menu the first entry shows, nullptr when there is none.
     const void* SystemMenuWindow() const { return systemMenuWindow_; }

@@ -4,14 +4,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
+#include "bars/ButtonControl.h"
+#include "bars/DockSites.h"
+#include "bars/FakeTimers.h"
 #include "common/EventLoopWait.h"
+#include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/MdiMergeWatcher.h"
+#include "ui/bars/SubMenuControl.h"
+#include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
 namespace {
@@ -130,6 +138,147 @@ TEST(MdiMergeWatcher, SystemMenuEntriesAndTheDefaultCommand) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     RunSystemCommand(*sub, *def);
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return alive.isNull(); }));
+}
+
+// A form without QMainWindow: a top dock site holding the main menu bar over an MDI area whose
+// merging watcher edits that bar.
+struct MainMenuFormTest : ::testing::Test {
+    const char form = 0;
+    BarLibrary lib;
+    test::FakeTimers timers;
+    std::unique_ptr<BarMenuWindows> windows;
+    std::unique_ptr<TuxBarManager> m;
+    std::unique_ptr<QWidget> owner;  // goes before the manager
+    QPointer<BarDockSiteWidget> top;
+    QMdiArea* area = nullptr;
+    TuxBar* menuBar = nullptr;
+    std::unique_ptr<TuxBarMergePort> port;
+    std::unique_ptr<MdiMergeWatcher> watcher;
+    QWidget* doc = new QWidget;
+    QMdiSubWindow* sub = nullptr;
+
+    MainMenuFormTest() {
+        RegisterItemControls(lib);
+        windows = std::make_unique<BarMenuWindows>(lib, timers);
+        m = std::make_unique<TuxBarManager>(lib, &form);
+        m->SetStyle(bmsStandard);
+        TuxBars& bars = m->Bars();
+        bars.Metrics = {4, 4, 16, 16};
+        owner = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(owner.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        top = new BarDockSiteWidget(bars.EdgeSite(dsTop), owner.get());
+        layout->addWidget(top);
+        area = new QMdiArea(owner.get());
+        layout->addWidget(area, 1);
+        owner->setGeometry(50, 50, 500, 360);
+        sub = area->addSubWindow(doc);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::red);
+        sub->setWindowIcon(QIcon(icon));
+        owner->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+        InstallToolbarWindows(
+            *m, [this](TuxDockControl* s) -> QWidget* { return s == &m->Bars().EdgeSite(dsTop) ? top.data() : nullptr; },
+            owner.get());
+        menuBar = &m->AddBar("Main Menu");
+        menuBar->SetIsMainMenu(true);
+        for (const char* caption : {"&File", "&Edit", "&View", "&Help"}) {
+            auto& item = m->Add<TuxBarSubItem>(caption, 0);
+            item.SetCaption(caption);
+            menuBar->ItemLinks().Add().SetItem(&item);
+        }
+        menuBar->SetDockingStyle(dsTop);
+        menuBar->SetVisible(true);
+        Control().MdiArea = area;
+        port = std::make_unique<TuxBarMergePort>(*menuBar);
+        watcher = std::make_unique<MdiMergeWatcher>(*area, *m, [this](TuxBarManager& M) {
+            return &M == m.get() ? port.get() : nullptr;
+        });
+        sub->show();
+        area->setActiveSubWindow(sub);
+    }
+    ~MainMenuFormTest() override {
+        watcher.reset();
+        owner.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TuxBarControl& Control() const { return ToolbarWindowOf(*menuBar)->Frame()->Control(); }
+    TSystemMenuSubItem* SystemItem() const {
+        return menuBar->ItemLinks().Count() > 0 ? dynamic_cast<TSystemMenuSubItem*>(menuBar->ItemLinks()[0]->Item())
+                                                : nullptr;
+    }
+    static std::string Stripped(const TuxBarItemLink& L) { return StripAccelerators(L.Caption()); }
+};
+
+QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+TEST_F(MainMenuFormTest, AMaximisedChildPutsItsIconFirstAndTheButtonsAtTheEndOfTheMainMenu) {
+    TuxBarControl& c = Control();
+    EXPECT_FALSE(c.ShowsMDIButtons());
+    sub->showMaximized();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return SystemItem() != nullptr && c.ShowsMDIButtons(); }));
+    EXPECT_EQ(SystemItem()->MenuWindow, doc);
+    ASSERT_EQ(menuBar->ItemLinks().Count(), 5);
+    const TRect icon = menuBar->ItemLinks()[0]->ItemRect;
+    const TRect file = menuBar->ItemLinks()[1]->ItemRect;
+    const TRect help = menuBar->ItemLinks()[4]->ItemRect;
+    ASSERT_FALSE(RectEmpty(icon));
+    EXPECT_LE(icon.Right, file.Left);
+    const auto buttons = c.SystemButtonRects();
+    for (const TRect& r : buttons) EXPECT_FALSE(RectEmpty(r));
+    EXPECT_LE(help.Right, buttons[0].Left);
+    EXPECT_LE(buttons[2].Right, c.width());
+    EXPECT_GE(buttons[2].Right, c.width() - 4);
+    // The icon is the child's: red pixels in the middle of its link.
+    const QImage shot = c.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(Centre(icon)), QColor(Qt::red));
+    EXPECT_EQ(owner->findChild<QMenuBar*>(), nullptr);
+
+    // Restoring takes the icon and the buttons away again.
+    sub->showNormal();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return SystemItem() == nullptr; }));
+    EXPECT_EQ(menuBar->ItemLinks().Count(), 4);
+    EXPECT_FALSE(c.ShowsMDIButtons());
+    for (const TRect& r : c.SystemButtonRects()) EXPECT_TRUE(RectEmpty(r));
+    EXPECT_TRUE(lib.TemporaryItems().empty());
+    EXPECT_EQ(owner->findChild<QMenuBar*>(), nullptr);
+}
+
+TEST_F(MainMenuFormTest, TheIconOpensTheChildsSystemMenuWhoseEntriesRunTheirCommands) {
+    sub->showMaximized();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return SystemItem() != nullptr && Control().ShowsMDIButtons(); }));
+    TSystemMenuSubItem* item = SystemItem();
+    QTest::mouseClick(&Control(), Qt::LeftButton, {}, Centre(menuBar->ItemLinks()[0]->ItemRect));
+    auto* menu = dynamic_cast<TuxBarSubMenuControl*>(item->ItemLinks().BarControl());
+    ASSERT_TRUE(test::RunEventLoopUntil([&] {
+        menu = dynamic_cast<TuxBarSubMenuControl*>(item->ItemLinks().BarControl());
+        return menu != nullptr && menu->isVisible();
+    }));
+    std::vector<std::string> captions;
+    const TuxBarItemLink* restore = nullptr;
+    for (int i = 0; i < item->ItemLinks().Count(); ++i) {
+        const TuxBarItemLink& l = *item->ItemLinks()[i];
+        captions.push_back(Stripped(l));
+        if (Stripped(l) == "Restore") restore = &l;
+    }
+    for (const char* expected : {"Restore", "Move", "Size", "Minimize", "Maximize", "Close", "Next"})
+        EXPECT_NE(std::find(captions.begin(), captions.end(), expected), captions.end()) << expected;
+    ASSERT_NE(restore, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, Centre(restore->ItemRect));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !sub->isMaximized() && SystemItem() == nullptr; }));
+    EXPECT_FALSE(Control().ShowsMDIButtons());
+}
+
+TEST_F(MainMenuFormTest, DoubleClickingTheIconRunsTheDefaultCommand) {
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> alive(sub);
+    sub->showMaximized();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return SystemItem() != nullptr && Control().ShowsMDIButtons(); }));
+    QTest::mouseDClick(&Control(), Qt::LeftButton, {}, Centre(menuBar->ItemLinks()[0]->ItemRect));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return alive.isNull() && SystemItem() == nullptr; }));
+    EXPECT_EQ(menuBar->ItemLinks().Count(), 4);
 }
 
 }  // namespace

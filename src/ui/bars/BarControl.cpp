@@ -566,7 +566,7 @@ void TCustomuxBarControl::mouseDoubleClickEvent(QMouseEvent* Event) {
     const BarPoint p{Event->position().toPoint().x(), Event->position().toPoint().y()};
     if (Event->button() != Qt::LeftButton) return;
     TuxBarItemControl* c = ControlAtPos(p);
-    if (UsesDoubleClicks() && c != nullptr && c == selected_ && c->WantsDblClick()) {
+    if (c != nullptr && c->WantsDblClick() && ((UsesDoubleClicks() && c == selected_) || c->TakesEveryDblClick())) {
         DoubleClickControl(*c);
         return;
     }

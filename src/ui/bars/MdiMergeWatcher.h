@@ -20,6 +20,10 @@ std::vector<SystemMenuEntry> SystemMenuEntriesOf(const QMenu& Menu);
 // Runs the command of a system-menu entry (its position) in Window's system menu.
 void RunSystemCommand(QMdiSubWindow& Window, int Id);
 
+class BarLibrary;
+// Registers the control of the system-menu entry (the child's icon opening its system menu).
+void RegisterSystemMenuControl(BarLibrary& Library);
+
 class MdiMergeWatcher : public QObject, public MdiMergeEnvironment {
     Q_OBJECT
 public:
@@ -38,6 +42,7 @@ protected:
 
 private:
     void Watch(QMdiSubWindow* Window);
+    void PrepareSystemMenuItem(TSystemMenuSubItem& Item);
     QMdiSubWindow* ChildOf(const void* Child) const;
 
     QPointer<QMdiArea> area_;

@@ -1,5 +1,7 @@
 #include "ui/bars/SubMenuControl.h"
 
+#include "ui/bars/MdiMergeWatcher.h"
+
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -51,6 +53,7 @@ BarMenuWindows::BarMenuWindows(BarLibrary& Library, BarTimerSource& Timers)
     : library_(&Library), timers_(&Timers), hover_(Timers) {
     library_->PopupMenuWindows = this;
     RegisterSubItemControls(Library);
+    RegisterSystemMenuControl(Library);
     RegisterEditControls(Library);
     RegisterExtSubItemControls(Library);
 }

@@ -206,9 +206,28 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
     const bool three = ShowsMDIButtons();
     if (!three && !(bar_->IsMainMenu() && BarManager().ShowCloseButton)) return r;
     const int end = width() - (DockingStyle != BarDock::None && MarkExists() ? BarMarkSize : 0);
-    const int top = (height() - kSystemButtonHeight) / 2;
     const int w = kSystemButtonWidth, h = kSystemButtonHeight;
     const int left = end - (three ? 3 * w + 2 : w);
+    // Centred on their row: on a bar of several rows that is the last row when they fit after
+    // its last link, else the room the layout left below it.
+    int rowTop = 0, rowBottom = height();
+    TRect first{}, last{};
+    for (int i = 0; i < ItemLinks().VisibleCount(); ++i) {
+        const TuxBarItemControl* c = ItemLinks().VisibleItems(i)->Control();
+        const TRect r = c != nullptr ? c->ItemRect() : TRect{};
+        if (RectEmpty(r)) continue;
+        if (RectEmpty(first)) first = r;
+        last = r;
+    }
+    if (!RectEmpty(last) && last.Top >= first.Bottom) {
+        if (last.Right <= left) {
+            rowTop = last.Top;
+            rowBottom = last.Bottom;
+        } else {
+            rowTop = last.Bottom;
+        }
+    }
+    const int top = rowTop + (rowBottom - rowTop - h) / 2;
     if (three) {
         r[0] = {left, top, left + w, top + h};
         r[1] = {left + w, top, left + 2 * w, top + h};
