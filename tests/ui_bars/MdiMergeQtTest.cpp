@@ -246,6 +246,32 @@ TEST_F(MainMenuFormTest, AMaximisedChildPutsItsIconFirstAndTheButtonsAtTheEndOfT
     EXPECT_EQ(owner->findChild<QMenuBar*>(), nullptr);
 }
 
+TEST_F(MainMenuFormTest, OnABarOfSeveralRowsTheButtonsAreCentredOnTheirRow) {
+    // A narrow form wraps the menus onto two rows.
+    for (const char* caption : {"&Graphics", "&Treatments", "&Database", "&Reports"}) {
+        auto& item = m->Add<TuxBarSubItem>(caption, 0);
+        item.SetCaption(caption);
+        menuBar->ItemLinks().Add().SetItem(&item);
+    }
+    menuBar->SetMultiLine(true);
+    owner->resize(330, 360);
+    sub->showMaximized();
+    TuxBarControl& c = Control();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] {
+        const int n = menuBar->ItemLinks().Count();
+        return SystemItem() != nullptr && c.ShowsMDIButtons() &&
+               menuBar->ItemLinks()[n - 1]->ItemRect.Top > menuBar->ItemLinks()[0]->ItemRect.Top;
+    }));
+    const TRect last = menuBar->ItemLinks()[menuBar->ItemLinks().Count() - 1]->ItemRect;
+    const auto buttons = c.SystemButtonRects();
+    ASSERT_FALSE(RectEmpty(buttons[2]));
+    EXPECT_LE(last.Right, buttons[0].Left);
+    // Centred on the last row, not on the whole bar.
+    EXPECT_GE(buttons[2].Top, last.Top);
+    EXPECT_LE(buttons[2].Bottom, last.Bottom);
+    EXPECT_LE(std::abs((buttons[2].Top + buttons[2].Bottom) - (last.Top + last.Bottom)), 1);
+}
+
 TEST_F(MainMenuFormTest, TheIconOpensTheChildsSystemMenuWhoseEntriesRunTheirCommands) {
     sub->showMaximized();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return SystemItem() != nullptr && Control().ShowsMDIButtons(); }));
