@@ -291,6 +291,13 @@ TEST_F(MainMenuFormTest, TheIconOpensTheChildsSystemMenuWhoseEntriesRunTheirComm
     }
     for (const char* expected : {"Restore", "Move", "Size", "Minimize", "Maximize", "Close", "Next"})
         EXPECT_NE(std::find(captions.begin(), captions.end(), expected), captions.end()) << expected;
+    const auto shortCutOf = [&](const char* caption) {
+        for (int i = 0; i < item->ItemLinks().Count(); ++i)
+            if (Stripped(*item->ItemLinks()[i]) == caption) return item->ItemLinks()[i]->Item()->ShortCut();
+        return 0;
+    };
+    EXPECT_EQ(shortCutOf("Close"), TextToShortCut("Ctrl+F4"));
+    EXPECT_EQ(shortCutOf("Next"), TextToShortCut("Ctrl+F6"));
     ASSERT_NE(restore, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, Centre(restore->ItemRect));
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return !sub->isMaximized() && SystemItem() == nullptr; }));

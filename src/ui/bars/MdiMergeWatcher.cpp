@@ -153,7 +153,11 @@ void MdiMergeWatcher::Watch(QMdiSubWindow* Window) {
     // A document's system menu ends with Close (its default) followed by Next, as the
     // main menu's entry shows it.
     if (QMenu* menu = Window->systemMenu(); menu != nullptr && !menu->actions().isEmpty()) {
-        if (menu->defaultAction() == nullptr) menu->setDefaultAction(menu->actions().constLast());
+        if (menu->defaultAction() == nullptr) {
+            QAction* close = menu->actions().constLast();
+            menu->setDefaultAction(close);
+            close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        }
         QAction* next = menu->addAction(tr("Nex&t"));
         next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
         next->setShortcutContext(Qt::WidgetShortcut);
