@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "bars/BarButtons.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/Bars.h"
 
 namespace qv {
 namespace {
@@ -174,6 +176,80 @@ TEST(SystemMenu, EntriesBecomeItems) {
     EXPECT_EQ(m.ItemCount(), 0);
     EXPECT_EQ(SystemMenuDefaultCommand(entries), 0xF060);
     EXPECT_EQ(SystemMenuDefaultCommand({}), std::nullopt);
+}
+
+// Merging edits real main menu bars: the child's links arrive with their own settings, and the
+// system-menu entry is a sub-item naming its window.
+TEST(MdiMergeOnBars, MergesRealMainMenuBarsWithTheirLinkSettings) {
+    struct Env : MdiMergeEnvironment {
+        std::map<const TuxBarManager*, std::unique_ptr<TuxBarMergePort>> ports;
+        bool max = false;
+        const void* ActiveChild() const override { return &childA; }
+        bool IsMaximized(const void*) const override { return max; }
+        bool HasSystemMenu(const void*) const override { return true; }
+        MergeMenuBarPort* MainMenuBar(TuxBarManager& m) override { return ports.at(&m).get(); }
+    } env;
+    BarLibrary lib;
+    TuxBarManager frame{lib, &frameForm};
+    TuxBarManager child{lib, &childA};
+    TuxBar& frameBar = frame.AddBar("Main Menu");
+    TuxBar& childBar = child.AddBar("Child Menu");
+    childBar.SetVisible(true);
+    frameBar.ItemLinks().Add().SetItem(&frame.AddItem("File"));
+    childBar.ItemLinks().Add().SetItem(&child.AddItem("Edit"));
+    TuxBarItemLink& tools = childBar.ItemLinks().Add();
+    tools.SetItem(&child.AddItem("Tools"));
+    tools.SetUserCaption("&My tools");
+    tools.SetBeginGroup(true);
+    env.ports[&frame] = std::make_unique<TuxBarMergePort>(frameBar);
+    env.ports[&child] = std::make_unique<TuxBarMergePort>(childBar);
+    MdiMerger merger(frame, env);
+
+    merger.CheckMDIMerging();  // active, not maximised: nothing
+    EXPECT_EQ(frameBar.ItemLinks().Count(), 1);
+    env.max = true;
+    merger.CheckMDIMerging();
+    ASSERT_EQ(frameBar.ItemLinks().Count(), 4);
+    auto* sys = dynamic_cast<TSystemMenuSubItem*>(frameBar.ItemLinks()[0]->Item());
+    ASSERT_NE(sys, nullptr);
+    EXPECT_EQ(sys->MenuWindow, &childA);
+    EXPECT_EQ(frameBar.ItemLinks()[2]->Item()->Name, "Edit");
+    const TuxBarItemLink& merged = *frameBar.ItemLinks()[3];
+    EXPECT_EQ(merged.Item()->Name, "Tools");
+    EXPECT_EQ(merged.UserCaption(), "&My tools");
+    EXPECT_TRUE(merged.BeginGroup());
+    EXPECT_FALSE(childBar.Visible());
+
+    env.max = false;
+    merger.CheckMDIMerging();
+    ASSERT_EQ(frameBar.ItemLinks().Count(), 1);
+    EXPECT_EQ(frameBar.ItemLinks()[0]->Item()->Name, "File");
+    EXPECT_TRUE(childBar.Visible());
+    EXPECT_TRUE(lib.TemporaryItems().empty());
+}
+
+TEST(MdiMergeOnBars, FillsASystemMenuWhoseButtonsRunTheirCommands) {
+    BarLibrary lib;
+    TuxBarManager m{lib, &frameForm};
+    auto& root = m.Add<TSystemMenuSubItem>({}, 0);
+    const std::vector<SystemMenuEntry> entries = {
+        {"&Restore", 3, false, true, false, false, {}},
+        {"", 0, true, false, false, false, {}},
+        {"&More", 0, false, false, false, false, {{"&Inner\tCtrl+F6", 7, false, false, false, false, {}}}},
+    };
+    std::vector<int> run;
+    FillSystemMenu(root.ItemLinks(), BuildSystemMenu(m, entries), [&](int id) { run.push_back(id); });
+    ASSERT_EQ(root.ItemLinks().Count(), 2);
+    auto* restore = dynamic_cast<TuxBarButton*>(root.ItemLinks()[0]->Item());
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->Down());
+    auto* more = dynamic_cast<TCustomuxBarSubItem*>(root.ItemLinks()[1]->Item());
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(root.ItemLinks()[1]->BeginGroup());
+    ASSERT_EQ(more->ItemLinks().Count(), 1);
+    more->ItemLinks()[0]->Item()->Click();
+    restore->Click();
+    EXPECT_EQ(run, (std::vector<int>{7, 3}));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "ui/bars/SubMenuControl.h"
 
-#include "ui/bars/MdiMergeWatcher.h"
-
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -23,6 +21,7 @@
 #include "ui/bars/MenuTearOff.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/ExtSubItemControls.h"
+#include "ui/bars/MdiMergeWatcher.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/common/QtText.h"
 
