@@ -15,6 +15,7 @@
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/NoBarInput.h"
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
@@ -86,7 +87,7 @@ TEST(BarHintWidget, ShowsTheHintWithoutTakingTheFocus) {
 }
 
 // The bar windows as the routing sees them: one main menu bar window and one toolbar.
-struct RecordingBars : BarInputEnvironment, BarWindowPort, BarLinksPort {
+struct RecordingBars : test::NoBarInput, BarWindowPort, BarLinksPort {
     BarLibrary* lib = nullptr;
     TuxBarManager* manager = nullptr;
     TuxBarItem* save = nullptr;
@@ -94,19 +95,6 @@ struct RecordingBars : BarInputEnvironment, BarWindowPort, BarLinksPort {
     TuxBarManager* KeystrokeManager() override { return manager; }
     std::vector<BarLinksPort*> Bars(TuxBarManager&) override { return {this}; }
     BarWindowPort* MainMenuWindow(TuxBarManager&) override { return this; }
-    bool FocusedPopupShortCut(int) override { return false; }
-    bool FocusedPopupAtKeyboard() override { return false; }
-    bool PopupAtMouse(BarPoint) override { return false; }
-    bool AnyKeyDown() const override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    bool ShiftDown() const override { return false; }
-    bool CtrlDown() const override { return false; }
-    bool AltDown() const override { return false; }
-    bool SomeWindowHasCapture() const override { return false; }
-    bool OutsideOpenMenus(BarPoint) const override { return true; }
-    bool OverItemControl(BarPoint) const override { return false; }
-    bool SubMenuOpening() const override { return false; }
-    bool WindowUnderMouseHidden(BarPoint) const override { return false; }
     // window
     TuxBarManager& Manager() const override { return *manager; }
     void KeyToMenu(bool Down, int Key) override {
