@@ -265,13 +265,7 @@ void ActionListMain::FillList(QMenu& Menu, const std::string& List) {
             QAction* a = add(QStringLiteral("&%1 %2").arg(k + 1).arg(QS(settings.GetRecentFile(k + 1))));
             a->setEnabled(enabled);
             a->setStatusTip(QS(FindCommand("actOpenRecentFile")->Caption));
-            connect(a, &QAction::triggered, this, [this, k] {
-                try {
-                    OpenRecentFile(k);
-                } catch (const std::exception& e) {
-                    ShowError(e.what());
-                }
-            });
+            connect(a, &QAction::triggered, this, [this, k] { OpenRecentFileAt(k); });
         }
     } else if (List == "Windows") {
         const bool enabled = state.Active && !state.Active->Busy;
@@ -538,11 +532,7 @@ void ActionListMain::RebuildReportActions() {
 // ---- Window helpers ----------------------------------------------------------------------------
 
 void ActionListMain::OpenRecentFileAt(int Index) {
-    try {
-        OpenRecentFile(Index);
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+    RunCommandWork([this, Index] { OpenRecentFile(Index); });
 }
 
 std::string ActionListMain::GetActionCaption(std::string_view Name) const {

@@ -76,6 +76,9 @@ public:
     void UpdateAll();
     // Runs a command as its action's trigger does.
     void Execute(std::string_view Name);
+    // Runs the work of a command: a refusal (an error of ours) shows its message; a broken
+    // invariant or any other failure goes to the program's error handler.
+    void RunCommandWork(const std::function<void()>& Work);
 
     // The files chosen in the open dialog, each into a new document window in the dialog's order;
     // a name that is blank after trimming is skipped.

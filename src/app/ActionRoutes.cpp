@@ -73,8 +73,13 @@ void ActionListMain::RouteDocument(std::string_view Name, std::function<void(Doc
 void ActionListMain::Execute(std::string_view Name) {
     const auto it = handlers_.find(Name);
     if (it == handlers_.end()) return;
+    RunCommandWork(it->second);
+    UpdateAll();
+}
+
+void ActionListMain::RunCommandWork(const std::function<void()>& Work) {
     try {
-        it->second();
+        Work();
     } catch (const AssertionFailure& e) {
         // A broken invariant is a defect, not a refusal: the error handler reports it and keeps
         // a defect copy of the active document.
@@ -85,7 +90,6 @@ void ActionListMain::Execute(std::string_view Name) {
     } catch (const std::exception& e) {
         QuorvantaApplication::HandleException(this, e);
     }
-    UpdateAll();
 }
 
 void ActionListMain::CreateRoutes() {

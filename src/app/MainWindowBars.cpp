@@ -111,11 +111,7 @@ void MainWindowBars::UndoRedoDropDown(const StandardPopupRequest& Request) {
         const int tag = UndoListMenu::TagOf(list.exec(QPoint(Request.At.X, Request.At.Y)));
         // The document may have gone or changed while the list was open.
         if (window && window == main_.ActiveDocumentWindow()) {
-            try {
-                ChooseUndoEntry(window->Controller(), kind, tag);
-            } catch (const std::exception& e) {
-                ShowError(e.what());
-            }
+            commands_.RunCommandWork([&] { ChooseUndoEntry(window->Controller(), kind, tag); });
         }
     }
     if (button != nullptr) ReleaseStandardDropDown(*button);
