@@ -17,6 +17,13 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// A sorted list orders its strings as it finds them (ignoring case), so that IndexOf and the
+// incremental search meet a sorted list; strings equal but for case keep their order.
+void SortIgnoringCase(std::vector<std::string>& Items) {
+    std::stable_sort(Items.begin(), Items.end(),
+                     [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- button
@@ -214,13 +221,13 @@ int TuxBarCustomCombo::IndexOf(const std::string& Value) const {
 
 void TuxBarCustomCombo::SetItems(std::vector<std::string> Value) {
     items_ = std::move(Value);
-    if (sorted_) std::sort(items_.begin(), items_.end());
+    if (sorted_) SortIgnoringCase(items_);
     ItemsChanged();
 }
 
 void TuxBarCustomCombo::AddItem(std::string Value) {
     items_.push_back(std::move(Value));
-    if (sorted_) std::sort(items_.begin(), items_.end());
+    if (sorted_) SortIgnoringCase(items_);
     ItemsChanged();
 }
 
@@ -235,7 +242,7 @@ void TuxBarCustomCombo::ItemsChanged() {
 void TuxBarCustomCombo::SetSorted(bool Value) {
     if (Value == sorted_) return;
     sorted_ = Value;
-    if (sorted_) std::sort(items_.begin(), items_.end());
+    if (sorted_) SortIgnoringCase(items_);
     itemIndex_ = IndexOf(Text());
 }
 

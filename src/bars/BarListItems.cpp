@@ -116,15 +116,6 @@ void TuxBarMRUListItem::GetDisplayText(const std::string& S, std::string& Text) 
     Text = ShortenPath(S, ShortenWidth, TextWidth);
 }
 
-void TuxBarMRUListItem::DeleteListedItemLinks(TuxBarItemLinks& Links, int Index) {
-    auto generatedHere = [this](const TuxBarItem* Item) {
-        for (int i = 0; i < GeneratedCount(); ++i)
-            if (Generated(i) == Item) return true;
-        return false;
-    };
-    while (Index >= 0 && Index < Links.Count() && generatedHere(Links[Index]->Item())) Links.Delete(Index);
-}
-
 void TuxBarMRUListItem::DoClick() {
     TuxBarListItem::DoClick();
     if (CurrentItemLink() != nullptr) return;

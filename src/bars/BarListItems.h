@@ -45,9 +45,6 @@ public:
     static constexpr int ShortenWidth = 300;
     std::function<int(std::string_view)> TextWidth;
     void GetDisplayText(const std::string& S, std::string& Text) const override;
-    // Deletes the links this list generated from Index on, however many entries the list has
-    // now (a click may have removed one, the owner may have added one).
-    void DeleteListedItemLinks(TuxBarItemLinks& Links, int Index) override;
     // The list's click (OnClick with ItemIndex on the chosen entry); then, unless a link of the
     // item is being edited or the bars are customised, RemoveItemOnClick drops the entry.
     void DoClick() override;

@@ -152,8 +152,13 @@ void TuxBarListItem::AddListedItemLinks(TuxBarItemLinks& Links, int Index, bool 
 }
 
 void TuxBarListItem::DeleteListedItemLinks(TuxBarItemLinks& Links, int Index) {
-    for (const std::string& s : Items)
-        if (s != "-") Links.Delete(Index);
+    // The strings may have changed since the links were listed (the owner refills the list while the
+    // menu is open, or reused buttons were fewer than the strings): take away exactly the links that
+    // show this list's buttons, never a neighbour.
+    auto generatedHere = [this](const TuxBarItem* Item) {
+        return std::find(generated_.begin(), generated_.end(), Item) != generated_.end();
+    };
+    while (Index >= 0 && Index < Links.Count() && generatedHere(Links[Index]->Item())) Links.Delete(Index);
 }
 
 void TuxBarListItem::ClearListedItems() {

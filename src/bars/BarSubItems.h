@@ -103,6 +103,8 @@ public:
     void SetDataIndex(int Value);
     virtual void GetDisplayText(const std::string& S, std::string& Text) const { Text = S; }
     void AddListedItemLinks(TuxBarItemLinks& Links, int Index, bool GetData, TuxBarItemLink* OwnerLink) override;
+    // Deletes the links this list generated from Index on, however many strings the list has now
+    // (a click may have removed one, the owner may have added one).
     void DeleteListedItemLinks(TuxBarItemLinks& Links, int Index) override;
     void ClearListedItems() override;
     // Not while the item's own sub-menu is open from a toolbar link.

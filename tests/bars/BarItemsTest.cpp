@@ -383,6 +383,23 @@ TEST_F(BarItemsTest, ComboTextIndexAndList) {
     EXPECT_FALSE(c.CheckKeyForDropDownWindow('A', 0));
 }
 
+TEST_F(BarItemsTest, ASortedComboOrdersItsStringsIgnoringCaseAsItFindsThem) {
+    auto& c = m.Add<TuxBarCombo>("sorted", 0);
+    c.SetItems({"beta", "Banana", "apple", "Alpha"});
+    c.SetText("apple");
+    c.SetSorted(true);
+    EXPECT_EQ(c.Items(), (std::vector<std::string>{"Alpha", "apple", "Banana", "beta"}));
+    EXPECT_EQ(c.ItemIndex(), 1);
+    EXPECT_EQ(c.IncrementalSearch("b"), 2);
+    EXPECT_EQ(c.IncrementalSearch("BE"), 3);
+    // Adding keeps the order; strings equal but for case stay in the order they came.
+    c.AddItem("APPLE");
+    c.AddItem("alpha");
+    EXPECT_EQ(c.Items(), (std::vector<std::string>{"Alpha", "alpha", "apple", "APPLE", "Banana", "beta"}));
+    c.SetText("BANANA");
+    EXPECT_EQ(c.ItemIndex(), 4);
+}
+
 TEST_F(BarItemsTest, AListItemGeneratesNumberedButtonsAndTracksTheChosenString) {
     auto& list = m.Add<TuxBarListItem>("list", 0);
     int clicks = 0;
@@ -416,6 +433,39 @@ TEST_F(BarItemsTest, AListItemGeneratesNumberedButtonsAndTracksTheChosenString) 
     list.Items.assign(11, "f");
     list.AddListedItemLinks(pm.ItemLinks(), 1, false, &own);
     EXPECT_EQ(pm.ItemLinks()[11]->Caption(), "&B f");
+}
+
+TEST_F(BarItemsTest, AListItemTakesAwayExactlyTheLinksItListedWhateverItsStringsBecame) {
+    struct Case {
+        std::vector<std::string> listed;  // the strings when the menu opened
+        std::vector<std::string> now;     // the strings when it closes
+    };
+    const Case cases[] = {
+        {{"A", "B"}, {"A", "B", "C"}},  // the owner added a string while the menu was open
+        {{"A", "B", "C"}, {"A"}},       // a click removed strings
+        {{"A", "B"}, {"A", "-", "B"}},  // a separator line came in
+    };
+    for (const Case& c : cases) {
+        auto& list = m.Add<TuxBarListItem>("", 0);
+        TuxBarPopupMenu& pm = m.AddPopupMenu("");
+        TuxBarItemLink& own = Link(pm.ItemLinks(), list);
+        TuxBarButton& after = Button("after");
+        Link(pm.ItemLinks(), after);
+        list.Items = c.listed;
+        list.AddListedItemLinks(pm.ItemLinks(), 1, true, &own);
+        ASSERT_EQ(pm.ItemLinks().Count(), 2 + static_cast<int>(c.listed.size()));
+        list.Items = c.now;
+        list.DeleteListedItemLinks(pm.ItemLinks(), 1);
+        ASSERT_EQ(pm.ItemLinks().Count(), 2) << c.now.size();
+        EXPECT_EQ(pm.ItemLinks()[1]->Item(), &after);
+
+        // Reopening with buttons still standing lists no more links than there are buttons, and
+        // closing again takes away just those.
+        list.AddListedItemLinks(pm.ItemLinks(), 1, true, &own);
+        list.DeleteListedItemLinks(pm.ItemLinks(), 1);
+        ASSERT_EQ(pm.ItemLinks().Count(), 2);
+        EXPECT_EQ(pm.ItemLinks()[1]->Item(), &after);
+    }
 }
 
 TEST_F(BarItemsTest, ALinkGivenNoItemLeavesItsCollectionAndAHiddenItemLosesItsControls) {
