@@ -63,7 +63,12 @@ void TuxBarMergePort::AddLinkFrom(const MergeMenuBarPort& Source, int SourceInde
         InsertLink(LinkCount(), Source.LinkItem(SourceIndex));
         return;
     }
-    bar_->ItemLinks().Add().Assign(*other->bar_->ItemLinks()[SourceIndex]);
+    const TuxBarItemLink& source = *other->bar_->ItemLinks()[SourceIndex];
+    TuxBarItemLink& link = bar_->ItemLinks().Add();
+    link.Assign(source);
+    // The copy takes the effective separator, which the first link of the child's bar never shows;
+    // behind the frame's menus that link keeps the separator it was given.
+    if (source.RawBeginGroup()) link.SetBeginGroup(true);
 }
 
 void TuxBarMergePort::InsertLink(int Index, TuxBarItem& Item) {

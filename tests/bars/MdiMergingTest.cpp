@@ -196,7 +196,11 @@ TEST(MdiMergeOnBars, MergesRealMainMenuBarsWithTheirLinkSettings) {
     TuxBar& childBar = child.AddBar("Child Menu");
     childBar.SetVisible(true);
     frameBar.ItemLinks().Add().SetItem(&frame.AddItem("File"));
-    childBar.ItemLinks().Add().SetItem(&child.AddItem("Edit"));
+    // The child's first menu begins a group: first on its own bar that shows no separator, but the
+    // merged copy follows the frame's menus and keeps it.
+    TuxBarItemLink& edit = childBar.ItemLinks().Add();
+    edit.SetItem(&child.AddItem("Edit"));
+    edit.SetBeginGroup(true);
     TuxBarItemLink& tools = childBar.ItemLinks().Add();
     tools.SetItem(&child.AddItem("Tools"));
     tools.SetUserCaption("&My tools");
@@ -214,6 +218,7 @@ TEST(MdiMergeOnBars, MergesRealMainMenuBarsWithTheirLinkSettings) {
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(sys->MenuWindow, &childA);
     EXPECT_EQ(frameBar.ItemLinks()[2]->Item()->Name, "Edit");
+    EXPECT_TRUE(frameBar.ItemLinks()[2]->BeginGroup());
     const TuxBarItemLink& merged = *frameBar.ItemLinks()[3];
     EXPECT_EQ(merged.Item()->Name, "Tools");
     EXPECT_EQ(merged.UserCaption(), "&My tools");
