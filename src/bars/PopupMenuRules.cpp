@@ -165,7 +165,17 @@ PopupLayout LayoutPopup(const PopupLayoutInput& In) {
             if (o.RunStart && !In.Flat) extra += 1;
         }
         if (y + extra + row.Height > limit) {
-            o = PopupRow{};
+            // The down arrow takes the last item position and draws no separator: a row that
+            // only its separator room keeps out, with more rows after it, still takes that
+            // position (under the arrow), so that no gap opens below the arrow.
+            if (extra > 0 && i + 1 < n && y + row.Height <= limit) {
+                o.Separator = o.RunStart = false;
+                o.Rect = {left, y, right, y + row.Height};
+                y += row.Height;
+                out.PlacedEnd = i + 1;
+            } else {
+                o = PopupRow{};
+            }
             break;
         }
         y += extra;

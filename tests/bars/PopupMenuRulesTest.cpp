@@ -169,6 +169,31 @@ TEST(PopupLayoutRows, ACutMenuScrollsAndShowsTheUpArrowOnlyAfterScrollingDown) {
     EXPECT_EQ(ScrollStep(in, true), 0);
 }
 
+TEST(PopupLayoutRows, TheDownArrowTakesTheNextPositionEvenWhenThatRowWouldNeedSeparatorRoom) {
+    PopupLayoutInput in = Rows(10, 20, 104);  // room for five rows
+    in.Rows[4].BeginGroup = true;
+    PopupLayout l = LayoutPopup(in);
+    ASSERT_EQ(l.PlacedEnd, 5);
+    EXPECT_TRUE(l.DownArrow);
+    EXPECT_EQ(l.Rows[4].Rect.Top, 82);  // straight below the fourth row: no empty space under the arrow
+    EXPECT_EQ(l.ItemsBottom, 102);
+    EXPECT_FALSE(l.Rows[4].Separator);
+    EXPECT_EQ(l.LastShown(), 3);
+
+    // Scrolled down, the same row shows above the arrow with its separator.
+    in.TopIndex = ScrollToSelection(in, 4);
+    l = LayoutPopup(in);
+    EXPECT_TRUE(l.Rows[4].Separator);
+    EXPECT_GE(l.LastShown(), 4);
+
+    // The very last row is no arrow's place: it waits for a scroll rather than lose its separator.
+    PopupLayoutInput last = Rows(5, 20, 104);
+    last.Rows[4].BeginGroup = true;
+    l = LayoutPopup(last);
+    EXPECT_EQ(l.PlacedEnd, 4);
+    EXPECT_TRUE(l.DownArrow);
+}
+
 TEST(PopupLayoutRows, SelectingScrollsTheSelectionIntoView) {
     PopupLayoutInput in = Rows(10, 20, 104);
     EXPECT_EQ(ScrollToSelection(in, 2), 0);
