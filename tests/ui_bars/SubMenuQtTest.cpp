@@ -193,6 +193,16 @@ TEST_F(SubMenuQtTest, TheKeyboardCascadesThroughTheMainMenu) {
     EXPECT_TRUE(mainMenu->Active());
     EXPECT_EQ(mainMenu->SelectedControl(), bar.ItemLinks()[0]->Control());
 
+    // Down and Up on the main menu open the selected menu as Enter does.
+    for (const Qt::Key opening : {Qt::Key_Down, Qt::Key_Up}) {
+        Key(opening);
+        fileMenu = WindowOf(file.ItemLinks());
+        ASSERT_NE(fileMenu, nullptr) << opening;
+        EXPECT_EQ(Selected(fileMenu), "&Open") << opening;
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(WindowOf(file.ItemLinks()), nullptr);
+    }
+
     // Enter opens File again with its first entry selected; Enter there runs it and ends the
     // chain.
     Key(Qt::Key_Return);

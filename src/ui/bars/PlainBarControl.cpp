@@ -118,6 +118,10 @@ void PlainBarControl::ExtraKey(int& Key) {
     if (Key == barkey::Return) {
         TuxBarItemControl* c = SelectedControl();
         if (c != nullptr && c->GetEnabled()) c->Press();
+    } else if (Key == barkey::Up || Key == barkey::Down) {
+        // Up and Down (turned keys on a vertical bar) open a selected sub-menu as Enter does.
+        TuxBarItemControl* c = SelectedControl();
+        if (c != nullptr && c->HasSubMenu() && c->GetEnabled()) c->Press();
     } else if (Key == barkey::Escape) {
         Key = 0;
         HideAll();
