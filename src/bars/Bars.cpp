@@ -17,7 +17,7 @@ bool TuxBarWindow::IsMultiRow() const { return DockingStyle == dsNone || bar_->M
 TuxBar::TuxBar(TuxBarManager& Manager, std::string Name)
     : Name(std::move(Name)), manager_(&Manager),
       itemLinks_(std::make_unique<TuxBarItemLinks>(Manager, TuxBarLinksOwner::Bar, this)) {
-    font_ = Manager.Bars().ManagerFont;
+    font_ = Manager.Font();
 }
 
 TuxBar::~TuxBar() {
@@ -201,7 +201,7 @@ void TuxBar::SetUseOwnFont(bool Value) {
     if (Value)
         FontChangedInternal();
     else
-        SetFont(Bars().ManagerFont);
+        SetFont(manager_->Font());
     fontGuard_ = false;
 }
 
@@ -406,7 +406,8 @@ int TuxBar::NonClientWidth(TuxBarDockingStyle Style) const {
     if (Style == dsNone) return 2 * mt.CxFrame + (manager_->Style() == bmsFlat ? 0 : 8);
     if (borderStyle_ == bbsSingle)
         return 4 + (Style == dsTop || Style == dsBottom ? manager_->GripAreaWidth() : 0);
-    return HasSizeGrip() ? mt.CxHScroll : 0;
+    // The status-bar kind is judged for the style asked, not the one the bar has now.
+    return Style == dsBottom && HasSizeGrip() ? mt.CxHScroll : 0;
 }
 
 int TuxBar::NonClientHeight(TuxBarDockingStyle Style) const {
@@ -414,7 +415,7 @@ int TuxBar::NonClientHeight(TuxBarDockingStyle Style) const {
     if (Style == dsNone) return 2 * mt.CyFrame + mt.CySmCaption + (manager_->Style() == bmsFlat ? 0 : 3);
     if (borderStyle_ == bbsSingle)
         return 4 + (Style == dsLeft || Style == dsRight ? manager_->GripAreaWidth() : 0);
-    return IsBottomBar() ? 2 : 0;
+    return Style == dsBottom ? 2 : 0;  // the status-bar kind in the style asked
 }
 
 void TuxBar::ChangeDockingStyle(TuxBarDockingStyle Style, TuxDockControl* Site) {

@@ -357,8 +357,6 @@ public:
     bool OwnerFormVisible = true;
     bool OwnerFormActive = true;
     bool OwnerFormMaximized = false;
-    // The manager's font, which bars without their own font show.
-    BarFont ManagerFont;
     BarSystemMetrics Metrics;
     void DoBarClose(TuxBar& Bar) {
         if (OnBarClose) OnBarClose(Bar);

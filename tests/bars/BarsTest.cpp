@@ -112,6 +112,15 @@ TEST_F(BarsTest, FrameSizesPerStyle) {
     EXPECT_EQ(b.NonClientWidth(dsBottom), 0);
     b.SetDockingStyle(dsTop);
     EXPECT_EQ(b.NonClientHeight(dsTop), 0);
+    // The size asked is that of the style given, whichever the bar has now: measured for the
+    // bottom a bbsNone bar is a status bar, measured elsewhere from the bottom it is not.
+    EXPECT_EQ(b.NonClientHeight(dsBottom), 2);
+    b.SetSizeGrip(true);
+    b.SetDockingStyle(dsBottom);
+    ASSERT_EQ(b.NonClientWidth(dsBottom), 16);
+    EXPECT_EQ(b.NonClientHeight(dsTop), 0);
+    EXPECT_EQ(b.NonClientHeight(dsLeft), 0);
+    EXPECT_EQ(b.NonClientWidth(dsTop), 0);
 }
 
 TEST_F(BarsTest, VisibilityOwnsTheWindowAndStoresItsPlace) {
@@ -218,14 +227,18 @@ TEST_F(BarsTest, ValuesGivenWhileLoadingApplyAtTheEnd) {
 }
 
 TEST_F(BarsTest, OwnFontAndManagersFont) {
-    bars.ManagerFont = {"Sans", -12, 0};
+    m.SetFont({"Sans", -12, 0});
     TuxBar& a = Bar("A");
+    EXPECT_EQ(a.Font(), m.Font()) << "a new bar starts with a copy of the manager's font";
     a.SetVisible(true);
     a.SetFont({"Serif", -14, 1});
     EXPECT_TRUE(a.UseOwnFont());
     EXPECT_EQ(log.back(), "A:FontChanged");
+    // The manager's font changes meanwhile: going back takes the font it has now.
+    m.SetFont({"Mono", -13, 0});
     a.SetUseOwnFont(false);
-    EXPECT_EQ(a.Font(), bars.ManagerFont);
+    EXPECT_EQ(a.Font(), m.Font());
+    EXPECT_EQ(a.Font().Name, "Mono");
     EXPECT_FALSE(a.UseOwnFont());
 }
 
