@@ -391,6 +391,8 @@ public:
     // ---- Loading
     // While loading, setters store without notifying and Visible waits until EndLoading.
     bool Loading() const;
+    // The item is being freed (its links and their controls go now).
+    bool Destroying() const { return destroying_; }
     void BeginLoading() { loading_ = true; }
     // Applies the Visible read while loading, then takes the action's defaults.
     void EndLoading();

@@ -199,6 +199,76 @@ TEST_F(EditControlQtTest, AClickElsewhereSavesOnlyWithAlwaysSaveText) {
     }
 }
 
+TEST_F(EditControlQtTest, WhatTheProgramPutsIntoTheOpenEditorIsWhatEnterOrLeavingStores) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    m->AlwaysSaveText = true;
+    Open();
+    struct Case {
+        const char* programText;
+        bool byEnter;
+    };
+    for (const Case c : {Case{"", false}, Case{"", true}, Case{"set", false}, Case{"set", true}}) {
+        SCOPED_TRACE(std::string(c.programText) + (c.byEnter ? " Enter" : " leaving"));
+        edit.SetText("old");
+        QLineEdit* e = Click(0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isVisible());
+        // No key typed: the program changes the window's text itself.
+        if (*c.programText == '\0') e->clear();
+        else e->setText(c.programText);
+        if (c.byEnter) QTest::keyClick(e, Qt::Key_Return);
+        else other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(edit.Text(), c.programText);
+        EXPECT_FALSE(e->isVisible());
+    }
+}
+
+TEST_F(EditControlQtTest, ABarRebuiltUnderAnOpenEditorClosesItAsLeavingItDoes) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    int exits = 0;
+    edit.OnExit = [&](TuxBarItem&) { ++exits; };
+    edit.SetText("old");
+    m->AlwaysSaveText = true;
+    Open();
+    QLineEdit* e = Click(0);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "new");
+    ASSERT_EQ(exits, 0);
+    w->Rebuild();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(edit.Text(), "new");
+    EXPECT_TRUE(other->hasFocus()) << "the focus goes back where it was";
+    ASSERT_NE(Control<TuxBarEditControl>(0), nullptr);
+    EXPECT_FALSE(Control<TuxBarEditControl>(0)->EditWindow()->isVisible());
+
+    // The item going away with its editor open hears nothing more.
+    e = Click(0);
+    ASSERT_NE(e, nullptr);
+    m->DeleteItem(edit);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(EditControlQtTest, AMaxLengthChangedWhileTheEditorIsOpenLimitsTheNextKeys) {
+    auto& edit = Add<TuxBarEdit>("Name");
+    Open();
+    struct Case {
+        int atOpening, whileOpen;
+        const char* stored;
+    };
+    for (const Case c : {Case{0, 3, "abc"}, Case{3, 0, "abcdef"}, Case{3, 5, "abcde"}}) {
+        SCOPED_TRACE(std::to_string(c.atOpening) + " to " + std::to_string(c.whileOpen));
+        edit.SetText("");
+        edit.SetMaxLength(c.atOpening);
+        QLineEdit* e = Click(0);
+        ASSERT_NE(e, nullptr);
+        edit.SetMaxLength(c.whileOpen);
+        QTest::keyClicks(e, "abcdef");
+        EXPECT_EQ(e->text(), QString(c.stored)) << "the editor shows what will be stored";
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(edit.Text(), c.stored);
+    }
+}
+
 TEST_F(EditControlQtTest, AKeyDownHandlerThatClearsTheKeySwallowsIt) {
     auto& edit = Add<TuxBarEdit>("Name");
     Open();

@@ -126,6 +126,8 @@ protected:
             }
             case QEvent::KeyPress: {
                 auto* k = static_cast<QKeyEvent*>(Event);
+                // MaxLength may have changed while the editor is open: it limits this key.
+                control_->ApplyMaxLength();
                 int vk = VirtualKeyOf(k->key());
                 BarShiftState shift = ShiftOf(k->modifiers());
                 if (k->key() == Qt::Key_Backtab) {
@@ -177,6 +179,22 @@ TuxBarEditControl::TuxBarEditControl(TuxBarItemLink& ALink) : TuxBarItemControl(
 }
 
 TuxBarEditControl::~TuxBarEditControl() {
+    // A control that goes with its editor open (the bar is rebuilt, the link removed) closes the
+    // editor as the focus leaving it does: OnExit, the text kept with AlwaysSaveText, the focus
+    // given back. Not while the item or its manager are being freed.
+    const TuxBarItem* item = Item();
+    if (editor_ && session_ && session_->Focused() && item != nullptr && !item->Destroying() &&
+        !item->Manager().IsDestroying()) {
+        const bool ctrlOrAlt =
+            (QGuiApplication::queryKeyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+        TakeEditorText();
+        const bool hadFocus = editor_->hasFocus();
+        session_->SetFocused(false, {escapeDown_, ctrlOrAlt});
+        if (editor_ && hadFocus) {
+            editor_->hide();
+            if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+        }
+    }
     if (editor_) {
         editor_->removeEventFilter(hook_.get());
         editor_->disconnect();
@@ -203,6 +221,22 @@ void TuxBarEditControl::CreateEditWindow() {
     hook_ = std::make_unique<EditWindowHook>(*this, *editor_);
     editor_->installEventFilter(hook_.get());
     QObject::connect(editor_, &QLineEdit::textEdited, editor_, [this](const QString&) { EditorTextEdited(); });
+    // The program may change the open editor's text itself (clear it, say): the rules take that
+    // text as they take typing, so Enter, Tab and closing store what the editor shows.
+    QObject::connect(editor_, &QLineEdit::textChanged, editor_, [this](const QString&) { TakeEditorText(); });
+}
+
+void TuxBarEditControl::TakeEditorText() {
+    if (!editor_ || !session_ || !session_->Focused()) return;
+    const std::string text = R(editor_->text());
+    if (text != session_->GetEditText()) session_->Type(text);
+}
+
+void TuxBarEditControl::ApplyMaxLength() {
+    TuxBarEdit* e = Edit();
+    if (!editor_ || e == nullptr) return;
+    const int limit = e->MaxLength() > 0 ? e->MaxLength() : 32767;
+    if (editor_->maxLength() != limit) editor_->setMaxLength(limit);
 }
 
 bool TuxBarEditControl::CaptionShown() const {
@@ -390,6 +424,11 @@ void TuxBarEditControl::EditorFocusLost(bool WindowDeactivated) {
 void TuxBarEditControl::EditorTextEdited() {
     if (!session_ || !editor_) return;
     session_->Type(R(editor_->text()));
+    // Pasted text longer than a MaxLength set while the editor was open is cut there too.
+    if (session_->Focused() && R(editor_->text()) != session_->GetEditText()) {
+        ApplyMaxLength();
+        editor_->setText(Q(session_->GetEditText()));
+    }
     if (auto* list = dynamic_cast<TuxBarComboControl*>(this)) list->EditorTextEditedInList();
     if (TuxBarEdit* e = Edit(); e != nullptr && e->EditorHidden) Repaint();
 }

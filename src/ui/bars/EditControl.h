@@ -77,6 +77,8 @@ public:
     void EditorKeyRelease(int Key);
     void EditorFocusLost(bool WindowDeactivated);
     void EditorTextEdited();
+    // The editor window's limit follows the item's MaxLength as it is now.
+    void ApplyMaxLength();
 
 protected:
     // The rules that run the editor; made once by the control class.
@@ -100,6 +102,8 @@ protected:
 
 private:
     void CreateEditWindow();
+    // Text the program put into the open editor window goes into the rules.
+    void TakeEditorText();
     std::unique_ptr<BarEditSession> session_;
     QPointer<QLineEdit> editor_;
     std::unique_ptr<EditWindowHook> hook_;
