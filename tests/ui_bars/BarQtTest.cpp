@@ -242,6 +242,21 @@ TEST_F(FilterFixture, AltAloneEntersTheMainMenuAndEscLeavesIt) {
     EXPECT_EQ(bars.menuMode, 1);
 }
 
+TEST_F(FilterFixture, APressOnAnyWidgetOfAWindowClosesTheOpenMenusAsAPressOutsideDoes) {
+    // The window itself, a child, and a child deep inside a document.
+    auto* panel = new QWidget;
+    panel->setMinimumSize(60, 40);
+    window.layout()->addWidget(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && edit->isVisible(); }));
+    for (QWidget* target : {static_cast<QWidget*>(&window), panel, static_cast<QWidget*>(edit)}) {
+        SCOPED_TRACE(target->metaObject()->className());
+        bars.EnterMenuMode();
+        ASSERT_EQ(lib.GetActiveBarWindow(), static_cast<BarWindowPort*>(&bars));
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(lib.GetActiveBarWindow(), nullptr);
+    }
+}
+
 TEST(BarProcess, TheFirstManagerInstallsTheFilterAndHintWindowTheLastRemovesThem) {
     RecordingBars bars;
     OneItemEnvironment hintSource;
