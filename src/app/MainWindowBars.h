@@ -19,6 +19,7 @@
 #include "bars/Bars.h"
 #include "bars/StandardPopupMenuButton.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/MdiMergeWatcher.h"
 #include "document/UndoDropDown.h"
 
 class QAction;
@@ -39,6 +40,7 @@ class TuxBar;
 class TuxBarButton;
 class TuxBarManager;
 class TuxBarStatic;
+class TCustomuxBarControl;
 
 class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment {
 public:
@@ -89,6 +91,10 @@ public:
     TStandardPopupMenu& UndoPopup() { return pomUndo_; }
     TStandardPopupMenu& RedoPopup() { return pomRedo_; }
 
+    // A bar window of the main window is in menu mode (a menu open, or the main menu bar
+    // selected by the keys).
+    bool MenuModeActive() const;
+
     // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
     bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
 
@@ -119,9 +125,8 @@ private:
     QtBarAction& AdapterOf(QAction& Action);
     // The File menu's side band and the run-time lists of the menus (MainWindowMenus.cpp).
     void BuildMenus();
-    void WatchMdi();
-    // The main menu bar lays out again (system buttons of a maximised document).
-    void RefreshMainMenu();
+    // The windows of the open menus' chain: the bar that opened them, then each menu.
+    std::vector<TCustomuxBarControl*> OpenMenuWindows() const;
     void BuildSites(QWidget& Centre);
     void InstallWindowMaker();
     void BuildReadouts();
@@ -150,6 +155,9 @@ private:
     TStandardPopupMenu pomRedo_{"pomRedo", kRedoListTag};
     std::vector<UndoMenuItem> undoEntries_, redoEntries_;
     QPointer<UndoListMenu> undoList_;
+    // A maximised document's system-menu item and buttons on the main menu bar.
+    std::unique_ptr<TuxBarMergePort> mergePort_;
+    QPointer<MdiMergeWatcher> mergeWatcher_;
     // Requests posted to the window are dropped once this object has gone.
     std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };

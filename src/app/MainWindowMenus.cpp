@@ -28,6 +28,7 @@
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "ui/document/DocumentWindow.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -147,6 +148,13 @@ std::vector<TCustomuxBarControl*> OpenChain(BarLibrary& Library) {
 
 }  // namespace
 
+bool MainWindowBars::MenuModeActive() const {
+    auto* active = dynamic_cast<TCustomuxBarControl*>(process_->Library().GetActiveBarWindow());
+    return active != nullptr && &active->Manager() == manager_.get();
+}
+
+std::vector<TCustomuxBarControl*> MainWindowBars::OpenMenuWindows() const { return OpenChain(process_->Library()); }
+
 bool MainWindowBars::OutsideOpenMenus(BarPoint P) const {
     const QPoint at(P.X, P.Y);
     for (TCustomuxBarControl* w : OpenChain(process_->Library()))
@@ -172,30 +180,6 @@ bool MainWindowBars::WindowUnderMouseHidden(BarPoint P) const {
 }
 
 // ---- The menus ------------------------------------------------------------------------------------
-
-void MainWindowBars::RefreshMainMenu() {
-    TuxBar* mainMenu = Bar(kMainMenuBarName);
-    TuxBarControl* control = mainMenu != nullptr ? ToolbarWindowOf(*mainMenu) != nullptr
-                                                       ? ToolbarWindowOf(*mainMenu)->Control()
-                                                       : nullptr
-                                                 : nullptr;
-    if (control == nullptr) return;
-    control->Rebuild();
-    control->update();
-}
-
-void MainWindowBars::WatchMdi() {
-    // A maximised document shows no title bar of its own: its system menu and buttons are on the
-    // main menu bar, which follows the active document and its state.
-    main_.setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
-    QObject::connect(&main_.MdiArea(), &QMdiArea::subWindowActivated, guard_.get(), [this](QMdiSubWindow* Sub) {
-        if (Sub != nullptr && !Sub->property("barsWatch").toBool()) {
-            Sub->setProperty("barsWatch", true);
-            QObject::connect(Sub, &QMdiSubWindow::windowStateChanged, guard_.get(), [this] { RefreshMainMenu(); });
-        }
-        RefreshMainMenu();
-    });
-}
 
 void MainWindowBars::BuildMenus() {
     TuxBarManager& m = *manager_;
@@ -227,6 +211,11 @@ void MainWindowBars::BuildMenus() {
     // The document windows, the active one checked.
     if (auto* windows = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniWindowList"))) {
         windows->OnGetData = [this, windows](TuxBarItem&) {
+            // The entries are made again from the windows of now; while the active document is
+            // busy no other window can be chosen.
+            windows->ClearListedItems();
+            const DocumentWindow* active = main_.ActiveDocumentWindow();
+            windows->SetEnabled(active != nullptr && !active->Doc().Busy);
             windows->Items.clear();
             windows->ItemIndex = -1;
             QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
@@ -244,7 +233,12 @@ void MainWindowBars::BuildMenus() {
     }
     // The files opened (or saved) last.
     if (auto* recent = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniRecentFiles"))) {
-        recent->OnGetData = [recent](TuxBarItem&) {
+        recent->OnGetData = [this, recent](TuxBarItem&) {
+            // The entries are made again from the settings of now; not while the active
+            // document is busy.
+            recent->ClearListedItems();
+            const DocumentWindow* active = main_.ActiveDocumentWindow();
+            recent->SetEnabled(active == nullptr || !active->Doc().Busy);
             const TUserSettings& settings = GetUserSettings();
             recent->Items.clear();
             for (int k = 0; k < settings.RecentFileCount; ++k) recent->Items.push_back(settings.GetRecentFile(k + 1));

@@ -17,12 +17,15 @@
 #include <memory>
 
 #include "../common/EventLoopWait.h"
+#include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
 #include "bars/BarFrame.h"
+#include "bars/BarButtons.h"
 #include "bars/BarItemLinks.h"
+#include "bars/BarListItems.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
@@ -85,19 +88,14 @@ protected:
         TuxBarQtWindow* w = bar != nullptr ? ToolbarWindowOf(*bar) : nullptr;
         return w != nullptr ? w->Frame() : nullptr;
     }
-    // The entries of View > Toolbars as the menu shows them when opened.
-    static QMenu* ToolbarsMenu(TfrmMain& Main) {
-        for (QAction* a : Main.Commands().Menu("&View")->actions())
-            if (a->menu() != nullptr && a->text() == "&Toolbars") {
-                emit a->menu()->aboutToShow();
-                return a->menu();
-            }
-        return nullptr;
+    // View > Toolbars opened as the user opens it.
+    static TuxBarSubMenuControl* ToolbarsMenu(TfrmMain& Main) {
+        CloseMenus(Main);
+        return OpenMenu(Main, {"&View", "&Toolbars"});
     }
-    static QAction* Entry(QMenu& Menu, const QString& Caption) {
-        for (QAction* a : Menu.actions())
-            if (a->text() == Caption) return a;
-        return nullptr;
+    static TuxBarButton* Entry(TuxBarSubMenuControl& Menu, std::string_view Caption) {
+        TuxBarItemLink* l = Row(Menu, Caption);
+        return l != nullptr ? dynamic_cast<TuxBarButton*>(l->Item()) : nullptr;
     }
     // The end of a run as the program has it: the settings file written, the store forgotten.
     static void Restart(std::unique_ptr<TfrmMain>& Main) {
@@ -141,9 +139,14 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
     EXPECT_LT(FrameOf(*main, "Standard Toolbar")->y(), FrameOf(*main, "Display Toolbar")->y());
     EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 1);
     EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 2);
-    // The menus stay on the main window's own menu bar for now.
-    EXPECT_NE(qobject_cast<QMenuBar*>(main->menuWidget()), nullptr);
-    EXPECT_EQ(FrameOf(*main, "Main Menu"), nullptr);
+    // The menus are the framework's "Main Menu" in the top row of the top site; Qt makes no menu
+    // bar.
+    ASSERT_NE(FrameOf(*main, "Main Menu"), nullptr);
+    EXPECT_EQ(FrameOf(*main, "Main Menu")->parentWidget(), bars.Site(dsTop));
+    EXPECT_TRUE(FrameOf(*main, "Main Menu")->isVisible());
+    EXPECT_LT(FrameOf(*main, "Main Menu")->y(), FrameOf(*main, "Standard Toolbar")->y());
+    EXPECT_TRUE(main->findChildren<QMenuBar*>().isEmpty());
+    EXPECT_EQ(main->menuWidget(), nullptr);
     // The read-outs are on the Display Toolbar, set by the main window's setters.
     main->SetPositionCaption("Pos. [°2Th.]");
     main->SetPositionText("12.345");
@@ -155,34 +158,42 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
 TEST_F(MainWindowBarsTest, ViewToolbarsListsTheBarsAndTogglesThem) {
     auto main = Shown();
     MainWindowBars& bars = main->Bars();
-    QMenu* menu = ToolbarsMenu(*main);
+    TuxBarItem* listItem = bars.Manager().FindItemByName(kToolbarsListItemName);
+    ASSERT_NE(dynamic_cast<TuxBarToolbarsListItem*>(listItem), nullptr);
+    // In the View category (its place in the program's own category list).
+    EXPECT_EQ(listItem->Category, bars.Manager().Categories().IndexOf("View"));
+    EXPECT_EQ(listItem->HelpContext, 14100);
+    TuxBarSubMenuControl* menu = ToolbarsMenu(*main);
     ASSERT_NE(menu, nullptr);
-    // Every bar but the main menu bar, in collection order, checked when visible.
-    QStringList captions;
-    for (QAction* a : menu->actions())
-        if (a->isVisible() && !a->isSeparator()) captions << a->text();
-    QStringList expected;
-    for (TuxBar* bar : bars.Toolbars()) expected << QString::fromStdString(bar->Caption());
-    expected << "&Customize...";  // the list ends as the toolbars popup does
+    // Every bar but the main menu bar, in collection order, down when visible.
+    std::vector<std::string> captions;
+    for (TuxBarItemLink* l : Rows(*menu)) captions.push_back(l->Caption());
+    std::vector<std::string> expected;
+    for (TuxBar* bar : bars.Toolbars()) expected.push_back(bar->Caption());
+    expected.push_back("&Customize...");  // the list ends as the toolbars popup does
     EXPECT_EQ(captions, expected);
-    EXPECT_FALSE(captions.contains("Main Menu"));
-    EXPECT_TRUE(Entry(*menu, "Standard Toolbar")->isChecked());
-    EXPECT_FALSE(Entry(*menu, "XRD Toolbox")->isChecked());
+    EXPECT_TRUE(Rows(*menu).back()->BeginGroup());
+    EXPECT_TRUE(Entry(*menu, "Standard Toolbar")->Down());
+    EXPECT_FALSE(Entry(*menu, "XRD Toolbox")->Down());
 
     // A hidden bar comes up on its site; a shown one goes with its window.
-    Entry(*menu, "XRD Toolbox")->trigger();
-    Entry(*menu, "Standard Toolbar")->trigger();
+    ClickLink(*menu, *Row(*menu, "XRD Toolbox"));
+    menu = ToolbarsMenu(*main);
+    ASSERT_NE(menu, nullptr);
+    ClickLink(*menu, *Row(*menu, "Standard Toolbar"));
     ASSERT_NE(FrameOf(*main, "XRD Toolbox"), nullptr);
     EXPECT_EQ(FrameOf(*main, "XRD Toolbox")->parentWidget(), bars.Site(dsTop));
     EXPECT_FALSE(bars.Bar("Standard Toolbar")->Visible());
     EXPECT_EQ(FrameOf(*main, "Standard Toolbar"), nullptr);
     // Opened again, the list shows the new state (and no entry twice).
     menu = ToolbarsMenu(*main);
-    EXPECT_TRUE(Entry(*menu, "XRD Toolbox")->isChecked());
-    EXPECT_FALSE(Entry(*menu, "Standard Toolbar")->isChecked());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(Entry(*menu, "XRD Toolbox")->Down());
+    EXPECT_FALSE(Entry(*menu, "Standard Toolbar")->Down());
     int entries = 0;
-    for (QAction* a : menu->actions()) entries += a->text() == "XRD Toolbox";
+    for (TuxBarItemLink* l : Rows(*menu)) entries += l->Caption() == "XRD Toolbox";
     EXPECT_EQ(entries, 1);
+    CloseMenus(*main);
 }
 
 TEST_F(MainWindowBarsTest, TheLayoutTheUserLeftComesBackAfterARestart) {
@@ -263,8 +274,8 @@ TEST_F(MainWindowBarsTest, ABarIsDraggedOffItsSiteToFloatAndBack) {
     EXPECT_EQ(bar.DockingStyle(), dsNone);
     EXPECT_TRUE(f->isWindow());
     EXPECT_TRUE(main->MdiArea().geometry().contains(main->mapFromGlobal(f->pos())));
-    // The Display Toolbar has moved up into the first row.
-    EXPECT_EQ(FrameOf(*main, "Display Toolbar")->y(), 0);
+    // The Display Toolbar has moved up into the first row below the main menu bar.
+    EXPECT_EQ(FrameOf(*main, "Display Toolbar")->y(), FrameOf(*main, "Main Menu")->geometry().bottom() + 1);
 
     // Its caption pulled back over the top site: it docks there once the pointer has rested.
     const BarCaptionParts parts = FloatingCaptionParts(bar, f->width(), f->Control().MarkExists());
