@@ -90,6 +90,7 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
     BuildReadouts();
     BuildMenus();
     BuildSites(Centre);
+    FollowSiteLengths();
     // The drop-down buttons open their popup menus.
     for (int i = 0; i < m.ItemCount(); ++i)
         if (auto* b = dynamic_cast<TuxBarButton*>(&m.Item(i));

@@ -125,6 +125,8 @@ private:
     QtBarAction& AdapterOf(QAction& Action);
     // The File menu's side band and the run-time lists of the menus (MainWindowMenus.cpp).
     void BuildMenus();
+    // Whole-row bars (the main menu bar) follow their site's length.
+    void FollowSiteLengths();
     // The windows of the open menus' chain: the bar that opened them, then each menu.
     std::vector<TCustomuxBarControl*> OpenMenuWindows() const;
     void BuildSites(QWidget& Centre);

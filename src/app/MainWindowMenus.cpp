@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTimer>
 
 #include <functional>
 
@@ -24,6 +25,7 @@
 #include "core/Paths.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
+#include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
@@ -59,6 +61,51 @@ bool RunShortCutIn(const TuxBarItemLinks& Links, int ShortCut, int Depth = 0) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar that takes its whole row (the main menu bar) is as long as its site: when a site's length
+// changes, its whole-row bars lay out again (the menu entries wrap or unwrap, the system buttons
+// of a maximised document stay at the end).
+class WholeRowFollower : public QObject {
+public:
+    WholeRowFollower(TuxBarManager& Manager, QObject* Parent) : QObject(Parent), manager_(Manager) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        // Laid out once the site widget has taken its new length (after this event).
+        if (Event->type() == QEvent::Resize)
+            if (auto* widget = qobject_cast<BarDockSiteWidget*>(Watched))
+                QTimer::singleShot(0, widget, [this, widget] { Follow(*widget); });
+        return false;
+    }
+
+    void Follow(BarDockSiteWidget& Widget) {
+        TuxBars& bars = manager_.Bars();
+        bool changed = false;
+        for (int i = 0; i < bars.Count(); ++i) {
+            TuxBar& bar = bars.Items(i);
+            TuxBarQtWindow* w = ToolbarWindowOf(bar);
+            if (!bar.WholeRow() || w == nullptr || w->Control() == nullptr || bar.RealDockControl() != &Widget.Site())
+                continue;
+            w->Control()->Rebuild();
+            changed = true;
+        }
+        if (changed) Widget.Site().UpdateDock();
+    }
+
+private:
+    TuxBarManager& manager_;
+};
+
+}  // namespace
+
+void MainWindowBars::FollowSiteLengths() {
+    auto* follower = new WholeRowFollower(*manager_, guard_.get());
+    // After the site widget's own handling (which measures its new length).
+    for (BarDockSiteWidget* w : sites_)
+        if (w != nullptr) w->installEventFilter(follower);
+}
 
 // The links of one bar as the routing's shortcut and accelerator dispatch sees them.
 class MainWindowBars::BarPort : public BarLinksPort {
