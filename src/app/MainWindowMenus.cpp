@@ -135,9 +135,9 @@ public:
         TuxBarItemControl* c = Link(Index)->Control();
         if (w == nullptr || c == nullptr) return;
         if (SelectFirst && IsSubItemLink(Index)) {
-            // As the Down key does on a selected sub-item: its menu opens with the first entry.
+            // As Enter does on a selected sub-item: its menu opens with the first entry.
             SelectLink(Index);
-            w->KeyToMenu(true, barkey::Down);
+            w->KeyToMenu(true, barkey::Return);
             return;
         }
         c->ControlClick(false);

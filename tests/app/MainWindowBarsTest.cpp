@@ -3,6 +3,7 @@
 // layout of four bars for settings of another version), a bar dragged off to float and back.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "bars/MdiMerging.h"
 #include "bars/StandardPopupMenuButton.h"
 #include "core/SettingsStore.h"
 #include "document/DocumentController.h"
@@ -390,6 +392,77 @@ TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClos
     QApplication::sendEvent(status, &press);
     // The bars see the press before the widget does and close the menu at once.
     EXPECT_FALSE(menu->PoppedUp());
+}
+
+// The keys of the menus: Alt alone selects the first main-menu entry, Alt with an entry's letter
+// opens its menu, Escape steps back; a command's shortcut still runs it once.
+TEST_F(MainWindowBarsTest, AltAndAltLetterOpenTheMainMenuAndShortcutsStillRun) {
+    auto main = Shown();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    TuxBarControl* menuBar = MainMenuWindow(*main);
+    ASSERT_NE(menuBar, nullptr);
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    auto* view = dynamic_cast<TCustomuxBarSubItem*>(main->Bars().Manager().FindItemByName("mniView"));
+    ASSERT_NE(view, nullptr);
+    const auto viewMenu = [&] { return dynamic_cast<TuxBarSubMenuControl*>(view->ItemLinks().BarControl()); };
+
+    QTest::keyPress(main.get(), Qt::Key_Alt);
+    QTest::keyRelease(main.get(), Qt::Key_Alt);
+    EXPECT_TRUE(menuBar->Active());
+    EXPECT_TRUE(main->MenuBarActive());
+    EXPECT_EQ(menuBar->SelectedControl(), bar.ItemLinks()[0]->Control());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(menuBar->Active());
+    EXPECT_FALSE(main->MenuBarActive());
+
+    QTest::keyClick(main.get(), Qt::Key_V, Qt::AltModifier);
+    TuxBarSubMenuControl* opened = viewMenu();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(main->MenuBarActive());
+    // Escape closes the menu and keeps the entry selected; a second one leaves the menus.
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_EQ(viewMenu(), nullptr);
+    EXPECT_TRUE(menuBar->Active());
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(menuBar->Active());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Ctrl+N makes one new document.
+    const std::size_t before = main->DocumentWindows().size();
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(main->DocumentWindows().size(), before + 1);
+}
+
+// A maximised document shows no title bar or menu bar of its own: its icon (opening its system
+// menu) leads the main menu bar and its minimise, restore and close buttons end it; restored,
+// they go.
+TEST_F(MainWindowBarsTest, AMaximisedDocumentMergesItsSystemMenuAndButtonsOntoTheMainMenuBar) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    const auto leadsWithSystemMenu = [&] {
+        return bar.ItemLinks().Count() > 0 && dynamic_cast<TSystemMenuSubItem*>(bar.ItemLinks()[0]->Item()) != nullptr;
+    };
+    sub->showNormal();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !leadsWithSystemMenu(); }));
+    const int entries = bar.ItemLinks().Count();
+    EXPECT_EQ(entries, 11);
+    sub->showMaximized();
+    ASSERT_TRUE(RunEventLoopUntil(leadsWithSystemMenu));
+    EXPECT_EQ(bar.ItemLinks().Count(), entries + 1);
+    EXPECT_TRUE(MainMenuWindow(*main)->ShowsMDIButtons());
+    EXPECT_TRUE(main->findChildren<QMenuBar*>().isEmpty());
+    // The child's own frame has no title bar: its widget fills it.
+    EXPECT_LE(sub->widget()->y(), 2);
+
+    sub->showNormal();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !leadsWithSystemMenu(); }));
+    EXPECT_EQ(bar.ItemLinks().Count(), entries);
+    EXPECT_FALSE(MainMenuWindow(*main)->ShowsMDIButtons());
 }
 
 }  // namespace
