@@ -12,6 +12,8 @@
 #include <exception>
 
 #include "app/ActionListMain.h"
+#include "app/BarHelpEntry.h"
+#include "app/HelpSystem.h"
 #include "app/MainWindow.h"
 #include "app/UndoListMenu.h"
 #include "bars/BarButtons.h"
@@ -130,6 +132,10 @@ void MainWindowBars::ShowWindows() {
     if (windowsShown_) return;
     windowsShown_ = true;
     InstallWindowMaker();
+    // F1 in an open menu or over a bar item asks for that item's help, through the program's
+    // help.
+    process_->SetHelpWindows(this);
+    if (auto* help = main_.findChild<THelpSystem*>()) ConnectBarHelp(process_->Library(), *help);
     // The model was built and read without windows: each visible bar gets its window now, in
     // collection order.
     TuxBars& bars = manager_->Bars();
@@ -159,6 +165,7 @@ void MainWindowBars::ShowWindows() {
 }
 
 MainWindowBars::~MainWindowBars() {
+    process_->SetHelpWindows(nullptr);
     // The merging goes first: it edits the main menu bar.
     delete mergeWatcher_.data();
     mergePort_.reset();

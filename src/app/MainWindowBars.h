@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "app/UndoListMenu.h"
+#include "bars/BarHelp.h"
 #include "bars/BarHints.h"
 #include "bars/BarRouting.h"
 #include "bars/BarTypes.h"
@@ -42,7 +43,7 @@ class TuxBarManager;
 class TuxBarStatic;
 class TCustomuxBarControl;
 
-class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment {
+class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment, public BarHelpWindows {
 public:
     // Builds the model over the commands' actions and the dock sites around Centre (the MDI area,
     // re-parented into Frame()); the windows come with ShowWindows.
@@ -115,6 +116,15 @@ public:
     bool OverItemControl(BarPoint P) const override;
     bool SubMenuOpening() const override;
     bool WindowUnderMouseHidden(BarPoint P) const override;
+
+    // ---- BarHelpWindows (MainWindowMenus.cpp): F1 in an open menu or over a bar item.
+    std::vector<Target> OpenMenuChain() const override;
+    int TopBarHelpContext() const override { return 0; }
+    Target ItemAt(BarPoint ScreenPoint) const override;
+    bool HasHelpButton(const TuxBarManager&) const override { return false; }
+    // The item of a bar window at a point of that window: the item control's there, else (in a
+    // menu) the item that opened the menu; nullptr for none.
+    static const TuxBarItem* HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local);
 
     // ---- BarHintEnvironment
     Selected SelectedItemControl(const TuxBarManager& Manager) const override;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/ActionListMain.h"
@@ -201,6 +202,70 @@ bool MainWindowBars::MenuModeActive() const {
 }
 
 std::vector<TCustomuxBarControl*> MainWindowBars::OpenMenuWindows() const { return OpenChain(process_->Library()); }
+
+namespace {
+
+// The link's horizontal centre and bottom on the screen.
+BarPoint LinkPointOf(const TuxBarItemControl& Control) {
+    const TRect r = Control.ItemRect();
+    if (Control.Parent == nullptr) return {};
+    return Control.Parent->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom});
+}
+
+// The item control that opened a menu window; nullptr for a bar or a popup menu of its own.
+TuxBarItemControl* OpenerOf(const TCustomuxBarControl& Window) {
+    const auto* menu = dynamic_cast<const TuxBarSubMenuControl*>(&Window);
+    return menu != nullptr ? menu->OwnerItemControl : nullptr;
+}
+
+}  // namespace
+
+std::vector<BarHelpWindows::Target> MainWindowBars::OpenMenuChain() const {
+    std::vector<Target> chain;
+    const std::vector<TCustomuxBarControl*> windows = OpenMenuWindows();
+    if (windows.empty()) return chain;
+    // The selected control of the innermost menu, then the control that opened each menu.
+    TCustomuxBarControl* innermost = windows.back();
+    if (TuxBarItemControl* selected = innermost->SelectedControl())
+        chain.push_back({selected->Item(), LinkPointOf(*selected)});
+    else
+        chain.push_back({});
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (TuxBarItemControl* opener = OpenerOf(**it)) chain.push_back({opener->Item(), LinkPointOf(*opener)});
+    return chain;
+}
+
+const TuxBarItem* MainWindowBars::HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local) {
+    if (TuxBarItemControl* c = Window.ControlAtPos(Local); c != nullptr && c->Item() != nullptr) {
+        if (c->Item()->HelpContext != 0) return c->Item();
+    }
+    // Up through the entries that opened the menus.
+    for (const TCustomuxBarControl* w = &Window; w != nullptr; w = w->ParentBarControl)
+        if (TuxBarItemControl* opener = OpenerOf(*w); opener != nullptr && opener->Item() != nullptr &&
+                                                       opener->Item()->HelpContext != 0)
+            return opener->Item();
+    return nullptr;
+}
+
+BarHelpWindows::Target MainWindowBars::ItemAt(BarPoint ScreenPoint) const {
+    const QPoint at(ScreenPoint.X, ScreenPoint.Y);
+    // The innermost menu first (it lies over the others), then the bars.
+    std::vector<TCustomuxBarControl*> windows = OpenMenuWindows();
+    std::reverse(windows.begin(), windows.end());
+    TuxBars& bars = manager_->Bars();
+    for (int i = 0; i < bars.Count(); ++i)
+        if (TuxBarQtWindow* w = ToolbarWindowOf(bars.Items(i)); w != nullptr && w->Control() != nullptr)
+            windows.push_back(w->Control());
+    for (TCustomuxBarControl* w : windows) {
+        if (!w->isVisible()) continue;
+        const QPoint local = w->mapFromGlobal(at);
+        if (!w->rect().contains(local)) continue;
+        TuxBarItemControl* c = w->ControlAtPos({local.x(), local.y()});
+        if (c == nullptr) return {};
+        return {c->Item(), LinkPointOf(*c)};
+    }
+    return {};
+}
 
 bool MainWindowBars::OutsideOpenMenus(BarPoint P) const {
     const QPoint at(P.X, P.Y);

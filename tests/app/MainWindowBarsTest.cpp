@@ -23,6 +23,8 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
+#include "app/HelpSystem.h"
+#include "app/WhatsThis.h"
 #include "bars/BarFrame.h"
 #include "bars/BarButtons.h"
 #include "bars/BarItemLinks.h"
@@ -463,6 +465,47 @@ TEST_F(MainWindowBarsTest, AMaximisedDocumentMergesItsSystemMenuAndButtonsOntoTh
     ASSERT_TRUE(RunEventLoopUntil([&] { return !leadsWithSystemMenu(); }));
     EXPECT_EQ(bar.ItemLinks().Count(), entries);
     EXPECT_FALSE(MainMenuWindow(*main)->ShowsMDIButtons());
+}
+
+// Help in the menus: F1 on an entry of an open menu asks for its command's help, and so does a
+// click on an entry in What's This mode; the menus close first.
+TEST_F(MainWindowBarsTest, F1AndWhatsThisOnAMenuEntryAskForItsCommandsHelp) {
+    auto main = Shown();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto* help = main->findChild<THelpSystem*>();
+    ASSERT_NE(help, nullptr);
+    HelpCommandList sent;
+    help->WhatsThis().HelpCommand = [&sent](int Command, std::int64_t Data) { sent.emplace_back(Command, Data); };
+    const auto contextOf = [&](const char* Command) {
+        return static_cast<std::int64_t>(main->Commands().Action(Command)->Cmd().HelpContext);
+    };
+    ASSERT_NE(contextOf("actOpenDoc"), contextOf("actSaveDocAs"));
+
+    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    TuxBarItemLink* open = Row(*file, "Open...");
+    ASSERT_NE(open, nullptr);
+    file->SelectControl(open->Control());
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    EXPECT_EQ(sent, (HelpCommandList{{HELP_CONTEXT, contextOf("actOpenDoc")}}));
+    EXPECT_FALSE(main->MenuBarActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    sent.clear();
+    file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    help->WhatsThis().EnterContextMode();
+    TuxBarItemLink* saveAs = Row(*file, "Save As...");
+    ASSERT_NE(saveAs, nullptr);
+    ClickLink(*file, *saveAs);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().second, contextOf("actSaveDocAs"));
+    EXPECT_FALSE(help->WhatsThis().InContextMode());
+    EXPECT_FALSE(main->MenuBarActive());
+    // Nothing ran: no save dialog, no new document.
+    EXPECT_TRUE(main->DocumentWindows().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
