@@ -413,6 +413,8 @@ TEST_F(MainWindowBarsTest, AltAndAltLetterOpenTheMainMenuAndShortcutsStillRun) {
     QTest::keyRelease(main.get(), Qt::Key_Alt);
     EXPECT_TRUE(menuBar->Active());
     EXPECT_TRUE(main->MenuBarActive());
+    // The document windows' mice read it as the main window's property.
+    EXPECT_TRUE(main->property("menuBarActive").toBool());
     EXPECT_EQ(menuBar->SelectedControl(), bar.ItemLinks()[0]->Control());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
     EXPECT_FALSE(menuBar->Active());
