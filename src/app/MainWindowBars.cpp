@@ -13,6 +13,7 @@
 
 #include "app/ActionListMain.h"
 #include "app/BarHelpEntry.h"
+#include "app/FloatingBarsOwner.h"
 #include "app/HelpSystem.h"
 #include "app/MainWindow.h"
 #include "app/UndoListMenu.h"
@@ -162,11 +163,13 @@ void MainWindowBars::ShowWindows() {
         });
         mergeWatcher_->Merger().CheckMDIMerging();
     }
+    floatingOwner_ = std::make_unique<FloatingBarsOwner>(main_, *manager_);
 }
 
 MainWindowBars::~MainWindowBars() {
     process_->SetHelpWindows(nullptr);
-    // The merging goes first: it edits the main menu bar.
+    // The owner's watch and the merging go first: they reach the bars.
+    floatingOwner_.reset();
     delete mergeWatcher_.data();
     mergePort_.reset();
     // The widgets of the dock sites go before the manager's sites, the docked windows with them;

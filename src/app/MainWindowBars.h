@@ -42,6 +42,7 @@ class TuxBarButton;
 class TuxBarManager;
 class TuxBarStatic;
 class TCustomuxBarControl;
+class FloatingBarsOwner;
 
 class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment, public BarHelpWindows {
 public:
@@ -167,6 +168,8 @@ private:
     TStandardPopupMenu pomRedo_{"pomRedo", kRedoListTag};
     std::vector<UndoMenuItem> undoEntries_, redoEntries_;
     QPointer<UndoListMenu> undoList_;
+    // The floating bars hide while the main window is inactive.
+    std::unique_ptr<FloatingBarsOwner> floatingOwner_;
     // A maximised document's system-menu item and buttons on the main menu bar.
     std::unique_ptr<TuxBarMergePort> mergePort_;
     QPointer<MdiMergeWatcher> mergeWatcher_;

@@ -2,6 +2,7 @@
 // around the MDI area, View > Toolbars, the stored layout across a restart (and the designed
 // layout of four bars for settings of another version), a bar dragged off to float and back.
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -508,6 +509,37 @@ TEST_F(MainWindowBarsTest, F1AndWhatsThisOnAMenuEntryAskForItsCommandsHelp) {
     // Nothing ran: no save dialog, no new document.
     EXPECT_TRUE(main->DocumentWindows().empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A floating bar hides while another program has the activation and comes back with the main
+// window; one of the program's dialogs taking the activation leaves it.
+TEST_F(MainWindowBarsTest, FloatingBarsHideWhileTheMainWindowIsInactive) {
+    auto main = Shown();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    TuxBar& palette = *main->Bars().Bar("Tool Palette");
+    palette.SetDockingStyle(dsNone);
+    TuxBarFrame* frame = FrameOf(*main, "Tool Palette");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isWindow());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
+
+    QDialog dialog(main.get());
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(frame->isVisible());
+    dialog.hide();
+
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !frame->isVisible(); }));
+    EXPECT_TRUE(palette.Visible());  // the bar stays visible; only its window hides
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
 }
 
 }  // namespace
