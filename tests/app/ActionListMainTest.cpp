@@ -330,6 +330,23 @@ TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
         EXPECT_TRUE(static_cast<TuxBarButton*>(rows[1]->Item())->Down());
         CloseMenus(main);
     }
+    // While the active document is busy no other window and no recent file can be chosen.
+    main.ActiveDocumentWindow()->Controller().Doc().Busy = true;
+    {
+        TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
+        ASSERT_NE(window, nullptr);
+        for (TuxBarItemLink* l : listed(*window, *windowList)) EXPECT_FALSE(l->Item()->Enabled());
+        CloseMenus(main);
+        auto* recentItem = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniRecentFiles"));
+        ASSERT_NE(recentItem, nullptr);
+        TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});
+        ASSERT_NE(file, nullptr);
+        const std::vector<TuxBarItemLink*> recentRows = listed(*file, *recentItem);
+        ASSERT_FALSE(recentRows.empty());
+        for (TuxBarItemLink* l : recentRows) EXPECT_FALSE(l->Item()->Enabled());
+        CloseMenus(main);
+    }
+    main.ActiveDocumentWindow()->Controller().Doc().Busy = false;
     // Choosing the first window activates it.
     {
         TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
