@@ -1,7 +1,7 @@
 // The main window's menus on the bar framework: the main menu bar's links and their popup menus,
 // the keys and clicks the bars' routing asks the main window about (which manager a keystroke
-// belongs to, the links of each bar, the open menus under the mouse), the File menu's side band,
-// the window and recent-file lists and the plain list of toolbars under View > Toolbars.
+// belongs to, the links of each bar, the open menus under the mouse), help on the bars' items,
+// the File menu's side band and the window and recent-file lists.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -153,7 +153,7 @@ private:
 
 TuxBarManager* MainWindowBars::KeystrokeManager() {
     // The keys of the main window and of its document windows; a dialog's keys are its own.
-    // While the menus are Qt's own, the keys stay with the actions' shortcuts.
+    // Without a visible main menu bar the keys stay with the actions' shortcuts.
     TuxBar* mainMenu = Bar(kMainMenuBarName);
     if (mainMenu == nullptr || !mainMenu->Visible()) return nullptr;
     QWidget* active = QApplication::activeWindow();
