@@ -421,6 +421,15 @@ TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
     EXPECT_EQ(r.size(), QSize(20, 20));
     const TRect link = toolbox->ItemLinks()[1]->ItemRect;
     EXPECT_EQ(r.topLeft(), window->Control()->mapToGlobal(QPoint(link.Left, link.Top)));
+    // On an open menu the entry gives it.
+    TuxBarSubMenuControl* treatment = OpenMenu(main, {"Treat&ment"});
+    ASSERT_NE(treatment, nullptr);
+    const TuxBarItemLink* smooth = Row(*treatment, "Smooth...");
+    ASSERT_NE(smooth, nullptr);
+    const QRect fromMenu = main.Commands().GetActionMenuRect("actSmoothing");
+    EXPECT_EQ(fromMenu.size(), QSize(20, 20));
+    EXPECT_EQ(fromMenu.topLeft(), treatment->mapToGlobal(QPoint(smooth->ItemRect.Left, smooth->ItemRect.Top)));
+    CloseMenus(main);
 }
 
 TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
