@@ -385,6 +385,11 @@ TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClos
     ASSERT_TRUE(RunEventLoopUntil([&] { return menu->PoppedUp(); }));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
     EXPECT_TRUE(menu->PoppedUp());
+    // The menu shows the pictures of the bar its button is on.
+    auto* dropped = dynamic_cast<TuxBarSubMenuControl*>(menu->ItemLinks().BarControl());
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_FALSE(dropped->Images.empty());
+    EXPECT_EQ(dropped->Images, bar.Images);
     // A press on a child widget of the main window (not a window of its own; here the status
     // bar, which does nothing with it), delivered to it as the window system's press is, closes
     // the menu.
@@ -540,6 +545,28 @@ TEST_F(MainWindowBarsTest, FloatingBarsHideWhileTheMainWindowIsInactive) {
     EXPECT_TRUE(palette.Visible());  // the bar stays visible; only its window hides
     QApplication::setActiveWindow(main.get());
     ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
+}
+
+// The main menu bar takes its whole row whatever the window's width: narrower, its entries stay
+// inside the window; wider, it grows with it. Its menus show the commands' pictures.
+TEST_F(MainWindowBarsTest, TheMainMenuBarFollowsTheWindowsWidthAndItsMenusShowPictures) {
+    auto main = Shown();
+    MainWindowBars& bars = main->Bars();
+    TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
+    ASSERT_NE(menuBar, nullptr);
+    BarDockSiteWidget* top = bars.Site(dsTop);
+    EXPECT_EQ(menuBar->width(), top->width());
+    for (int width : {700, 1300}) {
+        main->resize(width, 800);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return (top->width() < 1200) == (width < 1200); }));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return menuBar->width() == top->width(); })) << width;
+    }
+
+    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->Images.empty());
+    EXPECT_EQ(file->Images, MainMenuWindow(*main)->Images);
+    CloseMenus(*main);
 }
 
 }  // namespace
