@@ -6,11 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
 #include <QPrinterInfo>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include <exception>
@@ -46,37 +42,6 @@ namespace {
 
 QString QS(std::string_view text) { return Q(std::string(text)); }
 
-// The File menu with its side bar: the gradient, and over it the maker mark and the product name
-// written upwards, 5 pixels above the bar's bottom edge.
-class SideBarMenu : public QMenu {
-public:
-    SideBarMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
-        setContentsMargins(kSideBarWidth, 0, 0, 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QMenu::paintEvent(event);
-        QPainter p(this);
-        for (const SideBarBand& b : SideBarBands(height()))
-            p.fillRect(QRect(0, b.Top, kSideBarWidth, b.Bottom - b.Top), QColor(b.R, b.G, b.B));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(18);
-        font.setWeight(QFont::ExtraBold);
-        p.setFont(font);
-        p.translate(0, height() - 5);
-        p.rotate(-90);
-        // Rotated, x runs up the bar and y across it; the text's baseline lies near the bar's
-        // right edge.
-        const int baseline = kSideBarWidth - 4;
-        p.setPen(QColor(0, 93, 71));
-        const QString mark = QString::fromLatin1(kSideBarMakerMark);
-        p.drawText(0, baseline, mark);
-        p.setPen(Qt::white);
-        p.drawText(QFontMetrics(font).horizontalAdvance(mark), baseline, QString::fromLatin1(kSideBarTitle));
-    }
-};
-
 }  // namespace
 
 CommandAction::CommandAction(const Command& Cmd, QObject* parent)
@@ -102,7 +67,6 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateReportEditorRoutes();
     CreatePaneRoutes();
     CreateMainGraphicsRoutes();
-    BuildMenus();
     // The idle update: once each time the event loop has handled what was waiting and is about
     // to sleep. An update that changes nothing posts nothing, so the loop then sleeps.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -171,143 +135,6 @@ std::vector<QIcon> ActionListMain::ActionImages() const {
     std::vector<QIcon> images;
     for (const CommandAction* a : actions_) images.push_back(a->icon());
     return images;
-}
-
-QMenu* ActionListMain::Menu(std::string_view Caption) const {
-    const auto it = menus_.find(Caption);
-    return it == menus_.end() ? nullptr : it->second;
-}
-
-// ---- Menus and toolbars ------------------------------------------------------------------------
-
-void ActionListMain::BuildMenus() {
-    QMenuBar* bar = main_.menuBar();
-    for (const BarDefinition& def : MainMenuBar()) {
-        QMenu* menu = def.Name == "mnuFile" ? new SideBarMenu(QS(def.Caption), bar) : new QMenu(QS(def.Caption), bar);
-        bar->addMenu(menu);
-        menu->setObjectName(QString::fromStdString(def.Name));
-        menus_[def.Caption] = menu;
-        FillMenu(*menu, def.Entries);
-    }
-}
-
-void ActionListMain::FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries) {
-    for (const BarEntry& e : Entries) {
-        switch (e.Kind) {
-            case BarEntryKind::Command:
-                if (CommandAction* a = Action(e.Name)) {
-                    Menu.addAction(a);
-                    menuOf_.emplace(a, &Menu);
-                }
-                break;
-            case BarEntryKind::Separator: Menu.addSeparator(); break;
-            case BarEntryKind::Inert: Menu.addAction(QS(e.Caption)); break;
-            case BarEntryKind::Submenu: {
-                QMenu* sub = Menu.addMenu(QS(e.Caption));
-                menus_[e.Caption] = sub;
-                // A submenu of a run-time list may show the image of a command.
-                for (const BarEntry& inner : e.Entries)
-                    if (const std::string_view name = SubmenuOfList(inner.Name);
-                        inner.Kind == BarEntryKind::List && !name.empty()) {
-                        sub->setObjectName(QS(name));
-                        sub->menuAction()->setIcon(CommandIcon(HandedOverImageKey(name)));
-                    }
-                FillMenu(*sub, e.Entries);
-                break;
-            }
-            case BarEntryKind::DropDown:
-                if (CommandAction* a = Action(e.Name)) {
-                    // In a menu the drop-down is a submenu of its choices, under the command's
-                    // caption and image.
-                    QMenu* sub = DropDownMenu(e);
-                    sub->setTitle(a->text());
-                    sub->setIcon(a->icon());
-                    Menu.addMenu(sub);
-                    menuOf_.emplace(a, &Menu);
-                }
-                break;
-            case BarEntryKind::List: {
-                // Run-time lists fill a section of the menu each time it opens.
-                QAction* start = Menu.addSeparator();
-                start->setVisible(false);
-                start->setObjectName(QString::fromStdString("list:" + e.Name));
-                connect(&Menu, &QMenu::aboutToShow, this, [this, &Menu, list = e.Name] { FillList(Menu, list); });
-                break;
-            }
-        }
-    }
-}
-
-void ActionListMain::FillList(QMenu& Menu, const std::string& List) {
-    const QString marker = QString::fromStdString("list:" + List);
-    QList<QAction*> all = Menu.actions();
-    int start = -1;
-    for (int i = 0; i < all.size(); ++i)
-        if (all[i]->objectName() == marker) start = i;
-    if (start < 0) return;
-    // Remove the entries of the last fill.
-    for (int i = start + 1; i < all.size() && all[i]->property("listEntry").toString() == marker; ++i) {
-        Menu.removeAction(all[i]);
-        all[i]->deleteLater();
-    }
-    QAction* before = start + 1 < Menu.actions().size() ? Menu.actions()[start + 1] : nullptr;
-    auto add = [&](const QString& text) {
-        auto* a = new QAction(text, &Menu);
-        a->setProperty("listEntry", marker);
-        Menu.insertAction(before, a);
-        return a;
-    };
-    const CommandState state = CurrentState();
-    if (List == "RecentFiles") {
-        const TUserSettings& settings = GetUserSettings();
-        const bool enabled = !state.Active || !state.Active->Busy;
-        for (int k = 0; k < settings.RecentFileCount; ++k) {
-            QAction* a = add(QStringLiteral("&%1 %2").arg(k + 1).arg(QS(settings.GetRecentFile(k + 1))));
-            a->setEnabled(enabled);
-            a->setStatusTip(QS(FindCommand("actOpenRecentFile")->Caption));
-            connect(a, &QAction::triggered, this, [this, k] { OpenRecentFileAt(k); });
-        }
-    } else if (List == "Windows") {
-        const bool enabled = state.Active && !state.Active->Busy;
-        QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
-        for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
-            QAction* a = add(sub->windowTitle());
-            a->setCheckable(true);
-            a->setChecked(sub == current);
-            a->setEnabled(enabled);
-            a->setStatusTip(QStringLiteral("List of currently available Windows"));
-            connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
-                if (sub) main_.MdiArea().setActiveSubWindow(sub);
-            });
-        }
-    } else if (List == "Toolbars") {
-        for (TuxBar* bar : bars_ != nullptr ? bars_->Toolbars() : std::vector<TuxBar*>{}) {
-            QAction* a = add(QS(bar->Caption()));
-            a->setCheckable(true);
-            a->setChecked(bar->Visible());
-            connect(a, &QAction::triggered, this, [this, name = bar->Name](bool Visible) {
-                if (TuxBar* b = Toolbar(name)) b->SetVisible(Visible);
-            });
-        }
-        // The list ends as the toolbars popup does: "&Customize..." opens the dialog.
-        if (MainWindowCustomizing* customizing = main_.Customizing()) {
-            add(QString())->setSeparator(true);
-            QAction* a = add(QS(ResText(Res::BarCustomizeEntry)));
-            a->setEnabled(!customizing->DialogOpen());
-            connect(a, &QAction::triggered, this, [this] {
-                if (MainWindowCustomizing* c = main_.Customizing()) c->Open();
-            });
-        }
-    }
-    // "Batches", "RTFReports" and "WordReports" hold the per-definition actions, which are made
-    // when user batches and report definitions are rebuilt.
-}
-
-QMenu* ActionListMain::DropDownMenu(const BarEntry& Entry) {
-    auto* menu = new QMenu(&main_);
-    for (const BarEntry& choice : Entry.Entries)
-        if (CommandAction* a = Action(choice.Name)) menu->addAction(a);
-    return menu;
 }
 
 void ActionListMain::ConnectBars(MainWindowBars& Bars) {
@@ -432,19 +259,6 @@ void ActionListMain::ApplyImage(CommandAction& Action, std::string_view Image) {
 
 // ---- Run-time actions --------------------------------------------------------------------------
 
-QAction* ActionListMain::ListMarker(QMenu& Menu, const std::string& List) const {
-    const QString marker = QString::fromStdString("list:" + List);
-    for (QAction* a : Menu.actions())
-        if (a->objectName() == marker) return a;
-    return nullptr;
-}
-
-QMenu* ActionListMain::MenuHoldingList(const std::string& List) const {
-    for (const auto& [caption, menu] : menus_)
-        if (ListMarker(*menu, List)) return menu;
-    return nullptr;
-}
-
 void ActionListMain::RebuildBatchActions() {
     if (!batchActionsChanged_) return;
     batchActionsChanged_ = false;
@@ -452,15 +266,16 @@ void ActionListMain::RebuildBatchActions() {
     batchActions_.clear();
     const auto batches = TColPSUserBatch::Create();
     const std::vector<std::string> names = batches->GetNames();
-    QMenu* tools = MenuHoldingList("Batches");
-    QAction* marker = tools ? ListMarker(*tools, "Batches") : nullptr;
     const CommandAction* model = Action("actExecuteUserBatch");
     for (std::size_t n = 0; n < names.size(); ++n) {
         auto* a = new QAction(QS(names[n]), this);
         a->setObjectName(QString::fromStdString(UserBatchActionName(static_cast<int>(n))));
         a->setStatusTip(QS(ResText(Res::CmdExecuteUserBatch) + ": " + names[n]));
         a->setToolTip(a->statusTip());
-        if (model) a->setIcon(model->icon());
+        if (model) {
+            a->setIcon(model->icon());
+            a->setProperty("imageIndex", model->property("imageIndex"));
+        }
         connect(a, &QAction::triggered, this, [this, a] {
             // The batch runs under the caption as it stands.
             if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
@@ -479,12 +294,10 @@ void ActionListMain::RebuildBatchActions() {
             }
             UpdateAll();
         });
-        if (tools) tools->addAction(a);
         batchActions_.push_back(a);
     }
+    // The bars show them: buttons on the Batches Toolbar and the Tools menu's last group.
     if (bars_ != nullptr) bars_->SetBatchButtons(batchActions_);
-    // A separator opens the group of batches.
-    if (marker) marker->setVisible(!names.empty());
 }
 
 void ActionListMain::RebuildReportActions() {
@@ -495,21 +308,22 @@ void ActionListMain::RebuildReportActions() {
     const auto definitions = TColPSReportSettings::Create();
     const std::vector<std::string> names = definitions->GetNames();
     struct Kind {
-        const char* list;
         const char* model;
         Res hint;
         bool richText;
     };
-    for (const Kind& kind : {Kind{"RTFReports", "actCreateRTFReport", Res::CmdMakeRtfReport, true},
-                             Kind{"WordReports", "actCreateWordReport", Res::CmdMakeWordReport, false}}) {
-        QMenu* menu = MenuHoldingList(kind.list);
+    for (const Kind& kind : {Kind{"actCreateRTFReport", Res::CmdMakeRtfReport, true},
+                             Kind{"actCreateWordReport", Res::CmdMakeWordReport, false}}) {
         const CommandAction* model = Action(kind.model);
         for (std::size_t n = 0; n < names.size(); ++n) {
             auto* a = new QAction(QS(names[n]), this);
             a->setObjectName(QString::fromStdString(kind.richText ? RichTextReportActionName(static_cast<int>(n))
                                                                   : WordReportActionName(static_cast<int>(n))));
             a->setStatusTip(QS(ResText(kind.hint) + ": " + names[n]));
-            if (model) a->setIcon(model->icon());
+            if (model) {
+            a->setIcon(model->icon());
+            a->setProperty("imageIndex", model->property("imageIndex"));
+        }
             connect(a, &QAction::triggered, this, [this, name = names[n], richText = kind.richText] {
                 // The definition runs under its stored name, "&" included.
                 if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
@@ -522,7 +336,6 @@ void ActionListMain::RebuildReportActions() {
                 }
                 UpdateAll();
             });
-            if (menu) menu->addAction(a);
             reportActions_.push_back(a);
         }
     }
@@ -541,16 +354,7 @@ std::string ActionListMain::GetActionCaption(std::string_view Name) const {
 }
 
 void ActionListMain::GetBarButtonScreenRect(const QAction& Action, QRect& Rect) const {
-    QPoint topLeft;
-    bool found = false;
-    const auto it = menuOf_.find(&Action);
-    if (it != menuOf_.end() && it->second->isVisible()) {
-        topLeft = it->second->mapToGlobal(it->second->actionGeometry(const_cast<QAction*>(&Action)).topLeft());
-        found = true;
-    } else if (bars_ != nullptr && bars_->ButtonScreenRect(Action, Rect)) {
-        return;
-    }
-    if (found) Rect = QRect(topLeft, QSize(20, 20));
+    if (bars_ != nullptr) bars_->ButtonScreenRect(Action, Rect);
 }
 
 TRect ActionListMain::MenuRect(std::string_view Name) const {

@@ -1,7 +1,6 @@
 #pragma once
 // The main window's actions, made from the command table: one CommandAction per command (holding
-// its action descriptor), the menus and toolbars rendered from the bar definition with plain Qt
-// menus and toolbars, the idle update once per pass of the event loop, and the routing of every
+// its action descriptor), which the main window's bars (menus and toolbars) show, the idle update once per pass of the event loop, and the routing of every
 // command to the active document window or to the main window.
 #include <QAction>
 #include <QObject>
@@ -21,8 +20,6 @@
 #include "commands/Commands.h"
 #include "core/Rect.h"
 
-class QMenu;
-class QMenuBar;
 
 namespace qv {
 
@@ -67,7 +64,6 @@ public:
     TuxBar* Toolbar(std::string_view Name) const;
     // The main window's bars take the drop-down menus and, from now on, the per-batch buttons.
     void ConnectBars(MainWindowBars& Bars);
-    QMenu* Menu(std::string_view Caption) const;
 
     // The application state the rules read, from the main window and its active document.
     CommandState CurrentState() const;
@@ -94,7 +90,7 @@ public:
     // The caption of the action of that name; empty when there is none.
     std::string GetActionCaption(std::string_view Name) const;
     // The screen rectangle of an action's button: 20 pixels square from the top-left corner of
-    // its item on a shown menu or toolbar; Rect is left as it is when no such item is shown.
+    // its item on a shown bar or open menu; Rect is left as it is when no such item is shown.
     void GetBarButtonScreenRect(const QAction& Action, QRect& Rect) const;
     // The rectangle from which the dialog of a treatment or dialog action opens: that of its
     // main-menu item, else (and for every other name) an empty rectangle at the main window's
@@ -153,15 +149,8 @@ private:
     void CreatePaneRoutes();
     // The main graphics' pop-up menu takes its entries from these actions (MainGraphicsRoutes.cpp).
     void CreateMainGraphicsRoutes();
-    void BuildMenus();
-    void FillMenu(QMenu& Menu, const std::vector<BarEntry>& Entries);
-    void FillList(QMenu& Menu, const std::string& List);
-    QMenu* DropDownMenu(const BarEntry& Entry);
     void ApplyUpdate(CommandAction& Action, const CommandUpdate& Update);
     void ApplyImage(CommandAction& Action, std::string_view Image);
-    // The invisible marker after which a run-time list of Menu begins; nullptr when none.
-    QAction* ListMarker(QMenu& Menu, const std::string& List) const;
-    QMenu* MenuHoldingList(const std::string& List) const;
 
     // Handlers of the commands that do more than forward.
     void OpenDocuments();
@@ -181,9 +170,6 @@ private:
     std::map<std::string, CommandAction*, std::less<>> byName_;
     std::map<std::string, Handler, std::less<>> handlers_;
     MainWindowBars* bars_ = nullptr;
-    std::map<std::string, QMenu*, std::less<>> menus_;
-    // The main-menu item of each action (the menu it was added to).
-    std::map<const QAction*, QMenu*> menuOf_;
     QTimer editingTime_;
     mutable QElapsedTimer printersAsked_;
     mutable std::optional<std::string> printerName_;

@@ -234,6 +234,8 @@ void TfrmMain::SetWaitCursor(bool On) {
 
 TRect TfrmMain::ActionMenuRect(const std::string& ActionName) const { return commands_->MenuRect(ActionName); }
 
+bool TfrmMain::MenuBarActive() const { return bars_ && bars_->MenuModeActive(); }
+
 void TfrmMain::AddRecentFile(const std::string& FileName) { qv::AddRecentFile(GetUserSettings(), FileName); }
 
 void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {

@@ -38,6 +38,9 @@ struct ConversionServices;
 
 class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
     Q_OBJECT
+    // The menus are in use (a menu open, or the menu bar selected by the keys): the document
+    // windows' mice read it without knowing the bars.
+    Q_PROPERTY(bool menuBarActive READ MenuBarActive)
 public:
     // Arguments: the command-line arguments without the program (they decide the splash and
     // are run at the first show). Space: the program's workspace, which gives every document
@@ -105,6 +108,7 @@ public:
     // What the first paint does not need (the splash, the printer, the window icon, then the
     // first show) has run: it waits until the window is on the screen.
     bool StartUpDone() const { return startUpDone_; }
+    bool MenuBarActive() const;
 
     // --- OpenFileHost and MainWindowServices --------------------------------------------------
     DocumentController* ActiveDocument() override;

@@ -12,6 +12,9 @@
 #include <exception>
 
 #include "app/ActionListMain.h"
+#include "app/BarHelpEntry.h"
+#include "app/FloatingBarsOwner.h"
+#include "app/HelpSystem.h"
 #include "app/MainWindow.h"
 #include "app/UndoListMenu.h"
 #include "bars/BarButtons.h"
@@ -25,12 +28,14 @@
 #include "bars/DockSites.h"
 #include "commands/BarModel.h"
 #include "commands/BarStartup.h"
+#include "commands/Commands.h"
 #include "commands/RunTimeMenus.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
+#include "ui/bars/MdiMergeWatcher.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
@@ -79,9 +84,16 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
         CommandAction* a = commands_.Action(Name);
         return a != nullptr ? &AdapterOf(*a) : nullptr;
     });
+    // The report sub-menus show the pictures of their commands.
+    for (auto [item, list] : {std::pair{"mniCreateRTFReport", "RTFReports"}, std::pair{"mniCreateWordReport", "WordReports"}})
+        if (TuxBarItem* sub = m.FindItemByName(item)) {
+            sub->SetImageIndex(static_cast<std::int32_t>(images_.size()));
+            images_.emplace_back(HandedOverImageKey(SubmenuOfList(list)));
+        }
     BuildReadouts();
     BuildMenus();
     BuildSites(Centre);
+    FollowSiteLengths();
     // The drop-down buttons open their popup menus.
     for (int i = 0; i < m.ItemCount(); ++i)
         if (auto* b = dynamic_cast<TuxBarButton*>(&m.Item(i));
@@ -120,9 +132,11 @@ void MainWindowBars::UndoRedoDropDown(const StandardPopupRequest& Request) {
 void MainWindowBars::ShowWindows() {
     if (windowsShown_) return;
     windowsShown_ = true;
-    // The menus stay on the main window's own menu bar for now.
-    if (TuxBar* mainMenu = Bar(kMainMenuBarName)) mainMenu->SetVisible(false);
     InstallWindowMaker();
+    // F1 in an open menu or over a bar item asks for that item's help, through the program's
+    // help.
+    process_->SetHelpWindows(this);
+    if (auto* help = main_.findChild<THelpSystem*>()) ConnectBarHelp(process_->Library(), *help);
     // The model was built and read without windows: each visible bar gets its window now, in
     // collection order.
     TuxBars& bars = manager_->Bars();
@@ -140,9 +154,24 @@ void MainWindowBars::ShowWindows() {
         site.DropEmptyRows();
         site.UpdateDock();
     }
+    // A maximised document shows no title bar of its own: its system-menu item and its buttons
+    // go onto the main menu bar, which follows the active document and its state.
+    if (TuxBar* mainMenu = Bar(kMainMenuBarName)) {
+        mergePort_ = std::make_unique<TuxBarMergePort>(*mainMenu);
+        mergeWatcher_ = new MdiMergeWatcher(main_.MdiArea(), *manager_, [this](TuxBarManager& M) -> MergeMenuBarPort* {
+            return &M == manager_.get() ? mergePort_.get() : nullptr;
+        });
+        mergeWatcher_->Merger().CheckMDIMerging();
+    }
+    floatingOwner_ = std::make_unique<FloatingBarsOwner>(main_, *manager_);
 }
 
 MainWindowBars::~MainWindowBars() {
+    process_->SetHelpWindows(nullptr);
+    // The owner's watch and the merging go first: they reach the bars.
+    floatingOwner_.reset();
+    delete mergeWatcher_.data();
+    mergePort_.reset();
     // The widgets of the dock sites go before the manager's sites, the docked windows with them;
     // then the manager with the floating windows, then the adapters.
     for (BarDockSiteWidget*& w : sites_) {
@@ -320,10 +349,15 @@ void MainWindowBars::SetReadouts(const std::string& Position, const std::string&
 }
 
 bool MainWindowBars::ButtonScreenRect(const QAction& Action, QRect& Rect) const {
-    for (TuxBar* bar : Toolbars()) {
-        TuxBarControl* control = ControlOf(*bar);
+    // The open menus first (an item chosen in a menu is found there, not on a toolbar), then
+    // the bar windows on the screen.
+    std::vector<TCustomuxBarControl*> windows = OpenMenuWindows();
+    TuxBars& bars = manager_->Bars();
+    for (int i = 0; i < bars.Count(); ++i)
+        if (TuxBarControl* control = ControlOf(bars.Items(i))) windows.push_back(control);
+    for (TCustomuxBarControl* control : windows) {
         if (control == nullptr || !control->isVisible()) continue;
-        TuxBarItemLinks& links = bar->ItemLinks();
+        TuxBarItemLinks& links = control->ItemLinks();
         for (int i = 0; i < links.VisibleCount(); ++i) {
             TuxBarItemLink* l = links.VisibleItems(i);
             TuxBarItem* item = l->Item();

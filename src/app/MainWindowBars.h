@@ -13,12 +13,14 @@
 #include <QPointer>
 
 #include "app/UndoListMenu.h"
+#include "bars/BarHelp.h"
 #include "bars/BarHints.h"
 #include "bars/BarRouting.h"
 #include "bars/BarTypes.h"
 #include "bars/Bars.h"
 #include "bars/StandardPopupMenuButton.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/MdiMergeWatcher.h"
 #include "document/UndoDropDown.h"
 
 class QAction;
@@ -39,8 +41,10 @@ class TuxBar;
 class TuxBarButton;
 class TuxBarManager;
 class TuxBarStatic;
+class TCustomuxBarControl;
+class FloatingBarsOwner;
 
-class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment {
+class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment, public BarHelpWindows {
 public:
     // Builds the model over the commands' actions and the dock sites around Centre (the MDI area,
     // re-parented into Frame()); the windows come with ShowWindows.
@@ -89,6 +93,10 @@ public:
     TStandardPopupMenu& UndoPopup() { return pomUndo_; }
     TStandardPopupMenu& RedoPopup() { return pomRedo_; }
 
+    // A bar window of the main window is in menu mode (a menu open, or the main menu bar
+    // selected by the keys).
+    bool MenuModeActive() const;
+
     // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
     bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
 
@@ -110,6 +118,15 @@ public:
     bool SubMenuOpening() const override;
     bool WindowUnderMouseHidden(BarPoint P) const override;
 
+    // ---- BarHelpWindows (MainWindowMenus.cpp): F1 in an open menu or over a bar item.
+    std::vector<Target> OpenMenuChain() const override;
+    int TopBarHelpContext() const override { return 0; }
+    Target ItemAt(BarPoint ScreenPoint) const override;
+    bool HasHelpButton(const TuxBarManager&) const override { return false; }
+    // The item of a bar window at a point of that window: the item control's there, else (in a
+    // menu) the item that opened the menu; nullptr for none.
+    static const TuxBarItem* HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local);
+
     // ---- BarHintEnvironment
     Selected SelectedItemControl(const TuxBarManager& Manager) const override;
     BarPoint CursorPos() const override;
@@ -119,9 +136,10 @@ private:
     QtBarAction& AdapterOf(QAction& Action);
     // The File menu's side band and the run-time lists of the menus (MainWindowMenus.cpp).
     void BuildMenus();
-    void WatchMdi();
-    // The main menu bar lays out again (system buttons of a maximised document).
-    void RefreshMainMenu();
+    // Whole-row bars (the main menu bar) follow their site's length.
+    void FollowSiteLengths();
+    // The windows of the open menus' chain: the bar that opened them, then each menu.
+    std::vector<TCustomuxBarControl*> OpenMenuWindows() const;
     void BuildSites(QWidget& Centre);
     void InstallWindowMaker();
     void BuildReadouts();
@@ -150,6 +168,11 @@ private:
     TStandardPopupMenu pomRedo_{"pomRedo", kRedoListTag};
     std::vector<UndoMenuItem> undoEntries_, redoEntries_;
     QPointer<UndoListMenu> undoList_;
+    // The floating bars hide while the main window is inactive.
+    std::unique_ptr<FloatingBarsOwner> floatingOwner_;
+    // A maximised document's system-menu item and buttons on the main menu bar.
+    std::unique_ptr<TuxBarMergePort> mergePort_;
+    QPointer<MdiMergeWatcher> mergeWatcher_;
     // Requests posted to the window are dropped once this object has gone.
     std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };

@@ -1,12 +1,14 @@
 // The main window's menus on the bar framework: the main menu bar's links and their popup menus,
 // the keys and clicks the bars' routing asks the main window about (which manager a keystroke
-// belongs to, the links of each bar, the open menus under the mouse), the File menu's side band,
-// the window and recent-file lists and the plain list of toolbars under View > Toolbars.
+// belongs to, the links of each bar, the open menus under the mouse), help on the bars' items,
+// the File menu's side band and the window and recent-file lists.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/ActionListMain.h"
@@ -24,10 +26,12 @@
 #include "core/Paths.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
+#include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "ui/document/DocumentWindow.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -59,6 +63,51 @@ bool RunShortCutIn(const TuxBarItemLinks& Links, int ShortCut, int Depth = 0) {
 
 }  // namespace
 
+namespace {
+
+// A bar that takes its whole row (the main menu bar) is as long as its site: when a site's length
+// changes, its whole-row bars lay out again (the menu entries wrap or unwrap, the system buttons
+// of a maximised document stay at the end).
+class WholeRowFollower : public QObject {
+public:
+    WholeRowFollower(TuxBarManager& Manager, QObject* Parent) : QObject(Parent), manager_(Manager) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        // Laid out once the site widget has taken its new length (after this event).
+        if (Event->type() == QEvent::Resize)
+            if (auto* widget = qobject_cast<BarDockSiteWidget*>(Watched))
+                QTimer::singleShot(0, widget, [this, widget] { Follow(*widget); });
+        return false;
+    }
+
+    void Follow(BarDockSiteWidget& Widget) {
+        TuxBars& bars = manager_.Bars();
+        bool changed = false;
+        for (int i = 0; i < bars.Count(); ++i) {
+            TuxBar& bar = bars.Items(i);
+            TuxBarQtWindow* w = ToolbarWindowOf(bar);
+            if (!bar.WholeRow() || w == nullptr || w->Control() == nullptr || bar.RealDockControl() != &Widget.Site())
+                continue;
+            w->Control()->Rebuild();
+            changed = true;
+        }
+        if (changed) Widget.Site().UpdateDock();
+    }
+
+private:
+    TuxBarManager& manager_;
+};
+
+}  // namespace
+
+void MainWindowBars::FollowSiteLengths() {
+    auto* follower = new WholeRowFollower(*manager_, guard_.get());
+    // After the site widget's own handling (which measures its new length).
+    for (BarDockSiteWidget* w : sites_)
+        if (w != nullptr) w->installEventFilter(follower);
+}
+
 // The links of one bar as the routing's shortcut and accelerator dispatch sees them.
 class MainWindowBars::BarPort : public BarLinksPort {
 public:
@@ -87,9 +136,9 @@ public:
         TuxBarItemControl* c = Link(Index)->Control();
         if (w == nullptr || c == nullptr) return;
         if (SelectFirst && IsSubItemLink(Index)) {
-            // As the Down key does on a selected sub-item: its menu opens with the first entry.
+            // As Enter does on a selected sub-item: its menu opens with the first entry.
             SelectLink(Index);
-            w->KeyToMenu(true, barkey::Down);
+            w->KeyToMenu(true, barkey::Return);
             return;
         }
         c->ControlClick(false);
@@ -104,7 +153,7 @@ private:
 
 TuxBarManager* MainWindowBars::KeystrokeManager() {
     // The keys of the main window and of its document windows; a dialog's keys are its own.
-    // While the menus are Qt's own, the keys stay with the actions' shortcuts.
+    // Without a visible main menu bar the keys stay with the actions' shortcuts.
     TuxBar* mainMenu = Bar(kMainMenuBarName);
     if (mainMenu == nullptr || !mainMenu->Visible()) return nullptr;
     QWidget* active = QApplication::activeWindow();
@@ -147,6 +196,77 @@ std::vector<TCustomuxBarControl*> OpenChain(BarLibrary& Library) {
 
 }  // namespace
 
+bool MainWindowBars::MenuModeActive() const {
+    auto* active = dynamic_cast<TCustomuxBarControl*>(process_->Library().GetActiveBarWindow());
+    return active != nullptr && &active->Manager() == manager_.get();
+}
+
+std::vector<TCustomuxBarControl*> MainWindowBars::OpenMenuWindows() const { return OpenChain(process_->Library()); }
+
+namespace {
+
+// The link's horizontal centre and bottom on the screen.
+BarPoint LinkPointOf(const TuxBarItemControl& Control) {
+    const TRect r = Control.ItemRect();
+    if (Control.Parent == nullptr) return {};
+    return Control.Parent->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom});
+}
+
+// The item control that opened a menu window; nullptr for a bar or a popup menu of its own.
+TuxBarItemControl* OpenerOf(const TCustomuxBarControl& Window) {
+    const auto* menu = dynamic_cast<const TuxBarSubMenuControl*>(&Window);
+    return menu != nullptr ? menu->OwnerItemControl : nullptr;
+}
+
+}  // namespace
+
+std::vector<BarHelpWindows::Target> MainWindowBars::OpenMenuChain() const {
+    std::vector<Target> chain;
+    const std::vector<TCustomuxBarControl*> windows = OpenMenuWindows();
+    if (windows.empty()) return chain;
+    // The selected control of the innermost menu, then the control that opened each menu.
+    TCustomuxBarControl* innermost = windows.back();
+    if (TuxBarItemControl* selected = innermost->SelectedControl())
+        chain.push_back({selected->Item(), LinkPointOf(*selected)});
+    else
+        chain.push_back({});
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (TuxBarItemControl* opener = OpenerOf(**it)) chain.push_back({opener->Item(), LinkPointOf(*opener)});
+    return chain;
+}
+
+const TuxBarItem* MainWindowBars::HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local) {
+    if (TuxBarItemControl* c = Window.ControlAtPos(Local); c != nullptr && c->Item() != nullptr) {
+        if (c->Item()->HelpContext != 0) return c->Item();
+    }
+    // Up through the entries that opened the menus.
+    for (const TCustomuxBarControl* w = &Window; w != nullptr; w = w->ParentBarControl)
+        if (TuxBarItemControl* opener = OpenerOf(*w); opener != nullptr && opener->Item() != nullptr &&
+                                                       opener->Item()->HelpContext != 0)
+            return opener->Item();
+    return nullptr;
+}
+
+BarHelpWindows::Target MainWindowBars::ItemAt(BarPoint ScreenPoint) const {
+    const QPoint at(ScreenPoint.X, ScreenPoint.Y);
+    // The innermost menu first (it lies over the others), then the bars.
+    std::vector<TCustomuxBarControl*> windows = OpenMenuWindows();
+    std::reverse(windows.begin(), windows.end());
+    TuxBars& bars = manager_->Bars();
+    for (int i = 0; i < bars.Count(); ++i)
+        if (TuxBarQtWindow* w = ToolbarWindowOf(bars.Items(i)); w != nullptr && w->Control() != nullptr)
+            windows.push_back(w->Control());
+    for (TCustomuxBarControl* w : windows) {
+        if (!w->isVisible()) continue;
+        const QPoint local = w->mapFromGlobal(at);
+        if (!w->rect().contains(local)) continue;
+        TuxBarItemControl* c = w->ControlAtPos({local.x(), local.y()});
+        if (c == nullptr) return {};
+        return {c->Item(), LinkPointOf(*c)};
+    }
+    return {};
+}
+
 bool MainWindowBars::OutsideOpenMenus(BarPoint P) const {
     const QPoint at(P.X, P.Y);
     for (TCustomuxBarControl* w : OpenChain(process_->Library()))
@@ -172,30 +292,6 @@ bool MainWindowBars::WindowUnderMouseHidden(BarPoint P) const {
 }
 
 // ---- The menus ------------------------------------------------------------------------------------
-
-void MainWindowBars::RefreshMainMenu() {
-    TuxBar* mainMenu = Bar(kMainMenuBarName);
-    TuxBarControl* control = mainMenu != nullptr ? ToolbarWindowOf(*mainMenu) != nullptr
-                                                       ? ToolbarWindowOf(*mainMenu)->Control()
-                                                       : nullptr
-                                                 : nullptr;
-    if (control == nullptr) return;
-    control->Rebuild();
-    control->update();
-}
-
-void MainWindowBars::WatchMdi() {
-    // A maximised document shows no title bar of its own: its system menu and buttons are on the
-    // main menu bar, which follows the active document and its state.
-    main_.setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
-    QObject::connect(&main_.MdiArea(), &QMdiArea::subWindowActivated, guard_.get(), [this](QMdiSubWindow* Sub) {
-        if (Sub != nullptr && !Sub->property("barsWatch").toBool()) {
-            Sub->setProperty("barsWatch", true);
-            QObject::connect(Sub, &QMdiSubWindow::windowStateChanged, guard_.get(), [this] { RefreshMainMenu(); });
-        }
-        RefreshMainMenu();
-    });
-}
 
 void MainWindowBars::BuildMenus() {
     TuxBarManager& m = *manager_;
@@ -227,6 +323,11 @@ void MainWindowBars::BuildMenus() {
     // The document windows, the active one checked.
     if (auto* windows = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniWindowList"))) {
         windows->OnGetData = [this, windows](TuxBarItem&) {
+            // The entries are made again from the windows of now; while the active document is
+            // busy no other window can be chosen.
+            windows->ClearListedItems();
+            const DocumentWindow* active = main_.ActiveDocumentWindow();
+            windows->SetEnabled(active != nullptr && !active->Doc().Busy);
             windows->Items.clear();
             windows->ItemIndex = -1;
             QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
@@ -244,7 +345,12 @@ void MainWindowBars::BuildMenus() {
     }
     // The files opened (or saved) last.
     if (auto* recent = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniRecentFiles"))) {
-        recent->OnGetData = [recent](TuxBarItem&) {
+        recent->OnGetData = [this, recent](TuxBarItem&) {
+            // The entries are made again from the settings of now; not while the active
+            // document is busy.
+            recent->ClearListedItems();
+            const DocumentWindow* active = main_.ActiveDocumentWindow();
+            recent->SetEnabled(active == nullptr || !active->Doc().Busy);
             const TUserSettings& settings = GetUserSettings();
             recent->Items.clear();
             for (int k = 0; k < settings.RecentFileCount; ++k) recent->Items.push_back(settings.GetRecentFile(k + 1));

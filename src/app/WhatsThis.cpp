@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -15,9 +14,13 @@
 
 #include <cstring>
 
+#include "app/MainWindowBars.h"
+#include "bars/BarItem.h"
+#include "bars/BarLibrary.h"
 #include "core/Errors.h"
 #include "core/HelpContextMap.h"
 #include "core/HelpRouter.h"
+#include "ui/bars/BarControl.h"
 #include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 
@@ -248,10 +251,18 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
                 if (!MenuHelp(*menu, menu->actionAt(help->pos()), help->globalPos())) LeaveContextMode();
                 return true;
             }
-            if (auto* bar = qobject_cast<QMenuBar*>(target)) {
-                QAction* action = bar->actionAt(help->pos());
+            // A bar or menu of the bars: the help of the entry clicked (else of the entries that
+            // opened its menu); the menus close first.
+            if (auto* bar = dynamic_cast<TCustomuxBarControl*>(target)) {
+                const TuxBarItem* item = MainWindowBars::HelpItemAt(*bar, {help->pos().x(), help->pos().y()});
+                const int context = item != nullptr ? item->HelpContext : ContextOf(target);
+                BarLibrary& library = bar->Library();
+                while (BarWindowPort* active = library.GetActiveBarWindow()) {
+                    active->CloseChain();  // may free `active`
+                    if (library.GetActiveBarWindow() == active) break;
+                }
                 LeaveContextMode();
-                RequestHelp(action != nullptr ? ContextOf(action, action->menu()) : ContextOf(target), help->globalPos());
+                RequestHelp(context, help->globalPos());
                 return true;
             }
             LeaveContextMode();

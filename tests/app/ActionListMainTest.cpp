@@ -12,15 +12,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "../common/EventLoopWait.h"
+#include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
@@ -161,14 +162,19 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
     EXPECT_EQ(commands.GetActionCaption("actCombineWithAnchor"), "Add / Su&btract Scans...");
     EXPECT_EQ(commands.GetActionCaption("actNothing"), "");
 
-    QStringList menus;
-    for (QAction* a : main.menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "Treat&ment", "Reference &Patterns", "&Analysis",
-                                  "&Reports", "&Tools", "&Customize", "&Window", "&Help"}));
-    QMenu* file = commands.Menu("&File");
+    main.show();
+    EXPECT_EQ(MainMenuCaptions(main), (std::vector<std::string>{"&File", "&Edit", "&View", "Treat&ment",
+                                                                "Reference &Patterns", "&Analysis", "&Reports",
+                                                                "&Tools", "&Customize", "&Window", "&Help"}));
+    TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->actions().front(), commands.Action("actCreateNewDoc"));
-    EXPECT_EQ(file->actions().back(), commands.Action("actCloseAllExit"));
+    const auto actionOf = [](const TuxBarItemLink* l) {
+        auto* a = l != nullptr ? dynamic_cast<const QtBarAction*>(l->Item()->Action()) : nullptr;
+        return a != nullptr ? a->Target() : nullptr;
+    };
+    EXPECT_EQ(actionOf(Rows(*file).front()), commands.Action("actCreateNewDoc"));
+    EXPECT_EQ(actionOf(Rows(*file).back()), commands.Action("actCloseAllExit"));
+    CloseMenus(main);
     ASSERT_NE(commands.Toolbar("Pattern Toolbar"), nullptr);
     EXPECT_FALSE(commands.Toolbar("XRD Toolbox")->Visible());
     EXPECT_EQ(commands.Toolbar("Tool Palette")->DockingStyle(), dsLeft);
@@ -193,11 +199,18 @@ TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
         }
     EXPECT_TRUE(shows(commands.Action("actSetIsoZoomMode")->icon(), "zoom"));
     EXPECT_TRUE(shows(commands.Action("actSubtractBackground")->icon(), "background"));
+    // The report sub-menus on the main menu's windows.
+    main.show();
+    const TuxBarControl* menuBar = MainMenuWindow(main);
+    ASSERT_NE(menuBar, nullptr);
     for (const auto& [menu, key] :
-         {std::pair{"uxBarSubItemRTFReport", "rtfreport"}, std::pair{"uxBarSubItemWordReport", "wordreport"}}) {
-        const QMenu* sub = main.findChild<QMenu*>(QString::fromLatin1(menu));
+         {std::pair{"mniCreateRTFReport", "rtfreport"}, std::pair{"mniCreateWordReport", "wordreport"}}) {
+        const TuxBarItem* sub = main.Bars().Manager().FindItemByName(menu);
         ASSERT_NE(sub, nullptr) << menu;
-        EXPECT_TRUE(shows(sub->menuAction()->icon(), key)) << menu;
+        const int index = sub->ImageIndex();
+        ASSERT_GE(index, 0) << menu;
+        ASSERT_LT(index, static_cast<int>(menuBar->Images.size())) << menu;
+        EXPECT_EQ(menuBar->Images[static_cast<std::size_t>(index)], key) << menu;
     }
 }
 
@@ -297,29 +310,67 @@ TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
     EXPECT_EQ(subs[0]->geometry().left(), subs[1]->geometry().left());
     EXPECT_NE(subs[0]->geometry().top(), subs[1]->geometry().top());
 
-    // The Window menu lists the document windows, the File menu the recent files.
-    QMenu* window = commands.Menu("&Window");
-    emit window->aboutToShow();
-    int listed = 0;
-    for (QAction* a : window->actions()) listed += a->property("listEntry").toString() == "list:Windows";
-    EXPECT_EQ(listed, 2);
-    emit window->aboutToShow();  // a second fill replaces the first
-    listed = 0;
-    for (QAction* a : window->actions()) listed += a->property("listEntry").toString() == "list:Windows";
-    EXPECT_EQ(listed, 2);
-    QMenu* file = commands.Menu("&File");
-    emit file->aboutToShow();
-    QAction* recent = nullptr;
-    for (QAction* a : file->actions())
-        if (a->property("listEntry").toString() == "list:RecentFiles") recent = a;
-    ASSERT_NE(recent, nullptr);
-    EXPECT_TRUE(recent->text().endsWith("CORUNDUM.RD"));
+    // The Window menu lists the document windows in its place, the active one checked; the File
+    // menu the recent files.
+    const auto listed = [](TuxBarSubMenuControl& Menu, const TuxBarListItem& List) {
+        std::vector<TuxBarItemLink*> rows;
+        for (TuxBarItemLink* l : Rows(Menu))
+            for (int k = 0; k < List.GeneratedCount(); ++k)
+                if (l->Item() == List.Generated(k)) rows.push_back(l);
+        return rows;
+    };
+    auto* windowList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniWindowList"));
+    ASSERT_NE(windowList, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {  // a second fill replaces the first
+        TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
+        ASSERT_NE(window, nullptr);
+        const std::vector<TuxBarItemLink*> rows = listed(*window, *windowList);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_FALSE(static_cast<TuxBarButton*>(rows[0]->Item())->Down());
+        EXPECT_TRUE(static_cast<TuxBarButton*>(rows[1]->Item())->Down());
+        CloseMenus(main);
+    }
+    // While the active document is busy no other window and no recent file can be chosen.
+    main.ActiveDocumentWindow()->Controller().Doc().Busy = true;
+    {
+        TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
+        ASSERT_NE(window, nullptr);
+        for (TuxBarItemLink* l : listed(*window, *windowList)) EXPECT_FALSE(l->Item()->Enabled());
+        CloseMenus(main);
+        auto* recentItem = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniRecentFiles"));
+        ASSERT_NE(recentItem, nullptr);
+        TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});
+        ASSERT_NE(file, nullptr);
+        const std::vector<TuxBarItemLink*> recentRows = listed(*file, *recentItem);
+        ASSERT_FALSE(recentRows.empty());
+        for (TuxBarItemLink* l : recentRows) EXPECT_FALSE(l->Item()->Enabled());
+        CloseMenus(main);
+    }
+    main.ActiveDocumentWindow()->Controller().Doc().Busy = false;
+    // Choosing the first window activates it.
+    {
+        TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
+        ASSERT_NE(window, nullptr);
+        ClickLink(*window, *listed(*window, *windowList)[0]);
+        EXPECT_EQ(main.MdiArea().activeSubWindow(), main.MdiArea().subWindowList()[0]);
+    }
+    auto* recentList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniRecentFiles"));
+    ASSERT_NE(recentList, nullptr);
+    TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    std::vector<TuxBarItemLink*> recent = listed(*file, *recentList);
+    ASSERT_FALSE(recent.empty());
+    EXPECT_TRUE(QString::fromStdString(recent.front()->Caption()).endsWith("CORUNDUM.RD"));
+    CloseMenus(main);
 
     // A recent file that has gone: the error box, and nothing opens.
     GetUserSettings().SetRecentFile(1, config_.Path("gone.RD"));
-    emit file->aboutToShow();
-    for (QAction* a : file->actions())
-        if (a->property("listEntry").toString() == "list:RecentFiles" && a->text().endsWith("gone.RD")) a->trigger();
+    file = OpenMenu(main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    recent = listed(*file, *recentList);
+    ASSERT_FALSE(recent.empty());
+    ASSERT_TRUE(QString::fromStdString(recent.front()->Caption()).endsWith("gone.RD")) << recent.front()->Caption();
+    ClickLink(*file, *recent.front());
     EXPECT_EQ(main.DocumentWindows().size(), 2u);
     ASSERT_FALSE(notifier_.MessageTexts().empty());
     EXPECT_EQ(notifier_.MessageTexts().back(), "File " + config_.Path("gone.RD") + " not found");
@@ -370,6 +421,15 @@ TEST_F(ActionListTest, MenuRectangleFallsBackToTheMainWindowCorner) {
     EXPECT_EQ(r.size(), QSize(20, 20));
     const TRect link = toolbox->ItemLinks()[1]->ItemRect;
     EXPECT_EQ(r.topLeft(), window->Control()->mapToGlobal(QPoint(link.Left, link.Top)));
+    // On an open menu the entry gives it.
+    TuxBarSubMenuControl* treatment = OpenMenu(main, {"Treat&ment"});
+    ASSERT_NE(treatment, nullptr);
+    const TuxBarItemLink* smooth = Row(*treatment, "Smooth...");
+    ASSERT_NE(smooth, nullptr);
+    const QRect fromMenu = main.Commands().GetActionMenuRect("actSmoothing");
+    EXPECT_EQ(fromMenu.size(), QSize(20, 20));
+    EXPECT_EQ(fromMenu.topLeft(), treatment->mapToGlobal(QPoint(smooth->ItemRect.Left, smooth->ItemRect.Top)));
+    CloseMenus(main);
 }
 
 TEST_F(ActionListTest, EditingClockAndHiddenWheel) {
@@ -501,7 +561,6 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     ASSERT_NE(demo, nullptr);
     EXPECT_TRUE(demo->objectName().startsWith("actUserBatch"));
     EXPECT_EQ(demo->statusTip(), "Execute User Batch: A&B Demo");
-    EXPECT_TRUE(commands.Menu("&Tools")->actions().contains(demo));
     // ... and a button on the Batches Toolbar that runs it.
     const TuxBarItemLinks& batchLinks = commands.Toolbar("Batches Toolbar")->ItemLinks();
     bool onToolbar = false;

@@ -2,7 +2,9 @@
 // around the MDI area, View > Toolbars, the stored layout across a restart (and the designed
 // layout of four bars for settings of another version), a bar dragged off to float and back.
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QMenu>
@@ -17,15 +19,21 @@
 #include <memory>
 
 #include "../common/EventLoopWait.h"
+#include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
+#include "app/HelpSystem.h"
+#include "app/WhatsThis.h"
 #include "bars/BarFrame.h"
+#include "bars/BarButtons.h"
 #include "bars/BarItemLinks.h"
+#include "bars/BarListItems.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "bars/MdiMerging.h"
 #include "bars/StandardPopupMenuButton.h"
 #include "core/SettingsStore.h"
 #include "document/DocumentController.h"
@@ -85,19 +93,14 @@ protected:
         TuxBarQtWindow* w = bar != nullptr ? ToolbarWindowOf(*bar) : nullptr;
         return w != nullptr ? w->Frame() : nullptr;
     }
-    // The entries of View > Toolbars as the menu shows them when opened.
-    static QMenu* ToolbarsMenu(TfrmMain& Main) {
-        for (QAction* a : Main.Commands().Menu("&View")->actions())
-            if (a->menu() != nullptr && a->text() == "&Toolbars") {
-                emit a->menu()->aboutToShow();
-                return a->menu();
-            }
-        return nullptr;
+    // View > Toolbars opened as the user opens it.
+    static TuxBarSubMenuControl* ToolbarsMenu(TfrmMain& Main) {
+        CloseMenus(Main);
+        return OpenMenu(Main, {"&View", "&Toolbars"});
     }
-    static QAction* Entry(QMenu& Menu, const QString& Caption) {
-        for (QAction* a : Menu.actions())
-            if (a->text() == Caption) return a;
-        return nullptr;
+    static TuxBarButton* Entry(TuxBarSubMenuControl& Menu, std::string_view Caption) {
+        TuxBarItemLink* l = Row(Menu, Caption);
+        return l != nullptr ? dynamic_cast<TuxBarButton*>(l->Item()) : nullptr;
     }
     // The end of a run as the program has it: the settings file written, the store forgotten.
     static void Restart(std::unique_ptr<TfrmMain>& Main) {
@@ -141,9 +144,14 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
     EXPECT_LT(FrameOf(*main, "Standard Toolbar")->y(), FrameOf(*main, "Display Toolbar")->y());
     EXPECT_EQ(bars.Bar("Standard Toolbar")->Row(), 1);
     EXPECT_EQ(bars.Bar("Display Toolbar")->Row(), 2);
-    // The menus stay on the main window's own menu bar for now.
-    EXPECT_NE(qobject_cast<QMenuBar*>(main->menuWidget()), nullptr);
-    EXPECT_EQ(FrameOf(*main, "Main Menu"), nullptr);
+    // The menus are the framework's "Main Menu" in the top row of the top site; Qt makes no menu
+    // bar.
+    ASSERT_NE(FrameOf(*main, "Main Menu"), nullptr);
+    EXPECT_EQ(FrameOf(*main, "Main Menu")->parentWidget(), bars.Site(dsTop));
+    EXPECT_TRUE(FrameOf(*main, "Main Menu")->isVisible());
+    EXPECT_LT(FrameOf(*main, "Main Menu")->y(), FrameOf(*main, "Standard Toolbar")->y());
+    EXPECT_TRUE(main->findChildren<QMenuBar*>().isEmpty());
+    EXPECT_EQ(main->menuWidget(), nullptr);
     // The read-outs are on the Display Toolbar, set by the main window's setters.
     main->SetPositionCaption("Pos. [°2Th.]");
     main->SetPositionText("12.345");
@@ -155,34 +163,42 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
 TEST_F(MainWindowBarsTest, ViewToolbarsListsTheBarsAndTogglesThem) {
     auto main = Shown();
     MainWindowBars& bars = main->Bars();
-    QMenu* menu = ToolbarsMenu(*main);
+    TuxBarItem* listItem = bars.Manager().FindItemByName(kToolbarsListItemName);
+    ASSERT_NE(dynamic_cast<TuxBarToolbarsListItem*>(listItem), nullptr);
+    // In the View category (its place in the program's own category list).
+    EXPECT_EQ(listItem->Category, bars.Manager().Categories().IndexOf("View"));
+    EXPECT_EQ(listItem->HelpContext, 14100);
+    TuxBarSubMenuControl* menu = ToolbarsMenu(*main);
     ASSERT_NE(menu, nullptr);
-    // Every bar but the main menu bar, in collection order, checked when visible.
-    QStringList captions;
-    for (QAction* a : menu->actions())
-        if (a->isVisible() && !a->isSeparator()) captions << a->text();
-    QStringList expected;
-    for (TuxBar* bar : bars.Toolbars()) expected << QString::fromStdString(bar->Caption());
-    expected << "&Customize...";  // the list ends as the toolbars popup does
+    // Every bar but the main menu bar, in collection order, down when visible.
+    std::vector<std::string> captions;
+    for (TuxBarItemLink* l : Rows(*menu)) captions.push_back(l->Caption());
+    std::vector<std::string> expected;
+    for (TuxBar* bar : bars.Toolbars()) expected.push_back(bar->Caption());
+    expected.push_back("&Customize...");  // the list ends as the toolbars popup does
     EXPECT_EQ(captions, expected);
-    EXPECT_FALSE(captions.contains("Main Menu"));
-    EXPECT_TRUE(Entry(*menu, "Standard Toolbar")->isChecked());
-    EXPECT_FALSE(Entry(*menu, "XRD Toolbox")->isChecked());
+    EXPECT_TRUE(Rows(*menu).back()->BeginGroup());
+    EXPECT_TRUE(Entry(*menu, "Standard Toolbar")->Down());
+    EXPECT_FALSE(Entry(*menu, "XRD Toolbox")->Down());
 
     // A hidden bar comes up on its site; a shown one goes with its window.
-    Entry(*menu, "XRD Toolbox")->trigger();
-    Entry(*menu, "Standard Toolbar")->trigger();
+    ClickLink(*menu, *Row(*menu, "XRD Toolbox"));
+    menu = ToolbarsMenu(*main);
+    ASSERT_NE(menu, nullptr);
+    ClickLink(*menu, *Row(*menu, "Standard Toolbar"));
     ASSERT_NE(FrameOf(*main, "XRD Toolbox"), nullptr);
     EXPECT_EQ(FrameOf(*main, "XRD Toolbox")->parentWidget(), bars.Site(dsTop));
     EXPECT_FALSE(bars.Bar("Standard Toolbar")->Visible());
     EXPECT_EQ(FrameOf(*main, "Standard Toolbar"), nullptr);
     // Opened again, the list shows the new state (and no entry twice).
     menu = ToolbarsMenu(*main);
-    EXPECT_TRUE(Entry(*menu, "XRD Toolbox")->isChecked());
-    EXPECT_FALSE(Entry(*menu, "Standard Toolbar")->isChecked());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(Entry(*menu, "XRD Toolbox")->Down());
+    EXPECT_FALSE(Entry(*menu, "Standard Toolbar")->Down());
     int entries = 0;
-    for (QAction* a : menu->actions()) entries += a->text() == "XRD Toolbox";
+    for (TuxBarItemLink* l : Rows(*menu)) entries += l->Caption() == "XRD Toolbox";
     EXPECT_EQ(entries, 1);
+    CloseMenus(*main);
 }
 
 TEST_F(MainWindowBarsTest, TheLayoutTheUserLeftComesBackAfterARestart) {
@@ -263,8 +279,8 @@ TEST_F(MainWindowBarsTest, ABarIsDraggedOffItsSiteToFloatAndBack) {
     EXPECT_EQ(bar.DockingStyle(), dsNone);
     EXPECT_TRUE(f->isWindow());
     EXPECT_TRUE(main->MdiArea().geometry().contains(main->mapFromGlobal(f->pos())));
-    // The Display Toolbar has moved up into the first row.
-    EXPECT_EQ(FrameOf(*main, "Display Toolbar")->y(), 0);
+    // The Display Toolbar has moved up into the first row below the main menu bar.
+    EXPECT_EQ(FrameOf(*main, "Display Toolbar")->y(), FrameOf(*main, "Main Menu")->geometry().bottom() + 1);
 
     // Its caption pulled back over the top site: it docks there once the pointer has rested.
     const BarCaptionParts parts = FloatingCaptionParts(bar, f->width(), f->Control().MarkExists());
@@ -369,6 +385,11 @@ TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClos
     ASSERT_TRUE(RunEventLoopUntil([&] { return menu->PoppedUp(); }));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, arrow);
     EXPECT_TRUE(menu->PoppedUp());
+    // The menu shows the pictures of the bar its button is on.
+    auto* dropped = dynamic_cast<TuxBarSubMenuControl*>(menu->ItemLinks().BarControl());
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_FALSE(dropped->Images.empty());
+    EXPECT_EQ(dropped->Images, bar.Images);
     // A press on a child widget of the main window (not a window of its own; here the status
     // bar, which does nothing with it), delivered to it as the window system's press is, closes
     // the menu.
@@ -379,6 +400,173 @@ TEST_F(MainWindowBarsTest, ADropDownArrowOpensItsPopupMenuAndAClickElsewhereClos
     QApplication::sendEvent(status, &press);
     // The bars see the press before the widget does and close the menu at once.
     EXPECT_FALSE(menu->PoppedUp());
+}
+
+// The keys of the menus: Alt alone selects the first main-menu entry, Alt with an entry's letter
+// opens its menu, Escape steps back; a command's shortcut still runs it once.
+TEST_F(MainWindowBarsTest, AltAndAltLetterOpenTheMainMenuAndShortcutsStillRun) {
+    auto main = Shown();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    TuxBarControl* menuBar = MainMenuWindow(*main);
+    ASSERT_NE(menuBar, nullptr);
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    auto* view = dynamic_cast<TCustomuxBarSubItem*>(main->Bars().Manager().FindItemByName("mniView"));
+    ASSERT_NE(view, nullptr);
+    const auto viewMenu = [&] { return dynamic_cast<TuxBarSubMenuControl*>(view->ItemLinks().BarControl()); };
+
+    QTest::keyPress(main.get(), Qt::Key_Alt);
+    QTest::keyRelease(main.get(), Qt::Key_Alt);
+    EXPECT_TRUE(menuBar->Active());
+    EXPECT_TRUE(main->MenuBarActive());
+    // The document windows' mice read it as the main window's property.
+    EXPECT_TRUE(main->property("menuBarActive").toBool());
+    EXPECT_EQ(menuBar->SelectedControl(), bar.ItemLinks()[0]->Control());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(menuBar->Active());
+    EXPECT_FALSE(main->MenuBarActive());
+
+    QTest::keyClick(main.get(), Qt::Key_V, Qt::AltModifier);
+    TuxBarSubMenuControl* opened = viewMenu();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(main->MenuBarActive());
+    // Escape closes the menu and keeps the entry selected; a second one leaves the menus.
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_EQ(viewMenu(), nullptr);
+    EXPECT_TRUE(menuBar->Active());
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(menuBar->Active());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Ctrl+N makes one new document.
+    const std::size_t before = main->DocumentWindows().size();
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(main->DocumentWindows().size(), before + 1);
+}
+
+// A maximised document shows no title bar or menu bar of its own: its icon (opening its system
+// menu) leads the main menu bar and its minimise, restore and close buttons end it; restored,
+// they go.
+TEST_F(MainWindowBarsTest, AMaximisedDocumentMergesItsSystemMenuAndButtonsOntoTheMainMenuBar) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    const auto leadsWithSystemMenu = [&] {
+        return bar.ItemLinks().Count() > 0 && dynamic_cast<TSystemMenuSubItem*>(bar.ItemLinks()[0]->Item()) != nullptr;
+    };
+    sub->showNormal();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !leadsWithSystemMenu(); }));
+    const int entries = bar.ItemLinks().Count();
+    EXPECT_EQ(entries, 11);
+    sub->showMaximized();
+    ASSERT_TRUE(RunEventLoopUntil(leadsWithSystemMenu));
+    EXPECT_EQ(bar.ItemLinks().Count(), entries + 1);
+    EXPECT_TRUE(MainMenuWindow(*main)->ShowsMDIButtons());
+    EXPECT_TRUE(main->findChildren<QMenuBar*>().isEmpty());
+    // The child's own frame has no title bar: its widget fills it.
+    EXPECT_LE(sub->widget()->y(), 2);
+
+    sub->showNormal();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !leadsWithSystemMenu(); }));
+    EXPECT_EQ(bar.ItemLinks().Count(), entries);
+    EXPECT_FALSE(MainMenuWindow(*main)->ShowsMDIButtons());
+}
+
+// Help in the menus: F1 on an entry of an open menu asks for its command's help, and so does a
+// click on an entry in What's This mode; the menus close first.
+TEST_F(MainWindowBarsTest, F1AndWhatsThisOnAMenuEntryAskForItsCommandsHelp) {
+    auto main = Shown();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto* help = main->findChild<THelpSystem*>();
+    ASSERT_NE(help, nullptr);
+    HelpCommandList sent;
+    help->WhatsThis().HelpCommand = [&sent](int Command, std::int64_t Data) { sent.emplace_back(Command, Data); };
+    const auto contextOf = [&](const char* Command) {
+        return static_cast<std::int64_t>(main->Commands().Action(Command)->Cmd().HelpContext);
+    };
+    ASSERT_NE(contextOf("actOpenDoc"), contextOf("actSaveDocAs"));
+
+    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    TuxBarItemLink* open = Row(*file, "Open...");
+    ASSERT_NE(open, nullptr);
+    file->SelectControl(open->Control());
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    EXPECT_EQ(sent, (HelpCommandList{{HELP_CONTEXT, contextOf("actOpenDoc")}}));
+    EXPECT_FALSE(main->MenuBarActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    sent.clear();
+    file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    help->WhatsThis().EnterContextMode();
+    TuxBarItemLink* saveAs = Row(*file, "Save As...");
+    ASSERT_NE(saveAs, nullptr);
+    ClickLink(*file, *saveAs);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().second, contextOf("actSaveDocAs"));
+    EXPECT_FALSE(help->WhatsThis().InContextMode());
+    EXPECT_FALSE(main->MenuBarActive());
+    // Nothing ran: no save dialog, no new document.
+    EXPECT_TRUE(main->DocumentWindows().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A floating bar hides while another program has the activation and comes back with the main
+// window; one of the program's dialogs taking the activation leaves it.
+TEST_F(MainWindowBarsTest, FloatingBarsHideWhileTheMainWindowIsInactive) {
+    auto main = Shown();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    TuxBar& palette = *main->Bars().Bar("Tool Palette");
+    palette.SetDockingStyle(dsNone);
+    TuxBarFrame* frame = FrameOf(*main, "Tool Palette");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isWindow());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
+
+    QDialog dialog(main.get());
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(frame->isVisible());
+    dialog.hide();
+
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !frame->isVisible(); }));
+    EXPECT_TRUE(palette.Visible());  // the bar stays visible; only its window hides
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
+}
+
+// The main menu bar takes its whole row whatever the window's width: narrower, its entries stay
+// inside the window; wider, it grows with it. Its menus show the commands' pictures.
+TEST_F(MainWindowBarsTest, TheMainMenuBarFollowsTheWindowsWidthAndItsMenusShowPictures) {
+    auto main = Shown();
+    MainWindowBars& bars = main->Bars();
+    TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
+    ASSERT_NE(menuBar, nullptr);
+    BarDockSiteWidget* top = bars.Site(dsTop);
+    EXPECT_EQ(menuBar->width(), top->width());
+    for (int width : {700, 1300}) {
+        main->resize(width, 800);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return (top->width() < 1200) == (width < 1200); }));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return menuBar->width() == top->width(); })) << width;
+    }
+
+    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->Images.empty());
+    EXPECT_EQ(file->Images, MainMenuWindow(*main)->Images);
+    CloseMenus(*main);
 }
 
 }  // namespace

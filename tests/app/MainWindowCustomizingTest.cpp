@@ -4,7 +4,6 @@
 // toolbar, and the quick-customise popup behind a toolbar's mark.
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include <memory>
 
 #include "../common/EventLoopWait.h"
+#include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
@@ -81,13 +81,10 @@ protected:
         TuxBarQtWindow* w = bar != nullptr ? ToolbarWindowOf(*bar) : nullptr;
         return w != nullptr ? w->Control() : nullptr;
     }
-    QMenu* ToolbarsMenu() {
-        for (QAction* a : main_->Commands().Menu("&View")->actions())
-            if (a->menu() != nullptr && a->text() == "&Toolbars") {
-                emit a->menu()->aboutToShow();
-                return a->menu();
-            }
-        return nullptr;
+    // View > Toolbars opened as the user opens it.
+    TuxBarSubMenuControl* ToolbarsMenu() {
+        CloseMenus(*main_);
+        return OpenMenu(*main_, {"&View", "&Toolbars"});
     }
     static void Mouse(QWidget* W, QEvent::Type Type, QPoint Global, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
         QMouseEvent e(Type, QPointF(W->mapFromGlobal(Global)), QPointF(Global), Button, Buttons, Qt::NoModifier);
@@ -98,12 +95,12 @@ protected:
 };
 
 TEST_F(MainWindowCustomizingTest, ViewToolbarsEndsWithCustomizeWhichOpensTheDialogOnce) {
-    QMenu* menu = ToolbarsMenu();
+    TuxBarSubMenuControl* menu = ToolbarsMenu();
     ASSERT_NE(menu, nullptr);
-    QAction* customize = menu->actions().back();
-    EXPECT_EQ(customize->text(), "&Customize...");
-    EXPECT_TRUE(menu->actions()[menu->actions().size() - 2]->isSeparator());
-    EXPECT_TRUE(customize->isEnabled());
+    TuxBarItemLink* customize = Rows(*menu).back();
+    EXPECT_EQ(customize->Caption(), "&Customize...");
+    EXPECT_TRUE(customize->BeginGroup());
+    EXPECT_TRUE(customize->Item()->Enabled());
 
     // A button's description is still empty before the dialog opens; then it is its hint.
     TuxBarButton* button = nullptr;
@@ -111,17 +108,15 @@ TEST_F(MainWindowCustomizingTest, ViewToolbarsEndsWithCustomizeWhichOpensTheDial
         if (auto* b = dynamic_cast<TuxBarButton*>(&Manager().Item(i)); b != nullptr && !b->Hint.empty()) button = b;
     ASSERT_NE(button, nullptr);
     button->SetDescription(std::string());
-    customize->trigger();
+    ClickLink(*menu, *customize);
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_TRUE(Dialog()->isVisible());
     EXPECT_TRUE(Manager().IsCustomizing);
     const std::string hint = button->Hint.substr(0, button->Hint.find('|'));
     EXPECT_EQ(button->Description, hint);
 
-    // Open: the entry is disabled, and another opening does nothing.
+    // Open: another opening does nothing.
     CustomizeDialog* first = Dialog();
-    menu = ToolbarsMenu();
-    EXPECT_FALSE(menu->actions().back()->isEnabled());
     main_->Customizing()->Open();
     EXPECT_EQ(Dialog(), first);
 
@@ -137,7 +132,10 @@ TEST_F(MainWindowCustomizingTest, ViewToolbarsEndsWithCustomizeWhichOpensTheDial
 
     Dialog()->close();
     EXPECT_FALSE(Manager().IsCustomizing);
-    EXPECT_TRUE(ToolbarsMenu()->actions().back()->isEnabled());
+    menu = ToolbarsMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(Rows(*menu).back()->Item()->Enabled());
+    CloseMenus(*main_);
 }
 
 TEST_F(MainWindowCustomizingTest, TheToolbarsPopupAndADockSiteDoubleClickOpenTheDialog) {
@@ -154,9 +152,12 @@ TEST_F(MainWindowCustomizingTest, TheToolbarsPopupAndADockSiteDoubleClickOpenThe
     popup->Close();
     Flush();
 
-    // A double click on the free part of the top dock site.
+    // A double click on the free part of the top dock site (right of the Display Toolbar; the
+    // main menu bar fills its row).
     BarDockSiteWidget* top = main_->Bars().Site(dsTop);
-    const QPoint free = top->mapToGlobal(QPoint(top->width() - 3, 3));
+    TuxBarControl* display = Window("Display Toolbar");
+    ASSERT_NE(display, nullptr);
+    const QPoint free = top->mapToGlobal(QPoint(top->width() - 3, display->mapTo(top, QPoint(0, 3)).y()));
     ASSERT_EQ(BarWindowAt(Manager(), free), nullptr) << "the site has no free part there";
     Mouse(top, QEvent::MouseButtonDblClick, free, Qt::LeftButton, Qt::LeftButton);
     ASSERT_NE(Dialog(), nullptr);

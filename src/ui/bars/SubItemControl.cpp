@@ -178,6 +178,8 @@ bool TuxBarSubItemControl::OpenSubMenu(bool SelectFirst) {
         menu->OwnerHeight = RectHeight(r);
     }
     menu->OwnerItemControl = this;
+    // The menu shows the pictures of the window it opens from.
+    if (menu->Images.empty()) menu->Images = window->Images;
     menu->RequestedPos = window->ClientToScreen(at);
     window->OpenedSubMenu = menu;
     menu->ParentBarControl = window;

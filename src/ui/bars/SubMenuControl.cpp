@@ -115,6 +115,9 @@ void BarMenuWindows::ConnectDropDown(TuxBarButton& Button) {
         w->OwnerHeight = R.OwnerHeight;
         w->Animating = R.ByMouse;
         w->OwnerButtonControl = owner;
+        // The menu shows the pictures of the bar its button is on.
+        if (auto* bar = owner != nullptr ? dynamic_cast<TCustomuxBarControl*>(owner->Parent) : nullptr)
+            w->Images = bar->Images;
         TuxBarPopupMenu* menu = &Menu;
         w->OnPopupHandler = [menu] { menu->DoPopup(); };
         w->OnCloseUpHandler = [menu] { menu->DoCloseUp(); };

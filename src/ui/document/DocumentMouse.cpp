@@ -3,9 +3,7 @@
 // menu of the main graphics.
 #include <QAction>
 #include <QFontMetrics>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolTip>
 
 #include <cmath>
@@ -62,11 +60,8 @@ void DocumentWindow::SetUpMouse() {
     context.BasePoints = [this]() -> BasePointTarget* {
         return runningBasePoints_.Bind(*controller_) ? &runningBasePoints_ : nullptr;
     };
-    context.MenuBarActive = [this] {
-        auto* main = qobject_cast<QMainWindow*>(window());
-        auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
-        return bar && bar->activeAction();
-    };
+    // The main window's menus in use (its "menuBarActive" property).
+    context.MenuBarActive = [this] { return window()->property("menuBarActive").toBool(); };
     graphics_->SetMouse(std::make_unique<MainGraphicsMouse>(*controller_, std::move(context)));
     graphics_->MouseFeedbackHandler = [this](const MouseFeedback& Feedback) { ApplyMouseFeedback(Feedback); };
     graphics_->PopupRequested = [this](const QPoint& Global) { ShowMainGraphicsPopup(Global); };

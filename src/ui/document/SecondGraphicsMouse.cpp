@@ -1,9 +1,7 @@
 #include "ui/document/SecondGraphicsMouse.h"
 
 #include <QContextMenuEvent>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 
 #include "document/PeakListCommands.h"
@@ -67,9 +65,8 @@ SecondMouseSizes SecondGraphicsMouse::Sizes() const {
 }
 
 bool SecondGraphicsMouse::MenuBarActive() const {
-    const auto* main = qobject_cast<const QMainWindow*>(view_.window());
-    const QMenuBar* bar = main ? main->findChild<const QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    return bar && bar->activeAction();
+    // The main window's menus in use (its "menuBarActive" property).
+    return view_.window()->property("menuBarActive").toBool();
 }
 
 bool SecondGraphicsMouse::eventFilter(QObject* Watched, QEvent* Event) {
