@@ -109,6 +109,8 @@ private:
 // store of each cell per run instead of one per point. A derivative that is zero at a point
 // adds exact zeros to its cells, which leaves every finite sum as it is.
 class CurvatureSums {
+    static constexpr std::int32_t kRun = 8;
+
 public:
     CurvatureSums(ProfileFitMatrix& alpha, ProfileFitVector& beta, bool unitWeights)
         : alpha_(alpha), beta_(beta), unitWeights_(unitWeights) {}
@@ -124,21 +126,31 @@ public:
 
     // The terms of one point: its derivatives (in vector order), the weight and the difference
     // of observed and model counts.
-    void Add(const ProfileFitVector& derivatives, long double weight, long double difference) {
+    void Add(const double* derivatives, long double weight, long double difference) {
         for (std::int32_t a = 0; a < n_; ++a)
-            CopyExtended(values_[Cell(a, run_)], derivatives[static_cast<std::size_t>(vectorPlaces_[static_cast<std::size_t>(a)])]);
+            values_[Cell(a, run_)] = derivatives[vectorPlaces_[static_cast<std::size_t>(a)]];
         // With unit weights the weighted values are the values themselves (1 * g is g).
         if (!unitWeights_)
-            for (std::int32_t a = 0; a < n_; ++a) weighted_[Cell(a, run_)] = weight * values_[Cell(a, run_)];
+            for (std::int32_t a = 0; a < n_; ++a)
+                weighted_[Cell(a, run_)] = weight * static_cast<long double>(values_[Cell(a, run_)]);
         differences_[static_cast<std::size_t>(run_)] = difference;
         if (++run_ == kRun) Flush();
     }
 
     void Flush() {
+        if (unitWeights_) FlushWith(values_);
+        else FlushWith(weighted_);
+        run_ = 0;
+    }
+
+private:
+    // The terms w * g of the run's points, added in extended precision.
+    template <typename Weighted>
+    void FlushWith(const std::array<Weighted, kMaxFitParameters * kRun>& weighted) {
         for (std::int32_t a = 0; a < n_; ++a) {
             const std::int32_t l = places_[static_cast<std::size_t>(a)];
             long double* row = alpha_[l];
-            const long double* w = unitWeights_ ? &values_[Cell(a, 0)] : &weighted_[Cell(a, 0)];
+            const Weighted* w = &weighted[Cell(a, 0)];
             // Four cells at a time: four independent sums the floating-point unit can overlap,
             // each still adding its points in order.
             std::int32_t b = 0;
@@ -147,10 +159,10 @@ public:
                 long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
                 long double& c2 = row[places_[static_cast<std::size_t>(b + 2)]];
                 long double& c3 = row[places_[static_cast<std::size_t>(b + 3)]];
-                const long double* v0 = &values_[Cell(b, 0)];
-                const long double* v1 = &values_[Cell(b + 1, 0)];
-                const long double* v2 = &values_[Cell(b + 2, 0)];
-                const long double* v3 = &values_[Cell(b + 3, 0)];
+                const double* v0 = &values_[Cell(b, 0)];
+                const double* v1 = &values_[Cell(b + 1, 0)];
+                const double* v2 = &values_[Cell(b + 2, 0)];
+                const double* v3 = &values_[Cell(b + 3, 0)];
                 long double s0 = c0;
                 long double s1 = c1;
                 long double s2 = c2;
@@ -172,7 +184,7 @@ public:
             long double g = gradient;
             if (b == a) {
                 long double& c0 = row[places_[static_cast<std::size_t>(b)]];
-                const long double* v0 = &values_[Cell(b, 0)];
+                const double* v0 = &values_[Cell(b, 0)];
                 long double s0 = c0;
                 for (std::int32_t p = 0; p < run_; ++p) {
                     const long double wp = w[p];
@@ -183,8 +195,8 @@ public:
             } else if (b + 1 == a) {
                 long double& c0 = row[places_[static_cast<std::size_t>(b)]];
                 long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
-                const long double* v0 = &values_[Cell(b, 0)];
-                const long double* v1 = &values_[Cell(b + 1, 0)];
+                const double* v0 = &values_[Cell(b, 0)];
+                const double* v1 = &values_[Cell(b + 1, 0)];
                 long double s0 = c0;
                 long double s1 = c1;
                 for (std::int32_t p = 0; p < run_; ++p) {
@@ -199,9 +211,9 @@ public:
                 long double& c0 = row[places_[static_cast<std::size_t>(b)]];
                 long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
                 long double& c2 = row[places_[static_cast<std::size_t>(b + 2)]];
-                const long double* v0 = &values_[Cell(b, 0)];
-                const long double* v1 = &values_[Cell(b + 1, 0)];
-                const long double* v2 = &values_[Cell(b + 2, 0)];
+                const double* v0 = &values_[Cell(b, 0)];
+                const double* v1 = &values_[Cell(b + 1, 0)];
+                const double* v2 = &values_[Cell(b + 2, 0)];
                 long double s0 = c0;
                 long double s1 = c1;
                 long double s2 = c2;
@@ -220,11 +232,8 @@ public:
             }
             gradient = g;
         }
-        run_ = 0;
     }
 
-private:
-    static constexpr std::int32_t kRun = 8;
     static std::size_t Cell(std::int32_t a, std::int32_t p) {
         return static_cast<std::size_t>(a) * kRun + static_cast<std::size_t>(p);
     }
@@ -237,7 +246,7 @@ private:
     std::array<std::int32_t, kMaxFitParameters> places_{};
     std::array<std::int32_t, kMaxFitParameters> vectorPlaces_{};
     std::array<long double, kMaxFitParameters * kRun> weighted_{};
-    std::array<long double, kMaxFitParameters * kRun> values_{};
+    std::array<double, kMaxFitParameters * kRun> values_{};
     std::array<long double, kRun> differences_{};
 };
 
@@ -367,7 +376,10 @@ void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::i
 
     const bool reciprocalWeights = Options.WEIGTSCEME == 1;
     const auto sums = std::make_unique<CurvatureSums>(Alpha, Beta, !reciprocalWeights);
-    ProfileFitVector derivatives{};
+    std::array<double, kMaxFitParameters> derivatives{};
+    const double b1 = static_cast<double>(Parameters[kFitB1]);
+    const double b2 = static_cast<double>(Parameters[kFitB2]);
+    const double b3 = static_cast<double>(Parameters[kFitB3]);
     // The refined derivatives of the background terms, the ratio, the shape and the peaks that
     // reach a point, by ascending list place: the same for all points between two changes of
     // those peaks.
@@ -411,12 +423,13 @@ void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::i
         if (!patternSet || peaks.size() != patternPeakCount ||
             !std::equal(peaks.begin(), peaks.end(), patternPeaks.begin()))
             setPattern(peaks);
-        long double model = 0;
-        ProfileModelOfPeaks(x, Parameters, *constants, peaks, model, derivatives);
+        double value = 0;
+        ProfileModelOfPeaksD(x, b1, b2, b3, *constants, peaks, value, derivatives.data());
+        const long double model = value;
         Scan.ICALC[j] = RoundToInt32(static_cast<double>(model + background));
 
         const long double d = y - model;
-        sums->Add(derivatives, s, d);
+        sums->Add(derivatives.data(), s, d);
         chiSquare += s * d * d;
     }
     sums->Flush();
