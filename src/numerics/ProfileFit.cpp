@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -15,10 +14,6 @@
 
 namespace qv {
 namespace {
-
-// An extended value copied as its bytes: the same value, without the slow 80-bit load and store
-// of the floating-point unit that a plain assignment compiles to.
-inline void CopyExtended(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof(long double)); }
 
 void CheckRefinedCount(std::int32_t M, std::int32_t F) {
     FitPeakCount(M);

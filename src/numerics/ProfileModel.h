@@ -122,7 +122,7 @@ struct ProfileModelConstants {
     std::array<ProfilePeakTerms, kMaxFitPeaks> Terms{};
 };
 
-// The per-fit constants of ProfileModel for the parameters (8 kB: callers that keep it on the
+// The per-fit constants of ProfileModel for the parameters (13 kB: callers that keep it on the
 // heap construct it from the result). Raises Exception for an M that is not 3n + 5 within
 // 5..200; the Kalpha2 routines may raise their arithmetic errors.
 ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const ProfileFitVector& Parameters);
