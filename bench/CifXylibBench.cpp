@@ -32,8 +32,16 @@
 //   sample2.raw           16.0 us  23.7 us  0.67    13.5 us  22.7 us  0.59
 //   Sample2.rd            17.4 us  28.1 us  0.62    12.7 us  28.1 us  0.45
 //   XRD-918-16_10.xrdml  114 us   253 us    0.45   106 us   249 us    0.42
+// The standard template checked against its file at most every 100 ms of a run of opens, and
+// the RAW counts rounded in place four at a time (alternated with the build before, pinned, 30
+// runs each under a load of about 6; median, fastest in brackets):
+//   file                  before                    xylib           now                ratio
+//   sample2.raw           13.2 us (12.4)  0.52      25.2 us (22.4)  10.7 us (9.7)     0.41 (0.43)
+//   format1.raw           13.3 us (12.7)  0.50      26.4 us (25.0)  11.3 us (10.7)    0.42 (0.42)
+//   Sample2.rd            13.7 us (12.3)  0.46      29.5 us (27.0)  11.1 us (10.2)    0.38 (0.38)
+//   BT86.raw              17.1 us (16.5)  0.33      51.6 us (48.0)  12.4 us (11.8)    0.24 (0.25)
 // What is left of theirs is mostly the fixed cost of opening: the four system calls of reading
-// the file and the check of the template file. To measure:
+// the file. To measure:
 //   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>

@@ -37,8 +37,12 @@ BENCHMARK(BM_SmoothCounts10000);
 // A complete profile fit of 20 Cu peaks (with their Kalpha2 lines, ratio and shape refined) on
 // a 5 000-point scan: background first, then widths, positions and areas, 25 damped cycles with
 // write-back and limits after each, and the final covariance step, as the document window runs it.
-// The reference is fityk 1.3 on the same problem, which took half the time of the dense sums
-// (Release, one core): the fit must not be slower than that.
+// The reference is fityk 1.3.2's Levenberg-Marquardt on the same problem: 34.4 ms (Release, one
+// core); the fit must take at most 0.8 of that, 27.5 ms, and reach the same minimum (the "chi2"
+// counter: 211078.618806 before and after). Alternated with the build before, pinned to one
+// core, 50 runs each under a load of about 6, median (fastest):
+//   model and derivatives in extended, sums of the non-zero terms per point   33.8 ms (32.1)
+//   model in double, extended sums four cells at a time per run of points     14.7 ms (13.9)
 void BM_ProfileFit20Peaks5000(benchmark::State& state) {
     qv::TOptional options;
     options.RADIATIONTYPE = 1;

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/FloatChecks.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
@@ -71,35 +75,53 @@ const char* GoniometerName(std::int32_t code) {
     }
 }
 
-// RoundToInt32 of each count, in a loop without branches or library calls that the compiler
-// vectorises: adding 2^52 to a magnitude below it leaves the nearest whole number (halves to
-// even, the default rounding mode) and subtracting it again is exact; larger magnitudes only
-// need to reach the clamp, which they do. NaN gives 0, as RoundToInt32 does.
-void RoundCounts(std::span<const float> values, std::span<std::int32_t> counts) {
+// RoundToInt32 of one count: adding 2^52 to a magnitude below it leaves the nearest whole
+// number (halves to even, the default rounding mode) and subtracting it again is exact; larger
+// magnitudes only need to reach the clamp, which they do. NaN gives 0, as RoundToInt32 does.
+std::int32_t RoundCount(float value) {
     constexpr double kWhole = 4503599627370496.0;  // 2^52
     constexpr double kLowest = -2147483648.0, kHighest = 2147483647.0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double x = values[i];
-        const double whole = std::copysign((std::fabs(x) + kWhole) - kWhole, x);
-        const double clamped = whole < kLowest ? kLowest : (whole > kHighest ? kHighest : whole);
-        counts[i] = static_cast<std::int32_t>(x == x ? clamped : 0.0);
+    const double x = value;
+    const double whole = std::copysign((std::fabs(x) + kWhole) - kWhole, x);
+    const double clamped = whole < kLowest ? kLowest : (whole > kHighest ? kHighest : whole);
+    return static_cast<std::int32_t>(x == x ? clamped : 0.0);
+}
+
+// Turns words that hold the bits of float32 counts into the counts rounded by RoundCount, in
+// place. With SSE2 four at a time: the conversion rounds halves to even (the default rounding
+// mode) and gives 0x80000000 for NaN and for magnitudes beyond the int32 range, which is the
+// clamp below; above, flipping every bit gives the clamp 0x7FFFFFFF, and NaN is cleared to 0.
+void RoundCountsInPlace(std::span<std::int32_t> words) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 highest = _mm_set1_ps(2147483648.0f);
+    for (; i + 4 <= words.size(); i += 4) {
+        const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data() + i)));
+        __m128i rounded = _mm_cvtps_epi32(x);
+        rounded = _mm_xor_si128(rounded, _mm_castps_si128(_mm_cmpge_ps(x, highest)));
+        rounded = _mm_andnot_si128(_mm_castps_si128(_mm_cmpunord_ps(x, x)), rounded);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words.data() + i), rounded);
     }
+#endif
+    for (; i < words.size(); ++i) words[i] = RoundCount(std::bit_cast<float>(words[i]));
 }
 
 // Reads Count float32 counts from Offset, rounded halves to even. The caller has checked that
-// the file holds them.
+// the file holds them. The counts are read straight into their array and rounded there.
 bool ReadCounts(const BinaryInputFile& file, std::uint64_t offset, std::uint64_t count, TDynamicIntegerarray& counts) {
-    std::vector<float> values(static_cast<std::size_t>(count));
-    static_assert(sizeof(float) == kCountSize);
-    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(values.data()), values.size() * sizeof(float));
-    if (!file.ReadAt(offset, bytes)) return false;
+    static_assert(sizeof(float) == kCountSize && sizeof(std::int32_t) == kCountSize);
+    counts.resize(static_cast<std::size_t>(count));
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(counts.data()), counts.size() * kCountSize);
+    if (!file.ReadAt(offset, bytes)) {
+        counts.clear();
+        return false;
+    }
     if constexpr (std::endian::native != std::endian::little) {
         const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
         LittleEndianReader r(data);
-        for (float& value : values) value = r.F32();
+        for (std::int32_t& word : counts) word = std::bit_cast<std::int32_t>(r.F32());
     }
-    counts.resize(static_cast<std::size_t>(count));
-    RoundCounts(values, counts);
+    RoundCountsInPlace(counts);
     return true;
 }
 

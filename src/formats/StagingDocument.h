@@ -28,6 +28,10 @@ struct TemplateCache {
     std::int64_t WriteTime = 0;
     TOptional Defaults;                // the options the template was applied to
     std::optional<TOptional> Options;  // the result; empty: nothing cached
+    // When the file was last found unchanged (the installed clock's day number), and how many
+    // templates the program had written by then (ApplyNormalTemplate).
+    double CheckedAt = 0;
+    std::uint64_t WrittenBefore = 0;
 };
 
 // Scans holds at least the working scan (element 0); a file of several scans (Bruker .RAW

@@ -1,5 +1,6 @@
 #include "formats/TemplateFile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -46,10 +48,15 @@ void WarnOnce(const std::string& FileName, Res Text, const std::string& Problem)
     ShowWarning(ResText(Text) + "\n" + FileName + "\n" + Problem);
 }
 
+// The templates this program has written: a cached template read before the last write is
+// checked against its file again.
+std::atomic<std::uint64_t> templatesWritten{0};
+
 }  // namespace
 
 void ExportCLT(const std::string& FileName, const TOptional& Options, std::int32_t& Status) {
     SaveScanFile(FileName, TemplateText(Options), Status);
+    templatesWritten.fetch_add(1);
 }
 
 void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& Status) {
@@ -75,14 +82,25 @@ void ApplyNormalTemplate(TOptional& Options) {
 
 void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
     const std::string fileName = NormalTemplateFileName();
+    // Found unchanged a moment ago, and not written by this program since: taken as it is. A
+    // clock that went back asks the file system again.
+    const std::uint64_t written = templatesWritten.load();
+    const double now = GetClock().Now();
+    const double sinceCheck = (now - Cache.CheckedAt) * 86400000.0;
+    const bool reused = Cache.Options && Cache.FileName == fileName && Cache.Defaults == Options;
+    if (reused && Cache.WrittenBefore == written && sinceCheck >= 0 && sinceCheck < kTemplateRecheckMs) {
+        Options = *Cache.Options;
+        return;
+    }
     struct stat info {};
     if (::stat(fileName.c_str(), &info) == 0) {
         // An unchanged template applied to the same options gives what it gave last time.
         const std::int64_t writeTime =
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
         const auto size = static_cast<std::uintmax_t>(info.st_size);
-        if (Cache.Options && Cache.FileName == fileName && Cache.Size == size && Cache.WriteTime == writeTime &&
-            Cache.Defaults == Options) {
+        if (reused && Cache.Size == size && Cache.WriteTime == writeTime) {
+            Cache.CheckedAt = now;
+            Cache.WrittenBefore = written;
             Options = *Cache.Options;
             return;
         }
@@ -107,6 +125,8 @@ void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
         Cache.WriteTime = writeTime;
         Cache.Defaults = Options;
         Cache.Options = read;
+        Cache.CheckedAt = now;
+        Cache.WrittenBefore = written;
         Options = std::move(read);
         return;
     }
@@ -118,6 +138,7 @@ void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
     const std::string text = TemplateText(Options);
     const std::int32_t code =
         WriteWholeFile(fileName, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    templatesWritten.fetch_add(1);
     if (code != 0) WarnOnce(fileName, Res::NormalTemplateNotCreated, IOErrorMessage(code));
 }
 

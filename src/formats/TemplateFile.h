@@ -37,7 +37,11 @@ std::string NormalTemplateFileName();
 void ApplyNormalTemplate(TOptional& Options);
 
 // The same, with the options of a template that has not changed since the last call (same
-// file, size and time) taken from Cache instead of reading the file again.
+// file, size and time) taken from Cache instead of reading the file again. Opening many files
+// one after the other asks the file system at most every kTemplateRecheckMs milliseconds of the
+// installed clock (GetClock): a template changed by another program is seen after that at the
+// latest, one that this program writes (ExportCLT, the creation above) at the next call.
+inline constexpr double kTemplateRecheckMs = 100;
 struct TemplateCache;
 void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -15,10 +14,6 @@
 
 namespace qv {
 namespace {
-
-// An extended value copied as its bytes: the same value, without the slow 80-bit load and store
-// of the floating-point unit that a plain assignment compiles to.
-inline void CopyExtended(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof(long double)); }
 
 void CheckRefinedCount(std::int32_t M, std::int32_t F) {
     FitPeakCount(M);
@@ -104,62 +99,149 @@ private:
 };
 
 // The sums of the curvature matrix and the gradient over the points. The terms of a run of
-// consecutive points with the same non-zero derivatives are added cell by cell, each cell going
+// consecutive points with the same refined derivatives are added cell by cell, each cell going
 // through the points in order: exactly the sums of adding point after point, with one load and
-// store of each cell per run instead of one per point.
+// store of each cell per run instead of one per point. A derivative that is zero at a point
+// adds exact zeros to its cells, which leaves every finite sum as it is.
 class CurvatureSums {
-public:
-    CurvatureSums(ProfileFitMatrix& alpha, ProfileFitVector& beta) : alpha_(alpha), beta_(beta) {}
+    static constexpr std::int32_t kRun = 8;
 
-    // The terms of one point: the list places of its non-zero derivatives (ascending), their
-    // values, the weight and the difference of observed and model counts.
-    void Add(std::span<const std::int32_t> places, const long double* values, long double weight,
-             long double difference) {
-        const auto n = static_cast<std::int32_t>(places.size());
-        if (run_ > 0 && (n != n_ || !std::equal(places.begin(), places.end(), places_.begin()))) Flush();
-        if (run_ == 0) {
-            n_ = n;
-            std::copy(places.begin(), places.end(), places_.begin());
-        }
-        for (std::int32_t a = 0; a < n; ++a) {
-            weighted_[Cell(a, run_)] = weight * values[a];
-            CopyExtended(values_[Cell(a, run_)], values[a]);
-        }
+public:
+    CurvatureSums(ProfileFitMatrix& alpha, ProfileFitVector& beta, bool unitWeights)
+        : alpha_(alpha), beta_(beta), unitWeights_(unitWeights) {}
+
+    // The refined derivatives of the points that follow: their list places and vector places,
+    // by ascending list place.
+    void SetPattern(std::span<const std::int32_t> listPlaces, std::span<const std::int32_t> vectorPlaces) {
+        if (run_ > 0) Flush();
+        n_ = static_cast<std::int32_t>(listPlaces.size());
+        std::copy(listPlaces.begin(), listPlaces.end(), places_.begin());
+        std::copy(vectorPlaces.begin(), vectorPlaces.end(), vectorPlaces_.begin());
+    }
+
+    // The terms of one point: its derivatives (in vector order), the weight and the difference
+    // of observed and model counts.
+    void Add(const double* derivatives, long double weight, long double difference) {
+        for (std::int32_t a = 0; a < n_; ++a)
+            values_[Cell(a, run_)] = derivatives[vectorPlaces_[static_cast<std::size_t>(a)]];
+        // With unit weights the weighted values are the values themselves (1 * g is g).
+        if (!unitWeights_)
+            for (std::int32_t a = 0; a < n_; ++a)
+                weighted_[Cell(a, run_)] = weight * static_cast<long double>(values_[Cell(a, run_)]);
         differences_[static_cast<std::size_t>(run_)] = difference;
         if (++run_ == kRun) Flush();
     }
 
     void Flush() {
-        for (std::int32_t a = 0; a < n_; ++a) {
-            const std::int32_t l = places_[static_cast<std::size_t>(a)];
-            long double* row = alpha_[l];
-            for (std::int32_t b = 0; b <= a; ++b) {
-                long double& cell = row[places_[static_cast<std::size_t>(b)]];
-                long double sum = cell;
-                for (std::int32_t p = 0; p < run_; ++p) sum += weighted_[Cell(a, p)] * values_[Cell(b, p)];
-                cell = sum;
-            }
-            long double& gradient = beta_[static_cast<std::size_t>(l)];
-            long double sum = gradient;
-            for (std::int32_t p = 0; p < run_; ++p) sum += weighted_[Cell(a, p)] * differences_[static_cast<std::size_t>(p)];
-            gradient = sum;
-        }
+        if (unitWeights_) FlushWith(values_);
+        else FlushWith(weighted_);
         run_ = 0;
     }
 
 private:
-    static constexpr std::int32_t kRun = 8;
+    // The terms w * g of the run's points, added in extended precision.
+    template <typename Weighted>
+    void FlushWith(const std::array<Weighted, kMaxFitParameters * kRun>& weighted) {
+        for (std::int32_t a = 0; a < n_; ++a) {
+            const std::int32_t l = places_[static_cast<std::size_t>(a)];
+            long double* row = alpha_[l];
+            const Weighted* w = &weighted[Cell(a, 0)];
+            // Four cells at a time: four independent sums the floating-point unit can overlap,
+            // each still adding its points in order.
+            std::int32_t b = 0;
+            for (; b + 3 <= a; b += 4) {
+                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
+                long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
+                long double& c2 = row[places_[static_cast<std::size_t>(b + 2)]];
+                long double& c3 = row[places_[static_cast<std::size_t>(b + 3)]];
+                const double* v0 = &values_[Cell(b, 0)];
+                const double* v1 = &values_[Cell(b + 1, 0)];
+                const double* v2 = &values_[Cell(b + 2, 0)];
+                const double* v3 = &values_[Cell(b + 3, 0)];
+                long double s0 = c0;
+                long double s1 = c1;
+                long double s2 = c2;
+                long double s3 = c3;
+                for (std::int32_t p = 0; p < run_; ++p) {
+                    const long double wp = w[p];
+                    s0 += wp * v0[p];
+                    s1 += wp * v1[p];
+                    s2 += wp * v2[p];
+                    s3 += wp * v3[p];
+                }
+                c0 = s0;
+                c1 = s1;
+                c2 = s2;
+                c3 = s3;
+            }
+            // The last one to three cells of the row together with the gradient.
+            long double& gradient = beta_[static_cast<std::size_t>(l)];
+            long double g = gradient;
+            if (b == a) {
+                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
+                const double* v0 = &values_[Cell(b, 0)];
+                long double s0 = c0;
+                for (std::int32_t p = 0; p < run_; ++p) {
+                    const long double wp = w[p];
+                    s0 += wp * v0[p];
+                    g += wp * differences_[static_cast<std::size_t>(p)];
+                }
+                c0 = s0;
+            } else if (b + 1 == a) {
+                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
+                long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
+                const double* v0 = &values_[Cell(b, 0)];
+                const double* v1 = &values_[Cell(b + 1, 0)];
+                long double s0 = c0;
+                long double s1 = c1;
+                for (std::int32_t p = 0; p < run_; ++p) {
+                    const long double wp = w[p];
+                    s0 += wp * v0[p];
+                    s1 += wp * v1[p];
+                    g += wp * differences_[static_cast<std::size_t>(p)];
+                }
+                c0 = s0;
+                c1 = s1;
+            } else if (b + 2 == a) {
+                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
+                long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
+                long double& c2 = row[places_[static_cast<std::size_t>(b + 2)]];
+                const double* v0 = &values_[Cell(b, 0)];
+                const double* v1 = &values_[Cell(b + 1, 0)];
+                const double* v2 = &values_[Cell(b + 2, 0)];
+                long double s0 = c0;
+                long double s1 = c1;
+                long double s2 = c2;
+                for (std::int32_t p = 0; p < run_; ++p) {
+                    const long double wp = w[p];
+                    s0 += wp * v0[p];
+                    s1 += wp * v1[p];
+                    s2 += wp * v2[p];
+                    g += wp * differences_[static_cast<std::size_t>(p)];
+                }
+                c0 = s0;
+                c1 = s1;
+                c2 = s2;
+            } else {
+                for (std::int32_t p = 0; p < run_; ++p) g += w[p] * differences_[static_cast<std::size_t>(p)];
+            }
+            gradient = g;
+        }
+    }
+
     static std::size_t Cell(std::int32_t a, std::int32_t p) {
         return static_cast<std::size_t>(a) * kRun + static_cast<std::size_t>(p);
     }
 
     ProfileFitMatrix& alpha_;
     ProfileFitVector& beta_;
+    bool unitWeights_;
     std::int32_t run_ = 0;
     std::int32_t n_ = 0;
     std::array<std::int32_t, kMaxFitParameters> places_{};
+    std::array<std::int32_t, kMaxFitParameters> vectorPlaces_{};
     std::array<long double, kMaxFitParameters * kRun> weighted_{};
-    std::array<long double, kMaxFitParameters * kRun> values_{};
+    std::array<double, kMaxFitParameters * kRun> values_{};
     std::array<long double, kRun> differences_{};
 };
 
@@ -287,25 +369,45 @@ void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::i
     for (std::int32_t l = 0; l < F; ++l) listPlace[static_cast<std::size_t>(places[static_cast<std::size_t>(l)])] = l;
     ActivePeaks active(*constants, Positions.first(static_cast<std::size_t>(count)));
 
-    ProfileFitVector derivatives{};
-    // The refined derivatives that are not zero at a point: their list places and values, in
-    // list order.
-    std::array<std::int32_t, kMaxFitParameters> nonZeroPlace{};
-    std::array<long double, kMaxFitParameters> nonZero{};
-    const auto take = [&](std::int32_t& n, std::int32_t place) {
-        const std::int32_t l = listPlace[static_cast<std::size_t>(place)];
-        const long double g = derivatives[static_cast<std::size_t>(place)];
-        if (l < 0 || g == 0) return;  // fixed, or adds nothing to the sums
-        std::int32_t at = n++;
-        for (; at > 0 && nonZeroPlace[static_cast<std::size_t>(at - 1)] > l; --at) {
-            nonZeroPlace[static_cast<std::size_t>(at)] = nonZeroPlace[static_cast<std::size_t>(at - 1)];
-            CopyExtended(nonZero[static_cast<std::size_t>(at)], nonZero[static_cast<std::size_t>(at - 1)]);
-        }
-        nonZeroPlace[static_cast<std::size_t>(at)] = l;
-        CopyExtended(nonZero[static_cast<std::size_t>(at)], derivatives[static_cast<std::size_t>(place)]);
-    };
-    const auto sums = std::make_unique<CurvatureSums>(Alpha, Beta);
     const bool reciprocalWeights = Options.WEIGTSCEME == 1;
+    const auto sums = std::make_unique<CurvatureSums>(Alpha, Beta, !reciprocalWeights);
+    std::array<double, kMaxFitParameters> derivatives{};
+    const double b1 = static_cast<double>(Parameters[kFitB1]);
+    const double b2 = static_cast<double>(Parameters[kFitB2]);
+    const double b3 = static_cast<double>(Parameters[kFitB3]);
+    // The refined derivatives of the background terms, the ratio, the shape and the peaks that
+    // reach a point, by ascending list place: the same for all points between two changes of
+    // those peaks.
+    std::array<std::int32_t, kMaxFitParameters> patternList{};
+    std::array<std::int32_t, kMaxFitParameters> patternVector{};
+    std::array<std::int32_t, kMaxFitPeaks> patternPeaks{};
+    std::size_t patternPeakCount = 0;
+    bool patternSet = false;
+    const auto setPattern = [&](std::span<const std::int32_t> peaks) {
+        std::int32_t n = 0;
+        const auto take = [&](std::int32_t place) {
+            const std::int32_t l = listPlace[static_cast<std::size_t>(place)];
+            if (l < 0) return;  // fixed
+            std::int32_t at = n++;
+            for (; at > 0 && patternList[static_cast<std::size_t>(at - 1)] > l; --at) {
+                patternList[static_cast<std::size_t>(at)] = patternList[static_cast<std::size_t>(at - 1)];
+                patternVector[static_cast<std::size_t>(at)] = patternVector[static_cast<std::size_t>(at - 1)];
+            }
+            patternList[static_cast<std::size_t>(at)] = l;
+            patternVector[static_cast<std::size_t>(at)] = place;
+        };
+        for (std::int32_t place = 0; place < kFitEta + 1; ++place) take(place);
+        for (const std::int32_t k : peaks) {
+            take(FitAreaIndex(k));
+            take(FitPositionIndex(k));
+            take(FitWidthIndex(k));
+        }
+        std::copy(peaks.begin(), peaks.end(), patternPeaks.begin());
+        patternPeakCount = peaks.size();
+        patternSet = true;
+        sums->SetPattern(std::span<const std::int32_t>(patternList.data(), static_cast<std::size_t>(n)),
+                         std::span<const std::int32_t>(patternVector.data(), static_cast<std::size_t>(n)));
+    };
     for (std::int64_t i = 0; i < count; ++i) {
         const auto j = static_cast<std::size_t>(addon + i);
         const std::int32_t background = net ? Scan.IBACKGR[j] : 0;
@@ -313,19 +415,16 @@ void ComputeCurvature(const ProfileFitVector& Parameters, std::int32_t M, std::i
         const long double s = reciprocalWeights && y != 0 ? 1.0L / std::fabs(y) : 1.0L;
         const float x = Positions[static_cast<std::size_t>(i)];
         const std::span<const std::int32_t> peaks = active.At(x);
-        long double model = 0;
-        ProfileModelOfPeaks(x, Parameters, *constants, peaks, model, derivatives);
+        if (!patternSet || peaks.size() != patternPeakCount ||
+            !std::equal(peaks.begin(), peaks.end(), patternPeaks.begin()))
+            setPattern(peaks);
+        double value = 0;
+        ProfileModelOfPeaksD(x, b1, b2, b3, *constants, peaks, value, derivatives.data());
+        const long double model = value;
         Scan.ICALC[j] = RoundToInt32(static_cast<double>(model + background));
 
         const long double d = y - model;
-        std::int32_t n = 0;
-        for (std::int32_t place = 0; place < kFitEta + 1; ++place) take(n, place);
-        for (const std::int32_t k : peaks) {
-            take(n, FitAreaIndex(k));
-            take(n, FitPositionIndex(k));
-            take(n, FitWidthIndex(k));
-        }
-        sums->Add(std::span<const std::int32_t>(nonZeroPlace.data(), static_cast<std::size_t>(n)), nonZero.data(), s, d);
+        sums->Add(derivatives.data(), s, d);
         chiSquare += s * d * d;
     }
     sums->Flush();

@@ -55,26 +55,29 @@ void RemovePeak(TPeakTable& Peaks, std::int32_t i) {
     --Peaks.NOOFPEAKS;
 }
 
-// The terms of one line of a peak at distance d (u2 = (d/w)^2).
+// The terms of one line of a peak at distance d (u2 = (d/w)^2), in double: the model is a sum
+// of a few smooth terms whose 16 digits lie far beyond what the fit resolves; the sums over
+// the points and the solve are extended.
 struct LineTerms {
-    long double value;   // V
-    long double dValue;  // dV/dd
-    long double dWidth;  // dV/dw
-    long double dEta;    // dV/deta
+    double value;   // V
+    double dValue;  // dV/dd
+    double dWidth;  // dV/dw
+    double dEta;    // dV/deta
 };
 
-LineTerms Line(long double d, long double u2, const ProfilePeakConstants& peak, long double eta) {
-    const long double q = 1.0L / (1.0L + 4.0L * u2);
-    const long double lorentzUnit = peak.LorentzUnit * q;
-    // The exponential in double: a cut line has u2 < 90, so the factor lies between 1e-48 and 1
-    // and keeps 16 digits, far more than the fit resolves; the extended one took a sixth of a fit.
-    const long double gaussUnit = peak.GaussUnit * std::exp(static_cast<double>(-kGaussExponent * u2));
-    const long double lorentz = eta * lorentzUnit;
-    const long double gauss = (1.0L - eta) * gaussUnit;
+constexpr double kGaussExponentD = static_cast<double>(kGaussExponent);
+constexpr double kCutOffD = static_cast<double>(kCutOff);
+
+inline LineTerms Line(double d, double u2, const ProfilePeakTerms& peak, double eta) {
+    const double q = 1.0 / (1.0 + 4.0 * u2);
+    const double lorentzUnit = peak.LorentzUnit * q;
+    const double gaussUnit = peak.GaussUnit * std::exp(-kGaussExponentD * u2);
+    const double lorentz = eta * lorentzUnit;
+    const double gauss = (1.0 - eta) * gaussUnit;
     LineTerms t;
     t.value = lorentz + gauss;
-    t.dValue = -d * peak.InvWidthSq * (8.0L * lorentz * q + 2.0L * kGaussExponent * gauss);
-    t.dWidth = peak.InvWidth * (lorentz * (4.0L * u2 - 1.0L) * q + gauss * (2.0L * kGaussExponent * u2 - 1.0L));
+    t.dValue = -d * peak.InvWidthSq * (8.0 * lorentz * q + 2.0 * kGaussExponentD * gauss);
+    t.dWidth = peak.InvWidth * (lorentz * (4.0 * u2 - 1.0) * q + gauss * (2.0 * kGaussExponentD * u2 - 1.0));
     // d/deta of eta*Lu + (1-eta)*Gu; written without dividing by eta or 1 - eta, which reach 1.
     t.dEta = lorentzUnit - gaussUnit;
     return t;
@@ -150,51 +153,79 @@ ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t
         peak.InvWidthSq = peak.InvWidth * peak.InvWidth;
         peak.LorentzUnit = 2.0L / kPi * peak.InvWidth;
         peak.GaussUnit = kGaussAmplitude * peak.InvWidth;
+        ProfilePeakTerms& terms = constants.Terms[static_cast<std::size_t>(k)];
+        terms.Area = static_cast<double>(peak.Area);
+        terms.Position = static_cast<double>(peak.Position);
+        terms.Position2 = static_cast<double>(peak.Position2);
+        terms.WidthFactor2 = static_cast<double>(peak.WidthFactor2);
+        terms.InvWidth = static_cast<double>(peak.InvWidth);
+        terms.InvWidthSq = static_cast<double>(peak.InvWidthSq);
+        terms.LorentzUnit = static_cast<double>(peak.LorentzUnit);
+        terms.GaussUnit = static_cast<double>(peak.GaussUnit);
     }
+    constants.RatioD = static_cast<double>(constants.Ratio);
+    constants.EtaD = static_cast<double>(constants.Eta);
     return constants;
 }
 
-void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
-                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives) {
-    const long double x = X;
+void ProfileModelOfPeaksD(float X, double B1, double B2, double B3, const ProfileModelConstants& Constants,
+                          std::span<const std::int32_t> Peaks, double& Y, double* Derivatives) {
+    const double x = X;
 
     // Background. At x = 0 the 1/x term has no value; it is left out there.
-    const long double inverseX = X == 0.0f ? 0.0L : 1.0L / x;
-    Y = Parameters[kFitB1] * inverseX + Parameters[kFitB2] + Parameters[kFitB3] * x;
+    const double inverseX = X == 0.0f ? 0.0 : 1.0 / x;
+    double y = B1 * inverseX + B2 + B3 * x;
     Derivatives[kFitB1] = inverseX;
-    Derivatives[kFitB2] = 1.0L;
+    Derivatives[kFitB2] = 1.0;
     Derivatives[kFitB3] = x;
 
-    const long double ratio = Constants.Ratio;
-    const long double eta = Constants.Eta;
-    long double dRatio = 0;
-    long double dEta = 0;
+    const double ratio = Constants.RatioD;
+    const double eta = Constants.EtaD;
+    double dRatio = 0;
+    double dEta = 0;
     for (const std::int32_t k : Peaks) {
-        const ProfilePeakConstants& peak = Constants.Peaks[static_cast<std::size_t>(k)];
-        const long double d1 = x - peak.Position;
-        const long double d2 = x - peak.Position2;
-        const long double u1 = d1 * d1 * peak.InvWidthSq;
-        const long double u2 = d2 * d2 * peak.InvWidthSq;
-        const bool line1 = u1 < kCutOff;
-        const bool line2 = u2 < kCutOff;
+        const ProfilePeakTerms& peak = Constants.Terms[static_cast<std::size_t>(k)];
+        double* g = Derivatives + FitAreaIndex(k);  // area, position, width
+        const double d1 = x - peak.Position;
+        const double d2 = x - peak.Position2;
+        const double u1 = d1 * d1 * peak.InvWidthSq;
+        const double u2 = d2 * d2 * peak.InvWidthSq;
+        const bool line1 = u1 < kCutOffD;
+        const bool line2 = u2 < kCutOffD;
         if (!line1 && !line2) {
-            Derivatives[FitAreaIndex(k)] = 0;
-            Derivatives[FitPositionIndex(k)] = 0;
-            Derivatives[FitWidthIndex(k)] = 0;
+            g[0] = 0;
+            g[1] = 0;
+            g[2] = 0;
             continue;
         }
         const LineTerms a = line1 ? Line(d1, u1, peak, eta) : LineTerms{0, 0, 0, 0};
         const LineTerms b = line2 ? Line(d2, u2, peak, eta) : LineTerms{0, 0, 0, 0};
-        const long double area = peak.Area;
-        Y += area * (a.value + ratio * b.value);
-        Derivatives[FitAreaIndex(k)] = a.value + ratio * b.value;
-        Derivatives[FitPositionIndex(k)] = -area * (a.dValue + ratio * b.dValue * peak.WidthFactor2);
-        Derivatives[FitWidthIndex(k)] = area * (a.dWidth + ratio * b.dWidth);
+        const double area = peak.Area;
+        const double value = a.value + ratio * b.value;
+        y += area * value;
+        g[0] = value;
+        g[1] = -area * (a.dValue + ratio * b.dValue * peak.WidthFactor2);
+        g[2] = area * (a.dWidth + ratio * b.dWidth);
         dRatio += area * b.value;
         dEta += area * (a.dEta + ratio * b.dEta);
     }
     Derivatives[kFitRatio] = dRatio;
     Derivatives[kFitEta] = dEta;
+    Y = y;
+}
+
+void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
+                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives) {
+    std::array<double, kMaxFitParameters> derivatives{};
+    double y = 0;
+    ProfileModelOfPeaksD(X, static_cast<double>(Parameters[kFitB1]), static_cast<double>(Parameters[kFitB2]),
+                         static_cast<double>(Parameters[kFitB3]), Constants, Peaks, y, derivatives.data());
+    Y = y;
+    for (std::int32_t place = 0; place < kFitEta + 1; ++place)
+        Derivatives[static_cast<std::size_t>(place)] = derivatives[static_cast<std::size_t>(place)];
+    for (const std::int32_t k : Peaks)
+        for (std::int32_t place = FitAreaIndex(k); place <= FitWidthIndex(k); ++place)
+            Derivatives[static_cast<std::size_t>(place)] = derivatives[static_cast<std::size_t>(place)];
 }
 
 void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,

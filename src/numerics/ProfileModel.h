@@ -98,15 +98,31 @@ struct ProfilePeakConstants {
     long double GaussUnit = 0;     // 0.6190987.../w: the Gauss part at eta = 0 and d = 0
 };
 
+// The same values rounded to double, in which the model is evaluated at each point.
+struct ProfilePeakTerms {
+    double Area = 0;
+    double Position = 0;
+    double Position2 = 0;
+    double WidthFactor2 = 0;
+    double InvWidth = 0;
+    double InvWidthSq = 0;
+    double LorentzUnit = 0;
+    double GaussUnit = 0;
+};
+
 struct ProfileModelConstants {
     std::int32_t M = 5;
     std::int32_t PeakCount = 0;
     long double Ratio = 0;
     long double Eta = 0;
     std::array<ProfilePeakConstants, kMaxFitPeaks> Peaks{};
+    // The ratio, shape and peaks in double.
+    double RatioD = 0;
+    double EtaD = 0;
+    std::array<ProfilePeakTerms, kMaxFitPeaks> Terms{};
 };
 
-// The per-fit constants of ProfileModel for the parameters (8 kB: callers that keep it on the
+// The per-fit constants of ProfileModel for the parameters (13 kB: callers that keep it on the
 // heap construct it from the result). Raises Exception for an M that is not 3n + 5 within
 // 5..200; the Kalpha2 routines may raise their arithmetic errors.
 ProfileModelConstants PrepareProfileModel(const TOptional& Options, std::int32_t M, const ProfileFitVector& Parameters);
@@ -123,6 +139,12 @@ void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileMode
 // written.
 void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
                          std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives);
+
+// ProfileModelOfPeaks in the form the sums of the fit take: the value and the derivatives in
+// double (Derivatives holds at least M values; the same entries are written), with the
+// background terms B1, B2, B3 of the parameters. ProfileModelOfPeaks gives these values widened.
+void ProfileModelOfPeaksD(float X, double B1, double B2, double B3, const ProfileModelConstants& Constants,
+                          std::span<const std::int32_t> Peaks, double& Y, double* Derivatives);
 
 // The positions from Low to High outside of which neither line of the peak contributes to the
 // model (a little wider than the cut-off, never narrower). A peak whose width gives no finite

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/Clock.h"
 #include "core/DocumentOptions.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -16,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
 namespace {
@@ -198,4 +200,57 @@ TEST_F(TemplateFile, NormalTemplateFolderIsMadeWhenMissing) {
 }
 
 }  // namespace
+TEST_F(TemplateFile, CachedNormalTemplateFollowsChangesOfItsFile) {
+    // Opening file after file asks the file system about the template at most once per
+    // interval of the installed clock; the three texts differ in size, so that a rewrite within
+    // one tick of the file system's clock still shows.
+    TOptional second = Defaults();
+    second.BFONTNAME = "A much longer font name";
+    TOptional third = Defaults();
+    third.BFONTNAME = "Mono";
+    std::int32_t status = -1;
+    ExportCLT(config_.Path("changed.CLT"), Changed(), status);
+    ExportCLT(config_.Path("second.CLT"), second, status);
+    const std::string changedText = ReadFileBytes(config_.Path("changed.CLT"));
+    const std::string secondText = ReadFileBytes(config_.Path("second.CLT"));
+    ASSERT_NE(changedText.size(), secondText.size());
+
+    FixedClock clock(45000.0);
+    ScopedClock scopedClock(clock);
+    const double interval = kTemplateRecheckMs / 86400000.0;  // in days
+    const std::string normal = NormalTemplateFileName();
+    WriteFileBytes(normal, changedText);
+    TemplateCache cache;
+    const auto apply = [&cache] {
+        TOptional options = Defaults();
+        ApplyNormalTemplate(options, cache);
+        return options;
+    };
+    EXPECT_EQ(apply(), Changed());
+
+    // Another program rewrites the template: seen once the interval has passed.
+    WriteFileBytes(normal, secondText);
+    clock.Set(45000.0 + 0.5 * interval);
+    EXPECT_EQ(apply(), Changed());
+    clock.Set(45000.0 + interval);
+    EXPECT_EQ(apply(), second);
+
+    // A clock that went back asks the file system again.
+    WriteFileBytes(normal, changedText);
+    clock.Set(44999.0);
+    EXPECT_EQ(apply(), Changed());
+
+    // What this program writes is seen at the next open.
+    ExportCLT(normal, third, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(apply(), third);
+
+    // Removed by another program: after the interval the template is written anew.
+    std::filesystem::remove(normal);
+    clock.Set(44999.0 + interval);
+    EXPECT_EQ(apply(), Defaults());
+    EXPECT_TRUE(std::filesystem::is_regular_file(normal));
+    EXPECT_TRUE(notifier_.Empty());
+}
+
 }  // namespace qv

@@ -1031,6 +1031,68 @@ TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums)
     }
 }
 
+TEST_F(ProfileFitTest, CurvatureWithReciprocalWeightsEqualsTheWeightedSums) {
+    // Weights 1/|y| (1 where y is 0): each term is (s * g[l]) * g[n], point after point, as in
+    // the unweighted sums. Three peaks, two of them overlapping, every parameter refined.
+    options.WEIGTSCEME = 1;
+    TMeasurementParameter scan = MakeScan(20, 0.01f, 1501, [](double x) {
+        return (x < 20.3 ? 0.0 : 30.0) + 900 * std::exp(-std::pow((x - 24.0) / 0.1, 2)) +
+               400 * std::exp(-std::pow((x - 31.0) / 0.15, 2));
+    });
+    for (const auto& [position, fwhm, area] :
+         std::vector<std::tuple<float, float, float>>{{24.0f, 0.12f, 800}, {24.1f, 0.1f, 200}, {31.0f, 0.2f, 400}})
+        AddPeak(position, fwhm, area);
+    CountPeaksInRange(*peaks, scan.STARTPOSITION, scan.ENDPOSITION);
+    peaks->REFINEB1 = peaks->REFINEB2 = peaks->REFINEB3 = true;
+    peaks->REFINEAREA = peaks->REFINEPOSITION = peaks->REFINEWIDTH = true;
+    options.REFSHAPE = options.REFA2A1RATIO = true;
+    std::int32_t m = 0;
+    std::int32_t f = 0;
+    ProfileFitVector parameters{};
+    FitRefinementList list{};
+    BuildParameterVector(m, f, *peaks, options, parameters, list);
+    const std::vector<float> positions = PositionsOf(scan);
+    ASSERT_EQ(scan.IOBS.front(), 0);  // a point of weight 1
+
+    auto expected = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector expectedBeta{};
+    long double expectedChiSquare = 0;
+    auto constants = std::make_unique<ProfileModelConstants>();
+    *constants = PrepareProfileModel(options, m, parameters);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        long double model = 0;
+        ProfileFitVector d{};
+        ProfileModel(positions[i], parameters, *constants, model, d);
+        const long double y = scan.IOBS[i];
+        const long double weight = y != 0 ? 1.0L / std::fabs(y) : 1.0L;
+        const long double diff = y - model;
+        for (std::int32_t a = 0; a < f; ++a) {
+            const long double ga = d[static_cast<std::size_t>(list[static_cast<std::size_t>(a)] - 1)];
+            if (ga == 0) continue;
+            const long double wa = weight * ga;
+            for (std::int32_t b = 0; b <= a; ++b) {
+                const long double gb = d[static_cast<std::size_t>(list[static_cast<std::size_t>(b)] - 1)];
+                if (gb != 0) (*expected)[a][b] += wa * gb;
+            }
+            expectedBeta[static_cast<std::size_t>(a)] += wa * diff;
+        }
+        expectedChiSquare += weight * diff * diff;
+    }
+
+    auto alpha = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector beta{};
+    long double chiSquare = 0;
+    ComputeCurvature(parameters, m, f, list, options, scan, positions, *alpha, beta, chiSquare);
+    EXPECT_EQ(chiSquare, expectedChiSquare);
+    for (std::int32_t a = 0; a < f; ++a) {
+        EXPECT_EQ(beta[static_cast<std::size_t>(a)], expectedBeta[static_cast<std::size_t>(a)]) << a;
+        for (std::int32_t b = 0; b <= a; ++b) {
+            EXPECT_EQ((*alpha)[a][b], (*expected)[a][b]) << a << "," << b;
+            EXPECT_EQ((*alpha)[b][a], (*expected)[a][b]) << b << "," << a;
+        }
+    }
+}
+
 TEST_F(ProfileFitCycleTest, DampedStepSolvesAsTheFullInversionDoes) {
     // The steps before the last solve the damped system without forming its inverse; the step
     // must be exactly the one the full Gauss-Jordan inversion gives.
