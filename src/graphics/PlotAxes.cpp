@@ -9,6 +9,7 @@
 #include "core/EnumTables.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "graphics/AxisLabelSpacing.h"
 
 namespace qv {
 namespace {
@@ -179,19 +180,28 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
 
     if (!(q > p) || (q - p) * 100 > kMaxAxisSteps || std::fabs(static_cast<double>(q)) > 1e7) return;
     const float tickStep = AngleTickStep(static_cast<float>(q - p));
-    const std::int32_t labelStep = AxisLabelStep(o.ANGLESCALE, static_cast<float>(q - p));
     // A step below one hundredth divides every k; above it the step is a whole number.
     const std::int64_t tickEvery = tickStep >= 1 ? static_cast<std::int64_t>(tickStep) : 1;
+    const auto xOf = [&](long double v) {
+        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, c.Start, c.End);
+        return RoundToInt32(static_cast<double>(fraction * extent + left));
+    };
+    const auto labelOf = [&](long double v) { return o.ANGLESCALE == 4 ? FormatFixed(v / 200, 3) : AngleLabel(v); };
+    const std::int64_t first = static_cast<std::int64_t>(p) * 100 - 100, last = static_cast<std::int64_t>(q) * 100 + 100;
+    // On a narrow area the label step grows until neighbouring labels keep a digit's width apart,
+    // so the labels stay evenly stepped instead of losing every other one at random.
+    const std::int64_t labelStep =
+        SpacedLabelStep(AxisLabelStep(o.ANGLESCALE, static_cast<float>(q - p)), tickEvery, first, last, p, q,
+                        metrics.TextWidth("0", font),
+                        [&](long double v) { return std::pair{xOf(v), metrics.TextWidth(labelOf(v), font)}; });
     std::int64_t limit = INT64_MIN;
-    for (std::int64_t k = static_cast<std::int64_t>(p) * 100 - 100; k <= static_cast<std::int64_t>(q) * 100 + 100;
-         ++k) {
+    for (std::int64_t k = first; k <= last; ++k) {
         const long double v = k / 100.0L;
         if (v < p || v > q || k % tickEvery != 0) continue;
-        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, c.Start, c.End);
-        const std::int32_t x = RoundToInt32(static_cast<double>(fraction * extent + left));
+        const std::int32_t x = xOf(v);
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + minorLen), tick, "xminor");
         if (labelStep <= 0 || k % labelStep != 0) continue;
-        const std::string label = o.ANGLESCALE == 4 ? FormatFixed(v / 200, 3) : AngleLabel(v);
+        const std::string label = labelOf(v);
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + majorLen), tick, "xmajor");
         gridLine(x);
         const std::int32_t half = metrics.TextWidth(label, font) / 2;

@@ -114,6 +114,34 @@ TEST_F(AxesTest, SineSquareLabelsHaveThreeDecimalsAtUnevenPixels) {
     EXPECT_NE(gaps[1] - gaps[0], gaps[2] - gaps[1]);
 }
 
+// On a narrow area the label step grows (1-2-5) until neighbouring labels keep a digit's width
+// between them: no label overlaps, none is dropped out of step, and every long tick is labelled.
+TEST_F(AxesTest, AngleLabelsKeepAGapAndAnEvenStepOnNarrowAreas) {
+    struct Case {
+        std::uint8_t unit;
+        int W;
+        float start, end;
+    };
+    for (const Case& c : {Case{3, 200, 20, 80}, Case{3, 320, 20, 80}, Case{2, 120, 20, 80}, Case{2, 260, 10, 140},
+                          Case{1, 90, 20, 80}, Case{4, 260, 20, 140}, Case{2, 200, 30.5f, 31.7f}, Case{2, kAxesW, 20, 80}}) {
+        SCOPED_TRACE("unit " + std::to_string(c.unit) + " width " + std::to_string(c.W) + " window " +
+                     std::to_string(c.start) + ".." + std::to_string(c.end));
+        const Scene s = XAxis(c.unit, c.W, c.start, c.end);
+        const auto labels = s.WithRole("xlabel");
+        ASSERT_GE(labels.size(), 2u);
+        const double step = std::stod(labels[1]->Text) - std::stod(labels[0]->Text);
+        for (std::size_t k = 1; k < labels.size(); ++k) {
+            const int gap = (labels[k]->Points[0].X - 3 * static_cast<int>(labels[k]->Text.size())) -
+                            (labels[k - 1]->Points[0].X + 3 * static_cast<int>(labels[k - 1]->Text.size()));
+            EXPECT_GE(gap, 6) << labels[k - 1]->Text << " " << labels[k]->Text;
+            EXPECT_NEAR(std::stod(labels[k]->Text) - std::stod(labels[k - 1]->Text), step, 1e-9) << labels[k]->Text;
+        }
+        EXPECT_EQ(s.WithRole("xmajor").size(), labels.size());
+    }
+    // A wide area keeps the table's step.
+    EXPECT_EQ(Texts(XAxis(3), "xlabel").size(), 13u);  // 40, 50, ... 160
+}
+
 TEST_F(AxesTest, DSpacingRunsRightToLeftAndDropsOverlappingLabels) {
     EXPECT_NEAR(TwoThetaToD(20, o.RADIATION), 4.436, 0.001);
     EXPECT_NEAR(TwoThetaToD(80, o.RADIATION), 1.198, 0.001);
