@@ -137,6 +137,15 @@ TEST_F(AxesTest, AngleLabelsKeepAGapAndAnEvenStepOnNarrowAreas) {
             EXPECT_NEAR(std::stod(labels[k]->Text) - std::stod(labels[k - 1]->Text), step, 1e-9) << labels[k]->Text;
         }
         EXPECT_EQ(s.WithRole("xmajor").size(), labels.size());
+        // The secondary graph's grid of the same window and width stands at the labels.
+        TMeasurementParameter scan;
+        scan.STARTPOSITION = c.start, scan.ENDPOSITION = c.end;
+        Scene grid;
+        DrawSecondXGrid(grid, metrics, o, scan, c.W, 300, false);
+        std::vector<int> inside;
+        for (const int x : Xs(s, "xlabel"))
+            if (c.W / 9.1 < x && x < c.W / 1.049) inside.push_back(x);
+        EXPECT_EQ(Xs(grid, "secondgrid"), inside);
     }
     // A wide area keeps the table's step.
     EXPECT_EQ(Texts(XAxis(3), "xlabel").size(), 13u);  // 40, 50, ... 160
@@ -186,7 +195,7 @@ TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
     for (const Case& c : {Case{2, 6}, Case{1, 3}, Case{5, 6}, Case{0, 0}}) {
         o.ANGLESCALE = c.unit;
         Scene s;
-        DrawSecondXGrid(s, o, scan, kAxesW, 300);
+        DrawSecondXGrid(s, metrics, o, scan, kAxesW, 300, false);
         const auto lines = s.WithRole("secondgrid");
         EXPECT_EQ(lines.size(), c.lines) << int(c.unit);
         if (lines.empty()) continue;
