@@ -235,8 +235,10 @@ void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
     const std::int32_t textHeight = metrics.TextHeight(font);
     const bool cps = o.INTENUNITS && s.SCANSTEPTIME > 0;
     const double divisor = cps ? s.SCANSTEPTIME : 1.0;
-    scene.AddText(cps ? "Counts/s" : "Counts", 5, RoundToInt32(H / 9.6 - textHeight * 1.1), TextAnchor::TopLeft, font,
-                  "ycaption");
+    // On a low area (the additional graphics) the caption keeps to the top edge instead of
+    // losing its upper part.
+    scene.AddText(cps ? "Counts/s" : "Counts", 5, std::max(0, RoundToInt32(H / 9.6 - textHeight * 1.1)),
+                  TextAnchor::TopLeft, font, "ycaption");
 
     const std::uint8_t scale = o.INTENSCALE;
     double max = 0, min = 0;

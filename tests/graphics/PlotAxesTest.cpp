@@ -255,6 +255,19 @@ TEST_F(YAxisTest, FlatScanDrawsOnlyTheCaption) {
     EXPECT_EQ(s.Items[0].Role, "ycaption");
 }
 
+// Above the frame the caption stands 1.1 text heights high; on a low area (the additional
+// graphics) it keeps to the top edge rather than losing its upper part.
+TEST_F(YAxisTest, CaptionStaysInsideALowArea) {
+    TMeasurementParameter scan;
+    scan.IMIN = 0, scan.IMAX = 100;
+    for (const auto& [H, y] : {std::pair{kAxesH, 91}, std::pair{80, 0}, std::pair{40, 0}}) {
+        Scene s;
+        DrawYAxis(s, metrics, o, scan, kAxesW, H, false);
+        ASSERT_EQ(s.WithRole("ycaption").size(), 1u);
+        EXPECT_EQ(s.WithRole("ycaption")[0]->Points[0].Y, y) << H;  // 1000 / 9.6 - 13.2
+    }
+}
+
 TEST_F(YAxisTest, OverlappingLabelsAreSkippedFromTheBottomUp) {
     o.INTENSCALE = 1;
     TMeasurementParameter scan;
