@@ -56,6 +56,9 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
         std::error_code ec;
         for (int k = 1; k <= count; ++k) {
             if (restore) {
+                // The record counts every open window; a document that had nothing to save left
+                // no file, and there is nothing of it to restore.
+                if (!fs::exists(AutoSavedFileName(folder, k), ec)) continue;
                 // A file that cannot be renamed makes the open of the new name fail with its
                 // message; the next file is tried.
                 const std::string recovered = RecoveredFileName(folder, k);

@@ -9,6 +9,7 @@
 #include "core/EnumTables.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "graphics/AxisLabelSpacing.h"
 
 namespace qv {
 namespace {
@@ -55,6 +56,24 @@ long double UnitFraction(std::uint8_t unit, long double v, long double p, long d
         return (2 * std::asin(std::sqrt(std::max(static_cast<double>(v / 200), 0.0))) / kAxisDegToRad - start) /
                (static_cast<long double>(end) - start);
     return (v - p) / (q - p);
+}
+
+// The text of a label of units 1 to 4 at display value v.
+std::string AngleUnitLabel(std::uint8_t unit, long double v) { return unit == 4 ? FormatFixed(v / 200, 3) : AngleLabel(v); }
+
+// The label step (hundredths of the display unit) of units 1 to 4 over the window p..q, drawn
+// from left over extent pixels: the table's step, grown on a narrow area until neighbouring
+// labels keep a digit's width apart. The main view's labels and the secondary grid share it.
+std::int64_t AngleUnitLabelStep(const TextMetrics& metrics, const SceneFont& font, std::uint8_t unit, long double p,
+                                long double q, float start, float end, double left, double extent,
+                                std::int64_t tickEvery) {
+    const std::int64_t first = static_cast<std::int64_t>(p) * 100 - 100, last = static_cast<std::int64_t>(q) * 100 + 100;
+    return SpacedLabelStep(AxisLabelStep(unit, static_cast<float>(q - p)), tickEvery, first, last, p, q,
+                           metrics.TextWidth("0", font), [&](long double v) {
+                               const long double fraction = UnitFraction(unit, v, p, q, start, end);
+                               return std::pair{RoundToInt32(static_cast<double>(fraction * extent + left)),
+                                                metrics.TextWidth(AngleUnitLabel(unit, v), font)};
+                           });
 }
 
 }  // namespace
@@ -179,19 +198,26 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
 
     if (!(q > p) || (q - p) * 100 > kMaxAxisSteps || std::fabs(static_cast<double>(q)) > 1e7) return;
     const float tickStep = AngleTickStep(static_cast<float>(q - p));
-    const std::int32_t labelStep = AxisLabelStep(o.ANGLESCALE, static_cast<float>(q - p));
     // A step below one hundredth divides every k; above it the step is a whole number.
     const std::int64_t tickEvery = tickStep >= 1 ? static_cast<std::int64_t>(tickStep) : 1;
+    const auto xOf = [&](long double v) {
+        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, c.Start, c.End);
+        return RoundToInt32(static_cast<double>(fraction * extent + left));
+    };
+    const auto labelOf = [&](long double v) { return AngleUnitLabel(o.ANGLESCALE, v); };
+    const std::int64_t first = static_cast<std::int64_t>(p) * 100 - 100, last = static_cast<std::int64_t>(q) * 100 + 100;
+    // On a narrow area the label step grows until neighbouring labels keep a digit's width apart,
+    // so the labels stay evenly stepped instead of losing every other one at random.
+    const std::int64_t labelStep =
+        AngleUnitLabelStep(metrics, font, o.ANGLESCALE, p, q, c.Start, c.End, left, extent, tickEvery);
     std::int64_t limit = INT64_MIN;
-    for (std::int64_t k = static_cast<std::int64_t>(p) * 100 - 100; k <= static_cast<std::int64_t>(q) * 100 + 100;
-         ++k) {
+    for (std::int64_t k = first; k <= last; ++k) {
         const long double v = k / 100.0L;
         if (v < p || v > q || k % tickEvery != 0) continue;
-        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, c.Start, c.End);
-        const std::int32_t x = RoundToInt32(static_cast<double>(fraction * extent + left));
+        const std::int32_t x = xOf(v);
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + minorLen), tick, "xminor");
         if (labelStep <= 0 || k % labelStep != 0) continue;
-        const std::string label = o.ANGLESCALE == 4 ? FormatFixed(v / 200, 3) : AngleLabel(v);
+        const std::string label = labelOf(v);
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + majorLen), tick, "xmajor");
         gridLine(x);
         const std::int32_t half = metrics.TextWidth(label, font) / 2;
@@ -209,8 +235,10 @@ void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
     const std::int32_t textHeight = metrics.TextHeight(font);
     const bool cps = o.INTENUNITS && s.SCANSTEPTIME > 0;
     const double divisor = cps ? s.SCANSTEPTIME : 1.0;
-    scene.AddText(cps ? "Counts/s" : "Counts", 5, RoundToInt32(H / 9.6 - textHeight * 1.1), TextAnchor::TopLeft, font,
-                  "ycaption");
+    // On a low area (the additional graphics) the caption keeps to the top edge instead of
+    // losing its upper part.
+    scene.AddText(cps ? "Counts/s" : "Counts", 5, std::max(0, RoundToInt32(H / 9.6 - textHeight * 1.1)),
+                  TextAnchor::TopLeft, font, "ycaption");
 
     const std::uint8_t scale = o.INTENSCALE;
     double max = 0, min = 0;
@@ -288,8 +316,8 @@ void DrawSecondGraphFrame(Scene& scene, const TOptional& o, std::int32_t W, std:
                   {BrushKind::Solid, o.GRAFBACKCOLOR}, "secondframe");
 }
 
-void DrawSecondXGrid(Scene& scene, const TOptional& o, const TMeasurementParameter& Scan, std::int32_t Wi,
-                     std::int32_t Hi) {
+void DrawSecondXGrid(Scene& scene, const TextMetrics& metrics, const TOptional& o, const TMeasurementParameter& Scan,
+                     std::int32_t Wi, std::int32_t Hi, bool ToMetafile) {
     const double W = Wi, H = Hi;
     long double p = 0, q = 0;
     if (!DisplayWindow(o, Scan.STARTPOSITION, Scan.ENDPOSITION, p, q)) return;
@@ -318,7 +346,8 @@ void DrawSecondXGrid(Scene& scene, const TOptional& o, const TMeasurementParamet
     if (!(q > p) || (q - p) * 100 > kMaxAxisSteps || std::fabs(static_cast<double>(q)) > 1e7) return;
     const float tickStep = AngleTickStep(static_cast<float>(q - p));
     const std::int64_t tickEvery = tickStep >= 1 ? static_cast<std::int64_t>(tickStep) : 1;
-    const std::int32_t labelStep = AxisLabelStep(o.ANGLESCALE, static_cast<float>(q - p));
+    const std::int64_t labelStep = AngleUnitLabelStep(metrics, DocumentFont(o, ToMetafile), o.ANGLESCALE, p, q, start,
+                                                      end, left, extent, tickEvery);
     if (labelStep <= 0) return;
     for (std::int64_t k = static_cast<std::int64_t>(p) * 100 - 100; k <= static_cast<std::int64_t>(q) * 100 + 100;
          ++k) {

@@ -66,8 +66,9 @@ void DrawSecondGraphFrame(Scene& scene, const TOptional& Options, std::int32_t W
 
 // Vertical grid lines ("secondgrid") of a secondary graph at the labelled positions of the
 // working scan's displayed window: for d-spacing at every major step, else where both the tick
-// and the label step fall, inside the frame.
-void DrawSecondXGrid(Scene& scene, const TOptional& Options, const TMeasurementParameter& Scan, std::int32_t W,
-                     std::int32_t H);
+// and the label step fall (the label step the position axis takes on an area of width W in the
+// document font), inside the frame.
+void DrawSecondXGrid(Scene& scene, const TextMetrics& metrics, const TOptional& Options,
+                     const TMeasurementParameter& Scan, std::int32_t W, std::int32_t H, bool ToMetafile);
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "core/Rounding.h"
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
+#include "graphics/AxisLabelSpacing.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -44,39 +45,6 @@ struct Plot {
                             static_cast<float>(L), static_cast<float>(X));
     }
 };
-
-// The label step (hundredths of the unit) of an angle axis: Step, or the next larger step of
-// the 1-2-5 sequence that the ticks divide, until every two neighbouring labels keep at least
-// Gap pixels between them. Labels sit at the multiples k of the step within First..Last whose
-// value k / 100 lies in Low..High; Place gives a label's centre and width.
-template <class PlaceFn>
-std::int64_t SpacedLabelStep(std::int64_t Step, std::int64_t TickEvery, std::int64_t First, std::int64_t Last,
-                             long double Low, long double High, std::int32_t Gap, PlaceFn Place) {
-    if (Step <= 0) return Step;
-    const auto fits = [&](std::int64_t step) {
-        bool any = false;
-        std::int64_t rightEdge = 0;
-        for (std::int64_t k = First - First % step; k <= Last; k += step) {
-            const long double v = k / 100.0L;
-            if (v < Low || v > High) continue;
-            const auto [x, width] = Place(v);
-            const std::int64_t left = static_cast<std::int64_t>(x) - width / 2;
-            if (any && left - rightEdge < Gap) return false;
-            rightEdge = static_cast<std::int64_t>(x) + width / 2;
-            any = true;
-        }
-        return true;
-    };
-    const auto next = [](std::int64_t step) {  // 1, 2, 5, 10, 20, 50, ...
-        std::int64_t decade = 1;
-        while (decade * 10 <= step) decade *= 10;
-        const std::int64_t digit = step / decade;
-        return (digit < 2 ? 2 : digit < 5 ? 5 : 10) * decade;
-    };
-    for (std::int64_t step = Step; step <= Last - First; step = next(step))
-        if (step % TickEvery == 0 && fits(step)) return step;
-    return Step;  // the axis is narrower than two labels: keep the step, the overlap test thins
-}
 
 void AddAngleAxis(Scene& scene, const TextMetrics& metrics, const SceneFont& font, const Plot& p,
                   std::uint8_t scale, float wavelength) {

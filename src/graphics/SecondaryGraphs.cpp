@@ -27,12 +27,13 @@ std::int32_t PeakX(float pos, const TMeasurementParameter& scan, std::int32_t W)
 // The intensity scale of the difference plot, then its curve. A scale whose maximum is too small
 // to draw ends the plot (not even the curve is drawn); without an automatic maximum there is no
 // curve either, as the differences are drawn in proportion to it.
-void AddDifferencePlot(Scene& scene, const Document& doc, std::int32_t Wi, std::int32_t Hi, const SceneFont& font) {
+void AddDifferencePlot(Scene& scene, const TextMetrics& metrics, const Document& doc, std::int32_t Wi, std::int32_t Hi,
+                       const SceneFont& font, bool ToMetafile) {
     const TOptional& o = doc.Options;
     const TMeasurementParameter& scan = doc.Scans[0];
     const double W = Wi, H = Hi;
     const double M = H / 2, C = H / 1.33, T = H / 9.6, bottom = H / 1.12;
-    if (o.DIFFGRID) DrawSecondXGrid(scene, o, scan, Wi, Hi);
+    if (o.DIFFGRID) DrawSecondXGrid(scene, metrics, o, scan, Wi, Hi, ToMetafile);
     const ScenePen tickPen = MakePen(o.BORDERCOLOR, o.TICKWIDTH);
     if (o.DIFFSCALE) {
         double s = 0;
@@ -118,13 +119,14 @@ void AddPeakPositions(Scene& scene, const Document& doc, std::int32_t W, std::in
     }
 }
 
-void AddFWHMStatistics(Scene& scene, const Document& doc, std::int32_t Wi, std::int32_t Hi, const SceneFont& font) {
+void AddFWHMStatistics(Scene& scene, const TextMetrics& metrics, const Document& doc, std::int32_t Wi, std::int32_t Hi,
+                       const SceneFont& font, bool ToMetafile) {
     const TOptional& o = doc.Options;
     const TMeasurementParameter& scan = doc.Scans[0];
     const TPeakTable& p = *doc.PeakTable;
     const double W = Wi, H = Hi;
     const double D = H / 1.12, P = H / 1.26792452, T = H / 9.6;
-    if (o.DIFFGRID) DrawSecondXGrid(scene, o, scan, Wi, Hi);
+    if (o.DIFFGRID) DrawSecondXGrid(scene, metrics, o, scan, Wi, Hi, ToMetafile);
     const std::int32_t n = std::min(p.NOOFPEAKS, kMaxPeaks);
     const auto inside = [&](std::int32_t i) { return p.TWOTHETA[i] > scan.STARTPOSITION && p.TWOTHETA[i] < scan.ENDPOSITION; };
     double largest = 0;
@@ -290,14 +292,14 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
                 const TRect box = SecondPlotFrame(W, H).Box;
                 scene.AddLine(box.Left, y, box.Right, y, MakePen(o.BORDERCOLOR, 1, kPenDot), "zeroline");
             }
-            AddDifferencePlot(scene, doc, W, H, font);
+            AddDifferencePlot(scene, metrics, doc, W, H, font, request.ToMetafile);
             AddPeakPositions(scene, doc, W, H);
             break;
         case kSecondFWHM:
             result.Painted = true;
             if (!analyze || !doc.HasPeaks()) break;
             DrawSecondGraphFrame(scene, o, W, H);
-            AddFWHMStatistics(scene, doc, W, H, font);
+            AddFWHMStatistics(scene, metrics, doc, W, H, font, request.ToMetafile);
             {
                 const std::string caption = ScanAxisCaption(doc.Scans[0].SCANAXIS, acFwhm);
                 if (H / 9.6 > metrics.TextHeight(font) && !caption.empty())

@@ -380,6 +380,39 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorOutlivesTheNextRefreshAndItsResidue
     EXPECT_GT(scan.IRESIDUAL[top], engineResidue[top]);
 }
 
+// The document file keeps no typed scale factor; undo and redo bring it back all the same, and
+// the refresh after the step scores the pattern without replacing it.
+TEST_F(DocumentSearchMatch, UndoAndRedoKeepATypedScaleFactor) {
+    CorundumDocument();
+    AddPhase(Mineral("Fluorite"));  // a candidate stays beside the accepted pattern
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(Mineral("Corundum").GetReferenceCode()));
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    const double typed = d.SearchParameter.Patterns[0].ScaleFactor / 3;
+    ASSERT_GT(typed, 0);
+    doc_->Matching().SetSelectedPatternScaleFactor(1, typed);
+    ASSERT_GT(d.Candidates.GetNoOfCandidates(), 0);
+    doc_->Matching().RemoveAllCandidates();  // one undo step taken while the factor is typed
+    ASSERT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+
+    auto expectTyped = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+        EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, typed);
+        EXPECT_TRUE(d.SearchParameter.Patterns[0].UserScaleFactor);
+        // A later refresh keeps it too: the flag came back with the factor.
+        doc_->Matching().FillSearchMatchLists(true);
+        EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, typed);
+    };
+    doc_->ExecuteUndo();
+    EXPECT_GT(d.Candidates.GetNoOfCandidates(), 0);
+    expectTyped("undo");
+    doc_->ExecuteRedo();
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+    expectTyped("redo");
+}
+
 TEST_F(DocumentSearchMatch, AWavelengthChangeInTheDocumentSettingsScoresTheCandidatesAnew) {
     CorundumDocument();
     RunSearch(true);

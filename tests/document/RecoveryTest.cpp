@@ -62,6 +62,29 @@ TEST_F(Recovery, YesRenamesAndOpensEveryAutosavedDocumentAndAsksOnlyOnce) {
     EXPECT_EQ(opened_.size(), 2u);
 }
 
+// The record counts every open window, but only modified documents were written: a window that
+// had nothing to save is skipped, without a "file not found" box for it.
+TEST_F(Recovery, OnlyDocumentsThatWereWrittenAreOpened) {
+    mainWindow_.windowCount = 3;
+    for (int k = 1; k <= 3; ++k) {
+        auto c = NewDocument();
+        c->Doc().Scans[0] = MakeScan(Path("scan" + std::to_string(k) + ".RD"), 10, 0.02f, 50);
+        c->Doc().Modified = k != 2;
+        c->SaveTempFile(k);
+    }
+    ReleaseUserRegistry();
+    FreeUserSettings();
+    TUserSettings::Load(true);
+    GetUserSettings().TempFolder = config_.Folder();
+    ASSERT_EQ(GetUserSettings().AutoSaveCount, 3);
+    ASSERT_FALSE(Exists(AutoSaved(2)));
+    notifier_.Answer(mbYes);
+    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    EXPECT_EQ(opened_, (std::vector<std::string>{config_.Path("CLTempFile#1Recovered.CAF"),
+                                                 config_.Path("CLTempFile#3Recovered.CAF")}));
+    EXPECT_FALSE(Exists(RecoveredFileName(config_.Folder(), 2)));
+}
+
 TEST_F(Recovery, NoDeletesTheAutosavedDocuments) {
     CrashWithTwoAutosavedDocuments();
     ASSERT_TRUE(Exists(AutoSaved(2)));

@@ -114,6 +114,43 @@ TEST_F(AxesTest, SineSquareLabelsHaveThreeDecimalsAtUnevenPixels) {
     EXPECT_NE(gaps[1] - gaps[0], gaps[2] - gaps[1]);
 }
 
+// On a narrow area the label step grows (1-2-5) until neighbouring labels keep a digit's width
+// between them: no label overlaps, none is dropped out of step, and every long tick is labelled.
+TEST_F(AxesTest, AngleLabelsKeepAGapAndAnEvenStepOnNarrowAreas) {
+    struct Case {
+        std::uint8_t unit;
+        int W;
+        float start, end;
+    };
+    for (const Case& c : {Case{3, 200, 20, 80}, Case{3, 320, 20, 80}, Case{2, 120, 20, 80}, Case{2, 260, 10, 140},
+                          Case{1, 90, 20, 80}, Case{4, 260, 20, 140}, Case{2, 200, 30.5f, 31.7f}, Case{2, kAxesW, 20, 80}}) {
+        SCOPED_TRACE("unit " + std::to_string(c.unit) + " width " + std::to_string(c.W) + " window " +
+                     std::to_string(c.start) + ".." + std::to_string(c.end));
+        const Scene s = XAxis(c.unit, c.W, c.start, c.end);
+        const auto labels = s.WithRole("xlabel");
+        ASSERT_GE(labels.size(), 2u);
+        const double step = std::stod(labels[1]->Text) - std::stod(labels[0]->Text);
+        for (std::size_t k = 1; k < labels.size(); ++k) {
+            const int gap = (labels[k]->Points[0].X - 3 * static_cast<int>(labels[k]->Text.size())) -
+                            (labels[k - 1]->Points[0].X + 3 * static_cast<int>(labels[k - 1]->Text.size()));
+            EXPECT_GE(gap, 6) << labels[k - 1]->Text << " " << labels[k]->Text;
+            EXPECT_NEAR(std::stod(labels[k]->Text) - std::stod(labels[k - 1]->Text), step, 1e-9) << labels[k]->Text;
+        }
+        EXPECT_EQ(s.WithRole("xmajor").size(), labels.size());
+        // The secondary graph's grid of the same window and width stands at the labels.
+        TMeasurementParameter scan;
+        scan.STARTPOSITION = c.start, scan.ENDPOSITION = c.end;
+        Scene grid;
+        DrawSecondXGrid(grid, metrics, o, scan, c.W, 300, false);
+        std::vector<int> inside;
+        for (const int x : Xs(s, "xlabel"))
+            if (c.W / 9.1 < x && x < c.W / 1.049) inside.push_back(x);
+        EXPECT_EQ(Xs(grid, "secondgrid"), inside);
+    }
+    // A wide area keeps the table's step.
+    EXPECT_EQ(Texts(XAxis(3), "xlabel").size(), 13u);  // 40, 50, ... 160
+}
+
 TEST_F(AxesTest, DSpacingRunsRightToLeftAndDropsOverlappingLabels) {
     EXPECT_NEAR(TwoThetaToD(20, o.RADIATION), 4.436, 0.001);
     EXPECT_NEAR(TwoThetaToD(80, o.RADIATION), 1.198, 0.001);
@@ -158,7 +195,7 @@ TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
     for (const Case& c : {Case{2, 6}, Case{1, 3}, Case{5, 6}, Case{0, 0}}) {
         o.ANGLESCALE = c.unit;
         Scene s;
-        DrawSecondXGrid(s, o, scan, kAxesW, 300);
+        DrawSecondXGrid(s, metrics, o, scan, kAxesW, 300, false);
         const auto lines = s.WithRole("secondgrid");
         EXPECT_EQ(lines.size(), c.lines) << int(c.unit);
         if (lines.empty()) continue;
@@ -216,6 +253,19 @@ TEST_F(YAxisTest, FlatScanDrawsOnlyTheCaption) {
     const Scene s = YAxis(1, 0, 0);
     EXPECT_EQ(s.Items.size(), 1u);
     EXPECT_EQ(s.Items[0].Role, "ycaption");
+}
+
+// Above the frame the caption stands 1.1 text heights high; on a low area (the additional
+// graphics) it keeps to the top edge rather than losing its upper part.
+TEST_F(YAxisTest, CaptionStaysInsideALowArea) {
+    TMeasurementParameter scan;
+    scan.IMIN = 0, scan.IMAX = 100;
+    for (const auto& [H, y] : {std::pair{kAxesH, 91}, std::pair{80, 0}, std::pair{40, 0}}) {
+        Scene s;
+        DrawYAxis(s, metrics, o, scan, kAxesW, H, false);
+        ASSERT_EQ(s.WithRole("ycaption").size(), 1u);
+        EXPECT_EQ(s.WithRole("ycaption")[0]->Points[0].Y, y) << H;  // 1000 / 9.6 - 13.2
+    }
 }
 
 TEST_F(YAxisTest, OverlappingLabelsAreSkippedFromTheBottomUp) {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,36 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     EXPECT_TRUE(area.subWindowList().isEmpty());
     EXPECT_TRUE(env.workspace.Documents().empty());
     EXPECT_FALSE(std::filesystem::exists(UndoFileName(1, 1)));
+}
+
+// A maximized document fills the area whatever its panes hold: when the area gets lower than the
+// panes would like (a smaller main window, bars moving in or out), the panes shrink and the area
+// does not start to scroll.
+TEST(DocumentWindow, AMaximizedDocumentFollowsTheAreaWhenItGetsLower) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.resize(900, 800);
+    area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    sub->showMaximized();
+    QApplication::processEvents();
+    for (const QSize size : {QSize(900, 300), QSize(400, 250), QSize(900, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        area.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(sub->size(), area.viewport()->size());
+        EXPECT_FALSE(area.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    }
+    window->Controller().Doc().Modified = false;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Graphics output of a document window (prints, pictures, the clipboard) and the windows around
 // it: the print-graphics set dialog, the header and footer dialog and the results report.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -176,6 +178,56 @@ TEST_F(GraphicsOutputTest, PreviewSheetShowsTheHeaderTextsAndRules) {
     EXPECT_GT(dark, 20);
 }
 
+// The printed page shows the graph as the preview does: the scan's red curve inside the page, the
+// axis texts at their size (pdftotext finds them), and no text spread over the sheet.
+TEST_F(GraphicsOutputTest, PrintedPageShowsTheGraphAtItsSize) {
+    const fs::path pdf = PrintIntoPdf("graph.pdf");
+    window_->PreviewMetafile();
+    window_->PrintGraphics(true);
+    ASSERT_TRUE(fs::exists(pdf));
+    const fs::path png = pdf.string() + "-page";
+    const std::string command = "pdftoppm -r 50 -png -singlefile '" + pdf.string() + "' '" + png.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "poppler-utils missing";
+    QImage page(QString::fromStdString(png.string() + ".png"));
+    ASSERT_FALSE(page.isNull());
+    int red = 0, dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            dark += qGray(c) < 60;
+        }
+    EXPECT_GT(red, 100);                                    // the curve
+    EXPECT_LT(dark, page.width() * page.height() / 50);    // lines and letters, no blots
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Position"), std::string::npos) << text;
+    EXPECT_NE(text.find("Counts"), std::string::npos) << text;
+}
+
+// A sheet drawn on a device of another resolution (a printer, an SVG file) shows the same page.
+TEST_F(GraphicsOutputTest, PreviewSheetIsTheSameAtAnyResolution) {
+    window_->PreviewMetafile();
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+    const auto sheetAt = [&](int dpi) {
+        QImage sheet(1400, 990, QImage::Format_RGB32);
+        sheet.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+        sheet.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        preview.Output(painter, sheet.width(), sheet.height());
+        return sheet;
+    };
+    const QImage screen = sheetAt(96);
+    for (const int dpi : {72, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        const QImage other = sheetAt(dpi);
+        int differing = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) differing += screen.pixel(x, y) != other.pixel(x, y);
+        EXPECT_LT(differing, screen.width() * screen.height() / 200);
+    }
+}
+
 TEST_F(GraphicsOutputTest, PrintNeedsTwoPointsThePreviewOne) {
     const fs::path pdf = PrintIntoPdf("one.pdf");
     Document& doc = window_->Controller().Doc();
@@ -199,6 +251,29 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     }
     EXPECT_NE(ReadFile(folder / "p.svg").find("<svg"), std::string::npos);
     EXPECT_EQ(ReadFile(folder / "p.pdf").substr(0, 4), "%PDF");
+    // The graph fills the picture in the vector types too: the curve reaches the right end of
+    // the plot (about 95 % of the width).
+    const auto curveReachesRight = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() * 17 / 20; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) return true;
+            }
+        return false;
+    };
+    QSvgRenderer svg(QString::fromStdString((folder / "p.svg").string()));
+    QImage fromSvg(svg.defaultSize(), QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter painter(&fromSvg);
+        svg.render(&painter);
+    }
+    EXPECT_TRUE(curveReachesRight(fromSvg));
+    const std::string raster = "pdftoppm -r 72 -png -singlefile '" + (folder / "p.pdf").string() + "' '" +
+                               (folder / "p-pdf").string() + "' 2>/dev/null";
+    if (std::system(raster.c_str()) == 0) {
+        EXPECT_TRUE(curveReachesRight(QImage(QString::fromStdString((folder / "p-pdf.png").string()))));
+    }
     const QSize screen = window_->screen()->size();
     const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
     EXPECT_EQ(QImage(QString::fromStdString((folder / "p.bmp").string())).size(), QSize(frame.W, frame.H));

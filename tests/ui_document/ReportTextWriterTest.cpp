@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QImage>
 #include <QTextDocument>
 
@@ -115,6 +118,44 @@ TEST_F(ReportTextWriterTest, SequenceIsSavedAsRtfWithTabStopsPngPicturesAndWindo
     EXPECT_NE(text.find("Sample Identification:"), std::string::npos);
     EXPECT_NE(text.find("Corundum"), std::string::npos);
     EXPECT_NE(text.find("picture dimensions are 1050 by 462"), std::string::npos) << text;
+}
+
+// The label lines keep one tab stop at 150 points: in the window (whose text runs in pixels at
+// 96 per inch) every value shorter than that starts in the same column, as it does in the saved
+// file, even after a label wider than 150 pixels.
+TEST_F(ReportTextWriterTest, LabelValuesLineUpAtOneHundredFiftyPointsOnScreenAndInTheFile) {
+    const QFont font(QStringLiteral("Sans Serif"), 11);
+    const QFontMetricsF metrics(font);
+    std::string wide = "Receiving Slit Size";
+    while (metrics.horizontalAdvance(QString::fromStdString(wide + ":")) < 165) wide += " x";
+    ASSERT_LT(metrics.horizontalAdvance(QString::fromStdString(wide + ":")), 190);  // between 150 px and 150 pt
+    TReportSequence seq;
+    TReportSequenceItem item;
+    for (const std::string& label : {std::string("Scan Axis:"), wide + ":"}) {
+        TReportBlock line;
+        line.Kind = TReportBlockKind::LabelLine;
+        line.Label = label;
+        line.Value = "0.1000";
+        item.Blocks.push_back(line);
+    }
+    seq.Items.push_back(item);
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    WriteReportSequence(doc, seq, font);
+    doc.setTextWidth(1000);
+    (void)doc.size();  // lays the text out
+    std::vector<double> valueX;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const int tab = block.text().indexOf(QLatin1Char('\t'));
+        if (tab < 0) continue;
+        ASSERT_GT(block.layout()->lineCount(), 0);
+        valueX.push_back(block.layout()->lineAt(0).cursorToX(tab + 1));
+    }
+    ASSERT_EQ(valueX.size(), 2u);
+    EXPECT_NEAR(valueX[0], 200, 1);  // 150 pt at 96 per inch
+    EXPECT_NEAR(valueX[1], valueX[0], 1);
+    // The file says 150 points: 3000 twips.
+    EXPECT_NE(WriteRtf(doc).toStdString().find("\\fi-3000\\li3000\\tx3000"), std::string::npos);
 }
 
 TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAndShowsNothing) {

@@ -70,7 +70,7 @@ QByteArray SvgOf(const QPicture& picture, QSize frame) {
     svg.setViewBox(QRect(QPoint(0, 0), frame));
     svg.setTitle(QStringLiteral("Quorvanta"));
     QPainter p(&svg);
-    p.drawPicture(0, 0, picture);
+    PlayPicture(p, picture);
     p.end();
     return bytes;
 }
@@ -79,7 +79,7 @@ QImage ImageOf(const QPicture& picture, QSize frame) {
     QImage image(frame, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.drawPicture(0, 0, picture);
+    PlayPicture(p, picture);
     return image;
 }
 
@@ -174,8 +174,11 @@ void DocumentWindow::CopyGraphicsToClipboard() {
                 const float s = ScreenShare() / 100.0f;
                 RenderGraphicsOutput(s, secondary, settings.CopyBlackOnWhite, m);
                 QPainter p(&picture);
-                p.drawPicture(0, 0, m.Main);
-                if (secondary) p.drawPicture(0, CombinedAdditionalTop(frame.height(), s), m.Additional);
+                PlayPicture(p, m.Main);
+                if (secondary) {
+                    p.translate(0, CombinedAdditionalTop(frame.height(), s));
+                    PlayPicture(p, m.Additional);
+                }
                 p.end();
                 picture.setBoundingRect(QRect(QPoint(0, 0), frame));
                 break;
@@ -258,7 +261,7 @@ static std::vector<unsigned char> ReportPngOf(const QPicture& picture, QSize fra
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(double(kReportPictureWidth * kScale) / frame.width(), double(kReportPictureHeight * kScale) / frame.height());
-        p.drawPicture(0, 0, picture);
+        PlayPicture(p, picture);
     }
     image.setDotsPerMeterX(qRound(96 * kScale / 0.0254));
     image.setDotsPerMeterY(qRound(96 * kScale / 0.0254));
@@ -349,7 +352,7 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
             QPainter p;
             ok = p.begin(&svg);
             if (ok) {
-                p.drawPicture(0, 0, picture);
+                PlayPicture(p, picture);
                 ok = p.end();
             }
             break;
@@ -367,7 +370,7 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
                 const QRect page = p.viewport();
                 p.setWindow(QRect(QPoint(0, 0), frame));
                 p.setViewport(page);
-                p.drawPicture(0, 0, picture);
+                PlayPicture(p, picture);
                 ok = p.end();
             }
             break;

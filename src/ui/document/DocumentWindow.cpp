@@ -53,6 +53,10 @@ namespace qv {
 DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWindow, DocumentFileChooser& chooser,
                                QWidget* parent)
     : QWidget(parent), workspace_(workspace), mainWindow_(mainWindow), chooser_(chooser) {
+    // The window's own small floor stands in for the sum of its panes' minimum sizes: a maximized
+    // document then always fills the main window's area and its panes shrink, rather than the
+    // area scrolling a document that is taller or wider than itself.
+    setMinimumSize(100, 80);
     auto* layout = new QVBoxLayout(this);
     summary_ = new QLabel(this);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,5 +1,7 @@
 #include "ui/graphics/PreviewPage.h"
 
+#include <QPainter>
+
 #include "core/UserSettings.h"
 #include "graphics/BlackOnWhite.h"
 #include "graphics/PlotAxes.h"
@@ -24,6 +26,16 @@ void PaintPreviewPage(Document& doc, float Share, QSize ScreenSize, GraphicsMeta
         RenderMainGraphics(doc, Metafiles.Main, a.W, a.H, true, false, Extras);
         Metafiles.MainSize = QSize(a.W, a.H);
     }
+}
+
+void PlayPicture(QPainter& Painter, const QPicture& Picture) {
+    const QPaintDevice* device = Painter.device();
+    Painter.save();
+    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        Painter.scale(static_cast<qreal>(Picture.logicalDpiX()) / device->logicalDpiX(),
+                      static_cast<qreal>(Picture.logicalDpiY()) / device->logicalDpiY());
+    Painter.drawPicture(0, 0, Picture);
+    Painter.restore();
 }
 
 }  // namespace qv

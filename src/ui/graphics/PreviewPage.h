@@ -23,4 +23,11 @@ struct GraphicsMetafiles {
 void PaintPreviewPage(Document& doc, float Share, QSize ScreenSize, GraphicsMetafiles& Metafiles,
                       const MainGraphicsExtras& Extras = {});
 
+// Plays Picture at the painter's origin in the painter's own units, whatever the resolution of
+// the painter's device: a picture played back scales itself by the device's resolution against
+// the one it was recorded at, which the callers' transforms already account for (a printer at
+// 1200 per inch would otherwise get everything twelve times too large, an SVG at 72 per inch
+// three quarters of it).
+void PlayPicture(QPainter& Painter, const QPicture& Picture);
+
 }  // namespace qv

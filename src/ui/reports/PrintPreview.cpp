@@ -65,7 +65,7 @@ void DrawPicture(QPainter& p, const QPicture& picture, QSize Size, const QRectF&
     p.translate(Rect.topLeft());
     p.scale(Rect.width() / Size.width(), Rect.height() / Size.height());
     p.setClipRect(QRectF(0, 0, Size.width(), Size.height()));
-    p.drawPicture(0, 0, picture);
+    PlayPicture(p, picture);
     p.restore();
 }
 

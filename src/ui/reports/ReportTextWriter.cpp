@@ -20,7 +20,10 @@ namespace qv {
 
 namespace {
 
+// One tab stop at 150 points, in the text document's units (pixels at 96 per inch, in which the
+// RTF writer reads indents and tab stops back).
 constexpr double kTabStopPoints = 150.0;
+constexpr double kTabStop = kTabStopPoints * 96.0 / 72.0;
 
 QTextCharFormat BaseFormat(const QFont& Base) {
     QTextCharFormat f;
@@ -30,7 +33,7 @@ QTextCharFormat BaseFormat(const QFont& Base) {
 
 QTextBlockFormat BlockWithTab() {
     QTextBlockFormat b;
-    b.setTabPositions({QTextOption::Tab(kTabStopPoints, QTextOption::LeftTab)});
+    b.setTabPositions({QTextOption::Tab(kTabStop, QTextOption::LeftTab)});
     return b;
 }
 
@@ -53,8 +56,8 @@ void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequenc
     fixedHeader.setFontUnderline(true);
     const QTextBlockFormat plain = BlockWithTab();
     QTextBlockFormat label = plain;
-    label.setLeftMargin(kTabStopPoints);
-    label.setTextIndent(-kTabStopPoints);
+    label.setLeftMargin(kTabStop);
+    label.setTextIndent(-kTabStop);
     // Every block is a paragraph of its own: the cursor stands in an empty one before each.
     bool first = Document.isEmpty();
     auto line = [&](const QString& Text, const QTextCharFormat& Format, const QTextBlockFormat& Block = BlockWithTab()) {

@@ -18,7 +18,9 @@ namespace qv {
 
 namespace {
 
-int Twips(double points) { return static_cast<int>(std::lround(points * 20.0)); }
+// Indents and tab stops of the text document are in its units, pixels at 96 per inch: 15 twips
+// a pixel, as for the pictures.
+int Twips(double pixels) { return static_cast<int>(std::lround(pixels * 15.0)); }
 
 template <class T>
 int IndexOf(std::vector<T>& table, const T& value) {
