@@ -151,7 +151,8 @@ void DocumentToolbox::FitStatus(std::int32_t Cycle) {
                        ";" + "   " + ResText(Res::FitShapeParameter) + ": " +
                        FormatFixedPrecision(run.Parameters[kFitEta], 7, 3, separator) + ";" + "   ";
     if (Cycle >= 2) text += " " + ChiSquareText(run.ChiSquare);
-    GetNotifier().Status(text);
+    // The cycle read-out goes to the hint panel, which takes the rest of the status bar's width.
+    owner_.mainWindow_.SetHintText(text);
     if (run.RValues) {
         TPeakTable& peaks = *d.PeakTable;
         CalculateRValues(run.F, peaks, d.Scans[0], d.Options);
@@ -255,9 +256,10 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             StoreFittedParameters(true, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
             if (!options.MONOCHROM)
                 AddKAlpha2Peaks(peaks, scan.IBACKGR, options.RADIATION, options.KALPHA2, scan.STARTPOSITIONORG, scan.STEP);
-            GetNotifier().Status(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" + ResText(Res::FitRwp) +
-                                 Percent(peaks.RWPROFILE) + ";" + ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" +
-                                 " " + ChiSquareText(run.ChiSquare));
+            owner_.mainWindow_.SetHintText(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" +
+                                           ResText(Res::FitRwp) + Percent(peaks.RWPROFILE) + ";" +
+                                           ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" + " " +
+                                           ChiSquareText(run.ChiSquare));
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
             view_.DocumentChanged();
             owner_.AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));

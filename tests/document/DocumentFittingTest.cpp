@@ -83,16 +83,25 @@ protected:
         }
         return runs;
     }
+    // The cycle and result read-outs go to the hint panel (the rest of the status bar), not to
+    // the narrow operation panel.
     int CyclesShown() const {
         int cycles = 0;
-        for (const auto& e : notifier_.Events())
-            if (e.kind == RecordingNotifier::Kind::Status && e.text.rfind("Cycle number: ", 0) == 0) ++cycles;
+        for (const std::string& h : mainWindow_.hints)
+            if (h.rfind("Cycle number: ", 0) == 0) ++cycles;
         return cycles;
     }
-    std::string LastStatus() const {
-        for (auto e = notifier_.Events().rbegin(); e != notifier_.Events().rend(); ++e)
-            if (e->kind == RecordingNotifier::Kind::Status && !e->text.empty()) return e->text;
+    std::string LastHint() const {
+        for (auto h = mainWindow_.hints.rbegin(); h != mainWindow_.hints.rend(); ++h)
+            if (!h->empty()) return *h;
         return {};
+    }
+    bool OperationPanelShowedFitText() const {
+        for (const auto& e : notifier_.Events())
+            if (e.kind == RecordingNotifier::Kind::Status &&
+                (e.text.rfind("Cycle number: ", 0) == 0 || e.text.rfind("Rp: ", 0) == 0))
+                return true;
+        return false;
     }
     // The refinement switches as letters: B background, A areas, P positions, W widths.
     static std::string Switches(const TPeakTable& p) {
@@ -118,6 +127,7 @@ TEST_F(DocumentFitting, RefinesInStagesOneCyclePerTurnAndWritesTheResult) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.withBackground ? "background used" : "background refined");
         notifier_.Clear();
+        mainWindow_.hints.clear();
         auto c = FitDocument(k.withBackground);
         Document& d = c->Doc();
         c->Toolbox().ToggleProfileFitting();
@@ -136,7 +146,8 @@ TEST_F(DocumentFitting, RefinesInStagesOneCyclePerTurnAndWritesTheResult) {
         EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
         EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
         EXPECT_EQ(d.UndoStack[1].Caption, "");
-        EXPECT_EQ(LastStatus().rfind("Rp: ", 0), 0u) << LastStatus();
+        EXPECT_EQ(LastHint().rfind("Rp: ", 0), 0u) << LastHint();
+        EXPECT_FALSE(OperationPanelShowedFitText());
         ASSERT_FALSE(d.FileInfo.PROCESSHISTORY.empty());
         EXPECT_NE(d.FileInfo.PROCESSHISTORY.back().find(std::string("Background refined = \"") +
                                                         (k.withBackground ? "No" : "Yes") + "\""),
@@ -176,7 +187,7 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
     EXPECT_EQ(Drain(*c), 1);
     EXPECT_EQ(CyclesShown(), 3);
     EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
-    EXPECT_EQ(LastStatus().rfind("Rp: ", 0), 0u);
+    EXPECT_EQ(LastHint().rfind("Rp: ", 0), 0u);
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
     EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Profile fitting");
@@ -208,6 +219,7 @@ TEST_F(DocumentFitting, UnusableStartPeaksStartNothing) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         notifier_.Clear();
+        mainWindow_.hints.clear();
         auto c = FitDocument(true);
         Document& d = c->Doc();
         k.spoil(d);

@@ -26,6 +26,7 @@ public:
     void SetRedoAction(const std::string& Caption, bool Enabled) override { redoCaption = Caption, redoEnabled = Enabled; }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
     std::string StatusPanelText() const override { return statusText; }
+    void SetHintText(const std::string& Text) override { hints.push_back(Text); }
 
     std::int32_t windowCount = 1;
     std::vector<std::string> recentFiles;
@@ -33,6 +34,7 @@ public:
     bool undoEnabled = false, redoEnabled = false;
     int waitDepth = 0;
     std::string statusText;
+    std::vector<std::string> hints;  // every text the hint panel was given
 };
 
 class FakeChooser : public DocumentFileChooser {
