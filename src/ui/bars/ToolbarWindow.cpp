@@ -208,23 +208,26 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
     const int end = width() - (DockingStyle != BarDock::None && MarkExists() ? BarMarkSize : 0);
     const int w = kSystemButtonWidth, h = kSystemButtonHeight;
     const int left = end - (three ? 3 * w + 2 : w);
-    // Centred on their row: on a bar of several rows that is the last row when they fit after
-    // its last link, else the room the layout left below it.
+    // Centred on their row: the last row when they fit after its last link (on a bar of one row,
+    // the whole bar), else the band the layout added below the links, also when all the links
+    // share one row.
     int rowTop = 0, rowBottom = height();
     TRect first{}, last{};
+    int linksBottom = 0;
     for (int i = 0; i < ItemLinks().VisibleCount(); ++i) {
         const TuxBarItemControl* c = ItemLinks().VisibleItems(i)->Control();
         const TRect r = c != nullptr ? c->ItemRect() : TRect{};
         if (RectEmpty(r)) continue;
         if (RectEmpty(first)) first = r;
         last = r;
+        linksBottom = std::max(linksBottom, r.Bottom);
     }
-    if (!RectEmpty(last) && last.Top >= first.Bottom) {
-        if (last.Right <= left) {
+    if (!RectEmpty(last)) {
+        if (last.Right > left) {
+            rowTop = linksBottom;
+        } else if (last.Top >= first.Bottom) {
             rowTop = last.Top;
             rowBottom = last.Bottom;
-        } else {
-            rowTop = last.Bottom;
         }
     }
     const int top = rowTop + (rowBottom - rowTop - h) / 2;
