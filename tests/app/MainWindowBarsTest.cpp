@@ -643,5 +643,45 @@ TEST_F(MainWindowBarsTest, ANarrowMainMenuBarWrapsRatherThanRunUnderTheDocuments
     }
 }
 
+// Docked at the left, the main menu bar stacks the document's buttons down its end, off its
+// entries: beside its last column when they fit below that column's last entry, else in a column
+// of their own at its left.
+TEST_F(MainWindowBarsTest, AMainMenuBarDockedLeftStacksTheDocumentsButtonsOffItsEntries) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    bar.SetDockingStyle(dsLeft);
+    TuxBarControl* c = MainMenuWindow(*main);
+    ASSERT_NE(c, nullptr);
+    const auto overlap = [](const TRect& A, const TRect& B) {
+        return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+    };
+    for (int height : {800, 593, 420}) {
+        SCOPED_TRACE(height);
+        main->resize(1200, height);
+        ASSERT_TRUE(RunEventLoopUntil([&] {
+            return c->ShowsMDIButtons() && c->IsVerticalToolbar() && c->height() < height - 40;
+        }));
+        QCoreApplication::processEvents();
+        const auto buttons = c->SystemButtonRects();
+        EXPECT_EQ(buttons[0].Bottom, buttons[1].Top);
+        EXPECT_EQ(buttons[0].Left, buttons[2].Left);
+        EXPECT_LT(buttons[1].Bottom, buttons[2].Top);
+        for (const TRect& b : buttons) {
+            EXPECT_GE(b.Left, 0);
+            EXPECT_LE(b.Right, c->width());
+            EXPECT_LE(b.Bottom, c->height());
+        }
+        for (int i = 0; i < bar.ItemLinks().VisibleCount(); ++i) {
+            const TuxBarItemLink& l = *bar.ItemLinks().VisibleItems(i);
+            ASSERT_FALSE(RectEmpty(l.ItemRect)) << l.Caption();
+            for (const TRect& b : buttons) EXPECT_FALSE(overlap(l.ItemRect, b)) << l.Caption();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
