@@ -579,12 +579,17 @@ TEST_F(MainWindowBarsTest, ANarrowMainMenuBarWrapsRatherThanRunUnderTheDocuments
     main->OpenFile(Scan("CORUNDUM.RD"));
     QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
     ASSERT_NE(sub, nullptr);
-    sub->showMaximized();
     TuxBarControl* c = MainMenuWindow(*main);
     ASSERT_NE(c, nullptr);
     TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
     BarDockSiteWidget* top = main->Bars().Site(dsTop);
     TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    // The buttons first come in a narrow window: maximising alone must lay the bar out again.
+    sub->showNormal();
+    main->resize(743, 593);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !c->ShowsMDIButtons() && menuBar->width() == top->width(); }));
+    QCoreApplication::processEvents();
+    sub->showMaximized();
     const auto overlap = [](const TRect& A, const TRect& B) {
         return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
     };
@@ -592,7 +597,8 @@ TEST_F(MainWindowBarsTest, ANarrowMainMenuBarWrapsRatherThanRunUnderTheDocuments
         SCOPED_TRACE(width);
         main->resize(width, 593);
         ASSERT_TRUE(RunEventLoopUntil([&] {
-            return c->ShowsMDIButtons() && (top->width() < 1200) == (width < 1200) && menuBar->width() == top->width();
+            return c->ShowsMDIButtons() && dynamic_cast<TSystemMenuSubItem*>(bar.ItemLinks()[0]->Item()) != nullptr &&
+                   (top->width() < 1200) == (width < 1200) && menuBar->width() == top->width();
         }));
         QCoreApplication::processEvents();
         const auto buttons = c->SystemButtonRects();
@@ -624,6 +630,7 @@ TEST_F(MainWindowBarsTest, ANarrowMainMenuBarWrapsRatherThanRunUnderTheDocuments
         // One band: minimise and restore touch, close follows on the same line.
         EXPECT_EQ(buttons[0].Right, buttons[1].Left);
         EXPECT_EQ(buttons[0].Top, buttons[2].Top);
+        EXPECT_EQ(buttons[2].Right, RectEmpty(mark) ? c->width() : mark.Left);
         const bool oneRow = rowTops.size() == 1 && buttons[0].Bottom <= rowsBottom;
         if (width >= 1200) {
             EXPECT_TRUE(oneRow);
