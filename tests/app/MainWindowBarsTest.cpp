@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
@@ -567,6 +568,126 @@ TEST_F(MainWindowBarsTest, TheMainMenuBarFollowsTheWindowsWidthAndItsMenusShowPi
     EXPECT_FALSE(file->Images.empty());
     EXPECT_EQ(file->Images, MainMenuWindow(*main)->Images);
     CloseMenus(*main);
+}
+
+// With a maximised document the main menu bar ends with the document's three buttons (and the
+// mark). In a narrow window where its entries and the buttons do not share one row it grows a row:
+// no entry lies under the buttons or the mark, and the toolbars below move down. Wide again, the
+// buttons join the entries' row and the bar has one row.
+TEST_F(MainWindowBarsTest, ANarrowMainMenuBarWrapsRatherThanRunUnderTheDocumentsButtons) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    TuxBarControl* c = MainMenuWindow(*main);
+    ASSERT_NE(c, nullptr);
+    TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
+    BarDockSiteWidget* top = main->Bars().Site(dsTop);
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    // The buttons first come in a narrow window: maximising alone must lay the bar out again.
+    sub->showNormal();
+    main->resize(743, 593);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !c->ShowsMDIButtons() && menuBar->width() == top->width(); }));
+    QCoreApplication::processEvents();
+    sub->showMaximized();
+    const auto overlap = [](const TRect& A, const TRect& B) {
+        return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+    };
+    for (int width : {743, 600, 1300, 743}) {
+        SCOPED_TRACE(width);
+        main->resize(width, 593);
+        ASSERT_TRUE(RunEventLoopUntil([&] {
+            return c->ShowsMDIButtons() && dynamic_cast<TSystemMenuSubItem*>(bar.ItemLinks()[0]->Item()) != nullptr &&
+                   (top->width() < 1200) == (width < 1200) && menuBar->width() == top->width();
+        }));
+        QCoreApplication::processEvents();
+        const auto buttons = c->SystemButtonRects();
+        const TRect mark = c->DockedMark();
+        int rowsTop = 1 << 30, rowsBottom = 0;
+        std::set<int> rowTops;
+        for (int i = 0; i < bar.ItemLinks().VisibleCount(); ++i) {
+            const TuxBarItemLink& l = *bar.ItemLinks().VisibleItems(i);
+            const TRect r = l.ItemRect;
+            ASSERT_FALSE(RectEmpty(r)) << l.Caption();
+            EXPECT_LE(r.Right, c->width()) << l.Caption();
+            EXPECT_LE(r.Bottom, c->height()) << l.Caption();
+            for (const TRect& b : buttons) EXPECT_FALSE(overlap(r, b)) << l.Caption();
+            if (!RectEmpty(mark)) {
+                EXPECT_FALSE(overlap(r, mark)) << l.Caption();
+            }
+            rowsTop = std::min(rowsTop, r.Top);
+            rowsBottom = std::max(rowsBottom, r.Bottom);
+            rowTops.insert(r.Top);
+        }
+        for (const TRect& b : buttons) {
+            ASSERT_FALSE(RectEmpty(b));
+            EXPECT_LE(b.Right, c->width());
+            EXPECT_LE(b.Bottom, c->height());
+            if (!RectEmpty(mark)) {
+                EXPECT_FALSE(overlap(b, mark));
+            }
+        }
+        // One band: minimise and restore touch, close follows on the same line.
+        EXPECT_EQ(buttons[0].Right, buttons[1].Left);
+        EXPECT_EQ(buttons[0].Top, buttons[2].Top);
+        EXPECT_EQ(buttons[2].Right, RectEmpty(mark) ? c->width() : mark.Left);
+        const bool oneRow = rowTops.size() == 1 && buttons[0].Bottom <= rowsBottom;
+        if (width >= 1200) {
+            EXPECT_TRUE(oneRow);
+            EXPECT_LT(menuBar->height(), 2 * (rowsBottom - rowsTop));
+        } else {
+            EXPECT_FALSE(oneRow);
+        }
+        // Every other bar of the top site lies below the main menu bar.
+        const QRect menuRect = menuBar->geometry();
+        int below = 0;
+        for (TuxBarFrame* other : top->findChildren<TuxBarFrame*>()) {
+            if (other == menuBar || !other->isVisible()) continue;
+            EXPECT_GE(other->geometry().top(), menuRect.bottom() + 1);
+            ++below;
+        }
+        EXPECT_GT(below, 0);
+    }
+}
+
+// Docked at the left, the main menu bar stacks the document's buttons down its end, off its
+// entries: beside its last column when they fit below that column's last entry, else in a column
+// of their own at its left.
+TEST_F(MainWindowBarsTest, AMainMenuBarDockedLeftStacksTheDocumentsButtonsOffItsEntries) {
+    auto main = Shown();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    TuxBar& bar = *main->Bars().Bar(kMainMenuBarName);
+    bar.SetDockingStyle(dsLeft);
+    TuxBarControl* c = MainMenuWindow(*main);
+    ASSERT_NE(c, nullptr);
+    const auto overlap = [](const TRect& A, const TRect& B) {
+        return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+    };
+    for (int height : {800, 593, 420}) {
+        SCOPED_TRACE(height);
+        main->resize(1200, height);
+        ASSERT_TRUE(RunEventLoopUntil([&] {
+            return c->ShowsMDIButtons() && c->IsVerticalToolbar() && c->height() < height - 40;
+        }));
+        QCoreApplication::processEvents();
+        const auto buttons = c->SystemButtonRects();
+        EXPECT_EQ(buttons[0].Bottom, buttons[1].Top);
+        EXPECT_EQ(buttons[0].Left, buttons[2].Left);
+        EXPECT_LT(buttons[1].Bottom, buttons[2].Top);
+        for (const TRect& b : buttons) {
+            EXPECT_GE(b.Left, 0);
+            EXPECT_LE(b.Right, c->width());
+            EXPECT_LE(b.Bottom, c->height());
+        }
+        for (int i = 0; i < bar.ItemLinks().VisibleCount(); ++i) {
+            const TuxBarItemLink& l = *bar.ItemLinks().VisibleItems(i);
+            ASSERT_FALSE(RectEmpty(l.ItemRect)) << l.Caption();
+            for (const TRect& b : buttons) EXPECT_FALSE(overlap(l.ItemRect, b)) << l.Caption();
+        }
+    }
 }
 
 }  // namespace

@@ -205,34 +205,47 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
     std::array<TRect, 3> r{};
     const bool three = ShowsMDIButtons();
     if (!three && !(bar_->IsMainMenu() && BarManager().ShowCloseButton)) return r;
-    const int end = width() - (DockingStyle != BarDock::None && MarkExists() ? BarMarkSize : 0);
+    // A vertical bar stacks the buttons down its end; each keeps its size.
+    const bool vertical = IsVerticalToolbar();
+    const bool multi = DockingStyle == BarDock::None || bar_->MultiLine();
     const int w = kSystemButtonWidth, h = kSystemButtonHeight;
-    const int left = end - (three ? 3 * w + 2 : w);
-    // Centred on their row: on a bar of several rows that is the last row when they fit after
-    // its last link, else the room the layout left below it.
-    int rowTop = 0, rowBottom = height();
+    const int along = vertical ? h : w;
+    const int end = (vertical ? height() : width()) - (DockingStyle != BarDock::None && MarkExists() ? BarMarkSize : 0);
+    const int start = end - (three ? 3 * along + 2 : along);
+    // Across the bar they are centred on a bar of one row; on a bar of several rows on the last
+    // row when they fit after its last link (the whole bar when the links take one row), else in
+    // the band the layout added beyond the rows: below them, or left of a vertical bar's columns,
+    // which run from the right edge leftwards.
+    int crossLow = 0, crossHigh = vertical ? width() : height();
     TRect first{}, last{};
+    int linksBottom = 0, linksLeft = width();
     for (int i = 0; i < ItemLinks().VisibleCount(); ++i) {
         const TuxBarItemControl* c = ItemLinks().VisibleItems(i)->Control();
-        const TRect r = c != nullptr ? c->ItemRect() : TRect{};
-        if (RectEmpty(r)) continue;
-        if (RectEmpty(first)) first = r;
-        last = r;
+        const TRect rect = c != nullptr ? c->ItemRect() : TRect{};
+        if (RectEmpty(rect)) continue;
+        if (RectEmpty(first)) first = rect;
+        last = rect;
+        linksBottom = std::max(linksBottom, rect.Bottom);
+        linksLeft = std::min(linksLeft, rect.Left);
     }
-    if (!RectEmpty(last) && last.Top >= first.Bottom) {
-        if (last.Right <= left) {
-            rowTop = last.Top;
-            rowBottom = last.Bottom;
-        } else {
-            rowTop = last.Bottom;
+    if (multi && !RectEmpty(last)) {
+        if ((vertical ? last.Bottom : last.Right) > start) {
+            if (vertical) crossHigh = linksLeft;
+            else crossLow = linksBottom;
+        } else if (vertical ? last.Right <= first.Left : last.Top >= first.Bottom) {
+            crossLow = vertical ? last.Left : last.Top;
+            crossHigh = vertical ? last.Right : last.Bottom;
         }
     }
-    const int top = rowTop + (rowBottom - rowTop - h) / 2;
+    const int cross = crossLow + (crossHigh - crossLow - (vertical ? w : h)) / 2;
+    const auto at = [&](int From) {
+        return vertical ? TRect{cross, From, cross + w, From + h} : TRect{From, cross, From + w, cross + h};
+    };
     if (three) {
-        r[0] = {left, top, left + w, top + h};
-        r[1] = {left + w, top, left + 2 * w, top + h};
+        r[0] = at(start);
+        r[1] = at(start + along);
     }
-    r[2] = {end - w, top, end, top + h};
+    r[2] = at(end - along);
     return r;
 }
 
