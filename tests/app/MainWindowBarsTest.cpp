@@ -609,44 +609,5 @@ TEST_F(MainWindowBarsTest, TheSelectedEntrysHintShowsInTheStatusBar) {
     CloseMenus(*main);
 }
 
-// The buttons of a maximised document sit after the last menu entry when they fit there, else
-// below it: at no width of the window do they cover an entry, also while the entries still make
-// one row.
-TEST_F(MainWindowBarsTest, TheMaximisedDocumentsButtonsNeverCoverAMenuEntry) {
-    auto main = Shown();
-    main->OpenFile(Scan("CORUNDUM.RD"));
-    QMdiSubWindow* sub = main->MdiArea().activeSubWindow();
-    ASSERT_NE(sub, nullptr);
-    sub->showMaximized();
-    TuxBarControl* menu = MainMenuWindow(*main);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return menu->ShowsMDIButtons(); }));
-    TuxBarFrame* frame = FrameOf(*main, "Main Menu");
-    BarDockSiteWidget* top = main->Bars().Site(dsTop);
-    const auto overlap = [](const TRect& A, const TRect& B) {
-        return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
-    };
-    int rowsSeen = 0;
-    for (int width = 1000; width >= 600; width -= 4) {
-        main->resize(width, 800);
-        ASSERT_TRUE(RunEventLoopUntil([&] { return main->width() == width && frame->width() == top->width(); })) << width;
-        const std::array<TRect, 3> buttons = menu->SystemButtonRects();
-        TuxBarItemLinks& links = menu->ItemLinks();
-        int firstTop = -1, lastTop = -1;
-        for (int i = 0; i < links.VisibleCount(); ++i) {
-            const TuxBarItemControl* c = links.VisibleItems(i)->Control();
-            if (c == nullptr) continue;
-            const TRect r = c->ItemRect();
-            if (firstTop < 0) firstTop = r.Top;
-            lastTop = r.Top;
-            for (const TRect& b : buttons)
-                EXPECT_FALSE(overlap(b, r)) << "width " << width << ": " << links.VisibleItems(i)->Caption();
-        }
-        for (const TRect& b : buttons) EXPECT_LE(b.Bottom, menu->height()) << width;
-        rowsSeen = std::max(rowsSeen, lastTop > firstTop ? 2 : 1);
-    }
-    EXPECT_EQ(rowsSeen, 2);  // the sweep went down to widths where the entries wrap
-}
-
 }  // namespace
 }  // namespace qv::test

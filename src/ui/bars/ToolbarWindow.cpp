@@ -208,8 +208,8 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
     const int end = width() - (DockingStyle != BarDock::None && MarkExists() ? BarMarkSize : 0);
     const int w = kSystemButtonWidth, h = kSystemButtonHeight;
     const int left = end - (three ? 3 * w + 2 : w);
-    // Centred on their row: the last row when they fit after its last link (the whole bar when
-    // the links make one row), else the room the layout left below it, also below a single row.
+    // Centred on their row: on a bar of several rows that is the last row when they fit after
+    // its last link, else the room the layout left below it.
     int rowTop = 0, rowBottom = height();
     TRect first{}, last{};
     for (int i = 0; i < ItemLinks().VisibleCount(); ++i) {
@@ -219,12 +219,12 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
         if (RectEmpty(first)) first = r;
         last = r;
     }
-    if (!RectEmpty(last)) {
-        if (last.Right > left) {
-            rowTop = last.Bottom;
-        } else if (last.Top >= first.Bottom) {
+    if (!RectEmpty(last) && last.Top >= first.Bottom) {
+        if (last.Right <= left) {
             rowTop = last.Top;
             rowBottom = last.Bottom;
+        } else {
+            rowTop = last.Bottom;
         }
     }
     const int top = rowTop + (rowBottom - rowTop - h) / 2;
