@@ -548,28 +548,6 @@ TEST_F(MainWindowBarsTest, FloatingBarsHideWhileTheMainWindowIsInactive) {
     ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
 }
 
-// The main menu bar takes its whole row whatever the window's width: narrower, its entries stay
-// inside the window; wider, it grows with it. Its menus show the commands' pictures.
-TEST_F(MainWindowBarsTest, TheMainMenuBarFollowsTheWindowsWidthAndItsMenusShowPictures) {
-    auto main = Shown();
-    MainWindowBars& bars = main->Bars();
-    TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
-    ASSERT_NE(menuBar, nullptr);
-    BarDockSiteWidget* top = bars.Site(dsTop);
-    EXPECT_EQ(menuBar->width(), top->width());
-    for (int width : {700, 1300}) {
-        main->resize(width, 800);
-        ASSERT_TRUE(RunEventLoopUntil([&] { return (top->width() < 1200) == (width < 1200); }));
-        ASSERT_TRUE(RunEventLoopUntil([&] { return menuBar->width() == top->width(); })) << width;
-    }
-
-    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
-    ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(file->Images.empty());
-    EXPECT_EQ(file->Images, MainMenuWindow(*main)->Images);
-    CloseMenus(*main);
-}
-
 // The entry selected in a menu or on a toolbar is the application's hint: its long hint shows in
 // the status bar while "Show Hints" is on; an entry without a hint (a recent file, a document
 // window) leaves no stale text behind, and neither does a closed menu.
@@ -606,6 +584,28 @@ TEST_F(MainWindowBarsTest, TheSelectedEntrysHintShowsInTheStatusBar) {
     ASSERT_NE(open, nullptr);
     file->SelectControl(open->Control());
     EXPECT_EQ(main->HintText(), "kept");
+    CloseMenus(*main);
+}
+
+// The main menu bar takes its whole row whatever the window's width: narrower, its entries stay
+// inside the window; wider, it grows with it. Its menus show the commands' pictures.
+TEST_F(MainWindowBarsTest, TheMainMenuBarFollowsTheWindowsWidthAndItsMenusShowPictures) {
+    auto main = Shown();
+    MainWindowBars& bars = main->Bars();
+    TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
+    ASSERT_NE(menuBar, nullptr);
+    BarDockSiteWidget* top = bars.Site(dsTop);
+    EXPECT_EQ(menuBar->width(), top->width());
+    for (int width : {700, 1300}) {
+        main->resize(width, 800);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return (top->width() < 1200) == (width < 1200); }));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return menuBar->width() == top->width(); })) << width;
+    }
+
+    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->Images.empty());
+    EXPECT_EQ(file->Images, MainMenuWindow(*main)->Images);
     CloseMenus(*main);
 }
 
