@@ -5,6 +5,7 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Customizing.h"
+#include "bars/MdiMerging.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
@@ -142,6 +143,8 @@ std::vector<QuickCustomizeEntry> AddRemoveMenu(const TuxBar& Bar, const Customiz
     for (int i = 0; i < links.Count(); ++i) {
         TuxBarItemLink* l = links[i];
         if (l->Item() == nullptr || !l->Item()->ActuallyVisible() || l->OwnerLink != nullptr) continue;
+        // The system menu of a maximised document is no command of the bar: it has no entry.
+        if (dynamic_cast<const TSystemMenuSubItem*>(l->Item()) != nullptr) continue;
         QuickCustomizeEntry e;
         e.Source = l;
         e.Caption = l->Caption();

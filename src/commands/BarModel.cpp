@@ -232,8 +232,19 @@ private:
         const std::string name = e.Name == "Windows" ? "mniWindowList" : "mniRecentFiles";
         if (auto* existing = m_.FindItemByName(name)) return existing;
         auto& list = m_.Add<TuxBarListItem>(name, CategoryOf("Menus"));
-        list.SetCaption(e.Caption.empty() ? e.Name : e.Caption);
         list.ShowCheck = e.Name == "Windows";
+        if (e.Name == "Windows") {
+            list.SetCaption(e.Caption);
+            list.Hint = "List of currently available Windows";
+            list.HelpContext = 28040;
+        } else if (const Command* open = FindCommand("actOpenRecentFile")) {
+            // The recent files are the list of the command that opens one of them.
+            // Its hint follows the caption while the command gives none.
+            list.SetCaption(std::string(open->Caption));
+            if (!open->Hint.empty()) list.Hint = std::string(open->Hint);
+            list.HelpContext = open->HelpContext;
+        }
+        if (list.Caption().empty()) list.SetCaption(e.Name);
         return &list;
     }
 

@@ -37,6 +37,7 @@
 #include "bars/MdiMerging.h"
 #include "bars/StandardPopupMenuButton.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
@@ -546,6 +547,45 @@ TEST_F(MainWindowBarsTest, FloatingBarsHideWhileTheMainWindowIsInactive) {
     EXPECT_TRUE(palette.Visible());  // the bar stays visible; only its window hides
     QApplication::setActiveWindow(main.get());
     ASSERT_TRUE(RunEventLoopUntil([&] { return frame->isVisible(); }));
+}
+
+// The entry selected in a menu or on a toolbar is the application's hint: its long hint shows in
+// the status bar while "Show Hints" is on; an entry without a hint (a recent file, a document
+// window) leaves no stale text behind, and neither does a closed menu.
+TEST_F(MainWindowBarsTest, TheSelectedEntrysHintShowsInTheStatusBar) {
+    GetUserSettings().ShowHints = true;
+    GetUserSettings().SetRecentFile(1, Scan("CORUNDUM.RD"));
+    GetUserSettings().RecentFileCount = 1;
+    auto main = Shown();
+    TuxBarSubMenuControl* file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    TuxBarItemLink* open = Row(*file, "Open...");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->Control(), nullptr);
+    file->SelectControl(open->Control());
+    EXPECT_EQ(main->HintText(), "Open a Data File");
+    TuxBarItemLink* recent = nullptr;
+    for (TuxBarItemLink* l : Rows(*file))
+        if (QString::fromStdString(l->Caption()).endsWith("CORUNDUM.RD")) recent = l;
+    ASSERT_NE(recent, nullptr);
+    ASSERT_NE(recent->Control(), nullptr);
+    file->SelectControl(recent->Control());
+    EXPECT_EQ(main->HintText(), "");
+    file->SelectControl(open->Control());
+    ASSERT_EQ(main->HintText(), "Open a Data File");
+    CloseMenus(*main);
+    EXPECT_EQ(main->HintText(), "");
+
+    // With "Show Hints" off the panel is left alone.
+    GetUserSettings().ShowHints = false;
+    main->SetHintText("kept");
+    file = OpenMenu(*main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    open = Row(*file, "Open...");
+    ASSERT_NE(open, nullptr);
+    file->SelectControl(open->Control());
+    EXPECT_EQ(main->HintText(), "kept");
+    CloseMenus(*main);
 }
 
 // The main menu bar takes its whole row whatever the window's width: narrower, its entries stay

@@ -15,6 +15,7 @@
 #include "bars/CustomizingDialogModel.h"
 #include "bars/CustomizingPopups.h"
 #include "bars/FakeTimers.h"
+#include "bars/MdiMerging.h"
 #include "bars/NoBarInput.h"
 #include "core/Notifier.h"
 
@@ -584,6 +585,14 @@ TEST_F(Bars, QuickCustomiseOffersTheLinksThatDidNotFitAndAChecklist) {
     EXPECT_FALSE(menu[5].BeginGroup);
     EXPECT_FALSE(menu[5].Enabled);  // the dialog is open
     EXPECT_EQ(AddRemoveMenu(*standard, table, false, false).size(), 5u);
+    // The system menu merged from a maximised document gets no entry of its own.
+    TuxBarItemLink& system = Links().Add();
+    system.SetItem(&m.Add<TSystemMenuSubItem>({}, 0));
+    system.SetIndex(0);
+    const auto merged = AddRemoveMenu(*standard, table, true, true);
+    ASSERT_EQ(merged.size(), menu.size());
+    EXPECT_EQ(merged[0].Source, menu[0].Source);
+    Links().Delete(0);
 
     ToggleQuickEntry(*menu[1].Source);
     EXPECT_TRUE(Link(1).Visible());

@@ -55,6 +55,14 @@ TEST(BarModelTest, TheProgramsBarsAsAModel) {
     auto* windows = dynamic_cast<TuxBarListItem*>(m.FindItemByName("mniWindowList"));
     ASSERT_NE(windows, nullptr);
     EXPECT_TRUE(windows->ShowCheck);
+    // The two lists carry the hints and help of their commands (the customising dialog and a
+    // toolbar link show them).
+    EXPECT_EQ(windows->Hint, "List of currently available Windows");
+    EXPECT_EQ(windows->HelpContext, 28040);
+    TuxBarItem* recent = m.FindItemByName("mniRecentFiles");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->Caption(), "Recent Files List");
+    EXPECT_EQ(recent->HelpContext, 10130);
     ASSERT_NE(m.FindItemByName("actSearchPeaks"), nullptr);
     EXPECT_EQ(m.FindItemByName("actOpenDoc")->ShortCut(), scCtrl | 'O');
     // The main menu bar has the top row; the toolbars docked at the top follow it row by row.

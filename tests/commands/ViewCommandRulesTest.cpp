@@ -2,6 +2,7 @@
 // enabled state in ten application states, and the state each check mark shows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -147,6 +148,39 @@ TEST(ViewCommandRules, CheckMarksFollowTheirOwnState) {
         EXPECT_FALSE(cmd->Checked(d)) << name;
         set(d);
         EXPECT_TRUE(cmd->Checked(d)) << name;
+    }
+}
+
+// The zoom/select pair and the isolines modes sit side by side on the Cursor Mode bar: in every
+// view exactly the mode the mouse works in is marked, whatever mode the chart kept from an earlier
+// visit to the isolines view.
+TEST(ViewCommandRules, ExactlyTheActiveCursorModeIsMarked) {
+    const char* const modes[] = {"actSetZoomMode", "actSetSelectMode", "actSetIsoZoomMode", "actSetIsoMoveMode",
+                                 "actSetIsoRotateMode", "actSetIsoScaleMode"};
+    struct Case {
+        int view;
+        bool zoom;
+        std::int32_t isoMode;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {1, true, kIsoZoom, "actSetZoomMode"},     {1, false, kIsoZoom, "actSetSelectMode"},
+        {3, true, kIsoRotate, "actSetZoomMode"},   {4, false, kIsoScale, "actSetSelectMode"},
+        {5, true, kIsoZoom, "actSetIsoZoomMode"},  {5, false, kIsoMove, "actSetIsoMoveMode"},
+        {5, true, kIsoRotate, "actSetIsoRotateMode"}, {5, true, kIsoScale, "actSetIsoScaleMode"},
+    };
+    for (const Case& c : cases) {
+        DocumentCommandState d;
+        d.HasScanData = true;
+        d.MainView = c.view;
+        d.ZoomMode = c.zoom;
+        d.IsoMouseMode = c.isoMode;
+        for (const char* name : modes) {
+            const Command* cmd = FindCommand(name);
+            ASSERT_NE(cmd, nullptr) << name;
+            EXPECT_EQ(cmd->Checked(d), std::string(name) == c.marked)
+                << name << " in view " << c.view << " (zoom " << c.zoom << ", chart mode " << c.isoMode << ")";
+        }
     }
 }
 

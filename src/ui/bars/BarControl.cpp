@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -19,6 +20,7 @@
 #include "bars/Customizing.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/QtBarCanvas.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
@@ -322,15 +324,30 @@ void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
     HintText.clear();
     if (selected_ != nullptr && selected_->Item() != nullptr) {
         const TuxBarItem& item = *selected_->Item();
-        if (item.Enabled() || manager_->ShowHintForDisabledItems) {
-            const std::string& hint = item.Hint;
-            const auto bar = hint.find('|');
-            HintText = bar == std::string::npos ? std::string() : hint.substr(bar + 1);
-        }
+        if (item.Enabled() || manager_->ShowHintForDisabledItems) HintText = LongHintOf(item.Hint);
     }
+    ShowApplicationHint();
+    if (!Alive(self)) return;
     if (selected_ != nullptr || IsPopupWindow() || MarkState == 0)
         if (BarHints* hints = Library().Hints) hints->UpdateHint(*manager_, true);
     (void)self;
+}
+
+std::string LongHintOf(const std::string& Hint) {
+    const auto bar = Hint.find('|');
+    return bar == std::string::npos ? Hint : Hint.substr(bar + 1);
+}
+
+void TCustomuxBarControl::ShowApplicationHint() {
+    // The window's hint becomes the application's hint the way a status tip travels: up the
+    // widgets that hold the window. A menu hands it to the window its chain started from, a
+    // floating bar to the window that owns it.
+    TCustomuxBarControl* root = this;
+    while (root->ParentBarControl != nullptr && root->ParentBarControl != root) root = root->ParentBarControl;
+    QWidget* target = root;
+    if (QWidget* owner = root->window()->parentWidget()) target = owner;
+    QStatusTipEvent tip(Q(HintText));
+    QCoreApplication::sendEvent(target, &tip);
 }
 
 void TCustomuxBarControl::SelectControl(TuxBarItemControl* Control) {

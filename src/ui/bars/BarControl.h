@@ -41,6 +41,9 @@ TRect GetOwnerJointRect(const TRect& ItemRect, const TRect& PopupRect, bool Outw
 // The rectangles share an edge and overlap along it.
 bool OwnerRectAdjacent(const TRect& ItemRect, const TRect& PopupRect);
 
+// The long part of a hint: the text after the first "|", the whole hint when it has none.
+std::string LongHintOf(const std::string& Hint);
+
 // A reference to an item control that reads nullptr once the control has gone.
 struct BarControlRef {
     TuxBarItemControl* Control = nullptr;
@@ -74,7 +77,8 @@ public:
     BarPoint LastMousePos{-1, -1};
     bool SkipButtonUp = false;
     int MarkState = 0;
-    // The long part of the selected item's hint (after "|").
+    // The long part of the selected item's hint (LongHintOf); it is the application's hint
+    // (the main window's status bar shows it) while the item is selected.
     std::string HintText;
     // Menu chains: the window that headed the chain before this one.
     BarWindowPort* PrevActiveBarControl = nullptr;
@@ -122,6 +126,8 @@ public:
     void SetActive(bool Value);
     bool Active() const { return active_; }
     void SetSelectedControl(TuxBarItemControl* Control);
+    // Sends HintText as a status tip towards the window that shows the application's hints.
+    void ShowApplicationHint();
     void HotTrackControl(TuxBarItemControl* Control);
     TuxBarItemControl* ControlAtPos(BarPoint P) const;
     bool IgnoreMouseMove(BarPoint Screen) const;
