@@ -304,7 +304,7 @@ TEST_F(ToolbarWindowQtTest, ABarWhoseSiteWidgetGoesBecomesInvisibleAndShowsAgain
 
 // A docked bar cut short by its site keeps every link that fits before the 11-pixel mark: the
 // mark's room is taken off the bar's length once. Lengths a few pixels on either side of where the
-// third link stops fitting.
+// third link stops fitting; then room for all, where the mark and its room go again.
 TEST_F(ToolbarWindowQtTest, ATruncatedDockedBarKeepsEveryLinkThatFitsBeforeItsMark) {
     bar.SetDockingStyle(dsTop);
     bar.SetVisible(true);
@@ -314,6 +314,7 @@ TEST_F(ToolbarWindowQtTest, ATruncatedDockedBarKeepsEveryLinkThatFitsBeforeItsMa
     ASSERT_FALSE(RectEmpty(bar.ItemLinks()[3]->ItemRect));
     const int third = bar.ItemLinks()[2]->ItemRect.Right;
     const int frame = f->width() - c.width();
+    const int full = f->width();
     ASSERT_GT(bar.ItemLinks()[3]->ItemRect.Right, third + 10);  // the fourth link never fits
     const struct {
         int spare;  // client length beyond the third link and the mark
@@ -337,6 +338,12 @@ TEST_F(ToolbarWindowQtTest, ATruncatedDockedBarKeepsEveryLinkThatFitsBeforeItsMa
         EXPECT_EQ(mark.Right - mark.Left, 11);
         EXPECT_LE(bar.ItemLinks()[k.thirdShows ? 2 : 1]->ItemRect.Right, mark.Left);
     }
+    // With room again the bar takes its full length, without the mark's.
+    owner->resize(600, owner->height());
+    bars.EdgeSite(dsTop).UpdateDock();
+    EXPECT_FALSE(c.MarkExists());
+    EXPECT_EQ(f->width(), full);
+    EXPECT_FALSE(RectEmpty(bar.ItemLinks()[3]->ItemRect));
 }
 
 struct MarkEnvironment : BarHintEnvironment {

@@ -101,8 +101,11 @@ int TuxBarControl::GetSeparatorSize() const { return BarManager().IsFlat() ? 5 :
 bool TuxBarControl::LinksCustomizable() const { return BarManager().Designing || bar_->AllowCustomizing; }
 
 bool TuxBarControl::MarkExists() const {
-    return bar_->ShowMark() &&
-           (HasHiddenLinks || (BarManager().Style() != bmsStandard && bar_->AllowQuickCustomizing()));
+    // The dock site clears its truncation before it measures the bar again: the mark (and its
+    // room) then goes with it, not one layout later.
+    const TuxBarQtWindow* window = frame_->Window();
+    const bool hidden = layoutHiddenLinks_ || (window != nullptr && window->HasHiddenLinks);
+    return bar_->ShowMark() && (hidden || (BarManager().Style() != bmsStandard && bar_->AllowQuickCustomizing()));
 }
 
 bool TuxBarControl::IsLastControl(const TuxBarItemControl& Control) const {
@@ -480,6 +483,7 @@ void TuxBarControl::LayoutLinks() {
     qv::CalcControlsPositions(m.Bar, m.Layout);
     Apply(m);
     TuxBarQtWindow* window = frame_->Window();
+    layoutHiddenLinks_ = m.Bar.HasHiddenLinks;
     HasHiddenLinks = m.Bar.HasHiddenLinks || (window != nullptr && window->HasHiddenLinks);
     update();
 }
