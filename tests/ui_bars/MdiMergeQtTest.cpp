@@ -11,12 +11,14 @@
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/BarSpinProgressItems.h"
 #include "bars/BarSubItems.h"
 #include "bars/ButtonControl.h"
 #include "bars/DockSites.h"
 #include "bars/FakeTimers.h"
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/ExtControls.h"
 #include "ui/bars/MdiMergeWatcher.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
@@ -270,6 +272,45 @@ TEST_F(MainMenuFormTest, OnABarOfSeveralRowsTheButtonsAreCentredOnTheirRow) {
     EXPECT_GE(buttons[2].Top, last.Top);
     EXPECT_LE(buttons[2].Bottom, last.Bottom);
     EXPECT_LE(std::abs((buttons[2].Top + buttons[2].Bottom) - (last.Top + last.Bottom)), 1);
+}
+
+// The last row holds a hosted widget taller than the menus after it: the buttons are centred on
+// the row, not on the last menu. Heights of both parities, as centring on the shorter entry is off
+// by a pixel for one of them.
+TEST_F(MainMenuFormTest, TheButtonsAreCentredOnTheWholeLastRowWhoseLastEntryIsShorter) {
+    RegisterExtControls(lib);
+    lib.RegisterBarItem("TuxBarControlContainerItem", "TuxBarControlContainerControl", true);
+    QWidget tall;
+    tall.resize(30, 40);
+    QtHostedControl hosted(tall);
+    auto& host = m->Add<TuxBarControlContainerItem>("Host", 0);
+    host.SetControl(&hosted);
+    menuBar->ItemLinks().Add().SetItem(&host);
+    auto& tools = m->Add<TuxBarSubItem>("&Tools", 0);
+    tools.SetCaption("&Tools");
+    menuBar->ItemLinks().Add().SetItem(&tools);
+    menuBar->SetMultiLine(true);
+    owner->resize(200, 360);
+    sub->showMaximized();
+    TuxBarControl& c = Control();
+    const auto rectOf = [&](int FromEnd) {
+        return menuBar->ItemLinks()[menuBar->ItemLinks().Count() - 1 - FromEnd]->ItemRect;
+    };
+    for (const int height : {40, 41}) {
+        SCOPED_TRACE(height);
+        tall.resize(30, height);
+        menuBar->Control()->Rebuild();
+        ASSERT_TRUE(test::RunEventLoopUntil([&] {
+            return SystemItem() != nullptr && c.ShowsMDIButtons() && RectHeight(rectOf(1)) == height &&
+                   rectOf(1).Top >= menuBar->ItemLinks()[0]->ItemRect.Bottom;
+        }));
+        const TRect row = rectOf(1), last = rectOf(0);
+        ASSERT_EQ(last.Top - row.Top, (height - RectHeight(last)) / 2) << "the menu shares the widget's row";
+        const auto buttons = c.SystemButtonRects();
+        ASSERT_FALSE(RectEmpty(buttons[2]));
+        ASSERT_LE(last.Right, buttons[0].Left) << "the buttons share the row";
+        for (const TRect& b : buttons) EXPECT_EQ(b.Top, row.Top + (height - RectHeight(b)) / 2);
+    }
 }
 
 TEST_F(MainMenuFormTest, TheIconOpensTheChildsSystemMenuWhoseEntriesRunTheirCommands) {

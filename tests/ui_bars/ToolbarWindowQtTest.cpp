@@ -302,6 +302,50 @@ TEST_F(ToolbarWindowQtTest, ABarWhoseSiteWidgetGoesBecomesInvisibleAndShowsAgain
     EXPECT_TRUE(Frame()->isWindow());
 }
 
+// A docked bar cut short by its site keeps every link that fits before the 11-pixel mark: the
+// mark's room is taken off the bar's length once. Lengths a few pixels on either side of where the
+// third link stops fitting; then room for all, where the mark and its room go again.
+TEST_F(ToolbarWindowQtTest, ATruncatedDockedBarKeepsEveryLinkThatFitsBeforeItsMark) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    TuxBarControl& c = f->Control();
+    ASSERT_FALSE(RectEmpty(bar.ItemLinks()[3]->ItemRect));
+    const int third = bar.ItemLinks()[2]->ItemRect.Right;
+    const int frame = f->width() - c.width();
+    const int full = f->width();
+    ASSERT_GT(bar.ItemLinks()[3]->ItemRect.Right, third + 10);  // the fourth link never fits
+    const struct {
+        int spare;  // client length beyond the third link and the mark
+        bool thirdShows;
+    } cases[] = {{0, true}, {5, true}, {10, true}, {-1, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.spare);
+        owner->resize(frame + third + 11 + k.spare, owner->height());
+        // The site is laid out again for its new length (a form that is the site's own window
+        // passes the new length on before the site's resize event arrives).
+        bars.EdgeSite(dsTop).UpdateDock();
+        ASSERT_EQ(f->width(), owner->width());
+        EXPECT_TRUE(c.HasHiddenLinks);
+        EXPECT_TRUE(c.MarkExists());
+        EXPECT_FALSE(RectEmpty(bar.ItemLinks()[1]->ItemRect));
+        EXPECT_EQ(!RectEmpty(bar.ItemLinks()[2]->ItemRect), k.thirdShows);
+        EXPECT_TRUE(RectEmpty(bar.ItemLinks()[3]->ItemRect));
+        // The mark sits at the end of the bar, after the shown links.
+        const TRect mark = c.DockedMark();
+        EXPECT_EQ(mark.Right, c.width());
+        EXPECT_EQ(mark.Right - mark.Left, 11);
+        EXPECT_LE(bar.ItemLinks()[k.thirdShows ? 2 : 1]->ItemRect.Right, mark.Left);
+    }
+    // With room again the bar takes its full length, without the mark's.
+    owner->resize(600, owner->height());
+    bars.EdgeSite(dsTop).UpdateDock();
+    EXPECT_FALSE(c.MarkExists());
+    EXPECT_EQ(f->width(), full);
+    EXPECT_FALSE(RectEmpty(bar.ItemLinks()[3]->ItemRect));
+}
+
 struct MarkEnvironment : BarHintEnvironment {
     Selected SelectedItemControl(const TuxBarManager&) const override { return {}; }
     BarPoint CursorPos() const override { return {}; }

@@ -101,8 +101,11 @@ int TuxBarControl::GetSeparatorSize() const { return BarManager().IsFlat() ? 5 :
 bool TuxBarControl::LinksCustomizable() const { return BarManager().Designing || bar_->AllowCustomizing; }
 
 bool TuxBarControl::MarkExists() const {
-    return bar_->ShowMark() &&
-           (HasHiddenLinks || (BarManager().Style() != bmsStandard && bar_->AllowQuickCustomizing()));
+    // The dock site clears its truncation before it measures the bar again: the mark (and its
+    // room) then goes with it, not one layout later.
+    const TuxBarQtWindow* window = frame_->Window();
+    const bool hidden = layoutHiddenLinks_ || (window != nullptr && window->HasHiddenLinks);
+    return bar_->ShowMark() && (hidden || (BarManager().Style() != bmsStandard && bar_->AllowQuickCustomizing()));
 }
 
 bool TuxBarControl::IsLastControl(const TuxBarItemControl& Control) const {
@@ -219,6 +222,10 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
     int crossLow = 0, crossHigh = vertical ? width() : height();
     TRect first{}, last{};
     int linksBottom = 0, linksLeft = width();
+    // The extent across the bar of the row the last link ends: its tallest (widest) link spans it,
+    // the shorter ones are centred in it.
+    int rowLow = 0, rowHigh = 0;
+    bool rowStarts = true;
     for (int i = 0; i < ItemLinks().VisibleCount(); ++i) {
         const TuxBarItemControl* c = ItemLinks().VisibleItems(i)->Control();
         const TRect rect = c != nullptr ? c->ItemRect() : TRect{};
@@ -227,14 +234,18 @@ std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
         last = rect;
         linksBottom = std::max(linksBottom, rect.Bottom);
         linksLeft = std::min(linksLeft, rect.Left);
+        const int low = vertical ? rect.Left : rect.Top, high = vertical ? rect.Right : rect.Bottom;
+        rowLow = rowStarts ? low : std::min(rowLow, low);
+        rowHigh = rowStarts ? high : std::max(rowHigh, high);
+        rowStarts = c->LastInRow;
     }
     if (multi && !RectEmpty(last)) {
         if ((vertical ? last.Bottom : last.Right) > start) {
             if (vertical) crossHigh = linksLeft;
             else crossLow = linksBottom;
         } else if (vertical ? last.Right <= first.Left : last.Top >= first.Bottom) {
-            crossLow = vertical ? last.Left : last.Top;
-            crossHigh = vertical ? last.Right : last.Bottom;
+            crossLow = rowLow;
+            crossHigh = rowHigh;
         }
     }
     const int cross = crossLow + (crossHigh - crossLow - (vertical ? w : h)) / 2;
@@ -472,6 +483,7 @@ void TuxBarControl::LayoutLinks() {
     qv::CalcControlsPositions(m.Bar, m.Layout);
     Apply(m);
     TuxBarQtWindow* window = frame_->Window();
+    layoutHiddenLinks_ = m.Bar.HasHiddenLinks;
     HasHiddenLinks = m.Bar.HasHiddenLinks || (window != nullptr && window->HasHiddenLinks);
     update();
 }

@@ -101,6 +101,9 @@ private:
     QTimer markTimer_;
     int pressedSystemButton_ = -1;
     bool systemButtonHot_ = false;
+    // The last layout found an aligned link followed by more (the dock site's truncation is the
+    // window's own flag, read as it stands).
+    bool layoutHiddenLinks_ = false;
 };
 
 class TuxBarFrame : public QWidget {
