@@ -21,6 +21,7 @@
 #include "app/ErrorHandler.h"
 #include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
+#include "app/SessionBusWarmUp.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ int main(int argc, char* argv[]) {
     if (instance.HandOverToRunningInstance(arguments)) return 0;
     // This copy runs: Qt's list of the installed fonts is filled beside the start, too.
     fonts.FillFontDatabase();
+    // ... and the session bus is connected, which the first show would otherwise wait for. The
+    // attempt ends before the application object goes.
+    qv::SessionBusWarmUp sessionBus;
 
     // Messages of start-up and finalisation (a damaged settings file, a failed save) show as
     // windows too, so the notifier is installed around both.

@@ -565,10 +565,11 @@ void TUserSettings::KeepAutoSave() {
 }
 
 bool TUserSettings::ChangedSinceLoad() const {
-    if (!loadedSnapshot_) return true;
-    SettingsStore now;
+    if (!loadedCopy_) return true;
+    SettingsStore now, loaded;
     WriteTo(now);
-    return now.ToText() != *loadedSnapshot_;
+    loadedCopy_->WriteTo(loaded);
+    return now.ToText() != loaded.ToText();
 }
 
 void TUserSettings::Load(bool FromRegistry, const std::string& FileName) {
@@ -576,9 +577,8 @@ void TUserSettings::Load(bool FromRegistry, const std::string& FileName) {
     if (FromRegistry) {
         SettingsStore& store = UserRegistry();
         settings.ReadFrom(store);
-        SettingsStore snapshot;
-        settings.WriteTo(snapshot);
-        settings.loadedSnapshot_ = snapshot.ToText();
+        settings.loadedCopy_.reset();
+        settings.loadedCopy_ = std::make_shared<const TUserSettings>(settings);
         // The autosave record read here is erased from the store at once.
         try {
             SaveUserRegistry();

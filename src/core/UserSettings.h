@@ -10,6 +10,7 @@
 // read into and written from its field. Load and Save walk that table in order.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -280,7 +281,9 @@ private:
     TDynamicIntegerarray alphaBetaColumns_;
     TDynamicIntegerarray alphaBetaColumnWidths_;
     bool loaded_ = false;
-    std::optional<std::string> loadedSnapshot_;  // stored form right after the last registry load
+    // The fields right after the last registry load: put in stored form only when asked whether
+    // they changed (at the end of a run that found the file damaged), not at every start.
+    std::shared_ptr<const TUserSettings> loadedCopy_;
     std::vector<std::pair<std::string, std::string>> autoSaveRecord_;  // "AutoSave" as last read
     bool autoSaveKept_ = false;
 };
