@@ -96,4 +96,47 @@ void SelectGraphicsPrinter(PrinterState& printers) {
     Switch(printers, s.ListPrinter, s.ListPrintOrientation, s.GraphicsPrinter, s.MainPrinterOrientation);
 }
 
+namespace {
+
+// Runs Dialog between the switch to the list printer and the switch back, which happens on every
+// way out. What a dialog that is cancelled or fails did to the printer is undone first, so that
+// the switch back does not store it.
+template <class Run>
+bool OnListPrinter(PrinterState& printers, const Run& dialog) {
+    SelectListPrinter(printers);
+    if (printers.Installed.empty()) printers.CurrentPortrait = GetUserSettings().ListPrintOrientation;
+    struct SwitchBack {
+        PrinterState& printers;
+        const PrinterState before;
+        bool confirmed = false;
+        ~SwitchBack() {
+            if (!confirmed) printers = before;
+            SelectGraphicsPrinter(printers);
+        }
+    } switchBack{printers, printers};
+    switchBack.confirmed = dialog();
+    return switchBack.confirmed;
+}
+
+}  // namespace
+
+bool RunReportPageSetup(PrinterState& Printers,
+                        const std::function<bool(PrinterState& Printer, PrintMargins& Margins)>& Dialog) {
+    return OnListPrinter(Printers, [&] {
+        Margins& stored = GetUserSettings().ReportMargins;
+        PrintMargins margins{stored.Left, stored.Top, stored.Right, stored.Bottom};
+        if (!Dialog(Printers, margins)) return false;
+        stored = Margins{margins.Left, margins.Top, margins.Right, margins.Bottom};
+        return true;
+    });
+}
+
+bool RunReportPrinterSetup(PrinterState& Printers, const std::function<bool(PrinterState& Printer)>& Dialog) {
+    return OnListPrinter(Printers, [&] {
+        if (!Dialog(Printers)) return false;
+        GetUserSettings().ListPrintOrientation = Printers.CurrentPortrait;
+        return true;
+    });
+}
+
 }  // namespace qv
