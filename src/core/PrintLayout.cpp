@@ -100,20 +100,25 @@ namespace {
 
 // Runs Dialog between the switch to the list printer and the switch back, which happens on every
 // way out. What a dialog that is cancelled or fails did to the printer is undone first, so that
-// the switch back does not store it.
+// the switch back does not store it. Without an installed printer the switches do nothing: the
+// PDF printer takes the list orientation, and a confirmed dialog's orientation is stored as the
+// switch back stores an installed printer's.
 template <class Run>
 bool OnListPrinter(PrinterState& printers, const Run& dialog) {
+    TUserSettings& settings = GetUserSettings();
     SelectListPrinter(printers);
-    if (printers.Installed.empty()) printers.CurrentPortrait = GetUserSettings().ListPrintOrientation;
+    if (printers.Installed.empty()) printers.CurrentPortrait = settings.ListPrintOrientation;
     struct SwitchBack {
         PrinterState& printers;
+        TUserSettings& settings;
         const PrinterState before;
         bool confirmed = false;
         ~SwitchBack() {
             if (!confirmed) printers = before;
+            else if (printers.Installed.empty()) settings.ListPrintOrientation = printers.CurrentPortrait;
             SelectGraphicsPrinter(printers);
         }
-    } switchBack{printers, printers};
+    } switchBack{printers, settings, printers};
     switchBack.confirmed = dialog();
     return switchBack.confirmed;
 }

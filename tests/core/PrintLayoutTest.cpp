@@ -179,9 +179,11 @@ TEST(PrintLayoutTest, ReportSetupsWithoutAPrinterUseTheListOrientation) {
     EXPECT_TRUE(RunReportPageSetup(pdf, [](PrinterState& p, PrintMargins& m) {
         EXPECT_TRUE(p.CurrentPortrait);
         m = {1, 2, 3, 4};
+        p.CurrentPortrait = false;  // kept as an installed printer's would be
         return true;
     }));
     EXPECT_EQ(s.ReportMargins.Bottom, 4);
+    EXPECT_FALSE(s.ListPrintOrientation);
     EXPECT_EQ(s.GraphicsPrinter, "kept");
     EXPECT_TRUE(s.MainPrinterOrientation);
 }
