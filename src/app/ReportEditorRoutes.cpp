@@ -1,9 +1,11 @@
 // The route of "Edit Report Definition...": the report-definition window on the stored
-// definitions, saved afterwards; the per-report actions are rebuilt at the next idle pass.
+// definitions, saved afterwards; the per-report actions are rebuilt at the next idle pass. The
+// report page and print setups on the list printer.
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "params/ReportSettingsSet.h"
 #include "ui/params/ReportSettingsDialogs.h"
+#include "ui/reports/ReportPrintSetup.h"
 
 namespace qv {
 
@@ -20,6 +22,8 @@ void ActionListMain::CreateReportEditorRoutes() {
         collection->SaveToRegistry();
         reportActionsChanged_ = true;
     });
+    Route("actSetupPageReport", [this] { RunReportPageSetupDialog(&main_); });
+    Route("actSetupPrinterReport", [this] { RunReportPrintSetupDialog(&main_); });
 }
 
 }  // namespace qv

@@ -96,4 +96,52 @@ void SelectGraphicsPrinter(PrinterState& printers) {
     Switch(printers, s.ListPrinter, s.ListPrintOrientation, s.GraphicsPrinter, s.MainPrinterOrientation);
 }
 
+namespace {
+
+// Runs Dialog between the switch to the list printer and the switch back, which happens on every
+// way out. What a dialog that is cancelled or fails did to the printer is undone first, so that
+// the switch back does not store it. Without an installed printer the switches do nothing: the
+// PDF printer takes the list orientation, and a confirmed dialog's orientation is stored as the
+// switch back stores an installed printer's.
+template <class Run>
+bool OnListPrinter(PrinterState& printers, const Run& dialog) {
+    TUserSettings& settings = GetUserSettings();
+    SelectListPrinter(printers);
+    if (printers.Installed.empty()) printers.CurrentPortrait = settings.ListPrintOrientation;
+    struct SwitchBack {
+        PrinterState& printers;
+        TUserSettings& settings;
+        const PrinterState before;
+        bool confirmed = false;
+        ~SwitchBack() {
+            if (!confirmed) printers = before;
+            else if (printers.Installed.empty()) settings.ListPrintOrientation = printers.CurrentPortrait;
+            SelectGraphicsPrinter(printers);
+        }
+    } switchBack{printers, settings, printers};
+    switchBack.confirmed = dialog();
+    return switchBack.confirmed;
+}
+
+}  // namespace
+
+bool RunReportPageSetup(PrinterState& Printers,
+                        const std::function<bool(PrinterState& Printer, PrintMargins& Margins)>& Dialog) {
+    return OnListPrinter(Printers, [&] {
+        Margins& stored = GetUserSettings().ReportMargins;
+        PrintMargins margins{stored.Left, stored.Top, stored.Right, stored.Bottom};
+        if (!Dialog(Printers, margins)) return false;
+        stored = Margins{margins.Left, margins.Top, margins.Right, margins.Bottom};
+        return true;
+    });
+}
+
+bool RunReportPrinterSetup(PrinterState& Printers, const std::function<bool(PrinterState& Printer)>& Dialog) {
+    return OnListPrinter(Printers, [&] {
+        if (!Dialog(Printers)) return false;
+        GetUserSettings().ListPrintOrientation = Printers.CurrentPortrait;
+        return true;
+    });
+}
+
 }  // namespace qv

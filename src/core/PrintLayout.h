@@ -3,6 +3,7 @@
 // footer texts, the rectangles of a printed page, and the choice between the graphics printer and
 // the list printer of the user settings. The Qt layer draws with these numbers.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,18 @@ struct PrinterState {
 // change orientation. SelectGraphicsPrinter is the mirror image.
 void SelectListPrinter(PrinterState& printers);
 void SelectGraphicsPrinter(PrinterState& printers);
+
+// The two setups of report and list printing run on the list printer: SelectListPrinter first
+// (without an installed printer the PDF printer stands in for it and takes "List Print
+// Orientation"), then the dialog, then SelectGraphicsPrinter, also when the dialog is cancelled
+// or raises (the error goes on to the caller). Each returns whether the dialog was confirmed.
+//
+// Report page setup: Dialog gets the printer and the report margins (thousandths of an inch) and
+// returns true on OK; only then are the four margins it leaves stored back.
+bool RunReportPageSetup(PrinterState& Printers,
+                        const std::function<bool(PrinterState& Printer, PrintMargins& Margins)>& Dialog);
+// Report and list printer setup: Dialog gets the printer and returns true on OK; only then does
+// "List Print Orientation" become whether the printer it leaves is in portrait orientation.
+bool RunReportPrinterSetup(PrinterState& Printers, const std::function<bool(PrinterState& Printer)>& Dialog);
 
 }  // namespace qv

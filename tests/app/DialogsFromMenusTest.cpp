@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPageSetupDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include "app/MainWindow.h"
 #include "commands/Commands.h"
 #include "core/Anodes.h"
+#include "core/UserSettings.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentSettingsDialog.h"
@@ -327,6 +331,59 @@ TEST_F(DialogsFromMenus, ACifOfSeveralBlocksAsksWhichStructuresToTake) {
     });
     main.OpenFile(file);
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
+}
+
+TEST_F(DialogsFromMenus, ReportSetupsRunOnTheListPrinterAndStoreOnOkOnly) {
+    struct Case {
+        const char* Command;
+        bool Ok;
+    };
+    for (const Case c : {Case{"actSetupPageReport", true}, Case{"actSetupPageReport", false},
+                         Case{"actSetupPrinterReport", true}, Case{"actSetupPrinterReport", false}}) {
+        SCOPED_TRACE(std::string(c.Command) + (c.Ok ? " OK" : " Cancel"));
+        TUserSettings& s = GetUserSettings();
+        s.ReportMargins = {1000, 300, 300, 300};
+        s.RealGraphicsMargins = {400, 400, 400, 400};
+        s.ListPrintOrientation = false;
+        s.MainPrinterOrientation = true;
+        TfrmMain main;
+        main.show();
+        bool answered = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = Expect<QPageSetupDialog>(modal);
+            if (!dialog) return;
+            answered = true;
+            Shot(dialog, c.Command);
+            auto* portrait = dialog->findChild<QRadioButton*>(QStringLiteral("portrait"));
+            auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            auto* units = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+            auto* left = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+            if (!portrait || !landscape || !units || !left) {
+                ADD_FAILURE() << "page setup without its orientation, units or margins";
+                dialog->reject();
+                return;
+            }
+            EXPECT_TRUE(landscape->isChecked());  // the list printer's orientation, not the graphics one
+            units->setCurrentIndex(units->findText(QStringLiteral("Inches"), Qt::MatchContains));
+            if (std::string_view(c.Command) == "actSetupPageReport") {
+                EXPECT_DOUBLE_EQ(left->value(), 1.0);  // the report margins, not the graphics ones
+            }
+            left->setValue(0.5);
+            portrait->click();
+            if (c.Ok) dialog->accept();
+            else dialog->reject();
+        });
+        Trigger(main, c.Command);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(s.ListPrintOrientation, c.Ok);
+        EXPECT_TRUE(s.MainPrinterOrientation);  // the graphics printer is untouched
+        EXPECT_EQ(s.RealGraphicsMargins.Left, 400);
+        const bool margins = c.Ok && std::string_view(c.Command) == "actSetupPageReport";
+        EXPECT_EQ(s.ReportMargins.Left, margins ? 500 : 1000);
+        EXPECT_EQ(s.ReportMargins.Top, 300);
+        EXPECT_EQ(s.ReportMargins.Right, 300);
+        EXPECT_EQ(s.ReportMargins.Bottom, 300);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/HeaderFooterText.h"
@@ -77,6 +79,113 @@ TEST(PrintLayoutTest, PrinterSwitching) {
     s.GraphicsPrinter = "kept";
     SelectListPrinter(none);
     EXPECT_EQ(s.GraphicsPrinter, "kept");
+}
+
+// How a setup dialog on the list printer ends.
+enum class DialogEnd { Ok, Cancel, Error };
+
+bool Finish(DialogEnd end) {
+    if (end == DialogEnd::Error) throw std::runtime_error("dialog failed");
+    return end == DialogEnd::Ok;
+}
+
+// Runs Setup and lets an error of the dialog through, as the caller sees it.
+template <class Setup>
+void RunExpecting(DialogEnd end, const Setup& setup) {
+    if (end == DialogEnd::Error) EXPECT_THROW(setup(), std::runtime_error);
+    else EXPECT_EQ(setup(), end == DialogEnd::Ok);
+}
+
+TEST(PrintLayoutTest, ReportPageSetupStoresTheMarginsOnOkAndAlwaysSwitchesBack) {
+    for (DialogEnd end : {DialogEnd::Ok, DialogEnd::Cancel, DialogEnd::Error}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        test::TempConfig config;
+        TUserSettings& s = GetUserSettings();
+        s.ListPrinter = "Lists";
+        s.ListPrintOrientation = false;
+        s.ReportMargins = {1000, 300, 300, 300};
+        PrinterState printers{{"Graphics", "Lists"}, "Graphics", true, true};
+        RunExpecting(end, [&] {
+            return RunReportPageSetup(printers, [&](PrinterState& p, PrintMargins& m) {
+                EXPECT_EQ(p.Current, "Lists");  // the dialog runs on the list printer
+                EXPECT_FALSE(p.CurrentPortrait);
+                EXPECT_EQ(m.Left, 1000);
+                EXPECT_EQ(m.Top, 300);
+                m = {500, 600, 700, 800};
+                p.CurrentPortrait = true;
+                return Finish(end);
+            });
+        });
+        EXPECT_EQ(printers.Current, "Graphics");  // switched back on every way out
+        EXPECT_TRUE(printers.CurrentPortrait);
+        EXPECT_EQ(s.GraphicsPrinter, "Graphics");
+        EXPECT_EQ(s.ListPrinter, "Lists");
+        const bool ok = end == DialogEnd::Ok;
+        EXPECT_EQ(s.ListPrintOrientation, ok);  // a cancelled dialog's orientation is not stored
+        EXPECT_EQ(s.ReportMargins.Left, ok ? 500 : 1000);
+        EXPECT_EQ(s.ReportMargins.Top, ok ? 600 : 300);
+        EXPECT_EQ(s.ReportMargins.Right, ok ? 700 : 300);
+        EXPECT_EQ(s.ReportMargins.Bottom, ok ? 800 : 300);
+    }
+}
+
+TEST(PrintLayoutTest, ReportPrinterSetupStoresTheListPrinterOnOkAndAlwaysSwitchesBack) {
+    for (DialogEnd end : {DialogEnd::Ok, DialogEnd::Cancel, DialogEnd::Error}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        test::TempConfig config;
+        TUserSettings& s = GetUserSettings();
+        s.ListPrinter = "Lists";
+        s.ListPrintOrientation = false;
+        s.ReportMargins = {1000, 300, 300, 300};
+        PrinterState printers{{"Graphics", "Lists", "Other"}, "Graphics", false, true};
+        RunExpecting(end, [&] {
+            return RunReportPrinterSetup(printers, [&](PrinterState& p) {
+                EXPECT_EQ(p.Current, "Lists");
+                EXPECT_FALSE(p.CurrentPortrait);
+                p.Current = "Other";  // the user picks another printer in portrait
+                p.CurrentPortrait = true;
+                return Finish(end);
+            });
+        });
+        EXPECT_EQ(printers.Current, "Graphics");
+        EXPECT_FALSE(printers.CurrentPortrait);  // the graphics printer's own orientation again
+        EXPECT_FALSE(s.MainPrinterOrientation);
+        const bool ok = end == DialogEnd::Ok;
+        EXPECT_EQ(s.ListPrintOrientation, ok);
+        EXPECT_EQ(s.ListPrinter, ok ? "Other" : "Lists");
+        EXPECT_EQ(s.ReportMargins.Left, 1000);
+    }
+}
+
+TEST(PrintLayoutTest, ReportSetupsWithoutAPrinterUseTheListOrientation) {
+    test::TempConfig config;
+    TUserSettings& s = GetUserSettings();
+    s.GraphicsPrinter = "kept";
+    s.MainPrinterOrientation = true;
+    s.ListPrintOrientation = false;
+    PrinterState pdf;  // no printer installed: the PDF printer, in the graphics orientation
+    pdf.CurrentPortrait = true;
+    EXPECT_TRUE(RunReportPrinterSetup(pdf, [](PrinterState& p) {
+        EXPECT_FALSE(p.CurrentPortrait);  // shown in the list orientation
+        p.CurrentPortrait = true;
+        return true;
+    }));
+    EXPECT_TRUE(s.ListPrintOrientation);
+    EXPECT_FALSE(RunReportPrinterSetup(pdf, [](PrinterState& p) {
+        p.CurrentPortrait = false;
+        return false;
+    }));
+    EXPECT_TRUE(s.ListPrintOrientation);
+    EXPECT_TRUE(RunReportPageSetup(pdf, [](PrinterState& p, PrintMargins& m) {
+        EXPECT_TRUE(p.CurrentPortrait);
+        m = {1, 2, 3, 4};
+        p.CurrentPortrait = false;  // kept as an installed printer's would be
+        return true;
+    }));
+    EXPECT_EQ(s.ReportMargins.Bottom, 4);
+    EXPECT_FALSE(s.ListPrintOrientation);
+    EXPECT_EQ(s.GraphicsPrinter, "kept");
+    EXPECT_TRUE(s.MainPrinterOrientation);
 }
 
 }  // namespace
