@@ -139,6 +139,28 @@ public:
     }
 
 private:
+    // Adds the run's terms into the N cells of the row from list place b on, each cell going
+    // through the points in order; with the gradient, its terms w * difference too.
+    template <int N, bool WithGradient, typename Weighted>
+    void AddCells(long double* row, const Weighted* w, std::int32_t b, long double* gradient) {
+        std::array<long double*, N> cells{};
+        std::array<const double*, N> values{};
+        std::array<long double, N> sums{};
+        for (int k = 0; k < N; ++k) {
+            cells[k] = &row[places_[static_cast<std::size_t>(b + k)]];
+            values[k] = &values_[Cell(b + k, 0)];
+            sums[k] = *cells[k];
+        }
+        long double g = WithGradient ? *gradient : 0.0L;
+        for (std::int32_t p = 0; p < run_; ++p) {
+            const long double wp = w[p];
+            for (int k = 0; k < N; ++k) sums[k] += wp * values[k][p];
+            if constexpr (WithGradient) g += wp * differences_[static_cast<std::size_t>(p)];
+        }
+        for (int k = 0; k < N; ++k) *cells[k] = sums[k];
+        if constexpr (WithGradient) *gradient = g;
+    }
+
     // The terms w * g of the run's points, added in extended precision.
     template <typename Weighted>
     void FlushWith(const std::array<Weighted, kMaxFitParameters * kRun>& weighted) {
@@ -149,81 +171,15 @@ private:
             // Four cells at a time: four independent sums the floating-point unit can overlap,
             // each still adding its points in order.
             std::int32_t b = 0;
-            for (; b + 3 <= a; b += 4) {
-                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
-                long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
-                long double& c2 = row[places_[static_cast<std::size_t>(b + 2)]];
-                long double& c3 = row[places_[static_cast<std::size_t>(b + 3)]];
-                const double* v0 = &values_[Cell(b, 0)];
-                const double* v1 = &values_[Cell(b + 1, 0)];
-                const double* v2 = &values_[Cell(b + 2, 0)];
-                const double* v3 = &values_[Cell(b + 3, 0)];
-                long double s0 = c0;
-                long double s1 = c1;
-                long double s2 = c2;
-                long double s3 = c3;
-                for (std::int32_t p = 0; p < run_; ++p) {
-                    const long double wp = w[p];
-                    s0 += wp * v0[p];
-                    s1 += wp * v1[p];
-                    s2 += wp * v2[p];
-                    s3 += wp * v3[p];
-                }
-                c0 = s0;
-                c1 = s1;
-                c2 = s2;
-                c3 = s3;
-            }
+            for (; b + 3 <= a; b += 4) AddCells<4, false>(row, w, b, nullptr);
             // The last one to three cells of the row together with the gradient.
             long double& gradient = beta_[static_cast<std::size_t>(l)];
             long double g = gradient;
-            if (b == a) {
-                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
-                const double* v0 = &values_[Cell(b, 0)];
-                long double s0 = c0;
-                for (std::int32_t p = 0; p < run_; ++p) {
-                    const long double wp = w[p];
-                    s0 += wp * v0[p];
-                    g += wp * differences_[static_cast<std::size_t>(p)];
-                }
-                c0 = s0;
-            } else if (b + 1 == a) {
-                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
-                long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
-                const double* v0 = &values_[Cell(b, 0)];
-                const double* v1 = &values_[Cell(b + 1, 0)];
-                long double s0 = c0;
-                long double s1 = c1;
-                for (std::int32_t p = 0; p < run_; ++p) {
-                    const long double wp = w[p];
-                    s0 += wp * v0[p];
-                    s1 += wp * v1[p];
-                    g += wp * differences_[static_cast<std::size_t>(p)];
-                }
-                c0 = s0;
-                c1 = s1;
-            } else if (b + 2 == a) {
-                long double& c0 = row[places_[static_cast<std::size_t>(b)]];
-                long double& c1 = row[places_[static_cast<std::size_t>(b + 1)]];
-                long double& c2 = row[places_[static_cast<std::size_t>(b + 2)]];
-                const double* v0 = &values_[Cell(b, 0)];
-                const double* v1 = &values_[Cell(b + 1, 0)];
-                const double* v2 = &values_[Cell(b + 2, 0)];
-                long double s0 = c0;
-                long double s1 = c1;
-                long double s2 = c2;
-                for (std::int32_t p = 0; p < run_; ++p) {
-                    const long double wp = w[p];
-                    s0 += wp * v0[p];
-                    s1 += wp * v1[p];
-                    s2 += wp * v2[p];
-                    g += wp * differences_[static_cast<std::size_t>(p)];
-                }
-                c0 = s0;
-                c1 = s1;
-                c2 = s2;
-            } else {
-                for (std::int32_t p = 0; p < run_; ++p) g += w[p] * differences_[static_cast<std::size_t>(p)];
+            switch (a - b) {
+                case 0: AddCells<1, true>(row, w, b, &g); break;
+                case 1: AddCells<2, true>(row, w, b, &g); break;
+                case 2: AddCells<3, true>(row, w, b, &g); break;
+                default: AddCells<0, true>(row, w, b, &g); break;
             }
             gradient = g;
         }
