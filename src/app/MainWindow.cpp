@@ -24,6 +24,7 @@
 #include "app/MainWindowBars.h"
 #include "app/MainWindowCustomizing.h"
 #include "app/QtNotifier.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -110,9 +111,13 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     bars_ = std::make_unique<MainWindowBars>(*this, *commands_, *mdi_);
     setCentralWidget(bars_->Frame());
     commands_->ConnectBars(*bars_);
+    // A stored layout that cannot be read is shown and the designed one kept; a broken
+    // invariant is a defect and goes on to the error handling.
     try {
         bars_->LoadLayout(UserRegistry());
-    } catch (const std::exception& e) {
+    } catch (const AssertionFailure&) {
+        throw;
+    } catch (const Exception& e) {
         ShowError(e.what());
     }
     bars_->ApplySettings();

@@ -26,6 +26,7 @@
 #include "app/MainWindowBars.h"
 #include "core/SettingsStore.h"
 #include "app/QtNotifier.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "document/Recovery.h"
@@ -62,7 +63,9 @@ void TfrmMain::EndLifeCycle() {
     if (bars_ && !cmdLine_.QuietMode) {
         try {
             bars_->SaveLayout(UserRegistry());
-        } catch (const std::exception& e) {
+        } catch (const AssertionFailure&) {
+            throw;
+        } catch (const Exception& e) {
             ShowError(e.what());
         }
     }
