@@ -58,6 +58,14 @@ long double UnitFraction(std::uint8_t unit, long double v, long double p, long d
     return (v - p) / (q - p);
 }
 
+// The pixel of display value v of units 1 to 4 over the window p..q, drawn from left over extent
+// pixels.
+std::int32_t AngleUnitX(std::uint8_t unit, long double v, long double p, long double q, float start, float end,
+                        double left, double extent) {
+    const long double fraction = UnitFraction(unit, v, p, q, start, end);
+    return RoundToInt32(static_cast<double>(fraction * extent + left));
+}
+
 // The text of a label of units 1 to 4 at display value v.
 std::string AngleUnitLabel(std::uint8_t unit, long double v) { return unit == 4 ? FormatFixed(v / 200, 3) : AngleLabel(v); }
 
@@ -70,8 +78,7 @@ std::int64_t AngleUnitLabelStep(const TextMetrics& metrics, const SceneFont& fon
     const std::int64_t first = static_cast<std::int64_t>(p) * 100 - 100, last = static_cast<std::int64_t>(q) * 100 + 100;
     return SpacedLabelStep(AxisLabelStep(unit, static_cast<float>(q - p)), tickEvery, first, last, p, q,
                            metrics.TextWidth("0", font), [&](long double v) {
-                               const long double fraction = UnitFraction(unit, v, p, q, start, end);
-                               return std::pair{RoundToInt32(static_cast<double>(fraction * extent + left)),
+                               return std::pair{AngleUnitX(unit, v, p, q, start, end, left, extent),
                                                 metrics.TextWidth(AngleUnitLabel(unit, v), font)};
                            });
 }
@@ -200,24 +207,19 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
     const float tickStep = AngleTickStep(static_cast<float>(q - p));
     // A step below one hundredth divides every k; above it the step is a whole number.
     const std::int64_t tickEvery = tickStep >= 1 ? static_cast<std::int64_t>(tickStep) : 1;
-    const auto xOf = [&](long double v) {
-        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, c.Start, c.End);
-        return RoundToInt32(static_cast<double>(fraction * extent + left));
-    };
-    const auto labelOf = [&](long double v) { return AngleUnitLabel(o.ANGLESCALE, v); };
-    const std::int64_t first = static_cast<std::int64_t>(p) * 100 - 100, last = static_cast<std::int64_t>(q) * 100 + 100;
     // On a narrow area the label step grows until neighbouring labels keep a digit's width apart,
     // so the labels stay evenly stepped instead of losing every other one at random.
     const std::int64_t labelStep =
         AngleUnitLabelStep(metrics, font, o.ANGLESCALE, p, q, c.Start, c.End, left, extent, tickEvery);
     std::int64_t limit = INT64_MIN;
-    for (std::int64_t k = first; k <= last; ++k) {
+    for (std::int64_t k = static_cast<std::int64_t>(p) * 100 - 100; k <= static_cast<std::int64_t>(q) * 100 + 100;
+         ++k) {
         const long double v = k / 100.0L;
         if (v < p || v > q || k % tickEvery != 0) continue;
-        const std::int32_t x = xOf(v);
+        const std::int32_t x = AngleUnitX(o.ANGLESCALE, v, p, q, c.Start, c.End, left, extent);
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + minorLen), tick, "xminor");
         if (labelStep <= 0 || k % labelStep != 0) continue;
-        const std::string label = labelOf(v);
+        const std::string label = AngleUnitLabel(o.ANGLESCALE, v);
         scene.AddLine(x, iy0, x, RoundToInt32(y0 + majorLen), tick, "xmajor");
         gridLine(x);
         const std::int32_t half = metrics.TextWidth(label, font) / 2;
@@ -353,8 +355,7 @@ void DrawSecondXGrid(Scene& scene, const TextMetrics& metrics, const TOptional& 
          ++k) {
         const long double v = k / 100.0L;
         if (v < p || v > q || k % tickEvery != 0 || k % labelStep != 0) continue;
-        const long double fraction = UnitFraction(o.ANGLESCALE, v, p, q, start, end);
-        const std::int32_t x = RoundToInt32(static_cast<double>(left + extent * fraction));
+        const std::int32_t x = AngleUnitX(o.ANGLESCALE, v, p, q, start, end, left, extent);
         if (left < x && x < right) scene.AddLine(x, top, x, bottom, pen, "secondgrid");
     }
 }

@@ -214,28 +214,18 @@ void ProfileModelOfPeaksD(float X, double B1, double B2, double B3, const Profil
     Y = y;
 }
 
-void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
-                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives) {
+void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
+                  ProfileFitVector& Derivatives) {
+    std::array<std::int32_t, kMaxFitPeaks> all{};
+    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) all[static_cast<std::size_t>(k)] = k;
     std::array<double, kMaxFitParameters> derivatives{};
     double y = 0;
     ProfileModelOfPeaksD(X, static_cast<double>(Parameters[kFitB1]), static_cast<double>(Parameters[kFitB2]),
-                         static_cast<double>(Parameters[kFitB3]), Constants, Peaks, y, derivatives.data());
+                         static_cast<double>(Parameters[kFitB3]), Constants,
+                         std::span<const std::int32_t>(all.data(), static_cast<std::size_t>(Constants.PeakCount)), y,
+                         derivatives.data());
     Y = y;
-    for (std::int32_t place = 0; place < kFitEta + 1; ++place)
-        Derivatives[static_cast<std::size_t>(place)] = derivatives[static_cast<std::size_t>(place)];
-    for (const std::int32_t k : Peaks)
-        for (std::int32_t place = FitAreaIndex(k); place <= FitWidthIndex(k); ++place)
-            Derivatives[static_cast<std::size_t>(place)] = derivatives[static_cast<std::size_t>(place)];
-}
-
-void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants, long double& Y,
-                  ProfileFitVector& Derivatives) {
-    std::fill_n(Derivatives.begin(), Constants.M, 0.0L);
-    std::array<std::int32_t, kMaxFitPeaks> all{};
-    for (std::int32_t k = 0; k < Constants.PeakCount; ++k) all[static_cast<std::size_t>(k)] = k;
-    ProfileModelOfPeaks(X, Parameters, Constants,
-                        std::span<const std::int32_t>(all.data(), static_cast<std::size_t>(Constants.PeakCount)), Y,
-                        Derivatives);
+    std::copy_n(derivatives.begin(), Constants.M, Derivatives.begin());
 }
 
 PeakReach ProfilePeakReach(const ProfilePeakConstants& Peak) {

@@ -134,15 +134,11 @@ void ProfileModel(float X, const ProfileFitVector& Parameters, const ProfileMode
                   ProfileFitVector& Derivatives);
 
 // ProfileModel restricted to the peaks listed in Peaks (ascending peak numbers, 0-based), which
-// must include every peak whose lines reach X (see ProfilePeakReach); the result is the same.
-// Only the derivatives of the background terms, the ratio, the shape and the listed peaks are
-// written.
-void ProfileModelOfPeaks(float X, const ProfileFitVector& Parameters, const ProfileModelConstants& Constants,
-                         std::span<const std::int32_t> Peaks, long double& Y, ProfileFitVector& Derivatives);
-
-// ProfileModelOfPeaks in the form the sums of the fit take: the value and the derivatives in
-// double (Derivatives holds at least M values; the same entries are written), with the
-// background terms B1, B2, B3 of the parameters. ProfileModelOfPeaks gives these values widened.
+// must include every peak whose lines reach X (see ProfilePeakReach), in the form the sums of
+// the fit take: the value and the derivatives in double (Derivatives holds at least M values),
+// with the background terms B1, B2, B3 of the parameters. Only the derivatives of the
+// background terms, the ratio, the shape and the listed peaks are written; ProfileModel gives
+// these values widened.
 void ProfileModelOfPeaksD(float X, double B1, double B2, double B3, const ProfileModelConstants& Constants,
                           std::span<const std::int32_t> Peaks, double& Y, double* Derivatives);
 
