@@ -15,10 +15,6 @@ namespace qv {
 
 namespace {
 
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
-bool Inside(const TRect& R, BarPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
 // The shortest text of 15 significant digits, with the exponent written "E20", "E-7".
 std::string GeneralFloatText(long double X, char Separator) {
     if (X == 0) return "0";
@@ -227,7 +223,7 @@ BarSpinEditRepeat::~BarSpinEditRepeat() {
 }
 
 TuxBarSpinEditButton BarSpinEditRepeat::ButtonAtPoint(BarPoint P) const {
-    if (item_->ReadOnly || !Inside(Buttons, P)) return sbNone;
+    if (item_->ReadOnly || !RectContains(Buttons, P)) return sbNone;
     return P.Y < (Buttons.Top + Buttons.Bottom) / 2 ? sbUp : sbDown;
 }
 
@@ -375,7 +371,7 @@ TRect ProgressBarRect(const TuxBarProgressItem& Item, TRect R, bool Rotated, int
 
 TRect ProgressCaptionRect(const TuxBarProgressItem& Item, TRect Content, const BarItemPlace& Place) {
     const StaticContentRects parts = StaticContentLayout(Item, Content, false, Place);
-    if (IsEmptyRect(parts.Caption) || Item.Alignment() == taLeftJustify) return parts.Caption;
+    if (RectEmpty(parts.Caption) || Item.Alignment() == taLeftJustify) return parts.Caption;
     // The layout moved the right edge in for another alignment: the margin goes to the left.
     const int margin = Item.HasGlyph(Place.ImageCount) ? 2 : Place.ItemTextHeight / 4;
     TRect r = parts.Caption;
@@ -392,7 +388,7 @@ TRect ProgressCaptionRect(const TuxBarProgressItem& Item, TRect Content, const B
 ProgressFill ProgressBarFill(const TuxBarProgressItem& Item, TRect Bar, bool Rotated) {
     ProgressFill out;
     out.Rest = Bar;
-    if (IsEmptyRect(Bar)) return out;
+    if (RectEmpty(Bar)) return out;
     const int length = Rotated ? Bar.Bottom - Bar.Top : Bar.Right - Bar.Left;
     const int thickness = Rotated ? Bar.Right - Bar.Left : Bar.Bottom - Bar.Top;
     const int filled = std::min(MulDiv(length, Item.Position() - Item.Min(), Item.Max() - Item.Min()), length);
@@ -496,7 +492,7 @@ std::string ContainerPlaceholderText(const TuxBarControlContainerItem& Item) {
 
 ContainerPlacing PlanContainerPlacing(const TuxBarControlContainerItem& Item, TRect LinkRect, bool HostOnThisBar) {
     ContainerPlacing out;
-    const bool placed = !IsEmptyRect(LinkRect);
+    const bool placed = !RectEmpty(LinkRect);
     out.ParentToBar = placed || Item.LinkCount() == 1;
     out.SetHostBounds = placed || HostOnThisBar || out.ParentToBar;
     out.ShowControl = placed;

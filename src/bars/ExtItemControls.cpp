@@ -8,8 +8,6 @@ namespace qv {
 
 namespace {
 
-TRect Shrunk(TRect R, int D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
-
 int CaptionAlignment(TAlignment A) { return A == taLeftJustify ? 0 : A == taRightJustify ? 2 : 1; }
 
 }  // namespace
@@ -86,7 +84,7 @@ void TuxBarStaticControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
     const int border = StaticBorderWidth(s->BorderStyle());
     TRect b = rects.Border;
     if (border > 0 && Parent->BarManager().IsFlat()) {
-        for (int i = 0; i < border; ++i, b = Shrunk(b, 1)) Canvas.Frame(b, BarBrush::ButtonShadow);
+        for (int i = 0; i < border; ++i, b = RectShrunk(b, 1)) Canvas.Frame(b, BarBrush::ButtonShadow);
     } else {
         switch (s->BorderStyle()) {
             case sbsNone: break;
@@ -94,11 +92,11 @@ void TuxBarStaticControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
             case sbsRaised: Canvas.ThinEdge(b, false); break;
             case sbsEtched:  // a sunken outer and a raised inner line
                 Canvas.ThinEdge(b, true);
-                Canvas.ThinEdge(Shrunk(b, 1), false);
+                Canvas.ThinEdge(RectShrunk(b, 1), false);
                 break;
             case sbsBump:  // a raised outer and a sunken inner line
                 Canvas.ThinEdge(b, false);
-                Canvas.ThinEdge(Shrunk(b, 1), true);
+                Canvas.ThinEdge(RectShrunk(b, 1), true);
                 break;
         }
     }
@@ -211,7 +209,7 @@ void TuxBarLargeButtonControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) 
     const bool down = b->Down();
     const bool pressed = Pressed && hot;
     BarGlyphCellRequest face;
-    face.Area = Shrunk(layout.Content, -1);
+    face.Area = RectShrunk(layout.Content, -1);
     face.Cell = face.Area;
     face.NoGlyph = true;
     face.Selected = hot;

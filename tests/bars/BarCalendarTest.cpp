@@ -13,6 +13,7 @@
 #include "bars/BarManager.h"
 #include "bars/Bars.h"
 #include "bars/FakeTimers.h"
+#include "bars/ToolbarLinks.h"
 
 namespace qv {
 namespace {
@@ -398,15 +399,6 @@ struct EditingControl : TuxBarItemControl {
     bool IsEditControl() const override { return true; }
 };
 
-struct ToolbarWindow : TuxBarLinksWindow {
-    bool IsToolbar() const override { return true; }
-    bool IsDockedToolbar() const override { return true; }
-    bool IsVisible() const override { return true; }
-    void Relayout() override {}
-    void PostRelayout() override {}
-    TRect ClientRect() const override { return {0, 0, 800, 30}; }
-};
-
 struct ScriptedDateDialog : BarDateDialogs {
     bool confirm = true;
     BarDate answer = NullDate;
@@ -504,7 +496,7 @@ TEST_F(DateComboTest, TheDropDownShowsTheTextsDateAndItsChoiceBecomesTheText) {
 
     // Chosen while a link is edited: the link counts as used and the menus close.
     TuxBar& bar = m.AddBar("Dates");
-    ToolbarWindow window;
+    test::DockedToolbarWindow window;
     bar.ItemLinks().SetBarControl(&window);
     lib.RegisterControlMaker("TuxBarDateComboControl", [](TuxBarItemLink&) { return std::make_unique<EditingControl>(); });
     TuxBarItemLink& link = bar.ItemLinks().Add();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeTimers.h"
+#include "ToolbarLinks.h"
 #include "bars/BarControlHost.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -34,21 +35,12 @@ struct Recorder : TuxBarItemControl, TuxBarProgressControlEvents {
     int Count(const std::string& What) const { return static_cast<int>(std::count(events.begin(), events.end(), What)); }
 };
 
-struct Window : TuxBarLinksWindow {
-    bool IsToolbar() const override { return true; }
-    bool IsDockedToolbar() const override { return true; }
-    bool IsVisible() const override { return true; }
-    void Relayout() override {}
-    void PostRelayout() override {}
-    TRect ClientRect() const override { return {0, 0, 800, 30}; }
-};
-
 struct SpinProgressTest : ::testing::Test {
     const char form = 0;
     BarLibrary lib;
     TuxBarManager m{lib, &form};
     TuxBar& bar = m.AddBar("Tools");
-    Window window;
+    test::DockedToolbarWindow window;
 
     SpinProgressTest() {
         for (const char* c : {"TuxBarSpinEditControl", "TuxBarProgressControl", "TuxBarControlContainerControl"})
@@ -58,15 +50,7 @@ struct SpinProgressTest : ::testing::Test {
         lib.RegisterBarItem("TuxBarControlContainerItem", "TuxBarControlContainerControl", true);
         bar.ItemLinks().SetBarControl(&window);
     }
-    Recorder& Show(TuxBarItem& Item) {
-        TuxBarItemLink& l = bar.ItemLinks().Add();
-        l.SetItem(&Item);
-        l.CreateControl();
-        auto* c = dynamic_cast<Recorder*>(l.Control());
-        EXPECT_NE(c, nullptr);
-        c->events.clear();
-        return *c;
-    }
+    Recorder& Show(TuxBarItem& Item) { return test::ShowLink<Recorder>(bar.ItemLinks(), Item); }
 };
 
 // ---------------------------------------------------------------- spin edit values

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolbarLinks.h"
 #include "bars/BarControlHost.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -102,15 +103,7 @@ struct TreeComboTest : ::testing::Test {
         standards = &n.Add("Standards");
         silicon = &n.AddChild(standards, "Silicon");
     }
-    EditRecorder& Show(TuxBarItem& Item) {
-        TuxBarItemLink& l = bar.ItemLinks().Add();
-        l.SetItem(&Item);
-        l.CreateControl();
-        auto* c = dynamic_cast<EditRecorder*>(l.Control());
-        EXPECT_NE(c, nullptr);
-        c->events.clear();
-        return *c;
-    }
+    EditRecorder& Show(TuxBarItem& Item) { return test::ShowLink<EditRecorder>(bar.ItemLinks(), Item); }
 };
 
 // ---------------------------------------------------------------- tree-view combo

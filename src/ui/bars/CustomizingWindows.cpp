@@ -40,22 +40,17 @@ int Layer(const TCustomuxBarControl& W) {
     return W.IsDockedToolbar() ? 0 : 1;
 }
 
-bool Contains(const TuxBarItemLinks& Links, const TuxBarItemLink* Link) {
-    for (int i = 0; i < Links.Count(); ++i)
-        if (Links[i] == Link) return true;
-    return false;
-}
-
 // The link still belongs to one of the manager's collections.
 bool LinkExists(const TuxBarManager& M, const TuxBarItemLink* Link) {
     if (Link == nullptr) return false;
+    const auto holds = [Link](const TuxBarItemLinks& Links) { return Links.IndexOf(*Link) >= 0; };
     for (int i = 0; i < M.BarCount(); ++i)
-        if (Contains(M.Bar(i).ItemLinks(), Link)) return true;
+        if (holds(M.Bar(i).ItemLinks())) return true;
     for (int i = 0; i < M.ItemCount(); ++i)
-        if (auto* sub = dynamic_cast<const TCustomuxBarSubItem*>(&M.Item(i)); sub && Contains(sub->ItemLinks(), Link))
+        if (auto* sub = dynamic_cast<const TCustomuxBarSubItem*>(&M.Item(i)); sub && holds(sub->ItemLinks()))
             return true;
     for (int i = 0; i < M.PopupMenuCount(); ++i)
-        if (Contains(M.PopupMenu(i).ItemLinks(), Link)) return true;
+        if (holds(M.PopupMenu(i).ItemLinks())) return true;
     return false;
 }
 

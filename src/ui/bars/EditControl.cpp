@@ -216,7 +216,7 @@ void TuxBarEditControl::CreateEditWindow() {
     editor_->hide();
     editor_->setFrame(false);
     editor_->setGeometry(100, 100, 0, 0);
-    editor_->setMaxLength(e->MaxLength() > 0 ? e->MaxLength() : 32767);
+    ApplyMaxLength();
     editor_->setText(Q(e->Text()));
     hook_ = std::make_unique<EditWindowHook>(*this, *editor_);
     editor_->installEventFilter(hook_.get());
@@ -295,7 +295,7 @@ void TuxBarEditControl::SetFocused(bool Value) {
         if (hidden) r.setWidth(0);
         editor_->setGeometry(r);
         editor_->setReadOnly(session_->ReadOnly());
-        if (e != nullptr) editor_->setMaxLength(e->MaxLength() > 0 ? e->MaxLength() : 32767);
+        ApplyMaxLength();
         const std::weak_ptr<const char> self = Lifetime();
         session_->SetFocused(true);  // OnEnter may run anything
         if (self.expired() || !editor_) return;
