@@ -13,7 +13,9 @@
 #include <QToolBar>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <sstream>
 
@@ -28,7 +30,10 @@
 
 namespace {
 
-void BM_StartUpToShownMainWindow(benchmark::State& state) {
+// Each round: the program's initialisation, a window made by MakeWindow shown once, the
+// finalisation; in a fresh settings folder with the messages kept quiet.
+template <class MakeWindow>
+void StartUpRounds(benchmark::State& state, MakeWindow Make) {
     const qv::bench::TempFolder folder;
     ::setenv("QUORVANTA_CONFIG_DIR", folder.File("").c_str(), 1);
     std::ostringstream log;
@@ -37,12 +42,16 @@ void BM_StartUpToShownMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         qv::InitialiseProgram();
         {
-            qv::TfrmMain main({"/Q"});
-            main.show();
+            const auto main = Make();
+            main->show();
             QApplication::processEvents();
         }
         qv::FinaliseProgram();
     }
+}
+
+void BM_StartUpToShownMainWindow(benchmark::State& state) {
+    StartUpRounds(state, [] { return std::make_unique<qv::TfrmMain>(std::vector<std::string>{"/Q"}); });
 }
 BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
 
@@ -106,20 +115,7 @@ private:
 };
 
 void BM_StartUpBaselinePlainQtBars(benchmark::State& state) {
-    const qv::bench::TempFolder folder;
-    ::setenv("QUORVANTA_CONFIG_DIR", folder.File("").c_str(), 1);
-    std::ostringstream log;
-    qv::LoggingNotifier quiet(log);
-    qv::ScopedNotifier scoped(quiet);
-    for (auto _ : state) {
-        qv::InitialiseProgram();
-        {
-            PlainBarsWindow main;
-            main.show();
-            QApplication::processEvents();
-        }
-        qv::FinaliseProgram();
-    }
+    StartUpRounds(state, [] { return std::make_unique<PlainBarsWindow>(); });
 }
 BENCHMARK(BM_StartUpBaselinePlainQtBars)->Unit(benchmark::kMillisecond);
 

@@ -42,6 +42,12 @@ namespace {
 
 QString QS(std::string_view text) { return Q(std::string(text)); }
 
+// A run-time action shows the picture of the command it stands for, on the bars too.
+void TakePicture(QAction& Action, const QAction& Model) {
+    Action.setIcon(Model.icon());
+    Action.setProperty("imageIndex", Model.property("imageIndex"));
+}
+
 }  // namespace
 
 CommandAction::CommandAction(const Command& Cmd, QObject* parent)
@@ -272,10 +278,7 @@ void ActionListMain::RebuildBatchActions() {
         a->setObjectName(QString::fromStdString(UserBatchActionName(static_cast<int>(n))));
         a->setStatusTip(QS(ResText(Res::CmdExecuteUserBatch) + ": " + names[n]));
         a->setToolTip(a->statusTip());
-        if (model) {
-            a->setIcon(model->icon());
-            a->setProperty("imageIndex", model->property("imageIndex"));
-        }
+        if (model) TakePicture(*a, *model);
         connect(a, &QAction::triggered, this, [this, a] {
             // The batch runs under the caption as it stands.
             if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
@@ -320,10 +323,7 @@ void ActionListMain::RebuildReportActions() {
             a->setObjectName(QString::fromStdString(kind.richText ? RichTextReportActionName(static_cast<int>(n))
                                                                   : WordReportActionName(static_cast<int>(n))));
             a->setStatusTip(QS(ResText(kind.hint) + ": " + names[n]));
-            if (model) {
-            a->setIcon(model->icon());
-            a->setProperty("imageIndex", model->property("imageIndex"));
-        }
+            if (model) TakePicture(*a, *model);
             connect(a, &QAction::triggered, this, [this, name = names[n], richText = kind.richText] {
                 // The definition runs under its stored name, "&" included.
                 if (DocumentWindow* w = main_.ActiveDocumentWindow()) {

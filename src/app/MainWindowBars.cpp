@@ -54,12 +54,6 @@ constexpr Readout kReadouts[3] = {
     {"uxBarStaticPosition", 160}, {"uxBarStaticPosition2", 160}, {"uxBarStaticIntensity", 130}};
 constexpr int kReadoutCategory = 18;
 
-// The toolbar window of a bar that has one, its links' window.
-TuxBarControl* ControlOf(const TuxBar& Bar) {
-    TuxBarQtWindow* w = ToolbarWindowOf(Bar);
-    return w != nullptr ? w->Control() : nullptr;
-}
-
 }  // namespace
 
 MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget& Centre)
@@ -266,6 +260,11 @@ void MainWindowBars::LinkReadouts() {
             linked = display->ItemLinks()[i]->Item() == item;
         if (!linked) display->ItemLinks().Add().SetItem(item);
     }
+}
+
+TuxBarControl* MainWindowBars::ControlOf(const TuxBar& Bar) {
+    TuxBarQtWindow* w = ToolbarWindowOf(Bar);
+    return w != nullptr ? w->Control() : nullptr;
 }
 
 BarDockSiteWidget* MainWindowBars::Site(TuxBarDockingStyle Side) const {

@@ -42,6 +42,7 @@ class TuxBarButton;
 class TuxBarManager;
 class TuxBarStatic;
 class TCustomuxBarControl;
+class TuxBarControl;
 class FloatingBarsOwner;
 
 class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment, public BarHelpWindows {
@@ -132,6 +133,8 @@ public:
     BarPoint CursorPos() const override;
 
 private:
+    // The window of a bar's links; nullptr while the bar has no window.
+    static TuxBarControl* ControlOf(const TuxBar& Bar);
     class BarPort;
     QtBarAction& AdapterOf(QAction& Action);
     // The File menu's side band and the run-time lists of the menus (MainWindowMenus.cpp).

@@ -38,11 +38,6 @@ namespace qv {
 
 namespace {
 
-TCustomuxBarControl* WindowOfBar(const TuxBar& Bar) {
-    TuxBarQtWindow* w = ToolbarWindowOf(Bar);
-    return w != nullptr ? w->Control() : nullptr;
-}
-
 // Runs the first enabled item with ShortCut among Links and the menus below them.
 bool RunShortCutIn(const TuxBarItemLinks& Links, int ShortCut, int Depth = 0) {
     if (Depth > 16) return false;
@@ -119,20 +114,20 @@ public:
     const TuxBarItem& LinkItem(int Index) const override { return *Link(Index)->Item(); }
     bool IsSubItemLink(int Index) const override { return Link(Index)->Item()->IsSubItem(); }
     int SelectedLink() const override {
-        TCustomuxBarControl* w = WindowOfBar(*bar_);
+        TCustomuxBarControl* w = ControlOf(*bar_);
         TuxBarItemControl* selected = w != nullptr ? w->SelectedControl() : nullptr;
         for (int i = 0; selected != nullptr && i < LinkCount(); ++i)
             if (Link(i)->Control() == selected) return i;
         return -1;
     }
     void SelectLink(int Index) override {
-        TCustomuxBarControl* w = WindowOfBar(*bar_);
+        TCustomuxBarControl* w = ControlOf(*bar_);
         if (w == nullptr || Link(Index)->Control() == nullptr) return;
         w->SetActive(true);
         w->SelectControl(Link(Index)->Control());
     }
     void ClickLink(int Index, bool SelectFirst) override {
-        TCustomuxBarControl* w = WindowOfBar(*bar_);
+        TCustomuxBarControl* w = ControlOf(*bar_);
         TuxBarItemControl* c = Link(Index)->Control();
         if (w == nullptr || c == nullptr) return;
         if (SelectFirst && IsSubItemLink(Index)) {
@@ -175,7 +170,7 @@ std::vector<BarLinksPort*> MainWindowBars::Bars(TuxBarManager& Manager) {
 BarWindowPort* MainWindowBars::MainMenuWindow(TuxBarManager& Manager) {
     if (&Manager != manager_.get()) return nullptr;
     TuxBar* mainMenu = Bar(kMainMenuBarName);
-    return mainMenu != nullptr ? WindowOfBar(*mainMenu) : nullptr;
+    return mainMenu != nullptr ? ControlOf(*mainMenu) : nullptr;
 }
 
 namespace {
@@ -254,8 +249,7 @@ BarHelpWindows::Target MainWindowBars::ItemAt(BarPoint ScreenPoint) const {
     std::reverse(windows.begin(), windows.end());
     TuxBars& bars = manager_->Bars();
     for (int i = 0; i < bars.Count(); ++i)
-        if (TuxBarQtWindow* w = ToolbarWindowOf(bars.Items(i)); w != nullptr && w->Control() != nullptr)
-            windows.push_back(w->Control());
+        if (TuxBarControl* control = ControlOf(bars.Items(i))) windows.push_back(control);
     for (TCustomuxBarControl* w : windows) {
         if (!w->isVisible()) continue;
         const QPoint local = w->mapFromGlobal(at);

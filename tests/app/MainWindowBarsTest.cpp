@@ -46,8 +46,6 @@
 namespace qv::test {
 namespace {
 
-QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
-
 
 // While it lives, runs Answer from the event loop each time an undo or redo list shows (from
 // inside the list's own loop).

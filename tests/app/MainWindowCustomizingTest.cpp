@@ -35,8 +35,6 @@
 namespace qv::test {
 namespace {
 
-QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
-
 // Runs the event loop until the calls queued so far have run.
 void Flush() {
     bool done = false;

@@ -44,10 +44,12 @@ inline TuxBarItemLink* Row(TuxBarSubMenuControl& Menu, std::string_view Caption)
     return nullptr;
 }
 
+// The middle of a rectangle.
+inline QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
 // Clicks the middle of a link in its window.
 inline void ClickLink(TCustomuxBarControl& Window, const TuxBarItemLink& Link) {
-    const TRect r = Link.ItemRect;
-    QTest::mouseClick(&Window, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QTest::mouseClick(&Window, Qt::LeftButton, {}, Centre(Link.ItemRect));
 }
 
 // Opens the menus of Path by clicks; the menu opened last, nullptr when an entry is missing or

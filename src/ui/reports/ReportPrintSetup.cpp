@@ -28,8 +28,7 @@ std::unique_ptr<QPrinter> GraphicsPrinter() {
 
 PrinterState StateOf(const QPrinter& Printer) {
     PrinterState state;
-    if (PrinterInstalled())
-        for (const QString& name : QPrinterInfo::availablePrinterNames()) state.Installed.push_back(name.toStdString());
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) state.Installed.push_back(name.toStdString());
     state.Current = Printer.printerName().toStdString();
     state.CurrentPortrait = Printer.pageLayout().orientation() == QPageLayout::Portrait;
     return state;
