@@ -526,13 +526,6 @@ void ConnectSubClassesToActions(std::span<const ActionDescriptor> Actions) {
     TTreatment::ConnectSubClassesToActions(Actions);
 }
 
-std::string ReportNameOfCaption(std::string_view Caption) {
-    std::string name;
-    for (char c : Caption)
-        if (c != '&') name += c;
-    return name;
-}
-
 bool ReportActionEnabled(const CommandState& State) {
     const DocumentCommandState* d = State.Active ? &*State.Active : nullptr;
     return d && (d->HasScanData || d->HasPatterns) && !d->Busy;

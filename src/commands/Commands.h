@@ -177,9 +177,6 @@ struct PendingBinding {
 std::span<const PendingBinding> PendingBindings();
 
 // --- Per-definition actions ---------------------------------------------------------------------
-// Report definitions run under their caption without its "&"; user batches under the caption as
-// it stands.
-std::string ReportNameOfCaption(std::string_view Caption);
 // Report actions: document, (scan or patterns) and idle. Batch actions: document, scan and idle.
 bool ReportActionEnabled(const CommandState& State);
 bool BatchActionEnabled(const CommandState& State);

@@ -411,7 +411,6 @@ TEST(CommandRules, DisplayStepsWrapAndOutOfRangeGoesToZero) {
 }
 
 TEST(PerDefinitionActions, NamesAndRules) {
-    EXPECT_EQ(ReportNameOfCaption("&Phase && Peaks"), "Phase  Peaks");
     EXPECT_EQ(RichTextReportActionName(3), "actRTFReport3");
     EXPECT_EQ(WordReportActionName(0), "actWordReport0");
     EXPECT_EQ(UserBatchActionName(12), "actUserBatch12");
