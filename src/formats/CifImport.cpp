@@ -136,6 +136,26 @@ void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
     counts.push_back(count);
 }
 
+// Rows whose background is "." or "?" (the refinement did not compute it there) take the
+// background of their neighbours: straight between the nearest rows that hold one, and the value
+// of the first or last such row beyond them. A count of 0 there would read as a measured
+// background of nothing. `known` lists the rows that held a value, in ascending order.
+void FillMissingBackground(TDynamicIntegerarray& background, std::vector<std::size_t> known, std::size_t length) {
+    background.resize(length, 0);
+    std::erase_if(known, [&](std::size_t row) { return row >= length; });
+    if (known.empty() || known.size() == length) return;
+    const std::int32_t first = background[known.front()];
+    for (std::size_t i = 0; i < known.front(); ++i) background[i] = first;
+    for (std::size_t k = 0; k + 1 < known.size(); ++k) {
+        const std::size_t a = known[k], b = known[k + 1];
+        const double va = background[a], vb = background[b];
+        for (std::size_t i = a + 1; i < b; ++i)
+            background[i] = RoundToInt32(va + (vb - va) * static_cast<double>(i - a) / static_cast<double>(b - a));
+    }
+    const std::int32_t last = background[known.back()];
+    for (std::size_t i = known.back() + 1; i < length; ++i) background[i] = last;
+}
+
 void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFound) {
     float start = scan.STARTPOSITION;
     float end = scan.ENDPOSITION;
@@ -151,6 +171,7 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     static const std::string kBackgroundMisspelt = "_pd_proc_intensity_bgk_calc";
     static const std::string kBackground = "_pd_proc_intensity_bkg_calc";
     TDynamicIntegerarray observed, calculated, background;
+    std::vector<std::size_t> backgroundRows;  // the rows that held a background value
     std::size_t rows = 0;
     // The usual file: the profile is one loop, read here column by column with the same outcome
     // as the row walk below.
@@ -180,6 +201,7 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
             const std::size_t backgroundColumn = present(2, row) ? 2 : 3;
             if (present(backgroundColumn, row)) {
                 StoreCount(background, row, columns[backgroundColumn][row]);
+                backgroundRows.push_back(row);
                 any = true;
             }
             if (!any) break;
@@ -198,6 +220,7 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
         }
         if (Numb(source, kBackgroundMisspelt, value) || Numb(source, kBackground, value)) {
             StoreCount(background, row, value);
+            backgroundRows.push_back(row);
             any = true;
         }
         // A row without any value ends the profile: nothing to read remains there.
@@ -207,9 +230,9 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     }
     if (rows <= 3) return;
 
-    // Rows without a calculated or background value leave those lists as long as the counts.
+    // Rows without a calculated value hold 0 there; both lists are as long as the counts.
     if (!calculated.empty()) calculated.resize(observed.size(), 0);
-    if (!background.empty()) background.resize(observed.size(), 0);
+    if (!background.empty()) FillMissingBackground(background, backgroundRows, observed.size());
     scan.IOBS = std::move(observed);
     scan.ICALC = std::move(calculated);
     scan.IBACKGR = std::move(background);

@@ -1,5 +1,6 @@
 #include "formats/CifImport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,18 +315,29 @@ TEST_F(CifImportTest, ProfilesOfMoreThanThreeRowsAreTaken) {
     EXPECT_EQ(r.Status, 0);
 }
 
-TEST_F(CifImportTest, MissingBackgroundValuesKeepTheListAsLongAsTheCounts) {
-    // The background is missing in the first and the last two rows.
+TEST_F(CifImportTest, MissingBackgroundValuesComeFromTheirNeighbours) {
+    // "." and "?" mark rows where the refinement gave no background: they take the background of
+    // the nearest rows that have one (straight between them, flat beyond the first and the last),
+    // never 0.
     const std::string path = Write(Block(
-        "p", "_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 10.3\n_pd_meas_2theta_range_inc 0.1\n"
+        "p", "_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 10.7\n_pd_meas_2theta_range_inc 0.1\n"
              "loop_\n_pd_meas_intensity_total\n_pd_calc_intensity_total\n_pd_proc_intensity_bgk_calc\n"
-             "100 3 .\n101 4 7\n102 5 .\n103 6 .\n"));
+             "100 3 .\n101 4 10\n102 5 .\n103 6 ?\n104 7 16\n105 8 17\n106 9 .\n107 10 .\n"));
     Result r = Import(path);
     ASSERT_EQ(r.Status, 0);
     ASSERT_TRUE(r.ProfileFound);
-    EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103}));
-    EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{3, 4, 5, 6}));
-    EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{0, 7, 0, 0}));
+    EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104, 105, 106, 107}));
+    EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{10, 10, 12, 14, 16, 17, 17, 17}));
+
+    // The real file leaves the background out above 155 degrees: it stays at the last value given
+    // (369.8 at 154.95 degrees), where it had dropped to 0.
+    Result real = Import(SharedScan("1517474.cif"));
+    ASSERT_EQ(real.Scan.IBACKGR.size(), 3296u);
+    EXPECT_EQ(real.Scan.IBACKGR[3069], 370);
+    EXPECT_EQ(real.Scan.IBACKGR[3070], 370);
+    EXPECT_EQ(real.Scan.IBACKGR.back(), 370);
+    EXPECT_EQ(*std::min_element(real.Scan.IBACKGR.begin(), real.Scan.IBACKGR.end()), 287);
 }
 
 TEST_F(CifImportTest, ErrorsWhileReadingGiveTheReadErrorMessage) {
@@ -385,7 +397,7 @@ TEST_F(CifImportTest, ProfileInOneLoopOrSeveralReadsTheSame) {
         ASSERT_TRUE(r.ProfileFound);
         EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{10, 20, 30, 40, 50}));  // 20.5 to even
         EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{9, 19, 0, 38, 49}));
-        EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{1, 2, 3, 0, 5}));
+        EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{1, 2, 3, 4, 5}));
         EXPECT_EQ(r.Scan.NOOFDATAPOINTS, 5);
     }
 }
