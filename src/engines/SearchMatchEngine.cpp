@@ -679,6 +679,38 @@ private:
         return true;
     }
 
+    // The largest intensity (per mille of the strongest observed line) that a line at t could have
+    // and still not show in the data, by the rules of Observable: the detection limit there, the
+    // profiles of stronger observed lines, and at least `floor`.
+    double HiddenIntensity(double t, double floor) const {
+        double hidden = floor;
+        if (dataSource_ != 2 && !scanCounts_.empty() && observedScale_ > 0) {
+            const double u = std::nearbyint((t - scanFirst_) / scanStep_);
+            if (u >= 0 && u < static_cast<double>(scanCounts_.size())) {
+                const auto i = static_cast<std::size_t>(u);
+                const double sigma = scanEsd_.empty() ? std::sqrt(std::max(scanCounts_[i], 1.0)) : scanEsd_[i];
+                hidden = std::max(hidden, 3.0 * sigma * observedScale_);
+            }
+        }
+        const double w = Width();
+        const double reach = 10.0 * w;
+        const bool alpha2 = scanKAlpha2_ && lambda2_ > 0 && dataSource_ != 2;
+        auto tail = [&](double x, double y) {
+            const double d = 2.0 * (t - x) / w;
+            return y / (1.0 + d * d);
+        };
+        auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - reach);
+        for (; it != observedX_.end() && *it <= t + reach; ++it) {
+            const double y = observedY_[static_cast<std::size_t>(it - observedX_.begin())];
+            hidden = std::max(hidden, tail(*it, y));
+            if (alpha2) {
+                const double s = lambda2_ / lambda1_ * std::sin(*it / 2.0 / kDeg);
+                if (s < 1.0) hidden = std::max(hidden, tail(2.0 * std::asin(s) * kDeg, ratio_ * y));
+            }
+        }
+        return hidden;
+    }
+
     // The index of the observed line nearest to t within the window, else kNoHit.
     int NearestWithin(double t, double window) const {
         auto it = observedX_.begin() + static_cast<std::ptrdiff_t>(LowerBound(t));
@@ -1132,14 +1164,30 @@ private:
                 r.matched[static_cast<std::size_t>(inRange[q])] = true;
                 r.observed[static_cast<std::size_t>(inRange[q])] = on[q];
             }
-        for (const auto& [j, p] : byLine) r.explains[static_cast<std::size_t>(j)] = std::min(f * p, target[static_cast<std::size_t>(j)]);
+        // The figure of merit starts from the share of matched lines beyond chance. When the
+        // matched lines are no more than chance coincidences, the data hold no evidence of the
+        // pattern, and a scale fitted to the observed lines it happens to fall on means nothing
+        // (a weak line on a strong line of another phase gives any scale): the scale is then the
+        // largest the data allow, at which every line of the pattern in range that no observed
+        // line shows would still be hidden, and never more than the fitted one. Then the pattern
+        // explains next to nothing, and takes no share of a semi-quantitative analysis.
+        const double fraction = consideredWeight > 0 ? matchedWeight / consideredWeight : 0;
+        const double chanceCorrected = std::max(0.0, (fraction - coincidence_) / (1.0 - coincidence_));
+        double scale = f;
+        if (!(chanceCorrected > 0)) {
+            for (std::size_t q = 0; q < m; ++q) {
+                const double at = t[q] + shift;
+                if (on[q] >= 0 || !(I[q] > 0) || at < from_ || at > to_) continue;
+                scale = std::min(scale, HiddenIntensity(at, limit) / I[q]);
+            }
+            r.scores.ScaleFactor = scale;
+        }
+        for (const auto& [j, p] : byLine)
+            r.explains[static_cast<std::size_t>(j)] = std::min(scale * p, target[static_cast<std::size_t>(j)]);
         if (demote_ && strongUnmatched >= 2 && 2 * strongUnmatched > strong) {
             r.scores.Score = -4;
             return r;
         }
-        // The figure of merit.
-        const double fraction = consideredWeight > 0 ? matchedWeight / consideredWeight : 0;
-        const double chanceCorrected = std::max(0.0, (fraction - coincidence_) / (1.0 - coincidence_));
         const double evidence = 1.0 - std::exp(-static_cast<double>(matched) / 6.0);
         const double position = matchedWeight > 0 ? 1.0 - positionSum / matchedWeight : 0;
         double fom = chanceCorrected * evidence * (0.3 + 0.7 * position);

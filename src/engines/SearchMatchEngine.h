@@ -49,6 +49,10 @@
 //   - scale factor f by least squares of the summed reference intensities P_j of the lines that
 //     fall on observed line j against y_j (f = Σ y P / Σ P²); in multi-phase mode the lines whose
 //     y_j exceeds 2 f P_j (overlap with another phase) are left out and f is fitted again;
+//     when the matched lines are no more than chance coincidences (F below, before clamping,
+//     not above 0), the scale reported and used for what the pattern explains is at most the
+//     largest at which every unmatched line in range would still be hidden (below the detection
+//     limit or in a stronger line's profile, as for considered lines);
 //   - considered lines (TotalPeaks): those in range that the data could show at the scale
 //     fitted to the observed intensities, f·I ≥ 1.5 × the weakest observed intensity; a weaker
 //     line that happens to fall on an observed line proves nothing and is left out. An

@@ -21,6 +21,7 @@
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
 #include "refdb/ReferenceDatabase.h"
+#include "refdb/PatternListUtils.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/SearchMatch.h"
 #include "treatments/BatchManager.h"
@@ -140,6 +141,42 @@ protected:
         }
         out.candidates = text.str();
         return out;
+    }
+
+    // Background and peak search as a user batch runs them, then the patterns of Names loaded
+    // into the pattern list and scored, the way the pattern-list loading commands do.
+    struct Loaded {
+        std::string name;
+        double score = 0, scale = 0;
+        std::int32_t matched = 0, total = 0;
+    };
+    std::vector<Loaded> LoadPatterns(const Measured& m, const std::vector<std::string>& names) {
+        TBatchManager runner;
+        runner.SetScanCount(1);
+        CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
+        test::SearchMatchDocument document;
+        document.options = m.options;
+        runner.FOptions = &document.options;
+        runner.FPeakTable = &document.peaks;
+        TPSUserBatch batch;
+        batch.SetItemCount(2);
+        batch.SetItem(0, {"actCorrectBackground", "Default"});
+        batch.SetItem(1, {"actSearchPeaks", "Default"});
+        runner.RunUserBatch(batch);
+        TSearchMatch driver;
+        document.Wire(driver, &database_);
+        driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        driver.ScanOrPeaksChanged(runner.FudtScans[0]);
+        TRefCodeList codes;
+        for (const std::string& name : names) codes.push_back(Phase(name).GetReferenceCode());
+        std::sort(codes.begin(), codes.end());
+        LoadPatternsIntoPatternList(database_, codes, document.accepted, m.options.RADIATION);
+        driver.ReacceptAllAccepted();
+        driver.RetrieveNewScores();
+        std::vector<Loaded> items;
+        for (const auto& item : document.accepted.Patterns)
+            items.push_back({NameOf(*item.Pattern), item.Score, item.ScaleFactor, item.MatchedLines, item.TotalLines});
+        return items;
     }
 
     test::TempConfig config_;
@@ -275,6 +312,48 @@ TEST_F(MeasuredIdentification, CorundumWithAMinorPhase) {
         AddPhase(m, Phase(phase), 0.2 * top, 0.1, -0.03, ++seed);
         const Outcome out = Identify(m);
         EXPECT_EQ(Sorted(out.accepted), Sorted({"Corundum", phase})) << phase << "\n" << out.candidates;
+    }
+}
+
+// A pattern loaded into the pattern list of a scan that does not show it: its few lines that
+// fall on lines of the scan's own phase are chance coincidences, and its scale is what the data
+// allow (its strongest line would stand below the noise), not a scale fitted to the coincidences.
+// The phase the scan does show keeps its fitted scale.
+TEST_F(MeasuredIdentification, LoadedPatternScalesNeedEvidence) {
+    const Measured corundum = Load("CORUNDUM.RD");
+    const Measured quartz = Load("XRD-918-16_10.xrdml");
+    struct Case {
+        const Measured* scan;
+        Names loaded;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {&corundum, {"Quartz"}, "Quartz"},
+        {&corundum, {"Corundum", "Quartz"}, "Quartz"},
+        {&quartz, {"Corundum", "Quartz"}, "Corundum"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        const auto items = LoadPatterns(*c.scan, c.loaded);
+        for (const auto& item : items) {
+            char line[200];
+            std::snprintf(line, sizeof line, "%s score %.3f scale %.4f lines %d/%d\n", item.name.c_str(), item.score,
+                          item.scale, item.matched, item.total);
+            text += line;
+        }
+        SCOPED_TRACE(text);
+        ASSERT_EQ(items.size(), c.loaded.size());
+        for (const auto& item : items) {
+            if (item.name == c.absent) {
+                EXPECT_LT(item.score, 0.05);
+                EXPECT_GE(item.scale, 0.0);
+                EXPECT_LT(item.scale, 0.05);
+            } else {
+                EXPECT_GT(item.score, 0.5);
+                EXPECT_GT(item.scale, 0.5);
+                EXPECT_LT(item.scale, 2.0);
+            }
+        }
     }
 }
 
