@@ -131,10 +131,13 @@ FixedColumn PaddedLeft(const std::string& Caption, int MinWidth) {
 }
 
 // Patterns and candidates: wide captions padded to 20, every caption to 7; number cells
-// right-aligned and cut to the width, text cells left-aligned and shortened with "..".
-FixedColumn MatchColumn(const std::string& Caption, ReportColumnClass Class) {
+// right-aligned, text cells left-aligned and shortened with "..". A number column is as wide as
+// its longest cell (CellWidth) when that is wider than its caption: a reference code of eleven
+// characters under the eight of "Ref.Code" would otherwise lose its last digits.
+FixedColumn MatchColumn(const std::string& Caption, ReportColumnClass Class, std::size_t CellWidth) {
     FixedColumn c;
     c.Header = PadRight(Class == ReportColumnClass::Wide ? PadRight(Caption, 20) : Caption, 7);
+    if (Class == ReportColumnClass::Number) c.Header = PadRight(c.Header, static_cast<int>(CellWidth));
     c.Width = static_cast<int>(c.Header.size());
     if (Class == ReportColumnClass::Number)
         c.Fit = [w = c.Width](const std::string& s) { return PadLeft(s, w).substr(0, static_cast<std::size_t>(w)); };
@@ -288,7 +291,12 @@ private:
         ListBuilder list{options_, Blocks};
         if (Rich()) {
             std::vector<FixedColumn> fixed;
-            for (Entry e : Columns) fixed.push_back(MatchColumn(CaptionOf(e, ReportForm::RichText), ClassOf(e)));
+            for (std::size_t c = 0; c < Columns.size(); ++c) {
+                std::size_t longest = 0;
+                if (ClassOf(Columns[c]) == ReportColumnClass::Number)
+                    for (std::int64_t r = 0; r < Rows; ++r) longest = std::max(longest, Cell(r, c).size());
+                fixed.push_back(MatchColumn(CaptionOf(Columns[c], ReportForm::RichText), ClassOf(Columns[c]), longest));
+            }
             list.Fixed(Title, fixed, Rows, Cell, false);
         } else {
             std::vector<std::string> header;

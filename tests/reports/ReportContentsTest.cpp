@@ -113,6 +113,7 @@ TEST_F(ReportContentsTest, CandidatesSkipHiddenAndStatusRowsAndShowDashesWithout
         c->NewMatchedPeaks = 4;
         c->Pattern = NewReferencePattern();
         c->Pattern->SetCommonName(name);
+        c->Pattern->SetReferenceCode("90-000-000" + std::to_string(number));
         doc.Candidates.Add(std::move(c));
     };
     add(1, 0.9, true, "hidden");
@@ -130,6 +131,11 @@ TEST_F(ReportContentsTest, CandidatesSkipHiddenAndStatusRowsAndShowDashesWithout
     EXPECT_NE(table->Lines[1].find(std::string(18, 'x') + ".."), std::string::npos) << table->Lines[1];
     EXPECT_EQ(table->Lines[1].find(std::string(19, 'x')), std::string::npos);
     for (const std::string& line : table->Lines) EXPECT_EQ(line.substr(line.size() - 9), "      -  ") << line;
+    // The reference code is a number column whose cells are longer than its caption "Ref.Code":
+    // the column is as wide as the code, whole in every row and under its caption.
+    EXPECT_EQ(table->HeaderLine.substr(0, 11), "Ref.Code   ") << table->HeaderLine;
+    EXPECT_EQ(table->Lines[0].substr(0, 13), "90-000-0005  ") << table->Lines[0];
+    EXPECT_EQ(table->Lines[1].substr(0, 13), "90-000-0002  ") << table->Lines[1];
 
     in.AutoResidue = true;
     const auto word = Build({{"actConfigureCandidateList", "C", ""}}, in, ReportForm::Word, log_);
