@@ -1,11 +1,11 @@
 #include "ui/common/CommandIcons.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -111,7 +111,8 @@ bool HasCommandIcon(std::string_view Key) {
     const bool word = !Key.empty() && std::all_of(Key.begin(), Key.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     });
-    return word && QFile::exists(CommandIconPath(Key));
+    // The resource tree answers directly; a file lookup would first make a file engine.
+    return word && QResource(CommandIconPath(Key)).isValid();
 }
 
 QIcon CommandIcon(std::string_view Key) {
