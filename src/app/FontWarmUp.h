@@ -6,6 +6,9 @@
 // before the main window appears. Both loads are thread-safe (fontconfig's configuration is
 // installed atomically; Qt's font database is guarded by its own lock); the main thread's later
 // calls find them done.
+#include <QFont>
+#include <QString>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,8 +26,10 @@ public:
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
     // Once the application object exists: after the configuration, Qt's font list is filled on
-    // the same thread. Wait() must have returned before the application object goes away.
-    void FillFontDatabase();
+    // the same thread, then First (the font the window measures its first texts with) is
+    // matched, which leaves its fallback families in Qt's font database. Wait() must have
+    // returned before the application object goes away.
+    void FillFontDatabase(const QFont& First);
     // Waits until the loading has ended; at once when it has (or when nothing was started). A
     // font list not asked for by then is left to the main thread.
     void Wait();
@@ -34,6 +39,7 @@ private:
     std::mutex mutex_;
     std::condition_variable decided_;
     Next next_ = Next::Undecided;
+    QString firstFont_;  // the description of First
     std::thread thread_;
 };
 

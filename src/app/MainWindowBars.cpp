@@ -31,6 +31,7 @@
 #include "commands/Commands.h"
 #include "commands/RunTimeMenus.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
@@ -282,7 +283,9 @@ std::vector<TuxBar*> MainWindowBars::Toolbars() const {
 }
 
 void MainWindowBars::LoadLayout(const SettingsStore& Store) {
-    if (manager_->StoreInRegistry) LoadFromRegistry(*manager_, Store, manager_->RegistryPath);
+    if (!manager_->StoreInRegistry) return;
+    layoutStored_ = Store.SectionExists(BarRegistrySection(manager_->RegistryPath));
+    LoadFromRegistry(*manager_, Store, manager_->RegistryPath);
 }
 
 void MainWindowBars::SaveLayout(SettingsStore& Store) {
@@ -291,7 +294,7 @@ void MainWindowBars::SaveLayout(SettingsStore& Store) {
 
 void MainWindowBars::ApplySettings() {
     const TUserSettings& settings = GetUserSettings();
-    ApplyBarSettings(*manager_, settings.ToolbarDrawStyle, settings.Version);
+    ApplyBarSettings(*manager_, settings.ToolbarDrawStyle, settings.Version, layoutStored_);
 }
 
 void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {

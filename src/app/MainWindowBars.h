@@ -70,7 +70,8 @@ public:
     // The stored layout: read from / written to the settings store's "Toolbars" section.
     void LoadLayout(const SettingsStore& Store);
     void SaveLayout(SettingsStore& Store);
-    // Look and the designed layout of four bars for settings of another program version.
+    // Look and the designed layout of four bars for settings of another program version (only
+    // where LoadLayout found a stored layout: without one the bars are the designed ones).
     void ApplySettings();
 
     // The toolbars of View ▸ Toolbars: every bar but the main menu bar, in collection order.
@@ -166,6 +167,8 @@ private:
     std::vector<std::unique_ptr<QtBarAction>> batchAdapters_, reportAdapters_;
     std::array<TuxBarStatic*, 3> readouts_{};
     bool windowsShown_ = false;
+    // LoadLayout found a stored layout.
+    bool layoutStored_ = false;
     // The plain popup menus of Undo and Redo, with the entries they showed last.
     TStandardPopupMenu pomUndo_{"pomUndo", kUndoListTag};
     TStandardPopupMenu pomRedo_{"pomRedo", kRedoListTag};

@@ -80,8 +80,9 @@ int main(int argc, char* argv[]) {
     // autosave record from the settings file, and the finalisation would write the settings.
     qv::SingleInstance instance;
     if (instance.HandOverToRunningInstance(arguments)) return 0;
-    // This copy runs: Qt's list of the installed fonts is filled beside the start, too.
-    fonts.FillFontDatabase();
+    // This copy runs: Qt's list of the installed fonts is filled beside the start, too, and the
+    // menus' font (the bars measure with it first) is matched there.
+    fonts.FillFontDatabase(QApplication::font("QMenu"));
     // ... and the session bus is connected, which the first show would otherwise wait for. The
     // attempt ends before the application object goes.
     qv::SessionBusWarmUp sessionBus;

@@ -1,5 +1,6 @@
 #include "commands/BarModel.h"
 
+#include <cctype>
 #include <string>
 #include <unordered_map>
 
@@ -57,6 +58,7 @@ public:
     Builder(TuxBarManager& m, const BarActionLookup& actionOf) : m_(m), actionOf_(actionOf) {}
 
     void Run() {
+        for (int i = 0; i < m_.ItemCount(); ++i) Index(m_.Item(i));
         for (const Command& c : MainCommands()) commands_.emplace(c.Name, &c);
         int group = 0;
         for (const auto& names : ExclusiveGroups()) {
@@ -85,7 +87,7 @@ public:
             Fill(bar.ItemLinks(), def.Entries);
         }
         for (const BarDefinition& def : MainMenuBar()) {
-            auto& menu = m_.Add<TuxBarSubItem>(SubItemName(def.Caption), CategoryOf("Menus"));
+            auto& menu = Add<TuxBarSubItem>(SubItemName(def.Caption), CategoryOf("Menus"));
             menu.SetCaption(def.Caption);
             if (def.Name == "mnuFile") menu.SetBarSize(kSideBarWidth);
             Fill(menu.ItemLinks(), def.Entries);
@@ -94,6 +96,25 @@ public:
     }
 
 private:
+    // The manager's items by name, as its own search finds them (case does not count): the model
+    // looks up every item it links, and the manager would search its whole list each time.
+    static std::string Key(std::string_view name) {
+        std::string key(name);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return key;
+    }
+    void Index(TuxBarItem& item) { byName_.try_emplace(Key(item.Name), &item); }
+    TuxBarItem* Find(std::string_view name) const {
+        const auto it = byName_.find(Key(name));
+        return it == byName_.end() ? nullptr : it->second;
+    }
+    template <class T>
+    T& Add(std::string name, int category) {
+        T& item = m_.Add<T>(std::move(name), category);
+        Index(item);
+        return item;
+    }
+
     int CategoryOf(std::string_view word) {
         const int i = m_.Categories().IndexOf(word);
         if (i >= 0) return i;
@@ -109,10 +130,10 @@ private:
     }
 
     TuxBarButton& Button(std::string_view name) {
-        if (auto* existing = dynamic_cast<TuxBarButton*>(m_.FindItemByName(name))) return *existing;
+        if (auto* existing = dynamic_cast<TuxBarButton*>(Find(name))) return *existing;
         const auto it = commands_.find(name);
         const Command* c = it == commands_.end() ? nullptr : it->second;
-        auto& b = m_.Add<TuxBarButton>(std::string(name), CategoryOf(c != nullptr ? c->Category : "Menus"));
+        auto& b = Add<TuxBarButton>(std::string(name), CategoryOf(c != nullptr ? c->Category : "Menus"));
         if (c == nullptr) return b;
         if (c->Checked != nullptr) b.SetButtonStyle(bsChecked);
         if (auto g = groupOf_.find(std::string(name)); g != groupOf_.end()) b.SetGroupIndex(g->second);
@@ -151,9 +172,9 @@ private:
                     break;
                 case BarEntryKind::Inert: {
                     const std::string name = SubItemName(e.Caption);
-                    item = m_.FindItemByName(name);
+                    item = Find(name);
                     if (item == nullptr) {
-                        item = &m_.Add<TuxBarButton>(name, CategoryOf("Menus"));
+                        item = &Add<TuxBarButton>(name, CategoryOf("Menus"));
                         item->SetCaption(e.Caption);
                     }
                     break;
@@ -179,11 +200,11 @@ private:
 
     TuxStandardPopupMenuBarButton& StandardDropDown(std::string_view name, std::string_view command,
                                                     std::string_view menu) {
-        if (auto* existing = dynamic_cast<TuxStandardPopupMenuBarButton*>(m_.FindItemByName(name))) return *existing;
+        if (auto* existing = dynamic_cast<TuxStandardPopupMenuBarButton*>(Find(name))) return *existing;
         RegisterStandardPopupMenuBarButton(m_.Library());
         const Command* c = FindCommand(command);
         auto& b =
-            m_.Add<TuxStandardPopupMenuBarButton>(std::string(name), CategoryOf(c != nullptr ? c->Category : "Edit"));
+            Add<TuxStandardPopupMenuBarButton>(std::string(name), CategoryOf(c != nullptr ? c->Category : "Edit"));
         TuxBarAction* action = actionOf_ ? actionOf_(command) : nullptr;
         if (action != nullptr) {
             b.SetAction(action);
@@ -203,8 +224,8 @@ private:
         if (e.Entries.size() == 1 && e.Entries[0].Kind == BarEntryKind::List && e.Entries[0].Name == "Toolbars")
             return &ToolbarsList(e);
         const std::string name = SubItemName(e.Caption);
-        if (auto* existing = m_.FindItemByName(name)) return existing;
-        auto& sub = m_.Add<TuxBarSubItem>(name, CategoryOf("Menus"));
+        if (auto* existing = Find(name)) return existing;
+        auto& sub = Add<TuxBarSubItem>(name, CategoryOf("Menus"));
         sub.SetCaption(e.Caption);
         for (const Detaching& d : kDetaching)
             if (d.Caption == e.Caption) {
@@ -216,8 +237,8 @@ private:
     }
 
     TuxBarItem& ToolbarsList(const BarEntry& e) {
-        if (auto* existing = m_.FindItemByName(kToolbarsListItemName)) return *existing;
-        auto& list = m_.Add<TuxBarToolbarsListItem>(std::string(kToolbarsListItemName), CategoryOf("View"));
+        if (auto* existing = Find(kToolbarsListItemName)) return *existing;
+        auto& list = Add<TuxBarToolbarsListItem>(std::string(kToolbarsListItemName), CategoryOf("View"));
         list.SetCaption(e.Caption);
         list.HelpContext = 14100;
         return list;
@@ -230,8 +251,8 @@ private:
         // The window list and the recent files; the other run-time lists come with their items.
         if (e.Name != "Windows" && e.Name != "RecentFiles") return nullptr;
         const std::string name = e.Name == "Windows" ? "mniWindowList" : "mniRecentFiles";
-        if (auto* existing = m_.FindItemByName(name)) return existing;
-        auto& list = m_.Add<TuxBarListItem>(name, CategoryOf("Menus"));
+        if (auto* existing = Find(name)) return existing;
+        auto& list = Add<TuxBarListItem>(name, CategoryOf("Menus"));
         list.ShowCheck = e.Name == "Windows";
         if (e.Name == "Windows") {
             list.SetCaption(e.Caption);
@@ -252,6 +273,7 @@ private:
     const BarActionLookup& actionOf_;
     std::unordered_map<std::string_view, const Command*> commands_;
     std::unordered_map<std::string, int> groupOf_;
+    std::unordered_map<std::string, TuxBarItem*> byName_;
     bool renamedDefault_ = false;
 };
 

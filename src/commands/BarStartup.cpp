@@ -9,7 +9,8 @@
 
 namespace qv {
 
-void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std::string_view StoredVersion) {
+void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std::string_view StoredVersion,
+                      bool LayoutStored) {
     switch (DrawStyle) {
         case tdStandard:
             Manager.SetStyle(bmsStandard);
@@ -21,7 +22,7 @@ void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std
             Manager.SetStyle(bmsFlat);
             break;
     }
-    if (StoredVersion == kProductVersion) return;
+    if (StoredVersion == kProductVersion || !LayoutStored) return;
     // The design is read once for all the bars reset (reading it builds the whole bar model).
     const std::function<std::unique_ptr<TuxBarManager>()>& readOriginal = Manager.Bars().ReadOriginalBars;
     std::unique_ptr<TuxBarManager> designed;

@@ -20,6 +20,9 @@ inline constexpr std::string_view kBarsResetOnNewVersion[] = {"Main Menu", "Tool
 
 // Style from the setting "Toolbar draw style"; when StoredVersion (the product key's "Version",
 // "1.0" when missing) is not "1.0d", the bars above that exist are reset (Reset, without asking).
-void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std::string_view StoredVersion);
+// Without a stored layout (LayoutStored false) the bars are the designed ones already: nothing
+// is reset, and the design is not read a second time.
+void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std::string_view StoredVersion,
+                      bool LayoutStored = true);
 
 }  // namespace qv

@@ -40,7 +40,7 @@ TEST_F(ProgramBars, StyleFromTheSettingsAndResetForAnotherVersion) {
 }
 
 // Each reading of the design builds the whole bar model again: the four bars of another
-// version share one reading, and the same version reads none.
+// version share one reading, and the same version or a start without a stored layout reads none.
 TEST_F(ProgramBars, AnotherVersionReadsTheDesignOnce) {
     int reads = 0;
     auto read = m.Bars().ReadOriginalBars;
@@ -55,6 +55,11 @@ TEST_F(ProgramBars, AnotherVersionReadsTheDesignOnce) {
 
     ApplyBarSettings(m, tdStandard, "1.0d");
     EXPECT_EQ(reads, 0);
+    // No stored layout: the bars are the model just built, nothing to reset; the style applies.
+    ApplyBarSettings(m, tdFlat, "1.0", false);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(m.Style(), bmsFlat);
+    EXPECT_EQ(LinkCount("Pattern Toolbar"), 0);
     ApplyBarSettings(m, tdStandard, "1.0");
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(LinkCount("Pattern Toolbar"), pattern);

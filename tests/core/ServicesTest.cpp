@@ -1,5 +1,7 @@
 #include <cerrno>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,25 @@ TEST(ResourceTexts, TranslationReplacesAndResetRestores) {
     ResetResTexts();
     EXPECT_EQ(ResText(Res::ElementCodeInvalid), english);
     EXPECT_STREQ(ResName(Res::ElementCodeInvalid), "ElementCodeInvalid");
+}
+
+// Texts are made when first read, possibly on several threads at once: every reader gets the one
+// text of an id, whose address stays for the run.
+TEST(ResourceTexts, FirstReadsOnSeveralThreadsShareOneText) {
+    constexpr std::size_t count = static_cast<std::size_t>(Res::Count_);
+    std::vector<std::vector<const std::string*>> seen(6, std::vector<const std::string*>(count));
+    std::vector<std::thread> readers;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        readers.emplace_back([&seen, t] {
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t i = t % 2 == 0 ? k : count - 1 - k;
+                seen[t][i] = &ResText(static_cast<Res>(i));
+            }
+        });
+    for (std::thread& r : readers) r.join();
+    for (std::size_t t = 1; t < seen.size(); ++t) EXPECT_EQ(seen[t], seen[0]);
+    EXPECT_EQ(&ResText(Res::ElementCodeInvalid), seen[0][static_cast<std::size_t>(Res::ElementCodeInvalid)]);
+    EXPECT_EQ(ResText(Res::BoolYes), "Yes");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "bars/Customizing.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/QtBarCanvas.h"
+#include "ui/bars/TextWidths.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -236,9 +237,7 @@ bool TCustomuxBarControl::FlatItems() const { return !IsPopupWindow() && manager
 
 bool TCustomuxBarControl::HasOwnerRect() const { return FlatItems(); }
 
-int TCustomuxBarControl::TextWidth(std::string_view Text) const {
-    return QFontMetrics(font()).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<int>(Text.size())));
-}
+int TCustomuxBarControl::TextWidth(std::string_view Text) const { return MeasuredTextWidth(font(), Text); }
 
 int TCustomuxBarControl::TextHeight() const { return QFontMetrics(font()).height(); }
 

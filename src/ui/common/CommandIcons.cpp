@@ -1,11 +1,11 @@
 #include "ui/common/CommandIcons.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -91,14 +91,31 @@ public:
         return {side, side};
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(16, 16), QSize(32, 32)}; }
-    QIconEngine* clone() const override { return new SvgIconEngine(key_); }
+    QIconEngine* clone() const override {
+        auto* copy = new SvgIconEngine(key_);
+        copy->exists_ = exists_;
+        return copy;
+    }
     QString key() const override { return QStringLiteral("qv-svg"); }
     QString iconName() override { return key_; }
-    bool isNull() override { return false; }
+    // Whether the picture exists is looked up when first asked (every command makes its icon at
+    // start, and few are asked).
+    bool isNull() override {
+        if (exists_ < 0) exists_ = HasCommandIcon(key_.toStdString()) ? 1 : 0;
+        return exists_ == 0;
+    }
 
 private:
     QString key_;
+    int exists_ = -1;  // unknown
 };
+
+// A key is a plain word: nothing in it may lead out of the icon folder.
+bool IsIconWord(std::string_view Key) {
+    return !Key.empty() && std::all_of(Key.begin(), Key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
 
 }  // namespace
 
@@ -107,15 +124,12 @@ int CommandGlyphSize(bool LargeIcons) { return LargeIcons ? 32 : 16; }
 QString CommandIconPath(std::string_view Key) { return QStringLiteral(":/icons/") + KeyText(Key) + QStringLiteral(".svg"); }
 
 bool HasCommandIcon(std::string_view Key) {
-    // A key is a plain word: nothing in it may lead out of the icon folder.
-    const bool word = !Key.empty() && std::all_of(Key.begin(), Key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    });
-    return word && QFile::exists(CommandIconPath(Key));
+    // The resource tree answers directly; a file lookup would first make a file engine.
+    return IsIconWord(Key) && QResource(CommandIconPath(Key)).isValid();
 }
 
 QIcon CommandIcon(std::string_view Key) {
-    if (!HasCommandIcon(Key)) return {};
+    if (!IsIconWord(Key)) return {};
     return QIcon(new SvgIconEngine(KeyText(Key)));
 }
 

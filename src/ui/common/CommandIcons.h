@@ -20,8 +20,8 @@ QString CommandIconPath(std::string_view Key);
 // True when the resources hold a picture for Key.
 bool HasCommandIcon(std::string_view Key);
 
-// The picture of Key as an icon that renders on first use; a null icon for an empty key or one
-// without a picture.
+// The picture of Key as an icon that renders on first use; a null icon (isNull) for an empty key
+// or one without a picture.
 QIcon CommandIcon(std::string_view Key);
 
 // Key's picture Size × Size logical pixels at Ratio (Size · Ratio device pixels). Disabled is the

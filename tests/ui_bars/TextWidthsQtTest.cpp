@@ -1,0 +1,51 @@
+// The bars' measured text widths: what QFontMetrics gives, for the font asked about, also when
+// several fonts and many texts take turns.
+#include <QFont>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/bars/TextWidths.h"
+
+namespace qv {
+namespace {
+
+int Expected(const QFont& Font, const std::string& Text) {
+    return QFontMetrics(Font).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
+}
+
+TEST(TextWidths, EachFontMeasuresItsOwnWidths) {
+    QFont plain;
+    QFont bold = plain;
+    bold.setBold(true);
+    QFont large = plain;
+    large.setPointSize(plain.pointSize() > 0 ? plain.pointSize() * 3 : 30);
+    QFont italic = plain;
+    italic.setItalic(true);
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    const std::vector<QFont> fonts{plain, bold, large, italic, fixed};
+    const std::vector<std::string> texts{"", "&File", "Search Match", "Ctrl+Shift+F12", "WWWWWWWW", "Caf\xe9"};
+    EXPECT_LT(MeasuredTextWidth(plain, "WWWWWWWW"), MeasuredTextWidth(large, "WWWWWWWW"));
+    // Twice over: the second round answers from what was measured, five fonts taking turns in a
+    // store of fewer.
+    for (int round = 0; round < 2; ++round)
+        for (const QFont& font : fonts)
+            for (const std::string& text : texts)
+                EXPECT_EQ(MeasuredTextWidth(font, text), Expected(font, text)) << round << " " << text;
+}
+
+TEST(TextWidths, ManyTextsStayRight) {
+    QFont font;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 2500; i += 7) {
+            const std::string text = "C:\\Data\\Scan " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 13), 'W');
+            ASSERT_EQ(MeasuredTextWidth(font, text), Expected(font, text)) << text;
+        }
+}
+
+}  // namespace
+}  // namespace qv
