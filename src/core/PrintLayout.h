@@ -43,7 +43,7 @@ PrintPageLayout ComputePrintPageLayout(int PageWidth, int PageHeight, int DpiX, 
 // The graphics margins measured from the printable area ("Real Left margin" and the others) of
 // page margins measured from the paper's edges (thousandths of an inch) on a printer whose
 // printable area begins PrinterMinimum inside the edges: each side's margin less the printer's
-// minimum, never below 0.
+// margin, never below 0.
 Margins RealPrintMargins(const Margins& Page, const Margins& PrinterMinimum);
 
 // The printers of the system as the printer switching sees them.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QRadioButton>
 
 #include "../common/TempConfig.h"
@@ -23,9 +24,13 @@ QDoubleSpinBox* LeftMarginInInches(QPageSetupDialog& d) {
 }
 
 // The graphics page setup shows the page margins ("Left margin" ...), not the printable-area
-// ones, stores both on OK (the PDF printer's printable area is the whole sheet) and nothing on
-// Cancel.
+// ones, stores both on OK (the printable-area margins less the printer's own margins, inside
+// which a print job draws) and nothing on Cancel.
 TEST(PageSetup, GraphicsPageSetupEditsThePageMargins) {
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const QMarginsF own = pdf.pageLayout().margins(QPageLayout::Inch);
+    const int printerLeft = qRound(own.left() * 1000), printerTop = qRound(own.top() * 1000);
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         TempConfig config;
@@ -52,8 +57,8 @@ TEST(PageSetup, GraphicsPageSetupEditsThePageMargins) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(s.GraphicsMargins.Left, ok ? 800 : 500);
         EXPECT_EQ(s.GraphicsMargins.Top, 1000);
-        EXPECT_EQ(s.RealGraphicsMargins.Left, ok ? 800 : 300);
-        EXPECT_EQ(s.RealGraphicsMargins.Top, ok ? 1000 : 817);
+        EXPECT_EQ(s.RealGraphicsMargins.Left, ok ? 800 - printerLeft : 300);
+        EXPECT_EQ(s.RealGraphicsMargins.Top, ok ? 1000 - printerTop : 817);
     }
 }
 

@@ -171,20 +171,20 @@ std::unique_ptr<QPrinter> SetupPrinter() {
 bool RunGraphicsPageSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
     std::unique_ptr<QPrinter> printer = SetupPrinter();
-    // The dialog shows the margins from the paper's edges; the printing measures them from the
-    // printable area ("Real ... margin"), which begins the printer's minimum margin inside.
-    const Margins& m = settings.GraphicsMargins;
-    printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
-                            QPageLayout::Inch);
-    if (!ExecPageSetupDialog(*printer, Parent)) return false;
-    QPageLayout layout = printer->pageLayout();
-    layout.setUnits(QPageLayout::Inch);
     const auto thousandths = [](const QMarginsF& r) {
         const auto t = [](qreal inches) { return static_cast<std::int32_t>(std::lround(inches * 1000)); };
         return Margins{t(r.left()), t(r.top()), t(r.right()), t(r.bottom())};
     };
-    settings.GraphicsMargins = thousandths(layout.margins());
-    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, thousandths(layout.minimumMargins()));
+    // The dialog shows the margins from the paper's edges; a print job draws inside the printer's
+    // own margins (its printable area), from which the printing measures "Real ... margin".
+    const Margins printable = thousandths(printer->pageLayout().margins(QPageLayout::Inch));
+    const Margins& m = settings.GraphicsMargins;
+    printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
+                            QPageLayout::Inch);
+    if (!ExecPageSetupDialog(*printer, Parent)) return false;
+    const QPageLayout layout = printer->pageLayout();
+    settings.GraphicsMargins = thousandths(layout.margins(QPageLayout::Inch));
+    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, printable);
     settings.MainPrinterOrientation = layout.orientation() == QPageLayout::Portrait;
     return true;
 }
