@@ -96,6 +96,12 @@ void SelectGraphicsPrinter(PrinterState& printers) {
     Switch(printers, s.ListPrinter, s.ListPrintOrientation, s.GraphicsPrinter, s.MainPrinterOrientation);
 }
 
+Margins RealPrintMargins(const Margins& Page, const Margins& PrinterMinimum) {
+    const auto real = [](std::int32_t margin, std::int32_t minimum) { return std::max<std::int32_t>(0, margin - minimum); };
+    return {real(Page.Left, PrinterMinimum.Left), real(Page.Top, PrinterMinimum.Top),
+            real(Page.Right, PrinterMinimum.Right), real(Page.Bottom, PrinterMinimum.Bottom)};
+}
+
 namespace {
 
 // Runs Dialog between the switch to the list printer and the switch back, which happens on every

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Rect.h"
+#include "core/UserSettings.h"
 
 namespace qv {
 
@@ -38,6 +39,12 @@ struct PrintPageLayout {
 // right - 4, from the top rule + d to the bottom rule - d.
 PrintPageLayout ComputePrintPageLayout(int PageWidth, int PageHeight, int DpiX, int DpiY, const PrintMargins& Margins,
                                        double TextDistanceMM);
+
+// The graphics margins measured from the printable area ("Real Left margin" and the others) of
+// page margins measured from the paper's edges (thousandths of an inch) on a printer whose
+// printable area begins PrinterMinimum inside the edges: each side's margin less the printer's
+// margin, never below 0.
+Margins RealPrintMargins(const Margins& Page, const Margins& PrinterMinimum);
 
 // The printers of the system as the printer switching sees them.
 struct PrinterState {

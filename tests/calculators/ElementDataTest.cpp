@@ -34,8 +34,8 @@ TEST(ElementData, GeneratedFileHoldsXraylibsLinesAndWeights) {
     EXPECT_NEAR(s.KAlpha1, 12.39842 / Xrl(LineEnergy, 29, KL3_LINE), 1e-5);
     EXPECT_NEAR(s.KAlpha2, 12.39842 / Xrl(LineEnergy, 29, KL2_LINE), 1e-5);
     EXPECT_NEAR(s.KBeta, 12.39842 / Xrl(LineEnergy, 29, KM3_LINE), 1e-5);
-    xrl_error* error = nullptr;
-    EXPECT_FLOAT_EQ(AtomicWeights[29], static_cast<float>(AtomicWeight(29, &error)));
+    EXPECT_EQ(copper->AtomicWeight.str(), "63.546");  // the standard atomic weight, not xraylib's
+    EXPECT_FLOAT_EQ(AtomicWeights[29], 63.546f);
     EXPECT_FLOAT_EQ(AtomicWeights[0], 2.0158f);
     EXPECT_GT(AtomicWeights[103], 250.0f);
     // Lawrencium is the last record, and has a name in it.

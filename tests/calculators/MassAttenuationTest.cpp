@@ -127,14 +127,31 @@ TEST(MuData, AgainstXraylib) {
     ASSERT_TRUE(rules.AddFormula("SiO2"));
     const double mac = std::stod(rules.Rows()[0].MAC);
     EXPECT_NEAR(mac, CS_Total_CP("SiO2", energy, &error), 1e-3 * mac + 0.005);  // the cell has 2 decimals
-    // The formula weight from the generated table (xraylib: Si 28.09, O 16).
-    EXPECT_EQ(rules.Rows()[0].MolWeight, "60.09");
+    EXPECT_EQ(rules.Rows()[0].MolWeight, "60.08");
     EXPECT_EQ(rules.Rows()[0].FormulaSum, "Si1.00 O2.00 ");
     TParsedFormula parsed;
     ParseFormula("SiO2", '.', parsed);
     const float weight = FormulaWeight(parsed);
     EXPECT_NEAR(FormulaMAC(parsed, current), CS_Total_CP("SiO2", energy, &error), 1e-3 * weight);
     EXPECT_EQ(error, nullptr);
+}
+
+// Molar masses from the standard atomic weights (IUPAC 2021 conventional values); an older table
+// (Al 26.97, Si 28.09, O 16.00) is off in the second decimal.
+TEST(Formula, MolarMassesOfKnownCompounds) {
+    const std::pair<const char*, double> cases[] = {
+        {"Al2O3", 101.961}, {"SiO2", 60.084}, {"CaCO3", 100.087}, {"Fe2O3", 159.687},
+        {"H2O", 18.015},    {"NaCl", 58.440}, {"BaSO4", 233.383}, {"ZrO2", 123.220},
+    };
+    for (const auto& [formula, molarMass] : cases) {
+        TParsedFormula parsed;
+        ParseFormula(formula, '.', parsed);
+        EXPECT_NEAR(FormulaWeight(parsed), molarMass, 0.002) << formula;
+    }
+    EXPECT_FLOAT_EQ(AtomicWeights[13], 26.9815384f);
+    TMACCalculatorRules rules(kDataDir, '.');
+    ASSERT_TRUE(rules.AddFormula("Al2O3"));
+    EXPECT_EQ(rules.Rows()[0].MolWeight, "101.96");
 }
 
 class MACRules : public ::testing::Test {
@@ -191,7 +208,7 @@ TEST_F(MACRules, RowsCopyDeleteAndClear) {
     EXPECT_EQ(rules_.Rows()[0].FormulaSum, "Ca1,00 O2,00 H2,00 ");
     const std::string copy = rules_.CopyText();
     EXPECT_EQ(copy.substr(0, copy.find("\r\n")), "No.\tFormula\tFormula sum\tMol. weight\tMAC [cm**2/g]\tWeight %");
-    EXPECT_NE(copy.find("\r\n2\tH2O\tH2,00 O1,00 \t18,02\t"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("\r\n2\tH2O\tH2,00 O1,00 \t18,01\t"), std::string::npos) << copy;  // 18.015 in float
     rules_.SetWeight(1, "100");
     ASSERT_TRUE(rules_.CalculateMixture());
     rules_.DeleteRow(0);

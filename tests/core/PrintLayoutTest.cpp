@@ -53,6 +53,26 @@ TEST(PrintLayoutTest, PageRectangles) {
     EXPECT_EQ(m.Page, (TRect{100, 200, 900, 1800}));
 }
 
+// The printable area begins the printer's minimum margin inside the paper: the stored defaults
+// 500/1000/500/500 on a printer with 200/183/226/200 give the stored real margins; a margin
+// inside the printer's minimum gives 0, not a negative offset.
+TEST(PrintLayoutTest, RealMarginsAreMeasuredFromThePrintableArea) {
+    const struct {
+        Margins Page, Minimum, Real;
+    } cases[] = {
+        {{500, 1000, 500, 500}, {200, 183, 226, 200}, {300, 817, 274, 300}},
+        {{500, 1000, 500, 500}, {0, 0, 0, 0}, {500, 1000, 500, 500}},
+        {{100, 0, 250, 90}, {200, 183, 250, 100}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Margins r = RealPrintMargins(c.Page, c.Minimum);
+        EXPECT_EQ(r.Left, c.Real.Left);
+        EXPECT_EQ(r.Top, c.Real.Top);
+        EXPECT_EQ(r.Right, c.Real.Right);
+        EXPECT_EQ(r.Bottom, c.Real.Bottom);
+    }
+}
+
 TEST(PrintLayoutTest, PrinterSwitching) {
     test::TempConfig config;
     TUserSettings& s = GetUserSettings();

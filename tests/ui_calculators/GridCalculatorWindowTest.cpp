@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScreen>
 
 #include "ui_calculators/CalculatorWindowFixture.h"
 #include "core/Anodes.h"
@@ -163,6 +164,19 @@ TEST_F(GridCalculatorWindowTest, PeriodicTableAndStayOnTop) {
     w.StayOnTop()->click();
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w.isVisible());
+}
+
+// The window opens centred on the screen, and stays where the user left it when shown again.
+TEST_F(GridCalculatorWindowTest, OpensCentredOnTheScreen) {
+    TfrmBraggCalculator w(nullptr, Table());
+    w.show();
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 2)
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " in " << area.width() << "x" << area.height();
+    w.hide();
+    w.move(area.topLeft() + QPoint(7, 9));
+    w.show();
+    EXPECT_EQ(w.frameGeometry().topLeft(), area.topLeft() + QPoint(7, 9));
 }
 
 TEST_F(GridCalculatorWindowTest, LocaleDecimalSeparator) {

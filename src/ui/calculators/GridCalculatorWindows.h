@@ -68,6 +68,7 @@ private:
     std::unique_ptr<TGridCalculator> rules_;
     PeriodicTableFactory periodicTable_;
     bool sortPending_ = false;
+    bool placed_ = false;  // centred on the screen when first shown
     QComboBox* cmbAnodeMaterial_;
     QToolButton* btnOpenPeriodicTable_;
     TWavelengthEdit* redKAlpha1_;

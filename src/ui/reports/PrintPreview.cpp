@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPicture>
 #include <QPointer>
@@ -26,6 +25,7 @@
 #include "core/UserSettings.h"
 #include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
+#include "ui/controls/PageSetupDialogs.h"
 
 namespace qv {
 
@@ -171,25 +171,28 @@ std::unique_ptr<QPrinter> SetupPrinter() {
 bool RunGraphicsPageSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
     std::unique_ptr<QPrinter> printer = SetupPrinter();
-    const Margins& m = settings.RealGraphicsMargins;
+    const auto thousandths = [](const QMarginsF& r) {
+        const auto t = [](qreal inches) { return static_cast<std::int32_t>(std::lround(inches * 1000)); };
+        return Margins{t(r.left()), t(r.top()), t(r.right()), t(r.bottom())};
+    };
+    // The dialog shows the margins from the paper's edges; a print job draws inside the printer's
+    // own margins (its printable area), from which the printing measures "Real ... margin".
+    const Margins printable = thousandths(printer->pageLayout().margins(QPageLayout::Inch));
+    const Margins& m = settings.GraphicsMargins;
     printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
                             QPageLayout::Inch);
-    QPageSetupDialog dialog(printer.get(), Parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QMarginsF margins = printer->pageLayout().margins(QPageLayout::Inch);
-    settings.RealGraphicsMargins = {static_cast<std::int32_t>(std::lround(margins.left() * 1000)),
-                                    static_cast<std::int32_t>(std::lround(margins.top() * 1000)),
-                                    static_cast<std::int32_t>(std::lround(margins.right() * 1000)),
-                                    static_cast<std::int32_t>(std::lround(margins.bottom() * 1000))};
-    settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
+    if (!ExecPageSetupDialog(*printer, Parent)) return false;
+    const QPageLayout layout = printer->pageLayout();
+    settings.GraphicsMargins = thousandths(layout.margins(QPageLayout::Inch));
+    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, printable);
+    settings.MainPrinterOrientation = layout.orientation() == QPageLayout::Portrait;
     return true;
 }
 
 bool RunGraphicsPrintSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
     std::unique_ptr<QPrinter> printer = SetupPrinter();
-    QPageSetupDialog dialog(printer.get(), Parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!ExecPrinterSetupDialog(*printer, Parent)) return false;
     settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
     if (HavePrinter()) settings.GraphicsPrinter = R(printer->printerName());
     return true;

@@ -5,12 +5,12 @@
 
 #include <QMarginsF>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "core/PrintLayout.h"
 #include "core/UserSettings.h"
+#include "ui/controls/PageSetupDialogs.h"
 #include "ui/controls/TextPrinting.h"
 
 namespace qv {
@@ -59,8 +59,7 @@ bool RunReportPageSetupDialog(QWidget* Parent) {
         printer->setPageMargins(QMarginsF(margins.Left / 1000.0, margins.Top / 1000.0, margins.Right / 1000.0,
                                           margins.Bottom / 1000.0),
                                 QPageLayout::Inch);
-        QPageSetupDialog dialog(printer.get(), Parent);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (!ExecPageSetupDialog(*printer, Parent)) return false;
         const QMarginsF m = printer->pageLayout().margins(QPageLayout::Inch);
         margins = {Thousandths(m.left()), Thousandths(m.top()), Thousandths(m.right()), Thousandths(m.bottom())};
         TakeBack(*printer, current);
@@ -73,8 +72,7 @@ bool RunReportPrintSetupDialog(QWidget* Parent) {
     PrinterState state = StateOf(*printer);
     return RunReportPrinterSetup(state, [&](PrinterState& current) {
         Apply(current, *printer);
-        QPageSetupDialog dialog(printer.get(), Parent);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (!ExecPrinterSetupDialog(*printer, Parent)) return false;
         TakeBack(*printer, current);
         return true;
     });

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -30,6 +29,7 @@
 #include "core/UserSettings.h"
 #include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
+#include "ui/controls/PageSetupDialogs.h"
 #include "ui/controls/TextPrinting.h"
 #include "ui/reports/RtfWriter.h"
 
@@ -371,8 +371,7 @@ void TfrmResultsReport::PageSetup() {
     QPrinter printer;
     if (!HavePrinter()) printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0), QPageLayout::Inch);
-    QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!ExecPageSetupDialog(printer, this)) return;
     const QMarginsF r = printer.pageLayout().margins(QPageLayout::Inch);
     m.Left = static_cast<std::int32_t>(std::lround(r.left() * 1000));
     m.Right = static_cast<std::int32_t>(std::lround(r.right() * 1000));

@@ -1,0 +1,15 @@
+#pragma once
+// The page setup and the printer setup of the program's printers, both on Qt's page-setup dialog:
+// the page setup ("Page Setup") edits paper, orientation and margins; the printer setup
+// ("Print Setup") edits paper and orientation only, since no printer setup stores margins.
+class QPrinter;
+class QWidget;
+
+namespace qv {
+
+// Runs the page setup on Printer; true when confirmed (Printer then holds the choice).
+bool ExecPageSetupDialog(QPrinter& Printer, QWidget* Parent);
+// Runs the printer setup on Printer; true when confirmed.
+bool ExecPrinterSetupDialog(QPrinter& Printer, QWidget* Parent);
+
+}  // namespace qv
