@@ -101,6 +101,24 @@ TEST_F(XyScanFiles, ProAndLhpRoundTrip) {
     EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
 }
 
+TEST_F(XyScanFiles, DetectorStepKeepsItsDecimalsWithABlankBetweenTheNumbers) {
+    // Three decimals would write 0.016 and a range of 2313 points instead of 2374.
+    for (const char* extension : {".RFL", ".LHP", ".PRO"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = Write(extension, 0.0155922f, test::CountRamp(2374, 100));
+        ASSERT_EQ(status, 0);
+        const std::string header = SplitLines(ReadFileBytes(path))[0];
+        EXPECT_EQ(header.substr(0, 16), "  10.000 0.01559");
+        if (std::string(extension) != ".PRO") {
+            EXPECT_EQ(header.substr(16, 8), " 47.0003");
+        }
+        Read(extension, path);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(scan.IOBS, test::CountRamp(2374, 100));
+        EXPECT_NEAR(scan.STEP, 0.0155922, 5e-6);
+    }
+}
+
 TEST_F(XyScanFiles, CountsWiderThanTheirFieldsAreRefused) {
     struct Case {
         std::string extension;
