@@ -116,14 +116,16 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
         bool exactCounts;    // else counts as the square of a stored root: within a tenth of its root
         std::size_t sample;  // characters of the sample identity held; 0: none
         double stepTime;     // seconds; negative: not held
+        std::size_t titles = 0;       // title lines held, each of up to titleWidth characters
+        std::size_t titleWidth = 0;
     };
     // What each file holds of a scan; a new type that writes scans needs its row here. The start
     // comes back within 5e-4 degrees and the Kalpha1 wavelength within 1e-5 from every one.
     const std::map<std::string, Holds> holds = {
-        {"Velkor Quorvanta (*.CAF)", {1e-5, true, 79, 1e-6}},
-        {"KELVORN Velkor Plus (*.IDF)", {1e-5, true, 79, 1e-6}},
-        {"KELVORN binary scan (*.RD)", {1e-3, false, 20, 0.05}},
-        {"KELVORN ASCII scan (*.UDF)", {2e-3, true, 79, 0.005}},
+        {"Velkor Quorvanta (*.CAF)", {1e-5, true, 79, 1e-6, 99, 1000}},
+        {"KELVORN Velkor Plus (*.IDF)", {1e-5, true, 79, 1e-6, 2, 1000}},
+        {"KELVORN binary scan (*.RD)", {1e-3, false, 20, 0.05, 2, 40}},
+        {"KELVORN ASCII scan (*.UDF)", {2e-3, true, 79, 0.005, 2, 1000}},
         {"STOE CSD ASCII scan (*.PRO)", {6e-3, true, 0, -1}},
         {"General ASCII scan (*.ASC)", {1e-3, true, 0, -1}},
         {"LH-Rietveld ASCII scan (*.LHP)", {6e-3, true, 0, -1}},
@@ -200,6 +202,10 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
             }
             if (h.stepTime >= 0) {
                 EXPECT_NEAR(read.SCANSTEPTIME, original.SCANSTEPTIME, h.stepTime);
+            }
+            for (std::size_t i = 0; i < std::min(h.titles, original.TITEL.size()); ++i) {
+                ASSERT_LT(i, read.TITEL.size());
+                EXPECT_EQ(Trim(read.TITEL[i]), Trim(original.TITEL[i].substr(0, h.titleWidth)));
             }
             ++checked;
         }
