@@ -394,7 +394,8 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields&
         if (h.ReceivingSlit < table.size()) Scan.RECSLIT = table[h.ReceivingSlit];
     }
 
-    if (!Blanks.Date) {
+    // A date word of 0 (month and day 0, as a writer that sets no date leaves it) is no date.
+    if (!Blanks.Date && h.Date != 0) {
         const int year = h.Date / 512 + 1900;
         const int month = (h.Date % 512) / 32;
         const int day = h.Date % 32;

@@ -143,8 +143,9 @@ void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOpt
     text += FormatIntWidth(static_cast<std::int64_t>(channels), 8);
     text += FormatIntWidth(static_cast<std::int64_t>(records), 8);
     text += "   CONST";
-    text += FormatFixedWidth(static_cast<long double>(Scan.STARTPOSITIONORG) * 100, 8, 1);
-    text += FormatFixedWidth(static_cast<long double>(Scan.STEP) * 100, 8, 1);
+    // Start and step take the decimals they need, so that the points keep their positions.
+    text += FixedWidthKeepingValue(static_cast<double>(Scan.STARTPOSITIONORG) * 100, 8, 1);
+    text += FixedWidthKeepingValue(static_cast<double>(Scan.STEP) * 100, 8, 1);
     text += FormatFixedWidth(0, 8, 1);
     text += FormatFixedWidth(0, 8, 1);
     text += "         STD\r\n";

@@ -142,12 +142,13 @@ void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_
     line("&DIV SLIT=", Scan.DIVSLITTYPE == 1 ? std::string("VDS") : FloatToStrDecimals(3, Scan.DIVSLIT));
     line("&WAVELENGTH=", FloatToStrDecimals(6, k1));
     line("&COUNT TIME=", FloatToStrDecimals(3, Scan.SCANSTEPTIME));
-    line("&STEP SIZE=", FloatToStrDecimals(4, Scan.STEP));
+    // The range takes the decimals it needs, so that the step and the point count agree.
+    line("&STEP SIZE=", FloatToStrDecimals(DecimalsKeepingValue(Scan.STEP, 4, 9), Scan.STEP));
     line("&XUNITS=", "Deg (2T)");
     line("&YUNITS=", "COUNTS");
     line("&YFACTOR=", "1.0");
-    line("&FIRSTX=", FloatToStrDecimals(3, Scan.STARTPOSITIONORG));
-    line("&LASTX=", FloatToStrDecimals(3, Scan.ENDPOSITIONORG));
+    line("&FIRSTX=", FloatToStrDecimals(DecimalsKeepingValue(Scan.STARTPOSITIONORG, 3, 6), Scan.STARTPOSITIONORG));
+    line("&LASTX=", FloatToStrDecimals(DecimalsKeepingValue(Scan.ENDPOSITIONORG, 3, 6), Scan.ENDPOSITIONORG));
     line("&MAXY=", IntToStr(Scan.IMAXORG) + ".");
     line("&NPOINTS=", IntToStr(static_cast<std::int64_t>(Scan.IOBS.size())));
     line("&ANODE=", AnodeMeterialToName(anode));

@@ -1,5 +1,7 @@
 #include "formats/TextScanCommon.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 
 #include "core/Notifier.h"
@@ -39,6 +41,35 @@ std::vector<std::string_view> LineItems(std::string_view Line) {
         if (at > begin) items.push_back(Line.substr(begin, at - begin));
     }
     return items;
+}
+
+namespace {
+// A single keeps about 7 significant digits: a text within this share of the value reads back
+// as the same single.
+constexpr double kSingleRelativePrecision = 6e-8;
+
+bool KeepsValue(double value, int decimals) {
+    double back = 0;
+    if (!TryStrToFloatPoint(FormatFixed(value, decimals), back)) return false;
+    return std::fabs(back - value) <= std::fabs(value) * kSingleRelativePrecision;
+}
+}  // namespace
+
+int DecimalsKeepingValue(double Value, int Decimals, int MostDecimals) {
+    if (!std::isfinite(Value)) return Decimals;
+    for (int d = Decimals; d < MostDecimals; ++d)
+        if (KeepsValue(Value, d)) return d;
+    return std::max(Decimals, MostDecimals);
+}
+
+std::string FixedWidthKeepingValue(double Value, int Width, int Decimals, int Blanks) {
+    int decimals = Decimals;
+    if (std::isfinite(Value)) {
+        while (!KeepsValue(Value, decimals) &&
+               static_cast<int>(FormatFixed(Value, decimals + 1).size()) + Blanks <= Width)
+            ++decimals;
+    }
+    return FormatFixedWidth(Value, Width, decimals);
 }
 
 }  // namespace qv

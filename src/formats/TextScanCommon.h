@@ -5,6 +5,7 @@
 // ReadDocInteger, ReadDocReal), which read CR LF and LF alike.
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +27,15 @@ std::vector<std::string_view> LineItems(std::string_view Line);
 // file was not written.", Status 99 and false; the caller writes nothing.
 bool CountsFitField(const TDynamicIntegerarray& Counts, std::int32_t Lowest, std::int32_t Highest,
                     std::int32_t& Status);
+
+// The fewest decimals from Decimals up to MostDecimals with which Value, written in fixed
+// notation and read back, is the same single-precision number (a step of 0.02 keeps its
+// Decimals, a detector's step of 0.0155922 takes 7); MostDecimals when none is.
+int DecimalsKeepingValue(double Value, int Decimals, int MostDecimals);
+
+// Value right-aligned in Width characters with Decimals decimals, or with as many more as it
+// takes to keep the value while Blanks blanks still stand before it: the fixed-width header
+// fields whose readers take the scan's range from them.
+std::string FixedWidthKeepingValue(double Value, int Width, int Decimals, int Blanks = 1);
 
 }  // namespace qv

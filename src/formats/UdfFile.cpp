@@ -319,7 +319,8 @@ std::string GeneratorRangeAndTimeLines(const TMeasurementParameter& Scan) {
         .append(FormatFixedWidth(end, 9, 4))
         .append(",/")
         .append(kLineEnd);
-    s.append("ScanStepSize,").append(FormatFixedWidth(Scan.STEP, 8, 3)).append(",/").append(kLineEnd);
+    // A detector's step takes the decimals it needs: the reader counts the points from it.
+    s.append("ScanStepSize,").append(FixedWidthKeepingValue(Scan.STEP, 8, 3, 0)).append(",/").append(kLineEnd);
     s.append("ScanType,").append(scanType.empty() ? std::string("STEP") : scanType).append(",/").append(kLineEnd);
     s.append("ScanStepTime,  ").append(FormatFixedWidth(stepTime, 2, 2)).append(",/").append(kLineEnd);
     return s;

@@ -261,8 +261,10 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
     const bool pro = kind == ".PRO";
     if (!CountsFitField(Scan.IOBS, kLowestCount, kHighestCount, Status)) return;
 
-    std::string text = FormatFixedWidth(Scan.STARTPOSITIONORG, 8, 3) + FormatFixedWidth(Scan.STEP, 8, 3);
-    if (!pro) text += FormatFixedWidth(Scan.ENDPOSITIONORG, 8, 3);
+    // The range takes the decimals it needs (a detector's step of 0.0155922), a blank still
+    // separating the numbers: the readers count the points from it.
+    std::string text = FixedWidthKeepingValue(Scan.STARTPOSITIONORG, 8, 3) + FixedWidthKeepingValue(Scan.STEP, 8, 3);
+    if (!pro) text += FixedWidthKeepingValue(Scan.ENDPOSITIONORG, 8, 3);
     if (rfl) text += FormatIntWidth(RoundToInt64(Scan.SCANTIME), 8);
     text += "\r\n";
     const std::size_t perLine = rfl ? 8 : 10;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../common/TestData.h"
 #include "DocumentFixture.h"
 #include "core/ResourceTexts.h"
 #include "document/FileOpener.h"
@@ -114,6 +115,37 @@ TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDire
     EXPECT_EQ(events.back().kind, RecordingNotifier::Kind::Status);
     EXPECT_EQ(events.back().text, "");
     EXPECT_TRUE(notifier_.MessageTexts().empty());
+}
+
+// Every real instrument file opens through the opener into a window of its own, without a
+// message box, with the points of each scan as measured (no step interpolation).
+TEST_F(FileOpenerTest, EveryRealInstrumentFileOpensIntoAWindow) {
+    const struct {
+        const char* name;
+        std::vector<std::size_t> points;  // of each scan
+    } files[] = {
+        {"BT86.raw", {2374}},     {"BT86_.UXD", {2374}},          {"format1.raw", {101, 26, 51}},
+        {"sample2.raw", {876}},   {"sample2.uxd", {876}},         {"sample2.udf", {876}},
+        {"Sample2.rd", {876}},    {"CORUNDUM.RD", {7251}},        {"schema15-sample.xrdml", {196}},
+        {"1517474.cif", {3296}},  {"XRD-918-16_10.xrdml", {5027}}, {"ALUMINA.cif", {3300}},
+    };
+    GetUserSettings().StepSizeInterpolation = false;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        notifier_.Clear();
+        const std::size_t before = host_.windows.size();
+        opener_.OpenFile(SharedScan(f.name), OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 0);
+        ASSERT_EQ(host_.windows.size(), before + 1);
+        EXPECT_TRUE(notifier_.MessageTexts().empty()) << ::testing::PrintToString(notifier_.MessageTexts());
+        const Document& d = host_.windows.back()->Doc();
+        ASSERT_EQ(d.Scans.size(), f.points.size());
+        for (std::size_t i = 0; i < f.points.size(); ++i) {
+            EXPECT_EQ(d.Scans[i].IOBS.size(), f.points[i]);
+            EXPECT_EQ(d.Scans[i].NOOFDATAPOINTS, static_cast<std::int32_t>(f.points[i]));
+            EXPECT_GT(d.Scans[i].IMAXORG, 0);
+        }
+    }
 }
 
 // A scan above the instrument default "Maximum counts" is scaled down to it, and the log and

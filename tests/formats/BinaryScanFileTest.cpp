@@ -352,6 +352,9 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_FLOAT_EQ(backOptions.KA2KA1RATIO, 0.48f);
     EXPECT_FALSE(backOptions.MONOCHROM);
     EXPECT_EQ(back.SCANTYPE, "STEP");
+    // The writer sets no date: its date word 0 is no date, not "0/0/1900 0:00".
+    EXPECT_EQ(GetU16(file, 122), 0);
+    EXPECT_EQ(back.DATETIME, "");
 }
 
 TEST_F(BinaryScanFile, ContinuousScanKeepsItsPositions) {

@@ -11,6 +11,7 @@
 
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
+#include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
 #include "formats/OpenFile.h"
@@ -109,74 +110,107 @@ protected:
     }
 };
 
-TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScan) {
-    struct Precision {
-        double position;  // start, step and end, in degrees
-        double counts;    // per count, relative to the largest count
+TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
+    struct Holds {
+        double lastPoint;    // degrees: the position of the last point, from start and step
+        bool exactCounts;    // else counts as the square of a stored root: within a tenth of its root
+        std::size_t sample;  // characters of the sample identity held; 0: none
+        double stepTime;     // seconds; negative: not held
+        std::size_t titles = 0;       // title lines held, each of up to titleWidth characters
+        std::size_t titleWidth = 0;
     };
-    // What each file holds of a scan; a new type that writes scans needs its row here.
-    const std::map<std::string, Precision> precision = {
-        {"Velkor Quorvanta (*.CAF)", {5e-6, 0}},
-        {"KELVORN Velkor Plus (*.IDF)", {5e-6, 0}},
-        {"KELVORN binary scan (*.RD)", {5e-6, 0}},
-        {"KELVORN ASCII scan (*.UDF)", {5e-6, 0}},
-        {"STOE CSD ASCII scan (*.PRO)", {5e-6, 0}},
-        {"General ASCII scan (*.ASC)", {5e-6, 0}},
-        {"LH-Rietveld ASCII scan (*.LHP)", {5e-6, 0}},
-        {"DBW-Rietveld ASCII scan (*.RFL)", {5e-6, 0}},
-        {"Crystallographic Information File (*.CIF)", {5e-6, 0}},
-        {"ICDD PD3 ASCII scan (*.PD3)", {5e-6, 0}},
-        {"GSAS ASCII scan (*.RAW)", {5e-6, 0}},
-        {"JCAMP ASCII scan (*.JDX)", {5e-6, 0}},
-        {"XRD measurement (*.XRDML)", {5e-6, 0}},
+    // What each file holds of a scan; a new type that writes scans needs its row here. The start
+    // comes back within 5e-4 degrees and the Kalpha1 wavelength within 1e-5 from every one.
+    const std::map<std::string, Holds> holds = {
+        {"Velkor Quorvanta (*.CAF)", {1e-5, true, 79, 1e-6, 99, 1000}},
+        {"KELVORN Velkor Plus (*.IDF)", {1e-5, true, 79, 1e-6, 2, 1000}},
+        {"KELVORN binary scan (*.RD)", {1e-3, false, 20, 0.05, 2, 40}},
+        {"KELVORN ASCII scan (*.UDF)", {2e-3, true, 79, 0.005, 2, 1000}},
+        {"STOE CSD ASCII scan (*.PRO)", {6e-3, true, 0, -1}},
+        {"General ASCII scan (*.ASC)", {1e-3, true, 0, -1}},
+        {"LH-Rietveld ASCII scan (*.LHP)", {6e-3, true, 0, -1}},
+        {"DBW-Rietveld ASCII scan (*.RFL)", {6e-3, true, 0, -1}},
+        {"Crystallographic Information File (*.CIF)", {1e-5, true, 0, -1}},
+        {"ICDD PD3 ASCII scan (*.PD3)", {1e-3, true, 79, 5e-4}},
+        {"GSAS ASCII scan (*.RAW)", {1e-3, true, 79, -1}},
+        {"JCAMP ASCII scan (*.JDX)", {1e-4, true, 79, 1e-6}},
+        {"XRD measurement (*.XRDML)", {1e-5, true, 79, 1e-6}},
     };
     // The types that hold no scan: pictures, peaks, the options only.
     const std::set<WriteKind> noScan = {WriteKind::Picture, WriteKind::Peaks};
+    // A scan of round steps, one of a detector's step of 0.0155922 over 2374 points, and one whose
+    // range has six decimals and counts above 100000.
+    for (const char* name : {"CORUNDUM.RD", "BT86.raw", "XRD-918-16_10.xrdml"}) {
+        SCOPED_TRACE(name);
+        StagingDocument staged;
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staged), 0);
+        const TMeasurementParameter original = staged.Scans[0];
+        const std::size_t n = original.IOBS.size();
+        const auto lastPoint = [n](const TMeasurementParameter& s) {
+            return s.STARTPOSITIONORG + (static_cast<double>(n) - 1) * s.STEP;
+        };
 
-    StagingDocument staged;
-    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged), 0);
-    const TMeasurementParameter original = staged.Scans[0];
-    ASSERT_EQ(original.IOBS.size(), 7251u);
-    const double largest = *std::max_element(original.IOBS.begin(), original.IOBS.end());
+        std::size_t checked = 0;
+        for (const WriterEntry* type : SaveTypes()) {
+            const std::string caption(type->Caption);
+            SCOPED_TRACE(caption);
+            if (noScan.count(type->Kind) || type->Extension == ".CLT") {
+                EXPECT_EQ(holds.count(caption), 0u);
+                continue;
+            }
+            const auto row = holds.find(caption);
+            ASSERT_NE(row, holds.end()) << "no row for a type that writes scans";
+            const Holds& h = row->second;
 
-    std::size_t checked = 0;
-    for (const WriterEntry* type : SaveTypes()) {
-        const std::string caption(type->Caption);
-        SCOPED_TRACE(caption);
-        if (noScan.count(type->Kind) || type->Extension == ".CLT") {
-            EXPECT_EQ(precision.count(caption), 0u);
-            continue;
+            const std::string file = config.Path("scan" + std::string(type->Extension));
+            TMeasurementParameterarray scans(1, original);
+            WriteSource source{scans, staged.Options, *staged.Peaks, staged.FileInfo};
+            std::int32_t status = 0;
+            if (type->Kind == WriteKind::Document) {
+                // The window writes its whole document.
+                ExportCAF(file, *staged.Peaks, scans, staged.Options, staged.Lettering, staged.Views,
+                          staged.Patterns, staged.Switches, staged.Candidates, staged.FileInfo, nullptr, status,
+                          false);
+            } else {
+                type->Write(file, source, 0, status);
+            }
+            ASSERT_EQ(status, 0);
+
+            StagingDocument back;
+            notifier.Clear();
+            if (OpenFile(file, back) != 0) {
+                ADD_FAILURE() << "not read back: " << ::testing::PrintToString(notifier.MessageTexts());
+                continue;
+            }
+            const TMeasurementParameter& read = back.Scans[0];
+            if (read.IOBS.size() != n) {
+                ADD_FAILURE() << read.IOBS.size() << " points back of " << n;
+                continue;
+            }
+            EXPECT_NEAR(read.STARTPOSITIONORG, original.STARTPOSITIONORG, 5e-4);
+            EXPECT_NEAR(lastPoint(read), lastPoint(original), h.lastPoint);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double allowed = h.exactCounts ? 0 : std::sqrt(double(original.IOBS[i])) / 10 + 1;
+                if (std::abs(double(read.IOBS[i]) - double(original.IOBS[i])) > allowed) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0u);
+            EXPECT_NEAR(back.Options.RADIATION, staged.Options.RADIATION, 1e-5);
+            EXPECT_EQ(read.ANODEMATERIAL, original.ANODEMATERIAL);
+            if (h.sample > 0) {
+                EXPECT_EQ(Trim(read.SAMPLEIDENT.str()), Trim(original.SAMPLEIDENT.str().substr(0, h.sample)));
+            }
+            if (h.stepTime >= 0) {
+                EXPECT_NEAR(read.SCANSTEPTIME, original.SCANSTEPTIME, h.stepTime);
+            }
+            for (std::size_t i = 0; i < std::min(h.titles, original.TITEL.size()); ++i) {
+                ASSERT_LT(i, read.TITEL.size());
+                EXPECT_EQ(Trim(read.TITEL[i]), Trim(original.TITEL[i].substr(0, h.titleWidth)));
+            }
+            ++checked;
         }
-        const auto row = precision.find(caption);
-        ASSERT_NE(row, precision.end()) << "no precision for a type that writes scans";
-
-        const std::string file = config.Path("corundum" + std::string(type->Extension));
-        TMeasurementParameterarray scans(1, original);
-        WriteSource source{scans, staged.Options, *staged.Peaks, staged.FileInfo};
-        std::int32_t status = 0;
-        if (type->Kind == WriteKind::Document) {
-            // The window writes its whole document.
-            ExportCAF(file, *staged.Peaks, scans, staged.Options, staged.Lettering, staged.Views, staged.Patterns,
-                      staged.Switches, staged.Candidates, staged.FileInfo, nullptr, status, false);
-        } else {
-            type->Write(file, source, 0, status);
-        }
-        ASSERT_EQ(status, 0);
-
-        StagingDocument back;
-        ASSERT_EQ(OpenFile(file, back), 0);
-        const TMeasurementParameter& read = back.Scans[0];
-        ASSERT_EQ(read.IOBS.size(), original.IOBS.size());
-        EXPECT_NEAR(read.STARTPOSITIONORG, original.STARTPOSITIONORG, row->second.position);
-        EXPECT_NEAR(read.STEP, original.STEP, row->second.position);
-        EXPECT_NEAR(read.ENDPOSITIONORG, original.ENDPOSITIONORG, row->second.position * 10);
-        double worst = 0;
-        for (std::size_t i = 0; i < original.IOBS.size(); ++i)
-            worst = std::max(worst, std::abs(double(read.IOBS[i]) - double(original.IOBS[i])));
-        EXPECT_LE(worst / largest, row->second.counts);
-        ++checked;
+        EXPECT_EQ(checked, holds.size());  // every type wrote and read the scan
     }
-    EXPECT_EQ(checked, precision.size());
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -275,28 +278,35 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
 // ---- Real instrument files -----------------------------------------------------------------
 
 TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
-    struct Expected {
+    struct Range {
         std::size_t points;
-        double firstPosition;
-        std::int32_t firstCount;                 // -1: not listed
-        std::vector<std::size_t> furtherScans;  // points of the further scans
+        double first, step, last;  // degrees; a step of 0 is not checked
     };
-    // The reference values of the folder's README.
+    struct Expected {
+        std::vector<Range> ranges;                // the working scan, then the further scans
+        std::vector<std::int32_t> firstCounts;    // the first counts of the working scan
+        std::int32_t largest = -1;                // -1: not listed
+        std::int64_t sum = -1;                    // -1: not listed
+        std::optional<std::array<float, 3>> radiation;  // Kalpha1, Kalpha2, ratio
+    };
+    // The reference values of the folder's README (positions within the file's own rounding).
     const std::map<std::string, Expected> expected = {
-        {"BT86.raw", {2374, 3.0, 187, {}}},
-        {"BT86_.UXD", {2374, 3.0, 187, {}}},
-        {"format1.raw", {101, 10.0, -1, {26, 51}}},
-        {"sample2.raw", {876, 4.98, 665, {}}},
-        {"sample2.uxd", {876, 4.98, 665, {}}},
-        {"sample2.udf", {876, 5.00, 665, {}}},
-        {"Sample2.rd", {876, 5.00, 660, {}}},
-        {"CORUNDUM.RD", {7251, 5.0, 182, {}}},
-        {"schema15-sample.xrdml", {196, 30.05, 8, {}}},
-        {"XRD-918-16_10.xrdml", {5027, 4.006565, 1305, {}}},
-        {"1517474.cif", {3296, 1.50, 5540, {}}},
+        {"BT86.raw", {{{2374, 3.0, 0.0155922, 40.0003}}, {187, 183, 178}, 5774, 918372,
+                      std::array<float, 3>{1.5406f, 1.54439f, 0.5f}}},
+        {"BT86_.UXD", {{{2374, 3.0, 0, 40.000}}, {187, 183, 178}, 5774, 918372, {}}},
+        {"format1.raw", {{{101, 10, 0.1, 20}, {26, 30, 0.2, 35}, {51, 40, 0.1, 45}}, {}, -1, -1, {}}},
+        {"sample2.raw", {{{876, 4.98, 0.04, 39.98}}, {665, 632, 637}, 12880, 550306, {}}},
+        {"sample2.uxd", {{{876, 4.98, 0.04, 39.98}}, {665, 632, 637}, 12880, 550306, {}}},
+        {"sample2.udf", {{{876, 5.00, 0.04, 40.00}}, {665, 632, 637}, 12880, 550306, {}}},
+        {"Sample2.rd", {{{876, 5.00, 0.04, 40.00}}, {660, 630, 635}, 12860, 548785, {}}},
+        {"CORUNDUM.RD", {{{7251, 5, 0.02, 150}}, {182, 177, 177}, 6872, 904301, {}}},
+        {"schema15-sample.xrdml", {{{196, 30.05, 0.06, 41.75}}, {8}, -1, 1814, {}}},
+        {"XRD-918-16_10.xrdml", {{{5027, 4.006565, 0, 69.999366}}, {1305, 1310, 1345}, 100168, 3643728,
+                                 std::array<float, 3>{1.5405980f, 1.5444260f, 0.5f}}},
+        {"1517474.cif", {{{3296, 1.50, 0.05, 166.25}}, {5540}, -1, -1, {}}},
         // The measured range starts at 3.0; the README's 2.98 is the zero-corrected
         // "_pd_proc_2theta_range_min" 2.9824 of the same file.
-        {"ALUMINA.cif", {3300, 3.0, 119, {}}},
+        {"ALUMINA.cif", {{{3300, 3.0, 0.05, 167.95}}, {119}, -1, -1, {}}},
     };
     std::size_t opened = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(SharedScan(""))) {
@@ -315,20 +325,39 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         ++opened;
         // No message box (the CIF import reports its progress in the information panel).
         EXPECT_TRUE(notifier.MessageTexts().empty()) << ::testing::PrintToString(notifier.MessageTexts());
-        if (doc.Scans.size() != 1 + e.furtherScans.size()) {
+        if (doc.Scans.size() != e.ranges.size()) {
             ADD_FAILURE() << doc.Scans.size() << " scans";
             continue;
         }
-        EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, static_cast<std::int32_t>(e.furtherScans.size()));
-        const TMeasurementParameter& s = doc.Scans[0];
-        EXPECT_EQ(s.IOBS.size(), e.points);
-        EXPECT_EQ(s.NOOFDATAPOINTS, static_cast<std::int32_t>(e.points));
-        EXPECT_NEAR(s.STARTPOSITION, e.firstPosition, 2e-3);
-        if (e.firstCount >= 0 && !s.IOBS.empty()) {
-            EXPECT_EQ(s.IOBS.front(), e.firstCount);
+        EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, static_cast<std::int32_t>(e.ranges.size() - 1));
+        for (std::size_t i = 0; i < e.ranges.size(); ++i) {
+            SCOPED_TRACE("scan " + std::to_string(i));
+            const TMeasurementParameter& s = doc.Scans[i];
+            const Range& r = e.ranges[i];
+            EXPECT_EQ(s.IOBS.size(), r.points);
+            EXPECT_EQ(s.NOOFDATAPOINTS, static_cast<std::int32_t>(r.points));
+            EXPECT_NEAR(s.STARTPOSITION, r.first, 2e-3);
+            EXPECT_NEAR(s.ENDPOSITION, r.last, 2e-3);
+            if (r.step > 0) {
+                EXPECT_NEAR(s.STEP, r.step, 1e-6);
+            }
+            // The positions the views draw: first + (n - 1) steps reaches the last one.
+            EXPECT_NEAR(s.STARTPOSITION + (double(s.NOOFDATAPOINTS) - 1) * s.STEP, s.ENDPOSITION, 2e-3);
         }
-        for (std::size_t i = 0; i < e.furtherScans.size(); ++i)
-            EXPECT_EQ(doc.Scans[i + 1].IOBS.size(), e.furtherScans[i]);
+        const std::vector<std::int32_t>& y = doc.Scans[0].IOBS;
+        for (std::size_t i = 0; i < e.firstCounts.size() && i < y.size(); ++i)
+            EXPECT_EQ(y[i], e.firstCounts[i]) << "count " << i;
+        if (e.largest >= 0 && !y.empty()) {
+            EXPECT_EQ(*std::max_element(y.begin(), y.end()), e.largest);
+        }
+        if (e.sum >= 0) {
+            EXPECT_EQ(std::accumulate(y.begin(), y.end(), std::int64_t{0}), e.sum);
+        }
+        if (e.radiation) {
+            EXPECT_FLOAT_EQ(doc.Options.RADIATION, (*e.radiation)[0]);
+            EXPECT_FLOAT_EQ(doc.Options.KALPHA2, (*e.radiation)[1]);
+            EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, (*e.radiation)[2]);
+        }
     }
     EXPECT_EQ(opened, expected.size());
 }

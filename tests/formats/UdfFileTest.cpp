@@ -331,6 +331,24 @@ TEST_F(UdfFile, RoundTripKeepsCountsPositionsAndHeader) {
     EXPECT_TRUE(CheckReadScan(scan, status));
 }
 
+TEST_F(UdfFile, AStepOfMoreThanThreeDecimalsKeepsItsPoints) {
+    // Written with three decimals, 0.0125 would read back as 0.013: 770 points instead of 801.
+    for (const auto& [step, text] : {std::pair{0.0125f, "  0.0125"}, std::pair{0.0155922f, "0.015592"}}) {
+        SCOPED_TRACE(text);
+        out.STEP = step;
+        out.IOBS = test::CountRamp(801, 100);
+        const std::vector<std::string> lines = WrittenLines();
+        ASSERT_GE(lines.size(), 17u);
+        EXPECT_EQ(lines[16], std::string("ScanStepSize,") + text + ",/");
+        InitMeasurementParameter(scan);  // as the opener gives it
+        WriteAndReadBack();
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(scan.IOBS, out.IOBS);
+        EXPECT_NEAR(scan.STEP, step, 5e-7);
+        EXPECT_NEAR(scan.ENDPOSITION, 10 + 800 * step, 1e-3);
+    }
+}
+
 TEST_F(UdfFile, RoundTripOfSlitMonochromatorAndThreeDigitVoltage) {
     out.DIVSLITTYPE = 1;
     out.IRRADIATEDLENGTH = 15;

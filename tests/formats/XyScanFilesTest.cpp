@@ -101,6 +101,33 @@ TEST_F(XyScanFiles, ProAndLhpRoundTrip) {
     EXPECT_FLOAT_EQ(scan.SCANTIME, 30);
 }
 
+TEST_F(XyScanFiles, StepsOfMoreThanThreeDecimalsKeepThemWithABlankBetweenTheNumbers) {
+    // Three decimals would write 0.013 and 0.016: ranges of 770 and 2313 points, the last
+    // positions off by up to a degree, and an .LHP file that no longer reads.
+    const struct {
+        float step;
+        int points;
+        const char* header;  // start, step and end (the end not in a .PRO file)
+    } cases[] = {
+        {0.0125f, 801, "  10.000  0.0125  20.000"},       // four decimals: no detector step
+        {0.0155922f, 2374, "  10.000 0.01559 47.0003"},  // a detector's step
+    };
+    for (const auto& c : cases) {
+        for (const char* extension : {".RFL", ".LHP", ".PRO"}) {
+            SCOPED_TRACE(std::string(extension) + " " + c.header);
+            const std::string path = Write(extension, c.step, test::CountRamp(c.points, 100));
+            ASSERT_EQ(status, 0);
+            const std::string header = SplitLines(ReadFileBytes(path))[0];
+            const bool pro = std::string(extension) == ".PRO";
+            EXPECT_EQ(header.substr(0, pro ? 16 : 24), std::string(c.header).substr(0, pro ? 16 : 24));
+            Read(extension, path);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(scan.IOBS, test::CountRamp(c.points, 100));
+            EXPECT_NEAR(scan.STEP, c.step, 5e-6);
+        }
+    }
+}
+
 TEST_F(XyScanFiles, CountsWiderThanTheirFieldsAreRefused) {
     struct Case {
         std::string extension;
