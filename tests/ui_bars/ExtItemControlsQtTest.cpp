@@ -20,8 +20,10 @@
 #include "bars/FakeTimers.h"
 #include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarShadowWindows.h"
+#include "ui/bars/EditControl.h"
 #include "ui/bars/ExtSubItemControls.h"
 #include "ui/bars/PlainBarControl.h"
+#include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/common/QtText.h"
 
@@ -431,6 +433,30 @@ TEST_F(ExtItemsQtTest, AnInPlaceHeaderExpandsItsLinksBelowItAndTogglesByClickAnd
     EXPECT_EQ(Captions(links), (std::vector<std::string>{"A", "More", "B"}));
     w = Open(menu, 100, 100);
     EXPECT_EQ(Captions(links), (std::vector<std::string>{"A", "More", "X", "Y", "B"}));
+    w->ClosePopup();
+}
+
+// A caption is measured as the bar shows it: "&&" is one "&", and a "&" at its end is kept.
+TEST_F(ExtItemsQtTest, MenuCaptionsAreMeasuredWithoutTheirMarksButWithATrailingAmpersand) {
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Menu");
+    Item<TuxBarSubItem>(menu.ItemLinks(), "Tools&");
+    Item<TuxBarSubItem>(menu.ItemLinks(), "&Fish && Chips");
+    Item<TuxBarEdit>(menu.ItemLinks(), "Find&");
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    TuxBarItemLinks& links = menu.ItemLinks();
+    const struct {
+        int link;
+        const char* shown;
+    } subs[] = {{0, "Tools&"}, {1, "Fish & Chips"}};
+    for (const auto& c : subs) {
+        auto* sub = dynamic_cast<TuxBarSubItemControl*>(links[c.link]->Control());
+        ASSERT_NE(sub, nullptr) << c.shown;
+        EXPECT_EQ(sub->GetLength(), w->TextWidth(c.shown) + 2 * w->ItemTextHeight() + 3) << c.shown;
+    }
+    auto* edit = dynamic_cast<TuxBarEditControl*>(links[2]->Control());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->CaptionPart(), w->TextWidth("Find&") + 6);
     w->ClosePopup();
 }
 
