@@ -254,7 +254,7 @@ struct ContainerPlace {
     bool Designing = false;
     bool InMenu = false;
     bool IsToolbarWindow = false;  // a toolbar (TuxBarControl): text height at least ButtonHeight
-    bool Flat = false;
+    bool Flat = false;             // the manager's flat style
     bool HasGlyph = false;
     int FontSize = 8;  // the canvas font's point size
     BarItemPlace Metrics;

@@ -14,6 +14,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarListItems.h"
 #include "bars/BarManager.h"
+#include "bars/BarSpinProgressItems.h"
 #include "bars/BarSubItems.h"
 #include "bars/ButtonControl.h"
 #include "bars/ExtItemControls.h"
@@ -21,6 +22,7 @@
 #include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/EditControl.h"
+#include "ui/bars/ExtControls.h"
 #include "ui/bars/ExtSubItemControls.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/SubItemControl.h"
@@ -457,6 +459,52 @@ TEST_F(ExtItemsQtTest, MenuCaptionsAreMeasuredWithoutTheirMarksButWithATrailingA
     auto* edit = dynamic_cast<TuxBarEditControl*>(links[2]->Control());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->CaptionPart(), w->TextWidth("Find&") + 6);
+    w->ClosePopup();
+}
+
+// The progress bar and the control container measure their links like the other extended
+// items: a picture counts when the window has it, and the flat style is the manager's.
+TEST_F(ExtItemsQtTest, AProgressItemMakesRoomForTheWindowsPictureAndDrawsIt) {
+    TuxBar& bar = m->AddBar("Status");
+    auto& p = Item<TuxBarProgressItem>(bar.ItemLinks(), "Busy");
+    auto& s = Item<TuxBarStatic>(bar.ItemLinks(), "Busy");
+    for (TuxBarStatic* item : {static_cast<TuxBarStatic*>(&p), &s}) {
+        item->SetImageIndex(0);
+        item->SetBorderStyle(sbsNone);
+    }
+    RegisterExtControls(lib);
+    CountingBar& w = Toolbar(bar);
+    ASSERT_EQ(m->Images(), nullptr) << "the pictures are the window's, not a list of the manager";
+    auto* c = dynamic_cast<TuxBarProgressControl*>(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    const int withoutPicture = c->GetWidth();
+    w.Images = {"open"};
+    w.AdjustBarSize();
+    c = dynamic_cast<TuxBarProgressControl*>(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    // The glyph cell and its 4-pixel gap replace the half-text-height margin of a bare caption.
+    EXPECT_EQ(c->GetWidth() - withoutPicture, m->DefaultButtonWidth() + 4 - w.ItemTextHeight() / 2);
+    // Its cell shows the picture as a static cell's does.
+    const QImage shot = w.grab().toImage();
+    const TRect progress = bar.ItemLinks()[0]->ItemRect, cell = bar.ItemLinks()[1]->ItemRect;
+    ASSERT_EQ(Height(progress), Height(cell));
+    int differing = 0;
+    for (int x = 0; x < m->DefaultButtonWidth(); ++x)
+        for (int y = 0; y < Height(cell); ++y)
+            differing += shot.pixel(progress.Left + x, progress.Top + y) != shot.pixel(cell.Left + x, cell.Top + y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ExtItemsQtTest, AnEmptyControlContainerInAFlatMenuTakesTheFlatMargin) {
+    m->SetStyle(bmsFlat);
+    RegisterExtControls(lib);
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Menu");
+    Item<TuxBarControlContainerItem>(menu.ItemLinks(), "Host");
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    auto* c = dynamic_cast<TuxBarControlContainerControl*>(menu.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetWidth(), w->TextWidth("Host") + 2 * w->ItemTextHeight() + 9) << "9, not the 6 of other styles";
     w->ClosePopup();
 }
 
