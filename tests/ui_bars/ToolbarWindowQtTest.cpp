@@ -474,7 +474,7 @@ TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
     bar.SetVisible(true);
     TuxBarFrame* f = Frame();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(bar.HasSizeGrip());
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bar.HasSizeGrip(); })) << "once the site is at the bottom";
     const int s = bars.Metrics.CxHScroll;
     const QSize before = owner->size();
 
@@ -492,6 +492,61 @@ TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
     QTest::mouseRelease(f, Qt::LeftButton, {}, grip + QPoint(40, 30));
     EXPECT_EQ(owner->size(), before + QSize(40, 30));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// A status bar (a borderless bar docked at the bottom) keeps a size grip only while its site
+// lies at the bottom of its window, through every parent up to the window or an MDI child's form.
+TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) {
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
+    // The bottom site sits at the bottom of the form; a line of text may come below it.
+    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
+    layout->addWidget(bottom);
+    auto* below = new QLineEdit(owner.get());
+    below->hide();
+    layout->addWidget(below);
+    InstallToolbarWindows(
+        m,
+        [this, bottom](TuxDockControl* s) -> QWidget* {
+            if (s == &bars.EdgeSite(dsTop)) return top.data();
+            return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
+        },
+        owner.get());
+    bar.SetBorderStyle(bbsNone);
+    bar.SetDockingStyle(dsBottom);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    const int s = bars.Metrics.CxHScroll;
+    auto grip = [&] { return bar.HasSizeGrip(); };
+    auto clientWidth = [&] { return f->Control().width(); };
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && grip(); }));
+    EXPECT_EQ(clientWidth(), f->width() - s);
+
+    below->show();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "the line below takes the bottom";
+    EXPECT_EQ(clientWidth(), f->width()) << "the frame gave the grip's room back";
+    below->hide();
+    ASSERT_TRUE(test::RunEventLoopUntil(grip));
+    EXPECT_EQ(clientWidth(), f->width() - s);
+
+    // In an MDI child the chain ends at the child's form: where the MDI area lies does not count.
+    auto* area = new QMdiArea(owner.get());
+    layout->addWidget(area);
+    below->show();
+    auto* form = new QWidget;
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addStretch();
+    QMdiSubWindow* child = area->addSubWindow(form);
+    child->resize(300, 200);
+    child->show();
+    bottom->setParent(form);
+    formLayout->addWidget(bottom);
+    bottom->show();
+    EXPECT_TRUE(test::RunEventLoopUntil(grip)) << "at the bottom of the child's form";
+    formLayout->addWidget(new QLineEdit(form));
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "not at the bottom of the child's form";
+    bar.SetVisible(false);
 }
 
 TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {

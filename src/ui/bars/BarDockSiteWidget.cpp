@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "bars/BarManager.h"
+
 namespace qv {
 
 BarDockSiteWidget::BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent) : QWidget(Parent), site_(&Site) {
@@ -34,6 +36,7 @@ void BarDockSiteWidget::FollowSite() {
 void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
     QWidget::moveEvent(Event);
     UpdateBounds();
+    RecalcBottomBarFrames();
 }
 
 void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
@@ -41,6 +44,22 @@ void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
     const int oldLength = site_->ClientLength();
     UpdateBounds();
     if (site_->ClientLength() != oldLength) site_->UpdateDock();
+    RecalcBottomBarFrames();
+}
+
+void BarDockSiteWidget::RecalcBottomBarFrames() {
+    // A bottom site that moved or changed its size may have left the window's bottom edge or
+    // come back to it: its status bars show or drop their size grips. The manager's update lock
+    // keeps the frames from laying the site out again meanwhile.
+    if (site_->DockingStyle() != dsBottom) return;
+    TuxBarManager& m = site_->Bars().Manager();
+    if (m.IsDestroying()) return;
+    const bool locked = m.LockUpdate;
+    m.LockUpdate = true;
+    for (int r = 0; r < site_->RowCount(); ++r)
+        for (const auto& column : site_->Rows(r).Columns)
+            if (column->Window != nullptr && column->Window->Bar().IsBottomBar()) column->Window->RecalcFrame();
+    m.LockUpdate = locked;
 }
 
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {
