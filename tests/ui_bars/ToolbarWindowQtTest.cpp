@@ -549,6 +549,30 @@ TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) 
     bar.SetVisible(false);
 }
 
+// A site placed straight on its window follows the window's size: the menu bar that takes its
+// whole row is laid out again for each new length, wrapping its entries when they do not fit.
+TEST_F(ToolbarWindowQtTest, ASiteOnItsWindowLaysItsRowsOutAgainWhenTheWindowIsResized) {
+    ASSERT_EQ(top->parentWidget(), owner.get());
+    bar.SetIsMainMenu(true);
+    bar.SetWholeRow(true);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->width(), owner->width());
+    const int oneRow = f->height();
+    for (const int width : {120, 700, 600}) {
+        SCOPED_TRACE(width);
+        owner->resize(width, 400);
+        ASSERT_TRUE(test::RunEventLoopUntil([&] { return top->width() == width; }));
+        EXPECT_EQ(f->width(), width);
+        if (width == 120) EXPECT_GT(f->height(), oneRow) << "the entries wrap";
+        else EXPECT_EQ(f->height(), oneRow);
+        EXPECT_EQ(top->height(), f->height());
+    }
+    bar.SetVisible(false);
+}
+
 TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {
     auto partsOf = [](TuxBarFrame* F) {
         auto* shadow = F != nullptr ? F->findChild<BarShadowWindows*>() : nullptr;

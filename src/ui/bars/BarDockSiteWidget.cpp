@@ -19,8 +19,12 @@ BarDockSiteWidget::~BarDockSiteWidget() { site_->OnBoundsChanged = nullptr; }
 
 void BarDockSiteWidget::UpdateBounds() {
     if (following_) return;
+    // Whichever event sees the new size first (the widget's own, or its window's when the window
+    // is resized) lays the rows out for the new length.
+    const int oldLength = site_->ClientLength();
     const QPoint g = mapToGlobal(QPoint(0, 0));
     site_->Bounds = {g.x(), g.y(), g.x() + width(), g.y() + height()};
+    if (site_->ClientLength() != oldLength) site_->UpdateDock();
 }
 
 void BarDockSiteWidget::FollowSite() {
@@ -41,9 +45,7 @@ void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
 
 void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
-    const int oldLength = site_->ClientLength();
     UpdateBounds();
-    if (site_->ClientLength() != oldLength) site_->UpdateDock();
     RecalcBottomBarFrames();
 }
 
