@@ -20,12 +20,14 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
+#include "bars/BarExtItems.h"
 #include "bars/DockSites.h"
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarHintWidget.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/ExtControls.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
@@ -571,6 +573,48 @@ TEST_F(ToolbarWindowQtTest, ASiteOnItsWindowLaysItsRowsOutAgainWhenTheWindowIsRe
         EXPECT_EQ(top->height(), f->height());
     }
     bar.SetVisible(false);
+}
+
+// A widget hosted by a control container that changes its size makes its docked toolbar lay
+// itself out again: the link takes the new size, the bar grows along and the site across.
+TEST_F(ToolbarWindowQtTest, ADockedToolbarFollowsTheSizeOfAHostedWidget) {
+    BarExtItemsUnit unit{lib};
+    unit.Start();
+    RegisterExtControls(lib);
+    auto& item = m.Add<TuxBarControlContainerItem>("Host", 0);
+    bar.ItemLinks().Add().SetItem(&item);
+    auto edit = std::make_unique<QLineEdit>();
+    edit->resize(80, 20);
+    QtHostedControl hosted(*edit);
+    item.SetControl(&hosted);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return edit->isVisible(); })) << "placed in its link";
+    ASSERT_EQ(RectWidth(bar.ItemLinks()[4]->ItemRect), 80);
+    const int width = f->width(), height = f->height();
+    for (const QSize size : {QSize(160, 20), QSize(160, 40)}) {
+        SCOPED_TRACE(size.height());
+        edit->resize(size);
+        const TuxBarItemLink& link = *bar.ItemLinks()[4];
+        EXPECT_TRUE(test::RunEventLoopUntil([&] { return RectHeight(link.ItemRect) == size.height(); }));
+        EXPECT_EQ(RectWidth(link.ItemRect), size.width());
+        EXPECT_EQ(f->width(), width + 80);
+        EXPECT_EQ(top->height(), f->height());
+        EXPECT_EQ(edit->size(), size) << "the widget keeps its size in its link";
+    }
+    EXPECT_EQ(f->height() - height, 40 - m.DefaultButtonHeight()) << "the row is as tall as the widget";
+    // A size taken while the bar is hidden shows when the bar comes back.
+    bar.SetVisible(false);
+    edit->resize(120, 20);
+    bar.SetVisible(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return edit->isVisible(); }));
+    EXPECT_EQ(RectWidth(bar.ItemLinks()[4]->ItemRect), 120);
+    EXPECT_EQ(edit->size(), QSize(120, 20));
+    bar.SetVisible(false);
+    edit.reset();
+    unit.Stop();
 }
 
 TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {

@@ -677,6 +677,8 @@ void TuxBarControlContainerControl::PlaceControl() {
     auto* hosted = dynamic_cast<QtHostedControl*>(item->Control());
     auto* bar = dynamic_cast<TCustomuxBarControl*>(Parent);
     if (hosted == nullptr || hosted->Widget() == nullptr || bar == nullptr) return;
+    // A widget that changed its size unseen waits for the layout that makes room for it.
+    if (item->ControlSizeChangedUnseen()) return;
     placing_ = true;
     ++item->Placing;
     QWidget& host = hosted->Host();
@@ -695,6 +697,7 @@ void TuxBarControlContainerControl::PlaceControl() {
     host.setPalette(pal);
     host.show();
     --item->Placing;
+    item->ControlPlaced();
     placing_ = false;
 }
 
