@@ -1,6 +1,7 @@
 // Laying out and painting a bar window of the program's bar model into an image with the
 // pictures already rendered (a repaint): the Standard Toolbar docked at the top and the Tool
-// Palette docked left, each through its item controls and the window's paint.
+// Palette docked left, each through its item controls and the window's paint; and the hit test
+// that finds the bar window under the cursor.
 #include <QImage>
 #include <QPainter>
 
@@ -18,6 +19,7 @@
 #include "bars/ButtonControl.h"
 #include "commands/BarModel.h"
 #include "commands/Commands.h"
+#include "ui/bars/CustomizingWindows.h"
 #include "ui/bars/PlainBarControl.h"
 
 namespace {
@@ -62,6 +64,28 @@ void BM_StandardToolbarWindow(benchmark::State& State) { PaintBarWindow(State, "
 void BM_ToolPaletteWindow(benchmark::State& State) { PaintBarWindow(State, "Tool Palette", BarDock::Left); }
 BENCHMARK(BM_StandardToolbarWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolPaletteWindow)->Unit(benchmark::kMicrosecond);
+
+// Finding the bar window under the cursor, as a command dragged in customising mode does on
+// every move, in an application that has many other widgets (Range: their number).
+void BM_BarWindowUnderCursor(benchmark::State& State) {
+    static Model model;
+    QWidget form;
+    for (int i = 0; i < State.range(0); ++i) new QWidget(&form);
+    PlainBarControl standard(*model.manager, model.manager->FindBar("Standard Toolbar")->ItemLinks());
+    PlainBarControl palette(*model.manager, model.manager->FindBar("Tool Palette")->ItemLinks());
+    for (PlainBarControl* w : {&standard, &palette}) {
+        w->Images = model.images;
+        w->AdjustBarSize();
+    }
+    standard.move(0, 0);
+    palette.move(0, standard.height() + 10);
+    standard.show();
+    palette.show();
+    const QPoint at = palette.mapToGlobal(QPoint(palette.width() / 2, palette.height() / 2));
+    for (auto _ : State) benchmark::DoNotOptimize(BarWindowAt(*model.manager, at));
+    if (BarWindowAt(*model.manager, at) != &palette) State.SkipWithError("the palette was not found");
+}
+BENCHMARK(BM_BarWindowUnderCursor)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

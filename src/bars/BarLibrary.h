@@ -94,6 +94,8 @@ public:
     bool IsBarControlAlive(const BarWindowPort* Control) const;
     BarWindowPort* ActiveBarWindow = nullptr;
     BarWindowPort* GetActiveBarWindow() const;
+    // Every bar window that exists, in the order they were made.
+    const std::vector<BarWindowPort*>& BarControls() const { return liveBars_; }
 
     // ---- Shortcuts held by items of any manager (merged menus show other managers' items)
     void CountShortCut(int ShortCut, int Delta);

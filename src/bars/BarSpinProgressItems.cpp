@@ -460,6 +460,25 @@ void TuxBarControlContainerItem::ControlResized(int Width, int Height) {
     LayoutChanged();
 }
 
+bool TuxBarControlContainerItem::ControlSizeChangedUnseen() {
+    if (control_ == nullptr) return false;
+    const int w = control_->Width(), h = control_->Height();
+    if (w == knownWidth_ && h == knownHeight_) return false;
+    knownWidth_ = w;
+    knownHeight_ = h;
+    // Posted: the control that asks is about to place the widget and must not be rebuilt meanwhile.
+    ForEachControl([](TuxBarItemLink&, TuxBarItemControl& c) {
+        if (c.Parent != nullptr) c.Parent->PostRelayout();
+    });
+    return true;
+}
+
+void TuxBarControlContainerItem::ControlPlaced() {
+    if (control_ == nullptr) return;
+    knownWidth_ = control_->Width();
+    knownHeight_ = control_->Height();
+}
+
 void TuxBarControlContainerItem::Rename(std::string Value) {
     Name = std::move(Value);
     if (control_ == nullptr && !Loading()) LayoutChanged();

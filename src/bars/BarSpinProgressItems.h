@@ -232,6 +232,12 @@ public:
     // The widget's size changed (its event filter): a new size re-lays the bars out, except while
     // a control places it.
     void ControlResized(int Width, int Height);
+    // Before a control places the widget: a size the widget took while it was hidden (no resize
+    // event reaches a hidden widget) is remembered, and the bars showing the item are laid out
+    // again on the next turn of the event loop. True when the size had changed.
+    bool ControlSizeChangedUnseen();
+    // After a control placed the widget: the size it gave the widget is the known one.
+    void ControlPlaced();
     int KnownWidth() const { return knownWidth_; }
     int KnownHeight() const { return knownHeight_; }
     // Renaming: the placeholder shows the name.
@@ -254,7 +260,7 @@ struct ContainerPlace {
     bool Designing = false;
     bool InMenu = false;
     bool IsToolbarWindow = false;  // a toolbar (TuxBarControl): text height at least ButtonHeight
-    bool Flat = false;
+    bool Flat = false;             // the manager's flat style
     bool HasGlyph = false;
     int FontSize = 8;  // the canvas font's point size
     BarItemPlace Metrics;

@@ -14,14 +14,18 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarListItems.h"
 #include "bars/BarManager.h"
+#include "bars/BarSpinProgressItems.h"
 #include "bars/BarSubItems.h"
 #include "bars/ButtonControl.h"
 #include "bars/ExtItemControls.h"
 #include "bars/FakeTimers.h"
 #include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarShadowWindows.h"
+#include "ui/bars/EditControl.h"
+#include "ui/bars/ExtControls.h"
 #include "ui/bars/ExtSubItemControls.h"
 #include "ui/bars/PlainBarControl.h"
+#include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/common/QtText.h"
 
@@ -431,6 +435,76 @@ TEST_F(ExtItemsQtTest, AnInPlaceHeaderExpandsItsLinksBelowItAndTogglesByClickAnd
     EXPECT_EQ(Captions(links), (std::vector<std::string>{"A", "More", "B"}));
     w = Open(menu, 100, 100);
     EXPECT_EQ(Captions(links), (std::vector<std::string>{"A", "More", "X", "Y", "B"}));
+    w->ClosePopup();
+}
+
+// A caption is measured as the bar shows it: "&&" is one "&", and a "&" at its end is kept.
+TEST_F(ExtItemsQtTest, MenuCaptionsAreMeasuredWithoutTheirMarksButWithATrailingAmpersand) {
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Menu");
+    Item<TuxBarSubItem>(menu.ItemLinks(), "Tools&");
+    Item<TuxBarSubItem>(menu.ItemLinks(), "&Fish && Chips");
+    Item<TuxBarEdit>(menu.ItemLinks(), "Find&");
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    TuxBarItemLinks& links = menu.ItemLinks();
+    const struct {
+        int link;
+        const char* shown;
+    } subs[] = {{0, "Tools&"}, {1, "Fish & Chips"}};
+    for (const auto& c : subs) {
+        auto* sub = dynamic_cast<TuxBarSubItemControl*>(links[c.link]->Control());
+        ASSERT_NE(sub, nullptr) << c.shown;
+        EXPECT_EQ(sub->GetLength(), w->TextWidth(c.shown) + 2 * w->ItemTextHeight() + 3) << c.shown;
+    }
+    auto* edit = dynamic_cast<TuxBarEditControl*>(links[2]->Control());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->CaptionPart(), w->TextWidth("Find&") + 6);
+    w->ClosePopup();
+}
+
+// The progress bar and the control container measure their links like the other extended
+// items: a picture counts when the window has it, and the flat style is the manager's.
+TEST_F(ExtItemsQtTest, AProgressItemMakesRoomForTheWindowsPictureAndDrawsIt) {
+    TuxBar& bar = m->AddBar("Status");
+    auto& p = Item<TuxBarProgressItem>(bar.ItemLinks(), "Busy");
+    auto& s = Item<TuxBarStatic>(bar.ItemLinks(), "Busy");
+    for (TuxBarStatic* item : {static_cast<TuxBarStatic*>(&p), &s}) {
+        item->SetImageIndex(0);
+        item->SetBorderStyle(sbsNone);
+    }
+    RegisterExtControls(lib);
+    CountingBar& w = Toolbar(bar);
+    ASSERT_EQ(m->Images(), nullptr) << "the pictures are the window's, not a list of the manager";
+    auto* c = dynamic_cast<TuxBarProgressControl*>(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    const int withoutPicture = c->GetWidth();
+    w.Images = {"open"};
+    w.AdjustBarSize();
+    c = dynamic_cast<TuxBarProgressControl*>(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    // The glyph cell and its 4-pixel gap replace the half-text-height margin of a bare caption.
+    EXPECT_EQ(c->GetWidth() - withoutPicture, m->DefaultButtonWidth() + 4 - w.ItemTextHeight() / 2);
+    // Its cell shows the picture as a static cell's does.
+    const QImage shot = w.grab().toImage();
+    const TRect progress = bar.ItemLinks()[0]->ItemRect, cell = bar.ItemLinks()[1]->ItemRect;
+    ASSERT_EQ(Height(progress), Height(cell));
+    int differing = 0;
+    for (int x = 0; x < m->DefaultButtonWidth(); ++x)
+        for (int y = 0; y < Height(cell); ++y)
+            differing += shot.pixel(progress.Left + x, progress.Top + y) != shot.pixel(cell.Left + x, cell.Top + y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ExtItemsQtTest, AnEmptyControlContainerInAFlatMenuTakesTheFlatMargin) {
+    m->SetStyle(bmsFlat);
+    RegisterExtControls(lib);
+    TuxBarPopupMenu& menu = m->AddPopupMenu("Menu");
+    Item<TuxBarControlContainerItem>(menu.ItemLinks(), "Host");
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    auto* c = dynamic_cast<TuxBarControlContainerControl*>(menu.ItemLinks()[0]->Control());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetWidth(), w->TextWidth("Host") + 2 * w->ItemTextHeight() + 9) << "9, not the 6 of other styles";
     w->ClosePopup();
 }
 

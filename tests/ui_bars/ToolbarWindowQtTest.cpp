@@ -20,12 +20,14 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
+#include "bars/BarExtItems.h"
 #include "bars/DockSites.h"
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarHintWidget.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/ExtControls.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
@@ -474,7 +476,7 @@ TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
     bar.SetVisible(true);
     TuxBarFrame* f = Frame();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(bar.HasSizeGrip());
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bar.HasSizeGrip(); })) << "once the site is at the bottom";
     const int s = bars.Metrics.CxHScroll;
     const QSize before = owner->size();
 
@@ -492,6 +494,127 @@ TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
     QTest::mouseRelease(f, Qt::LeftButton, {}, grip + QPoint(40, 30));
     EXPECT_EQ(owner->size(), before + QSize(40, 30));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// A status bar (a borderless bar docked at the bottom) keeps a size grip only while its site
+// lies at the bottom of its window, through every parent up to the window or an MDI child's form.
+TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) {
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
+    // The bottom site sits at the bottom of the form; a line of text may come below it.
+    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
+    layout->addWidget(bottom);
+    auto* below = new QLineEdit(owner.get());
+    below->hide();
+    layout->addWidget(below);
+    InstallToolbarWindows(
+        m,
+        [this, bottom](TuxDockControl* s) -> QWidget* {
+            if (s == &bars.EdgeSite(dsTop)) return top.data();
+            return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
+        },
+        owner.get());
+    bar.SetBorderStyle(bbsNone);
+    bar.SetDockingStyle(dsBottom);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    const int s = bars.Metrics.CxHScroll;
+    auto grip = [&] { return bar.HasSizeGrip(); };
+    auto clientWidth = [&] { return f->Control().width(); };
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && grip(); }));
+    EXPECT_EQ(clientWidth(), f->width() - s);
+
+    below->show();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "the line below takes the bottom";
+    EXPECT_EQ(clientWidth(), f->width()) << "the frame gave the grip's room back";
+    below->hide();
+    ASSERT_TRUE(test::RunEventLoopUntil(grip));
+    EXPECT_EQ(clientWidth(), f->width() - s);
+
+    // In an MDI child the chain ends at the child's form: where the MDI area lies does not count.
+    auto* area = new QMdiArea(owner.get());
+    layout->addWidget(area);
+    below->show();
+    auto* form = new QWidget;
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addStretch();
+    QMdiSubWindow* child = area->addSubWindow(form);
+    child->resize(300, 200);
+    child->show();
+    bottom->setParent(form);
+    formLayout->addWidget(bottom);
+    bottom->show();
+    EXPECT_TRUE(test::RunEventLoopUntil(grip)) << "at the bottom of the child's form";
+    formLayout->addWidget(new QLineEdit(form));
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "not at the bottom of the child's form";
+    bar.SetVisible(false);
+}
+
+// A site placed straight on its window follows the window's size: the menu bar that takes its
+// whole row is laid out again for each new length, wrapping its entries when they do not fit.
+TEST_F(ToolbarWindowQtTest, ASiteOnItsWindowLaysItsRowsOutAgainWhenTheWindowIsResized) {
+    ASSERT_EQ(top->parentWidget(), owner.get());
+    bar.SetIsMainMenu(true);
+    bar.SetWholeRow(true);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->width(), owner->width());
+    const int oneRow = f->height();
+    for (const int width : {120, 700, 600}) {
+        SCOPED_TRACE(width);
+        owner->resize(width, 400);
+        ASSERT_TRUE(test::RunEventLoopUntil([&] { return top->width() == width; }));
+        EXPECT_EQ(f->width(), width);
+        if (width == 120) EXPECT_GT(f->height(), oneRow) << "the entries wrap";
+        else EXPECT_EQ(f->height(), oneRow);
+        EXPECT_EQ(top->height(), f->height());
+    }
+    bar.SetVisible(false);
+}
+
+// A widget hosted by a control container that changes its size makes its docked toolbar lay
+// itself out again: the link takes the new size, the bar grows along and the site across.
+TEST_F(ToolbarWindowQtTest, ADockedToolbarFollowsTheSizeOfAHostedWidget) {
+    BarExtItemsUnit unit{lib};
+    unit.Start();
+    RegisterExtControls(lib);
+    auto& item = m.Add<TuxBarControlContainerItem>("Host", 0);
+    bar.ItemLinks().Add().SetItem(&item);
+    auto edit = std::make_unique<QLineEdit>();
+    edit->resize(80, 20);
+    QtHostedControl hosted(*edit);
+    item.SetControl(&hosted);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarFrame* f = Frame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return edit->isVisible(); })) << "placed in its link";
+    ASSERT_EQ(RectWidth(bar.ItemLinks()[4]->ItemRect), 80);
+    const int width = f->width(), height = f->height();
+    for (const QSize size : {QSize(160, 20), QSize(160, 40)}) {
+        SCOPED_TRACE(size.height());
+        edit->resize(size);
+        const TuxBarItemLink& link = *bar.ItemLinks()[4];
+        EXPECT_TRUE(test::RunEventLoopUntil([&] { return RectHeight(link.ItemRect) == size.height(); }));
+        EXPECT_EQ(RectWidth(link.ItemRect), size.width());
+        EXPECT_EQ(f->width(), width + 80);
+        EXPECT_EQ(top->height(), f->height());
+        EXPECT_EQ(edit->size(), size) << "the widget keeps its size in its link";
+    }
+    EXPECT_EQ(f->height() - height, 40 - m.DefaultButtonHeight()) << "the row is as tall as the widget";
+    // A size taken while the bar is hidden shows when the bar comes back.
+    bar.SetVisible(false);
+    edit->resize(120, 20);
+    bar.SetVisible(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return edit->isVisible(); }));
+    EXPECT_EQ(RectWidth(bar.ItemLinks()[4]->ItemRect), 120);
+    EXPECT_EQ(edit->size(), QSize(120, 20));
+    bar.SetVisible(false);
+    edit.reset();
+    unit.Stop();
 }
 
 TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "bars/BarManager.h"
+
 namespace qv {
 
 BarDockSiteWidget::BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent) : QWidget(Parent), site_(&Site) {
@@ -17,8 +19,12 @@ BarDockSiteWidget::~BarDockSiteWidget() { site_->OnBoundsChanged = nullptr; }
 
 void BarDockSiteWidget::UpdateBounds() {
     if (following_) return;
+    // Whichever event sees the new size first (the widget's own, or its window's when the window
+    // is resized) lays the rows out for the new length.
+    const int oldLength = site_->ClientLength();
     const QPoint g = mapToGlobal(QPoint(0, 0));
     site_->Bounds = {g.x(), g.y(), g.x() + width(), g.y() + height()};
+    if (site_->ClientLength() != oldLength) site_->UpdateDock();
 }
 
 void BarDockSiteWidget::FollowSite() {
@@ -34,13 +40,28 @@ void BarDockSiteWidget::FollowSite() {
 void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
     QWidget::moveEvent(Event);
     UpdateBounds();
+    RecalcBottomBarFrames();
 }
 
 void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
-    const int oldLength = site_->ClientLength();
     UpdateBounds();
-    if (site_->ClientLength() != oldLength) site_->UpdateDock();
+    RecalcBottomBarFrames();
+}
+
+void BarDockSiteWidget::RecalcBottomBarFrames() {
+    // A bottom site that moved or changed its size may have left the window's bottom edge or
+    // come back to it: its status bars show or drop their size grips. The manager's update lock
+    // keeps the frames from laying the site out again meanwhile.
+    if (site_->DockingStyle() != dsBottom) return;
+    TuxBarManager& m = site_->Bars().Manager();
+    if (m.IsDestroying()) return;
+    const bool locked = m.LockUpdate;
+    m.LockUpdate = true;
+    for (int r = 0; r < site_->RowCount(); ++r)
+        for (const auto& column : site_->Rows(r).Columns)
+            if (column->Window != nullptr && column->Window->Bar().IsBottomBar()) column->Window->RecalcFrame();
+    m.LockUpdate = locked;
 }
 
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {

@@ -31,6 +31,7 @@ protected:
 
 private:
     void FollowSite();
+    void RecalcBottomBarFrames();
     TuxDockControl* site_;
     bool following_ = false;
 };

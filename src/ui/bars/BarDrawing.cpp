@@ -410,16 +410,6 @@ CaptionAccelerator FindCaptionAccelerator(const QString& Caption) {
     return out;
 }
 
-std::string CaptionWithoutAccelerators(const std::string& Caption) {
-    std::string out;
-    for (std::size_t i = 0; i < Caption.size(); ++i) {
-        if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
-        else if (Caption[i] == '&') continue;
-        out += Caption[i];
-    }
-    return out;
-}
-
 void DrawBarCaption(QPainter& Painter, const QString& Text, const QRect& R, const QFont& Font,
                     const BarCaptionLook& Look, const BarDrawColours& Colours) {
     PainterSaver saver(Painter);

@@ -155,9 +155,6 @@ struct CaptionAccelerator {
     int Index = -1;
 };
 CaptionAccelerator FindCaptionAccelerator(const QString& Caption);
-// The caption as measured and drawn: without its accelerator marks ("&&" is one "&", a last
-// single "&" is dropped).
-std::string CaptionWithoutAccelerators(const std::string& Caption);
 
 // Draws a caption with a transparent background, single line, centred across R. Enabled: button
 // text (highlight text when selected in the standard style); disabled: grey text when selected or

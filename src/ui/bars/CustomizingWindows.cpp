@@ -93,9 +93,10 @@ void RemoveHooks() {
 // ---------------------------------------------------------------- hit test
 
 TCustomuxBarControl* BarWindowAt(const TuxBarManager& Manager, QPoint Global) {
+    // The bar windows are known to the library: no walk over every widget of the application.
     std::vector<TCustomuxBarControl*> hits;
-    for (QWidget* w : QApplication::allWidgets()) {
-        auto* b = qobject_cast<TCustomuxBarControl*>(w);
+    for (BarWindowPort* port : Manager.Library().BarControls()) {
+        auto* b = dynamic_cast<TCustomuxBarControl*>(port);
         if (b == nullptr || qobject_cast<LibraryPopupWindow*>(b) != nullptr) continue;
         if (&b->BarManager() != &Manager || b->BeingDestroyed() || !b->isVisible()) continue;
         if (auto* s = qobject_cast<TuxBarSubMenuControl*>(b); s != nullptr && s->Closing()) continue;

@@ -247,7 +247,7 @@ bool TuxBarEditControl::CaptionShown() const {
 int TuxBarEditControl::CaptionPart() const {
     if (Parent == nullptr) return 0;
     const bool shown = CaptionShown();
-    return EditCaptionPart(shown, shown ? Parent->TextWidth(CaptionWithoutAccelerators(GetCaption())) : 0, IsFlat());
+    return EditCaptionPart(shown, shown ? Parent->TextWidth(StripAccelerators(GetCaption())) : 0, IsFlat());
 }
 
 int TuxBarEditControl::GetWidth() const {
@@ -264,7 +264,7 @@ int TuxBarEditControl::GetHeight() const {
 bool TuxBarEditControl::DrawSelected() const { return IsSelected() && Parent != nullptr && !Parent->IsCustomizing(); }
 
 EditControlRects TuxBarEditControl::Layout(TRect R) const {
-    const int caption = CaptionShown() && Parent != nullptr ? Parent->TextWidth(CaptionWithoutAccelerators(GetCaption())) : -1;
+    const int caption = CaptionShown() && Parent != nullptr ? Parent->TextWidth(StripAccelerators(GetCaption())) : -1;
     return EditControlLayout(R, caption, IsFlat(), ButtonWidth());
 }
 

@@ -15,6 +15,7 @@
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/ExtItemControls.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/BarControl.h"
 #include "ui/bars/BarDrawing.h"
@@ -46,22 +47,6 @@ Qt::Key QtKeyOf(int Key) {
         case barkey::Return: return Qt::Key_Return;
         default: return Qt::Key_unknown;
     }
-}
-
-// The metrics the rules need from the bar window that shows a link.
-BarItemPlace PlaceOf(const TuxBarItemControl& C) {
-    BarItemPlace p;
-    const BarControlHost* host = C.Parent;
-    if (host == nullptr) return p;
-    p.InMenu = host->IsPopupWindow();
-    p.Rotated = host->PaintType() == ptVertical;
-    p.ItemTextHeight = host->ItemTextHeight();
-    p.ButtonWidth = host->BarManager().DefaultButtonWidth();
-    p.ButtonHeight = host->BarManager().DefaultButtonHeight();
-    p.Flat = host->FlatItems();
-    if (const TuxBarImageList* images = host->BarManager().Images()) p.ImageCount = images->Count();
-    p.Text.TextWidth = [host](std::string_view T) { return host->TextWidth(T); };
-    return p;
 }
 
 void DrawListImage(QPainter& Painter, const TuxBarImageList* List, int Index, const TRect& Cell) {
@@ -507,7 +492,17 @@ void TuxBarProgressControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
             break;
         case sbsNone: break;
     }
-    // The caption, left-aligned, before the bar.
+    // The glyph (the window's picture of the item), then the caption, left-aligned, before the bar.
+    if (const TRect cell = StaticContentLayout(*item, parts.Content, false, place).GlyphCell; !RectEmpty(cell)) {
+        BarGlyphCellRequest g;
+        g.Area = cell;
+        g.Cell = cell;
+        g.Enabled = GetEnabled();
+        g.PaintType = PaintType;
+        g.Flat = IsFlat();
+        g.Control = this;
+        Canvas.GlyphCell(g);
+    }
     const int thickness = ProgressBarThickness(rotated ? RectWidth(R) : RectHeight(R), StaticBorderWidth(item->BorderStyle()));
     const int available = item->Align() == iaClient || PaintType == ptMenu ? (rotated ? RectHeight(R) : RectWidth(R))
                                                                            : item->Width();
@@ -611,7 +606,7 @@ ContainerPlace TuxBarControlContainerControl::Place() const {
     p.Designing = Parent->BarManager().Designing;
     p.InMenu = Parent->IsPopupWindow();
     p.IsToolbarWindow = !p.InMenu;
-    p.Flat = Parent->FlatItems();
+    p.Flat = IsFlat();  // the manager's style, in menus too
     p.HasGlyph = HasGlyph();
     p.FontSize = Parent->FontPointSize();
     p.Metrics = PlaceOf(*this);
@@ -682,6 +677,8 @@ void TuxBarControlContainerControl::PlaceControl() {
     auto* hosted = dynamic_cast<QtHostedControl*>(item->Control());
     auto* bar = dynamic_cast<TCustomuxBarControl*>(Parent);
     if (hosted == nullptr || hosted->Widget() == nullptr || bar == nullptr) return;
+    // A widget that changed its size unseen waits for the layout that makes room for it.
+    if (item->ControlSizeChangedUnseen()) return;
     placing_ = true;
     ++item->Placing;
     QWidget& host = hosted->Host();
@@ -700,6 +697,7 @@ void TuxBarControlContainerControl::PlaceControl() {
     host.setPalette(pal);
     host.show();
     --item->Placing;
+    item->ControlPlaced();
     placing_ = false;
 }
 

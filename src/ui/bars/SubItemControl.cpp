@@ -80,7 +80,7 @@ int TuxBarSubItemControl::GetLength() const {
     if (Parent == nullptr) return 0;
     const TuxBarManager& m = Parent->BarManager();
     const int text = Parent->ItemTextHeight();
-    const int caption = Parent->TextWidth(CaptionWithoutAccelerators(GetCaption()));
+    const int caption = Parent->TextWidth(StripAccelerators(GetCaption()));
     if (Parent->IsPopupWindow()) return caption + 2 * text + 3 + (m.IsFlat() ? 9 : 0);
     const TCustomuxBarSubItem* item = SubItem();
     const bool showCaption = item == nullptr || item->ShowCaption();

@@ -967,6 +967,16 @@ void TuxBarQtWindow::RecalcFrame() {
     Rebuild();
 }
 
+bool TuxBarQtWindow::BottomChainAligned() const {
+    if (frame_ == nullptr) return true;
+    for (const QWidget* w = frame_;; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        // The chain ends at the top-level window or at the form inside an MDI child window.
+        if (w->isWindow() || parent == nullptr || qobject_cast<const QMdiSubWindow*>(parent) != nullptr) return true;
+        if (w->geometry().bottom() != parent->contentsRect().bottom()) return false;
+    }
+}
+
 void TuxBarQtWindow::UpdateCaption() {
     if (frame_ == nullptr) return;
     frame_->setWindowTitle(QString::fromLatin1(Bar().Caption().c_str()));

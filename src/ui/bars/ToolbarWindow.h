@@ -213,6 +213,9 @@ public:
     qv::BarSize CalcSizeForHeight(int Height) override;
     bool MarkExists() const override;
     void CalcControlsPositions() override;
+    // The frame's bottom edge lies on the bottom of its parent's client area, that parent's on
+    // its own parent's and so on, up to the top-level window or the form of an MDI child.
+    bool BottomChainAligned() const override;
     // The frame widget went with its parent (a dock site's widget): the bar becomes invisible
     // (queued), so that it can be shown again.
     void FrameGone();
