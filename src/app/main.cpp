@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
 #include "app/SessionBusWarmUp.h"
+#include "commands/CommandBars.h"
+#include "ui/common/CommandIcons.h"
 
 namespace {
 
@@ -52,6 +55,22 @@ private:
     explicit FirstExposure(QObject* parent) : QObject(parent) {}
     static void Report() { qCInfo(lcStartup, "Main window exposed"); }
 };
+
+// The image keys of the buttons on the toolbars shown at the start, bar by bar, each once.
+std::vector<std::string> StartToolbarImageKeys() {
+    std::vector<std::string> keys;
+    for (const qv::BarDefinition& bar : qv::MainToolbars()) {
+        if (!bar.Visible) continue;
+        for (const qv::BarEntry& entry : bar.Entries) {
+            if (entry.Kind != qv::BarEntryKind::Command && entry.Kind != qv::BarEntryKind::DropDown) continue;
+            const qv::Command* command = qv::FindCommand(entry.Name);
+            if (!command) continue;
+            std::string key(qv::ImageKeyOf(*command));
+            if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+        }
+    }
+    return keys;
+}
 
 }  // namespace
 
@@ -86,6 +105,11 @@ int main(int argc, char* argv[]) {
     // ... and the session bus is connected, which the first show would otherwise wait for. The
     // attempt ends before the application object goes.
     qv::SessionBusWarmUp sessionBus;
+    // ... and the pictures of the toolbars shown at the start are rendered there, ready for the
+    // first paint. The thread ends before the application object goes.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    qv::CommandIconWarmUp icons(StartToolbarImageKeys(), qv::CommandGlyphSize(false),
+                                screen ? screen->devicePixelRatio() : 1.0);
 
     // Messages of start-up and finalisation (a damaged settings file, a failed save) show as
     // windows too, so the notifier is installed around both.

@@ -111,6 +111,37 @@ TEST(CommandIcons, AnIconRendersWhenDrawnAndFollowsTheRatioAsked) {
     EXPECT_EQ(plain.toImage(), CommandPixmap("zoom", 32, 1.0).toImage());
 }
 
+// Pictures rendered ahead on the warm-up thread are taken by the first CommandPixmap of their key,
+// size and ratio, in either look, and are the pictures it would have rendered itself.
+TEST(CommandIcons, PicturesRenderedAheadAreTakenOnceAndLookTheSame) {
+    ClearCommandIconCache();
+    const QImage open = CommandPixmap("open", 16, 2.0).toImage();
+    const QImage zoomGrey = CommandPixmap("zoom", 16, 2.0, QIcon::Disabled).toImage();
+    ClearCommandIconCache();
+    {
+        CommandIconWarmUp warmUp({"open", "nosuchpicture", "zoom", "open", "../icons/open"}, 16, 2.0);
+        warmUp.Wait();
+        EXPECT_EQ(CommandIconsRenderedAhead(), 2);  // the two pictures, each once
+        EXPECT_EQ(CommandIconCacheCount(), 0);
+    }
+    // Another size or ratio does not take them.
+    EXPECT_EQ(CommandPixmap("open", 16, 1.0).size(), QSize(16, 16));
+    EXPECT_EQ(CommandPixmap("open", 32, 2.0).size(), QSize(64, 64));
+    EXPECT_EQ(CommandIconsRenderedAhead(), 2);
+    const QPixmap takenOpen = CommandPixmap("open", 16, 2.0);
+    EXPECT_EQ(takenOpen.devicePixelRatio(), 2.0);
+    EXPECT_EQ(takenOpen.toImage(), open);
+    EXPECT_EQ(CommandPixmap("zoom", 16, 2.0, QIcon::Disabled).toImage(), zoomGrey);
+    EXPECT_EQ(CommandIconsRenderedAhead(), 0);
+    // Clearing the cache drops what is rendered ahead too.
+    {
+        CommandIconWarmUp warmUp({"open"}, 16, 1.0);
+        warmUp.Wait();
+    }
+    ClearCommandIconCache();
+    EXPECT_EQ(CommandIconsRenderedAhead(), 0);
+}
+
 TEST(CommandIcons, KeysWithoutAPictureGiveNothing) {
     for (const char* key : {"", "nosuchpicture", "../icons/open"}) {
         EXPECT_FALSE(HasCommandIcon(key)) << key;

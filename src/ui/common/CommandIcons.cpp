@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace qv {
@@ -40,7 +41,36 @@ std::map<CacheKey, QPixmap>& Cache() {
     return cache;
 }
 
-void ClearCache() { Cache().clear(); }
+// Pictures rendered ahead by a warm-up thread, in the normal look, until CommandPixmap takes
+// them; QImage (not QPixmap) because they are made off the GUI thread.
+struct RenderedAhead {
+    std::mutex Mutex;
+    std::map<CacheKey, QImage> Images;
+};
+
+RenderedAhead& Ahead() {
+    static RenderedAhead ahead;
+    return ahead;
+}
+
+// The picture rendered ahead for Key (its normal look), taken out of the store; a null image when
+// there is none.
+QImage TakeRenderedAhead(const CacheKey& Key) {
+    RenderedAhead& ahead = Ahead();
+    const std::lock_guard lock(ahead.Mutex);
+    if (ahead.Images.empty()) return {};
+    const auto it = ahead.Images.find(CacheKey{Key.Key, Key.Size, Key.RatioPercent, false});
+    if (it == ahead.Images.end()) return {};
+    QImage image = std::move(it->second);
+    ahead.Images.erase(it);
+    return image;
+}
+
+void ClearCache() {
+    Cache().clear();
+    const std::lock_guard lock(Ahead().Mutex);
+    Ahead().Images.clear();
+}
 
 // The greyed look: each pixel's grey value, lightened toward the face colour, at half its alpha.
 QImage Disabled(QImage image) {
@@ -138,9 +168,11 @@ QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode M
     const CacheKey key{KeyText(Key), Size, static_cast<int>(std::lround(Ratio * 100)), Mode == QIcon::Disabled};
     auto& cache = Cache();
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
-    if (!HasCommandIcon(Key)) return {};
-    const int devicePixels = static_cast<int>(std::lround(Size * Ratio));
-    QImage image = Render(CommandIconPath(Key), devicePixels);
+    QImage image = TakeRenderedAhead(key);
+    if (image.isNull()) {
+        if (!HasCommandIcon(Key)) return {};
+        image = Render(CommandIconPath(Key), static_cast<int>(std::lround(Size * Ratio)));
+    }
     if (image.isNull()) return {};
     if (key.Disabled) image = Disabled(std::move(image));
     QPixmap pm = QPixmap::fromImage(std::move(image));
@@ -149,9 +181,41 @@ QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode M
     return pm;
 }
 
-void ClearCommandIconCache() { Cache().clear(); }
+void ClearCommandIconCache() { ClearCache(); }
+
+CommandIconWarmUp::CommandIconWarmUp(std::vector<std::string> Keys, int Size, qreal Ratio) {
+    if (Size <= 0 || !(Ratio > 0) || Keys.empty()) return;
+    thread_ = std::thread([Keys = std::move(Keys), Size, Ratio] {
+        const int ratioPercent = static_cast<int>(std::lround(Ratio * 100));
+        const int devicePixels = static_cast<int>(std::lround(Size * Ratio));
+        for (const std::string& k : Keys) {
+            if (!HasCommandIcon(k)) continue;
+            CacheKey key{KeyText(k), Size, ratioPercent, false};
+            {
+                // A key listed twice is rendered once.
+                const std::lock_guard lock(Ahead().Mutex);
+                if (Ahead().Images.count(key)) continue;
+            }
+            QImage image = Render(CommandIconPath(k), devicePixels);
+            if (image.isNull()) continue;
+            const std::lock_guard lock(Ahead().Mutex);
+            Ahead().Images.emplace(std::move(key), std::move(image));
+        }
+    });
+}
+
+CommandIconWarmUp::~CommandIconWarmUp() { Wait(); }
+
+void CommandIconWarmUp::Wait() {
+    if (thread_.joinable()) thread_.join();
+}
 
 int CommandIconCacheCount() { return static_cast<int>(Cache().size()); }
+
+int CommandIconsRenderedAhead() {
+    const std::lock_guard lock(Ahead().Mutex);
+    return static_cast<int>(Ahead().Images.size());
+}
 
 std::string_view BarCursorKey(BarCursor Cursor) {
     switch (Cursor) {

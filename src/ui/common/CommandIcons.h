@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace qv {
 
@@ -29,11 +32,31 @@ QIcon CommandIcon(std::string_view Key);
 // same pixmap (the cached one). A null pixmap for a key without a picture.
 QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode Mode = QIcon::Normal);
 
-// Drops every cached pixmap (the next use renders again); the application object's end does it
-// too.
+// Drops every cached pixmap and every picture rendered ahead (the next use renders again); the
+// application object's end does it too.
 void ClearCommandIconCache();
 // The number of pixmaps the cache holds.
 int CommandIconCacheCount();
+// The number of pictures rendered ahead that no CommandPixmap has taken yet.
+int CommandIconsRenderedAhead();
+
+// Renders the pictures of Keys (Size logical pixels at Ratio, the normal look) on a thread of its
+// own while the program starts, in the order given, so that the first paint of the toolbars finds
+// them ready: CommandPixmap takes a picture rendered here instead of rendering it again (a picture
+// not yet done when it is asked for is rendered on the spot as before). Keys without a picture
+// are skipped. Made after the application object; the thread has ended when the object goes.
+class CommandIconWarmUp {
+public:
+    CommandIconWarmUp(std::vector<std::string> Keys, int Size, qreal Ratio);
+    ~CommandIconWarmUp();
+    CommandIconWarmUp(const CommandIconWarmUp&) = delete;
+    CommandIconWarmUp& operator=(const CommandIconWarmUp&) = delete;
+    // Waits until every picture is rendered (or skipped).
+    void Wait();
+
+private:
+    std::thread thread_;
+};
 
 // The cursors of dragging and sizing bar items.
 enum class BarCursor { Drag, DragCopy, DragNoDrop, EditSizing };
