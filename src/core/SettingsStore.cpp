@@ -491,8 +491,23 @@ SettingsStore& UserRegistry() {
 
 void SaveUserRegistry() {
     std::unique_ptr<SettingsStore>& store = UserStore();
-    if (store && store->Modified()) store->Save();
+    if (!store || !store->Modified()) return;
+    // A file that could not be read still holds the user's parameter sets and batches: before it
+    // is first replaced, it is set aside beside the new one.
+    const SettingsFileState state = store->State();
+    std::error_code ec;
+    if ((state == SettingsFileState::Damaged || state == SettingsFileState::Unreadable) &&
+        fs::is_regular_file(store->FileName(), ec)) {
+        const std::string aside = DamagedSettingsFileName(store->FileName());
+        fs::rename(store->FileName(), aside, ec);
+        if (ec)
+            throw IOError(WindowsErrorFromErrno(ec.value()),
+                          ResText(Res::SettingsFileNotWritten) + " \"" + aside + "\": " + ec.message());
+    }
+    store->Save();
 }
+
+std::string DamagedSettingsFileName(const std::string& FileName) { return FileName + ".damaged"; }
 
 void ReleaseUserRegistry() { UserStore().reset(); }
 

@@ -168,11 +168,13 @@ std::string UserSettingsFileName();
 
 // The one process-wide user store, opened from UserSettingsFileName() on first use. When that
 // file is damaged or unreadable a warning goes through the Notifier and the store starts empty;
-// the file is then kept until something is written to the store and saved.
+// the file is then kept until something is written to the store and saved, and then beside it.
 SettingsStore& UserRegistry();
 // Writes the user store when it was opened and changed since it was read or last written. I/O
-// failures raise IOError.
+// failures raise IOError. A file that was damaged or unreadable at the open is first renamed to
+// DamagedSettingsFileName (replacing an older one), so that it is not lost.
 void SaveUserRegistry();
+std::string DamagedSettingsFileName(const std::string& FileName);
 // Forgets the user store without writing it; the next UserRegistry() opens the file again (from
 // the location current then).
 void ReleaseUserRegistry();

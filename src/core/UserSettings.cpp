@@ -564,6 +564,18 @@ void TUserSettings::KeepAutoSave() {
     }
 }
 
+void TUserSettings::ReleaseAutoSave() {
+    if (!autoSaveKept_) return;
+    autoSaveKept_ = false;
+    autoSaveRecord_.clear();
+    UserRegistry().EraseSection(kAutoSaveSection);
+    try {
+        SaveUserRegistry();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
 bool TUserSettings::ChangedSinceLoad() const {
     if (!loadedCopy_) return true;
     SettingsStore now, loaded;

@@ -245,6 +245,9 @@ public:
     // no autosaved document (AutoSaveCount 0).
     void KeepAutoSave();
     bool AutoSaveKept() const { return autoSaveKept_; }
+    // Ends KeepAutoSave once the documents have been dealt with (restored or deleted): the record
+    // is erased from the user's store, which is written at once.
+    void ReleaseAutoSave();
 
     // True when a store load filled the instance; false for a fresh instance.
     bool Loaded() const { return loaded_; }

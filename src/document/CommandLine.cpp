@@ -143,7 +143,8 @@ bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
     bool batchFailed = false;
     for (const TCmdLineAction& action : actions) {
         if (action.Action != 'B') continue;
-        if (Host.DocumentWindowActive() && !Host.ExecuteUserBatch(action.Parameter)) batchFailed = true;
+        // A batch with no document to run on (the document could not be read) has done nothing.
+        if (!Host.DocumentWindowActive() || !Host.ExecuteUserBatch(action.Parameter)) batchFailed = true;
         Host.ProcessPendingMessages();
     }
     const bool quiet = std::any_of(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'X'; });

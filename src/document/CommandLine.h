@@ -8,7 +8,7 @@
 // Exit codes of a quiet line (/Q): 1001 a file to insert (or the document) does not exist,
 // 1002 a second document is named, 1003 a ".CAF" document is named for insertion, 1004 the
 // user batch does not exist, 1005 the usage was asked for, 1006 a user batch failed (a step
-// raised an error or was not executed).
+// raised an error or was not executed, or no document was open to run it on).
 #include <string>
 #include <vector>
 

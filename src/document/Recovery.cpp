@@ -47,6 +47,10 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
     const int count = Settings.AutoSaveCount;
     if (count > 0) {
         const std::string folder = TempFolderOf(Settings);
+        // The load took the record out of the store, and the start may have written the store
+        // since: until the answer is given the record is back on disk, so that a run which ends
+        // before (killed, the session closed) leaves the documents to the next start.
+        Settings.KeepAutoSave();
         Message question;
         question.kind = MsgKind::Confirmation;
         question.text = RecoveryQuestion();
@@ -69,6 +73,7 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
                 fs::remove(AutoSavedFileName(folder, k), ec);
             }
         }
+        Settings.ReleaseAutoSave();
     }
     Settings.AutoSaveCount = 0;
 }

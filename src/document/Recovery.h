@@ -22,7 +22,9 @@ std::string RecoveryQuestion();
 // The first show's recovery: when Settings names autosaved documents of the last run, asks once
 // (Yes/No). Yes: each "CLTempFile#k.CAF" is renamed to its recovered name (an older file of that
 // name goes first) and Open is called with the new name, k = 1 .. count; No: the files are
-// deleted. In every case the count becomes 0, so the question is not asked again.
+// deleted. In every case the count becomes 0, so the question is not asked again. While the
+// question waits, the record is on disk (a run that ends then asks again at the next start);
+// once it is answered, the record is erased from the settings file.
 void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open);
 
 // What an unhandled error leaves to the caller.

@@ -149,6 +149,16 @@ if(NOT last_errors MATCHES "Batch step not executed. Save Document")
   set(failures 1)
 endif()
 
+# A batch with no document to run on (the named file is not a scan) has not run: the quiet run
+# fails with the batch code, not 0.
+prepare(unreadable_document)
+file(WRITE "${WORK}/unreadable_document/notes.txt" "not a scan\n")
+run_again(unreadable_document 1006 /Q notes.txt /B=Demo)
+if(NOT last_errors MATCHES "File format not supported.")
+  message(SEND_ERROR "unreadable_document: the refusal was not reported:\n${last_errors}")
+  set(failures 1)
+endif()
+
 # A run that ended abnormally left an autosaved document. A quiet run neither asks about it nor
 # recovers it, and its end keeps the record; the next normal start asks (answered headless with
 # the default Yes) and recovers it.

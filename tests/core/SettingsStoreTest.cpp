@@ -380,7 +380,7 @@ TEST(UserRegistry, OpensTheUserFileOnceAndWritesOnlyChanges) {
     EXPECT_EQ(UserRegistry().ReadString("Quorvanta", "Version", ""), "1.0d");
 }
 
-TEST(UserRegistry, ADamagedFileWarnsAndIsKeptUntilSomethingIsWritten) {
+TEST(UserRegistry, ADamagedFileWarnsAndIsKeptUntilSomethingIsWrittenThenSetAside) {
     TempConfig config;
     RecordingNotifier notifier;
     ScopedNotifier install(notifier);
@@ -401,6 +401,11 @@ TEST(UserRegistry, ADamagedFileWarnsAndIsKeptUntilSomethingIsWritten) {
     SaveUserRegistry();
     EXPECT_EQ(ReadFileBytes(file), "[Configuration]\r\nLast Directory=/data\r\n");
     EXPECT_EQ(store.State(), SettingsFileState::Sound);
+    // What the damaged file held is not lost: it is kept beside the new file, once.
+    EXPECT_EQ(ReadFileBytes(DamagedSettingsFileName(file)), damaged);
+    store.WriteString("Configuration", "Last Directory", "/other");
+    SaveUserRegistry();
+    EXPECT_EQ(ReadFileBytes(DamagedSettingsFileName(file)), damaged);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ public:
     void ProcessPendingMessages() override {}
     void OpenDocument(const std::string& FileName) override {
         calls.push_back("open " + FileName);
-        ++windows;
+        if (!unreadable.contains(FileName)) ++windows;
     }
     void CreateNewDocument() override {
         calls.push_back("new");
@@ -43,6 +43,7 @@ public:
     std::set<std::string> files{"a.rd", "b.rd", "c.xy", "doc.caf", "/data/abs.rd", "/w/a.rd"};
     std::set<std::string> batches{"Demo", "Broken"};
     std::set<std::string> failingBatches{"Broken"};
+    std::set<std::string> unreadable;  // exist, but open into no document
     int windows = 0;
     int waitDepth = 0;
     std::vector<std::string> calls;
@@ -190,6 +191,20 @@ TEST_F(CommandLine, AQuietRunWhoseBatchFailedEndsWithTheBatchFailureCode) {
     Run({"a.rd", "/B=Broken"});
     EXPECT_EQ(host_.calls, (Calls{"open a.rd", "batch Broken"}));
     EXPECT_EQ(state_.ExitCode, 0);
+}
+
+TEST_F(CommandLine, AQuietBatchWithoutADocumentToRunOnFails) {
+    // The named file exists but does not open (not a scan): the batch cannot run, and a script
+    // must not be told that it did.
+    host_.unreadable = {"a.rd"};
+    Run({"/Q", "a.rd", "/B=Demo"});
+    EXPECT_EQ(host_.calls, (Calls{"minimise", "open a.rd", "clear modified", "end 1006"}));
+    EXPECT_EQ(state_.ExitCode, kExitBatchFailed);
+    // A quiet line without a batch has nothing that failed: it ends with 0.
+    host_ = CommandLineFakeHost{};
+    host_.unreadable = {"a.rd"};
+    Run({"/Q", "a.rd"});
+    EXPECT_EQ(host_.calls, (Calls{"minimise", "open a.rd", "clear modified", "end 0"}));
 }
 
 TEST_F(CommandLine, AnUnknownSwitchRaisesAndRunsNothing) {

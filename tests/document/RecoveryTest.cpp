@@ -96,6 +96,31 @@ TEST_F(Recovery, NoDeletesTheAutosavedDocuments) {
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
 }
 
+// A start that ends while the question waits (killed, the session closed) must leave the
+// record to the next start, although the start wrote the settings file before asking.
+TEST_F(Recovery, TheRecordStaysOnDiskUntilTheQuestionIsAnswered) {
+    struct RecordOnDiskWhenAsked : RecordingNotifier {
+        MsgButton Ask(const Message& message) override {
+            recordOnDisk = SettingsStore(UserSettingsFileName()).ReadInteger("AutoSave", "Number Temp Files", 0);
+            return RecordingNotifier::Ask(message);
+        }
+        int recordOnDisk = -1;
+    };
+    for (const MsgButton answer : {mbYes, mbNo}) {
+        CrashWithTwoAutosavedDocuments();
+        UserRegistry().WriteString("Configuration", "Last Directory", "/data");  // the start writes the store
+        SaveUserRegistry();
+        RecordOnDiskWhenAsked asking;
+        ScopedNotifier install(asking);
+        asking.Answer(answer);
+        RecoverAutoSavedDocuments(GetUserSettings(), open_);
+        EXPECT_EQ(asking.recordOnDisk, 2) << answer;
+        // Answered: the record is gone from the file, and the end of the run takes nothing away.
+        EXPECT_FALSE(SettingsStore(UserSettingsFileName()).SectionExists("AutoSave")) << answer;
+        EXPECT_FALSE(GetUserSettings().AutoSaveKept());
+    }
+}
+
 class UnhandledError : public DocumentTest {};
 
 TEST_F(UnhandledError, WithoutADocumentOnlyTheMessageIsShown) {
