@@ -206,6 +206,11 @@ long double TRealEdit::Value() const {
 
 void TRealEdit::SetValue(long double value) { WriteClamped(value, min_, max_); }
 
+bool TRealEdit::OutOfRange() const {
+    const double value = static_cast<double>(Value());
+    return Validate() && (value < static_cast<double>(min_) || value > static_cast<double>(max_));
+}
+
 KeyAction TRealEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Real, key); }
 
 bool TRealEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Real, candidate); }
@@ -244,5 +249,15 @@ void TCardinalEdit::SetValue(std::uint32_t value) { WriteClamped(value, min_, ma
 KeyAction TCardinalEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Cardinal, key); }
 
 bool TCardinalEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Cardinal, candidate); }
+
+bool ClampOutOfRangeFields(QWidget& Root) {
+    bool clamped = false;
+    for (TCommonEdit* edit : Root.findChildren<TCommonEdit*>()) {
+        if (!edit->isEnabled() || edit->isReadOnly() || !edit->OutOfRange()) continue;
+        edit->Reformat();
+        clamped = true;
+    }
+    return clamped;
+}
 
 }  // namespace qv
