@@ -155,7 +155,7 @@ TEST_F(CalibrationDialogsTest, StepBeyondItsLimitIsClampedVisiblyOnLeaving) {
         float stored;
     };
     for (const Case& c : {Case{"1.02", "1.000", 1, 0, 1.0f}, Case{"0.0001", "0.001", 0, 1, 0.001f},
-                          Case{"0.5", "0.500", 0, 0, 0.5f}}) {
+                          Case{"0.5", "0.500", 0, 0, 0.5f}, Case{"0.001", "0.001", 0, 0, 0.001f}}) {
         auto t = Open("TInterpolatePSDStepSize");
         QWidget* dialog = View(*t);
         dialog->findChild<QRadioButton*>("rbnTargetStepSize")->click();

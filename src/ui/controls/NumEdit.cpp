@@ -204,7 +204,13 @@ long double TRealEdit::Value() const {
     return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
 }
 
-void TRealEdit::SetValue(long double value) { WriteClamped(value, min_, max_); }
+void TRealEdit::SetValue(long double value) {
+    // The limits come as doubles (0.001); the same number read from the text in long double lies
+    // a hair beside them and is that limit, not beyond it.
+    if (static_cast<double>(value) == static_cast<double>(min_)) value = min_;
+    else if (static_cast<double>(value) == static_cast<double>(max_)) value = max_;
+    WriteClamped(value, min_, max_);
+}
 
 bool TRealEdit::OutOfRange() const {
     const double value = static_cast<double>(Value());
