@@ -314,11 +314,17 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
         return ValueToPixel(static_cast<float>(GridStart + static_cast<double>(i) * Step), Start, End,
                             static_cast<float>(f.Left), static_cast<float>(f.XExtent));
     };
+    // The top of the intensity scale (Bottom - YExtent) lies a little above the frame's top edge:
+    // a count inside the displayed window is kept inside the frame, so that the highest peak
+    // touches the frame without crossing it on devices that do not clip (SVG).
+    const std::int32_t frameTop = RoundToInt32(f.Top);
     const auto pointOf = [&](std::int64_t i, std::int32_t x) {
-        return ScenePoint{x, IntensityToPixel(Scale, static_cast<float>(Counts[static_cast<std::size_t>(i)]),
-                                              static_cast<float>(Min), static_cast<float>(Max),
-                                              static_cast<float>(f.Top), static_cast<float>(f.Bottom),
-                                              static_cast<float>(f.YExtent))};
+        const std::int32_t count = Counts[static_cast<std::size_t>(i)];
+        std::int32_t y = IntensityToPixel(Scale, static_cast<float>(count), static_cast<float>(Min),
+                                          static_cast<float>(Max), static_cast<float>(f.Top),
+                                          static_cast<float>(f.Bottom), static_cast<float>(f.YExtent));
+        if (count <= Max) y = std::max(y, frameTop);
+        return ScenePoint{x, y};
     };
     const auto push = [&out](ScenePoint p) {
         if (out.empty() || !(out.back() == p)) out.push_back(p);

@@ -239,8 +239,18 @@ void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
     const double divisor = cps ? s.SCANSTEPTIME : 1.0;
     // On a low area (the additional graphics) the caption keeps to the top edge instead of
     // losing its upper part.
-    scene.AddText(cps ? "Counts/s" : "Counts", 5, std::max(0, RoundToInt32(H / 9.6 - textHeight * 1.1)),
-                  TextAnchor::TopLeft, font, "ycaption");
+    const std::string caption = cps ? "Counts/s" : "Counts";
+    const std::int32_t captionTop = std::max(0, RoundToInt32(H / 9.6 - textHeight * 1.1));
+    scene.AddText(caption, 5, captionTop, TextAnchor::TopLeft, font, "ycaption");
+    // A label that would run into the caption (the top labels of a narrow graph) is left out.
+    const std::int32_t captionRight = 5 + metrics.TextWidth(caption, font);
+    const std::int32_t captionBottom = captionTop + textHeight;
+    const auto clearOfCaption = [&](const std::string& label, std::int32_t right, std::int32_t y) {
+        const double top = y - textHeight / 2.0, bottom = y + textHeight / 2.0;
+        const bool rows = top < captionBottom && bottom > captionTop;
+        const bool columns = right - metrics.TextWidth(label, font) < captionRight;
+        return !(rows && columns);
+    };
 
     const std::uint8_t scale = o.INTENSCALE;
     double max = 0, min = 0;
@@ -282,7 +292,7 @@ void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
             if (k != 0) label = value != std::trunc(value) ? FormatFixed(value, 3) : IntToStr(RoundToInt64(value));
             scene.AddLine(RoundToInt32(W / 9.1 - W * 0.01), y, axisX, y, tick, "ymajor");
             if (k != 0) grid(y);
-            if (y + textHeight / 2.0 < previousTop) {
+            if (y + textHeight / 2.0 < previousTop && clearOfCaption(label, labelRight, y)) {
                 scene.AddText(label, labelRight, y, TextAnchor::MiddleRight, font, "ylabel");
                 previousTop = y - textHeight / 2.0;
             }
@@ -307,7 +317,8 @@ void DrawYAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
         if (k != 0) grid(y);
         if (k == decade) {
             scene.AddLine(RoundToInt32(W / 9.1 - W * 0.012), y, axisX, y, tick, "ymajor");
-            scene.AddText(IntToStr(k), labelRight, y, TextAnchor::MiddleRight, font, "ylabel");
+            if (clearOfCaption(IntToStr(k), labelRight, y))
+                scene.AddText(IntToStr(k), labelRight, y, TextAnchor::MiddleRight, font, "ylabel");
         }
     }
 }

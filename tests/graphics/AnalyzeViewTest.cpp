@@ -57,10 +57,11 @@ TEST_F(AnalyzeViewTest, DrawsFrameAxesAndScanInsideTheClip) {
     EXPECT_LT(clip, scan);
     EXPECT_LT(scan, frameAt);
     EXPECT_EQ(s.WithRole("xlabel").size(), 7u);
-    // The automatic intensity window was set before drawing: the peak top reaches the top.
+    // The automatic intensity window was set before drawing: the peak top reaches the frame's
+    // top edge (the scale's top, one row higher, would cross it).
     const auto& pts = s.WithRole("scan")[0]->Points;
     const auto top = std::min_element(pts.begin(), pts.end(), [](auto a, auto b) { return a.Y < b.Y; });
-    EXPECT_EQ(top->Y, std::lround(kViewH / 1.17 - kViewH / 1.33));
+    EXPECT_EQ(top->Y, frame.Points.front().Y);
     EXPECT_EQ(top->X, ValueToPixel(35, 20, 80, kViewW / 9.1f, kViewW / 1.185f));
 }
 
@@ -253,6 +254,23 @@ TEST(CountCurve, DecimationKeepsEveryColumnsExtremesAndBoundsThePoints) {
     EXPECT_EQ(full, kept);
     // Columns stay in order.
     for (std::size_t i = 1; i < points.size(); ++i) ASSERT_LE(points[i - 1].X, points[i].X);
+}
+
+// The highest count of the displayed window touches the frame's top edge and never crosses it
+// (output devices without clipping draw what lies outside); a count above the window (zoomed
+// intensities) is still mapped beyond the edge and left to the clip.
+TEST(CountCurve, HighestCountStaysInsideTheFrame) {
+    for (const int H : {400, 770, 3080}) {
+        for (const std::uint8_t scale : {1, 2, 3}) {
+            const PlotFrame f = MainPlotFrame(1050, H, 1);
+            const std::vector<std::int32_t> counts{100, 5774, 100};
+            const auto points = CountCurvePoints(counts, 0, 1, 0, 2, f, scale, 0, 5774, true);
+            ASSERT_EQ(points.size(), 3u);
+            EXPECT_EQ(points[1].Y, std::lround(f.Top)) << H << " scale " << int(scale);
+            const auto zoomed = CountCurvePoints(counts, 0, 1, 0, 2, f, scale, 0, 2000, true);
+            EXPECT_LT(zoomed[1].Y, std::lround(f.Top)) << H << " scale " << int(scale);
+        }
+    }
 }
 
 TEST(CountCurve, OnlyPointsInsideTheWindow) {

@@ -268,6 +268,35 @@ TEST_F(YAxisTest, CaptionStaysInsideALowArea) {
     }
 }
 
+// In a small window the top label would sit under the caption: it is left out there, and kept
+// where the graph is wide enough for both.
+TEST_F(YAxisTest, TopLabelNeverRunsIntoTheCaption) {
+    struct Case {
+        std::uint8_t scale;
+        int W, H;
+        bool topLabelShown;
+    };
+    for (const Case& c : {Case{1, 700, 400, false}, Case{1, kAxesW, kAxesH, true}, Case{3, 700, 400, false}}) {
+        o.INTENSCALE = c.scale;
+        TMeasurementParameter scan;
+        scan.IMIN = 0, scan.IMAX = c.scale == 3 ? 100001 : 100000;
+        Scene s;
+        DrawYAxis(s, metrics, o, scan, c.W, c.H, false);
+        const SceneItem& caption = *s.WithRole("ycaption").at(0);
+        const int captionRight = caption.Points[0].X + metrics.TextWidth(caption.Text, {});
+        const int captionBottom = caption.Points[0].Y + 12;
+        bool topShown = false;
+        for (const SceneItem* l : s.WithRole("ylabel")) {
+            const int left = l->Points[0].X - metrics.TextWidth(l->Text, {});
+            const bool rows = l->Points[0].Y - 6 < captionBottom && l->Points[0].Y + 6 > caption.Points[0].Y;
+            EXPECT_FALSE(rows && left < captionRight) << l->Text << " at " << c.W << "x" << c.H;
+            topShown = topShown || l->Text == "100000";
+        }
+        EXPECT_EQ(topShown, c.topLabelShown) << c.W << "x" << c.H;
+        EXPECT_GE(s.WithRole("ylabel").size(), 2u);  // only the colliding label goes
+    }
+}
+
 TEST_F(YAxisTest, OverlappingLabelsAreSkippedFromTheBottomUp) {
     o.INTENSCALE = 1;
     TMeasurementParameter scan;

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -146,6 +148,56 @@ TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
     EXPECT_TRUE(dialog.Rules.WavelengthChanged);
     EXPECT_EQ(o.RADIATION, 1.6f);
     EXPECT_EQ(o.KALPHA2, 1.544426f);
+}
+
+// Enter in a field typed beyond its limits presses OK without leaving the field: OK then clamps
+// the field where the user sees it and keeps the dialog open; the next OK takes the values.
+TEST(DocumentSettingsDialog, OkWithANumberBeyondItsLimitsShowsTheClampFirst) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+
+    TfrmDocumentSettings dialog(nullptr, picker);
+    TOptional& o = dialog.Rules.Options;
+    InitOptional(o);
+    o.STARTSHAPE = 0.55f;
+    o.D3VIEWBOXWIDTH = 77;
+    int applied = 0;
+    dialog.Rules.OnApply = [&](TDocumentSettingsRules&) { ++applied; };
+    dialog.show();
+    const auto realEdits = dialog.findChildren<TRealEdit*>();
+    const auto shape = std::find_if(realEdits.begin(), realEdits.end(), [](TRealEdit* e) { return e->text() == "0.55"; });
+    const auto spins = dialog.findChildren<TIntegerSpinEdit*>();
+    const auto box = std::find_if(spins.begin(), spins.end(), [](TIntegerSpinEdit* e) { return e->text() == "77"; });
+    ASSERT_NE(shape, realEdits.end());
+    ASSERT_NE(box, spins.end());
+    QSignalSpy shapeOver(*shape, &TCommonEdit::Overflow), boxOver(*box, &TCommonEdit::Overflow);
+    (*shape)->clear();
+    QTest::keyClicks(*shape, "1.6");
+    (*box)->clear();
+    QTest::keyClicks(*box, "101");
+
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == "OK") ok = b;
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ((*shape)->Value(), 1.0L);
+    EXPECT_EQ((*box)->Value(), 100);
+    EXPECT_EQ(shapeOver.count(), 1);
+    EXPECT_EQ(boxOver.count(), 1);
+
+    ok->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(o.STARTSHAPE, 1.0f);
+    EXPECT_EQ(o.D3VIEWBOXWIDTH, 100);
 }
 }  // namespace
 }  // namespace qv

@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "treatments/CorrectSystematicError.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/TreatmentClasses.h"
+#include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/treatments/SystematicErrorDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -140,6 +143,59 @@ TEST_F(CalibrationDialogsTest, GridShiftDialogsShowTheirSetsAndStoreWhatIsTyped)
     step->findChild<QRadioButton*>("rbnTargetStepSize")->click();
     EXPECT_TRUE(step->findChild<QLineEdit*>("rseStepsize")->isEnabled());
     EXPECT_EQ(step->findChild<QLineEdit*>("redActualStepSize")->text(), "0.0200");
+}
+
+// A number typed beyond the field's limits is clamped as the field is left, and the field says so
+// (warning signal and colour) instead of being rewritten quietly by the dialog.
+TEST_F(CalibrationDialogsTest, StepBeyondItsLimitIsClampedVisiblyOnLeaving) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int overflows, underflows;
+        float stored;
+    };
+    for (const Case& c : {Case{"1.02", "1.000", 1, 0, 1.0f}, Case{"0.0001", "0.001", 0, 1, 0.001f},
+                          Case{"0.5", "0.500", 0, 0, 0.5f}, Case{"0.001", "0.001", 0, 0, 0.001f}}) {
+        auto t = Open("TInterpolatePSDStepSize");
+        QWidget* dialog = View(*t);
+        dialog->findChild<QRadioButton*>("rbnTargetStepSize")->click();
+        auto* edit = dialog->findChild<TRealEdit*>("rseStepsize");
+        ASSERT_NE(edit, nullptr);
+        QSignalSpy over(edit, &TCommonEdit::Overflow), under(edit, &TCommonEdit::Underflow);
+        QApplication::setActiveWindow(dialog);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        dialog->findChild<QRadioButton*>("rbnTargetStepSize")->setFocus();  // leaves the field
+        ASSERT_FALSE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), c.shown) << c.typed;
+        EXPECT_EQ(over.count(), c.overflows) << c.typed;
+        EXPECT_EQ(under.count(), c.underflows) << c.typed;
+        auto& form = static_cast<TfrmInterpolatePSDStepSize&>(*t->FobjTreatmentForm);
+        ASSERT_TRUE(form.StepSize.Value.has_value()) << c.typed;
+        EXPECT_FLOAT_EQ(static_cast<float>(*form.StepSize.Value), c.stored) << c.typed;
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
+    // Enter in the field presses the action button without leaving the field: the first press
+    // clamps the field where it shows, the second one runs.
+    auto t = Open("TInterpolatePSDStepSize");
+    QWidget* dialog = View(*t);
+    dialog->findChild<QRadioButton*>("rbnTargetStepSize")->click();
+    auto* edit = dialog->findChild<TRealEdit*>("rseStepsize");
+    QSignalSpy over(edit, &TCommonEdit::Overflow);
+    QApplication::setActiveWindow(dialog);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, "1.02");
+    auto* action = dialog->findChild<QPushButton*>("cmdAction");
+    action->click();
+    EXPECT_EQ(edit->text(), "1.000");
+    EXPECT_EQ(over.count(), 1);
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
+    action->click();
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
+    t->FobjTreatmentForm->cmdCloseClick();
 }
 
 // A treatment that fails in the dialog shows its error; nothing crosses the event loop.

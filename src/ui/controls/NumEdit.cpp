@@ -204,7 +204,18 @@ long double TRealEdit::Value() const {
     return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
 }
 
-void TRealEdit::SetValue(long double value) { WriteClamped(value, min_, max_); }
+void TRealEdit::SetValue(long double value) {
+    // The limits come as doubles (0.001); the same number read from the text in long double lies
+    // a hair beside them and is that limit, not beyond it.
+    if (static_cast<double>(value) == static_cast<double>(min_)) value = min_;
+    else if (static_cast<double>(value) == static_cast<double>(max_)) value = max_;
+    WriteClamped(value, min_, max_);
+}
+
+bool TRealEdit::OutOfRange() const {
+    const double value = static_cast<double>(Value());
+    return Validate() && (value < static_cast<double>(min_) || value > static_cast<double>(max_));
+}
 
 KeyAction TRealEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Real, key); }
 
@@ -244,5 +255,15 @@ void TCardinalEdit::SetValue(std::uint32_t value) { WriteClamped(value, min_, ma
 KeyAction TCardinalEdit::GetKeyAction(QChar key) { return KindKeyAction(NumberKind::Cardinal, key); }
 
 bool TCardinalEdit::IsTextValid(const QString& candidate) { return KindTextValid(NumberKind::Cardinal, candidate); }
+
+bool ClampOutOfRangeFields(QWidget& Root) {
+    bool clamped = false;
+    for (TCommonEdit* edit : Root.findChildren<TCommonEdit*>()) {
+        if (!edit->isEnabled() || edit->isReadOnly() || !edit->OutOfRange()) continue;
+        edit->Reformat();
+        clamped = true;
+    }
+    return clamped;
+}
 
 }  // namespace qv

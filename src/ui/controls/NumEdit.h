@@ -45,6 +45,8 @@ public:
     virtual void Reformat() {}
     // Judges a candidate text; true in the base.
     virtual bool IsTextValid(const QString& candidate);
+    // Validate is on and the value read lies outside the limits: leaving the field would clamp it.
+    virtual bool OutOfRange() const { return false; }
 
 signals:
     void Underflow();
@@ -100,6 +102,9 @@ public:
     KeyAction GetKeyAction(QChar key) override;
     void Reformat() override { SetValue(Value()); }
     bool IsTextValid(const QString& candidate) override;
+    // Compared in double precision: a limit given as a double (0.05) shown with enough decimals
+    // reads back as that limit.
+    bool OutOfRange() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -123,6 +128,7 @@ public:
     KeyAction GetKeyAction(QChar key) override;
     void Reformat() override { SetValue(Value()); }
     bool IsTextValid(const QString& candidate) override;
+    bool OutOfRange() const override { return Validate() && (Value() < MinValue() || Value() > MaxValue()); }
 
 private:
     std::int32_t min_ = 0, max_ = 0;
@@ -143,9 +149,15 @@ public:
     KeyAction GetKeyAction(QChar key) override;
     void Reformat() override { SetValue(Value()); }
     bool IsTextValid(const QString& candidate) override;
+    bool OutOfRange() const override { return Validate() && (Value() < MinValue() || Value() > MaxValue()); }
 
 private:
     std::uint32_t min_ = 0, max_ = 0;
 };
+
+// Clamps every enabled number field under Root whose value lies outside its limits, as leaving the
+// field does (warning colour, beep). True when one was clamped: a dialog about to take its values
+// then stays open, so that the user sees what the fields now hold before confirming them.
+bool ClampOutOfRangeFields(QWidget& Root);
 
 }  // namespace qv

@@ -313,12 +313,18 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     auto* resetAll = new QPushButton(tr("&Reset All to Default"), this);
     auto* normal = new QPushButton(tr("&Save to Normal Template"), this);
     for (QPushButton* b : {ok, cancel, apply, resetAll, normal}) buttons->addWidget(b);
+    // A number typed beyond its field's limits (Enter pressed in the field) is first clamped in
+    // the field, in the warning colour, and the dialog stays open: nothing is stored unseen.
     connect(ok, &QPushButton::clicked, this, Guarded([this] {
+                if (ClampOutOfRangeFields(*this)) return;
                 cmdApplyClick();
                 accept();
             }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(apply, &QPushButton::clicked, this, Guarded([this] { cmdApplyClick(); }));
+    connect(apply, &QPushButton::clicked, this, Guarded([this] {
+                if (ClampOutOfRangeFields(*this)) return;
+                cmdApplyClick();
+            }));
     connect(resetAll, &QPushButton::clicked, this, Guarded([this] { cmdResetAllClick(); }));
     connect(normal, &QPushButton::clicked, this, Guarded([this] { cmdSaveToNormalTemplateClick(); }));
 

@@ -1,5 +1,8 @@
 #include "ui/treatments/GridShiftDialogs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +51,13 @@ std::string Typed(const TRealEdit* edit) { return FormatFixed(edit->Value(), 6);
 void Show(TRealEdit* edit, const SlitEdit& model) {
     if (edit->hasFocus()) return;  // never overwrite what the user is typing
     const QSignalBlocker block(edit);
-    if (model.Value) edit->SetValue(*model.Value);
-    else edit->setText(Q(model.Text));
+    // A number typed beyond the limits that the dialog took as the nearer limit stays as typed
+    // here: the edit clamps it itself as it is left, in the warning colour and with a beep.
+    const bool clampsToModel = model.Value && !edit->text().isEmpty() && edit->OutOfRange() &&
+                               std::abs(static_cast<double>(std::clamp(edit->Value(), edit->MinValue(), edit->MaxValue())) -
+                                        *model.Value) <= 1e-9 * std::max(1.0, std::abs(*model.Value));
+    if (model.Value && !clampsToModel) edit->SetValue(*model.Value);
+    else if (!model.Value) edit->setText(Q(model.Text));
     edit->setEnabled(model.Enabled);
 }
 

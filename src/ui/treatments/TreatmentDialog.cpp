@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
+#include "ui/controls/NumEdit.h"
 #include "params/ParameterDialogRules.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -115,9 +116,15 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
 
     // A treatment that fails (a scan it cannot treat, a set it cannot find) reports its error in
     // an error box; nothing crosses Qt's event loop.
-    connect(action_, &QPushButton::clicked, this, Guarded([this] { form_.cmdActionClick(); }));
+    // A number typed beyond its field's limits and not yet left (Enter pressed in the field) is
+    // clamped in the field first, in the warning colour; the button then waits for a second press.
+    connect(action_, &QPushButton::clicked, this, Guarded([this] {
+                if (!ClampOutOfRangeFields(*this)) form_.cmdActionClick();
+            }));
     connect(saveToList_, &QPushButton::clicked, this, Guarded([this] { form_.cmdSaveToListClick(); }));
-    connect(accept_, &QPushButton::clicked, this, Guarded([this] { form_.cmdAcceptClick(); }));
+    connect(accept_, &QPushButton::clicked, this, Guarded([this] {
+                if (!ClampOutOfRangeFields(*this)) form_.cmdAcceptClick();
+            }));
     connect(less_, &QPushButton::clicked, this, Guarded([this] { form_.cmdLessClick(); }));
     connect(close_, &QPushButton::clicked, this, Guarded([this] { form_.cmdCloseClick(); }));
     connect(save_, &QToolButton::clicked, this, Guarded([this] { form_.btnSaveClick(); }));
