@@ -107,10 +107,13 @@ void TfrmMain::ProcessCommandLineOptions() {
                                       QDir::currentPath().toStdString());
     } catch (const std::exception& e) {
         if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
-        // A quiet run (a script) has nobody who could go on with the program: the error is
-        // reported and the program ends.
+        // A quiet run (a script) has nobody who could go on with the program, nor answer a box:
+        // the error is written out and the program ends with the code of a line that is not
+        // correct.
+        LoggingNotifier written(std::cerr);
+        const ScopedNotifier writeOut(written);
         QuorvantaApplication::HandleException(this, e);
-        cmdLineHost_->EndProgram(0);
+        cmdLineHost_->EndProgram(kExitNotCorrect);
     }
 }
 

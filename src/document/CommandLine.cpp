@@ -158,6 +158,20 @@ bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
     return false;
 }
 
+// Whether the program's own arguments hold a quiet switch ("/Q", any case).
+bool HasQuietSwitch(const std::vector<std::string>& Items) {
+    return std::any_of(Items.begin(), Items.end(),
+                       [](const std::string& i) { return i.size() == 2 && i[0] == '/' && (i[1] == 'Q' || i[1] == 'q'); });
+}
+
+// Whether an item of the line names a document file that does not exist.
+bool NamesMissingFile(const std::vector<std::string>& Items, const CommandLineHost& Host, const std::string& Folder) {
+    return std::any_of(Items.begin(), Items.end(), [&](const std::string& item) {
+        return !item.empty() && (item[0] != '/' || !IsCommandLineSwitch(item)) &&
+               !Host.FileExists(ResolveForwardedArgument(item, Folder));
+    });
+}
+
 void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Source,
          const std::vector<std::string>& Items, const std::string& Folder, bool LinesWaiting,
          const std::string& ProgramFileName) {
@@ -167,7 +181,13 @@ void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Sourc
     const bool dropQuiet = forwarded && !IsQuietMode(State.CmdLineActions) && Host.DocumentWindowActive();
     State.ExitCode = 0;
     bool ok = ParseCommandLine(Items, Source, Host, State.CmdLineActions, Folder);
-    if (!ok) {
+    if (!ok && !forwarded && HasQuietSwitch(Items)) {
+        // A script's quiet line that does not parse (a document that does not exist, an item
+        // that is no switch) has nobody to answer a box: it ends with a code of its own, the
+        // message goes to the information panel (written out where there is no screen).
+        State.ExitCode = NamesMissingFile(Items, Host, Folder) ? kExitFileMissing : kExitNotCorrect;
+        GetNotifier().ShowInfo(ResText(Res::CmdParameterNotCorrect));
+    } else if (!ok) {
         Message box;
         box.kind = MsgKind::Warning;
         box.text = ResText(Res::CmdParameterNotCorrect) + kCR + kCR + usage;

@@ -8,7 +8,8 @@
 // Exit codes of a quiet line (/Q): 1001 a file to insert (or the document) does not exist,
 // 1002 a second document is named, 1003 a ".CAF" document is named for insertion, 1004 the
 // user batch does not exist, 1005 the usage was asked for, 1006 a user batch failed (a step
-// raised an error or was not executed, or no document was open to run it on).
+// raised an error or was not executed, or no document was open to run it on), 1007 the line does
+// not parse or names an unknown switch.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ inline constexpr int kExitInsertDocument = 1003;
 inline constexpr int kExitBatchMissing = 1004;
 inline constexpr int kExitUsage = 1005;
 inline constexpr int kExitBatchFailed = 1006;
+inline constexpr int kExitNotCorrect = 1007;
 
 enum class CommandLineSource { Program, Forwarded };
 

@@ -76,14 +76,19 @@ if(NOT carriage_return EQUAL -1 OR NOT last_errors MATCHES "\n/\\?\tCommand line
   message(SEND_ERROR "usage_shown: the usage is not written line by line:\n${last_errors}")
   set(failures 1)
 endif()
-# A document that does not exist fails the parse: the box (logged here) and code 0.
-run(missing_document 0 /Q missing.rd)
+# A quiet line whose document does not exist fails the parse: no box, the missing-file code.
+run(missing_document 1001 /Q missing.rd)
+if(last_errors MATCHES "Warning:|Error:|Information:")
+  message(SEND_ERROR "missing_document: a quiet line showed a message box:\n${last_errors}")
+  set(failures 1)
+endif()
 if(NOT last_errors MATCHES "Command line parameter not correct")
   message(SEND_ERROR "missing_document: no parse-failure message:\n${last_errors}")
   set(failures 1)
 endif()
-# An unknown switch is reported; a quiet line then ends the program instead of leaving it running.
-run(unknown_switch 0 /Q /X=BATCH)
+# An unknown switch is reported; a quiet line then ends the program with the code of a line that
+# is not correct instead of leaving it running.
+run(unknown_switch 1007 /Q /X=BATCH)
 if(NOT last_errors MATCHES "Unknown switch: X")
   message(SEND_ERROR "unknown_switch: the error was not reported:\n${last_errors}")
   set(failures 1)
@@ -196,7 +201,7 @@ endif()
 
 # A line that does not parse is never quiet, whatever its switches: it recovers as usual.
 prepare_recovery(recovery_unparsable)
-run_again(recovery_unparsable 0 /Q missing.rd)
+run_again(recovery_unparsable 1001 /Q missing.rd)
 if(NOT last_errors MATCHES "has detected temporary data files"
    OR NOT EXISTS "${WORK}/recovery_unparsable/CLTempFile#1Recovered.CAF")
   message(SEND_ERROR "recovery_unparsable: the document was not recovered:\n${last_errors}")

@@ -135,6 +135,33 @@ TEST_F(CommandLine, QuietValidationFailuresSetTheirExitCodeWithoutABox) {
     EXPECT_EQ(host_.waitDepth, 0);
 }
 
+// A script's quiet line that does not parse has nobody to answer a box: it ends with a code (a
+// document that does not exist: the missing-file code) and says why in the information panel. A
+// forwarded line is answered in the running copy's window as before.
+TEST_F(CommandLine, AQuietLineThatDoesNotParseEndsWithACodeAndShowsNoBox) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    for (const Case& c : std::vector<Case>{{{"/Q", "missing.rd"}, kExitFileMissing},
+                                           {{"missing.rd", "/q", "/B=Demo"}, kExitFileMissing},
+                                           {{"/Q", "/Z"}, kExitNotCorrect},
+                                           {{"/q", "/I"}, kExitNotCorrect}}) {
+        notifier_.Clear();
+        host_.calls.clear();
+        Run(c.args);
+        EXPECT_EQ(host_.calls, Calls{"end " + std::to_string(c.code)}) << c.code;
+        EXPECT_EQ(state_.ExitCode, c.code);
+        ASSERT_EQ(notifier_.Events().size(), 1u);
+        EXPECT_EQ(notifier_.Events()[0].kind, RecordingNotifier::Kind::Info);
+        EXPECT_EQ(notifier_.Events()[0].text, "Command line parameter not correct");
+    }
+    notifier_.Clear();
+    Forward("/Q;missing.rd;");
+    ASSERT_EQ(notifier_.Events().size(), 1u);
+    EXPECT_EQ(notifier_.Events()[0].message.kind, MsgKind::Warning);
+}
+
 TEST_F(CommandLine, WithoutQuietEachFailureShowsItsBoxWithTheUsageAndEndsWithCodeZero) {
     const std::string usage = "\r\r" + CommandLineUsage("quorvanta");
     struct Case {
@@ -148,8 +175,7 @@ TEST_F(CommandLine, WithoutQuietEachFailureShowsItsBoxWithTheUsageAndEndsWithCod
         {{"/I=doc.caf"}, MsgKind::Error, "Can not insert document doc.caf into a document."},
         {{"/B=NoSuch"}, MsgKind::Error, "Batch: NoSuch does not exist."},
         {{"/?"}, MsgKind::Information, "Command line help: quorvanta"},
-        // A line that does not parse holds no actions and is never quiet.
-        {{"/Q", "missing.rd"}, MsgKind::Warning, "Command line parameter not correct"},
+        {{"missing.rd"}, MsgKind::Warning, "Command line parameter not correct"},
     };
     for (const Case& c : cases) {
         notifier_.Clear();
