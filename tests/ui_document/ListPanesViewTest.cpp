@@ -269,6 +269,29 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     TGridSettingsContainer::ReleaseInstance();
 }
 
+// A document window opened small, as in the program's first main window, fills its lists while
+// their grids are still narrow: the lists start scrolled to their left end all the same, so the
+// row numbers show.
+TEST(ListPanesView, ListsFilledInANarrowWindowStartAtTheirLeftEnd) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->resize(700, 450);
+    sub->show();
+    QApplication::processEvents();
+    ListPanesView& panes = window->Panes();
+    for (ListKind kind : {ListKind::Pattern, ListKind::Candidate, ListKind::Peak, ListKind::Scan, ListKind::Anchor}) {
+        window->Docking().ShowListPage(PaneOfList(kind));
+        QApplication::processEvents();
+        const TSortGrid& grid = panes.Grid(kind);
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(grid.columnViewportPosition(0), 0);
+    }
+    window->Controller().Doc().Modified = false;
+}
+
 TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     test::WindowEnvironment env;
     MdiScreen screen;

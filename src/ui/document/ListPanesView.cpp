@@ -273,7 +273,11 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
         if (fill.Widths[static_cast<std::size_t>(c)] >= 0) grid.setColumnWidth(c, fill.Widths[static_cast<std::size_t>(c)]);
     grid.setShowGrid(fill.HorzGridLines || fill.VertGridLines);
     const int top = std::clamp(selectTop, 1, rows - 1), bottom = std::clamp(selectBottom, 1, rows - 1);
+    // Only the row is chosen here, not a sideways scroll: a list filled while its grid is still too
+    // narrow to show the first data column would otherwise hide the row numbers for good.
+    const int sideways = grid.horizontalScrollBar()->value();
     grid.MoveToCell(1, top);
+    grid.horizontalScrollBar()->setValue(sideways);
     // The one empty row of a list with nothing to show is no row to select.
     if (fill.Empty && grid.selectionModel()) grid.selectionModel()->clearSelection();
     else if (cols > 1 && grid.selectionModel()) {
