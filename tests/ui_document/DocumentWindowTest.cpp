@@ -116,8 +116,9 @@ TEST(DocumentWindow, AMaximizedDocumentFollowsTheAreaWhenItGetsLower) {
 }
 
 // Each graphics draws its picture into its own size, so the size must be what the user sees: in a
-// low document the main and the additional graphics shrink with their panes instead of keeping a
-// taller size of their own whose lower part (frame, position axis) the pane cuts off.
+// low document (a small main window, tiled documents) the main and the additional graphics shrink
+// with their panes instead of keeping a taller size of their own whose lower part (frame, position
+// axis) the pane cuts off, and they keep their share of the window.
 TEST(DocumentWindow, TheGraphicsShrinkWithTheirPanesInALowDocument) {
     test::WindowEnvironment env;
     int argc = 1;
@@ -149,6 +150,10 @@ TEST(DocumentWindow, TheGraphicsShrinkWithTheirPanesInALowDocument) {
         QApplication::processEvents();
         EXPECT_TRUE(shownWhole(graphics)) << graphics->height() << " in " << graphics->parentWidget()->height();
         EXPECT_TRUE(shownWhole(second)) << second->height() << " in " << second->parentWidget()->height();
+        // Every pane gives up room: the lists pane does not keep its full height at the cost of
+        // the graphics.
+        EXPECT_GT(graphics->height(), window->height() / 5) << graphics->height() << " of " << window->height();
+        EXPECT_GT(second->height(), window->height() / 15) << second->height() << " of " << window->height();
     }
     window->Controller().Doc().Modified = false;
 }
