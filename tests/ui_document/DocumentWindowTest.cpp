@@ -15,6 +15,7 @@
 #include "core/UserSettings.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv {
 namespace {
@@ -110,6 +111,49 @@ TEST(DocumentWindow, AMaximizedDocumentFollowsTheAreaWhenItGetsLower) {
         EXPECT_EQ(sub->size(), area.viewport()->size());
         EXPECT_FALSE(area.verticalScrollBar()->isVisible());
         EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    }
+    window->Controller().Doc().Modified = false;
+}
+
+// Each graphics draws its picture into its own size, so the size must be what the user sees: in a
+// low document (a small main window, tiled documents) the main and the additional graphics shrink
+// with their panes instead of keeping a taller size of their own whose lower part (frame, position
+// axis) the pane cuts off, and they keep their share of the window.
+TEST(DocumentWindow, TheGraphicsShrinkWithTheirPanesInALowDocument) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.resize(900, 800);
+    area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    sub->showMaximized();
+    QApplication::processEvents();
+    // Every ancestor up to the document window holds the whole widget.
+    const auto shownWhole = [window](const QWidget* widget) {
+        for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            const QRect rect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+            if (!ancestor->rect().contains(rect)) return false;
+            if (ancestor == window) break;
+        }
+        return true;
+    };
+    const auto* graphics = window->findChild<GraphicsView*>();
+    const auto* second = window->findChild<SecondGraphicsView*>();
+    ASSERT_TRUE(graphics && second);
+    for (const QSize size : {QSize(900, 800), QSize(720, 420), QSize(900, 300)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        area.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(shownWhole(graphics)) << graphics->height() << " in " << graphics->parentWidget()->height();
+        EXPECT_TRUE(shownWhole(second)) << second->height() << " in " << second->parentWidget()->height();
+        // Every pane gives up room: the lists pane does not keep its full height at the cost of
+        // the graphics.
+        EXPECT_GT(graphics->height(), window->height() / 5) << graphics->height() << " of " << window->height();
+        EXPECT_GT(second->height(), window->height() / 15) << second->height() << " of " << window->height();
     }
     window->Controller().Doc().Modified = false;
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
 #include <QTest>
@@ -267,6 +268,61 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();
     TGridSettingsContainer::ReleaseInstance();
+}
+
+// A document window opened small, as in the program's first main window, fills its lists while
+// their grids are still narrow: the lists start scrolled to their left end all the same, so the
+// row numbers show.
+TEST(ListPanesView, ListsFilledInANarrowWindowStartAtTheirLeftEnd) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->resize(700, 450);
+    sub->show();
+    QApplication::processEvents();
+    ListPanesView& panes = window->Panes();
+    for (ListKind kind : {ListKind::Pattern, ListKind::Candidate, ListKind::Peak, ListKind::Scan, ListKind::Anchor}) {
+        window->Docking().ShowListPage(PaneOfList(kind));
+        QApplication::processEvents();
+        const TSortGrid& grid = panes.Grid(kind);
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(grid.columnViewportPosition(0), 0);
+    }
+    window->Controller().Doc().Modified = false;
+}
+
+// The height of the accepted-patterns part is the user's: a drag of the divider sets it, and a
+// window made low for a while (squeezing the part) leaves the height that is kept and stored.
+TEST(ListPanesView, AcceptedPanelHeightFollowsTheDragNotASqueeze) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    screen.area.resize(1100, 1000);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->resize(1000, 1000);
+    sub->show();
+    ListPanesView& panes = window->Panes();
+    window->Docking().ShowListPage(PaneId::PatternList);
+    QApplication::processEvents();
+    auto* splitter = qobject_cast<QSplitter*>(panes.Grid(ListKind::Pattern).parentWidget()->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    const int before = splitter->sizes().value(0);
+    ASSERT_GT(splitter->sizes().value(1), 60);  // room to drag into
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint from(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(0, 30));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, 30));
+    const int dragged = splitter->sizes().value(0);
+    ASSERT_GT(dragged, before);
+    EXPECT_EQ(panes.AcceptedPanelHeight(), dragged);
+    sub->resize(1000, 250);
+    QApplication::processEvents();
+    EXPECT_LT(splitter->sizes().value(0), dragged);  // squeezed
+    EXPECT_EQ(panes.AcceptedPanelHeight(), dragged);
+    window->Controller().Doc().Modified = false;
 }
 
 TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {

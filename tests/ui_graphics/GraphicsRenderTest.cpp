@@ -379,6 +379,21 @@ TEST_F(RenderTest, EveryViewOfThreeScansAndAPatternPaints) {
         EXPECT_TRUE(second.save(QStringLiteral(QV_RENDER_OUTPUT_DIR "/three-scans-second-%1.png").arg(name)));
         EXPECT_GT(count(second, style == kSecondCompare ? 8421504 : 0x00A0A0), 20) << name;
     }
+    // A low pane gives the graphics a picture of a few pixels only: every view and graph paints
+    // into it without a fault.
+    for (const QSize size : {QSize(200, 30), QSize(40, 8), QSize(1, 1)}) {
+        QImage small(size, QImage::Format_RGB32);
+        for (const auto& [mode, name] : views) {
+            SwitchView(doc, mode);
+            EXPECT_EQ(RenderMainGraphics(doc, small, size.width(), size.height(), false, false).Drawn, mode) << name;
+        }
+        SwitchView(doc, kViewAnalyze);
+        RenderMainGraphics(doc, small, size.width(), size.height(), false, false);
+        for (const auto& [style, name] : graphs) {
+            doc.Views.SecondaryView = style;
+            RenderSecondGraphics(doc, small, size.width(), size.height(), false, false, SecondGraphRequest{});
+        }
+    }
 }
 
 }  // namespace

@@ -84,6 +84,18 @@ TEST_F(PatternWindows, LinesWindowCopiesTheWholeGrid) {
     window.show();
     EXPECT_EQ(window.windowTitle(), "Reference Pattern: 00-002-0318");
     EXPECT_EQ(window.Grid()->rowCount(), 4);
+    // Every header is shown whole, and every column inside the window.
+    {
+        QTableWidget& grid = *window.Grid();
+        QApplication::processEvents();
+        int right = 0;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QString header = grid.item(0, c)->text();
+            EXPECT_GT(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(header)) << header.toStdString();
+            right = std::max(right, grid.columnViewportPosition(c) + grid.columnWidth(c));
+        }
+        EXPECT_LE(right, grid.viewport()->width());
+    }
     window.cmdCopyClick();
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);

@@ -152,6 +152,10 @@ class DockPaneFrame : public QWidget {
 public:
     DockPaneFrame(DockSite& site, PaneId pane, QWidget* content, QWidget* parent) : QWidget(parent), pane_(pane) {
         setObjectName(QString::fromLatin1(PaneComponentName(pane)));
+        // A floor of our own rather than the sum of the content's minimum sizes: in a low window
+        // (tiled documents, a small main window) every pane gives up room in proportion, instead
+        // of the lists pane keeping its full height and the graphics shrinking to nothing.
+        setMinimumSize(1, 1);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

@@ -125,6 +125,12 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     patternPane_->setStretchFactor(0, 0);
     patternPane_->setStretchFactor(1, 1);
     patternPane_->installEventFilter(this);
+    // The height the user drags the accepted-patterns part to is the one kept and stored; a low
+    // window that squeezes the pane for a while does not change it.
+    connect(patternPane_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = patternPane_->sizes();
+        if (sizes.size() == 2) acceptedHeight_ = sizes[0];
+    });
     pages_[static_cast<std::size_t>(ListKind::Pattern)] = patternPane;
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -140,11 +146,7 @@ TSortGrid& ListPanesView::Grid(ListKind Kind) const { return *grids_[static_cast
 
 QWidget* ListPanesView::Page(ListKind Kind) const { return pages_[static_cast<std::size_t>(Kind)]; }
 
-int ListPanesView::AcceptedPanelHeight() const {
-    const QList<int> sizes = patternPane_->sizes();
-    // A pane not laid out yet has no sizes: the height asked for last stands.
-    return sizes.size() == 2 && sizes[0] + sizes[1] > 0 ? sizes[0] : acceptedHeight_;
-}
+int ListPanesView::AcceptedPanelHeight() const { return acceptedHeight_; }
 
 void ListPanesView::SetAcceptedPanelHeight(int Height) {
     acceptedHeight_ = std::max(Height, 0);
@@ -273,7 +275,11 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
         if (fill.Widths[static_cast<std::size_t>(c)] >= 0) grid.setColumnWidth(c, fill.Widths[static_cast<std::size_t>(c)]);
     grid.setShowGrid(fill.HorzGridLines || fill.VertGridLines);
     const int top = std::clamp(selectTop, 1, rows - 1), bottom = std::clamp(selectBottom, 1, rows - 1);
+    // Only the row is chosen here, not a sideways scroll: a list filled while its grid is still too
+    // narrow to show the first data column would otherwise hide the row numbers for good.
+    const int sideways = grid.horizontalScrollBar()->value();
     grid.MoveToCell(1, top);
+    grid.horizontalScrollBar()->setValue(sideways);
     // The one empty row of a list with nothing to show is no row to select.
     if (fill.Empty && grid.selectionModel()) grid.selectionModel()->clearSelection();
     else if (cols > 1 && grid.selectionModel()) {

@@ -46,7 +46,9 @@ MainGraphicsResult RenderMainGraphics(Document& doc, QPaintDevice& Device, int W
 
 GraphicsView::GraphicsView(Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(200, 150);
+    // The picture is drawn for the size the pane gives, however small: a floor of our own would
+    // keep the view taller than a low pane and the pane would cut off the frame and the axis.
+    setMinimumSize(1, 1);
     setMouseTracking(true);
 }
 

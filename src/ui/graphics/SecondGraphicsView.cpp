@@ -28,7 +28,9 @@ SecondGraphResult RenderSecondGraphics(Document& doc, QPaintDevice& Device, int 
 SecondGraphicsView::SecondGraphicsView(Document& doc, GraphicsViewState& State, QWidget* parent)
     : QWidget(parent), doc_(doc), state_(State) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(200, 90);
+    // The picture is drawn for the size the pane gives, however small: a floor of our own would
+    // keep the view taller than a low pane and the pane would cut off the frame and the axis.
+    setMinimumSize(1, 1);
 }
 
 void SecondGraphicsView::PaintSecondGraphics() {

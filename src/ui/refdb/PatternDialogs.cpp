@@ -1,5 +1,7 @@
 #include "ui/refdb/PatternDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -119,6 +122,19 @@ void PatternLinesWindow::ReNewGrid() {
             }
             grid_->setItem(r, c, item);
         }
+    // The design widths are the least; a column widens to its header in the font in use, and the
+    // window to its columns, so no header is cut off.
+    const int widths[] = {42, 60, 67, 58, 50};
+    int total = 0;
+    for (int c = 0; c < 5; ++c) {
+        const QTableWidgetItem* header = grid_->item(0, c);
+        const int text = header ? grid_->fontMetrics().horizontalAdvance(header->text()) : 0;
+        grid_->setColumnWidth(c, std::max(widths[c], text + grid_->fontMetrics().horizontalAdvance(QStringLiteral("XX"))));
+        total += grid_->columnWidth(c);
+    }
+    const int needed = total + 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width() +
+                       (width() - grid_->width());
+    if (width() < needed) resize(needed, height());
 }
 
 void PatternLinesWindow::ShowAsViewer() {
