@@ -224,7 +224,7 @@ QV_CHECK(ResidueDisplay3, d.Options.RESIDUEDISPLAY == 3)
 
 // Name, category, caption, hint, shortcut, help context, image, kind, initially enabled, enable
 // rule, check rule.
-const Command kCommands[] = {
+constexpr Command kCommands[] = {
     {"actCreateNewDoc", "File", "New", "Create a New Document", "Ctrl+N", 10010, "new", CommandKind::Plain, true, NoBusyDocument, nullptr},
     {"actOpenDoc", "File", "Open...", "Open a Data File", "Ctrl+O", 10020, "open", CommandKind::Plain, true, NoBusyDocument, nullptr},
     {"actInsertMeasurement", "File", "&Insert...", "Insert a Measurement", "Ctrl+I", 10030, "insert", CommandKind::Plain, true, DocIdle, nullptr},
