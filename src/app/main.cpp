@@ -88,7 +88,9 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(new qv::LazyIconStyle(QApplication::style()->name()));
     QApplication::setOrganizationName(QString::fromLatin1(qv::kCompanyFolder));
     QApplication::setApplicationName(QString::fromLatin1(qv::kProductFolder));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(qv::kProductTitle));
+    // No application display name: the platform would append it to every window's title, and
+    // the main window's title already begins with the product's name ("Velkor Quorvanta -
+    // CORUNDUM.RD — Velkor Quorvanta"); every window carries its own caption.
     // The window icon is set once the main window is on the screen (its picture loads a plug-in).
 
     std::vector<std::string> arguments;
