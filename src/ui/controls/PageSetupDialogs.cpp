@@ -1,7 +1,12 @@
 #include "ui/controls/PageSetupDialogs.h"
 
+#include <cmath>
+
 #include <QDoubleSpinBox>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QString>
 
 namespace qv {
@@ -31,6 +36,12 @@ bool ExecPrinterSetupDialog(QPrinter& Printer, QWidget* Parent) {
     QPageSetupDialog dialog(&Printer, Parent);
     PrepareAsPrinterSetup(dialog);
     return dialog.exec() == QDialog::Accepted;
+}
+
+Margins PageMarginsInThousandths(const QPrinter& Printer) {
+    const QMarginsF m = Printer.pageLayout().margins(QPageLayout::Inch);
+    const auto t = [](qreal Inches) { return static_cast<std::int32_t>(std::lround(Inches * 1000)); };
+    return Margins{t(m.left()), t(m.top()), t(m.right()), t(m.bottom())};
 }
 
 }  // namespace qv
