@@ -21,11 +21,9 @@ namespace {
 
 void PrepareAsPrinterSetup(QPageSetupDialog& Dialog) {
     Dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    // Qt's dialog keeps the four margin boxes in one group: hide that group.
-    if (auto* top = Dialog.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"))) {
-        QWidget* group = top->parentWidget();
-        (group && group != &Dialog ? group : top)->hide();
-    }
+    // Qt's dialog keeps the four margin boxes in one group: hide that group, and the boxes in any case.
+    if (auto* top = Dialog.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin")))
+        if (QWidget* group = top->parentWidget(); group && group != &Dialog) group->hide();
     for (const char* name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"})
         if (auto* box = Dialog.findChild<QDoubleSpinBox*>(QString::fromLatin1(name))) box->hide();
 }
