@@ -1,7 +1,12 @@
 #include "ui/controls/PageSetupDialogs.h"
 
+#include <cmath>
+
 #include <QDoubleSpinBox>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QString>
 
 namespace qv {
@@ -16,11 +21,9 @@ namespace {
 
 void PrepareAsPrinterSetup(QPageSetupDialog& Dialog) {
     Dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    // Qt's dialog keeps the four margin boxes in one group: hide that group.
-    if (auto* top = Dialog.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"))) {
-        QWidget* group = top->parentWidget();
-        (group && group != &Dialog ? group : top)->hide();
-    }
+    // Qt's dialog keeps the four margin boxes in one group: hide that group, and the boxes in any case.
+    if (auto* top = Dialog.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin")))
+        if (QWidget* group = top->parentWidget(); group && group != &Dialog) group->hide();
     for (const char* name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"})
         if (auto* box = Dialog.findChild<QDoubleSpinBox*>(QString::fromLatin1(name))) box->hide();
 }
@@ -31,6 +34,12 @@ bool ExecPrinterSetupDialog(QPrinter& Printer, QWidget* Parent) {
     QPageSetupDialog dialog(&Printer, Parent);
     PrepareAsPrinterSetup(dialog);
     return dialog.exec() == QDialog::Accepted;
+}
+
+Margins PageMarginsInThousandths(const QPrinter& Printer) {
+    const QMarginsF m = Printer.pageLayout().margins(QPageLayout::Inch);
+    const auto t = [](qreal Inches) { return static_cast<std::int32_t>(std::lround(Inches * 1000)); };
+    return Margins{t(m.left()), t(m.top()), t(m.right()), t(m.bottom())};
 }
 
 }  // namespace qv

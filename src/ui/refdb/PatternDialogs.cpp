@@ -78,6 +78,9 @@ OkCancelRow MakeOkCancelRow(QWidget* Owner) {
     return row;
 }
 
+// The design widths of the pattern-lines columns: the least each column gets.
+constexpr int kLineColumnWidths[] = {42, 60, 67, 58, 50};
+
 }  // namespace
 
 // ---- Pattern lines ---------------------------------------------------------------------------------------------
@@ -90,8 +93,7 @@ PatternLinesWindow::PatternLinesWindow(QWidget* Parent) : QDialog(Parent) {
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     grid_->setWordWrap(false);
-    const int widths[] = {42, 60, 67, 58, 50};
-    for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, kLineColumnWidths[c]);
     const OkCancelRow row = MakeOkCancelRow(this);
     ok_ = row.Ok;
     cancel_ = row.Cancel;
@@ -124,12 +126,11 @@ void PatternLinesWindow::ReNewGrid() {
         }
     // The design widths are the least; a column widens to its header in the font in use, and the
     // window to its columns, so no header is cut off.
-    const int widths[] = {42, 60, 67, 58, 50};
     int total = 0;
     for (int c = 0; c < 5; ++c) {
         const QTableWidgetItem* header = grid_->item(0, c);
         const int text = header ? grid_->fontMetrics().horizontalAdvance(header->text()) : 0;
-        grid_->setColumnWidth(c, std::max(widths[c], text + grid_->fontMetrics().horizontalAdvance(QStringLiteral("XX"))));
+        grid_->setColumnWidth(c, std::max(kLineColumnWidths[c], text + grid_->fontMetrics().horizontalAdvance(QStringLiteral("XX"))));
         total += grid_->columnWidth(c);
     }
     const int needed = total + 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width() +

@@ -171,21 +171,16 @@ std::unique_ptr<QPrinter> SetupPrinter() {
 bool RunGraphicsPageSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
     std::unique_ptr<QPrinter> printer = SetupPrinter();
-    const auto thousandths = [](const QMarginsF& r) {
-        const auto t = [](qreal inches) { return static_cast<std::int32_t>(std::lround(inches * 1000)); };
-        return Margins{t(r.left()), t(r.top()), t(r.right()), t(r.bottom())};
-    };
     // The dialog shows the margins from the paper's edges; a print job draws inside the printer's
     // own margins (its printable area), from which the printing measures "Real ... margin".
-    const Margins printable = thousandths(printer->pageLayout().margins(QPageLayout::Inch));
+    const Margins printable = PageMarginsInThousandths(*printer);
     const Margins& m = settings.GraphicsMargins;
     printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
                             QPageLayout::Inch);
     if (!ExecPageSetupDialog(*printer, Parent)) return false;
-    const QPageLayout layout = printer->pageLayout();
-    settings.GraphicsMargins = thousandths(layout.margins(QPageLayout::Inch));
+    settings.GraphicsMargins = PageMarginsInThousandths(*printer);
     settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, printable);
-    settings.MainPrinterOrientation = layout.orientation() == QPageLayout::Portrait;
+    settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/reports/ReportPrintSetup.h"
 
-#include <cmath>
 #include <memory>
 
 #include <QMarginsF>
@@ -47,8 +46,6 @@ void TakeBack(const QPrinter& Printer, PrinterState& State) {
     State.CurrentPortrait = Printer.pageLayout().orientation() == QPageLayout::Portrait;
 }
 
-std::int32_t Thousandths(qreal Inches) { return static_cast<std::int32_t>(std::lround(Inches * 1000)); }
-
 }  // namespace
 
 bool RunReportPageSetupDialog(QWidget* Parent) {
@@ -60,8 +57,8 @@ bool RunReportPageSetupDialog(QWidget* Parent) {
                                           margins.Bottom / 1000.0),
                                 QPageLayout::Inch);
         if (!ExecPageSetupDialog(*printer, Parent)) return false;
-        const QMarginsF m = printer->pageLayout().margins(QPageLayout::Inch);
-        margins = {Thousandths(m.left()), Thousandths(m.top()), Thousandths(m.right()), Thousandths(m.bottom())};
+        const Margins m = PageMarginsInThousandths(*printer);
+        margins = {m.Left, m.Top, m.Right, m.Bottom};
         TakeBack(*printer, current);
         return true;
     });

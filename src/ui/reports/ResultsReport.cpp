@@ -372,11 +372,7 @@ void TfrmResultsReport::PageSetup() {
     if (!HavePrinter()) printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0), QPageLayout::Inch);
     if (!ExecPageSetupDialog(printer, this)) return;
-    const QMarginsF r = printer.pageLayout().margins(QPageLayout::Inch);
-    m.Left = static_cast<std::int32_t>(std::lround(r.left() * 1000));
-    m.Right = static_cast<std::int32_t>(std::lround(r.right() * 1000));
-    m.Top = static_cast<std::int32_t>(std::lround(r.top() * 1000));
-    m.Bottom = static_cast<std::int32_t>(std::lround(r.bottom() * 1000));
+    m = PageMarginsInThousandths(printer);
 }
 
 void TfrmResultsReport::DropMarker(QLabel* Marker) {
