@@ -26,6 +26,12 @@ namespace {
 constexpr char kCR = '\r';
 constexpr const char* kDockableWindowsSection = "Dockable windows";
 
+// An item of the line that names a document file: an absolute file name starts with "/" too, and
+// only "/" with one letter or "?", alone or followed by "=", is a switch.
+bool IsDocumentItem(const std::string& Item) {
+    return !Item.empty() && (Item[0] != '/' || !IsCommandLineSwitch(Item));
+}
+
 char UpperLetter(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 bool ContainsNoCase(const std::string& Text, char Letter) {
@@ -167,8 +173,7 @@ bool HasQuietSwitch(const std::vector<std::string>& Items) {
 // Whether an item of the line names a document file that does not exist.
 bool NamesMissingFile(const std::vector<std::string>& Items, const CommandLineHost& Host, const std::string& Folder) {
     return std::any_of(Items.begin(), Items.end(), [&](const std::string& item) {
-        return !item.empty() && (item[0] != '/' || !IsCommandLineSwitch(item)) &&
-               !Host.FileExists(ResolveForwardedArgument(item, Folder));
+        return IsDocumentItem(item) && !Host.FileExists(ResolveForwardedArgument(item, Folder));
     });
 }
 
@@ -247,9 +252,7 @@ bool ParseCommandLine(const std::vector<std::string>& Arguments, CommandLineSour
         return false;
     };
     for (const std::string& item : Arguments) {
-        // An absolute file name starts with "/" too: only "/" with one letter or "?", alone or
-        // followed by "=", is a switch.
-        if (!item.empty() && (item[0] != '/' || !IsCommandLineSwitch(item))) {
+        if (IsDocumentItem(item)) {
             const std::string file = ResolveForwardedArgument(item, Folder);
             if (!Host.FileExists(file)) return fail();
             Actions.push_back({'D', file});

@@ -651,47 +651,41 @@ private:
     // against a phase, the way figures of merit count only the lines that could be resolved
     // (G. S. Smith, R. L. Snyder, J. Appl. Cryst. 12 (1979) 60).
     bool Observable(double t, double intensity) const {
-        if (dataSource_ != 2 && !scanCounts_.empty() && observedScale_ > 0) {
-            const double u = std::nearbyint((t - scanFirst_) / scanStep_);
-            if (u >= 0 && u < static_cast<double>(scanCounts_.size())) {
-                const auto i = static_cast<std::size_t>(u);
-                const double sigma = scanEsd_.empty() ? std::sqrt(std::max(scanCounts_[i], 1.0)) : scanEsd_[i];
-                if (intensity < 3.0 * sigma * observedScale_) return false;
-            }
-        }
-        const double w = Width();
-        const double reach = 10.0 * w;
-        const bool alpha2 = scanKAlpha2_ && lambda2_ > 0 && dataSource_ != 2;
-        auto hides = [&](double x, double y) {
-            const double d = 2.0 * (t - x) / w;
-            return y / (1.0 + d * d) >= intensity;
-        };
-        auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - reach);
-        for (; it != observedX_.end() && *it <= t + reach; ++it) {
-            const double y = observedY_[static_cast<std::size_t>(it - observedX_.begin())];
-            if (y <= intensity) continue;
-            if (hides(*it, y)) return false;
-            if (alpha2) {
-                const double s = lambda2_ / lambda1_ * std::sin(*it / 2.0 / kDeg);
-                if (s < 1.0 && hides(2.0 * std::asin(s) * kDeg, ratio_ * y)) return false;
-            }
-        }
-        return true;
+        if (intensity < DetectionLimit(t)) return false;
+        return !AnyProfileAt(t, intensity, [intensity](double height) { return height >= intensity; });
     }
 
     // The largest intensity (per mille of the strongest observed line) that a line at t could have
     // and still not show in the data, by the rules of Observable: the detection limit there, the
     // profiles of stronger observed lines, and at least `floor`.
     double HiddenIntensity(double t, double floor) const {
-        double hidden = floor;
+        double hidden = std::max(floor, DetectionLimit(t));
+        AnyProfileAt(t, -std::numeric_limits<double>::infinity(), [&hidden](double height) {
+            hidden = std::max(hidden, height);
+            return false;
+        });
+        return hidden;
+    }
+
+    // The detection limit of the scan at t (per mille of the strongest observed line), three
+    // standard deviations of the counts there; minus infinity where the scan gives none.
+    double DetectionLimit(double t) const {
         if (dataSource_ != 2 && !scanCounts_.empty() && observedScale_ > 0) {
             const double u = std::nearbyint((t - scanFirst_) / scanStep_);
             if (u >= 0 && u < static_cast<double>(scanCounts_.size())) {
                 const auto i = static_cast<std::size_t>(u);
                 const double sigma = scanEsd_.empty() ? std::sqrt(std::max(scanCounts_[i], 1.0)) : scanEsd_[i];
-                hidden = std::max(hidden, 3.0 * sigma * observedScale_);
+                return 3.0 * sigma * observedScale_;
             }
         }
+        return -std::numeric_limits<double>::infinity();
+    }
+
+    // Calls Visit with the height at t of the Lorentzian profile of each observed line within
+    // reach that is stronger than `above`, then of that line's Kα2 component; true as soon as
+    // Visit returns true.
+    template <class Visit>
+    bool AnyProfileAt(double t, double above, Visit visit) const {
         const double w = Width();
         const double reach = 10.0 * w;
         const bool alpha2 = scanKAlpha2_ && lambda2_ > 0 && dataSource_ != 2;
@@ -702,13 +696,14 @@ private:
         auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - reach);
         for (; it != observedX_.end() && *it <= t + reach; ++it) {
             const double y = observedY_[static_cast<std::size_t>(it - observedX_.begin())];
-            hidden = std::max(hidden, tail(*it, y));
+            if (y <= above) continue;
+            if (visit(tail(*it, y))) return true;
             if (alpha2) {
                 const double s = lambda2_ / lambda1_ * std::sin(*it / 2.0 / kDeg);
-                if (s < 1.0) hidden = std::max(hidden, tail(2.0 * std::asin(s) * kDeg, ratio_ * y));
+                if (s < 1.0 && visit(tail(2.0 * std::asin(s) * kDeg, ratio_ * y))) return true;
             }
         }
-        return hidden;
+        return false;
     }
 
     // The index of the observed line nearest to t within the window, else kNoHit.
