@@ -56,7 +56,8 @@ private:
     static void Report() { qCInfo(lcStartup, "Main window exposed"); }
 };
 
-// The image keys of the buttons on the toolbars shown at the start, bar by bar, each once.
+// The image keys of the buttons on the toolbars shown at the start, bar by bar (the warm-up
+// renders a key listed twice once).
 std::vector<std::string> StartToolbarImageKeys() {
     std::vector<std::string> keys;
     for (const qv::BarDefinition& bar : qv::MainToolbars()) {
@@ -65,8 +66,7 @@ std::vector<std::string> StartToolbarImageKeys() {
             if (entry.Kind != qv::BarEntryKind::Command && entry.Kind != qv::BarEntryKind::DropDown) continue;
             const qv::Command* command = qv::FindCommand(entry.Name);
             if (!command) continue;
-            std::string key(qv::ImageKeyOf(*command));
-            if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+            if (std::string key(qv::ImageKeyOf(*command)); !key.empty()) keys.push_back(std::move(key));
         }
     }
     return keys;

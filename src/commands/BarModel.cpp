@@ -1,6 +1,5 @@
 #include "commands/BarModel.h"
 
-#include <cctype>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +12,7 @@
 #include "bars/StandardPopupMenuButton.h"
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
+#include "core/StringUtil.h"
 
 namespace qv {
 
@@ -98,14 +98,9 @@ public:
 private:
     // The manager's items by name, as its own search finds them (case does not count): the model
     // looks up every item it links, and the manager would search its whole list each time.
-    static std::string Key(std::string_view name) {
-        std::string key(name);
-        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return key;
-    }
-    void Index(TuxBarItem& item) { byName_.try_emplace(Key(item.Name), &item); }
+    void Index(TuxBarItem& item) { byName_.try_emplace(LowerCase(item.Name), &item); }
     TuxBarItem* Find(std::string_view name) const {
-        const auto it = byName_.find(Key(name));
+        const auto it = byName_.find(LowerCase(name));
         return it == byName_.end() ? nullptr : it->second;
     }
     template <class T>

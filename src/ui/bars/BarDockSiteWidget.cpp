@@ -56,12 +56,10 @@ void BarDockSiteWidget::RecalcBottomBarFrames() {
     if (site_->DockingStyle() != dsBottom) return;
     TuxBarManager& m = site_->Bars().Manager();
     if (m.IsDestroying()) return;
-    const bool locked = m.LockUpdate;
-    m.LockUpdate = true;
+    const BarUpdateLock lock(m);
     for (int r = 0; r < site_->RowCount(); ++r)
         for (const auto& column : site_->Rows(r).Columns)
             if (column->Window != nullptr && column->Window->Bar().IsBottomBar()) column->Window->RecalcFrame();
-    m.LockUpdate = locked;
 }
 
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {

@@ -49,16 +49,18 @@ FontWidths& WidthsOf(const QFont& Font) {
     return store->back();
 }
 
+int Measure(const QFont& Font, std::string_view Text) {
+    return QFontMetrics(Font).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
+}
+
 }  // namespace
 
 int MeasuredTextWidth(const QFont& Font, std::string_view Text) {
-    if (QCoreApplication::instance() == nullptr)
-        return QFontMetrics(Font).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
+    if (QCoreApplication::instance() == nullptr) return Measure(Font, Text);
     FontWidths& f = WidthsOf(Font);
     if (const auto it = f.Widths.find(Text); it != f.Widths.end()) return it->second;
     if (f.Widths.size() >= kTextsPerFont) f.Widths.clear();
-    const int width =
-        QFontMetrics(Font).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
+    const int width = Measure(Font, Text);
     f.Widths.emplace(std::string(Text), width);
     return width;
 }
