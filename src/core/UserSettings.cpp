@@ -549,6 +549,22 @@ void TUserSettings::CleanUpAutoSave(SettingsStore& store) {
     store.EraseSection(kAutoSaveSection);
 }
 
+namespace {
+
+// Writes the settings file at once for the autosave record: a write that fails is reported (the
+// run goes on), a broken invariant goes on to the error handling.
+void SaveAutoSaveRecordNow() {
+    try {
+        SaveUserRegistry();
+    } catch (const AssertionFailure&) {
+        throw;
+    } catch (const Exception& e) {
+        ShowError(e.what());
+    }
+}
+
+}  // namespace
+
 void TUserSettings::KeepAutoSave() {
     if (AutoSaveCount <= 0) return;
     SettingsStore& store = UserRegistry();
@@ -557,11 +573,7 @@ void TUserSettings::KeepAutoSave() {
     if (autoSaveRecord_.empty()) store.WriteInteger(kAutoSaveSection, kAutoSaveCountKey, AutoSaveCount);
     autoSaveKept_ = true;
     // On disk at once, so that even a crash of this run leaves the record to the next start.
-    try {
-        SaveUserRegistry();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+    SaveAutoSaveRecordNow();
 }
 
 void TUserSettings::ReleaseAutoSave() {
@@ -569,11 +581,7 @@ void TUserSettings::ReleaseAutoSave() {
     autoSaveKept_ = false;
     autoSaveRecord_.clear();
     UserRegistry().EraseSection(kAutoSaveSection);
-    try {
-        SaveUserRegistry();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+    SaveAutoSaveRecordNow();
 }
 
 bool TUserSettings::ChangedSinceLoad() const {
