@@ -14,7 +14,7 @@ folders="core numerics params formats treatments refdb engines graphics document
 
 found=$(mktemp)
 expected=$(mktemp)
-trap 'rm -f "$found" "$expected"' EXIT
+trap 'rm -f "$found" "$found.lines" "$expected"' EXIT
 
 for folder in $folders; do
     [ -d "$root/src/$folder" ] || continue
