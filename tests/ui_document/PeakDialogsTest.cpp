@@ -126,6 +126,36 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
         EXPECT_FLOAT_EQ(rules.Peaks.FWHM[1], 0.3f);
     }
 
+    // Edit Peak Parameters keeps its limits: a peak outside them opens as it is, a shape typed
+    // beyond 1 is clamped in sight when OK is pressed from the field (Enter), and the next OK
+    // stores the clamped value.
+    {
+        TEditPeakParametersRules rules;
+        InitPeakTable(rules.Peaks);
+        rules.Peaks.NOOFPEAKS = 1;
+        rules.Peaks.TWOTHETA[1] = 30, rules.Peaks.FWHM[1] = 6, rules.Peaks.TIPWIDTH[1] = 3;
+        rules.Peaks.PEAKHEIGHT[1] = 500, rules.Peaks.AREA[1] = 100, rules.Peaks.SHAPE[1] = 0.5f;
+        rules.Peaks.PEAKHEIGHTMAX = 500;
+        rules.KAlpha1 = 1.5406f;
+        rules.TipWidthToFwhm = 2;
+        rules.ScanStart = 5, rules.ScanEnd = 70;
+        EditPeakParametersDialog dialog(rules, 0x808080, 0x0000FF);
+        dialog.show();
+        TRealEdit* fwhm = dialog.Edit(EditPeakParametersDialog::fFwhm);
+        EXPECT_EQ(fwhm->text(), QStringLiteral("6.0000"));
+        EXPECT_FALSE(fwhm->OutOfRange() && fwhm->palette().color(QPalette::Text) == fwhm->ColorWarning());
+        TRealEdit* shape = dialog.Edit(EditPeakParametersDialog::fShape);
+        shape->setFocus();
+        shape->selectAll();
+        QTest::keyClicks(shape, "1.6");
+        Button(dialog, "OK")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(shape->text(), QStringLiteral("1.0000"));
+        Button(dialog, "OK")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FLOAT_EQ(rules.Peaks.SHAPE[1], 1.0f);
+    }
+
     // Edit Anchor Scan Data on one point: the boxes are disabled, the value still goes in.
     {
         TMeasurementParameter scan;

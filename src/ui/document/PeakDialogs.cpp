@@ -38,6 +38,13 @@ QHBoxLayout* OkCancel(QDialog* dialog, const std::function<void()>& onOk) {
     row->addWidget(ok);
     row->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, onOk] {
+        // Enter presses OK without leaving the field: a value typed beyond its limits is clamped
+        // in sight first, as leaving would, and the next press takes it.
+        auto* typing = qobject_cast<TCommonEdit*>(dialog->focusWidget());
+        if (typing && typing->isEnabled() && !typing->isReadOnly() && typing->OutOfRange()) {
+            typing->Reformat();
+            return;
+        }
         onOk();
         dialog->accept();
     });
@@ -178,6 +185,16 @@ EditPeakParametersDialog::EditPeakParametersDialog(TEditPeakParametersRules& Rul
     for (const auto& [f, r] : ranges) {
         edits_[f]->SetMinValue(r.first);
         edits_[f]->SetMaxValue(r.second);
+        // The limits hold: a value typed beyond them is clamped on leaving the field (from a
+        // value inside them, so that opening the dialog warns of nothing), and the peak takes
+        // the clamped value.
+        edits_[f]->SetValue(r.first);
+        edits_[f]->SetValidate(true);
+        // The clamp tells before it writes the limit into the field.
+        connect(edits_[f], &TCommonEdit::Underflow, this,
+                [this, f = f] { Edited(f, static_cast<float>(edits_[f]->MinValue())); });
+        connect(edits_[f], &TCommonEdit::Overflow, this,
+                [this, f = f] { Edited(f, static_cast<float>(edits_[f]->MaxValue())); });
     }
     int row = fFieldCount;
     relative_ = new QLabel(this);
@@ -263,9 +280,9 @@ void EditPeakParametersDialog::ShowValues(int Typing) {
     showing_ = false;
 }
 
-void EditPeakParametersDialog::Edited(Field Which) {
+void EditPeakParametersDialog::Edited(Field Which, std::optional<float> Value) {
     if (showing_) return;
-    const auto v = static_cast<float>(edits_[Which]->Value());
+    const float v = Value ? *Value : static_cast<float>(edits_[Which]->Value());
     switch (Which) {
         case fPosition: rules_.PositionChanged(v); break;
         case fFwhm: rules_.FwhmChanged(v); break;

@@ -3,6 +3,7 @@
 // Data". Each shows a rules object of document/ and hands the user's edits to it; the commands
 // that take their results are PeakListCommands.
 #include <array>
+#include <optional>
 
 #include <QDialog>
 
@@ -65,7 +66,8 @@ public:
 private:
     // Every control from the rules except the edit Typing, which the user is typing into.
     void ShowValues(int Typing = -1);
-    void Edited(Field Which);
+    // The field's new value: the one it shows, or Value (a limit it is being clamped to).
+    void Edited(Field Which, std::optional<float> Value = std::nullopt);
     TEditPeakParametersRules& rules_;
     std::array<TRealEdit*, fFieldCount> edits_{};
     std::array<QLabel*, fFieldCount> labels_{};
