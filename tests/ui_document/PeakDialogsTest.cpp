@@ -98,17 +98,22 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
                   "Set Peak Status;Complete evaluation = \"Yes\";Action = \"Set peaks with: Rel. Int. [%] < 5 to Excluded\";");
     }
 
-    // Edit Peak Parameters: a typed tip width drives the FWHM and the area.
-    {
-        TEditPeakParametersRules rules;
+    // Edit Peak Parameters over one peak at 30° of the given widths.
+    const auto onePeak = [](TEditPeakParametersRules& rules, float fwhm, float tipWidth) {
         InitPeakTable(rules.Peaks);
         rules.Peaks.NOOFPEAKS = 1;
-        rules.Peaks.TWOTHETA[1] = 30, rules.Peaks.FWHM[1] = 0.2f, rules.Peaks.TIPWIDTH[1] = 0.1f;
+        rules.Peaks.TWOTHETA[1] = 30, rules.Peaks.FWHM[1] = fwhm, rules.Peaks.TIPWIDTH[1] = tipWidth;
         rules.Peaks.PEAKHEIGHT[1] = 500, rules.Peaks.AREA[1] = 100, rules.Peaks.ALPHA2[1] = 1;
         rules.Peaks.PEAKHEIGHTMAX = 500;
         rules.KAlpha1 = 1.5406f;
         rules.TipWidthToFwhm = 2;
         rules.ScanStart = 5, rules.ScanEnd = 70;
+    };
+
+    // Edit Peak Parameters: a typed tip width drives the FWHM and the area.
+    {
+        TEditPeakParametersRules rules;
+        onePeak(rules, 0.2f, 0.1f);
         EditPeakParametersDialog dialog(rules, 0x808080, 0x0000FF);
         dialog.show();
         EXPECT_EQ(dialog.RelativeIntensity()->text(), QStringLiteral("100.00"));
@@ -131,14 +136,8 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
     // stores the clamped value.
     {
         TEditPeakParametersRules rules;
-        InitPeakTable(rules.Peaks);
-        rules.Peaks.NOOFPEAKS = 1;
-        rules.Peaks.TWOTHETA[1] = 30, rules.Peaks.FWHM[1] = 6, rules.Peaks.TIPWIDTH[1] = 3;
-        rules.Peaks.PEAKHEIGHT[1] = 500, rules.Peaks.AREA[1] = 100, rules.Peaks.SHAPE[1] = 0.5f;
-        rules.Peaks.PEAKHEIGHTMAX = 500;
-        rules.KAlpha1 = 1.5406f;
-        rules.TipWidthToFwhm = 2;
-        rules.ScanStart = 5, rules.ScanEnd = 70;
+        onePeak(rules, 6, 3);
+        rules.Peaks.SHAPE[1] = 0.5f;
         EditPeakParametersDialog dialog(rules, 0x808080, 0x0000FF);
         dialog.show();
         TRealEdit* fwhm = dialog.Edit(EditPeakParametersDialog::fFwhm);
