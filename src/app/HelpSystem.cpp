@@ -3,10 +3,12 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
-#include "app/HelpWindow.h"
+#include "app/HelpViewerModule.h"
 #include "app/WhatsThis.h"
+#include "core/DynamicLibrary.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -39,13 +41,43 @@ THelpSystem::~THelpSystem() {
 
 std::string THelpSystem::HelpFileName() { return ProgramFolder() + std::string(kHelpFileName); }
 
-THelpWindow& THelpSystem::EnsureHelpWindow() {
+QString THelpSystem::DefaultCollectionFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Tessaly.qhc");
+}
+
+namespace {
+
+struct HelpViewerLibrary {
+    CreateHelpWindowFunction Create = nullptr;
+};
+
+// The help window's module beside the program, loaded at the first call and kept for the run.
+const HelpViewerLibrary* LoadHelpViewer(std::string& Why) {
+    static const std::string path = ProgramFolder() + kHelpViewerModule;
+    return LoadFunctionTableOnce<HelpViewerLibrary>(
+        Why, "The help window", {path.c_str()}, [](DynamicLibrary& library, HelpViewerLibrary& table) {
+            table.Create = reinterpret_cast<CreateHelpWindowFunction>(ResolveFunction(library, kCreateHelpWindowName));
+            return table.Create != nullptr;
+        });
+}
+
+}  // namespace
+
+HelpViewer* THelpSystem::EnsureHelpWindow() {
     if (!window_) {
+        std::string why;
+        const HelpViewerLibrary* library = LoadHelpViewer(why);
+        if (library == nullptr) {
+            ShowError(why);
+            return nullptr;
+        }
         // A window of its own beside the main window, kept until the program ends.
-        window_ = new THelpWindow(THelpWindow::DefaultCollectionFile());
+        HelpViewer* viewer = nullptr;
+        window_ = library->Create(DefaultCollectionFile(), &viewer);
+        viewer_ = viewer;
         window_->setAttribute(Qt::WA_QuitOnClose, false);
     }
-    return *window_;
+    return viewer_;
 }
 
 bool THelpSystem::ShowTopic(std::string_view Topic) {
@@ -69,19 +101,26 @@ std::function<bool(const QUrl&)>& THelpSystem::UrlOpener() {
 bool THelpSystem::OpenUrl(const QUrl& Url) { return UrlOpener() && UrlOpener()(Url); }
 
 bool THelpSystem::ShowTopic(const std::string& File, const std::string& Topic) {
-    return EnsureHelpWindow().ShowTopic(File, Topic);
+    HelpViewer* viewer = EnsureHelpWindow();
+    return viewer != nullptr && viewer->ShowTopic(File, Topic);
 }
 bool THelpSystem::ShowContext(const std::string& File, std::int32_t Context) {
-    return EnsureHelpWindow().ShowContext(File, Context);
+    HelpViewer* viewer = EnsureHelpWindow();
+    return viewer != nullptr && viewer->ShowContext(File, Context);
 }
-bool THelpSystem::ShowContents(const std::string& File) { return EnsureHelpWindow().ShowContents(File); }
+bool THelpSystem::ShowContents(const std::string& File) {
+    HelpViewer* viewer = EnsureHelpWindow();
+    return viewer != nullptr && viewer->ShowContents(File);
+}
 bool THelpSystem::ShowIndex(const std::string& File, const std::string& Keyword) {
-    return EnsureHelpWindow().ShowIndex(File, Keyword);
+    HelpViewer* viewer = EnsureHelpWindow();
+    return viewer != nullptr && viewer->ShowIndex(File, Keyword);
 }
 bool THelpSystem::ShowPopup(HelpPoint At, const std::string& Text, const std::string& File,
                             const std::string& PopupTopic, std::int32_t Context) {
-    return EnsureHelpWindow().ShowPopup(At, Text, File, PopupTopic, Context);
+    HelpViewer* viewer = EnsureHelpWindow();
+    return viewer != nullptr && viewer->ShowPopup(At, Text, File, PopupTopic, Context);
 }
-bool THelpSystem::CloseAll() { return window_ ? window_->CloseAll() : true; }
+bool THelpSystem::CloseAll() { return window_ && viewer_ != nullptr ? viewer_->CloseAll() : true; }
 
 }  // namespace qv

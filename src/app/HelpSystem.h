@@ -1,17 +1,17 @@
 #pragma once
 // The help of the main window: the help router (the main window's configuration: Qt Help, the
 // main show type, no validated topic names, the help file beside the program), the help window
-// it shows (made at the first request), context help for every window (TWhatsThis), and the
+// it shows (loaded and made at the first request, HelpViewerModule.h), context help for every window (TWhatsThis), and the
 // Help commands' ways out: the release notes and the maker's web pages, opened on the desktop.
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/HelpWindow.h"
 #include "core/HelpRouter.h"
 
 class QWidget;
@@ -34,9 +34,13 @@ public:
     // The router; nullptr when another one was already made (a second main window).
     THelpRouter* Router() const { return router_.get(); }
     TWhatsThis& WhatsThis() const { return *whatsThis_; }
-    // The help window, made on first use; nullptr before.
-    THelpWindow* HelpWindow() const { return window_; }
-    THelpWindow& EnsureHelpWindow();
+    // The help window (a THelpWindow), made on first use; nullptr before.
+    QWidget* HelpWindow() const { return window_; }
+    // The help window's viewer, made on first use; nullptr when its module cannot be loaded
+    // (the reason is shown in an error box once).
+    HelpViewer* EnsureHelpWindow();
+    // The user's cache folder + "Tessaly.qhc": the help window's collection file.
+    static QString DefaultCollectionFile();
     // The program folder + "Tessaly.qch".
     static std::string HelpFileName();
 
@@ -61,7 +65,8 @@ private:
     QWidget& main_;
     std::unique_ptr<THelpRouter> router_;
     TWhatsThis* whatsThis_ = nullptr;
-    QPointer<THelpWindow> window_;
+    QPointer<QWidget> window_;
+    HelpViewer* viewer_ = nullptr;  // the window's viewer side, while window_ lives
 };
 
 }  // namespace qv

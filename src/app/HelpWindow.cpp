@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -97,10 +96,6 @@ THelpWindow::THelpWindow(const QString& CollectionFile, QWidget* parent) : QMain
 }
 
 THelpWindow::~THelpWindow() = default;
-
-QString THelpWindow::DefaultCollectionFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Tessaly.qhc");
-}
 
 QTextBrowser& THelpWindow::Browser() const { return *browser_; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The help window: the compiled help (Tessaly.qch beside the program) on Qt Help, with its
 // contents, index and full-text search on the left and the page on the right. It is the help
-// viewer of the help router; its collection file lives in the user's cache folder.
+// viewer of the help router; its collection file lives in the user's cache folder. The program
+// loads it from a module of its own when help is first asked for (HelpViewerModule.h).
 #include <QMainWindow>
 #include <QUrl>
 
@@ -20,9 +21,6 @@ public:
     // CollectionFile: the Qt Help collection (made when missing).
     explicit THelpWindow(const QString& CollectionFile, QWidget* parent = nullptr);
     ~THelpWindow() override;
-
-    // The user's cache folder + "Tessaly.qhc".
-    static QString DefaultCollectionFile();
 
     bool ShowTopic(const std::string& File, const std::string& Topic) override;
     bool ShowContext(const std::string& File, std::int32_t Context) override;

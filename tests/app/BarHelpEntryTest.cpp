@@ -20,6 +20,9 @@
 namespace qv::test {
 namespace {
 
+// The help window the help system loaded from its module beside the program.
+THelpWindow* HelpWindowOf(const THelpSystem& Help) { return dynamic_cast<THelpWindow*>(Help.HelpWindow()); }
+
 // One bar item under the cursor; its link's point is (60, 80).
 struct ItemUnderCursor : BarHelpWindows {
     const TuxBarItem* item = nullptr;
@@ -61,16 +64,16 @@ TEST(BarHelpEntry, F1OverABarItemOpensItsPageAndItsPopupShowsThroughQWhatsThis) 
     QTest::keyClick(edit, Qt::Key_F1);
     ASSERT_NE(help.HelpWindow(), nullptr);
     EXPECT_TRUE(help.HelpWindow()->isVisible());
-    EXPECT_TRUE(help.HelpWindow()->CurrentPage().toString().endsWith("/context_80490.htm"))
-        << help.HelpWindow()->CurrentPage().toString().toStdString();
+    EXPECT_TRUE(HelpWindowOf(help)->CurrentPage().toString().endsWith("/context_80490.htm"))
+        << HelpWindowOf(help)->CurrentPage().toString().toStdString();
 
     // A window with a help button in its caption asks for the context popup at the item.
     windows.helpButton = true;
     help.Router()->ShowType = stDefault;  // the program shows popups as pages; this router shows them
     QTest::keyClick(edit, Qt::Key_F1);
-    EXPECT_TRUE(help.HelpWindow()->LastPopupText().startsWith("The settings of the whole program"));
+    EXPECT_TRUE(HelpWindowOf(help)->LastPopupText().startsWith("The settings of the whole program"));
     EXPECT_NE(VisibleWhatsThisPopup(), nullptr);
-    help.HelpWindow()->CloseAll();
+    HelpWindowOf(help)->CloseAll();
 }
 
 }  // namespace

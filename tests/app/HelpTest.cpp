@@ -43,6 +43,9 @@
 namespace qv::test {
 namespace {
 
+// The help window the help system loaded from its module beside the program.
+THelpWindow* HelpWindowOf(const THelpSystem& Help) { return dynamic_cast<THelpWindow*>(Help.HelpWindow()); }
+
 // The help window on the built help file, with a collection of its own.
 class HelpWindowTest : public ::testing::Test {
 protected:
@@ -297,9 +300,9 @@ TEST_F(HelpCommandsTest, HelpCommandsShowTheirPagesAndOpenTheirAddresses) {
     commands.Execute("actShowHelp");
     ASSERT_NE(help->HelpWindow(), nullptr);
     EXPECT_TRUE(help->HelpWindow()->isVisible());
-    EXPECT_TRUE(help->HelpWindow()->CurrentPage().toString().endsWith("/1_help_context.htm"));
+    EXPECT_TRUE(HelpWindowOf(*help)->CurrentPage().toString().endsWith("/1_help_context.htm"));
     commands.Execute("actUsingHelp");
-    EXPECT_TRUE(help->HelpWindow()->CurrentPage().toString().endsWith("/1_help_use.htm"));
+    EXPECT_TRUE(HelpWindowOf(*help)->CurrentPage().toString().endsWith("/1_help_use.htm"));
 
     commands.Execute("actReleaseNotes");
     commands.Execute("actVudWeb");
@@ -315,7 +318,7 @@ TEST_F(HelpCommandsTest, HelpCommandsShowTheirPagesAndOpenTheirAddresses) {
     // F1 on a menu entry of the main window goes through the router to the command's page.
     bool callHelp = true;
     EXPECT_TRUE(help->Router()->RouteHelpCommand(HELP_CONTEXTPOPUP, 26030, callHelp));
-    EXPECT_TRUE(help->HelpWindow()->CurrentPage().toString().endsWith("/context_26030.htm"));
+    EXPECT_TRUE(HelpWindowOf(*help)->CurrentPage().toString().endsWith("/context_26030.htm"));
 
     // A missing help file: false, and one message naming it.
     help->Router()->Helpfile = "/nonexistent/Tessaly.qch";

@@ -1,7 +1,7 @@
 # The libraries the built program loads at its start: those that only some commands need are
 # loaded when first used (the zip library with its cryptography and bzip2 libraries for
-# word-processor documents, unixODBC for relational sources), so the program must not need them
-# to start.
+# word-processor documents, unixODBC for relational sources, Qt Help with Qt SQL for the help
+# window), so the program must not need them to start.
 #   cmake -DPROGRAM=<quorvanta> -P this
 cmake_minimum_required(VERSION 3.25)
 
@@ -11,7 +11,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "ldd ${PROGRAM} failed (${status})")
 endif()
 set(failures 0)
-foreach(name libzip libodbc)
+foreach(name libzip libodbc libQt6Help libQt6Sql)
   if(loaded MATCHES "(^|[\n\t /])${name}\\.so")
     message(SEND_ERROR "The program loads ${name} at its start")
     math(EXPR failures "${failures} + 1")
