@@ -77,6 +77,12 @@ TextLineEndBuffer::pos_type TextLineEndBuffer::seekoff(off_type Offset, std::ios
 TextLineEndBuffer::pos_type TextLineEndBuffer::seekpos(pos_type Position, std::ios_base::openmode Which) {
     const pos_type failed(off_type(-1));
     if ((Which & std::ios_base::in) == 0 || off_type(Position) < 0) return failed;
+    // Within the chunk held (a reader looking ahead and coming back): no read of the source.
+    const off_type target = origin_ + off_type(Position);
+    if (target >= chunkStart_ && target <= chunkStart_ + (egptr() - eback())) {
+        setg(eback(), eback() + (target - chunkStart_), egptr());
+        return Position;
+    }
     const pos_type at = source_.pubseekpos(origin_ + off_type(Position), std::ios_base::in);
     if (at == failed) return failed;
     chunkStart_ = at;
