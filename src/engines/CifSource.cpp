@@ -17,6 +17,7 @@
 
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
+#include "core/TextLines.h"
 
 namespace qv {
 namespace {
@@ -605,6 +606,9 @@ public:
         // A DOS end-of-file byte (and what an old editor wrote after it) is no part of the file.
         if (const void* eof = std::memchr(text.data(), '\x1A', text.size()); eof != nullptr)
             text.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - text.data()));
+        // Nor is a byte order mark; and the parser takes each lone CR (classic Mac OS) as LF.
+        text.erase(0, text.size() - WithoutByteOrderMark(text).size());
+        UnifyLineEnds(text);
 
         std::string reason;
         if (Parse(FileName, text, reason)) return 1;

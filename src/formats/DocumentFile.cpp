@@ -21,6 +21,7 @@
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "core/TextLines.h"
 #include "core/UserSettings.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentPeakSection.h"
@@ -499,13 +500,14 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
 
     const bool canResolve = Resolver.Available();
 
-    std::ifstream file;
-    const std::int32_t code = OpenDocumentFile(fileName, file);
+    std::ifstream opened;
+    const std::int32_t code = OpenDocumentFile(fileName, opened);
     if (code != 0) {
         Status = code;
         ShowError(IOErrorMessage(code) + ". " + ResText(Res::DocNotLoaded));
         return;
     }
+    TextInputStream file(*opened.rdbuf());
 
     const std::string firstLine = ReadDocLine(file);
     const std::size_t product = firstLine.find(kProductTitle);

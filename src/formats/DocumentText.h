@@ -8,7 +8,8 @@
 // empty lines and zero numbers; the callers refuse what that leaves unusable. Every refusal
 // raises Exception, which the document reader turns into its content error.
 //
-// Lines are written with CR LF; reading accepts CR LF and LF.
+// Lines are written with CR LF; reading accepts CR LF and LF. The readers read files through a
+// TextInputStream (core/TextLines.h), which hands out a CR alone as LF and hides a byte order mark.
 #include <cstdint>
 #include <functional>
 #include <fstream>
@@ -51,8 +52,8 @@ void WriteDocValues(std::ostream& F, std::string_view Key, const Values& values,
 
 // ---- Reading lines -------------------------------------------------------------------------
 
-// Opens a document or template file for reading (binary mode: the readers see CR LF and LF as
-// they stand). Returns 0 or the OS code (a folder gives 5); shows nothing.
+// Opens a document or template file for reading (binary mode; the readers wrap it in a
+// TextInputStream). Returns 0 or the OS code (a folder gives 5); shows nothing.
 std::int32_t OpenDocumentFile(const std::string& FileName, std::ifstream& File);
 
 // The next line without its line end; an empty text at the end of the file.

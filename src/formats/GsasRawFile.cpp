@@ -13,6 +13,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "core/TextLines.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -47,8 +48,9 @@ std::int32_t IsGSASRawFile(const std::string& FileName) {
     // Only a regular file can be a scan; a pipe could block the read.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(FileName, ec)) return -999;
-    std::ifstream F(FileName, std::ios::in | std::ios::binary);
-    if (!F.is_open()) return -999;
+    std::ifstream file(FileName, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return -999;
+    TextInputStream F(*file.rdbuf());
     SkipDocLine(F);
     if (DocAtEnd(F)) return -1;
     return Head(ReadDocLine(F), kRecordLength).find("BANK") != std::string::npos ? 1 : -1;
@@ -161,11 +163,10 @@ void ExportGSASRAW(const std::string& FileName, TMeasurementParameter Scan, TOpt
 
 bool IsGSASRawHeader(std::string_view Head) {
     // The second line (the bank record) names "BANK" within its first record length.
-    const std::size_t firstEnd = Head.find('\n');
-    if (firstEnd == std::string_view::npos) return false;
-    std::string_view second = Head.substr(firstEnd + 1);
-    second = second.substr(0, second.find('\n'));
-    if (!second.empty() && second.back() == '\r') second.remove_suffix(1);
+    const std::size_t firstEnd = LineEndOf(Head, 0);
+    if (firstEnd == Head.size()) return false;
+    const std::size_t secondStart = AfterLineEnd(Head, firstEnd);
+    const std::string_view second = Head.substr(secondStart, LineEndOf(Head, secondStart) - secondStart);
     return second.substr(0, kRecordLength).find("BANK") != std::string_view::npos;
 }
 

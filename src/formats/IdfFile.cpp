@@ -17,6 +17,7 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
+#include "core/TextLines.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentText.h"
@@ -201,8 +202,9 @@ void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Op
                TFileInfo& FileInfo) {
     EmptyCountLists(Scan);
     const std::string fileName = Scan.SCANNAME;
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
+    std::ifstream opened;
+    if (!OpenTextFile(fileName, opened, Status)) return;
+    TextInputStream file(*opened.rdbuf());
     try {
         std::string line;
         if (SkipPast(file, "[FILEINFO]", line)) {
@@ -239,8 +241,9 @@ void ImportIDFAdditionalScans(TMeasurementParameter& Scan, std::uint8_t Number, 
     Found = false;
     EmptyCountLists(Scan);
     const std::string fileName = Scan.SCANNAME;  // the section may name another file
-    std::ifstream file;
-    if (!OpenTextFile(fileName, file, Status)) return;
+    std::ifstream opened;
+    if (!OpenTextFile(fileName, opened, Status)) return;
+    TextInputStream file(*opened.rdbuf());
     const std::string header = "[MEASURING" + IntToStr(Number) + "]";
     try {
         while (!DocAtEnd(file)) {

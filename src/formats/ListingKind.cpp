@@ -1,6 +1,7 @@
 #include "formats/ListingKind.h"
 
 #include "core/Notifier.h"
+#include "core/TextLines.h"
 
 #include <fstream>
 #include <string_view>
@@ -25,7 +26,8 @@ void CommonTests(std::string_view line, std::int32_t& kind) {
     if (BeginsWith(line, " RAW DATA FILE")) kind = kListingKindRawDataListing;
 }
 
-void DetectKind(std::istream& F, std::int32_t& Kind) {
+void DetectKind(std::istream& Source, std::int32_t& Kind) {
+    TextInputStream F(*Source.rdbuf());
     const std::string line1 = ReadDocLine(F);
     if (line1 == kSeifertZeroPageBanner) Kind = kListingKindSeifertASC;
     CommonTests(line1, Kind);

@@ -16,6 +16,7 @@
 #include "numerics/SimulatedProfile.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
+#include "core/TextLines.h"
 #include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TemplateFile.h"
@@ -39,9 +40,8 @@ const FormatDescriptor* FormatOfHead(const std::vector<const FormatDescriptor*>&
 // where the first two lines reach further (a check of the second line sees it whatever the
 // length of the first).
 std::string_view ContentProbe(std::string_view Bytes) {
-    std::size_t end = Bytes.find('\n');
-    if (end != std::string_view::npos) end = Bytes.find('\n', end + 1);
-    return Bytes.substr(0, std::max(kContentProbeSize, end == std::string_view::npos ? Bytes.size() : end + 1));
+    const std::size_t end = AfterLineEnd(Bytes, LineEndOf(Bytes, AfterLineEnd(Bytes, LineEndOf(Bytes, 0))));
+    return Bytes.substr(0, std::max(kContentProbeSize, end));
 }
 
 // The largest file the opener holds in memory whole; of a longer one (no scan file is that long)

@@ -38,6 +38,7 @@
 #include "core/PeakTable.h"
 #include "core/UserSettings.h"
 #include "core/SystemUtil.h"  // IOErrorMessage
+#include "core/TextLines.h"
 
 namespace qv {
 
@@ -170,7 +171,7 @@ private:
     std::string owned_;  // the bytes of a small file, read on opening
 };
 
-// Opens a text file for reading (binary mode, so the readers see CR LF and LF as they stand).
+// Opens a text file for reading (binary mode; the readers parse it through a TextInputStream).
 // On failure: Status := the OS code, the error box of ReportOpenFailure, false.
 bool OpenTextFile(const std::string& FileName, std::ifstream& File, std::int32_t& Status);
 
@@ -190,7 +191,8 @@ inline constexpr std::int32_t kNoRawDataOrg = -1;
 
 // The road every text reader takes: Status := 0 and RAWDATAORG := RawDataOrg (unless
 // kNoRawDataOrg); opens the file named by SCANNAME (on failure the OS code, with its error box),
-// or, given Content, reads those bytes instead; runs Parse(F) on it; reports a parse or float
+// or, given Content, reads those bytes instead; runs Parse(F) on it, through a TextInputStream
+// (Parse sees every line end as LF or CR LF and no byte order mark); reports a parse or float
 // failure of the content (DataError) as "Error, while reading file <name>." with status 999;
 // and, when Parse left the status at 0, refuses a scan of fewer than MinPoints points with "No
 // data points found in the file." (999). MinPoints 0 leaves that check to Parse (peak readers
@@ -202,8 +204,9 @@ void ReadTextFile(TMeasurementParameter& Scan, std::int32_t RawDataOrg, std::int
     Status = kStatusOK;
     if (RawDataOrg != kNoRawDataOrg) Scan.RAWDATAORG = static_cast<std::uint8_t>(RawDataOrg);
     const std::string fileName = Scan.SCANNAME;
-    const auto run = [&](std::istream& F) {
+    const auto run = [&](std::istream& Source) {
         try {
+            TextInputStream F(*Source.rdbuf());
             Body(F);
         } catch (const DataError&) {
             ReportReadError(fileName, kStatusReadFailed, Status);

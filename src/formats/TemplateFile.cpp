@@ -19,6 +19,7 @@
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/SystemUtil.h"
+#include "core/TextLines.h"
 #include "core/UserSettings.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
@@ -60,9 +61,10 @@ void ExportCLT(const std::string& FileName, const TOptional& Options, std::int32
 }
 
 void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& Status) {
-    std::ifstream file;
-    Status = OpenDocumentFile(FileName, file);
+    std::ifstream opened;
+    Status = OpenDocumentFile(FileName, opened);
     if (Status != kStatusOK) return;
+    TextInputStream file(*opened.rdbuf());
     while (!DocAtEnd(file)) {
         if (ReadDocLine(file).compare(0, 9, "[OPTIONS]") == 0) {
             ImportOptions(file, Options);

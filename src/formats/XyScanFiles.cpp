@@ -204,10 +204,9 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         return;
     }
     ReadTextFile(Scan, format->RawDataOrigin, 0, Status, [&](std::istream& F) {
-        // The whole text at once: the opener's bytes, else the file's.
-        std::string read;
-        if (Content == nullptr) read.assign(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
-        const std::string_view text = Content != nullptr ? Content->Bytes : std::string_view(read);
+        // The whole text at once, as the reader's stream gives it (every line end LF or CR LF).
+        const std::string read{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+        const std::string_view text = read;
         if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(lines)) {
             ReadPairs(lines, Scan);
             return;

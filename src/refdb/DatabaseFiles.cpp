@@ -16,6 +16,7 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "core/TextLines.h"
 #include "refdb/Messages.h"
 #include "refdb/RecordBytes.h"
 
@@ -69,17 +70,15 @@ std::string ReadWholeFile(const std::string& fileName) {
     return s.str();
 }
 
-// The lines of a text, CR LF or LF, without their ends.
-std::vector<std::string> SplitLines(const std::string& text) {
+// The lines of a text, CR LF, LF or CR alone, without their ends (and without a byte order mark
+// before the first).
+std::vector<std::string> SplitLines(const std::string& whole) {
+    const std::string_view text = WithoutByteOrderMark(whole);
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = LineEndOf(text, start);
+        lines.emplace_back(text.substr(start, end - start));
+        start = AfterLineEnd(text, end);
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,31 @@ TEST_F(SubsetsTest, ImportNormalisesOldNumbers) {
     EXPECT_EQ(messages[0], "Number of Reference codes found in SEA file not correct.");
     EXPECT_EQ(messages[1], "No Reference codes found in SEA file.");
     EXPECT_EQ(messages[3], "File format unknown. Nothing imported!");
+}
+
+TEST_F(SubsetsTest, SubsetFilesReadAlikeWhateverTheirLineEnds) {
+    // Lines ended by CR alone (classic Mac OS), mixed ends, a byte order mark, no final end.
+    struct Case {
+        const char* name;
+        std::string sub, sea;
+    };
+    const std::vector<Case> cases = {
+        {"CR", "Description: d\r00-005-0490\r01-075-0001\r", "         2\r020318\r01-075-0001 quartz\r"},
+        {"mixed", "Description: d\n00-005-0490\r\n01-075-0001\r", "         2\r020318\n01-075-0001 quartz\r\n"},
+        {"mark, no final end", "\xEF\xBB\xBF" "Description: d\r00-005-0490\r01-075-0001",
+         "\xEF\xBB\xBF" "         2\r020318\r01-075-0001 quartz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileBytes(config_.Path("list.SUB"), c.sub);
+        test::WriteFileBytes(config_.Path("list.SEA"), c.sea);
+        TRefCodeList sub, sea;
+        ASSERT_TRUE(ReadSubsetFile(config_.Path("list.SUB"), sub));
+        EXPECT_EQ(sub, (TRefCodeList{"00-005-0490", "01-075-0001"}));
+        ASSERT_TRUE(ReadSubsetFile(config_.Path("list.SEA"), sea));
+        EXPECT_EQ(sea, (TRefCodeList{"00-002-0318", "01-075-0001"}));
+    }
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
 }
 
 }  // namespace
