@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -139,6 +140,39 @@ TEST(SortGridTest, DraggedColumnTakesTheSortColumnAlong) {
     EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), 2);
     EXPECT_EQ(g.horizontalHeader()->visualIndex(2), 2);  // the header follows the model's order
     EXPECT_EQ(Column(g, 2), (QStringList{"a", "b"}));
+}
+
+TEST(SortGridTest, DraggedColumnKeepsEveryColumnsWidth) {
+    // Each column keeps its own width wherever the drag puts it, also the columns that shift.
+    const struct {
+        int from, to;
+        std::array<const char*, 3> titles;
+        std::array<int, 3> widths;
+    } cases[] = {
+        {0, 2, {"B", "C", "A"}, {30, 200, 100}},
+        {2, 0, {"C", "A", "B"}, {200, 100, 30}},
+        {1, 2, {"A", "C", "B"}, {100, 200, 30}},
+    };
+    for (const auto& c : cases) {
+        TSortGrid g;
+        Fill(g, {"a"});
+        g.setColumnWidth(0, 100);
+        g.setColumnWidth(1, 30);
+        g.setColumnWidth(2, 200);
+        int moves = 0;
+        QObject::connect(&g, &TSortGrid::OnColumnMoved, [&] {
+            ++moves;
+            // The arrangement is complete when the move is reported.
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(g.columnWidth(k), c.widths[static_cast<std::size_t>(k)]);
+        });
+        g.horizontalHeader()->moveSection(c.from, c.to);
+        EXPECT_EQ(moves, 1);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(g.Cells(k, 0), c.titles[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(g.columnWidth(k), c.widths[static_cast<std::size_t>(k)]);
+        }
+    }
 }
 
 TEST(SortGridTest, RowMarksWithCtrlAndShift) {

@@ -143,6 +143,13 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     panes.FillPeakList();
     EXPECT_EQ(peaks.columnWidth(2), 77);
     EXPECT_EQ(peaks.Cells(1, 0), QStringLiteral("FWHM [°2Th.]"));
+    // Dragging the row-number column among the data columns changes nothing: the list shows as it
+    // was and the layout keeps every width.
+    peaks.horizontalHeader()->moveSection(0, 2);
+    EXPECT_EQ(peaks.Cells(0, 0), QStringLiteral("No."));
+    EXPECT_EQ(peaks.Cells(2, 0), QStringLiteral("Pos. [°2Th.]"));
+    EXPECT_EQ(layout.GetItem(1).Width, 77);
+    EXPECT_EQ(peaks.columnWidth(2), 77);
 
     // Save List As... as CSV: header row first, cells joined by ",".
     panes.ChooseSaveListFile = [&](const std::string&) {
@@ -289,6 +296,39 @@ TEST(ListPanesView, ListsFilledInANarrowWindowStartAtTheirLeftEnd) {
         SCOPED_TRACE(static_cast<int>(kind));
         EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
         EXPECT_EQ(grid.columnViewportPosition(0), 0);
+    }
+    window->Controller().Doc().Modified = false;
+}
+
+// The layout's two grid-line switches act each on its own: only horizontal lines, only vertical
+// lines, both or none are drawn between the data cells.
+TEST(ListPanesView, GridLinesFollowEachSwitchOfTheLayout) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->resize(900, 600);
+    sub->show();
+    window->Docking().ShowListPage(PaneId::ScanList);
+    QApplication::processEvents();
+    ListPanesView& panes = window->Panes();
+    TSortGrid& grid = panes.Grid(ListKind::Scan);
+    TColPSScanList& layouts = TGridSettingsContainer::GetInstance().ScanList();
+    const QColor empty = grid.palette().color(QPalette::Base);  // an empty cell of a list without scans
+    for (const auto& [horz, vert] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
+        SCOPED_TRACE(std::to_string(horz) + std::to_string(vert));
+        auto set = layouts.CopyCurrentAs("Lines");
+        set->HorzGridLines = horz;
+        set->VertGridLines = vert;
+        layouts.StoreParameterSet(std::move(set));
+        panes.FillScanList();
+        const QImage image = grid.viewport()->grab().toImage();
+        // The right edge of data column 2 and the bottom edge of the (empty) first row, in the
+        // middle of the other direction.
+        const QRect cell = grid.visualRect(grid.model()->index(0, 2));
+        EXPECT_EQ(image.pixelColor(cell.right(), cell.center().y()) != empty, vert);
+        EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom()) != empty, horz);
+        EXPECT_EQ(image.pixelColor(cell.center()), empty);
     }
     window->Controller().Doc().Modified = false;
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,6 +180,31 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
         EXPECT_TRUE(r.Write[aiObserved]);
         EXPECT_EQ(r.Value[aiObserved], 77);
         EXPECT_EQ(r.Description, "Position [\xB0" "2Theta] = 12.0200;Intensity observed changed;");
+    }
+
+    // A count left empty or unreadable shows, once the edit is left, the 0 that OK writes.
+    for (const char* typed : {"-", ""}) {
+        SCOPED_TRACE(typed);
+        TMeasurementParameter scan;
+        InitMeasurementParameter(scan);
+        scan.STARTPOSITIONORG = 12, scan.STEP = 0.01f;
+        scan.IOBS = {10, 20, 30};
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 3;
+        TAnchorScanEditRules rules;
+        rules.Fill(scan, 2, 2, 2);
+        EditAnchorScanDialog dialog(rules);
+        dialog.show();
+        TIntegerEdit* observed = dialog.Edit(aiObserved);
+        observed->selectAll();
+        QTest::keyClick(observed, Qt::Key_Backspace);
+        QTest::keyClicks(observed, typed);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(observed, &leave);
+        EXPECT_EQ(observed->text(), QStringLiteral("0"));
+        Button(dialog, "OK")->click();
+        const AnchorScanEditResult r = rules.Ok();
+        EXPECT_TRUE(r.Write[aiObserved]);
+        EXPECT_EQ(r.Value[aiObserved], 0);
     }
 
     // Legend items: the chosen ones first, Hide, Move Down, OK.

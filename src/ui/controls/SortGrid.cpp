@@ -1,5 +1,7 @@
 #include "ui/controls/SortGrid.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -116,7 +118,7 @@ TSortGrid::TSortGrid(QWidget* parent) : QTableView(parent), model_(new SortGridM
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section) {
                 emit model_->headerDataChanged(Qt::Horizontal, section, section);
-                emit OnColumnWidthsChanged();
+                if (!movingColumn_) emit OnColumnWidthsChanged();
             });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { emit OnRowHeightsChanged(); });
     horizontalHeader()->viewport()->installEventFilter(this);
@@ -390,11 +392,21 @@ void TSortGrid::HeaderSectionMoved(int, int oldVisual, int newVisual) {
         const QSignalBlocker block(horizontalHeader());
         horizontalHeader()->moveSection(newVisual, oldVisual);
     }
-    const int width = columnWidth(oldVisual);
+    // Every width travels with its column, those of the columns that shift by one included.
+    std::vector<int> widths;
+    for (int c = 0; c < data_.ColCount(); ++c) widths.push_back(columnWidth(c));
+    if (oldVisual >= 0 && newVisual >= 0 && oldVisual < static_cast<int>(widths.size()) &&
+        newVisual < static_cast<int>(widths.size())) {
+        const int moved = widths[static_cast<std::size_t>(oldVisual)];
+        widths.erase(widths.begin() + oldVisual);
+        widths.insert(widths.begin() + newVisual, moved);
+    }
     data_.MoveColumn(oldVisual, newVisual);
     const int sortCol = SortColAfterMove(data_.SortOptions.SortCol, oldVisual, newVisual);
     Changed();
-    setColumnWidth(newVisual, width);
+    movingColumn_ = true;
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    movingColumn_ = false;
     if (sortCol >= 0) RunGuarded([&] { SortByColumn(sortCol); });
     emit OnColumnMoved(oldVisual, newVisual);
 }

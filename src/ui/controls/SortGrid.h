@@ -172,6 +172,7 @@ private:
     SortGridModel* model_;
     int pressedTitle_ = -1;
     bool titleResizing_ = false;
+    bool movingColumn_ = false;  // the widths set while a dragged column lands are no resize
     int pressRow_ = -1;
     int updateDepth_ = 0;
 };

@@ -36,12 +36,28 @@ namespace {
 
 QColor BgrColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-// Paints the cell, then the visibility check box where the format asks for one.
+// Paints the cell, then the visibility check box where the format asks for one, then the grid
+// lines the list's layout asks for (horizontal and vertical ones each on their own).
 class CheckBoxDelegate : public QStyledItemDelegate {
 public:
-    CheckBoxDelegate(QObject* parent, std::function<CellCheck(int, int)> check)
-        : QStyledItemDelegate(parent), check_(std::move(check)) {}
+    CheckBoxDelegate(QObject* parent, std::function<CellCheck(int, int)> check, std::function<std::pair<bool, bool>()> lines)
+        : QStyledItemDelegate(parent), check_(std::move(check)), lines_(std::move(lines)) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        PaintCell(p, option, index);
+        const auto [horz, vert] = lines_();
+        if (!horz && !vert) return;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QColor color = QColor::fromRgba(static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));
+        p->save();
+        p->setPen(color);
+        if (horz) p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        if (vert) p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->restore();
+    }
+
+private:
+    void PaintCell(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         const CellCheck check = check_(index.column(), index.row() + 1);
         if (check == CellCheck::None) {
             QStyledItemDelegate::paint(p, option, index);
@@ -60,8 +76,8 @@ public:
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, widget);
     }
 
-private:
     std::function<CellCheck(int, int)> check_;
+    std::function<std::pair<bool, bool>()> lines_;
 };
 
 std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, const std::string& title) {
@@ -220,7 +236,10 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
             case CellBackground::Default: break;
         }
     };
-    grid->setItemDelegate(new CheckBoxDelegate(grid, [this, Kind](int col, int row) { return FormatOf(Kind, col, row).Check; }));
+    grid->setItemDelegate(new CheckBoxDelegate(
+        grid, [this, Kind](int col, int row) { return FormatOf(Kind, col, row).Check; },
+        [this, Kind] { return gridLines_[static_cast<std::size_t>(Kind)]; }));
+    grid->setShowGrid(false);  // the delegate draws the lines the layout asks for
     grid->horizontalHeader()->viewport()->installEventFilter(this);
     grid->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -273,7 +292,9 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
     grid.SetRowCount(rows);  // also repaints the model
     for (int c = 0; c < cols; ++c)
         if (fill.Widths[static_cast<std::size_t>(c)] >= 0) grid.setColumnWidth(c, fill.Widths[static_cast<std::size_t>(c)]);
-    grid.setShowGrid(fill.HorzGridLines || fill.VertGridLines);
+    for (std::size_t k = 0; k < grids_.size(); ++k)
+        if (grids_[k] == &grid) gridLines_[k] = {fill.HorzGridLines, fill.VertGridLines};
+    grid.viewport()->update();
     const int top = std::clamp(selectTop, 1, rows - 1), bottom = std::clamp(selectBottom, 1, rows - 1);
     // Only the row is chosen here, not a sideways scroll: a list filled while its grid is still too
     // narrow to show the first data column would otherwise hide the row numbers for good.

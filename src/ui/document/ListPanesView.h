@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QWidget>
@@ -182,6 +183,7 @@ private:
 
     DocumentController& controller_;
     std::vector<TSortGrid*> grids_;
+    std::array<std::pair<bool, bool>, 5> gridLines_{};  // horizontal and vertical lines of each list
     std::array<QWidget*, 5> pages_{};
     QSplitter* patternPane_ = nullptr;
     int acceptedHeight_ = 92;

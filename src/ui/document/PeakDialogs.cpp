@@ -299,6 +299,22 @@ void EditPeakParametersDialog::Edited(Field Which, std::optional<float> Value) {
 
 // ---- Edit Anchor Scan Data -------------------------------------------------------------------------
 
+namespace {
+
+// A count edit whose text, on leaving it, shows the count that OK writes: an empty or unreadable
+// text ("-", "+") counts as 0, not as the edit's lowest value.
+class AnchorCountEdit : public TIntegerEdit {
+public:
+    using TIntegerEdit::TIntegerEdit;
+    void Reformat() override {
+        bool readable = false;
+        (void)text().trimmed().toInt(&readable);
+        SetValue(readable ? Value() : 0);
+    }
+};
+
+}  // namespace
+
 EditAnchorScanDialog::EditAnchorScanDialog(TAnchorScanEditRules& Rules, QWidget* parent) : QDialog(parent), rules_(Rules) {
     setWindowTitle(QStringLiteral("Edit Anchor Scan Data"));
     auto* layout = new QVBoxLayout(this);
@@ -311,7 +327,7 @@ EditAnchorScanDialog::EditAnchorScanDialog(TAnchorScanEditRules& Rules, QWidget*
     const QString applies[3] = {QStringLiteral("&Apply on selected"), QStringLiteral("A&pply on selected"),
                                 QStringLiteral("Appl&y on selected")};
     for (int k = 0; k < 3; ++k) {
-        edits_[k] = new TIntegerEdit(this);
+        edits_[k] = new AnchorCountEdit(this);
         edits_[k]->SetFormatString(QStringLiteral("%d"));
         edits_[k]->SetMinValue(INT_MIN);
         edits_[k]->SetMaxValue(INT_MAX);
