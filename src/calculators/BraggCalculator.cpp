@@ -135,10 +135,18 @@ void TBraggCalculator::CalculateRows(int col, int row) {
             } else try {
                 const float twoTheta = DToTwoTheta(d, Wavelength);
                 const float sinTheta = SinDeg(twoTheta / 2);
+                // A wavelength longer than twice the spacing gives no reflection: DToTwoTheta's
+                // folded angle beyond 180 degrees has no meaning, in any angle unit.
+                const bool reflects = twoTheta > 0 && twoTheta <= 180;
                 for (int c = 0; c < Grid.ColCount(); ++c) {
                     if (c == col && i == row) continue;
                     std::string text;
-                    switch (KindOfColumn(c)) {
+                    const int kind = KindOfColumn(c);
+                    if (kind >= 2 && kind <= 6 && !reflects) {
+                        Grid.SetCell(c, i, "-");
+                        continue;
+                    }
+                    switch (kind) {
                     case 0: text = std::to_string(i); break;
                     case 1: text = FormatCell("%1.5f", d); break;
                     case 2: text = FormatCell("%1.3f", twoTheta); break;
