@@ -7,22 +7,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/QtNotifier.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
 #include "document/ShellRules.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace qv {
 namespace {
-
-void CentreOnScreen(QWidget& w) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        w.move(area.center() - QPoint(w.width() / 2, w.height() / 2));
-    }
-}
 
 QLabel* ValueLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -103,7 +96,7 @@ TfrmAbout::TfrmAbout(const QString& Version, const QString& Date, const QPixmap&
     ok->setDefault(true);
     ok->setGeometry(276, 270, 80, 28);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    CentreOnScreen(*this);
+    CentreWindow(*this);
 }
 
 QString TfrmAbout::VersionText() const { return version_->text(); }
@@ -139,7 +132,7 @@ TfrmSplash::TfrmSplash(const QString& Title, const QString& Version, const QStri
     timShowSplash.setInterval(3000);
     timShowSplash.setSingleShot(true);
     connect(&timShowSplash, &QTimer::timeout, this, &TfrmSplash::timShowSplashTimer);
-    CentreOnScreen(*this);
+    CentreWindow(*this);
 }
 
 QString TfrmSplash::VersionText() const { return version_->text(); }

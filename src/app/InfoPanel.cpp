@@ -1,12 +1,12 @@
 #include "app/InfoPanel.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "ui/common/WindowPlacement.h"
 
 namespace qv {
 
@@ -30,11 +30,7 @@ TfrmInfoPanel::TfrmInfoPanel(QWidget* parent)
 void TfrmInfoPanel::ShowAWhile(const QString& Text, int Seconds) {
     Panel1->setText(Text);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreWindow(*this);
     show();
     raise();
     Timer1.start(std::max(Seconds, 0) * 1000);

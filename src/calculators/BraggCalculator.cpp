@@ -1,6 +1,7 @@
 #include "calculators/BraggCalculator.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
@@ -53,6 +54,13 @@ bool ValidD(float d) { return std::isfinite(d) && d > 0; }
 // The general float format of the d-spacing written into the base column.
 std::string GeneralText(float value) { return FormatCell("%g", value); }
 
+// The widest text of a column: its largest value in its format; four digits of row numbers.
+std::string WidestText(int kind, const char* format) {
+    if (kind == 0) return "9999";
+    if (kind < 1 || kind >= static_cast<int>(std::size(kBraggRanges))) return {};
+    return FormatCell(format, kBraggRanges[kind].high);
+}
+
 }  // namespace
 
 // ---- Bragg --------------------------------------------------------------------------------------------
@@ -63,6 +71,10 @@ TBraggCalculator::TBraggCalculator(GridData& grid, TUserSettings& Settings) : TG
 
 std::string TBraggCalculator::KindHeader(int kind) const {
     return kind >= 0 && kind < KindCount() ? DSpacingTableCaption(kind) : std::string();
+}
+
+std::string TBraggCalculator::KindWidestText(int kind) const {
+    return WidestText(kind, kind == 1 || kind >= 5 ? "%1.5f" : "%1.3f");
 }
 
 TDynamicIntegerarray TBraggCalculator::StoredKinds() const { return settings_.GetBraggColumns(); }
@@ -123,10 +135,18 @@ void TBraggCalculator::CalculateRows(int col, int row) {
             } else try {
                 const float twoTheta = DToTwoTheta(d, Wavelength);
                 const float sinTheta = SinDeg(twoTheta / 2);
+                // A wavelength longer than twice the spacing gives no reflection: DToTwoTheta's
+                // folded angle beyond 180 degrees has no meaning, in any angle unit.
+                const bool reflects = twoTheta > 0 && twoTheta <= 180;
                 for (int c = 0; c < Grid.ColCount(); ++c) {
                     if (c == col && i == row) continue;
                     std::string text;
-                    switch (KindOfColumn(c)) {
+                    const int kind = KindOfColumn(c);
+                    if (kind >= 2 && kind <= 6 && !reflects) {
+                        Grid.SetCell(c, i, "-");
+                        continue;
+                    }
+                    switch (kind) {
                     case 0: text = std::to_string(i); break;
                     case 1: text = FormatCell("%1.5f", d); break;
                     case 2: text = FormatCell("%1.3f", twoTheta); break;
@@ -182,6 +202,11 @@ TAlphaBetaCalculator::TAlphaBetaCalculator(GridData& grid, TUserSettings& Settin
 
 std::string TAlphaBetaCalculator::KindHeader(int kind) const {
     return kind >= 0 && kind < KindCount() ? AngleCalculatorCaption(kind) : std::string();
+}
+
+std::string TAlphaBetaCalculator::KindWidestText(int kind) const {
+    if (kind < 0 || kind >= KindCount()) return {};
+    return kind <= 1 ? WidestText(kind, "%1.5f") : WidestText(2, "%1.3f");
 }
 
 TDynamicIntegerarray TAlphaBetaCalculator::StoredKinds() const { return settings_.GetAlphaBetaColumns(); }

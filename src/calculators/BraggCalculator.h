@@ -22,6 +22,7 @@ public:
     int KindCount() const override { return 7; }
     std::string KindHeader(int kind) const override;
     int KindWidth(int kind) const override { return kind == 0 ? 30 : 100; }
+    std::string KindWidestText(int kind) const override;
     TDynamicIntegerarray StoredKinds() const override;
     TDynamicIntegerarray StoredWidths() const override;
     void StoreLayout(const TDynamicIntegerarray& kinds, const TDynamicIntegerarray& widths) const override;
@@ -49,6 +50,7 @@ public:
     int KindCount() const override { return 6; }
     std::string KindHeader(int kind) const override;
     int KindWidth(int kind) const override { return kind == 0 ? 30 : 100; }
+    std::string KindWidestText(int kind) const override;
     TDynamicIntegerarray StoredKinds() const override;
     TDynamicIntegerarray StoredWidths() const override;
     void StoreLayout(const TDynamicIntegerarray& kinds, const TDynamicIntegerarray& widths) const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "calculators/ElementData.h"
 #include "controls/NumericText.h"
@@ -62,6 +63,18 @@ int TGridCalculator::KindOfColumn(int col) const {
     return col >= 0 && col < static_cast<int>(ColumnKinds.size()) ? ColumnKinds[static_cast<std::size_t>(col)] : -1;
 }
 
+int TGridCalculator::DefaultWidth(int kind) const { return std::max(KindWidth(kind), FitWidth(kind)); }
+
+int TGridCalculator::FitWidth(int kind) const {
+    return kind >= 0 && kind < static_cast<int>(FitWidths.size()) ? FitWidths[static_cast<std::size_t>(kind)] : 0;
+}
+
+void TGridCalculator::SetFitWidths(std::vector<int> widths) {
+    FitWidths = std::move(widths);
+    for (std::size_t c = 0; c < ColWidths.size(); ++c)
+        ColWidths[c] = std::max(ColWidths[c], FitWidth(KindOfColumn(static_cast<int>(c))));
+}
+
 int TGridCalculator::GetBaseColumn() const {
     const std::string header = KindHeader(1);
     for (int c = 0; c < Grid.ColCount(); ++c)
@@ -87,7 +100,8 @@ void TGridCalculator::SetColumnKinds(const TDynamicIntegerarray& kinds, const st
     Grid.SetColCount(static_cast<int>(kinds.size()));
     ColWidths.assign(kinds.size(), 0);
     for (std::size_t c = 0; c < kinds.size(); ++c) {
-        ColWidths[c] = c < widths.size() && widths[c] > 0 ? widths[c] : KindWidth(kinds[c]);
+        // A stored width keeps the user's choice, but never hides part of the column's texts.
+        ColWidths[c] = c < widths.size() && widths[c] > 0 ? std::max(widths[c], FitWidth(kinds[c])) : DefaultWidth(kinds[c]);
         Grid.SetCell(static_cast<int>(c), 0, KindHeader(kinds[c]));
     }
     VisibleItems.assign(static_cast<std::size_t>(std::max(0, KindCount() - 2)), false);
@@ -128,7 +142,7 @@ void TGridCalculator::AddColumn(int kind) {
     for (int r = 1; r < Grid.RowCount(); ++r) Grid.SetCell(col, r, "");
     Grid.SetCell(col, 0, KindHeader(kind));
     ColumnKinds.push_back(kind);
-    ColWidths.push_back(KindWidth(kind));
+    ColWidths.push_back(DefaultWidth(kind));
     VisibleItems[static_cast<std::size_t>(kind - 2)] = true;
     CalculateRows(0, 0);
 }

@@ -72,6 +72,9 @@ public:
     std::vector<int> ColWidths;       // per grid column
     std::vector<bool> VisibleItems;   // the ticks of the visibility list
     bool GridEnabled = true;
+    // Per kind, the width that shows its whole header and its widest value in the window's fonts
+    // (measured by the window; none yet: 0). No column is laid out narrower.
+    std::vector<int> FitWidths;
 
     // The anode panel.
     int AnodeIndex = 0;
@@ -83,6 +86,8 @@ public:
     virtual int KindCount() const = 0;
     virtual std::string KindHeader(int kind) const = 0;
     virtual int KindWidth(int kind) const = 0;
+    // The widest text a cell of the kind shows (its largest value in the display format).
+    virtual std::string KindWidestText(int kind) const = 0;
     // The stored layout and where it goes.
     virtual TDynamicIntegerarray StoredKinds() const = 0;
     virtual TDynamicIntegerarray StoredWidths() const = 0;
@@ -93,6 +98,11 @@ public:
     virtual void CalculateRows(int col, int row) = 0;
     // Runs after the anode panel changed (the calculator's own recalculation).
     virtual void WavelengthsChanged() = 0;
+
+    // The width a new column of the kind gets: its table width, or wider where its texts need it.
+    int DefaultWidth(int kind) const;
+    // New fit widths (another font): every column narrower than its kind's fit width widens to it.
+    void SetFitWidths(std::vector<int> widths);
 
     // The grid column of kind 1, found by its header; 1 when there is none.
     int GetBaseColumn() const;
@@ -146,6 +156,7 @@ protected:
     void UpdateKAlpha();
     void SetColumnKinds(const TDynamicIntegerarray& kinds, const std::vector<int>& widths);
     bool ValidLayout(const TDynamicIntegerarray& kinds) const;
+    int FitWidth(int kind) const;
 };
 
 }  // namespace qv

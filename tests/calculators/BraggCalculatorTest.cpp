@@ -37,15 +37,24 @@ TEST_F(BraggTest, CopperKAlpha1RowFromEveryKind) {
     EXPECT_EQ(RowCells(grid_, 1), (std::vector<std::string>{"1", "3.34", "26.668", "13.334", "53.336", "0.05319", "0.23063"}));
 }
 
+// A spacing shorter than half the wavelength reflects at no angle: every angle column, the sines
+// too, shows "-"; just above half the wavelength the angles are there.
 TEST_F(BraggTest, ShortDSpacingShowsDashesInTheAngleColumns) {
     TBraggCalculator calc(grid_);
     Create(calc);
-    Type(calc, 1, 1, "0.5");
-    EXPECT_EQ(grid_.Cell(2, 1), "-");
-    EXPECT_EQ(grid_.Cell(3, 1), "-");
-    EXPECT_EQ(grid_.Cell(4, 1), "-");
-    EXPECT_EQ(grid_.Cell(0, 1), "1");
-    EXPECT_EQ(grid_.RowCount(), 3);
+    const struct {
+        const char* d;
+        bool reflects;
+    } cases[] = {{"0.5", false}, {"0.7702", false}, {"0.7704", true}};
+    int row = 1;
+    for (const auto& c : cases) {
+        Type(calc, 1, row, c.d);
+        EXPECT_EQ(grid_.Cell(0, row), std::to_string(row));
+        for (int col = 2; col <= 6; ++col) EXPECT_EQ(grid_.Cell(col, row) == "-", !c.reflects) << c.d << " column " << col;
+        ++row;
+    }
+    EXPECT_EQ(grid_.Cell(2, 3), "178.145");
+    EXPECT_EQ(grid_.RowCount(), 5);
 }
 
 TEST_F(BraggTest, RangeMessages) {

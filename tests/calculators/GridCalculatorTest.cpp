@@ -167,6 +167,39 @@ TEST_F(GridCalculatorTest, ColumnShownAgainGoesToTheRightEndWithItsDefaultWidth)
     EXPECT_TRUE(calc.VisibleItems[2]);
 }
 
+// The window measures what each kind's header and widest value need in its fonts: no column is
+// laid out narrower, the table widths stay the least, and a stored width is kept where it fits.
+TEST_F(GridCalculatorTest, ColumnsAreNeverNarrowerThanTheirTextsNeed) {
+    GetUserSettings().SetBraggColumns({0, 1, 2, 4});
+    GetUserSettings().SetBraggColumnWidths({30, 150, 60, 140});
+    TBraggCalculator calc(grid_);
+    calc.FitWidths = {52, 120, 90, 110, 130, 80, 70};
+    Create(calc);
+    EXPECT_EQ(calc.ColWidths, (std::vector<int>{52, 150, 90, 140}));
+    calc.SetItemVisible(1, true);  // kind 3
+    calc.SetItemVisible(3, true);  // kind 5: its table width is wider than it needs
+    EXPECT_EQ(calc.ColWidths, (std::vector<int>{52, 150, 90, 140, 110, 100}));
+    // A larger font: every column that became too narrow widens, wider ones stay.
+    calc.SetFitWidths({60, 160, 95, 115, 150, 90, 90});
+    EXPECT_EQ(calc.ColWidths, (std::vector<int>{60, 160, 95, 150, 115, 100}));
+    calc.FactoryDefault();
+    EXPECT_EQ(calc.ColWidths, (std::vector<int>{60, 160, 100, 115, 150, 100, 100}));
+}
+
+TEST_F(GridCalculatorTest, WidestTextOfEachKindInTheDisplayFormat) {
+    TBraggCalculator bragg(grid_);
+    GridData other;
+    TAlphaBetaCalculator alphaBeta(other);
+    const std::vector<std::string> braggTexts = {"9999", "1000.00000", "179.000", "89.500", "358.000", "0.99999", "0.99999"};
+    for (int kind = 0; kind < bragg.KindCount(); ++kind)
+        EXPECT_EQ(bragg.KindWidestText(kind), braggTexts[static_cast<std::size_t>(kind)]) << kind;
+    const std::vector<std::string> alphaBetaTexts = {"9999", "1000.00000", "179.000", "179.000", "179.000", "179.000"};
+    for (int kind = 0; kind < alphaBeta.KindCount(); ++kind)
+        EXPECT_EQ(alphaBeta.KindWidestText(kind), alphaBetaTexts[static_cast<std::size_t>(kind)]) << kind;
+    SetDisplayDecimalSeparator(',');
+    EXPECT_EQ(bragg.KindWidestText(1), "1000,00000");
+}
+
 TEST_F(GridCalculatorTest, StoredLayoutOutOfKindOrderKeepsTicksAndOrder) {
     GetUserSettings().SetBraggColumns({0, 5, 1, 2, 6});
     GetUserSettings().SetBraggColumnWidths({30, 80, 90, 70, 60, 50, 40});

@@ -86,6 +86,7 @@ TEST_F(GridCalculatorWindowTest, HeaderClickSortsOnlyWithTwoDataRows) {
 }
 
 TEST_F(GridCalculatorWindowTest, VisibleColumnsAndTheStoredLayout) {
+    int numberWidth = 0;  // "No." as wide as its title needs
     {
         TfrmBraggCalculator w(nullptr, Table());
         w.show();
@@ -105,10 +106,12 @@ TEST_F(GridCalculatorWindowTest, VisibleColumnsAndTheStoredLayout) {
         EXPECT_EQ(grid->columnWidth(6), 100);
         list->item(0)->setCheckState(Qt::Unchecked);
         grid->setColumnWidth(1, 120);
+        numberWidth = grid->columnWidth(0);
     }
     // The layout is stored when the window goes.
     EXPECT_EQ(GetUserSettings().GetBraggColumns(), (TDynamicIntegerarray{0, 1, 3, 5, 6, 4}));
-    EXPECT_EQ(GetUserSettings().GetBraggColumnWidths(), (TDynamicIntegerarray{30, 120, 100, 100, 100, 100}));
+    EXPECT_GE(numberWidth, 30);
+    EXPECT_EQ(GetUserSettings().GetBraggColumnWidths(), (TDynamicIntegerarray{numberWidth, 120, 100, 100, 100, 100}));
     TfrmBraggCalculator again(nullptr, Table());
     EXPECT_EQ(again.VisibleColumns()->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.VisibleColumns()->item(2)->checkState(), Qt::Checked);
@@ -164,6 +167,50 @@ TEST_F(GridCalculatorWindowTest, PeriodicTableAndStayOnTop) {
     w.StayOnTop()->click();
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w.isVisible());
+}
+
+// Every header shows its whole caption, also as the sort column, and the editor shows the widest
+// value of its column: at the program's font, at a larger one set before the window is made, and
+// after the window's font grew. The widths of the column tables stay the least.
+TEST_F(GridCalculatorWindowTest, HeadersAndValuesShowWholeAtEveryFontSize) {
+    const QFont normal = QApplication::font();
+    const auto check = [](TfrmCustomCalculator& w, const char* when) {
+        SCOPED_TRACE(when);
+        TCalculatorGrid* grid = w.Grid();
+        const QFontMetrics editorText(grid->Editor()->font());
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            const int kind = w.Rules().KindOfColumn(c);
+            const QString caption = Q(w.Rules().KindHeader(kind));
+            EXPECT_GE(grid->columnWidth(c), kind == 0 ? 30 : 100) << c;
+            grid->SortOptions().SortCol = c;
+            EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), caption) << c;
+            if (kind < 1) continue;
+            grid->GoToCell(c, 1);
+            EXPECT_LE(editorText.horizontalAdvance(Q(w.Rules().KindWidestText(kind))), grid->Editor()->contentsRect().width() - 4)
+                << c;
+        }
+    };
+    QFont large = normal;
+    if (normal.pointSizeF() > 0) large.setPointSizeF(normal.pointSizeF() * 1.8);
+    else large.setPixelSize(normal.pixelSize() * 9 / 5);
+    struct FontBack {
+        QFont font;
+        ~FontBack() { QApplication::setFont(font); }
+    } back{normal};
+    {
+        TfrmBraggCalculator bragg(nullptr, Table());
+        bragg.show();
+        check(bragg, "Bragg, program font");
+        bragg.setFont(large);
+        check(bragg, "Bragg, window font grown");
+    }
+    GetUserSettings().SetAlphaBetaColumnWidths({30, 100, 100, 100, 100, 100});  // stored before: kept where they fit
+    QApplication::setFont(large);
+    {
+        TfrmAlphaBetaCalculator alphaBeta(nullptr, Table());
+        alphaBeta.show();
+        check(alphaBeta, "alpha/beta, large program font");
+    }
 }
 
 // The window opens centred on the screen, and stays where the user left it when shown again.

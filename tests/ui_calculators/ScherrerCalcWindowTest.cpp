@@ -116,5 +116,34 @@ TEST_F(ScherrerWindowTest, AnodeChangeConvertsThePositions) {
     EXPECT_EQ(grid->Cells(3, 1), "25.757");
 }
 
+// At a large font every header shows whole, also as the sort column and in either mode, and every
+// data cell shows "Unable to calculate" whole in the editor.
+TEST_F(ScherrerWindowTest, HeadersAndCellTextsShowWholeAtALargeFont) {
+    const QFont normal = QApplication::font();
+    struct FontBack {
+        QFont font;
+        ~FontBack() { QApplication::setFont(font); }
+    } back{normal};
+    QFont large = normal;
+    if (normal.pointSizeF() > 0) large.setPointSizeF(normal.pointSizeF() * 1.8);
+    else large.setPixelSize(normal.pixelSize() * 9 / 5);
+    QApplication::setFont(large);
+    TfrmScherrerCalc w(nullptr, Table());
+    w.show();
+    TCalculatorGrid* grid = w.Grid();
+    const QFontMetrics editorText(grid->Editor()->font());
+    for (QRadioButton* mode : {w.SizeMode(), w.StrainMode()}) {
+        mode->click();
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            grid->SortOptions().SortCol = c;
+            EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), grid->Cells(c, 0)) << c;
+            if (c == 0) continue;
+            grid->GoToCell(c, 1);
+            EXPECT_LE(editorText.horizontalAdvance("Unable to calculate"), grid->Editor()->contentsRect().width() - 4) << c;
+        }
+    }
+    EXPECT_EQ(grid->Cells(5, 0), "Lattice strain [%]");
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -1,15 +1,14 @@
 #include "ui/bars/ToolbarNameDialog.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/ResourceTexts.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace qv {
 
@@ -40,7 +39,7 @@ ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mo
     enable();
     edit_->setFocus();
     resize(280, sizeHint().height());
-    if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    CentreWindow(*this);
 }
 
 std::string ToolbarNameDialog::Text() const { return R(edit_->text()); }

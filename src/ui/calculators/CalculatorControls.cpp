@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 
 #include "calculators/GridCalculator.h"
@@ -262,8 +264,28 @@ TAnodePanel BuildAnodePanel(QGridLayout* panel, QWidget* parent, bool withKBeta)
     return p;
 }
 
-void SetUpCalculatorGrid(TCalculatorGrid* grid, const QWidget* window) {
-    grid->verticalHeader()->setDefaultSectionSize(std::max(18, window->fontMetrics().height() + 4));
+void FitCalculatorGridRows(TCalculatorGrid* grid) {
+    grid->verticalHeader()->setDefaultSectionSize(std::max(18, grid->fontMetrics().height() + 4));
+}
+
+int ColumnFitWidth(const TSortGrid& grid, const QString& caption, const QString& widest) {
+    const QHeaderView* header = grid.horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.text = caption;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    const int styled = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    // The grid's own title rule: the sort column keeps 21 pixels besides the title.
+    const int titled = header->fontMetrics().horizontalAdvance(caption) + 21;
+    // Cell text between the item margins and the editor's (frameless, one pixel inside the cell).
+    const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int cell = grid.fontMetrics().horizontalAdvance(widest) + std::max(2 * cellMargin, 7) + 4;
+    return std::max({styled + 2, titled, cell});
+}
+
+void SetUpCalculatorGrid(TCalculatorGrid* grid) {
+    FitCalculatorGridRows(grid);
     grid->AlignmentHorz = Qt::AlignRight;
     grid->AlignmentVert = Qt::AlignVCenter;
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

@@ -101,9 +101,14 @@ struct TAnodePanel {
 };
 TAnodePanel BuildAnodePanel(QGridLayout* panel, QWidget* parent, bool withKBeta);
 
-// The calculator grid's set-up: row height from the window's font, right-aligned cells, centred
-// headers, and the calculator's key filter.
-void SetUpCalculatorGrid(TCalculatorGrid* grid, const QWidget* window);
+// The calculator grid's set-up: row height from its font, right-aligned cells, centred headers,
+// and the calculator's key filter.
+void SetUpCalculatorGrid(TCalculatorGrid* grid);
+// The row height for the grid's font (at least 18 pixels).
+void FitCalculatorGridRows(TCalculatorGrid* grid);
+// The width a grid column needs to show Caption whole in its header, also as the sort column
+// (the grid shortens titles that do not fit), and Widest whole in its cells and in the editor.
+int ColumnFitWidth(const TSortGrid& grid, const QString& caption, const QString& widest);
 
 // "Sta&y on Top": the window flag, applied to a shown window at once.
 void ApplyStayOnTop(QWidget* window, bool onTop);

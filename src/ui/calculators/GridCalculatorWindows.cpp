@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/Guarded.h"
 
 namespace qv {
@@ -46,7 +48,8 @@ TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& m
     panel_->setColumnStretch(4, 1);
 
     // The grid.
-    SetUpCalculatorGrid(sgdCalculate_, this);
+    SetUpCalculatorGrid(sgdCalculate_);
+    FitColumnsToFont();
 
     // The bottom bar.
     auto* bottom = new QWidget(this);
@@ -122,7 +125,14 @@ TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& m
     const int minHeight = 2 * sgdCalculate_->horizontalHeader()->sizeHint().height() + top->sizeHint().height() +
                           bottom->sizeHint().height() + 50;
     setMinimumSize(std::max(top->sizeHint().width(), bottom->sizeHint().width()) + 25, minHeight);
-    resize(760, minHeight + 180);
+    // Wide enough for every column of the layout, as far as the screen allows.
+    int columns = 2 * sgdCalculate_->frameWidth() + sgdCalculate_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                  layout->contentsMargins().left() + layout->contentsMargins().right();
+    for (const int width : rules_->ColWidths) columns += width;
+    const QScreen* s = owner ? owner->screen() : screen();
+    const int room = s ? s->availableGeometry().width() : columns;
+    resize(std::max(minimumWidth(), std::min(std::max(760, columns), room)), minHeight + 180);
+    created_ = true;
 }
 
 TfrmCustomCalculator::~TfrmCustomCalculator() {
@@ -132,6 +142,21 @@ TfrmCustomCalculator::~TfrmCustomCalculator() {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+}
+
+void TfrmCustomCalculator::FitColumnsToFont() {
+    std::vector<int> fits;
+    for (int kind = 0; kind < rules_->KindCount(); ++kind)
+        fits.push_back(ColumnFitWidth(*sgdCalculate_, Q(rules_->KindHeader(kind)), Q(rules_->KindWidestText(kind))));
+    rules_->SetFitWidths(std::move(fits));
+}
+
+void TfrmCustomCalculator::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (!created_ || (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange)) return;
+    FitCalculatorGridRows(sgdCalculate_);
+    FitColumnsToFont();
+    ShowRules();
 }
 
 void TfrmCustomCalculator::FormCreate() {
@@ -193,11 +218,7 @@ void TfrmCustomCalculator::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreWindow(*this);
     }
     Change([this] { rules_->AnodeChanged(); });
     sgdCalculate_->setFocus();

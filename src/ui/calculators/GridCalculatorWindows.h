@@ -58,16 +58,21 @@ protected:
     template <class F>
     void Change(F&& change);
     void showEvent(QShowEvent* event) override;
+    // Another font or style: the rows and columns fit their texts again.
+    void changeEvent(QEvent* event) override;
 
     QGridLayout* panel_;  // the top panel, for the calculators' own controls
 
 private:
     void FormCreate();
+    // Every column kind's least width in the grid's fonts, for the rules.
+    void FitColumnsToFont();
 
     TCalculatorGrid* sgdCalculate_;
     std::unique_ptr<TGridCalculator> rules_;
     PeriodicTableFactory periodicTable_;
     bool sortPending_ = false;
+    bool created_ = false;
     bool placed_ = false;  // centred on the screen when first shown
     QComboBox* cmbAnodeMaterial_;
     QToolButton* btnOpenPeriodicTable_;

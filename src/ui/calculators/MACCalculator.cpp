@@ -181,11 +181,13 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
     sgdMACResults->SetColCount(6);
     sgdMACResults->SetRowCount(2);
     static constexpr int kWidths[] = {42, 118, 118, 68, 68, 68};
+    // The widest numbers of the columns: seven significant digits with two decimals, a percentage.
+    static constexpr const char* kWidest[] = {"9999", "", "", "99999.99", "99999.99", "100.00"};
     for (int c = 0; c < 6; ++c) {
         sgdMACResults->SetCells(c, 0, QString::fromLatin1(kMACHeaders[c]));
-        // The designed widths, wider where the font needs room for the title.
-        const int title = sgdMACResults->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromLatin1(kMACHeaders[c]));
-        sgdMACResults->setColumnWidth(c, std::max(kWidths[c], title + 12));
+        // The designed widths, wider where the font needs room for the title or the numbers.
+        const int fit = ColumnFitWidth(*sgdMACResults, QString::fromLatin1(kMACHeaders[c]), QString::fromLatin1(kWidest[c]));
+        sgdMACResults->setColumnWidth(c, std::max(kWidths[c], fit));
     }
     sgdMACResults->horizontalHeader()->setSectionsMovable(false);
     sgdMACResults->SortOptions().SortStyle = ssNumeric;

@@ -14,12 +14,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/Guarded.h"
 
@@ -81,7 +84,7 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
 
     // The grid.
     TCalculatorGrid* grid = sgdScherrerCalcResults_;
-    SetUpCalculatorGrid(grid, this);
+    SetUpCalculatorGrid(grid);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->BeforeKey = [this](QKeyEvent* event) { return GridKey(event); };
     grid->BeforeCellPress = [this] {
@@ -156,17 +159,47 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
     redShapeFactorK_->SetValue(0.9L);
     RunGuarded([this] { rules_.FormCreate(); });
     ShowRules();
-    // The columns' widths, wide enough for their headers in the font of this system.
-    static constexpr int kWidths[] = {42, 90, 90, 95, 90, 95};
-    std::vector<int> widths;
-    for (int c = 0; c < 6; ++c)
-        widths.push_back(std::max(kWidths[c], grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->Cells(c, 0)) + 12));
-    grid->SetColumnWidths(widths);
+    FitColumns(false);
     ApplyStayOnTop(this, true);
     const int minHeight = 2 * grid->horizontalHeader()->sizeHint().height() + top->sizeHint().height() +
                           bottom->sizeHint().height() + 50;
     setMinimumSize(top->sizeHint().width() + 20, minHeight);
-    resize(std::max(560, top->sizeHint().width() + 20), minHeight + 160);
+    // Wide enough for every column, as far as the screen allows.
+    int columns = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                  layout->contentsMargins().left() + layout->contentsMargins().right();
+    for (int c = 0; c < grid->ColCount(); ++c) columns += grid->columnWidth(c);
+    const QScreen* s = owner ? owner->screen() : screen();
+    const int room = s ? s->availableGeometry().width() : columns;
+    resize(std::max(minimumWidth(), std::min(std::max({560, top->sizeHint().width() + 20, columns}), room)), minHeight + 160);
+    created_ = true;
+}
+
+void TfrmScherrerCalc::FitColumns(bool keepWider) {
+    // The designed widths, wider where a header (the result column's in either mode) or the
+    // widest cell text needs room in the grid's fonts.
+    static constexpr int kWidths[] = {42, 90, 90, 95, 90, 95};
+    TCalculatorGrid* grid = sgdScherrerCalcResults_;
+    FitCalculatorGridRows(grid);
+    const QString unable = Q(ResText(Res::ScherrerUnableToCalculate));
+    std::vector<int> widths;
+    for (int c = 0; c < grid->ColCount() && c < 6; ++c) {
+        int width = kWidths[c];
+        if (c < 5) {
+            width = std::max(width, ColumnFitWidth(*grid, grid->Cells(c, 0), c == 0 ? QStringLiteral("9999") : unable));
+        } else {
+            for (const Res caption : {Res::ScherrerCrystalliteSize, Res::ScherrerLatticeStrain}) {
+                const Res unit = caption == Res::ScherrerCrystalliteSize ? Res::ScherrerUnitSize : Res::ScherrerUnitStrain;
+                width = std::max(width, ColumnFitWidth(*grid, Q(ResText(caption) + " " + ResText(unit)), unable));
+            }
+        }
+        widths.push_back(keepWider ? std::max(width, grid->columnWidth(c)) : width);
+    }
+    grid->SetColumnWidths(widths);
+}
+
+void TfrmScherrerCalc::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (created_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) FitColumns(true);
 }
 
 void TfrmScherrerCalc::TakeCell() {

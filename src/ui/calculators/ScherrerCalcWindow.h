@@ -38,6 +38,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Another font or style: the rows and columns fit their texts again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowRules();
@@ -46,6 +48,8 @@ private:
     template <class F>
     void Change(F&& change);
     bool GridKey(QKeyEvent* event);
+    // The columns' widths for the grid's fonts; keepWider keeps the wider ones the user made.
+    void FitColumns(bool keepWider);
 
     TCalculatorGrid* sgdScherrerCalcResults_;
     TScherrerCalculator rules_;
@@ -62,6 +66,7 @@ private:
     QRadioButton* rbStrain_;
     QCheckBox* chkStayOnTop_;
     QTimer* timRangeError_;
+    bool created_ = false;
 };
 
 }  // namespace qv

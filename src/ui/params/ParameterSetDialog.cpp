@@ -20,6 +20,7 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 
@@ -399,7 +400,7 @@ void TfrmSaveParameterSet::showEvent(QShowEvent* event) {
     cmbSaveAs_->setCurrentIndex(index);
     if (index < 0) cmbSaveAs_->setEditText(QString());
     NameEdited(cmbSaveAs_->currentText());
-    if (QScreen* screen = this->screen()) move(screen->geometry().center() - rect().center());
+    CentreWindow(*this);
 }
 
 void TfrmSaveParameterSet::NameEdited(const QString& text) {

@@ -22,6 +22,7 @@
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/Guarded.h"
 #include "ui/params/DescriptionOutput.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -127,7 +128,7 @@ void TfrmNewUserBatch::showEvent(QShowEvent* event) {
     for (const std::string& name : AllBatchNames) cmbAllBatches_->addItem(Q(name));
     const int current = cmbAllBatches_->findText(Q(CurrentBatchName));
     cmbAllBatches_->setCurrentIndex(current < 0 ? 0 : current);
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    CentreWindow(*this, CentreOn::Owner);
 }
 
 std::string TfrmNewUserBatch::GetBatchName() const { return R(edtBatchName_->text()); }

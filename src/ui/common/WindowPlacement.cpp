@@ -1,0 +1,73 @@
+#include "ui/common/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qv {
+
+namespace {
+
+std::int64_t OverlapArea(const QRect& a, const QRect& b) {
+    const QRect i = a.intersected(b);
+    return i.isEmpty() ? 0 : static_cast<std::int64_t>(i.width()) * i.height();
+}
+
+// Squared distance from a point to the nearest point of a rectangle (0 inside).
+std::int64_t DistanceSquared(const QPoint& p, const QRect& r) {
+    const std::int64_t dx = p.x() < r.left() ? r.left() - p.x() : p.x() > r.right() ? p.x() - r.right() : 0;
+    const std::int64_t dy = p.y() < r.top() ? r.top() - p.y() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+    return dx * dx + dy * dy;
+}
+
+const QRect* OwnerWorkArea(const QRect& owner, const std::vector<QRect>& areas) {
+    if (areas.empty()) return nullptr;
+    if (!owner.isValid()) return &areas.front();
+    const QPoint centre = owner.center();
+    for (const QRect& a : areas)
+        if (a.contains(centre)) return &a;
+    const QRect* best = nullptr;
+    std::int64_t bestOverlap = 0;
+    for (const QRect& a : areas)
+        if (const std::int64_t o = OverlapArea(owner, a); o > bestOverlap) best = &a, bestOverlap = o;
+    if (best) return best;
+    return &*std::min_element(areas.begin(), areas.end(), [&](const QRect& a, const QRect& b) {
+        return DistanceSquared(centre, a) < DistanceSquared(centre, b);
+    });
+}
+
+// The start of a span of Length centred on [start, start + extent), kept in [areaStart, areaStart + areaExtent).
+int Place(int length, int start, int extent, int areaStart, int areaExtent) {
+    const int centred = start + (extent - length) / 2;
+    return std::max(areaStart, std::min(centred, areaStart + areaExtent - length));
+}
+
+}  // namespace
+
+QPoint CentredWindowPosition(QSize FrameSize, QRect Owner, const std::vector<QRect>& WorkAreas, CentreOn On) {
+    const QRect* area = OwnerWorkArea(Owner, WorkAreas);
+    const QRect target = On == CentreOn::Owner && Owner.isValid() ? Owner : area ? *area : Owner;
+    if (!target.isValid()) return {};
+    if (!area) return {target.x() + (target.width() - FrameSize.width()) / 2, target.y() + (target.height() - FrameSize.height()) / 2};
+    return {Place(FrameSize.width(), target.x(), target.width(), area->x(), area->width()),
+            Place(FrameSize.height(), target.y(), target.height(), area->y(), area->height())};
+}
+
+void CentreWindow(QWidget& Window, CentreOn On) {
+    if (!Window.testAttribute(Qt::WA_Resized) && !Window.isVisible()) Window.adjustSize();
+    QRect owner;
+    if (const QWidget* parent = Window.parentWidget())
+        if (const QWidget* w = parent->window(); w && w->isVisible()) owner = w->frameGeometry();
+    std::vector<QRect> areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.push_back(primary->availableGeometry());
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen()) areas.push_back(s->availableGeometry());
+    // Before the first showing the frame is not known yet: the window's own size stands for it.
+    const QSize frame = Window.frameGeometry().size().expandedTo(Window.size());
+    Window.move(CentredWindowPosition(frame, owner, areas, On));
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#pragma once
+// Where a window opens: centred on the screen or on its owner, and always wholly on the screen
+// that holds its owner (its work area: the screen less task bars and docks). Every window that
+// opens centred goes through CentreWindow.
+#include <vector>
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace qv {
+
+enum class CentreOn { Screen, Owner };
+
+// The top-left corner of a window frame of FrameSize placed by On, in screen coordinates.
+// WorkAreas are the work areas of all screens, the primary screen's first. Owner is the owner's
+// frame (an invalid rectangle: no owner, the primary screen). The owner's screen is the one that
+// holds the owner's centre, else the one it overlaps most, else the nearest. The frame is
+// centred on that screen's work area (Screen) or on the owner (Owner, the work area without an
+// owner), then moved into the work area where it would stick out; a frame larger than the work
+// area keeps its top-left corner (the caption) in it. No work area at all: centred on Owner, or
+// the origin without an owner.
+QPoint CentredWindowPosition(QSize FrameSize, QRect Owner, const std::vector<QRect>& WorkAreas, CentreOn On);
+
+// Moves Window (a top-level window) to CentredWindowPosition on the screens of the application.
+// Its owner is its parent's window when that is shown. A window that was never sized takes its
+// size hint first, as showing it would.
+void CentreWindow(QWidget& Window, CentreOn On = CentreOn::Screen);
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+// Where centred windows open, on one and on several screens, with and without an owner.
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ui/common/WindowPlacement.h"
+
+namespace qv {
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    std::vector<QRect> areas;  // the primary screen's work area first
+    QRect owner;               // invalid: no owner
+    CentreOn on;
+    QSize frame;
+    QPoint expected;
+};
+
+TEST(WindowPlacement, CentresOnTheOwnersScreenAndKeepsTheWindowOnIt) {
+    const QRect primary(0, 0, 1600, 960);         // task bar below
+    const QRect right(1600, 0, 1280, 1024);       // a second screen to the right
+    const QRect left(-1280, 100, 1280, 1024);     // one to the left, lower down
+    const QRect topBar(0, 40, 1600, 960);         // task bar at the top
+    const QRect tall(1920, 0, 1280, 1440);        // beside a 1920 x 1080 primary, taller
+    const QRect wide(0, 0, 1920, 1080);
+    const PlacementCase cases[] = {
+        {"no owner: the primary screen", {primary, right}, QRect(), CentreOn::Screen, {400, 300}, {600, 330}},
+        {"no owner, centred on the owner: the screen", {primary}, QRect(), CentreOn::Owner, {400, 300}, {600, 330}},
+        {"owner on the second screen", {primary, right}, QRect(1700, 100, 800, 600), CentreOn::Screen, {400, 300}, {2040, 362}},
+        {"owner on a screen left of the primary", {primary, left}, QRect(-1000, 300, 600, 400), CentreOn::Screen, {400, 300}, {-840, 462}},
+        {"work area below a top task bar", {topBar}, QRect(), CentreOn::Screen, {400, 300}, {600, 370}},
+        {"centred on the owner", {primary}, QRect(100, 100, 800, 600), CentreOn::Owner, {400, 300}, {300, 250}},
+        {"odd sizes round towards the top left", {primary}, QRect(100, 100, 801, 601), CentreOn::Owner, {400, 300}, {300, 250}},
+        {"owner near the right edge: kept on the screen", {primary, right}, QRect(1400, 100, 180, 120), CentreOn::Owner, {400, 300}, {1200, 10}},
+        {"owner near the top left: kept on the screen", {topBar}, QRect(0, 40, 100, 80), CentreOn::Owner, {400, 300}, {0, 40}},
+        {"owner across two screens: the one with its centre", {primary, right}, QRect(1100, 200, 800, 400), CentreOn::Owner, {400, 300}, {1200, 250}},
+        {"owner centre between screens: the one it overlaps most", {wide, tall}, QRect(1700, 1000, 400, 300), CentreOn::Owner, {400, 300}, {1920, 1000}},
+        {"owner off every screen: the nearest", {primary, right}, QRect(3500, 2000, 400, 300), CentreOn::Screen, {400, 300}, {2040, 362}},
+        {"window larger than the screen: its top left on it", {primary}, QRect(), CentreOn::Screen, {2000, 1200}, {0, 0}},
+        {"window larger than the owner's screen", {primary, left}, QRect(-900, 200, 300, 300), CentreOn::Owner, {1500, 1100}, {-1280, 100}},
+        {"no screens: centred on the owner", {}, QRect(100, 100, 800, 600), CentreOn::Screen, {400, 300}, {300, 250}},
+        {"no screens, no owner: the origin", {}, QRect(), CentreOn::Screen, {400, 300}, {0, 0}},
+    };
+    for (const PlacementCase& c : cases)
+        EXPECT_EQ(CentredWindowPosition(c.frame, c.owner, c.areas, c.on), c.expected) << c.name;
+}
+
+// On the screens of the application: a window centred on its shown owner, and one on the screen.
+TEST(WindowPlacement, MovesAWindowByItsOwner) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.x() + 20, area.y() + 30, 300, 200);
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.resize(100, 60);
+    CentreWindow(dialog, CentreOn::Owner);
+    const QRect ownerFrame = owner.frameGeometry();
+    EXPECT_EQ(dialog.frameGeometry().topLeft(),
+              QPoint(ownerFrame.x() + (ownerFrame.width() - 100) / 2, ownerFrame.y() + (ownerFrame.height() - 60) / 2));
+    // Showing the dialog keeps the place (Qt would centre it on its parent otherwise).
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.frameGeometry().size(), QSize(100, 60));
+    EXPECT_EQ(dialog.frameGeometry().topLeft(),
+              QPoint(ownerFrame.x() + (ownerFrame.width() - 100) / 2, ownerFrame.y() + (ownerFrame.height() - 60) / 2));
+
+    // A window never sized takes its size hint, then its place in the middle of the screen.
+    QWidget lone;
+    auto* layout = new QVBoxLayout(&lone);
+    auto* content = new QWidget(&lone);
+    content->setFixedSize(150, 90);
+    layout->addWidget(content);
+    CentreWindow(lone);
+    EXPECT_EQ(lone.size(), lone.sizeHint());
+    EXPECT_GE(lone.width(), 150);
+    EXPECT_EQ(lone.pos(), QPoint(area.x() + (area.width() - lone.width()) / 2, area.y() + (area.height() - lone.height()) / 2));
+}
+
+}  // namespace
+}  // namespace qv
