@@ -23,6 +23,7 @@ constexpr std::size_t kMaxSurvivors = 1000;     // candidates handed to the matc
 constexpr std::size_t kMaxProfileMaxima = 400;  // strongest profile maxima kept
 constexpr std::size_t kMaxInput = 10'000'000;   // peaks or scan points accepted at most
 constexpr double kStrongLine = 300;             // per mille of the pattern's strongest line
+constexpr std::int32_t kFewestJudgedLines = 3;  // the matched share is judged over at least these
 // The scatter of ln(measured / reference relative intensity) that a true phase shows: texture,
 // microabsorption and extinction move measured relative intensities of one phase by factors up
 // to about two (R. Jenkins, R. L. Snyder, Introduction to X-ray Powder Diffractometry, Wiley
@@ -1166,7 +1167,18 @@ private:
         // largest the data allow, at which every line of the pattern in range that no observed
         // line shows would still be hidden, and never more than the fitted one. Then the pattern
         // explains next to nothing, and takes no share of a semi-quantitative analysis.
-        const double fraction = consideredWeight > 0 ? matchedWeight / consideredWeight : 0;
+        //
+        // The share is judged over at least three lines, the least a search phase asks of a
+        // pattern (the three strongest lines of the Hanawalt search). Over one or two considered
+        // lines a share is all or nothing: a scale fitted to a single coincidence (a strong
+        // reference line on a weak observed one) leaves every other line below what the data
+        // could show, and the lone matched line would make the share complete. The lines a
+        // pattern lacks for three count as unmatched, at the mean weight of its considered
+        // lines, so such a pattern ranks by the evidence it has.
+        double judgedWeight = consideredWeight;
+        if (total > 0 && total < kFewestJudgedLines)
+            judgedWeight += (kFewestJudgedLines - total) * consideredWeight / total;
+        const double fraction = judgedWeight > 0 ? matchedWeight / judgedWeight : 0;
         const double chanceCorrected = std::max(0.0, (fraction - coincidence_) / (1.0 - coincidence_));
         double scale = f;
         if (!(chanceCorrected > 0)) {

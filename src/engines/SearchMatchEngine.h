@@ -67,7 +67,10 @@
 //     coincidence with the share ρ of the observed range covered by windows:
 //     F = (F_m − ρ) / (1 − ρ) (the expected-coincidence correction of the Smith-Snyder and de
 //     Wolff figures of merit: G. S. Smith, R. L. Snyder, J. Appl. Cryst. 12 (1979) 60;
-//     P. M. de Wolff, J. Appl. Cryst. 1 (1968) 108);
+//     P. M. de Wolff, J. Appl. Cryst. 1 (1968) 108); like those figures, which are taken over
+//     a fixed number of lines, F_m is judged over at least three lines: a pattern with only one
+//     or two considered lines counts the missing ones as unmatched, at the mean weight of its
+//     considered lines (one matched line of one gives F_m = 1/3, not 1);
 //   - evidence of the number n of matched lines: E = 1 − exp(−n / 6) (a few coincidences
 //     prove little, however well they agree);
 //   - position agreement P = 1 − mean over matched lines of |Δ2θ − Δ̄| / δ, weighted by √I,

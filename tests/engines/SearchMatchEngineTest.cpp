@@ -327,6 +327,30 @@ TEST(SearchMatchEngine, ACommonOffsetIsNoDisagreement) {
     EXPECT_LT(exact - common, 0.1 * (exact - scattered));
 }
 
+// A pattern whose strongest line falls on a weak observed line gets a scale at which none of its
+// other lines could show: its one matched line is its only considered line. One coincidence is
+// less evidence than three matched lines among fifteen, and ranks below them.
+TEST(SearchMatchEngine, ALoneCoincidenceRanksBelowSeveralMatchedLines) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    auto e = Engine(peaks);
+    // On kA's line of 100 only; the rest lies where nothing was observed.
+    const Pattern lone = Make(707, {{1.1, 1000}, {4.7, 100}, {3.9, 80}, {2.35, 60}});
+    // kA's three strongest lines and twelve weaker lines that the data would show but lack.
+    const Pattern partial = Make(808, {{3.5, 1000}, {2.1, 800}, {2.8, 600}, {2.45, 200}, {1.65, 200}, {3.2, 200},
+                                       {2.6, 200}, {2.35, 200}, {2.0, 200}, {1.75, 200}, {1.5, 200}, {1.33, 200},
+                                       {1.18, 200}, {1.05, 200}, {1.0, 200}});
+    Load(*e, lone);
+    Load(*e, partial);
+    const TEngineScores a = e->GetCandidateScores(lone.pdf), b = e->GetCandidateScores(partial.pdf);
+    ASSERT_EQ(a.TotalPeaks, 1);
+    ASSERT_EQ(a.MatchedPeaks, 1);
+    ASSERT_EQ(b.TotalPeaks, 15);
+    ASSERT_EQ(b.MatchedPeaks, 3);
+    EXPECT_GT(a.Score, 0);
+    EXPECT_LT(a.Score, b.Score) << a.Score << " " << b.Score;
+}
+
 TEST(SearchMatchEngine, RefusesBadArguments) {
     auto e = CreateSearchMatchEngine();
     const std::vector<double> two(2, 1.0);

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -154,11 +156,24 @@ TEST_F(Viewer, BadSpecialCharacterIsShownOnceAndTheCardStillEndsWithTheGraph) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The number of pixel columns that hold a pure blue pixel (a stick).
+static int BlueColumns(const QImage& Image) {
+    int columns = 0;
+    for (int x = 0; x < Image.width(); ++x)
+        for (int y = 0; y < Image.height(); ++y)
+            if (Image.pixel(x, y) == qRgb(0, 0, 255)) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
 TEST_F(Viewer, PrintGraphicsShowsTheProgramsPreviewWithTheGraphAlone) {
     auto v = Open();
     bool shown = false;
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [&shown, timer] {
+    TfrmShowReferencePattern* viewer = v.get();
+    QObject::connect(timer, &QTimer::timeout, [&shown, timer, viewer] {
         auto* preview = qobject_cast<TfrmPrintPreview*>(QApplication::activeModalWidget());
         if (preview == nullptr || !preview->isVisible()) return;
         timer->stop();
@@ -167,6 +182,25 @@ TEST_F(Viewer, PrintGraphicsShowsTheProgramsPreviewWithTheGraphAlone) {
         EXPECT_EQ(preview->JobTitle, QStringLiteral("CORUNDUM.RD"));
         EXPECT_FALSE(preview->PrintAdditionalGraphics);
         EXPECT_FALSE(preview->Metafiles.MainSize.isEmpty());
+        // Shown at the preview's reduced size the page keeps every stick: the picture holds
+        // lines, as the graph drawn straight at that size does, not screen pixels shown smaller.
+        const QSize full = preview->Metafiles.MainSize;
+        const QSize reduced(full.width() * 2 / 5, full.height() * 2 / 5);
+        QImage played(reduced, QImage::Format_RGB32), drawn(reduced, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&played);
+            p.scale(0.4, 0.4);
+            PlayPicture(p, preview->Metafiles.Main);
+        }
+        {
+            QPainter p(&drawn);
+            viewer->DrawGraph(p, QRectF(QPointF(0, 0), QSizeF(reduced)), true);
+        }
+        const int sticks = BlueColumns(drawn);
+        EXPECT_GT(sticks, 30);
+        EXPECT_EQ(BlueColumns(played), sticks);
         preview->reject();
     });
     timer->start(0);

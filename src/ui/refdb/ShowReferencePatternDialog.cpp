@@ -378,7 +378,9 @@ void TfrmShowReferencePattern::PrintGraphics() {
         if (!PrinterSource) {
             // Through the program's one print preview, as every graphics print goes (without a
             // printer its Print asks for a PDF file).
-            PreviewSinglePicture(RenderGraph(canvas.W, canvas.H, 1.0, true), Title);
+            PreviewSinglePicture(
+                [this, canvas](QPainter& painter) { DrawGraph(painter, QRectF(0, 0, canvas.W, canvas.H), true); },
+                QSize(canvas.W, canvas.H), Title);
             return;
         }
         PrintGraphicPage(

@@ -273,12 +273,16 @@ TfrmPrintPreview::~TfrmPrintPreview() {
 }
 
 void PreviewSinglePicture(const QImage& Picture, const QString& Title) {
+    PreviewSinglePicture([&Picture](QPainter& Painter) { Painter.drawImage(0, 0, Picture); }, Picture.size(), Title);
+}
+
+void PreviewSinglePicture(const std::function<void(QPainter&)>& Paint, QSize Size, const QString& Title) {
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
     preview.Metafiles = GraphicsMetafiles();
     QPainter painter(&preview.Metafiles.Main);
-    painter.drawImage(0, 0, Picture);
+    Paint(painter);
     painter.end();
-    preview.Metafiles.MainSize = Picture.size();
+    preview.Metafiles.MainSize = Size;
     preview.GraphicsReady = true;
     preview.JobTitle = Title;
     preview.FileName = R(Title);

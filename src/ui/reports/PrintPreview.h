@@ -48,6 +48,10 @@ bool RunGraphicsPrintSetup(QWidget* Parent);
 // Shows the one preview with Picture as its main graphics, alone on the page, under Title (the
 // job title and the header's file name): the way a window with a single chart prints.
 void PreviewSinglePicture(const QImage& Picture, const QString& Title);
+// The same with a drawing recorded as lines and text (Paint draws it on Size): a chart of thin
+// lines keeps every line at the preview's reduced size and prints at the printer's resolution,
+// where a picture of screen pixels shown smaller drops most of them.
+void PreviewSinglePicture(const std::function<void(QPainter&)>& Paint, QSize Size, const QString& Title);
 
 class TfrmPrintPreview : public QDialog {
     Q_OBJECT
