@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "bars/BarManager.h"
 
 namespace qv {
@@ -51,15 +53,26 @@ void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
 
 void BarDockSiteWidget::RecalcBottomBarFrames() {
     // A bottom site that moved or changed its size may have left the window's bottom edge or
-    // come back to it: its status bars show or drop their size grips. The manager's update lock
-    // keeps the frames from laying the site out again meanwhile.
+    // come back to it: its status bars show or drop their size grips. Only a status bar that came
+    // into the site or whose grip changed recalculates its frame (which builds its links anew);
+    // a move or a new thickness that changes neither leaves them alone, so they do not flicker
+    // on every layout. The manager's update lock keeps the frames from laying the site out again
+    // meanwhile.
     if (site_->DockingStyle() != dsBottom) return;
     TuxBarManager& m = site_->Bars().Manager();
     if (m.IsDestroying()) return;
-    const BarUpdateLock lock(m);
+    std::vector<StatusBarGrip> now;
     for (int r = 0; r < site_->RowCount(); ++r)
         for (const auto& column : site_->Rows(r).Columns)
-            if (column->Window != nullptr && column->Window->Bar().IsBottomBar()) column->Window->RecalcFrame();
+            if (column->Window != nullptr && column->Window->Bar().IsBottomBar())
+                now.push_back({column->Window, column->Window->Bar().HasSizeGrip()});
+    if (now == statusBars_) return;
+    std::vector<TuxBarWindow*> changed;
+    for (const StatusBarGrip& s : now)
+        if (std::find(statusBars_.begin(), statusBars_.end(), s) == statusBars_.end()) changed.push_back(s.Window);
+    statusBars_ = std::move(now);
+    const BarUpdateLock lock(m);
+    for (TuxBarWindow* w : changed) w->RecalcFrame();
 }
 
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {

@@ -4,6 +4,7 @@
 // Docked toolbar windows are its children.
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "bars/DockSites.h"
 
@@ -34,6 +35,13 @@ private:
     void RecalcBottomBarFrames();
     TuxDockControl* site_;
     bool following_ = false;
+    // The status bars of a bottom site and whether each had its size grip, as last seen.
+    struct StatusBarGrip {
+        TuxBarWindow* Window = nullptr;
+        bool Grip = false;
+        bool operator==(const StatusBarGrip&) const = default;
+    };
+    std::vector<StatusBarGrip> statusBars_;
 };
 
 }  // namespace qv
