@@ -268,6 +268,45 @@ TEST(WhatsThis, F1OrARightClickOnAnOpenMenuEntryAsksForItsCommand) {
     EXPECT_EQ(firstRan.count() + secondRan.count(), 0);
 }
 
+// A right press opens a context menu; its release over one of the menu's entries (the menu moved
+// under the pointer at a screen edge, or the pointer moved) is no right click on that entry: no
+// help, nothing runs, the menu stays open for a choice.
+TEST(WhatsThis, TheReleaseOfTheRightPressThatOpenedAContextMenuAsksForNoHelp) {
+    TWhatsThis whatsThis;
+    HelpRecorder recorder;
+    recorder.Attach(whatsThis);
+    QWidget owner;
+    owner.resize(200, 200);
+    QMenu menu(&owner);
+    QAction* first = menu.addAction("Program Settings...");
+    QAction* second = menu.addAction("Instrument Defaults...");
+    SetHelpContext(first, 26030);
+    SetHelpContext(second, 26040);
+    QSignalSpy firstRan(first, &QAction::triggered);
+    QSignalSpy secondRan(second, &QAction::triggered);
+    owner.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&owner, &QWidget::customContextMenuRequested, [&](const QPoint& at) {
+        menu.popup(owner.mapToGlobal(at) - menu.actionGeometry(second).center());
+    });
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    QTest::mousePress(&owner, Qt::RightButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(menu.isVisible()) << "the menu opens on the press";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::mouseRelease(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.sent.empty());
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(firstRan.count() + secondRan.count(), 0);
+
+    // A right click of its own on the entry still asks for its help.
+    QTest::mouseClick(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
+    EXPECT_EQ(recorder.LastContext(), 26040);
+    QTRY_VERIFY(!menu.isVisible());
+    EXPECT_EQ(firstRan.count() + secondRan.count(), 0);
+}
+
 // The Help commands of the main window.
 class HelpCommandsTest : public ShellFixture {
 protected:
