@@ -521,15 +521,15 @@ TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) 
     const int s = bars.Metrics.CxHScroll;
     auto grip = [&] { return bar.HasSizeGrip(); };
     auto clientWidth = [&] { return f->Control().width(); };
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && grip(); }));
-    EXPECT_EQ(clientWidth(), f->width() - s);
+    // The frame follows the grip once the site's place has settled.
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && grip() && clientWidth() == f->width() - s; }));
 
     below->show();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "the line below takes the bottom";
-    EXPECT_EQ(clientWidth(), f->width()) << "the frame gave the grip's room back";
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return clientWidth() == f->width(); })) << "the frame gave the grip's room back";
     below->hide();
     ASSERT_TRUE(test::RunEventLoopUntil(grip));
-    EXPECT_EQ(clientWidth(), f->width() - s);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return clientWidth() == f->width() - s; }));
 
     // In an MDI child the chain ends at the child's form: where the MDI area lies does not count.
     auto* area = new QMdiArea(owner.get());

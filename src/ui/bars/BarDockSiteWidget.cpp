@@ -1,5 +1,6 @@
 #include "ui/bars/BarDockSiteWidget.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -42,13 +43,30 @@ void BarDockSiteWidget::FollowSite() {
 void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
     QWidget::moveEvent(Event);
     UpdateBounds();
-    RecalcBottomBarFrames();
+    ScheduleBottomBarCheck();
 }
 
 void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     UpdateBounds();
-    RecalcBottomBarFrames();
+    ScheduleBottomBarCheck();
+}
+
+void BarDockSiteWidget::ScheduleBottomBarCheck() {
+    // A site that takes a new thickness is placed by its parent's layout only afterwards: the
+    // grips are judged once the moves and sizes of this turn and the layouts they ask for have
+    // settled, so that the states in between (a grown site not yet moved up) rebuild nothing.
+    if (checkPending_ || site_->DockingStyle() != dsBottom) return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            checkPending_ = false;
+            // The layouts still asked for place the site first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            RecalcBottomBarFrames();
+        },
+        Qt::QueuedConnection);
 }
 
 void BarDockSiteWidget::RecalcBottomBarFrames() {

@@ -32,9 +32,11 @@ protected:
 
 private:
     void FollowSite();
+    void ScheduleBottomBarCheck();
     void RecalcBottomBarFrames();
     TuxDockControl* site_;
     bool following_ = false;
+    bool checkPending_ = false;
     // The status bars of a bottom site and whether each had its size grip, as last seen.
     struct StatusBarGrip {
         TuxBarWindow* Window = nullptr;
