@@ -2,6 +2,7 @@
 // context help (F1, Shift+F1, menus) on real widgets.
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -291,8 +292,13 @@ TEST(WhatsThis, TheReleaseOfTheRightPressThatOpenedAContextMenuAsksForNoHelp) {
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
+    // The press, and the request for the context menu that X11 sends with it (this test
+    // platform waits for the release instead).
     QTest::mousePress(&owner, Qt::RightButton, {}, QPoint(100, 100));
-    ASSERT_TRUE(menu.isVisible()) << "the menu opens on the press";
+    if (!menu.isVisible()) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 100), owner.mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(&owner, &request);
+    }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     QTest::mouseRelease(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
     QCoreApplication::processEvents();
