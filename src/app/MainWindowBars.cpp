@@ -288,6 +288,11 @@ void MainWindowBars::LoadLayout(const SettingsStore& Store) {
     LoadFromRegistry(*manager_, Store, manager_->RegistryPath);
 }
 
+void MainWindowBars::LoadLayoutFromIniFile(const std::string& FileName) {
+    LoadFromIniFile(*manager_, FileName);
+    if (mergeWatcher_) mergeWatcher_->Merger().MenuBarRebuilt();
+}
+
 void MainWindowBars::SaveLayout(SettingsStore& Store) {
     if (manager_->StoreInRegistry) SaveToRegistry(*manager_, Store, manager_->RegistryPath);
 }

@@ -70,6 +70,9 @@ public:
     // The stored layout: read from / written to the settings store's "Toolbars" section.
     void LoadLayout(const SettingsStore& Store);
     void SaveLayout(SettingsStore& Store);
+    // The layout of an exported settings file (its ini form); a maximised document's system
+    // menu and buttons stay on the main menu bar, which the reading builds anew.
+    void LoadLayoutFromIniFile(const std::string& FileName);
     // Look and the designed layout of four bars for settings of another program version (only
     // where LoadLayout found a stored layout: without one the bars are the designed ones).
     void ApplySettings();

@@ -115,7 +115,7 @@ void ActionListMain::ImportUserSettings() {
         main_.RestorePlacement();
         main_.RestorePrinter();
         // The toolbar layout of the file, unless only the user settings were taken.
-        if (scope == SettingsImportScope::All) LoadFromIniFile(main_.Bars().Manager(), *file);
+        if (scope == SettingsImportScope::All) main_.Bars().LoadLayoutFromIniFile(*file);
     }
     if (scope == SettingsImportScope::UserSettingsOnly) ShowError(kNewerSettingsFileMessage);
 }

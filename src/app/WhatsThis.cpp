@@ -271,13 +271,23 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: {
-            // A right click on an open menu's entry asks for its help instead of running it.
+            // A right click on an open menu's entry asks for its help instead of running it. The
+            // click must begin on the menu: a context menu opens while the right button is
+            // pressed, and the release of that same press, wherever it lands on the new menu,
+            // is the menu's own (which leaves it open for a choice).
             auto* mouse = static_cast<QMouseEvent*>(Event);
             auto* menu = qobject_cast<QMenu*>(Watched);
             if (menu == nullptr || mouse->button() != Qt::RightButton || !HasOption(Options, wtMenuRightClick)) break;
+            const bool press = Event->type() == QEvent::MouseButtonPress;
+            const bool pressedHere = rightPressMenu_ == menu;
+            rightPressMenu_ = nullptr;
             QAction* action = menu->actionAt(mouse->position().toPoint());
             if (action == nullptr || action->isSeparator()) break;
-            if (Event->type() == QEvent::MouseButtonPress) return true;
+            if (press) {
+                rightPressMenu_ = menu;
+                return true;
+            }
+            if (!pressedHere) break;
             MenuHelp(*menu, action, mouse->globalPosition().toPoint());
             return true;
         }

@@ -66,6 +66,8 @@ private:
 
     bool active_ = true;
     bool hooked_ = false;
+    // The open menu a right button was pressed on (over an entry), until its release.
+    QPointer<QMenu> rightPressMenu_;
     QPointer<TWhatsThis> previous_;
 };
 

@@ -116,6 +116,27 @@ void MdiMerger::CheckMDIMerging() {
     lastChild_ = active;
 }
 
+void MdiMerger::MenuBarRebuilt() {
+    MergeMenuBarPort* bar = env_->MainMenuBar(*frame_);
+    if (bar == nullptr) return;
+    const bool lock = bar->LockUpdate();
+    {
+        struct Restore {
+            MergeMenuBarPort* bar;
+            bool lock;
+            ~Restore() { bar->SetLockUpdate(lock); }
+        } restore{bar, lock};
+        savedLock_ = lock;
+        // Whatever of the old merge is left goes (the system-menu entry kept in front, merged
+        // links), and the child's own bar gets its visibility back, as on an unmerge.
+        MergeChild(lastChild_, false, false, true);
+    }
+    lastChild_ = nullptr;
+    systemMenuWindow_ = nullptr;
+    childMaximized_ = false;
+    CheckMDIMerging();
+}
+
 void MdiMerger::MergeChild(const void* Child, bool Merge, bool OnlySystemMenu, bool KeepLocked) {
     MergeMenuBarPort* bar = env_->MainMenuBar(*frame_);
     if (bar == nullptr || Child == nullptr) return;

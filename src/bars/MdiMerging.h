@@ -117,6 +117,10 @@ public:
     // After a child window was activated, destroyed or changed its state.
     void CheckMDIMerging();
     void MergeChild(const void* Child, bool Merge, bool OnlySystemMenu, bool KeepLocked);
+    // After the frame's main menu bar took its links anew (a stored layout was read into it):
+    // the system-menu entry and the child's links that merging had added went with the old
+    // links, so the active child is merged again, and the child's own bar keeps its state.
+    void MenuBarRebuilt();
 
     // Replaces the copying of the child's links (AddItems True on merging, False after unmerging).
     std::function<void(TuxBarManager& Frame, TuxBarManager& Child, bool AddItems)> OnMenuMerge;

@@ -2,6 +2,7 @@
 // context help (F1, Shift+F1, menus) on real widgets.
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -265,6 +266,50 @@ TEST(WhatsThis, F1OrARightClickOnAnOpenMenuEntryAsksForItsCommand) {
 
     menu.popup(owner.mapToGlobal(QPoint(10, 10)));
     QTRY_VERIFY(menu.isVisible());
+    QTest::mouseClick(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
+    EXPECT_EQ(recorder.LastContext(), 26040);
+    QTRY_VERIFY(!menu.isVisible());
+    EXPECT_EQ(firstRan.count() + secondRan.count(), 0);
+}
+
+// A right press opens a context menu; its release over one of the menu's entries (the menu moved
+// under the pointer at a screen edge, or the pointer moved) is no right click on that entry: no
+// help, nothing runs, the menu stays open for a choice.
+TEST(WhatsThis, TheReleaseOfTheRightPressThatOpenedAContextMenuAsksForNoHelp) {
+    TWhatsThis whatsThis;
+    HelpRecorder recorder;
+    recorder.Attach(whatsThis);
+    QWidget owner;
+    owner.resize(200, 200);
+    QMenu menu(&owner);
+    QAction* first = menu.addAction("Program Settings...");
+    QAction* second = menu.addAction("Instrument Defaults...");
+    SetHelpContext(first, 26030);
+    SetHelpContext(second, 26040);
+    QSignalSpy firstRan(first, &QAction::triggered);
+    QSignalSpy secondRan(second, &QAction::triggered);
+    owner.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&owner, &QWidget::customContextMenuRequested, [&](const QPoint& at) {
+        menu.popup(owner.mapToGlobal(at) - menu.actionGeometry(second).center());
+    });
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    // The press, and the request for the context menu that X11 sends with it (this test
+    // platform waits for the release instead).
+    QTest::mousePress(&owner, Qt::RightButton, {}, QPoint(100, 100));
+    if (!menu.isVisible()) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 100), owner.mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(&owner, &request);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::mouseRelease(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.sent.empty());
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(firstRan.count() + secondRan.count(), 0);
+
+    // A right click of its own on the entry still asks for its help.
     QTest::mouseClick(&menu, Qt::RightButton, {}, menu.actionGeometry(second).center());
     EXPECT_EQ(recorder.LastContext(), 26040);
     QTRY_VERIFY(!menu.isVisible());

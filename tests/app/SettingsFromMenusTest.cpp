@@ -18,9 +18,12 @@
 #include <functional>
 #include <memory>
 
+#include "../common/EventLoopWait.h"
+#include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/MainWindowBars.h"
 #include "bars/Bars.h"
+#include "bars/MdiMerging.h"
 #include "core/SettingsStore.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
@@ -30,6 +33,10 @@
 #include "ui/settings/InstrumentDefaultsDialog.h"
 #include "ui/refdb/ConversionPanel.h"
 #include "ui/settings/ProgramSettingsDialog.h"
+#include "ui/bars/ToolbarWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace qv::test {
 namespace {
@@ -279,6 +286,43 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     EXPECT_TRUE(pattern.Visible());  // a newer file gives no layout
     ASSERT_EQ(notifier_.MessageTexts().size(), 2u);
     EXPECT_EQ(notifier_.MessageTexts()[1], kNewerSettingsFileMessage);
+}
+
+// The imported toolbar layout builds the main menu bar anew: a maximised document keeps its icon
+// (its system menu) in front and its buttons at the end, at once and after the events.
+TEST_F(SettingsFromMenus, AMaximisedDocumentKeepsItsMenuEntryAndButtonsThroughAnImport) {
+    TfrmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    QMdiSubWindow* sub = main.MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    TuxBar& bar = *main.Bars().Bar(kMainMenuBarName);
+    const auto merged = [&] {
+        TuxBarControl* w = MainMenuWindow(main);
+        return bar.ItemLinks().Count() > 0 && dynamic_cast<TSystemMenuSubItem*>(bar.ItemLinks()[0]->Item()) != nullptr &&
+               w != nullptr && w->ShowsMDIButtons();
+    };
+    ASSERT_TRUE(test::RunEventLoopUntil(merged));
+    const int entries = bar.ItemLinks().Count();
+
+    const std::string chosen = config_.Path("layout");
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
+    Trigger(main, "actExportUserSettings");
+    notifier_.Answer(mbYes);
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_TRUE(merged()) << "right after the import";
+    EXPECT_EQ(bar.ItemLinks().Count(), entries);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(merged());
+    EXPECT_EQ(bar.ItemLinks().Count(), entries);
+
+    sub->showNormal();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !merged(); }));
+    EXPECT_EQ(bar.ItemLinks().Count(), entries - 1);
 }
 
 }  // namespace

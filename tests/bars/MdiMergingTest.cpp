@@ -133,6 +133,40 @@ TEST_F(MergeFixture, AlwaysMergeMergesRestoredChildrenTooAndMaximisingOnlyAddsTh
     EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help"}));
 }
 
+// The frame's menu bar read anew from a stored layout holds only its own links: the maximised
+// child is merged again, its system-menu entry in front, and a restored child stays unmerged.
+TEST_F(MergeFixture, AMenuBarReadAnewIsMergedAgain) {
+    FakeMenuBar& menu = bars[&frame];
+    const auto reload = [&] {
+        while (menu.LinkCount() > 0) menu.DeleteLink(0);
+        for (const char* name : {"File", "Window", "Help"}) menu.InsertLink(menu.LinkCount(), *frame.FindItemByName(name));
+    };
+    Activate(&childA, true);
+    reload();
+    const int relayouts = menu.relayouts;
+    merger.MenuBarRebuilt();
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "Edit", "View"}));
+    EXPECT_EQ(merger.SystemMenuWindow(), &childA);
+    EXPECT_FALSE(bars[&a].visible);
+    EXPECT_EQ(lib.TemporaryItems().size(), 1u) << "the old entry is freed";
+    EXPECT_GT(menu.relayouts, relayouts);
+    EXPECT_FALSE(menu.lock);
+    // Read again while the merge is still in place: nothing doubles.
+    merger.MenuBarRebuilt();
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "Edit", "View"}));
+
+    Activate(&childA, false);
+    reload();
+    merger.MenuBarRebuilt();
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help"}));
+    EXPECT_TRUE(bars[&a].visible);
+    // Restoring and maximising afterwards still works from the new state.
+    Activate(&childA, true);
+    EXPECT_EQ(FrameMenu(), (Names{"[sys]", "File", "Window", "Help", "Edit", "View"}));
+    Activate(&childA, false);
+    EXPECT_EQ(FrameMenu(), (Names{"File", "Window", "Help"}));
+}
+
 TEST_F(MergeFixture, MergeHandlerCopiesNothingButUnmergingStillRemovesTheChildsLinks) {
     std::vector<std::string> calls;
     merger.OnMenuMerge = [&](TuxBarManager&, TuxBarManager& child, bool add) {

@@ -521,15 +521,15 @@ TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) 
     const int s = bars.Metrics.CxHScroll;
     auto grip = [&] { return bar.HasSizeGrip(); };
     auto clientWidth = [&] { return f->Control().width(); };
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && grip(); }));
-    EXPECT_EQ(clientWidth(), f->width() - s);
+    // The frame follows the grip once the site's place has settled.
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && grip() && clientWidth() == f->width() - s; }));
 
     below->show();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "the line below takes the bottom";
-    EXPECT_EQ(clientWidth(), f->width()) << "the frame gave the grip's room back";
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return clientWidth() == f->width(); })) << "the frame gave the grip's room back";
     below->hide();
     ASSERT_TRUE(test::RunEventLoopUntil(grip));
-    EXPECT_EQ(clientWidth(), f->width() - s);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return clientWidth() == f->width() - s; }));
 
     // In an MDI child the chain ends at the child's form: where the MDI area lies does not count.
     auto* area = new QMdiArea(owner.get());
@@ -548,6 +548,57 @@ TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) 
     EXPECT_TRUE(test::RunEventLoopUntil(grip)) << "at the bottom of the child's form";
     formLayout->addWidget(new QLineEdit(form));
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return !grip(); })) << "not at the bottom of the child's form";
+    bar.SetVisible(false);
+}
+
+// A status bar builds its links anew only when its grip comes or goes: its site moving down with
+// the window, or growing by a row of another bar, leaves them as they are.
+TEST_F(ToolbarWindowQtTest, AStatusBarIsRebuiltOnlyWhenItsGripChanges) {
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
+    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
+    layout->addWidget(bottom);
+    auto* below = new QLineEdit(owner.get());
+    below->hide();
+    layout->addWidget(below);
+    InstallToolbarWindows(
+        m,
+        [this, bottom](TuxDockControl* s) -> QWidget* {
+            if (s == &bars.EdgeSite(dsTop)) return top.data();
+            return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
+        },
+        owner.get());
+    bar.SetBorderStyle(bbsNone);
+    bar.SetDockingStyle(dsBottom);
+    bar.SetVisible(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && bar.HasSizeGrip(); }));
+    Flush();
+    const std::weak_ptr<const char> links = bar.ItemLinks()[0]->Control()->Lifetime();
+
+    const int y = bottom->y();
+    owner->resize(owner->width(), owner->height() + 60);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->y() == y + 60; }));
+    Flush();
+    EXPECT_FALSE(links.expired()) << "the site moved down";
+
+    TuxBar& other = m.AddBar("Other");
+    auto& b = m.Add<TuxBarButton>("Other", 0);
+    b.SetCaption("Other");
+    other.ItemLinks().Add().SetItem(&b);
+    // A row of its own above the status bar, which stays at the bottom.
+    other.SetDockingStyle(dsBottom);
+    other.SetRow(0);
+    other.OneOnRow = true;
+    const int height = bottom->height();
+    other.SetVisible(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->height() > height; }));
+    Flush();
+    EXPECT_FALSE(links.expired()) << "the site grew by a row";
+
+    below->show();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return !bar.HasSizeGrip(); }));
+    Flush();
+    EXPECT_TRUE(links.expired()) << "the grip went";
+    other.SetVisible(false);
     bar.SetVisible(false);
 }
 

@@ -1,7 +1,10 @@
 #include "ui/bars/BarDockSiteWidget.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 #include "bars/BarManager.h"
 
@@ -40,26 +43,54 @@ void BarDockSiteWidget::FollowSite() {
 void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
     QWidget::moveEvent(Event);
     UpdateBounds();
-    RecalcBottomBarFrames();
+    ScheduleBottomBarCheck();
 }
 
 void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     UpdateBounds();
-    RecalcBottomBarFrames();
+    ScheduleBottomBarCheck();
+}
+
+void BarDockSiteWidget::ScheduleBottomBarCheck() {
+    // A site that takes a new thickness is placed by its parent's layout only afterwards: the
+    // grips are judged once the moves and sizes of this turn and the layouts they ask for have
+    // settled, so that the states in between (a grown site not yet moved up) rebuild nothing.
+    if (checkPending_ || site_->DockingStyle() != dsBottom) return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            checkPending_ = false;
+            // The layouts still asked for place the site first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            RecalcBottomBarFrames();
+        },
+        Qt::QueuedConnection);
 }
 
 void BarDockSiteWidget::RecalcBottomBarFrames() {
     // A bottom site that moved or changed its size may have left the window's bottom edge or
-    // come back to it: its status bars show or drop their size grips. The manager's update lock
-    // keeps the frames from laying the site out again meanwhile.
+    // come back to it: its status bars show or drop their size grips. Only a status bar that came
+    // into the site or whose grip changed recalculates its frame (which builds its links anew);
+    // a move or a new thickness that changes neither leaves them alone, so they do not flicker
+    // on every layout. The manager's update lock keeps the frames from laying the site out again
+    // meanwhile.
     if (site_->DockingStyle() != dsBottom) return;
     TuxBarManager& m = site_->Bars().Manager();
     if (m.IsDestroying()) return;
-    const BarUpdateLock lock(m);
+    std::vector<StatusBarGrip> now;
     for (int r = 0; r < site_->RowCount(); ++r)
         for (const auto& column : site_->Rows(r).Columns)
-            if (column->Window != nullptr && column->Window->Bar().IsBottomBar()) column->Window->RecalcFrame();
+            if (column->Window != nullptr && column->Window->Bar().IsBottomBar())
+                now.push_back({column->Window, column->Window->Bar().HasSizeGrip()});
+    if (now == statusBars_) return;
+    std::vector<TuxBarWindow*> changed;
+    for (const StatusBarGrip& s : now)
+        if (std::find(statusBars_.begin(), statusBars_.end(), s) == statusBars_.end()) changed.push_back(s.Window);
+    statusBars_ = std::move(now);
+    const BarUpdateLock lock(m);
+    for (TuxBarWindow* w : changed) w->RecalcFrame();
 }
 
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {

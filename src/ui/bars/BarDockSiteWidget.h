@@ -4,6 +4,7 @@
 // Docked toolbar windows are its children.
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "bars/DockSites.h"
 
@@ -31,9 +32,18 @@ protected:
 
 private:
     void FollowSite();
+    void ScheduleBottomBarCheck();
     void RecalcBottomBarFrames();
     TuxDockControl* site_;
     bool following_ = false;
+    bool checkPending_ = false;
+    // The status bars of a bottom site and whether each had its size grip, as last seen.
+    struct StatusBarGrip {
+        TuxBarWindow* Window = nullptr;
+        bool Grip = false;
+        bool operator==(const StatusBarGrip&) const = default;
+    };
+    std::vector<StatusBarGrip> statusBars_;
 };
 
 }  // namespace qv
