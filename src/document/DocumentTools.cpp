@@ -151,8 +151,6 @@ void DocumentToolbox::WMLabelPeaksFinished() {
 
 void DocumentToolbox::DeleteAllText() {
     owner_.DoUndoBackUp(ResText(Res::DocDeleteText));
-    // The labels are saved with the document: removing some is a change to save.
-    if (!doc_->Lettering.Lines.empty()) doc_->Modified = true;
     doc_->Lettering.Lines.clear();
     view_.Redraw();
 }

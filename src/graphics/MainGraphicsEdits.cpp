@@ -171,8 +171,6 @@ void MainGraphicsMouse::EraseLabel(const MouseInput& In, MouseFeedback& Fb) {
         controller_.DoUndoBackUp(ResText(Res::MouseDeleteLettering));
         DeleteTextLine(index, d.Lettering);
         controller_.AddProcessLogLine(ResText(Res::MouseDeleteLettering) + ";");
-        // The labels are saved with the document.
-        d.Modified = true;
     }
     Fb.Redraw = true;
 }

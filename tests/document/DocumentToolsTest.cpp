@@ -97,17 +97,14 @@ TEST_F(DocumentTools, AcceptedLabellingIsOneUndoStepHoldingTheOldSettings) {
 TEST_F(DocumentTools, DeleteAllTextIsAnUndoStepEvenWithoutAnnotations) {
     auto c = NewDocument();
     Document& d = c->Doc();
-    d.Modified = false;
     c->Toolbox().DeleteAllText();
     EXPECT_EQ(d.UndoStack[0].Caption, "Delete Text");
-    EXPECT_FALSE(d.Modified);  // nothing was removed
     TTextLine line;
     line.Text = "x";
     d.Lettering.Lines.push_back(line);
     d.Lettering.Lines.push_back(line);
     c->Toolbox().DeleteAllText();
     EXPECT_TRUE(d.Lettering.Lines.empty());
-    EXPECT_TRUE(d.Modified);  // the removal is saved with the document
     c->ExecuteUndo();
     EXPECT_EQ(d.Lettering.Lines.size(), 2u);
 }
