@@ -49,6 +49,12 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
     const ScenePen tick = MakePen(o.BORDERCOLOR, o.TICKWIDTH);
     const long double s = static_cast<long double>(IntensityTickStep(a.Scale, range));
     const std::int32_t base = RoundToInt32(a.Base);
+    double previousTop = std::numeric_limits<double>::infinity();
+    // A label is written only below the top of its strip and clear of the label below it, so
+    // that the labels of stacked strips never run into each other.
+    const auto labelFits = [&](std::int32_t y) {
+        return y + textHeight / 2.0 < previousTop && y - textHeight / 2.0 >= a.LabelLimit;
+    };
     if (a.Scale == 3) {
         const double lnRange = std::log(range);
         const std::int64_t last = static_cast<std::int64_t>(std::trunc(a.Top / static_cast<double>(s)));
@@ -67,8 +73,11 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
                 scene.AddLine(RoundToInt32(W / 9.1 - 0.006 * W), y, axisX, y, tick, "ytick");
                 if (b == decade) {
                     scene.AddLine(RoundToInt32(W / 9.1 - 0.012 * W), y, axisX, y, tick, "ymajor");
-                    scene.AddText(b == 0 ? std::string("0") : IntToStr(RoundToInt64(static_cast<double>(b * s))),
-                                  labelX, y, TextAnchor::MiddleRight, font, "ylabel");
+                    if (labelFits(y)) {
+                        scene.AddText(b == 0 ? std::string("0") : IntToStr(RoundToInt64(static_cast<double>(b * s))),
+                                      labelX, y, TextAnchor::MiddleRight, font, "ylabel");
+                        previousTop = y - textHeight / 2.0;
+                    }
                     wall(y, b != 0);
                 }
             }
@@ -79,7 +88,6 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
     const std::int64_t k0 = static_cast<std::int64_t>(std::trunc(1000.0L * a.Bottom / s));
     const std::int64_t k1 = static_cast<std::int64_t>(std::trunc(1000.0L * a.Top / s));
     if (k1 - k0 > kMaxTicks) return;
-    double previousTop = std::numeric_limits<double>::infinity();
     for (std::int64_t b = k0; b <= k1; ++b) {
         const double value = static_cast<double>(b * s / 1000.0L);
         if (value < a.Bottom) continue;
@@ -90,7 +98,7 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
         if (b != 0) label = shown != std::trunc(shown) ? FormatFixed(shown, 3) : IntToStr(RoundToInt64(shown));
         scene.AddLine(RoundToInt32(W / 9.1 - 0.01 * W), y, axisX, y, tick, "ymajor");
         wall(y, b != 0);
-        if (y + textHeight / 2.0 < previousTop && y - textHeight / 2.0 >= a.LabelLimit) {
+        if (labelFits(y)) {
             scene.AddText(label, labelX, y, TextAnchor::MiddleRight, font, "ylabel");
             previousTop = y - textHeight / 2.0;
         }

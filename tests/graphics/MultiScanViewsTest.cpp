@@ -239,5 +239,26 @@ TEST_F(MultiScanViewsTest, CountsPerSecondCurvesMeetTheirAxisOnEveryScale) {
     }
 }
 
+TEST_F(MultiScanViewsTest, LogarithmicStripLabelsNeverRunIntoEachOther) {
+    // Counts up to 1001: each strip's decade 1000 sits at its top edge, right under the "1" at
+    // the bottom of the strip above; that label is left out as on the linear scale.
+    doc.Scans.clear();
+    for (int k = 0; k < 3; ++k) {
+        doc.Scans.push_back(test::MakeScan(20, 0.02f, 1001, [](float p) { return 1 + static_cast<int>((p - 20) * 50); }));
+        doc.Scans.back().SCANVISIBLE = true;
+    }
+    doc.Rescale3D();
+    doc.Options.INTENSCALE = 3;
+    for (std::uint8_t view : {kView2D, kView3D}) {
+        const Scene s = Build(view);
+        const auto labels = s.WithRole("ylabel");
+        ASSERT_FALSE(labels.empty()) << int(view);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_GE(std::abs(labels[i]->Points[0].Y - labels[j]->Points[0].Y), 12)
+                    << int(view) << ": " << labels[i]->Text << " / " << labels[j]->Text;
+    }
+}
+
 }  // namespace
 }  // namespace qv
