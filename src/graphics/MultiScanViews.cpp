@@ -50,11 +50,13 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
     const long double s = static_cast<long double>(IntensityTickStep(a.Scale, range));
     const std::int32_t base = RoundToInt32(a.Base);
     double previousTop = std::numeric_limits<double>::infinity();
-    // A label is written only below the top of its strip and clear of the label below it, so
-    // that the labels of stacked strips never run into each other.
+    // A label is written only below the top of its strip and clear of the label below it.
     const auto labelFits = [&](std::int32_t y) {
         return y + textHeight / 2.0 < previousTop && y - textHeight / 2.0 >= a.LabelLimit;
     };
+    // The decades of a logarithmic axis lie far enough apart; a decade label keeps half a line
+    // clear of its strip's top, where the lowest label of the strip above reaches down.
+    const auto decadeFits = [&](std::int32_t y) { return y - textHeight >= a.LabelLimit; };
     if (a.Scale == 3) {
         const double lnRange = std::log(range);
         const std::int64_t last = static_cast<std::int64_t>(std::trunc(a.Top / static_cast<double>(s)));
@@ -73,11 +75,9 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
                 scene.AddLine(RoundToInt32(W / 9.1 - 0.006 * W), y, axisX, y, tick, "ytick");
                 if (b == decade) {
                     scene.AddLine(RoundToInt32(W / 9.1 - 0.012 * W), y, axisX, y, tick, "ymajor");
-                    if (labelFits(y)) {
+                    if (decadeFits(y))
                         scene.AddText(b == 0 ? std::string("0") : IntToStr(RoundToInt64(static_cast<double>(b * s))),
                                       labelX, y, TextAnchor::MiddleRight, font, "ylabel");
-                        previousTop = y - textHeight / 2.0;
-                    }
                     wall(y, b != 0);
                 }
             }

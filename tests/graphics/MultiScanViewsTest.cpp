@@ -241,7 +241,7 @@ TEST_F(MultiScanViewsTest, CountsPerSecondCurvesMeetTheirAxisOnEveryScale) {
 
 TEST_F(MultiScanViewsTest, LogarithmicStripLabelsNeverRunIntoEachOther) {
     // Counts up to 1001: each strip's decade 1000 sits at its top edge, right under the "1" at
-    // the bottom of the strip above; that label is left out as on the linear scale.
+    // the bottom of the strip above; that label is left out, the other decades stay.
     doc.Scans.clear();
     for (int k = 0; k < 3; ++k) {
         doc.Scans.push_back(test::MakeScan(20, 0.02f, 1001, [](float p) { return 1 + static_cast<int>((p - 20) * 50); }));
@@ -252,7 +252,7 @@ TEST_F(MultiScanViewsTest, LogarithmicStripLabelsNeverRunIntoEachOther) {
     for (std::uint8_t view : {kView2D, kView3D}) {
         const Scene s = Build(view);
         const auto labels = s.WithRole("ylabel");
-        ASSERT_FALSE(labels.empty()) << int(view);
+        ASSERT_EQ(labels.size(), view == kView2D ? 9u : 4u) << int(view);  // 1, 10, 100 per strip; 1 to 1000
         for (std::size_t i = 0; i < labels.size(); ++i)
             for (std::size_t j = i + 1; j < labels.size(); ++j)
                 EXPECT_GE(std::abs(labels[i]->Points[0].Y - labels[j]->Points[0].Y), 12)
