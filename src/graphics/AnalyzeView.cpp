@@ -12,6 +12,7 @@
 #include "numerics/ScanOperations.h"
 #include "refdb/PatternListUtils.h"
 #include "refdb/ReferencePattern.h"
+#include "graphics/TextAnnotations.h"
 
 namespace qv {
 namespace {
@@ -145,10 +146,11 @@ void AddCurves(Scene& scene, Document& doc, const AnalyzeViewRequest& request, c
     scene.AddUnclip();
 }
 
-void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H) {
+}  // namespace
+
+void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H, float start, float end) {
     const TPeakTable& peaks = *doc.PeakTable;
     const TOptional& o = doc.Options;
-    const float start = doc.Scans[0].STARTPOSITION, end = doc.Scans[0].ENDPOSITION;
     const std::int32_t yBottom = RoundToInt32(H / 9.6);
     const std::int32_t yTop = RoundToInt32(yBottom - H / 20.0);
     const std::int32_t l = RoundToInt32(W / 1.185 * 0.0025);
@@ -173,6 +175,8 @@ void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int3
         }
     }
 }
+
+namespace {
 
 // The sticks of one reference pattern inside the displayed window; the legend, when given, is
 // written turned by 90 degrees above every stick. Lines are in order of falling d, so the loop
@@ -245,10 +249,13 @@ void AddLettering(Scene& scene, const Document& doc, std::int32_t W, std::int32_
         if (toMetafile) size = RoundToInt32(size * 1.2);
         font.PixelHeight = std::max(size, 1);
         font.Color = line.FontColor;
-        font.Bold = line.Weight >= 600;
-        font.Italic = line.Italic != 0;
-        font.Underline = line.Underline != 0;
-        font.StrikeOut = line.StrikeOut != 0;
+        // The same style as the label editor and the hit test take from the stored attributes.
+        FontStyleSet style;
+        FontStyleFromAttributes(line.Weight, line.Italic, line.Underline, line.StrikeOut, style);
+        font.Bold = style[fsBold];
+        font.Italic = style[fsItalic];
+        font.Underline = style[fsUnderline];
+        font.StrikeOut = style[fsStrikeOut];
         font.Angle = line.Angle;
         scene.AddText(line.Text, RoundToInt32(W * line.PositionX / 1000.0), RoundToInt32(H * line.PositionY / 1000.0),
                       TextAnchor::TopLeft, font, "lettering");
@@ -304,7 +311,8 @@ void AddBasePoints(Scene& scene, const Document& doc, const BackgroundBasePoints
 
 std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts, double GridStart, double Step,
                                          float Start, float End, const PlotFrame& f, std::uint8_t Scale,
-                                         std::int32_t Min, std::int32_t Max, bool AsLine) {
+                                         double Min, double Max, bool AsLine, double Divisor) {
+    if (!(Divisor > 0) || !std::isfinite(Divisor)) Divisor = 1;
     std::vector<ScenePoint> out;
     std::int64_t first = 0, last = -1;
     if (!GridRange(Counts.size(), GridStart, Step, Start, End, first, last)) return out;
@@ -319,11 +327,11 @@ std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts
     // touches the frame without crossing it on devices that do not clip (SVG).
     const std::int32_t frameTop = RoundToInt32(f.Top);
     const auto pointOf = [&](std::int64_t i, std::int32_t x) {
-        const std::int32_t count = Counts[static_cast<std::size_t>(i)];
-        std::int32_t y = IntensityToPixel(Scale, static_cast<float>(count), static_cast<float>(Min),
+        const double value = Counts[static_cast<std::size_t>(i)] / Divisor;
+        std::int32_t y = IntensityToPixel(Scale, static_cast<float>(value), static_cast<float>(Min),
                                           static_cast<float>(Max), static_cast<float>(f.Top),
                                           static_cast<float>(f.Bottom), static_cast<float>(f.YExtent));
-        if (count <= Max) y = std::max(y, frameTop);
+        if (value <= Max) y = std::max(y, frameTop);
         return ScenePoint{x, y};
     };
     const auto push = [&out](ScenePoint p) {
@@ -427,7 +435,7 @@ void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, c
     if (request.PeakLabels)
         AddPeakLabels(scene, metrics, *request.PeakLabels, *doc.PeakTable, o, scan, W, H, request.ToMetafile,
                       PeakLabelPatterns{request.PeakRefPatterns, &doc.SearchParameter.Patterns});
-    if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdOutside) AddPeakMarkers(scene, doc, W, H);
+    if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdOutside) AddPeakMarkers(scene, doc, W, H, scan.STARTPOSITION, scan.ENDPOSITION);
     if (o.SHOWLEGEND) {
         const std::string legend = ScanLegendText(scan, o.SCANVIEWTEXTS);
         if (!legend.empty()) {

@@ -37,6 +37,9 @@ struct AnalyzeViewRequest {
     std::function<bool(std::int32_t)> ExplainedPoint;
     // The candidate selected in the candidate grid (0-based), or -1.
     std::int32_t SelectedCandidate = -1;
+    // The rows selected in the scan list (1-based, scan k on row k + 1; none when the first is
+    // above the last); the 3D view on the screen marks those scans.
+    std::int32_t SelectedScanFirst = 0, SelectedScanLast = -1;
     // The document's label-peaks settings; no peak labels without them.
     const PeakLabelSettings* PeakLabels = nullptr;
     // The reference numbers of the accepted patterns that explain a peak (number from 1), for the
@@ -51,10 +54,11 @@ void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, c
 // One count array of the working scan (or the preview) as a decimated curve: the points whose
 // position GridStart + i * Step lies inside the window Start..End, mapped to pixels of the frame
 // with the intensity window Min..Max of Scale. AsLine: a polyline; otherwise the distinct
-// points, each to be drawn as a 2 x 2 square.
+// points, each to be drawn as a 2 x 2 square. Each count is divided by Divisor (a step time for
+// counts per second) before it is mapped, and Min..Max is in the divided unit.
 std::vector<ScenePoint> CountCurvePoints(const std::vector<std::int32_t>& Counts, double GridStart, double Step,
                                          float Start, float End, const PlotFrame& Frame, std::uint8_t Scale,
-                                         std::int32_t Min, std::int32_t Max, bool AsLine);
+                                         double Min, double Max, bool AsLine, double Divisor = 1);
 
 // The position axis of the working scan's displayed window and its intensity axis.
 void AddScanAxes(Scene& scene, const TextMetrics& metrics, const TOptional& Options, const TMeasurementParameter& Scan,
@@ -64,6 +68,10 @@ void AddScanAxes(Scene& scene, const TextMetrics& metrics, const TOptional& Opti
 void AddCountCurve(Scene& scene, const std::vector<std::int32_t>& Counts, double GridStart, double Step, float Start,
                    float End, const PlotFrame& Frame, std::uint8_t Scale, std::int32_t Min, std::int32_t Max,
                    bool AsLine, const ScenePen& Pen, const char* Role);
+
+// The marks of the peaks strictly inside start..end above the plot, with an arrow head on a peak
+// that is neither matched nor pure K-alpha2 (the analyze and compare views).
+void AddPeakMarkers(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H, float start, float end);
 
 // The document's lettering, on every main view.
 void AddDocumentLettering(Scene& scene, const Document& doc, std::int32_t W, std::int32_t H, bool ToMetafile);

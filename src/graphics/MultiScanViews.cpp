@@ -49,6 +49,14 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
     const ScenePen tick = MakePen(o.BORDERCOLOR, o.TICKWIDTH);
     const long double s = static_cast<long double>(IntensityTickStep(a.Scale, range));
     const std::int32_t base = RoundToInt32(a.Base);
+    double previousTop = std::numeric_limits<double>::infinity();
+    // A label is written only below the top of its strip and clear of the label below it.
+    const auto labelFits = [&](std::int32_t y) {
+        return y + textHeight / 2.0 < previousTop && y - textHeight / 2.0 >= a.LabelLimit;
+    };
+    // The decades of a logarithmic axis lie far enough apart; a decade label keeps half a line
+    // clear of its strip's top, where the lowest label of the strip above reaches down.
+    const auto decadeFits = [&](std::int32_t y) { return y - textHeight >= a.LabelLimit; };
     if (a.Scale == 3) {
         const double lnRange = std::log(range);
         const std::int64_t last = static_cast<std::int64_t>(std::trunc(a.Top / static_cast<double>(s)));
@@ -67,8 +75,9 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
                 scene.AddLine(RoundToInt32(W / 9.1 - 0.006 * W), y, axisX, y, tick, "ytick");
                 if (b == decade) {
                     scene.AddLine(RoundToInt32(W / 9.1 - 0.012 * W), y, axisX, y, tick, "ymajor");
-                    scene.AddText(b == 0 ? std::string("0") : IntToStr(RoundToInt64(static_cast<double>(b * s))),
-                                  labelX, y, TextAnchor::MiddleRight, font, "ylabel");
+                    if (decadeFits(y))
+                        scene.AddText(b == 0 ? std::string("0") : IntToStr(RoundToInt64(static_cast<double>(b * s))),
+                                      labelX, y, TextAnchor::MiddleRight, font, "ylabel");
                     wall(y, b != 0);
                 }
             }
@@ -79,7 +88,6 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
     const std::int64_t k0 = static_cast<std::int64_t>(std::trunc(1000.0L * a.Bottom / s));
     const std::int64_t k1 = static_cast<std::int64_t>(std::trunc(1000.0L * a.Top / s));
     if (k1 - k0 > kMaxTicks) return;
-    double previousTop = std::numeric_limits<double>::infinity();
     for (std::int64_t b = k0; b <= k1; ++b) {
         const double value = static_cast<double>(b * s / 1000.0L);
         if (value < a.Bottom) continue;
@@ -90,7 +98,7 @@ void AddIntensityTicks(Scene& scene, const TextMetrics& metrics, const TOptional
         if (b != 0) label = shown != std::trunc(shown) ? FormatFixed(shown, 3) : IntToStr(RoundToInt64(shown));
         scene.AddLine(RoundToInt32(W / 9.1 - 0.01 * W), y, axisX, y, tick, "ymajor");
         wall(y, b != 0);
-        if (y + textHeight / 2.0 < previousTop && y - textHeight / 2.0 >= a.LabelLimit) {
+        if (labelFits(y)) {
             scene.AddText(label, labelX, y, TextAnchor::MiddleRight, font, "ylabel");
             previousTop = y - textHeight / 2.0;
         }
@@ -105,13 +113,11 @@ double AxisValue(double v, double divisor, std::uint8_t scale) {
 }
 
 // The curve of one scan's counts over MultiXStart..MultiXEnd in the frame f, decimated per pixel
-// column.
+// column; the counts are divided by divisor and min..max is in that unit, as on the axis.
 std::vector<ScenePoint> ScanPoints(const Document& doc, const TMeasurementParameter& s, const PlotFrame& f,
-                                   std::uint8_t scale, double min, double max, bool asLine) {
-    const auto lo = static_cast<std::int32_t>(std::clamp(std::floor(min), -2e9, 2e9));
-    const auto hi = static_cast<std::int32_t>(std::clamp(std::round(max), -2e9, 2e9));
-    return CountCurvePoints(s.IOBS, s.STARTPOSITIONORG, s.STEP, doc.MultiXStart, doc.MultiXEnd, f, scale, lo, hi,
-                            asLine);
+                                   std::uint8_t scale, double min, double max, bool asLine, double divisor) {
+    return CountCurvePoints(s.IOBS, s.STARTPOSITIONORG, s.STEP, doc.MultiXStart, doc.MultiXEnd, f, scale, min, max,
+                            asLine, divisor);
 }
 
 std::string AxisUnit(int axis) { return axis >= 0 && axis <= 12 ? ScanAxisUnit(axis) : std::string(); }
@@ -210,8 +216,10 @@ bool Build2DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
         }
         PlotFrame f;
         f.Left = W / 9.1, f.XExtent = W / 1.185, f.Top = c - h, f.Bottom = c, f.YExtent = h;
+        const double divisor = o.INTENUNITS == 1 && s.SCANSTEPTIME > 0 ? s.SCANSTEPTIME : 1.0;
         const double low = scale == 1 ? std::min(s.IMIN3D, 0) : 0;
-        std::vector<ScenePoint> points = ScanPoints(doc, s, f, scale, low, s.IMAX3D, o.LINE);
+        std::vector<ScenePoint> points =
+            ScanPoints(doc, s, f, scale, low / divisor, s.IMAX3D / divisor, o.LINE, divisor);
         const std::int32_t yTop = RoundToInt32(c - h), yBottom = RoundToInt32(c) + 2;
         for (ScenePoint& p : points) p = {std::clamp(p.X, left, right), std::clamp(p.Y, yTop, yBottom)};
         const ScenePen pen = MakePen(s.MPLINECOLOR, o.SCANLINEWIDTH, s.LINESTYLE);
@@ -323,21 +331,8 @@ void AddComparePeaks(Scene& scene, const Document& doc, const Geometry3D& g, dou
     const auto xOf = [&](float pos) {
         return ValueToPixel(pos, doc.MultiXStart, doc.MultiXEnd, static_cast<float>(g.v), static_cast<float>(g.w));
     };
-    if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdOutside) {
-        const std::int32_t yBottom = RoundToInt32(g.H / 9.6), yTop = RoundToInt32(g.H / 9.6 - g.H / 20.0);
-        bool havePrevious = false;
-        std::int32_t previousX = 0;
-        for (std::int32_t i = 1; i <= n; ++i) {
-            if (!(p.TWOTHETA[i] > doc.MultiXStart && p.TWOTHETA[i] < doc.MultiXEnd)) continue;
-            const std::int32_t x = xOf(p.TWOTHETA[i]);
-            if (havePrevious && x == previousX) continue;
-            havePrevious = true, previousX = x;
-            scene.AddLine(x, yBottom, x, yTop,
-                          MakePen(p.INCLUDED[i] ? o.INPEAKSCOLOR : o.EXPEAKSCOLOR, o.HISTOWIDTH,
-                                  p.ALPHA2[i] == 2 ? kPenDot : kPenSolid),
-                          "peakmark");
-        }
-    }
+    if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdOutside)
+        AddPeakMarkers(scene, doc, RoundToInt32(g.W), RoundToInt32(g.H), doc.MultiXStart, doc.MultiXEnd);
     if (o.PEAKDISPLAY == pdInsideAndOutside || o.PEAKDISPLAY == pdInside) {
         for (std::int32_t i = 1; i <= n; ++i) {
             if (!(p.TWOTHETA[i] >= doc.MultiXStart && p.TWOTHETA[i] <= doc.MultiXEnd)) continue;
@@ -486,6 +481,13 @@ bool Build3DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
         }
         const std::int32_t lineColor = !compare && o.D3LINECOLOR == 1 ? fill : s.MPLINECOLOR;
         penColors[static_cast<std::size_t>(j)] = lineColor;
+        // A scan selected in the scan list: a green line along its floor from the right edge of
+        // the area and up its left edge (on the screen only).
+        const auto row = static_cast<std::int32_t>(&s - doc.Scans.data()) + 1;
+        if (!compare && !r.ToMetafile && row >= r.SelectedScanFirst && row <= r.SelectedScanLast) {
+            scene.AddPolyline({{r.W, A + dy}, {g.v + dx, A + dy}, {g.v + dx, 0}}, MakePen(0x00FF00, 2),
+                              "selectedscan");
+        }
         double lo = 0, hi = 0, divisor = 1;
         if (o.INTENUNITS == 0) {
             lo = doc.MultiYShownLow, hi = doc.MultiYShownHigh;
@@ -498,8 +500,7 @@ bool Build3DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
         scene.AddClip({g.v + dx, R(dy + g.u), g.B + dx, R(dy + g.A)});
         PlotFrame f;
         f.Left = g.v, f.XExtent = g.w, f.Top = g.u, f.Bottom = g.A, f.YExtent = g.D;
-        // Counts divided by the step time map like the range multiplied by it.
-        std::vector<ScenePoint> points = ScanPoints(doc, s, f, scale, lo * divisor, hi * divisor, o.LINE || o.D3SOLID);
+        std::vector<ScenePoint> points = ScanPoints(doc, s, f, scale, lo, hi, o.LINE || o.D3SOLID, divisor);
         for (ScenePoint& p : points) p.X += dx, p.Y += dy;
         const ScenePen pen = MakePen(lineColor, o.SCANLINEWIDTH, s.LINESTYLE);
         if (o.D3SOLID && !points.empty()) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "core/GraphicsCoordinates.h"
 #include "graphics/AnalyzeView.h"
 #include "refdb/ReferencePattern.h"
+#include "graphics/TextAnnotations.h"
 
 namespace qv {
 namespace {
@@ -317,6 +320,31 @@ TEST_F(AnalyzeViewTest, LetteringKeepsItsPlaceInPerMilleAndGrowsOnMetafiles) {
         EXPECT_EQ(s.WithRole("lettering")[0]->Points[0], (ScenePoint{W / 2, H / 2}));
         EXPECT_EQ(s.WithRole("lettering")[0]->Font.PixelHeight, size);
         EXPECT_EQ(s.FillBackground, !metafile);
+    }
+}
+
+TEST_F(AnalyzeViewTest, LetteringIsDrawnInTheStyleTheEditorAndHitTestRead) {
+    // Stored attributes of a medium (500) and a semi-bold (600) face are bold for the label
+    // editor and the hit test; the drawing must agree, or the box clicked is not the text seen.
+    for (const auto& [weight, italic, underline, strike] :
+         {std::tuple{500, 0, 0, 0}, std::tuple{600, 2, 0, 1}, std::tuple{400, 0, 3, 0}}) {
+        doc.Lettering.Lines.clear();
+        TTextLine line;
+        line.Text = "hkl";
+        line.FontHeight = 12;
+        line.Weight = weight, line.Italic = italic, line.Underline = underline, line.StrikeOut = strike;
+        doc.Lettering.Lines.push_back(line);
+        FontStyleSet style;
+        FontStyleFromAttributes(weight, italic, underline, strike, style);
+        Scene s;
+        AnalyzeViewRequest r;
+        r.W = kViewW, r.H = kViewH;
+        BuildAnalyzeView(s, metrics, doc, r);
+        ASSERT_EQ(s.WithRole("lettering").size(), 1u);
+        const SceneFont& f = s.WithRole("lettering")[0]->Font;
+        EXPECT_EQ((std::vector<bool>{f.Bold, f.Italic, f.Underline, f.StrikeOut}),
+                  (std::vector<bool>{style[fsBold], style[fsItalic], style[fsUnderline], style[fsStrikeOut]}))
+            << weight;
     }
 }
 

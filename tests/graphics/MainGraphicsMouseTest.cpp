@@ -393,14 +393,17 @@ TEST_F(MainGraphicsMouseTest, EraserDeletesTheLabelUnderTheMouse) {
     label.Text = "abc", label.PositionX = 253, label.PositionY = 301;
     Doc().Lettering.Lines.push_back(label);
     Doc().EraserMode = true;
+    Doc().Modified = false;
     EXPECT_TRUE(mouse_->Down(At(700, 700)).Redraw);  // no label: only the repaint
     EXPECT_EQ(Doc().Lettering.Lines.size(), 1u);
+    EXPECT_FALSE(Doc().Modified);
     Doc().Busy = true;
     mouse_->Down(At(305, 405));
     EXPECT_EQ(Doc().Lettering.Lines.size(), 1u);
     Doc().Busy = false;
     mouse_->Down(At(305, 405));
     EXPECT_TRUE(Doc().Lettering.Lines.empty());
+    EXPECT_TRUE(Doc().Modified);  // saved with the document: closing must ask
     EXPECT_EQ(UndoCaption(0), "Delete Lettering");
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_TRUE(StartsWith(Log()[0], "Delete Lettering;"));

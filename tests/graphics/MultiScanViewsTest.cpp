@@ -108,6 +108,30 @@ TEST_F(MultiScanViewsTest, ThreeDScansSitDeeperFromFrontToBack) {
     EXPECT_EQ(wall.Top, std::lround(kH / 4.0) - 50);
 }
 
+TEST_F(MultiScanViewsTest, ScansSelectedInTheScanListAreMarkedOnTheScreenOnly) {
+    MakeScans(4);
+    doc.Scans[1].SCANVISIBLE = false;  // rows 2 and 3 selected: only scan 3 (the second visible) shows
+    doc.Options.D3BOX = 10, doc.Options.D3XV = 5, doc.Options.D3YV = 5, doc.Options.D3VIEWBOXWIDTH = 100;
+    const auto build = [&](bool metafile, std::uint8_t mode) {
+        doc.Views.MainView = mode;
+        Scene s;
+        AnalyzeViewRequest r;
+        r.W = kW, r.H = kH, r.ToMetafile = metafile;
+        r.SelectedScanFirst = 2, r.SelectedScanLast = 3;
+        BuildMainGraphics(s, metrics, doc, r);
+        return s;
+    };
+    const Scene s = build(false, kView3D);
+    const auto marks = s.WithRole("selectedscan");
+    ASSERT_EQ(marks.size(), 1u);
+    // d = 10 / 4; the second scan from the front is shifted by Round(2 * 2.5 * 5) = 25.
+    const int v = static_cast<int>(std::lround(kW / 9.1)), A = static_cast<int>(std::lround(kH / 1.17));
+    EXPECT_EQ(marks[0]->Points, (std::vector<ScenePoint>{{kW, A - 25}, {v + 25, A - 25}, {v + 25, 0}}));
+    EXPECT_EQ(marks[0]->Pen, MakePen(0x00FF00, 2));
+    EXPECT_TRUE(build(true, kView3D).WithRole("selectedscan").empty());
+    EXPECT_TRUE(build(false, kViewCompare).WithRole("selectedscan").empty());
+}
+
 TEST_F(MultiScanViewsTest, FillColoursChangeWithDepth) {
     MakeScans(3);
     doc.Options.D3SOLID = true;
@@ -153,6 +177,87 @@ TEST_F(MultiScanViewsTest, CompareViewDrawsFlatAndGivesTheBoxOptionsBack) {
     Build(kViewCompare);
     EXPECT_EQ(o.D3XV, 5);
     EXPECT_TRUE(o.D3SOLID);
+}
+
+TEST_F(MultiScanViewsTest, CompareViewMarksPeaksLikeTheAnalyzeView) {
+    // Marks above the plot over the common window, with the arrow head on a peak that is neither
+    // matched nor pure K-alpha2; a peak outside the window gets no mark.
+    MakeScans(2);
+    doc.MultiXStart = 25, doc.MultiXEnd = 35;
+    TPeakTable& p = *doc.PeakTable;
+    const struct {
+        float Pos;
+        bool Matched;
+        int Alpha2;
+    } peaks[] = {{27, false, 0}, {30, true, 0}, {33, false, 2}, {38, false, 0}};
+    for (const auto& k : peaks) {
+        const int i = ++p.NOOFPEAKS;
+        p.TWOTHETA[i] = k.Pos, p.PEAKHEIGHT[i] = 100, p.PEAKBACKGR[i] = 10;
+        p.INCLUDED[i] = true, p.MATCHED[i] = k.Matched, p.ALPHA2[i] = k.Alpha2;
+    }
+    doc.Options.PEAKDISPLAY = 2;
+    const Scene s = Build(kViewCompare);
+    const auto marks = s.WithRole("peakmark");
+    ASSERT_EQ(marks.size(), 3u);
+    const int x27 = ValueToPixel(27, 25, 35, static_cast<float>(kW / 9.1), static_cast<float>(kW / 1.185));
+    EXPECT_EQ(marks[0]->Points[0].X, x27);
+    const auto arrows = s.WithRole("peakarrow");
+    ASSERT_EQ(arrows.size(), 2u);
+    for (const SceneItem* a : arrows) EXPECT_EQ(a->Points[0], marks[0]->Points[1]);
+    EXPECT_TRUE(s.WithRole("peakstick").empty());  // PEAKDISPLAY 2: outside only
+}
+
+TEST_F(MultiScanViewsTest, CountsPerSecondCurvesMeetTheirAxisOnEveryScale) {
+    // A plateau of 20 counts at 2 s per step is 10 counts/s: the curve must lie on the axis row
+    // of 10 in the compare and 2D views, also on the logarithmic scale, where dividing the
+    // counts after the mapping is not the same as before it.
+    doc.Scans.clear();
+    for (int k = 0; k < 2; ++k) {
+        doc.Scans.push_back(test::MakeScan(20, 0.02f, 1001, [](float p) { return p < 30 ? 20 : 2000; }));
+        doc.Scans.back().SCANVISIBLE = true;
+        doc.Scans.back().SCANSTEPTIME = 2;
+    }
+    doc.Rescale3D();
+    doc.Options.INTENUNITS = 1;
+    for (std::uint8_t scale : {1, 2, 3}) {
+        doc.Options.INTENSCALE = scale;
+        const Scene s = Build(kViewCompare);
+        int axisRow = -1;
+        for (const SceneItem* label : s.WithRole("ylabel"))
+            if (label->Text == "10") axisRow = label->Points[0].Y;
+        if (scale == 3) {
+            ASSERT_NE(axisRow, -1);
+        } else {
+            // Linear and root scales: the row of 10 counts/s by the axis's own mapping.
+            axisRow = IntensityToPixel(scale, 10, 0, 1000, static_cast<float>(kH / 9.6), static_cast<float>(kH / 1.17),
+                                       static_cast<float>(kH / 1.33));
+        }
+        const auto scans = s.WithRole("scan3d");
+        ASSERT_EQ(scans.size(), 2u);
+        const ScenePoint plateau = scans[0]->Points[5];
+        EXPECT_NEAR(plateau.Y, axisRow, 1) << int(scale);
+    }
+}
+
+TEST_F(MultiScanViewsTest, LogarithmicStripLabelsNeverRunIntoEachOther) {
+    // Counts up to 1001: each strip's decade 1000 sits at its top edge, right under the "1" at
+    // the bottom of the strip above; that label is left out, the other decades stay.
+    doc.Scans.clear();
+    for (int k = 0; k < 3; ++k) {
+        doc.Scans.push_back(test::MakeScan(20, 0.02f, 1001, [](float p) { return 1 + static_cast<int>((p - 20) * 50); }));
+        doc.Scans.back().SCANVISIBLE = true;
+    }
+    doc.Rescale3D();
+    doc.Options.INTENSCALE = 3;
+    for (std::uint8_t view : {kView2D, kView3D}) {
+        const Scene s = Build(view);
+        const auto labels = s.WithRole("ylabel");
+        ASSERT_EQ(labels.size(), view == kView2D ? 9u : 4u) << int(view);  // 1, 10, 100 per strip; 1 to 1000
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_GE(std::abs(labels[i]->Points[0].Y - labels[j]->Points[0].Y), 12)
+                    << int(view) << ": " << labels[i]->Text << " / " << labels[j]->Text;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -195,9 +196,21 @@ TEST(MainGraphicsMouseWindow, EditTextOffersVerticalOnlyForOutlineFonts) {
     EXPECT_TRUE(dialog.Alignment().isEnabled());
     EXPECT_TRUE(dialog.Vertical());
     EXPECT_EQ(dialog.Text(), QStringLiteral("up"));
-    dialog.SetMemoFont(QFont(QStringLiteral("No Such Face Qv")));
-    EXPECT_FALSE(dialog.Alignment().isEnabled());
-    EXPECT_FALSE(dialog.Vertical());
+    // A face not installed here (a label written elsewhere in "Arial") is drawn with the
+    // system's substitute: the label keeps its orientation when that one is an outline face.
+    editor.Font.Name = "No Such Face Qv";
+    dialog.Fill(editor);
+    const bool substituteOutline = QFontDatabase::isSmoothlyScalable(QFontInfo(QFont(QStringLiteral("No Such Face Qv"))).family());
+    EXPECT_EQ(dialog.Alignment().isEnabled(), substituteOutline);
+    EXPECT_EQ(dialog.Vertical(), substituteOutline);
+    // A bitmap face, where the system has one, offers horizontal text only.
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isSmoothlyScalable(family) || QFontInfo(QFont(family)).family() != family) continue;
+        dialog.SetMemoFont(QFont(family));
+        EXPECT_FALSE(dialog.Alignment().isEnabled()) << family.toStdString();
+        EXPECT_FALSE(dialog.Vertical());
+        break;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/document/DocumentWindow.h"
 
+#include <tuple>
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -87,6 +89,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         extras.ExplainedPoint = ExplainedPoints();
         extras.PeakRefPatterns = PeakRefPatterns();
         extras.SelectedCandidate = panes_->CurrentCandidateIndex();
+        std::tie(extras.SelectedScanFirst, extras.SelectedScanLast) = panes_->SelectedRowRange(ListKind::Scan);
         return extras;
     });
     // The secondary pattern graphs show the selected candidate too.
@@ -98,6 +101,10 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     };
     connect(panes_, &ListPanesView::SelectedCandidateChanged, this, [this] {
         if (controller_->Doc().Options.SHOWSELCANDIDATE) RedrawGraphics();
+    });
+    // The 3D view marks the scans selected in the scan list.
+    connect(panes_, &ListPanesView::SelectedScansChanged, this, [this] {
+        if (controller_->Doc().Views.MainView == kView3D) RedrawGraphics();
     });
     graphics_->AfterPaint = [this] {
         SyncPeakListTopRow();

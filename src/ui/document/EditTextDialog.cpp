@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -134,7 +135,9 @@ void TfrmEditText::showEvent(QShowEvent* event) {
 
 void TfrmEditText::ShowFontState() {
     const QFont f = memo_->font();
-    if (IsTrueTypeFont(f.family())) {
+    // The face the text is drawn with: a face missing here (a document written elsewhere) is
+    // drawn with the system's substitute, and an outline substitute turns as well.
+    if (IsTrueTypeFont(QFontInfo(f).family())) {
         cmbAlign_->setEnabled(true);
     } else {
         cmbAlign_->setCurrentIndex(0);

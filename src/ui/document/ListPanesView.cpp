@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -112,6 +113,8 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     connect(&Grid(ListKind::Scan), &TSortGrid::OnRowMoved, this, [this](int From, int To) {
         controller_.ScanList().MoveScanRow(From, controller_.Doc().Busy ? From : To);
     });
+    if (QItemSelectionModel* selection = Grid(ListKind::Scan).selectionModel())
+        connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { emit SelectedScansChanged(); });
     // The pattern pane stacks the accepted patterns above the candidates.
     auto* patternPane = new QSplitter(Qt::Vertical, this);
     const auto titled = [this, patternPane](const QString& caption, TSortGrid* grid, int minimum) {

@@ -136,6 +136,8 @@ public:
 signals:
     // Another candidate row became the current one (the graphics show the selected candidate).
     void SelectedCandidateChanged();
+    // The rows selected in the scan list changed.
+    void SelectedScansChanged();
     // "Cop&y To": Target is "New Document" or another window's caption; ScanIndex the scan.
     void SendScanRequested(const QString& Target, int ScanIndex);
     // "Copy Peaks to new Document".

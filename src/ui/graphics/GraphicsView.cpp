@@ -35,6 +35,8 @@ MainGraphicsResult RenderMainGraphics(Document& doc, QPaintDevice& Device, int W
         request.PeakLabels = Extras.Labels;
         request.BasePoints = Extras.BasePoints;
         request.SelectedCandidate = Extras.SelectedCandidate;
+        request.SelectedScanFirst = Extras.SelectedScanFirst;
+        request.SelectedScanLast = Extras.SelectedScanLast;
         request.ExplainedPoint = Extras.ExplainedPoint;
         request.PeakRefPatterns = Extras.PeakRefPatterns;
         result = BuildMainGraphics(scene, metrics, doc, request);
