@@ -64,7 +64,7 @@ TEST(WindowPlacement, MovesAWindowByItsOwner) {
     // Showing the dialog keeps the place (Qt would centre it on its parent otherwise).
     dialog.show();
     QApplication::processEvents();
-    EXPECT_EQ(dialog.frameGeometry().size(), QSize(100, 60));
+    EXPECT_EQ(dialog.size(), QSize(100, 60));
     EXPECT_EQ(dialog.frameGeometry().topLeft(),
               QPoint(ownerFrame.x() + (ownerFrame.width() - 100) / 2, ownerFrame.y() + (ownerFrame.height() - 60) / 2));
 
