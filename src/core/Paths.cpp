@@ -1,14 +1,22 @@
 #include "core/Paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
 #include <system_error>
 #include <vector>
 
+#include "core/Notifier.h"
 #include "core/Product.h"
+#include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 
 namespace qv {
@@ -92,11 +100,123 @@ std::string ProgramFolder() {
 
 std::string ExampleDatabaseFolder() { return ProgramFolder() + "ExampleDb/"; }
 
-std::string TempFolder() {
+std::string SystemTempFolder() {
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     if (ec || temp.empty()) temp = "/tmp";
     return WithTrailingSeparator(temp.string());
+}
+
+// ---- The private temporary folder ----------------------------------------------------------
+
+namespace {
+
+// The name without its trailing separators: lstat of "link/" would look through the link.
+std::string WithoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string OwnFolderPrefix(const std::string& base) { return base + "quorvanta-" + std::to_string(::geteuid()); }
+
+enum class FolderState { Private, Refused, NotMade };
+
+// Makes the folder (mode 0700) unless it is there, then checks what is there.
+FolderState EnsurePrivateFolder(const std::string& folder, int& error) {
+    const std::string path = WithoutTrailingSeparator(folder);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = errno;
+        return FolderState::NotMade;
+    }
+    return IsPrivateFolder(path) ? FolderState::Private : FolderState::Refused;
+}
+
+// A name in base that nobody can foresee: where no folder can be made, the files of the run fail
+// to be written there instead of landing in a folder that someone else prepared.
+std::string UnforeseeableFolder(const std::string& base) {
+    static const char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string name = OwnFolderPrefix(base) + "-";
+    for (int k = 0; k < 4; ++k)
+        for (unsigned bits = random(), n = 0; n < 8; ++n, bits >>= 4) name += kHex[bits & 0xF];
+    return name + "/";
+}
+
+struct TempFolderState {
+    std::string fresh;  // the folder made for the run in place of a refused one
+    bool warned = false;
+};
+
+std::mutex& TempFolderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Per base folder (TMPDIR may change while tests run).
+std::map<std::string, TempFolderState>& TempFolderStates() {
+    static std::map<std::string, TempFolderState> states;
+    return states;
+}
+
+}  // namespace
+
+bool IsPrivateFolder(const std::string& Folder) {
+    if (Folder.empty()) return false;
+    struct stat info{};
+    if (::lstat(WithoutTrailingSeparator(Folder).c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+PrivateTempFolder PrivateTempFolderIn(const std::string& Base) {
+    const std::string base = WithTrailingSeparator(Base);
+    PrivateTempFolder result;
+    result.Folder = OwnFolderPrefix(base) + "/";
+    int error = 0;
+    switch (EnsurePrivateFolder(result.Folder, error)) {
+        case FolderState::Private: return result;
+        case FolderState::NotMade:
+            // Nothing is there, and nothing can be made: the run's files fail to be written.
+            result.OsError = error;
+            result.Folder = UnforeseeableFolder(base);
+            return result;
+        case FolderState::Refused: break;
+    }
+    result.Refused = true;
+    std::string pattern = OwnFolderPrefix(base) + "-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        result.Folder = pattern + "/";
+    } else {
+        result.OsError = errno;
+        result.Folder = UnforeseeableFolder(base);
+    }
+    return result;
+}
+
+std::string TempFolder() {
+    const std::string base = SystemTempFolder();
+    std::string warning;
+    std::string folder;
+    {
+        const std::lock_guard<std::mutex> lock(TempFolderMutex());
+        TempFolderState& state = TempFolderStates()[base];
+        int error = 0;
+        // The run keeps the folder it was given instead of a refused one.
+        if (!state.fresh.empty() && EnsurePrivateFolder(state.fresh, error) == FolderState::Private) return state.fresh;
+        const PrivateTempFolder found = PrivateTempFolderIn(base);
+        state.fresh = found.Refused && found.OsError == 0 ? found.Folder : std::string();
+        if ((found.Refused || found.OsError != 0) && !state.warned) {
+            state.warned = true;
+            if (found.OsError != 0)
+                warning = ResText(Res::TempFolderNotMade) + "\n" + base + ": " + std::strerror(found.OsError);
+            else
+                warning = ResText(Res::TempFolderNotPrivate) + "\n" + OwnFolderPrefix(base) + "/\n" +
+                          ResText(Res::TempFolderUsedInstead) + "\n" + found.Folder;
+        }
+        folder = found.Folder;
+    }
+    // Outside the lock: the message may wait for the user, and other threads go on meanwhile.
+    if (!warning.empty()) ShowWarning(warning);
+    return folder;
 }
 
 std::string UserConfigFolder() {

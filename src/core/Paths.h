@@ -13,8 +13,31 @@ std::string ProgramFolder();
 // folder).
 std::string ExampleDatabaseFolder();
 
-// The temporary folder: std::filesystem::temp_directory_path(), which honours TMPDIR.
+// The system's temporary folder: std::filesystem::temp_directory_path(), which honours TMPDIR
+// ("/tmp/" when that names no folder). Other users may write there: the program's own temporary
+// files go to TempFolder().
+std::string SystemTempFolder();
+
+// The program's temporary folder, private to the user: "quorvanta-<uid>/" in SystemTempFolder(),
+// made with access for the user alone (mode 0700) on first use. When that name is taken by
+// anything else (a symbolic link, a file, a folder of another user or one that group or others
+// may open), it is not used: a fresh private folder made with mkdtemp serves the rest of the run,
+// and a warning says so once. Every temporary file of the program is made here.
 std::string TempFolder();
+
+// What PrivateTempFolderIn found in one base folder.
+struct PrivateTempFolder {
+    std::string Folder;       // with a trailing separator
+    bool Refused = false;     // the usual folder was there but not private; Folder is a fresh one
+    int OsError = 0;          // errno when no private folder could be made (Folder then cannot be written)
+};
+// The user's private folder in Base as TempFolder() makes it, without the warning and without
+// remembering a fresh folder: each call that refuses the usual folder makes a new one.
+PrivateTempFolder PrivateTempFolderIn(const std::string& Base);
+
+// True when Folder (with or without its trailing separator) is a folder, not a symbolic link,
+// owned by this user, that neither group nor others may read, write or enter.
+bool IsPrivateFolder(const std::string& Folder);
 
 // Folder of the user's settings: $QUORVANTA_CONFIG_DIR when set, else
 // $XDG_CONFIG_HOME/Kelvorn/Quorvanta/, else ~/.config/Kelvorn/Quorvanta/. The folder is not

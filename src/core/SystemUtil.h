@@ -18,7 +18,8 @@ namespace qv {
 
 // The system's folder of shared libraries, "/usr/lib/" (what the Windows system folder holds).
 std::string GetSystemFolder();
-// The operating system's temporary folder with a trailing separator (TempFolder() of Paths.h).
+// The program's private temporary folder with a trailing separator (TempFolder() of Paths.h):
+// every temporary file of the program is made there.
 std::string GetTempFolder();
 
 // Identifiers of the special folders GetSpecialFolderPath knows.

@@ -1,8 +1,10 @@
 #include "core/UserSettings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -544,7 +546,7 @@ void TUserSettings::CleanUpAutoSave(SettingsStore& store) {
     // The record is the last run's, and its documents wait for the next start.
     if (autoSaveKept_) return;
     AutoSaveCount = AutoSaveCountOf(store);
-    const std::string folder = TempFolder.empty() ? qv::TempFolder() : TempFolder;
+    const std::string folder = TempFolderOf(*this);
     for (int k = 1; k <= AutoSaveCount; ++k) ::unlink((folder + "CLTempFile#" + std::to_string(k) + ".CAF").c_str());
     store.EraseSection(kAutoSaveSection);
 }
@@ -655,6 +657,21 @@ TUserSettings& GetUserSettings() {
 }
 
 void FreeUserSettings() { Instance().reset(); }
+
+std::string TempFolderOf(const TUserSettings& Settings) {
+    if (Settings.TempFolder.empty()) return TempFolder();
+    const std::string folder = WithTrailingSeparator(Settings.TempFolder);
+    if (IsPrivateFolder(folder)) return folder;
+    struct stat info{};
+    if (::lstat(folder.substr(0, folder.size() - 1).c_str(), &info) != 0 && errno == ENOENT) {
+        // A cleaner of the temporary folder may have taken it away during a long run. One that
+        // cannot be made again holds nothing: writing there fails with its message.
+        ::mkdir(folder.c_str(), 0700);
+        return folder;
+    }
+    // Whatever else is there is not the user's alone.
+    return TempFolder();
+}
 
 void InitialiseUserSettings() {
     GetUserSettings().TempFolder = qv::TempFolder();

@@ -297,6 +297,12 @@ TUserSettings& GetUserSettings();
 // Frees the instance; the next GetUserSettings creates a new one.
 void FreeUserSettings();
 
+// The folder of the temporary files of Settings (autosaved documents, undo files, defect copies):
+// its TempFolder when that is a private folder of the user, or is missing (it is made again,
+// mode 0700, where it can be); the program's TempFolder() of Paths.h when none is named or
+// something else stands under the name. With a trailing separator.
+std::string TempFolderOf(const TUserSettings& Settings);
+
 // Start-up: creates the instance, sets its TempFolder and loads it from the user's store.
 void InitialiseUserSettings();
 // End of the program: saves the instance to the user's store and frees it. A damaged or

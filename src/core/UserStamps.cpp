@@ -38,8 +38,7 @@ std::string AppendModificationStamp(const std::string& text, bool quoted) {
 
 std::string DefectFileName(const std::string& documentName) {
     const std::string base = BareFileName(documentName);
-    const std::string& folder = GetUserSettings().TempFolder;
-    return (folder.empty() ? TempFolder() : folder) + base + "_Defect.CAF";
+    return TempFolderOf(GetUserSettings()) + base + "_Defect.CAF";
 }
 
 }  // namespace qv

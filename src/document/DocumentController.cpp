@@ -65,11 +65,6 @@ namespace {
 
 std::string NowText() { return DateTimeToText(GetClock().Now()); }
 
-std::string TemporaryFolder(const TUserSettings& settings) {
-    const std::string& folder = settings.TempFolder;
-    return folder.empty() ? TempFolder() : folder;
-}
-
 // The text before the caption "Modification time", when it holds one.
 std::string WithoutStamp(const std::string& text) {
     const std::size_t at = text.find(ResText(Res::ModificationTime));
@@ -507,7 +502,7 @@ std::vector<UndoMenuItem> DocumentController::FillRedoPopup() const {
 // ---- Autosave ----------------------------------------------------------------------------------
 
 std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, std::int32_t Number) {
-    return TemporaryFolder(Settings) + "CLTempFile#" + std::to_string(Number) + ".CAF";
+    return TempFolderOf(Settings) + "CLTempFile#" + std::to_string(Number) + ".CAF";
 }
 
 void DocumentController::SaveTempFile(std::int32_t Number) {

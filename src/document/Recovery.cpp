@@ -1,12 +1,16 @@
 #include "document/Recovery.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
+#include <vector>
 
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
-#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "refdb/SearchMatch.h"
@@ -20,12 +24,14 @@ constexpr char kCR = '\r';
 // The search-match engine could not be created: the program cannot go on.
 constexpr std::int32_t kEngineNotCreated = 2;
 
-std::string TempFolderOf(const TUserSettings& Settings) {
-    return Settings.TempFolder.empty() ? GetTempFolder() : Settings.TempFolder;
-}
-
 std::string AutoSavedFileName(const std::string& TempFolder, int Number) {
     return TempFolder + "CLTempFile#" + std::to_string(Number) + ".CAF";
+}
+
+// A file of the user's own: a plain file, not a link to somewhere else, owned by the user.
+bool IsOwnFile(const std::string& Name) {
+    struct stat info{};
+    return ::lstat(Name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 void ShowErrorBox(const std::string& Text) {
@@ -45,8 +51,15 @@ std::string RecoveryQuestion() { return std::string(kProductTitle) + " " + ResTe
 
 void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open) {
     const int count = Settings.AutoSaveCount;
-    if (count > 0) {
-        const std::string folder = TempFolderOf(Settings);
+    // Only the user's own files in the user's private temporary folder are offered: the record
+    // counts every open window, but a document that had nothing to save left no file, and
+    // whatever else lies there is not the user's document.
+    const std::string folder = count > 0 ? TempFolderOf(Settings) : std::string();
+    std::vector<int> autoSaved;
+    if (IsPrivateFolder(folder))
+        for (int k = 1; k <= count; ++k)
+            if (IsOwnFile(AutoSavedFileName(folder, k))) autoSaved.push_back(k);
+    if (!autoSaved.empty()) {
         // The load took the record out of the store, and the start may have written the store
         // since: until the answer is given the record is back on disk, so that a run which ends
         // before (killed, the session closed) leaves the documents to the next start.
@@ -58,11 +71,8 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
         question.defaultButton = mbYes;
         const bool restore = GetNotifier().Ask(question) == mbYes;
         std::error_code ec;
-        for (int k = 1; k <= count; ++k) {
+        for (const int k : autoSaved) {
             if (restore) {
-                // The record counts every open window; a document that had nothing to save left
-                // no file, and there is nothing of it to restore.
-                if (!fs::exists(AutoSavedFileName(folder, k), ec)) continue;
                 // A file that cannot be renamed makes the open of the new name fail with its
                 // message; the next file is tried.
                 const std::string recovered = RecoveredFileName(folder, k);

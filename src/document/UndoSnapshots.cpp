@@ -11,8 +11,7 @@ namespace qv {
 namespace {
 
 std::string SnapshotFileName(const TUserSettings& settings, const char* kind, std::int32_t windowNumber, int step) {
-    const std::string& folder = settings.TempFolder;
-    return (folder.empty() ? TempFolder() : folder) + "C" + std::to_string(windowNumber) + kind +
+    return TempFolderOf(settings) + "C" + std::to_string(windowNumber) + kind +
            std::to_string(step) + ".TMP";
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
+#include "core/Paths.h"
 #include "reports/ZipLibrary.h"
 
 namespace qv {
@@ -826,7 +827,7 @@ std::string WordDocumentExtension(TWordTemplateKind Kind) {
 
 std::filesystem::path TemporaryWordDocumentPath(TWordTemplateKind Kind) {
     std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec);
+    const fs::path folder = TempFolder();
     const std::string extension = WordDocumentExtension(Kind);
     for (unsigned n = 1;; ++n) {
         fs::path candidate = folder / ("Quorvanta Report " + std::to_string(n) + extension);

@@ -135,7 +135,7 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
 // own command line.
 TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
     // A copy that crashed left its server's name behind: the first start takes it over.
-    const std::string stale = (QDir::cleanPath(QDir::tempPath()) + "/" + SingleInstance::ServerName()).toStdString();
+    const std::string stale = TempFolder() + SingleInstance::ServerName().toStdString();
     {
         fs::remove(stale);
         const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -311,18 +311,20 @@ TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
     const std::string settings = "[Quorvanta]\r\nVersion=1.0d\r\n[Recent File List]\r\nFile1=/data/x.rd\r\n"
                                  "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=/data/x.rd\r\n";
     WriteFileBytes(UserSettingsFileName(), settings);
-    WriteFileBytes(config_.Path("CLTempFile#1.CAF"), "autosaved");
+    WriteFileBytes(TempFolder() + "CLTempFile#1.CAF", "autosaved");
     const auto listing = [&] {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(config_.Folder()))
-            if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        for (const auto& entry : fs::recursive_directory_iterator(config_.Folder()))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), config_.Folder()).string()] = ReadFileBytes(entry.path().string());
         return files;
     };
     const std::map<std::string, std::string> before = listing();
 
     QLocalServer running;
+    // The running copy's server lies in the user's private temporary folder.
     const QString name = QString::fromStdString(
-        SingleInstanceServerName(kProductTitle, GetWindowsUserName(), program.string(), UserConfigFolder()));
+        TempFolder() + SingleInstanceServerName(kProductTitle, GetWindowsUserName(), program.string(), UserConfigFolder()));
     QLocalServer::removeServer(name);
     ASSERT_TRUE(running.listen(name)) << running.errorString().toStdString();
     QByteArray received;

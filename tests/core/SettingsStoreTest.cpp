@@ -342,7 +342,7 @@ TEST(SettingsStore, FileProblemsAreReportedByStateNotByException) {
 
 TEST(Paths, FoldersEndWithASeparatorAndFollowTheEnvironment) {
     TempConfig config;
-    EXPECT_EQ(TempFolder(), config.Folder());  // TMPDIR
+    EXPECT_EQ(SystemTempFolder(), config.Folder());  // TMPDIR
     EXPECT_EQ(UserConfigFolder(), config.Folder());
     EXPECT_EQ(UserSettingsFileName(), config.Path("Settings.ini"));
     {

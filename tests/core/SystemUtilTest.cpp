@@ -25,7 +25,7 @@ using test::WriteFileBytes;
 
 TEST(SystemUtil, TempFolderEndsWithASeparator) {
     TempConfig config;
-    EXPECT_EQ(GetTempFolder(), config.Folder());
+    EXPECT_EQ(GetTempFolder(), config.Path("quorvanta-" + std::to_string(::geteuid()) + "/"));
 }
 
 TEST(SystemUtil, FolderWritability) {

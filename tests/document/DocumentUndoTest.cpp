@@ -184,7 +184,7 @@ TEST_F(DocumentUndo, AnEditWhoseSnapshotCannotBeWrittenAddsNoStep) {
     auto c = NewDocument();
     Document& d = c->Doc();
     c->DoUndoBackUp("kept");
-    GetUserSettings().TempFolder = Path("missing/");
+    GetUserSettings().TempFolder = Path("missing/folder/");  // cannot be made
     c->DoUndoBackUp("lost");
     EXPECT_EQ(d.UndoStack[0].Caption, "kept");
     EXPECT_TRUE(d.UndoStack[1].Caption.empty());

@@ -18,7 +18,11 @@ namespace {
 
 class ExplicitSettings : public DocumentTest {
 protected:
-    ExplicitSettings() { std::filesystem::create_directories(Path("own")); }
+    ExplicitSettings() {
+        // A temporary folder is used only when it is the user's alone.
+        std::filesystem::create_directories(Path("own"));
+        std::filesystem::permissions(Path("own"), std::filesystem::perms::owner_all);
+    }
 
     void ChooseSaveAs(const std::string& file) { chooser_.saveAs.push_back(SaveAsChoice{file, 1}); }
 

@@ -1,6 +1,9 @@
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "DocumentFixture.h"
 #include "core/SettingsStore.h"
@@ -30,6 +33,12 @@ protected:
         GetUserSettings().TempFolder = config_.Folder();
     }
     std::string AutoSaved(int k) const { return config_.Path("CLTempFile#" + std::to_string(k) + ".CAF"); }
+    // A folder of the user's alone, as the program makes them, with a trailing separator.
+    std::string PrivateFolder(const std::string& name) const {
+        fs::create_directory(Path(name));
+        fs::permissions(Path(name), fs::perms::owner_all);
+        return Path(name + "/");
+    }
 
     std::vector<std::string> opened_;
     std::function<void(const std::string&)> open_ = [this](const std::string& f) { opened_.push_back(f); };
@@ -119,6 +128,100 @@ TEST_F(Recovery, TheRecordStaysOnDiskUntilTheQuestionIsAnswered) {
         EXPECT_FALSE(SettingsStore(UserSettingsFileName()).SectionExists("AutoSave")) << answer;
         EXPECT_FALSE(GetUserSettings().AutoSaveKept());
     }
+}
+
+// Two settings with temporary folders of their own (two users, or two configurations of one):
+// each keeps its autosaved documents, and the answer to one recovery touches nothing of the other.
+TEST_F(Recovery, SettingsWithFoldersOfTheirOwnKeepTheirAutosavesApart) {
+    TUserSettings a = GetUserSettings();
+    TUserSettings b = GetUserSettings();
+    a.TempFolder = PrivateFolder("a");
+    b.TempFolder = PrivateFolder("b");
+    int points = 10;
+    for (TUserSettings* settings : {&a, &b}) {
+        DocumentController c(mainWindow_, chooser_, view_, *settings);
+        c.Doc().Scans[0] = MakeScan(Path("scan.RD"), 10, 0.02f, points += 10);
+        c.Doc().Modified = true;
+        c.SaveTempFile(1);
+    }
+    const std::string ofA = DocumentController::AutoSaveFileName(a, 1);
+    const std::string ofB = DocumentController::AutoSaveFileName(b, 1);
+    EXPECT_EQ(ofA, Path("a/CLTempFile#1.CAF"));
+    EXPECT_EQ(ofB, Path("b/CLTempFile#1.CAF"));
+    const std::string bytesOfB = ReadFileBytes(ofB);
+    ASSERT_TRUE(Exists(ofA));
+    EXPECT_NE(ReadFileBytes(ofA), bytesOfB);
+
+    a.AutoSaveCount = b.AutoSaveCount = 1;
+    notifier_.Answer(mbNo);
+    RecoverAutoSavedDocuments(a, open_);
+    EXPECT_FALSE(Exists(ofA));
+    EXPECT_EQ(ReadFileBytes(ofB), bytesOfB);
+    notifier_.Answer(mbYes);
+    RecoverAutoSavedDocuments(b, open_);
+    EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(Path("b/"), 1)});
+    EXPECT_EQ(ReadFileBytes(opened_[0]), bytesOfB);
+}
+
+// The record names documents by number only: what lies under such a name where anybody else
+// could have put it is not the user's document, is not offered, and is left alone.
+TEST_F(Recovery, NothingOutsideTheUsersOwnFolderIsOffered) {
+    const struct {
+        const char* what;
+        std::function<std::string(TUserSettings&)> place;  // returns the file left there
+    } cases[] = {
+        {"a file in the shared temporary folder",
+         [this](TUserSettings& s) {
+             s.TempFolder.clear();  // the program's own folder inside it
+             return Path("CLTempFile#1.CAF");
+         }},
+        {"a file in a folder that others may write",
+         [this](TUserSettings& s) {
+             s.TempFolder = PrivateFolder("open");
+             fs::permissions(Path("open"), fs::perms::all);
+             return Path("open/CLTempFile#1.CAF");
+         }},
+        {"a link in the user's folder to a document elsewhere",
+         [this](TUserSettings& s) {
+             s.TempFolder = PrivateFolder("mine");
+             WriteFileBytes(Path("elsewhere.CAF"), "someone else's");
+             fs::create_symlink(Path("elsewhere.CAF"), Path("mine/CLTempFile#1.CAF"));
+             return Path("elsewhere.CAF");
+         }},
+    };
+    for (const MsgButton answer : {mbYes, mbNo}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (answer == mbYes ? ", yes" : ", no"));
+            TUserSettings settings = GetUserSettings();
+            const std::string left = c.place(settings);
+            if (!Exists(left)) WriteFileBytes(left, "someone else's");
+            settings.AutoSaveCount = 1;
+            notifier_.Clear();
+            notifier_.Answer(answer);
+            RecoverAutoSavedDocuments(settings, open_);
+            EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
+            EXPECT_TRUE(opened_.empty());
+            EXPECT_EQ(ReadFileBytes(left), "someone else's");
+            EXPECT_EQ(settings.AutoSaveCount, 0);
+            fs::remove_all(Path("open"));
+            fs::remove_all(Path("mine"));
+            fs::remove(left);
+        }
+    }
+}
+
+// Beside the user's own autosaved documents, a link under the name of another number is passed
+// over: the rest are restored.
+TEST_F(Recovery, ALinkAmongTheAutosavedDocumentsIsPassedOver) {
+    CrashWithTwoAutosavedDocuments();
+    WriteFileBytes(Path("elsewhere.CAF"), "someone else's");
+    fs::remove(AutoSaved(1));
+    fs::create_symlink(Path("elsewhere.CAF"), AutoSaved(1));
+    notifier_.Answer(mbYes);
+    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(config_.Folder(), 2)});
+    EXPECT_FALSE(Exists(RecoveredFileName(config_.Folder(), 1)));
+    EXPECT_EQ(ReadFileBytes(Path("elsewhere.CAF")), "someone else's");
 }
 
 class UnhandledError : public DocumentTest {};

@@ -1,5 +1,6 @@
 // The word-processor writer, read back: the zip with libzip, the XML with pugixml.
 #include <zip.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -249,7 +250,7 @@ TEST_F(WordDocumentTest, TemporaryCopiesGetFreshNamesOfTheirKind) {
     const fs::path second = TemporaryWordDocumentPath(TWordTemplateKind::OfficeOpenXml);
     if (old) ::setenv("TMPDIR", keep.c_str(), 1);
     else ::unsetenv("TMPDIR");
-    EXPECT_EQ(first.parent_path(), dir_);
+    EXPECT_EQ(first.parent_path(), dir_ / ("quorvanta-" + std::to_string(::geteuid())));
     EXPECT_EQ(first.extension(), ".DOCX");
     EXPECT_NE(first, second);
     EXPECT_FALSE(fs::exists(second));

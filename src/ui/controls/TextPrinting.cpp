@@ -1,7 +1,5 @@
 #include "ui/controls/TextPrinting.h"
 
-#include <filesystem>
-
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileDialog>
@@ -16,6 +14,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "ui/common/PrintJob.h"
 
@@ -58,7 +57,7 @@ std::unique_ptr<QPrinter> CreateSystemPrinter(const QString& PdfFileName) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     const QString file = PdfFileName.isEmpty()
-                             ? QString::fromStdString((std::filesystem::temp_directory_path() / "Quorvanta print.pdf").string())
+                             ? QString::fromStdString(GetTempFolder() + "Quorvanta print.pdf")
                              : PdfFileName;
     printer->setOutputFileName(file);
     return printer;

@@ -10,6 +10,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/reports/DesktopOpener.h"
@@ -152,8 +153,7 @@ std::unique_ptr<DocumentReport> ProgramReport(ReportKind Kind) {
                                                  lastDirectory);
     WordReportServices services;
     services.LastDirectory = lastDirectory;
-    std::error_code ec;
-    services.TemporaryFolder = std::filesystem::temp_directory_path(ec);
+    services.TemporaryFolder = GetTempFolder();
     services.OpenWithDesktop = [](const std::filesystem::path& Path, std::string* Error) {
         return ShowWordDocument(Path, Error);
     };

@@ -1,0 +1,168 @@
+// The program's temporary files live in a folder of the user's own inside the shared temporary
+// folder; whatever another user (or anybody) left under that name is never used.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/TempConfig.h"
+#include "core/Notifier.h"
+#include "core/Paths.h"
+#include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
+#include "core/UserSettings.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempConfig;
+
+std::string UsualName(const TempConfig& config) { return config.Path("quorvanta-" + std::to_string(::geteuid()) + "/"); }
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info{};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+TEST(TempFolder, IsMadeForTheUserAloneOnFirstUseInsideTheSystemFolder) {
+    TempConfig config;  // TMPDIR
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    // A permissive umask must not open the folder to others.
+    ScopedUmask open(0);
+    ASSERT_FALSE(fs::exists(UsualName(config)));
+    EXPECT_EQ(SystemTempFolder(), config.Folder());
+    EXPECT_EQ(TempFolder(), UsualName(config));
+    EXPECT_EQ(GetTempFolder(), UsualName(config));
+    EXPECT_EQ(ModeOf(UsualName(config)), 0700u);
+    EXPECT_TRUE(IsPrivateFolder(UsualName(config)));
+    // Taken away during the run (a cleaner of the temporary folder), it is made again.
+    fs::remove(UsualName(config));
+    EXPECT_EQ(TempFolder(), UsualName(config));
+    EXPECT_TRUE(IsPrivateFolder(UsualName(config)));
+    EXPECT_TRUE(notifier.Empty());
+}
+
+// What stands under the usual name is left as it is; the run gets a fresh private folder and is
+// told so once.
+void ExpectRefused(const TempConfig& config, const std::string& what) {
+    SCOPED_TRACE(what);
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    const std::string first = TempFolder();
+    EXPECT_NE(first, UsualName(config));
+    EXPECT_EQ(first.rfind(config.Path("quorvanta-"), 0), 0u) << first;
+    EXPECT_TRUE(IsPrivateFolder(first));
+    EXPECT_FALSE(IsPrivateFolder(UsualName(config)));
+    // The run keeps its folder, and the warning is not repeated.
+    EXPECT_EQ(TempFolder(), first);
+    EXPECT_EQ(GetTempFolder(), first);
+    const auto warnings = notifier.Messages(MsgKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, ResText(Res::TempFolderNotPrivate) + "\n" + UsualName(config) + "\n" +
+                                    ResText(Res::TempFolderUsedInstead) + "\n" + first);
+}
+
+TEST(TempFolder, ANameTakenByAnythingButAPrivateFolderIsNotUsed) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& usual, const TempConfig& config)> take;
+    } cases[] = {
+        {"a link to a private folder",
+         [](const std::string& usual, const TempConfig& config) {
+             fs::create_directory(config.Path("elsewhere"));
+             fs::permissions(config.Path("elsewhere"), fs::perms::owner_all);
+             fs::create_directory_symlink(config.Path("elsewhere"), usual);
+         }},
+        {"a dangling link",
+         [](const std::string& usual, const TempConfig& config) { fs::create_symlink(config.Path("nowhere"), usual); }},
+        {"a file", [](const std::string& usual, const TempConfig&) { test::WriteFileBytes(usual, "x"); }},
+        {"a folder that the group may write",
+         [](const std::string& usual, const TempConfig&) {
+             fs::create_directory(usual);
+             fs::permissions(usual, fs::perms::owner_all | fs::perms::group_all);
+         }},
+        {"a folder that others may read",
+         [](const std::string& usual, const TempConfig&) {
+             fs::create_directory(usual);
+             fs::permissions(usual, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+         }},
+    };
+    for (const auto& c : cases) {
+        TempConfig config;
+        std::string usual = UsualName(config);
+        usual.pop_back();
+        c.take(usual, config);
+        ExpectRefused(config, c.what);
+        if (std::string(c.what) == "a link to a private folder") {
+            EXPECT_TRUE(fs::is_empty(config.Path("elsewhere")));  // nothing was made behind the link
+        }
+    }
+}
+
+TEST(TempFolder, AFolderOfAnotherUserIsNotUsed) {
+    TempConfig config;
+    std::string usual = UsualName(config);
+    usual.pop_back();
+    fs::create_directory(usual);
+    fs::permissions(usual, fs::perms::owner_all);
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    if (::chown(usual.c_str(), other, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "giving a folder to another user needs the right to (root)";
+    ExpectRefused(config, "another user's folder");
+}
+
+TEST(TempFolder, WhereNoFolderCanBeMadeTheNameIsOneNobodyCanPrepare) {
+    TempConfig config;
+    const std::string base = config.Path("missing/");
+    const PrivateTempFolder first = PrivateTempFolderIn(base);
+    const PrivateTempFolder second = PrivateTempFolderIn(base);
+    EXPECT_EQ(first.OsError, ENOENT);
+    EXPECT_FALSE(fs::exists(first.Folder));
+    EXPECT_EQ(first.Folder.rfind(base + "quorvanta-" + std::to_string(::geteuid()) + "-", 0), 0u) << first.Folder;
+    EXPECT_NE(first.Folder, second.Folder);
+}
+
+TEST(TempFolder, TheSettingsFolderIsUsedOnlyWhenPrivate) {
+    TempConfig config;
+    TUserSettings settings;
+    EXPECT_EQ(TempFolderOf(settings), TempFolder());  // none named
+
+    settings.TempFolder = config.Path("own/");
+    fs::create_directory(config.Path("own"));
+    fs::permissions(config.Path("own"), fs::perms::owner_all);
+    EXPECT_EQ(TempFolderOf(settings), config.Path("own/"));
+    // Taken away during the run, it is made again for the user alone.
+    fs::remove(config.Path("own"));
+    {
+        ScopedUmask open(0);
+        EXPECT_EQ(TempFolderOf(settings), config.Path("own/"));
+    }
+    EXPECT_EQ(ModeOf(config.Path("own")), 0700u);
+
+    // One open to the group is passed over for the program's private folder.
+    fs::permissions(config.Path("own"), fs::perms::owner_all | fs::perms::group_write);
+    EXPECT_EQ(TempFolderOf(settings), TempFolder());
+    EXPECT_NE(TempFolder(), config.Path("own/"));
+}
+
+}  // namespace
+}  // namespace qv
