@@ -168,15 +168,21 @@ endif()
 # recovers it, and its end keeps the record; the next normal start asks (answered headless with
 # the default Yes) and recovers it.
 # prepare_recovery(<name>): a fresh settings folder with that document and its record.
+# The autosaved documents lie in the user's own folder inside the temporary folder (TMPDIR is the
+# settings folder here), which only its owner may open.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 function(prepare_recovery name)
   prepare(${name})
-  file(COPY_FILE "${saved}" "${WORK}/${name}/CLTempFile#1.CAF")
+  set(own "${WORK}/${name}/quorvanta-${uid}")
+  file(MAKE_DIRECTORY "${own}")
+  file(CHMOD "${own}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  file(COPY_FILE "${saved}" "${own}/CLTempFile#1.CAF")
   file(APPEND "${WORK}/${name}/Settings.ini" "[AutoSave]\r\nNumber Temp Files=1\r\nCLTempFile#1=CORUNDUM\r\n")
 endfunction()
 prepare_recovery(recovery)
 set(config "${WORK}/recovery")
-set(autosaved "${config}/CLTempFile#1.CAF")
-set(recovered "${config}/CLTempFile#1Recovered.CAF")
+set(autosaved "${config}/quorvanta-${uid}/CLTempFile#1.CAF")
+set(recovered "${config}/quorvanta-${uid}/CLTempFile#1Recovered.CAF")
 file(SHA256 "${autosaved}" before)
 run_again(recovery 0 /Q CORUNDUM.RD)
 # (file(READ) gives the line ends as line feeds.)
@@ -203,7 +209,7 @@ endif()
 prepare_recovery(recovery_unparsable)
 run_again(recovery_unparsable 1001 /Q missing.rd)
 if(NOT last_errors MATCHES "has detected temporary data files"
-   OR NOT EXISTS "${WORK}/recovery_unparsable/CLTempFile#1Recovered.CAF")
+   OR NOT EXISTS "${WORK}/recovery_unparsable/quorvanta-${uid}/CLTempFile#1Recovered.CAF")
   message(SEND_ERROR "recovery_unparsable: the document was not recovered:\n${last_errors}")
   set(failures 1)
 endif()
