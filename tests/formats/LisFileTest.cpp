@@ -21,17 +21,6 @@ std::string RangeLine(const std::string& start, const std::string& end) {
     return test::ListingLabel("File angle range", "  " + start + "   " + end);
 }
 
-// A data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
-std::string DataLine(const std::string& angle, const std::vector<std::string>& counts) {
-    std::string line = std::string(9 - angle.size(), ' ') + angle;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const std::size_t width = i == 0 ? 11 : 12;
-        if (i > 0) line += ' ';
-        line += std::string(width - counts[i].size(), ' ') + counts[i];
-    }
-    return line;
-}
-
 std::string Listing(const std::string& divSlit, const std::vector<std::string>& data,
                     const std::string& range = RangeLine("  5.000", " 40.000")) {
     std::vector<std::string> lines = {
@@ -63,11 +52,11 @@ protected:
 
 TEST_F(LisFile, ReadsHeaderAndCountColumns) {
     const std::vector<std::string> data = {
-        DataLine("5.000", {"100", "101", "102", "103", "104"}),
-        DataLine("5.100", {"200", "201", "202", "203"}),
+        test::LisDataLine("5.000", {"100", "101", "102", "103", "104"}),
+        test::LisDataLine("5.100", {"200", "201", "202", "203"}),
         "",
         // A first count that is no number is 0; a further one is left out.
-        DataLine("5.180", {"abc", "301", "x", "303"}),
+        test::LisDataLine("5.180", {"abc", "301", "x", "303"}),
     };
     scan.DIVSLITTYPE = 0;
     Read(WriteText("scan.lis", Listing("Automatic 12 mm", data)));
@@ -100,7 +89,7 @@ TEST_F(LisFile, ClearsTheHeaderTextsButKeepsWhatTheListingDoesNotHold) {
     scan.SCANTYPE = "CONTINUOUS";
     scan.SCANSTEPTIME = 2.5f;
     scan.DIFFRNUMBER = 4;
-    Read(WriteText("keep.lis", Listing("1", {DataLine("5.000", {"1", "2", "3"})}, RangeLine("  5.000", "  5.040"))));
+    Read(WriteText("keep.lis", Listing("1", {test::LisDataLine("5.000", {"1", "2", "3"})}, RangeLine("  5.000", "  5.040"))));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(scan.TITEL.empty());
     EXPECT_EQ(scan.OPERATOR, "");
@@ -113,7 +102,7 @@ TEST_F(LisFile, ClearsTheHeaderTextsButKeepsWhatTheListingDoesNotHold) {
 TEST_F(LisFile, OnlyTheCapitalisedWordMeansTheAutomaticSlit) {
     scan.DIVSLITTYPE = 1;
     scan.IRRADIATEDLENGTH = 3;
-    const std::vector<std::string> data = {DataLine("5.000", {"1", "2", "3"})};
+    const std::vector<std::string> data = {test::LisDataLine("5.000", {"1", "2", "3"})};
     Read(WriteText("fixed.lis", Listing("automatic 12 mm", data, RangeLine("  5.000", "  5.040"))));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.DIVSLITTYPE, 0);
@@ -121,7 +110,7 @@ TEST_F(LisFile, OnlyTheCapitalisedWordMeansTheAutomaticSlit) {
 }
 
 TEST_F(LisFile, Refusals) {
-    const std::vector<std::string> data = {DataLine("5.000", {"1", "2", "3"})};
+    const std::vector<std::string> data = {test::LisDataLine("5.000", {"1", "2", "3"})};
     struct Case {
         const char* name;
         std::string text;
@@ -133,7 +122,7 @@ TEST_F(LisFile, Refusals) {
     noRange.erase(noRange.find("File angle range"), 4);
     const Case cases[] = {
         {"no column header", noColumns, false},
-        {"one count", Listing("1", {DataLine("5.000", {"1"})}), false},
+        {"one count", Listing("1", {test::LisDataLine("5.000", {"1"})}), false},
         {"no angle range", noRange, true},
         {"range is no number", Listing("1", data, RangeLine("  abc  ", " 40.000")), true},
     };

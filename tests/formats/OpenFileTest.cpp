@@ -82,17 +82,6 @@ void MakePeaks(TPeakTable& p) {
     }
 }
 
-// A .LIS data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
-std::string LisDataLine(const std::string& angle, const std::vector<std::string>& counts) {
-    std::string line = std::string(9 - angle.size(), ' ') + angle;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const std::size_t width = i == 0 ? 11 : 12;
-        if (i > 0) line += ' ';
-        line += std::string(width - counts[i].size(), ' ') + counts[i];
-    }
-    return line;
-}
-
 // .LST data group: position (8), two unread, count (6), three unread.
 std::string LstGroup(double position, std::int32_t count) {
     return FormatFixedWidth(position, 8, 3) + "  " + FormatIntWidth(count, 6) + "   ";
@@ -189,8 +178,8 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
     const std::string lis = JoinLines({" RAW DATA FILE", test::ListingLabel("Step size", "0.020", 29),
                                        test::ListingLabel("File angle range", "   10.000    10.100", 27), "",
                                        "    Angle     Counts", "    -----     ------",
-                                       LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
-                                       LisDataLine("10.100", {"600"})});
+                                       test::LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
+                                       test::LisDataLine("10.100", {"600"})});
 
     struct Case {
         const char* file;

@@ -71,17 +71,6 @@ std::string Mixed(const TextLinesOf& text, bool Final) {
     return Rejoin(text, [&](std::size_t i) { return ends[i]; }, Final);
 }
 
-// A .LIS data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
-std::string LisDataLine(const std::string& angle, const std::vector<std::string>& counts) {
-    std::string line = std::string(9 - angle.size(), ' ') + angle;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const std::size_t width = i == 0 ? 11 : 12;
-        if (i > 0) line += ' ';
-        line += std::string(width - counts[i].size(), ' ') + counts[i];
-    }
-    return line;
-}
-
 class TextLineEndsTest : public test::TextScanFileTest {
 protected:
     void SetUp() override {
@@ -208,8 +197,8 @@ TEST_F(TextLineEndsTest, EveryTextFormatReadsTheSameWhateverItsLineEnds) {
         {"scan.LIS", text(JoinLines({" RAW DATA FILE", test::ListingLabel("Step size", "0.020", 29),
                                      test::ListingLabel("File angle range", "   10.000    10.100", 27), "",
                                      "    Angle     Counts", "    -----     ------",
-                                     LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
-                                     LisDataLine("10.100", {"600"})}))},
+                                     test::LisDataLine("10.000", {"100", "200", "300", "400", "500"}),
+                                     test::LisDataLine("10.100", {"600"})}))},
         {"scan.LST", text(lst)},
         {"seifert.ASC", text(JoinLines({kSeifertZeroPageBanner, "Title       : Quartz", "", "Operator    : Ann",
                                         "Sample      : SiO2", "", "DivSlit     : fixed", "RecSlit     : 0.3", "",

@@ -43,6 +43,17 @@ inline std::string ListingLabel(const std::string& label, const std::string& val
     return line + ": " + value;
 }
 
+// A .LIS data line: angle in columns 1-9, counts in 10-20, 22-33, 35-46, 48-59 and 61-72.
+inline std::string LisDataLine(const std::string& angle, const std::vector<std::string>& counts) {
+    std::string line = std::string(9 - angle.size(), ' ') + angle;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::size_t width = i == 0 ? 11 : 12;
+        if (i > 0) line += ' ';
+        line += std::string(width - counts[i].size(), ' ') + counts[i];
+    }
+    return line;
+}
+
 // n counts from first on, one higher each.
 inline std::vector<std::int32_t> CountRamp(int n, int first) {
     std::vector<std::int32_t> counts(static_cast<std::size_t>(n));

@@ -94,6 +94,27 @@ struct ToolbarWindowQtTest : ::testing::Test {
         TuxBarQtWindow* w = ToolbarWindowOf(bar);
         return w != nullptr ? w->Frame() : nullptr;
     }
+    // The bar as a status bar (borderless) on a bottom site at the foot of the owner's layout,
+    // with a hidden line of text below the site.
+    std::pair<BarDockSiteWidget*, QLineEdit*> DockStatusBarAtTheBottom() {
+        auto* layout = static_cast<QVBoxLayout*>(owner->layout());
+        auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
+        layout->addWidget(bottom);
+        auto* below = new QLineEdit(owner.get());
+        below->hide();
+        layout->addWidget(below);
+        InstallToolbarWindows(
+            m,
+            [this, bottom](TuxDockControl* s) -> QWidget* {
+                if (s == &bars.EdgeSite(dsTop)) return top.data();
+                return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
+            },
+            owner.get());
+        bar.SetBorderStyle(bbsNone);
+        bar.SetDockingStyle(dsBottom);
+        bar.SetVisible(true);
+        return {bottom, below};
+    }
 };
 
 TEST_F(ToolbarWindowQtTest, AFloatingBarIsAFramelessToolWindowAroundItsLinks) {
@@ -499,23 +520,9 @@ TEST_F(ToolbarWindowQtTest, TheSizeGripOfADockedStatusBarSizesItsForm) {
 // A status bar (a borderless bar docked at the bottom) keeps a size grip only while its site
 // lies at the bottom of its window, through every parent up to the window or an MDI child's form.
 TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) {
-    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
     // The bottom site sits at the bottom of the form; a line of text may come below it.
-    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
-    layout->addWidget(bottom);
-    auto* below = new QLineEdit(owner.get());
-    below->hide();
-    layout->addWidget(below);
-    InstallToolbarWindows(
-        m,
-        [this, bottom](TuxDockControl* s) -> QWidget* {
-            if (s == &bars.EdgeSite(dsTop)) return top.data();
-            return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
-        },
-        owner.get());
-    bar.SetBorderStyle(bbsNone);
-    bar.SetDockingStyle(dsBottom);
-    bar.SetVisible(true);
+    auto [bottom, below] = DockStatusBarAtTheBottom();
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
     TuxBarFrame* f = Frame();
     ASSERT_NE(f, nullptr);
     const int s = bars.Metrics.CxHScroll;
@@ -554,22 +561,7 @@ TEST_F(ToolbarWindowQtTest, AStatusBarHasItsSizeGripOnlyAtTheBottomOfItsWindow) 
 // A status bar builds its links anew only when its grip comes or goes: its site moving down with
 // the window, or growing by a row of another bar, leaves them as they are.
 TEST_F(ToolbarWindowQtTest, AStatusBarIsRebuiltOnlyWhenItsGripChanges) {
-    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
-    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), owner.get());
-    layout->addWidget(bottom);
-    auto* below = new QLineEdit(owner.get());
-    below->hide();
-    layout->addWidget(below);
-    InstallToolbarWindows(
-        m,
-        [this, bottom](TuxDockControl* s) -> QWidget* {
-            if (s == &bars.EdgeSite(dsTop)) return top.data();
-            return s == &bars.EdgeSite(dsBottom) ? bottom : nullptr;
-        },
-        owner.get());
-    bar.SetBorderStyle(bbsNone);
-    bar.SetDockingStyle(dsBottom);
-    bar.SetVisible(true);
+    auto [bottom, below] = DockStatusBarAtTheBottom();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return bottom->isVisible() && bar.HasSizeGrip(); }));
     Flush();
     const std::weak_ptr<const char> links = bar.ItemLinks()[0]->Control()->Lifetime();
