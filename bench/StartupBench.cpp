@@ -7,7 +7,8 @@
 //   quorvanta_startup_bench [runs] [program] [bare window]
 //
 // The platform is the caller's (QT_QPA_PLATFORM, DISPLAY); without a display it is offscreen.
-// scripts/bench runs it under Xvfb when Xvfb is installed (bench/startup.sh).
+// scripts/bench runs it under Xvfb when Xvfb is installed (bench/startup.sh), with -noreset: an
+// X server that resets once its last client has gone makes every next start wait for the reset.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

@@ -40,12 +40,16 @@ namespace qv {
 
 namespace {
 
-QString QS(std::string_view text) { return Q(std::string(text)); }
+QString QS(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return Q(std::string(text));
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A run-time action shows the picture of the command it stands for, on the bars too.
 void TakePicture(QAction& Action, const QAction& Model) {
     Action.setIcon(Model.icon());
-    Action.setProperty("imageIndex", Model.property("imageIndex"));
+    Action.setProperty("imageIndex", ImageIndexOf(Model));
 }
 
 }  // namespace
@@ -73,6 +77,13 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     CreateReportEditorRoutes();
     CreatePaneRoutes();
     CreateMainGraphicsRoutes();
+    // The actions take their states before the bars show them: the first idle update, before the
+    // first paint, then finds (nearly) nothing to change in the bars.
+    try {
+        ApplyStates(CurrentState());
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
     // The idle update: once each time the event loop has handled what was waiting and is about
     // to sleep. An update that changes nothing posts nothing, so the loop then sleeps.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -226,7 +237,7 @@ void ActionListMain::UpdateAll() {
         main_.IdleCheck();
         // Every action's update.
         const CommandState state = CurrentState();
-        for (CommandAction* a : actions_) ApplyUpdate(*a, EvaluateCommand(a->Cmd(), state));
+        ApplyStates(state);
         const bool batches = BatchActionEnabled(state), reports = ReportActionEnabled(state);
         for (QAction* a : batchActions_)
             if (a->isEnabled() != batches) a->setEnabled(batches);
@@ -235,6 +246,10 @@ void ActionListMain::UpdateAll() {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+}
+
+void ActionListMain::ApplyStates(const CommandState& State) {
+    for (CommandAction* a : actions_) ApplyUpdate(*a, EvaluateCommand(a->Cmd(), State));
 }
 
 void ActionListMain::ApplyUpdate(CommandAction& Action, const CommandUpdate& Update) {
@@ -258,8 +273,8 @@ void ActionListMain::ApplyUpdate(CommandAction& Action, const CommandUpdate& Upd
 }
 
 void ActionListMain::ApplyImage(CommandAction& Action, std::string_view Image) {
-    if (Action.property("imageOf").toString().toStdString() == Image) return;
-    Action.setProperty("imageOf", QString::fromStdString(std::string(Image)));
+    if (Action.ImageOf() == Image) return;
+    Action.SetImageOf(std::string(Image));
     if (const CommandAction* source = this->Action(Image)) Action.setIcon(source->icon());
 }
 

@@ -18,6 +18,7 @@
 
 #include "commands/CommandBars.h"
 #include "commands/Commands.h"
+#include "ui/bars/QtBarAction.h"
 #include "core/Rect.h"
 
 
@@ -30,7 +31,7 @@ class TuxBar;
 
 // A main-window action: a QAction that carries its row of the command table and the descriptor
 // through which the class registries are bound to it.
-class CommandAction : public QAction {
+class CommandAction : public QAction, public BarActionValues {
     Q_OBJECT
 public:
     CommandAction(const Command& Cmd, QObject* parent);
@@ -39,11 +40,20 @@ public:
     // Whether something runs the command today.
     bool Routed() const { return routed_; }
     void SetRouted(bool Routed) { routed_ = Routed; }
+    // The picture the bars show: an index into the bars' image list (-1: none).
+    std::int32_t BarImageIndex() const override { return imageIndex_; }
+    void SetBarImageIndex(std::int32_t Index) { imageIndex_ = Index; }
+    std::int32_t BarHelpContext() const override { return static_cast<std::int32_t>(cmd_.HelpContext); }
+    // The command whose picture the action shows for now (empty: its own).
+    const std::string& ImageOf() const { return imageOf_; }
+    void SetImageOf(std::string Name) { imageOf_ = std::move(Name); }
 
 private:
     const Command& cmd_;
     ActionDescriptor descriptor_;
     bool routed_ = false;
+    std::int32_t imageIndex_ = -1;
+    std::string imageOf_;
 };
 
 class ActionListMain : public QObject {
@@ -149,6 +159,8 @@ private:
     void CreatePaneRoutes();
     // The main graphics' pop-up menu takes its entries from these actions (MainGraphicsRoutes.cpp).
     void CreateMainGraphicsRoutes();
+    // Every command action's state after its rule in State.
+    void ApplyStates(const CommandState& State);
     void ApplyUpdate(CommandAction& Action, const CommandUpdate& Update);
     void ApplyImage(CommandAction& Action, std::string_view Image);
 

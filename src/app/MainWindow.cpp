@@ -315,6 +315,7 @@ void TfrmMain::StartUpAfterExposure() {
     RestorePrinter();
     // Recovery, then the command line.
     FirstShow();
+    emit StartUpFinished();
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -110,6 +110,12 @@ public:
     bool StartUpDone() const { return startUpDone_; }
     bool MenuBarActive() const;
 
+signals:
+    // The start is over: the first show (recovery, the command line's start) has run.
+    void StartUpFinished();
+
+public:
+
     // --- OpenFileHost and MainWindowServices --------------------------------------------------
     DocumentController* ActiveDocument() override;
     DocumentController* NewDocumentWindow() override;

@@ -65,8 +65,7 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
     images_.reserve(actions.size());
     for (CommandAction* a : actions) {
         const std::string key(ImageKeyOf(a->Cmd()));
-        a->setProperty("imageIndex", key.empty() ? -1 : static_cast<int>(images_.size()));
-        a->setProperty("helpContext", static_cast<int>(a->Cmd().HelpContext));
+        a->SetBarImageIndex(key.empty() ? -1 : static_cast<std::int32_t>(images_.size()));
         images_.push_back(key);
     }
     menuWindows_ = std::make_unique<BarMenuWindows>(process_->Library(), menuTimers_);

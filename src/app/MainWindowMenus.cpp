@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -69,10 +70,32 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        // Laid out once the site widget has taken its new length (after this event).
+        // Laid out once the site widget has taken its new length (after this event). Only a
+        // change of the length along the site counts (a top site grows in height as bars come),
+        // and only for bars laid out before: the first showing lays them out at the site's
+        // length anyway.
         if (Event->type() == QEvent::Resize)
-            if (auto* widget = qobject_cast<BarDockSiteWidget*>(Watched))
-                QTimer::singleShot(0, widget, [this, widget] { Follow(*widget); });
+            if (auto* widget = qobject_cast<BarDockSiteWidget*>(Watched)) {
+                const auto* resize = static_cast<QResizeEvent*>(Event);
+                const bool horizontal = widget->Site().IsHorizontal();
+                const QSize old = resize->oldSize();
+                const bool lengthChanged = !old.isValid() || (horizontal ? old.width() != resize->size().width()
+                                                                          : old.height() != resize->size().height());
+                if (lengthChanged && HasLaidOutWholeRowBar(*widget))
+                    QTimer::singleShot(0, widget, [this, widget] { Follow(*widget); });
+            }
+        return false;
+    }
+
+    // Whole-row bars in the site of Widget that have their controls already.
+    bool HasLaidOutWholeRowBar(BarDockSiteWidget& Widget) const {
+        TuxBars& bars = manager_.Bars();
+        for (int i = 0; i < bars.Count(); ++i) {
+            TuxBar& bar = bars.Items(i);
+            TuxBarQtWindow* w = ToolbarWindowOf(bar);
+            if (bar.WholeRow() && w != nullptr && w->Control() != nullptr && bar.RealDockControl() == &Widget.Site())
+                return true;
+        }
         return false;
     }
 

@@ -22,6 +22,7 @@
 #include "app/ErrorHandler.h"
 #include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
+#include "app/MemoryWarmUp.h"
 #include "app/SessionBusWarmUp.h"
 #include "commands/CommandBars.h"
 #include "ui/common/CommandIcons.h"
@@ -75,6 +76,8 @@ std::vector<std::string> StartToolbarImageKeys() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The heap and the code the start touches are faulted in beside it (MemoryWarmUp.h).
+    qv::MemoryWarmUp memory;
     // The font configuration loads while the application object and the settings are made.
     qv::FontConfigWarmUp fonts;
     qv::QuorvantaApplication app(argc, argv);
@@ -145,6 +148,9 @@ int main(int argc, char* argv[]) {
     {
         qv::TfrmMain mainWindow(arguments, &qv::ProgramWorkspace());
         notifier.SetOwner(&mainWindow);
+        // The start's heap reserve goes back to the heap's normal trimming once the start is over.
+        QObject::connect(&mainWindow, &qv::TfrmMain::StartUpFinished, &mainWindow,
+                         [&memory] { memory.ReleaseReserve(); });
         // The registries of collections, dialogs and treatments are bound to the actions, in
         // this order; an action whose class is missing stops start-up.
         try {

@@ -246,6 +246,25 @@ TEST_F(ActionListTest, AHiddenBarGetsItsWindowWhenShownWithTheCommandsButtons) {
     EXPECT_EQ(first->Target(), main.Commands().Action("actFitProfile"));
 }
 
+// The actions take their states when they are made, before any idle update: the bars show the
+// first time what the rules say (no Save without a document), not what the table starts with.
+TEST_F(ActionListTest, TheActionsHaveTheirStatesBeforeTheFirstIdleUpdate) {
+    TfrmMain main({"/Q"});
+    ActionListMain& commands = main.Commands();
+    EXPECT_TRUE(commands.Action("actSaveDoc")->Cmd().InitiallyEnabled);
+    EXPECT_FALSE(Enabled(main, "actSaveDoc"));
+    EXPECT_FALSE(Enabled(main, "actUndo"));
+    EXPECT_TRUE(Enabled(main, "actCreateNewDoc"));
+    for (const CommandAction* a : commands.Actions())
+        if (!a->Routed()) {
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        }
+    TuxBarItem* save = main.Bars().Manager().FindItemByName("actSaveDoc");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->Enabled());
+    EXPECT_TRUE(main.Bars().Manager().FindItemByName("actCreateNewDoc")->Enabled());
+}
+
 TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
     TfrmMain main({"/Q"});
     main.show();

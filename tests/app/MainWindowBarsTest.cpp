@@ -608,6 +608,38 @@ TEST_F(MainWindowBarsTest, TheMainMenuBarFollowsTheWindowsWidthAndItsMenusShowPi
     CloseMenus(*main);
 }
 
+// The main menu bar lays out again when its site's width changes, not when the site only grows
+// or shrinks in height as toolbars come and go there: its entries' controls stay the same.
+TEST_F(MainWindowBarsTest, TheMainMenuBarIsNotRebuiltWhenItsSiteOnlyChangesHeight) {
+    auto main = Shown();
+    BarDockSiteWidget* top = main->Bars().Site(dsTop);
+    TuxBar& menu = *main->Bars().Bar(kMainMenuBarName);
+    TuxBar* other = nullptr;
+    for (TuxBar* bar : main->Bars().Toolbars())
+        if (bar->Visible() && bar->RealDockControl() == &top->Site()) other = bar;
+    ASSERT_NE(other, nullptr);
+    QCoreApplication::processEvents();
+    // A mark no layout sets on a menu bar's entries: a rebuilt control comes without it.
+    TuxBarItemControl* first = menu.ItemLinks()[0]->Control();
+    ASSERT_NE(first, nullptr);
+    first->NotRecent = true;
+    const int height = top->height();
+    other->SetVisible(false);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return top->height() < height; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(menu.ItemLinks()[0]->Control(), first);
+    EXPECT_TRUE(first->NotRecent);
+    other->SetVisible(true);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return top->height() == height; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(menu.ItemLinks()[0]->Control(), first);
+    EXPECT_TRUE(first->NotRecent);
+    // A new width lays it out again, to the site's length.
+    TuxBarFrame* menuBar = FrameOf(*main, "Main Menu");
+    main->resize(main->width() - 200, main->height());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return menuBar->width() == top->width(); }));
+}
+
 // With a maximised document the main menu bar ends with the document's three buttons (and the
 // mark). In a narrow window where its entries and the buttons do not share one row it grows a row:
 // no entry lies under the buttons or the mark, and the toolbars below move down. Wide again, the

@@ -54,6 +54,40 @@ TEST(QtBarActionTest, AButtonFollowsItsQActionUntilGivenItsOwnValues) {
     EXPECT_EQ(b.Action(), nullptr);
 }
 
+// An action that knows its picture and help context itself: the adapter takes them from it, not
+// from properties that may say otherwise.
+class OwnValuesAction : public QAction, public BarActionValues {
+public:
+    using QAction::QAction;
+    std::int32_t BarHelpContext() const override { return 4711; }
+    std::int32_t BarImageIndex() const override { return image; }
+    std::int32_t image = 7;
+};
+
+TEST(QtBarActionTest, AnActionWithItsOwnValuesGivesThemToTheBars) {
+    BarLibrary lib;
+    const char form = 0;
+    TuxBarManager m(lib, &form);
+    OwnValuesAction own("&Print");
+    own.setProperty("helpContext", 1);
+    own.setProperty("imageIndex", 2);
+    QtBarAction adapter(own);
+    auto& b = m.Add<TuxBarButton>("actPrint", 0);
+    b.SetAction(&adapter);
+    EXPECT_EQ(b.HelpContext, 4711);
+    EXPECT_EQ(b.ImageIndex(), 7);
+    EXPECT_EQ(ImageIndexOf(own), 7);
+    // A changed picture reaches the bars with the action's next change.
+    own.image = 9;
+    own.setText("&Print...");
+    EXPECT_EQ(b.ImageIndex(), 9);
+    // Any other action gives its properties.
+    QAction plain("&Close");
+    EXPECT_EQ(ImageIndexOf(plain), -1);
+    plain.setProperty("imageIndex", 3);
+    EXPECT_EQ(ImageIndexOf(plain), 3);
+}
+
 TEST(QtBarActionTest, KeyCombinationsBecomeShortcutValues) {
     EXPECT_EQ(ShortCutOf(QKeySequence("Ctrl+Shift+F10")), scCtrl | scShift | 0x79);
     EXPECT_EQ(ShortCutOf(QKeySequence("Alt+Backspace")), scAlt | 0x08);

@@ -22,7 +22,14 @@ int ShortCutOf(QKeyCombination Key) {
 
 int ShortCutOf(const QKeySequence& Sequence) { return Sequence.isEmpty() ? 0 : ShortCutOf(Sequence[0]); }
 
-QtBarAction::QtBarAction(QAction& Action) : action_(&Action), now_(Read()) {
+std::int32_t ImageIndexOf(const QAction& Action) {
+    if (const auto* own = dynamic_cast<const BarActionValues*>(&Action)) return own->BarImageIndex();
+    const QVariant image = Action.property("imageIndex");
+    return image.isValid() ? image.toInt() : -1;
+}
+
+QtBarAction::QtBarAction(QAction& Action)
+    : action_(&Action), own_(dynamic_cast<const BarActionValues*>(&Action)), now_(Read()) {
     connect(&Action, &QAction::changed, this, [this] { ActionChanged(); });
     // The items drop an action that goes away before it is gone.
     connect(&Action, &QObject::destroyed, this, [this] { NotifyDestroying(); });
@@ -38,10 +45,15 @@ QtBarAction::Values QtBarAction::Read() const {
     v.Checked = action_->isChecked();
     v.Enabled = action_->isEnabled();
     v.Visible = action_->isVisible();
-    const QVariant help = action_->property("helpContext");
-    v.HelpContext = help.isValid() ? help.toInt() : 0;
-    const QVariant image = action_->property("imageIndex");
-    v.ImageIndex = image.isValid() ? image.toInt() : -1;
+    if (own_ != nullptr) {
+        v.HelpContext = own_->BarHelpContext();
+        v.ImageIndex = own_->BarImageIndex();
+    } else {
+        const QVariant help = action_->property("helpContext");
+        v.HelpContext = help.isValid() ? help.toInt() : 0;
+        const QVariant image = action_->property("imageIndex");
+        v.ImageIndex = image.isValid() ? image.toInt() : -1;
+    }
     v.ShortCut = ShortCutOf(action_->shortcut());
     return v;
 }

@@ -20,11 +20,25 @@ int ShortCutOf(QKeyCombination Key);
 // The first key of a key sequence as a shortcut value.
 int ShortCutOf(const QKeySequence& Sequence);
 
+// An action that knows its help context and picture itself (the program's command actions): the
+// adapter asks it instead of looking up the action's properties.
+class BarActionValues {
+public:
+    virtual ~BarActionValues() = default;
+    virtual std::int32_t BarHelpContext() const = 0;
+    virtual std::int32_t BarImageIndex() const = 0;
+};
+
+// The image index of an action as the bars show it: its own, or its property "imageIndex" (-1
+// when unset).
+std::int32_t ImageIndexOf(const QAction& Action);
+
 class QtBarAction : public QObject, public TuxBarAction {
     Q_OBJECT
 public:
-    // Help context and image index come from the action's properties "helpContext" and
-    // "imageIndex" (0 and -1 when unset); the hint is its status tip.
+    // Help context and image index come from the action itself (BarActionValues) or from its
+    // properties "helpContext" and "imageIndex" (0 and -1 when unset); the hint is its status
+    // tip.
     explicit QtBarAction(QAction& Action);
     ~QtBarAction() override;
     QAction* Target() const { return action_; }
@@ -51,6 +65,7 @@ private:
     Values Read() const;
     void ActionChanged();
     QPointer<QAction> action_;
+    const BarActionValues* own_;  // the action's own values, when it has them
     Values now_;
 };
 

@@ -1,0 +1,39 @@
+// The conversions between the records' Windows-1252 text and the windows' QStrings: plain ASCII
+// takes a shorter way, which must give what the full conversion gives.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <string>
+
+#include "core/Cp1252.h"
+#include "ui/common/QtText.h"
+
+namespace qv {
+namespace {
+
+TEST(QtTextTest, RecordTextAndQStringsConvertAlikeWhateverTheirCharacters) {
+    struct Case {
+        std::string Record;
+        QString Shown;
+    };
+    const Case cases[] = {
+        {"", QString()},
+        {"Peak List", QStringLiteral("Peak List")},
+        {"2\xB0" "Th. [\xC5]", QString::fromUtf8("2°Th. [Å]")},  // degree sign, Angstrom
+        {"\x80 1.5", QString::fromUtf8("€ 1.5")},                // euro: 0x80 in Windows-1252 only
+        {"a\tb\r\nc", QStringLiteral("a\tb\r\nc")},
+        {std::string("x\0y", 3), QString(QStringLiteral("x") + QChar(0) + QStringLiteral("y"))},
+        {"\x7F~", QString::fromUtf8("\x7F~")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Q(c.Record), c.Shown) << c.Record;
+        EXPECT_EQ(Q(c.Record), QString::fromStdString(Cp1252ToUtf8(c.Record))) << c.Record;
+        EXPECT_EQ(R(c.Shown), c.Record) << c.Record;
+    }
+    // A character Windows-1252 has no place for becomes "?".
+    EXPECT_EQ(R(QString::fromUtf8("\xE2\x88\x9A" "2")), "?2");
+}
+
+}  // namespace
+}  // namespace qv
