@@ -2,6 +2,7 @@
 // dialog opens from (View > Toolbars, the toolbars popup, a double click on a dock site), what it
 // does to the buttons' descriptions and its help button, a command dragged from it onto a
 // toolbar, and the quick-customise popup behind a toolbar's mark.
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -200,6 +201,38 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedFromTheDialogOntoAToolbarBecome
     ASSERT_EQ(bar->ItemLinks().Count(), count + 1);
     ASSERT_NE(bar->ItemLinks()[count]->Item(), nullptr);
     EXPECT_EQ(bar->ItemLinks()[count]->Item()->Name, name);
+}
+
+// A button picked up from a toolbar while customising shows its hint in the status bar; dragged
+// off the bars it leaves no hint behind there.
+TEST_F(MainWindowCustomizingTest, AButtonDraggedOffTheBarsTakesItsHintFromTheStatusBar) {
+    GetUserSettings().ShowHints = true;
+    main_->Customizing()->Open();
+    CustomizeDialog* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    d->move(main_->geometry().right() - d->width(), main_->geometry().bottom() - d->height());
+    TuxBar* bar = main_->Bars().Bar("Standard Toolbar");
+    TuxBarControl* w = Window("Standard Toolbar");
+    ASSERT_NE(w, nullptr);
+    const int count = bar->ItemLinks().Count();
+    const auto send = [](QWidget* To, QEvent::Type Type, QPoint Global, Qt::MouseButton Button,
+                         Qt::MouseButtons Buttons) {
+        Mouse(QWidget::mouseGrabber() != nullptr ? QWidget::mouseGrabber() : To, Type, Global, Button, Buttons);
+    };
+    const QPoint button = w->mapToGlobal(Centre(bar->ItemLinks()[0]->ItemRect));
+    send(w, QEvent::MouseButtonPress, button, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(main_->HintText().isEmpty());
+    send(w, QEvent::MouseMove, button + QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(main_->Customizing()->Windows().ActiveDrag(), nullptr);
+    const QPoint away = main_->mapToGlobal(main_->rect().center());
+    send(w, QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(main_->HintText(), QString());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QWidget::keyboardGrabber() != nullptr ? QWidget::keyboardGrabber() : w, &esc);
+    Flush();
+    EXPECT_EQ(main_->Customizing()->Windows().ActiveDrag(), nullptr);
+    EXPECT_EQ(bar->ItemLinks().Count(), count);
+    EXPECT_EQ(main_->HintText(), QString());
 }
 
 // Presses reach the bars through the program's application filter: an entry of an open popup

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -260,6 +261,62 @@ TEST_F(CustomizingWindowsTest, ALinkDroppedOutsideEveryBarGoesUnlessCtrlIsHeld) 
     DropAt(outside);
     Flush();
     EXPECT_EQ(Captions(standard->ItemLinks()), "One Three Four File");
+}
+
+// The application's hint, as the form that shows it receives it: the last status tip.
+struct HintPanel : QObject {
+    std::string Text = "(none)";
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::StatusTip) Text = static_cast<QStatusTipEvent*>(Event)->tip().toStdString();
+        return false;
+    }
+};
+
+// While a link is dragged the application's hint is the one of the button under the drag; a
+// drag that leaves every button (the picked-up one included) takes the hint away, and it comes
+// back when the drag returns, to another button or to the one it left.
+TEST_F(CustomizingWindowsTest, TheHintFollowsTheDragAndGoesWhenItLeavesTheButtons) {
+    for (const char* caption : {"One", "Two", "Three", "Five"}) {
+        TuxBarItem* item = m.FindItemByName(caption);
+        ASSERT_NE(item, nullptr);
+        item->Hint = std::string(caption) + "|Hint of " + caption;
+    }
+    HintPanel panel;
+    owner->installEventFilter(&panel);
+    Customize();
+    const QPoint outside = owner->mapToGlobal(QPoint(300, 300));
+
+    ASSERT_NE(PickUp(0), nullptr);
+    EXPECT_EQ(panel.Text, "Hint of One");
+    MoveTo(outside);
+    EXPECT_EQ(panel.Text, "");
+    MoveTo(At(*standard, 2));
+    EXPECT_EQ(panel.Text, "Hint of Three");
+    MoveTo(outside);
+    EXPECT_EQ(panel.Text, "");
+    MoveTo(At(*standard, 2));
+    EXPECT_EQ(panel.Text, "Hint of Three");  // the same button again: its hint again
+    MoveTo(outside);
+    Key(Window(*standard), QEvent::KeyPress, Qt::Key_Escape);
+    Flush();
+    EXPECT_EQ(panel.Text, "");
+    EXPECT_EQ(Captions(standard->ItemLinks()), "One Two Three Four File");
+
+    // Dropped outside: the button goes and its hint with it.
+    ASSERT_NE(PickUp(1), nullptr);
+    EXPECT_EQ(panel.Text, "Hint of Two");
+    DropAt(outside);
+    Flush();
+    EXPECT_EQ(Captions(standard->ItemLinks()), "One Three Four File");
+    EXPECT_EQ(panel.Text, "");
+
+    // Dropped on another bar: the new button is the selection and its hint shows.
+    ASSERT_NE(PickUp(0), nullptr);
+    DropAt(At(*other, 0, {4, 0}));
+    Flush();
+    EXPECT_EQ(Captions(other->ItemLinks()), "Five One");
+    EXPECT_EQ(panel.Text, "Hint of One");
+    owner->removeEventFilter(&panel);
 }
 
 TEST_F(CustomizingWindowsTest, ALinkDroppedOnItselfSetsItsSeparatorOnlyBeyondThreePixels) {

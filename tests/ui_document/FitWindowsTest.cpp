@@ -8,9 +8,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@
 #include "ui/document/FitChartWindows.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/PreviewPage.h"
+#include "ui/reports/PrintPreview.h"
 
 namespace qv {
 namespace {
@@ -47,6 +51,18 @@ int CountColour(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
     return n;
+}
+
+// The number of pixel columns holding at least one pixel of the colour.
+int ColumnsHolding(const QImage& image, QRgb colour) {
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == colour) {
+                ++columns;
+                break;
+            }
+    return columns;
 }
 
 class Host : public OpenFileHost {
@@ -237,6 +253,54 @@ TEST(FitWindows, TemperatureProfileShowsEveryScan) {
     TemperatureProfileWindow single({25}, QStringLiteral("b.CAF"));
     const QImage empty = single.Render(false);
     EXPECT_EQ(CountColour(empty, qRgb(255, 255, 255)), empty.width() * empty.height());
+}
+
+// Print hands the preview the chart as lines and text: shown at the preview's reduced size the
+// picture keeps the thin red curve whole, as the chart drawn straight at that size does, where a
+// picture of screen pixels shown smaller keeps only scattered pieces of it.
+TEST(FitWindows, TemperatureProfilePrintsAsLinesAndText) {
+    test::WindowEnvironment env;
+    TestApplication app;
+    TemperatureProfileWindow window({25, 80, 140, 210, 260, 310, 330}, QStringLiteral("a.CAF"));
+    window.show();
+    bool shown = false;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&shown, &window, timer] {
+        auto* preview = qobject_cast<TfrmPrintPreview*>(QApplication::activeModalWidget());
+        if (preview == nullptr || !preview->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        shown = true;
+        EXPECT_EQ(preview->JobTitle, QStringLiteral("a.CAF"));
+        EXPECT_FALSE(preview->PrintAdditionalGraphics);
+        const QSize full = preview->Metafiles.MainSize;
+        EXPECT_EQ(full, window.Render(true).size());  // the printing size, as before
+        constexpr qreal kShown = 0.4;
+        const QSize reduced(static_cast<int>(full.width() * kShown), static_cast<int>(full.height() * kShown));
+        QImage played(reduced, QImage::Format_RGB32), drawn(reduced, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&played);
+            p.scale(kShown, kShown);
+            PlayPicture(p, preview->Metafiles.Main);
+        }
+        {
+            QPainter p(&drawn);
+            p.scale(kShown, kShown);
+            window.DrawChart(p, QRectF(QPointF(0, 0), QSizeF(full)), true);
+        }
+        Keep(played, "temperature-preview.png");
+        const int curve = ColumnsHolding(drawn, qRgb(255, 0, 0));
+        EXPECT_GT(curve, reduced.width() / 2);
+        EXPECT_NEAR(ColumnsHolding(played, qRgb(255, 0, 0)), curve, 2);
+        EXPECT_NEAR(ColumnsHolding(played, qRgb(0, 0, 255)), ColumnsHolding(drawn, qRgb(0, 0, 255)), 2);
+        preview->reject();
+    });
+    timer->start(0);
+    window.Print();
+    EXPECT_TRUE(shown);
+    TfrmPrintPreview::ReleaseInstance();
 }
 
 }  // namespace

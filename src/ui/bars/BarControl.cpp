@@ -320,12 +320,7 @@ void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
     }
     LastMousePos = ClientToScreen(cursor_);
     if (selected_ == nullptr) unsetCursor();
-    HintText.clear();
-    if (selected_ != nullptr && selected_->Item() != nullptr) {
-        const TuxBarItem& item = *selected_->Item();
-        if (item.Enabled() || manager_->ShowHintForDisabledItems) HintText = LongHintOf(item.Hint);
-    }
-    ShowApplicationHint();
+    RefreshApplicationHint();
     if (!Alive(self)) return;
     if (selected_ != nullptr || IsPopupWindow() || MarkState == 0)
         if (BarHints* hints = Library().Hints) hints->UpdateHint(*manager_, true);
@@ -335,6 +330,20 @@ void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
 std::string LongHintOf(const std::string& Hint) {
     const auto bar = Hint.find('|');
     return bar == std::string::npos ? Hint : Hint.substr(bar + 1);
+}
+
+void TCustomuxBarControl::RefreshApplicationHint() {
+    HintText.clear();
+    if (selected_ != nullptr && selected_->Item() != nullptr) {
+        const TuxBarItem& item = *selected_->Item();
+        if (item.Enabled() || manager_->ShowHintForDisabledItems) HintText = LongHintOf(item.Hint);
+    }
+    ShowApplicationHint();
+}
+
+void TCustomuxBarControl::ClearApplicationHint() {
+    HintText.clear();
+    ShowApplicationHint();
 }
 
 void TCustomuxBarControl::ShowApplicationHint() {

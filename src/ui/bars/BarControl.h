@@ -128,6 +128,11 @@ public:
     void SetSelectedControl(TuxBarItemControl* Control);
     // Sends HintText as a status tip towards the window that shows the application's hints.
     void ShowApplicationHint();
+    // The selected item's hint (none without a selection) becomes HintText and is sent.
+    void RefreshApplicationHint();
+    // Takes the application's hint away while the selection stays (a customising drag left the
+    // controls).
+    void ClearApplicationHint();
     void HotTrackControl(TuxBarItemControl* Control);
     TuxBarItemControl* ControlAtPos(BarPoint P) const;
     bool IgnoreMouseMove(BarPoint Screen) const;

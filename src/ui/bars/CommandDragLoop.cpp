@@ -82,6 +82,7 @@ void CommandDragLoop::Follow(const DragHit* Hit) {
     TCustomuxBarControl::SetDropMark(mark, drag_.Mark().FarSide, vertical);
     if (Hit == nullptr || Hit->MenuScrolling) return;
     TuxBarItemControl* c = Hit->At == DragHit::Where::Bar && Hit->Link != nullptr ? Hit->Link->Control() : nullptr;
+    if (c == nullptr) LeaveControls();
     if (c == target_.Get()) return;
     target_.Set(c);
     auto* w = c != nullptr ? dynamic_cast<TCustomuxBarControl*>(c->Parent) : nullptr;
@@ -92,7 +93,22 @@ void CommandDragLoop::Follow(const DragHit* Hit) {
     if (old != nullptr && old != c && old->HasSubMenu() && old->Active()) old->Deactivate(true);
     if (life.expired()) return;
     w->SetSelectedControl(c);
-    if (!life.expired() && c->HasSubMenu() && !c->Active()) c->Activate(true);
+    if (life.expired()) return;
+    // Back over a control after the hint went: the hint comes back, also for the control that
+    // stayed its window's selection meanwhile.
+    if (hintTaken_) w->RefreshApplicationHint();
+    hintTaken_ = false;
+    hintWindow_ = w;
+    if (c->HasSubMenu() && !c->Active()) c->Activate(true);
+}
+
+void CommandDragLoop::LeaveControls() {
+    if (hintTaken_) return;
+    hintTaken_ = true;
+    TCustomuxBarControl* w = hintWindow_.data();
+    if (w == nullptr) w = SourceWindow.data();
+    if (w == nullptr) w = qobject_cast<TCustomuxBarControl*>(grabber_.data());
+    if (w != nullptr) w->ClearApplicationHint();
 }
 
 bool CommandDragLoop::eventFilter(QObject* Watched, QEvent* Event) {

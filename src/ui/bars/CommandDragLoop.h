@@ -38,8 +38,12 @@ private:
     void ShowCursor();
     void End(DropResult Result);
     // The target bar window paints the mark where the drag shows it; the control under the
-    // cursor becomes its window's selection, and a sub-item opens its menu to drop into.
+    // cursor becomes its window's selection (its hint the application's hint), and a sub-item
+    // opens its menu to drop into.
     void Follow(const DragHit* Hit);
+    // The drag is over no control: the application's hint of the control last under it (at
+    // first the picked-up one) goes.
+    void LeaveControls();
 
     CommandDrag drag_;
     QPointer<QWidget> grabber_;
@@ -48,6 +52,10 @@ private:
     bool running_ = true;
     bool cursorSet_ = false;
     BarControlRef target_;
+    // The window whose selection gave the application's hint, and whether the drag took that
+    // hint away since.
+    QPointer<TCustomuxBarControl> hintWindow_;
+    bool hintTaken_ = false;
 };
 
 }  // namespace qv

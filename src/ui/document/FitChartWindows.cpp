@@ -130,24 +130,51 @@ TemperatureProfileWindow::TemperatureProfileWindow(const std::vector<float>& Tem
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 }
 
-QImage TemperatureProfileWindow::Render(bool ForPrinting) const {
-    int W = area_->width(), H = area_->height();
-    std::int32_t font = ChartFontPixels(10);
+QSize TemperatureProfileWindow::ChartSize(bool ForPrinting) const {
+    QSize size = area_->size();
     if (ForPrinting) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize size = screen ? screen->size() : QSize(1024, 768);
-        W = TemperaturePrintWidth(size.width());
-        H = TemperaturePrintHeight(size.height());
-        font = ChartFontPixels(12);
+        const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+        size = QSize(TemperaturePrintWidth(screenSize.width()), TemperaturePrintHeight(screenSize.height()));
     }
-    return RenderScene([&](const TextMetrics& m) { return BuildTemperatureChart(temperatures_, W, H, font, m); }, W, H);
+    return size.expandedTo(QSize(1, 1));
+}
+
+void TemperatureProfileWindow::DrawChart(QPainter& Painter, const QRectF& Target, bool ForPrinting) const {
+    const QSize size = ChartSize(ForPrinting);
+    const int W = size.width(), H = size.height();
+    const std::int32_t font = ChartFontPixels(ForPrinting ? 12 : 10);
+    // Texts are measured on an image, as the screen draws them: the chart is then stretched onto
+    // the target as a whole.
+    QImage measure(1, 1, QImage::Format_RGB32);
+    const Scene scene = BuildTemperatureChart(temperatures_, W, H, font, QtTextMetrics(&measure));
+    Painter.save();
+    Painter.translate(Target.topLeft());
+    Painter.scale(Target.width() / W, Target.height() / H);
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.fillRect(QRect(0, 0, W, H), Qt::white);
+    PaintScene(Painter, scene);
+    Painter.restore();
+}
+
+QImage TemperatureProfileWindow::Render(bool ForPrinting) const {
+    QImage image(ChartSize(ForPrinting), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawChart(painter, QRectF(QPointF(0, 0), QSizeF(image.size())), ForPrinting);
+    return image;
 }
 
 void TemperatureProfileWindow::CopyToClipboard() const { QApplication::clipboard()->setImage(Render(true)); }
 
 void TemperatureProfileWindow::Print() {
-    // Through the program's one print preview: the chart is its main graphics, alone on the page.
-    PreviewSinglePicture(Render(true), title_);
+    // Through the program's one print preview: the chart is its main graphics, alone on the page,
+    // handed over as lines and text, so that the preview shown smaller keeps every thin line and
+    // the printer draws it at its own resolution.
+    const QSize size = ChartSize(true);
+    PreviewSinglePicture(
+        [this, size](QPainter& Painter) { DrawChart(Painter, QRectF(QPointF(0, 0), QSizeF(size)), true); }, size,
+        title_);
 }
 
 }  // namespace qv

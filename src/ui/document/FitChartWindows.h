@@ -10,7 +10,9 @@
 #include "document/RValueSeries.h"
 #include "graphics/Scene.h"
 
+class QPainter;
 class QPushButton;
+class QRectF;
 
 namespace qv {
 
@@ -42,7 +44,13 @@ class TemperatureProfileWindow final : public QDialog {
 public:
     TemperatureProfileWindow(const std::vector<float>& Temperatures, const QString& Title, QWidget* Parent = nullptr);
 
-    // The chart at the drawing's size (screen fonts) or at the printing size (12 pt).
+    // The size of the chart's drawing: the chart area on the screen, or the printing size.
+    QSize ChartSize(bool ForPrinting) const;
+    // Draws the chart as lines and text, its drawing of ChartSize stretched onto Target: with the
+    // screen fonts or with the printing fonts (12 pt). The texts are laid out once for the drawing,
+    // whatever the painter's device, so a print and a picture show the screen's layout.
+    void DrawChart(QPainter& Painter, const QRectF& Target, bool ForPrinting) const;
+    // The chart drawn at its drawing's size (screen fonts) or at the printing size (12 pt).
     QImage Render(bool ForPrinting) const;
     void CopyToClipboard() const;
     void Print();
