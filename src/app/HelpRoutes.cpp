@@ -5,7 +5,6 @@
 #include "app/ActionListMain.h"
 #include "app/HelpSystem.h"
 #include "app/MainWindow.h"
-#include "ui/common/HelpContext.h"
 
 namespace qv {
 
@@ -16,8 +15,8 @@ void ActionListMain::CreateHelpRoutes() {
     Route("actReleaseNotes", [help] { help->OpenReleaseNotes(); });
     Route("actVudWeb", [] { THelpSystem::OpenUrl(QUrl(QString::fromLatin1(kMakerHomePage))); });
     Route("actSendFeedback", [] { THelpSystem::OpenUrl(QUrl(QString::fromLatin1(kMakerContactPage))); });
-    // Context help on a menu entry or toolbar button asks its command's page.
-    for (CommandAction* action : actions_) SetHelpContext(action, action->Cmd().HelpContext);
+    // Context help on a menu entry or toolbar button asks its command's page: the command
+    // actions carry their help contexts themselves (BarActionValues).
 }
 
 }  // namespace qv

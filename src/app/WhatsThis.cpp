@@ -21,6 +21,7 @@
 #include "core/HelpContextMap.h"
 #include "core/HelpRouter.h"
 #include "ui/bars/BarControl.h"
+#include "ui/bars/QtBarAction.h"
 #include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 
@@ -145,6 +146,17 @@ void TWhatsThis::LeaveContextMode() {
 
 bool TWhatsThis::InContextMode() const { return QWhatsThis::inWhatsThisMode(); }
 
+namespace {
+
+// The help context of an action: a command action knows its own, any other carries it as a
+// property.
+int ActionContext(const QAction* Action) {
+    if (const auto* own = dynamic_cast<const BarActionValues*>(Action)) return own->BarHelpContext();
+    return HelpContextOf(Action);
+}
+
+}  // namespace
+
 int TWhatsThis::OwnContext(const QWidget* W) const {
     if (const int context = HelpContextOf(W); context != 0) return context;
     if (HelpContextMap != nullptr && !HelpContextMap->FileName().empty()) {
@@ -158,7 +170,7 @@ int TWhatsThis::OwnContext(const QWidget* W) const {
         return OwnContext(label->buddy());
     // A toolbar button asks for its command.
     if (const auto* button = qobject_cast<const QToolButton*>(W); button != nullptr && button->defaultAction() != nullptr)
-        return HelpContextOf(button->defaultAction());
+        return ActionContext(button->defaultAction());
     return 0;
 }
 
@@ -176,10 +188,10 @@ int TWhatsThis::ContextOf(const QWidget* Target) const {
 
 int TWhatsThis::ContextOf(const QAction* Action, const QMenu* Menu) const {
     if (Action != nullptr)
-        if (const int context = HelpContextOf(Action); context != 0) return context;
+        if (const int context = ActionContext(Action); context != 0) return context;
     // Up through the entries that opened the menus.
     for (const QMenu* m = Menu; m != nullptr; m = qobject_cast<const QMenu*>(m->parentWidget()))
-        if (const int context = HelpContextOf(m->menuAction()); context != 0) return context;
+        if (const int context = ActionContext(m->menuAction()); context != 0) return context;
     return 0;
 }
 

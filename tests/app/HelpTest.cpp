@@ -169,6 +169,15 @@ TEST(WhatsThis, ContextsComeFromTheControlItsParentsItsBuddyOrItsWindow) {
     EXPECT_EQ(whatsThis.ContextOf(d.label), 80710);
     EXPECT_EQ(whatsThis.ContextOf(d.bare), 0);
     EXPECT_EQ(whatsThis.ContextOf(d.tool), 16070);
+    // A command's action knows its context itself, on a button as in a menu.
+    const Command* open = FindCommand("actOpenDoc");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->HelpContext, 0);
+    CommandAction openAction(*open, nullptr);
+    EXPECT_EQ(whatsThis.ContextOf(&openAction, nullptr), static_cast<int>(open->HelpContext));
+    d.tool->setDefaultAction(&openAction);
+    EXPECT_EQ(whatsThis.ContextOf(d.tool), static_cast<int>(open->HelpContext));
+    d.tool->setDefaultAction(d.command);
     SetHelpContext(&d.dialog, 80360);
     EXPECT_EQ(whatsThis.ContextOf(d.bare), 80360);
     whatsThis.Options &= static_cast<TWhatsThisOptions>(~WhatsThisBit(wtInheritFormContext));
