@@ -129,7 +129,8 @@ void ActionListMain::CreateActions() {
         auto* action = new CommandAction(cmd, this);
         actions_.push_back(action);
         byName_.emplace(std::string(cmd.Name), action);
-        main_.addAction(action);  // shortcuts work while the action is in no menu
+        // A shortcut works while its action is in no menu.
+        if (!action->shortcut().isEmpty()) main_.addAction(action);
         connect(action, &QAction::triggered, this, [this, name = std::string(cmd.Name)] { Execute(name); });
     }
 }
