@@ -23,7 +23,8 @@ std::string SystemTempFolder();
 // made with access for the user alone (mode 0700) on first use. When that name is taken by
 // anything else (a symbolic link, a file, a folder of another user or one that group or others
 // may open), it is not used: a fresh private folder made with mkdtemp serves the rest of the run,
-// and a warning says so once. Every temporary file of the program is made here.
+// and a warning says so once; the end of the run removes it (RemoveFreshTempFolder). Every
+// temporary file of the program is made here.
 std::string TempFolder();
 
 // The end of a normal run, once its autosaved documents are deleted: a fresh folder that served
