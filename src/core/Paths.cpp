@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -293,7 +292,7 @@ bool IsFreshTempFolderName(const std::string& Base, const std::string& Folder) {
     constexpr std::size_t kUniqueLength = 6;  // the XXXXXX of mkdtemp
     return name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix) &&
            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 std::string UserConfigFolder() {
