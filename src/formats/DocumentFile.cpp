@@ -257,6 +257,8 @@ std::string CodeOfNumber(std::int32_t number, bool oldNumbers) {
     if (!oldNumbers) return PDFNoToRefCode(number);
     std::string text = IntToStr(number);
     if (text.size() < 6) text.insert(0, 6 - text.size(), '0');
+    // A longer number is no old pattern number: the file is damaged.
+    if (text.size() > 7) throw ParseError("Document: " + text + " is not an old pattern number");
     return ConvertOldReferenceCode(text);
 }
 

@@ -686,6 +686,8 @@ TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
         {"invalid line style", ReplaceLine(good, "[LINESTYLE] ", "[LINESTYLE]             7")},
         {"included flag 2", ReplaceLine(good, "[INCLUDED]\r\n", "[INCLUDED]\r\n       2")},
         {"text in the version", ReplaceLine(good, "[VERSION] ", "[VERSION] one")},
+        {"an old version's pattern number of eight digits",
+         ReplaceLine(good, "[FILECREATEDWITH] ", "[FILECREATEDWITH] Velkor Quorvanta 1.0a")},
         {"fewer typed scale factor flags than patterns",
          ReplaceLine(good, "[OPTIONS]", "[USERSCALEFACTOR]\r\n1 \r\n[SCALEFACTOR]\r\n   2.0000000 \r\n[OPTIONS]")},
         {"text as a typed scale factor",
