@@ -79,7 +79,8 @@ struct TAcceptedPattern {
     bool VISIBLE = false;
     std::int32_t LINECOLOR = 0;
     std::int32_t SemiQuant = 0;  // weight per cent; 0 or less: none
-    // The user typed the scale factor: the engine's figures no longer replace it.
+    // The user typed the scale factor: the engine's figures no longer replace it. Documents keep
+    // a typed factor with its flag.
     bool UserScaleFactor = false;
 };
 

@@ -1,9 +1,12 @@
 #include "core/Paths.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +220,79 @@ std::string TempFolder() {
     // Outside the lock: the message may wait for the user, and other threads go on meanwhile.
     if (!warning.empty()) ShowWarning(warning);
     return folder;
+}
+
+namespace {
+
+// Deeper than this, what the run left is left in place (and with it the folder).
+constexpr int kMaxRemovalDepth = 32;
+
+// Removes what the folder open as Folder (an owned descriptor) holds: files and links by their
+// names, never following a link, folders with what they hold. Entries for which Keep holds stay.
+// True when nothing is left.
+bool RemoveContents(int Folder, const std::function<bool(const std::string&)>& Keep, int Depth) {
+    DIR* dir = ::fdopendir(Folder);
+    if (!dir) {
+        ::close(Folder);
+        return false;
+    }
+    // The names first: what readdir gives for entries removed while it reads is unspecified.
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const int at = ::dirfd(dir);
+    bool empty = true;
+    for (const std::string& name : names) {
+        if (Keep && Keep(name)) {
+            empty = false;
+            continue;
+        }
+        if (::unlinkat(at, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+        if ((errno == EISDIR || errno == EPERM) && Depth < kMaxRemovalDepth) {
+            const int sub = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0 && RemoveContents(sub, {}, Depth + 1) && ::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0)
+                continue;
+        }
+        empty = false;
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+}  // namespace
+
+void RemoveFreshTempFolder(const std::function<bool(const std::string& Name)>& Keep) {
+    std::vector<std::string> folders;
+    {
+        const std::lock_guard<std::mutex> lock(TempFolderMutex());
+        for (auto& [base, state] : TempFolderStates()) {
+            if (!state.fresh.empty()) folders.push_back(state.fresh);
+            state.fresh.clear();
+        }
+    }
+    for (const std::string& folder : folders) {
+        const std::string path = WithoutTrailingSeparator(folder);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Only the user's private folder: what stands there otherwise is not the run's.
+        struct stat info{};
+        if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+            ::close(fd);
+            continue;
+        }
+        if (RemoveContents(fd, Keep, 0)) ::rmdir(path.c_str());
+    }
+}
+
+bool IsFreshTempFolderName(const std::string& Base, const std::string& Folder) {
+    const std::string prefix = OwnFolderPrefix(WithTrailingSeparator(Base)) + "-";
+    const std::string name = WithoutTrailingSeparator(Folder);
+    constexpr std::size_t kUniqueLength = 6;  // the XXXXXX of mkdtemp
+    return name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 std::string UserConfigFolder() {

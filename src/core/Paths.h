@@ -1,6 +1,7 @@
 #pragma once
 // Folders the program works with. Every folder is returned with a trailing separator, so that a
 // file name can be appended directly.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,22 @@ std::string SystemTempFolder();
 // made with access for the user alone (mode 0700) on first use. When that name is taken by
 // anything else (a symbolic link, a file, a folder of another user or one that group or others
 // may open), it is not used: a fresh private folder made with mkdtemp serves the rest of the run,
-// and a warning says so once. Every temporary file of the program is made here.
+// and a warning says so once; the end of the run removes it (RemoveFreshTempFolder). Every
+// temporary file of the program is made here.
 std::string TempFolder();
+
+// The end of a normal run, once its autosaved documents are deleted: a fresh folder that served
+// the run in place of the refused usual one goes with everything the run left in it, except the
+// files directly inside it for which Keep holds (the folder then stays with them). Nothing
+// outside the folder is touched: a link in it goes as a link, a folder that is not the user's
+// private one any more is left alone. The usual folder stays for later runs. A later call of
+// TempFolder() makes a new fresh folder.
+void RemoveFreshTempFolder(const std::function<bool(const std::string& Name)>& Keep = {});
+
+// True when Folder (with or without its trailing separator) has the name of a fresh folder that
+// TempFolder() makes in Base in place of a refused usual one ("quorvanta-<uid>-" and six letters
+// or digits, directly in Base). Says nothing about what stands there.
+bool IsFreshTempFolderName(const std::string& Base, const std::string& Folder);
 
 // What PrivateTempFolderIn found in one base folder.
 struct PrivateTempFolder {

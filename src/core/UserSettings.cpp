@@ -21,6 +21,7 @@
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
+#include "core/UserStamps.h"
 
 namespace qv {
 
@@ -33,6 +34,7 @@ namespace {
 constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kAutoSaveSection = "AutoSave";
 constexpr const char* kAutoSaveCountKey = "Number Temp Files";
+constexpr const char* kAutoSaveFolderKey = "Temp Folder";
 // The autosave records one document per open window; a larger stored count is not one of ours
 // and is cut, so that neither the recovery offer nor the clean-up runs away.
 constexpr std::int32_t kMaxAutoSaveFiles = 1000;
@@ -525,6 +527,7 @@ void TUserSettings::ReadFrom(SettingsStore& store) {
     }
 
     AutoSaveCount = AutoSaveCountOf(store);
+    AutoSaveFolder = store.ReadString(kAutoSaveSection, kAutoSaveFolderKey, "");
     autoSaveRecord_ = store.ReadSectionValues(kAutoSaveSection);
     store.EraseSection(kAutoSaveSection);
     loaded_ = true;
@@ -698,6 +701,9 @@ void FinaliseUserSettings() {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+    // The autosaved documents are gone: a fresh folder that served the run goes too. A defect
+    // copy stays where the error box said it is.
+    if (settings->Loaded()) RemoveFreshTempFolder([](const std::string& name) { return IsDefectFileName(name); });
     FreeUserSettings();
 }
 

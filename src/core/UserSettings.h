@@ -93,6 +93,9 @@ public:
     std::string Version;         // version read at load ("1.0" when none is stored)
     std::string TempFolder;      // temporary folder with a trailing separator (autosaved documents)
     std::int32_t AutoSaveCount = 0;  // autosaved documents recorded at load (a crashed run)
+    // The folder those documents were written to, as the record names it ("Temp Folder"; empty
+    // in records that name none).
+    std::string AutoSaveFolder;
 
     // --- "Dockable windows" -------------------------------------------------------------------
     std::int32_t IdentifiedPatternsPanelHeight = 0;
@@ -307,8 +310,10 @@ std::string TempFolderOf(const TUserSettings& Settings);
 void InitialiseUserSettings();
 // End of the program: saves the instance to the user's store and frees it. A damaged or
 // unreadable settings file is left alone unless a setting was changed during the run (or the
-// store was changed otherwise); the autosaved documents of the run are deleted in any case.
-// Failures are reported through the Notifier.
+// store was changed otherwise); the autosaved documents of the run are deleted in any case, and
+// then a fresh temporary folder that served the run in place of the usual one goes, unless it
+// holds a defect copy (RemoveFreshTempFolder of Paths.h). Failures are reported through the
+// Notifier.
 void FinaliseUserSettings();
 
 // The default "Toolbar draw style": tdFlat, the modern style.

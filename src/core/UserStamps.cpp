@@ -36,9 +36,13 @@ std::string AppendModificationStamp(const std::string& text, bool quoted) {
            ResText(Res::ModificationEditor) + " = " + quote + GetCurrentUserName() + quote + ";";
 }
 
+constexpr std::string_view kDefectSuffix = "_Defect.CAF";
+
 std::string DefectFileName(const std::string& documentName) {
     const std::string base = BareFileName(documentName);
-    return TempFolderOf(GetUserSettings()) + base + "_Defect.CAF";
+    return TempFolderOf(GetUserSettings()) + base + std::string(kDefectSuffix);
 }
+
+bool IsDefectFileName(std::string_view name) { return name.ends_with(kDefectSuffix); }
 
 }  // namespace qv

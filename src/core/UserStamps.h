@@ -3,6 +3,7 @@
 // headers; the modification stamp appended to texts; the file name under which a document is
 // saved after an unhandled error.
 #include <string>
+#include <string_view>
 
 #include "core/Clock.h"
 
@@ -37,5 +38,7 @@ std::string AppendModificationStamp(const std::string& text, bool quoted);
 // hold none), then the document's file name without folder and extension, "_Defect" and ".CAF".
 // Both "/" and "\" count as folder separators.
 std::string DefectFileName(const std::string& documentName);
+// True for a name (without folder) that DefectFileName gives.
+bool IsDefectFileName(std::string_view name);
 
 }  // namespace qv

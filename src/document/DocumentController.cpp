@@ -516,11 +516,14 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
         ~Flag() { flag = false; }
     } saving(d.AutoSaving);
     std::int32_t status = 0;
-    WriteDocument(AutoSaveFileName(settings_, Number), status, false);
+    const std::string file = AutoSaveFileName(settings_, Number);
+    WriteDocument(file, status, false);
     if (status != 0) return;  // nothing to recover from; the writer has told why
     SettingsStore& store = UserRegistry();
     store.WriteInteger("AutoSave", "Number Temp Files", mainWindow_.DocumentWindowCount());
     store.WriteString("AutoSave", "CLTempFile#" + std::to_string(Number), d.Scans[0].SCANNAME.str());
+    // A fresh folder that serves this run in place of the usual one is found again only by name.
+    store.WriteString("AutoSave", "Temp Folder", FolderOf(file));
     // The record must be on disk for a recovery after a crash.
     try {
         SaveUserRegistry();

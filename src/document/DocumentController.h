@@ -109,7 +109,8 @@ public:
 
     // --- Autosave -----------------------------------------------------------------------------
     // Writes a modified document to "CLTempFile#" + Number + ".CAF" in the temporary folder and
-    // records it in section "AutoSave" of the user settings; an unmodified one is left alone.
+    // records it in section "AutoSave" of the user settings (with the folder as "Temp Folder");
+    // an unmodified one is left alone.
     void SaveTempFile(std::int32_t Number);
     // One tick of the main window's autosave timer: the status text "Auto save in progress...",
     // then SaveTempFile with 1, 2, 3 ... for the windows in the main window's order. Nothing

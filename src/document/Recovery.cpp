@@ -34,6 +34,16 @@ bool IsOwnFile(const std::string& Name) {
     return ::lstat(Name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
+// Where the last run autosaved: the fresh folder that served it in place of the usual one, when
+// its record names one that is still the user's private folder; otherwise the folder of the
+// settings, where the usual folder is.
+std::string AutoSavedFolderOf(const TUserSettings& Settings) {
+    const std::string& recorded = Settings.AutoSaveFolder;
+    if (!recorded.empty() && IsFreshTempFolderName(SystemTempFolder(), recorded) && IsPrivateFolder(recorded))
+        return WithTrailingSeparator(recorded);
+    return TempFolderOf(Settings);
+}
+
 void ShowErrorBox(const std::string& Text) {
     Message box;
     box.kind = MsgKind::Error;
@@ -54,7 +64,7 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
     // Only the user's own files in the user's private temporary folder are offered: the record
     // counts every open window, but a document that had nothing to save left no file, and
     // whatever else lies there is not the user's document.
-    const std::string folder = count > 0 ? TempFolderOf(Settings) : std::string();
+    const std::string folder = count > 0 ? AutoSavedFolderOf(Settings) : std::string();
     std::vector<int> autoSaved;
     if (IsPrivateFolder(folder))
         for (int k = 1; k <= count; ++k)
@@ -83,6 +93,10 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
                 fs::remove(AutoSavedFileName(folder, k), ec);
             }
         }
+        // A fresh folder of an earlier run that holds nothing any more goes (rmdir takes only an
+        // empty folder); the run's own folder stays.
+        if (folder != TempFolderOf(Settings) && IsFreshTempFolderName(SystemTempFolder(), folder))
+            ::rmdir(folder.substr(0, folder.size() - 1).c_str());
         Settings.ReleaseAutoSave();
     }
     Settings.AutoSaveCount = 0;

@@ -24,7 +24,11 @@ std::string RecoveryQuestion();
 // name goes first) and Open is called with the new name, k = 1 .. count; No: the files are
 // deleted. In every case the count becomes 0, so the question is not asked again. While the
 // question waits, the record is on disk (a run that ends then asks again at the next start);
-// once it is answered, the record is erased from the settings file.
+// once it is answered, the record is erased from the settings file. The documents are looked
+// for in the fresh temporary folder that served the last run in place of the usual one when the
+// record names such a folder of the user's own (see TempFolder() of Paths.h; an earlier run's
+// folder left empty by the answer goes), else in the folder of Settings; only the user's own
+// plain files in a private folder are offered.
 void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open);
 
 // What an unhandled error leaves to the caller.

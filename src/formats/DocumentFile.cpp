@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -156,6 +157,17 @@ void WriteDocument(std::ostream& F, const TPeakTable& peaks, const TMeasurementP
             line += FormatIntWidth(candidates.Items(i).PDFNumber, 6) + ' ';
         WriteDocLine(F, line);
     }
+    // The scale factors the user typed for accepted patterns (the engine's figures are scored
+    // again after opening, these are not), only when there are any. Readers pass over every line
+    // before the options block, so files with these lines open in versions that do not know them.
+    if (std::any_of(patterns.begin(), patterns.end(), [](const TAcceptedPattern& p) { return p.UserScaleFactor; })) {
+        WriteDocLine(F, "[USERSCALEFACTOR]");
+        WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) { return DocZeroOne(p.UserScaleFactor); }));
+        WriteDocLine(F, "[SCALEFACTOR]");
+        WriteDocLine(F, ListLine(patterns, [](const TAcceptedPattern& p) {
+                         return DocReal(p.UserScaleFactor ? p.ScaleFactor : 0.0);
+                     }));
+    }
 
     ExportOptions(F, options);
     WriteDocLine(F, "[SWITCHES]");
@@ -245,6 +257,8 @@ std::string CodeOfNumber(std::int32_t number, bool oldNumbers) {
     if (!oldNumbers) return PDFNoToRefCode(number);
     std::string text = IntToStr(number);
     if (text.size() < 6) text.insert(0, 6 - text.size(), '0');
+    // A longer number is no old pattern number: the file is damaged.
+    if (text.size() > 7) throw ParseError("Document: " + text + " is not an old pattern number");
     return ConvertOldReferenceCode(text);
 }
 
@@ -264,9 +278,9 @@ void ShowMissingCodes(ReferenceResolver& resolver, Res explanation, const std::v
 
 // Lines up to "[VISIBLE]" .. "[TMAXORG] " of k accepted patterns, after the count lines. Without
 // a database (CodesOnly) each entry keeps a pattern that holds only its code, so that saving the
-// document writes it back.
-void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, ReferenceResolver& resolver,
-                          TSearchParameter& search, bool CodesOnly = false) {
+// document writes it back. Returns, for each of the k stored entries, whether it was kept.
+std::vector<bool> ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, ReferenceResolver& resolver,
+                                       TSearchParameter& search, bool CodesOnly = false) {
     ReadDocLine(F);  // "[REFERENCECODE]"
     std::vector<std::string> missing;
     std::vector<bool> kept(static_cast<std::size_t>(k), false);
@@ -300,6 +314,25 @@ void ReadAcceptedPatterns(std::istream& F, std::int32_t k, bool oldNumbers, Refe
     search.TMAX = StrToSingle(ReadDocValue(F, 7));
     search.TMINORG = StrToSingle(ReadDocValue(F, 10));
     search.TMAXORG = StrToSingle(ReadDocValue(F, 10));
+    return kept;
+}
+
+// The lines after "[USERSCALEFACTOR]": a flag and a factor for each of the stored entries, of
+// which Kept tells the ones that were read. A flagged factor is the entry's typed one.
+void ReadUserScaleFactors(std::istream& F, const std::vector<bool>& Kept, TSearchParameter& search) {
+    std::vector<bool> typed(Kept.size(), false);
+    for (std::size_t i = 0; i < Kept.size(); ++i) typed[i] = IntToBool(ReadDocInteger(F));
+    SkipDocLine(F);
+    SkipDocLine(F);  // "[SCALEFACTOR]"
+    for (std::size_t i = 0, entry = 0; i < Kept.size(); ++i) {
+        const double factor = ToDouble(ReadDocReal(F));
+        if (!Kept[i]) continue;
+        TAcceptedPattern& pattern = search.Patterns[entry++];
+        if (!typed[i]) continue;
+        pattern.ScaleFactor = factor;
+        pattern.UserScaleFactor = true;
+    }
+    SkipDocLine(F);
 }
 
 void ReadCandidates(std::istream& F, std::int32_t count, bool oldNumbers, ReferenceResolver& resolver,
@@ -417,6 +450,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     CheckDocCount(candidates, F);
     ReadDocLine(F);  // "[SEARCHPARAMETER]"
 
+    std::vector<bool> kept;  // per stored accepted pattern: read into the list
     if (accepted > 0 || candidates > 0) {
         if (!canResolve) {
             const std::string folder = resolver.Location();
@@ -428,15 +462,24 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
                             ".");
             // The accepted patterns stay by their codes (a save would otherwise lose them); the
             // candidates, results of a search that can be run again, are left out.
-            if (accepted > 0) ReadAcceptedPatterns(F, accepted, IsVersion1_0bOrOlder(version), resolver, doc.Search, true);
+            if (accepted > 0)
+                kept = ReadAcceptedPatterns(F, accepted, IsVersion1_0bOrOlder(version), resolver, doc.Search, true);
         } else {
             const bool oldNumbers = IsVersion1_0bOrOlder(version);
-            if (accepted > 0) ReadAcceptedPatterns(F, accepted, oldNumbers, resolver, doc.Search);
+            if (accepted > 0) kept = ReadAcceptedPatterns(F, accepted, oldNumbers, resolver, doc.Search);
             if (candidates > 0) ReadCandidates(F, candidates, oldNumbers, resolver, doc.Candidates);
         }
     }
 
-    SkipDocLinesUntil(F, [](const std::string& l) { return DocHead(l, 9) == "[OPTIONS]"; });
+    // Up to the options block; on the way, the typed scale factors (files written before hold
+    // none). Stored for entries that were not read, they are passed over with them.
+    for (;;) {
+        const std::string l = SkipDocLinesUntil(F, [](const std::string& l) {
+            return DocHead(l, 9) == "[OPTIONS]" || DocHead(l, 17) == "[USERSCALEFACTOR]";
+        });
+        if (DocHead(l, 9) == "[OPTIONS]") break;
+        ReadUserScaleFactors(F, kept, doc.Search);
+    }
     ImportOptions(F, doc.Options);
     doc.Views.MainView = IntToMainViewMode(StrToInt(ReadDocValue(F, 14)));
     doc.Views.SecondaryView = IntToView(StrToInt(ReadDocValue(F, 19)));

@@ -1,9 +1,11 @@
 #pragma once
 // The document file (.CAF): one whole document as text. File information with process history
 // and log, the search-match switches, the accepted reference patterns and the candidates (by
-// reference number only), the options block, the view modes, every scan, the annotations, the
-// label-peaks settings and the peak table. The file is read mostly by position (each line has a
-// fixed place and its value a fixed column); only the options block is read by key.
+// reference number only; an accepted pattern also with a scale factor the user typed), the
+// options block, the view modes, every scan, the annotations, the label-peaks settings and the
+// peak table. The file is read mostly by position (each line has a fixed place and its value a
+// fixed column); only the options block is read by key, and the typed scale factors, which stand
+// before it, by their key.
 //
 // Single-line text fields keep their line breaks as the bytes A4h (LF) and A5h (CR), so every
 // saved document reopens (DocumentText.h). Reference patterns and candidates are looked up

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 
@@ -24,6 +26,11 @@ namespace fs = std::filesystem;
 using test::TempConfig;
 
 std::string UsualName(const TempConfig& config) { return config.Path("quorvanta-" + std::to_string(::geteuid()) + "/"); }
+
+std::string WithoutTrailing(std::string folder) {
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
 
 mode_t ModeOf(const std::string& path) {
     struct stat info{};
@@ -162,6 +169,106 @@ TEST(TempFolder, TheSettingsFolderIsUsedOnlyWhenPrivate) {
     fs::permissions(config.Path("own"), fs::perms::owner_all | fs::perms::group_write);
     EXPECT_EQ(TempFolderOf(settings), TempFolder());
     EXPECT_NE(TempFolder(), config.Path("own/"));
+}
+
+// The end of a run removes the fresh folder that served it, with what the run left there, and
+// nothing outside it; a defect copy (the error box named it to the user) keeps the folder. The
+// usual folder, which later runs use, stays with what it holds.
+TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
+    const struct {
+        const char* what;
+        bool refused;        // the usual name is taken: the run gets a fresh folder
+        const char* defect;  // a defect copy left in the folder, or null
+    } cases[] = {
+        {"a fresh folder", true, nullptr},
+        {"a fresh folder that holds a defect copy", true, "quartz_Defect.CAF"},
+        {"the usual folder", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempConfig config;
+        RecordingNotifier notifier;
+        ScopedNotifier install(notifier);
+        std::string usual = UsualName(config);
+        usual.pop_back();
+        if (c.refused) test::WriteFileBytes(usual, "not a folder");
+        InitialiseUserSettings();
+        const std::string folder = GetUserSettings().TempFolder;
+        ASSERT_EQ(folder != UsualName(config), c.refused) << folder;
+        ASSERT_TRUE(IsPrivateFolder(folder));
+        EXPECT_EQ(IsFreshTempFolderName(config.Folder(), folder), c.refused) << folder;
+
+        // What a run leaves: an autosaved document on record, an undo file, a folder of its
+        // own, and links to a file and to a folder outside.
+        UserRegistry().WriteInteger("AutoSave", "Number Temp Files", 1);
+        test::WriteFileBytes(folder + "CLTempFile#1.CAF", "autosaved");
+        test::WriteFileBytes(folder + "C1CLUndo1.TMP", "undo");
+        fs::create_directories(folder + "qv-userdata-1/Backup");
+        test::WriteFileBytes(folder + "qv-userdata-1/Backup/Codes.PDB", "rescued");
+        test::WriteFileBytes(config.Path("outside.CAF"), "not the run's");
+        fs::create_directory(config.Path("outside"));
+        test::WriteFileBytes(config.Path("outside/inner.CAF"), "not the run's");
+        fs::create_symlink(config.Path("outside.CAF"), folder + "link.CAF");
+        fs::create_directory_symlink(config.Path("outside"), folder + "linked folder");
+        if (c.defect) test::WriteFileBytes(folder + c.defect, "defect copy");
+
+        FinaliseUserSettings();
+        EXPECT_FALSE(fs::exists(folder + "CLTempFile#1.CAF"));
+        EXPECT_EQ(test::ReadFileBytes(config.Path("outside.CAF")), "not the run's");
+        EXPECT_EQ(test::ReadFileBytes(config.Path("outside/inner.CAF")), "not the run's");
+        if (c.refused) {
+            EXPECT_EQ(test::ReadFileBytes(usual), "not a folder");
+        }
+        if (!c.refused) {
+            EXPECT_TRUE(IsPrivateFolder(folder));
+            EXPECT_EQ(test::ReadFileBytes(folder + "C1CLUndo1.TMP"), "undo");
+        } else if (c.defect) {
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{c.defect});
+            EXPECT_TRUE(IsPrivateFolder(folder));
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(WithoutTrailing(folder)))) << folder;
+        }
+    }
+}
+
+// A fresh folder that is not the user's private one any more at the end is not emptied.
+TEST(TempFolder, AFreshFolderOpenedToOthersIsLeftAlone) {
+    TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    std::string usual = UsualName(config);
+    usual.pop_back();
+    test::WriteFileBytes(usual, "not a folder");
+    const std::string folder = TempFolder();
+    ASSERT_TRUE(IsFreshTempFolderName(config.Folder(), folder)) << folder;
+    test::WriteFileBytes(folder + "shared.txt", "someone's");
+    fs::permissions(WithoutTrailing(folder), fs::perms::all);
+    RemoveFreshTempFolder();
+    EXPECT_EQ(test::ReadFileBytes(folder + "shared.txt"), "someone's");
+}
+
+TEST(TempFolder, FreshFolderNames) {
+    const std::string base = "/var/tmp/";
+    const std::string own = base + "quorvanta-" + std::to_string(::geteuid());
+    const std::string other = base + "quorvanta-" + std::to_string(::geteuid() + 1);
+    const struct {
+        std::string folder;
+        bool fresh;
+    } cases[] = {
+        {own + "-a1B2c3/", true},
+        {own + "-a1B2c3", true},
+        {own + "/", false},            // the usual folder
+        {own + "-a1B2c/", false},      // too short
+        {own + "-a1B2c34/", false},    // too long
+        {own + "-a1B2.c/", false},     // not from mkdtemp
+        {other + "-a1B2c3/", false},   // another user's
+        {base + "sub/quorvanta-" + std::to_string(::geteuid()) + "-a1B2c3/", false},  // not directly in the base
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsFreshTempFolderName(base, c.folder), c.fresh) << c.folder;
+    EXPECT_TRUE(IsFreshTempFolderName("/var/tmp", own + "-a1B2c3/"));  // a base without its separator
 }
 
 }  // namespace

@@ -647,6 +647,33 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
     EXPECT_FALSE(opened.Modified);
 }
 
+// A scale factor typed for an accepted pattern is saved with the document: opened again, the
+// pattern has it, and the refresh of the lists does not replace it with the engine's.
+TEST_F(DocumentSearchMatch, ATypedScaleFactorIsSavedWithTheDocument) {
+    CorundumDocument();
+    RunSearch(true);
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(Mineral("Corundum").GetReferenceCode()));
+    ASSERT_EQ(doc_->Doc().SearchParameter.Patterns.size(), 1u);
+    const double typed = 0.125;
+    ASSERT_NE(doc_->Doc().SearchParameter.Patterns[0].ScaleFactor, typed);
+    doc_->Matching().SetSelectedPatternScaleFactor(1, typed);
+    chooser_.saveAs.push_back(SaveAsChoice{Out("typed.CAF"), 1});
+    ASSERT_TRUE(doc_->SaveAs());
+
+    ScopedReferenceDatabase main(database_);
+    DriverWindowHost host(mainWindow_, chooser_, database_);
+    FileOpener opener(host);
+    opener.OpenFile(Out("typed.CAF"), OpenMode::NewWindow);
+    ASSERT_EQ(opener.StagedStatus, 0);
+    ASSERT_EQ(host.windows.size(), 1u);
+    const auto& patterns = host.windows[0]->Doc().SearchParameter.Patterns;
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_EQ(patterns[0].ScaleFactor, typed);
+    EXPECT_TRUE(patterns[0].UserScaleFactor);
+    host.windows[0]->Matching().FillSearchMatchLists(false);
+    EXPECT_EQ(patterns[0].ScaleFactor, typed);
+}
+
 // Opened where no reference database exists at all, a document keeps its accepted patterns by
 // their codes; saved there and opened again with the database, they are whole.
 TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithoutADatabase) {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "document/Recovery.h"
 #include "refdb/SearchMatch.h"
@@ -19,7 +22,10 @@ class Recovery : public DocumentTest {
 protected:
     // Two modified documents autosaved as numbers 1 and 2, then a start after an abnormal end
     // (the settings read back from the store the autosave wrote).
-    void CrashWithTwoAutosavedDocuments() {
+    // RunFolder: the temporary folder of the run that ends abnormally, NextFolder: the one of the
+    // next start (both the settings' folder when empty).
+    void CrashWithTwoAutosavedDocuments(const std::string& RunFolder = {}, const std::string& NextFolder = {}) {
+        if (!RunFolder.empty()) GetUserSettings().TempFolder = RunFolder;
         mainWindow_.windowCount = 2;
         for (int k = 1; k <= 2; ++k) {
             auto c = NewDocument();
@@ -30,7 +36,15 @@ protected:
         ReleaseUserRegistry();
         FreeUserSettings();
         TUserSettings::Load(true);
-        GetUserSettings().TempFolder = config_.Folder();
+        GetUserSettings().TempFolder = NextFolder.empty() ? config_.Folder() : NextFolder;
+    }
+    // A fresh folder as a run gets one while the usual name is taken by something else.
+    std::string FreshFolder() {
+        const std::string usual = Path("quorvanta-" + std::to_string(::geteuid()));
+        if (!Exists(usual)) WriteFileBytes(usual, "not a folder");
+        const PrivateTempFolder made = PrivateTempFolderIn(config_.Folder());
+        EXPECT_TRUE(made.Refused && made.OsError == 0) << made.Folder;
+        return made.Folder;
     }
     std::string AutoSaved(int k) const { return config_.Path("CLTempFile#" + std::to_string(k) + ".CAF"); }
     // A folder of the user's alone, as the program makes them, with a trailing separator.
@@ -208,6 +222,84 @@ TEST_F(Recovery, NothingOutsideTheUsersOwnFolderIsOffered) {
             fs::remove(left);
         }
     }
+}
+
+// A run whose usual temporary folder was taken autosaved into a fresh folder of its own; the next
+// start, which gets another fresh folder, finds the documents there. No leaves the earlier
+// folder empty, and it goes.
+TEST_F(Recovery, AnEarlierRunsFreshFolderIsSearched) {
+    for (const MsgButton answer : {mbYes, mbNo}) {
+        SCOPED_TRACE(answer == mbYes ? "yes" : "no");
+        const std::string earlier = FreshFolder();
+        const std::string next = FreshFolder();
+        ASSERT_NE(earlier, next);
+        CrashWithTwoAutosavedDocuments(earlier, next);
+        ASSERT_EQ(GetUserSettings().AutoSaveFolder, earlier);
+        const std::string second = ReadFileBytes(earlier + "CLTempFile#2.CAF");
+        ASSERT_FALSE(second.empty());
+        opened_.clear();
+        notifier_.Clear();
+        notifier_.Answer(answer);
+        RecoverAutoSavedDocuments(GetUserSettings(), open_);
+        EXPECT_EQ(notifier_.Messages(MsgKind::Confirmation).size(), 1u);
+        EXPECT_FALSE(Exists(earlier + "CLTempFile#1.CAF"));
+        EXPECT_FALSE(Exists(earlier + "CLTempFile#2.CAF"));
+        if (answer == mbYes) {
+            EXPECT_EQ(opened_, (std::vector<std::string>{RecoveredFileName(earlier, 1), RecoveredFileName(earlier, 2)}));
+            EXPECT_EQ(ReadFileBytes(RecoveredFileName(earlier, 2)), second);
+        } else {
+            EXPECT_TRUE(opened_.empty());
+            EXPECT_FALSE(Exists(earlier));
+        }
+        EXPECT_TRUE(IsPrivateFolder(next));
+        EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+    }
+}
+
+// The record names the folder, but only a fresh folder of the user's own in the temporary folder
+// is searched: what stands elsewhere or under another's name is not offered, and is left alone.
+TEST_F(Recovery, ARecordedFolderIsFollowedOnlyIntoTheUsersOwnFreshFolder) {
+    const std::string uid = std::to_string(::geteuid());
+    const struct {
+        const char* what;
+        std::function<std::string()> make;  // the recorded folder, holding "CLTempFile#1.CAF"
+    } cases[] = {
+        {"a fresh folder opened to others",
+         [this] {
+             const std::string folder = FreshFolder();
+             fs::permissions(folder, fs::perms::all);
+             return folder;
+         }},
+        {"a link under a fresh folder's name",
+         [this, uid] {
+             PrivateFolder("target");
+             fs::create_directory_symlink(Path("target"), Path("quorvanta-" + uid + "-linked"));
+             return Path("quorvanta-" + uid + "-linked/");
+         }},
+        {"a private folder under another name", [this] { return PrivateFolder("private"); }},
+        {"a fresh folder's name outside the temporary folder",
+         [this, uid] {
+             fs::create_directory(Path("deeper"));
+             fs::permissions(Path("deeper"), fs::perms::owner_all);
+             return PrivateFolder("deeper/quorvanta-" + uid + "-a1b2c3");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string recorded = c.make();
+        WriteFileBytes(recorded + "CLTempFile#1.CAF", "someone's");
+        TUserSettings settings = GetUserSettings();
+        settings.TempFolder = FreshFolder();
+        settings.AutoSaveCount = 1;
+        settings.AutoSaveFolder = recorded;
+        notifier_.Clear();
+        notifier_.Answer(mbNo);
+        RecoverAutoSavedDocuments(settings, open_);
+        EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
+        EXPECT_EQ(ReadFileBytes(recorded + "CLTempFile#1.CAF"), "someone's");
+        EXPECT_EQ(settings.AutoSaveCount, 0);
+    }
+    EXPECT_TRUE(opened_.empty());
 }
 
 // Beside the user's own autosaved documents, a link under the name of another number is passed

@@ -605,6 +605,63 @@ TEST_F(DocumentFile, PatternMissingFromDatabaseIsLeftOutAndListed) {
     EXPECT_EQ(database_.GetDatabaseName(), Path("db") + "/");
 }
 
+// A scale factor the user typed for an accepted pattern is kept with its entry, also where an
+// entry before it is not in the database any more, and where no database is found; entries
+// without one take the engine's figures again. Without typed factors the file holds no such lines.
+TEST_F(DocumentFile, TypedScaleFactorsReopenWithTheirEntries) {
+    std::int32_t status = -1;
+    Doc saved = FullDocument();
+    Save(saved, Path("plain.CAF"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("plain.CAF")).find("SCALEFACTOR]"), std::string::npos);
+
+    saved.Search.Patterns.clear();
+    saved.Search.Patterns.push_back(Accepted("00-002-0318", true, 11, 0));
+    saved.Search.Patterns.push_back(Accepted("00-099-9999", true, 22, 1));  // not in the database
+    saved.Search.Patterns.push_back(Accepted("01-085-0865", false, 33, 2));
+    for (const auto& [i, factor] : {std::pair{0, 0.4375}, std::pair{1, 9.0}}) {
+        saved.Search.Patterns[static_cast<std::size_t>(i)].ScaleFactor = factor;
+        saved.Search.Patterns[static_cast<std::size_t>(i)].UserScaleFactor = true;
+    }
+    saved.Search.Patterns[2].ScaleFactor = 1.5;  // the engine's
+    const std::string fileName = Path("typed.CAF");
+    Save(saved, fileName, status);
+    ASSERT_EQ(status, 0);
+    const std::string text = ReadFileBytes(fileName);
+    const std::size_t typed = text.find("\r\n[USERSCALEFACTOR]\r\n1 1 0 \r\n[SCALEFACTOR]\r\n");
+    ASSERT_NE(typed, std::string::npos);
+    EXPECT_GT(typed, text.find("[CANDIDATES]"));
+    EXPECT_LT(typed, text.find("[OPTIONS]"));
+
+    const struct {
+        const char* what;
+        bool database;
+        std::vector<std::string> codes;
+        std::vector<double> factors;  // 0: none typed
+    } cases[] = {
+        {"with the database", true, {"00-002-0318", "01-085-0865"}, {0.4375, 0}},
+        {"without a database", false, {"00-002-0318", "00-099-9999", "01-085-0865"}, {0.4375, 9, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.database ? config_.Path("db") : Path("no such folder");
+        GetUserSettings().DatabasePath = folder;
+        database_.SetDatabaseName(folder);
+        Doc read = Defaults(fileName);
+        Load(read, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(read.Search.Patterns.size(), c.codes.size());
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            const TAcceptedPattern& p = read.Search.Patterns[i];
+            EXPECT_EQ(ReferenceCodeOf(p.Pattern), c.codes[i]);
+            EXPECT_EQ(p.UserScaleFactor, c.factors[i] != 0) << i;
+            EXPECT_EQ(p.ScaleFactor, c.factors[i]) << i;
+        }
+        EXPECT_EQ(read.Search.Patterns.back().LINECOLOR, 33);
+        EXPECT_EQ(read.Options.ICALCCOLOR, 123);  // the options block after the lines is read
+    }
+}
+
 // ---- Refused files -------------------------------------------------------------------------
 
 TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
@@ -629,6 +686,12 @@ TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
         {"invalid line style", ReplaceLine(good, "[LINESTYLE] ", "[LINESTYLE]             7")},
         {"included flag 2", ReplaceLine(good, "[INCLUDED]\r\n", "[INCLUDED]\r\n       2")},
         {"text in the version", ReplaceLine(good, "[VERSION] ", "[VERSION] one")},
+        {"an old version's pattern number of eight digits",
+         ReplaceLine(good, "[FILECREATEDWITH] ", "[FILECREATEDWITH] Velkor Quorvanta 1.0a")},
+        {"fewer typed scale factor flags than patterns",
+         ReplaceLine(good, "[OPTIONS]", "[USERSCALEFACTOR]\r\n1 \r\n[SCALEFACTOR]\r\n   2.0000000 \r\n[OPTIONS]")},
+        {"text as a typed scale factor",
+         ReplaceLine(good, "[OPTIONS]", "[USERSCALEFACTOR]\r\n1 0 \r\n[SCALEFACTOR]\r\n big 0 \r\n[OPTIONS]")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
