@@ -460,11 +460,13 @@ std::string ProgramSettingsForm::DatabaseSummary(TReferenceDatabase& Database) {
 
 void ProgramSettingsForm::ShowDatabaseProperties(TUserSettings& Settings, TReferenceDatabase& Database) {
     const std::string folder = FolderSetting(DatabaseFolderText);
-    Settings.DatabasePath = folder;
+    // Only a folder that holds a database becomes the setting: a look at a wrong folder must not
+    // leave the program without its database when the dialog is then cancelled.
     if (!ReferenceDatabaseExists(folder)) {
         ShowWarning("No Reference database in folder: " + folder);
         return;
     }
+    Settings.DatabasePath = folder;
     Database.SetDatabaseName(folder);
     Message m;
     m.kind = MsgKind::Information;

@@ -93,11 +93,14 @@ TEST_F(ProgramSettingsFormTest, DatabasePropertiesSummariseTheExampleDatabase) {
     EXPECT_NE(m.text.find("Read-only Attribute set: No"), std::string::npos) << m.text;
     EXPECT_EQ(m.helpContext, 85040);
 
+    EXPECT_EQ(Settings().DatabasePath, ExampleDatabaseFolder());  // stored at once
+
+    // A folder without a database is shown as such and does not become the setting.
     notifier_.Clear();
     form_.DatabaseFolderText = config_.Folder();
     form_.ShowDatabaseProperties(Settings(), database_);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No Reference database in folder: " + config_.Folder()});
-    EXPECT_EQ(Settings().DatabasePath, config_.Folder());  // stored at once
+    EXPECT_EQ(Settings().DatabasePath, ExampleDatabaseFolder());
 }
 
 TEST(ProgramSettingsRules, DatabaseVersionsThatAreNotNumbersAreNotOlder) {
