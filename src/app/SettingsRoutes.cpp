@@ -114,6 +114,10 @@ void ActionListMain::ImportUserSettings() {
         main_.ApplyProgramSettings();
         main_.RestorePlacement();
         main_.RestorePrinter();
+        // The active document takes the pane layout of the file, unless only the user settings
+        // were taken.
+        if (scope == SettingsImportScope::All)
+            if (DocumentWindow* active = main_.ActiveDocumentWindow()) active->ImportPaneLayout(*file);
         // The toolbar layout of the file, unless only the user settings were taken.
         if (scope == SettingsImportScope::All) main_.Bars().LoadLayoutFromIniFile(*file);
     }
@@ -126,7 +130,12 @@ void ActionListMain::ExportUserSettings() {
     WaitCursor wait;
     main_.SavePrinterAndPlacement();
     const std::string file = SettingsExportFileName(*chosen);
+    // The active document's pane layout: its pane state goes into the user settings before they
+    // are written, its layout stream into the file once the settings have written it anew.
+    DocumentWindow* active = main_.ActiveDocumentWindow();
+    if (active) active->ExportPaneLayout(file);
     ExportUserSettingsFile(file, GetUserSettings());
+    if (active) active->ExportPaneLayout(file);
     // The toolbar layout joins the settings in the file (the export writes the file anew).
     SaveToIniFile(main_.Bars().Manager(), file);
 }

@@ -369,16 +369,18 @@ ProgramSettingsForm::OkResult ProgramSettingsForm::Ok(TUserSettings& Settings, T
         ShowWarning("Simulation: End[\xB0" "2Th.] must be larger than Start[\xB0" "2Th.] + (10 * Step size[\xB0" "2Th.]).");
         return OkResult::StaySimulation;
     }
+    // A folder without a database is refused before anything is stored: a Cancel after the refusal
+    // must not leave the program pointing at a folder it cannot search.
+    const std::string folder = DatabaseFolderChanged ? FolderSetting(DatabaseFolderText) : DatabaseFolderOf(Settings);
+    if (!ReferenceDatabaseExists(folder)) {
+        ShowError(FillRes(Res::DbFolderDoesntContain, {FolderSetting(DatabaseFolderText), "a reference database"}));
+        return OkResult::StayReferencePatterns;
+    }
     StoreSimulation(Settings);
     StoreGraphics(Settings);
     StoreGeneral(Settings);
     StoreReferencePatterns(Settings, Database);
     StoreAutomaticProcessing(Settings);
-    const std::string folder = DatabaseFolderOf(Settings);
-    if (!ReferenceDatabaseExists(folder)) {
-        ShowError(FillRes(Res::DbFolderDoesntContain, {FolderSetting(DatabaseFolderText), "a reference database"}));
-        return OkResult::StayReferencePatterns;
-    }
     Database.SetDatabaseName(folder);
     // A version that is not a number counts as not older.
     if (OldDatabaseAccepted || !IsOlderDatabaseVersion(Database.GetDatabaseVersion()) || !OldDatabaseWarning)
@@ -458,11 +460,13 @@ std::string ProgramSettingsForm::DatabaseSummary(TReferenceDatabase& Database) {
 
 void ProgramSettingsForm::ShowDatabaseProperties(TUserSettings& Settings, TReferenceDatabase& Database) {
     const std::string folder = FolderSetting(DatabaseFolderText);
-    Settings.DatabasePath = folder;
+    // Only a folder that holds a database becomes the setting: a look at a wrong folder must not
+    // leave the program without its database when the dialog is then cancelled.
     if (!ReferenceDatabaseExists(folder)) {
         ShowWarning("No Reference database in folder: " + folder);
         return;
     }
+    Settings.DatabasePath = folder;
     Database.SetDatabaseName(folder);
     Message m;
     m.kind = MsgKind::Information;

@@ -28,8 +28,12 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/SettingsStore.h"
+#include "document/PaneDocking.h"
+#include "document/PaneLayoutStream.h"
 #include "document/SettingsTransfer.h"
 #include "ui/controls/NumEdit.h"
+#include "ui/document/DockSite.h"
+#include "ui/document/DocumentWindow.h"
 #include "ui/settings/InstrumentDefaultsDialog.h"
 #include "ui/refdb/ConversionPanel.h"
 #include "ui/settings/ProgramSettingsDialog.h"
@@ -323,6 +327,34 @@ TEST_F(SettingsFromMenus, AMaximisedDocumentKeepsItsMenuEntryAndButtonsThroughAn
     sub->showNormal();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return !merged(); }));
     EXPECT_EQ(bar.ItemLinks().Count(), entries - 1);
+}
+
+// The pane layout of the active document travels with the exported settings and comes back with
+// the import.
+TEST_F(SettingsFromMenus, TheActiveDocumentsPaneLayoutTravelsWithTheSettingsFile) {
+    TfrmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* window = main.ActiveDocumentWindow();
+    ASSERT_NE(window, nullptr);
+    const PaneDocking& panes = window->Docking().Model();
+    ASSERT_TRUE(panes.Visible(PaneId::SecondaryGraphics));
+    Trigger(main, "actShowDiffPane");
+    ASSERT_FALSE(panes.Visible(PaneId::SecondaryGraphics));
+
+    const std::string chosen = config_.Path("panes");
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
+    Trigger(main, "actExportUserSettings");
+    const SettingsStore exported = OpenSettingsFile(chosen + ".INI", true);
+    EXPECT_TRUE(exported.KeyExists(kDockableWindowsSection, kDockDataStreamKey));
+
+    Trigger(main, "actShowDiffPane");
+    ASSERT_TRUE(panes.Visible(PaneId::SecondaryGraphics));
+    notifier_.Answer(mbYes);
+    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_FALSE(panes.Visible(PaneId::SecondaryGraphics));
 }
 
 }  // namespace

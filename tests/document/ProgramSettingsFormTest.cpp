@@ -56,22 +56,30 @@ TEST_F(ProgramSettingsFormTest, TheSimulationRangeMustHoldTenStepsBeforeAnything
     EXPECT_EQ(Settings().End2Theta, 5.3f);
 }
 
-TEST_F(ProgramSettingsFormTest, AFolderWithoutADatabaseKeepsTheDialogOnItsPage) {
+TEST_F(ProgramSettingsFormTest, AFolderWithoutADatabaseKeepsTheDialogOnItsPageAndStoresNothing) {
     const std::string empty = config_.Folder() + "empty";
     std::filesystem::create_directory(empty);
+    const std::string before = Settings().DatabasePath;
     form_.DatabaseFolderText = "  " + empty + " ";
     form_.DatabaseFolderChanged = true;
     form_.Shown.VisibleMatches = 3;
+    form_.Shown.FullUserName = "Changed";
+    form_.Shown.End2Theta = 60;
     EXPECT_EQ(form_.Ok(Settings(), database_), ProgramSettingsForm::OkResult::StayReferencePatterns);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Folder " + empty + "/ doesn't contain a reference database."});
-    EXPECT_EQ(Settings().DatabasePath, empty + "/");
-    EXPECT_EQ(Settings().VisibleMatches, 8);  // the rest of the page waits for a good folder
+    // A Cancel now leaves the settings as they were: the database folder above all.
+    EXPECT_EQ(Settings().DatabasePath, before);
+    EXPECT_EQ(Settings().VisibleMatches, 8);
+    EXPECT_EQ(Settings().FullUserName, "");
+    EXPECT_EQ(Settings().End2Theta, 70.0f);
 
     // Back to the example database: the rest of the page is stored and the dialog closes.
     notifier_.Clear();
     form_.DatabaseFolderText = ExampleDatabaseFolder();
     EXPECT_EQ(form_.Ok(Settings(), database_), ProgramSettingsForm::OkResult::Close);
     EXPECT_EQ(Settings().VisibleMatches, 3);
+    EXPECT_EQ(Settings().FullUserName, "Changed");
+    EXPECT_EQ(Settings().DatabasePath, ExampleDatabaseFolder());
     EXPECT_EQ(database_.GetDatabaseName(), ExampleDatabaseFolder());
 }
 
@@ -85,11 +93,14 @@ TEST_F(ProgramSettingsFormTest, DatabasePropertiesSummariseTheExampleDatabase) {
     EXPECT_NE(m.text.find("Read-only Attribute set: No"), std::string::npos) << m.text;
     EXPECT_EQ(m.helpContext, 85040);
 
+    EXPECT_EQ(Settings().DatabasePath, ExampleDatabaseFolder());  // stored at once
+
+    // A folder without a database is shown as such and does not become the setting.
     notifier_.Clear();
     form_.DatabaseFolderText = config_.Folder();
     form_.ShowDatabaseProperties(Settings(), database_);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No Reference database in folder: " + config_.Folder()});
-    EXPECT_EQ(Settings().DatabasePath, config_.Folder());  // stored at once
+    EXPECT_EQ(Settings().DatabasePath, ExampleDatabaseFolder());
 }
 
 TEST(ProgramSettingsRules, DatabaseVersionsThatAreNotNumbersAreNotOlder) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -198,6 +200,56 @@ TEST(DocumentSettingsDialog, OkWithANumberBeyondItsLimitsShowsTheClampFirst) {
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(o.STARTSHAPE, 1.0f);
     EXPECT_EQ(o.D3VIEWBOXWIDTH, 100);
+}
+
+// The pattern-view and scan-view legends each have a box "Legend in line color": each box sits in
+// the row of its own legend button and edits that legend's field; the grid group's caption leads
+// to its first box.
+TEST(DocumentSettingsDialog, EachLegendColourBoxSitsBesideItsOwnLegendButton) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+
+    TfrmDocumentSettings dialog(nullptr, picker);
+    TOptional& o = dialog.Rules.Options;
+    InitOptional(o);
+    o.PATVIEWTEXTLINECOL = true;
+    o.SCANVIEWTEXTLINECOL = false;
+    dialog.PageIndex = 4;
+    dialog.show();
+    QWidget* page = dialog.Pages()->currentWidget();
+    page->layout()->activate();
+    const struct {
+        const char* button;
+        const char* box;
+        bool checked;
+    } rows[] = {{"cmdPatternViewTexts", "chkPatternViewTextsInLineColor", true},
+                {"cmdScanViewTexts", "chkScanViewTextsInLineColor", false}};
+    for (const auto& row : rows) {
+        auto* button = dialog.findChild<QPushButton*>(row.button);
+        auto* box = dialog.findChild<QCheckBox*>(row.box);
+        ASSERT_NE(button, nullptr) << row.button;
+        ASSERT_NE(box, nullptr) << row.box;
+        EXPECT_EQ(box->parentWidget(), page);
+        const QRect b = button->geometry(), c = box->geometry();
+        EXPECT_TRUE(c.center().y() >= b.top() && c.center().y() <= b.bottom()) << row.box;
+        EXPECT_GT(c.left(), b.right()) << row.box;
+        EXPECT_EQ(box->isChecked(), row.checked) << row.box;
+    }
+    dialog.findChild<QCheckBox*>("chkScanViewTextsInLineColor")->setChecked(true);
+    dialog.findChild<QCheckBox*>("chkPatternViewTextsInLineColor")->setChecked(false);
+    dialog.cmdApplyClick();
+    EXPECT_FALSE(o.PATVIEWTEXTLINECOL);
+    EXPECT_TRUE(o.SCANVIEWTEXTLINECOL);
+
+    auto* grid = dialog.findChild<QLabel*>("lblGridOptions");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->buddy(), nullptr);
+    EXPECT_EQ(static_cast<QCheckBox*>(grid->buddy())->text(), "&Main graphics");
 }
 }  // namespace
 }  // namespace qv

@@ -292,6 +292,26 @@ TEST_F(RenderTest, ScrollBarsFollowTheWindowAndMoveIt) {
     EXPECT_TRUE(panel.VerticalBar().isVisibleTo(&panel));
 }
 
+TEST_F(RenderTest, TheHorizontalBarStepsByTheScrollIncrementsOfTheSettings) {
+    Load("CORUNDUM.RD");
+    MainGraphicsPanel panel(doc);
+    panel.resize(800, 500);
+    Zoom(doc, 30, 40);
+    GetUserSettings().ScrollbarSmallChange = 7;
+    GetUserSettings().ScrollbarLargeChange = 35;
+    panel.View().PaintMainGraphics();
+    ASSERT_TRUE(panel.HorizontalBar().isVisibleTo(&panel));
+    EXPECT_EQ(panel.HorizontalBar().singleStep(), 7);
+    EXPECT_EQ(panel.HorizontalBar().pageStep(), 35);
+
+    // Changed settings reach the bar at the next paint; a stored step below 1 still moves it.
+    GetUserSettings().ScrollbarSmallChange = 0;
+    GetUserSettings().ScrollbarLargeChange = 200;
+    panel.View().PaintMainGraphics();
+    EXPECT_EQ(panel.HorizontalBar().singleStep(), 1);
+    EXPECT_EQ(panel.HorizontalBar().pageStep(), 200);
+}
+
 // Three real scans and the corundum pattern in every painted view and pattern graph; the pictures
 // are written beside the build for a look.
 TEST_F(RenderTest, EveryViewOfThreeScansAndAPatternPaints) {

@@ -264,9 +264,22 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
                 cmbZAxis_->setCurrentIndex(Rules.ZAxisChanged(cmbZAxis_->currentIndex()));
             }));
     auto* patternLegend = new QPushButton(tr("&Pattern View Legend..."), page);
+    patternLegend->setObjectName("cmdPatternViewTexts");
     auto* scanLegend = new QPushButton(tr("Scan &Views Legend..."), page);
-    form->addRow(patternLegend);
-    form->addRow(scanLegend);
+    scanLegend->setObjectName("cmdScanViewTexts");
+    // Each legend's "in line color" box sits beside its own button: the two boxes share a caption.
+    const auto legendRow = [&](QPushButton* button, const QString& caption, bool& field, const char* name) {
+        auto* box = new QCheckBox(caption, page);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* line = new QHBoxLayout;
+        line->addWidget(button, 1);
+        line->addWidget(box);
+        form->addRow(line);
+        loaders_.push_back([box, &field] { box->setChecked(field); });
+        storers_.push_back([box, &field] { field = box->isChecked(); });
+    };
+    legendRow(patternLegend, tr("&Legend in line color"), c.PATVIEWTEXTLINECOL, "chkPatternViewTextsInLineColor");
+    legendRow(scanLegend, tr("L&egend in line color"), c.SCANVIEWTEXTLINECOL, "chkScanViewTextsInLineColor");
     connect(patternLegend, &QPushButton::clicked, this, Guarded([this] { Rules.EditLegendItems(true); }));
     connect(scanLegend, &QPushButton::clicked, this, Guarded([this] { Rules.EditLegendItems(false); }));
     loaders_.push_back([this, patternLegend, scanLegend] {
@@ -294,14 +307,15 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
                 o.BFONTSTYLE[fsUnderline] = chosen.underline();
                 o.BFONTSTYLE[fsStrikeOut] = chosen.strikeOut();
             }));
-    check(tr("&Legend in line color"), c.PATVIEWTEXTLINECOL);
-    check(tr("L&egend in line color"), c.SCANVIEWTEXTLINECOL);
     check(tr("Show i&ntensity scale on difference plot"), c.DIFFSCALE);
     check(tr("Sh&ow legend in all scan views"), c.SHOWLEGEND);
     check(tr("S&how legend in all pattern views"), c.SHOWCARDNR);
     check(tr("Label pattern lines &with pattern view legend"), c.SHOWPATTERNSTICKLEGEND);
-    form->addRow(new QLabel(tr("&Grid options"), page));
-    check(tr("&Main graphics"), c.HELPGRID);
+    // The group's caption carries an accelerator: it leads to the first box of the group.
+    auto* gridCaption = new QLabel(tr("&Grid options"), page);
+    gridCaption->setObjectName("lblGridOptions");
+    form->addRow(gridCaption);
+    gridCaption->setBuddy(check(tr("&Main graphics"), c.HELPGRID));
     check(tr("A&dditional graphics"), c.DIFFGRID);
     combo(tr("Grid line st&yle:"), {"Solid", "Dashed", "Dotted", "Dash Dot", "Dash Dot Dot"}, c.GRIDSTYLE, 0);
 

@@ -1,5 +1,7 @@
 #include "ui/graphics/GraphicsView.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -183,6 +185,10 @@ void MainGraphicsPanel::UpdateScrollBars() {
             horizontal_->setRange(0, h.Maximum);
             horizontal_->setValue(h.Position);
         }
+        // The arrows and the trough step by the scroll bar increments of the program settings.
+        const TUserSettings& settings = GetUserSettings();
+        horizontal_->setSingleStep(std::max(1, settings.ScrollbarSmallChange));
+        horizontal_->setPageStep(std::max(1, settings.ScrollbarLargeChange));
     }
     if (visible.Vertical) {
         const VerticalScrollRange v = MainVerticalScrollRange(doc_);
