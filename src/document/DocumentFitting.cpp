@@ -233,7 +233,16 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     view_.Redraw();
     try {
         std::uint8_t error = kFitOK;
-        bool write = WriteBack && !run.Diverged && peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
+        const bool peaksLeft = peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
+        if (WriteBack && !peaksLeft && run.StartPeaks) {
+            // Every peak of the range was dropped on the way: the fit has no result, and the
+            // peaks, the calculated profile and the background are those of before the fit.
+            *d.PeakTable = *run.StartPeaks;
+            scan.ICALC = run.StartCalc;
+            scan.IBACKGR = run.StartBackground;
+            view_.DocumentChanged();
+        }
+        bool write = WriteBack && !run.Diverged && peaksLeft;
         if (write && !run.LastCycleDiverged) {
             run.Lambda = 0;
             RunProfileFit(run.M, run.F, *run.Curvature, run.TrialChiSquare, run.Gradient, run.PreviousChiSquare, options,

@@ -254,6 +254,28 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     EXPECT_TRUE(d.Scans[0].ICALC.empty());
 }
 
+TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
+    // The visible range ends just before the line at 30; its one start peak runs out of the range.
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    TMeasurementParameter& scan = d.Scans[0];
+    scan.NOOFDATAPOINTS = 496;  // 20 .. 29.9
+    scan.ENDPOSITION = 29.9f;
+    TPeakTable& p = *d.PeakTable;
+    p.NOOFPEAKS = 2;
+    p.TWOTHETA[1] = 29.86f;
+    p.AREA[1] = 300;
+    p.TWOTHETA[2] = 35.02f;  // outside the range
+    const TPeakTable before = p;
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No Peaks anymore."});
+    EXPECT_EQ(*d.PeakTable, before);
+    EXPECT_TRUE(scan.ICALC.empty());
+    EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+}
+
 TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {
     auto c = FitDocument(true);
     GetUserSettings().RValueGraphics = true;
