@@ -10,7 +10,9 @@
 #include <cmath>
 
 #include "core/Anodes.h"
+#include "core/Enums.h"
 #include "core/Notifier.h"
+#include "core/PeakTable.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
@@ -45,6 +47,22 @@ std::string GeneralText(long double value) {
     std::string text(buffer, result.ptr);
     std::replace(text.begin(), text.end(), '.', DisplayDecimalSeparator());
     return text;
+}
+
+// Removes the pure Kalpha2 peaks just above From..To whose Kalpha1 line lies in the range: the
+// fit adds a Kalpha2 companion for every peak of the range, so they would be there twice (and
+// once more at every fit of the range).
+void DeleteKAlpha2PartnersAboveRange(TPeakTable& Peaks, float From, float To, float Lambda1, float Lambda2) {
+    if (!(Lambda1 > 0) || !(Lambda2 > 0)) return;
+    const float ratio = Lambda1 / Lambda2;
+    constexpr float kTolerance = 1e-4f;  // the way back from the companion to its line
+    RemovePeaks(Peaks, [&](std::int32_t i) {
+        if (Peaks.ALPHA2[i] != ksPureKA2 || !(Peaks.TWOTHETA[i] > To)) return false;
+        const float sine = ratio * SinDeg(Peaks.TWOTHETA[i] / 2.0f);
+        if (!(std::fabs(sine) <= 1.0f)) return false;
+        const float line = 2.0f * ArcSinDeg(sine);
+        return line >= From - kTolerance && line <= To + kTolerance;
+    });
 }
 
 std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
@@ -129,6 +147,8 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         SetStageSwitches(*d.PeakTable, run.RefineBackground, 1);
         options.RADIATIONTYPE = WavelengthToAnodeMaterial(options.RADIATION);
         DeleteKAlpha2PeaksInRange(*d.PeakTable, run.From, run.To);
+        if (!options.MONOCHROM)
+            DeleteKAlpha2PartnersAboveRange(*d.PeakTable, run.From, run.To, options.RADIATION, options.KALPHA2);
         SetUpFit();
         if (settings_.RValueGraphics) {
             run.RValues = std::make_unique<RValueSeries>();
@@ -233,7 +253,16 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     view_.Redraw();
     try {
         std::uint8_t error = kFitOK;
-        bool write = WriteBack && !run.Diverged && peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
+        const bool peaksLeft = peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
+        if (WriteBack && !peaksLeft && run.StartPeaks) {
+            // Every peak of the range was dropped on the way: the fit has no result, and the
+            // peaks, the calculated profile and the background are those of before the fit.
+            *d.PeakTable = *run.StartPeaks;
+            scan.ICALC = run.StartCalc;
+            scan.IBACKGR = run.StartBackground;
+            view_.DocumentChanged();
+        }
+        bool write = WriteBack && !run.Diverged && peaksLeft;
         if (write && !run.LastCycleDiverged) {
             run.Lambda = 0;
             RunProfileFit(run.M, run.F, *run.Curvature, run.TrialChiSquare, run.Gradient, run.PreviousChiSquare, options,

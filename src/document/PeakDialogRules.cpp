@@ -168,6 +168,12 @@ void TEditPeakParametersRules::Show() {
     Background = p.PEAKBACKGR[i];
     Significance = p.SIGNIFICANCE[i];
     TipWidth = p.TIPWIDTH[i];
+    // The base of the relative intensity is the one of the peak list: the stored maximum raised
+    // to the strongest peak of the table. The stored value alone may be the strongest peak of a
+    // zoomed graphics window, which would make the shown intensity depend on the zoom.
+    heightBase_ = p.PEAKHEIGHTMAX;
+    for (std::int32_t k = 1; k <= std::clamp(p.NOOFPEAKS, 0, kMaxPeaks); ++k)
+        heightBase_ = std::max(heightBase_, p.PEAKHEIGHT[k]);
     UpdateRelativeIntensity();
     UpdateAngles();
 
@@ -188,7 +194,7 @@ void TEditPeakParametersRules::Show() {
 }
 
 void TEditPeakParametersRules::UpdateRelativeIntensity() {
-    const double r = static_cast<double>(Height) * 100.0 / static_cast<double>(Peaks.PEAKHEIGHTMAX);
+    const double r = static_cast<double>(Height) * 100.0 / static_cast<double>(heightBase_);
     RelativeIntensity = std::isfinite(r) ? static_cast<float>(r) : 0.0f;
 }
 

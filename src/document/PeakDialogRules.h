@@ -120,6 +120,7 @@ private:
     void UpdateRelativeIntensity();
     void UpdateAngles();
     std::array<bool, fCount> flags_{};
+    float heightBase_ = 0;  // the height that is 100 % (see Show)
 };
 
 }  // namespace qv

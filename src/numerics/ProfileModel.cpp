@@ -486,6 +486,8 @@ void AddKAlpha2Peaks(TPeakTable& Peaks, std::span<const std::int32_t> Background
     if (std::isfinite(ratio)) {
         for (std::int32_t i = 1; i <= n && Peaks.NOOFPEAKS + added < kMaxPeaks; ++i) {
             const std::int32_t s = Peaks.ADDON + i;
+            // A ratio of 0 (or a peak without area) has no Kalpha2 line: no peak of zero area.
+            if (!(Peaks.AREA[s] * Peaks.ALPHA[s] > 0)) continue;
             const float sine = ratio * SinDeg(Peaks.TWOTHETA[s] / 2.0f);
             if (!(std::fabs(sine) <= 1.0f)) continue;  // no Kalpha2 reflection at this angle
             const std::int32_t t = Peaks.NOOFPEAKS + ++added;

@@ -195,8 +195,8 @@ void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, 
 
 // Appends a Kalpha2 companion (status 2, area and height scaled by ALPHA) for every peak in
 // range and sorts the table. Background is the background count array on the grid Start, Step.
-// A companion that has no position (Lambda2/Lambda1 * sin theta beyond 1, Lambda1 = 0) or no
-// free slot in the table is not added.
+// A companion that has no position (Lambda2/Lambda1 * sin theta beyond 1, Lambda1 = 0), no
+// area (a Kalpha2/Kalpha1 ratio of 0) or no free slot in the table is not added.
 void AddKAlpha2Peaks(TPeakTable& Peaks, std::span<const std::int32_t> Background, float Lambda1, float Lambda2,
                      float Start, float Step);
 

@@ -254,6 +254,55 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     EXPECT_TRUE(d.Scans[0].ICALC.empty());
 }
 
+TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
+    // The visible range ends just before the line at 30; its one start peak runs out of the range.
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    TMeasurementParameter& scan = d.Scans[0];
+    scan.NOOFDATAPOINTS = 496;  // 20 .. 29.9
+    scan.ENDPOSITION = 29.9f;
+    TPeakTable& p = *d.PeakTable;
+    p.NOOFPEAKS = 2;
+    p.TWOTHETA[1] = 29.86f;
+    p.AREA[1] = 300;
+    p.TWOTHETA[2] = 35.02f;  // outside the range
+    const TPeakTable before = p;
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No Peaks anymore."});
+    EXPECT_EQ(*d.PeakTable, before);
+    EXPECT_TRUE(scan.ICALC.empty());
+    EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+}
+
+TEST_F(DocumentFitting, FittingTheSameRangeAgainKeepsOneKAlpha2CompanionPerPeak) {
+    // The range ends between the line at 35 and its Kalpha2 companion (at about 35.09): a second
+    // fit of the range rebuilds that companion instead of adding another one.
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    TMeasurementParameter& scan = d.Scans[0];
+    scan.NOOFDATAPOINTS = 753;  // 20 .. 35.04
+    scan.ENDPOSITION = 35.04f;
+    d.Options.MONOCHROM = false;
+    d.Options.STARTA2A1 = 0.2f;
+    d.Options.RADIATION = 1.540598f;
+    d.Options.KALPHA2 = 1.544426f;
+    const auto companions = [&d] {
+        int n = 0;
+        for (std::int32_t i = 1; i <= d.PeakTable->NOOFPEAKS; ++i) n += d.PeakTable->ALPHA2[i] == ksPureKA2;
+        return n;
+    };
+    for (int fit = 1; fit <= 2; ++fit) {
+        c->Toolbox().ToggleProfileFitting();
+        Drain(*c);
+        ASSERT_TRUE(notifier_.MessageTexts().empty()) << fit;
+        EXPECT_EQ(d.PeakTable->NOOFPEAKS, 6) << fit;
+        EXPECT_EQ(companions(), 3) << fit;
+        EXPECT_GT(d.PeakTable->TWOTHETA[6], 35.04f) << fit;
+    }
+}
+
 TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {
     auto c = FitDocument(true);
     GetUserSettings().RValueGraphics = true;

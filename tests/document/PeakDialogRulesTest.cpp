@@ -1,4 +1,6 @@
 // The rules of the peak-status, peak-parameter and legend-items dialogs.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/DocumentOptions.h"
@@ -196,8 +198,25 @@ TEST(EditPeakParametersRulesTest, DSpacingFollowsTheAssignmentOnTwoThetaAxesOnly
 
     TEditPeakParametersRules noMax = PeakRules(0);
     noMax.Peaks.PEAKHEIGHTMAX = 0;
+    for (std::int32_t i = 1; i <= 3; ++i) noMax.Peaks.PEAKHEIGHT[i] = 0;
     noMax.Show();
     EXPECT_FLOAT_EQ(noMax.RelativeIntensity, 0);
+}
+
+TEST(EditPeakParametersRulesTest, RelativeIntensityIsThatOfThePeakListWhateverTheZoom) {
+    // A graphics window zoomed onto the weak peaks leaves their maximum as the stored one; the
+    // dialog still shows the intensity relative to the strongest peak, as the peak list does.
+    for (const float stored : {250.0f, 2000.0f}) {
+        TEditPeakParametersRules r = PeakRules(0);
+        r.Peaks.PEAKHEIGHT[1] = 1000;
+        r.Peaks.PEAKHEIGHT[2] = r.Peaks.PEAKHEIGHT[3] = 250;
+        r.Peaks.PEAKHEIGHTMAX = stored;
+        r.Show();
+        const float expected = 250 * 100 / std::max(1000.0f, stored);
+        EXPECT_FLOAT_EQ(r.RelativeIntensity, expected) << stored;
+        r.HeightChanged(500);  // typing keeps the base
+        EXPECT_FLOAT_EQ(r.RelativeIntensity, 2 * expected) << stored;
+    }
 }
 
 // ---- Legend items ------------------------------------------------------------------------------

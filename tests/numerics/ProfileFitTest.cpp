@@ -619,11 +619,12 @@ TEST_F(ProfileFitTest, AddKAlpha2Peaks) {
         peaks->INCLUDED[i] = false;
     }
     AddPeak(90, 0.1f, 7);  // outside the range
+    AddPeak(75, 0.1f, 300);  // a ratio of 0: no Kalpha2 line, no peak of zero area
     CountPeaksInRange(*peaks, 10, 80);
     AddKAlpha2Peaks(*peaks, background, 1.540598f, 1.544426f, 0, 20);
-    ASSERT_EQ(peaks->NOOFPEAKS, 7);
+    ASSERT_EQ(peaks->NOOFPEAKS, 8);
     const TPeakTable& t = *peaks;
-    for (std::int32_t i = 1; i < 7; ++i) EXPECT_LE(t.TWOTHETA[i], t.TWOTHETA[i + 1]);
+    for (std::int32_t i = 1; i < 8; ++i) EXPECT_LE(t.TWOTHETA[i], t.TWOTHETA[i + 1]);
     for (std::int32_t i = 1; i <= 6; i += 2) {
         const std::int32_t companion = i + 1;
         EXPECT_EQ(t.ALPHA2[companion], 2);
@@ -637,13 +638,14 @@ TEST_F(ProfileFitTest, AddKAlpha2Peaks) {
         EXPECT_FALSE(t.INCLUDED[companion]);
         EXPECT_NEAR(t.PEAKBACKGR[companion], 100 + 5 * expected, 1e-3);
     }
-    EXPECT_EQ(t.TWOTHETA[7], 90);
+    EXPECT_EQ(t.TWOTHETA[7], 75);
+    EXPECT_EQ(t.TWOTHETA[8], 90);
 }
 
 TEST_F(ProfileFitTest, AddKAlpha2PeaksSkipsWhatCannotBeAdded) {
     // Beyond 2-theta ~ 172 degrees copper Kalpha2 has no reflection; a full table takes no more.
-    AddPeak(100, 0.1f, 10);
-    AddPeak(176, 0.1f, 10);
+    peaks->ALPHA[AddPeak(100, 0.1f, 10)] = 0.5f;
+    peaks->ALPHA[AddPeak(176, 0.1f, 10)] = 0.5f;
     CountPeaksInRange(*peaks, 90, 180);
     AddKAlpha2Peaks(*peaks, {}, 1.540598f, 1.544426f, 0, 1);
     EXPECT_EQ(peaks->NOOFPEAKS, 3);
@@ -653,7 +655,11 @@ TEST_F(ProfileFitTest, AddKAlpha2PeaksSkipsWhatCannotBeAdded) {
 
     InitPeakTable(*peaks);
     peaks->NOOFPEAKS = kMaxPeaks - 1;
-    for (std::int32_t i = 1; i <= peaks->NOOFPEAKS; ++i) peaks->TWOTHETA[i] = static_cast<float>(i) * 0.01f;
+    for (std::int32_t i = 1; i <= peaks->NOOFPEAKS; ++i) {
+        peaks->TWOTHETA[i] = static_cast<float>(i) * 0.01f;
+        peaks->AREA[i] = 10;
+        peaks->ALPHA[i] = 0.5f;
+    }
     peaks->ADDON = 0;
     peaks->NOOFPEAKSINRANGE = 3;
     AddKAlpha2Peaks(*peaks, {}, 1.540598f, 1.544426f, 0, 1);
