@@ -34,6 +34,15 @@ ReportSaveContext SaveContext(const ReportInput& Input, const std::string& LastD
     return c;
 }
 
+// Outside batches a report that could not be saved says so at once: the report is still shown,
+// and without the box the user would take it for saved. The box holds the lines logged since From.
+void ShowSaveFailure(const ReportLog& Log, std::size_t From, bool BatchMode) {
+    if (BatchMode || Log.Text.size() <= From) return;
+    std::string text = Log.Text.substr(From);
+    if (text.back() == ';') text.pop_back();
+    ShowError(text);
+}
+
 }  // namespace
 
 // ---- Rich text ----------------------------------------------------------------------------------
@@ -60,9 +69,11 @@ void TRichTextReport::CreateReport(const ReportInput& Input) {
         }
     }
     if (definition->Save) {
+        const std::size_t logged = log_.Text.size();
         const ReportTarget target =
             ChooseReportTarget(definition->SaveAsSetName, SaveContext(Input, lastDirectory_), ".RTF", log_);
         if (target.Result == ReportTarget::Outcome::Save) WriteReportFile(target.Path, writer->Rtf(), log_);
+        ShowSaveFailure(log_, logged, Input.BatchMode);
     }
     if (definition->Show && !Input.BatchMode) writer->Show();
 }
@@ -110,9 +121,11 @@ void TWordReport::CreateReport(const ReportInput& Input) {
     };
     std::filesystem::path written;
     if (definition->Save) {
+        const std::size_t logged = log_.Text.size();
         const ReportTarget target =
             ChooseReportTarget(definition->SaveAsSetName, SaveContext(Input, services_.LastDirectory), extension, log_);
         if (target.Result == ReportTarget::Outcome::Save && write(target.Path)) written = target.Path;
+        ShowSaveFailure(log_, logged, Input.BatchMode);
     }
     if (!definition->Show || Input.BatchMode) return;
     if (written.empty()) {

@@ -203,5 +203,51 @@ TEST_F(WordReportTest, FailedWriteIsLoggedNamingTheFileAndNothingOpens) {
     EXPECT_TRUE(calls_.opened.empty());
 }
 
+// A report that cannot be saved (its folder is gone, the file cannot be written) is still shown;
+// outside batches an error box says it was not saved, in a batch only the log does.
+TEST_F(WordReportTest, UnsavedReportIsReportedOutsideBatches) {
+    const std::string gone = config_.Path("NoSuchFolder");
+    StoreSaveAs("Gone", gone);
+    StoreDefinition("RG", {{"actReportHistory", "", ""}}, "Gone", /*Show=*/true);
+    StoreDefinition("WG", {{"actReportHistory", "", "Bookmark5"}}, "Gone", true, false, true, template_);
+    StoreDefinition("WF", {{"actReportHistory", "", "Bookmark5"}}, "Out", false, false, true, template_);
+    const std::string missing = "Path: \"" + gone + "/\" not found, file not saved.";
+    const std::string unwritable = "Save Report: \"" + out_ + "/quartz.ODT\" damaged template XML";
+    struct Case {
+        const char* definition;
+        bool word, failWrite;
+        std::string box;
+    } cases[] = {
+        {"RG", false, false, missing},
+        {"WG", true, false, missing},
+        {"WF", true, true, unwritable},
+    };
+    test::ReportDocument doc;
+    for (const Case& c : cases) {
+        for (bool batch : {false, true}) {
+            notifier_.Clear();
+            calls_.fail = c.failWrite;
+            std::string errorText;
+            if (c.word) {
+                TWordReport report = Word();
+                report.CreateReport(doc.Input(c.definition, batch));
+                errorText = report.ErrorText();
+            } else {
+                TRichTextReport report = Rich();
+                report.CreateReport(doc.Input(c.definition, batch));
+                errorText = report.ErrorText();
+            }
+            EXPECT_EQ(errorText, c.box + ";") << c.definition;
+            const auto boxes = notifier_.Messages(MsgKind::Error);
+            if (batch) {
+                EXPECT_TRUE(boxes.empty()) << c.definition;
+            } else {
+                ASSERT_EQ(boxes.size(), 1u) << c.definition;
+                EXPECT_EQ(boxes[0].text, c.box);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,9 @@
 #include "ui/controls/SpinEdit.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
+#include "core/UserSettings.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/PreviewPage.h"
 
 namespace qv {
 namespace {
@@ -273,6 +276,45 @@ TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {
     view.PaintMainGraphics();
     const QImage first = view.MainBitmap().copy();
     EXPECT_NE(first, without);
+}
+
+// The print preview, the printout, the copied picture and the report graphics show the candidate
+// selected in the grid, in the main graphics and in the strip of the additional graphics, as the
+// window does.
+TEST_F(PatternPanes, GraphicsOutputShowsTheSelectedCandidate) {
+    ASSERT_GE(panes().CurrentCandidateIndex(), 0);
+    doc().Options.SHOWMATCHES = true;
+    doc().Options.SHOWSELCANDIDATE = true;
+    doc().Views = {kViewAnalyze, kSecondSeparate};
+    TUserSettings& settings = GetUserSettings();
+    const std::int32_t savedColour = settings.IPreviewColor;
+    settings.IPreviewColor = 0x3355CC;  // red CC, green 55, blue 33: found nowhere else in the graphics
+    const auto previewPixels = [](const QPicture& picture, QSize size) {
+        if (size.isEmpty()) return -1;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PlayPicture(painter, picture);
+        painter.end();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(0xCC, 0x55, 0x33);
+        return n;
+    };
+    GraphicsMetafiles output;
+    window->RenderGraphicsOutput(0.7f, true, false, output);
+    EXPECT_GT(previewPixels(output.Main, output.MainSize), 20);
+    EXPECT_GT(previewPixels(output.Additional, output.AdditionalSize), 20);
+    GraphicsMetafiles preview;
+    window->PaintPreviewPage(0.7f, preview);
+    EXPECT_GT(previewPixels(preview.Main, preview.MainSize), 20);
+    EXPECT_GT(previewPixels(preview.Additional, preview.AdditionalSize), 20);
+    // The colour is the selected candidate's alone.
+    doc().Options.SHOWSELCANDIDATE = false;
+    window->RenderGraphicsOutput(0.7f, true, false, output);
+    EXPECT_EQ(previewPixels(output.Main, output.MainSize), 0);
+    EXPECT_EQ(previewPixels(output.Additional, output.AdditionalSize), 0);
+    settings.IPreviewColor = savedColour;
 }
 
 }  // namespace

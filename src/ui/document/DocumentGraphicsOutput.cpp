@@ -108,7 +108,7 @@ void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool Blac
     ScopedBlackOnWhite colours(doc, BlackOnWhite);
     if (Secondary && Share < 1) {
         const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, true);
-        RenderSecondGraphics(doc, M.Additional, a.W, a.H, true, false);
+        RenderSecondGraphics(doc, M.Additional, a.W, a.H, true, false, SecondGraphSelection());
         M.Additional.setBoundingRect(QRect(QPoint(0, 0), frame));
         M.AdditionalSize = QSize(a.W, a.H);
     }
@@ -126,6 +126,7 @@ void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool Blac
         extras.Labels = CurrentPeakLabels();
         extras.ExplainedPoint = ExplainedPoints();
         extras.PeakRefPatterns = PeakRefPatterns();
+        extras.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
         RenderMainGraphics(doc, M.Main, a.W, a.H, true, false, extras);
     }
     M.Main.setBoundingRect(QRect(QPoint(0, 0), frame));

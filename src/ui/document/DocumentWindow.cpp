@@ -93,12 +93,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         return extras;
     });
     // The secondary pattern graphs show the selected candidate too.
-    second_->RequestSource = [this] {
-        SecondGraphRequest request;
-        request.PreviewColor = GetUserSettings().IPreviewColor;
-        request.SelectedCandidate = panes_->CurrentCandidateIndex();
-        return request;
-    };
+    second_->RequestSource = [this] { return SecondGraphSelection(); };
     connect(panes_, &ListPanesView::SelectedCandidateChanged, this, [this] {
         if (controller_->Doc().Options.SHOWSELCANDIDATE) RedrawGraphics();
     });
@@ -287,7 +282,14 @@ void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles)
     extras.PeakRefPatterns = PeakRefPatterns();
     extras.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
     const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
-    qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras);
+    qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras, SecondGraphSelection());
+}
+
+SecondGraphRequest DocumentWindow::SecondGraphSelection() const {
+    SecondGraphRequest request;
+    request.PreviewColor = GetUserSettings().IPreviewColor;
+    request.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
+    return request;
 }
 
 std::function<bool(std::int32_t)> DocumentWindow::ExplainedPoints() {

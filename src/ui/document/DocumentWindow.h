@@ -17,6 +17,7 @@
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "graphics/MainGraphicsMouse.h"
+#include "graphics/SecondaryGraphs.h"
 #include "ui/treatments/QtCompletionDispatcher.h"
 
 class QAction;
@@ -144,6 +145,9 @@ public:
     void SetManualRanges();
     // The graphics for the print preview and printing (Share: the main graphics' part of the page).
     void PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles);
+    // What the secondary graphs show besides the document (the preview colour and the selected
+    // candidate), the same on screen and in every output.
+    SecondGraphRequest SecondGraphSelection() const;
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
     const PeakLabelSettings* CurrentPeakLabels();
     // The explained points of the working scan as the driver marks them (empty without accepted

@@ -10,7 +10,7 @@
 namespace qv {
 
 void PaintPreviewPage(Document& doc, float Share, QSize ScreenSize, GraphicsMetafiles& Metafiles,
-                      const MainGraphicsExtras& Extras) {
+                      const MainGraphicsExtras& Extras, const SecondGraphRequest& Selection) {
     Metafiles.Main = QPicture();
     Metafiles.Additional = QPicture();
     Metafiles.MainSize = Metafiles.AdditionalSize = QSize();
@@ -18,7 +18,7 @@ void PaintPreviewPage(Document& doc, float Share, QSize ScreenSize, GraphicsMeta
     ScopedBlackOnWhite colours(doc, GetUserSettings().PrintBlackOnWhite);
     if (Share < 1) {
         const AreaSize a = MetafileSize(ScreenSize.width(), ScreenSize.height(), Share, true);
-        RenderSecondGraphics(doc, Metafiles.Additional, a.W, a.H, true, false);
+        RenderSecondGraphics(doc, Metafiles.Additional, a.W, a.H, true, false, Selection);
         Metafiles.AdditionalSize = QSize(a.W, a.H);
     }
     if (doc.Views.MainView != kViewIsolines) {

@@ -6,6 +6,7 @@
 
 #include "document/Document.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv {
 
@@ -19,9 +20,10 @@ struct GraphicsMetafiles {
 // graph is drawn into the rest. Sizes follow the screen (ScreenSize) scaled to 1050 x 770. Nothing
 // is drawn without scan data unless the pattern view is shown; the isolines view draws no main
 // graphics. With the user setting "Print black on white" the colours are black on white for this
-// rendering only.
+// rendering only. Extras and Selection are what the window shows on screen (the selected candidate
+// and pattern among them), so that the page shows what the window does.
 void PaintPreviewPage(Document& doc, float Share, QSize ScreenSize, GraphicsMetafiles& Metafiles,
-                      const MainGraphicsExtras& Extras = {});
+                      const MainGraphicsExtras& Extras = {}, const SecondGraphRequest& Selection = {});
 
 // Plays Picture at the painter's origin in the painter's own units, whatever the resolution of
 // the painter's device: a picture played back scales itself by the device's resolution against
