@@ -27,6 +27,7 @@
 #include "params/ColParameterSet.h"
 #include "treatments/CorrectSystematicError.h"
 #include "treatments/GridShiftTreatments.h"
+#include "treatments/StripKAlpha2.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -196,6 +197,34 @@ TEST_F(CalibrationDialogsTest, StepBeyondItsLimitIsClampedVisiblyOnLeaving) {
     action->click();
     EXPECT_TRUE(dialog->findChild<QPushButton*>("cmdAccept")->isEnabled());
     t->FobjTreatmentForm->cmdCloseClick();
+}
+
+// The Kα2/Kα1 ratio field takes only a number, clamps it to 0.000001..1 as it is left, and the
+// stripping uses the ratio the field shows.
+TEST_F(CalibrationDialogsTest, KAlpha2RatioShowsTheRatioTheStrippingUses) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        float stored;
+    };
+    for (const Case& c : {Case{"0.7", "0.700000", 0.7f}, Case{"abc", "0.500000", 0.5f}, Case{"5", "1.000000", 1.0f},
+                          Case{"0", "0.000001", 0.000001f}}) {
+        auto t = Open("TStripKAlpha2");
+        QWidget* dialog = View(*t);
+        auto* edit = dialog->findChild<TRealEdit*>("redIntensityRatio");
+        ASSERT_NE(edit, nullptr);
+        QApplication::setActiveWindow(dialog);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();  // typing replaces the shown ratio, as a user's double-click and typing do
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        dialog->findChild<QComboBox*>("cmbWeightsLevers")->setFocus();  // leaves the field
+        ASSERT_FALSE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), c.shown) << c.typed;
+        EXPECT_FLOAT_EQ(static_cast<TColPSStripKAlpha2&>(*t->FobjColParameterSet).GetIntensityRatio(), c.stored)
+            << c.typed;
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
 }
 
 // A treatment that fails in the dialog shows its error; nothing crosses the event loop.

@@ -51,7 +51,7 @@ StripKAlpha2Dialog::StripKAlpha2Dialog(TfrmStripKAlpha2& Form) : TreatmentDialog
     kAlpha2_ = Edit(this, "redKAlpha2", true);
     kAlpha_ = Edit(this, "redKAlpha", true);
     methods_ = Combo(this, "cmbWeightsLevers");
-    ratio_ = Edit(this, "redIntensityRatio", false);
+    ratio_ = RealEdit<TRealEdit>(this, "redIntensityRatio", 0.000001, 1, "%1.6f");
     correction_ = new QSpinBox(this);
     correction_->setObjectName("iedWavelengthRatio");
     correction_->setRange(-899, 899);
@@ -68,7 +68,7 @@ StripKAlpha2Dialog::StripKAlpha2Dialog(TfrmStripKAlpha2& Form) : TreatmentDialog
         form_.ControlsChanged();
     });
     connect(ratio_, &QLineEdit::editingFinished, this, [this] {
-        form_.RatioTyped(R(ratio_->text()));
+        form_.RatioTyped(Typed(ratio_));
         form_.ControlsChanged();
     });
     connect(correction_, &QSpinBox::editingFinished, this, [this] {
