@@ -8,11 +8,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -228,6 +231,41 @@ TEST_F(CalibrationDialogsTest, KAlpha2RatioShowsTheRatioTheStrippingUses) {
 }
 
 // A treatment that fails in the dialog shows its error; nothing crosses the event loop.
+// The smoothing degree and the bending factor both grow as their handle goes up: a click near the
+// top of the track raises the number in the panel. The degree's caption gives its mnemonic to the
+// track bar instead of showing the ampersand.
+TEST_F(CalibrationDialogsTest, StrengthTrackBarsGrowUpwards) {
+    struct Case {
+        const char* className;
+        int page;
+        const char* slider;
+        const char* panel;
+    };
+    for (const Case& c : {Case{"TSmoothing", 1, "trbDegreeSmoothing", "pnlDegreeSmoothing"},
+                          Case{"TCorrectBackground", 0, "trbBendingfactor", "pnlBendingFactor"}}) {
+        SCOPED_TRACE(c.className);
+        auto t = Open(c.className);
+        QWidget* dialog = View(*t);
+        auto* pages = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(c.page);
+        auto* slider = dialog->findChild<QSlider*>(c.slider);
+        auto* panel = dialog->findChild<QLabel*>(c.panel);
+        ASSERT_NE(slider, nullptr);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(slider->isVisible());
+        const int before = panel->text().toInt();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, 3));
+        EXPECT_GT(panel->text().toInt(), before);
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
+    auto t = Open("TSmoothing");
+    QWidget* dialog = View(*t);
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == "&Degree of smoothing:") EXPECT_EQ(label->buddy(), dialog->findChild<QSlider*>("trbDegreeSmoothing"));
+    t->FobjTreatmentForm->cmdCloseClick();
+}
+
 TEST_F(CalibrationDialogsTest, FailingPreviewShowsAnErrorBox) {
     auto t = Open("TCorrectDisplacement", 0);
     QWidget* dialog = View(*t);

@@ -121,10 +121,15 @@ SmoothingDialog::SmoothingDialog(TfrmSmoothing& Form) : TreatmentDialog(Form), f
     degree_->setRange(0, 49);
     degree_->setTickInterval(10);
     degree_->setTickPosition(QSlider::TicksBothSides);
+    // The degree is 50 - position: the lowest position sits at the top, so that the handle goes up
+    // for stronger smoothing, as the bending factor's does.
+    degree_->setInvertedAppearance(true);
     degreeLabel_ = new QLabel(fourier);
     degreeLabel_->setObjectName("pnlDegreeSmoothing");
     degreeLabel_->setStyleSheet(QStringLiteral("QLabel { background: black; color: red; font: bold 15px; }"));
-    fourierLayout->addWidget(new QLabel(QStringLiteral("&Degree of smoothing:"), fourier));
+    auto* degreeCaption = new QLabel(QStringLiteral("&Degree of smoothing:"), fourier);
+    degreeCaption->setBuddy(degree_);
+    fourierLayout->addWidget(degreeCaption);
     fourierLayout->addWidget(degreeLabel_);
     fourierLayout->addWidget(degree_);
     pages_->addTab(fourier, QStringLiteral("&Fast Fourier"));
