@@ -313,6 +313,11 @@ TEST_F(CalibrationDialogsTest, SystematicErrorDialogMatchesPlotsAndCopies) {
     auto* standards = dialog->findChild<QComboBox*>("cmbSelectStandard");
     ASSERT_EQ(standards->count(), 6);
     EXPECT_EQ(standards->itemText(5), "Add new standard");
+    // The polynomial list names the correction polynomials by their degree in words.
+    auto* degrees = dialog->findChild<QComboBox*>("cmbCorrectionPolynomial");
+    QStringList degreeTexts;
+    for (int i = 0; i < degrees->count(); ++i) degreeTexts << degrees->itemText(i);
+    EXPECT_EQ(degreeTexts, (QStringList{"Constant", "Linear", "Quadratic", "Cubic"}));
     Snapshot(*dialog, "systematic_error_parameter_mode");
 
     standards->setCurrentIndex(1);
