@@ -200,7 +200,7 @@ void CorrectOutliersDialog::RefreshControls() {
 CorrectBeamOverflowDialog::CorrectBeamOverflowDialog(TfrmCorrectBeamOverflow& Form)
     : TreatmentDialog(Form), form_(Form) {
     auto* rows = new QFormLayout;
-    length_ = Edit(this, "redSampleLength", false);
+    length_ = RealEdit<TRealEdit>(this, "redSampleLength", 1, 100, "%1.1f");
     slit_ = Edit(this, "redSlitSize", true);
     slitMm_ = Edit(this, "redSlitSizemm", true);
     radius_ = Edit(this, "redGonioRadius", true);
@@ -209,7 +209,7 @@ CorrectBeamOverflowDialog::CorrectBeamOverflowDialog(TfrmCorrectBeamOverflow& Fo
     rows->addRow(QStringLiteral("Divergence slit size [mm]:"), slitMm_);
     rows->addRow(QStringLiteral("Goniometer radius [mm]:"), radius_);
     MainLayout()->addLayout(rows);
-    connect(length_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.LengthTyped(R(text)); });
+    connect(length_, &QLineEdit::textEdited, this, [this] { form_.LengthTyped(Typed(length_)); });
     connect(length_, &QLineEdit::editingFinished, this, [this] { form_.LengthLeft(); });
 }
 

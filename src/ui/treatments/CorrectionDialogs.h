@@ -77,7 +77,8 @@ protected:
 
 private:
     TfrmCorrectBeamOverflow& form_;
-    QLineEdit *length_, *slit_, *slitMm_, *radius_;
+    QLineEdit *slit_, *slitMm_, *radius_;
+    TRealEdit* length_;
 };
 
 }  // namespace qv
