@@ -261,9 +261,34 @@ TEST_F(CalibrationDialogsTest, StrengthTrackBarsGrowUpwards) {
     }
     auto t = Open("TSmoothing");
     QWidget* dialog = View(*t);
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->text() == "&Degree of smoothing:") EXPECT_EQ(label->buddy(), dialog->findChild<QSlider*>("trbDegreeSmoothing"));
+    QWidget* buddy = nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() == "&Degree of smoothing:") buddy = label->buddy();
+    }
+    EXPECT_EQ(buddy, dialog->findChild<QSlider*>("trbDegreeSmoothing"));
     t->FobjTreatmentForm->cmdCloseClick();
+}
+
+// The scan values a dialog only shows are framed out and skipped by Tab, so that they do not pass
+// for fields the user could edit.
+TEST_F(CalibrationDialogsTest, ScanValueDisplaysAreNotEditFields) {
+    struct Case {
+        const char* className;
+        const char* display;
+    };
+    for (const Case& c : {Case{"TCorrectBeamOverflow", "redSlitSize"}, Case{"TCorrectBeamOverflow", "redSlitSizemm"},
+                          Case{"TCorrectBeamOverflow", "redGonioRadius"}, Case{"TCorrectDisplacement", "redGonioRadius"},
+                          Case{"TInterpolatePSDStepSize", "redActualStepSize"}}) {
+        SCOPED_TRACE(std::string(c.className) + " " + c.display);
+        auto t = Open(c.className);
+        QWidget* dialog = View(*t);
+        auto* display = dialog->findChild<QLineEdit*>(c.display);
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->isReadOnly());
+        EXPECT_FALSE(display->hasFrame());
+        EXPECT_EQ(display->focusPolicy(), Qt::NoFocus);
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
 }
 
 TEST_F(CalibrationDialogsTest, FailingPreviewShowsAnErrorBox) {

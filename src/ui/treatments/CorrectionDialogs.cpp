@@ -201,9 +201,9 @@ CorrectBeamOverflowDialog::CorrectBeamOverflowDialog(TfrmCorrectBeamOverflow& Fo
     : TreatmentDialog(Form), form_(Form) {
     auto* rows = new QFormLayout;
     length_ = RealEdit<TRealEdit>(this, "redSampleLength", 1, 100, "%1.1f");
-    slit_ = Edit(this, "redSlitSize", true);
-    slitMm_ = Edit(this, "redSlitSizemm", true);
-    radius_ = Edit(this, "redGonioRadius", true);
+    slit_ = Display(this, "redSlitSize");
+    slitMm_ = Display(this, "redSlitSizemm");
+    radius_ = Display(this, "redGonioRadius");
     rows->addRow(QStringLiteral("S&ample length [mm]:"), length_);
     rows->addRow(QString::fromUtf8("Divergence slit size [\u00B0]:"), slit_);
     rows->addRow(QStringLiteral("Divergence slit size [mm]:"), slitMm_);

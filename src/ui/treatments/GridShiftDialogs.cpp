@@ -19,23 +19,6 @@
 
 namespace qv {
 
-namespace {
-
-// A read-only display of a scan value: no frame, the button-face colour, not a tab stop.
-QLineEdit* Display(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setFrame(false);
-    edit->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    edit->setPalette(palette);
-    return edit;
-}
-
-}  // namespace
-
 // ---- Step-size interpolation ---------------------------------------------------------------------
 
 InterpolatePSDStepSizeDialog::InterpolatePSDStepSizeDialog(TfrmInterpolatePSDStepSize& Form)

@@ -20,6 +20,19 @@ inline void Show(QLineEdit* edit, const SlitEdit& model) {
     if (edit->text() != text) edit->setText(text);
 }
 
+// A read-only display of a scan value: no frame, the button-face colour, not a tab stop.
+inline QLineEdit* Display(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    edit->setPalette(palette);
+    return edit;
+}
+
 template <class Edit>
 Edit* RealEdit(QWidget* parent, const char* name, double minimum, double maximum, const char* format) {
     auto* edit = new Edit(parent);
