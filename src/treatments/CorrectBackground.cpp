@@ -432,6 +432,7 @@ void TfrmCorrectBackground::UpdateBasePointButtons() {
     const bool basePoints = FHasBasePoints();
     ActionEnabled = basePoints;
     AcceptEnabled = basePoints;
+    if (!basePoints) SaveBackgroundEnabled = false;  // the "background" would be the counts themselves
 }
 
 void TfrmCorrectBackground::Recalculate() {

@@ -1,5 +1,6 @@
 #include "treatments/CorrectBeamOverflow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -220,11 +221,21 @@ void TfrmCorrectBeamOverflow::cmdActionClick() {
     TfrmTreatment::cmdActionClick();
 }
 
+// A length beyond 1..100 mm is taken as the nearer limit, as the edit clamps it when it is left; a
+// text that is no number leaves the length as it was.
 void TfrmCorrectBeamOverflow::LengthTyped(const std::string& Text) {
     SampleLength.Text = Text;
+    std::string point = Trim(Text);
+    std::replace(point.begin(), point.end(), ',', '.');
     double value = 0;
-    if (TryStrToFloatPoint(Trim(Text), value) && value >= SampleLength.Minimum && value <= SampleLength.Maximum)
-        SampleLength.Value = value;
+    if (TryStrToFloatPoint(point, value) && std::isfinite(value))
+        SampleLength.Value = std::clamp(value, SampleLength.Minimum, SampleLength.Maximum);
+}
+
+// Leaving the edit shows the length that the correction uses and keeps it as "Untitled".
+void TfrmCorrectBeamOverflow::LengthLeft() {
+    SampleLength.Show(SampleLength.Value);
+    SaveAsUntitled();
 }
 
 }  // namespace qv

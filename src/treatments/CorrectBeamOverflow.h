@@ -90,7 +90,7 @@ public:
     void cmdActionClick() override;
     // Typing and leaving the length edit; leaving stores "Untitled".
     void LengthTyped(const std::string& Text);
-    void LengthLeft() { SaveAsUntitled(); }
+    void LengthLeft();
 
     SlitEdit SampleLength;
     SlitEdit SlitSize;    // read-only

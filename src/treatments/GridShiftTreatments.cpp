@@ -250,15 +250,39 @@ bool TPositionShiftTreatment::CanExecute() { return ScanAxisAllowsShift(FScanAxi
 
 TCalibrationSet TPositionShiftTreatment::Correction() const { return ParameterRecord(Parameter()); }
 
+template <class Values>
+void TPositionShiftTreatment::DropUncoveredEnds(Values& values) {
+    if (values.empty() || !(FStep > 0)) return;
+    const float value = Parameter();
+    const double tolerance = 1e-3 * FStepOrg;
+    auto covered = [&](std::size_t i) {
+        const double x = FStartPosition + static_cast<double>(i) * FStep;
+        const double source = x - Shift(static_cast<float>(x), value);  // every feature moves by +Shift
+        return source >= FStartPositionOrg - tolerance && source <= FEndPositionOrg + tolerance;
+    };
+    std::size_t first = 0, last = values.size();
+    while (first < last && !covered(first)) ++first;
+    while (last > first && !covered(last - 1)) --last;
+    if (first == 0 && last == values.size()) return;
+    if (first == last) return;  // a shift beyond the whole range: nothing to keep, leave the grid
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(last), values.end());
+    values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(first));
+    const double start = FStartPosition;
+    FStartPosition = static_cast<float>(start + static_cast<double>(first) * FStep);
+    FEndPosition = static_cast<float>(start + static_cast<double>(last - 1) * FStep);
+}
+
 void TPositionShiftTreatment::CalcNewIntensities(TDynamicIntegerarray& counts) {
     CheckScan();
     PutTreatmentArrayOnGrid(*this, counts, FScanStepTime, true, Correction(), Mode(), -1);
+    DropUncoveredEnds(counts);
 }
 
 void TPositionShiftTreatment::TreatESD() {
     if (FudtESDOrg.empty()) return;
     CheckScan();
     PutTreatmentESDOnGrid(*this, FScanStepTime, true, Correction(), Mode(), -1);
+    DropUncoveredEnds(FudtESD);
 }
 
 void TPositionShiftTreatment::TreatPeaks() {

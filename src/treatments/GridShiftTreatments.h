@@ -144,6 +144,10 @@ protected:
 private:
     TCalibrationSet Correction() const;
     void CalcNewIntensities(TDynamicIntegerarray& counts);
+    // Drops the grid points at either end whose shifted source lies outside the measured range:
+    // they hold no measured counts, only zeros. The grid's start and end follow.
+    template <class Values>
+    void DropUncoveredEnds(Values& values);
 };
 
 // ---- Sample displacement ----------------------------------------------------------------------

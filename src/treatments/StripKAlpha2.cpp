@@ -295,7 +295,16 @@ void Typed(SlitEdit& edit, const std::string& text) {
 
 }  // namespace
 
-void TfrmStripKAlpha2::RatioTyped(const std::string& Text) { Typed(IntensityRatio, Text); }
+// A ratio beyond its limits is taken as the nearer limit, as its edit clamps it; a text that is
+// no number leaves the ratio as it was. Either way the edit shows the ratio the stripping uses.
+void TfrmStripKAlpha2::RatioTyped(const std::string& Text) {
+    std::string point = Trim(Text);
+    std::replace(point.begin(), point.end(), ',', '.');
+    double value = 0;
+    if (TryStrToFloatPoint(point, value) && std::isfinite(value))
+        IntensityRatio.Value = std::clamp(value, IntensityRatio.Minimum, IntensityRatio.Maximum);
+    IntensityRatio.Show(IntensityRatio.Value);
+}
 
 void TfrmStripKAlpha2::CorrectionTyped(const std::string& Text) { Typed(WavelengthRatio, Text); }
 

@@ -356,6 +356,8 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
     EXPECT_TRUE(t->FudtBasePointIndices.empty());
     EXPECT_FALSE(form.ActionEnabled);
     EXPECT_FALSE(form.AcceptEnabled);
+    // Without base points there is no background to save: it would be the counts themselves.
+    EXPECT_FALSE(form.SaveBackgroundEnabled);
     // The dialog says why.
     EXPECT_EQ(notifier_.MessageTexts(),
               std::vector<std::string>{"Condition: \"min. peak tip width < max. peak tip width < max. peak base "
@@ -364,13 +366,16 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
     EXPECT_FALSE(t->FudtBasePointIndices.empty());
     EXPECT_TRUE(form.ActionEnabled);
     EXPECT_TRUE(form.AcceptEnabled);
+    EXPECT_TRUE(form.SaveBackgroundEnabled);
     form.cmbParameterSetsClick("Widths");
     EXPECT_FALSE(form.ActionEnabled);
     EXPECT_FALSE(form.AcceptEnabled);
+    EXPECT_FALSE(form.SaveBackgroundEnabled);
     form.PageControl1Change(1);  // the manual page starts with base points of its own
     EXPECT_FALSE(t->FudtBasePointIndices.empty());
     EXPECT_TRUE(form.ActionEnabled);
     EXPECT_TRUE(form.AcceptEnabled);
+    EXPECT_TRUE(form.SaveBackgroundEnabled);
     // The dialog that edits stored sets never subtracts nor accepts.
     TfrmCorrectBackground edit(true);
     EXPECT_FALSE(edit.ActionEnabled);

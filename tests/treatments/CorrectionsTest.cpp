@@ -183,5 +183,27 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
     EXPECT_EQ(edit.SlitSize.Text, "ACTUAL");
 }
 
+// Leaving the sample length shows the length that the correction uses: a length beyond 1..100 mm
+// is clamped, a text that is no number keeps the length before it.
+TEST_F(BeamOverflowTreatmentTest, LeavingTheSampleLengthShowsTheLengthUsed) {
+    auto sets = TColPSCorrectBeamOverflow::Create();
+    TfrmCorrectBeamOverflow form;
+    form.SetScanValues(100, 240, 0.25f);
+    form.FobjParameterSets = sets.get();
+    form.FormShow();
+    struct Case {
+        const char* typed;
+        const char* shown;
+        float stored;
+    };
+    for (const Case& c : {Case{"15", "15.0", 15}, Case{"12,5", "12.5", 12.5f}, Case{"abc", "12.5", 12.5f},
+                          Case{"500", "100.0", 100}, Case{"0.2", "1.0", 1}}) {
+        form.LengthTyped(c.typed);
+        form.LengthLeft();
+        EXPECT_EQ(form.SampleLength.Text, c.shown) << c.typed;
+        EXPECT_FLOAT_EQ(sets->GetSampleLength(), c.stored) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -204,7 +204,13 @@ TEST_F(GridShiftTest, DisplacementMovesPeaksAndScanAlike) {
         const float shift = DisplacementShift(centre, 0.1f, 240);
         EXPECT_NEAR(table_->TWOTHETA[1], centre + shift, 1e-4) << centre;
         EXPECT_NEAR(MaximumAt(scan), before + shift, 0.01) << centre;
-        EXPECT_EQ(scan.IOBS.size(), 12001u);
+        // The scan moves up: the first grid points have no measured source and go, instead of
+        // being filled with zero counts; the grid's start follows, its end stays.
+        EXPECT_EQ(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()), 100) << centre;
+        EXPECT_NEAR(scan.STARTPOSITIONORG, 10 + DisplacementShift(10, 0.1f, 240), 0.01) << centre;
+        EXPECT_NEAR(scan.ENDPOSITIONORG, 130, 1e-3) << centre;
+        EXPECT_EQ(static_cast<long>(scan.IOBS.size()),
+                  std::lround((scan.ENDPOSITIONORG - scan.STARTPOSITIONORG) / scan.STEP) + 1) << centre;
     }
 
     TMeasurementParameter& scan = PeakScan(30);
@@ -316,6 +322,12 @@ TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
     runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
     EXPECT_NEAR(table_->TWOTHETA[1], 89.885, 1e-3);
     EXPECT_NEAR(MaximumAt(scan), 89.885, 0.01);
+    // The scan moves down: the last grid points have no measured source and go.
+    EXPECT_EQ(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()), 100);
+    EXPECT_NEAR(scan.STARTPOSITIONORG, 10, 1e-3);
+    EXPECT_NEAR(scan.ENDPOSITIONORG, 130 + TempPressShift(130, 0.1f), 0.01);
+    EXPECT_EQ(static_cast<long>(scan.IOBS.size()),
+              std::lround((scan.ENDPOSITIONORG - scan.STARTPOSITIONORG) / scan.STEP) + 1);
     scan.SCANAXIS = 3;
     runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
     EXPECT_EQ(log_, "Correct Temperature / Pressure;not allowed with scan axis Omega-2Theta;");

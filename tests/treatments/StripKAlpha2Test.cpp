@@ -243,6 +243,22 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     mo.ControlsChanged();
     EXPECT_FLOAT_EQ(sets->GetDeltaWavelengthRatio(), 0.0001f);
 
+    // A typed ratio is clamped to its limits; a text that is no number keeps the ratio; the edit
+    // always shows the ratio that the set (and so the stripping) holds.
+    struct RatioCase {
+        const char* typed;
+        const char* shown;
+        float stored;
+    };
+    for (const RatioCase& c : {RatioCase{"0.7", "0.700000", 0.7f}, RatioCase{"0,6", "0.600000", 0.6f},
+                               RatioCase{"abc", "0.600000", 0.6f}, RatioCase{"", "0.600000", 0.6f},
+                               RatioCase{"5", "1.000000", 1.0f}, RatioCase{"-1", "0.000001", 0.000001f}}) {
+        mo.RatioTyped(c.typed);
+        mo.ControlsChanged();
+        EXPECT_EQ(mo.IntensityRatio.Text, c.shown) << c.typed;
+        EXPECT_FLOAT_EQ(sets->GetIntensityRatio(), c.stored) << c.typed;
+    }
+
     TfrmStripKAlpha2 edit(true);
     edit.FobjParameterSets = sets.get();
     edit.FormShow();

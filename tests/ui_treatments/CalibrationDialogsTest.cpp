@@ -8,11 +8,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@
 #include "params/ColParameterSet.h"
 #include "treatments/CorrectSystematicError.h"
 #include "treatments/GridShiftTreatments.h"
+#include "treatments/StripKAlpha2.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -198,7 +202,95 @@ TEST_F(CalibrationDialogsTest, StepBeyondItsLimitIsClampedVisiblyOnLeaving) {
     t->FobjTreatmentForm->cmdCloseClick();
 }
 
+// The Kα2/Kα1 ratio field takes only a number, clamps it to 0.000001..1 as it is left, and the
+// stripping uses the ratio the field shows.
+TEST_F(CalibrationDialogsTest, KAlpha2RatioShowsTheRatioTheStrippingUses) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        float stored;
+    };
+    for (const Case& c : {Case{"0.7", "0.700000", 0.7f}, Case{"abc", "0.500000", 0.5f}, Case{"5", "1.000000", 1.0f},
+                          Case{"0", "0.000001", 0.000001f}}) {
+        auto t = Open("TStripKAlpha2");
+        QWidget* dialog = View(*t);
+        auto* edit = dialog->findChild<TRealEdit*>("redIntensityRatio");
+        ASSERT_NE(edit, nullptr);
+        QApplication::setActiveWindow(dialog);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();  // typing replaces the shown ratio, as a user's double-click and typing do
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        dialog->findChild<QComboBox*>("cmbWeightsLevers")->setFocus();  // leaves the field
+        ASSERT_FALSE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), c.shown) << c.typed;
+        EXPECT_FLOAT_EQ(static_cast<TColPSStripKAlpha2&>(*t->FobjColParameterSet).GetIntensityRatio(), c.stored)
+            << c.typed;
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
+}
+
 // A treatment that fails in the dialog shows its error; nothing crosses the event loop.
+// The smoothing degree and the bending factor both grow as their handle goes up: a click near the
+// top of the track raises the number in the panel. The degree's caption gives its mnemonic to the
+// track bar instead of showing the ampersand.
+TEST_F(CalibrationDialogsTest, StrengthTrackBarsGrowUpwards) {
+    struct Case {
+        const char* className;
+        int page;
+        const char* slider;
+        const char* panel;
+    };
+    for (const Case& c : {Case{"TSmoothing", 1, "trbDegreeSmoothing", "pnlDegreeSmoothing"},
+                          Case{"TCorrectBackground", 0, "trbBendingfactor", "pnlBendingFactor"}}) {
+        SCOPED_TRACE(c.className);
+        auto t = Open(c.className);
+        QWidget* dialog = View(*t);
+        auto* pages = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(c.page);
+        auto* slider = dialog->findChild<QSlider*>(c.slider);
+        auto* panel = dialog->findChild<QLabel*>(c.panel);
+        ASSERT_NE(slider, nullptr);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(slider->isVisible());
+        const int before = panel->text().toInt();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, 3));
+        EXPECT_GT(panel->text().toInt(), before);
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
+    auto t = Open("TSmoothing");
+    QWidget* dialog = View(*t);
+    QWidget* buddy = nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() == "&Degree of smoothing:") buddy = label->buddy();
+    }
+    EXPECT_EQ(buddy, dialog->findChild<QSlider*>("trbDegreeSmoothing"));
+    t->FobjTreatmentForm->cmdCloseClick();
+}
+
+// The scan values a dialog only shows are framed out and skipped by Tab, so that they do not pass
+// for fields the user could edit.
+TEST_F(CalibrationDialogsTest, ScanValueDisplaysAreNotEditFields) {
+    struct Case {
+        const char* className;
+        const char* display;
+    };
+    for (const Case& c : {Case{"TCorrectBeamOverflow", "redSlitSize"}, Case{"TCorrectBeamOverflow", "redSlitSizemm"},
+                          Case{"TCorrectBeamOverflow", "redGonioRadius"}, Case{"TCorrectDisplacement", "redGonioRadius"},
+                          Case{"TInterpolatePSDStepSize", "redActualStepSize"}}) {
+        SCOPED_TRACE(std::string(c.className) + " " + c.display);
+        auto t = Open(c.className);
+        QWidget* dialog = View(*t);
+        auto* display = dialog->findChild<QLineEdit*>(c.display);
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->isReadOnly());
+        EXPECT_FALSE(display->hasFrame());
+        EXPECT_EQ(display->focusPolicy(), Qt::NoFocus);
+        t->FobjTreatmentForm->cmdCloseClick();
+    }
+}
+
 TEST_F(CalibrationDialogsTest, FailingPreviewShowsAnErrorBox) {
     auto t = Open("TCorrectDisplacement", 0);
     QWidget* dialog = View(*t);
@@ -246,6 +338,11 @@ TEST_F(CalibrationDialogsTest, SystematicErrorDialogMatchesPlotsAndCopies) {
     auto* standards = dialog->findChild<QComboBox*>("cmbSelectStandard");
     ASSERT_EQ(standards->count(), 6);
     EXPECT_EQ(standards->itemText(5), "Add new standard");
+    // The polynomial list names the correction polynomials by their degree in words.
+    auto* degrees = dialog->findChild<QComboBox*>("cmbCorrectionPolynomial");
+    QStringList degreeTexts;
+    for (int i = 0; i < degrees->count(); ++i) degreeTexts << degrees->itemText(i);
+    EXPECT_EQ(degreeTexts, (QStringList{"Constant", "Linear", "Quadratic", "Cubic"}));
     Snapshot(*dialog, "systematic_error_parameter_mode");
 
     standards->setCurrentIndex(1);

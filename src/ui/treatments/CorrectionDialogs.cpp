@@ -51,7 +51,7 @@ StripKAlpha2Dialog::StripKAlpha2Dialog(TfrmStripKAlpha2& Form) : TreatmentDialog
     kAlpha2_ = Edit(this, "redKAlpha2", true);
     kAlpha_ = Edit(this, "redKAlpha", true);
     methods_ = Combo(this, "cmbWeightsLevers");
-    ratio_ = Edit(this, "redIntensityRatio", false);
+    ratio_ = RealEdit<TRealEdit>(this, "redIntensityRatio", 0.000001, 1, "%1.6f");
     correction_ = new QSpinBox(this);
     correction_->setObjectName("iedWavelengthRatio");
     correction_->setRange(-899, 899);
@@ -68,7 +68,7 @@ StripKAlpha2Dialog::StripKAlpha2Dialog(TfrmStripKAlpha2& Form) : TreatmentDialog
         form_.ControlsChanged();
     });
     connect(ratio_, &QLineEdit::editingFinished, this, [this] {
-        form_.RatioTyped(R(ratio_->text()));
+        form_.RatioTyped(Typed(ratio_));
         form_.ControlsChanged();
     });
     connect(correction_, &QSpinBox::editingFinished, this, [this] {
@@ -121,10 +121,15 @@ SmoothingDialog::SmoothingDialog(TfrmSmoothing& Form) : TreatmentDialog(Form), f
     degree_->setRange(0, 49);
     degree_->setTickInterval(10);
     degree_->setTickPosition(QSlider::TicksBothSides);
+    // The degree is 50 - position: the lowest position sits at the top, so that the handle goes up
+    // for stronger smoothing, as the bending factor's does.
+    degree_->setInvertedAppearance(true);
     degreeLabel_ = new QLabel(fourier);
     degreeLabel_->setObjectName("pnlDegreeSmoothing");
     degreeLabel_->setStyleSheet(QStringLiteral("QLabel { background: black; color: red; font: bold 15px; }"));
-    fourierLayout->addWidget(new QLabel(QStringLiteral("&Degree of smoothing:"), fourier));
+    auto* degreeCaption = new QLabel(QStringLiteral("&Degree of smoothing:"), fourier);
+    degreeCaption->setBuddy(degree_);
+    fourierLayout->addWidget(degreeCaption);
     fourierLayout->addWidget(degreeLabel_);
     fourierLayout->addWidget(degree_);
     pages_->addTab(fourier, QStringLiteral("&Fast Fourier"));
@@ -195,16 +200,16 @@ void CorrectOutliersDialog::RefreshControls() {
 CorrectBeamOverflowDialog::CorrectBeamOverflowDialog(TfrmCorrectBeamOverflow& Form)
     : TreatmentDialog(Form), form_(Form) {
     auto* rows = new QFormLayout;
-    length_ = Edit(this, "redSampleLength", false);
-    slit_ = Edit(this, "redSlitSize", true);
-    slitMm_ = Edit(this, "redSlitSizemm", true);
-    radius_ = Edit(this, "redGonioRadius", true);
+    length_ = RealEdit<TRealEdit>(this, "redSampleLength", 1, 100, "%1.1f");
+    slit_ = Display(this, "redSlitSize");
+    slitMm_ = Display(this, "redSlitSizemm");
+    radius_ = Display(this, "redGonioRadius");
     rows->addRow(QStringLiteral("S&ample length [mm]:"), length_);
     rows->addRow(QString::fromUtf8("Divergence slit size [\u00B0]:"), slit_);
     rows->addRow(QStringLiteral("Divergence slit size [mm]:"), slitMm_);
     rows->addRow(QStringLiteral("Goniometer radius [mm]:"), radius_);
     MainLayout()->addLayout(rows);
-    connect(length_, &QLineEdit::textEdited, this, [this](const QString& text) { form_.LengthTyped(R(text)); });
+    connect(length_, &QLineEdit::textEdited, this, [this] { form_.LengthTyped(Typed(length_)); });
     connect(length_, &QLineEdit::editingFinished, this, [this] { form_.LengthLeft(); });
 }
 

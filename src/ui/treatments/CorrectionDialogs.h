@@ -18,6 +18,8 @@ class QTabWidget;
 
 namespace qv {
 
+class TRealEdit;
+
 class StripKAlpha2Dialog final : public TreatmentDialog {
     Q_OBJECT
 public:
@@ -28,7 +30,8 @@ protected:
 
 private:
     TfrmStripKAlpha2& form_;
-    QLineEdit *anode_, *kAlpha1_, *kAlpha2_, *kAlpha_, *ratio_;
+    QLineEdit *anode_, *kAlpha1_, *kAlpha2_, *kAlpha_;
+    TRealEdit* ratio_;
     QComboBox* methods_;
     QSpinBox* correction_;
 };
@@ -74,7 +77,8 @@ protected:
 
 private:
     TfrmCorrectBeamOverflow& form_;
-    QLineEdit *length_, *slit_, *slitMm_, *radius_;
+    QLineEdit *slit_, *slitMm_, *radius_;
+    TRealEdit* length_;
 };
 
 }  // namespace qv

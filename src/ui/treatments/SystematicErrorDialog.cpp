@@ -171,10 +171,10 @@ CorrectSystematicErrorDialog::CorrectSystematicErrorDialog(TfrmCorrectSystematic
     recall_ = Button(this, "cmdRecalPolynomials", "Rec&all Polynomials...");
     polynomial_ = new QComboBox(this);
     polynomial_->setObjectName("cmbCorrectionPolynomial");
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < form_.PolynomialItems.size() && i < std::size(kOrderColors); ++i) {
         QPixmap swatch(16, 12);
-        swatch.fill(Rgb(kOrderColors[static_cast<std::size_t>(i)]));
-        polynomial_->addItem(QIcon(swatch), QStringLiteral("  %1. Order ").arg(i));
+        swatch.fill(Rgb(kOrderColors[i]));
+        polynomial_->addItem(QIcon(swatch), Q(form_.PolynomialItems[i]));
     }
     auto* polynomialLabel = new QLabel(QStringLiteral("Select &polynomial degree:"), this);
     polynomialLabel->setBuddy(polynomial_);
