@@ -256,6 +256,21 @@ TEST_F(Conversion, AStoppedRunReopensTheShorterDatabase) {
     EXPECT_EQ(database_.GetNoOfPatterns(), 5);
 }
 
+// The settings window may look at the target's database while the run goes on (its properties):
+// the end of the run still shows the new set, not the replaced files held open since.
+TEST_F(Conversion, TheNewSetIsShownAfterARunDuringWhichTheOldOneWasOpened) {
+    ASSERT_TRUE(driver_.Convert(PDF2()));
+    ASSERT_EQ(database_.GetNoOfPatterns(), 86);
+    int seen = 0;
+    ASSERT_TRUE(driver_.Convert(PDF2(true), [&](TDBConverter& c) {
+        c.OnProcessPatternMsg = [&](const std::string& code) {
+            if (!code.empty() && code[0] == '9' && ++seen == 1) database_.Open();  // the old set, 86 patterns
+            if (seen == 3) c.SetAbort(true);
+        };
+    }));
+    EXPECT_EQ(database_.GetNoOfPatterns(), 3);
+}
+
 TEST_F(Conversion, AFailedRunIsShownAndLeavesNoDatabaseOpenWhereNoneIsComplete) {
     test::WriteCards(cards_, {"this is not a card"});
     EXPECT_FALSE(driver_.Convert(PDF2()));
