@@ -247,7 +247,8 @@ bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optio
     } catch (const AssertionFailure&) {
         throw;
     } catch (const std::exception& e) {
-        ShowError(Messages(), e.what());
+        // A damaged database that stopped the run is not reported a second time.
+        if (!Error || *Error != e.what()) ShowError(Messages(), e.what());
         return false;
     }
     return true;

@@ -280,6 +280,23 @@ TEST_F(Conversion, AFailedRunIsShownAndLeavesNoDatabaseOpenWhereNoneIsComplete) 
     EXPECT_FALSE(database_.IsOpen());
 }
 
+TEST_F(Conversion, ADamagedDatabaseThatStopsTheRunIsReportedOnce) {
+    ASSERT_TRUE(driver_.Convert(PDF2()));
+    database_.Close();
+    fs::resize_file(target_ + "ReferenceDatabase.PDB", 5000);
+    ConversionRequest r = PDF2(true);  // with a backup: no question before the run
+    r.ExtractUserData = true;  // reads the damaged set before anything is converted
+    EXPECT_FALSE(driver_.Convert(r));
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("is damaged or truncated"), std::string::npos) << messages[0];
+    EXPECT_FALSE(database_.IsOpen());
+    r.ExtractUserData = false;  // the way out: convert without rescuing from it
+    notifier_.Clear();
+    EXPECT_TRUE(driver_.Convert(r));
+    EXPECT_EQ(database_.GetNoOfPatterns(), 86);
+}
+
 TEST_F(Conversion, OlderDatabasesAreRecognised) {
     EXPECT_FALSE(IsOlderDatabase(target_));  // none there
     TReferenceDatabase::CreateNew(target_, "PDF2")->Close();
