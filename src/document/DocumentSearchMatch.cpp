@@ -163,6 +163,7 @@ TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, 
     sm.OnExplainedPeaksStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmIdentifyingPeaks), 100); };
     sm.OnExplainedPeaksDone = [this](TSearchMatch&) { EndProgress(); };
     sm.OnRunDone = [this](TSearchMatch&) { SearchMatchFinished(); };
+    sm.OnRunFailed = [this](TSearchMatch&) { EndProgress(); };
     sm.OnDialogClosed = [this](TSearchMatch&) { SearchMatchClosed(); };
     ownedSearchMatch_ = std::move(driver);
     searchMatch_ = &sm;

@@ -238,6 +238,8 @@ std::optional<std::string> ConversionDriver::Run(TDBConverter& Converter, const 
 bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optional<std::string>& Error) {
     if (Error) ShowError(Messages(), *Error);
     const std::string target = TargetFolder(Request);
+    // Whatever was opened while the run went on holds the replaced files: read the new set.
+    database_.Close();
     if (Request.Source != ConversionSource::Update && !ReferenceDatabaseExists(target)) return false;
     database_.SetDatabaseName(target);
     try {
@@ -245,7 +247,8 @@ bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optio
     } catch (const AssertionFailure&) {
         throw;
     } catch (const std::exception& e) {
-        ShowError(Messages(), e.what());
+        // A damaged database that stopped the run is not reported a second time.
+        if (!Error || *Error != e.what()) ShowError(Messages(), e.what());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <utility>
 
@@ -310,6 +311,13 @@ void TSearchMatch::SearchMatchNewCandidateList() {
             if (self.Dialog && self.Interactive) self.Dialog->EnableClose();
         }
     } closeAgain{*this};
+    struct FailedRun {
+        TSearchMatch& self;
+        const int exceptions = std::uncaught_exceptions();
+        ~FailedRun() {
+            if (std::uncaught_exceptions() > exceptions) self.Fire(self.OnRunFailed);
+        }
+    } failedRun{*this};
     Guarded(24, ErrorText("SearchMatchNewCandidateList"), [&] {
         Candidates.Clear();
         UnacceptIdentified();

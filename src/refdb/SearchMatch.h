@@ -189,6 +189,8 @@ public:
     Event OnPrepare, OnAcceptedScoresDone, OnCandidateScoresDone, OnExplainedPeaksDone, OnDialogClosed, OnRunDone,
         OnRestrictionsStart, OnApplyParameterSet, OnMatchStart, OnAcceptedScoresStart, OnCandidateScoresStart,
         OnExplainedPeaksStart, OnSearchStart;
+    // A run that ends in an error: the progress it started is over, no list came of it.
+    Event OnRunFailed;
     std::function<void(TSearchMatch& Sender, float Percent)> OnProgress;
 
 private:

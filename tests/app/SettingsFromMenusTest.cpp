@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -130,6 +132,22 @@ TEST_F(SettingsFromMenus, ProgramSettingsCheckTheSimulationRangeAndFilterTheFold
         dialog->DatabaseField()->setEditText(database);
         ASSERT_TRUE(dialog->CanClose);
         EXPECT_TRUE(dialog->CanClose());
+
+        // While a conversion runs, nothing else of the page can reach the database or its folder.
+        QWidget* page = pages->widget(ProgramSettingsForm::pgReferencePatterns);
+        auto* properties = page->findChild<QPushButton*>("btnDatabaseProperties");
+        ASSERT_NE(properties, nullptr);
+        std::vector<QWidget*> others;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->window() == dialog && !conversion->isAncestorOf(w) && w != conversion && w->isEnabled() &&
+                !w->isAncestorOf(conversion) && !qobject_cast<QLabel*>(w))
+                others.push_back(w);
+        EXPECT_GE(others.size(), 7u);  // folder, browse, count, modifications, two views, properties
+        EXPECT_NE(std::find(others.begin(), others.end(), properties), others.end());
+        emit conversion->runningChanged(true);
+        for (QWidget* w : others) EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        emit conversion->runningChanged(false);
+        for (QWidget* w : others) EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
 
         // A ";" typed into a folder field vanishes at once, the caret one place back.
         pages->setCurrentIndex(ProgramSettingsForm::pgGeneral);

@@ -3,6 +3,7 @@
 // with our own search-match engine.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,6 +294,30 @@ TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBefore
         return e.kind == RecordingNotifier::Kind::Status && e.text == "Searching in progress...";
     });
     EXPECT_TRUE(statusBack);
+}
+
+// A search that fails on a damaged database leaves no progress standing beside the open dialog.
+TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
+    TSearchMatch& sm = CorundumDocument();
+    const std::string damagedFolder = Path("damaged/");
+    std::filesystem::copy(database_.GetDatabaseName(), damagedFolder);
+    std::filesystem::resize_file(damagedFolder + "ReferenceDatabase.PDB", 5000);
+    TReferenceDatabase damaged;
+    damaged.SetDatabaseName(damagedFolder);
+    sm.Database = &damaged;
+    doc_->Matching().StartSearchMatch();
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_THROW(dialog_->search(), ESearchMatch);
+    std::vector<RecordingNotifier::Event> progress;
+    for (const auto& e : notifier_.Events())
+        if (e.kind == RecordingNotifier::Kind::Progress) progress.push_back(e);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                            [](const auto& e) { return e.text == "Searching in progress..."; }));
+    EXPECT_EQ(progress.back().text, "");
+    EXPECT_EQ(progress.back().maximum, 0);
+    dialog_->closed(false);
+    sm.Database = &database_;
 }
 
 TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {

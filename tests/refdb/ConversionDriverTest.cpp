@@ -256,6 +256,21 @@ TEST_F(Conversion, AStoppedRunReopensTheShorterDatabase) {
     EXPECT_EQ(database_.GetNoOfPatterns(), 5);
 }
 
+// The settings window may look at the target's database while the run goes on (its properties):
+// the end of the run still shows the new set, not the replaced files held open since.
+TEST_F(Conversion, TheNewSetIsShownAfterARunDuringWhichTheOldOneWasOpened) {
+    ASSERT_TRUE(driver_.Convert(PDF2()));
+    ASSERT_EQ(database_.GetNoOfPatterns(), 86);
+    int seen = 0;
+    ASSERT_TRUE(driver_.Convert(PDF2(true), [&](TDBConverter& c) {
+        c.OnProcessPatternMsg = [&](const std::string& code) {
+            if (!code.empty() && code[0] == '9' && ++seen == 1) database_.Open();  // the old set, 86 patterns
+            if (seen == 3) c.SetAbort(true);
+        };
+    }));
+    EXPECT_EQ(database_.GetNoOfPatterns(), 3);
+}
+
 TEST_F(Conversion, AFailedRunIsShownAndLeavesNoDatabaseOpenWhereNoneIsComplete) {
     test::WriteCards(cards_, {"this is not a card"});
     EXPECT_FALSE(driver_.Convert(PDF2()));
@@ -263,6 +278,23 @@ TEST_F(Conversion, AFailedRunIsShownAndLeavesNoDatabaseOpenWhereNoneIsComplete) 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error while converting the ICDD reference database.");
     EXPECT_FALSE(database_.IsOpen());
+}
+
+TEST_F(Conversion, ADamagedDatabaseThatStopsTheRunIsReportedOnce) {
+    ASSERT_TRUE(driver_.Convert(PDF2()));
+    database_.Close();
+    fs::resize_file(target_ + "ReferenceDatabase.PDB", 5000);
+    ConversionRequest r = PDF2(true);  // with a backup: no question before the run
+    r.ExtractUserData = true;  // reads the damaged set before anything is converted
+    EXPECT_FALSE(driver_.Convert(r));
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("is damaged or truncated"), std::string::npos) << messages[0];
+    EXPECT_FALSE(database_.IsOpen());
+    r.ExtractUserData = false;  // the way out: convert without rescuing from it
+    notifier_.Clear();
+    EXPECT_TRUE(driver_.Convert(r));
+    EXPECT_EQ(database_.GetNoOfPatterns(), 86);
 }
 
 TEST_F(Conversion, OlderDatabasesAreRecognised) {

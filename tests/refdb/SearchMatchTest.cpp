@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -784,6 +785,27 @@ TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
     driver.ExecuteBatch("No such set");
     EXPECT_EQ(driver.InfoText, "not executed, parameter set not found;");
     EXPECT_EQ(accepted.Patterns.size(), 2u);
+}
+
+// A run that fails (here on a damaged database) says so, so that its owner ends the progress it
+// showed; a run that succeeds does not.
+TEST_F(SearchMatchRun, AFailedRunIsAnnouncedAndASuccessfulOneIsNot) {
+    std::vector<std::string> events;
+    auto record = [&](const char* name) { return [&events, name](TSearchMatch&) { events.push_back(name); }; };
+    driver.OnSearchStart = record("search");
+    driver.OnRunDone = record("done");
+    driver.OnRunFailed = record("failed");
+    driver.ExecuteBatch("Identify");
+    EXPECT_EQ(events, (std::vector<std::string>{"search", "done"}));
+    events.clear();
+    const std::string damagedFolder = config.Path("damaged/");
+    std::filesystem::copy(database.GetDatabaseName(), damagedFolder);
+    std::filesystem::resize_file(damagedFolder + "ReferenceDatabase.PDB", 5000);
+    TReferenceDatabase damaged;
+    damaged.SetDatabaseName(damagedFolder);
+    driver.Database = &damaged;
+    EXPECT_THROW(driver.ExecuteBatch("Identify"), ESearchMatch);
+    EXPECT_EQ(events, (std::vector<std::string>{"search", "failed"}));
 }
 
 class RecordingDialog final : public TSearchMatchDialogPort {

@@ -353,6 +353,10 @@ TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Dat
         conversionPanel_->setContentsMargins(0, 0, 0, 0);
         v->addWidget(conversion);
         resetButton(v, ProgramSettingsForm::pgReferencePatterns);
+        // A running conversion writes into the folder of this page and reopens the database there:
+        // the folder, its browser, the database's properties and the other settings wait for it.
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != conversion) databaseControls_.push_back(w);
     }
 
     // --- Automatic Processing --------------------------------------------------------------------
@@ -437,6 +441,7 @@ TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Dat
 
 void TfrmProgramSettings::SetConversionRunning(bool Running) {
     for (QWidget* w : windowButtons_) w->setEnabled(!Running);
+    for (QWidget* w : databaseControls_) w->setEnabled(!Running);
 }
 
 void TfrmProgramSettings::reject() {

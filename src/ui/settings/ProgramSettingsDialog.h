@@ -85,6 +85,7 @@ private:
     QListWidget* clbHintDisplay_ = nullptr;
     QPushButton* btnShow_ = nullptr;
     std::vector<QWidget*> windowButtons_;
+    std::vector<QWidget*> databaseControls_;  // the database settings beside a running conversion
     QPushButton* btnHide_ = nullptr;
     QPushButton* btnUp_ = nullptr;
     QPushButton* btnDown_ = nullptr;
