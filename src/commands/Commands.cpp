@@ -479,6 +479,8 @@ std::span<const ImageHandOver> ImageHandOvers() {
         {"actExecuteUserBatch", "actSetUserBatches"},
         {"uxBarSubItemRTFReport", "actCreateRTFReport"},
         {"uxBarSubItemWordReport", "actCreateWordReport"},
+        {"actBatchRichTextReport", "actCreateRTFReport"},
+        {"actBatchWordReport", "actCreateWordReport"},
         {"actToggleDataSource", "actDataSourceProfile"},
         {"actTogglePhase", "actMultiPhase"},
     };

@@ -465,6 +465,16 @@ TEST(ImageHandOvers, TargetsShowTheirSourcesImage) {
         ASSERT_NE(cmd, nullptr) << c.target;
         EXPECT_EQ(ImageKeyOf(*cmd), c.key) << c.target;
     }
+    // Every step a user batch can hold shows an image in the batch editor; the report steps
+    // show the pictures of the report commands.
+    for (const TSorvelAction& a : SorvelActions()) {
+        if (!a.UseInBatch) continue;
+        const Command* cmd = FindCommand(a.Name);
+        ASSERT_NE(cmd, nullptr) << a.Name;
+        EXPECT_NE(ImageKeyOf(*cmd), "") << a.Name;
+    }
+    EXPECT_EQ(ImageKeyOf(*FindCommand("actBatchWordReport")), "wordreport");
+    EXPECT_EQ(ImageKeyOf(*FindCommand("actBatchRichTextReport")), "rtfreport");
     // A command without a hand-over keeps its own image, or none.
     EXPECT_EQ(ImageKeyOf(*FindCommand("actSetZoomMode")), "zoom");
     EXPECT_EQ(ImageKeyOf(*FindCommand("actSaveDocAs")), "");

@@ -151,6 +151,31 @@ TEST_F(AxesTest, AngleLabelsKeepAGapAndAnEvenStepOnNarrowAreas) {
     EXPECT_EQ(Texts(XAxis(3), "xlabel").size(), 13u);  // 40, 50, ... 160
 }
 
+// A zoomed window is labelled in between as a wide one is: at least three labels at an even
+// 1-2-5 step, whatever the window and the width of the area.
+TEST_F(AxesTest, ZoomedWindowsGetIntermediateLabels) {
+    struct Case {
+        float start, end;
+    };
+    for (const Case& c : {Case{30, 40}, Case{30.01f, 39.99f}, Case{29.97f, 40.03f}, Case{30, 32}, Case{30, 31},
+                          Case{34.5f, 35.5f}, Case{30, 45}, Case{5, 120}, Case{20, 80}}) {
+        for (const int W : {300, 450, 650, 1000, kAxesW}) {
+            SCOPED_TRACE("window " + std::to_string(c.start) + ".." + std::to_string(c.end) + " width " +
+                         std::to_string(W));
+            const auto labels = Texts(XAxis(2, W, c.start, c.end), "xlabel");
+            ASSERT_GE(labels.size(), 3u);
+            const double step = std::stod(labels[1]) - std::stod(labels[0]);
+            const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+            const double mantissa = step / decade;
+            EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 ||
+                        std::fabs(mantissa - 5) < 1e-6)
+                << step;
+            for (std::size_t k = 1; k < labels.size(); ++k)
+                EXPECT_NEAR(std::stod(labels[k]) - std::stod(labels[k - 1]), step, 1e-9) << labels[k];
+        }
+    }
+}
+
 TEST_F(AxesTest, DSpacingRunsRightToLeftAndDropsOverlappingLabels) {
     EXPECT_NEAR(TwoThetaToD(20, o.RADIATION), 4.436, 0.001);
     EXPECT_NEAR(TwoThetaToD(80, o.RADIATION), 1.198, 0.001);

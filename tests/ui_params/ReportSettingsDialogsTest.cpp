@@ -1,6 +1,8 @@
 // The report-definition and save-as windows, offscreen.
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,6 +118,38 @@ TEST_F(ReportDialogsTest, DeletingEveryRowLeavesOneEmptyRowAndOneEmptyItem) {
     EXPECT_FALSE(dialog.DeleteRowButton()->isEnabled());
     ASSERT_EQ(reports->GetReportItemCount(), 1);
     EXPECT_EQ(reports->GetReportItem(0).ActionName + reports->GetReportItem(0).BookmarkName, "");
+    dialog.close();
+}
+
+TEST_F(ReportDialogsTest, ReportItemColumnShowsItsWidestCaptionWholeAtEveryFontSize) {
+    // The widest caption is an item of the tree that no row uses yet.
+    const QString widest = QStringLiteral("Configure Anchor Scan Data...");
+    SetReportDialogActions({Item("actReportMeasParameters", "Anchor Scan Parameters", ""),
+                            Item("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList"),
+                            Item("actConfigureAnchorScanList", widest.toLatin1().constData(), "")});
+    TfrmReportSettings dialog(nullptr, false);
+    dialog.FobjParameterSets = reports.get();
+    dialog.show();
+    QTableWidget* grid = dialog.GridView();
+    const int icon = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
+    int smallest = 0;
+    for (const int points : {6, 9, 14, 24}) {
+        QFont font = dialog.font();
+        font.setPointSize(points);
+        dialog.setFont(font);
+        ASSERT_EQ(grid->font().pointSize(), points);
+        const int width = grid->columnWidth(1);
+        // The caption beside its image, and every row's cell as the grid would size it.
+        EXPECT_GT(width, grid->fontMetrics().horizontalAdvance(widest) + icon) << points;
+        EXPECT_GE(width, static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(1)) << points;
+        EXPECT_GE(width, grid->horizontalHeader()->sectionSizeHint(1)) << points;
+        if (points == 6) smallest = width;
+    }
+    // A smaller font narrows the column again.
+    QFont small = dialog.font();
+    small.setPointSize(6);
+    dialog.setFont(small);
+    EXPECT_EQ(grid->columnWidth(1), smallest);
     dialog.close();
 }
 

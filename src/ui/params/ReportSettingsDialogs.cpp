@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -413,6 +415,43 @@ void TfrmReportSettings::BuildTree() {
             child->setIcon(0, SetIcon());
         }
     }
+    FitItemColumn();
+}
+
+
+void TfrmReportSettings::FitItemColumn() {
+    constexpr int kColumn = 1, kDefaultWidth = 110;
+    QStyle* style = grdReportActions_->style();
+    QStyleOptionViewItem cell;
+    cell.initFrom(grdReportActions_->viewport());
+    cell.font = grdReportActions_->font();
+    cell.fontMetrics = grdReportActions_->fontMetrics();
+    cell.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    cell.decorationPosition = QStyleOptionViewItem::Left;
+    const QSize iconSize = grdReportActions_->iconSize();
+    const int iconExtent = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grdReportActions_);
+    cell.decorationSize = iconSize.isValid() ? iconSize : QSize(iconExtent, iconExtent);
+    cell.widget = grdReportActions_;
+    const auto fit = [&](const std::string& caption) {
+        cell.text = Q(caption);
+        // The grid line takes a pixel of the section.
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), grdReportActions_).width() + 1;
+    };
+    QHeaderView* header = grdReportActions_->horizontalHeader();
+    QStyleOptionHeader title;
+    title.initFrom(header);
+    title.orientation = Qt::Horizontal;
+    title.text = grdReportActions_->horizontalHeaderItem(kColumn)->text();
+    int width = std::max(kDefaultWidth, style->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), header).width());
+    for (const ReportTreeNode& node : tree_) width = std::max(width, fit(node.Caption));
+    for (const ReportGridRow& row : grid_.Rows()) width = std::max(width, fit(row.Caption));
+    grdReportActions_->setColumnWidth(kColumn, width);
+    grdReportActions_->setMinimumWidth(35 + width + 2 * kDefaultWidth + 40);
+}
+
+void TfrmReportSettings::changeEvent(QEvent* event) {
+    TfrmParameterSet::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitItemColumn();
 }
 
 const ReportTreeNode* TfrmReportSettings::NodeOf(QTreeWidgetItem* item) const {
@@ -464,6 +503,7 @@ void TfrmReportSettings::ShowGrid(int currentRow) {
         grdReportActions_->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
     }
     grdReportActions_->setCurrentCell(std::clamp(currentRow, 0, grid_.Count() - 1), 1);
+    FitItemColumn();
     filling_ = was;
     UpdateGridButtons();
 }

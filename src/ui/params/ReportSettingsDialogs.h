@@ -127,10 +127,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildTree();
     void ShowGrid(int currentRow);
+    // Widens the "Report item" column to its widest caption (every report item and every row,
+    // with its image) in the grid's current font.
+    void FitItemColumn();
     int CurrentRow() const;
     void UpdateGridButtons();
     void UpdateTreeButtons();
