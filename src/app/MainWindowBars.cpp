@@ -301,6 +301,8 @@ void MainWindowBars::ApplySettings() {
     ApplyBarSettings(*manager_, settings.ToolbarDrawStyle, settings.Version, layoutStored_);
 }
 
+void MainWindowBars::ApplyDrawStyle() { ApplyBarStyle(*manager_, GetUserSettings().ToolbarDrawStyle); }
+
 void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
     for (TuxBarButton* b : batchButtons_) manager_->DeleteItem(*b);
     batchButtons_.clear();

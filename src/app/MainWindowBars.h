@@ -76,6 +76,9 @@ public:
     // Look and the designed layout of four bars for settings of another program version (only
     // where LoadLayout found a stored layout: without one the bars are the designed ones).
     void ApplySettings();
+    // The "Toolbar draw style" of the program settings, on the running bars (OK and Apply of
+    // Program Settings, an import of user settings).
+    void ApplyDrawStyle();
 
     // The toolbars of View ▸ Toolbars: every bar but the main menu bar, in collection order.
     std::vector<TuxBar*> Toolbars() const;

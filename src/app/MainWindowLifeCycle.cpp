@@ -178,6 +178,7 @@ void TfrmMain::ApplyProgramSettings() {
     if (auto caption = AngleDisplayCaption(settings.AngleDisplay)) positionCaption_ = *caption;
     if (auto caption = AngleDisplayCaption(settings.AngleDisplay2)) position2Caption_ = *caption;
     UpdatePositionCaptions();
+    if (bars_) bars_->ApplyDrawStyle();
     const int interval = AutoSaveInterval(settings.AutoSave, settings.AutoSaveTime);
     if (interval > 0) timAutoSave.start(interval);
     else timAutoSave.stop();

@@ -8,6 +8,7 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "bars/DockSites.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 
@@ -202,6 +203,24 @@ void TuxBarManager::SetStyle(TuxBarManagerStyle Value) {
     style_ = Value;
     ApplyStyleMetrics();
     ComputeSizeMetrics();
+    RestyleBarWindows();
+}
+
+void TuxBarManager::RestyleBarWindows() {
+    if (loading_ || destroying_ || !barsCollection_) return;
+    // Every shown bar takes the new frame and lays its links out again; the dock sites wait
+    // until all of them have, then place their rows once with the new sizes.
+    bool shown = false;
+    {
+        const BarUpdateLock lock(*this);
+        for (const auto& bar : bars_)
+            if (TuxBarWindow* w = bar->Control()) {
+                w->RecalcFrame();
+                shown = true;
+            }
+    }
+    if (!shown) return;
+    for (TuxDockControl* site : barsCollection_->DockControls()) site->UpdateDock();
 }
 
 void TuxBarManager::SetWaitForDockingTime(int Value) {

@@ -157,6 +157,8 @@ public:
     void SetMostRecentItemsPercents(int Value);  // above 100 stored as 100
     int RecentThreshold() const { return recentThreshold_; }
     TuxBarManagerStyle Style() const { return style_; }
+    // A new style takes effect at once: the windows of the shown bars take its frames and
+    // metrics, and the dock sites lay their rows out again.
     void SetStyle(TuxBarManagerStyle Value);
     int WaitForDockingTime() const { return waitForDockingTime_; }
     void SetWaitForDockingTime(int Value);  // negative ignored
@@ -315,6 +317,8 @@ public:
 private:
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
+    // The bars shown now redraw and re-lay out in the current style (nothing while loading).
+    void RestyleBarWindows();
     void FontChanged();
     void SetImageList(TuxBarImageList*& Slot, TuxBarImageList* Value);
     void RefreshItemGlyphs();

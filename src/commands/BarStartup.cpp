@@ -9,8 +9,7 @@
 
 namespace qv {
 
-void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std::string_view StoredVersion,
-                      bool LayoutStored) {
+void ApplyBarStyle(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle) {
     switch (DrawStyle) {
         case tdStandard:
             Manager.SetStyle(bmsStandard);
@@ -22,6 +21,11 @@ void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std
             Manager.SetStyle(bmsFlat);
             break;
     }
+}
+
+void ApplyBarSettings(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle, std::string_view StoredVersion,
+                      bool LayoutStored) {
+    ApplyBarStyle(Manager, DrawStyle);
     if (StoredVersion == kProductVersion || !LayoutStored) return;
     // The design is read once for all the bars reset (reading it builds the whole bar model).
     const std::function<std::unique_ptr<TuxBarManager>()>& readOriginal = Manager.Bars().ReadOriginalBars;

@@ -18,6 +18,9 @@ inline constexpr std::string_view kMainBarRegistryPath = "\\Software\\Kelvorn\\Q
 inline constexpr std::string_view kBarsResetOnNewVersion[] = {"Main Menu", "Tool Palette", "Display Toolbar",
                                                                "Pattern Toolbar"};
 
+// The manager's style for the setting "Toolbar draw style"; the bars shown take it at once.
+void ApplyBarStyle(TuxBarManager& Manager, EnmToolbarDrawStyle DrawStyle);
+
 // Style from the setting "Toolbar draw style"; when StoredVersion (the product key's "Version",
 // "1.0" when missing) is not "1.0d", the bars above that exist are reset (Reset, without asking).
 // Without a stored layout (LayoutStored false) the bars are the designed ones already: nothing

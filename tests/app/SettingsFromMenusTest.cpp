@@ -24,6 +24,7 @@
 #include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/MainWindowBars.h"
+#include "bars/BarManager.h"
 #include "bars/Bars.h"
 #include "bars/MdiMerging.h"
 #include "core/SettingsStore.h"
@@ -233,6 +234,53 @@ TEST_F(SettingsFromMenus, ProgramSettingsResetsHintsAndDatabaseSummary) {
     // Cancel keeps what the resets wrote.
     EXPECT_EQ(GetUserSettings().PathToSystemFiles, "/typed/system/");
     EXPECT_EQ(GetUserSettings().DatabasePath, "/typed/db/");
+}
+
+// OK takes a new toolbar draw style to the running bars at once: the docked toolbars take the
+// grip of the style (9 pixels standard, 6 flat) without waiting for the next start.
+TEST_F(SettingsFromMenus, ProgramSettingsChangeTheToolbarStyleAtOnce) {
+    GetUserSettings().ToolbarDrawStyle = tdFlat;
+    TfrmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TuxBarManager& bars = main.Bars().Manager();
+    ASSERT_EQ(bars.Style(), bmsFlat);
+    // The frames of the docked toolbars around their links: a 2-pixel border each side and the grip.
+    std::vector<TuxBarFrame*> docked;
+    for (TuxBar* bar : main.Bars().Toolbars())
+        if (TuxBarQtWindow* w = ToolbarWindowOf(*bar); w != nullptr && w->Frame() != nullptr && w->DockingStyle == dsTop)
+            docked.push_back(w->Frame());
+    ASSERT_FALSE(docked.empty());
+    const auto expectFrames = [&](int Grip) {
+        for (TuxBarFrame* frame : docked)
+            EXPECT_EQ(frame->width() - frame->Control().width(), 4 + Grip) << frame->windowTitle().toStdString();
+    };
+    expectFrames(6);
+
+    const auto chooseStyle = [&](const QString& Style) {
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = Expect<TfrmProgramSettings>(modal);
+            if (!dialog) return;
+            shown = true;
+            QComboBox* style = nullptr;
+            for (QComboBox* c : dialog->findChildren<QComboBox*>())
+                if (c->findText("Flat (Office XP)") >= 0) style = c;
+            ASSERT_NE(style, nullptr);
+            style->setCurrentIndex(style->findText(Style));
+            dialog->cmdOKClick();
+        });
+        Trigger(main, "actSetOptions");
+        EXPECT_TRUE(shown);
+    };
+    chooseStyle("Standard");
+    EXPECT_EQ(GetUserSettings().ToolbarDrawStyle, tdStandard);
+    EXPECT_EQ(bars.Style(), bmsStandard);
+    expectFrames(9);
+
+    chooseStyle("Flat (Office XP)");
+    EXPECT_EQ(bars.Style(), bmsFlat);
+    expectFrames(6);
 }
 
 TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesAfterCancel) {

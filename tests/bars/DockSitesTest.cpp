@@ -1,6 +1,10 @@
 // Dock sites as geometry (rows, hit tests, layout, size) and the bar drag over them.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "FakeBarWindow.h"
 #include "FakeTimers.h"
 #include "bars/BarDrag.h"
@@ -125,6 +129,44 @@ TEST_F(DockFixture, RestoredRowsNeverOutnumberTheBars) {
     top.RemoveBar(w, true);
     top.DropEmptyRows();
     EXPECT_EQ(top.RowCount(), 0);
+}
+
+// A new style reaches the bars shown at once: each window redoes its frame, and the sites place
+// their bars with the new grip (6 pixels enhanced, 9 standard) without waiting for a change of
+// their own.
+TEST_F(DockFixture, ANewStyleReLaysOutEveryShownBarAtOnce) {
+    // The windows go with the manager: the log lives as long as the window maker.
+    auto shared = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *shared;
+    bars.WindowMaker = [this, shared](TuxBar& b) { return std::make_unique<FakeBarWindow>(b, buttons, shared.get()); };
+    TuxBar& a = Shown("A", dsTop, 0, false, 0);
+    TuxBar& b = Shown("B", dsTop, 0, false, 102);
+    TuxBar& side = Shown("Side", dsLeft, 0);
+    Shown("Floating", dsNone, 0);
+    TuxBar& hidden = m.AddBar("Hidden");
+    ASSERT_EQ(a.Control()->Bounds, (TRect{0, 0, 102, 26}));
+    ASSERT_EQ(b.Control()->Bounds.Left, 102);
+    ASSERT_EQ(side.Control()->Bounds.Bottom - side.Control()->Bounds.Top, 4 * 22 + 10);
+    ASSERT_EQ(hidden.Control(), nullptr);
+
+    log.clear();
+    m.SetStyle(bmsStandard);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:RecalcFrame", "B:RecalcFrame", "Side:RecalcFrame",
+                                             "Floating:RecalcFrame"}));
+    EXPECT_EQ(a.Control()->Bounds, (TRect{0, 0, 105, 26}));
+    EXPECT_EQ(b.Control()->Bounds.Left, 105);  // pushed along by the wider first bar
+    EXPECT_EQ(b.Control()->Bounds.Right - b.Control()->Bounds.Left, 105);
+    EXPECT_EQ(side.Control()->Bounds.Bottom - side.Control()->Bounds.Top, 4 * 22 + 13);
+    EXPECT_EQ(top.Bounds.Bottom, 26);
+
+    // The same style again changes nothing; a bar shown later comes in the current style.
+    log.clear();
+    m.SetStyle(bmsStandard);
+    EXPECT_TRUE(log.empty());
+    hidden.SetDockingStyle(dsTop);
+    hidden.SetRow(1);
+    hidden.SetVisible(true);
+    EXPECT_EQ(hidden.Control()->Bounds.Right - hidden.Control()->Bounds.Left, 105);
 }
 
 struct DragFixture : DockFixture {

@@ -690,5 +690,59 @@ TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {
     EXPECT_TRUE(partsOf(Frame()).empty());
 }
 
+// The style changes while the bars are shown: the docked bar takes the new grip and the floating
+// bar the new frame at once, keeping the width its links had (no wrapping onto a second row), and
+// the floating bar casts the flat style's shadow only while the style is flat.
+TEST_F(ToolbarWindowQtTest, ANewStyleReachesDockedAndFloatingBarsAtOnce) {
+    TuxBar& docked = m.AddBar("Docked");
+    docked.SetCaption("Docked");
+    for (const char* caption : {"&Five", "&Six"}) {
+        auto& b = m.Add<TuxBarButton>(caption, 0);
+        b.SetCaption(caption);
+        b.SetPaintStyle(psCaption);
+        docked.ItemLinks().Add().SetItem(&b);
+    }
+    docked.SetDockingStyle(dsTop);
+    docked.SetVisible(true);
+    TuxBarFrame* f = Float(200, 200);
+    ASSERT_NE(f, nullptr);
+    TuxBarQtWindow* dw = ToolbarWindowOf(docked);
+    ASSERT_NE(dw, nullptr);
+    TuxBarFrame* d = dw->Frame();
+    ASSERT_NE(d, nullptr);
+    auto shadowParts = [f] {
+        auto* shadow = f->findChild<BarShadowWindows*>();
+        return shadow != nullptr ? shadow->PartWindows().size() : std::size_t{0};
+    };
+    const QSize linksFloating = f->Control().size();
+    const int firstRow = bar.ItemLinks()[0]->ItemRect.Top;
+    ASSERT_EQ(bar.ItemLinks()[3]->ItemRect.Top, firstRow);
+    EXPECT_EQ(shadowParts(), 0u);
+
+    for (TuxBarManagerStyle style : {bmsFlat, bmsEnhanced, bmsStandard}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        m.SetStyle(style);
+        // Docked: as a window made in the style shows it (its grip and frame, the mark of the
+        // enhanced and flat styles).
+        const QRect restyled = d->geometry(), restyledLinks = d->Control().geometry();
+        EXPECT_EQ(d->width() - d->Control().width(), docked.NonClientWidth(dsTop));
+        docked.SetVisible(false);
+        docked.SetVisible(true);
+        ASSERT_NE(ToolbarWindowOf(docked), nullptr);
+        d = ToolbarWindowOf(docked)->Frame();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(restyled, d->geometry());
+        EXPECT_EQ(restyledLinks, d->Control().geometry());
+        // Floating: the same links on one row in the frame of the style.
+        EXPECT_EQ(f->Control().size(), linksFloating);
+        EXPECT_EQ(f->width() - f->Control().width(), bar.NonClientWidth(dsNone));
+        EXPECT_EQ(f->height() - f->Control().height(), bar.NonClientHeight(dsNone));
+        EXPECT_EQ(bar.ItemLinks()[3]->ItemRect.Top, firstRow);
+        // The shadow follows the style.
+        const bool flat = style == bmsFlat;
+        EXPECT_TRUE(test::RunEventLoopUntil([&] { return (shadowParts() > 0) == flat; }));
+    }
+}
+
 }  // namespace
 }  // namespace qv

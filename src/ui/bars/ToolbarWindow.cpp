@@ -963,7 +963,9 @@ void TuxBarQtWindow::Rebuild() {
 
 void TuxBarQtWindow::RecalcFrame() {
     if (frame_ == nullptr) return;
-    frame_->PlaceControl();
+    // A floating bar keeps the width of its links: the rebuild sizes the new frame around them
+    // (placing them in the old frame first would wrap them to a narrower width).
+    if (DockingStyle != dsNone) frame_->PlaceControl();
     Rebuild();
 }
 
