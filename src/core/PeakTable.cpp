@@ -9,13 +9,20 @@ namespace qv {
 namespace {
 
 // Calls f(array) for every per-peak array of the table.
+// Calls f with the member pointer of every per-peak array.
+template <typename F>
+void ForEachPeakMember(F&& f) {
+    using T = TPeakTable;
+    f(&T::B1), f(&T::B2), f(&T::B3), f(&T::ASYM), f(&T::SIGASYM), f(&T::ALPHA), f(&T::PROFILEETA), f(&T::SIGMAETA);
+    f(&T::TWOTHETA), f(&T::FWHM), f(&T::AREA), f(&T::SIGMATWOTHETA), f(&T::SIGMAFWHM), f(&T::SIGMAAREA);
+    f(&T::SHAPE), f(&T::ESD), f(&T::PEAKHEIGHT), f(&T::PEAKBACKGR), f(&T::PEAKBACKGRAREA), f(&T::SIGNIFICANCE);
+    f(&T::TIPWIDTH);
+    f(&T::H), f(&T::K), f(&T::L), f(&T::ALPHA2), f(&T::HKLFLAG), f(&T::SOURCE), f(&T::MULT), f(&T::INCLUDED), f(&T::MATCHED);
+}
+
 template <typename Table, typename F>
 void ForEachPeakArray(Table& t, F&& f) {
-    f(t.B1), f(t.B2), f(t.B3), f(t.ASYM), f(t.SIGASYM), f(t.ALPHA), f(t.PROFILEETA), f(t.SIGMAETA);
-    f(t.TWOTHETA), f(t.FWHM), f(t.AREA), f(t.SIGMATWOTHETA), f(t.SIGMAFWHM), f(t.SIGMAAREA);
-    f(t.SHAPE), f(t.ESD), f(t.PEAKHEIGHT), f(t.PEAKBACKGR), f(t.PEAKBACKGRAREA), f(t.SIGNIFICANCE);
-    f(t.TIPWIDTH);
-    f(t.H), f(t.K), f(t.L), f(t.ALPHA2), f(t.HKLFLAG), f(t.SOURCE), f(t.MULT), f(t.INCLUDED), f(t.MATCHED);
+    ForEachPeakMember([&](auto member) { f(t.*member); });
 }
 
 // Hoare's quicksort of entries l..r by position; the caller keeps l..r inside 1..NOOFPEAKS.
@@ -92,6 +99,10 @@ void ExchangePeaks(TPeakTable& table, std::int32_t i, std::int32_t j) {
 
 void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to) {
     ForEachPeakArray(table, [from, to](auto& values) { values[to] = values[from]; });
+}
+
+void CopyPeakEntry(const TPeakTable& source, std::int32_t from, TPeakTable& table, std::int32_t to) {
+    ForEachPeakMember([&](auto member) { (table.*member)[to] = (source.*member)[from]; });
 }
 
 std::int32_t CompactPeakTable(TPeakTable& table, const std::vector<bool>& remove) {

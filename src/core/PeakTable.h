@@ -116,6 +116,8 @@ void ExchangePeaks(TPeakTable& table, std::int32_t i, std::int32_t j);
 
 // Copies every per-peak field of entry `from` into entry `to`.
 void CopyPeakEntry(TPeakTable& table, std::int32_t from, std::int32_t to);
+// Copies every per-peak field of entry `from` of source into entry `to` of table.
+void CopyPeakEntry(const TPeakTable& source, std::int32_t from, TPeakTable& table, std::int32_t to);
 
 // Removes every entry i of 1..NOOFPEAKS whose remove[i - 1] is set, in one pass over each
 // per-peak array: the kept entries move down in order and NOOFPEAKS is lowered. Entries beyond

@@ -65,6 +65,33 @@ void DeleteKAlpha2PartnersAboveRange(TPeakTable& Peaks, float From, float To, fl
     });
 }
 
+// The pure Kalpha2 peaks within From..To whose Kalpha1 line lies below From (or cannot be
+// placed). The fit models only the lines of peaks in the range, so it would neither refine nor
+// rebuild these: they are taken out for the run and put back as they were.
+std::vector<std::int32_t> KAlpha2PeaksOfLinesBelow(const TPeakTable& Peaks, float From, float To, float Lambda1,
+                                                   float Lambda2) {
+    std::vector<std::int32_t> entries;
+    for (std::int32_t i = 1; i <= std::min(Peaks.NOOFPEAKS, kMaxPeaks); ++i) {
+        if (Peaks.ALPHA2[i] != ksPureKA2 || !(Peaks.TWOTHETA[i] >= From && Peaks.TWOTHETA[i] <= To)) continue;
+        const float sine = Lambda2 > 0 ? Lambda1 / Lambda2 * SinDeg(Peaks.TWOTHETA[i] / 2.0f) : 0.0f;
+        const bool placed = Lambda1 > 0 && Lambda2 > 0 && std::fabs(sine) <= 1.0f;
+        if (!placed || 2.0f * ArcSinDeg(sine) < From) entries.push_back(i);
+    }
+    return entries;
+}
+
+// Puts the entries of Source back into Peaks (as far as there is room) and sorts the table.
+void PutBackPeaks(TPeakTable& Peaks, const TPeakTable& Source, std::vector<std::int32_t>& Entries) {
+    if (Entries.empty()) return;
+    for (const std::int32_t e : Entries) {
+        if (Peaks.NOOFPEAKS >= kMaxPeaks) break;
+        ++Peaks.NOOFPEAKS;
+        CopyPeakEntry(Source, e, Peaks, Peaks.NOOFPEAKS);
+    }
+    Entries.clear();
+    SortPeakTable(Peaks, 1, Peaks.NOOFPEAKS);
+}
+
 std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
 
 std::string Percent(float fraction) {
@@ -146,6 +173,11 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         run.RefineBackground = !options.USEAVAILBACK;
         SetStageSwitches(*d.PeakTable, run.RefineBackground, 1);
         options.RADIATIONTYPE = WavelengthToAnodeMaterial(options.RADIATION);
+        run.KAlpha2OfLinesBelow =
+            KAlpha2PeaksOfLinesBelow(*d.PeakTable, run.From, run.To, options.RADIATION, options.KALPHA2);
+        std::vector<bool> takeOut(static_cast<std::size_t>(std::max(0, d.PeakTable->NOOFPEAKS)));
+        for (const std::int32_t e : run.KAlpha2OfLinesBelow) takeOut[static_cast<std::size_t>(e - 1)] = true;
+        CompactPeakTable(*d.PeakTable, takeOut);
         DeleteKAlpha2PeaksInRange(*d.PeakTable, run.From, run.To);
         if (!options.MONOCHROM)
             DeleteKAlpha2PartnersAboveRange(*d.PeakTable, run.From, run.To, options.RADIATION, options.KALPHA2);
@@ -258,6 +290,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             // Every peak of the range was dropped on the way: the fit has no result, and the
             // peaks, the calculated profile and the background are those of before the fit.
             *d.PeakTable = *run.StartPeaks;
+            run.KAlpha2OfLinesBelow.clear();
             scan.ICALC = run.StartCalc;
             scan.IBACKGR = run.StartBackground;
             view_.DocumentChanged();
@@ -274,6 +307,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             // calculated profile and the background are those of before the fit again (the
             // annealing has widened peaks on the way).
             *d.PeakTable = *run.StartPeaks;
+            run.KAlpha2OfLinesBelow.clear();
             scan.ICALC = run.StartCalc;
             scan.IBACKGR = run.StartBackground;
             view_.DocumentChanged();
@@ -285,6 +319,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             StoreFittedParameters(true, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
             if (!options.MONOCHROM)
                 AddKAlpha2Peaks(peaks, scan.IBACKGR, options.RADIATION, options.KALPHA2, scan.STARTPOSITIONORG, scan.STEP);
+            PutBackPeaks(peaks, *run.StartPeaks, run.KAlpha2OfLinesBelow);
             owner_.mainWindow_.SetHintText(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" +
                                            ResText(Res::FitRwp) + Percent(peaks.RWPROFILE) + ";" +
                                            ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" + " " +
@@ -293,6 +328,10 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             view_.DocumentChanged();
             owner_.AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
             owner_.AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
+        }
+        if (!run.KAlpha2OfLinesBelow.empty()) {
+            PutBackPeaks(peaks, *run.StartPeaks, run.KAlpha2OfLinesBelow);
+            view_.DocumentChanged();
         }
     } catch (const std::exception& e) {
         AbortFit(e.what());
@@ -314,7 +353,8 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
 void DocumentToolbox::AbortFit(const std::string& Error) {
     Document& d = *doc_;
     if (tools_->Fit && tools_->Fit->SetUp) {
-        const FitRun& run = *tools_->Fit;
+        FitRun& run = *tools_->Fit;
+        if (run.StartPeaks) PutBackPeaks(*d.PeakTable, *run.StartPeaks, run.KAlpha2OfLinesBelow);
         d.Options.USEAVAILBACK = run.UseAvailBack;
         d.Options.MONOCHROM = run.Monochrom;
         d.Options.STARTA2A1 = run.StartA2A1;

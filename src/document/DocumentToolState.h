@@ -58,6 +58,9 @@ struct DocumentToolbox::FitRun {
     // The peaks, calculated profile and background at the start.
     std::unique_ptr<TPeakTable> StartPeaks;
     TDynamicIntegerarray StartCalc, StartBackground;
+    // Entries of StartPeaks taken out of the table for the run: pure Kalpha2 peaks of the range
+    // whose Kalpha1 line lies below it, which the fit neither refines nor rebuilds.
+    std::vector<std::int32_t> KAlpha2OfLinesBelow;
 };
 
 struct DocumentToolbox::ToolState {

@@ -264,6 +264,15 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvatur
     GaussJordanElimination(working, F, Work.Step, ErrorCode, 1, Lambda == 0);
     if (ErrorCode != kFitOK) return;
     if (Lambda == 0) {
+        // The inverse curvature is the covariance for weights that are the reciprocal variances
+        // of the counts; unit weights (or a model that misses the data) leave the scale to the
+        // scatter of the residuals: chi-square per degree of freedom.
+        const long double freedom = static_cast<long double>(Scan.NOOFDATAPOINTS) - F;
+        if (freedom > 0 && std::isfinite(PreviousChiSquare) && PreviousChiSquare >= 0) {
+            const long double scale = PreviousChiSquare / freedom;
+            for (std::int32_t j = 0; j < F; ++j)
+                for (std::int32_t k = 0; k < F; ++k) working[j][k] *= scale;
+        }
         ExpandCovariance(Covariance, M, RefinementList, F);
         return;
     }

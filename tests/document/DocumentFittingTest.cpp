@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DocumentFixture.h"
+#include "core/Anodes.h"
 #include "core/EnumTables.h"
 #include "document/RValueSeries.h"
 #include "numerics/ProfileModel.h"
@@ -301,6 +302,41 @@ TEST_F(DocumentFitting, FittingTheSameRangeAgainKeepsOneKAlpha2CompanionPerPeak)
         EXPECT_EQ(companions(), 3) << fit;
         EXPECT_GT(d.PeakTable->TWOTHETA[6], 35.04f) << fit;
     }
+}
+
+TEST_F(DocumentFitting, KAlpha2PeakOfALineBelowTheRangeSurvivesTheFit) {
+    // The range starts between the line at 25 and its Kalpha2 companion (at about 25.06): the
+    // fit neither refines that line nor rebuilds its companion, so the companion stays as it was.
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    TMeasurementParameter& scan = d.Scans[0];
+    scan.ADDON = 252;  // 25.04 .. 40
+    scan.STARTPOSITION = 25.04f;
+    scan.NOOFDATAPOINTS = 1001 - 252;
+    d.Options.MONOCHROM = false;
+    d.Options.STARTA2A1 = 0.2f;
+    d.Options.RADIATION = 1.540598f;
+    d.Options.KALPHA2 = 1.544426f;
+    TPeakTable& p = *d.PeakTable;
+    const float companion = 2.0f * ArcSinDeg(1.544426f / 1.540598f * SinDeg(kCentres[0] / 2.0f));
+    ASSERT_GT(companion, 25.04f);
+    p.NOOFPEAKS = 4;
+    p.TWOTHETA[4] = companion;
+    p.AREA[4] = 40;
+    p.FWHM[4] = kFwhm;
+    p.SOURCE[4] = kPeakOriginProfileFit;
+    p.ALPHA2[4] = ksPureKA2;
+    SortPeakTable(p, 1, 4);
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    // The line below the range, its kept companion, the two fitted lines and their new companions.
+    ASSERT_EQ(p.NOOFPEAKS, 6);
+    EXPECT_EQ(p.TWOTHETA[1], kCentres[0] + 0.02f);
+    EXPECT_EQ(p.TWOTHETA[2], companion);
+    EXPECT_EQ(p.ALPHA2[2], ksPureKA2);
+    EXPECT_EQ(p.AREA[2], 40);
+    for (std::int32_t i = 1; i < p.NOOFPEAKS; ++i) EXPECT_LE(p.TWOTHETA[i], p.TWOTHETA[i + 1]) << i;
 }
 
 TEST_F(DocumentFitting, RValuesWindowFollowsTheCyclesAndCloses) {

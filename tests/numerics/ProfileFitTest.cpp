@@ -910,30 +910,48 @@ TEST_F(ProfileFitCycleTest, FailedStepsKeepParametersAndDamping) {
 }
 
 TEST_F(ProfileFitCycleTest, FinalStepLeavesTheCovarianceInVectorOrder) {
-    // Only the constant background refined with unit weights: the curvature is the number of
-    // points, so its covariance is 1/N and every other entry 0.
+    // Only the constant background refined, over a flat scan whose counts scatter by +-a about
+    // 100 and a peak of area 0: the fit is the (weighted) mean of the counts, and the variance
+    // of B2 is that of a mean estimated from the scatter, sum w (y - mean)^2 / (N - 1) / sum w.
+    // Every other entry of the covariance is 0.
+    peaks->AREA[1] = 0;
     peaks->REFINEAREA = peaks->REFINEPOSITION = peaks->REFINEWIDTH = false;
-    BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
-    ASSERT_EQ(state->f, 1);
-    for (std::int32_t i = 0; i < state->m; ++i) state->covariance[i][i] = 7;
-    Step();
-    ASSERT_EQ(state->error, 0);
-    state->lambda = 0;
-    Step();
-    ASSERT_EQ(state->error, 0);
-    for (std::int32_t i = 0; i < state->m; ++i)
-        for (std::int32_t j = 0; j < state->m; ++j)
-            EXPECT_NEAR(static_cast<double>(state->covariance[i][j]), i == kFitB2 && j == kFitB2 ? 1.0 / 201 : 0.0, 1e-15);
+    struct Case {
+        int scatter;
+        std::uint8_t weighting;
+    };
+    for (const Case k : {Case{3, 0}, Case{12, 0}, Case{12, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scatter " << k.scatter << ", weighting " << int{k.weighting});
+        options.WEIGTSCEME = k.weighting;
+        scan = MakeScan(29, 0.01f, 201, [&](double x) {
+            return 100 + (std::lround((x - 29) / 0.01) % 2 == 0 ? k.scatter : -k.scatter);
+        });
+        long double sumW = 0, sumWY = 0;
+        for (const std::int32_t y : scan.IOBS) {
+            const long double w = k.weighting == 1 ? 1.0L / y : 1.0L;
+            sumW += w;
+            sumWY += w * y;
+        }
+        const long double mean = sumWY / sumW;
+        long double chiSquare = 0;
+        for (const std::int32_t y : scan.IOBS) chiSquare += (k.weighting == 1 ? 1.0L / y : 1.0L) * (y - mean) * (y - mean);
+        const double variance = static_cast<double>(chiSquare / 200 / sumW);
 
-    // Weights 1/|y|: the curvature is the sum of the reciprocal counts.
-    options.WEIGTSCEME = 1;
-    state->lambda = -0.1L;
-    Step();
-    state->lambda = 0;
-    Step();
-    long double sum = 0;
-    for (const std::int32_t y : scan.IOBS) sum += 1.0L / y;
-    EXPECT_NEAR(static_cast<double>(state->covariance[kFitB2][kFitB2]), static_cast<double>(1 / sum), 1e-12);
+        BuildParameterVector(state->m, state->f, *peaks, options, state->parameters, state->list);
+        ASSERT_EQ(state->f, 1);
+        for (std::int32_t i = 0; i < state->m; ++i) state->covariance[i][i] = 7;
+        state->lambda = -0.1L;
+        for (int step = 0; step < 4; ++step) Step();
+        state->lambda = 0;
+        Step();
+        ASSERT_EQ(state->error, 0);
+        EXPECT_NEAR(static_cast<double>(state->parameters[kFitB2]), static_cast<double>(mean), 1e-6);
+        for (std::int32_t i = 0; i < state->m; ++i)
+            for (std::int32_t j = 0; j < state->m; ++j) {
+                const double expected = i == kFitB2 && j == kFitB2 ? variance : 0.0;
+                EXPECT_NEAR(static_cast<double>(state->covariance[i][j]), expected, 1e-6 * variance) << i << "," << j;
+            }
+    }
 }
 
 TEST_F(ProfileFitCycleTest, ComputeCurvatureWritesTheCalculatedCounts) {
@@ -1154,7 +1172,12 @@ TEST_F(ProfileFitTest, FitRecoversASyntheticPseudoVoigtPeak) {
     EXPECT_NEAR(peaks->TWOTHETA[1], 30, 0.001);
     EXPECT_NEAR(peaks->AREA[1], 1000, 10);
     EXPECT_NEAR(peaks->FWHM[1], 0.1, 0.005);
-    EXPECT_GT(peaks->SIGMAAREA[1], 0);
+    // Standard deviations of the size the counting statistics give (about 1e5 counts in the
+    // peak, 1.5e4 of background under it): the position to a few 1e-4 degrees.
+    EXPECT_GT(peaks->SIGMATWOTHETA[1], 5e-5);
+    EXPECT_LT(peaks->SIGMATWOTHETA[1], 1e-3);
+    EXPECT_GT(peaks->SIGMAAREA[1], 1);
+    EXPECT_LT(peaks->SIGMAAREA[1], 50);
     EXPECT_GT(peaks->RPROFILE, 0);
     EXPECT_LT(peaks->RPROFILE, 0.05);
 }
