@@ -220,7 +220,7 @@ TEST_F(PatternWindowsFromMenu, ModifyRIRDeleteAndAddChangeTheDatabaseCopy) {
     notifier_.Answer(mbYes);
     notifier_.Answer(mbYes);
     bool stayedOpen = false, stayedOpenAbove = false;
-    QString shownAbove;
+    std::string shownAbove;
     OnModal<ModifyRIRDialog>([&](ModifyRIRDialog& d) {
         d.Edit()->SetValue(-1);
         d.cmdOKClick();
@@ -229,7 +229,7 @@ TEST_F(PatternWindowsFromMenu, ModifyRIRDeleteAndAddChangeTheDatabaseCopy) {
         d.Edit()->Reformat();
         d.cmdOKClick();
         stayedOpenAbove = d.isVisible();
-        shownAbove = d.Edit()->text();
+        shownAbove = d.Edit()->text().toStdString();
         d.Edit()->SetValue(2.5);
         d.cmdOKClick();
     });
