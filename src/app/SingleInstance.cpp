@@ -29,9 +29,10 @@ constexpr qsizetype kMaxPayload = 8192;
 // Diagnostics of the hand-over (QT_LOGGING_RULES="quorvanta.instance.info=true").
 Q_LOGGING_CATEGORY(lcInstance, "quorvanta.instance", QtWarningMsg)
 
-// Where the server of Name lives: in the user's private temporary folder, where no other user
-// can put a server of that name to take the hand-over.
-std::string SocketPath(const QString& Name) { return TempFolder() + Name.toStdString(); }
+// Where the server of Name lives: in the user's own runtime folder (or private temporary folder),
+// the same for every run of the user and where no other user can put a server of that name to
+// take the hand-over.
+std::string SocketPath(const QString& Name) { return InstanceSocketFolder() + Name.toStdString(); }
 
 bool Address(const std::string& Path, sockaddr_un& Result) {
     std::memset(&Result, 0, sizeof Result);

@@ -222,6 +222,17 @@ std::string TempFolder() {
     return folder;
 }
 
+std::string InstanceSocketFolder() {
+    const std::string runtime = EnvValue("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/') {
+        struct stat info{};
+        if (::lstat(WithoutTrailingSeparator(runtime).c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700)
+            return WithTrailingSeparator(runtime);
+    }
+    return TempFolder();
+}
+
 namespace {
 
 // Deeper than this, what the run left is left in place (and with it the folder).

@@ -27,6 +27,12 @@ std::string SystemTempFolder();
 // temporary file of the program is made here.
 std::string TempFolder();
 
+// The folder of the single-instance hand-over socket: one place for every run of the user,
+// private to them. $XDG_RUNTIME_DIR when it is set to an absolute name of a folder (not a
+// symbolic link) of the user's own with mode 0700; else TempFolder(). A foreign, open or linked
+// runtime folder is never used.
+std::string InstanceSocketFolder();
+
 // The end of a normal run, once its autosaved documents are deleted: a fresh folder that served
 // the run in place of the refused usual one goes with everything the run left in it, except the
 // files directly inside it for which Keep holds (the folder then stays with them). Nothing

@@ -248,7 +248,7 @@ bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optio
         throw;
     } catch (const std::exception& e) {
         // A damaged database that stopped the run is not reported a second time.
-        if (!Error || *Error != e.what()) ShowError(Messages(), e.what());
+        if (!Error || !Error->starts_with(e.what())) ShowError(Messages(), e.what());
         return false;
     }
     return true;

@@ -299,7 +299,21 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     rirChangesFound_ = false;
     userPatternsFound_ = false;
     if (BackupOfExistingUlvarDatabase) BackupDatabase();
-    if (ExtractUserDataOfExistingUlvarDatabase) ExtractUserData();
+    if (ExtractUserDataOfExistingUlvarDatabase) {
+        // The existing set cannot be read (damaged, say): the user is told the way on.
+        const auto withWayOn = [](const char* message) {
+            return std::string(message) + "\n" + ResText(Res::DbConvWithoutUserData);
+        };
+        try {
+            ExtractUserData();
+        } catch (const AssertionFailure&) {
+            throw;
+        } catch (const IOError& e) {
+            throw IOError(e.osCode(), withWayOn(e.what()));
+        } catch (const Exception& e) {
+            throw Exception(withWayOn(e.what()));
+        }
+    }
 
     std::error_code ec;
     fs::create_directories(folder_, ec);

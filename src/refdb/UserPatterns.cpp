@@ -204,6 +204,11 @@ bool AcceptUserPattern(const UserPatternInput& Input, const PeakSource& Source, 
 // ---- RIR --------------------------------------------------------------------------------------------------------
 
 bool ModifyRIR(TReferencePattern& Pattern, float Value) {
+    // Refused, not cut down: the dialog stays open with the value the user typed.
+    if (!(Value <= kMaxRIR)) {
+        ShowError(ResText(Res::RpRIRTooLarge));
+        return false;
+    }
     if (AskQuestion(ResText(Res::RpdReallyModifyRIR), mbYes | mbCancel, mbYes) != mbYes) return false;
     try {
         Pattern.SetRIR(Value);

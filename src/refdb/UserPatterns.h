@@ -90,8 +90,11 @@ bool AcceptUserPattern(const UserPatternInput& Input, const PeakSource& Source, 
 
 // ---- RIR --------------------------------------------------------------------------------------------------------
 
+// The largest RIR that "Modify RIR" stores.
+inline constexpr float kMaxRIR = 100.0f;
 // The OK of "Modify RIR": asks, then sets the RIR of the stored pattern (status bit 2, record
-// rewritten). True: the dialog closes; false: it stays open (cancelled, or the refusal shown).
+// rewritten). A value above kMaxRIR is refused before the question. True: the dialog closes;
+// false: it stays open (cancelled, or the refusal shown).
 bool ModifyRIR(TReferencePattern& Pattern, float Value);
 // "Modify RIR value of reference pattern: 00-002-0318".
 std::string ModifyRIRLabel(const TReferencePattern& Pattern);

@@ -135,7 +135,7 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
 // own command line.
 TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
     // A copy that crashed left its server's name behind: the first start takes it over.
-    const std::string stale = TempFolder() + SingleInstance::ServerName().toStdString();
+    const std::string stale = InstanceSocketFolder() + SingleInstance::ServerName().toStdString();
     {
         fs::remove(stale);
         const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -171,6 +171,32 @@ TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
     EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
     first.SetReceiver(nullptr);
+}
+
+// Where the usual temporary folder cannot be used, each run works in a fresh one of its own; a
+// later start still finds the running copy, whose server lies in the user's runtime folder.
+TEST_F(ShellTest, ALaterStartFindsTheRunningCopyWhenTheTemporaryFolderIsRefused) {
+    const std::string usual = SystemTempFolder() + "quorvanta-" + std::to_string(::geteuid());
+    fs::create_directories(usual);
+    fs::permissions(usual, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string runtime = config_.Path("run");
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
+
+    SingleInstance first;
+    ASSERT_FALSE(first.HandOverToRunningInstance({}));
+    const std::string firstTemp = TempFolder();
+    ASSERT_NE(firstTemp, usual + "/");
+    // The next run has its own fresh temporary folder.
+    RemoveFreshTempFolder();
+    ASSERT_NE(TempFolder(), firstTemp);
+    {
+        SingleInstance later;
+        EXPECT_TRUE(later.HandOverToRunningInstance({"a.rd"}));
+    }
+    ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 1u; }));
+    RemoveFreshTempFolder();
 }
 
 TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
@@ -322,9 +348,9 @@ TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
     const std::map<std::string, std::string> before = listing();
 
     QLocalServer running;
-    // The running copy's server lies in the user's private temporary folder.
+    // The running copy's server lies in the user's runtime (or private temporary) folder.
     const QString name = QString::fromStdString(
-        TempFolder() + SingleInstanceServerName(kProductTitle, GetWindowsUserName(), program.string(), UserConfigFolder()));
+        InstanceSocketFolder() + SingleInstanceServerName(kProductTitle, GetWindowsUserName(), program.string(), UserConfigFolder()));
     QLocalServer::removeServer(name);
     ASSERT_TRUE(running.listen(name)) << running.errorString().toStdString();
     QByteArray received;

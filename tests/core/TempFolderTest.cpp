@@ -271,5 +271,40 @@ TEST(TempFolder, FreshFolderNames) {
     EXPECT_TRUE(IsFreshTempFolderName("/var/tmp", own + "-a1B2c3/"));  // a base without its separator
 }
 
+// The hand-over socket of the single running copy lies in the user's runtime folder, which is the
+// same for every run; only a folder of the user's own that nobody else may open qualifies.
+TEST(InstanceSocketFolder, IsTheUsersOwnRuntimeFolderElseTheTemporaryFolder) {
+    TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    const auto folder = [&](const std::string& name, fs::perms perms) {
+        fs::create_directory(config.Path(name));
+        fs::permissions(config.Path(name), perms);
+        return config.Path(name);
+    };
+    const std::string own = folder("run", fs::perms::owner_all);
+    const std::string open = folder("open", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const std::string unwritable = folder("unwritable", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory_symlink(own, config.Path("link"));
+    const std::string temp = UsualName(config);
+    const struct {
+        std::string runtime, expected;
+    } cases[] = {
+        {own, own + "/"},
+        {own + "/", own + "/"},
+        {"", temp},                    // not set
+        {"run", temp},                 // relative: no place of its own
+        {config.Path("link"), temp},   // a link, even to the own folder
+        {open, temp},                  // others may look in
+        {unwritable, temp},            // no socket can be made there
+        {config.Path("missing"), temp},
+    };
+    for (const auto& c : cases) {
+        test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(InstanceSocketFolder(), c.expected) << c.runtime;
+    }
+    EXPECT_TRUE(notifier.Empty());
+}
+
 }  // namespace
 }  // namespace qv

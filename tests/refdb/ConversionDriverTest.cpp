@@ -289,7 +289,11 @@ TEST_F(Conversion, ADamagedDatabaseThatStopsTheRunIsReportedOnce) {
     EXPECT_FALSE(driver_.Convert(r));
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("is damaged or truncated"), std::string::npos) << messages[0];
+    // The message names the damage and the way on.
+    EXPECT_NE(messages[0].find("is damaged or truncated.\nUntick \"Extract user data from existing reference database\" "
+                               "to rebuild the database without its user data."),
+              std::string::npos)
+        << messages[0];
     EXPECT_FALSE(database_.IsOpen());
     r.ExtractUserData = false;  // the way out: convert without rescuing from it
     notifier_.Clear();

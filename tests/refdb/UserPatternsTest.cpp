@@ -215,6 +215,15 @@ TEST_F(UserPatternsTest, ModifyRIRKeepsTheDialogOpenOnARefusal) {
     notifier_.Answer(mbCancel);
     EXPECT_FALSE(ModifyRIR(pattern, 2));
     EXPECT_FLOAT_EQ(pattern.GetRIR(), 0);
+    // Above the largest RIR: refused before the question, nothing stored (and not cut to 100).
+    notifier_.Clear();
+    EXPECT_FALSE(ModifyRIR(pattern, 100.01f));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"The RIR value must not be larger than 100.0"});
+    EXPECT_FLOAT_EQ(pattern.GetRIR(), 0);
+    notifier_.Clear();
+    notifier_.Answer(mbYes);
+    ASSERT_TRUE(ModifyRIR(pattern, 100));  // the largest is taken
+    EXPECT_FLOAT_EQ(pattern.GetRIR(), 100);
 
     notifier_.Answer(mbYes);
     ASSERT_TRUE(ModifyRIR(pattern, 2.5f));

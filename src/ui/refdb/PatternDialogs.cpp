@@ -177,9 +177,10 @@ ModifyRIRDialog::ModifyRIRDialog(TReferencePattern& Pattern, QWidget* Parent) : 
     auto* label = new QLabel(Q(ModifyRIRLabel(Pattern)), this);
     edit_ = new TRealEdit(this);
     edit_->SetFormatString(QStringLiteral("%1.2f"));
-    // Negative values reach the pattern, which refuses them with its message.
+    // Negative values and values above the largest RIR reach the OK, which refuses them with a
+    // message instead of the field cutting them down unseen.
     edit_->SetMinValue(-100);
-    edit_->SetMaxValue(100);
+    edit_->SetMaxValue(1e6);
     edit_->SetValidate(true);
     edit_->SetValue(Pattern.GetRIR());
     auto* form = new QFormLayout;
