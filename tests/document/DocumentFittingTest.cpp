@@ -277,6 +277,14 @@ TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
     EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
 }
 
+// Copper radiation without a monochromator: the fit builds a Kalpha2 companion for every line.
+void WithKAlpha2(Document& d) {
+    d.Options.MONOCHROM = false;
+    d.Options.STARTA2A1 = 0.2f;
+    d.Options.RADIATION = 1.540598f;
+    d.Options.KALPHA2 = 1.544426f;
+}
+
 TEST_F(DocumentFitting, FittingTheSameRangeAgainKeepsOneKAlpha2CompanionPerPeak) {
     // The range ends between the line at 35 and its Kalpha2 companion (at about 35.09): a second
     // fit of the range rebuilds that companion instead of adding another one.
@@ -285,10 +293,7 @@ TEST_F(DocumentFitting, FittingTheSameRangeAgainKeepsOneKAlpha2CompanionPerPeak)
     TMeasurementParameter& scan = d.Scans[0];
     scan.NOOFDATAPOINTS = 753;  // 20 .. 35.04
     scan.ENDPOSITION = 35.04f;
-    d.Options.MONOCHROM = false;
-    d.Options.STARTA2A1 = 0.2f;
-    d.Options.RADIATION = 1.540598f;
-    d.Options.KALPHA2 = 1.544426f;
+    WithKAlpha2(d);
     const auto companions = [&d] {
         int n = 0;
         for (std::int32_t i = 1; i <= d.PeakTable->NOOFPEAKS; ++i) n += d.PeakTable->ALPHA2[i] == ksPureKA2;
@@ -313,10 +318,7 @@ TEST_F(DocumentFitting, KAlpha2PeakOfALineBelowTheRangeSurvivesTheFit) {
     scan.ADDON = 252;  // 25.04 .. 40
     scan.STARTPOSITION = 25.04f;
     scan.NOOFDATAPOINTS = 1001 - 252;
-    d.Options.MONOCHROM = false;
-    d.Options.STARTA2A1 = 0.2f;
-    d.Options.RADIATION = 1.540598f;
-    d.Options.KALPHA2 = 1.544426f;
+    WithKAlpha2(d);
     TPeakTable& p = *d.PeakTable;
     const float companion = 2.0f * ArcSinDeg(1.544426f / 1.540598f * SinDeg(kCentres[0] / 2.0f));
     ASSERT_GT(companion, 25.04f);
