@@ -18,6 +18,7 @@
 #include "app/MainWindowBars.h"
 #include "app/MainWindowCustomizing.h"
 #include "bars/Bars.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -81,6 +82,8 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     // first paint, then finds (nearly) nothing to change in the bars.
     try {
         ApplyStates(CurrentState());
+    } catch (const AssertionFailure&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
