@@ -187,7 +187,9 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
         d.Scans = std::move(Staged.Scans);
         Staged.Scans.assign(1, TMeasurementParameter{});
         InitMeasurementParameter(Staged.Scans[0]);
-        d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
+        // A measured scan tells whether the radiation is monochromatic. A document without one (a
+        // template, or a document saved before any scan came in) keeps the flag it was given.
+        if (d.HasScanData()) d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
         d.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
         d.Caption = d.Scans[0].SCANNAME;
         view_.SetCaption(d.Caption);

@@ -88,6 +88,29 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TIns
     CheckReadScans(Doc.Scans, Status, Defaults);
 }
 
+// What a scan or peak file leaves out of the radiation, when the options started from a template
+// or document of another radiation:
+// - it gives its Kα1 wavelength but not the Kα2 or Kβ line: those of the anode that wavelength
+//   names (a Cu scan opened under a Mo template keeps no Mo line);
+// - its scan has a Kα2 line but the options came monochromatic, with a Kα2/Kα1 ratio of 0: the
+//   user's ratio, so that the Kα2 line is not taken as absent.
+void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Scan, const TInstrumentDefaults& User,
+                       TOptional& Options) {
+    if (Options.RADIATION != Before.RADIATION) {
+        const std::uint8_t anode = WavelengthToAnodeMaterial(Options.RADIATION);
+        if (anode >= 1 && anode <= 9) {
+            float kAlpha1 = 0, kAlpha2 = 0, kBeta = 0;
+            GetAnodeWavelengths(anode, kAlpha1, kAlpha2, kBeta);
+            if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = kAlpha2;
+            if (Options.KBETA == Before.KBETA) Options.KBETA = kBeta;
+        }
+    }
+    if (Before.MONOCHROM && !Scan.IOBS.empty() && !Scan.PRIMMONOCHROM && !Scan.KALPHASTRIPPED) {
+        if (Options.KA2KA1RATIO == 0) Options.KA2KA1RATIO = User.KAlpha2KAlpha1Ratio;
+        if (Options.STARTA2A1 == 0) Options.STARTA2A1 = User.KAlpha2KAlpha1Ratio;
+    }
+}
+
 // What the reader brought must be usable (FormatDescriptor.h, ContentKind).
 void CheckContent(ContentKind Gives, StagingDocument& Doc, const TInstrumentDefaults& Defaults, std::int32_t& Status) {
     switch (Gives) {
@@ -209,7 +232,12 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     const ReaderDefaults defaults = UserReaderDefaults();
     if (loaded && whole && format->Parse != nullptr) format->Parse(Doc, defaults, FileBytes{bytes}, status);
     else format->Read(Doc, defaults, status);
+    // Documents, templates and legacy documents bring their whole radiation as saved.
+    const bool options = format->Gives == ContentKind::Document || format->Gives == ContentKind::Options ||
+                         format == &kIdfFormat;
     if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
+    if (status == kStatusOK && !options && !Doc.Scans.empty())
+        CompleteRadiation(Reset.Options, Doc.Scans[0], defaults.Instrument, Doc.Options);
     if (status == kStatusOK && !Doc.Scans.empty())
         Doc.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Doc.Scans.size()) - 1;
     return status;

@@ -5,11 +5,13 @@
 
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
+#include "core/Anodes.h"
 #include "core/ResourceTexts.h"
 #include "document/FileOpener.h"
 #include "document/ShellRules.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/TemplateFile.h"
 #include "params/ColParameterSet.h"
 #include "params/ParameterSetClasses.h"
 #include "treatments/TreatmentClasses.h"
@@ -283,6 +285,91 @@ TEST_F(FileOpenerTest, MissingTemplateIsWrittenByTheFirstNewWindowOpen) {
     EXPECT_EQ(opener_.StagedStatus, 0);
     ASSERT_EQ(host_.windows.size(), 2u);
     EXPECT_FALSE(host_.windows[1]->Doc().HasScanData());
+}
+
+// Radiation tests start from a standard template for monochromatic Mo radiation, as a user
+// saves it from the document settings.
+class FileOpenerRadiationTest : public FileOpenerTest {
+protected:
+    FileOpenerRadiationTest() {
+        std::filesystem::create_directories(GetUserSettings().TemplateDirectory);
+        InitOptional(molybdenum_);
+        molybdenum_.RADIATIONTYPE = 2;
+        GetAnodeWavelengths(2, molybdenum_.RADIATION, molybdenum_.KALPHA2, molybdenum_.KBETA);
+        molybdenum_.MONOCHROM = true;
+        molybdenum_.KA2KA1RATIO = 0;
+        molybdenum_.STARTA2A1 = 0;
+        std::int32_t status = -1;
+        ExportCLT(NormalTemplateFileName(), molybdenum_, status);
+        EXPECT_EQ(status, 0);
+        GetUserSettings().InstrumentDefaults.KAlpha2KAlpha1Ratio = 0.45f;
+    }
+    // A UDF scan of 21 points whose header holds Lines.
+    std::string WriteUdfWith(const std::string& name, const std::string& Lines) {
+        return WriteText(name, "SampleIdent,S ,/\r\n" + Lines +
+                                   "DataAngleRange, 10.0, 20.0,/\r\nScanStepSize, 0.5,/\r\nScanType,STEP,/\r\n"
+                                   "RawScan\r\n 1, 2, 3, 4, 5, 6, 7, 8\r\n 9, 10, 11, 12, 13, 14, 15, 16\r\n"
+                                   " 17, 18, 19, 20, 21/\r\n");
+    }
+    const TOptional& OpenedOptions(const std::string& file) {
+        opener_.OpenFile(file, OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 0) << file;
+        return host_.windows.back()->Doc().Options;
+    }
+    TOptional molybdenum_;
+};
+
+// A document without a scan has nothing that could say otherwise: its monochromator flag is
+// the one it was given, for a template opened by itself and for an empty document saved and
+// opened again. A scan decides for the document that holds it.
+TEST_F(FileOpenerRadiationTest, OnlyAScanDecidesWhetherTheOpenedDocumentIsMonochromatic) {
+    EXPECT_TRUE(host_.NewDocumentWindow()->Doc().Options.MONOCHROM);
+    EXPECT_TRUE(OpenedOptions(NormalTemplateFileName()).MONOCHROM);
+
+    DocumentController* empty = host_.NewDocumentWindow();
+    chooser_.saveAs.push_back(SaveAsChoice{Out("empty.CAF"), 1});
+    ASSERT_TRUE(empty->SaveAs());
+    const TOptional& reopened = OpenedOptions(Out("empty.CAF"));
+    EXPECT_TRUE(reopened.MONOCHROM);
+    EXPECT_FLOAT_EQ(reopened.RADIATION, molybdenum_.RADIATION);
+
+    EXPECT_FALSE(OpenedOptions(WriteUdfWith("plain.udf", "")).MONOCHROM);
+}
+
+// Under the Mo template, a scan file's radiation comes from the file; what the file leaves out
+// comes from the anode of its Kα1 wavelength (or, without any wavelength, from the template),
+// and a Kα2 line the scan has keeps a ratio above 0.
+TEST_F(FileOpenerRadiationTest, WhatAScanFileLeavesOutOfItsRadiationFitsTheFile) {
+    float cuKa1 = 0, cuKa2 = 0, cuKb = 0;
+    GetAnodeWavelengths(1, cuKa1, cuKa2, cuKb);
+    const struct {
+        const char* name;
+        std::string lines;
+        std::uint8_t anode;
+        float ka2, kb, ratio;
+    } cases[] = {
+        // Kα1 only: Kα2 and Kβ of copper, the user's ratio for the Kα2 line.
+        {"ka1.udf", "LabdaAlpha1, 1.54060,/\r\n", 1, cuKa2, cuKb, 0.45f},
+        // Kα1 and Kα2 from the file, Kβ of copper, the file's ratio.
+        {"ka12.udf", "LabdaAlpha1, 1.54060,/\r\nLabdaAlpha2, 1.54439,/\r\nRatioAlpha21, 0.51000,/\r\n", 1, 1.54439f,
+         cuKb, 0.51f},
+        // No wavelength: the template's lines, with a Kα2 ratio since the scan is not monochromatic.
+        {"none.udf", "", 2, molybdenum_.KALPHA2, molybdenum_.KBETA, 0.45f},
+        // Monochromatic (a ratio of 0 in the file): ratio 0 stays.
+        {"mono.udf", "LabdaAlpha1, 1.54060,/\r\nRatioAlpha21, 0.00000,/\r\n", 1, cuKa2, cuKb, 0},
+    };
+    for (const auto& c : cases) {
+        const TOptional& o = OpenedOptions(WriteUdfWith(c.name, c.lines));
+        EXPECT_EQ(o.RADIATIONTYPE, c.anode) << c.name;
+        EXPECT_FLOAT_EQ(o.KALPHA2, c.ka2) << c.name;
+        EXPECT_FLOAT_EQ(o.KBETA, c.kb) << c.name;
+        EXPECT_FLOAT_EQ(o.KA2KA1RATIO, c.ratio) << c.name;
+    }
+    // A real instrument file with Kα1, Kα2 and ratio in its header and no Kβ.
+    const TOptional& bt86 = OpenedOptions(SharedScan("BT86.raw"));
+    EXPECT_EQ(bt86.RADIATIONTYPE, 1);
+    EXPECT_FLOAT_EQ(bt86.KBETA, cuKb);
+    EXPECT_FLOAT_EQ(bt86.KA2KA1RATIO, 0.5f);
 }
 
 TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
