@@ -88,10 +88,15 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TIns
     CheckReadScans(Doc.Scans, Status, Defaults);
 }
 
+// Anode codes compared: 0 and anything above 9 mean user-defined wavelengths.
+std::uint8_t AnodeCode(std::uint8_t Code) { return Code >= 1 && Code <= 9 ? Code : kAnodeOther; }
+
 // What a scan or peak file leaves out of the radiation, when the options started from a template
 // or document of another radiation:
 // - it gives its Kα1 wavelength but not the Kα2 or Kβ line: those of the anode that wavelength
 //   names (a Cu scan opened under a Mo template keeps no Mo line);
+// - it gives no wavelength, and its reader left the scan with another anode (the user's
+//   instrument default): the options take the scan's anode, so that document and scan agree;
 // - its scan has a Kα2 line but the options came monochromatic, with a Kα2/Kα1 ratio of 0: the
 //   user's ratio, so that the Kα2 line is not taken as absent.
 void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Scan, const TInstrumentDefaults& User,
@@ -104,6 +109,10 @@ void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Sca
             if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = kAlpha2;
             if (Options.KBETA == Before.KBETA) Options.KBETA = kBeta;
         }
+    } else if (const std::uint8_t anode = AnodeCode(Scan.ANODEMATERIAL);
+               !Scan.IOBS.empty() && anode != AnodeCode(WavelengthToAnodeMaterial(Options.RADIATION))) {
+        Options.RADIATIONTYPE = anode;
+        GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
     }
     if (Before.MONOCHROM && !Scan.IOBS.empty() && !Scan.PRIMMONOCHROM && !Scan.KALPHASTRIPPED) {
         if (Options.KA2KA1RATIO == 0) Options.KA2KA1RATIO = User.KAlpha2KAlpha1Ratio;

@@ -337,8 +337,8 @@ TEST_F(FileOpenerRadiationTest, OnlyAScanDecidesWhetherTheOpenedDocumentIsMonoch
 }
 
 // Under the Mo template, a scan file's radiation comes from the file; what the file leaves out
-// comes from the anode of its Kα1 wavelength (or, without any wavelength, from the template),
-// and a Kα2 line the scan has keeps a ratio above 0.
+// comes from the anode of its Kα1 wavelength (or, without any wavelength, from the anode its
+// reader gave the scan), and a Kα2 line the scan has keeps a ratio above 0.
 TEST_F(FileOpenerRadiationTest, WhatAScanFileLeavesOutOfItsRadiationFitsTheFile) {
     float cuKa1 = 0, cuKa2 = 0, cuKb = 0;
     GetAnodeWavelengths(1, cuKa1, cuKa2, cuKb);
@@ -370,6 +370,13 @@ TEST_F(FileOpenerRadiationTest, WhatAScanFileLeavesOutOfItsRadiationFitsTheFile)
     EXPECT_EQ(bt86.RADIATIONTYPE, 1);
     EXPECT_FLOAT_EQ(bt86.KBETA, cuKb);
     EXPECT_FLOAT_EQ(bt86.KA2KA1RATIO, 0.5f);
+    // A file without a wavelength whose reader gives the scan the user's instrument anode: the
+    // document takes that anode too, so scan and document do not disagree.
+    const TOptional& rd = OpenedOptions(SharedScan("Sample2.rd"));
+    EXPECT_EQ(host_.windows.back()->Doc().Scans[0].ANODEMATERIAL, 1);
+    EXPECT_EQ(rd.RADIATIONTYPE, 1);
+    EXPECT_FLOAT_EQ(rd.RADIATION, cuKa1);
+    EXPECT_FLOAT_EQ(rd.KBETA, cuKb);
 }
 
 TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
