@@ -634,14 +634,20 @@ bool DocumentController::SaveAs() {
     }
 
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
+    // A template holds nothing but the options: the document's scans, peaks and patterns are not
+    // saved by it, so the document stays as modified as it was (closing still asks to save it)
+    // and keeps the stamps of its own file.
+    const bool optionsOnly = type->Extension == ".CLT";
     const bool wasModified = d.Modified;
-    d.Modified = false;
+    if (!optionsOnly) d.Modified = false;
     settings.LastDirectory = folder;
     const std::vector<int> further =
         type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};
 
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
-    d.FileInfo.VERSION = 1;
+    if (!optionsOnly) {
+        d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+        d.FileInfo.VERSION = 1;
+    }
     std::int32_t status = 0;
     switch (type->Kind) {
         case WriteKind::Document: {

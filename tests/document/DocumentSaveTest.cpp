@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "document/SaveAsTypes.h"
+#include "formats/TemplateFile.h"
 #include "params/SaveDocAsSet.h"
 
 namespace qv {
@@ -132,11 +133,36 @@ TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
         const bool written = c->SaveAs();
         EXPECT_EQ(written, k.warning.empty()) << k.file;
         EXPECT_EQ(Exists(Out(k.file)), k.warning.empty()) << k.file;
-        EXPECT_EQ(c->Doc().Modified, !k.warning.empty()) << k.file;
+        // A template (filter 2) saves only the options: the document is still to be saved.
+        EXPECT_EQ(c->Doc().Modified, !k.warning.empty() || k.filter == 2) << k.file;
         if (!k.warning.empty()) {
             EXPECT_EQ(Warnings(), std::vector<std::string>{k.warning}) << k.file;
         }
     }
+}
+
+// Saving as a template writes the options only: the document keeps its name, its stamps and its
+// unsaved state, so closing it still asks to save the scan.
+TEST_F(DocumentSave, SavingAsATemplateLeavesTheDocumentUnsaved) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Out("scan.CAF"), 10, 0.02f, 5);
+    d.Caption = Out("scan.CAF");
+    d.FileInfo.VERSION = 3;
+    d.Options.BACKCOLOR = 0x654321;
+    d.Modified = true;
+    ChooseSaveAs(Out("look.CLT"), 2);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.FileInfo.VERSION, 3);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("scan.CAF"));
+    EXPECT_EQ(d.Caption, Out("scan.CAF"));
+    TOptional read;
+    InitOptional(read);
+    std::int32_t status = -1;
+    ImportCLT(Out("look.CLT"), read, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read.BACKCOLOR, 0x654321);
 }
 
 TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
