@@ -1,5 +1,6 @@
 #include "document/ScanTransfer.h"
 
+#include "core/Anodes.h"
 #include "core/CalibrationSets.h"
 #include "core/Conversion.h"
 #include "core/EnumTables.h"
@@ -15,6 +16,28 @@
 #include "numerics/GridResampling.h"
 
 namespace qv {
+
+namespace {
+
+std::uint8_t AnodeCode(std::uint8_t Code) { return Code >= 1 && Code <= 9 ? Code : kAnodeOther; }
+
+// A scan that becomes the working scan of an empty document gives the document its radiation: a
+// new document made for a scan from another one starts from the template, whose anode and
+// monochromator need not be the scan's. Wavelengths that already belong to the scan's anode
+// (user-defined ones included) stay as they are.
+void RadiationFromWorkingScan(const TMeasurementParameter& Scan, float UserRatio, TOptional& Options) {
+    const std::uint8_t anode = AnodeCode(Scan.ANODEMATERIAL);
+    if (anode != AnodeCode(Options.RADIATIONTYPE) || anode != AnodeCode(WavelengthToAnodeMaterial(Options.RADIATION))) {
+        Options.RADIATIONTYPE = anode;
+        GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+    }
+    const bool monochromatic = Scan.PRIMMONOCHROM || Scan.KALPHASTRIPPED;
+    if (monochromatic == Options.MONOCHROM) return;
+    Options.MONOCHROM = monochromatic;
+    Options.KA2KA1RATIO = Options.STARTA2A1 = monochromatic ? 0.0f : UserRatio;
+}
+
+}  // namespace
 
 bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Scan) {
     Document& doc = Controller.Doc();
@@ -51,6 +74,7 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
         CopyMeasurementParameter(s, doc.Scans[0]);
         doc.Scans[0].NOOFADDITIONALSCANS = 0;
         doc.Scans[0].MPLINECOLOR = Controller.Settings().GetWheelColor(0);
+        RadiationFromWorkingScan(doc.Scans[0], Controller.Settings().InstrumentDefaults.KAlpha2KAlpha1Ratio, doc.Options);
     } else {
         const std::int32_t previousColor = doc.Scans.back().MPLINECOLOR;
         doc.Scans.emplace_back();

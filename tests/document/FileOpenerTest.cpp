@@ -400,6 +400,8 @@ TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
     EXPECT_EQ(d.Scans[0].RAWDATAORG, 30);
     EXPECT_EQ(d.Scans[0].ANODEMATERIAL, 2);
     EXPECT_EQ(d.Scans[0].GONIORADIUS, 240);
+    // The new document started from the Cu template; its peaks are at Mo angles.
+    EXPECT_EQ(d.Options.RADIATIONTYPE, 2);
     EXPECT_TRUE(d.Modified);
 }
 

@@ -358,12 +358,26 @@ TEST_F(ListPanes, AppendScanRefusesAnotherAxisAndLeavesTheDocument) {
 }
 
 TEST_F(ListPanes, AppendScanToAnEmptyDocumentMakesTheWorkingScan) {
+    // The empty document holds the radiation of its template: Cu with a Kα2 line.
+    D().Options.RADIATIONTYPE = 1;
+    GetAnodeWavelengths(1, D().Options.RADIATION, D().Options.KALPHA2, D().Options.KBETA);
+    D().Options.MONOCHROM = false;
+    D().Options.KA2KA1RATIO = 0.5f;
     TMeasurementParameter scan = MakeScan("/d/first.xy", 10, 0.02f, 50);
     scan.ANODEMATERIAL = 2;  // no conversion into an empty document
+    scan.PRIMMONOCHROM = true;
     ASSERT_TRUE(AppendScan(*doc_, scan));
     ASSERT_EQ(D().Scans.size(), 1u);
     EXPECT_EQ(D().Scans[0].IOBS.size(), 50u);
     EXPECT_EQ(D().Scans[0].ANODEMATERIAL, 2);
+    // The document takes the scan's radiation: its angles are the scan's.
+    float ka1 = 0, ka2 = 0, kb = 0;
+    GetAnodeWavelengths(2, ka1, ka2, kb);
+    EXPECT_EQ(D().Options.RADIATIONTYPE, 2);
+    EXPECT_FLOAT_EQ(D().Options.RADIATION, ka1);
+    EXPECT_FLOAT_EQ(D().Options.KBETA, kb);
+    EXPECT_TRUE(D().Options.MONOCHROM);
+    EXPECT_FLOAT_EQ(D().Options.KA2KA1RATIO, 0);
     EXPECT_EQ(D().Scans[0].NOOFADDITIONALSCANS, 0);
     ASSERT_FALSE(D().FileInfo.PROCESSHISTORY.empty());
     EXPECT_EQ(D().FileInfo.PROCESSHISTORY.back().rfind("Insert Measurement;Scan name = \"first.xy\";", 0), 0u);
