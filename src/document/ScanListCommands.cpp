@@ -247,7 +247,10 @@ void DocumentScanList::TakeAsAnchorScan(std::int32_t Row) {
     owner_.AddProcessLogLine(caption + ";");
     owner_.AddHistoryLine(caption + ";" + ResText(Res::ScanNameKey) + " = \"" + FileNameOnly(d.Scans[0].SCANNAME.str()) +
                           "\";");
-    GetAnodeWavelengths(d.Scans[0].ANODEMATERIAL, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
+    // The anode code goes with its wavelengths: the document settings and the Kα2 position read it.
+    const std::uint8_t anode = d.Scans[0].ANODEMATERIAL;
+    d.Options.RADIATIONTYPE = anode >= 1 && anode <= 9 ? anode : kAnodeOther;
+    GetAnodeWavelengths(anode, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
     MonochromatorFromWorkingScan();
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
     Hourglass wait(owner_.mainWindow_);

@@ -176,6 +176,7 @@ TEST_F(ScanListCommands, TakeAsAnchorSwapsTheScansDropsPeaksAndHistoryAndFollows
     EXPECT_EQ(d.FileInfo.PROCESSHISTORY[0].rfind("Take As Anchor Scan;Scan name = \"scan3.rd\";", 0), 0u);
     EXPECT_EQ(d.UndoStack[0].Caption, "Take As Anchor Scan");
     EXPECT_NEAR(d.Options.RADIATION, 0.7093, 0.001);
+    EXPECT_EQ(d.Options.RADIATIONTYPE, 2);  // the anode shown in the document settings too
     EXPECT_TRUE(d.Options.MONOCHROM);
     EXPECT_EQ(d.Options.KA2KA1RATIO, 0.0f);
 
