@@ -74,7 +74,8 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
         CopyMeasurementParameter(s, doc.Scans[0]);
         doc.Scans[0].NOOFADDITIONALSCANS = 0;
         doc.Scans[0].MPLINECOLOR = Controller.Settings().GetWheelColor(0);
-        RadiationFromWorkingScan(doc.Scans[0], Controller.Settings().InstrumentDefaults.KAlpha2KAlpha1Ratio, doc.Options);
+        const float userRatio = Controller.Settings().InstrumentDefaults.KAlpha2KAlpha1Ratio;
+        RadiationFromWorkingScan(doc.Scans[0], userRatio, doc.Options);
     } else {
         const std::int32_t previousColor = doc.Scans.back().MPLINECOLOR;
         doc.Scans.emplace_back();
