@@ -634,10 +634,10 @@ bool DocumentController::SaveAs() {
     }
 
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
-    // A template holds nothing but the options: the document's scans, peaks and patterns are not
-    // saved by it, so the document stays as modified as it was (closing still asks to save it)
-    // and keeps the stamps of its own file.
-    const bool optionsOnly = type->Extension == ".CLT";
+    // A template holds nothing but the options and a picture nothing but the graphics: the
+    // document's scans, peaks and patterns are not saved by them, so the document stays as
+    // modified as it was (closing still asks to save it) and keeps the stamps of its own file.
+    const bool optionsOnly = type->Extension == ".CLT" || type->Kind == WriteKind::Picture;
     const bool wasModified = d.Modified;
     if (!optionsOnly) d.Modified = false;
     settings.LastDirectory = folder;

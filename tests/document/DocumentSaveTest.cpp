@@ -141,9 +141,22 @@ TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
     }
 }
 
-// Saving as a template writes the options only: the document keeps its name, its stamps and its
-// unsaved state, so closing it still asks to save the scan.
-TEST_F(DocumentSave, SavingAsATemplateLeavesTheDocumentUnsaved) {
+// Saving as a template writes the options only, and a picture the graphics only: the document keeps
+// its name, its stamps and its unsaved state, so closing it still asks to save the scan.
+TEST_F(DocumentSave, SavingAsATemplateOrAPictureLeavesTheDocumentUnsaved) {
+    {
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.Scans[0] = MakeScan(Out("scan.CAF"), 10, 0.02f, 5);
+        d.FileInfo.VERSION = 3;
+        d.Modified = true;
+        ChooseSaveAs(Out("view.BMP"), 16);
+        ASSERT_TRUE(c->SaveAs());
+        EXPECT_EQ(view_.pictures, std::vector<std::string>{Out("view.BMP")});
+        EXPECT_TRUE(d.Modified);
+        EXPECT_EQ(d.FileInfo.VERSION, 3);
+        EXPECT_EQ(d.Scans[0].SCANNAME, Out("scan.CAF"));
+    }
     auto c = NewDocument();
     Document& d = c->Doc();
     d.Scans[0] = MakeScan(Out("scan.CAF"), 10, 0.02f, 5);
