@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/reports/PrintPreview.h"
 #include "ui/reports/ReportTextWriter.h"
+#include "ui/reports/ResultsReport.h"
 #include "ui/reports/RtfWriter.h"
 
 namespace qv {
@@ -118,6 +120,30 @@ TEST_F(ReportTextWriterTest, SequenceIsSavedAsRtfWithTabStopsPngPicturesAndWindo
     EXPECT_NE(text.find("Sample Identification:"), std::string::npos);
     EXPECT_NE(text.find("Corundum"), std::string::npos);
     EXPECT_NE(text.find("picture dimensions are 1050 by 462"), std::string::npos) << text;
+}
+
+// Saved as plain text, a report keeps its words and lines; its pictures, which have no text, are
+// left out instead of turning into question marks.
+TEST_F(ReportTextWriterTest, PlainTextSaveLeavesPicturesOut) {
+    TReportSequence seq;
+    TReportSequenceItem item;
+    TReportBlock before, picture, after;
+    before.Kind = after.Kind = TReportBlockKind::Paragraph;
+    before.Text = "Graphics \xB0";
+    after.Text = "Peak List";
+    picture.Kind = TReportBlockKind::Picture;
+    picture.Png = Png(20, 10);
+    picture.WidthPx = 20;
+    picture.HeightPx = 10;
+    item.Blocks = {before, picture, after};
+    seq.Items.push_back(item);
+    TfrmResultsReport window;
+    WriteReportSequence(*window.Editor()->document(), seq, QFont(QStringLiteral("Sans Serif"), 9));
+    const fs::path file = fs::temp_directory_path() / ("qv-plain-" + std::to_string(::getpid()) + ".txt");
+    window.SaveToFile(QString::fromStdString(file.string()), true);
+    const std::string text = ReadFile(file);
+    fs::remove(file);
+    EXPECT_EQ(text, "Graphics \xB0\r\n\r\nPeak List");
 }
 
 // The label lines keep one tab stop at 150 points: in the window (whose text runs in pixels at

@@ -295,7 +295,10 @@ bool TfrmResultsReport::ModifiedShown() const { return !modified_->text().isEmpt
 void TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
     QByteArray bytes;
     if (Plain) {
-        std::string text = Utf8ToCp1252(rieResults_->toPlainText().toStdString());
+        // A picture has no text: it would be written as a "?".
+        QString plain = rieResults_->toPlainText();
+        plain.remove(QChar::ObjectReplacementCharacter);
+        std::string text = Utf8ToCp1252(plain.toStdString());
         std::string crlf;
         for (char ch : text) {
             if (ch == '\n') crlf += '\r';
