@@ -137,7 +137,11 @@ void TWordReport::CreateReport(const ReportInput& Input) {
         written = copy;
     }
     std::string error;
-    if (services_.OpenWithDesktop && !services_.OpenWithDesktop(written, &error)) log_.Fail(error);
+    if (services_.OpenWithDesktop && !services_.OpenWithDesktop(written, &error)) {
+        // The user asked to see the report: say at once that it cannot be shown, and where it is.
+        log_.Fail(error);
+        ShowWarning(error);
+    }
 }
 
 }  // namespace qv
