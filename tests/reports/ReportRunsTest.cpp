@@ -188,6 +188,14 @@ TEST_F(WordReportTest, PrintHasNothingToPrintThroughAndAnUnsavedShownReportOpens
     report.CreateReport(doc.Input("W"));
     EXPECT_TRUE(report.Error());
     EXPECT_EQ(report.ErrorText(), "MS Word Report: not printed, there is no word processor to print through;");
+    const auto boxes = notifier_.Messages(MsgKind::Warning);  // asked for from the menu: said at once
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "MS Word Report: not printed, there is no word processor to print through");
+    notifier_.Clear();
+    TWordReport batch = Word();
+    batch.CreateReport(doc.Input("W", true));
+    EXPECT_EQ(batch.ErrorText(), report.ErrorText());
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Warning).empty());
     ASSERT_EQ(calls_.opened.size(), 1u);
     EXPECT_EQ(calls_.opened[0], fs::path(config_.Folder()) / "quartz.ODT");
     EXPECT_FALSE(fs::exists(out_ + "/quartz.ODT"));
