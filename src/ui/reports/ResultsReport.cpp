@@ -146,7 +146,8 @@ TfrmResultsReport::TfrmResultsReport(QWidget* Parent) : QDialog(Parent) {
     file->addAction(QStringLiteral("&Print"), QKeySequence(QStringLiteral("Ctrl+P")), this, [this] { PrintByUser(); });
     file->addAction(QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Alt+X")), this, &QDialog::accept);
     QMenu* edit = menu->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, rieResults_, &QTextEdit::undo);
+    QAction* menuUndo = edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, rieResults_, &QTextEdit::undo);
+    menuUndo->setEnabled(false);
     edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, rieResults_, &QTextEdit::cut);
     edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, rieResults_, &QTextEdit::copy);
     edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, rieResults_, &QTextEdit::paste);
@@ -195,7 +196,15 @@ TfrmResultsReport::TfrmResultsReport(QWidget* Parent) : QDialog(Parent) {
             if (a->toolTip() == QStringLiteral("Cut to Clipboard") || a->toolTip() == QStringLiteral("Copy to Clipboard"))
                 a->setEnabled(selected);
     });
-    connect(rieResults_->document(), &QTextDocument::undoAvailable, actUndo_, &QAction::setEnabled);
+    // Undo is offered exactly when the editor can undo, looked at after every change of the text
+    // (the availability signal alone missed the first edits of a written report).
+    const auto updateUndo = [this, menuUndo] {
+        const bool can = rieResults_->document()->isUndoAvailable();
+        actUndo_->setEnabled(can);
+        menuUndo->setEnabled(can);
+    };
+    connect(rieResults_->document(), &QTextDocument::undoAvailable, this, updateUndo);
+    connect(rieResults_->document(), &QTextDocument::contentsChanged, this, updateUndo);
     connect(rieResults_->document(), &QTextDocument::modificationChanged, this,
             [this](bool changed) { modified_->setText(changed ? Q(ResText(Res::GoModified)) : QString()); });
     cut->setEnabled(false);
@@ -210,6 +219,9 @@ int TfrmResultsReport::ShowModal() {
     c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     scripts_ = ScriptSwitches{};
+    // The report as shown is where the user's editing starts: Undo takes back the user's changes,
+    // never the writing of the report itself.
+    rieResults_->document()->clearUndoRedoStacks();
     rieResults_->document()->setModified(false);
     rieResults_->setFocus();
     UpdateToolbar();
