@@ -387,6 +387,24 @@ TEST_F(GraphicsOutputTest, HeaderFooterDialogFiltersInsertsAndStoresOnlyOnOk) {
     EXPECT_EQ(s.FooterLeft, "&[Pages]");
 }
 
+// A report that cannot be written is an ordinary failure: an error box names the file and the
+// reason, and the text stays marked modified.
+TEST_F(GraphicsOutputTest, ResultsReportThatCannotBeSavedSaysWhy) {
+    TfrmResultsReport report;
+    report.show();
+    report.Editor()->setPlainText(QStringLiteral("Peak List"));
+    report.Editor()->insertPlainText(QStringLiteral(" edited"));
+    ASSERT_TRUE(report.ModifiedShown());
+    const fs::path folder = env_->config.Folder();
+    const fs::path missing = folder / "gone" / "r.rtf";
+    EXPECT_FALSE(report.SaveToFile(QString::fromStdString(missing.string()), false));
+    const auto boxes = env_->notifier.Messages(MsgKind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save Report: \"" + missing.string() + "\" No such file or directory");
+    EXPECT_TRUE(report.ModifiedShown());
+    EXPECT_FALSE(fs::exists(missing));
+}
+
 TEST_F(GraphicsOutputTest, ResultsReportFormatsAndSaves) {
     TfrmResultsReport report;
     report.show();

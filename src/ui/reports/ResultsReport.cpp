@@ -1,6 +1,8 @@
 #include "ui/reports/ResultsReport.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -22,11 +24,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "reports/ReportNaming.h"
 #include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/PageSetupDialogs.h"
@@ -304,7 +308,7 @@ QString TfrmResultsReport::CaretText() const {
 
 bool TfrmResultsReport::ModifiedShown() const { return !modified_->text().isEmpty(); }
 
-void TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
+bool TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
     QByteArray bytes;
     if (Plain) {
         // A picture has no text: it would be written as a "?".
@@ -320,11 +324,16 @@ void TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
     } else {
         bytes = WriteRtf(*rieResults_->document());
     }
-    QFile file(File);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Exception(R(file.errorString()) + " " + R(File));
-    file.close();
+    // A file that cannot be written is an ordinary failure: the user is told which and why, the
+    // text stays as it is (still marked modified) and an old file of that name is left untouched.
+    const int err = ReplaceFileContents(QFile::encodeName(File).toStdString(),
+                                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (err != 0) {
+        ShowError(ReportWriteFailedLine(R(File), std::strerror(err)));
+        return false;
+    }
     rieResults_->document()->setModified(false);
+    return true;
 }
 
 void TfrmResultsReport::SaveAs() {
