@@ -364,6 +364,8 @@ std::string TfrmResultsReport::PrintQuietly() {
         PrintRequest request;
         request.JobTitle = Q(FileName);
         request.Interactive = false;
+        // On the list printer's orientation, as when the user prints from the window.
+        request.Orientation = GetUserSettings().ListPrintOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
         std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
         if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
     } catch (const AssertionFailure&) {
