@@ -112,8 +112,12 @@ void TWordReport::CreateReport(const ReportInput& Input) {
     options.Form = ReportForm::Word;
     const TReportSequence sequence = BuildReportSequence(*definition, Input, options, log_);
     const std::string extension = WordDocumentExtension(kind);
-    // There is no word processor behind the document to print it through.
-    if (definition->Print) log_.Fail(ResText(Res::RptWordNotPrinted));
+    // There is no word processor behind the document to print it through; a user who asked for
+    // a printout hears so at once (the rich-text report says "No printer installed." the same way).
+    if (definition->Print) {
+        log_.Fail(ResText(Res::RptWordNotPrinted));
+        if (!Input.BatchMode) ShowWarning(ResText(Res::RptWordNotPrinted));
+    }
     auto write = [&](const std::filesystem::path& Target) {
         const TWordWriteResult result = services_.Write(templ, sequence, Target);
         if (!result.Ok) log_.Fail(ReportWriteFailedLine(Target.string(), result.Error));
@@ -137,7 +141,11 @@ void TWordReport::CreateReport(const ReportInput& Input) {
         written = copy;
     }
     std::string error;
-    if (services_.OpenWithDesktop && !services_.OpenWithDesktop(written, &error)) log_.Fail(error);
+    if (services_.OpenWithDesktop && !services_.OpenWithDesktop(written, &error)) {
+        // The user asked to see the report: say at once that it cannot be shown, and where it is.
+        log_.Fail(error);
+        ShowWarning(error);
+    }
 }
 
 }  // namespace qv

@@ -106,6 +106,7 @@ struct WordCalls {
     std::vector<fs::path> opened;
     TReportSequence last;
     bool fail = false;
+    std::string openError;  // not empty: the desktop cannot open the document, for this reason
 };
 
 class WordReportTest : public ReportRunsTest {
@@ -126,9 +127,10 @@ protected:
             std::ofstream(target) << "doc";
             return TWordWriteResult{true, ""};
         };
-        s.OpenWithDesktop = [this](const fs::path& p, std::string*) {
+        s.OpenWithDesktop = [this](const fs::path& p, std::string* error) {
             calls_.opened.push_back(p);
-            return true;
+            if (error) *error = calls_.openError;
+            return calls_.openError.empty();
         };
         s.TemporaryFolder = config_.Folder();
         s.LastDirectory = config_.Folder();
@@ -186,9 +188,32 @@ TEST_F(WordReportTest, PrintHasNothingToPrintThroughAndAnUnsavedShownReportOpens
     report.CreateReport(doc.Input("W"));
     EXPECT_TRUE(report.Error());
     EXPECT_EQ(report.ErrorText(), "MS Word Report: not printed, there is no word processor to print through;");
+    const auto boxes = notifier_.Messages(MsgKind::Warning);  // asked for from the menu: said at once
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "MS Word Report: not printed, there is no word processor to print through");
+    notifier_.Clear();
+    TWordReport batch = Word();
+    batch.CreateReport(doc.Input("W", true));
+    EXPECT_EQ(batch.ErrorText(), report.ErrorText());
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Warning).empty());
     ASSERT_EQ(calls_.opened.size(), 1u);
     EXPECT_EQ(calls_.opened[0], fs::path(config_.Folder()) / "quartz.ODT");
     EXPECT_FALSE(fs::exists(out_ + "/quartz.ODT"));
+}
+
+// A shown report that the desktop cannot open would otherwise leave the user with nothing at all.
+TEST_F(WordReportTest, ShownReportThatCannotBeOpenedIsLoggedAndWarned) {
+    StoreDefinition("W", {{"actReportHistory", "", "Bookmark5"}}, "Out", true, false, true, template_);
+    calls_.openError = "no application for \"quartz.ODT\"";
+    test::ReportDocument doc;
+    TWordReport report = Word();
+    report.CreateReport(doc.Input("W"));
+    EXPECT_TRUE(report.Error());
+    EXPECT_EQ(report.ErrorText(), calls_.openError + ";");
+    const auto boxes = notifier_.Messages(MsgKind::Warning);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, calls_.openError);
+    EXPECT_EQ(calls_.written, std::vector<fs::path>{out_ + "/quartz.ODT"});  // the saved file stays
 }
 
 TEST_F(WordReportTest, FailedWriteIsLoggedNamingTheFileAndNothingOpens) {

@@ -86,6 +86,37 @@ TEST(TextPrintingTest, HeaderAndFooterAreDrawnOutsideTheRules) {
     EXPECT_TRUE(Inked(marked, 1002, 1040, 500, 750));
 }
 
+// Rows of the page (within the text's width) that carry ink between the two rules.
+int InkedRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 103; y < 998; ++y) rows += Inked(image, y, y + 1, 100, 750) ? 1 : 0;
+    return rows;
+}
+
+// The report window shows its lines unwrapped; printed, a line wider than the page wraps instead
+// of losing its end at the margin.
+TEST(TextPrintingTest, UnwrappedEditorLinesWrapOnThePage) {
+    test::TempConfig config;
+    const auto render = [](const QString& line) {
+        QTextDocument text(line);
+        QTextOption option = text.defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);  // as the editor leaves it
+        text.setDefaultTextOption(option);
+        QImage image(850, 1100, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3937);
+        image.setDotsPerMeterY(3937);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        PaintTextPages(p, 850, 1100, 100, 100, text, "f", PrintMargins{}, 10, [] { return true; });
+        return image;
+    };
+    const int one = InkedRows(render(QStringLiteral("Ref.Code")));
+    ASSERT_GT(one, 0);
+    QString wide;
+    for (int i = 0; i < 60; ++i) wide += QStringLiteral("Column%1  ").arg(i);
+    EXPECT_GT(InkedRows(render(wide)), 3 * one);
+}
+
 TEST(TextPrintingTest, SystemPrinterFallsBackToPdf) {
     if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed";
     const auto printer = CreateSystemPrinter("/tmp/qv-fallback.pdf");

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -385,6 +387,47 @@ TEST_F(GraphicsOutputTest, HeaderFooterDialogFiltersInsertsAndStoresOnlyOnOk) {
     dialog.InsertField(1, QStringLiteral("&[Pages]"));
     dialog.Store();
     EXPECT_EQ(s.FooterLeft, "&[Pages]");
+}
+
+// A report that cannot be written is an ordinary failure: an error box names the file and the
+// reason, and the text stays marked modified.
+TEST_F(GraphicsOutputTest, ResultsReportThatCannotBeSavedSaysWhy) {
+    TfrmResultsReport report;
+    report.show();
+    report.Editor()->setPlainText(QStringLiteral("Peak List"));
+    report.Editor()->insertPlainText(QStringLiteral(" edited"));
+    ASSERT_TRUE(report.ModifiedShown());
+    const fs::path folder = env_->config.Folder();
+    const fs::path missing = folder / "gone" / "r.rtf";
+    EXPECT_FALSE(report.SaveToFile(QString::fromStdString(missing.string()), false));
+    const auto boxes = env_->notifier.Messages(MsgKind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save Report: \"" + missing.string() + "\" No such file or directory");
+    EXPECT_TRUE(report.ModifiedShown());
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// A report printed because its definition says so goes out in the list printer's orientation,
+// as one the user prints from the window.
+TEST_F(GraphicsOutputTest, ResultsReportPrintsInTheListOrientation) {
+    const fs::path pdf = fs::path(env_->config.Folder()) / "list.pdf";
+    std::vector<std::optional<QPageLayout::Orientation>> asked;
+    SetPrinterSourceForTesting([&](const PrintRequest& Request) {
+        asked.push_back(Request.Orientation);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf.string()));
+        return printer;
+    });
+    TfrmResultsReport report;
+    report.Editor()->setPlainText(QStringLiteral("Peak List"));
+    for (bool portrait : {false, true}) {
+        GetUserSettings().ListPrintOrientation = portrait;
+        EXPECT_EQ(report.PrintQuietly(), "");
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], QPageLayout::Landscape);
+    EXPECT_EQ(asked[1], QPageLayout::Portrait);
 }
 
 TEST_F(GraphicsOutputTest, ResultsReportFormatsAndSaves) {

@@ -18,6 +18,10 @@
 #include <QTextLayout>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,7 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/reports/PrintPreview.h"
 #include "ui/reports/ReportTextWriter.h"
+#include "ui/reports/ResultsReport.h"
 #include "ui/reports/RtfWriter.h"
 
 namespace qv {
@@ -118,6 +123,62 @@ TEST_F(ReportTextWriterTest, SequenceIsSavedAsRtfWithTabStopsPngPicturesAndWindo
     EXPECT_NE(text.find("Sample Identification:"), std::string::npos);
     EXPECT_NE(text.find("Corundum"), std::string::npos);
     EXPECT_NE(text.find("picture dimensions are 1050 by 462"), std::string::npos) << text;
+}
+
+// Saved as plain text, a report keeps its words and lines; its pictures, which have no text, are
+// left out instead of turning into question marks.
+TEST_F(ReportTextWriterTest, PlainTextSaveLeavesPicturesOut) {
+    TReportSequence seq;
+    TReportSequenceItem item;
+    TReportBlock before, picture, after;
+    before.Kind = after.Kind = TReportBlockKind::Paragraph;
+    before.Text = "Graphics \xB0";
+    after.Text = "Peak List";
+    picture.Kind = TReportBlockKind::Picture;
+    picture.Png = Png(20, 10);
+    picture.WidthPx = 20;
+    picture.HeightPx = 10;
+    item.Blocks = {before, picture, after};
+    seq.Items.push_back(item);
+    TfrmResultsReport window;
+    WriteReportSequence(*window.Editor()->document(), seq, QFont(QStringLiteral("Sans Serif"), 9));
+    const fs::path file = fs::temp_directory_path() / ("qv-plain-" + std::to_string(::getpid()) + ".txt");
+    window.SaveToFile(QString::fromStdString(file.string()), true);
+    const std::string text = ReadFile(file);
+    fs::remove(file);
+    EXPECT_EQ(text, "Graphics \xB0\r\n\r\nPeak List");
+}
+
+// The report the window shows can be edited and each edit undone: the Undo button is there from
+// the first key the user types, and undoing stops at the report as it was shown.
+TEST_F(ReportTextWriterTest, UndoFollowsTheUsersEditsAndStopsAtTheShownReport) {
+    TReportSequence seq;
+    TReportSequenceItem item;
+    TReportBlock heading;
+    heading.Kind = TReportBlockKind::Heading;
+    heading.Text = "Peak List";
+    item.Blocks = {heading};
+    seq.Items.push_back(item);
+    TfrmResultsReport window;
+    WriteReportSequence(*window.Editor()->document(), seq, QFont(QStringLiteral("Sans Serif"), 9));
+    QAction* undo = nullptr;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->toolTip() == QStringLiteral("Undo last Change")) undo = a;
+    ASSERT_NE(undo, nullptr);
+    QTimer::singleShot(0, [&] {
+        // Nothing to undo yet: the written report is not the user's change.
+        EXPECT_FALSE(undo->isEnabled());
+        const QString shown = window.Editor()->toPlainText();
+        EXPECT_EQ(shown, QStringLiteral("Peak List\n"));  // the first, empty line is gone
+        QTest::keyClicks(window.Editor(), "xyz");
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_TRUE(window.ModifiedShown());
+        while (window.Editor()->document()->isUndoAvailable()) window.Editor()->undo();
+        EXPECT_FALSE(undo->isEnabled());
+        EXPECT_EQ(window.Editor()->toPlainText(), shown);  // undone to the report, not beyond
+        window.close();
+    });
+    window.ShowModal();
 }
 
 // The label lines keep one tab stop at 150 points: in the window (whose text runs in pixels at

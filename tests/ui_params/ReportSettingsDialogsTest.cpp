@@ -1,4 +1,6 @@
 // The report-definition and save-as windows, offscreen.
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -10,7 +12,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "../common/UserBatches.h"
 #include "DialogFixture.h"
+#include "params/ParameterDialogRules.h"
 #include "params/PrintGraphicsSettings.h"
 #include "params/ReportSettingsSet.h"
 #include "params/SaveDocAsSet.h"
@@ -39,7 +43,10 @@ protected:
                                 Item("actConfigurePatternList", "Configure Pattern List...", "TColPSPatternList"),
                                 Item("actReportHistory", "History", "")});
     }
-    ~ReportDialogsTest() override { SetReportDialogActions({}); }
+    ~ReportDialogsTest() override {
+        SetReportDialogActions({});
+        SetReportUsageLookup(nullptr);
+    }
 
     std::vector<std::string> GridColumn(const TfrmReportSettings& d, int column) {
         std::vector<std::string> out;
@@ -221,6 +228,56 @@ TEST_F(ReportDialogsTest, SaveAsEditorLeftOnUntitledFallsBackToDefaultWithAWarni
     EXPECT_EQ(Warnings(), 1u);
     EXPECT_EQ(reports->GetSaveAsParameterSet(), "Nightly");
     dialog.close();
+}
+
+// Both windows are made directly (by the main window and by the report-definition window), as the
+// program does: deleting a save-as set that a report definition saves with, or a definition that
+// a user batch runs, asks first, and No keeps the set.
+TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
+    FormClassRegistry::ConnectSubClassesToActions(std::vector<ActionDescriptor>{
+        Action("actSaveDoc", "Save Document", "TColPSSaveDocAs", cuEdit),
+        Action("actReportSettings", "Edit Report Definition...", "TColPSReportSettings", cuEdit)});
+    auto saveAs = TColPSSaveDocAs::Create();
+    auto out = std::make_unique<TPSSaveDocAs>();
+    out->Name = "Out";
+    saveAs->StoreParameterSet(std::move(out));
+    saveAs->SaveToRegistry();
+    auto daily = std::make_unique<TPSReportSettings>();
+    daily->Name = "Daily";
+    daily->SaveAsSetName = "Out";
+    reports->StoreParameterSet(std::move(daily));
+    reports->SaveToRegistry();
+    StoreUserBatch("Morning", {{"actBatchRichTextReport", "Daily"}});
+
+    struct Case {
+        TfrmParameterSet* dialog;
+        TColParameterSet* sets;
+        std::string set, question;
+    };
+    TfrmSaveDocAs saveAsWindow(nullptr, true);
+    TfrmReportSettings reportWindow(nullptr, false);
+    const Case cases[] = {
+        {&saveAsWindow, saveAs.get(), "Out",
+         "The parameter set is used in Report(s): Daily. Deleting this parameter set will effect the(se) Report(s). "
+         "Continue?"},
+        {&reportWindow, reports.get(), "Daily",
+         "The Parameter set is used in user batch(es): Morning. Deleting this parameter set will effect the(se) user "
+         "batch(es). Continue?"},
+    };
+    for (const Case& c : cases) {
+        notifier_.Clear();
+        c.sets->SelectParameterSet(c.set);
+        c.dialog->FobjParameterSets = c.sets;
+        c.dialog->show();
+        notifier_.Answer(mbNo);
+        c.dialog->btnDeleteClick();
+        const auto asked = notifier_.Messages(MsgKind::Warning);
+        ASSERT_EQ(asked.size(), 1u) << c.set;
+        EXPECT_EQ(asked[0].text, c.question);
+        const Names names = c.sets->GetNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), c.set), names.end()) << c.set;
+        c.dialog->close();
+    }
 }
 
 TEST_F(ReportDialogsTest, EditsDropForbiddenCharactersAndTheTemplateChooserFillsThePath) {

@@ -54,7 +54,8 @@ TEST_F(ShowWordDocumentTest, AMissingFileOrARefusalIsAnErrorNamingTheFile) {
     opener_.Answer = false;
     EXPECT_FALSE(ShowWordDocument(file_, &error));
     EXPECT_EQ(opener_.Opened.size(), 1u);
-    EXPECT_NE(error.find("\"" + file_.string() + "\""), std::string::npos) << error;
+    // A refusal gives no reason: the text ends with the file's name, without a trailing blank.
+    EXPECT_EQ(error, "The document could not be opened with the desktop's application: \"" + file_.string() + "\"");
 }
 
 }  // namespace

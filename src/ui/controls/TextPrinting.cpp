@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include "core/Cp1252.h"
 #include "core/Errors.h"
@@ -86,6 +87,13 @@ int PaintTextPages(QPainter& p, int PageWidth, int PageHeight, int DpiX, int Dpi
     if (textRect.width() <= 0 || textRect.height() <= 0) throw Exception("The page leaves no room for the text.");
 
     std::unique_ptr<QTextDocument> doc(Text.clone());
+    // An editor without line wrapping leaves its lines unbroken on screen; on paper a line wider
+    // than the page is wrapped, so no column of a wide list is cut off at the margin.
+    QTextOption option = doc->defaultTextOption();
+    if (option.wrapMode() == QTextOption::NoWrap) {
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc->setDefaultTextOption(option);
+    }
     doc->documentLayout()->setPaintDevice(p.device());
     doc->setPageSize(QSizeF(textRect.size()));
     const int pages = std::max(1, doc->pageCount());

@@ -31,6 +31,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "params/GridSettingsContainer.h"
+#include "params/ParameterDialogRules.h"
 #include "params/ReportSettingsSet.h"
 #include "params/SaveDocAsSet.h"
 #include "ui/common/QtText.h"
@@ -112,6 +113,9 @@ const std::vector<ActionDescriptor>& ReportDialogActions() { return Actions(); }
 TfrmSaveDocAs::TfrmSaveDocAs(QWidget* owner, bool forEdit)
     : TfrmParameterSet(owner, Q(ResText(Res::PsdSaveDocumentReport)), forEdit) {
     setObjectName(QStringLiteral("frmSaveDocAs"));
+    // Made directly too (by the report-definition window): its class names the action whose sets
+    // it edits, which the delete and overwrite questions look up.
+    SetDialogClass(&DialogClassOf<TfrmSaveDocAs>());
     auto* layout = new QVBoxLayout(MainPanel());
 
     auto* folderBox = new QGroupBox(QStringLiteral("Select save folder"), MainPanel());
@@ -231,6 +235,7 @@ void TfrmSaveDocAs::FillFormControls() {
 TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit)
     : TfrmParameterSet(owner, Q(ResText(Res::RsdReportDefinitionCaption)), forEdit) {
     setObjectName(QStringLiteral("frmReportSettings"));
+    SetDialogClass(&DialogClassOf<TfrmReportSettings>());  // as the save-as window
     auto* grid = new QGridLayout(MainPanel());
 
     auto* descriptionLabel = new QLabel(QStringLiteral("Descriptio&n:"), MainPanel());
@@ -731,6 +736,11 @@ void TfrmReportSettings::cmdBrowseClick() {
 void RegisterReportSettingsDialogs() {
     FormClassRegistry::RegisterFormClass(TColPSReportSettings::kClassName, DialogClassOf<TfrmReportSettings>());
     FormClassRegistry::RegisterFormClass(TColPSSaveDocAs::kClassName, DialogClassOf<TfrmSaveDocAs>());
+    // Before a set is deleted or overwritten, the parameter dialogs name the stored report
+    // definitions that use it.
+    SetReportUsageLookup([](const std::string& ActionName, const std::string& SetName) {
+        return TColPSReportSettings::Create()->GetReportsUsingParameterSet(ActionName, SetName);
+    });
 }
 
 }  // namespace qv

@@ -32,7 +32,7 @@ void SetDesktopOpener(DesktopOpener* Opener) { Installed() = Opener; }
 
 bool ShowWordDocument(const std::filesystem::path& Path, std::string* Error) {
     const auto fail = [&](const std::string& why) {
-        if (Error) *Error = ResText(Res::WordReportCannotShow) + " \"" + Path.string() + "\" " + why;
+        if (Error) *Error = ResText(Res::WordReportCannotShow) + " \"" + Path.string() + "\"" + (why.empty() ? "" : " " + why);
         return false;
     };
     std::error_code ec;

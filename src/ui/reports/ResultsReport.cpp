@@ -1,6 +1,8 @@
 #include "ui/reports/ResultsReport.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -22,11 +24,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "reports/ReportNaming.h"
 #include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/PageSetupDialogs.h"
@@ -146,7 +150,8 @@ TfrmResultsReport::TfrmResultsReport(QWidget* Parent) : QDialog(Parent) {
     file->addAction(QStringLiteral("&Print"), QKeySequence(QStringLiteral("Ctrl+P")), this, [this] { PrintByUser(); });
     file->addAction(QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Alt+X")), this, &QDialog::accept);
     QMenu* edit = menu->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, rieResults_, &QTextEdit::undo);
+    QAction* menuUndo = edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, rieResults_, &QTextEdit::undo);
+    menuUndo->setEnabled(false);
     edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, rieResults_, &QTextEdit::cut);
     edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, rieResults_, &QTextEdit::copy);
     edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, rieResults_, &QTextEdit::paste);
@@ -195,7 +200,15 @@ TfrmResultsReport::TfrmResultsReport(QWidget* Parent) : QDialog(Parent) {
             if (a->toolTip() == QStringLiteral("Cut to Clipboard") || a->toolTip() == QStringLiteral("Copy to Clipboard"))
                 a->setEnabled(selected);
     });
-    connect(rieResults_->document(), &QTextDocument::undoAvailable, actUndo_, &QAction::setEnabled);
+    // Undo is offered exactly when the editor can undo, looked at after every change of the text
+    // (the availability signal alone missed the first edits of a written report).
+    const auto updateUndo = [this, menuUndo] {
+        const bool can = rieResults_->document()->isUndoAvailable();
+        actUndo_->setEnabled(can);
+        menuUndo->setEnabled(can);
+    };
+    connect(rieResults_->document(), &QTextDocument::undoAvailable, this, updateUndo);
+    connect(rieResults_->document(), &QTextDocument::contentsChanged, this, updateUndo);
     connect(rieResults_->document(), &QTextDocument::modificationChanged, this,
             [this](bool changed) { modified_->setText(changed ? Q(ResText(Res::GoModified)) : QString()); });
     cut->setEnabled(false);
@@ -210,6 +223,9 @@ int TfrmResultsReport::ShowModal() {
     c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     scripts_ = ScriptSwitches{};
+    // The report as shown is where the user's editing starts: Undo takes back the user's changes,
+    // never the writing of the report itself.
+    rieResults_->document()->clearUndoRedoStacks();
     rieResults_->document()->setModified(false);
     rieResults_->setFocus();
     UpdateToolbar();
@@ -292,10 +308,13 @@ QString TfrmResultsReport::CaretText() const {
 
 bool TfrmResultsReport::ModifiedShown() const { return !modified_->text().isEmpty(); }
 
-void TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
+bool TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
     QByteArray bytes;
     if (Plain) {
-        std::string text = Utf8ToCp1252(rieResults_->toPlainText().toStdString());
+        // A picture has no text: it would be written as a "?".
+        QString plain = rieResults_->toPlainText();
+        plain.remove(QChar::ObjectReplacementCharacter);
+        std::string text = Utf8ToCp1252(plain.toStdString());
         std::string crlf;
         for (char ch : text) {
             if (ch == '\n') crlf += '\r';
@@ -305,11 +324,16 @@ void TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
     } else {
         bytes = WriteRtf(*rieResults_->document());
     }
-    QFile file(File);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Exception(R(file.errorString()) + " " + R(File));
-    file.close();
+    // A file that cannot be written is an ordinary failure: the user is told which and why, the
+    // text stays as it is (still marked modified) and an old file of that name is left untouched.
+    const int err = ReplaceFileContents(QFile::encodeName(File).toStdString(),
+                                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (err != 0) {
+        ShowError(ReportWriteFailedLine(R(File), std::strerror(err)));
+        return false;
+    }
     rieResults_->document()->setModified(false);
+    return true;
 }
 
 void TfrmResultsReport::SaveAs() {
@@ -340,6 +364,8 @@ std::string TfrmResultsReport::PrintQuietly() {
         PrintRequest request;
         request.JobTitle = Q(FileName);
         request.Interactive = false;
+        // On the list printer's orientation, as when the user prints from the window.
+        request.Orientation = GetUserSettings().ListPrintOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
         std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
         if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
     } catch (const AssertionFailure&) {

@@ -38,9 +38,9 @@ public:
     // Prints the text with the "Results report" margins without asking or showing anything: the
     // reason when it could not be printed (no printer among them), else empty.
     std::string PrintQuietly();
-    // Writes the text as RTF, or as plain text (Plain); the editor keeps its formatting. Raises
-    // on a write error.
-    void SaveToFile(const QString& File, bool Plain);
+    // Writes the text as RTF, or as plain text (Plain); the editor keeps its formatting. False,
+    // with an error box naming the file and the reason, when it cannot be written.
+    bool SaveToFile(const QString& File, bool Plain);
 
     // The toolbar's formatting commands (the buttons call them).
     void SetSuperscript(bool Pressed);
