@@ -296,6 +296,49 @@ TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBefore
     EXPECT_TRUE(statusBack);
 }
 
+// Undoing a run whose identification accepted patterns brings back the residue and the matched
+// peaks of the document before the run, and redoing it those of after the run: the snapshot of
+// the run was taken when the dialog closed, with the figures of the run in it.
+TEST_F(DocumentSearchMatch, UndoAndRedoOfAnIdentifyingRunRefreshResidueAndMatchedPeaks) {
+    {
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Identify";
+        set->Identify = true;
+        auto sets = TColPSSearchMatch::Create();
+        sets->StoreParameterSet(std::move(set));
+        sets->LastUsed = "Identify";  // the set the dialog shows and searches with
+        sets->SaveToRegistry();
+    }
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    // Undo and redo replace the scans: each look goes to the working scan of the moment.
+    const auto scan = [&]() -> const TMeasurementParameter& { return d.Scans[0]; };
+    const auto top = static_cast<std::size_t>(std::max_element(scan().IOBS.begin(), scan().IOBS.end()) - scan().IOBS.begin());
+    const auto matchedPeaks = [&] {
+        int n = 0;
+        for (std::int32_t p = 1; p <= d.PeakTable->NOOFPEAKS; ++p) n += d.PeakTable->MATCHED[p] ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(matchedPeaks(), 0);
+    RunSearch(true);
+    ASSERT_EQ(AcceptedCodes(), std::vector<std::string>{Mineral("Corundum").GetReferenceCode()});
+    const int matchedAfterRun = matchedPeaks();
+    ASSERT_GT(matchedAfterRun, 0);
+    ASSERT_EQ(scan().IRESIDUAL.size(), scan().IOBS.size());
+    ASSERT_LT(scan().IRESIDUAL[top], scan().IOBS[top]);
+
+    doc_->ExecuteUndo();
+    EXPECT_TRUE(d.SearchParameter.Patterns.empty());
+    EXPECT_EQ(matchedPeaks(), 0);
+    EXPECT_TRUE(scan().IRESIDUAL.empty() || scan().IRESIDUAL == scan().IOBS);
+
+    doc_->ExecuteRedo();
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    EXPECT_EQ(matchedPeaks(), matchedAfterRun);
+    ASSERT_EQ(scan().IRESIDUAL.size(), scan().IOBS.size());
+    EXPECT_LT(scan().IRESIDUAL[top], scan().IOBS[top]);
+}
+
 // A search that fails on a damaged database leaves no progress standing beside the open dialog.
 TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     TSearchMatch& sm = CorundumDocument();
