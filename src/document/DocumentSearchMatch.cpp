@@ -485,7 +485,10 @@ void DocumentMatching::SetSelectedPatternColor(std::int32_t PatternRow, std::int
 
 void DocumentMatching::SetSelectedPatternScaleFactor(std::int32_t PatternRow, double Value) {
     auto& items = doc_->SearchParameter.Patterns;
-    if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size()) || !std::isfinite(Value)) return;
+    // A negative factor would add the pattern's profile to the residue and give it a negative
+    // share: it is refused like a factor that is no number.
+    if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size()) || !std::isfinite(Value) || Value < 0)
+        return;
     items[static_cast<std::size_t>(PatternRow - 1)].ScaleFactor = Value;
     items[static_cast<std::size_t>(PatternRow - 1)].UserScaleFactor = true;
     doc_->Modified = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,24 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorOutlivesTheNextRefreshAndItsResidue
     const TMeasurementParameter& scan = d.Scans[0];
     const auto top = static_cast<std::size_t>(std::max_element(scan.IOBS.begin(), scan.IOBS.end()) - scan.IOBS.begin());
     EXPECT_GT(scan.IRESIDUAL[top], engineResidue[top]);
+}
+
+// A factor that is negative or no number never reaches the pattern.
+TEST_F(DocumentSearchMatch, ANegativeOrNonNumberScaleFactorIsRefused) {
+    CorundumDocument();
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(Mineral("Corundum").GetReferenceCode()));
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    const double engine = d.SearchParameter.Patterns[0].ScaleFactor;
+    for (double refused : {-5.0, -1e-9, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(refused);
+        doc_->Matching().SetSelectedPatternScaleFactor(1, refused);
+        EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, engine);
+        EXPECT_FALSE(d.SearchParameter.Patterns[0].UserScaleFactor);
+    }
+    doc_->Matching().SetSelectedPatternScaleFactor(1, 0);
+    EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, 0);
 }
 
 // The document file keeps no typed scale factor; undo and redo bring it back all the same, and
