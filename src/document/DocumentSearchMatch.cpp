@@ -225,6 +225,9 @@ void DocumentMatching::StartSearchMatch() {
         }
     } finally{*this};
     d.SavedStatusText = mainWindow_.StatusPanelText();
+    // The views as the dialog finds them: what its undo step holds, and what Cancel brings back,
+    // however many searches switched the additional graph meanwhile.
+    d.ViewModesBackup = d.Views;
     d.Busy = true;
     try {
         sm.AnimationRect = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
@@ -241,7 +244,6 @@ void DocumentMatching::SearchMatchFinished() {
     Document& d = *doc_;
     EndProgress();
     FillSearchMatchLists(false);
-    d.ViewModesBackup = d.Views;
     switch (static_cast<int>(settings_.AdditionalView)) {
     case 2: d.Views.SecondaryView = svSeparatePatterns; break;
     case 3: d.Views.SecondaryView = svAllInOne; break;
@@ -288,6 +290,8 @@ void DocumentMatching::SearchMatchClosed() {
         CopyCandidates(newCandidates, d.Candidates);
         owner_.AddHistoryLine(ResText(Res::DocSearchMatch) + ";" + sm.InfoText);
         owner_.AddProcessLogLine(ResText(Res::DocSearchMatch) + ";");
+    } else {
+        d.Views = d.ViewModesBackup;  // the runs are taken back, and so is the graph they switched
     }
     FillSearchMatchLists(false);
 }

@@ -340,6 +340,22 @@ TEST_F(DocumentSearchMatch, UndoAndRedoOfAnIdentifyingRunRefreshResidueAndMatche
     EXPECT_LT(scan().IRESIDUAL[top], scan().IOBS[top]);
 }
 
+// Two searches in one dialog: the undo step of OK holds the views from before the dialog, not those
+// the first search switched to.
+TEST_F(DocumentSearchMatch, TheUndoStepOfSeveralSearchesHoldsTheViewsFromBeforeTheDialog) {
+    CorundumDocument();
+    const ViewModes before = doc_->Doc().Views;
+    ASSERT_NE(before.SecondaryView, svAllInOne);
+    doc_->Matching().StartSearchMatch();
+    dialog_->search();
+    dialog_->search();
+    dialog_->closed(true);
+    EXPECT_EQ(doc_->Doc().Views.SecondaryView, svAllInOne);
+    doc_->ExecuteUndo();
+    EXPECT_EQ(doc_->Doc().Views.SecondaryView, before.SecondaryView);
+    EXPECT_EQ(doc_->Doc().Views.MainView, before.MainView);
+}
+
 // A search that fails on a damaged database leaves no progress standing beside the open dialog.
 TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     TSearchMatch& sm = CorundumDocument();
@@ -366,8 +382,12 @@ TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
 
 TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {
     CorundumDocument();
+    const ViewModes before = doc_->Doc().Views;
+    ASSERT_NE(before.SecondaryView, svAllInOne);
     RunSearch(false);
     const Document& d = doc_->Doc();
+    EXPECT_EQ(d.Views.MainView, before.MainView);
+    EXPECT_EQ(d.Views.SecondaryView, before.SecondaryView);  // the graph the run switched comes back
     EXPECT_FALSE(d.Busy);
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
     EXPECT_FALSE(d.CanUndo());
