@@ -456,6 +456,9 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     view_.SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
     Matching().SearchMatchDocumentChanged();
+    // A snapshot may hold the residue and the matched peaks of a later state (a search-match run
+    // is stored when its dialog closes): they are scored anew for the lists it brings back.
+    if (searchMatch_) Matching().FillSearchMatchLists(false);
     view_.DocumentChanged();
     NewUndoCaption();
     NewRedoCaption();

@@ -225,6 +225,9 @@ void DocumentMatching::StartSearchMatch() {
         }
     } finally{*this};
     d.SavedStatusText = mainWindow_.StatusPanelText();
+    // The views as the dialog finds them: what its undo step holds, and what Cancel brings back,
+    // however many searches switched the additional graph meanwhile.
+    d.ViewModesBackup = d.Views;
     d.Busy = true;
     try {
         sm.AnimationRect = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
@@ -241,7 +244,6 @@ void DocumentMatching::SearchMatchFinished() {
     Document& d = *doc_;
     EndProgress();
     FillSearchMatchLists(false);
-    d.ViewModesBackup = d.Views;
     switch (static_cast<int>(settings_.AdditionalView)) {
     case 2: d.Views.SecondaryView = svSeparatePatterns; break;
     case 3: d.Views.SecondaryView = svAllInOne; break;
@@ -288,6 +290,8 @@ void DocumentMatching::SearchMatchClosed() {
         CopyCandidates(newCandidates, d.Candidates);
         owner_.AddHistoryLine(ResText(Res::DocSearchMatch) + ";" + sm.InfoText);
         owner_.AddProcessLogLine(ResText(Res::DocSearchMatch) + ";");
+    } else {
+        d.Views = d.ViewModesBackup;  // the runs are taken back, and so is the graph they switched
     }
     FillSearchMatchLists(false);
 }
@@ -485,7 +489,10 @@ void DocumentMatching::SetSelectedPatternColor(std::int32_t PatternRow, std::int
 
 void DocumentMatching::SetSelectedPatternScaleFactor(std::int32_t PatternRow, double Value) {
     auto& items = doc_->SearchParameter.Patterns;
-    if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size()) || !std::isfinite(Value)) return;
+    // A negative factor would add the pattern's profile to the residue and give it a negative
+    // share: it is refused like a factor that is no number.
+    if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size()) || !std::isfinite(Value) || Value < 0)
+        return;
     items[static_cast<std::size_t>(PatternRow - 1)].ScaleFactor = Value;
     items[static_cast<std::size_t>(PatternRow - 1)].UserScaleFactor = true;
     doc_->Modified = true;

@@ -1,6 +1,7 @@
 #include "refdb/SearchMatchDialogModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/Errors.h"
@@ -19,6 +20,16 @@ const CharSet& SubsetNameChars() {
         return set;
     }();
     return chars;
+}
+
+// The number edits refuse what lies outside their limits and show the nearest limit instead: the
+// set takes what they show, not what was typed.
+std::int32_t WithinLimits(std::int32_t Value, const SearchMatchEditLimits& Limits) {
+    return std::clamp(Value, static_cast<std::int32_t>(Limits.Min), static_cast<std::int32_t>(Limits.Max));
+}
+double WithinLimits(double Value, const SearchMatchEditLimits& Limits) {
+    if (std::isnan(Value)) return Limits.Min;
+    return std::clamp(Value, Limits.Min, Limits.Max);
 }
 
 bool Listed(const TDynamicStringarray& Names, const std::string& Name) {
@@ -113,14 +124,14 @@ std::unique_ptr<TPSSearchMatch> SearchMatchDialogModel::MakeSet(const std::strin
     set->DemoteUnmatchedStrong = c.DemoteUnmatchedStrong;
     set->MatchIntensity = c.MatchIntensity;
     set->AllowPatternShift = c.AllowPatternShift;
-    set->TwoThetaShift = c.TwoThetaShift;
+    set->TwoThetaShift = WithinLimits(c.TwoThetaShift, kTwoThetaShiftLimits);
     set->Identify = c.Identify;
-    set->MaxAccepted = c.MaxAccepted;
-    set->MinimumScore = c.MinimumScore;
-    set->SearchDepth = c.SearchDepth;
-    set->MinNewLinesPerTotal = c.MinNewLinesPerTotal;
-    set->MinNewLines = c.MinNewLines;
-    set->MinimumScaleFactor = c.MinimumScaleFactor;
+    set->MaxAccepted = WithinLimits(c.MaxAccepted, kMaxAcceptedLimits);
+    set->MinimumScore = WithinLimits(c.MinimumScore, kMinimumScoreLimits);
+    set->SearchDepth = WithinLimits(c.SearchDepth, kSearchDepthLimits);
+    set->MinNewLinesPerTotal = WithinLimits(c.MinNewLinesPerTotal, kNewLinesTotalLinesLimits);
+    set->MinNewLines = WithinLimits(c.MinNewLines, kMinimumNewLinesLimits);
+    set->MinimumScaleFactor = WithinLimits(c.MinimumScaleFactor, kMinimumScaleFactorLimits);
     return set;
 }
 

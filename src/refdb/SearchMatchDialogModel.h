@@ -75,7 +75,8 @@ public:
     // exist."; a type outside 0 .. 2 raises "FSearchMatch - FillFormControls: Restriction type
     // unknown!".
     void Fill(const TPSSearchMatch& Set, TDynamicStringarray Names);
-    // The set named Name that the controls describe.
+    // The set named Name that the controls describe. A number outside its edit's limits counts as
+    // the nearest limit, which is what the refusing edit shows.
     std::unique_ptr<TPSSearchMatch> MakeSet(const std::string& Name) const;
 
     // ---- User changes (each is followed by storing the controls as "Untitled")

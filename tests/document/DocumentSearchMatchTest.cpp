@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,65 @@ TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBefore
     EXPECT_TRUE(statusBack);
 }
 
+// Undoing a run whose identification accepted patterns brings back the residue and the matched
+// peaks of the document before the run, and redoing it those of after the run: the snapshot of
+// the run was taken when the dialog closed, with the figures of the run in it.
+TEST_F(DocumentSearchMatch, UndoAndRedoOfAnIdentifyingRunRefreshResidueAndMatchedPeaks) {
+    {
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Identify";
+        set->Identify = true;
+        auto sets = TColPSSearchMatch::Create();
+        sets->StoreParameterSet(std::move(set));
+        sets->LastUsed = "Identify";  // the set the dialog shows and searches with
+        sets->SaveToRegistry();
+    }
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    // Undo and redo replace the scans: each look goes to the working scan of the moment.
+    const auto scan = [&]() -> const TMeasurementParameter& { return d.Scans[0]; };
+    const auto top = static_cast<std::size_t>(std::max_element(scan().IOBS.begin(), scan().IOBS.end()) - scan().IOBS.begin());
+    const auto matchedPeaks = [&] {
+        int n = 0;
+        for (std::int32_t p = 1; p <= d.PeakTable->NOOFPEAKS; ++p) n += d.PeakTable->MATCHED[p] ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(matchedPeaks(), 0);
+    RunSearch(true);
+    ASSERT_EQ(AcceptedCodes(), std::vector<std::string>{Mineral("Corundum").GetReferenceCode()});
+    const int matchedAfterRun = matchedPeaks();
+    ASSERT_GT(matchedAfterRun, 0);
+    ASSERT_EQ(scan().IRESIDUAL.size(), scan().IOBS.size());
+    ASSERT_LT(scan().IRESIDUAL[top], scan().IOBS[top]);
+
+    doc_->ExecuteUndo();
+    EXPECT_TRUE(d.SearchParameter.Patterns.empty());
+    EXPECT_EQ(matchedPeaks(), 0);
+    EXPECT_TRUE(scan().IRESIDUAL.empty() || scan().IRESIDUAL == scan().IOBS);
+
+    doc_->ExecuteRedo();
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    EXPECT_EQ(matchedPeaks(), matchedAfterRun);
+    ASSERT_EQ(scan().IRESIDUAL.size(), scan().IOBS.size());
+    EXPECT_LT(scan().IRESIDUAL[top], scan().IOBS[top]);
+}
+
+// Two searches in one dialog: the undo step of OK holds the views from before the dialog, not those
+// the first search switched to.
+TEST_F(DocumentSearchMatch, TheUndoStepOfSeveralSearchesHoldsTheViewsFromBeforeTheDialog) {
+    CorundumDocument();
+    const ViewModes before = doc_->Doc().Views;
+    ASSERT_NE(before.SecondaryView, svAllInOne);
+    doc_->Matching().StartSearchMatch();
+    dialog_->search();
+    dialog_->search();
+    dialog_->closed(true);
+    EXPECT_EQ(doc_->Doc().Views.SecondaryView, svAllInOne);
+    doc_->ExecuteUndo();
+    EXPECT_EQ(doc_->Doc().Views.SecondaryView, before.SecondaryView);
+    EXPECT_EQ(doc_->Doc().Views.MainView, before.MainView);
+}
+
 // A search that fails on a damaged database leaves no progress standing beside the open dialog.
 TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     TSearchMatch& sm = CorundumDocument();
@@ -322,8 +382,12 @@ TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
 
 TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {
     CorundumDocument();
+    const ViewModes before = doc_->Doc().Views;
+    ASSERT_NE(before.SecondaryView, svAllInOne);
     RunSearch(false);
     const Document& d = doc_->Doc();
+    EXPECT_EQ(d.Views.MainView, before.MainView);
+    EXPECT_EQ(d.Views.SecondaryView, before.SecondaryView);  // the graph the run switched comes back
     EXPECT_FALSE(d.Busy);
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
     EXPECT_FALSE(d.CanUndo());
@@ -403,6 +467,24 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorOutlivesTheNextRefreshAndItsResidue
     const TMeasurementParameter& scan = d.Scans[0];
     const auto top = static_cast<std::size_t>(std::max_element(scan.IOBS.begin(), scan.IOBS.end()) - scan.IOBS.begin());
     EXPECT_GT(scan.IRESIDUAL[top], engineResidue[top]);
+}
+
+// A factor that is negative or no number never reaches the pattern.
+TEST_F(DocumentSearchMatch, ANegativeOrNonNumberScaleFactorIsRefused) {
+    CorundumDocument();
+    RunSearch(true);
+    Document& d = doc_->Doc();
+    doc_->Matching().AcceptCandidate(CandidateIndexOf(Mineral("Corundum").GetReferenceCode()));
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 1u);
+    const double engine = d.SearchParameter.Patterns[0].ScaleFactor;
+    for (double refused : {-5.0, -1e-9, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(refused);
+        doc_->Matching().SetSelectedPatternScaleFactor(1, refused);
+        EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, engine);
+        EXPECT_FALSE(d.SearchParameter.Patterns[0].UserScaleFactor);
+    }
+    doc_->Matching().SetSelectedPatternScaleFactor(1, 0);
+    EXPECT_EQ(d.SearchParameter.Patterns[0].ScaleFactor, 0);
 }
 
 // The document file keeps no typed scale factor; undo and redo bring it back all the same, and

@@ -72,6 +72,39 @@ TEST_F(SearchMatchDialogModelTest, SetToControlsAndBack) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
+// A number typed beyond its edit's limits is refused: the edit shows the nearest limit, and the set
+// the controls make (the one a search runs with) holds that limit, not the typed number.
+TEST_F(SearchMatchDialogModelTest, NumbersBeyondTheEditLimitsMakeTheLimit) {
+    SearchMatchDialogModel model = Model();
+    SearchMatchControls& c = model.Controls;
+    c.Identify = true;
+    c.MaxAccepted = 0;
+    c.MinimumScore = 500;
+    c.SearchDepth = 0;
+    c.MinNewLinesPerTotal = 101;
+    c.MinNewLines = 5000;
+    c.TwoThetaShift = -11;
+    c.MinimumScaleFactor = 0;
+    const auto low = model.MakeSet("Untitled");
+    EXPECT_EQ(low->MaxAccepted, 1);
+    EXPECT_EQ(low->MinimumScore, 100);
+    EXPECT_EQ(low->SearchDepth, 1);
+    EXPECT_EQ(low->MinNewLinesPerTotal, 100);
+    EXPECT_EQ(low->MinNewLines, 1000);
+    EXPECT_EQ(low->TwoThetaShift, -10);
+    EXPECT_EQ(low->MinimumScaleFactor, 0.0001);
+
+    c.MaxAccepted = 21;
+    c.SearchDepth = 401;
+    c.TwoThetaShift = 10.5;
+    c.MinimumScaleFactor = 1e6;
+    const auto high = model.MakeSet("Untitled");
+    EXPECT_EQ(high->MaxAccepted, 20);
+    EXPECT_EQ(high->SearchDepth, 400);
+    EXPECT_EQ(high->TwoThetaShift, 10);
+    EXPECT_EQ(high->MinimumScaleFactor, 1000);
+}
+
 // What filling from a set reports: a restriction set that is gone, a subset file that is missing.
 TEST_F(SearchMatchDialogModelTest, FillReportsMissingRestrictionSetsAndSubsetFiles) {
     const struct {

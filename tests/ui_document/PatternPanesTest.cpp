@@ -266,6 +266,20 @@ TEST_F(PatternPanes, OnlyATypedOrSpunScaleFactorIsTheUsers) {
     EXPECT_DOUBLE_EQ(doc().SearchParameter.Patterns[0].ScaleFactor, 0.5);
 }
 
+// A negative factor typed into the panel is refused: the edit clamps it to 0 and the pattern takes
+// 0, so the residue never gains the pattern's profile.
+TEST_F(PatternPanes, ANegativeScaleFactorBecomesZero) {
+    ListPanesView& p = panes();
+    window->Controller().Matching().AcceptCandidate(p.CurrentCandidateIndex());
+    SelectPatternRow(1);
+    ASSERT_GT(doc().SearchParameter.Patterns[0].ScaleFactor, 0);
+    p.PatternScaleEdit().setText(QStringLiteral("-5"));
+    p.PatternScaleEdit().setModified(true);
+    QMetaObject::invokeMethod(&p.PatternScaleEdit(), "editingFinished");
+    EXPECT_EQ(doc().SearchParameter.Patterns[0].ScaleFactor, 0.0);
+    EXPECT_EQ(p.PatternScaleEdit().Value(), 0.0L);
+}
+
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {
     GraphicsView& view = *window->Graphics();
     window->Controller().Matching().SetShowMatches(true);

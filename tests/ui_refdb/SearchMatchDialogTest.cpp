@@ -1,5 +1,6 @@
 // The search-match dialog's own widgets offscreen: the restriction editor reached from it (or
 // nothing when the program has none), and what the subset-name edit lets through.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,12 +8,15 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "params/FormClassRegistry.h"
 #include "refdb/Restrictions.h"
+#include "ui/controls/NumEdit.h"
 #include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv {
@@ -101,6 +105,53 @@ TEST_F(SearchMatchDialogTest, SubsetNameKeepsOnlyWhatAFileNameHolds) {
     QTest::keyClicks(edit, "/data/a;b*c.SUB");
     EXPECT_EQ(edit->text(), "/data/abc.SUB");
     EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
+// A number typed beyond its limits and confirmed with Enter is refused: the field shows the limit
+// in the warning colour, the set holds the limit, and Search waits for a second press instead of
+// running with a number the user did not see.
+TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSearching) {
+    int searches = 0;
+    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
+    dialog_->Pages()->setCurrentIndex(2);
+    dialog_->IdentifyBox()->click();
+    ASSERT_TRUE(sets_->GetIdentify());
+    const struct {
+        TCommonEdit* edit;
+        const char* typed;
+        QString shown;
+        std::function<double()> stored;
+    } cases[] = {
+        {dialog_->MaxNoOfPatternsEdit(), "0", "1", [&] { return sets_->GetMaxAccepted(); }},
+        {dialog_->SearchDepthEdit(), "999", "400", [&] { return sets_->GetSearchDepth(); }},
+        {dialog_->MinimumScaleFactorEdit(), "0", "0.0001", [&] { return sets_->GetMinimumScaleFactor(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        searches = 0;
+        c.edit->setFocus();
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, c.typed);
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_EQ(searches, 0);
+        EXPECT_EQ(c.edit->text(), c.shown);
+        EXPECT_EQ(c.edit->FontColor(), QColor(Qt::red));
+        EXPECT_EQ(c.stored(), c.shown.toDouble());
+        // Seen, it runs: with Enter again, or with the button.
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_EQ(searches, 1);
+        dialog_->SearchButton()->click();
+        EXPECT_EQ(searches, 2);
+    }
+    // A number within the limits runs at the first Enter.
+    searches = 0;
+    TCommonEdit* depth = dialog_->SearchDepthEdit();
+    depth->setFocus();
+    depth->selectAll();
+    QTest::keyClicks(depth, "7");
+    QTest::keyClick(depth, Qt::Key_Return);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(sets_->GetSearchDepth(), 7);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ QWidget* ListPanesView::CreatePatternPanel(QWidget* Parent) {
     speSelPatternScaleFactor_->SetFormatString(QStringLiteral("%1.4f"));
     speSelPatternScaleFactor_->SetMinValue(0);
     speSelPatternScaleFactor_->SetMaxValue(1000000);
+    // A factor typed beyond the limits is clamped to the limit, and the pattern takes the limit.
+    speSelPatternScaleFactor_->SetColorWarning(Qt::red);
+    speSelPatternScaleFactor_->SetValidate(true);
     speSelPatternScaleFactor_->setFixedWidth(80);
     layout->addWidget(clbSelPattern_);
     layout->addWidget(lblSelPattern_, 1);
@@ -94,6 +97,7 @@ void ListPanesView::SetUpPatternPanes() {
 void ListPanesView::StoreSelectedScaleFactor() {
     const int row = Grid(ListKind::Pattern).Row();
     if (updatingPanel_ || row < 1 || !speSelPatternScaleFactor_->isEnabled()) return;
+    if (speSelPatternScaleFactor_->OutOfRange()) speSelPatternScaleFactor_->Reformat();
     // Only the drawn sticks follow at once; the residue waits for the next refresh.
     controller_.Matching().SetSelectedPatternScaleFactor(row, static_cast<double>(speSelPatternScaleFactor_->Value()));
 }

@@ -17,11 +17,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
@@ -226,6 +228,17 @@ TfrmSearchMatch::TfrmSearchMatch(QWidget* owner, bool forEdit)
                                                           cedMinimumScore_, cedSearchDepth_, cedNewLinesTotalLines_,
                                                           cedMinimumNewLines_, redMinimumScaleFactor_})
         connect(e, &QLineEdit::editingFinished, this, Guarded([this] { EditLeft(); }));
+    // Enter on a number beyond its field's limits: the field shows the limit in the warning
+    // colour, and the Search that the same key press would start waits for a second press. The
+    // hold ends with that key press, once the event loop turns.
+    for (TCommonEdit* e : std::initializer_list<TCommonEdit*>{redTwoThetaShift_, cedMaxNoOfPatterns_, cedMinimumScore_,
+                                                              cedSearchDepth_, cedNewLinesTotalLines_, cedMinimumNewLines_,
+                                                              redMinimumScaleFactor_})
+        connect(e, &QLineEdit::returnPressed, this, [this, e] {
+            if (!e->OutOfRange()) return;
+            holdSearch_ = true;
+            QTimer::singleShot(0, this, [this] { holdSearch_ = false; });
+        });
     Render();
 }
 
@@ -405,6 +418,7 @@ void TfrmSearchMatch::UpdateWidthHints() {
 // ---- Buttons --------------------------------------------------------------------------------------
 
 void TfrmSearchMatch::cmdSearchMatchClick() {
+    if (std::exchange(holdSearch_, false)) return;
     if (!FobjParameterSets) return;
     ReadControls();
     const auto& sets = static_cast<const TColPSSearchMatch&>(*FobjParameterSets);
