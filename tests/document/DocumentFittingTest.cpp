@@ -6,6 +6,7 @@
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
 #include "document/RValueSeries.h"
+#include "numerics/ProfileFit.h"
 #include "numerics/ProfileModel.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
@@ -275,6 +276,85 @@ TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
     EXPECT_TRUE(scan.ICALC.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+}
+
+TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDeviations) {
+    // A fourth start peak at 39.9, in the tail of a line just beyond the range: once positions
+    // are refined it runs out of the range and is dropped. The first run finds the cycle of the
+    // drop; the second ends with that cycle, so the vector is rebuilt just before the last
+    // undamped cycle that gives the deviations.
+    const auto withSpuriousPeak = [this](std::int32_t maxCycles) {
+        auto c = FitDocument(true);
+        Document& d = c->Doc();
+        d.Options.MAXCYCLES = maxCycles;
+        TMeasurementParameter& scan = d.Scans[0];
+        for (std::size_t i = 0; i < scan.IOBS.size(); ++i)
+            scan.IOBS[i] += static_cast<std::int32_t>(std::lround(
+                PseudoVoigt(400, kFwhm, 40.1f, 20 + static_cast<float>(i) * 0.02f, 0.5f, kSqrtPi, kGaussFactor)));
+        TPeakTable& p = *d.PeakTable;
+        p.NOOFPEAKS = 4;
+        p.TWOTHETA[4] = 39.9f;
+        p.FWHM[4] = 0.2f;
+        p.AREA[4] = 50;
+        p.SOURCE[4] = kPeakOriginPeakSearch;
+        p.ALPHA2[4] = ksPureKA1;
+        return c;
+    };
+    std::int32_t dropCycle = 0;
+    {
+        auto c = withSpuriousPeak(40);
+        c->Toolbox().ToggleProfileFitting();
+        Drain(*c, [&](int) {
+            if (dropCycle == 0 && c->Doc().PeakTable->NOOFPEAKS == 3) dropCycle = c->Toolbox().ProfileFitCycle() - 1;
+        });
+        ASSERT_GT(dropCycle, 1) << "the peak at 37 was not dropped during the fit";
+    }
+    auto c = withSpuriousPeak(dropCycle - 1);
+    Document& d = c->Doc();
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    const TPeakTable& p = *d.PeakTable;
+    ASSERT_EQ(p.NOOFPEAKS, 3);
+
+    // The deviations of the three kept peaks, computed afresh from the written result with the
+    // switches of the last stage.
+    auto kept = std::make_unique<TPeakTable>(p);
+    CountPeaksInRange(*kept, 20, 40);
+    std::int32_t m = 0, f = 0;
+    ProfileFitVector parameters{};
+    FitRefinementList list{};
+    BuildParameterVector(m, f, *kept, d.Options, parameters, list);
+    ASSERT_EQ(m, 14);
+    TMeasurementParameter scan = d.Scans[0];
+    std::vector<float> positions;
+    for (std::int32_t i = 0; i < scan.NOOFDATAPOINTS; ++i)
+        positions.push_back(static_cast<float>(i) * scan.STEP + scan.STARTPOSITION);
+    auto alpha = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector beta{};
+    long double chiSquare = 0;
+    ComputeCurvature(parameters, m, f, list, d.Options, scan, positions, *alpha, beta, chiSquare);
+    std::vector<long double> none(static_cast<std::size_t>(f), 0.0L);
+    std::uint8_t code = 0;
+    GaussJordan(*alpha, f, none, code, 1);
+    ASSERT_EQ(code, 0);
+    const long double scale = chiSquare / (scan.NOOFDATAPOINTS - f);
+    std::int32_t compared = 0;
+    const auto expectSigma = [&](float actual, std::int32_t index) {
+        const auto place = std::find(list.begin(), list.begin() + f, index + 1) - list.begin();
+        if (place == f) return;  // not refined in the last stage
+        const auto expected = static_cast<double>(std::sqrt((*alpha)[place][place] * scale));
+        EXPECT_NEAR(actual, expected, 1e-4 * expected) << "parameter " << index;
+        ++compared;
+    };
+    for (std::int32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "peak at " << kCentres[k]);
+        EXPECT_NEAR(p.TWOTHETA[k + 1], kCentres[k], 0.01);
+        expectSigma(p.SIGMAAREA[k + 1], FitAreaIndex(k));
+        expectSigma(p.SIGMATWOTHETA[k + 1], FitPositionIndex(k));
+        expectSigma(p.SIGMAFWHM[k + 1], FitWidthIndex(k));
+    }
+    EXPECT_GE(compared, 6);
 }
 
 // Copper radiation without a monochromator: the fit builds a Kalpha2 companion for every line.
