@@ -11,6 +11,7 @@
 
 #include "core/Anodes.h"
 #include "core/Enums.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "core/NumberText.h"
@@ -90,6 +91,19 @@ void PutBackPeaks(TPeakTable& Peaks, const TPeakTable& Source, std::vector<std::
     }
     Entries.clear();
     SortPeakTable(Peaks, 1, Peaks.NOOFPEAKS);
+}
+
+// Puts the refined ratio and shape into a vector just built from the table; refined widths are
+// then taken at that shape, so that the peaks keep the full widths the table holds.
+void KeepRefinedRatioAndShape(ProfileFitVector& Parameters, std::int32_t M, const TPeakTable& Peaks,
+                              const TOptional& Options, long double Ratio, long double Shape) {
+    if (Options.REFA2A1RATIO) Parameters[kFitRatio] = Ratio;
+    if (!Options.REFSHAPE) return;
+    Parameters[kFitEta] = Shape;
+    if (!Peaks.REFINEWIDTH) return;  // fixed widths stay at their start values
+    for (std::int32_t k = 0; k < FitPeakCount(M); ++k)
+        Parameters[FitWidthIndex(k)] =
+            DivideByShapeWidthFactor(Peaks.FWHM[Peaks.ADDON + k + 1], static_cast<float>(Shape));
 }
 
 std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
@@ -266,7 +280,15 @@ void DocumentToolbox::RunFitCycle() {
     }
     if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.DocumentChanged();
     if (run.Diverged) run.Diverged = false;
-    else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) SetUpFit();
+    else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) {
+        // A peak was dropped: the vector is built again for the peaks that are left, with the
+        // ratio and shape refined so far (the start values would undo them, for good when the
+        // drop comes in the last cycle).
+        const long double ratio = run.Parameters[kFitRatio];
+        const long double shape = run.Parameters[kFitEta];
+        SetUpFit();
+        KeepRefinedRatioAndShape(run.Parameters, run.M, peaks, options, ratio, shape);
+    }
     run.Cycle = n + 1;
     if (n > options.MAXCYCLES || peaks.NOOFPEAKS < 1 || !d.ProfileFitting) {
         FinishFit(true);

@@ -75,6 +75,41 @@ protected:
         GetUserSettings().RValueGraphics = false;
         return c;
     }
+    // FitDocument(true) with a fourth start peak at 39.9, in the tail of a line just beyond the
+    // range: once positions are refined it runs out of the range and is dropped. Adjust sets
+    // options of the case.
+    std::unique_ptr<DocumentController> FitDocumentWithPeakRunningOut(std::int32_t maxCycles,
+                                                                      const std::function<void(Document&)>& adjust) {
+        auto c = FitDocument(true);
+        Document& d = c->Doc();
+        d.Options.MAXCYCLES = maxCycles;
+        TMeasurementParameter& scan = d.Scans[0];
+        for (std::size_t i = 0; i < scan.IOBS.size(); ++i)
+            scan.IOBS[i] += static_cast<std::int32_t>(std::lround(
+                PseudoVoigt(400, kFwhm, 40.1f, 20 + static_cast<float>(i) * 0.02f, 0.5f, kSqrtPi, kGaussFactor)));
+        TPeakTable& p = *d.PeakTable;
+        p.NOOFPEAKS = 4;
+        p.TWOTHETA[4] = 39.9f;
+        p.FWHM[4] = 0.2f;
+        p.AREA[4] = 50;
+        p.SOURCE[4] = kPeakOriginPeakSearch;
+        p.ALPHA2[4] = ksPureKA1;
+        if (adjust) adjust(d);
+        return c;
+    }
+    // The cycle of a long fit of that document that drops the peak (0: none does); After, when
+    // given, receives the table as that cycle left it.
+    std::int32_t DropCycle(const std::function<void(Document&)>& adjust, TPeakTable* After = nullptr) {
+        auto c = FitDocumentWithPeakRunningOut(40, adjust);
+        c->Toolbox().ToggleProfileFitting();
+        std::int32_t cycle = 0;
+        Drain(*c, [&](int) {
+            if (cycle != 0 || c->Doc().PeakTable->NOOFPEAKS != 3) return;
+            cycle = c->Toolbox().ProfileFitCycle() - 1;
+            if (After) *After = *c->Doc().PeakTable;
+        });
+        return cycle;
+    }
     // Runs the queued calls one by one, with Each after every one; the number run.
     static int Drain(DocumentController& c, const std::function<void(int)>& Each = {}) {
         int runs = 0;
@@ -279,37 +314,10 @@ TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
 }
 
 TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDeviations) {
-    // A fourth start peak at 39.9, in the tail of a line just beyond the range: once positions
-    // are refined it runs out of the range and is dropped. The first run finds the cycle of the
-    // drop; the second ends with that cycle, so the vector is rebuilt just before the last
-    // undamped cycle that gives the deviations.
-    const auto withSpuriousPeak = [this](std::int32_t maxCycles) {
-        auto c = FitDocument(true);
-        Document& d = c->Doc();
-        d.Options.MAXCYCLES = maxCycles;
-        TMeasurementParameter& scan = d.Scans[0];
-        for (std::size_t i = 0; i < scan.IOBS.size(); ++i)
-            scan.IOBS[i] += static_cast<std::int32_t>(std::lround(
-                PseudoVoigt(400, kFwhm, 40.1f, 20 + static_cast<float>(i) * 0.02f, 0.5f, kSqrtPi, kGaussFactor)));
-        TPeakTable& p = *d.PeakTable;
-        p.NOOFPEAKS = 4;
-        p.TWOTHETA[4] = 39.9f;
-        p.FWHM[4] = 0.2f;
-        p.AREA[4] = 50;
-        p.SOURCE[4] = kPeakOriginPeakSearch;
-        p.ALPHA2[4] = ksPureKA1;
-        return c;
-    };
-    std::int32_t dropCycle = 0;
-    {
-        auto c = withSpuriousPeak(40);
-        c->Toolbox().ToggleProfileFitting();
-        Drain(*c, [&](int) {
-            if (dropCycle == 0 && c->Doc().PeakTable->NOOFPEAKS == 3) dropCycle = c->Toolbox().ProfileFitCycle() - 1;
-        });
-        ASSERT_GT(dropCycle, 1) << "the peak at 37 was not dropped during the fit";
-    }
-    auto c = withSpuriousPeak(dropCycle - 1);
+    // The vector is rebuilt just before the last undamped cycle that gives the deviations.
+    const std::int32_t dropCycle = DropCycle({});
+    ASSERT_GT(dropCycle, 1) << "the peak at 39.9 was not dropped during the fit";
+    auto c = FitDocumentWithPeakRunningOut(dropCycle - 1, {});
     Document& d = c->Doc();
     c->Toolbox().ToggleProfileFitting();
     Drain(*c);
@@ -355,6 +363,31 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDevia
         expectSigma(p.SIGMAFWHM[k + 1], FitWidthIndex(k));
     }
     EXPECT_GE(compared, 6);
+}
+
+TEST_F(DocumentFitting, PeakDroppedInTheLastCycleKeepsTheRefinedShape) {
+    // The shape is refined from a start of 0.8 (the lines have 0.5). Rebuilding the vector after
+    // the drop must not put the start shape back: the result has the shape the fit had reached.
+    const auto refineShape = [](Document& d) {
+        d.Options.REFSHAPE = true;
+        d.Options.STARTSHAPE = 0.8f;
+    };
+    auto reached = std::make_unique<TPeakTable>();
+    const std::int32_t dropCycle = DropCycle(refineShape, reached.get());
+    ASSERT_GT(dropCycle, 1) << "the peak at 39.9 was not dropped during the fit";
+    ASSERT_LT(reached->SHAPE[1], 0.75f);
+    auto c = FitDocumentWithPeakRunningOut(dropCycle - 1, refineShape);
+    Document& d = c->Doc();
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    const TPeakTable& p = *d.PeakTable;
+    ASSERT_EQ(p.NOOFPEAKS, 3);
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        EXPECT_FLOAT_EQ(p.SHAPE[i], reached->SHAPE[i]) << i;
+        EXPECT_NEAR(p.FWHM[i], reached->FWHM[i], 1e-5) << i;
+        EXPECT_GT(p.SIGMAETA[i], 0) << i;
+    }
 }
 
 // Copper radiation without a monochromator: the fit builds a Kalpha2 companion for every line.
