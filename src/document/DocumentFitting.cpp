@@ -106,6 +106,34 @@ void KeepRefinedRatioAndShape(ProfileFitVector& Parameters, std::int32_t M, cons
             DivideByShapeWidthFactor(Peaks.FWHM[Peaks.ADDON + k + 1], static_cast<float>(Shape));
 }
 
+// The working scan's window set to the fitted range for the life of the object, and back to what
+// the view showed afterwards: the window stays responsive while a fit runs, and a scroll or zoom
+// between two cycles must not move the points the fit works on.
+class FittedWindow {
+public:
+    FittedWindow(TMeasurementParameter& Scan, float From, float To, std::int32_t First, std::int32_t Count)
+        : scan_(Scan), start_(Scan.STARTPOSITION), end_(Scan.ENDPOSITION), first_(Scan.ADDON),
+          count_(Scan.NOOFDATAPOINTS) {
+        Scan.STARTPOSITION = From;
+        Scan.ENDPOSITION = To;
+        Scan.ADDON = First;
+        Scan.NOOFDATAPOINTS = Count;
+    }
+    ~FittedWindow() {
+        scan_.STARTPOSITION = start_;
+        scan_.ENDPOSITION = end_;
+        scan_.ADDON = first_;
+        scan_.NOOFDATAPOINTS = count_;
+    }
+    FittedWindow(const FittedWindow&) = delete;
+    FittedWindow& operator=(const FittedWindow&) = delete;
+
+private:
+    TMeasurementParameter& scan_;
+    float start_, end_;
+    std::int32_t first_, count_;
+};
+
 std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
 
 std::string Percent(float fraction) {
@@ -155,6 +183,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
     Document& d = *doc_;
     try {
         if (run.SetUp) {
+            FittedWindow window(d.Scans[0], run.From, run.To, run.FirstPoint, run.PointCount);
             RunFitCycle();
             return;
         }
@@ -162,6 +191,8 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         TOptional& options = d.Options;
         run.From = scan.STARTPOSITION;
         run.To = scan.ENDPOSITION;
+        run.FirstPoint = scan.ADDON;
+        run.PointCount = scan.NOOFDATAPOINTS;
         if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To)) {
             tools_->Fit.reset();
             d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;

@@ -390,6 +390,63 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleKeepsTheRefinedShape) {
     }
 }
 
+TEST_F(DocumentFitting, ViewMovedDuringTheFitLeavesTheFittedPointsAlone) {
+    // The window stays responsive between cycles: the user scrolls or zooms the view. The fit
+    // goes on over the points of its start and gives the result of an undisturbed fit; the view
+    // keeps the user's window.
+    const auto fitted = [this](const std::function<void(TMeasurementParameter&)>& moveView) {
+        auto c = FitDocument(false);
+        Document& d = c->Doc();
+        c->Toolbox().ToggleProfileFitting();
+        Drain(*c, [&](int run) {
+            if (run == 4 && moveView) moveView(d.Scans[0]);
+        });
+        EXPECT_TRUE(notifier_.MessageTexts().empty());
+        return c;
+    };
+    const auto undisturbed = fitted({});
+    const TPeakTable& expected = *undisturbed->Doc().PeakTable;
+    struct Case {
+        const char* name;
+        std::function<void(TMeasurementParameter&)> moveView;
+    };
+    const Case cases[] = {
+        {"window starting a point later",
+         [](TMeasurementParameter& s) {
+             s.ADDON = 1;
+             s.NOOFDATAPOINTS = 1000;
+             s.STARTPOSITION = 20.02f;
+         }},
+        {"zoomed into the first line", [](TMeasurementParameter& s) {
+             s.ADDON = 200;
+             s.NOOFDATAPOINTS = 101;
+             s.STARTPOSITION = 24;
+             s.ENDPOSITION = 26;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto c = fitted(k.moveView);
+        const Document& d = c->Doc();
+        TMeasurementParameter view = d.Scans[0];
+        const TPeakTable& p = *d.PeakTable;
+        ASSERT_EQ(p.NOOFPEAKS, expected.NOOFPEAKS);
+        for (std::int32_t i = 1; i <= p.NOOFPEAKS; ++i) {
+            EXPECT_EQ(p.TWOTHETA[i], expected.TWOTHETA[i]) << i;
+            EXPECT_EQ(p.AREA[i], expected.AREA[i]) << i;
+            EXPECT_EQ(p.FWHM[i], expected.FWHM[i]) << i;
+            EXPECT_EQ(p.SIGMATWOTHETA[i], expected.SIGMATWOTHETA[i]) << i;
+        }
+        EXPECT_EQ(p.RPROFILE, expected.RPROFILE);
+        EXPECT_EQ(d.Scans[0].ICALC, undisturbed->Doc().Scans[0].ICALC);
+        TMeasurementParameter moved = undisturbed->Doc().Scans[0];
+        k.moveView(moved);
+        EXPECT_EQ(view.ADDON, moved.ADDON);
+        EXPECT_EQ(view.NOOFDATAPOINTS, moved.NOOFDATAPOINTS);
+        EXPECT_EQ(view.STARTPOSITION, moved.STARTPOSITION);
+    }
+}
+
 // Copper radiation without a monochromator: the fit builds a Kalpha2 companion for every line.
 void WithKAlpha2(Document& d) {
     d.Options.MONOCHROM = false;
