@@ -11,6 +11,7 @@
 
 #include "core/Anodes.h"
 #include "core/Enums.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "core/NumberText.h"
@@ -92,6 +93,47 @@ void PutBackPeaks(TPeakTable& Peaks, const TPeakTable& Source, std::vector<std::
     SortPeakTable(Peaks, 1, Peaks.NOOFPEAKS);
 }
 
+// Puts the refined ratio and shape into a vector just built from the table; refined widths are
+// then taken at that shape, so that the peaks keep the full widths the table holds.
+void KeepRefinedRatioAndShape(ProfileFitVector& Parameters, std::int32_t M, const TPeakTable& Peaks,
+                              const TOptional& Options, long double Ratio, long double Shape) {
+    if (Options.REFA2A1RATIO) Parameters[kFitRatio] = Ratio;
+    if (!Options.REFSHAPE) return;
+    Parameters[kFitEta] = Shape;
+    if (!Peaks.REFINEWIDTH) return;  // fixed widths stay at their start values
+    for (std::int32_t k = 0; k < FitPeakCount(M); ++k)
+        Parameters[FitWidthIndex(k)] =
+            DivideByShapeWidthFactor(Peaks.FWHM[Peaks.ADDON + k + 1], static_cast<float>(Shape));
+}
+
+// The working scan's window set to the fitted range for the life of the object, and back to what
+// the view showed afterwards: the window stays responsive while a fit runs, and a scroll or zoom
+// between two cycles must not move the points the fit works on.
+class FittedWindow {
+public:
+    FittedWindow(TMeasurementParameter& Scan, float From, float To, std::int32_t First, std::int32_t Count)
+        : scan_(Scan), start_(Scan.STARTPOSITION), end_(Scan.ENDPOSITION), first_(Scan.ADDON),
+          count_(Scan.NOOFDATAPOINTS) {
+        Scan.STARTPOSITION = From;
+        Scan.ENDPOSITION = To;
+        Scan.ADDON = First;
+        Scan.NOOFDATAPOINTS = Count;
+    }
+    ~FittedWindow() {
+        scan_.STARTPOSITION = start_;
+        scan_.ENDPOSITION = end_;
+        scan_.ADDON = first_;
+        scan_.NOOFDATAPOINTS = count_;
+    }
+    FittedWindow(const FittedWindow&) = delete;
+    FittedWindow& operator=(const FittedWindow&) = delete;
+
+private:
+    TMeasurementParameter& scan_;
+    float start_, end_;
+    std::int32_t first_, count_;
+};
+
 std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
 
 std::string Percent(float fraction) {
@@ -141,6 +183,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
     Document& d = *doc_;
     try {
         if (run.SetUp) {
+            FittedWindow window(d.Scans[0], run.From, run.To, run.FirstPoint, run.PointCount);
             RunFitCycle();
             return;
         }
@@ -148,6 +191,8 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         TOptional& options = d.Options;
         run.From = scan.STARTPOSITION;
         run.To = scan.ENDPOSITION;
+        run.FirstPoint = scan.ADDON;
+        run.PointCount = scan.NOOFDATAPOINTS;
         if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To)) {
             tools_->Fit.reset();
             d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
@@ -266,7 +311,15 @@ void DocumentToolbox::RunFitCycle() {
     }
     if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.DocumentChanged();
     if (run.Diverged) run.Diverged = false;
-    else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) SetUpFit();
+    else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) {
+        // A peak was dropped: the vector is built again for the peaks that are left, with the
+        // ratio and shape refined so far (the start values would undo them, for good when the
+        // drop comes in the last cycle).
+        const long double ratio = run.Parameters[kFitRatio];
+        const long double shape = run.Parameters[kFitEta];
+        SetUpFit();
+        KeepRefinedRatioAndShape(run.Parameters, run.M, peaks, options, ratio, shape);
+    }
     run.Cycle = n + 1;
     if (n > options.MAXCYCLES || peaks.NOOFPEAKS < 1 || !d.ProfileFitting) {
         FinishFit(true);

@@ -42,6 +42,9 @@ struct DocumentToolbox::FitRun {
     bool Diverged = false;
     bool LastCycleDiverged = false;  // the cycle that ran last failed and was annealed
     float From = 0, To = 0;           // the visible range at the start
+    // The visible points at the start (ADDON, NOOFDATAPOINTS): the fit works on them whatever the
+    // view shows meanwhile.
+    std::int32_t FirstPoint = 0, PointCount = 0;
     // The options the fit changes for its own run, restored at its end.
     bool UseAvailBack = false, Monochrom = false, RefineRatio = false;
     float StartA2A1 = 0;

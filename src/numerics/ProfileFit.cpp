@@ -33,6 +33,22 @@ std::array<std::int32_t, kMaxFitParameters> RefinedPlaces(const FitRefinementLis
     return places;
 }
 
+// Appends the numbers of the parameters that are not among the first F entries of the list, in
+// ascending order; false (the list unchanged) when a number is among them twice.
+bool CompleteRefinementList(FitRefinementList& list, std::int32_t M, std::int32_t F) {
+    const auto refined = RefinedPlaces(list, M, F);
+    std::array<bool, kMaxFitParameters> listed{};
+    for (std::int32_t l = 0; l < F; ++l) {
+        const std::int32_t place = refined[static_cast<std::size_t>(l)];
+        if (listed[static_cast<std::size_t>(place)]) return false;
+        listed[static_cast<std::size_t>(place)] = true;
+    }
+    std::int32_t next = F;
+    for (std::int32_t place = 0; place < M; ++place)
+        if (!listed[static_cast<std::size_t>(place)]) list[static_cast<std::size_t>(next++)] = place + 1;
+    return true;
+}
+
 // Gauss-Jordan elimination with full pivoting (GaussJordan). Without Inverse only the right-hand
 // sides are solved, exactly as with it, and the matrix is left in between.
 void GaussJordanElimination(ProfileFitMatrix& Matrix, std::int32_t N, std::span<long double> RightSides,
@@ -232,22 +248,16 @@ void ProfileFitCycles(std::int32_t M, std::int32_t F, ProfileFitMatrix& Curvatur
     const long double dampen = Options.DAMPEN;
     if (Lambda != 0 && !(dampen > 0 && std::isfinite(dampen))) RaiseInvalidFloatOperation();
 
-    if (Lambda < 0) {
-        // Complete the list with the fixed parameters in ascending order.
-        const auto refined = RefinedPlaces(RefinementList, M, F);
-        std::array<bool, kMaxFitParameters> listed{};
-        for (std::int32_t l = 0; l < F; ++l) {
-            const std::int32_t place = refined[static_cast<std::size_t>(l)];
-            if (listed[static_cast<std::size_t>(place)]) {
-                ErrorCode = kFitListedTwice;
-                return;
-            }
-            listed[static_cast<std::size_t>(place)] = true;
+    if (Lambda <= 0) {
+        // The start of a fit, or its last step: the list completed with the fixed parameters in
+        // ascending order, and the curvature taken at the parameters as they are. The last step
+        // must not rely on the curvature of the step before: the caller rebuilds the vector
+        // (with other parameters, in other places) whenever a peak is dropped after a step.
+        if (!CompleteRefinementList(RefinementList, M, F)) {
+            ErrorCode = kFitListedTwice;
+            return;
         }
-        std::int32_t next = F;
-        for (std::int32_t place = 0; place < M; ++place)
-            if (!listed[static_cast<std::size_t>(place)]) RefinementList[static_cast<std::size_t>(next++)] = place + 1;
-        Lambda = 0.001L;
+        if (Lambda < 0) Lambda = 0.001L;
         ComputeCurvature(Parameters, M, F, RefinementList, Options, Scan, Positions, Curvature, Gradient, ChiSquare);
         PreviousChiSquare = ChiSquare;
     }

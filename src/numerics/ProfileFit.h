@@ -7,7 +7,10 @@
 //
 // The caller owns the state between steps: damping, chi-square and previous chi-square, the
 // curvature matrix and gradient, the refinement list and the parameters. A fit starts with a
-// negative damping (initialisation) and ends with one step at damping 0.
+// negative damping (initialisation) and ends with one step at damping 0, which takes the
+// curvature, chi-square and ICALC afresh at the parameters and list it is given (they may have
+// been rebuilt after the step before) and leaves their covariance, scaled by chi-square per
+// degree of freedom.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
 #include "document/RValueSeries.h"
+#include "numerics/ProfileFit.h"
 #include "numerics/ProfileModel.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
@@ -73,6 +74,41 @@ protected:
         }
         GetUserSettings().RValueGraphics = false;
         return c;
+    }
+    // FitDocument(true) with a fourth start peak at 39.9, in the tail of a line just beyond the
+    // range: once positions are refined it runs out of the range and is dropped. Adjust sets
+    // options of the case.
+    std::unique_ptr<DocumentController> FitDocumentWithPeakRunningOut(std::int32_t maxCycles,
+                                                                      const std::function<void(Document&)>& adjust) {
+        auto c = FitDocument(true);
+        Document& d = c->Doc();
+        d.Options.MAXCYCLES = maxCycles;
+        TMeasurementParameter& scan = d.Scans[0];
+        for (std::size_t i = 0; i < scan.IOBS.size(); ++i)
+            scan.IOBS[i] += static_cast<std::int32_t>(std::lround(
+                PseudoVoigt(400, kFwhm, 40.1f, 20 + static_cast<float>(i) * 0.02f, 0.5f, kSqrtPi, kGaussFactor)));
+        TPeakTable& p = *d.PeakTable;
+        p.NOOFPEAKS = 4;
+        p.TWOTHETA[4] = 39.9f;
+        p.FWHM[4] = 0.2f;
+        p.AREA[4] = 50;
+        p.SOURCE[4] = kPeakOriginPeakSearch;
+        p.ALPHA2[4] = ksPureKA1;
+        if (adjust) adjust(d);
+        return c;
+    }
+    // The cycle of a long fit of that document that drops the peak (0: none does); After, when
+    // given, receives the table as that cycle left it.
+    std::int32_t DropCycle(const std::function<void(Document&)>& adjust, TPeakTable* After = nullptr) {
+        auto c = FitDocumentWithPeakRunningOut(40, adjust);
+        c->Toolbox().ToggleProfileFitting();
+        std::int32_t cycle = 0;
+        Drain(*c, [&](int) {
+            if (cycle != 0 || c->Doc().PeakTable->NOOFPEAKS != 3) return;
+            cycle = c->Toolbox().ProfileFitCycle() - 1;
+            if (After) *After = *c->Doc().PeakTable;
+        });
+        return cycle;
     }
     // Runs the queued calls one by one, with Each after every one; the number run.
     static int Drain(DocumentController& c, const std::function<void(int)>& Each = {}) {
@@ -275,6 +311,140 @@ TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
     EXPECT_TRUE(scan.ICALC.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+}
+
+TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDeviations) {
+    // The vector is rebuilt just before the last undamped cycle that gives the deviations.
+    const std::int32_t dropCycle = DropCycle({});
+    ASSERT_GT(dropCycle, 1) << "the peak at 39.9 was not dropped during the fit";
+    auto c = FitDocumentWithPeakRunningOut(dropCycle - 1, {});
+    Document& d = c->Doc();
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    const TPeakTable& p = *d.PeakTable;
+    ASSERT_EQ(p.NOOFPEAKS, 3);
+
+    // The deviations of the three kept peaks, computed afresh from the written result with the
+    // switches of the last stage.
+    auto kept = std::make_unique<TPeakTable>(p);
+    CountPeaksInRange(*kept, 20, 40);
+    std::int32_t m = 0, f = 0;
+    ProfileFitVector parameters{};
+    FitRefinementList list{};
+    BuildParameterVector(m, f, *kept, d.Options, parameters, list);
+    ASSERT_EQ(m, 14);
+    TMeasurementParameter scan = d.Scans[0];
+    std::vector<float> positions;
+    for (std::int32_t i = 0; i < scan.NOOFDATAPOINTS; ++i)
+        positions.push_back(static_cast<float>(i) * scan.STEP + scan.STARTPOSITION);
+    auto alpha = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector beta{};
+    long double chiSquare = 0;
+    ComputeCurvature(parameters, m, f, list, d.Options, scan, positions, *alpha, beta, chiSquare);
+    std::vector<long double> none(static_cast<std::size_t>(f), 0.0L);
+    std::uint8_t code = 0;
+    GaussJordan(*alpha, f, none, code, 1);
+    ASSERT_EQ(code, 0);
+    const long double scale = chiSquare / (scan.NOOFDATAPOINTS - f);
+    std::int32_t compared = 0;
+    const auto expectSigma = [&](float actual, std::int32_t index) {
+        const auto place = std::find(list.begin(), list.begin() + f, index + 1) - list.begin();
+        if (place == f) return;  // not refined in the last stage
+        const auto expected = static_cast<double>(std::sqrt((*alpha)[place][place] * scale));
+        EXPECT_NEAR(actual, expected, 1e-4 * expected) << "parameter " << index;
+        ++compared;
+    };
+    for (std::int32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "peak at " << kCentres[k]);
+        EXPECT_NEAR(p.TWOTHETA[k + 1], kCentres[k], 0.01);
+        expectSigma(p.SIGMAAREA[k + 1], FitAreaIndex(k));
+        expectSigma(p.SIGMATWOTHETA[k + 1], FitPositionIndex(k));
+        expectSigma(p.SIGMAFWHM[k + 1], FitWidthIndex(k));
+    }
+    EXPECT_GE(compared, 6);
+}
+
+TEST_F(DocumentFitting, PeakDroppedInTheLastCycleKeepsTheRefinedShape) {
+    // The shape is refined from a start of 0.8 (the lines have 0.5). Rebuilding the vector after
+    // the drop must not put the start shape back: the result has the shape the fit had reached.
+    const auto refineShape = [](Document& d) {
+        d.Options.REFSHAPE = true;
+        d.Options.STARTSHAPE = 0.8f;
+    };
+    auto reached = std::make_unique<TPeakTable>();
+    const std::int32_t dropCycle = DropCycle(refineShape, reached.get());
+    ASSERT_GT(dropCycle, 1) << "the peak at 39.9 was not dropped during the fit";
+    ASSERT_LT(reached->SHAPE[1], 0.75f);
+    auto c = FitDocumentWithPeakRunningOut(dropCycle - 1, refineShape);
+    Document& d = c->Doc();
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    const TPeakTable& p = *d.PeakTable;
+    ASSERT_EQ(p.NOOFPEAKS, 3);
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        EXPECT_FLOAT_EQ(p.SHAPE[i], reached->SHAPE[i]) << i;
+        EXPECT_NEAR(p.FWHM[i], reached->FWHM[i], 1e-5) << i;
+        EXPECT_GT(p.SIGMAETA[i], 0) << i;
+    }
+}
+
+TEST_F(DocumentFitting, ViewMovedDuringTheFitLeavesTheFittedPointsAlone) {
+    // The window stays responsive between cycles: the user scrolls or zooms the view. The fit
+    // goes on over the points of its start and gives the result of an undisturbed fit; the view
+    // keeps the user's window.
+    const auto fitted = [this](const std::function<void(TMeasurementParameter&)>& moveView) {
+        auto c = FitDocument(false);
+        Document& d = c->Doc();
+        c->Toolbox().ToggleProfileFitting();
+        Drain(*c, [&](int run) {
+            if (run == 4 && moveView) moveView(d.Scans[0]);
+        });
+        EXPECT_TRUE(notifier_.MessageTexts().empty());
+        return c;
+    };
+    const auto undisturbed = fitted({});
+    const TPeakTable& expected = *undisturbed->Doc().PeakTable;
+    struct Case {
+        const char* name;
+        std::function<void(TMeasurementParameter&)> moveView;
+    };
+    const Case cases[] = {
+        {"window starting a point later",
+         [](TMeasurementParameter& s) {
+             s.ADDON = 1;
+             s.NOOFDATAPOINTS = 1000;
+             s.STARTPOSITION = 20.02f;
+         }},
+        {"zoomed into the first line", [](TMeasurementParameter& s) {
+             s.ADDON = 200;
+             s.NOOFDATAPOINTS = 101;
+             s.STARTPOSITION = 24;
+             s.ENDPOSITION = 26;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto c = fitted(k.moveView);
+        const Document& d = c->Doc();
+        TMeasurementParameter view = d.Scans[0];
+        const TPeakTable& p = *d.PeakTable;
+        ASSERT_EQ(p.NOOFPEAKS, expected.NOOFPEAKS);
+        for (std::int32_t i = 1; i <= p.NOOFPEAKS; ++i) {
+            EXPECT_EQ(p.TWOTHETA[i], expected.TWOTHETA[i]) << i;
+            EXPECT_EQ(p.AREA[i], expected.AREA[i]) << i;
+            EXPECT_EQ(p.FWHM[i], expected.FWHM[i]) << i;
+            EXPECT_EQ(p.SIGMATWOTHETA[i], expected.SIGMATWOTHETA[i]) << i;
+        }
+        EXPECT_EQ(p.RPROFILE, expected.RPROFILE);
+        EXPECT_EQ(d.Scans[0].ICALC, undisturbed->Doc().Scans[0].ICALC);
+        TMeasurementParameter moved = undisturbed->Doc().Scans[0];
+        k.moveView(moved);
+        EXPECT_EQ(view.ADDON, moved.ADDON);
+        EXPECT_EQ(view.NOOFDATAPOINTS, moved.NOOFDATAPOINTS);
+        EXPECT_EQ(view.STARTPOSITION, moved.STARTPOSITION);
+    }
 }
 
 // Copper radiation without a monochromator: the fit builds a Kalpha2 companion for every line.

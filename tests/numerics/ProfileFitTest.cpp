@@ -1217,6 +1217,73 @@ TEST_F(ProfileFitTest, FitWithKAlpha2LinesAndSeveralPeaks) {
     EXPECT_EQ(peaks->NOOFPEAKS, 6);
 }
 
+TEST_F(ProfileFitTest, LastStepAfterADroppedPeakBelongsToTheKeptPeaks) {
+    // Three lines on a scattered background; after the cycles the middle peak is dropped (its
+    // limit counter ran out) and the vector rebuilt for the two that are left, then the last
+    // undamped step runs, as the document window does when the drop comes in its last cycle.
+    // Each kept peak must get the deviations of its own parameters, and the calculated counts
+    // and chi-square must be those of the kept peaks.
+    options.STARTA2A1 = 0;
+    options.REFA2A1RATIO = false;
+    const float centres[3] = {29.5f, 30.0f, 30.6f};
+    const float areas[3] = {300, 80, 500};
+    TMeasurementParameter scan = MakeScan(29, 0.01f, 201, [&](double x) {
+        double y = 40 + (std::lround((x - 29) / 0.01) % 2 == 0 ? 3 : -3);
+        for (int k = 0; k < 3; ++k) y += FitLine(areas[k], 0.1f, centres[k], x, 0.5f);
+        return y;
+    });
+    scan.ICALC.assign(scan.IOBS.size(), 0);
+    const std::vector<float> positions = PositionsOf(scan);
+    for (int k = 0; k < 3; ++k) AddPeak(centres[k] + 0.01f, 0.12f, 0.9f * areas[k]);
+    peaks->REFINEB2 = true;
+    peaks->REFINEAREA = peaks->REFINEPOSITION = peaks->REFINEWIDTH = true;
+    auto s = std::make_unique<FitState>();
+    const auto setUp = [&] {
+        CountPeaksInRange(*peaks, 29, 31);
+        BuildParameterVector(s->m, s->f, *peaks, options, s->parameters, s->list);
+        s->lambda = -0.1L;
+    };
+    setUp();
+    for (int cycle = 1; cycle <= 6; ++cycle) {
+        s->Step(options, scan, *peaks, positions);
+        ASSERT_EQ(s->error, 0) << "cycle " << cycle;
+        StoreFittedParameters(false, s->parameters, s->covariance, options.TIPWIDTHTOFWHM, scan, *peaks);
+        if (cycle == 6) peaks->HKLFLAG[2] = 104;
+        if (!CheckFitParameters(s->parameters, *peaks, 29, 31)) setUp();
+    }
+    ASSERT_EQ(peaks->NOOFPEAKS, 2);
+    ASSERT_EQ(s->m, 11);
+    s->lambda = 0;
+    s->Step(options, scan, *peaks, positions);
+    ASSERT_EQ(s->error, 0);
+    StoreFittedParameters(true, s->parameters, s->covariance, options.TIPWIDTHTOFWHM, scan, *peaks);
+
+    // The covariance of the kept parameters from scratch.
+    TMeasurementParameter expectedScan = scan;
+    auto alpha = std::make_unique<ProfileFitMatrix>();
+    ProfileFitVector beta{};
+    long double chiSquare = 0;
+    ComputeCurvature(s->parameters, s->m, s->f, s->list, options, expectedScan, positions, *alpha, beta, chiSquare);
+    std::vector<long double> none(static_cast<std::size_t>(s->f), 0.0L);
+    std::uint8_t code = 0;
+    GaussJordan(*alpha, s->f, none, code, 1);
+    ASSERT_EQ(code, 0);
+    const long double scale = chiSquare / (scan.NOOFDATAPOINTS - s->f);
+    const auto sigma = [&](std::int32_t index) {
+        const auto place = std::find(s->list.begin(), s->list.begin() + s->f, index + 1) - s->list.begin();
+        return static_cast<double>(std::sqrt((*alpha)[place][place] * scale));
+    };
+    for (std::int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "kept peak " << k + 1);
+        EXPECT_NEAR(peaks->TWOTHETA[k + 1], centres[2 * k], 0.01);
+        EXPECT_NEAR(peaks->SIGMAAREA[k + 1], sigma(FitAreaIndex(k)), 1e-6 * sigma(FitAreaIndex(k)));
+        EXPECT_NEAR(peaks->SIGMATWOTHETA[k + 1], sigma(FitPositionIndex(k)), 1e-6 * sigma(FitPositionIndex(k)));
+        EXPECT_NEAR(peaks->SIGMAFWHM[k + 1], sigma(FitWidthIndex(k)), 1e-6 * sigma(FitWidthIndex(k)));
+    }
+    EXPECT_EQ(s->chiSquare, chiSquare);
+    EXPECT_EQ(scan.ICALC, expectedScan.ICALC);
+}
+
 // ---- Agreement indices -----------------------------------------------------------------------
 
 TEST_F(ProfileFitTest, RValuesOfASmallScan) {

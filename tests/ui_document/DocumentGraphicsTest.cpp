@@ -246,6 +246,16 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     window->ScrollRight();
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 31);
     EXPECT_EQ(window->Panes().AnchorListTopRow(), doc.Scans[0].ADDON);
+    // Filling the lists again (as every change of the document does) leaves the window where it is.
+    {
+        const TMeasurementParameter before = doc.Scans[0];
+        window->DocumentChanged();
+        window->DocumentChanged();
+        EXPECT_EQ(doc.Scans[0].ADDON, before.ADDON);
+        EXPECT_EQ(doc.Scans[0].STARTPOSITION, before.STARTPOSITION);
+        EXPECT_EQ(doc.Scans[0].ENDPOSITION, before.ENDPOSITION);
+        EXPECT_EQ(window->Panes().AnchorListTopRow(), doc.Scans[0].ADDON);
+    }
     window->Panes().SetAnchorListTopRow(1001);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, doc.Scans[0].STARTPOSITIONORG + 1000 * doc.Scans[0].STEP);
     EXPECT_EQ(doc.Scans[0].NOOFDATAPOINTS, 501);

@@ -153,7 +153,9 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     pages_[static_cast<std::size_t>(ListKind::Pattern)] = patternPane;
     AddGrid(ListKind::Anchor, Q(ListName(ListKind::Anchor)));
     connect(Grid(ListKind::Anchor).verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { emit AnchorTopRowChanged(AnchorListTopRow()); });
+            [this] {
+                if (!fillingAnchor_) emit AnchorTopRowChanged(AnchorListTopRow());
+            });
     // A list can always be printed: without a printer the print asks for a PDF file.
     PrinterInstalled = true;
     ChooseSaveListFile = [this](const std::string& title) { return ChooseWithDialog(this, title); };
@@ -371,6 +373,11 @@ void ListPanesView::FillCandidateList() {
 
 void ListPanesView::FillAnchorScanList() {
     TSortGrid& grid = Grid(ListKind::Anchor);
+    fillingAnchor_ = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{fillingAnchor_};
     const auto [top, bottom] = SelectedRows(grid);
     const int scroll = grid.verticalScrollBar()->value();
     AnchorListFill fill = qv::FillAnchorScanList(controller_.Doc(), TGridSettingsContainer::GetInstance().AnchorScanList());

@@ -199,6 +199,7 @@ private:
     std::vector<std::int32_t> candidateIndex_;
     std::int32_t selectedCandidate_ = -1;
     bool filling_ = false;
+    bool fillingAnchor_ = false;  // the anchor-scan list's own scrolling while it is filled moves no window
     bool candidateColumnMoved_ = false;  // the next header mouse-up of the candidates must not sort
     bool inCandidateHeader_ = false;
     std::unique_ptr<PeakRefPatternSource> peakRefs_;
