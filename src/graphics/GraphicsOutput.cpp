@@ -17,6 +17,19 @@ std::int32_t Round(double x) { return RoundToInt32(x); }
 
 constexpr double kMillimetresPerInch = 25.4;
 
+// The part of a set's limits [Min, Max] that lies inside [Low, High]; the whole of [Low, High]
+// when the limits miss it (the sets belong to the user, so a set made for one scan may lie
+// beside another), so that the view never gets an empty or inverted window.
+template <class T>
+void ClipToRange(double Min, double Max, double Low, double High, T& Start, T& End) {
+    const double start = std::max(Min, Low), end = std::min(Max, High);
+    if (start < end) {
+        Start = static_cast<T>(start), End = static_cast<T>(end);
+    } else {
+        Start = static_cast<T>(Low), End = static_cast<T>(High);
+    }
+}
+
 void SetPointRange(double Start, double End, double Origin, double Step, std::int32_t& Count, std::int32_t& First) {
     if (!(Step > 0)) return;
     Count = Round((End - Start) / Step) + 1;
@@ -162,17 +175,19 @@ void ApplyPrintSetRanges(Document& doc, const TPSPrintGraphicsSettings& Set, boo
             s.STARTPOSITION = s.STARTPOSITIONORG;
             s.ENDPOSITION = s.ENDPOSITIONORG;
         } else {
-            s.STARTPOSITION = static_cast<float>(std::max(Set.MinPosition, static_cast<double>(s.STARTPOSITIONORG)));
-            s.ENDPOSITION = static_cast<float>(std::min(Set.MaxPosition, static_cast<double>(s.ENDPOSITIONORG)));
+            ClipToRange(Set.MinPosition, Set.MaxPosition, s.STARTPOSITIONORG, s.ENDPOSITIONORG, s.STARTPOSITION,
+                        s.ENDPOSITION);
         }
         SetPointRange(s.STARTPOSITION, s.ENDPOSITION, s.STARTPOSITIONORG, s.STEP, s.NOOFDATAPOINTS, s.ADDON);
-        if (fullIntensity) {
+        const std::int32_t low = std::max(Round(Set.MinIntensity), s.IMINORG);
+        const std::int32_t high = std::min(Round(Set.MaxIntensity), s.IMAXORG);
+        if (fullIntensity || !(low < high)) {
             UpdateVisibleIntensityRange(s, doc.Options);
             s.IMINVISIBLE = std::min(0, s.IMIN);
             s.IMAXVISIBLE = s.IMAX;
         } else {
-            s.IMINVISIBLE = std::max(Round(Set.MinIntensity), s.IMINORG);
-            s.IMAXVISIBLE = std::min(Round(Set.MaxIntensity), s.IMAXORG);
+            s.IMINVISIBLE = low;
+            s.IMAXVISIBLE = high;
         }
     } else if (view == kView2D || view == kView3D || view == kViewCompare) {
         if (doc.Scans.size() < 2) return;
@@ -180,19 +195,21 @@ void ApplyPrintSetRanges(Document& doc, const TPSPrintGraphicsSettings& Set, boo
             doc.MultiXStart = doc.MultiXFullStart;
             doc.MultiXEnd = doc.MultiXFullEnd;
         } else {
-            doc.MultiXStart = static_cast<float>(std::max(Set.MinPosition, static_cast<double>(doc.MultiXFullStart)));
-            doc.MultiXEnd = static_cast<float>(std::min(Set.MaxPosition, static_cast<double>(doc.MultiXFullEnd)));
+            ClipToRange(Set.MinPosition, Set.MaxPosition, doc.MultiXFullStart, doc.MultiXFullEnd, doc.MultiXStart,
+                        doc.MultiXEnd);
         }
         for (TMeasurementParameter& s : doc.Scans)
             SetPointRange(doc.MultiXStart, doc.MultiXEnd, s.STARTPOSITIONORG, s.STEP, s.NOOFDATA3D, s.ADDON3D);
+        const std::int32_t low = std::max(Round(Set.MinIntensity), doc.MultiYFullLow);
+        const std::int32_t high = std::min(Round(Set.MaxIntensity), doc.MultiYFullHigh);
         if (view == kView2D) {
             doc.UpdateScanIntensityRanges(false);
-        } else if (fullIntensity) {
+        } else if (fullIntensity || !(low < high)) {
             doc.UpdateScanIntensityRanges(false);
             UpdateCommonIntensityRange(doc);
         } else {
-            doc.MultiYShownLow = std::max(Round(Set.MinIntensity), doc.MultiYFullLow);
-            doc.MultiYShownHigh = std::min(Round(Set.MaxIntensity), doc.MultiYFullHigh);
+            doc.MultiYShownLow = low;
+            doc.MultiYShownHigh = high;
         }
     } else if (view == kViewPattern) {
         TSearchParameter& sp = doc.SearchParameter;
@@ -206,8 +223,7 @@ void ApplyPrintSetRanges(Document& doc, const TPSPrintGraphicsSettings& Set, boo
             sp.TMIN = static_cast<float>(lower);
             sp.TMAX = static_cast<float>(upper);
         } else {
-            sp.TMIN = static_cast<float>(std::max(Set.MinPosition, lower));
-            sp.TMAX = static_cast<float>(std::min(Set.MaxPosition, upper));
+            ClipToRange(Set.MinPosition, Set.MaxPosition, lower, upper, sp.TMIN, sp.TMAX);
         }
     }
 }

@@ -337,7 +337,9 @@ bool BuildSecondCompare(Scene& scene, const TextMetrics& metrics, Document& doc,
     const std::int32_t left = RoundToInt32(W / 9.1), right = RoundToInt32(W / 1.049);
     scene.AddLine(left, RoundToInt32(Q), right, RoundToInt32(Q), MakePen(o.BORDERCOLOR, 1), "midline");
     const Window w{doc.SearchParameter.TMIN, doc.SearchParameter.TMAX, W / 9.1, W / 1.185};
-    if (ResidueShown(doc)) AddResidueCurve(scene, doc, w, Q, V, P / 2, std::min(s.IMIN, 0), s.IMAX);
+    // The residue stands on the mid line in the upper half, beside the peaks it is compared with;
+    // the lower half is the reference's.
+    if (ResidueShown(doc)) AddResidueCurve(scene, doc, w, Q - P / 2, Q, P / 2, std::min(s.IMIN, 0), s.IMAX);
     // The peaks above the mid line.
     {
         const TPeakTable& p = *doc.PeakTable;

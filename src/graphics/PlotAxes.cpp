@@ -160,7 +160,12 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
     const SceneFont font = DocumentFont(o, c.ToMetafile);
     const std::int32_t textHeight = metrics.TextHeight(font);
     const std::int32_t iy0 = RoundToInt32(y0);
-    const std::int32_t labelTop = RoundToInt32(y0 + majorLen);
+    // On a low area (a small additional graphics pane, a short print share) the labels move up
+    // to stay inside it, no higher than just under the axis line; where even that leaves their
+    // baseline outside they are left out instead of being cut in half. The ticks stay as they are.
+    const std::int32_t labelTop =
+        std::max(iy0 + 1, std::min(RoundToInt32(y0 + majorLen), RoundToInt32(H) - textHeight));
+    const bool labelsFit = labelTop + metrics.TextAscent(font) <= H;
 
     const std::string caption = PositionAxisCaption(c.ScanAxis, o.ANGLESCALE, c.DrawingMode);
     if (!caption.empty() && (H - y0) / 2.5 > textHeight)
@@ -196,7 +201,7 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
             const std::int32_t half = metrics.TextWidth(label, font) / 2;
             if (x + half < limit) {
                 scene.AddLine(x, iy0, x, RoundToInt32(y0 + majorLen), tick, "xmajor");
-                scene.AddText(label, x, labelTop, TextAnchor::TopCentre, font, "xlabel");
+                if (labelsFit) scene.AddText(label, x, labelTop, TextAnchor::TopCentre, font, "xlabel");
                 limit = x - half;
             }
         }
@@ -224,7 +229,7 @@ void DrawXAxis(Scene& scene, const TextMetrics& metrics, const TOptional& o, con
         gridLine(x);
         const std::int32_t half = metrics.TextWidth(label, font) / 2;
         if (x - half > limit) {
-            scene.AddText(label, x, labelTop, TextAnchor::TopCentre, font, "xlabel");
+            if (labelsFit) scene.AddText(label, x, labelTop, TextAnchor::TopCentre, font, "xlabel");
             limit = x + half;
         }
     }

@@ -109,6 +109,8 @@ public:
     virtual ~TextMetrics() = default;
     virtual std::int32_t TextWidth(const std::string& text, const SceneFont& font) const = 0;
     virtual std::int32_t TextHeight(const SceneFont& font) const = 0;
+    // The part of the text height above the baseline (digits and capitals stand on it).
+    virtual std::int32_t TextAscent(const SceneFont& font) const { return TextHeight(font); }
 };
 
 }  // namespace qv

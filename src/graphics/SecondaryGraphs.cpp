@@ -48,11 +48,19 @@ void AddDifferencePlot(Scene& scene, const TextMetrics& metrics, const Document&
         const double t = DifferenceScaleStep(s);
         const std::int32_t x0 = RoundToInt32(W / 9.1 - W * 0.01), x1 = RoundToInt32(W / 9.1);
         const std::int32_t right = RoundToInt32(W / 1.049), labelX = RoundToInt32(W / 10.5);
+        const double halfText = metrics.TextHeight(font) / 2.0;
+        // Labels run outwards from the zero line; on a low graph one that would overlap its inner
+        // neighbour is left out (its tick stays).
+        double upperTop = 1e300, lowerBottom = -1e300;
         const auto tick = [&](std::int32_t y, std::int64_t i, double value) {
             scene.AddLine(x0, y, x1, y, tickPen, "difftick");
             if (o.DIFFGRID && i > 0) scene.AddLine(x1, y, right, y, GridPen(o), "diffgrid");
+            const bool upper = value >= 0;
+            if (upper ? !(y + halfText <= upperTop) : !(y - halfText >= lowerBottom)) return;
             scene.AddText(i == 0 ? std::string("0") : IntToStr(RoundToInt64(value)), labelX, y,
                           TextAnchor::MiddleRight, font, "difflabel");
+            if (upper) upperTop = y - halfText;
+            if (i == 0 || !upper) lowerBottom = y + halfText;
         };
         const std::int64_t n = static_cast<std::int64_t>(std::trunc(s / t));
         for (std::int64_t i = 0; i <= n; ++i) {
@@ -134,11 +142,17 @@ void AddFWHMStatistics(Scene& scene, const TextMetrics& metrics, const Document&
         if (inside(i)) largest = std::max(largest, static_cast<double>(p.FWHM[i]));
     const double m = FWHMScaleMaximum(largest);
     const std::int32_t x1 = RoundToInt32(W / 9.1), right = RoundToInt32(W / 1.049), labelX = RoundToInt32(W / 10.5);
+    // Labels go from the bottom up; on a low graph one that would overlap the label below it is
+    // left out (its tick stays).
+    const double halfText = metrics.TextHeight(font) / 2.0;
+    double previousTop = 1e300;
     for (int i = 0; i <= 10; i += 2) {
         const std::int32_t y = RoundToInt32(D - P * i / 10);
         scene.AddLine(x1 - 5, y, x1, y, MakePen(o.BORDERCOLOR, o.TICKWIDTH), "fwhmtick");
         if (o.DIFFGRID && y > T && y < D) scene.AddLine(x1, y, right, y, GridPen(o), "fwhmgrid");
+        if (!(y + halfText <= previousTop)) continue;
         scene.AddText(FormatFixed(i * m / 10, 2), labelX, y, TextAnchor::MiddleRight, font, "fwhmlabel");
+        previousTop = y - halfText;
     }
     bool havePrevious = false;
     ScenePoint previous;

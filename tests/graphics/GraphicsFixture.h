@@ -17,6 +17,7 @@ public:
         return static_cast<std::int32_t>(6 * text.size());
     }
     std::int32_t TextHeight(const SceneFont&) const override { return 12; }
+    std::int32_t TextAscent(const SceneFont&) const override { return 9; }
 };
 
 // A scan from start to end in steps of step; counts from f(position).

@@ -2,6 +2,7 @@
 
 #include "GraphicsFixture.h"
 #include "graphics/GraphicsOutput.h"
+#include "graphics/MainGraphics.h"
 
 namespace qv {
 namespace {
@@ -168,6 +169,56 @@ TEST_F(PrintSetViewTest, SetRangesStayButViewsZoomAndModifiedMarkComeBack) {
     EXPECT_EQ(doc.Views.SecondaryView, svZoomOverview);
     EXPECT_FALSE(doc.Modified);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 30);  // until the user zooms again
+}
+
+TEST_F(PrintSetViewTest, SetRangesOutsideTheScanShowTheWholeScan) {
+    // The sets belong to the user, not to a document: a range made for another scan may miss this
+    // one (20..40 deg, 200..400 counts) altogether. The view then shows the whole scan instead of
+    // an inverted window, and the document keeps a window it can draw and scroll.
+    TPSPrintGraphicsSettings set;
+    set.FullPositionRange = set.FullIntensityRange = false;
+    const struct {
+        double MinPosition, MaxPosition, MinIntensity, MaxIntensity;
+    } cases[] = {{50, 80, 500, 900}, {5, 15, 10, 150}};
+    for (const auto& c : cases) {
+        set.MinPosition = c.MinPosition, set.MaxPosition = c.MaxPosition;
+        set.MinIntensity = c.MinIntensity, set.MaxIntensity = c.MaxIntensity;
+        {
+            ScopedPrintSetView view(doc, set, false);
+            const TMeasurementParameter& s = doc.Scans[0];
+            EXPECT_FLOAT_EQ(s.STARTPOSITION, 20) << c.MinPosition;
+            EXPECT_FLOAT_EQ(s.ENDPOSITION, 40) << c.MinPosition;
+            EXPECT_EQ(s.ADDON, 0);
+            EXPECT_EQ(s.NOOFDATAPOINTS, 1001);
+            EXPECT_LT(s.IMINVISIBLE, s.IMAXVISIBLE);
+            EXPECT_LE(s.IMINVISIBLE, 200);
+            EXPECT_GE(s.IMAXVISIBLE, 400);
+            Scene scene;
+            test::FixedMetrics metrics;
+            AnalyzeViewRequest r;
+            r.W = 800, r.H = 600;
+            BuildMainGraphics(scene, metrics, doc, r);
+            EXPECT_FALSE(scene.WithRole("scan").empty()) << c.MinPosition;
+        }
+    }
+
+    // Multi-scan and pattern views likewise.
+    doc.Scans.push_back(doc.Scans[0]);
+    doc.Rescale3D();
+    set.MinPosition = 50, set.MaxPosition = 80;
+    set.MainGraphics = vw2D;
+    {
+        ScopedPrintSetView view(doc, set, false);
+        EXPECT_FLOAT_EQ(doc.MultiXStart, 20);
+        EXPECT_FLOAT_EQ(doc.MultiXEnd, 40);
+        EXPECT_EQ(doc.Scans[1].NOOFDATA3D, 1001);
+    }
+    doc.SearchParameter.TMINORG = 20;
+    doc.SearchParameter.TMAXORG = 40;
+    set.MainGraphics = vwPattern;
+    ScopedPrintSetView view(doc, set, false);
+    EXPECT_FLOAT_EQ(doc.SearchParameter.TMIN, 20);
+    EXPECT_FLOAT_EQ(doc.SearchParameter.TMAX, 40);
 }
 
 TEST_F(PrintSetViewTest, TwoDSetOnOneScanLeavesTheWindowAlone) {

@@ -142,6 +142,23 @@ TEST_F(PatternViewsTest, CompareModeDrawsAShortStickForAZeroLine) {
     EXPECT_GT(sticks[0]->Points[1].Y, sticks[1]->Points[1].Y);
 }
 
+TEST_F(PatternViewsTest, CompareModeDrawsTheResidueInTheUpperHalf) {
+    AddPattern({{3.0f, 100}});
+    doc.Views.SecondaryView = kSecondCompare;
+    doc.Options.RESIDUEDISPLAY = rdAdditionalGraphics;
+    TMeasurementParameter& s = doc.Scans[0];
+    s.IRESIDUAL.assign(s.IOBS.size(), 0);
+    s.IRESIDUAL[1000] = 100;  // at 30 deg, as high as the scan
+    const Scene scene = Second(-1, 0);
+    ASSERT_EQ(scene.WithRole("residue").size(), 1u);
+    const auto& points = scene.WithRole("residue")[0]->Points;
+    const double P = 300 / 1.26792452, Q = 300 / 1.12 - 2 - P / 2;
+    const auto [low, high] = std::minmax_element(points.begin(), points.end(), [](auto a, auto b) { return a.Y < b.Y; });
+    EXPECT_EQ(high->Y, std::lround(Q));          // the zero line of the residue is the mid line
+    EXPECT_EQ(low->Y, std::lround(Q - P / 2));   // its maximum reaches the top of the upper half
+    EXPECT_FALSE(scene.WithRole("refstick").empty());
+}
+
 TEST_F(PatternViewsTest, PatternGraphsDrawNothingBeside3DView) {
     AddPattern({{3.0f, 100}});
     doc.Views.MainView = kView3D;

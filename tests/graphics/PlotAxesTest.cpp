@@ -208,6 +208,31 @@ TEST_F(AxesTest, EmptyOrInvertedWindowDrawsOnlyTheCaption) {
     EXPECT_TRUE(s.WithRole("xcaption").empty());
 }
 
+TEST_F(AxesTest, PositionLabelsStayWhollyInsideALowArea) {
+    // 12-pixel text (9 above the baseline) under a frame at H / 1.17 + 1: at 1000 pixels the
+    // labels hang under their long ticks; at 95 they move up to end on the area's bottom; at 85
+    // they stop just under the axis, their baseline still inside; at 70 even that row would cut
+    // the digits, so no label is drawn. The ticks are the same in all cases.
+    const struct {
+        int H;
+        int top;  // label top, -1: none
+    } cases[] = {{1000, 876}, {95, 83}, {85, 75}, {70, -1}};
+    for (const auto& c : cases) {
+        XAxisContext x;
+        x.W = kAxesW, x.H = c.H, x.Start = 20, x.End = 80;
+        Scene s;
+        DrawXAxis(s, metrics, o, x);
+        EXPECT_EQ(s.WithRole("xmajor").size(), 7u) << c.H;
+        const auto labels = s.WithRole("xlabel");
+        EXPECT_EQ(labels.size(), c.top < 0 ? 0u : 7u) << c.H;
+        for (const SceneItem* label : labels) {
+            EXPECT_EQ(label->Points[0].Y, c.top) << c.H;
+            EXPECT_LE(label->Points[0].Y + 9, c.H);
+            EXPECT_GT(label->Points[0].Y, s.WithRole("xmajor")[0]->Points[0].Y);  // under the axis line
+        }
+    }
+}
+
 TEST_F(AxesTest, SecondaryGridFollowsTheLabelsOfTheWindow) {
     TMeasurementParameter scan;
     scan.STARTPOSITION = 20, scan.ENDPOSITION = 80;

@@ -149,6 +149,29 @@ TEST_F(SecondaryGraphsTest, FWHMStatisticsRiseToTheNextScaleStep) {
     EXPECT_TRUE(Build(nullptr, 100).WithRole("fwhmcaption").empty());  // lower than a text line
 }
 
+TEST_F(SecondaryGraphsTest, LowGraphsLeaveOutScaleLabelsThatWouldOverlap) {
+    // 60 pixels high with 12-pixel text: the labels keep clear of each other, every tick stays.
+    doc.Options.DIFFSCALE = true;
+    TMeasurementParameter& scan = doc.Scans[0];  // 4 counts: step 1, ticks 11 pixels apart
+    std::fill(scan.IOBS.begin(), scan.IOBS.end(), 4);
+    scan.ICALC = scan.IOBS;
+    scan.IMAXORG = scan.IMINORG = 4;
+    const Scene diff = Build(nullptr, 60);
+    EXPECT_EQ(diff.WithRole("difftick").size(), 5u);
+    EXPECT_EQ(Texts(diff, "difflabel"), (std::vector<std::string>{"0", "2", "-2"}));
+
+    doc.Views.SecondaryView = kSecondFWHM;
+    AddPeak(30, 0.3f);
+    const Scene fwhm = Build(nullptr, 60);
+    EXPECT_EQ(fwhm.WithRole("fwhmtick").size(), 6u);
+    EXPECT_EQ(Texts(fwhm, "fwhmlabel"), (std::vector<std::string>{"0.00", "0.20", "0.40"}));
+    std::int32_t previousTop = INT32_MAX;
+    for (const SceneItem* label : fwhm.WithRole("fwhmlabel")) {
+        EXPECT_LE(label->Points[0].Y + 6, previousTop);
+        previousTop = label->Points[0].Y - 6;
+    }
+}
+
 TEST(SecondaryGraphScales, StepsAndMaxima) {
     const std::pair<double, double> steps[] = {{0.5, 1},     {4, 1},       {4.5, 2},      {9, 2},
                                                {19.9, 5},    {20, 10},     {99, 25},      {4999, 1000},

@@ -331,5 +331,40 @@ TEST_F(PatternPanes, GraphicsOutputShowsTheSelectedCandidate) {
     settings.IPreviewColor = savedColour;
 }
 
+// The compare graph shows below its mid line the pattern selected in the pattern list when that
+// list had the focus last, or when no candidate is selected.
+TEST_F(PatternPanes, CompareGraphShowsTheSelectedAcceptedPattern) {
+    window->Controller().Matching().AcceptCandidate(panes().CurrentCandidateIndex());
+    ASSERT_TRUE(doc().HasAcceptedPatterns());
+    window->Controller().Matching().RemoveAllCandidates();
+    SelectPatternRow(1);
+    EXPECT_EQ(panes().CurrentPatternIndex(), 0);
+    doc().Views = {kViewAnalyze, kSecondCompare};
+    TUserSettings& settings = GetUserSettings();
+    const std::int32_t savedColour = settings.IPreviewColor;
+    settings.IPreviewColor = 0x3355CC;  // the reference sticks' colour, found nowhere else
+    GraphicsMetafiles output;
+    window->RenderGraphicsOutput(0.7f, true, false, output);
+    ASSERT_FALSE(output.AdditionalSize.isEmpty());
+    QImage image(output.AdditionalSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PlayPicture(painter, output.Additional);
+    painter.end();
+    int sticks = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sticks += image.pixel(x, y) == qRgb(0xCC, 0x55, 0x33);
+    EXPECT_GT(sticks, 20);
+    settings.IPreviewColor = savedColour;
+
+    // The focus decides between the two lists; at first the candidate list counts.
+    EXPECT_FALSE(panes().PatternListFocusedLast());
+    for (const auto& [kind, pattern] : {std::pair{ListKind::Pattern, true}, std::pair{ListKind::Candidate, false}}) {
+        QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(&panes().Grid(kind), &focus);
+        EXPECT_EQ(panes().PatternListFocusedLast(), pattern);
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -95,7 +95,12 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     // The secondary pattern graphs show the selected candidate too.
     second_->RequestSource = [this] { return SecondGraphSelection(); };
     connect(panes_, &ListPanesView::SelectedCandidateChanged, this, [this] {
-        if (controller_->Doc().Options.SHOWSELCANDIDATE) RedrawGraphics();
+        if (controller_->Doc().Options.SHOWSELCANDIDATE || controller_->Doc().Views.SecondaryView == kSecondCompare)
+            RedrawGraphics();
+    });
+    // The compare graph shows the selected pattern or candidate below its mid line.
+    connect(panes_, &ListPanesView::CompareReferenceChanged, this, [this] {
+        if (controller_->Doc().Views.SecondaryView == kSecondCompare) RedrawGraphics();
     });
     // The 3D view marks the scans selected in the scan list.
     connect(panes_, &ListPanesView::SelectedScansChanged, this, [this] {
@@ -289,6 +294,8 @@ SecondGraphRequest DocumentWindow::SecondGraphSelection() const {
     SecondGraphRequest request;
     request.PreviewColor = GetUserSettings().IPreviewColor;
     request.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
+    request.SelectedPattern = panes_ ? panes_->CurrentPatternIndex() : -1;
+    request.PatternListFocused = panes_ && panes_->PatternListFocusedLast();
     return request;
 }
 

@@ -74,7 +74,9 @@ void ListPanesView::SetUpPatternPanes() {
         emit SelectedCandidateChanged();
     });
     connect(patterns.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!filling_) UpdateSelectedPatternControls();
+        if (filling_) return;
+        UpdateSelectedPatternControls();
+        emit CompareReferenceChanged();
     });
     connect(clbSelPattern_, &TColorButton::OnColorChange, this, [this] {
         const int row = Grid(ListKind::Pattern).Row();
@@ -199,6 +201,11 @@ bool ListPanesView::PatternPaneEvent(QObject* Watched, QEvent* Event) {
     if (grids_.size() <= static_cast<std::size_t>(ListKind::Candidate)) return false;  // still being built
     for (ListKind kind : {ListKind::Pattern, ListKind::Candidate}) {
         TSortGrid& grid = Grid(kind);
+        if (Watched == &grid && Event->type() == QEvent::FocusIn && patternListFocusedLast_ != (kind == ListKind::Pattern)) {
+            patternListFocusedLast_ = kind == ListKind::Pattern;
+            emit CompareReferenceChanged();
+            return false;
+        }
         if (Watched == &grid && Event->type() == QEvent::KeyPress && kind == ListKind::Pattern) {
             const int key = static_cast<QKeyEvent*>(Event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

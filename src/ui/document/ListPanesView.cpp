@@ -526,6 +526,12 @@ std::int32_t ListPanesView::CurrentCandidateIndex() const {
     return candidateIndex_[static_cast<std::size_t>(row - 1)];
 }
 
+std::int32_t ListPanesView::CurrentPatternIndex() const {
+    const int row = Grid(ListKind::Pattern).Row();
+    const auto count = static_cast<int>(controller_.Doc().SearchParameter.Patterns.size());
+    return row >= 1 && row <= count ? row - 1 : -1;
+}
+
 std::vector<std::int32_t> ListPanesView::SelectedPatternRows() const {
     const auto [top, bottom] = SelectedRows(Grid(ListKind::Pattern));
     std::vector<std::int32_t> rows;

@@ -71,6 +71,11 @@ public:
     // the selected pattern rows.
     std::int32_t CurrentCandidateIndex() const;
     std::vector<std::int32_t> SelectedPatternRows() const;
+    // The accepted pattern of the current pattern row (0-based; -1 none), and whether the pattern
+    // list, not the candidate list, was the last of the two to have the focus (at first the
+    // candidate list): the compare graph shows the selected pattern or candidate by it.
+    std::int32_t CurrentPatternIndex() const;
+    bool PatternListFocusedLast() const { return patternListFocusedLast_; }
     // "Autosize Columns", "Print &List", "Save List As..." of a list.
     void AutoSizeColumns(ListKind Kind);
     void PrintList(ListKind Kind);
@@ -136,6 +141,9 @@ public:
 signals:
     // Another candidate row became the current one (the graphics show the selected candidate).
     void SelectedCandidateChanged();
+    // Another pattern row became the current one, or the focus moved between the pattern and the
+    // candidate list.
+    void CompareReferenceChanged();
     // The rows selected in the scan list changed.
     void SelectedScansChanged();
     // "Cop&y To": Target is "New Document" or another window's caption; ScanIndex the scan.
@@ -210,6 +218,7 @@ private:
     bool candidateDblClicked_ = false;  // the next press on a grid starts no drag
     bool patternDblClicked_ = false;
     bool dragArmed_ = false;
+    bool patternListFocusedLast_ = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -85,6 +85,10 @@ std::int32_t QtTextMetrics::TextHeight(const SceneFont& font) const {
     return QFontMetrics(ToQFont(font), device_).height();
 }
 
+std::int32_t QtTextMetrics::TextAscent(const SceneFont& font) const {
+    return QFontMetrics(ToQFont(font), device_).ascent();
+}
+
 void PaintScene(QPainter& canvas, const Scene& scene) {
     canvas.save();
     if (scene.FillBackground) canvas.fillRect(0, 0, scene.Width, scene.Height, ToColor(scene.Background));

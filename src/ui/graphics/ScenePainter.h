@@ -18,6 +18,7 @@ public:
     explicit QtTextMetrics(QPaintDevice* Device) : device_(Device) {}
     std::int32_t TextWidth(const std::string& text, const SceneFont& font) const override;
     std::int32_t TextHeight(const SceneFont& font) const override;
+    std::int32_t TextAscent(const SceneFont& font) const override;
 
 private:
     QPaintDevice* device_;
