@@ -96,7 +96,7 @@ std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, con
         if (!name.empty()) dialog.selectFile(Q(SaveListFileName(name, static_cast<int>(filters.indexOf(filter)) + 1)));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::make_pair(R(dialog.selectedFiles().first()), static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    return std::make_pair(FileNameOf(dialog.selectedFiles().first()), static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
 }
 
 }  // namespace
