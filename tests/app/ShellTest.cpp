@@ -30,6 +30,9 @@
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "app/SingleInstance.h"
+#include "app/MainWindowBars.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -37,6 +40,7 @@
 #include "core/UserStamps.h"
 #include "document/ShellRules.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/common/QtText.h"
 #include "ui/reports/PrintPreview.h"
 
 namespace qv::test {
@@ -126,6 +130,12 @@ TEST_F(ShellTest, DroppedFileOfANonAsciiPathOpensUnderItsName) {
     EXPECT_EQ(windows[0]->windowTitle(), file);
     EXPECT_EQ(windows[0]->Controller().Doc().Scans[0].IOBS.size(), 876u);
     EXPECT_EQ(RecentFiles(GetUserSettings()).front(), QFile::encodeName(file).toStdString());
+    // The Window menu lists the window under the same name.
+    auto* windowList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniWindowList"));
+    ASSERT_NE(windowList, nullptr);
+    windowList->OnGetData(*windowList);
+    ASSERT_EQ(windowList->Items.size(), 1u);
+    EXPECT_EQ(Q(windowList->Items[0]), file);
 }
 
 TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
