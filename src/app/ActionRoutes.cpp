@@ -343,7 +343,7 @@ void ActionListMain::OpenDocuments() {
     QFileDialog dialog(&main_, QStringLiteral("Open"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(filters);
-    if (!settings.LastDirectory.empty()) dialog.setDirectory(QS(settings.LastDirectory));
+    if (!settings.LastDirectory.empty()) dialog.setDirectory(QFileName(settings.LastDirectory));
     const int index = settings.LastOpenFilter;  // 1-based; 0 when never stored
     if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
     // A new open starts without additional scans of an earlier insertion.
@@ -351,7 +351,7 @@ void ActionListMain::OpenDocuments() {
     if (dialog.exec() != QDialog::Accepted) return;
     settings.LastOpenFilter = static_cast<std::int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
     std::vector<std::string> files;
-    for (const QString& file : dialog.selectedFiles()) files.push_back(R(file));
+    for (const QString& file : dialog.selectedFiles()) files.push_back(FileNameOf(file));
     OpenChosenFiles(files);
 }
 
@@ -367,12 +367,12 @@ void ActionListMain::InsertMeasurements(DocumentWindow& Window) {
         QFileDialog dialog(&main_, QS(ResText(Res::InsertTitle)));
         dialog.setFileMode(Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setNameFilters(filters);
-        if (!Folder.empty()) dialog.setDirectory(QS(Folder));
+        if (!Folder.empty()) dialog.setDirectory(QFileName(Folder));
         if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         InsertFileChoice choice;
         for (const QString& file : dialog.selectedFiles())
-            if (!file.trimmed().isEmpty()) choice.Files.push_back(R(file));
+            if (!file.trimmed().isEmpty()) choice.Files.push_back(FileNameOf(file));
         choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()) + 1);
         return choice;
     };

@@ -34,6 +34,7 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "ui/common/CommandIcons.h"
+#include "ui/common/QtText.h"
 #include "ui/reports/PrintPreview.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentWindow.h"
@@ -329,7 +330,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 
 void TfrmMain::OpenDroppedFiles(const QMimeData& Data) {
     for (const QUrl& url : Data.urls())
-        if (url.isLocalFile()) OpenFile(url.toLocalFile().toStdString(), OpenMode::NewWindow);
+        if (url.isLocalFile()) OpenFile(FileNameOf(url.toLocalFile()), OpenMode::NewWindow);
 }
 
 bool TfrmMain::event(QEvent* event) {

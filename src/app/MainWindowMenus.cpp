@@ -350,7 +350,7 @@ void MainWindowBars::BuildMenus() {
             QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
             for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
                 if (sub == current) windows->ItemIndex = static_cast<int>(windows->Items.size());
-                windows->Items.push_back(R(sub->windowTitle()));
+                windows->Items.push_back(sub->windowTitle().toStdString());  // shown as it is (Q)
             }
         };
         windows->OnClick = BarHandler{[this, windows](void*) {

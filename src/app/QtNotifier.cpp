@@ -15,6 +15,7 @@
 
 #include "core/Cp1252.h"
 #include "core/Product.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 namespace {
@@ -56,7 +57,7 @@ QtNotifier::QtNotifier(QWidget* owner) : owner_(owner) {}
 
 QtNotifier::~QtNotifier() = default;
 
-QString FromRecordText(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+QString FromRecordText(const std::string& text) { return Q(text); }
 
 std::string ToRecordText(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 

@@ -41,7 +41,7 @@ std::optional<std::string> ChooseIniFile(QWidget* owner, bool Save) {
     dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return R(dialog.selectedFiles().first());
+    return FileNameOf(dialog.selectedFiles().first());
 }
 
 }  // namespace

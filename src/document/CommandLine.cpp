@@ -205,7 +205,9 @@ void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Sourc
         Execute(State, Host, !forwarded || !LinesWaiting);
         return;
     }
-    if (!forwarded || !LinesWaiting) Host.EndProgram(State.ExitCode);
+    // A second start that names a file wrongly fails on its own: the running instance keeps
+    // the documents the user has open and ends only when it holds none.
+    if (!forwarded || (!LinesWaiting && !Host.DocumentWindowActive())) Host.EndProgram(State.ExitCode);
 }
 
 }  // namespace

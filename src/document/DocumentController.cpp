@@ -652,20 +652,27 @@ bool DocumentController::SaveAs() {
         d.FileInfo.VERSION = 1;
     }
     std::int32_t status = 0;
-    switch (type->Kind) {
-        case WriteKind::Document: {
-            WaitCursor wait(mainWindow_);
-            WriteDocument(fileName, status, false);
-            if (status == 0) {
-                d.Scans[0].SCANNAME = fileName;
-                d.Caption = fileName;
-                view_.SetCaption(fileName);
-                if (settings.PutInRecentFiles == 1) mainWindow_.AddRecentFile(fileName);
+    try {
+        switch (type->Kind) {
+            case WriteKind::Document: {
+                WaitCursor wait(mainWindow_);
+                WriteDocument(fileName, status, false);
+                if (status == 0) {
+                    d.Scans[0].SCANNAME = fileName;
+                    d.Caption = fileName;
+                    view_.SetCaption(fileName);
+                    if (settings.PutInRecentFiles == 1) mainWindow_.AddRecentFile(fileName);
+                }
+                break;
             }
-            break;
+            case WriteKind::Picture: SavePictures(fileName, *type, status); break;
+            default: WriteWithType(*type, fileName, further, peaks, status); break;
         }
-        case WriteKind::Picture: SavePictures(fileName, *type, status); break;
-        default: WriteWithType(*type, fileName, further, peaks, status); break;
+    } catch (...) {
+        // A writer that refuses by an exception (the XML measurement) has saved nothing: the
+        // document must not count as saved, or closing it would lose the changes unasked.
+        d.Modified = wasModified;
+        throw;
     }
     // A main file that was not written leaves the document as modified as it was.
     if (status != 0) d.Modified = wasModified;

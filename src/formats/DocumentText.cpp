@@ -122,6 +122,12 @@ std::int32_t ReadDocInteger(std::istream& F) {
     return item.empty() ? 0 : StrToInt(item);
 }
 
+std::int32_t ReadDocListInteger(std::istream& F) {
+    const std::string item = ReadItem(F);
+    if (item.empty()) throw ParseError("Document: the file ends inside a list of counts");
+    return StrToInt(item);
+}
+
 long double ReadDocReal(std::istream& F) {
     const std::string item = ReadItem(F);
     return item.empty() ? 0 : StrToFloatPoint(item);

@@ -82,6 +82,9 @@ std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const st
 // 0 at the end of the file. An item that is not a number raises the conversion error.
 std::int32_t ReadDocInteger(std::istream& F);
 long double ReadDocReal(std::istream& F);
+// As ReadDocInteger, but a list that the end of the file cuts short is refused (ParseError)
+// instead of read as zeros.
+std::int32_t ReadDocListInteger(std::istream& F);
 
 // A real as a single; a value beyond the single range is refused (Exception).
 float ToSingle(long double Value);

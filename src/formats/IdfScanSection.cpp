@@ -115,7 +115,8 @@ void StorePrimMonochrom(TMeasurementParameter& s, std::string_view v) {
 void ReadCounts(std::istream& F, std::int32_t count, TDynamicIntegerarray& list) {
     CheckDocCount(count, F);
     list.assign(static_cast<std::size_t>(count), 0);
-    for (std::int32_t& c : list) c = ReadDocInteger(F);
+    // A file cut off inside the list is damaged: its missing counts are not zeros.
+    for (std::int32_t& c : list) c = ReadDocListInteger(F);
     SkipDocLine(F);
 }
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -29,6 +30,9 @@
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "app/SingleInstance.h"
+#include "app/MainWindowBars.h"
+#include "bars/BarManager.h"
+#include "bars/BarSubItems.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -36,6 +40,7 @@
 #include "core/UserStamps.h"
 #include "document/ShellRules.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/common/QtText.h"
 #include "ui/reports/PrintPreview.h"
 
 namespace qv::test {
@@ -105,6 +110,32 @@ TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
     EXPECT_TRUE(windows[2]->windowTitle().endsWith("BT86.raw"));
     // The recent list holds the newest first.
     EXPECT_EQ(RecentFiles(GetUserSettings()).front(), Scan("BT86.raw"));
+}
+
+// A file in a folder whose name holds characters beyond ASCII, with blanks, opens under its own
+// name: the window's caption and the recent list show it as the system names it.
+TEST_F(ShellTest, DroppedFileOfANonAsciiPathOpensUnderItsName) {
+    const QString folder = QString::fromStdString(config_.Folder()) + QString::fromUtf8("/Ünïcødé 試料");
+    const QString file = folder + QString::fromUtf8("/Probe Ä 2.raw");
+    fs::create_directories(QFile::encodeName(folder).toStdString());
+    fs::copy_file(Scan("sample2.raw"), QFile::encodeName(file).toStdString());
+    GetUserSettings().PutInRecentFiles = 0;
+    TfrmMain main({"/Q"});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    main.OpenDroppedFiles(data);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+    const auto windows = main.DocumentWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->windowTitle(), file);
+    EXPECT_EQ(windows[0]->Controller().Doc().Scans[0].IOBS.size(), 876u);
+    EXPECT_EQ(RecentFiles(GetUserSettings()).front(), QFile::encodeName(file).toStdString());
+    // The Window menu lists the window under the same name.
+    auto* windowList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniWindowList"));
+    ASSERT_NE(windowList, nullptr);
+    windowList->OnGetData(*windowList);
+    ASSERT_EQ(windowList->Items.size(), 1u);
+    EXPECT_EQ(Q(windowList->Items[0]), file);
 }
 
 TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {

@@ -263,6 +263,19 @@ TEST_F(CommandLine, ForwardedLines) {
     EXPECT_TRUE(host_.calls.empty());
     Forward("missing.rd;", false);
     EXPECT_EQ(host_.calls, Calls{"end 0"});
+
+    // With a document open the running instance goes on, whatever the failing line held: the
+    // user's documents do not close because a second start named a file wrongly.
+    for (const char* line : {"missing.rd;", "/R;", "a.rd;/B=NoSuchBatch;"}) {
+        SCOPED_TRACE(line);
+        host_ = CommandLineFakeHost{};
+        host_.files = {"a.rd"};
+        host_.windows = 1;
+        notifier_.Clear();
+        Forward(line, false);
+        EXPECT_EQ(host_.calls, Calls{});
+        EXPECT_FALSE(notifier_.Empty());  // the failure is still told
+    }
 }
 
 // /R: the pane layout leaves the store and the user settings, which would write it back at the end.

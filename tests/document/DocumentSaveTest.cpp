@@ -178,6 +178,20 @@ TEST_F(DocumentSave, SavingAsATemplateOrAPictureLeavesTheDocumentUnsaved) {
     EXPECT_EQ(read.BACKCOLOR, 0x654321);
 }
 
+TEST_F(DocumentSave, AWriterThatRefusesByAnExceptionLeavesTheDocumentModified) {
+    // The XML measurement needs a scan mode; a scan read from a file that gives none is refused.
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/first.UXD", 10, 0.02f, 5);
+    d.Scans[0].SCANTYPE = "";
+    d.Modified = true;
+    ChooseSaveAs(Out("first.XRDML"), 21);
+    EXPECT_THROW(c->SaveAs(), Exception);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_FALSE(Exists(Out("first.XRDML")));
+    EXPECT_EQ(d.Scans[0].SCANNAME, "/data/first.UXD");
+}
+
 TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
     auto c = NewDocument();
     Document& d = c->Doc();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
+#include "core/Errors.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
@@ -19,6 +21,8 @@
 
 namespace qv {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(SaveTypes, TheSaveAsFilterComesFromTheWriterEntriesInItsOrder) {
     const std::vector<std::string> captions = {
@@ -138,9 +142,12 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
     };
     // The types that hold no scan: pictures, peaks, the options only.
     const std::set<WriteKind> noScan = {WriteKind::Picture, WriteKind::Peaks};
-    // A scan of round steps, one of a detector's step of 0.0155922 over 2374 points, and one whose
-    // range has six decimals and counts above 100000.
-    for (const char* name : {"CORUNDUM.RD", "BT86.raw", "XRD-918-16_10.xrdml"}) {
+    // Every real file: among them a scan of round steps, one of a detector's step of 0.0155922
+    // over 2374 points, one whose range has six decimals and counts above 100000, and the first
+    // range of a file of three.
+    for (const fs::directory_entry& entry : fs::directory_iterator(test::SharedScanFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "README.md") continue;
         SCOPED_TRACE(name);
         StagingDocument staged;
         ASSERT_EQ(OpenFile(test::SharedScan(name), staged), 0);
@@ -172,6 +179,20 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
                           staged.Patterns, staged.Switches, staged.Candidates, staged.FileInfo, nullptr, status,
                           false);
             } else {
+                if (type->Extension == ".XRDML" && original.SCANTYPE.str().empty()) {
+                    // The measurement file needs the scan mode, which some files do not give:
+                    // refused with a message that says so, and nothing is written.
+                    fs::remove(file);
+                    try {
+                        type->Write(file, source, 0, status);
+                        ADD_FAILURE() << "a scan without scan mode was written";
+                    } catch (const Exception& e) {
+                        EXPECT_NE(std::string(e.what()).find("Scan type unknown."), std::string::npos) << e.what();
+                    }
+                    EXPECT_FALSE(fs::exists(file));
+                    ++checked;
+                    continue;
+                }
                 type->Write(file, source, 0, status);
             }
             ASSERT_EQ(status, 0);

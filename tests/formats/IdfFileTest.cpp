@@ -717,6 +717,8 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
     const std::vector<Case> cases = {
         {"count that is not a number", "[DATENORG] 3\n[IOBS]\n1 x 3\n[PROFILPARAMETER]\n"},
         {"count beyond the file", "[DATENORG] 2000000000\n[IOBS]\n1 2 3\n"},
+        // A file cut off inside its counts: the missing counts are not zeros.
+        {"file ending inside the counts", "[DATENORG] 12\n[IOBS]\n1 2 3 4 5 6 7 8 9 10 \r\n"},
         {"negative count", "[DATENORG] -5\n[IOBS]\n\n"},
         {"more than 4096 peaks", "[PROFILPARAMETER]\n[GESPEAKS] 5000\n[REFL]\n1\n"},
         {"one peak more than the table holds", "[PROFILPARAMETER]\n[GESPEAKS] 4097\n"},
@@ -752,7 +754,8 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
     EXPECT_EQ(r.Status, 999);
 
     // The same failures in an appended section.
-    for (const std::string& body : {std::string("[DATENORG] 3\n[IOBS]\n1 x 3\n"), std::string("[DATENORG] 99999999\n[IOBS]\n1\n")}) {
+    for (const std::string& body : {std::string("[DATENORG] 3\n[IOBS]\n1 x 3\n"), std::string("[DATENORG] 99999999\n[IOBS]\n1\n"),
+                                   std::string("[DATENORG] 5\n[IOBS]\n1 2 3 \n")}) {
         notifier_.Clear();
         TMeasurementParameter s;
         InitMeasurementParameter(s);

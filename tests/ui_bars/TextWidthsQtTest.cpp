@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "ui/bars/TextWidths.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 namespace {
 
+// The width of the text as the bars paint it: Windows-1252 captions, and file names of the
+// recent list in the system's encoding (a wrong measure clips the menu's entries).
 int Expected(const QFont& Font, const std::string& Text) {
-    return QFontMetrics(Font).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
+    return QFontMetrics(Font).horizontalAdvance(Q(Text));
 }
 
 TEST(TextWidths, EachFontMeasuresItsOwnWidths) {
@@ -28,7 +31,8 @@ TEST(TextWidths, EachFontMeasuresItsOwnWidths) {
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     const std::vector<QFont> fonts{plain, bold, large, italic, fixed};
-    const std::vector<std::string> texts{"", "&File", "Search Match", "Ctrl+Shift+F12", "WWWWWWWW", "Caf\xe9"};
+    const std::vector<std::string> texts{"", "&File", "Search Match", "Ctrl+Shift+F12", "WWWWWWWW", "Caf\xe9",
+                                       "\x80 5", "/tmp/\xC3\x9Cn\xC3\xAFc\xC3\xB8d\xC3\xA9 \xE8\xA9\xA6\xE6\x96\x99/a.CAF"};
     EXPECT_LT(MeasuredTextWidth(plain, "WWWWWWWW"), MeasuredTextWidth(large, "WWWWWWWW"));
     // Twice over: the second round answers from what was measured, five fonts taking turns in a
     // store of fewer.

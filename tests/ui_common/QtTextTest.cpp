@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/Cp1252.h"
@@ -33,6 +36,28 @@ TEST(QtTextTest, RecordTextAndQStringsConvertAlikeWhateverTheirCharacters) {
     }
     // A character Windows-1252 has no place for becomes "?".
     EXPECT_EQ(R(QString::fromUtf8("\xE2\x88\x9A" "2")), "?2");
+}
+
+// File names come from the system in its own encoding: every character survives the way from a
+// dialog into the records and back, the file opens under the name kept, and the name is shown as
+// the system gives it, not as Windows-1252 bytes.
+TEST(QtTextTest, FileNamesKeepEveryCharacterFromTheDialogToTheFileAndBack) {
+    const QString folder = QString::fromUtf8("Ünïcødé 試料");
+    const QString name = QString::fromUtf8("Probe Ä 2°.raw");
+    const QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString full = base.path() + "/" + folder + "/" + name;
+
+    const std::string kept = FileNameOf(full);
+    std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
+    std::ofstream(kept) << "data";
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(QFileName(kept), full);
+    EXPECT_EQ(Q(kept), full);  // the window caption and the graphics label
+
+    // Windows-1252 texts that are no well-formed UTF-8 keep their meaning.
+    for (const char* record : {"Probe \xC4 2\xB0", "\xC4 \x80", "\xE9t\xE9 \xC3"})
+        EXPECT_EQ(Q(record), QString::fromStdString(Cp1252ToUtf8(record))) << record;
 }
 
 }  // namespace

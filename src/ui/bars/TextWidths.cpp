@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/common/QtText.h"
+
 namespace qv {
 
 namespace {
@@ -50,7 +52,8 @@ FontWidths& WidthsOf(const QFont& Font) {
 }
 
 int Measure(const QFont& Font, std::string_view Text) {
-    return QFontMetrics(Font).horizontalAdvance(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())));
+    // Measured as the bars paint it (Q): a file name of the recent list in its own encoding.
+    return QFontMetrics(Font).horizontalAdvance(Q(std::string(Text)));
 }
 
 }  // namespace

@@ -13,14 +13,15 @@
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "formats/FormatTable.h"
+#include "ui/common/QtText.h"
 #include "ui/document/ExportAdditionalScansDialog.h"
 
 namespace qv {
 
 namespace {
 
-QString ToQt(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+// Scan names are file names: shown as the system names them.
+QString ToQt(const std::string& text) { return Q(text); }
 
 }  // namespace
 
@@ -33,26 +34,26 @@ std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::s
     for (const FilterEntry& entry : SaveFilter()) filters << ToQt(entry.Caption);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(FilterIndex - 1));
-    if (!Folder.empty()) dialog.setDirectory(ToQt(Folder));
-    dialog.selectFile(ToQt(FileName));
+    if (!Folder.empty()) dialog.setDirectory(QFileName(Folder));
+    dialog.selectFile(QFileName(FileName));
     // Another type gives the name in the box the extension of that type.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
         const int index = static_cast<int>(filters.indexOf(filter)) + 1;
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) return;
-        const std::string name = FileNameOnly(FromQt(chosen.first()));
-        dialog.selectFile(ToQt(ChangeExtension(name, SaveTypeOfFilter(index).Extension)));
+        const std::string name = FileNameOnly(FileNameOf(chosen.first()));
+        dialog.selectFile(QFileName(ChangeExtension(name, SaveTypeOfFilter(index).Extension)));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return SaveAsChoice{FromQt(dialog.selectedFiles().first()),
+    return SaveAsChoice{FileNameOf(dialog.selectedFiles().first()),
                         static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 std::optional<std::string> QtDocumentFileChooser::ChooseTemplateFile(const std::string& Folder) {
     const QString filter = ToQt(ResText(Res::DocTemplateFilter)) + QStringLiteral(" (*.CLT)");
-    const QString name = QFileDialog::getOpenFileName(parent_, QString(), ToQt(Folder), filter);
+    const QString name = QFileDialog::getOpenFileName(parent_, QString(), QFileName(Folder), filter);
     if (name.isEmpty()) return std::nullopt;
-    return FromQt(name);
+    return FileNameOf(name);
 }
 
 std::optional<std::vector<bool>> QtDocumentFileChooser::ChooseAdditionalScans(const std::string& Folder,

@@ -49,6 +49,7 @@
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
 #include "ui/refdb/SearchMatchDialog.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
@@ -156,7 +157,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         if (QMdiArea* area = Area())
             for (QMdiSubWindow* sub : area->subWindowList())
                 if (auto* other = qobject_cast<DocumentWindow*>(sub->widget()); other && other != this)
-                    captions.push_back(Utf8ToCp1252(other->windowTitle().toStdString()));
+                    captions.push_back(other->windowTitle().toStdString());  // shown as it is (Q)
         return captions;
     };
     connect(panes_, &ListPanesView::SendScanRequested, this, &DocumentWindow::SendScan);
@@ -200,7 +201,7 @@ QMdiSubWindow* DocumentWindow::AddToArea(QMdiArea& Area, DocumentWindow* Window)
 }
 
 void DocumentWindow::SetCaption(const std::string& Caption) {
-    const QString title = QString::fromStdString(Cp1252ToUtf8(Caption));
+    const QString title = Q(Caption);
     setWindowTitle(title);
     if (QWidget* frame = parentWidget(); frame && qobject_cast<QMdiSubWindow*>(frame)) frame->setWindowTitle(title);
 }

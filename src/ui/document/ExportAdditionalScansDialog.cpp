@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/Cp1252.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
@@ -47,7 +48,7 @@ void TfrmExportAdditionalScans::SetFormat(const QString& Format) { lblFormat_->s
 void TfrmExportAdditionalScans::SetScanNames(const std::vector<std::string>& Names) {
     clbAdditionalScans_->clear();
     for (const std::string& name : Names) {
-        auto* item = new QListWidgetItem(QString::fromStdString(Cp1252ToUtf8(name)), clbAdditionalScans_);
+        auto* item = new QListWidgetItem(Q(name), clbAdditionalScans_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

@@ -92,11 +92,11 @@ std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, con
     // Another file type puts its extension on the name in the dialog.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
         const QStringList files = dialog.selectedFiles();
-        const std::string name = files.isEmpty() ? std::string() : R(QFileInfo(files.first()).fileName());
+        const std::string name = files.isEmpty() ? std::string() : FileNameOf(QFileInfo(files.first()).fileName());
         if (!name.empty()) dialog.selectFile(Q(SaveListFileName(name, static_cast<int>(filters.indexOf(filter)) + 1)));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::make_pair(R(dialog.selectedFiles().first()), static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    return std::make_pair(FileNameOf(dialog.selectedFiles().first()), static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
 }
 
 }  // namespace

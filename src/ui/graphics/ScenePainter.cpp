@@ -6,13 +6,14 @@
 
 #include "core/Cp1252.h"
 #include "ui/common/Drawing.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 namespace {
 
 QColor ToColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QString ToText(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+QString ToText(const std::string& text) { return Q(text); }
 
 QPen ToPen(const ScenePen& p) {
     if (p.Style == kPenClear) return QPen(Qt::NoPen);
