@@ -32,7 +32,7 @@ TEST(TextWidths, EachFontMeasuresItsOwnWidths) {
     fixed.setStyleHint(QFont::TypeWriter);
     const std::vector<QFont> fonts{plain, bold, large, italic, fixed};
     const std::vector<std::string> texts{"", "&File", "Search Match", "Ctrl+Shift+F12", "WWWWWWWW", "Caf\xe9",
-                                       "\x80 5", "/tmp/\xC3\x9Cn\xC3\xAFc\xC3\xB8d\xC3\xA9 \xE8\xA9\xA6\xE6\x96\x99/a.CAF"};
+                                       "\x80 5", "/tmp/\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE8\xA9\xA6\xE6\x96\x99/a.CAF"};
     EXPECT_LT(MeasuredTextWidth(plain, "WWWWWWWW"), MeasuredTextWidth(large, "WWWWWWWW"));
     // Twice over: the second round answers from what was measured, five fonts taking turns in a
     // store of fewer.
