@@ -205,9 +205,12 @@ void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Sourc
         Execute(State, Host, !forwarded || !LinesWaiting);
         return;
     }
-    // A second start that names a file wrongly fails on its own: the running instance keeps
-    // the documents the user has open and ends only when it holds none.
-    if (!forwarded || (!LinesWaiting && !Host.DocumentWindowActive())) Host.EndProgram(State.ExitCode);
+    // A failed line of the program's own start ends it. A line handed over by a second start
+    // leaves the running program to its user (a mistyped name must not close the documents at
+    // work); only a quiet line that kept its switch, a script's on a program without documents,
+    // ends it as its own start would, once no other line waits.
+    const bool quietForwarded = forwarded && !dropQuiet && HasQuietSwitch(Items);
+    if (!forwarded || (quietForwarded && !LinesWaiting)) Host.EndProgram(State.ExitCode);
 }
 
 }  // namespace

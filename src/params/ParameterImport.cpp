@@ -60,6 +60,35 @@ std::string JoinNames(const std::vector<std::string>& Names) {
 
 TParameterImport::TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries)
     : actions_(std::move(Actions)), queries_(std::move(Queries)) {}
+TParameterImport::~TParameterImport() = default;
+TParameterImport::TParameterImport(TParameterImport&&) noexcept = default;
+TParameterImport& TParameterImport::operator=(TParameterImport&&) noexcept = default;
+
+TColParameterSet& TParameterImport::FileCollection(const ColParameterSetClass& Class) {
+    // The report definitions and the user batches are one collection, whichever way they are asked for.
+    const std::string name = Class.ClassName();
+    if (name == TColPSReportSettings::kClassName) return FileReports();
+    if (name == TColPSUserBatch::kClassName) return FileBatches();
+    std::unique_ptr<TColParameterSet>& collection = fileCollections_[&Class];
+    if (!collection) collection = Class.Create(false, importFileName_);
+    return *collection;
+}
+
+TColPSReportSettings& TParameterImport::FileReports() {
+    if (!fileReports_) fileReports_ = TColPSReportSettings::Create(false, importFileName_);
+    return *fileReports_;
+}
+
+TColPSUserBatch& TParameterImport::FileBatches() {
+    if (!fileBatches_) fileBatches_ = TColPSUserBatch::Create(false, importFileName_);
+    return *fileBatches_;
+}
+
+void TParameterImport::ForgetFileCollections() {
+    fileCollections_.clear();
+    fileReports_.reset();
+    fileBatches_.reset();
+}
 
 void TParameterImport::ReadCurrentParameterSets() {
     current_.clear();
@@ -72,9 +101,12 @@ void TParameterImport::ReadCurrentParameterSets() {
         if (action.Name == "actSearchMatch") searchMatchCol_ = action.ColPSName;
         const ColParameterSetClass* cls = ClassOf(action);
         if (cls == nullptr) continue;  // a kind this build does not have
-        std::unique_ptr<TColParameterSet> collection = cls->Create();
+        // The list layouts in use are the container's: a layout imported earlier in this run is
+        // there before the container stores it.
+        const std::vector<std::string> names =
+            IsListAction(action.Name) ? ContainerCollection(action.Name).GetNames() : cls->Create()->GetNames();
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
-        for (const std::string& name : collection->GetNames())
+        for (const std::string& name : names)
             record.Statuses.push_back({action.ColPSName, name, false, false, {}});
         current_.push_back(std::move(record));
     }
@@ -113,6 +145,7 @@ bool TParameterImport::SelectFile(const std::string& FileName, const std::string
         // A file that fails half-way leaves no half-read side behind.
         import_.clear();
         importFileName_.clear();
+        ForgetFileCollections();
         ReadCurrentParameterSets();
         throw;
     }
@@ -130,6 +163,14 @@ bool TParameterImport::ExistsInCurrent(const std::string& ColPSName, const std::
 
 std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& ActionName) const {
     if (IsListAction(ActionName)) return ContainerCollection(ActionName).GetNames();
+    // The kinds of the current side were read already.
+    for (const TColAndPS& record : current_) {
+        if (record.ActionName != ActionName) continue;
+        std::vector<std::string> names;
+        for (const TPSStatus& s : record.Statuses)
+            if (!s.Imported) names.push_back(s.SetName);
+        return names;
+    }
     const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ActionName);
     if (cls == nullptr) {
         // Not bound to the action yet: the kind's own class name.
@@ -150,6 +191,8 @@ bool TParameterImport::HasCurrentCalibrationSet(const std::string& Name) const {
 }
 
 void TParameterImport::ReadImportParameterSets(const std::string& FileName) {
+    importFileName_ = FileName;
+    ForgetFileCollections();
     fileCalibrations_.clear();
     const std::int32_t count = ReadCalibrationSetCount(false, FileName);
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -157,20 +200,20 @@ void TParameterImport::ReadImportParameterSets(const std::string& FileName) {
         ReadCalibrationSet(false, FileName, set, i);
         fileCalibrations_.push_back(set);
     }
-    const std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::Create(false, FileName);
+    TColPSUserBatch& batches = FileBatches();
 
     import_.clear();
     for (const ActionDescriptor& action : actions_) {
         if (!UsageTakesPartInImport(action.ColPSUsage)) continue;
         const ColParameterSetClass* cls = ClassOf(action);
         if (cls == nullptr) continue;
-        std::unique_ptr<TColParameterSet> collection = cls->Create(false, FileName);
+        TColParameterSet* collection = &FileCollection(*cls);
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
         for (const std::string& name : collection->GetNames()) {
             if (SameText(name, "Untitled") || SameText(name, "Default")) continue;
             TPSStatus status{action.ColPSName, name, true, false, {}};
             if (action.ColPSName != userBatchCol_ && action.ColPSName != restrictionsCol_)
-                status.UsedInBatches = batches->GetBatchesUsingParameterSet(action.Name, name);
+                status.UsedInBatches = batches.GetBatchesUsingParameterSet(action.Name, name);
             status.Importable = !ExistsInCurrent(action.ColPSName, name);
             if (action.ColPSName == systematicErrorCol_ && queries_.PolynomialName) {
                 collection->SelectParameterSet(name);
@@ -178,7 +221,7 @@ void TParameterImport::ReadImportParameterSets(const std::string& FileName) {
                 if (!polynomial.empty() && HasCurrentCalibrationSet(polynomial)) status.Importable = false;
             }
             if (action.ColPSName == reportCol_) {
-                const std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create(false, FileName);
+                TColPSReportSettings* reports = &FileReports();
                 reports->SelectParameterSet(name);
                 const std::string saveAs = reports->GetSaveAsParameterSet();
                 if (!SameText(saveAs, "Default") && ContainsText(CurrentNamesOf("actSaveDoc"), saveAs))
@@ -247,7 +290,7 @@ void TParameterImport::AddToCurrent(TPSStatus& Status) {
             if (action.ColPSName != systematicErrorCol_ || !UsageTakesPartInImport(action.ColPSUsage)) continue;
             const ColParameterSetClass* cls = ClassOf(action);
             if (cls == nullptr) break;
-            std::unique_ptr<TColParameterSet> collection = cls->Create(false, importFileName_);
+            TColParameterSet* collection = &FileCollection(*cls);
             collection->SelectParameterSet(Status.SetName);
             const std::string polynomial = queries_.PolynomialName(*collection, Status.SetName);
             if (!polynomial.empty() && !ContainsText(polynomialsToImport_, polynomial)) {
@@ -269,7 +312,7 @@ void TParameterImport::AddBatchReferences(const std::string& BatchName) {
 }
 
 void TParameterImport::AddReportReferences(const std::string& ReportName) {
-    const std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create(false, importFileName_);
+    TColPSReportSettings* reports = &FileReports();
     if (!reports->SelectParameterSet(ReportName)) return;
     for (TColAndPS& r : import_) {
         if (SameText(r.ActionName, "actSaveDoc")) {
@@ -307,7 +350,7 @@ void TParameterImport::AddRestrictionSetOf(const std::string& SearchMatchName) {
         if (a.Name == searchMatch->ActionName) action = &a;
     const ColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
     if (cls == nullptr) return;
-    std::unique_ptr<TColParameterSet> collection = cls->Create(false, importFileName_);
+    TColParameterSet* collection = &FileCollection(*cls);
     if (!collection->SelectParameterSet(SearchMatchName)) return;
     const std::string restriction = queries_.RestrictionSetName(*collection, SearchMatchName);
     TColAndPS* restrictions = ImportRecordOfAction("actRestrictions");
@@ -404,7 +447,7 @@ void TParameterImport::Commit() {
             if (a.Name == record.ActionName) action = &a;
         const ColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
         if (cls == nullptr) continue;
-        std::unique_ptr<TColParameterSet> fromFile = cls->Create(false, importFileName_);
+        TColParameterSet* fromFile = &FileCollection(*cls);
         std::unique_ptr<TColParameterSet> stored = cls->Create();
         const bool list = IsListAction(record.ActionName);
         TColParameterSet& target = list ? ContainerCollection(record.ActionName) : *stored;

@@ -6,6 +6,8 @@
 // settings); moves stay in this object until Commit stores them. The dialog's two trees are views
 // of the two sides.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,10 @@
 
 namespace qv {
 
+class ColParameterSetClass;
 class TColParameterSet;
+class TColPSReportSettings;
+class TColPSUserBatch;
 
 struct TPSStatus {
     std::string ColPSName;
@@ -48,6 +53,9 @@ public:
     // Actions: the main window's actions in their order; those whose usage takes part in the
     // import (edit, indirect edit, treatment) and whose collection is registered form the sides.
     TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries);
+    ~TParameterImport();
+    TParameterImport(TParameterImport&&) noexcept;
+    TParameterImport& operator=(TParameterImport&&) noexcept;
 
     // Fills the current side from the user settings (every set, "Default" included) and reads the
     // current calibration sets. Drops every move made so far.
@@ -96,6 +104,12 @@ private:
     std::vector<std::string> CurrentNamesOf(const std::string& ActionName) const;
     bool HasCurrentCalibrationSet(const std::string& Name) const;
     TColAndPS* ImportRecordOfAction(const std::string& ActionName);
+    // The file's collection of a kind, read once per chosen file: a damaged set in it is
+    // reported when the file is read, not again at every later look.
+    TColParameterSet& FileCollection(const ColParameterSetClass& Class);
+    TColPSReportSettings& FileReports();
+    TColPSUserBatch& FileBatches();
+    void ForgetFileCollections();
 
     std::vector<ActionDescriptor> actions_;
     TImportKindQueries queries_;
@@ -105,6 +119,9 @@ private:
     std::vector<std::string> polynomialsToImport_;  // sorted without regard to case, no duplicates
     std::vector<TCalibrationSet> currentCalibrations_;
     std::vector<TCalibrationSet> fileCalibrations_;
+    std::map<const ColParameterSetClass*, std::unique_ptr<TColParameterSet>> fileCollections_;
+    std::unique_ptr<TColPSReportSettings> fileReports_;
+    std::unique_ptr<TColPSUserBatch> fileBatches_;
     // The collection names of the five special actions.
     std::string userBatchCol_, systematicErrorCol_, restrictionsCol_, reportCol_, searchMatchCol_;
 };

@@ -257,12 +257,30 @@ TEST_F(CommandLine, ForwardedLines) {
     Forward("a.rd;/Q;", false);
     EXPECT_EQ(host_.calls.back(), "end 0");
 
-    // A failing line ends the program only when no other line waits; /R is not correct here.
+    // A failing line leaves the running program to its user, with or without a document open
+    // and whether or not other lines wait; /R is not correct here.
+    for (const int windows : {0, 1})
+        for (const char* line : {"/R;", "missing.rd;", "/?;", "/B=NoSuch;", "a.rd;b.rd;"})
+            for (const bool waiting : {false, true}) {
+                host_ = CommandLineFakeHost{};
+                host_.windows = windows;
+                Forward(line, waiting);
+                EXPECT_TRUE(host_.calls.empty()) << line << " " << windows << " " << waiting;
+            }
+    // A script's quiet line on a program without documents ends it with its code once no other
+    // line waits; with a document open its /Q is dropped and nothing ends.
     host_ = CommandLineFakeHost{};
-    Forward("/R;", true);
+    Forward("/Q;/B=NoSuch;", true);
     EXPECT_TRUE(host_.calls.empty());
-    Forward("missing.rd;", false);
+    Forward("/Q;/B=NoSuch;", false);
+    EXPECT_EQ(host_.calls, Calls{"end 1004"});
+    host_ = CommandLineFakeHost{};
+    Forward("/Q;missing.rd;", false);
     EXPECT_EQ(host_.calls, Calls{"end 0"});
+    host_ = CommandLineFakeHost{};
+    host_.windows = 1;
+    Forward("/Q;/B=NoSuch;", false);
+    EXPECT_TRUE(host_.calls.empty());
 
     // With a document open the running instance goes on, whatever the failing line held: the
     // user's documents do not close because a second start named a file wrongly.

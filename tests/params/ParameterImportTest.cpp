@@ -258,6 +258,11 @@ TEST_F(ParameterImportTest, CommitStoresTheMovedSetsOnly) {
     EXPECT_EQ(copy->ModificationEditor, "analyst");
     EXPECT_EQ(copy->ModificationTime, 40000.25);
     EXPECT_EQ(TColPSPeakList::Create()->GetNames(), Names{"Default"});
+
+    // Opened again in the same run, the import sees the layout where it now lives.
+    TParameterImport again = Open();
+    EXPECT_NE(Find(again.CurrentSide(), "TColPSPeakList", "Layout"), nullptr);
+    EXPECT_FALSE(Find(again.ImportSide(), "TColPSPeakList", "Layout")->Importable);
 }
 
 TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
@@ -296,6 +301,35 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
     TCalibrationSet second;
     LoadCalibrationSet(second, 2);
     EXPECT_EQ(second, calibration("P1"));
+}
+
+TEST_F(ParameterImportTest, DamagedSetsInTheFileAreReportedOnce) {
+    // A file whose user batch and report definition cannot be read, beside sets that can.
+    AddSets("TColPSSaveDocAs", {"Words"}, true);
+    AddBatch("Fine", "actSaveDoc;Words;");
+    AddReport("Clean", "Words", {});
+    AddReport("Also", "Default", {});
+    {
+        SettingsStore file = OpenSettingsFile(file_, false);
+        file.WriteString("TColPSUserBatch", "Broken", "not a date;x;");
+        file.WriteString("TColPSReportSettings", "Damaged", "not a date;x;");
+        file.Save();
+    }
+    TParameterImport import = Open();
+    // Each damaged set is reported once, and it is not offered.
+    const auto damaged = notifier_.MessageTexts();
+    EXPECT_EQ(damaged.size(), 2u) << ::testing::PrintToString(damaged);
+    EXPECT_EQ(Find(import.ImportSide(), "TColPSUserBatch", "Broken"), nullptr);
+    EXPECT_EQ(Find(import.ImportSide(), "TColPSReportSettings", "Damaged"), nullptr);
+
+    // Moving and storing the sound sets does not report the damaged ones again.
+    EXPECT_TRUE(Add(import, "TColPSReportSettings", "Clean"));
+    import.AddAll();
+    import.Commit();
+    EXPECT_EQ(notifier_.MessageTexts(), damaged);
+    EXPECT_EQ(TColPSReportSettings::Create()->GetNames(), (Names{"Also", "Clean", "Default"}));
+    EXPECT_EQ(TColPSUserBatch::Create()->GetNames(), (Names{"Default", "Fine"}));
+    EXPECT_EQ(TColPSSaveDocAs::Create()->GetNames(), (Names{"Default", "Words"}));
 }
 
 TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {
