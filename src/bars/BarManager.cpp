@@ -180,10 +180,13 @@ void TuxBarManager::SetButtonArrowWidth(int Value) {
     if (Value < 2) return;
     buttonArrowWidth_ = Value;
     ComputeSizeMetrics();
+    RestyleBarWindows();
 }
 
 void TuxBarManager::SetLargeButtonArrowWidth(int Value) {
-    if (Value >= 2) largeButtonArrowWidth_ = Value;
+    if (Value < 2) return;
+    largeButtonArrowWidth_ = Value;
+    RestyleBarWindows();
 }
 
 void TuxBarManager::SetLargeIcons(bool Value) {
@@ -191,6 +194,8 @@ void TuxBarManager::SetLargeIcons(bool Value) {
     largeIcons_ = Value;
     ComputeSizeMetrics();
     MarkModified();
+    // The shown bars take the new button size at once, not only the bars shown later.
+    RestyleBarWindows();
 }
 
 void TuxBarManager::SetMostRecentItemsPercents(int Value) {
