@@ -316,13 +316,14 @@ public:
     void SetSystemColours(BarRgb Face, BarRgb Highlight, BarRgb Window, BarRgb Shadow);
     // ---- The bars as a collection: edge dock sites, docking rules and events, drag state
     TuxBars& Bars() const { return *barsCollection_; }
+    // The windows of the bars shown now make their item controls again and re-lay out in the
+    // current style and size metrics, then the dock sites place their rows (nothing while
+    // loading). NewSizes: the button sizes changed (floating windows keep their rows).
+    void UpdateBarWindows(bool NewSizes = false);
 
 private:
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
-    // The bars shown now redraw and re-lay out in the current style and size metrics (nothing
-    // while loading).
-    void RestyleBarWindows();
     void FontChanged();
     void SetImageList(TuxBarImageList*& Slot, TuxBarImageList* Value);
     void RefreshItemGlyphs();

@@ -21,12 +21,15 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "bars/BarExtItems.h"
+#include "bars/Customizing.h"
 #include "bars/DockSites.h"
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarHintWidget.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/CommandDragLoop.h"
+#include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/ExtControls.h"
 #include "ui/bars/ToolbarWindow.h"
 
@@ -792,6 +795,52 @@ TEST_F(ToolbarWindowQtTest, LargeIconsReachDockedAndFloatingBarsAtOnce) {
     EXPECT_EQ(top->height(), smallSite);
     EXPECT_EQ(f->size(), smallFloating);
     EXPECT_EQ(bar.ItemLinks()[3]->ItemRect.Top, firstRow);
+}
+
+// Entering customising mode shows the links kept for it and leaving hides them again, on the
+// windows already shown, docked and floating; an open menu of the bar closes first.
+TEST_F(ToolbarWindowQtTest, CustomisingModeRebuildsTheShownBarsOnEnteringAndLeaving) {
+    CustomizingBarTable table;
+    QtCustomizingHost host(*owner, table);
+    BarCustomizing customizing(lib, host);
+    host.Customizing = &customizing;
+    TuxBar& docked = m.AddBar("Docked");
+    docked.SetCaption("Docked");
+    auto& five = m.Add<TuxBarButton>("Five", 0);
+    five.SetCaption("&Five");
+    five.SetPaintStyle(psCaption);
+    docked.ItemLinks().Add().SetItem(&five);
+    auto& only = m.Add<TuxBarButton>("Only", 0);
+    only.SetCaption("&Only");
+    only.SetPaintStyle(psCaption);
+    only.SetVisible(ivInCustomizing);
+    docked.ItemLinks().Add().SetItem(&only);
+    bar.ItemLinks().Add().SetItem(&only);
+    docked.SetDockingStyle(dsTop);
+    docked.SetVisible(true);
+    TuxBarFrame* f = Float(200, 200);
+    ASSERT_NE(f, nullptr);
+    TuxBarControl* d = ToolbarWindowOf(docked)->Control();
+    const int dockedWidth = d->width();
+    const QSize floating = f->size();
+    ASSERT_EQ(docked.ItemLinks()[1]->Control(), nullptr);
+    ASSERT_EQ(bar.ItemLinks()[4]->Control(), nullptr);
+    f->Control().EnterMenuMode(nullptr);
+    ASSERT_TRUE(f->Control().Active());
+
+    customizing.SetCustomizing(m, true);
+    EXPECT_FALSE(f->Control().Active());
+    for (TuxBarItemLink* link : {docked.ItemLinks()[1], bar.ItemLinks()[4]}) {
+        ASSERT_NE(link->Control(), nullptr);
+        EXPECT_FALSE(RectEmpty(link->ItemRect));
+    }
+    EXPECT_GT(d->width(), dockedWidth);
+
+    customizing.SetCustomizing(m, false);
+    EXPECT_EQ(docked.ItemLinks()[1]->Control(), nullptr);
+    EXPECT_EQ(bar.ItemLinks()[4]->Control(), nullptr);
+    EXPECT_EQ(d->width(), dockedWidth);
+    EXPECT_EQ(f->size(), floating);
 }
 
 }  // namespace

@@ -982,16 +982,20 @@ void TuxBarQtWindow::Rebuild() {
 
 void TuxBarQtWindow::RecalcFrame() {
     if (frame_ == nullptr) return;
-    // A floating bar keeps the rows of its links, whatever size they take now: the rebuild sizes
-    // the new frame around them (placing them in the old frame first would wrap them to a
-    // narrower width).
-    if (DockingStyle != dsNone) {
-        frame_->PlaceControl();
-        Rebuild();
+    // A floating bar keeps the width of its links: the rebuild sizes the new frame around them
+    // (placing them in the old frame first would wrap them to a narrower width).
+    if (DockingStyle != dsNone) frame_->PlaceControl();
+    Rebuild();
+}
+
+void TuxBarQtWindow::SizesChanged() {
+    TuxBarControl* c = Control();
+    if (frame_ == nullptr || c == nullptr || DockingStyle != dsNone) {
+        RecalcFrame();
         return;
     }
-    TuxBarControl* c = Control();
-    if (c == nullptr) return;
+    // Larger or smaller buttons: the floating bar keeps its rows (not its width, which would
+    // wrap large buttons onto more rows, and leave small ones a row with room to spare).
     c->KeepRows = c->RowCount();
     c->Rebuild();
     c->KeepRows = 0;

@@ -202,6 +202,7 @@ public:
 
     void Rebuild() override;
     void RecalcFrame() override;
+    void SizesChanged() override;
     void UpdateCaption() override;
     void FontChanged() override;
     void MoveToDockSite(TuxBarDockingStyle Style, TuxDockControl* Site) override;
