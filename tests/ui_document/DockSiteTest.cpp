@@ -394,12 +394,20 @@ TEST_F(DockSiteMouse, MultiLineTabsWrapIntoRowsThatTakePressesAndDrags) {
     s.site->SetMultiLineTabs(true);
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return tabs->height() >= 2 * oneRow; }));
     EXPECT_GE(tabs->RowCount(), 2);
-    const QRect last = tabs->TabRect(3);
-    EXPECT_GT(last.top(), tabs->TabRect(0).top());
-    EXPECT_LE(last.right(), tabs->width());
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, last.center());
-    EXPECT_EQ(pages->currentIndex(), 3);
-    EXPECT_TRUE(pages->widget(3)->isVisible());
+    // The current tab's row lies next to the pages; a tab of a row above it, pressed, shows its
+    // page and brings its row down.
+    const int current = pages->currentIndex();
+    EXPECT_EQ(tabs->TabRect(current).bottom(), tabs->height() - 1);
+    int above = -1;
+    for (int i = 0; i < pages->count() && above < 0; ++i)
+        if (tabs->TabRect(i).top() < tabs->TabRect(current).top()) above = i;
+    ASSERT_GE(above, 0);
+    EXPECT_LE(tabs->TabRect(above).right(), tabs->width());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(above).center());
+    EXPECT_EQ(pages->currentIndex(), above);
+    EXPECT_TRUE(pages->widget(above)->isVisible());
+    EXPECT_EQ(tabs->TabRect(above).bottom(), tabs->height() - 1);
+    EXPECT_LT(tabs->TabRect(current).top(), tabs->TabRect(above).top());
     // The pane of the tab pressed in the wrapped rows is the one dragged off.
     const QPoint outside = s.window.mapToGlobal(QPoint(900, 50));
     Drag(tabs, tabs->TabRect(2).center(), outside);

@@ -8,7 +8,12 @@
 
 namespace qv {
 
-ListsTabBar::ListsTabBar(QWidget* Parent) : QTabBar(Parent) {}
+ListsTabBar::ListsTabBar(QWidget* Parent) : QTabBar(Parent) {
+    // Another current tab may bring another row next to the pages.
+    connect(this, &QTabBar::currentChanged, this, [this] {
+        if (multiRow_) update();
+    });
+}
 
 ListsPages::ListsPages(QWidget* Parent) : QTabWidget(Parent), tabs_(new ListsTabBar(this)) { setTabBar(tabs_); }
 
@@ -27,19 +32,36 @@ int ListsTabBar::LayoutWidth() const {
 }
 
 std::vector<QRect> ListsTabBar::Wrapped(int Width) const {
-    std::vector<QRect> rects(static_cast<std::size_t>(count()));
-    int x = 0, y = 0, rowHeight = 0;
+    // The rows as the widths allow, in tab order.
+    std::vector<std::vector<int>> rows(1);
+    int x = 0;
     for (int i = 0; i < count(); ++i) {
         if (!isTabVisible(i)) continue;
-        const QSize s = tabSizeHint(i);
-        if (x > 0 && x + s.width() > Width) {
+        const int w = tabSizeHint(i).width();
+        if (x > 0 && x + w > Width) {
+            rows.emplace_back();
             x = 0;
-            y += rowHeight;
-            rowHeight = 0;
         }
-        rects[static_cast<std::size_t>(i)] = QRect(QPoint(x, y), s);
-        x += s.width();
-        rowHeight = std::max(rowHeight, s.height());
+        rows.back().push_back(i);
+        x += w;
+    }
+    // The row of the current tab lies next to the pages (the last row), so that the current tab
+    // joins its page as in one row.
+    const auto current = std::find_if(rows.begin(), rows.end(), [this](const std::vector<int>& Row) {
+        return std::find(Row.begin(), Row.end(), currentIndex()) != Row.end();
+    });
+    if (current != rows.end()) std::rotate(current, current + 1, rows.end());
+    std::vector<QRect> rects(static_cast<std::size_t>(count()));
+    int y = 0;
+    for (const std::vector<int>& row : rows) {
+        int left = 0, height = 0;
+        for (int i : row) {
+            const QSize s = tabSizeHint(i);
+            rects[static_cast<std::size_t>(i)] = QRect(QPoint(left, y), s);
+            left += s.width();
+            height = std::max(height, s.height());
+        }
+        y += height;
     }
     return rects;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The tab bar of the lists pane. With several rows on (the "Show Multi Line" program setting) the
-// tabs that do not fit the width wrap onto further rows, so every tab stays in sight; otherwise
-// it is the ordinary one-row bar with scroll arrows.
+// tabs that do not fit the width wrap onto further rows, so every tab stays in sight, and the row
+// of the current tab lies next to the pages; otherwise it is the ordinary one-row bar with scroll
+// arrows.
 #include <QTabBar>
 #include <QTabWidget>
 #include <vector>
