@@ -32,6 +32,7 @@
 #include "document/Recovery.h"
 #include "document/ScanTransfer.h"
 #include "ui/controls/TextPrinting.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
 
 namespace qv {
@@ -179,6 +180,8 @@ void TfrmMain::ApplyProgramSettings() {
     if (auto caption = AngleDisplayCaption(settings.AngleDisplay2)) position2Caption_ = *caption;
     UpdatePositionCaptions();
     if (bars_) bars_->ApplyDrawStyle();
+    // The lists pane of every open document wraps its tabs, or not, at once.
+    for (DocumentWindow* w : DocumentWindows()) w->Docking().SetMultiLineTabs(settings.ShowMultiLine);
     const int interval = AutoSaveInterval(settings.AutoSave, settings.AutoSaveTime);
     if (interval > 0) timAutoSave.start(interval);
     else timAutoSave.stop();

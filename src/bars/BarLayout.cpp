@@ -316,6 +316,32 @@ BarSize CalcWrappedSize(BarLayoutBar& Bar, std::span<BarLayoutLink> Links, BarDo
     return horizontal ? BarSize{along, cross} : BarSize{cross, along};
 }
 
+int CalcWidthForRows(BarLayoutBar& Bar, std::span<BarLayoutLink> Links, int Rows) {
+    const auto rowsAt = [&](int Width, int& Wide) {
+        Wide = CalcWrappedSize(Bar, Links, BarDock::None, Width).Width;
+        const std::vector<ShownLink> shown = ShownLinks(Bar, Links);
+        return 1 + static_cast<int>(std::count_if(shown.begin() + (shown.empty() ? 0 : 1), shown.end(),
+                                                  [](const ShownLink& L) { return L.Link->RowBreak; }));
+    };
+    // Fewer rows as the width grows: the narrowest width that is enough.
+    int low = CalcMinWidth(Bar, Links, BarDock::None), high = CalcMaxWidth(Bar, Links, BarDock::None);
+    int wide = 0;
+    if (rowsAt(high, wide) > Rows) return wide;
+    int best = wide;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        if (rowsAt(mid, wide) <= std::max(Rows, 1)) {
+            best = wide;
+            high = mid - 1;
+        } else {
+            low = mid + 1;
+        }
+    }
+    // Leave the links wrapped as at the width answered.
+    rowsAt(best, wide);
+    return best;
+}
+
 int CalcMinWidth(const BarLayoutBar& Bar, std::span<const BarLayoutLink> Links, BarDock Style) {
     return MinExtent(Bar, ShownLinks(Bar, Mutable(Links)), Style, true);
 }

@@ -86,6 +86,10 @@ void CalcControlsPositions(BarLayoutBar& Bar, std::span<BarLayoutLink> Links);
 // call CalcControlsPositions for that.
 BarSize CalcWrappedSize(BarLayoutBar& Bar, std::span<BarLayoutLink> Links, BarDock Style, int Length);
 
+// The narrowest width at which a floating bar's links wrap into no more than Rows rows (its
+// widest when even that needs more): a floating bar whose buttons change size keeps its rows.
+int CalcWidthForRows(BarLayoutBar& Bar, std::span<BarLayoutLink> Links, int Rows);
+
 int CalcMinWidth(const BarLayoutBar& Bar, std::span<const BarLayoutLink> Links, BarDock Style);
 int CalcMinHeight(const BarLayoutBar& Bar, std::span<const BarLayoutLink> Links, BarDock Style);
 int CalcMaxWidth(const BarLayoutBar& Bar, std::span<const BarLayoutLink> Links, BarDock Style);

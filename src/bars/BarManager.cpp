@@ -180,10 +180,13 @@ void TuxBarManager::SetButtonArrowWidth(int Value) {
     if (Value < 2) return;
     buttonArrowWidth_ = Value;
     ComputeSizeMetrics();
+    UpdateBarWindows(true);
 }
 
 void TuxBarManager::SetLargeButtonArrowWidth(int Value) {
-    if (Value >= 2) largeButtonArrowWidth_ = Value;
+    if (Value < 2) return;
+    largeButtonArrowWidth_ = Value;
+    UpdateBarWindows(true);
 }
 
 void TuxBarManager::SetLargeIcons(bool Value) {
@@ -191,6 +194,8 @@ void TuxBarManager::SetLargeIcons(bool Value) {
     largeIcons_ = Value;
     ComputeSizeMetrics();
     MarkModified();
+    // The shown bars take the new button size at once, not only the bars shown later.
+    UpdateBarWindows(true);
 }
 
 void TuxBarManager::SetMostRecentItemsPercents(int Value) {
@@ -203,10 +208,10 @@ void TuxBarManager::SetStyle(TuxBarManagerStyle Value) {
     style_ = Value;
     ApplyStyleMetrics();
     ComputeSizeMetrics();
-    RestyleBarWindows();
+    UpdateBarWindows();
 }
 
-void TuxBarManager::RestyleBarWindows() {
+void TuxBarManager::UpdateBarWindows(bool NewSizes) {
     if (loading_ || destroying_ || !barsCollection_) return;
     // Every shown bar takes the new frame and lays its links out again; the dock sites wait
     // until all of them have, then place their rows once with the new sizes.
@@ -215,7 +220,8 @@ void TuxBarManager::RestyleBarWindows() {
         const BarUpdateLock lock(*this);
         for (const auto& bar : bars_)
             if (TuxBarWindow* w = bar->Control()) {
-                w->RecalcFrame();
+                if (NewSizes) w->SizesChanged();
+                else w->RecalcFrame();
                 shown = true;
             }
     }

@@ -148,10 +148,13 @@ public:
 
     // ---- Properties with rules
     int ButtonArrowWidth() const { return buttonArrowWidth_; }
-    void SetButtonArrowWidth(int Value);  // below 2 ignored
+    // Below 2 ignored; like LargeIcons, a new value re-lays out the shown bars at once.
+    void SetButtonArrowWidth(int Value);
     int LargeButtonArrowWidth() const { return largeButtonArrowWidth_; }
     void SetLargeButtonArrowWidth(int Value);  // below 2 ignored
     bool LargeIcons() const { return largeIcons_; }
+    // Doubles the glyph and button size of the toolbars; the windows of the shown bars take the
+    // new size at once and the dock sites place their rows again.
     void SetLargeIcons(bool Value);
     int MostRecentItemsPercents() const { return mostRecentItemsPercents_; }
     void SetMostRecentItemsPercents(int Value);  // above 100 stored as 100
@@ -313,12 +316,14 @@ public:
     void SetSystemColours(BarRgb Face, BarRgb Highlight, BarRgb Window, BarRgb Shadow);
     // ---- The bars as a collection: edge dock sites, docking rules and events, drag state
     TuxBars& Bars() const { return *barsCollection_; }
+    // The windows of the bars shown now make their item controls again and re-lay out in the
+    // current style and size metrics, then the dock sites place their rows (nothing while
+    // loading). NewSizes: the button sizes changed (floating windows keep their rows).
+    void UpdateBarWindows(bool NewSizes = false);
 
 private:
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
-    // The bars shown now redraw and re-lay out in the current style (nothing while loading).
-    void RestyleBarWindows();
     void FontChanged();
     void SetImageList(TuxBarImageList*& Slot, TuxBarImageList* Value);
     void RefreshItemGlyphs();

@@ -70,6 +70,9 @@ public:
     // ---- What the model asks of the window
     virtual void Rebuild() {}        // lays its links out again
     virtual void RecalcFrame() {}    // the frame changed: recalculate it, then Rebuild
+    // The manager's button sizes changed (large icons, arrow widths): as RecalcFrame, but a
+    // floating window keeps the rows of its links rather than its width.
+    virtual void SizesChanged() { RecalcFrame(); }
     virtual void UpdateCaption() {}  // the bar's caption changed
     virtual void FontChanged() {}    // the bar's font changed (lay out with the new font)
     virtual bool PermitsClose() const { return true; }

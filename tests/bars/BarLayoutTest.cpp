@@ -357,5 +357,34 @@ TEST(BarLayoutTest, VerticalMultiRowBarShortensUntilAsWideAsAsked) {
     EXPECT_EQ(CalcSizeForHeight(bar, links, BarDock::Top, 46), (BarSize{91, 46}));
 }
 
+// A floating bar whose buttons grow (large icons) or shrink keeps its rows: the narrowest width
+// with no more rows than before, groups kept together; a count no width reaches gives the widest.
+TEST(BarLayoutTest, AFloatingBarKeepsItsRowsWhenItsLinksChangeSize) {
+    struct Case {
+        const char* pattern;
+        int size, rows, width;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"A B C D", 39, 1, 156, "ABCD"},       // one row of large buttons
+        {"A B C D", 39, 2, 78, "AB/CD"},
+        {"A B C D E", 39, 2, 117, "ABC/DE"},
+        {"A B C D", 23, 1, 92, "ABCD"},        // and back to the small ones
+        {"A B |C D E", 39, 2, 117, "AB/CDE"},  // the group stays whole on a row of its own
+        {"A B C", 39, 9, 39, "A/B/C"},         // more rows than links: one link a row
+        {"A B C", 39, 0, 117, "ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern + std::string(" rows ") + std::to_string(c.rows));
+        BarLayoutBar bar = Floating(0);
+        std::vector<BarLayoutLink> links = LinksOf(c.pattern, c.size, c.size - 1);
+        const int width = CalcWidthForRows(bar, links, c.rows);
+        EXPECT_EQ(width, c.width);
+        bar.ClientWidth = width;
+        CalcControlsPositions(bar, links);
+        EXPECT_EQ(RowsOf(links), c.wrapped);
+    }
+}
+
 }  // namespace
 }  // namespace qv

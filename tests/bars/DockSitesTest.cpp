@@ -1,6 +1,7 @@
 // Dock sites as geometry (rows, hit tests, layout, size) and the bar drag over them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,30 @@ TEST_F(DockFixture, ANewStyleReLaysOutEveryShownBarAtOnce) {
     hidden.SetRow(1);
     hidden.SetVisible(true);
     EXPECT_EQ(hidden.Control()->Bounds.Right - hidden.Control()->Bounds.Left, 105);
+}
+
+// The button metrics reach the shown bars at once too: large icons and both arrow widths; the
+// same large-icons value again does nothing.
+TEST_F(DockFixture, NewButtonMetricsReLayOutEveryShownBar) {
+    auto shared = std::make_shared<std::vector<std::string>>();
+    bars.WindowMaker = [this, shared](TuxBar& b) { return std::make_unique<FakeBarWindow>(b, buttons, shared.get()); };
+    Shown("A", dsTop, 0);
+    Shown("Floating", dsNone, 0);
+    const std::vector<std::string> both{"A:RecalcFrame", "Floating:RecalcFrame"};
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"large icons", [this] { m.SetLargeIcons(true); }},
+        {"arrow width", [this] { m.SetButtonArrowWidth(13); }},
+        {"large arrow width", [this] { m.SetLargeButtonArrowWidth(15); }},
+    };
+    for (const auto& [what, change] : changes) {
+        shared->clear();
+        change();
+        EXPECT_EQ(*shared, both) << what;
+    }
+    shared->clear();
+    m.SetLargeIcons(true);
+    m.SetButtonArrowWidth(1);  // refused
+    EXPECT_TRUE(shared->empty());
 }
 
 struct DragFixture : DockFixture {

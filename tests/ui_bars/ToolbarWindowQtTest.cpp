@@ -21,12 +21,15 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "bars/BarExtItems.h"
+#include "bars/Customizing.h"
 #include "bars/DockSites.h"
 #include "common/EventLoopWait.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarHintWidget.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/CommandDragLoop.h"
+#include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/ExtControls.h"
 #include "ui/bars/ToolbarWindow.h"
 
@@ -742,6 +745,102 @@ TEST_F(ToolbarWindowQtTest, ANewStyleReachesDockedAndFloatingBarsAtOnce) {
         const bool flat = style == bmsFlat;
         EXPECT_TRUE(test::RunEventLoopUntil([&] { return (shadowParts() > 0) == flat; }));
     }
+}
+
+// Large icons double the buttons of the bars already shown, not only of bars shown later: the
+// docked bar and its site grow as a bar shown anew in that size, the floating bar keeps its links
+// on one row, and switching back gives the first sizes again.
+TEST_F(ToolbarWindowQtTest, LargeIconsReachDockedAndFloatingBarsAtOnce) {
+    TuxBar& docked = m.AddBar("Docked");
+    docked.SetCaption("Docked");
+    // Glyph buttons: 23 x 22 pixels, 39 x 38 with large icons.
+    BarGlyph glyph;
+    glyph.Width = glyph.Height = 16;
+    glyph.Pixels.assign(16 * 16, 0xFF000080u);
+    for (const char* name : {"Five", "Six"}) docked.ItemLinks().Add().SetItem(&m.Add<TuxBarButton>(name, 0));
+    docked.SetDockingStyle(dsTop);
+    docked.SetVisible(true);
+    for (TuxBar* b : {&bar, &docked})
+        for (int i = 0; i < b->ItemLinks().Count(); ++i) {
+            auto* button = static_cast<TuxBarButton*>(b->ItemLinks()[i]->Item());
+            button->SetPaintStyle(psStandard);
+            button->SetGlyph(glyph);
+        }
+    TuxBarFrame* f = Float(200, 200);
+    ASSERT_NE(f, nullptr);
+    TuxBarFrame* d = ToolbarWindowOf(docked) != nullptr ? ToolbarWindowOf(docked)->Frame() : nullptr;
+    ASSERT_NE(d, nullptr);
+    const QRect smallDocked = d->geometry();
+    const QSize smallFloating = f->size();
+    const int smallSite = top->height();
+    const int firstRow = bar.ItemLinks()[0]->ItemRect.Top;
+    ASSERT_EQ(bar.ItemLinks()[3]->ItemRect.Top, firstRow);
+
+    m.SetLargeIcons(true);
+    EXPECT_EQ(docked.ItemLinks()[0]->ItemRect.Right - docked.ItemLinks()[0]->ItemRect.Left, 39);
+    EXPECT_EQ(docked.ItemLinks()[0]->ItemRect.Bottom - docked.ItemLinks()[0]->ItemRect.Top, 38);
+    EXPECT_GT(top->height(), smallSite);
+    const QRect largeDocked = d->geometry();
+    docked.SetVisible(false);
+    docked.SetVisible(true);
+    ASSERT_NE(ToolbarWindowOf(docked), nullptr);
+    d = ToolbarWindowOf(docked)->Frame();
+    EXPECT_EQ(d->geometry(), largeDocked);
+    EXPECT_EQ(bar.ItemLinks()[0]->ItemRect.Right - bar.ItemLinks()[0]->ItemRect.Left, 39);
+    EXPECT_EQ(bar.ItemLinks()[3]->ItemRect.Top, bar.ItemLinks()[0]->ItemRect.Top);
+    EXPECT_GT(f->width(), smallFloating.width());
+
+    m.SetLargeIcons(false);
+    EXPECT_EQ(d->geometry(), smallDocked);
+    EXPECT_EQ(top->height(), smallSite);
+    EXPECT_EQ(f->size(), smallFloating);
+    EXPECT_EQ(bar.ItemLinks()[3]->ItemRect.Top, firstRow);
+}
+
+// Entering customising mode shows the links kept for it and leaving hides them again, on the
+// windows already shown, docked and floating; an open menu of the bar closes first.
+TEST_F(ToolbarWindowQtTest, CustomisingModeRebuildsTheShownBarsOnEnteringAndLeaving) {
+    CustomizingBarTable table;
+    QtCustomizingHost host(*owner, table);
+    BarCustomizing customizing(lib, host);
+    host.Customizing = &customizing;
+    TuxBar& docked = m.AddBar("Docked");
+    docked.SetCaption("Docked");
+    auto& five = m.Add<TuxBarButton>("Five", 0);
+    five.SetCaption("&Five");
+    five.SetPaintStyle(psCaption);
+    docked.ItemLinks().Add().SetItem(&five);
+    auto& only = m.Add<TuxBarButton>("Only", 0);
+    only.SetCaption("&Only");
+    only.SetPaintStyle(psCaption);
+    only.SetVisible(ivInCustomizing);
+    docked.ItemLinks().Add().SetItem(&only);
+    bar.ItemLinks().Add().SetItem(&only);
+    docked.SetDockingStyle(dsTop);
+    docked.SetVisible(true);
+    TuxBarFrame* f = Float(200, 200);
+    ASSERT_NE(f, nullptr);
+    TuxBarControl* d = ToolbarWindowOf(docked)->Control();
+    const int dockedWidth = d->width();
+    const QSize floating = f->size();
+    ASSERT_EQ(docked.ItemLinks()[1]->Control(), nullptr);
+    ASSERT_EQ(bar.ItemLinks()[4]->Control(), nullptr);
+    f->Control().EnterMenuMode(nullptr);
+    ASSERT_TRUE(f->Control().Active());
+
+    customizing.SetCustomizing(m, true);
+    EXPECT_FALSE(f->Control().Active());
+    for (TuxBarItemLink* link : {docked.ItemLinks()[1], bar.ItemLinks()[4]}) {
+        ASSERT_NE(link->Control(), nullptr);
+        EXPECT_FALSE(RectEmpty(link->ItemRect));
+    }
+    EXPECT_GT(d->width(), dockedWidth);
+
+    customizing.SetCustomizing(m, false);
+    EXPECT_EQ(docked.ItemLinks()[1]->Control(), nullptr);
+    EXPECT_EQ(bar.ItemLinks()[4]->Control(), nullptr);
+    EXPECT_EQ(d->width(), dockedWidth);
+    EXPECT_EQ(f->size(), floating);
 }
 
 }  // namespace

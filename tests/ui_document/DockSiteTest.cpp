@@ -21,7 +21,9 @@
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/PaneLayoutStream.h"
+#include "../common/EventLoopWait.h"
 #include "ui/document/DockSite.h"
+#include "ui/document/ListsTabBar.h"
 
 namespace qv::test {
 namespace {
@@ -375,6 +377,63 @@ TEST_F(DockSiteMouse, FloatingPaneStoredOffEveryScreenOpensOnTheWindowsScreen) {
     s.site->RestoreAtCreation(settings, store);
     ASSERT_NE(s.site->FloatingWindow(PaneId::ScanList), nullptr);
     EXPECT_EQ(s.site->FloatingWindow(PaneId::ScanList)->geometry(), QRect(40, 30, 300, 200));
+}
+
+// "Show Multi Line": the lists pane's tabs wrap onto further rows where the pane is too narrow
+// for one, every tab in sight; a press on a tab of a lower row shows its page and a drag takes
+// that pane off. Off again, one row with scroll arrows.
+TEST_F(DockSiteMouse, MultiLineTabsWrapIntoRowsThatTakePressesAndDrags) {
+    Site s;
+    s.window.resize(160, 600);
+    QTabWidget* pages = s.site->Pages();
+    ListsTabBar* tabs = s.site->PagesTabs();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return pages->width() <= 160; }));
+    const int oneRow = tabs->height();
+    ASSERT_GT(oneRow, 0);
+
+    s.site->SetMultiLineTabs(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return tabs->height() >= 2 * oneRow; }));
+    EXPECT_GE(tabs->RowCount(), 2);
+    // The current tab's row lies next to the pages; a tab of a row above it, pressed, shows its
+    // page and brings its row down.
+    const int current = pages->currentIndex();
+    EXPECT_EQ(tabs->TabRect(current).bottom(), tabs->height() - 1);
+    int above = -1;
+    for (int i = 0; i < pages->count() && above < 0; ++i)
+        if (tabs->TabRect(i).top() < tabs->TabRect(current).top()) above = i;
+    ASSERT_GE(above, 0);
+    EXPECT_LE(tabs->TabRect(above).right(), tabs->width());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(above).center());
+    EXPECT_EQ(pages->currentIndex(), above);
+    EXPECT_TRUE(pages->widget(above)->isVisible());
+    EXPECT_EQ(tabs->TabRect(above).bottom(), tabs->height() - 1);
+    EXPECT_LT(tabs->TabRect(current).top(), tabs->TabRect(above).top());
+    // The pane of the tab pressed in the wrapped rows is the one dragged off.
+    const QPoint outside = s.window.mapToGlobal(QPoint(900, 50));
+    Drag(tabs, tabs->TabRect(2).center(), outside);
+    EXPECT_EQ(s.Model().Place(PaneId::PeakList), PanePlace::Floating);
+    EXPECT_NE(s.Model().Place(PaneId::ScanList), PanePlace::Floating);
+
+    s.site->SetMultiLineTabs(false);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return tabs->height() == oneRow; }));
+    EXPECT_EQ(tabs->RowCount(), 1);
+}
+
+// A window closed while a list pane floats lets its panes go safely (the focus leaving the
+// floating pane must not reach the panes already freed).
+TEST_F(DockSiteMouse, ASiteWithAFloatingPaneIsDestroyedSafely) {
+    auto s = std::make_unique<Site>();
+    Drag(s->site->Pages()->tabBar(), TabCenter(*s->site, 1), s->window.mapToGlobal(QPoint(900, 50)));
+    ASSERT_EQ(s->Model().Place(PaneId::ScanList), PanePlace::Floating);
+    QWidget* floating = s->site->FloatingWindow(PaneId::ScanList);
+    ASSERT_NE(floating, nullptr);
+    // The focus in the floating pane: hiding it while the site goes moves the focus.
+    auto* edit = floating->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QApplication::setActiveWindow(floating);
+    edit->setFocus();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return edit->hasFocus(); }));
+    s.reset();
 }
 
 }  // namespace qv::test

@@ -16,11 +16,13 @@
 
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/Bars.h"
 #include "core/HelpRouter.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeLists.h"
 #include "ui/bars/ToolbarNameDialog.h"
+#include "ui/bars/ToolbarWindow.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -435,6 +437,20 @@ void QtCustomizingHost::CreateDialog(TuxBarManager& Manager) {
     if (OnDialogCreated) OnDialogCreated(*dialog_);
     dialog_->show();
 }
+
+void QtCustomizingHost::CloseBarWindows(TuxBarManager& Manager) {
+    for (int i = 0; i < Manager.BarCount(); ++i) {
+        TuxBarQtWindow* w = ToolbarWindowOf(Manager.Bar(i));
+        TuxBarControl* c = w != nullptr ? w->Control() : nullptr;
+        if (c == nullptr) continue;
+        const QPointer<TuxBarControl> control(c);
+        c->HideAll();
+        // A sub-menu opened by a selected control while customising closes with the selection.
+        if (control) control->SelectControl(nullptr);
+    }
+}
+
+void QtCustomizingHost::UpdateBarWindows(TuxBarManager& Manager) { Manager.UpdateBarWindows(); }
 
 void QtCustomizingHost::DestroyDialog() {
     CustomizeDialog* d = dialog_;

@@ -128,6 +128,10 @@ public:
 
     void CreateDialog(TuxBarManager& Manager) override;
     void DestroyDialog() override;
+    // Entering and leaving the mode: the toolbar windows close the menus they opened, then show
+    // the links of the mode (every link, every command enabled while customising) laid out anew.
+    void CloseBarWindows(TuxBarManager& Manager) override;
+    void UpdateBarWindows(TuxBarManager& Manager) override;
 
 private:
     QWidget* owner_;

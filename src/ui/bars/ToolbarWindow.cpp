@@ -157,6 +157,19 @@ TuxBarControl::Measured TuxBarControl::MeasureFor(TuxBarDockingStyle Style) {
     return m;
 }
 
+int TuxBarControl::RowCount() const {
+    if (DockingStyle != BarDock::None) return 1;
+    int rows = 0;
+    bool rowStarts = true;
+    for (int i = 0; i < bar_->ItemLinks().VisibleCount(); ++i) {
+        const TuxBarItemControl* c = bar_->ItemLinks().VisibleItems(i)->Control();
+        if (c == nullptr || RectEmpty(c->ItemRect())) continue;
+        if (rowStarts) ++rows;
+        rowStarts = c->LastInRow;
+    }
+    return std::max(rows, 1);
+}
+
 qv::BarSize TuxBarControl::LinksSizeForWidth(TuxBarDockingStyle Style, int Width) {
     Measured m = MeasureFor(Style);
     const qv::BarSize s = qv::CalcSizeForWidth(m.Bar, m.Layout, static_cast<BarDock>(Style), Width);
@@ -271,8 +284,14 @@ void TuxBarControl::Rebuild() {
     if (window != nullptr && window->DockingStyle != dsNone) {
         if (window->DockSite != nullptr && window->UpdateLock == 0) window->DockSite->UpdateDock();
     } else if (window != nullptr && frame_->UpdateLock == 0) {
-        // A floating bar keeps its width and takes the height its links need there.
-        const qv::BarSize client = LinksSizeForWidth(dsNone, std::max(1, width()));
+        // A floating bar keeps its width (or, for new link sizes, its rows) and takes the height
+        // its links need there.
+        int keepWidth = std::max(1, width());
+        if (KeepRows > 0) {
+            Measured m = MeasureFor(dsNone);
+            keepWidth = qv::CalcWidthForRows(m.Bar, m.Layout, KeepRows);
+        }
+        const qv::BarSize client = LinksSizeForWidth(dsNone, keepWidth);
         window->Bounds = FloatingBoundsForClient(*bar_, {window->Bounds.Left, window->Bounds.Top}, client);
         window->ApplyBounds();
     }
@@ -967,6 +986,19 @@ void TuxBarQtWindow::RecalcFrame() {
     // (placing them in the old frame first would wrap them to a narrower width).
     if (DockingStyle != dsNone) frame_->PlaceControl();
     Rebuild();
+}
+
+void TuxBarQtWindow::SizesChanged() {
+    TuxBarControl* c = Control();
+    if (frame_ == nullptr || c == nullptr || DockingStyle != dsNone) {
+        RecalcFrame();
+        return;
+    }
+    // Larger or smaller buttons: the floating bar keeps its rows (not its width, which would
+    // wrap large buttons onto more rows, and leave small ones a row with room to spare).
+    c->KeepRows = c->RowCount();
+    c->Rebuild();
+    c->KeepRows = 0;
 }
 
 bool TuxBarQtWindow::BottomChainAligned() const {

@@ -64,6 +64,12 @@ public:
     // quick-customise popup opens and closes with it.
     static inline std::function<void(TuxBarControl&, bool Pressed)> MarkPressWatcher;
 
+    // The rows the links of a floating bar now take (1 when docked or without links).
+    int RowCount() const;
+    // Set during a rebuild for new link sizes: a floating bar then takes the narrowest width
+    // that keeps its links in this many rows, instead of keeping its width (0: keep the width).
+    int KeepRows = 0;
+
     // ---- Sizes of the links alone (no frame) for a docking style
     qv::BarSize LinksSizeForWidth(TuxBarDockingStyle Style, int Width);
     qv::BarSize LinksSizeForHeight(TuxBarDockingStyle Style, int Height);
@@ -196,6 +202,7 @@ public:
 
     void Rebuild() override;
     void RecalcFrame() override;
+    void SizesChanged() override;
     void UpdateCaption() override;
     void FontChanged() override;
     void MoveToDockSite(TuxBarDockingStyle Style, TuxDockControl* Site) override;

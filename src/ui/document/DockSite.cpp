@@ -20,6 +20,7 @@
 #include "core/Cp1252.h"
 #include "core/Paths.h"
 #include "document/DockStrip.h"
+#include "ui/document/ListsTabBar.h"
 
 namespace qv {
 
@@ -213,7 +214,7 @@ DockSite::DockSite(int windowNumber, const Contents& contents, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pages_ = new QTabWidget(this);
+    pages_ = new ListsPages(this);
     pages_->setObjectName(QStringLiteral("pctPagesPane"));
     pages_->tabBar()->setExpanding(false);
     pages_->tabBar()->installEventFilter(this);
@@ -235,7 +236,16 @@ DockSite::DockSite(int windowNumber, const Contents& contents, QWidget* parent)
     Rebuild();
 }
 
+QTabWidget* DockSite::Pages() const { return pages_; }
+
+void DockSite::SetMultiLineTabs(bool Value) { pages_->Tabs()->SetMultiRow(Value); }
+
+ListsTabBar* DockSite::PagesTabs() const { return pages_->Tabs(); }
+
 DockSite::~DockSite() {
+    // The panes go with the site's children, and a floating one hiding moves the focus: the
+    // caption bars no longer follow it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     CancelDrag();
     if (preview_) delete preview_.data();
 }
@@ -654,7 +664,7 @@ bool DockSite::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) {
-                tabPressed_ = pages_->tabBar()->tabAt(e->position().toPoint());
+                tabPressed_ = pages_->Tabs()->TabAt(e->position().toPoint());
                 tabPressPos_ = e->position().toPoint();
             }
             break;

@@ -29,6 +29,9 @@ class QTabWidget;
 
 namespace qv {
 
+class ListsPages;
+class ListsTabBar;
+
 class DockPaneFrame;
 class FloatingPaneWindow;
 
@@ -89,7 +92,10 @@ public:
     QWidget* Frame(PaneId pane) const;
     // The strip above a pane (null for the main graphics).
     QWidget* Strip(PaneId pane) const;
-    QTabWidget* Pages() const { return pages_; }
+    QTabWidget* Pages() const;
+    // The lists pane's tabs wrap onto several rows (the "Show Multi Line" program setting).
+    void SetMultiLineTabs(bool Value);
+    ListsTabBar* PagesTabs() const;
     // The window a floating pane lives in; null unless it floats.
     QWidget* FloatingWindow(PaneId pane) const;
     // The rectangle shown while a pane is dragged (null while none is).
@@ -141,7 +147,7 @@ private:
     PaneDocking panes_;
     std::array<DockPaneFrame*, kDockPaneCount> frames_{};
     std::array<QPointer<FloatingPaneWindow>, kDockPaneCount> floating_{};
-    QTabWidget* pages_ = nullptr;
+    ListsPages* pages_ = nullptr;
     QWidget* root_ = nullptr;  // the widget of the top zone
     QPointer<QRubberBand> preview_;
     std::optional<PaneId> dragPane_;

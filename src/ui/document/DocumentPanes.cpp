@@ -23,6 +23,7 @@ void DocumentWindow::CreateDockSite(QWidget* MainPanel) {
     dockSite_->AcceptedPanelHeight = [this] { return panes_->AcceptedPanelHeight(); };
     dockSite_->SetAcceptedPanelHeight = [this](int Height) { panes_->SetAcceptedPanelHeight(Height); };
     dockSite_->RestoreAtCreation(GetUserSettings(), UserRegistry());
+    dockSite_->SetMultiLineTabs(GetUserSettings().ShowMultiLine);
 }
 
 void DocumentWindow::SavePanesAtClosing() {
