@@ -548,6 +548,14 @@ void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*
 
 // ---- Saving ------------------------------------------------------------------------------------
 
+bool DocumentController::IsInTemporaryFolder(const std::string& FileName) const {
+    const std::string folder = FolderOf(FileName);
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const std::string temp = TempFolderOf(settings_);
+    return folder == temp || std::filesystem::equivalent(folder, temp, ec);
+}
+
 bool DocumentController::SaveDocument() {
     Document& d = *doc_;
     const std::string name = d.GetDocumentFileName();
@@ -556,6 +564,9 @@ bool DocumentController::SaveDocument() {
         (SameText(file.substr(0, 8), ResText(Res::DocUntitled)) && d.FileInfo.VERSION <= 1))
         return SaveAs();
     if (FileExists(name) && IsFileReadOnly(name)) return SaveAs();
+    // A recovered autosave or a defect copy lives in the program's temporary folder, which the
+    // next recovery and the clean-up at the end empty: the user chooses where it is kept.
+    if (IsInTemporaryFolder(name)) return SaveAs();
 
     WaitCursor wait(mainWindow_);
     const std::string previousSavedName = d.FileInfo.LASTSAVEDNAME;
