@@ -510,6 +510,9 @@ std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, 
 void DocumentController::SaveTempFile(std::int32_t Number) {
     Document& d = *doc_;
     if (!d.Modified) return;
+    // While a treatment or worker runs, the document holds its preview (a peak search's peaks
+    // and background) in place of accepted work: the earlier autosave stays until it has ended.
+    if (d.Busy) return;
     d.AutoSaveNumber = Number;
     WaitCursor wait(mainWindow_);
     struct Flag {
