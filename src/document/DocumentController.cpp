@@ -513,6 +513,9 @@ std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, 
 void DocumentController::SaveTempFile(std::int32_t Number) {
     Document& d = *doc_;
     if (!d.Modified) return;
+    // While a treatment or worker runs, the document holds its preview (a peak search's peaks
+    // and background) in place of accepted work: the earlier autosave stays until it has ended.
+    if (d.Busy) return;
     d.AutoSaveNumber = Number;
     WaitCursor wait(mainWindow_);
     struct Flag {
@@ -551,6 +554,14 @@ void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*
 
 // ---- Saving ------------------------------------------------------------------------------------
 
+bool DocumentController::IsInTemporaryFolder(const std::string& FileName) const {
+    const std::string folder = FolderOf(FileName);
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const std::string temp = TempFolderOf(settings_);
+    return folder == temp || std::filesystem::equivalent(folder, temp, ec);
+}
+
 bool DocumentController::SaveDocument() {
     Document& d = *doc_;
     const std::string name = d.GetDocumentFileName();
@@ -559,6 +570,9 @@ bool DocumentController::SaveDocument() {
         (SameText(file.substr(0, 8), ResText(Res::DocUntitled)) && d.FileInfo.VERSION <= 1))
         return SaveAs();
     if (FileExists(name) && IsFileReadOnly(name)) return SaveAs();
+    // A recovered autosave or a defect copy lives in the program's temporary folder, which the
+    // next recovery and the clean-up at the end empty: the user chooses where it is kept.
+    if (IsInTemporaryFolder(name)) return SaveAs();
 
     WaitCursor wait(mainWindow_);
     const std::string previousSavedName = d.FileInfo.LASTSAVEDNAME;

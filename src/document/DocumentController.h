@@ -119,8 +119,8 @@ public:
     static std::string AutoSaveFileName(const TUserSettings& Settings, std::int32_t Number);
 
     // --- Saving -------------------------------------------------------------------------------
-    // Save under the document's name (Save As for a new document, another type or a read-only
-    // file). True when the document was written.
+    // Save under the document's name (Save As for a new document, another type, a read-only
+    // file or one in the temporary folder). True when the document was written.
     bool SaveDocument();
     // The Save As dialog and the writers of the chosen type. True when something was written.
     bool SaveAs();
@@ -159,6 +159,8 @@ public:
     TSearchMatch* SearchMatch() const { return searchMatch_; }
 
 private:
+    // FileName lies in the program's temporary folder.
+    bool IsInTemporaryFolder(const std::string& FileName) const;
     struct SnapshotExtras;
     struct WaitCursor;
 

@@ -400,6 +400,31 @@ TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Access violation;Modification time = ", 0), 0u);
 }
 
+TEST_F(DocumentSave, ADocumentInTheTemporaryFolderIsSavedWhereTheUserChooses) {
+    // A defect copy and a recovered autosave carry names in the temporary folder, which the
+    // next recovery and the clean-up empty: Save asks where the document goes.
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0].SCANNAME = "/data/broken.RD";
+    ASSERT_TRUE(c->SaveDefectCopy("Access violation"));
+    d.Modified = true;
+    EXPECT_FALSE(c->SaveDocument());  // the dialog, cancelled
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 1u);
+    EXPECT_TRUE(d.Modified);
+
+    d.Scans[0].SCANNAME = config_.Folder() + "CLTempFile#1Recovered.CAF";
+    d.FileInfo.VERSION = 3;
+    ChooseSaveAs(Out("kept.CAF"));
+    ASSERT_TRUE(c->SaveDocument());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+    EXPECT_TRUE(Exists(Out("kept.CAF")));
+    EXPECT_FALSE(Exists(config_.Folder() + "CLTempFile#1Recovered.CAF"));
+    EXPECT_FALSE(d.Modified);
+    d.Modified = true;
+    ASSERT_TRUE(c->SaveDocument());  // under its own name now
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+}
+
 }  // namespace
 }  // namespace qv
 

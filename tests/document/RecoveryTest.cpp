@@ -58,6 +58,25 @@ protected:
     std::function<void(const std::string&)> open_ = [this](const std::string& f) { opened_.push_back(f); };
 };
 
+TEST_F(Recovery, ABusyDocumentKeepsItsEarlierAutosave) {
+    // A running treatment shows its preview in the document; what was accepted before stays
+    // the recoverable state until the treatment has ended.
+    mainWindow_.windowCount = 1;
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Path("scan.RD"), 10, 0.02f, 50);
+    d.Modified = true;
+    c->SaveTempFile(1);
+    const std::string accepted = ReadFileBytes(AutoSaved(1));
+    d.Busy = true;
+    d.Scans[0].IBACKGR.assign(d.Scans[0].IOBS.size(), 7);
+    c->SaveTempFile(1);
+    EXPECT_EQ(ReadFileBytes(AutoSaved(1)), accepted);
+    d.Busy = false;
+    c->SaveTempFile(1);
+    EXPECT_NE(ReadFileBytes(AutoSaved(1)), accepted);
+}
+
 TEST_F(Recovery, YesRenamesAndOpensEveryAutosavedDocumentAndAsksOnlyOnce) {
     CrashWithTwoAutosavedDocuments();
     ASSERT_EQ(GetUserSettings().AutoSaveCount, 2);
