@@ -1,6 +1,5 @@
 #include "app/SingleInstance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -90,9 +89,9 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::ServerName() {
-    return QString::fromStdString(SingleInstanceServerName(kProductTitle, GetWindowsUserName(),
-                                                           QCoreApplication::applicationFilePath().toStdString(),
-                                                           UserConfigFolder()));
+    // The same identity names the copy's folder of temporary files (RunningCopyIdentity).
+    return QString::fromStdString(
+        SingleInstanceServerName(kProductTitle, GetWindowsUserName(), ProgramFileName(), UserConfigFolder()));
 }
 
 bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& Arguments) {

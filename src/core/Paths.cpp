@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -91,13 +93,19 @@ std::string WithTrailingSeparator(std::string folder) {
     return folder;
 }
 
-std::string ProgramFolder() {
+std::string ProgramFileName() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) {
         exe = std::filesystem::current_path(ec) / "quorvanta";
-        if (ec) return "./";
+        if (ec) return "quorvanta";
     }
+    return exe.string();
+}
+
+std::string ProgramFolder() {
+    const std::filesystem::path exe = ProgramFileName();
+    if (!exe.has_parent_path()) return "./";
     return WithTrailingSeparator(exe.parent_path().string());
 }
 
@@ -136,10 +144,10 @@ FolderState EnsurePrivateFolder(const std::string& folder, int& error) {
 
 // A name in base that nobody can foresee: where no folder can be made, the files of the run fail
 // to be written there instead of landing in a folder that someone else prepared.
-std::string UnforeseeableFolder(const std::string& base) {
+std::string UnforeseeableFolder(const std::string& prefix) {
     static const char kHex[] = "0123456789abcdef";
     std::random_device random;
-    std::string name = OwnFolderPrefix(base) + "-";
+    std::string name = prefix + "-";
     for (int k = 0; k < 4; ++k)
         for (unsigned bits = random(), n = 0; n < 8; ++n, bits >>= 4) name += kHex[bits & 0xF];
     return name + "/";
@@ -148,6 +156,9 @@ std::string UnforeseeableFolder(const std::string& base) {
 struct TempFolderState {
     std::string fresh;  // the folder made for the run in place of a refused one
     bool warned = false;
+    // The same for the folders of the program's copies, by the usual name of each.
+    std::map<std::string, std::string> freshInstance;
+    std::set<std::string> warnedInstance;
 };
 
 std::mutex& TempFolderMutex() {
@@ -180,7 +191,7 @@ PrivateTempFolder PrivateTempFolderIn(const std::string& Base) {
         case FolderState::NotMade:
             // Nothing is there, and nothing can be made: the run's files fail to be written.
             result.OsError = error;
-            result.Folder = UnforeseeableFolder(base);
+            result.Folder = UnforeseeableFolder(OwnFolderPrefix(base));
             return result;
         case FolderState::Refused: break;
     }
@@ -190,7 +201,7 @@ PrivateTempFolder PrivateTempFolderIn(const std::string& Base) {
         result.Folder = pattern + "/";
     } else {
         result.OsError = errno;
-        result.Folder = UnforeseeableFolder(base);
+        result.Folder = UnforeseeableFolder(OwnFolderPrefix(base));
     }
     return result;
 }
@@ -222,6 +233,55 @@ std::string TempFolder() {
     return folder;
 }
 
+std::string InstanceIdentity(const std::string& Product, const std::string& User, const std::string& ExecutablePath,
+                             const std::string& SettingsFolder) {
+    // FNV-1a over the four parts, each closed by a zero byte so that no two splits collide.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string* part : {&Product, &User, &ExecutablePath, &SettingsFolder}) {
+        for (unsigned char c : *part + '\0') {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string identity;
+    for (int shift = 60; shift >= 0; shift -= 4) identity += kHex[(hash >> shift) & 0xF];
+    return identity;
+}
+
+std::string InstanceTempFolder(const std::string& Identity) {
+    const std::string base = SystemTempFolder();
+    const std::string parent = TempFolder();  // takes the lock itself
+    const std::string usual = parent + Identity + "/";
+    std::string warning;
+    std::string folder;
+    {
+        const std::lock_guard<std::mutex> lock(TempFolderMutex());
+        TempFolderState& state = TempFolderStates()[base];
+        std::string& fresh = state.freshInstance[usual];
+        int error = 0;
+        if (!fresh.empty() && EnsurePrivateFolder(fresh, error) == FolderState::Private) return fresh;
+        fresh.clear();
+        // A folder that cannot be made (the parent could not be either) makes the files fail
+        // to be written, each with its message.
+        if (EnsurePrivateFolder(usual, error) != FolderState::Refused) return usual;
+        std::string pattern = parent + Identity + "-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            fresh = folder = pattern + "/";
+            if (state.warnedInstance.insert(usual).second)
+                warning = ResText(Res::TempFolderNotPrivate) + "\n" + usual + "\n" + ResText(Res::TempFolderUsedInstead) +
+                          "\n" + folder;
+        } else {
+            const int made = errno;
+            folder = UnforeseeableFolder(parent + Identity);
+            if (state.warnedInstance.insert(usual).second)
+                warning = ResText(Res::TempFolderNotMade) + "\n" + parent + ": " + std::strerror(made);
+        }
+    }
+    if (!warning.empty()) ShowWarning(warning);
+    return folder;
+}
+
 std::string InstanceSocketFolder() {
     const std::string runtime = EnvValue("XDG_RUNTIME_DIR");
     if (!runtime.empty() && runtime.front() == '/') {
@@ -239,7 +299,8 @@ namespace {
 constexpr int kMaxRemovalDepth = 32;
 
 // Removes what the folder open as Folder (an owned descriptor) holds: files and links by their
-// names, never following a link, folders with what they hold. Entries for which Keep holds stay.
+// names, never following a link, folders with what they hold. Entries for which Keep holds stay,
+// at any depth.
 // True when nothing is left.
 bool RemoveContents(int Folder, const std::function<bool(const std::string&)>& Keep, int Depth) {
     DIR* dir = ::fdopendir(Folder);
@@ -263,7 +324,7 @@ bool RemoveContents(int Folder, const std::function<bool(const std::string&)>& K
         if (::unlinkat(at, name.c_str(), 0) == 0 || errno == ENOENT) continue;
         if ((errno == EISDIR || errno == EPERM) && Depth < kMaxRemovalDepth) {
             const int sub = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0 && RemoveContents(sub, {}, Depth + 1) && ::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0)
+            if (sub >= 0 && RemoveContents(sub, Keep, Depth + 1) && ::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0)
                 continue;
         }
         empty = false;
@@ -279,6 +340,10 @@ void RemoveFreshTempFolder(const std::function<bool(const std::string& Name)>& K
     {
         const std::lock_guard<std::mutex> lock(TempFolderMutex());
         for (auto& [base, state] : TempFolderStates()) {
+            // A copy's fresh folder may lie in the run's fresh folder: it goes first.
+            for (auto& [usual, fresh] : state.freshInstance)
+                if (!fresh.empty()) folders.push_back(fresh);
+            state.freshInstance.clear();
             if (!state.fresh.empty()) folders.push_back(state.fresh);
             state.fresh.clear();
         }

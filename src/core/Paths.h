@@ -10,6 +10,9 @@ namespace qv {
 // Folder of the running executable (the program folder: system data files, example database).
 std::string ProgramFolder();
 
+// Full name of the running executable.
+std::string ProgramFileName();
+
 // The example reference database that ships beside the program ("ExampleDb" in the program
 // folder).
 std::string ExampleDatabaseFolder();
@@ -27,6 +30,22 @@ std::string SystemTempFolder();
 // temporary file of the program is made here.
 std::string TempFolder();
 
+// The identity of one copy of the program: 16 lower-case hex digits of a hash over the product,
+// the user, the executable and the settings folder. A second start of one identity hands over to
+// the copy that runs; copies of different identities (another executable, another settings
+// folder) run side by side.
+std::string InstanceIdentity(const std::string& Product, const std::string& User, const std::string& ExecutablePath,
+                             const std::string& SettingsFolder);
+
+// The folder of the files that belong to one copy of the program (Identity as InstanceIdentity
+// gives it: undo snapshots, autosaved, recovered and defect documents): "<Identity>/" in
+// TempFolder(), made with mode 0700 on first use, so that copies running side by side never
+// meet in each other's files. A name taken by anything but a private folder of the user is not
+// used: a fresh folder ("<Identity>-" and six letters or digits, made with mkdtemp) serves the
+// rest of the run, a warning says so once, and the end of the run removes it
+// (RemoveFreshTempFolder).
+std::string InstanceTempFolder(const std::string& Identity);
+
 // The folder of the single-instance hand-over socket: one place for every run of the user,
 // private to them. $XDG_RUNTIME_DIR when it is set to an absolute name of a folder (not a
 // symbolic link) of the user's own with mode 0700; else TempFolder(). A foreign, open or linked
@@ -34,8 +53,9 @@ std::string TempFolder();
 std::string InstanceSocketFolder();
 
 // The end of a normal run, once its autosaved documents are deleted: a fresh folder that served
-// the run in place of the refused usual one goes with everything the run left in it, except the
-// files directly inside it for which Keep holds (the folder then stays with them). Nothing
+// the run in place of a refused usual one (of TempFolder() or of InstanceTempFolder()) goes with
+// everything the run left in it, except the files for which Keep holds (called with names
+// without their folder; the folders that hold them then stay with them). Nothing
 // outside the folder is touched: a link in it goes as a link, a folder that is not the user's
 // private one any more is left alone. The usual folder stays for later runs. A later call of
 // TempFolder() makes a new fresh folder.

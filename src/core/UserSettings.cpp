@@ -672,12 +672,20 @@ std::string TempFolderOf(const TUserSettings& Settings) {
         ::mkdir(folder.c_str(), 0700);
         return folder;
     }
-    // Whatever else is there is not the user's alone.
-    return TempFolder();
+    // Whatever else is there is not the user's alone: a copy's folder gives way to a fresh one of
+    // the same copy, never to the folder that every copy shares.
+    const std::string path = folder.substr(0, folder.size() - 1);
+    const std::string parent = TempFolder();
+    if (FolderOf(path) == parent && !FileNameOnly(path).empty()) return InstanceTempFolder(FileNameOnly(path));
+    return parent;
+}
+
+std::string RunningCopyIdentity() {
+    return InstanceIdentity(kProductTitle, GetWindowsUserName(), ProgramFileName(), UserConfigFolder());
 }
 
 void InitialiseUserSettings() {
-    GetUserSettings().TempFolder = qv::TempFolder();
+    GetUserSettings().TempFolder = InstanceTempFolder(RunningCopyIdentity());
     TUserSettings::Load(true);
 }
 

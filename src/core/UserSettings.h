@@ -302,11 +302,18 @@ void FreeUserSettings();
 
 // The folder of the temporary files of Settings (autosaved documents, undo files, defect copies):
 // its TempFolder when that is a private folder of the user, or is missing (it is made again,
-// mode 0700, where it can be); the program's TempFolder() of Paths.h when none is named or
-// something else stands under the name. With a trailing separator.
+// mode 0700, where it can be); when something else stands under the name, a fresh folder of
+// the copy (InstanceTempFolder of Paths.h) for a copy's folder in TempFolder(), else the
+// program's TempFolder(), which is also used when none is named. With a trailing separator.
 std::string TempFolderOf(const TUserSettings& Settings);
 
-// Start-up: creates the instance, sets its TempFolder and loads it from the user's store.
+// The identity of the running copy of the program (InstanceIdentity of Paths.h over the product
+// title, the user's name, the executable and the settings folder), the same as the one of its
+// single-instance hand-over: one copy of an identity runs at a time.
+std::string RunningCopyIdentity();
+
+// Start-up: creates the instance, sets its TempFolder (the running copy's own folder,
+// InstanceTempFolder of Paths.h) and loads it from the user's store.
 void InitialiseUserSettings();
 // End of the program: saves the instance to the user's store and frees it. A damaged or
 // unreadable settings file is left alone unless a setting was changed during the run (or the

@@ -34,14 +34,39 @@ bool IsOwnFile(const std::string& Name) {
     return ::lstat(Name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
-// Where the last run autosaved: the fresh folder that served it in place of the usual one, when
-// its record names one that is still the user's private folder; otherwise the folder of the
-// settings, where the usual folder is.
+std::string WithoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// Where the last run autosaved: the folder of the settings (the copy's own folder), unless the
+// record names
+// - a fresh folder that served the run in place of the usual one and is still the user's
+//   private folder: earlier versions autosaved straight into it, this one into the copy's own
+//   folder inside it;
+// - the program's usual folder, which every copy shares: earlier versions autosaved there. A
+//   record of theirs without a folder is followed there too, unless the copy's own folder holds
+//   one of the documents.
 std::string AutoSavedFolderOf(const TUserSettings& Settings) {
-    const std::string& recorded = Settings.AutoSaveFolder;
-    if (!recorded.empty() && IsFreshTempFolderName(SystemTempFolder(), recorded) && IsPrivateFolder(recorded))
-        return WithTrailingSeparator(recorded);
-    return TempFolderOf(Settings);
+    const std::string own = TempFolderOf(Settings);
+    const std::string base = SystemTempFolder();
+    const std::string recorded = WithTrailingSeparator(Settings.AutoSaveFolder);
+    if (!recorded.empty() && IsPrivateFolder(recorded)) {
+        if (IsFreshTempFolderName(base, recorded)) return recorded;
+        const std::string path = WithoutTrailingSeparator(recorded);
+        const std::string parent = FolderOf(path);
+        if (IsFreshTempFolderName(base, parent) && IsPrivateFolder(parent) &&
+            FileNameOnly(path) == FileNameOnly(WithoutTrailingSeparator(own)))
+            return recorded;
+    }
+    const std::string shared = TempFolder();
+    if (recorded == shared) return shared;
+    if (recorded.empty() && own != shared) {
+        for (int k = 1; k <= Settings.AutoSaveCount; ++k)
+            if (IsOwnFile(AutoSavedFileName(own, k))) return own;
+        return shared;
+    }
+    return own;
 }
 
 void ShowErrorBox(const std::string& Text) {
@@ -93,10 +118,17 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
                 fs::remove(AutoSavedFileName(folder, k), ec);
             }
         }
-        // A fresh folder of an earlier run that holds nothing any more goes (rmdir takes only an
-        // empty folder); the run's own folder stays.
-        if (folder != TempFolderOf(Settings) && IsFreshTempFolderName(SystemTempFolder(), folder))
-            ::rmdir(folder.substr(0, folder.size() - 1).c_str());
+        // A fresh folder of an earlier run that holds nothing any more goes, with the copy's
+        // folder in it (rmdir takes only an empty folder); the run's own folder stays.
+        const std::string path = WithoutTrailingSeparator(folder);
+        if (folder != TempFolderOf(Settings)) {
+            if (IsFreshTempFolderName(SystemTempFolder(), path)) {
+                ::rmdir(path.c_str());
+            } else if (IsFreshTempFolderName(SystemTempFolder(), FolderOf(path))) {
+                ::rmdir(path.c_str());
+                ::rmdir(WithoutTrailingSeparator(FolderOf(path)).c_str());
+            }
+        }
         Settings.ReleaseAutoSave();
     }
     Settings.AutoSaveCount = 0;

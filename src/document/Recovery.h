@@ -26,9 +26,11 @@ std::string RecoveryQuestion();
 // question waits, the record is on disk (a run that ends then asks again at the next start);
 // once it is answered, the record is erased from the settings file. The documents are looked
 // for in the fresh temporary folder that served the last run in place of the usual one when the
-// record names such a folder of the user's own (see TempFolder() of Paths.h; an earlier run's
-// folder left empty by the answer goes), else in the folder of Settings; only the user's own
-// plain files in a private folder are offered.
+// record names such a folder of the user's own, or the copy's folder inside it (see TempFolder()
+// and InstanceTempFolder() of Paths.h; an earlier run's folder left empty by the answer goes);
+// in the usual TempFolder() when the record names it or, naming no folder, the folder of
+// Settings holds none of the documents (earlier versions autosaved there); else in the folder
+// of Settings. Only the user's own plain files in a private folder are offered.
 void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open);
 
 // What an unhandled error leaves to the caller.

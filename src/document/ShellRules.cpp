@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "core/Paths.h"
 #include "core/SystemUtil.h"
 #include "params/ColParameterSet.h"
 
@@ -44,21 +45,10 @@ std::string ResolveForwardedArgument(const std::string& Argument, const std::str
 
 std::string SingleInstanceServerName(const std::string& Product, const std::string& User,
                                      const std::string& ExecutablePath, const std::string& SettingsFolder) {
-    // FNV-1a over the four parts, each closed by a zero byte so that no two splits collide.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::string* part : {&Product, &User, &ExecutablePath, &SettingsFolder}) {
-        for (unsigned char c : *part + '\0') {
-            hash ^= c;
-            hash *= 1099511628211ull;
-        }
-    }
     std::string name;
     for (char c : Product)
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) name += c;
-    static const char kHex[] = "0123456789abcdef";
-    name += '-';
-    for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(hash >> shift) & 0xF];
-    return name;
+    return name + '-' + InstanceIdentity(Product, User, ExecutablePath, SettingsFolder);
 }
 
 bool SplashSuppressed(const std::vector<std::string>& Arguments) {

@@ -25,7 +25,8 @@ std::string ResolveForwardedArgument(const std::string& Argument, const std::str
 
 // The name of the local server of the first instance: one per product, user, executable and
 // settings folder, so that copies run from another folder, by another user or on another
-// settings folder (tests) never meet. Only letters, digits and "-" (a valid socket name).
+// settings folder (tests) never meet. Only letters, digits and "-" (a valid socket name): the
+// product's letters and digits, "-" and InstanceIdentity of Paths.h.
 std::string SingleInstanceServerName(const std::string& Product, const std::string& User,
                                      const std::string& ExecutablePath, const std::string& SettingsFolder);
 

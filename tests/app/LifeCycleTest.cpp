@@ -37,6 +37,9 @@ private:
     std::streambuf* old_;
 };
 
+// The running copy's folder of temporary files (autosaved and defect documents).
+std::string CopyFolder() { return InstanceTempFolder(RunningCopyIdentity()); }
+
 class LifeCycleTest : public ::testing::Test {
 protected:
     LifeCycleTest() {
@@ -102,8 +105,8 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
 TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
     // A run that ended abnormally left one autosaved document: its record in the settings file
     // and its file in the temporary folder.
-    const std::string autosaved = TempFolder() + "CLTempFile#1.CAF";
-    const std::string recovered = TempFolder() + "CLTempFile#1Recovered.CAF";
+    const std::string autosaved = CopyFolder() + "CLTempFile#1.CAF";
+    const std::string recovered = CopyFolder() + "CLTempFile#1Recovered.CAF";
     {
         TfrmMain previous;
         previous.OpenFile(Scan("CORUNDUM.RD"));
@@ -162,7 +165,7 @@ TEST_F(LifeCycleTest, AnErrorInAnEventHandlerSavesTheDefectCopyAndTheProgramGoes
     QObject sender;
     sender.setObjectName("actSearchPeaks");
     QTimer::singleShot(0, &sender, [] { throw std::runtime_error("Division by zero"); });
-    const std::string copy = TempFolder() + "CORUNDUM_Defect.CAF";
+    const std::string copy = CopyFolder() + "CORUNDUM_Defect.CAF";
     ASSERT_TRUE(RunEventLoopUntil([&] { return !notifier_.MessageTexts().empty(); }));
     EXPECT_TRUE(fs::exists(copy));
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
@@ -198,15 +201,15 @@ TEST_F(LifeCycleTest, PlacementAndAutosaveComeFromTheSettings) {
             ScopedNotifier scoped(shown);
             main.timAutoSaveTimer();
         }
-        EXPECT_TRUE(fs::exists((TempFolder() + "CLTempFile#1.CAF")));
+        EXPECT_TRUE(fs::exists((CopyFolder() + "CLTempFile#1.CAF")));
         EXPECT_EQ(main.StatusText(), QString("Ready"));
 
         settings.AutoSave = false;
         main.ApplyProgramSettings();
         EXPECT_FALSE(main.AutoSaveTimer().isActive());
-        fs::remove((TempFolder() + "CLTempFile#1.CAF"));
+        fs::remove((CopyFolder() + "CLTempFile#1.CAF"));
         main.timAutoSaveTimer();
-        EXPECT_FALSE(fs::exists((TempFolder() + "CLTempFile#1.CAF")));
+        EXPECT_FALSE(fs::exists((CopyFolder() + "CLTempFile#1.CAF")));
         main.resize(700, 500);
     }
     EXPECT_EQ(settings.MainWindowWidth, 700);

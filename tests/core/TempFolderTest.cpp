@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -14,10 +15,12 @@
 #include "common/TempConfig.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
+#include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
 
 namespace qv {
 namespace {
@@ -193,7 +196,12 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         usual.pop_back();
         if (c.refused) test::WriteFileBytes(usual, "not a folder");
         InitialiseUserSettings();
-        const std::string folder = GetUserSettings().TempFolder;
+        // The copy's own folder inside the run's folder.
+        const std::string copy = GetUserSettings().TempFolder;
+        ASSERT_EQ(copy, InstanceTempFolder(RunningCopyIdentity()));
+        ASSERT_TRUE(IsPrivateFolder(copy));
+        const std::string folder = FolderOf(WithoutTrailing(copy));
+        ASSERT_EQ(folder, TempFolder());
         ASSERT_EQ(folder != UsualName(config), c.refused) << folder;
         ASSERT_TRUE(IsPrivateFolder(folder));
         EXPECT_EQ(IsFreshTempFolderName(config.Folder(), folder), c.refused) << folder;
@@ -201,8 +209,8 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         // What a run leaves: an autosaved document on record, an undo file, a folder of its
         // own, and links to a file and to a folder outside.
         UserRegistry().WriteInteger("AutoSave", "Number Temp Files", 1);
-        test::WriteFileBytes(folder + "CLTempFile#1.CAF", "autosaved");
-        test::WriteFileBytes(folder + "C1CLUndo1.TMP", "undo");
+        test::WriteFileBytes(copy + "CLTempFile#1.CAF", "autosaved");
+        test::WriteFileBytes(copy + "C1CLUndo1.TMP", "undo");
         fs::create_directories(folder + "qv-userdata-1/Backup");
         test::WriteFileBytes(folder + "qv-userdata-1/Backup/Codes.PDB", "rescued");
         test::WriteFileBytes(config.Path("outside.CAF"), "not the run's");
@@ -210,10 +218,10 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         test::WriteFileBytes(config.Path("outside/inner.CAF"), "not the run's");
         fs::create_symlink(config.Path("outside.CAF"), folder + "link.CAF");
         fs::create_directory_symlink(config.Path("outside"), folder + "linked folder");
-        if (c.defect) test::WriteFileBytes(folder + c.defect, "defect copy");
+        if (c.defect) test::WriteFileBytes(copy + c.defect, "defect copy");
 
         FinaliseUserSettings();
-        EXPECT_FALSE(fs::exists(folder + "CLTempFile#1.CAF"));
+        EXPECT_FALSE(fs::exists(copy + "CLTempFile#1.CAF"));
         EXPECT_EQ(test::ReadFileBytes(config.Path("outside.CAF")), "not the run's");
         EXPECT_EQ(test::ReadFileBytes(config.Path("outside/inner.CAF")), "not the run's");
         if (c.refused) {
@@ -221,15 +229,122 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         }
         if (!c.refused) {
             EXPECT_TRUE(IsPrivateFolder(folder));
-            EXPECT_EQ(test::ReadFileBytes(folder + "C1CLUndo1.TMP"), "undo");
+            EXPECT_EQ(test::ReadFileBytes(copy + "C1CLUndo1.TMP"), "undo");
         } else if (c.defect) {
             std::vector<std::string> left;
-            for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
-            EXPECT_EQ(left, std::vector<std::string>{c.defect});
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                left.push_back(fs::relative(entry.path(), folder).string());
+            std::sort(left.begin(), left.end());
+            const std::string name = FileNameOnly(WithoutTrailing(copy));
+            EXPECT_EQ(left, (std::vector<std::string>{name, name + "/" + c.defect}));
             EXPECT_TRUE(IsPrivateFolder(folder));
         } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(WithoutTrailing(folder)))) << folder;
         }
+    }
+}
+
+// Two copies of the program that do not hand over to each other (here: on two settings folders)
+// run side by side: each keeps its undo files and autosaved documents in a private folder of
+// its own, so that the end of one never deletes the other's, and a restart of a copy finds its
+// own autosaved documents again.
+TEST(InstanceTempFolder, CopiesThatRunSideBySideKeepTheirFilesApart) {
+    TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    ScopedUmask open(0);
+    // Copy A autosaves and ends abnormally: its record stays in its settings.
+    InitialiseUserSettings();
+    const std::string ofA = GetUserSettings().TempFolder;
+    test::WriteFileBytes(ofA + "CLTempFile#1.CAF", "A's document");
+    test::WriteFileBytes(ofA + "C1CLUndo1.TMP", "A's undo");
+    UserRegistry().WriteInteger("AutoSave", "Number Temp Files", 1);
+    SaveUserRegistry();
+    ReleaseUserRegistry();
+    FreeUserSettings();
+    std::string ofB;
+    {
+        test::ScopedEnv otherSettings("QUORVANTA_CONFIG_DIR", config.Path("other settings"));
+        ASSERT_NE(RunningCopyIdentity(), InstanceIdentity(kProductTitle, GetWindowsUserName(), ProgramFileName(),
+                                                          config.Folder()));
+        InitialiseUserSettings();
+        ofB = GetUserSettings().TempFolder;
+        EXPECT_NE(ofB, ofA);
+        for (const std::string& copy : {ofA, ofB}) {
+            EXPECT_EQ(FolderOf(WithoutTrailing(copy)), TempFolder()) << copy;
+            EXPECT_EQ(ModeOf(WithoutTrailing(copy)), 0700u) << copy;
+        }
+        test::WriteFileBytes(ofB + "CLTempFile#1.CAF", "B's document");
+        test::WriteFileBytes(ofB + "C1CLUndo1.TMP", "B's undo");
+        UserRegistry().WriteInteger("AutoSave", "Number Temp Files", 1);
+        FinaliseUserSettings();  // B ends: its autosaved document goes
+        ReleaseUserRegistry();
+    }
+    EXPECT_FALSE(fs::exists(ofB + "CLTempFile#1.CAF"));
+    EXPECT_EQ(test::ReadFileBytes(ofA + "CLTempFile#1.CAF"), "A's document");
+    EXPECT_EQ(test::ReadFileBytes(ofA + "C1CLUndo1.TMP"), "A's undo");
+    // A starts again: the same folder, with its document on record.
+    InitialiseUserSettings();
+    EXPECT_EQ(GetUserSettings().TempFolder, ofA);
+    EXPECT_EQ(TempFolderOf(GetUserSettings()), ofA);
+    EXPECT_EQ(GetUserSettings().AutoSaveCount, 1);
+    EXPECT_TRUE(notifier.Empty());
+}
+
+// What stands under a copy's folder name in the program's folder is left as it is: the copy gets
+// a fresh private folder there for the rest of the run, is told so once, and the end of the run
+// removes it (a defect copy keeps it). The settings' folder gives way to the same fresh one.
+TEST(InstanceTempFolder, ANameTakenByAnythingButAPrivateFolderIsNotUsed) {
+    const std::string id = "0123456789abcdef";
+    const struct {
+        const char* what;
+        std::function<void(const std::string& usual, const TempConfig& config)> take;
+        const char* defect;
+    } cases[] = {
+        {"a link to a private folder",
+         [](const std::string& usual, const TempConfig& config) {
+             fs::create_directory(config.Path("elsewhere"));
+             fs::permissions(config.Path("elsewhere"), fs::perms::owner_all);
+             fs::create_directory_symlink(config.Path("elsewhere"), usual);
+         },
+         nullptr},
+        {"a file", [](const std::string& usual, const TempConfig&) { test::WriteFileBytes(usual, "x"); }, "x_Defect.CAF"},
+        {"a folder that others may read",
+         [](const std::string& usual, const TempConfig&) {
+             fs::create_directory(usual);
+             fs::permissions(usual, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempConfig config;
+        RecordingNotifier notifier;
+        ScopedNotifier install(notifier);
+        const std::string usual = TempFolder() + id;
+        c.take(usual, config);
+        const std::string fresh = InstanceTempFolder(id);
+        EXPECT_EQ(fresh.rfind(usual + "-", 0), 0u) << fresh;
+        EXPECT_TRUE(IsPrivateFolder(fresh));
+        EXPECT_EQ(InstanceTempFolder(id), fresh);
+        TUserSettings settings;
+        settings.TempFolder = usual + "/";
+        EXPECT_EQ(TempFolderOf(settings), fresh);
+        const auto warnings = notifier.Messages(MsgKind::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, ResText(Res::TempFolderNotPrivate) + "\n" + usual + "/\n" +
+                                        ResText(Res::TempFolderUsedInstead) + "\n" + fresh);
+        if (std::string(c.what) == "a link to a private folder") {
+            EXPECT_TRUE(fs::is_empty(config.Path("elsewhere")));
+        }
+
+        test::WriteFileBytes(fresh + "C1CLUndo1.TMP", "undo");
+        if (c.defect) test::WriteFileBytes(fresh + c.defect, "defect copy");
+        RemoveFreshTempFolder([](const std::string& name) { return IsDefectFileName(name); });
+        EXPECT_FALSE(fs::exists(fresh + "C1CLUndo1.TMP"));
+        EXPECT_EQ(fs::exists(fresh), c.defect != nullptr);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(usual)));
+        EXPECT_TRUE(IsPrivateFolder(TempFolder()));
     }
 }
 

@@ -600,7 +600,7 @@ TEST_F(UserSettingsTest, AKeptAutoSaveRecordIsStoredAtOnceAndOutlivesTheSave) {
 TEST_F(UserSettingsTest, TheEndOfTheProgramSavesChangesOnly) {
     const std::string file = config_.Path("Settings.ini");
     InitialiseUserSettings();
-    EXPECT_EQ(GetUserSettings().TempFolder, TempFolder());  // the user's private one
+    EXPECT_EQ(GetUserSettings().TempFolder, InstanceTempFolder(RunningCopyIdentity()));  // the copy's private one
     GetUserSettings().LastDirectory = "/data";
     FinaliseUserSettings();
     ReleaseUserRegistry();

@@ -6,6 +6,7 @@
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "document/FileOpener.h"
 #include "document/ShellRules.h"
@@ -494,6 +495,9 @@ TEST(ShellRules, ServerNameSeparatesExecutablesUsersAndSettingsFolders) {
     EXPECT_NE(base, SingleInstanceServerName("Velkor Quorvanta", "v", "/opt/q/quorvanta", "/home/u/.config/"));
     EXPECT_NE(base, SingleInstanceServerName("Velkor Quorvanta", "u", "/opt/q/quorvanta", "/tmp/cfg/"));
     EXPECT_EQ(base.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"), std::string::npos);
+    // The copy's folder of temporary files bears the same identity: one copy of it runs at a time.
+    EXPECT_EQ(base, "VelkorQuorvanta-" + InstanceIdentity("Velkor Quorvanta", "u", "/opt/q/quorvanta", "/home/u/.config/"));
+    EXPECT_EQ(InstanceIdentity("Velkor Quorvanta", "u", "/opt/q/quorvanta", "/home/u/.config/").size(), 16u);
 }
 
 TEST(ShellRules, StatusTextsProgressAndFade) {

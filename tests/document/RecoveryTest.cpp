@@ -243,14 +243,24 @@ TEST_F(Recovery, NothingOutsideTheUsersOwnFolderIsOffered) {
     }
 }
 
-// A run whose usual temporary folder was taken autosaved into a fresh folder of its own; the next
-// start, which gets another fresh folder, finds the documents there. No leaves the earlier
-// folder empty, and it goes.
+// A run whose usual temporary folder was taken autosaved into a fresh folder of its own (earlier
+// versions straight into it, this one into the copy's folder inside it); the next start, which
+// gets another fresh folder, finds the documents there. No leaves the earlier folder empty, and
+// it goes.
 TEST_F(Recovery, AnEarlierRunsFreshFolderIsSearched) {
+    const std::string copy = "0123456789abcdef";
+    const auto copyFolderIn = [&](const std::string& fresh) {
+        fs::create_directory(fresh + copy);
+        fs::permissions(fresh + copy, fs::perms::owner_all);
+        return fresh + copy + "/";
+    };
+    for (const bool inCopyFolder : {false, true})
     for (const MsgButton answer : {mbYes, mbNo}) {
-        SCOPED_TRACE(answer == mbYes ? "yes" : "no");
-        const std::string earlier = FreshFolder();
-        const std::string next = FreshFolder();
+        SCOPED_TRACE(std::string(answer == mbYes ? "yes" : "no") + (inCopyFolder ? ", the copy's folder" : ""));
+        const std::string earlierRun = FreshFolder();
+        const std::string nextRun = FreshFolder();
+        const std::string earlier = inCopyFolder ? copyFolderIn(earlierRun) : earlierRun;
+        const std::string next = inCopyFolder ? copyFolderIn(nextRun) : nextRun;
         ASSERT_NE(earlier, next);
         CrashWithTwoAutosavedDocuments(earlier, next);
         ASSERT_EQ(GetUserSettings().AutoSaveFolder, earlier);
@@ -269,6 +279,7 @@ TEST_F(Recovery, AnEarlierRunsFreshFolderIsSearched) {
         } else {
             EXPECT_TRUE(opened_.empty());
             EXPECT_FALSE(Exists(earlier));
+            EXPECT_FALSE(Exists(earlierRun));
         }
         EXPECT_TRUE(IsPrivateFolder(next));
         EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
@@ -319,6 +330,54 @@ TEST_F(Recovery, ARecordedFolderIsFollowedOnlyIntoTheUsersOwnFreshFolder) {
         EXPECT_EQ(settings.AutoSaveCount, 0);
     }
     EXPECT_TRUE(opened_.empty());
+}
+
+// Earlier versions autosaved straight into the program's folder that every copy shares: their
+// documents are found there when the record names that folder or, naming none, when the copy's
+// own folder holds none of them. A record naming another copy's folder is not followed there.
+TEST_F(Recovery, AnEarlierVersionsAutosaveInTheSharedFolderIsRecovered) {
+    const std::string other = "fedcba9876543210";
+    const struct {
+        const char* what;
+        std::function<std::string()> recorded;
+        bool ownToo;  // the copy's own folder holds the document too
+        bool sharedOffered;
+    } cases[] = {
+        {"a record naming the shared folder", [] { return TempFolder(); }, false, true},
+        {"a record naming no folder", [] { return std::string(); }, false, true},
+        {"a record naming no folder, the own folder holds it", [] { return std::string(); }, true, false},
+        {"a record naming another copy's folder", [&] { return InstanceTempFolder(other); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUserSettings settings = GetUserSettings();
+        settings.TempFolder = InstanceTempFolder("0123456789abcdef");
+        settings.AutoSaveCount = 1;
+        settings.AutoSaveFolder = c.recorded();
+        const std::string shared = TempFolder();
+        ASSERT_NE(settings.TempFolder, shared);
+        WriteFileBytes(shared + "CLTempFile#1.CAF", "earlier version's");
+        WriteFileBytes(InstanceTempFolder(other) + "CLTempFile#1.CAF", "other copy's");
+        if (c.ownToo) WriteFileBytes(settings.TempFolder + "CLTempFile#1.CAF", "own");
+        opened_.clear();
+        notifier_.Clear();
+        notifier_.Answer(mbYes);
+        RecoverAutoSavedDocuments(settings, open_);
+        if (c.sharedOffered) {
+            EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(shared, 1)});
+            EXPECT_EQ(ReadFileBytes(RecoveredFileName(shared, 1)), "earlier version's");
+        } else {
+            EXPECT_EQ(ReadFileBytes(shared + "CLTempFile#1.CAF"), "earlier version's");
+            if (c.ownToo) {
+                EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(settings.TempFolder, 1)});
+            } else {
+                EXPECT_TRUE(opened_.empty());
+                EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
+            }
+        }
+        EXPECT_EQ(ReadFileBytes(InstanceTempFolder(other) + "CLTempFile#1.CAF"), "other copy's");
+        fs::remove_all(shared);
+    }
 }
 
 // Beside the user's own autosaved documents, a link under the name of another number is passed

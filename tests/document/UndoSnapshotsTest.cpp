@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "document/UndoSnapshots.h"
 
@@ -53,6 +54,37 @@ protected:
 TEST_F(UndoSnapshots, FileNamesFollowWindowKindAndStep) {
     EXPECT_EQ(UndoFileName(3, 1), config_.Folder() + "C3CLUndo1.TMP");
     EXPECT_EQ(RedoFileName(12, 40), config_.Folder() + "C12CLRedo40.TMP");
+}
+
+// Two copies of the program running side by side (on two settings folders, so neither hands
+// over to the other) each undo in their own files: window 1 of one never takes the other's.
+TEST(UndoSnapshotsOfTwoCopies, WindowsOfTheSameNumberKeepTheirOwnSteps) {
+    TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    InitialiseUserSettings();
+    const TUserSettings first = GetUserSettings();
+    ReleaseUserRegistry();
+    FreeUserSettings();
+    {
+        test::ScopedEnv otherSettings("QUORVANTA_CONFIG_DIR", config.Path("other settings"));
+        InitialiseUserSettings();
+    }
+    const TUserSettings& second = GetUserSettings();
+    BackRedoStack firstStack{}, secondStack{};
+    for (int step = 1; step <= 2; ++step) {
+        PushUndoStack(first, firstStack, 1);
+        WriteFileBytes(UndoFileName(first, 1, 1), "first copy, step " + std::to_string(step));
+        PushUndoStack(second, secondStack, 1);
+        WriteFileBytes(UndoFileName(second, 1, 1), "second copy, step " + std::to_string(step));
+    }
+    EXPECT_NE(UndoFileName(first, 1, 1), UndoFileName(second, 1, 1));
+    EXPECT_EQ(ReadFileBytes(UndoFileName(first, 1, 1)), "first copy, step 2");
+    EXPECT_EQ(ReadFileBytes(UndoFileName(first, 1, 2)), "first copy, step 1");
+    PopUndoStack(second, secondStack, 1);
+    EXPECT_EQ(ReadFileBytes(UndoFileName(first, 1, 1)), "first copy, step 2");
+    EXPECT_EQ(ReadFileBytes(UndoFileName(second, 1, 1)), "second copy, step 1");
+    EXPECT_TRUE(notifier.Empty());
 }
 
 TEST_F(UndoSnapshots, DepthThreeKeepsTheThreeNewestFiles) {
