@@ -557,9 +557,12 @@ void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*
 bool DocumentController::IsInTemporaryFolder(const std::string& FileName) const {
     const std::string folder = FolderOf(FileName);
     if (folder.empty()) return false;
-    std::error_code ec;
-    const std::string temp = TempFolderOf(settings_);
-    return folder == temp || std::filesystem::equivalent(folder, temp, ec);
+    // The run's own folder, or the user's folder above it (where an earlier version autosaved).
+    for (const std::string& temp : {TempFolderOf(settings_), TempFolder()}) {
+        std::error_code ec;
+        if (folder == temp || std::filesystem::equivalent(folder, temp, ec)) return true;
+    }
+    return false;
 }
 
 bool DocumentController::SaveDocument() {

@@ -423,6 +423,13 @@ TEST_F(DocumentSave, ADocumentInTheTemporaryFolderIsSavedWhereTheUserChooses) {
     d.Modified = true;
     ASSERT_TRUE(c->SaveDocument());  // under its own name now
     EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+
+    // An autosave that an earlier version left in the user's folder above the run's own.
+    d.Scans[0].SCANNAME = TempFolder() + "CLTempFile#2Recovered.CAF";
+    d.Modified = true;
+    EXPECT_FALSE(c->SaveDocument());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 3u);
+    EXPECT_FALSE(Exists(TempFolder() + "CLTempFile#2Recovered.CAF"));
 }
 
 }  // namespace
