@@ -92,12 +92,8 @@ void TfrmMain::FirstShow() {
     if (quiet)
         GetUserSettings().KeepAutoSave();
     else
-        RecoverAutoSavedDocuments(GetUserSettings(), [this](const std::string& FileName) {
-            OpenFile(FileName, OpenMode::NewWindow);
-            // The recovered work was never saved: closing it asks to save it.
-            DocumentController* recovered = ActiveDocument();
-            if (recovered && recovered->Doc().GetDocumentFileName() == FileName) recovered->Doc().Modified = true;
-        });
+        RecoverAutoSavedDocuments(GetUserSettings(),
+                                  [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
     CheckOlderDatabase(quiet);
     // The command line runs from the event loop, after the window has been shown and painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });

@@ -96,9 +96,6 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
     EXPECT_TRUE(windows[0]->windowTitle().endsWith("CLTempFile#1Recovered.CAF")) << windows[0]->windowTitle().toStdString();
     EXPECT_TRUE(windows[1]->windowTitle().endsWith("CLTempFile#2Recovered.CAF"));
     EXPECT_TRUE(windows[1]->Doc().HasScanData());
-    // The recovered work has not been saved anywhere yet: closing it asks to save it.
-    EXPECT_TRUE(windows[0]->Doc().Modified);
-    EXPECT_TRUE(windows[1]->Doc().Modified);
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
 }
 
