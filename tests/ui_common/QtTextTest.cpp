@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Cp1252.h"
+#include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -58,6 +59,25 @@ TEST(QtTextTest, FileNamesKeepEveryCharacterFromTheDialogToTheFileAndBack) {
     // Windows-1252 texts that are no well-formed UTF-8 keep their meaning.
     for (const char* record : {"Probe \xC4 2\xB0", "\xC4 \x80", "\xE9t\xE9 \xC3"})
         EXPECT_EQ(Q(record), QString::fromStdString(Cp1252ToUtf8(record))) << record;
+}
+
+// A printed header names the file as the records hold it: a name of the system (UTF-8, any
+// characters) or one read from an older document (Windows-1252), beside record text of its own.
+TEST(QtTextTest, HeaderFooterTextsNameTheFileWithEveryCharacter) {
+    const struct {
+        std::string FileName;
+        QString Shown;
+    } cases[] = {
+        {"/tmp/\xE8\xA9\xA6\xE6\x96\x99/Probe \xC3\x84.RD", QString::fromUtf8("Probe \xC3\x84.RD")},
+        {"C:\\data\\Probe \xC4.RD", QString::fromUtf8("Probe \xC3\x84.RD")},
+        {"/data/plain.RD", QStringLiteral("plain.RD")},
+    };
+    for (const auto& c : cases) {
+        const QString text = HeaderFooterText("&[File] \xE4", c.FileName, 1, 1);
+        EXPECT_TRUE(text.contains(c.Shown)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(" \xC3\xA4"))) << text.toStdString();  // the record's own text
+        EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include "core/Errors.h"
+#include "core/PrintLayout.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
@@ -70,6 +72,14 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
         printer->setCreator(QStringLiteral("Quorvanta"));
     }
     return printer;
+}
+
+QString HeaderFooterText(std::string_view Text, const std::string& FileName, std::int32_t Page, std::int32_t Pages) {
+    // The fields are filled in as record text with a mark in the name's place (no record text
+    // holds it); the name then goes in as a QString of its own, so that a name in the system's
+    // encoding and record text in another never meet in one string.
+    const QString name = Q(FileNameOnly(FileName));
+    return Q(ExpandHeaderFooterText(Text, "\x01", Page, Pages)).replace(QChar(1), name);
 }
 
 }  // namespace qv

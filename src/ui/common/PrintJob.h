@@ -19,6 +19,9 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 class QPrinter;
 class QWidget;
@@ -43,5 +46,9 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
 // Tests and scripted runs: every BeginPrint takes its printer from Source instead (nullptr from
 // it: cancelled). An empty function restores the normal way.
 void SetPrinterSourceForTesting(std::function<std::unique_ptr<QPrinter>(const PrintRequest&)> Source);
+
+// A header or footer text of a printed page with its fields filled in: the file's name as it
+// stands in the records (a name of the system keeps every character), the rest as record text.
+QString HeaderFooterText(std::string_view Text, const std::string& FileName, std::int32_t Page, std::int32_t Pages);
 
 }  // namespace qv

@@ -115,7 +115,7 @@ int PaintTextPages(QPainter& p, int PageWidth, int PageHeight, int DpiX, int Dpi
         p.drawLine(left, layout.Page.Top, right, layout.Page.Top);
         p.drawLine(left, layout.Page.Bottom, right, layout.Page.Bottom);
         const auto expand = [&](const std::string& t) {
-            return FromRecord(ExpandHeaderFooterText(t, FileName, page + 1, pages));
+            return HeaderFooterText(t, FileName, page + 1, pages);
         };
         p.setFont(headerFont);
         p.setPen(SettingsColour(s.HeaderFont));

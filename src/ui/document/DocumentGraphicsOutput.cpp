@@ -205,7 +205,7 @@ void DocumentWindow::PreviewMetafile() {
     const std::string scanName = doc.Scans[0].SCANNAME;
     preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(scanName));
     preview.GraphicsReady = true;
-    preview.FileName = R(windowTitle());
+    preview.FileName = FileNameOf(windowTitle());
     preview.PrintAdditionalGraphics = pairing.PrintAdditional;
     preview.PercentMainGraphics = pairing.PercentMainGraphics;
     // The preview renders again for its share, black on white when the settings say so.
@@ -302,7 +302,7 @@ bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string&
         const PrintPairing pairing = BatchPrintPairing(set.HeightRatio);
         preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME));
         preview.GraphicsReady = true;
-        preview.FileName = R(windowTitle());
+        preview.FileName = FileNameOf(windowTitle());
         preview.PrintAdditionalGraphics = pairing.PrintAdditional;
         preview.PercentMainGraphics = pairing.PercentMainGraphics;
         preview.OnPrepareGraphics = nullptr;

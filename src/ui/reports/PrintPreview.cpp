@@ -77,7 +77,7 @@ void DrawTexts(QPainter& p, const GraphicsPageLayout& g, const QFont& font, cons
     p.setPen(colour);
     const QFontMetricsF metrics(font);
     for (int column = 0; column < 3; ++column) {
-        const QString text = Q(ExpandHeaderFooterText(texts[column], fileName, 1, 1));
+        const QString text = HeaderFooterText(texts[column], fileName, 1, 1);
         if (text.isEmpty()) continue;
         const double width = metrics.horizontalAdvance(text);
         const double x = g.TextCentreX(column, static_cast<std::int32_t>(std::lround(width)));
@@ -285,7 +285,7 @@ void PreviewSinglePicture(const std::function<void(QPainter&)>& Paint, QSize Siz
     preview.Metafiles.MainSize = Size;
     preview.GraphicsReady = true;
     preview.JobTitle = Title;
-    preview.FileName = R(Title);
+    preview.FileName = FileNameOf(Title);
     preview.PrintAdditionalGraphics = false;
     preview.PercentMainGraphics = 100;
     preview.OnPrepareGraphics = nullptr;
