@@ -79,6 +79,9 @@ void GetAnodeWavelengths(std::uint8_t anode, float& kAlpha1, float& kAlpha2, flo
 // and Kbeta of Defaults (GetKAlpha2ForKAlpha1: of the user settings).
 TubeWavelengths KAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defaults);
 void GetKAlpha2ForKAlpha1(float kAlpha1, float& kAlpha2, float& kBeta);
+// The anode code as the options hold it: 1..9 stand as they are, every other code (0, user-defined
+// wavelengths) is kAnodeOther.
+constexpr std::uint8_t KnownAnodeOrOther(std::uint8_t anode) { return anode >= 1 && anode <= 9 ? anode : kAnodeOther; }
 // The code 1..9 of the first anode whose Kalpha1 lies within 0.0005 of lambda, else 10.
 std::uint8_t WavelengthToAnodeMaterial(float lambda);
 // The same within 0.05 (W wins over Au where both match), else 10.

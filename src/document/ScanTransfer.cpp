@@ -19,15 +19,13 @@ namespace qv {
 
 namespace {
 
-std::uint8_t AnodeCode(std::uint8_t Code) { return Code >= 1 && Code <= 9 ? Code : kAnodeOther; }
-
 // A scan that becomes the working scan of an empty document gives the document its radiation: a
 // new document made for a scan from another one starts from the template, whose anode and
 // monochromator need not be the scan's. Wavelengths that already belong to the scan's anode
 // (user-defined ones included) stay as they are.
 void RadiationFromWorkingScan(const TMeasurementParameter& Scan, float UserRatio, TOptional& Options) {
-    const std::uint8_t anode = AnodeCode(Scan.ANODEMATERIAL);
-    if (anode != AnodeCode(Options.RADIATIONTYPE) || anode != AnodeCode(WavelengthToAnodeMaterial(Options.RADIATION))) {
+    const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
+    if (anode != KnownAnodeOrOther(Options.RADIATIONTYPE) || anode != WavelengthToAnodeMaterial(Options.RADIATION)) {
         Options.RADIATIONTYPE = anode;
         GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
     }

@@ -88,9 +88,6 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TIns
     CheckReadScans(Doc.Scans, Status, Defaults);
 }
 
-// Anode codes compared: 0 and anything above 9 mean user-defined wavelengths.
-std::uint8_t AnodeCode(std::uint8_t Code) { return Code >= 1 && Code <= 9 ? Code : kAnodeOther; }
-
 // What a scan or peak file leaves out of the radiation, when the options started from a template
 // or document of another radiation:
 // - it gives its Kα1 wavelength but not the Kα2 or Kβ line: those of the anode that wavelength
@@ -109,8 +106,8 @@ void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Sca
             if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = kAlpha2;
             if (Options.KBETA == Before.KBETA) Options.KBETA = kBeta;
         }
-    } else if (const std::uint8_t anode = AnodeCode(Scan.ANODEMATERIAL);
-               !Scan.IOBS.empty() && anode != AnodeCode(WavelengthToAnodeMaterial(Options.RADIATION))) {
+    } else if (const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
+               !Scan.IOBS.empty() && anode != WavelengthToAnodeMaterial(Options.RADIATION)) {
         Options.RADIATIONTYPE = anode;
         GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
     }
