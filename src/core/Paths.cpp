@@ -181,29 +181,38 @@ bool IsPrivateFolder(const std::string& Folder) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-PrivateTempFolder PrivateTempFolderIn(const std::string& Base) {
-    const std::string base = WithTrailingSeparator(Base);
+namespace {
+
+// The private folder Prefix + "/", made when missing. Where that name is taken by anything else, a
+// fresh folder Prefix + "-XXXXXX" (Refused); where nothing can be made, a name nobody can foresee.
+PrivateTempFolder PrivateFolderAt(const std::string& Prefix) {
     PrivateTempFolder result;
-    result.Folder = OwnFolderPrefix(base) + "/";
+    result.Folder = Prefix + "/";
     int error = 0;
     switch (EnsurePrivateFolder(result.Folder, error)) {
         case FolderState::Private: return result;
         case FolderState::NotMade:
             // Nothing is there, and nothing can be made: the run's files fail to be written.
             result.OsError = error;
-            result.Folder = UnforeseeableFolder(OwnFolderPrefix(base));
+            result.Folder = UnforeseeableFolder(Prefix);
             return result;
         case FolderState::Refused: break;
     }
     result.Refused = true;
-    std::string pattern = OwnFolderPrefix(base) + "-XXXXXX";
+    std::string pattern = Prefix + "-XXXXXX";
     if (::mkdtemp(pattern.data())) {
         result.Folder = pattern + "/";
     } else {
         result.OsError = errno;
-        result.Folder = UnforeseeableFolder(OwnFolderPrefix(base));
+        result.Folder = UnforeseeableFolder(Prefix);
     }
     return result;
+}
+
+}  // namespace
+
+PrivateTempFolder PrivateTempFolderIn(const std::string& Base) {
+    return PrivateFolderAt(OwnFolderPrefix(WithTrailingSeparator(Base)));
 }
 
 std::string TempFolder() {
@@ -261,22 +270,15 @@ std::string InstanceTempFolder(const std::string& Identity) {
         std::string& fresh = state.freshInstance[usual];
         int error = 0;
         if (!fresh.empty() && EnsurePrivateFolder(fresh, error) == FolderState::Private) return fresh;
-        fresh.clear();
         // A folder that cannot be made (the parent could not be either) makes the files fail
-        // to be written, each with its message.
-        if (EnsurePrivateFolder(usual, error) != FolderState::Refused) return usual;
-        std::string pattern = parent + Identity + "-XXXXXX";
-        if (::mkdtemp(pattern.data())) {
-            fresh = folder = pattern + "/";
-            if (state.warnedInstance.insert(usual).second)
-                warning = ResText(Res::TempFolderNotPrivate) + "\n" + usual + "\n" + ResText(Res::TempFolderUsedInstead) +
-                          "\n" + folder;
-        } else {
-            const int made = errno;
-            folder = UnforeseeableFolder(parent + Identity);
-            if (state.warnedInstance.insert(usual).second)
-                warning = ResText(Res::TempFolderNotMade) + "\n" + parent + ": " + std::strerror(made);
-        }
+        // to be written, each with its message; only a name taken by something else is told.
+        const PrivateTempFolder found = PrivateFolderAt(parent + Identity);
+        fresh = found.Refused && found.OsError == 0 ? found.Folder : std::string();
+        if (found.Refused && state.warnedInstance.insert(usual).second)
+            warning = found.OsError != 0 ? ResText(Res::TempFolderNotMade) + "\n" + parent + ": " + std::strerror(found.OsError)
+                                         : ResText(Res::TempFolderNotPrivate) + "\n" + usual + "\n" +
+                                               ResText(Res::TempFolderUsedInstead) + "\n" + found.Folder;
+        folder = found.Folder;
     }
     if (!warning.empty()) ShowWarning(warning);
     return folder;
