@@ -88,6 +88,11 @@ bool FileExists(const std::string& Path) {
 
 // ---- Folders -------------------------------------------------------------------------------
 
+std::string WithoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 std::string WithTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -121,12 +126,6 @@ std::string SystemTempFolder() {
 // ---- The private temporary folder ----------------------------------------------------------
 
 namespace {
-
-// The name without its trailing separators: lstat of "link/" would look through the link.
-std::string WithoutTrailingSeparator(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
 
 std::string OwnFolderPrefix(const std::string& base) { return base + "quorvanta-" + std::to_string(::geteuid()); }
 

@@ -87,6 +87,9 @@ std::string UserConfigFolder();
 
 // The text with a "/" appended unless it already ends with one (an empty text stays empty).
 std::string WithTrailingSeparator(std::string folder);
+// The text without the "/" it ends with (the root "/" stays): lstat of "link/" would look
+// through the link.
+std::string WithoutTrailingSeparator(std::string folder);
 
 // ---- Components of a file name -------------------------------------------------------------
 // Both "/" and "\" separate folders: names stored by the Windows versions of the system keep

@@ -34,11 +34,6 @@ bool IsOwnFile(const std::string& Name) {
     return ::lstat(Name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
-std::string WithoutTrailingSeparator(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 // Where the last run autosaved: the folder of the settings (the copy's own folder), unless the
 // record names
 // - a fresh folder that served the run in place of the usual one and is still the user's
