@@ -506,7 +506,8 @@ void AddKAlpha2Peaks(TPeakTable& Peaks, std::span<const std::int32_t> Background
             Peaks.SIGMATWOTHETA[t] = Peaks.SIGMATWOTHETA[s];
             Peaks.SIGMAFWHM[t] = Peaks.SIGMAFWHM[s];
             Peaks.SIGMAETA[t] = Peaks.SIGMAETA[s];
-            Peaks.SIGMAAREA[t] = Peaks.SIGMAAREA[s];
+            // The companion's area is the line's area times the ratio: so is its deviation.
+            Peaks.SIGMAAREA[t] = Peaks.SIGMAAREA[s] * Peaks.ALPHA[s];
             Peaks.INCLUDED[t] = Peaks.INCLUDED[s];
             Peaks.PEAKBACKGR[t] = IntensityAtPosition(Background, position, Start, Step);
             Peaks.SOURCE[t] = kPeakOriginProfileFit;

@@ -617,6 +617,8 @@ TEST_F(ProfileFitTest, AddKAlpha2Peaks) {
         peaks->PEAKHEIGHT[i] = 4000;
         peaks->SHAPE[i] = 0.7f;
         peaks->INCLUDED[i] = false;
+        peaks->SIGMAAREA[i] = 40;
+        peaks->SIGMATWOTHETA[i] = 0.002f;
     }
     AddPeak(90, 0.1f, 7);  // outside the range
     AddPeak(75, 0.1f, 300);  // a ratio of 0: no Kalpha2 line, no peak of zero area
@@ -634,6 +636,9 @@ TEST_F(ProfileFitTest, AddKAlpha2Peaks) {
         EXPECT_GT(t.TWOTHETA[companion], t.TWOTHETA[i]);
         EXPECT_FLOAT_EQ(t.AREA[companion], 500);
         EXPECT_FLOAT_EQ(t.PEAKHEIGHT[companion], 2000);
+        // Half the area, half its deviation; the position's deviation is the line's.
+        EXPECT_FLOAT_EQ(t.SIGMAAREA[companion], 20);
+        EXPECT_FLOAT_EQ(t.SIGMATWOTHETA[companion], 0.002f);
         EXPECT_FLOAT_EQ(t.SHAPE[companion], 0.7f);
         EXPECT_FALSE(t.INCLUDED[companion]);
         EXPECT_NEAR(t.PEAKBACKGR[companion], 100 + 5 * expected, 1e-3);
