@@ -58,6 +58,18 @@ TEST_F(MACCalculatorTest, StartsWithCopperAndAnEmptyTable) {
     EXPECT_FALSE(window_.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// The whole table is in view when the window opens and after a row: the results column was
+// scrolled out of sight, leaving only the weights.
+TEST_F(MACCalculatorTest, EveryColumnIsInView) {
+    TypeFormula("SiO2");
+    QApplication::processEvents();
+    const TSortGrid* grid = window_.sgdMACResults;
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
+        EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width()) << c;
+    }
+}
+
 // Formulas typed with keys: the filter drops J, Q and signs; a refused formula stays in the
 // edit with its warning; each accepted one fills a row.
 TEST_F(MACCalculatorTest, FormulasFillRows) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -190,6 +191,14 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
         sgdMACResults->setColumnWidth(c, std::max(kWidths[c], fit));
     }
     sgdMACResults->horizontalHeader()->setSectionsMovable(false);
+    // Every column stays in view: the table is as wide as its columns (and a vertical scroll bar),
+    // and should the user narrow a column's neighbours, it scrolls by pixels, never by whole columns.
+    sgdMACResults->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    {
+        int width = 2 * sgdMACResults->frameWidth() + sgdMACResults->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < 6; ++c) width += sgdMACResults->columnWidth(c);
+        sgdMACResults->setMinimumWidth(width);
+    }
     sgdMACResults->SortOptions().SortStyle = ssNumeric;
     sgdMACResults->OnGetCellFormat = [](TSortGrid& grid, int col, int row, TFormatOptions& format) {
         if (row == 0) format.AlignmentHorz = Qt::AlignHCenter;
