@@ -68,6 +68,7 @@ TEST_F(MACCalculatorTest, EveryColumnIsInView) {
         EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
         EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width()) << c;
     }
+    EXPECT_LT(grid->geometry().right(), window_.cmdCopy->geometry().left());  // beside the buttons, not under them
 }
 
 // Formulas typed with keys: the filter drops J, Q and signs; a refused formula stays in the

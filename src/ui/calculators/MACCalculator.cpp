@@ -272,8 +272,10 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
     Rules.AnodeChanged(0);
     ShowRules();
     sgdMACResults->MoveToCell(kWeightColumn, 1);
-    setMinimumSize(560, 2 * sgdMACResults->horizontalHeader()->height() + 200);
-    resize(760, 420);
+    // An explicit minimum overrides the layout's: it takes in what the controls need side by side.
+    const QSize needed = layout->minimumSize();
+    setMinimumSize(std::max(560, needed.width()), std::max(2 * sgdMACResults->horizontalHeader()->height() + 200, needed.height()));
+    resize(std::max(760, minimumWidth()), std::max(420, minimumHeight()));
     ApplyStayOnTop();
 }
 
