@@ -96,9 +96,14 @@ TEST_F(MACCalculatorTest, FormulasFillRows) {
     window_.CopyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 3);
 
-    // Weights typed into the "Weight %" cells: Tab goes to the next row and back to the first.
-    window_.sgdMACResults->MoveToCell(5, 1);
-    window_.edtWeight->setFocus();
+    // Weights typed into the "Weight %" cells after a click on one: Tab goes to the next row and
+    // back to the first.
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::mouseClick(window_.sgdMACResults->viewport(), Qt::LeftButton, {},
+                      window_.sgdMACResults->visualRect(window_.sgdMACResults->model()->index(0, 5)).center());
+    EXPECT_EQ(window_.sgdMACResults->Row(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), window_.edtWeight);
     QTest::keyClicks(window_.edtWeight, "3a0");
     QTest::keyClick(window_.edtWeight, Qt::Key_Tab);
     EXPECT_EQ(window_.sgdMACResults->Row(), 2);

@@ -244,6 +244,7 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
     connect(btnOpenPeriodicTable, &QToolButton::clicked, this, Guarded([this] { OpenPeriodicTable(); }));
     connect(redKAlpha1, &QLineEdit::editingFinished, this, Guarded([this] { WavelengthLeft(); }));
     edtChemicalFormula->installEventFilter(this);
+    sgdMACResults->installEventFilter(this);
     connect(cmdCalculateMixture, &QPushButton::clicked, this, Guarded([this] { CalculateMixture(); }));
     connect(cmdCopy, &QPushButton::clicked, this, Guarded([this] { CopyToClipboard(); }));
     connect(cmdDeleteRow, &QPushButton::clicked, this, Guarded([this] { DeleteSelectedRow(); }));
@@ -312,6 +313,10 @@ bool TfrmMACCalculator::eventFilter(QObject* watched, QEvent* event) {
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 RunGuarded([this] { FormulaEntered(); });
         }
+    } else if (watched == sgdMACResults && event->type() == QEvent::FocusIn) {
+        // A click into the table or Tab into it: what the user types goes into the weight of
+        // the current row (the editor follows the click to its row).
+        if (!Rules.TableEmpty()) edtWeight->setFocus();
     } else if (watched == edtWeight && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int row = sgdMACResults->Row();
