@@ -312,6 +312,13 @@ TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesA
         EXPECT_FALSE(dialog->Edit("redKAlpha1")->isReadOnly());
         EXPECT_EQ(field("redKAlpha1"), QApplication::palette().color(QPalette::Base));
         EXPECT_EQ(field("redKBeta"), QApplication::palette().color(QPalette::Base));
+        // A ratio beyond 1 is clamped on leaving the field, and K-Alpha follows the clamped one.
+        TRealEdit* ratio = dialog->Edit("redKA2KA1Ratio");
+        ratio->selectAll();
+        QTest::keyClicks(ratio, "5");
+        ratio->Reformat();  // what leaving the field does
+        EXPECT_EQ(ratio->text(), "1.000000");
+        EXPECT_EQ(dialog->Edit("redKAlpha")->text(), "1.542512");
         dialog->findChild<QPushButton*>("cmdRestoreFactoryDefaults")->click();
         EXPECT_EQ(dialog->Edit("redGonioRadius")->text(), "240.00");
         dialog->reject();

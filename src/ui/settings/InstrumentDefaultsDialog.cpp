@@ -156,8 +156,10 @@ TfrmSetDefaults::TfrmSetDefaults(QWidget* owner, IPeriodicTablePicker& Picker) :
                 ReadForm();
                 ApplyRules();
             }));
+    // Every change, the clamp of a value beyond its range on leaving the field too.
     for (TRealEdit* edit : {ka1, ka2, ratio})
-        connect(edit, &QLineEdit::textEdited, this, Guarded([this] {
+        connect(edit, &QLineEdit::textChanged, this, Guarded([this] {
+                    if (filling_) return;
                     ReadForm();
                     Form.Recompute();
                     filling_ = true;
