@@ -130,7 +130,7 @@ void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& 
     std::size_t pos = 0;
     while (pos < Text.size()) {
         const char c = Text[pos];
-        if (c == '*') {
+        if (c == '*' || c == '\xB7') {  // "*" or a pasted middle dot
             ++pos;
             const float factor = StartsNumber(Text, pos, DecimalSeparator) ? ReadCount(Text, pos, DecimalSeparator) : 1.0f;
             if (pos == Text.size()) {

@@ -57,7 +57,7 @@ struct TParsedFormula {
 // Reads a formula left to right: "(" ... ")" with an optional multiplier, an upper-case letter
 // with an optional lower-case letter as symbol and an optional count; a number is the longest run
 // of digits and decimal separators (DecimalSeparator), 1 when it does not convert; every other
-// character is skipped. "*" starts a new part whose leading number multiplies the whole part
+// character is skipped. "*" (or the Windows-1252 middle dot) starts a new part whose leading number multiplies the whole part
 // (the hydrate "CuSO4*5H2O" is CuSO4 and five H2O); a number closing the formula after "*"
 // multiplies the part before it ("H2O*5" is five H2O). Entries with equal symbols are merged
 // into the first.

@@ -36,6 +36,7 @@ TEST(Formula, ParsedEntries) {
         // formula, the part before it); blanks around it change nothing.
         {"CuSO4*5H2O", "Cu 1, S 1, O 9, H 10, "},
         {"CuSO4 * 5 H2O", "Cu 1, S 1, O 9, H 10, "},
+        {"CuSO4\xB7" "5H2O", "Cu 1, S 1, O 9, H 10, "},  // a pasted middle dot
         {"CaSO4*0.5H2O", "Ca 1, S 1, O 4.5, H 1, "},
         {"Ca(OH)2*H2O", "Ca 1, O 3, H 4, "},
         {"H2O*5", "H 10, O 5, "},
