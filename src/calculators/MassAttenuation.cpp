@@ -215,20 +215,37 @@ std::optional<std::string> CheckFormula(std::string_view Text, char DecimalSepar
     return std::nullopt;
 }
 
+namespace {
+
+// Deuterium is hydrogen to the attenuation data, but twice as heavy: its atoms weigh their own
+// mass (CIAAW 2.01410178 u) and attenuate as hydrogen atoms do, so D2O weighs 20.03 g/mol.
+constexpr float kDeuteriumWeight = 2.01410178f;
+
+bool IsDeuterium(const TFormulaEntry& e) { return e.Symbol == "D"; }
+
+float AtomWeight(const TFormulaEntry& e) {
+    if (IsDeuterium(e)) return kDeuteriumWeight;
+    const int z = ElementSymbolToAtomicNumber(e.Symbol);
+    return z >= 1 && z <= kElementRecordCount ? AtomicWeights[static_cast<std::size_t>(z)] : 0.0f;
+}
+
+}  // namespace
+
 float FormulaWeight(TParsedFormula& Parsed) {
     float total = 0;
-    const auto weightOf = [](const TFormulaEntry& e) {
-        const int z = ElementSymbolToAtomicNumber(e.Symbol);
-        return z >= 1 && z <= kElementRecordCount ? AtomicWeights[static_cast<std::size_t>(z)] * e.Count : 0.0f;
-    };
-    for (const TFormulaEntry& e : Parsed.Entries) total += weightOf(e);
-    for (TFormulaEntry& e : Parsed.Entries) e.MassFraction = total > 0 ? weightOf(e) / total : 0.0f;
+    for (const TFormulaEntry& e : Parsed.Entries) total += AtomWeight(e) * e.Count;
+    for (TFormulaEntry& e : Parsed.Entries) e.MassFraction = total > 0 ? AtomWeight(e) * e.Count / total : 0.0f;
     return total;
 }
 
 float FormulaMAC(const TParsedFormula& Parsed, const TMuDataRecord& Record) {
     float mac = 0;
-    for (const TFormulaEntry& e : Parsed.Entries) mac += Record.MuOf(ElementSymbolToAtomicNumber(e.Symbol)) * e.MassFraction;
+    for (const TFormulaEntry& e : Parsed.Entries) {
+        float mu = Record.MuOf(ElementSymbolToAtomicNumber(e.Symbol));
+        // Per gram, a deuterium atom's share of the hydrogen cross section over its own mass.
+        if (IsDeuterium(e)) mu *= AtomicWeights[1] / kDeuteriumWeight;
+        mac += mu * e.MassFraction;
+    }
     return mac;
 }
 

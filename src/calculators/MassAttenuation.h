@@ -68,7 +68,8 @@ void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& 
 std::optional<std::string> CheckFormula(std::string_view Text, char DecimalSeparator, std::string& Formula,
                                         TParsedFormula& Parsed);
 
-// Formula weight: sum of atomic weight x count; sets each entry's mass fraction.
+// Formula weight: sum of atomic weight x count; sets each entry's mass fraction. Deuterium ("D")
+// weighs its own mass and attenuates, per atom, as hydrogen.
 float FormulaWeight(TParsedFormula& Parsed);
 // Sum of the record's MAC of each entry x its mass fraction.
 float FormulaMAC(const TParsedFormula& Parsed, const TMuDataRecord& Record);

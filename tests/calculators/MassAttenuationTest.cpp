@@ -140,6 +140,10 @@ TEST(MuData, AgainstXraylib) {
     ParseFormula("SiO2", '.', parsed);
     const float weight = FormulaWeight(parsed);
     EXPECT_NEAR(FormulaMAC(parsed, current), CS_Total_CP("SiO2", energy, &error), 1e-3 * weight);
+    // Heavy water: the cross section of water spread over its larger mass.
+    ASSERT_TRUE(rules.AddFormula("D2O"));
+    const double water = CS_Total_CP("H2O", energy, &error);
+    EXPECT_NEAR(std::stod(rules.Rows()[1].MAC), water * 18.015 / 20.027, 1e-3 * water + 0.005);
     EXPECT_EQ(error, nullptr);
 }
 
@@ -169,6 +173,7 @@ TEST(Formula, MolarMassesOfKnownCompounds) {
     const std::pair<const char*, double> cases[] = {
         {"Al2O3", 101.961}, {"SiO2", 60.084}, {"CaCO3", 100.087}, {"Fe2O3", 159.687},
         {"H2O", 18.015},    {"NaCl", 58.440}, {"BaSO4", 233.383}, {"ZrO2", 123.220},
+        {"D2O", 20.027},  // deuterium weighs its own mass
     };
     for (const auto& [formula, molarMass] : cases) {
         TParsedFormula parsed;
