@@ -96,6 +96,12 @@ bool StartsNumber(std::string_view text, std::size_t pos, char separator) {
     return pos < text.size() && (IsDigit(text[pos]) || text[pos] == separator);
 }
 
+std::string WithoutBlanks(std::string_view text) {
+    std::string work;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(work), [](char c) { return c != ' '; });
+    return work;
+}
+
 }  // namespace
 
 std::optional<double> ReadLocaleNumber(std::string_view Text, char DecimalSeparator) {
@@ -114,10 +120,29 @@ void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& 
     // Index of the first entry inside the open bracket; npos when none is open.
     constexpr std::size_t noBracket = std::string_view::npos;
     std::size_t bracket = noBracket;
+    // The part after the last "*" (water of crystallisation and the like, "CuSO4*5H2O"): its
+    // first entry and the number in front of it, which multiplies the whole part.
+    std::size_t partStart = 0;
+    float partFactor = 1;
+    const auto multiplyPart = [&](float factor) {
+        for (std::size_t i = partStart; i < entries.size(); ++i) entries[i].Count *= factor;
+    };
     std::size_t pos = 0;
     while (pos < Text.size()) {
         const char c = Text[pos];
-        if (c == '(') {
+        if (c == '*' || c == '\xB7') {  // "*" or a pasted middle dot
+            ++pos;
+            const float factor = StartsNumber(Text, pos, DecimalSeparator) ? ReadCount(Text, pos, DecimalSeparator) : 1.0f;
+            if (pos == Text.size()) {
+                // A number closing the formula ("H2O*5") multiplies the part before it.
+                multiplyPart(partFactor * factor);
+                partFactor = 1;
+            } else {
+                multiplyPart(partFactor);
+                partStart = entries.size();
+                partFactor = factor;
+            }
+        } else if (c == '(') {
             bracket = entries.size();
             ++pos;
         } else if (c == ')') {
@@ -140,6 +165,7 @@ void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& 
             ++pos;
         }
     }
+    multiplyPart(partFactor);
     Parsed.Entries.clear();
     for (const TFormulaEntry& e : entries) {
         auto same = std::find_if(Parsed.Entries.begin(), Parsed.Entries.end(),
@@ -179,7 +205,7 @@ std::optional<std::string> CheckFormula(std::string_view Text, char DecimalSepar
     if (IsLower(work[0])) return "First letter must be capital.";
     for (std::size_t i = 1; i < work.size(); ++i)
         if (IsLower(work[i - 1]) && IsLower(work[i])) return "Two following small letters are not allowed.";
-    ParseFormula(work, sep, Parsed);
+    ParseFormula(WithoutBlanks(Formula), sep, Parsed);
     for (const TFormulaEntry& e : Parsed.Entries) {
         if (e.Symbol == "T") return "No data for element: T";
         if (!IsElementSymbol(e.Symbol)) return e.Symbol + " is not a valid element symbol.";
@@ -189,20 +215,37 @@ std::optional<std::string> CheckFormula(std::string_view Text, char DecimalSepar
     return std::nullopt;
 }
 
+namespace {
+
+// Deuterium is hydrogen to the attenuation data, but twice as heavy: its atoms weigh their own
+// mass (CIAAW 2.01410178 u) and attenuate as hydrogen atoms do, so D2O weighs 20.03 g/mol.
+constexpr float kDeuteriumWeight = 2.01410178f;
+
+bool IsDeuterium(const TFormulaEntry& e) { return e.Symbol == "D"; }
+
+float AtomWeight(const TFormulaEntry& e) {
+    if (IsDeuterium(e)) return kDeuteriumWeight;
+    const int z = ElementSymbolToAtomicNumber(e.Symbol);
+    return z >= 1 && z <= kElementRecordCount ? AtomicWeights[static_cast<std::size_t>(z)] : 0.0f;
+}
+
+}  // namespace
+
 float FormulaWeight(TParsedFormula& Parsed) {
     float total = 0;
-    const auto weightOf = [](const TFormulaEntry& e) {
-        const int z = ElementSymbolToAtomicNumber(e.Symbol);
-        return z >= 1 && z <= kElementRecordCount ? AtomicWeights[static_cast<std::size_t>(z)] * e.Count : 0.0f;
-    };
-    for (const TFormulaEntry& e : Parsed.Entries) total += weightOf(e);
-    for (TFormulaEntry& e : Parsed.Entries) e.MassFraction = total > 0 ? weightOf(e) / total : 0.0f;
+    for (const TFormulaEntry& e : Parsed.Entries) total += AtomWeight(e) * e.Count;
+    for (TFormulaEntry& e : Parsed.Entries) e.MassFraction = total > 0 ? AtomWeight(e) * e.Count / total : 0.0f;
     return total;
 }
 
 float FormulaMAC(const TParsedFormula& Parsed, const TMuDataRecord& Record) {
     float mac = 0;
-    for (const TFormulaEntry& e : Parsed.Entries) mac += Record.MuOf(ElementSymbolToAtomicNumber(e.Symbol)) * e.MassFraction;
+    for (const TFormulaEntry& e : Parsed.Entries) {
+        float mu = Record.MuOf(ElementSymbolToAtomicNumber(e.Symbol));
+        // Per gram, a deuterium atom's share of the hydrogen cross section over its own mass.
+        if (IsDeuterium(e)) mu *= AtomicWeights[1] / kDeuteriumWeight;
+        mac += mu * e.MassFraction;
+    }
     return mac;
 }
 
@@ -300,11 +343,8 @@ void TMACCalculatorRules::RecalculateAll() {
     if (rows_.empty()) return;
     UseWavelength();
     for (TMACRow& row : rows_) {
-        std::string work;
-        std::copy_if(row.Formula.begin(), row.Formula.end(), std::back_inserter(work),
-                     [](char c) { return c != ' ' && c != '*'; });
         TParsedFormula parsed;
-        ParseFormula(work, separator_, parsed);
+        ParseFormula(WithoutBlanks(row.Formula), separator_, parsed);
         FormulaWeight(parsed);
         row.MAC = TableNumber(FormulaMAC(parsed, current_), separator_);
     }

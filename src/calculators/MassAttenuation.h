@@ -57,7 +57,10 @@ struct TParsedFormula {
 // Reads a formula left to right: "(" ... ")" with an optional multiplier, an upper-case letter
 // with an optional lower-case letter as symbol and an optional count; a number is the longest run
 // of digits and decimal separators (DecimalSeparator), 1 when it does not convert; every other
-// character is skipped. Entries with equal symbols are merged into the first.
+// character is skipped. "*" (or the Windows-1252 middle dot) starts a new part whose leading number multiplies the whole part
+// (the hydrate "CuSO4*5H2O" is CuSO4 and five H2O); a number closing the formula after "*"
+// multiplies the part before it ("H2O*5" is five H2O). Entries with equal symbols are merged
+// into the first.
 void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& Parsed);
 
 // The formula check of the calculator on a typed text. Returns the warning to show, or nothing.
@@ -65,7 +68,8 @@ void ParseFormula(std::string_view Text, char DecimalSeparator, TParsedFormula& 
 std::optional<std::string> CheckFormula(std::string_view Text, char DecimalSeparator, std::string& Formula,
                                         TParsedFormula& Parsed);
 
-// Formula weight: sum of atomic weight x count; sets each entry's mass fraction.
+// Formula weight: sum of atomic weight x count; sets each entry's mass fraction. Deuterium ("D")
+// weighs its own mass and attenuates, per atom, as hydrogen.
 float FormulaWeight(TParsedFormula& Parsed);
 // Sum of the record's MAC of each entry x its mass fraction.
 float FormulaMAC(const TParsedFormula& Parsed, const TMuDataRecord& Record);

@@ -47,10 +47,12 @@ std::string JoinMembers(const TElementSet& set, std::string_view separator, bool
     return result;
 }
 
+// Counts, charges, brackets, variable indices and the dots of water of crystallisation
+// ("CuSO4*5H2O", the Windows-1252 middle dot).
 bool IsFormulaFiller(char c) {
     switch (c) {
         case '!': case '(': case ')': case '+': case ',': case '-': case '.':
-        case '[': case ']': case 'x': case 'z':
+        case '[': case ']': case 'x': case 'z': case '*': case '\xB7':
             return true;
         default:
             return c >= '0' && c <= '9';

@@ -298,6 +298,10 @@ TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesA
         EXPECT_EQ(dialog->Edit("redKAlpha1")->text(), "1.540598");
         EXPECT_EQ(dialog->Edit("redKAlpha")->text(), "1.541874");
         EXPECT_TRUE(dialog->Edit("redKAlpha1")->isReadOnly());
+        // Read-only wavelengths show the button face, editable ones the window colour.
+        const auto field = [&](const char* name) { return dialog->Edit(name)->palette().color(QPalette::Base); };
+        EXPECT_EQ(field("redKAlpha1"), QApplication::palette().color(QPalette::Button));
+        EXPECT_EQ(field("redKAlpha"), QApplication::palette().color(QPalette::Button));
         dialog->MonochromatorBox()->setChecked(true);
         EXPECT_EQ(dialog->Edit("redKA2KA1Ratio")->text(), "0.000000");
         EXPECT_FALSE(dialog->Edit("redKA2KA1Ratio")->isEnabled());
@@ -306,6 +310,15 @@ TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesA
         dialog->AnodeCombo()->setCurrentIndex(kInstrumentAnodeOther);
         emit dialog->AnodeCombo()->activated(kInstrumentAnodeOther);
         EXPECT_FALSE(dialog->Edit("redKAlpha1")->isReadOnly());
+        EXPECT_EQ(field("redKAlpha1"), QApplication::palette().color(QPalette::Base));
+        EXPECT_EQ(field("redKBeta"), QApplication::palette().color(QPalette::Base));
+        // A ratio beyond 1 is clamped on leaving the field, and K-Alpha follows the clamped one.
+        TRealEdit* ratio = dialog->Edit("redKA2KA1Ratio");
+        ratio->selectAll();
+        QTest::keyClicks(ratio, "5");
+        ratio->Reformat();  // what leaving the field does
+        EXPECT_EQ(ratio->text(), "1.000000");
+        EXPECT_EQ(dialog->Edit("redKAlpha")->text(), "1.542512");
         dialog->findChild<QPushButton*>("cmdRestoreFactoryDefaults")->click();
         EXPECT_EQ(dialog->Edit("redGonioRadius")->text(), "240.00");
         dialog->reject();

@@ -32,7 +32,14 @@ TEST(Formula, ParsedEntries) {
         {"(SO4)3", "S 3, O 12, "},
         {"Fe2O3", "Fe 2, O 3, "},
         {"SiO2SiO2", "Si 2, O 4, "},
-        {"H2O*5", "H 2, O 5, "},
+        // Hydrates: the number after "*" multiplies the part that follows (or, closing the
+        // formula, the part before it); blanks around it change nothing.
+        {"CuSO4*5H2O", "Cu 1, S 1, O 9, H 10, "},
+        {"CuSO4 * 5 H2O", "Cu 1, S 1, O 9, H 10, "},
+        {"CuSO4\xB7" "5H2O", "Cu 1, S 1, O 9, H 10, "},  // a pasted middle dot
+        {"CaSO4*0.5H2O", "Ca 1, S 1, O 4.5, H 1, "},
+        {"Ca(OH)2*H2O", "Ca 1, O 3, H 4, "},
+        {"H2O*5", "H 10, O 5, "},
         {"CU", "C 1, U 1, "},
         {"Cu", "Cu 1, "},
         {"D2O", "D 2, O 1, "},
@@ -133,7 +140,31 @@ TEST(MuData, AgainstXraylib) {
     ParseFormula("SiO2", '.', parsed);
     const float weight = FormulaWeight(parsed);
     EXPECT_NEAR(FormulaMAC(parsed, current), CS_Total_CP("SiO2", energy, &error), 1e-3 * weight);
+    // Heavy water: the cross section of water spread over its larger mass.
+    ASSERT_TRUE(rules.AddFormula("D2O"));
+    const double water = CS_Total_CP("H2O", energy, &error);
+    EXPECT_NEAR(std::stod(rules.Rows()[1].MAC), water * 18.015 / 20.027, 1e-3 * water + 0.005);
     EXPECT_EQ(error, nullptr);
+}
+
+// The calculator's MAC at the K-alpha1 line of each common anode, against xraylib's compound
+// cross section at that line; the rows follow a change of anode.
+TEST(MuData, CompoundsAtEachAnodeAgainstXraylib) {
+    const std::pair<int, int> anodes[] = {{0, 29}, {2, 27}, {1, 42}, {4, 24}, {5, 26}};  // Cu, Co, Mo, Cr, Fe
+    const std::pair<const char*, const char*> formulas[] = {
+        {"SiO2", "SiO2"}, {"Fe2O3", "Fe2O3"}, {"CaCO3", "CaCO3"}, {"CuSO4*5H2O", "CuSO4(H2O)5"}, {"Ca(OH)2", "Ca(OH)2"}};
+    TMACCalculatorRules rules(kDataDir, '.');
+    for (const auto& f : formulas) ASSERT_TRUE(rules.AddFormula(f.first)) << f.first;
+    for (const auto& [index, z] : anodes) {
+        rules.AnodeChanged(index);
+        xrl_error* error = nullptr;
+        const double energy = LineEnergy(z, KL3_LINE, &error);
+        for (std::size_t i = 0; i < std::size(formulas); ++i) {
+            const double expected = CS_Total_CP(formulas[i].second, energy, &error);
+            EXPECT_NEAR(std::stod(rules.Rows()[i].MAC), expected, 2e-3 * expected + 0.005) << formulas[i].first << " Z " << z;
+        }
+        EXPECT_EQ(error, nullptr);
+    }
 }
 
 // Molar masses from the standard atomic weights (IUPAC 2021 conventional values); an older table
@@ -142,6 +173,7 @@ TEST(Formula, MolarMassesOfKnownCompounds) {
     const std::pair<const char*, double> cases[] = {
         {"Al2O3", 101.961}, {"SiO2", 60.084}, {"CaCO3", 100.087}, {"Fe2O3", 159.687},
         {"H2O", 18.015},    {"NaCl", 58.440}, {"BaSO4", 233.383}, {"ZrO2", 123.220},
+        {"D2O", 20.027},  // deuterium weighs its own mass
     };
     for (const auto& [formula, molarMass] : cases) {
         TParsedFormula parsed;

@@ -90,6 +90,8 @@ TEST(Formulas, ElementsOfValidFormulas) {
         {"  ", ""},
         {"", ""},
         {"D2O", "O, D"},
+        {"CuSO4*5H2O", "H, O, S, Cu"},      // hydrates: "*" or the middle dot
+        {"CuSO4\xB7" "5H2O", "H, O, S, Cu"},
     };
     for (const auto& [formula, elements] : cases) {
         RecordingNotifier rec;

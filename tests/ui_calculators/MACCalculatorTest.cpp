@@ -58,6 +58,19 @@ TEST_F(MACCalculatorTest, StartsWithCopperAndAnEmptyTable) {
     EXPECT_FALSE(window_.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// The whole table is in view when the window opens and after a row: the results column was
+// scrolled out of sight, leaving only the weights.
+TEST_F(MACCalculatorTest, EveryColumnIsInView) {
+    TypeFormula("SiO2");
+    QApplication::processEvents();
+    const TSortGrid* grid = window_.sgdMACResults;
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
+        EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width()) << c;
+    }
+    EXPECT_LT(grid->geometry().right(), window_.cmdCopy->geometry().left());  // beside the buttons, not under them
+}
+
 // Formulas typed with keys: the filter drops J, Q and signs; a refused formula stays in the
 // edit with its warning; each accepted one fills a row.
 TEST_F(MACCalculatorTest, FormulasFillRows) {
@@ -83,9 +96,14 @@ TEST_F(MACCalculatorTest, FormulasFillRows) {
     window_.CopyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 3);
 
-    // Weights typed into the "Weight %" cells: Tab goes to the next row and back to the first.
-    window_.sgdMACResults->MoveToCell(5, 1);
-    window_.edtWeight->setFocus();
+    // Weights typed into the "Weight %" cells after a click on one: Tab goes to the next row and
+    // back to the first.
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::mouseClick(window_.sgdMACResults->viewport(), Qt::LeftButton, {},
+                      window_.sgdMACResults->visualRect(window_.sgdMACResults->model()->index(0, 5)).center());
+    EXPECT_EQ(window_.sgdMACResults->Row(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), window_.edtWeight);
     QTest::keyClicks(window_.edtWeight, "3a0");
     QTest::keyClick(window_.edtWeight, Qt::Key_Tab);
     EXPECT_EQ(window_.sgdMACResults->Row(), 2);

@@ -1,4 +1,5 @@
 // The periodic-table window, the element information and the dialog component, offscreen.
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -135,6 +136,10 @@ TEST(PeriodicTable, MissingFileDisablesTheButtons) {
     table.SetFolder(config.Folder());
     table.show();
     for (int i = 0; i < 105; ++i) ASSERT_FALSE(table.ElementButton(i)->isEnabled()) << i;
+    // They look disabled too: not in the red, blue and grey of the enabled captions.
+    const QColor disabled = QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+    for (int i : {0, 25, 34})  // H, Fe, Br
+        EXPECT_EQ(table.ElementButton(i)->palette().color(QPalette::Disabled, QPalette::ButtonText), disabled) << i;
     const QString message = table.ErrorLabel()->text();
     EXPECT_TRUE(message.startsWith("Error: file: ")) << message.toStdString();
     EXPECT_TRUE(message.endsWith("Elements.dat not found!")) << message.toStdString();

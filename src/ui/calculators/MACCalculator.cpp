@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -190,6 +191,14 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
         sgdMACResults->setColumnWidth(c, std::max(kWidths[c], fit));
     }
     sgdMACResults->horizontalHeader()->setSectionsMovable(false);
+    // Every column stays in view: the table is as wide as its columns (and a vertical scroll bar),
+    // and should the user narrow a column's neighbours, it scrolls by pixels, never by whole columns.
+    sgdMACResults->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    {
+        int width = 2 * sgdMACResults->frameWidth() + sgdMACResults->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < 6; ++c) width += sgdMACResults->columnWidth(c);
+        sgdMACResults->setMinimumWidth(width);
+    }
     sgdMACResults->SortOptions().SortStyle = ssNumeric;
     sgdMACResults->OnGetCellFormat = [](TSortGrid& grid, int col, int row, TFormatOptions& format) {
         if (row == 0) format.AlignmentHorz = Qt::AlignHCenter;
@@ -235,6 +244,7 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
     connect(btnOpenPeriodicTable, &QToolButton::clicked, this, Guarded([this] { OpenPeriodicTable(); }));
     connect(redKAlpha1, &QLineEdit::editingFinished, this, Guarded([this] { WavelengthLeft(); }));
     edtChemicalFormula->installEventFilter(this);
+    sgdMACResults->installEventFilter(this);
     connect(cmdCalculateMixture, &QPushButton::clicked, this, Guarded([this] { CalculateMixture(); }));
     connect(cmdCopy, &QPushButton::clicked, this, Guarded([this] { CopyToClipboard(); }));
     connect(cmdDeleteRow, &QPushButton::clicked, this, Guarded([this] { DeleteSelectedRow(); }));
@@ -263,8 +273,10 @@ TfrmMACCalculator::TfrmMACCalculator(QWidget* Owner)
     Rules.AnodeChanged(0);
     ShowRules();
     sgdMACResults->MoveToCell(kWeightColumn, 1);
-    setMinimumSize(560, 2 * sgdMACResults->horizontalHeader()->height() + 200);
-    resize(760, 420);
+    // An explicit minimum overrides the layout's: it takes in what the controls need side by side.
+    const QSize needed = layout->minimumSize();
+    setMinimumSize(std::max(560, needed.width()), std::max(2 * sgdMACResults->horizontalHeader()->height() + 200, needed.height()));
+    resize(std::max(760, minimumWidth()), std::max(420, minimumHeight()));
     ApplyStayOnTop();
 }
 
@@ -301,6 +313,10 @@ bool TfrmMACCalculator::eventFilter(QObject* watched, QEvent* event) {
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 RunGuarded([this] { FormulaEntered(); });
         }
+    } else if (watched == sgdMACResults && event->type() == QEvent::FocusIn) {
+        // A click into the table or Tab into it: what the user types goes into the weight of
+        // the current row (the editor follows the click to its row).
+        if (!Rules.TableEmpty()) edtWeight->setFocus();
     } else if (watched == edtWeight && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int row = sgdMACResults->Row();

@@ -73,8 +73,11 @@ TfrmPeriodicTable::TfrmPeriodicTable(QWidget* Owner, int Mode) : QDialog(Owner),
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
+        // The state colours mark enabled buttons; disabled ones (no element data) show the
+        // disabled text colour, so they do not look clickable.
         QPalette p = b->palette();
-        p.setColor(QPalette::ButtonText, CaptionColour(e.State, p));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::ButtonText, CaptionColour(e.State, p));
         b->setPalette(p);
         b->setCheckable(select);
         if (group) group->addButton(b);

@@ -1,5 +1,6 @@
 #include "ui/settings/InstrumentDefaultsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,11 +24,14 @@ namespace qv {
 
 namespace {
 
+// An edit the user cannot change shows the button face, one he can the window colour: an edit
+// paints its field with the Base colour, whatever its background role.
 void SetEditable(QWidget* edit, bool editable) {
     if (auto* line = qobject_cast<TCommonEdit*>(edit)) line->setReadOnly(!editable);
     else edit->setEnabled(editable);
-    edit->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
-    edit->setAutoFillBackground(true);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(editable ? QPalette::Base : QPalette::Button));
+    edit->setPalette(p);
 }
 
 }  // namespace
@@ -152,8 +156,10 @@ TfrmSetDefaults::TfrmSetDefaults(QWidget* owner, IPeriodicTablePicker& Picker) :
                 ReadForm();
                 ApplyRules();
             }));
+    // Every change, the clamp of a value beyond its range on leaving the field too.
     for (TRealEdit* edit : {ka1, ka2, ratio})
-        connect(edit, &QLineEdit::textEdited, this, Guarded([this] {
+        connect(edit, &QLineEdit::textChanged, this, Guarded([this] {
+                    if (filling_) return;
                     ReadForm();
                     Form.Recompute();
                     filling_ = true;
