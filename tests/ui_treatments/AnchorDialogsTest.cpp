@@ -84,6 +84,36 @@ TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(AnchorDialogsTest, AdjustShowsTheFitRangeAsTheScanHoldsIt) {
+    TAdjustToAnchor w(GetUserSettings());
+    w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
+    auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
+    w.FitRangeStart = 4.98f;  // single-precision ends of a real scan
+    w.FitRangeEnd = 39.98f;
+    w.FileNames = {"b.rd"};
+    w.Overlaps = {false};
+    w.PrepareForm();
+    w.ShowForm();
+    std::vector<std::string> shown;
+    for (TRealEdit* edit : dialog.findChildren<TRealEdit*>())
+        if (edit->isReadOnly() && !edit->hasFrame()) shown.push_back(edit->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"4.98", "39.98"}));
+}
+
+TEST_F(AnchorDialogsTest, CombineGridShowsEveryColumnTitleWhole) {
+    TCombineWithAnchor w;
+    w.Form->View = std::make_unique<CombineWithAnchorDialog>(*w.Form);
+    auto& dialog = dynamic_cast<CombineWithAnchorDialog&>(*w.Form->View);
+    w.FileNames = {"/data/first.rd"};
+    w.PrepareForm();
+    w.ShowForm();
+    auto* grid = dialog.findChild<TSortGrid*>();
+    ASSERT_NE(grid, nullptr);
+    for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c)
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
+                  TfrmCombineWithAnchor::ColumnTitles()[static_cast<std::size_t>(c)]);
+}
+
 TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {
     TCombineWithAnchor w;
     w.Form->View = std::make_unique<CombineWithAnchorDialog>(*w.Form);
