@@ -369,6 +369,30 @@ TEST_F(CombineWithAnchorTest, SubtractGoesOverTheGridInCountsPer100Seconds) {
                                   "s1.rd;Action = \"Subtracted\";Scale factor = \"1.000\";");
 }
 
+TEST_F(CombineWithAnchorTest, ScansAddedOnTheGridAllWeighTheSameWhateverTheirOrder) {
+    // Per 100 s: the anchor 5000 at 10°, a scan to 15° of 1000 and one of 4000 to 14°. Each
+    // point is the mean of the scans that reach it: (5000 + 1000 + 4000) / 3 at 10°, and the
+    // one scan that reaches 15° there.
+    scans = {{10, 1, 15, 100, {1000, 1000, 1000, 1000, 1000, 1000}, {}}, {10, 1, 14, 100, {4000, 4000, 4000, 4000, 4000}, {}}};
+    for (const std::vector<int>& order : {std::vector<int>{0, 1}, std::vector<int>{1, 0}}) {
+        TCombineWithAnchor w;
+        Fill(w);
+        for (const int scan : order) {
+            w.Form->ScanIndex = scan;
+            w.Form->cmdAddToListClick();
+        }
+        w.Form->cmdCombineClick();
+        ASSERT_EQ(w.ResultCounts.size(), 6u);
+        EXPECT_EQ(w.ResultCounts[0], 3333) << order[0];
+        EXPECT_EQ(w.ResultCounts[4], (25000 + 1000 + 4000) / 3) << order[0];
+        EXPECT_EQ(w.ResultCounts[5], 1000) << order[0];
+        // The deviation of a mean of three: √(500² + √1000² + √4000²) / 3.
+        EXPECT_NEAR(w.ResultESD[0], std::sqrt(250000.0f + 1000 + 4000) / 3, 0.01f) << order[0];
+        EXPECT_NEAR(w.ResultESD[5], std::sqrt(1000.0f), 0.01f) << order[0];
+        EXPECT_FLOAT_EQ(w.ResultTimePerStep, 100);
+    }
+}
+
 TEST_F(CombineWithAnchorTest, WithoutGetScanOnlyTheAnchorIsNormalised) {
     TCombineWithAnchor w;
     Fill(w);
