@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -112,6 +113,11 @@ TEST_F(AnchorDialogsTest, CombineGridShowsEveryColumnTitleWhole) {
     for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c)
         EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
                   TfrmCombineWithAnchor::ColumnTitles()[static_cast<std::size_t>(c)]);
+    // The list holds every column: selecting a row does not scroll the row numbers away.
+    Button(dialog, QStringLiteral("&Use"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->columnViewportPosition(0), 0);
 }
 
 TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {

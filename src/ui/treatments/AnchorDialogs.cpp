@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -311,7 +312,11 @@ CombineWithAnchorDialog::CombineWithAnchorDialog(TfrmCombineWithAnchor& Form) : 
     }
     grid_->verticalHeader()->setDefaultSectionSize(18);
     grid_->setWordWrap(false);
-    grid_->setMinimumSize(380, 160);
+    // Wide enough for every column: the list never scrolls its row numbers out of sight.
+    int columns = 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c) columns += grid_->columnWidth(c);
+    if (grid_->verticalHeader()->isVisible()) columns += grid_->verticalHeader()->sizeHint().width();
+    grid_->setMinimumSize(std::max(380, columns), 160);
     grid->addWidget(grid_, 3, 0, 1, 4);
     layout->addWidget(select);
 
