@@ -151,8 +151,8 @@ TEST_F(DocumentTools, AdjustPreviewsInTheAnalysisViewAndWritesBackOnAccept) {
     TAdjustToAnchor* tool = c->Toolbox().AdjustToAnchorTool();
     EXPECT_EQ(tool->Overlaps, (std::vector<bool>{true, true}));  // the multi-scan range counts in 2D
     EXPECT_EQ(tool->AdjustedCounts, d.Scans[1].IOBS);           // the chosen scan was handed over
-    tool->ScaleFactor = 2;
-    tool->UpdateAdjusted();
+    tool->Form->ScaleFactor = 2;  // typed, then "Adjust"
+    tool->Form->cmdPreviewClick();
     EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kViewAnalyze}));
     EXPECT_EQ(d.Scans[0].IPREVIEW.front(), 200);
     EXPECT_FLOAT_EQ(d.Scans[0].PREVIEWSTEP, 0.5f);

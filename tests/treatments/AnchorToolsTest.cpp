@@ -241,6 +241,30 @@ TEST_F(AdjustToAnchorTest, AdjustPreviewsAndAcceptAdjustsTheOtherArrays) {
     EXPECT_FLOAT_EQ(GetUserSettings().AdjustPeakWindow, 0.3f);
 }
 
+TEST_F(AdjustToAnchorTest, AcceptAppliesTheValuesShownEvenWhenChangedAfterThePreview) {
+    // Adjusted once with factor 1, then a fit (factor 2) or another scan: Accept writes counts,
+    // background and history for what the dialog shows, never counts of one adjustment with
+    // the history and background of another.
+    withBackground = true;
+    for (const bool otherScan : {false, true}) {
+        TAdjustToAnchor w(GetUserSettings());
+        Fill(w);
+        w.Form->cmdPreviewClick();
+        w.Form->cmbScaleFactorClick(1);  // "Fit Maximum": anchor 1100 / scan 550
+        ASSERT_FLOAT_EQ(w.Form->ScaleFactor, 2);
+        if (otherScan) {
+            w.Overlaps = w.Form->Overlaps = {true, true};
+            w.Form->cmbAdjustToClick(1);
+        }
+        w.Form->cmdAcceptClick();
+        ASSERT_TRUE(w.Accepted);
+        EXPECT_EQ(w.AdjustedCounts[1], 200) << otherScan;
+        EXPECT_EQ(w.BackgroundCounts[0], 20) << otherScan;
+        EXPECT_EQ(w.AdjustedMax, 1100) << otherScan;
+        EXPECT_NE(w.GetHistoryText().find("Scale factor = \"2.000\""), std::string::npos) << otherScan;
+    }
+}
+
 TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
     withBackground = true;
     TAdjustToAnchor w(GetUserSettings());

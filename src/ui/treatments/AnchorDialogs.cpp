@@ -191,14 +191,20 @@ AdjustToAnchorDialog::AdjustToAnchorDialog(TfrmAdjustToAnchor& Form) : form_(For
             guarded([this] { form_.redScaleFactorExit(static_cast<float>(scaleFactor_->Value())); }));
     connect(verticalShift_, &QLineEdit::editingFinished, this,
             guarded([this] { form_.iedVerticalShiftExit(verticalShift_->Value()); }));
-    connect(preview_, &QPushButton::clicked, this, guarded([this] {
-                // Values typed but not yet left count.
-                form_.redAngleShiftExit(static_cast<float>(angleShift_->Value()));
-                form_.redScaleFactorExit(static_cast<float>(scaleFactor_->Value()));
-                form_.iedVerticalShiftExit(verticalShift_->Value());
+    // Values typed but not yet left count, for "Adjust" and for "Accept" alike.
+    const auto takeTyped = [this] {
+        form_.redAngleShiftExit(static_cast<float>(angleShift_->Value()));
+        form_.redScaleFactorExit(static_cast<float>(scaleFactor_->Value()));
+        form_.iedVerticalShiftExit(verticalShift_->Value());
+    };
+    connect(preview_, &QPushButton::clicked, this, guarded([this, takeTyped] {
+                takeTyped();
                 form_.cmdPreviewClick();
             }));
-    connect(accept_, &QPushButton::clicked, this, guarded([this] { form_.cmdAcceptClick(); }));
+    connect(accept_, &QPushButton::clicked, this, guarded([this, takeTyped] {
+                takeTyped();
+                form_.cmdAcceptClick();
+            }));
     connect(close_, &QPushButton::clicked, this, guarded([this] { form_.cmdCloseClick(); }));
 }
 
