@@ -120,6 +120,8 @@ void TfrmCombineWithAnchor::FillGrid() {
     SelectedRow = std::clamp(RowToSelect, 1, lastRow);
     DeleteEnabled = !CombineList.empty();
     CombineEnabled = !CombineList.empty();
+    // The combination on show is of the list before this change: Accept waits for "Combine".
+    AcceptEnabled = false;
 }
 
 void TfrmCombineWithAnchor::cmdCombineClick() {

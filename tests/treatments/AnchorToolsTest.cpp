@@ -516,6 +516,27 @@ TEST_F(CombineWithAnchorTest, ListEditing) {
     EXPECT_FALSE(f.CombineEnabled);
 }
 
+TEST_F(CombineWithAnchorTest, AChangedListMustBeCombinedAgainBeforeAccept) {
+    // The result on show is that of the list as it was combined: once the list changes, Accept
+    // waits for "Combine" so that what is accepted is what the list says.
+    for (int change = 0; change < 3; ++change) {
+        TCombineWithAnchor w;
+        Fill(w);
+        auto& f = *w.Form;
+        f.cmdAddToListClick();
+        f.cmdCombineClick();
+        ASSERT_TRUE(f.AcceptEnabled);
+        if (change == 0) f.cmdAddToListClick();
+        if (change == 1) f.cmdAddAllClick();
+        if (change == 2) f.cmdDeleteClick();
+        EXPECT_FALSE(f.AcceptEnabled) << change;
+        if (change < 2) {
+            f.cmdCombineClick();
+            EXPECT_TRUE(f.AcceptEnabled) << change;
+        }
+    }
+}
+
 TEST_F(CombineWithAnchorTest, AcceptAndCloseComplete) {
     TCombineWithAnchor w;
     Fill(w);
