@@ -336,6 +336,10 @@ void DocumentToolbox::WMAdjustToAnchorFinished() {
             if (!tool->ESD.empty()) scan.IOBSESD = tool->ESD;
             if (!tool->BackgroundCounts.empty()) scan.IBACKGR = tool->BackgroundCounts;
             if (!tool->CalculatedCounts.empty()) scan.ICALC = tool->CalculatedCounts;
+            // The shown range moves with the positions: it keeps its points (ADDON and the
+            // point count are indices), so it fits the data when this scan becomes the anchor.
+            scan.STARTPOSITION += tool->AngleShift;
+            scan.ENDPOSITION += tool->AngleShift;
             scan.STARTPOSITIONORG = tool->AdjustedStart;
             scan.ENDPOSITIONORG = tool->AdjustedEnd;
             scan.AVERAGE = tool->AdjustedAverage;

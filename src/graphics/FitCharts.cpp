@@ -166,7 +166,8 @@ Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t
     const auto yOf = [&](double v) { return H / 1.17 - (v - minimum) * (H / 1.33) / range; };
     if (std::isfinite(range)) {
         const auto first = static_cast<long long>(std::trunc(minimum / s));
-        const auto last = static_cast<long long>(std::trunc(maximum / s));
+        // The highest multiple not above the maximum (below freezing, trunc would give one above).
+        const auto last = static_cast<long long>(std::floor(maximum / s));
         for (long long i = first; i <= last && i - first <= 1000; ++i) {
             const long long v = i * s;
             if (static_cast<double>(v) < minimum) continue;

@@ -18,24 +18,20 @@ using Real = long double;
 
 constexpr std::size_t kBackgroundCounts = 10;
 
-// round(x) as a 64-bit index; nullopt when x has no value.
-std::optional<std::int64_t> RoundIndex(Real x) {
-    if (!std::isfinite(x)) return std::nullopt;
-    return RoundToInt64(static_cast<double>(x));
-}
-
 }  // namespace
 
 std::int32_t MaxCountsInRange(std::span<const std::int32_t> Counts, float From, float To, float Start, float Step) {
     if (!(Step > 0)) return 0;
-    const auto first = RoundIndex((static_cast<Real>(From) - Start) / Step);
-    const auto count = RoundIndex((static_cast<Real>(To) - From) / Step);
-    const auto n = static_cast<std::int64_t>(Counts.size());
-    if (!first || !count || *count <= 0 || *first >= n) return 0;
-    const std::int64_t lo = std::max<std::int64_t>(*first, 0);
-    const std::int64_t hi = std::min<std::int64_t>(*first + std::min(*count, n) - 1, n - 1);
-    if (lo > hi) return 0;
-    return *std::max_element(Counts.begin() + lo, Counts.begin() + hi + 1);
+    // Indices as reals: a range far outside the array neither overflows nor wraps.
+    const Real first = std::nearbyint((static_cast<Real>(From) - Start) / Step);
+    const Real count = std::nearbyint((static_cast<Real>(To) - From) / Step);
+    const auto n = static_cast<Real>(Counts.size());
+    if (!std::isfinite(first) || !std::isfinite(count) || !(count > 0)) return 0;
+    const Real lo = std::max<Real>(first, 0);
+    const Real hi = std::min<Real>(first + count - 1, n - 1);
+    if (!(lo <= hi)) return 0;
+    const auto begin = Counts.begin() + static_cast<std::ptrdiff_t>(lo);
+    return *std::max_element(begin, Counts.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
 }
 
 float MaxCountsRatio(std::span<const std::int32_t> Counts1, std::span<const std::int32_t> Counts2, float From,

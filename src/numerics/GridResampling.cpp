@@ -203,13 +203,15 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
     float end = 0;
     float step = 0;
     float oldLambda = 0;
+    // The last position the grid may reach: First's end, or in wavelength conversion the end of
+    // the converted scan (First there only lends its step and anode: a converted scan is not cut
+    // at the end of the scan it is inserted beside).
+    float lastPosition = First.ENDPOSITIONORG;
     if (wavelength) {
         oldLambda = AnodeWavelengths(Second.ANODEMATERIAL, Defaults).KAlpha1;
         start = Round3(std::max(ConvertTwoThetaWavelength(Second.STARTPOSITIONORG, oldLambda, NewLambda), 0.1f));
-        end = static_cast<float>(
-            static_cast<Real>(Round3(std::min(ConvertTwoThetaWavelength(Second.ENDPOSITIONORG, oldLambda, NewLambda),
-                                              178.0f))) -
-            Result.STEP);
+        lastPosition = std::min(ConvertTwoThetaWavelength(Second.ENDPOSITIONORG, oldLambda, NewLambda), 178.0f);
+        end = static_cast<float>(static_cast<Real>(Round3(lastPosition)) - Result.STEP);
         step = First.STEP;
     } else if (oneScan) {
         start = Round3(First.STARTPOSITIONORG);
@@ -245,7 +247,7 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
     auto gridEnd = [&](std::int64_t k) { return static_cast<float>(start + static_cast<Real>(k) * step); };
     end = gridEnd(n);
     if (endsAtFirst)
-        while (n > 0 && end > First.ENDPOSITIONORG) end = gridEnd(--n);
+        while (n > 0 && end > lastPosition) end = gridEnd(--n);
     const std::size_t points = static_cast<std::size_t>(n + 1);
 
     // 4. Time per step.

@@ -200,6 +200,10 @@ void TfrmAdjustToAnchor::cmdPreviewClick() {
 }
 
 void TfrmAdjustToAnchor::cmdAcceptClick() {
+    // What is accepted is what the dialog shows: values fitted or typed, or another scan chosen,
+    // after the last "Adjust" are applied once more, so that counts, background, deviations and
+    // history all belong to one adjustment.
+    if (OnAdjust) OnAdjust();
     Accepted = true;
     FormClose();
 }

@@ -93,6 +93,7 @@ public:
     void redAngleShiftExit(float Value) { AngleShift = Clamp(Value, kAngleShiftMin, kAngleShiftMax); }
     void pctOtherShiftChange(int Page);
     void cmdPreviewClick();
+    // Adjusts with the values shown (OnAdjust), then closes as accepted.
     void cmdAcceptClick();
     void cmdCloseClick() { FormClose(); }
     void FormKeyUp(int Key) {

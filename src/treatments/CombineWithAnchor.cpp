@@ -7,6 +7,8 @@
 #include "core/CalibrationSets.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
+#include "core/Notifier.h"
+#include "core/UserSettings.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
@@ -20,6 +22,9 @@ namespace qv {
 namespace {
 
 constexpr float kSameGridTolerance = 0.0001f;
+// One scan's share of a grid point in the coverage kept beside a combination on the grid (the
+// grid carries integers: thousandths keep the shares of its edge points).
+constexpr std::int32_t kWholeScan = 1000;
 
 }  // namespace
 
@@ -115,6 +120,8 @@ void TfrmCombineWithAnchor::FillGrid() {
     SelectedRow = std::clamp(RowToSelect, 1, lastRow);
     DeleteEnabled = !CombineList.empty();
     CombineEnabled = !CombineList.empty();
+    // The combination on show is of the list before this change: Accept waits for "Combine".
+    AcceptEnabled = false;
 }
 
 void TfrmCombineWithAnchor::cmdCombineClick() {
@@ -216,31 +223,84 @@ void TCombineWithAnchor::CombineOnGrid(bool Subtract) {
     // A scan without a usable step is refused in plain words before it reaches the grid.
     CheckGridSteps(OtherStep, OtherStep);
     CheckGridSteps(ResultStep, std::min(ResultStep, OtherStep));  // the grid takes the smaller step
+    const std::size_t n = ResultCounts.size(), m = OtherCounts.size();
+    if (coverage_.size() != n) coverage_.assign(n, kWholeScan);  // the result so far is one scan
+    if (ResultESD.size() != n) ResultESD.assign(n, 0.0f);
     // A scan record of the grid of the arrays, time per step 1.
-    const auto record = [](float start, float step, float end, const TDynamicIntegerarray& counts,
-                           const TDynamicSinglearray& esd) {
+    const auto record = [](float start, float step, float end, TDynamicIntegerarray counts, TDynamicSinglearray esd) {
         TMeasurementParameter scan;
         scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
         scan.STEP = step;
         scan.ENDPOSITION = scan.ENDPOSITIONORG = end;
         scan.SCANSTEPTIME = 1;
-        scan.IOBS = counts;
-        scan.IOBSESD = esd;
         scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(counts.size());
+        scan.IOBS = std::move(counts);
+        scan.IOBSESD = std::move(esd);
         return scan;
     };
-    TMeasurementParameter first = record(ResultStart, ResultStep, ResultEnd, ResultCounts, ResultESD);
-    TMeasurementParameter second = record(OtherStart, OtherStep, OtherEnd, OtherCounts, OtherESD);
-    if (CurrentScan >= 0 && CurrentScan < static_cast<std::int32_t>(FileNames.size()))
-        second.SCANNAME = FileNames[static_cast<std::size_t>(CurrentScan)];
+    const auto result = [&](TDynamicIntegerarray counts, TDynamicSinglearray esd) {
+        return record(ResultStart, ResultStep, ResultEnd, std::move(counts), std::move(esd));
+    };
+    const auto other = [&](TDynamicIntegerarray counts, TDynamicSinglearray esd) {
+        TMeasurementParameter scan = record(OtherStart, OtherStep, OtherEnd, std::move(counts), std::move(esd));
+        if (CurrentScan >= 0 && CurrentScan < static_cast<std::int32_t>(FileNames.size()))
+            scan.SCANNAME = FileNames[static_cast<std::size_t>(CurrentScan)];
+        return scan;
+    };
+    // The result is kept as the sum of the scans in it, with the number of scans at each point
+    // beside it, so that every added scan weighs the same whatever its place in the list. The
+    // grid's subtracting mode gives plain interpolated sums (it divides by nothing); the other
+    // scan goes in negated to be added. Every pass has the same two geometries, so the same grid.
+    const std::string label = ResText(Subtract ? Res::GridSubtracting : Res::GridAdding);
+    GetNotifier().Status(label + ": " + ShortenWithTilde(20, FileNameOnly(other({}, {}).SCANNAME)));
+    SilentNotifier quiet;
     const TCalibrationSet noCorrection{};
-    CombineScansOnGrid(first, second, first, Subtract, false, noCorrection, 0, -100, 0);
-    ResultStart = first.STARTPOSITIONORG;
-    ResultStep = first.STEP;
-    ResultEnd = first.ENDPOSITIONORG;
+    const TInstrumentDefaults defaults{};  // every record has its time per step
+    const auto onGrid = [&](TMeasurementParameter& first, const TMeasurementParameter& second) {
+        CombineScansOnGrid(first, second, first, true, false, noCorrection, 0, -100, 0, defaults, quiet);
+    };
+    TDynamicIntegerarray negated(m);
+    for (std::size_t j = 0; j < m; ++j) negated[j] = -OtherCounts[j];
+    const TMeasurementParameter otherCoverage = other(TDynamicIntegerarray(m, -kWholeScan), {});
+    TMeasurementParameter sum = result(ResultCounts, ResultESD);
+    TMeasurementParameter covered = result(coverage_, {});
+    if (!Subtract) {
+        onGrid(sum, other(std::move(negated), OtherESD));  // sum + scan, √(Σ deviation²)
+        onGrid(covered, otherCoverage);                    // one scan more where it reaches
+    } else {
+        // The mean so far less the scan: the sum less the scan once for every scan in it.
+        const TMeasurementParameter nothing = other(TDynamicIntegerarray(m, 0), {});
+        onGrid(sum, nothing);
+        onGrid(covered, nothing);
+        TMeasurementParameter scan = result(TDynamicIntegerarray(n, 0), TDynamicSinglearray(n, 0.0f));
+        onGrid(scan, other(std::move(negated), OtherESD));
+        TMeasurementParameter reach = result(TDynamicIntegerarray(n, 0), {});
+        onGrid(reach, otherCoverage);
+        for (std::size_t i = 0; i < sum.IOBS.size(); ++i) {
+            if (covered.IOBS[i] <= 0 && reach.IOBS[i] > 0) covered.IOBS[i] = kWholeScan;  // the scan alone, negative
+            const double scans = static_cast<double>(std::max(covered.IOBS[i], 0)) / kWholeScan;
+            sum.IOBS[i] = RoundToInt32(RoundHalfEven(sum.IOBS[i] - scans * scan.IOBS[i]));
+            sum.IOBSESD[i] = static_cast<float>(
+                std::hypot(static_cast<double>(sum.IOBSESD[i]), scans * static_cast<double>(scan.IOBSESD[i])));
+        }
+    }
+    ResultStart = sum.STARTPOSITIONORG;
+    ResultStep = sum.STEP;
+    ResultEnd = sum.ENDPOSITIONORG;
     ResultTimePerStep = 100;
-    ResultCounts = first.IOBS;
-    ResultESD = first.IOBSESD;
+    ResultCounts = std::move(sum.IOBS);
+    ResultESD = std::move(sum.IOBSESD);
+    coverage_ = std::move(covered.IOBS);
+}
+
+void TCombineWithAnchor::TakeMeanOnGrid() {
+    for (std::size_t i = 0; i < ResultCounts.size() && i < coverage_.size(); ++i) {
+        if (coverage_[i] <= 0) continue;
+        const double scans = static_cast<double>(coverage_[i]) / kWholeScan;
+        ResultCounts[i] = RoundToInt32(RoundHalfEven(ResultCounts[i] / scans));
+        if (i < ResultESD.size()) ResultESD[i] = static_cast<float>(ResultESD[i] / scans);
+    }
+    coverage_.clear();
 }
 
 void TCombineWithAnchor::CheckCountingTimes() {
@@ -264,6 +324,7 @@ void TCombineWithAnchor::Combine() {
     ResultESD = AnchorESD;
     if (ResultESD.empty()) CountsToESD(AnchorCounts, ResultESD);
     const bool direct = CanAddDirectly();
+    coverage_.clear();
     if (!direct) NormalizeCounts(ResultCounts, ResultESD, AnchorTimePerStep);
     if (OnGetScan) {
         for (const TCombineRec& item : CombineList) {
@@ -278,6 +339,7 @@ void TCombineWithAnchor::Combine() {
             }
         }
     }
+    if (!direct) TakeMeanOnGrid();
     if (OnCombined) OnCombined(*this);
 }
 

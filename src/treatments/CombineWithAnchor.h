@@ -113,7 +113,11 @@ public:
     void AddDirectly();
     // Refuses (CheckGridSteps) a result or other scan without a usable step, or a grid step
     // below 0.001, before the grid is built; the combination then ends there without OnCombined.
+    // On the grid the result is held as the sum of its scans with their number at each point;
+    // TakeMeanOnGrid turns it into the mean once every item is in: each added scan weighs the
+    // same whatever its place in the list, and a subtracted scan comes off the mean.
     void CombineOnGrid(bool Subtract);
+    void TakeMeanOnGrid();
     // The dialog's OnFormClosed: takes the accepted flag and posts the completion.
     void FormClosed();
     // "Combine With Anchor;a.rd;Action = "Added";Scale factor = "1.000";..."
@@ -146,6 +150,9 @@ public:
 
 private:
     void GetScan(std::int32_t index);
+    // The number of scans at each point of the result on the grid, in thousandths; empty when
+    // the result is not on the grid.
+    TDynamicIntegerarray coverage_;
 };
 
 }  // namespace qv

@@ -151,8 +151,8 @@ TEST_F(DocumentTools, AdjustPreviewsInTheAnalysisViewAndWritesBackOnAccept) {
     TAdjustToAnchor* tool = c->Toolbox().AdjustToAnchorTool();
     EXPECT_EQ(tool->Overlaps, (std::vector<bool>{true, true}));  // the multi-scan range counts in 2D
     EXPECT_EQ(tool->AdjustedCounts, d.Scans[1].IOBS);           // the chosen scan was handed over
-    tool->ScaleFactor = 2;
-    tool->UpdateAdjusted();
+    tool->Form->ScaleFactor = 2;  // typed, then "Adjust"
+    tool->Form->cmdPreviewClick();
     EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kViewAnalyze}));
     EXPECT_EQ(d.Scans[0].IPREVIEW.front(), 200);
     EXPECT_FLOAT_EQ(d.Scans[0].PREVIEWSTEP, 0.5f);
@@ -168,6 +168,33 @@ TEST_F(DocumentTools, AdjustPreviewsInTheAnalysisViewAndWritesBackOnAccept) {
     EXPECT_FALSE(d.Busy);
     c->ExecuteUndo();
     EXPECT_EQ(d.Scans[1].IOBS.front(), 100);
+}
+
+TEST_F(DocumentTools, AShiftedScanKeepsItsShownRangeOnItsOwnPoints) {
+    // b.RD (10..20, step 0.5) shows 11..19 (points 2..18); shifted by +0.5 it shows the same
+    // points at 11.5..19.5, so that it fits its data when it becomes the anchor.
+    auto c = AnchorDocument();
+    Document& d = c->Doc();
+    TMeasurementParameter& b = d.Scans[1];
+    b.ADDON = 2;
+    b.NOOFDATAPOINTS = 17;
+    b.STARTPOSITION = 11;
+    b.ENDPOSITION = 19;
+    c->Toolbox().StartAdjustToAnchor(2);
+    TAdjustToAnchor* tool = c->Toolbox().AdjustToAnchorTool();
+    ASSERT_NE(tool, nullptr);
+    tool->Form->AngleShift = 0.5f;
+    tool->Form->cmdPreviewClick();
+    tool->Form->cmdAcceptClick();
+    Drain(*c);
+    EXPECT_FLOAT_EQ(b.STARTPOSITIONORG, 10.5f);
+    EXPECT_FLOAT_EQ(b.ENDPOSITIONORG, 20.5f);
+    EXPECT_FLOAT_EQ(b.STARTPOSITION, 11.5f);
+    EXPECT_FLOAT_EQ(b.ENDPOSITION, 19.5f);
+    EXPECT_EQ(b.ADDON, 2);
+    EXPECT_EQ(b.NOOFDATAPOINTS, 17);
+    c->ExecuteUndo();
+    EXPECT_FLOAT_EQ(d.Scans[1].STARTPOSITION, 11);
 }
 
 TEST_F(DocumentTools, CombineAsksBeforeDroppingPeaksAndKeepsTheOldAnchor) {

@@ -102,6 +102,15 @@ TEST(FitCharts, TemperatureAxisAndScanLabels) {
     EXPECT_EQ(scene.WithRole("point")[0]->Box.Top + 3, 819);
 }
 
+TEST(FitCharts, TemperatureTicksStayBetweenTheLowestAndHighestTemperature) {
+    // Scans below freezing: -150 .. -105 (range 45, a tick every 10 degrees). -100 lies above
+    // the highest temperature and would sit above the frame.
+    FixedMetrics metrics;
+    const Scene scene = BuildTemperatureChart({-150, -130, -105}, kW, kH, 13, metrics);
+    EXPECT_EQ(Texts(scene, "ylabel"), (std::vector<std::string>{"-150", "-140", "-130", "-120", "-110"}));
+    for (const SceneItem* tick : scene.WithRole("ytick")) EXPECT_GE(tick->Points[0].Y, 100);  // the frame's top
+}
+
 TEST(FitCharts, TemperatureArrayGrowsToTheIndex) {
     TemperatureProfileData data;
     data.SetTemperature(2, 40);

@@ -24,6 +24,10 @@ TEST(AnchorComparison, MaxCountsInRange) {
     EXPECT_EQ(MaxCountsInRange(kCounts, 8, 11.5f, 10, 0.5f), 60);    // indices -4..2: 0..2
     EXPECT_EQ(MaxCountsInRange(kCounts, 19, 30, 10, 0.5f), 52);
     EXPECT_EQ(MaxCountsInRange(kCounts, 30, 40, 10, 0.5f), 0);
+    // A range beginning before the scan and covering it whole reaches its last point too
+    // (a fit range of the multi-scan view wider than the anchor).
+    const std::vector<std::int32_t> risingToTheEnd = {1, 2, 3, 4, 5, 6, 7, 8, 9, 99};
+    EXPECT_EQ(MaxCountsInRange(risingToTheEnd, 7, 20, 10, 1), 99);  // indices -3..9
     EXPECT_EQ(MaxCountsInRange(kCounts, 5, 7, 10, 0.5f), 0);
     EXPECT_EQ(MaxCountsInRange(kCounts, 12, 12, 10, 0.5f), 0);
     EXPECT_EQ(MaxCountsInRange(kCounts, 12, 14, 10, 0), 0);

@@ -257,6 +257,15 @@ TEST_F(GridResamplingTest, WavelengthConversion) {
     EXPECT_NEAR(wide.ENDPOSITION, 177.98, 0.0101);
     EXPECT_GE(wide.STARTPOSITION, 0.1f);
     EXPECT_EQ(wide.ANODEMATERIAL, 1);
+
+    // The reference only lends its step and anode: a Mo scan 5..40 inserted beside a Cu scan
+    // that ends at 40 keeps all of its converted range, to about 95.9 degrees.
+    TMeasurementParameter measured = MakeScan(5, 0.04f, std::vector<std::int32_t>(876, 10));
+    measured.ANODEMATERIAL = 2;
+    const TMeasurementParameter working = MakeScan(5, 0.04f, std::vector<std::int32_t>(876, 20));  // 5..40
+    CombineScansOnGrid(working, measured, measured, false, true, calibration_, kGridWavelength, 0, cu);
+    EXPECT_NEAR(measured.ENDPOSITION, ConvertTwoThetaWavelength(40, mo, cu) - 0.04f, 0.0201);
+    EXPECT_EQ(measured.IOBS.back(), 10);
 }
 
 TEST_F(GridResamplingTest, CorrectionsMoveTheGridPositions) {

@@ -241,6 +241,30 @@ TEST_F(AdjustToAnchorTest, AdjustPreviewsAndAcceptAdjustsTheOtherArrays) {
     EXPECT_FLOAT_EQ(GetUserSettings().AdjustPeakWindow, 0.3f);
 }
 
+TEST_F(AdjustToAnchorTest, AcceptAppliesTheValuesShownEvenWhenChangedAfterThePreview) {
+    // Adjusted once with factor 1, then a fit (factor 2) or another scan: Accept writes counts,
+    // background and history for what the dialog shows, never counts of one adjustment with
+    // the history and background of another.
+    withBackground = true;
+    for (const bool otherScan : {false, true}) {
+        TAdjustToAnchor w(GetUserSettings());
+        Fill(w);
+        w.Form->cmdPreviewClick();
+        w.Form->cmbScaleFactorClick(1);  // "Fit Maximum": anchor 1100 / scan 550
+        ASSERT_FLOAT_EQ(w.Form->ScaleFactor, 2);
+        if (otherScan) {
+            w.Overlaps = w.Form->Overlaps = {true, true};
+            w.Form->cmbAdjustToClick(1);
+        }
+        w.Form->cmdAcceptClick();
+        ASSERT_TRUE(w.Accepted);
+        EXPECT_EQ(w.AdjustedCounts[1], 200) << otherScan;
+        EXPECT_EQ(w.BackgroundCounts[0], 20) << otherScan;
+        EXPECT_EQ(w.AdjustedMax, 1100) << otherScan;
+        EXPECT_NE(w.GetHistoryText().find("Scale factor = \"2.000\""), std::string::npos) << otherScan;
+    }
+}
+
 TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
     withBackground = true;
     TAdjustToAnchor w(GetUserSettings());
@@ -369,6 +393,30 @@ TEST_F(CombineWithAnchorTest, SubtractGoesOverTheGridInCountsPer100Seconds) {
                                   "s1.rd;Action = \"Subtracted\";Scale factor = \"1.000\";");
 }
 
+TEST_F(CombineWithAnchorTest, ScansAddedOnTheGridAllWeighTheSameWhateverTheirOrder) {
+    // Per 100 s: the anchor 5000 at 10°, a scan to 15° of 1000 and one of 4000 to 14°. Each
+    // point is the mean of the scans that reach it: (5000 + 1000 + 4000) / 3 at 10°, and the
+    // one scan that reaches 15° there.
+    scans = {{10, 1, 15, 100, {1000, 1000, 1000, 1000, 1000, 1000}, {}}, {10, 1, 14, 100, {4000, 4000, 4000, 4000, 4000}, {}}};
+    for (const std::vector<int>& order : {std::vector<int>{0, 1}, std::vector<int>{1, 0}}) {
+        TCombineWithAnchor w;
+        Fill(w);
+        for (const int scan : order) {
+            w.Form->ScanIndex = scan;
+            w.Form->cmdAddToListClick();
+        }
+        w.Form->cmdCombineClick();
+        ASSERT_EQ(w.ResultCounts.size(), 6u);
+        EXPECT_EQ(w.ResultCounts[0], 3333) << order[0];
+        EXPECT_EQ(w.ResultCounts[4], (25000 + 1000 + 4000) / 3) << order[0];
+        EXPECT_EQ(w.ResultCounts[5], 1000) << order[0];
+        // The deviation of a mean of three: √(500² + √1000² + √4000²) / 3.
+        EXPECT_NEAR(w.ResultESD[0], std::sqrt(250000.0f + 1000 + 4000) / 3, 0.01f) << order[0];
+        EXPECT_NEAR(w.ResultESD[5], std::sqrt(1000.0f), 0.01f) << order[0];
+        EXPECT_FLOAT_EQ(w.ResultTimePerStep, 100);
+    }
+}
+
 TEST_F(CombineWithAnchorTest, WithoutGetScanOnlyTheAnchorIsNormalised) {
     TCombineWithAnchor w;
     Fill(w);
@@ -466,6 +514,27 @@ TEST_F(CombineWithAnchorTest, ListEditing) {
     EXPECT_TRUE(f.CombineList.empty());
     EXPECT_FALSE(f.DeleteEnabled);
     EXPECT_FALSE(f.CombineEnabled);
+}
+
+TEST_F(CombineWithAnchorTest, AChangedListMustBeCombinedAgainBeforeAccept) {
+    // The result on show is that of the list as it was combined: once the list changes, Accept
+    // waits for "Combine" so that what is accepted is what the list says.
+    for (int change = 0; change < 3; ++change) {
+        TCombineWithAnchor w;
+        Fill(w);
+        auto& f = *w.Form;
+        f.cmdAddToListClick();
+        f.cmdCombineClick();
+        ASSERT_TRUE(f.AcceptEnabled);
+        if (change == 0) f.cmdAddToListClick();
+        if (change == 1) f.cmdAddAllClick();
+        if (change == 2) f.cmdDeleteClick();
+        EXPECT_FALSE(f.AcceptEnabled) << change;
+        if (change < 2) {
+            f.cmdCombineClick();
+            EXPECT_TRUE(f.AcceptEnabled) << change;
+        }
+    }
 }
 
 TEST_F(CombineWithAnchorTest, AcceptAndCloseComplete) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -82,6 +83,41 @@ TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
     accept->click();
     EXPECT_TRUE(w.Accepted);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(AnchorDialogsTest, AdjustShowsTheFitRangeAsTheScanHoldsIt) {
+    TAdjustToAnchor w(GetUserSettings());
+    w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
+    auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
+    w.FitRangeStart = 4.98f;  // single-precision ends of a real scan
+    w.FitRangeEnd = 39.98f;
+    w.FileNames = {"b.rd"};
+    w.Overlaps = {false};
+    w.PrepareForm();
+    w.ShowForm();
+    std::vector<std::string> shown;
+    for (TRealEdit* edit : dialog.findChildren<TRealEdit*>())
+        if (edit->isReadOnly() && !edit->hasFrame()) shown.push_back(edit->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"4.98", "39.98"}));
+}
+
+TEST_F(AnchorDialogsTest, CombineGridShowsEveryColumnTitleWhole) {
+    TCombineWithAnchor w;
+    w.Form->View = std::make_unique<CombineWithAnchorDialog>(*w.Form);
+    auto& dialog = dynamic_cast<CombineWithAnchorDialog&>(*w.Form->View);
+    w.FileNames = {"/data/first.rd"};
+    w.PrepareForm();
+    w.ShowForm();
+    auto* grid = dialog.findChild<TSortGrid*>();
+    ASSERT_NE(grid, nullptr);
+    for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c)
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
+                  TfrmCombineWithAnchor::ColumnTitles()[static_cast<std::size_t>(c)]);
+    // The list holds every column: selecting a row does not scroll the row numbers away.
+    Button(dialog, QStringLiteral("&Use"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->columnViewportPosition(0), 0);
 }
 
 TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,10 +10,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <charconv>
+#include <system_error>
 #include <type_traits>
 
 #include "ui/common/QtText.h"
@@ -61,6 +66,16 @@ void PlaceInsideScreen(QWidget& dialog) {
         at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - size.height())));
     }
     dialog.move(at);
+}
+
+// The decimal a single-precision value stands for (4.98f shows as 4.98, not as the
+// 4.98000001907349 of its double widening): the shortest text that reads back as the same float.
+double AsDecimal(float value) {
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+    double decimal = value;
+    if (written.ec == std::errc()) std::from_chars(text.data(), written.ptr, decimal);
+    return decimal;
 }
 
 void StorePosition(const QWidget& dialog) {
@@ -176,14 +191,20 @@ AdjustToAnchorDialog::AdjustToAnchorDialog(TfrmAdjustToAnchor& Form) : form_(For
             guarded([this] { form_.redScaleFactorExit(static_cast<float>(scaleFactor_->Value())); }));
     connect(verticalShift_, &QLineEdit::editingFinished, this,
             guarded([this] { form_.iedVerticalShiftExit(verticalShift_->Value()); }));
-    connect(preview_, &QPushButton::clicked, this, guarded([this] {
-                // Values typed but not yet left count.
-                form_.redAngleShiftExit(static_cast<float>(angleShift_->Value()));
-                form_.redScaleFactorExit(static_cast<float>(scaleFactor_->Value()));
-                form_.iedVerticalShiftExit(verticalShift_->Value());
+    // Values typed but not yet left count, for "Adjust" and for "Accept" alike.
+    const auto takeTyped = [this] {
+        form_.redAngleShiftExit(static_cast<float>(angleShift_->Value()));
+        form_.redScaleFactorExit(static_cast<float>(scaleFactor_->Value()));
+        form_.iedVerticalShiftExit(verticalShift_->Value());
+    };
+    connect(preview_, &QPushButton::clicked, this, guarded([this, takeTyped] {
+                takeTyped();
                 form_.cmdPreviewClick();
             }));
-    connect(accept_, &QPushButton::clicked, this, guarded([this] { form_.cmdAcceptClick(); }));
+    connect(accept_, &QPushButton::clicked, this, guarded([this, takeTyped] {
+                takeTyped();
+                form_.cmdAcceptClick();
+            }));
     connect(close_, &QPushButton::clicked, this, guarded([this] { form_.cmdCloseClick(); }));
 }
 
@@ -206,8 +227,8 @@ void AdjustToAnchorDialog::Refresh() {
         for (const std::string& name : form_.FileNames) adjustTo_->addItem(Q(name));
     }
     SetIndex(adjustTo_, form_.SelectedScan);
-    fitStart_->SetValue(form_.FitRangeStart);
-    fitEnd_->SetValue(form_.FitRangeEnd);
+    fitStart_->SetValue(AsDecimal(form_.FitRangeStart));
+    fitEnd_->SetValue(AsDecimal(form_.FitRangeEnd));
     const QString unit = Q(form_.UnitText);
     fitUnit_->setText(unit);
     windowUnit_->setText(unit);
@@ -284,13 +305,24 @@ CombineWithAnchorDialog::CombineWithAnchorDialog(TfrmCombineWithAnchor& Form) : 
     grid_->SetColCount(TfrmCombineWithAnchor::kColumns);
     // The designed widths are for a font of 5 pixels average character width; larger fonts widen
     // the columns in proportion.
+    // A column is never narrower than its title: the grid shortens a title that does not fit
+    // (and keeps room for the sort arrow in the sort column).
     const double widen = std::max(1.0, grid_->fontMetrics().averageCharWidth() / 5.0);
-    for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c)
-        grid_->setColumnWidth(
-            c, static_cast<int>(TfrmCombineWithAnchor::ColumnWidths()[static_cast<std::size_t>(c)] * widen));
+    const QFontMetrics titleMetrics(grid_->horizontalHeader()->font());
+    const std::vector<std::string> titles = TfrmCombineWithAnchor::ColumnTitles();
+    for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        const int arrow = c == grid_->SortOptions().SortCol ? 20 : 0;
+        const int title = titleMetrics.horizontalAdvance(Q(titles[k])) + 1 + arrow + 8;
+        grid_->setColumnWidth(c, std::max(static_cast<int>(TfrmCombineWithAnchor::ColumnWidths()[k] * widen), title));
+    }
     grid_->verticalHeader()->setDefaultSectionSize(18);
     grid_->setWordWrap(false);
-    grid_->setMinimumSize(380, 160);
+    // Wide enough for every column: the list never scrolls its row numbers out of sight.
+    int columns = 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < TfrmCombineWithAnchor::kColumns; ++c) columns += grid_->columnWidth(c);
+    if (grid_->verticalHeader()->isVisible()) columns += grid_->verticalHeader()->sizeHint().width();
+    grid_->setMinimumSize(std::max(380, columns), 160);
     grid->addWidget(grid_, 3, 0, 1, 4);
     layout->addWidget(select);
 
