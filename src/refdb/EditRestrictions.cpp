@@ -301,7 +301,10 @@ void TfrmEditRestrictions::FillFormControls() {
 }
 
 void TfrmEditRestrictions::ApplyNumberLimits() {
-    NumberMinimum = std::max(1, ElementItemCount(ElementTexts[eeAllOf]) + ElementItemCount(ElementTexts[eeAtLeastOneOf]));
+    // A pattern holds every element of All of and one or more of At least one of: the list of
+    // alternatives adds one element to the smallest count, not one per alternative.
+    NumberMinimum = std::max(1, ElementItemCount(ElementTexts[eeAllOf]) +
+                                    (ElementTexts[eeAtLeastOneOf].empty() ? 0 : 1));
     NumberMaximum = kPanelCount - ElementItemCount(ElementTexts[eeNoneOf]);
     bool refused = false;
     if (NumberMaximum < 1) {
@@ -395,6 +398,8 @@ void TfrmEditRestrictions::ElementEditExit(TElementEdit Edit) {
     }
     if (!inUse.empty()) ShowError(ItemMessage(inUse, Res::ReIsAlreadyInUse, Res::ReAreAlreadyInUse));
     ElementTexts[Edit] = Joined(kept, ",");
+    // The number the new lists allow is the one stored: the set runs with what the dialog shows.
+    ApplyNumberLimits();
     StoreUntitled();
     FillFormControls();
 }
@@ -409,8 +414,9 @@ void TfrmEditRestrictions::CommitFocusedEdit(bool NoneOfToo) {
 
 void TfrmEditRestrictions::NumberChange(int Value, bool Commit) {
     NoOfElements = Value;
-    if (Commit) StoreUntitled();
+    // A number outside the limits is shown at the nearest limit, and that is the number stored.
     ApplyNumberLimits();
+    if (Commit) StoreUntitled();
 }
 
 void TfrmEditRestrictions::PreciseClick(bool Value) {
