@@ -374,7 +374,20 @@ void TfrmEditRestrictions::ElementEditChange(TElementEdit Edit, const std::strin
     RefreshView();
 }
 
+void TfrmEditRestrictions::ElementEditLeft(TElementEdit Edit) {
+    focusedEdit_.reset();
+    pendingExit_ = Edit;
+}
+
+void TfrmEditRestrictions::RunPendingExit() {
+    if (!pendingExit_) return;
+    const TElementEdit edit = *pendingExit_;
+    pendingExit_.reset();
+    ElementEditExit(edit);
+}
+
 void TfrmEditRestrictions::ElementEditExit(TElementEdit Edit) {
+    if (pendingExit_ == Edit) pendingExit_.reset();
     const ExpandedElements expanded = ExpandElementText(NormaliseElementText(ElementTexts[Edit]));
     if (!expanded.Unrecognised.empty()) {
         const bool ranges = std::any_of(expanded.Unrecognised.begin(), expanded.Unrecognised.end(),
@@ -405,6 +418,7 @@ void TfrmEditRestrictions::ElementEditExit(TElementEdit Edit) {
 }
 
 void TfrmEditRestrictions::CommitFocusedEdit(bool NoneOfToo) {
+    RunPendingExit();
     if (!focusedEdit_) return;
     if (*focusedEdit_ == eeNoneOf && !NoneOfToo) return;
     ElementEditExit(*focusedEdit_);
@@ -516,6 +530,8 @@ void TfrmEditRestrictions::cmdActionClick() {
 }
 
 void TfrmEditRestrictions::cmdSaveToListClick() {
+    // The codes saved are those of the set the dialog shows, a text just typed included.
+    CommitFocusedEdit(true);
     ActionEnabled = false;
     struct Restore {
         TfrmEditRestrictions& form;
@@ -526,6 +542,14 @@ void TfrmEditRestrictions::cmdSaveToListClick() {
         }
     } restore{*this};
     TfrmTreatment::cmdSaveToListClick();
+}
+
+void TfrmEditRestrictions::FormClose() {
+    if (!Closed()) {
+        CommitFocusedEdit(true);
+        focusedEdit_.reset();
+    }
+    TfrmTreatment::FormClose();
 }
 
 void TfrmEditRestrictions::btnDeleteClick() {

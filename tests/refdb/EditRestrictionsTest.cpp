@@ -442,6 +442,38 @@ TEST_F(EditRestrictions, LoadingUse) {
     EXPECT_TRUE(load.ActionEnabled && load.SaveToListEnabled);
 }
 
+// Text typed into an element edit is part of the set whatever button ends the typing: Close (by
+// mouse, the edit already left but not yet committed, or by Esc with the edit still focused) and
+// Save as Subset keep it; the commit that the view runs afterwards finds nothing left to do.
+TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
+    form->ElementEditFocus(eeAllOf);
+    form->ElementEditChange(eeAllOf, "zn");
+    form->ElementEditLeft(eeAllOf);
+    form->cmdCloseClick();
+    EXPECT_EQ(ElementSetToStr(Current().AllOfElements), "Zn");
+    EXPECT_EQ(Current().Name, "Untitled");
+    form->RunPendingExit();
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+
+    TfrmEditRestrictions esc(TfrmEditRestrictions::Use::Load);
+    esc.FobjParameterSets = sets.get();
+    esc.FormShow();
+    esc.ElementEditFocus(eeNoneOf);
+    esc.ElementEditChange(eeNoneOf, "cu");
+    esc.FormClose();
+    EXPECT_EQ(ElementSetToStr(Current().NoneOfElements), "Cu");
+
+    TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
+    load.FobjParameterSets = sets.get();
+    load.FormShow();
+    std::string saved;
+    load.FOnSaveToList = [&](TfrmTreatment&) { saved = ElementSetToStr(sets->GetCurrentSet().AtLeastOneOfElements); };
+    load.ElementEditFocus(eeAtLeastOneOf);
+    load.ElementEditChange(eeAtLeastOneOf, "fe,ni");
+    load.cmdSaveToListClick();
+    EXPECT_EQ(saved, "Fe,Ni");
+}
+
 TEST(ElementTexts, KeysHintsAndDescription) {
     for (char c : std::string("aZ ,-\b")) EXPECT_TRUE(ElementKeyAllowed(c)) << c;
     for (char c : std::string("1;.*\t")) EXPECT_FALSE(ElementKeyAllowed(c)) << c;
