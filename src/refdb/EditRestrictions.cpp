@@ -301,7 +301,10 @@ void TfrmEditRestrictions::FillFormControls() {
 }
 
 void TfrmEditRestrictions::ApplyNumberLimits() {
-    NumberMinimum = std::max(1, ElementItemCount(ElementTexts[eeAllOf]) + ElementItemCount(ElementTexts[eeAtLeastOneOf]));
+    // A pattern holds every element of All of and one or more of At least one of: the list of
+    // alternatives adds one element to the smallest count, not one per alternative.
+    NumberMinimum = std::max(1, ElementItemCount(ElementTexts[eeAllOf]) +
+                                    (ElementTexts[eeAtLeastOneOf].empty() ? 0 : 1));
     NumberMaximum = kPanelCount - ElementItemCount(ElementTexts[eeNoneOf]);
     bool refused = false;
     if (NumberMaximum < 1) {
@@ -371,7 +374,20 @@ void TfrmEditRestrictions::ElementEditChange(TElementEdit Edit, const std::strin
     RefreshView();
 }
 
+void TfrmEditRestrictions::ElementEditLeft(TElementEdit Edit) {
+    focusedEdit_.reset();
+    pendingExit_ = Edit;
+}
+
+void TfrmEditRestrictions::RunPendingExit() {
+    if (!pendingExit_) return;
+    const TElementEdit edit = *pendingExit_;
+    pendingExit_.reset();
+    ElementEditExit(edit);
+}
+
 void TfrmEditRestrictions::ElementEditExit(TElementEdit Edit) {
+    if (pendingExit_ == Edit) pendingExit_.reset();
     const ExpandedElements expanded = ExpandElementText(NormaliseElementText(ElementTexts[Edit]));
     if (!expanded.Unrecognised.empty()) {
         const bool ranges = std::any_of(expanded.Unrecognised.begin(), expanded.Unrecognised.end(),
@@ -395,11 +411,14 @@ void TfrmEditRestrictions::ElementEditExit(TElementEdit Edit) {
     }
     if (!inUse.empty()) ShowError(ItemMessage(inUse, Res::ReIsAlreadyInUse, Res::ReAreAlreadyInUse));
     ElementTexts[Edit] = Joined(kept, ",");
+    // The number the new lists allow is the one stored: the set runs with what the dialog shows.
+    ApplyNumberLimits();
     StoreUntitled();
     FillFormControls();
 }
 
 void TfrmEditRestrictions::CommitFocusedEdit(bool NoneOfToo) {
+    RunPendingExit();
     if (!focusedEdit_) return;
     if (*focusedEdit_ == eeNoneOf && !NoneOfToo) return;
     ElementEditExit(*focusedEdit_);
@@ -409,8 +428,9 @@ void TfrmEditRestrictions::CommitFocusedEdit(bool NoneOfToo) {
 
 void TfrmEditRestrictions::NumberChange(int Value, bool Commit) {
     NoOfElements = Value;
-    if (Commit) StoreUntitled();
+    // A number outside the limits is shown at the nearest limit, and that is the number stored.
     ApplyNumberLimits();
+    if (Commit) StoreUntitled();
 }
 
 void TfrmEditRestrictions::PreciseClick(bool Value) {
@@ -510,6 +530,8 @@ void TfrmEditRestrictions::cmdActionClick() {
 }
 
 void TfrmEditRestrictions::cmdSaveToListClick() {
+    // The codes saved are those of the set the dialog shows, a text just typed included.
+    CommitFocusedEdit(true);
     ActionEnabled = false;
     struct Restore {
         TfrmEditRestrictions& form;
@@ -520,6 +542,14 @@ void TfrmEditRestrictions::cmdSaveToListClick() {
         }
     } restore{*this};
     TfrmTreatment::cmdSaveToListClick();
+}
+
+void TfrmEditRestrictions::FormClose() {
+    if (!Closed()) {
+        CommitFocusedEdit(true);
+        focusedEdit_.reset();
+    }
+    TfrmTreatment::FormClose();
 }
 
 void TfrmEditRestrictions::btnDeleteClick() {

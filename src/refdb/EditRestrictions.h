@@ -86,9 +86,15 @@ public:
     void cmdSaveToListClick() override;
     // Refuses (Yes/No warning) to delete a set that user batches or search-match sets use.
     void btnDeleteClick() override;
+    // Closing keeps what was typed into an element edit, like every other change.
+    void FormClose() override;
 
     // The edit that has the keyboard focus (nullopt when none); set by the view.
     void ElementEditFocus(std::optional<TElementEdit> Edit) { focusedEdit_ = Edit; }
+    // The focus left the edit; the view commits it a moment later (RunPendingExit), after the
+    // focus change. A button pressed meanwhile commits it first.
+    void ElementEditLeft(TElementEdit Edit);
+    void RunPendingExit();
     // The text of an edit changed (typing).
     void ElementEditChange(TElementEdit Edit, const std::string& Text);
     // The edit lost the focus: normalise, expand, check, store "Untitled", refill.
@@ -147,6 +153,7 @@ private:
 
     TReferenceDatabase* database_ = nullptr;
     std::optional<TElementEdit> focusedEdit_;
+    std::optional<TElementEdit> pendingExit_;
     bool choiceFocused_ = false;
     bool load_;
 };

@@ -177,11 +177,13 @@ bool ExportSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& D
     const std::string fileName = !ExtensionOf(*chosen).empty() ? *chosen : *chosen + ".SUB";
 
     const std::string head = ResText(Res::SubDescription) + ": ";
+    // The file written is the one combined with: a name typed without ".SUB" names the same
+    // subset file as with it, and its codes are kept through the combine question.
     std::error_code ec;
-    if (fs::exists(*chosen, ec)) {
+    if (fs::exists(fileName, ec)) {
         std::vector<std::string> lines;
         int code = 0;
-        if (!ReadTextFileLines(*chosen, lines, code)) throw IOError(code, IOErrorMessage(code) + ": " + *chosen);
+        if (!ReadTextFileLines(fileName, lines, code)) throw IOError(code, IOErrorMessage(code) + ": " + fileName);
         std::string description = lines.empty() || lines[0].size() < head.size() ? std::string() : lines[0].substr(head.size());
         TRefCodeList target;
         for (std::size_t i = 1; i < lines.size(); ++i)

@@ -1,5 +1,6 @@
 #include "refdb/EditRestrictions.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -151,19 +152,38 @@ TEST_F(EditRestrictions, AddRestToNoneOf) {
 
 TEST_F(EditRestrictions, NumberLimits) {
     Enter(eeAllOf, "Fe,Co");
-    Enter(eeAtLeastOneOf, "O");
+    // Alternatives add one element to the smallest count, not one each: binary oxides of a
+    // choice of metals need "Precise no." 2 with All of O and At least one of Fe, Co, Ni.
+    Enter(eeAtLeastOneOf, "O,S");
     Enter(eeNoneOf, "l");
     EXPECT_EQ(form->NumberMinimum, 3);
     EXPECT_EQ(form->NumberMaximum, 90);
     EXPECT_EQ(form->NoOfElements, 90);
+    EXPECT_EQ(Current().NoOfElements, 90);
     form->NumberChange(1, false);
     EXPECT_EQ(form->NoOfElements, 3);
+    // The set holds the number the control shows, not the one typed beyond the limits.
     form->NumberChange(200, true);
     EXPECT_EQ(form->NoOfElements, 90);
-    // Storing comes before the limits: the set holds the typed number.
-    EXPECT_EQ(Current().NoOfElements, 200);
+    EXPECT_EQ(Current().NoOfElements, 90);
     form->NumberChange(4, true);
     EXPECT_EQ(Current().NoOfElements, 4);
+
+    form->cmdClearNoneOfClick();
+    Enter(eeAllOf, "O");
+    Enter(eeAtLeastOneOf, "Fe,Co,Ni");
+    form->ChoiceFocus(true);
+    form->PreciseClick(true);
+    form->NumberChange(2, true);
+    EXPECT_EQ(form->NumberMinimum, 2);
+    EXPECT_EQ(form->NoOfElements, 2);
+    EXPECT_EQ(Current().NoOfElements, 2);
+    EXPECT_TRUE(Current().PreciseNoOfElements);
+
+    // A longer All of raises the number, and the stored set with it.
+    Enter(eeAllOf, "O,H");
+    EXPECT_EQ(form->NoOfElements, 3);
+    EXPECT_EQ(Current().NoOfElements, 3);
 }
 
 TEST_F(EditRestrictions, ControlsAreStoredAndRefilled) {
@@ -305,6 +325,28 @@ TEST_F(EditRestrictions, SaveAsSubsetWritesTheAdmittedCodes) {
     EXPECT_FALSE(std::filesystem::exists(none.file));
 }
 
+// What the user sets up is what runs: binary oxides of Fe, Ni or Cu in the example database.
+TEST_F(EditRestrictions, BinaryOxidesOfAChoiceOfMetals) {
+    TReferenceDatabase db;
+    db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
+    form->ChoiceFocus(true);
+    form->PreciseClick(true);
+    form->ChoiceFocus(false);
+    form->NumberChange(2, true);
+    Enter(eeAllOf, "o");
+    Enter(eeAtLeastOneOf, "fe ni cu");
+    EXPECT_EQ(form->NoOfElements, 2);
+    // A further change stores the controls again.
+    form->ChoiceFocus(true);
+    form->SkipDeletedByICDDClick(true);
+    TRestriction restriction(db, sets.get());
+    restriction.Execute(sets->GetCurrentName());
+    std::vector<std::string> formulas;
+    for (const std::string& code : restriction.GetResult()) formulas.push_back(db.GetPatternByCode(code).GetChemicalFormula());
+    std::sort(formulas.begin(), formulas.end());
+    EXPECT_EQ(formulas, (std::vector<std::string>{"Cu2O", "CuO", "Fe2O3", "Fe3O4", "FeO", "NiO"}));
+}
+
 TEST_F(EditRestrictions, SubfileListOfTheDatabase) {
     TReferenceDatabase db;
     db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
@@ -398,6 +440,38 @@ TEST_F(EditRestrictions, LoadingUse) {
     load.FOnSaveToList = [](TfrmTreatment& sender) { EXPECT_FALSE(sender.ActionEnabled || sender.SaveToListEnabled); };
     load.cmdSaveToListClick();
     EXPECT_TRUE(load.ActionEnabled && load.SaveToListEnabled);
+}
+
+// Text typed into an element edit is part of the set whatever button ends the typing: Close (by
+// mouse, the edit already left but not yet committed, or by Esc with the edit still focused) and
+// Save as Subset keep it; the commit that the view runs afterwards finds nothing left to do.
+TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
+    form->ElementEditFocus(eeAllOf);
+    form->ElementEditChange(eeAllOf, "zn");
+    form->ElementEditLeft(eeAllOf);
+    form->cmdCloseClick();
+    EXPECT_EQ(ElementSetToStr(Current().AllOfElements), "Zn");
+    EXPECT_EQ(Current().Name, "Untitled");
+    form->RunPendingExit();
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+
+    TfrmEditRestrictions esc(TfrmEditRestrictions::Use::Load);
+    esc.FobjParameterSets = sets.get();
+    esc.FormShow();
+    esc.ElementEditFocus(eeNoneOf);
+    esc.ElementEditChange(eeNoneOf, "cu");
+    esc.FormClose();
+    EXPECT_EQ(ElementSetToStr(Current().NoneOfElements), "Cu");
+
+    TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
+    load.FobjParameterSets = sets.get();
+    load.FormShow();
+    std::string saved;
+    load.FOnSaveToList = [&](TfrmTreatment&) { saved = ElementSetToStr(sets->GetCurrentSet().AtLeastOneOfElements); };
+    load.ElementEditFocus(eeAtLeastOneOf);
+    load.ElementEditChange(eeAtLeastOneOf, "fe,ni");
+    load.cmdSaveToListClick();
+    EXPECT_EQ(saved, "Fe,Ni");
 }
 
 TEST(ElementTexts, KeysHintsAndDescription) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/PatternListUtils.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/Restrictions.h"
 #include "refdb/SearchMatch.h"
 #include "treatments/BatchManager.h"
 #include "treatments/Treatment.h"
@@ -39,6 +41,7 @@ struct Measured {
 struct Outcome {
     std::vector<std::string> accepted;  // mineral (or chemical) names, in acceptance order
     std::string candidates;             // the best candidates with their figures, for messages
+    std::vector<TElementSet> candidateElements;  // of every candidate of the last run
 };
 
 std::string NameOf(const TReferencePattern& p) {
@@ -122,6 +125,8 @@ protected:
         driver.RetrieveNewScores();
         Outcome out;
         for (const auto& item : document.accepted.Patterns) out.accepted.push_back(NameOf(*item.Pattern));
+        for (std::int32_t i = 0; i < driver.Candidates.GetNoOfCandidates(); ++i)
+            out.candidateElements.push_back(driver.Candidates.Items(i).Pattern->GetElements());
         std::ostringstream text;
         text << log << document.peaks.NOOFPEAKS << " peaks\n";
         for (std::int32_t i = 0; i < std::min(8, driver.Candidates.GetNoOfCandidates()); ++i) {
@@ -277,6 +282,61 @@ TEST_F(MeasuredIdentification, MixturesOfMeasuredScans) {
         const Outcome out = Identify(m);
         EXPECT_EQ(Sorted(out.accepted), Sorted(c.present)) << c.main << " + " << c.minor << "\n" << out.candidates;
     }
+}
+
+// A search restricted by a restriction set finds only what the set admits: corundum with quartz,
+// searched without aluminium, with silicon required, or for two-element phases with at least one
+// of Al and Si; every candidate of the run satisfies the set.
+TEST_F(MeasuredIdentification, RestrictionSetsDecideWhatAMixtureCanGive) {
+    Measured m = Load("CORUNDUM.RD");
+    const Measured minor = Load("XRD-918-16_10.xrdml");
+    const double top = *std::max_element(m.scan.IOBS.begin(), m.scan.IOBS.end());
+    const double minorTop = *std::max_element(minor.scan.IOBS.begin(), minor.scan.IOBS.end());
+    AddScan(m, minor, 0.2 * top / minorTop);
+
+    auto restrictions = TColPSRestrictions::Create();
+    auto add = [&](const std::string& name, const std::function<void(TPSRestrictions&)>& configure) {
+        auto set = std::make_unique<TPSRestrictions>();
+        set->Name = name;
+        configure(*set);
+        restrictions->StoreParameterSet(std::move(set));
+        test::StoreSearchMatchSet("Identify " + name, [&](TPSSearchMatch& s) {
+            s.Identify = true;
+            s.RestrictionType = rtRestrictionSet;
+            s.RestrictionSetName = name;
+        });
+    };
+    add("no Al", [](TPSRestrictions& s) { s.NoneOfElements.set(13); });
+    add("with Si", [](TPSRestrictions& s) { s.AllOfElements.set(14); });
+    add("binary Al or Si", [](TPSRestrictions& s) {
+        s.AtLeastOneOfElements.set(13);
+        s.AtLeastOneOfElements.set(14);
+        s.PreciseNoOfElements = true;
+        s.NoOfElements = 2;
+    });
+    add("no O", [](TPSRestrictions& s) { s.NoneOfElements.set(8); });
+    restrictions->SaveToRegistry();
+
+    struct Case {
+        const char* set;
+        Names present;
+        std::function<bool(const TElementSet&)> admits;
+    };
+    const Case cases[] = {
+        {"no Al", {"Quartz"}, [](const TElementSet& e) { return !e.test(13); }},
+        {"with Si", {"Quartz"}, [](const TElementSet& e) { return e.test(14); }},
+        {"binary Al or Si", {"Corundum", "Quartz"},
+         [](const TElementSet& e) { return (e.test(13) || e.test(14)) && e.count() == 2; }},
+        {"no O", {}, [](const TElementSet& e) { return !e.test(8); }},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Identify(m, std::string("Identify ") + c.set);
+        EXPECT_EQ(Sorted(out.accepted), Sorted(c.present)) << c.set << "\n" << out.candidates;
+        EXPECT_EQ(out.candidateElements.empty(), c.present.empty()) << c.set;
+        for (const TElementSet& e : out.candidateElements) EXPECT_TRUE(c.admits(e)) << c.set << ": " << ElementSetToStr(e);
+    }
+    // Unrestricted, the same scan gives both phases.
+    EXPECT_EQ(Sorted(Identify(m).accepted), Sorted({"Corundum", "Quartz"}));
 }
 
 // The set's minimum scale factor is where a minor phase stops being accepted: with 0.02 instead of

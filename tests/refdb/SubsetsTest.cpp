@@ -171,6 +171,16 @@ TEST_F(SubsetsTest, ExportWritesAndMergesSubFiles) {
     ui_.typed = "";
     EXPECT_TRUE(ExportSubset(ui_, "", {"00-001-0001"}));
     EXPECT_EQ(test::ReadFileBytes(config_.Path("other.SUB")), "Description: \r\n00-001-0001\r\n");
+    // The same name without extension again: the existing file is combined with, not replaced.
+    ui_.combine = TCombineOperator::Add;
+    ui_.typed = "two";
+    EXPECT_TRUE(ExportSubset(ui_, "", {"00-002-0002"}));
+    ASSERT_TRUE(ui_.shown.has_value());
+    EXPECT_EQ(ui_.shown->Count(TCombineOperator::Add), 2);
+    EXPECT_EQ(test::ReadFileBytes(config_.Path("other.SUB")), "Description: two\r\n00-001-0001\r\n00-002-0002\r\n");
+    ui_.combine.reset();
+    EXPECT_FALSE(ExportSubset(ui_, "", {"00-003-0003"}));
+    EXPECT_EQ(test::ReadFileBytes(config_.Path("other.SUB")), "Description: two\r\n00-001-0001\r\n00-002-0002\r\n");
 
     TSearchParameter list;
     for (const char* code : {"00-046-1045", "00-005-0490"}) {

@@ -323,8 +323,8 @@ bool EditRestrictionsDialog::eventFilter(QObject* watched, QEvent* event) {
         // does not. The commit runs after the focus change, so a box it shows is no part of it.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-        form_.ElementEditFocus(std::nullopt);
-        QTimer::singleShot(0, this, [this, edit] { RunGuarded([&] { form_.ElementEditExit(edit); }); });
+        form_.ElementEditLeft(edit);
+        QTimer::singleShot(0, this, [this] { RunGuarded([&] { form_.RunPendingExit(); }); });
         break;
     }
     case QEvent::ToolTip: {
@@ -341,6 +341,7 @@ bool EditRestrictionsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditRestrictionsDialog::cmdPeriodicTableClick() {
+    form_.RunPendingExit();  // the table shows the edit just left
     RestrictionPeriodicTableDialog table(this, form_.Sets());
     if (table.exec() == QDialog::Accepted) form_.PeriodicTableAccepted();
 }
