@@ -447,11 +447,12 @@ CommandUpdate EvaluateCommand(const Command& Cmd, const CommandState& State) {
     const DocumentCommandState* d = State.Active ? &*State.Active : nullptr;
     if (Cmd.Checked && d) u.Checked = Cmd.Checked(*d);
     // Run-time captions, hints and images.
-    if (Cmd.Name == "actUndo" && d) {
-        u.Caption = UndoRedoCaption(Res::DocUndo, Res::DocCantUndo, d->UndoCaption);
+    // Without a document there is nothing to undo: the captions of the last closed one go.
+    if (Cmd.Name == "actUndo") {
+        u.Caption = UndoRedoCaption(Res::DocUndo, Res::DocCantUndo, d ? d->UndoCaption : std::string());
         u.Hint = u.Caption;
-    } else if (Cmd.Name == "actRedo" && d) {
-        u.Caption = UndoRedoCaption(Res::DocRedo, Res::DocCantRedo, d->RedoCaption);
+    } else if (Cmd.Name == "actRedo") {
+        u.Caption = UndoRedoCaption(Res::DocRedo, Res::DocCantRedo, d ? d->RedoCaption : std::string());
         u.Hint = u.Caption;
     } else if (Cmd.Name == "actPrintGraphics") {
         u.Hint = PrintGraphicsHint(State);

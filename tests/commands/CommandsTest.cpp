@@ -247,6 +247,10 @@ TEST(CommandRules, UndoAndRedoCaptionFollowTheNewestEntry) {
     d.Busy = true;
     EXPECT_EQ(Eval("actUndo", WithDocument(d)).Enabled, false);
     EXPECT_EQ(Eval("actUndo", WithDocument(d)).Caption, "Undo Smoothing");
+    // The last document closed: its entries no longer show.
+    CommandState none;
+    EXPECT_EQ(Eval("actUndo", none).Caption, "Can't Undo");
+    EXPECT_EQ(Eval("actRedo", none).Hint, "Can't Redo");
 }
 
 TEST(CommandRules, SearchMatchSwitches) {
