@@ -294,18 +294,7 @@ void TfrmParameterSet::btnSaveClick() {
 
 void TfrmParameterSet::btnDeleteClick() {
     const std::string name = R(cmbParameterSets_->currentText());
-    const auto confirmed = [](const std::string& text) {
-        Message m;
-        m.kind = MsgKind::Warning;
-        m.text = text;
-        m.buttons = mbYes | mbNo;
-        m.defaultButton = mbYes;
-        return GetNotifier().Ask(m) == mbYes;
-    };
-    const TDynamicStringarray batches = BatchesUsingParameterSet(ActionName(), name);
-    if (!batches.empty() && !confirmed(DeleteUsedByBatchesQuestion(batches))) return;
-    const TDynamicStringarray reports = ReportsUsingParameterSet(ActionName(), name);
-    if (!reports.empty() && !confirmed(DeleteUsedByReportsQuestion(reports))) return;
+    if (!ConfirmSetDeletion(ActionName(), name)) return;
     FobjParameterSets->DeleteParameterSet(name);
     FillParameterSetList();
     btnDelete_->setEnabled(false);
