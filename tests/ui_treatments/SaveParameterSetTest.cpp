@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -167,6 +168,31 @@ TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWith
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "My set"}));
     EXPECT_EQ(stored->GetCurrentName(), "My set");
     EXPECT_FLOAT_EQ(stored->GetMinSignificance(), 5.0f);
+}
+
+// The value edits take only what makes a number: a comma typed in a "." locale or letters never
+// turn the field into its minimum; a number beyond the limits is stored as the limit.
+TEST_F(SaveParameterSetTest, TheValueEditsTakeNumbersOnly) {
+    QLocale::setDefault(QLocale::c());
+    std::unique_ptr<TTreatment> t = ShowPeakSearch();
+    auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    auto& sets = dynamic_cast<TColPSPeakSearch&>(*t->FobjColParameterSet);
+    auto* significance = dialog->findChild<QLineEdit*>("redMinSignificance");
+    const struct {
+        const char* typed;
+        const char* text;
+        float stored;
+    } cases[] = {
+        {"2,5", "25.00", 25}, {"3x", "3.00", 3}, {"abc", "3.00", 3}, {"1e1", "10.00", 10}, {"150", "100.00", 100},
+    };
+    for (const auto& c : cases) {
+        TypeInto(significance, c.typed);
+        EXPECT_EQ(significance->text().toStdString(), c.text) << c.typed;
+        EXPECT_FLOAT_EQ(sets.GetMinSignificance(), c.stored) << c.typed;
+    }
+    dialog->findChild<QPushButton*>("cmdClose")->click();
+    QLocale::setDefault(QLocale::system());
 }
 
 // The edit-only dialog that the parameter-set browser and the batch editor open saves as well;
