@@ -236,6 +236,31 @@ TEST(NumEditTest, RealSpinClampsBeforeItsClickEvent) {
     EXPECT_EQ(events, (std::vector<std::string>{"overflow", "up"}));
 }
 
+// A step that lands on a limit is that limit: the single-precision increment's last bits raise
+// no warning.
+TEST(NumEditTest, RealSpinSteppingOntoALimitIsNoClamp) {
+    TRealSpinEdit spin;
+    spin.setLocale(QLocale::c());
+    spin.SetFormatString("%1.3f");
+    spin.SetIncrement(0.001f);
+    spin.SetValidate(true);
+    spin.SetMinValue(0.001);
+    spin.SetMaxValue(1);
+    int clamps = 0;
+    QObject::connect(&spin, &TCommonEdit::Overflow, [&] { ++clamps; });
+    QObject::connect(&spin, &TCommonEdit::Underflow, [&] { ++clamps; });
+    const int beeps = BeepCount();
+    spin.SetValue(0.999L);
+    spin.UpClick();
+    EXPECT_EQ(spin.text(), "1.000");
+    spin.SetValue(0.002L);
+    spin.DownClick();
+    EXPECT_EQ(spin.text(), "0.001");
+    EXPECT_EQ(clamps, 0);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(spin.FontColor(), QColor(Qt::black));
+}
+
 TEST(NumEditTest, SpinEditorDisabledIgnoresTheContextMenuButNotTheKeys) {
     TIntegerSpinEdit spin;
     spin.SetEditorEnabled(false);
