@@ -153,6 +153,21 @@ std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports) {
     return ResText(Res::PsdUsedInReports) + ": " + Joined(reports) + ". " + ResText(Res::PsdDeleteEffectsReports);
 }
 
+bool ConfirmSetDeletion(const std::string& actionName, const std::string& setName) {
+    const auto confirmed = [](const std::string& text) {
+        Message m;
+        m.kind = MsgKind::Warning;
+        m.text = text;
+        m.buttons = mbYes | mbNo;
+        m.defaultButton = mbYes;
+        return GetNotifier().Ask(m) == mbYes;
+    };
+    const TDynamicStringarray batches = BatchesUsingParameterSet(actionName, setName);
+    if (!batches.empty() && !confirmed(DeleteUsedByBatchesQuestion(batches))) return false;
+    const TDynamicStringarray reports = ReportsUsingParameterSet(actionName, setName);
+    return reports.empty() || confirmed(DeleteUsedByReportsQuestion(reports));
+}
+
 TDynamicStringarray DescriptionItems(std::string_view info) {
     TDynamicStringarray items;
     std::size_t from = 0;

@@ -102,6 +102,10 @@ void StoreUnderName(TColParameterSet& collection, const std::string& before, con
 // The questions before a set that batches or reports use is deleted.
 std::string DeleteUsedByBatchesQuestion(const TDynamicStringarray& batches);
 std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports);
+// What Delete of every parameter dialog asks before the set SetName goes: when user batches use
+// it, and then when reports use it, a warning box with Yes and No through the Notifier. True when
+// nothing uses the set or the user answered Yes to each question.
+bool ConfirmSetDeletion(const std::string& actionName, const std::string& setName);
 
 // ---- Descriptions ---------------------------------------------------------------------------------
 

@@ -158,7 +158,11 @@ void TfrmTreatment::DeleteSelectedSet() {
     RefreshView();
 }
 
-void TfrmTreatment::btnDeleteClick() { DeleteSelectedSet(); }
+void TfrmTreatment::btnDeleteClick() {
+    // A set that user batches or reports name is deleted only when the user agrees.
+    if (!ConfirmSetDeletion(ActionName, SelectedSetName)) return;
+    DeleteSelectedSet();
+}
 
 void RegisterTreatmentFormFactory(std::string_view ClassName, TreatmentFormFactory Factory) {
     Factories()[std::string(ClassName)] = std::move(Factory);

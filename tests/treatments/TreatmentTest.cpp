@@ -8,6 +8,8 @@
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "treatments/BatchManager.h"
+#include "params/ParameterDialogRules.h"
+#include "params/UserBatch.h"
 #include "treatments/SorvelActions.h"
 
 namespace qv::test {
@@ -387,6 +389,38 @@ TEST_F(InteractiveTest, SetStripRulesAndUntitled) {
     EXPECT_EQ(form_->LessCaption(), "&More >>");
     form_->cmdLessClick();
     EXPECT_EQ(form_->LessCaption(), "&Less <<");
+}
+
+// Deleting or overwriting a set that a user batch runs asks first, naming the batches.
+TEST_F(InteractiveTest, SetsThatABatchRunsAreDeletedOrOverwrittenOnlyAfterAsking) {
+    auto batches = TColPSUserBatch::Create();
+    auto batch = std::make_unique<TPSUserBatch>();
+    batch->Name = "Night";
+    batch->SetItemCount(1);
+    batch->SetItem(0, {"actConvertFDSToADS", "Mine"});
+    batches->StoreParameterSet(std::move(batch));
+    batches->SaveToRegistry();
+
+    t_->ShowForm();
+    form_->ActionName = "actConvertFDSToADS";
+    form_->SaveFormControls("Mine");
+    form_->cmbParameterSetsClick("Mine");
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(ConfirmSaveName(*form_->FobjParameterSets, form_->ActionName, "mine"));
+    notifier_.Answer(mbNo);
+    form_->btnDeleteClick();
+    ASSERT_EQ(notifier_.Events().size(), 2u);
+    EXPECT_EQ(notifier_.Events()[0].message.text,
+              "Parameter set name exists and is used in user batch(es): Night, overwrite?");
+    EXPECT_EQ(notifier_.Events()[1].message.text,
+              "The Parameter set is used in user batch(es): Night. Deleting this parameter set will effect "
+              "the(se) user batch(es). Continue?");
+    EXPECT_EQ(form_->SelectedSetName, "Mine");
+    EXPECT_EQ(form_->FobjParameterSets->Count(), 2);
+    notifier_.Answer(mbYes);
+    form_->btnDeleteClick();
+    EXPECT_EQ(form_->SelectedSetName, "Default");
+    EXPECT_EQ(form_->FobjParameterSets->Count(), 1);
 }
 
 TEST_F(InteractiveTest, EditOnlyDialogRules) {

@@ -151,6 +151,39 @@ TEST(NumEditTest, PasteAndCutAreJudgedOnTheResultingText) {
     EXPECT_EQ(edit.text(), "1E3");
 }
 
+// The word and line deletions of the keyboard are judged on the text they leave, as every other key:
+// a text that is no longer a number, or its beginning, keeps the edit as it was.
+TEST(NumEditTest, WordAndLineDeletionsKeepTheTextANumber) {
+    const struct {
+        const char* text;
+        int caret;
+        QKeySequence::StandardKey key;
+        const char* after;
+    } cases[] = {
+        {"12E5", 2, QKeySequence::DeleteStartOfWord, "12E5"},  // would leave "E5"
+        {"-12E5", 3, QKeySequence::DeleteStartOfWord, "-12E5"},  // would leave "-E5"
+        {"1.5E3", 3, QKeySequence::DeleteStartOfWord, "1.E3"},
+        {"12E5", 4, QKeySequence::DeleteStartOfWord, ""},
+        {"12E5", 0, QKeySequence::DeleteEndOfWord, ""},
+        {"12E5", 2, QKeySequence::DeleteEndOfLine, "12"},
+    };
+    for (const auto& c : cases) {
+        TRealEdit edit;
+        edit.setLocale(QLocale::c());
+        edit.setText(c.text);
+        edit.setCursorPosition(c.caret);
+        const QList<QKeySequence> bindings = QKeySequence::keyBindings(c.key);
+        if (bindings.isEmpty()) continue;  // the platform has no such key
+        const QKeyCombination combination = bindings.front()[0];
+        QTest::keyClick(&edit, combination.key(), combination.keyboardModifiers());
+        const long double value = edit.Value();
+        EXPECT_EQ(edit.text().toStdString(), c.after) << c.text << " " << c.caret;
+        if (!edit.text().isEmpty()) {
+            EXPECT_NE(value, 0) << c.text;
+        }
+    }
+}
+
 TEST(NumEditTest, IntegerSpinStepsAndBeepsAtTheLimit) {
     TIntegerSpinEdit spin;
     spin.SetValidate(true);
@@ -201,6 +234,31 @@ TEST(NumEditTest, RealSpinClampsBeforeItsClickEvent) {
     EXPECT_EQ(spin.FontColor(), QColor(Qt::red));
     EXPECT_EQ(BeepCount(), beeps + 1);
     EXPECT_EQ(events, (std::vector<std::string>{"overflow", "up"}));
+}
+
+// A step that lands on a limit is that limit: the single-precision increment's last bits raise
+// no warning.
+TEST(NumEditTest, RealSpinSteppingOntoALimitIsNoClamp) {
+    TRealSpinEdit spin;
+    spin.setLocale(QLocale::c());
+    spin.SetFormatString("%1.3f");
+    spin.SetIncrement(0.001f);
+    spin.SetValidate(true);
+    spin.SetMinValue(0.001);
+    spin.SetMaxValue(1);
+    int clamps = 0;
+    QObject::connect(&spin, &TCommonEdit::Overflow, [&] { ++clamps; });
+    QObject::connect(&spin, &TCommonEdit::Underflow, [&] { ++clamps; });
+    const int beeps = BeepCount();
+    spin.SetValue(0.999L);
+    spin.UpClick();
+    EXPECT_EQ(spin.text(), "1.000");
+    spin.SetValue(0.002L);
+    spin.DownClick();
+    EXPECT_EQ(spin.text(), "0.001");
+    EXPECT_EQ(clamps, 0);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(spin.FontColor(), QColor(Qt::black));
 }
 
 TEST(NumEditTest, SpinEditorDisabledIgnoresTheContextMenuButNotTheKeys) {

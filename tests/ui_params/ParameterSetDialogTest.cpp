@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -152,6 +153,21 @@ TEST_F(ParameterSetDialogTest, SaveDialogWithoutItsCheckReportsTheAssertion) {
     EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("No check function assigned to OnNameAccepted!"), std::string::npos);
     EXPECT_TRUE(save.isVisible());
 }
+
+// Typing a stored name in other letters keeps the letters typed: saving "abc" over "ABC" respells
+// the set.
+TEST_F(ParameterSetDialogTest, SaveDialogKeepsTheLettersTyped) {
+    TfrmSaveParameterSet save(nullptr);
+    save.SetNames({"ABC", "Narrow"}, "Narrow");
+    save.show();
+    QApplication::setActiveWindow(&save);
+    save.NameCombo()->lineEdit()->setFocus();
+    save.NameCombo()->lineEdit()->selectAll();
+    QTest::keyClicks(save.NameCombo()->lineEdit(), "abc");
+    EXPECT_EQ(save.Name(), "abc");
+    save.OkButton()->setFocus();  // leaving the field as a click on OK does
+    EXPECT_EQ(save.Name(), "abc");
+}  // destroyed with the focus in the dialog
 
 TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
     TfrmConfigurePeakList dialog(nullptr, false);

@@ -1,9 +1,11 @@
 // "Save Parameter Set as..." in the treatment dialogs on the offscreen platform: the run dialog of
 // a peak search on a scan and the edit-only dialog that the stored-set editors open.
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include "treatments/BatchManager.h"
 #include "treatments/PeakSearch.h"
 #include "treatments/TreatmentClasses.h"
+#include "ui/controls/NumEdit.h"
 #include "ui/params/ParameterSetDialog.h"
 #include "ui/treatments/PeakBackgroundDialogs.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -167,6 +170,53 @@ TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWith
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "My set"}));
     EXPECT_EQ(stored->GetCurrentName(), "My set");
     EXPECT_FLOAT_EQ(stored->GetMinSignificance(), 5.0f);
+}
+
+// The value edits take only what makes a number: a comma typed in a "." locale or letters never
+// turn the field into its minimum; a number beyond the limits is stored as the limit.
+TEST_F(SaveParameterSetTest, TheValueEditsTakeNumbersOnly) {
+    QLocale::setDefault(QLocale::c());
+    std::unique_ptr<TTreatment> t = ShowPeakSearch();
+    auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    auto& sets = dynamic_cast<TColPSPeakSearch&>(*t->FobjColParameterSet);
+    auto* significance = dialog->findChild<QLineEdit*>("redMinSignificance");
+    const struct {
+        const char* typed;
+        const char* text;
+        float stored;
+    } cases[] = {
+        {"2,5", "25", 25}, {"3x", "3", 3}, {"abc", "3", 3}, {"1e1", "1E1", 10}, {"150", "100.00", 100},
+    };
+    for (const auto& c : cases) {
+        TypeInto(significance, c.typed);
+        EXPECT_EQ(significance->text().toStdString(), c.text) << c.typed;
+        EXPECT_FLOAT_EQ(sets.GetMinSignificance(), c.stored) << c.typed;
+    }
+    dialog->findChild<QPushButton*>("cmdClose")->click();
+    QLocale::setDefault(QLocale::system());
+}
+
+// A number clamped as its field is left stays in the warning colour while other fields change,
+// until the user enters it again.
+TEST_F(SaveParameterSetTest, AClampedFieldKeepsItsWarningColourWhileOthersChange) {
+    QLocale::setDefault(QLocale::c());
+    std::unique_ptr<TTreatment> t = ShowPeakSearch();
+    auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    auto* significance = dynamic_cast<TRealEdit*>(dialog->findChild<QLineEdit*>("redMinSignificance"));
+    ASSERT_NE(significance, nullptr);
+    significance->selectAll();
+    QTest::keyClicks(significance, "150");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);  // Tab to the next field
+    QApplication::sendEvent(significance, &out);
+    EXPECT_EQ(significance->text(), "100.00");
+    EXPECT_EQ(significance->FontColor(), QColor(Qt::red));
+    TypeInto(dialog->findChild<QLineEdit*>("redMaxTipWidth"), "2");
+    EXPECT_EQ(significance->text(), "100.00");
+    EXPECT_EQ(significance->FontColor(), QColor(Qt::red));
+    dialog->findChild<QPushButton*>("cmdClose")->click();
+    QLocale::setDefault(QLocale::system());
 }
 
 // The edit-only dialog that the parameter-set browser and the batch editor open saves as well;

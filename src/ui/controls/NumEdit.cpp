@@ -129,6 +129,18 @@ void TCommonEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
+        event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine)) {
+        // Judged on the text it leaves, as a deleted character is: "12E5" less its first word
+        // is no number.
+        if (isReadOnly()) return;
+        if (!IsTextValid(TextAfterDeletion(event))) {
+            Beep();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     if (event->key() == Qt::Key_Backspace) {
         if (!isReadOnly() && !CanAcceptKey(QChar(8))) return;
         QLineEdit::keyPressEvent(event);
@@ -140,6 +152,18 @@ void TCommonEdit::keyPressEvent(QKeyEvent* event) {
         if (!CanAcceptKey(typed.at(0))) return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+QString TCommonEdit::TextAfterDeletion(QKeyEvent* event) const {
+    // The line edit's own word rules, run on a copy of the text, caret and selection.
+    QLineEdit scratch;
+    scratch.setText(text());
+    if (hasSelectedText()) scratch.setSelection(selectionStart(), static_cast<int>(selectedText().size()));
+    else scratch.setCursorPosition(cursorPosition());
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   static_cast<ushort>(event->count()));
+    QApplication::sendEvent(&scratch, &copy);
+    return scratch.text();
 }
 
 void TCommonEdit::focusInEvent(QFocusEvent* event) {

@@ -75,6 +75,8 @@ protected:
 private:
     void SetFontColor(const QColor& colour);
     EditSelection Selection() const;
+    // The text that a deletion by word or to the end of the line would leave.
+    QString TextAfterDeletion(QKeyEvent* event) const;
 
     bool validate_ = false;
     QString formatString_;

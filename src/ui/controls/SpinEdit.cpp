@@ -1,6 +1,7 @@
 #include "ui/controls/SpinEdit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <QApplication>
@@ -91,6 +92,16 @@ std::int32_t Stepped(std::int32_t value, std::int64_t by) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 long double Stepped(long double value, long double by) { return value + by; }
+
+// A real step that lands within a hair of a limit lands on it: the single-precision increment
+// (0.001f is 0.0010000000475) would otherwise carry 0.999 past 1 and report a clamp.
+long double OntoLimit(long double value, long double by, long double minValue, long double maxValue) {
+    const long double hair = std::fabs(by) * 1e-6L;
+    if (std::fabs(value - maxValue) <= hair) return maxValue;
+    if (std::fabs(value - minValue) <= hair) return minValue;
+    return value;
+}
+std::int32_t OntoLimit(std::int32_t value, std::int64_t, std::int32_t, std::int32_t) { return value; }
 }  // namespace
 
 template <class Base>
@@ -101,7 +112,8 @@ bool SpinEditBase<Base>::Step(int direction) {
         return false;
     }
     using Wide = std::conditional_t<std::is_same_v<Base, TRealEdit>, long double, std::int64_t>;
-    this->SetValue(Stepped(value, static_cast<Wide>(increment_) * direction));
+    const Wide by = static_cast<Wide>(increment_) * direction;
+    this->SetValue(OntoLimit(Stepped(value, by), by, this->MinValue(), this->MaxValue()));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -294,18 +295,7 @@ void TfrmParameterSet::btnSaveClick() {
 
 void TfrmParameterSet::btnDeleteClick() {
     const std::string name = R(cmbParameterSets_->currentText());
-    const auto confirmed = [](const std::string& text) {
-        Message m;
-        m.kind = MsgKind::Warning;
-        m.text = text;
-        m.buttons = mbYes | mbNo;
-        m.defaultButton = mbYes;
-        return GetNotifier().Ask(m) == mbYes;
-    };
-    const TDynamicStringarray batches = BatchesUsingParameterSet(ActionName(), name);
-    if (!batches.empty() && !confirmed(DeleteUsedByBatchesQuestion(batches))) return;
-    const TDynamicStringarray reports = ReportsUsingParameterSet(ActionName(), name);
-    if (!reports.empty() && !confirmed(DeleteUsedByReportsQuestion(reports))) return;
+    if (!ConfirmSetDeletion(ActionName(), name)) return;
     FobjParameterSets->DeleteParameterSet(name);
     FillParameterSetList();
     btnDelete_->setEnabled(false);
@@ -368,6 +358,9 @@ TfrmSaveParameterSet::TfrmSaveParameterSet(QWidget* owner) : QDialog(owner) {
     cmbSaveAs_ = new QComboBox(this);
     cmbSaveAs_->setEditable(true);
     cmbSaveAs_->setInsertPolicy(QComboBox::NoInsert);
+    // A stored name typed in other letters keeps the letters typed (saving "abc" over "ABC"
+    // respells the set): neither completion nor leaving the field puts the list's letters back.
+    cmbSaveAs_->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cmbSaveAs_->lineEdit()->setMaxLength(255);
     cmbSaveAs_->setMinimumWidth(240);
     layout->addWidget(cmbSaveAs_);
@@ -382,6 +375,12 @@ TfrmSaveParameterSet::TfrmSaveParameterSet(QWidget* owner) : QDialog(owner) {
     connect(cmdOK_, &QPushButton::clicked, this, &TfrmSaveParameterSet::cmdOKClick);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmbSaveAs_, &QComboBox::editTextChanged, this, &TfrmSaveParameterSet::NameEdited);
+}
+
+TfrmSaveParameterSet::~TfrmSaveParameterSet() {
+    // Hiding the dialog takes the focus from the name field, which may still report an edit:
+    // nothing reaches this dialog once its destruction has begun.
+    cmbSaveAs_->blockSignals(true);
 }
 
 void TfrmSaveParameterSet::SetNames(const TDynamicStringarray& names, const std::string& text) {

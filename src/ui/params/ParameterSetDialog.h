@@ -160,6 +160,7 @@ class TfrmSaveParameterSet : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSaveParameterSet(QWidget* owner);
+    ~TfrmSaveParameterSet() override;
 
     // Decides whether the typed name is accepted; must be set before OK.
     std::function<bool(const std::string& Name)> OnNameAccepted;

@@ -17,12 +17,13 @@
 
 #include "core/ResourceTexts.h"
 #include "ui/common/QtText.h"
+#include "ui/treatments/SlitEditView.h"
 
 namespace qv {
 
 namespace {
 
-void Show(QLineEdit* edit, const std::string& model) {
+void ShowText(QLineEdit* edit, const std::string& model) {
     const QString text = Q(model);
     if (edit->text() != text) edit->setText(text);
 }
@@ -36,18 +37,21 @@ void FillItems(QComboBox* combo, const std::vector<std::string>& items, int inde
 
 const char* const kEditNames[4] = {"redMinSignificance", "redMinTipWidth", "redMaxTipWidth", "redPeakBaseWidth"};
 
-// The four value edits of a peak search, with their labels, as rows of Rows.
+// The four value edits of a peak search, with their labels, as rows of Rows: number edits that
+// take only what a number can hold and clamp to the field's limits as they are left.
 template <class Form>
-void AddValueEdits(QWidget* parent, QFormLayout* Rows, Form& form, QLineEdit* (&edits)[4], QLabel* (&labels)[4]) {
+void AddValueEdits(QWidget* parent, QFormLayout* Rows, Form& form, TRealEdit* (&edits)[4], QLabel* (&labels)[4]) {
     for (int i = 0; i < 4; ++i) {
         const auto field = static_cast<typename Form::Field>(i);
-        edits[i] = new QLineEdit(parent);
-        edits[i]->setObjectName(kEditNames[i]);
+        const SlitEdit& model = form.EditOf(field);
+        const std::string format = "%1." + std::to_string(model.Decimals) + "f";
+        edits[i] = RealEdit<TRealEdit>(parent, kEditNames[i], model.Minimum, model.Maximum, format.c_str());
+        edits[i]->setAlignment(Qt::AlignRight);
         labels[i] = new QLabel(parent);
         labels[i]->setBuddy(edits[i]);
         Rows->addRow(labels[i], edits[i]);
         QObject::connect(edits[i], &QLineEdit::textEdited, parent,
-                         [&form, field](const QString& text) { form.EditTyped(field, R(text)); });
+                         [&form, field, edit = edits[i]] { form.EditTyped(field, Typed(edit)); });
         QObject::connect(edits[i], &QLineEdit::editingFinished, parent, [&form, field, edit = edits[i]] {
             if (edit->isModified()) form.EditLeft(field);
             edit->setModified(false);
@@ -56,10 +60,10 @@ void AddValueEdits(QWidget* parent, QFormLayout* Rows, Form& form, QLineEdit* (&
 }
 
 template <class Form>
-void ShowValueEdits(Form& form, QLineEdit* (&edits)[4], QLabel* (&labels)[4]) {
+void ShowValueEdits(Form& form, TRealEdit* (&edits)[4], QLabel* (&labels)[4]) {
     for (int i = 0; i < 4; ++i) {
         const auto field = static_cast<typename Form::Field>(i);
-        Show(edits[i], form.EditOf(field).Text);
+        Show(edits[i], form.EditOf(field));
         labels[i]->setText(Q(form.WidthLabel(field)));
     }
 }
@@ -159,8 +163,9 @@ CorrectBackgroundDialog::CorrectBackgroundDialog(TfrmCorrectBackground& Form) : 
     auto* below = new QFormLayout;
     minMode_ = new QComboBox(this);
     minMode_->setObjectName("cmbMinIntensityMode");
-    minIntensity_ = new QLineEdit(this);
+    minIntensity_ = new TIntegerEdit(this);
     minIntensity_->setObjectName("iedMinIntensity");
+    minIntensity_->setAlignment(Qt::AlignRight);
     below->addRow(Q(ResText(Res::BackgroundLabelAddToNet)), minMode_);
     below->addRow(Q(ResText(Res::BackgroundLabelIntensity)), minIntensity_);
     MainLayout()->addLayout(below);
@@ -212,7 +217,7 @@ void CorrectBackgroundDialog::RefreshControls() {
     ShowValueEdits(form_, edits_, labels_);
     recalculate_->setEnabled(form_.RecalculateEnabled);
     FillItems(minMode_, form_.MinIntensityModes, form_.MinIntensityModeIndex);
-    Show(minIntensity_, form_.MinIntensityText);
+    ShowText(minIntensity_, form_.MinIntensityText);
     minIntensity_->setReadOnly(form_.MinIntensityReadOnly);
     minIntensity_->setStyleSheet(form_.MinIntensityReadOnly ? QStringLiteral("QLineEdit { background: #d4d0c8; }")
                                                             : QString());

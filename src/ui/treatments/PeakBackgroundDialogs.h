@@ -9,12 +9,14 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTabWidget;
 
 namespace qv {
+
+class TIntegerEdit;
+class TRealEdit;
 
 class PeakSearchDialog final : public TreatmentDialog {
     Q_OBJECT
@@ -26,7 +28,7 @@ protected:
 
 private:
     TfrmPeakSearch& form_;
-    QLineEdit* edits_[4] = {};
+    TRealEdit* edits_[4] = {};
     QLabel* labels_[4] = {};
     QComboBox* method_ = nullptr;
     QComboBox* trials_ = nullptr;
@@ -47,11 +49,11 @@ private:
     QLabel* factor_ = nullptr;
     QCheckBox* smoothed_ = nullptr;
     QButtonGroup* editMode_ = nullptr;
-    QLineEdit* edits_[4] = {};
+    TRealEdit* edits_[4] = {};
     QLabel* labels_[4] = {};
     QPushButton* recalculate_ = nullptr;
     QComboBox* minMode_ = nullptr;
-    QLineEdit* minIntensity_ = nullptr;
+    TIntegerEdit* minIntensity_ = nullptr;
     QPushButton* saveBackground_ = nullptr;
 };
 

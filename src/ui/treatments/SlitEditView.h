@@ -55,7 +55,12 @@ inline void Show(TRealEdit* edit, const SlitEdit& model) {
     const bool clampsToModel = model.Value && !edit->text().isEmpty() && edit->OutOfRange() &&
                                std::abs(static_cast<double>(std::clamp(edit->Value(), edit->MinValue(), edit->MaxValue())) -
                                         *model.Value) <= 1e-9 * std::max(1.0, std::abs(*model.Value));
-    if (model.Value && !clampsToModel) edit->SetValue(*model.Value);
+    // A field that already shows the value is left alone, so that the warning colour of a number
+    // clamped as it was left stays while the other fields change.
+    const bool showsModel = model.Value && !edit->text().isEmpty() && !edit->OutOfRange() &&
+                            std::abs(static_cast<double>(edit->Value()) - *model.Value) <=
+                                1e-9 * std::max(1.0, std::abs(*model.Value));
+    if (model.Value && !clampsToModel && !showsModel) edit->SetValue(*model.Value);
     else if (!model.Value) edit->setText(Q(model.Text));
     edit->setEnabled(model.Enabled);
 }
