@@ -24,11 +24,14 @@ namespace {
 constexpr std::string_view kFolderRemoved = "*\\;<=>?`|";
 constexpr std::string_view kUserNameRemoved = "*/;<=>?`|:\\";
 
-FilteredField Filter(std::string_view Text, int Caret, std::string_view Removed) {
+// Folders are file names of the system: their letters beyond ASCII (the bytes of its encoding)
+// stay, or a folder picked with Browse would become another that does not exist.
+FilteredField Filter(std::string_view Text, int Caret, std::string_view Removed, bool KeepNonAscii) {
     FilteredField result;
     for (char c : Text) {
         const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code > 126 || Removed.find(c) != std::string_view::npos) result.Changed = true;
+        const bool outside = code < 32 || code == 127 || (code > 127 && !KeepNonAscii);
+        if (outside || Removed.find(c) != std::string_view::npos) result.Changed = true;
         else result.Text += c;
     }
     result.Caret = result.Changed ? std::max(0, Caret - 1) : Caret;
@@ -135,8 +138,10 @@ std::vector<std::string> FromCommaText(std::string_view Text) {
     return items;
 }
 
-FilteredField FilterFolderField(std::string_view Text, int Caret) { return Filter(Text, Caret, kFolderRemoved); }
-FilteredField FilterUserNameField(std::string_view Text, int Caret) { return Filter(Text, Caret, kUserNameRemoved); }
+FilteredField FilterFolderField(std::string_view Text, int Caret) { return Filter(Text, Caret, kFolderRemoved, true); }
+FilteredField FilterUserNameField(std::string_view Text, int Caret) {
+    return Filter(Text, Caret, kUserNameRemoved, false);
+}
 
 std::string FolderSetting(std::string_view Text) {
     std::string folder = Trim(Text);

@@ -161,6 +161,11 @@ TEST_F(SettingsFromMenus, ProgramSettingsCheckTheSimulationRangeAndFilterTheFold
         EXPECT_EQ(system->cursorPosition(), 5);
         QTest::keyClicks(dialog->UserNameField(), "Ann:");
         EXPECT_EQ(dialog->UserNameField()->text(), "Ann");
+        // A folder's letters beyond ASCII stay: it is the folder the user picked.
+        auto* templates = dialog->findChild<QComboBox*>("cmbPathToTemplate");
+        ASSERT_NE(templates, nullptr);
+        templates->lineEdit()->setText(QString::fromUtf8("/data/Donn\u00e9es \u0394"));
+        EXPECT_EQ(templates->currentText(), QString::fromUtf8("/data/Donn\u00e9es \u0394"));
 
         // End 5.1 after Start 5 and Step 0.02 is refused on the Simulation page.
         QList<TRealEdit*> reals = pages->widget(ProgramSettingsForm::pgSimulation)->findChildren<TRealEdit*>();
@@ -183,6 +188,7 @@ TEST_F(SettingsFromMenus, ProgramSettingsCheckTheSimulationRangeAndFilterTheFold
     EXPECT_FLOAT_EQ(GetUserSettings().End2Theta, 5.3f);
     EXPECT_EQ(GetUserSettings().PathToSystemFiles, "/data/x/");
     EXPECT_EQ(GetUserSettings().FullUserName, "Ann");
+    EXPECT_EQ(GetUserSettings().TemplateDirectory, "/data/Donn\xC3\xA9" "es \xCE\x94/");
 }
 
 TEST_F(SettingsFromMenus, ProgramSettingsResetsHintsAndDatabaseSummary) {

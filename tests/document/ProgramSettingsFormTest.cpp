@@ -121,7 +121,10 @@ TEST(ProgramSettingsRules, FieldFiltersDropForbiddenCharactersAndStepTheCaretBac
         int caretAfter;
     } cases[] = {
         {false, "/data;", 6, "/data", 5},           {false, "/data/x", 7, "/data/x", 7},  // "/" stays
-        {false, "C:\\x", 4, "C:x", 3},              {false, "a\xE9" "b", 2, "ab", 1},
+        {false, "C:\\x", 4, "C:x", 3},              {true, "a\xE9" "b", 2, "ab", 1},
+        // A folder's letters beyond ASCII are the file system's: "/tmp/Donn\u00e9es \u0394".
+        {false, "/tmp/Donn\xC3\xA9" "es \xCE\x94", 18, "/tmp/Donn\xC3\xA9" "es \xCE\x94", 18},
+        {false, "/a\x7F" "b", 3, "/ab", 2},
         {false, "a\tb*?|<>=`", 3, "ab", 2},         {true, "Ann:\\", 5, "Ann", 4},
         {true, "A/B", 2, "AB", 1},                  {true, "Ann Other", 9, "Ann Other", 9},
         {false, ";", 1, "", 0},

@@ -261,10 +261,10 @@ TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Dat
             QComboBox* f = field;
             bind([f, &value, &history] {
                      f->clear();
-                     for (const std::string& item : history) f->addItem(Q(item));
-                     f->setEditText(Q(value));
+                     for (const std::string& item : history) f->addItem(QFileName(item));
+                     f->setEditText(QFileName(value));
                  },
-                 [f, &value] { value = R(f->currentText()); });
+                 [f, &value] { value = FileNameOf(f->currentText()); });
             WatchFolderField(field, history, false);
             connect(button, &QPushButton::clicked, this, Guarded([this, f, &history, title] { Browse(f, history, title); }));
         };
@@ -319,10 +319,10 @@ TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Dat
         form->addRow(line);
         bind([this] {
                  cmbPathToNewDatabase_->clear();
-                 for (const std::string& item : Form.DatabaseFolderHistory) cmbPathToNewDatabase_->addItem(Q(item));
-                 cmbPathToNewDatabase_->setEditText(Q(Form.DatabaseFolderText));
+                 for (const std::string& item : Form.DatabaseFolderHistory) cmbPathToNewDatabase_->addItem(QFileName(item));
+                 cmbPathToNewDatabase_->setEditText(QFileName(Form.DatabaseFolderText));
              },
-             [this] { Form.DatabaseFolderText = R(cmbPathToNewDatabase_->currentText()); });
+             [this] { Form.DatabaseFolderText = FileNameOf(cmbPathToNewDatabase_->currentText()); });
         WatchFolderField(cmbPathToNewDatabase_, Form.DatabaseFolderHistory, true);
         connect(browse, &QPushButton::clicked, this, Guarded([this] { BrowseDatabase(); }));
         integer(form, tr("&Number of visible patterns:"), s.VisibleMatches, 0, 20, true);
@@ -539,9 +539,9 @@ void TfrmProgramSettings::WatchFolderField(QComboBox* Field, std::vector<std::st
     connect(edit, &QLineEdit::textChanged, this, [this, edit, Database](const QString& text) {
         if (filling_) return;
         if (Database) Form.DatabaseFolderChanged = true;
-        const FilteredField f = FilterFolderField(R(text), edit->cursorPosition());
+        const FilteredField f = FilterFolderField(FileNameOf(text), edit->cursorPosition());
         if (!f.Changed) return;
-        edit->setText(Q(f.Text));
+        edit->setText(QFileName(f.Text));
         edit->setCursorPosition(f.Caret);
     });
 }
@@ -551,7 +551,7 @@ bool TfrmProgramSettings::eventFilter(QObject* watched, QEvent* event) {
     if (in || out)
         for (auto& [field, history] : histories_)
             if (field->lineEdit() == watched) {
-                AddToHistory(*history, R(field->currentText()));
+                AddToHistory(*history, FileNameOf(field->currentText()));
                 if (field == cmbPathToNewDatabase_ && out) Form.DatabaseFolderChanged = true;
                 // The list shows the history as it grows.
                 if (field->findText(field->currentText().trimmed(), Qt::MatchExactly) < 0 && !field->currentText().trimmed().isEmpty()) {
@@ -568,7 +568,7 @@ bool TfrmProgramSettings::eventFilter(QObject* watched, QEvent* event) {
 void TfrmProgramSettings::Browse(QComboBox* Field, std::vector<std::string>& History, const QString& Title) {
     const QString folder = QFileDialog::getExistingDirectory(this, Title, Field->currentText());
     if (folder.isEmpty()) return;
-    AddToHistory(History, R(Field->currentText()));
+    AddToHistory(History, FileNameOf(Field->currentText()));
     Field->setEditText(folder);
 }
 
@@ -577,7 +577,7 @@ void TfrmProgramSettings::BrowseDatabase() {
     dialog.SetOwnerWindow(this);
     if (!cmbPathToNewDatabase_->currentText().trimmed().isEmpty()) dialog.Folder = cmbPathToNewDatabase_->currentText();
     if (!dialog.Execute()) return;
-    AddToHistory(Form.DatabaseFolderHistory, R(cmbPathToNewDatabase_->currentText()));
+    AddToHistory(Form.DatabaseFolderHistory, FileNameOf(cmbPathToNewDatabase_->currentText()));
     cmbPathToNewDatabase_->setEditText(dialog.Folder);
     Form.DatabaseFolderChanged = true;
 }
