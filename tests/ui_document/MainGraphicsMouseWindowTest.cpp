@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,38 @@ TEST(MainGraphicsMouseWindow, EditTextOffersVerticalOnlyForOutlineFonts) {
         EXPECT_FALSE(dialog.Vertical());
         break;
     }
+}
+
+TEST(MainGraphicsMouseWindow, EditTextSizeTypedDigitByDigitStaysInTheSizeBox) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    LabelEditorState editor;
+    editor.Text = "Corundum";
+    editor.Font.Height = -13;
+    TfrmEditText dialog;
+    dialog.Fill(editor);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox& size = dialog.FontSize();
+    size.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return size.hasFocus(); }));
+    size.selectAll();
+    // A two-digit size typed into the box: every key stays there, none reaches the text.
+    for (const char key : {'1', '6'}) QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_TRUE(size.hasFocus());
+    EXPECT_EQ(size.cleanText(), QStringLiteral("16"));
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
+    // Leaving the box applies the size to the text.
+    dialog.Memo().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Memo().hasFocus(); }));
+    EXPECT_EQ(dialog.Font().Height, -21);  // 16 points at 96 pixels per inch
+    // The arrows apply each step at once.
+    size.stepUp();
+    EXPECT_EQ(dialog.Font().Height, -23);
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
 }
 
 }  // namespace
