@@ -19,6 +19,7 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
+#include "ui/controls/SpinEdit.h"
 #include "DialogSnapshot.h"
 
 namespace qv::test {
@@ -140,6 +141,10 @@ TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Label Peaks - [Default]"));
     EXPECT_NE(Button(dialog, QStringLiteral("Cancel")), nullptr);
     EXPECT_EQ(changes, 1);
+    // Freshly opened, no number field warns of a value it had to correct.
+    const QList<TIntegerSpinEdit*> numbers = dialog.findChildren<TIntegerSpinEdit*>();
+    ASSERT_EQ(numbers.size(), 3);
+    for (const TIntegerSpinEdit* edit : numbers) EXPECT_EQ(edit->FontColor(), edit->ColorNormal()) << edit->text().toStdString();
     auto* types = dialog.findChild<QListWidget*>();
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 16);

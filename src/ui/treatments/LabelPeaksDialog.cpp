@@ -32,6 +32,8 @@ TIntegerSpinEdit* Spin(int lo, int hi) {
     auto* edit = new TIntegerSpinEdit;
     edit->SetMinValue(lo);
     edit->SetMaxValue(hi);
+    // Starts inside its limits: turning the check on must not flag (and beep at) the empty field.
+    edit->SetValue(lo);
     edit->SetValidate(true);
     edit->setAlignment(Qt::AlignRight);
     return edit;
