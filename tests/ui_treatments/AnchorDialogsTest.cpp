@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -155,6 +157,35 @@ TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
     Snapshot(dialog, "LabelPeaks");
     Button(dialog, QStringLiteral("OK"))->click();
     EXPECT_TRUE(w.Accepted);
+}
+
+TEST_F(AnchorDialogsTest, LabelPeaksTakesTheFirstClickIntoItsInactiveWindow) {
+    TLabelPeaks w;
+    AttachLabelPeaksDialog(*w.Form);
+    auto& dialog = dynamic_cast<LabelPeaksDialog&>(*w.Form->View);
+    w.PeakCount = 12;
+    w.ShowForm();
+    // The document window has the focus: the first click into the dialog arrives before the
+    // dialog is made active.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(dialog.isActiveWindow());
+    const QList<QRadioButton*> radios = dialog.findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    QTest::mouseClick(radios[1], Qt::LeftButton);  // "n most intense Peaks"
+    ASSERT_TRUE(radios[1]->isChecked());
+    EXPECT_EQ(w.GetRestrictionType(), lrMostIntensePeaks);
+    EXPECT_EQ(w.FColPSLabelPeaks->GetCurrentName(), "Untitled");
+    QCheckBox* autoColor = nullptr;
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("A&utomatic color")) autoColor = box;
+    ASSERT_NE(autoColor, nullptr);
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(autoColor, Qt::LeftButton);
+    EXPECT_TRUE(w.GetAutomaticColor());
 }
 
 }  // namespace
