@@ -150,6 +150,9 @@ void DocumentToolbox::WMLabelPeaksFinished() {
 }
 
 void DocumentToolbox::DeleteAllText() {
+    // Like every other change of the labels it waits for a running tool or treatment: its undo
+    // step would hold their unfinished state.
+    if (doc_->Busy) return;
     owner_.DoUndoBackUp(ResText(Res::DocDeleteText));
     doc_->Lettering.Lines.clear();
     view_.Redraw();

@@ -109,6 +109,29 @@ TEST_F(DocumentTools, DeleteAllTextIsAnUndoStepEvenWithoutAnnotations) {
     EXPECT_EQ(d.Lettering.Lines.size(), 2u);
 }
 
+TEST_F(DocumentTools, DeleteAllTextWaitsForTheRunningTool) {
+    // A snapshot taken while the labelling tool runs would hold its unfinished settings, which
+    // undoing it after a Cancel would bring back.
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
+    const std::string before = LabelValues(d);
+    TTextLine line;
+    line.Text = "x";
+    d.Lettering.Lines.push_back(line);
+    c->Toolbox().StartLabelPeaks();
+    TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
+    ASSERT_NE(tool, nullptr);
+    tool->Form->LabelTypeClick(3, !tool->Form->LabelChecked[3]);
+    c->Toolbox().DeleteAllText();
+    EXPECT_EQ(d.Lettering.Lines.size(), 1u);
+    EXPECT_FALSE(d.CanUndo());
+    tool->Form->cmdCloseClick();
+    Drain(*c);
+    EXPECT_EQ(LabelValues(d), before);
+    EXPECT_FALSE(d.CanUndo());
+}
+
 TEST_F(DocumentTools, AdjustStartsOnTheScanOfTheSelectedRowWithItsOverlap) {
     struct Case {
         std::int32_t row;
