@@ -179,6 +179,37 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     DocumentWindow::CommandActionLookup = nullptr;
 }
 
+TEST(MainGraphicsMouseWindow, ClosingTheWindowClearsItsReadOuts) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingMain main;
+    DocumentWindow window(env.workspace, main, env.chooser);
+    window.resize(1200, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Document& doc = window.Controller().Doc();
+    {
+        StagingDocument staging;
+        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging), 0);
+        doc.Scans = staging.Scans;
+        CalculateScanStatistics(doc.Scans[0]);
+        doc.Options = staging.Options;
+    }
+    window.DocumentChanged();
+    GraphicsView& view = *window.Graphics();
+    view.repaint();
+    Send(view, QEvent::MouseMove, QPoint(view.width() / 2, view.height() / 2), Qt::NoButton, Qt::NoButton);
+    ASSERT_FALSE(main.readout[0].empty());
+    ASSERT_FALSE(main.readout[2].empty());
+    doc.Modified = false;
+    ASSERT_TRUE(window.close());
+    // The status bar no longer shows the position and counts of a document that is gone.
+    for (const std::string& text : main.readout) EXPECT_EQ(text, "");
+}
+
 TEST(MainGraphicsMouseWindow, EditTextOffersVerticalOnlyForOutlineFonts) {
     int argc = 1;
     char name[] = "test";
