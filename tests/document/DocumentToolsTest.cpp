@@ -64,6 +64,24 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     EXPECT_FALSE(d.HasClosingBlocker());
 }
 
+TEST_F(DocumentTools, LookingAtTheLabelSettingsAndCancellingLeavesTheDocumentUnchanged) {
+    // Opening the dialog shows the settings (which reaches the document as a change); with
+    // Cancel the document is as it was and asks for no saving.
+    for (const bool modifiedBefore : {false, true}) {
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
+        d.Modified = modifiedBefore;
+        c->Toolbox().StartLabelPeaks();
+        TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
+        ASSERT_NE(tool, nullptr);
+        tool->Form->LabelTypeClick(3, !tool->Form->LabelChecked[3]);
+        tool->Form->cmdCloseClick();
+        Drain(*c);
+        EXPECT_EQ(d.Modified, modifiedBefore);
+    }
+}
+
 TEST_F(DocumentTools, AcceptedLabellingIsOneUndoStepHoldingTheOldSettings) {
     auto c = NewDocument();
     Document& d = c->Doc();
