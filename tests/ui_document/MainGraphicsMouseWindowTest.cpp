@@ -275,6 +275,14 @@ TEST(MainGraphicsMouseWindow, EditTextSizeTypedDigitByDigitStaysInTheSizeBox) {
     size.stepUp();
     EXPECT_EQ(dialog.Font().Height, -23);
     EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
+    // A size typed and confirmed with Enter, which also closes the dialog with OK, is the one taken.
+    size.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return size.hasFocus(); }));
+    size.selectAll();
+    QTest::keyClicks(&size, QStringLiteral("20"));
+    QTest::keyClick(&size, Qt::Key_Return);
+    EXPECT_EQ(dialog.Font().Height, -27);
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
 }
 
 }  // namespace
