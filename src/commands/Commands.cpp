@@ -81,7 +81,7 @@ bool PaneBesideMainGraph(const D& d) {
     return false;
 }
 QV_DOC_RULE(DocCanMaximize, d.MainGraphMaximized || PaneBesideMainGraph(d))
-QV_DOC_RULE(DocLettering, d.HasLettering)
+QV_DOC_RULE(DocLettering, d.HasLettering && Idle(d))
 QV_DOC_RULE(MultiScanIdle, d.LastScanIndex > 0 && Idle(d))
 QV_DOC_RULE(MultiScanNotPatternIdle, d.LastScanIndex > 0 && !PatternView(d) && Idle(d))
 QV_DOC_RULE(XAxisCycle, ((d.HasScanData && IsAngleAxis(d.ScanAxis)) || PatternView(d)) && !IsoView(d))

@@ -69,6 +69,7 @@ struct DocumentToolbox::FitRun {
 struct DocumentToolbox::ToolState {
     DeferredCalls Own;
     std::unique_ptr<TLabelPeaks> LabelPeaks;
+    bool ModifiedBeforeLabelPeaks = false;  // given back when the labelling is cancelled
     std::unique_ptr<TAdjustToAnchor> Adjust;
     std::unique_ptr<TCombineWithAnchor> Combine;
     std::unique_ptr<FitRun> Fit;

@@ -64,6 +64,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
     d.ViewModesBackup = d.Views;
     d.LabelPeaksSetBackup.reset();
     if (d.LabelPeaksSet) d.LabelPeaksSetBackup = DocumentCopy(*d.LabelPeaksSet);
+    tools_->ModifiedBeforeLabelPeaks = d.Modified;
     try {
         auto& tool = tools_->LabelPeaks;
         tool = std::make_unique<TLabelPeaks>();
@@ -139,7 +140,10 @@ void DocumentToolbox::WMLabelPeaksFinished() {
         owner_.AddProcessLogLine(ResText(Res::LabelPeaksTitle) + ";");
         d.LabelPeaksSetBackup.reset();
     } else {
+        // The settings as they were: so is the document, also when the dialog showed or tried
+        // out others.
         d.LabelPeaksSet = std::move(d.LabelPeaksSetBackup);
+        d.Modified = tools_->ModifiedBeforeLabelPeaks;
     }
     view_.Redraw();
     tool.reset();
@@ -150,6 +154,9 @@ void DocumentToolbox::WMLabelPeaksFinished() {
 }
 
 void DocumentToolbox::DeleteAllText() {
+    // Like every other change of the labels it waits for a running tool or treatment: its undo
+    // step would hold their unfinished state.
+    if (doc_->Busy) return;
     owner_.DoUndoBackUp(ResText(Res::DocDeleteText));
     doc_->Lettering.Lines.clear();
     view_.Redraw();

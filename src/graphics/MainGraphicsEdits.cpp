@@ -360,7 +360,7 @@ void MainGraphicsMouse::DragBasePoint(const MouseInput& In, MouseFeedback& Fb) {
 
 void MainGraphicsMouse::ReleaseBasePoint(const MouseInput& In, MouseFeedback& Fb) {
     Document& d = Doc();
-    if (In.Button != MouseButton::Left || d.Scans[0].IOBS.size() < 2 || !MoveBasePointActive || d.InsertReflectionMode) return;
+    if (In.Button != MouseButton::Left || d.Scans[0].IOBS.size() < 2 || !MoveBasePointActive) return;
     MoveBasePointActive = false;
     Fb.Overlay = true;
     Fb.Redraw = true;

@@ -254,6 +254,11 @@ MouseFeedback MainGraphicsMouse::Up(const MouseInput& In) {
             EndRubberBand(In, fb);
         else
             ReleaseDataPoint(In, fb);
+        fb.Status0 = "";
+    }
+    // A base point pressed in any cursor mode (the press does not look at them) is put down here,
+    // or it would go on following the mouse with no button held.
+    if (MoveBasePointActive) {
         ReleaseBasePoint(In, fb);
         fb.Status0 = "";
     }

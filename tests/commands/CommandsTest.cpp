@@ -175,6 +175,15 @@ TEST(CommandRules, PrinterCommandsAndPrintHint) {
         EXPECT_TRUE(Enabled(name, s)) << name;
 }
 
+TEST(CommandRules, DeleteAllTextNeedsTextAndAnIdleDocument) {
+    DocumentCommandState d = ScanDocument();
+    EXPECT_FALSE(Enabled("actDeleteAllText", WithDocument(d)));
+    d.HasLettering = true;
+    EXPECT_TRUE(Enabled("actDeleteAllText", WithDocument(d)));
+    d.Busy = true;
+    EXPECT_FALSE(Enabled("actDeleteAllText", WithDocument(d)));
+}
+
 TEST(CommandRules, WindowArrangementNeedsTwoDocumentWindows) {
     for (std::string_view name :
          {"actCascadeWindows", "actTileWindowsHorizontal", "actTileWindowsVertical", "actArrangeIcons"}) {

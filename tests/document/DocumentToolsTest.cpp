@@ -64,6 +64,24 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     EXPECT_FALSE(d.HasClosingBlocker());
 }
 
+TEST_F(DocumentTools, LookingAtTheLabelSettingsAndCancellingLeavesTheDocumentUnchanged) {
+    // Opening the dialog shows the settings (which reaches the document as a change); with
+    // Cancel the document is as it was and asks for no saving.
+    for (const bool modifiedBefore : {false, true}) {
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
+        d.Modified = modifiedBefore;
+        c->Toolbox().StartLabelPeaks();
+        TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
+        ASSERT_NE(tool, nullptr);
+        tool->Form->LabelTypeClick(3, !tool->Form->LabelChecked[3]);
+        tool->Form->cmdCloseClick();
+        Drain(*c);
+        EXPECT_EQ(d.Modified, modifiedBefore);
+    }
+}
+
 TEST_F(DocumentTools, AcceptedLabellingIsOneUndoStepHoldingTheOldSettings) {
     auto c = NewDocument();
     Document& d = c->Doc();
@@ -107,6 +125,29 @@ TEST_F(DocumentTools, DeleteAllTextIsAnUndoStepEvenWithoutAnnotations) {
     EXPECT_TRUE(d.Lettering.Lines.empty());
     c->ExecuteUndo();
     EXPECT_EQ(d.Lettering.Lines.size(), 2u);
+}
+
+TEST_F(DocumentTools, DeleteAllTextWaitsForTheRunningTool) {
+    // A snapshot taken while the labelling tool runs would hold its unfinished settings, which
+    // undoing it after a Cancel would bring back.
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
+    const std::string before = LabelValues(d);
+    TTextLine line;
+    line.Text = "x";
+    d.Lettering.Lines.push_back(line);
+    c->Toolbox().StartLabelPeaks();
+    TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
+    ASSERT_NE(tool, nullptr);
+    tool->Form->LabelTypeClick(3, !tool->Form->LabelChecked[3]);
+    c->Toolbox().DeleteAllText();
+    EXPECT_EQ(d.Lettering.Lines.size(), 1u);
+    EXPECT_FALSE(d.CanUndo());
+    tool->Form->cmdCloseClick();
+    Drain(*c);
+    EXPECT_EQ(LabelValues(d), before);
+    EXPECT_FALSE(d.CanUndo());
 }
 
 TEST_F(DocumentTools, AdjustStartsOnTheScanOfTheSelectedRowWithItsOverlap) {

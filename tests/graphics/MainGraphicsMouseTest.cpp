@@ -552,5 +552,32 @@ TEST_F(MainGraphicsMouseTest, BasePointsMoveTheEndsOnlyVertically) {
     EXPECT_EQ(basePoints_.values[2], 100);
 }
 
+TEST_F(MainGraphicsMouseTest, BasePointDragEndsAtTheReleaseInEveryCursorMode) {
+    // The press starts the drag whatever mode is on besides; the release must end it and store the
+    // point, or the point would go on following the mouse with no button held.
+    basePointsOn_ = true;
+    const auto xOf = [](int index) { return PointIndexToPixel(index + 1, 101, kW / 9.1f, kW / 1.185f); };
+    const struct {
+        const char* name;
+        bool insertPeak, text, eraser;
+    } cases[] = {{"insert peak", true, false, false}, {"write text", false, true, false}, {"eraser", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        basePoints_.indices = {0, 50, 100};
+        basePoints_.values = {100, 150, 100};
+        Doc().ZoomMode = false;
+        Doc().InsertReflectionMode = c.insertPeak;
+        Doc().TextMode = c.text;
+        Doc().EraserMode = c.eraser;
+        Drag(xOf(50), PixelOfCount(150), xOf(50), PixelOfCount(150) - 100);
+        EXPECT_FALSE(mouse_->MoveBasePointActive);
+        // In eraser mode the move shows no drag, and the point is put down where it was.
+        if (c.eraser) EXPECT_EQ(basePoints_.values[1], 150);
+        else EXPECT_GT(basePoints_.values[1], 150);
+        // A later move with no button held drags nothing.
+        EXPECT_TRUE(mouse_->Move(At(xOf(50) + 40, PixelOfCount(150))).Circles.empty());
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

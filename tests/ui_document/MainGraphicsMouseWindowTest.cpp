@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,37 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     DocumentWindow::CommandActionLookup = nullptr;
 }
 
+TEST(MainGraphicsMouseWindow, ClosingTheWindowClearsItsReadOuts) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingMain main;
+    DocumentWindow window(env.workspace, main, env.chooser);
+    window.resize(1200, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Document& doc = window.Controller().Doc();
+    {
+        StagingDocument staging;
+        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging), 0);
+        doc.Scans = staging.Scans;
+        CalculateScanStatistics(doc.Scans[0]);
+        doc.Options = staging.Options;
+    }
+    window.DocumentChanged();
+    GraphicsView& view = *window.Graphics();
+    view.repaint();
+    Send(view, QEvent::MouseMove, QPoint(view.width() / 2, view.height() / 2), Qt::NoButton, Qt::NoButton);
+    ASSERT_FALSE(main.readout[0].empty());
+    ASSERT_FALSE(main.readout[2].empty());
+    doc.Modified = false;
+    ASSERT_TRUE(window.close());
+    // The status bar no longer shows the position and counts of a document that is gone.
+    for (const std::string& text : main.readout) EXPECT_EQ(text, "");
+}
+
 TEST(MainGraphicsMouseWindow, EditTextOffersVerticalOnlyForOutlineFonts) {
     int argc = 1;
     char name[] = "test";
@@ -211,6 +243,46 @@ TEST(MainGraphicsMouseWindow, EditTextOffersVerticalOnlyForOutlineFonts) {
         EXPECT_FALSE(dialog.Vertical());
         break;
     }
+}
+
+TEST(MainGraphicsMouseWindow, EditTextSizeTypedDigitByDigitStaysInTheSizeBox) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    LabelEditorState editor;
+    editor.Text = "Corundum";
+    editor.Font.Height = -13;
+    TfrmEditText dialog;
+    dialog.Fill(editor);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox& size = dialog.FontSize();
+    size.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return size.hasFocus(); }));
+    size.selectAll();
+    // A two-digit size typed into the box: every key stays there, none reaches the text.
+    for (const char key : {'1', '6'}) QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_TRUE(size.hasFocus());
+    EXPECT_EQ(size.cleanText(), QStringLiteral("16"));
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
+    // Leaving the box applies the size to the text.
+    dialog.Memo().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Memo().hasFocus(); }));
+    EXPECT_EQ(dialog.Font().Height, -21);  // 16 points at 96 pixels per inch
+    // The arrows apply each step at once.
+    size.stepUp();
+    EXPECT_EQ(dialog.Font().Height, -23);
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
+    // A size typed and confirmed with Enter, which also closes the dialog with OK, is the one taken.
+    size.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return size.hasFocus(); }));
+    size.selectAll();
+    QTest::keyClicks(&size, QStringLiteral("20"));
+    QTest::keyClick(&size, Qt::Key_Return);
+    EXPECT_EQ(dialog.Font().Height, -27);
+    EXPECT_EQ(dialog.Text(), QStringLiteral("Corundum"));
 }
 
 }  // namespace

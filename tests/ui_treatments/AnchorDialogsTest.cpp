@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/treatments/AnchorDialogs.h"
 #include "ui/treatments/LabelPeaksDialog.h"
+#include "ui/controls/SpinEdit.h"
 #include "DialogSnapshot.h"
 
 namespace qv::test {
@@ -176,6 +179,10 @@ TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Label Peaks - [Default]"));
     EXPECT_NE(Button(dialog, QStringLiteral("Cancel")), nullptr);
     EXPECT_EQ(changes, 1);
+    // Freshly opened, no number field warns of a value it had to correct.
+    const QList<TIntegerSpinEdit*> numbers = dialog.findChildren<TIntegerSpinEdit*>();
+    ASSERT_EQ(numbers.size(), 3);
+    for (const TIntegerSpinEdit* edit : numbers) EXPECT_EQ(edit->FontColor(), edit->ColorNormal()) << edit->text().toStdString();
     auto* types = dialog.findChild<QListWidget*>();
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 16);
@@ -186,6 +193,35 @@ TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
     Snapshot(dialog, "LabelPeaks");
     Button(dialog, QStringLiteral("OK"))->click();
     EXPECT_TRUE(w.Accepted);
+}
+
+TEST_F(AnchorDialogsTest, LabelPeaksTakesTheFirstClickIntoItsInactiveWindow) {
+    TLabelPeaks w;
+    AttachLabelPeaksDialog(*w.Form);
+    auto& dialog = dynamic_cast<LabelPeaksDialog&>(*w.Form->View);
+    w.PeakCount = 12;
+    w.ShowForm();
+    // The document window has the focus: the first click into the dialog arrives before the
+    // dialog is made active.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(dialog.isActiveWindow());
+    const QList<QRadioButton*> radios = dialog.findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    QTest::mouseClick(radios[1], Qt::LeftButton);  // "n most intense Peaks"
+    ASSERT_TRUE(radios[1]->isChecked());
+    EXPECT_EQ(w.GetRestrictionType(), lrMostIntensePeaks);
+    EXPECT_EQ(w.FColPSLabelPeaks->GetCurrentName(), "Untitled");
+    QCheckBox* autoColor = nullptr;
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("A&utomatic color")) autoColor = box;
+    ASSERT_NE(autoColor, nullptr);
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(autoColor, Qt::LeftButton);
+    EXPECT_TRUE(w.GetAutomaticColor());
 }
 
 }  // namespace

@@ -634,6 +634,8 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     }
     if (controller_->CloseQuery()) {
         SavePanesAtClosing();
+        // The status bar keeps no position or counts of a document that is gone.
+        for (int readout = 0; readout < 3; ++readout) mainWindow_.SetMouseReadout(readout, "");
         event->accept();
     } else {
         event->ignore();

@@ -58,6 +58,9 @@ TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
     speFontSize_ = new QSpinBox(bar);
     speFontSize_->setRange(0, 100);
     speFontSize_->setToolTip(Q(Res::EditTextFontSize));
+    // A typed size is taken when the box is left (or with Enter), so that the focus, which
+    // then goes back to the text, does not carry the second digit of "16" into the text.
+    speFontSize_->setKeyboardTracking(false);
     bar->addWidget(speFontSize_);
     connect(speFontSize_, &QSpinBox::valueChanged, this, [this](int points) {
         if (points <= 0) return;

@@ -32,6 +32,8 @@ TIntegerSpinEdit* Spin(int lo, int hi) {
     auto* edit = new TIntegerSpinEdit;
     edit->SetMinValue(lo);
     edit->SetMaxValue(hi);
+    // Starts inside its limits: turning the check on must not flag (and beep at) the empty field.
+    edit->SetValue(lo);
     edit->SetValidate(true);
     edit->setAlignment(Qt::AlignRight);
     return edit;
@@ -97,6 +99,7 @@ LabelPeaksDialog::LabelPeaksDialog(TfrmLabelPeaks& Form) : TreatmentDialog(Form)
     for (const auto& [widget, control] : focused) {
         widget->setProperty("qvControl", static_cast<int>(control));
         widget->installEventFilter(this);
+        for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(this);  // spin buttons
     }
 
     const auto run = [this](auto f) {
@@ -132,10 +135,20 @@ LabelPeaksDialog::LabelPeaksDialog(TfrmLabelPeaks& Form) : TreatmentDialog(Form)
 }
 
 bool LabelPeaksDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const QVariant control = watched->property("qvControl");
-        if (control.isValid())
-            form_.Focus(static_cast<TfrmLabelPeaks::Control>(control.toInt()), event->type() == QEvent::FocusIn);
+        if (control.isValid()) form_.Focus(static_cast<TfrmLabelPeaks::Control>(control.toInt()), type == QEvent::FocusIn);
+    } else if (type == QEvent::MouseButtonPress) {
+        // A press on the control or a part of it (the buttons of a spin edit) is the user taking
+        // it: it counts as focused at once, also in a window that is not active yet, where the
+        // focus itself only follows once the window is.
+        for (QObject* o = watched; o && o != this; o = o->parent()) {
+            const QVariant control = o->property("qvControl");
+            if (!control.isValid()) continue;
+            form_.Focus(static_cast<TfrmLabelPeaks::Control>(control.toInt()), true);
+            break;
+        }
     }
     return TreatmentDialog::eventFilter(watched, event);
 }
