@@ -71,6 +71,15 @@ void ManualRangesForm::Apply() {
         PreviousMin = CountsOf(shownMin_), PreviousMax = CountsOf(shownMax_);
     }
     LastRangeEnabled = true;
+    // The edits hold only what their limits allow, as leaving one clamps it: a range typed beyond
+    // the scan (-100 .. 1000 deg, a d-spacing of 0) shows the scan's edge, not empty space.
+    const auto within = [](double& value, double low, double high) {
+        if (low <= high) value = std::clamp(value, low, high);
+    };
+    within(StartEdit, PositionEditMin, PositionEditMax);
+    within(EndEdit, PositionEditMin, PositionEditMax);
+    within(MinEdit, kIntensityEditMin, kIntensityEditMax);
+    within(MaxEdit, kIntensityEditMin, kIntensityEditMax);
     if (MinEdit > MaxEdit) std::swap(MinEdit, MaxEdit);
     // Larger d-spacings are smaller angles.
     if (DSpacing() ? StartEdit < EndEdit : EndEdit < StartEdit) std::swap(StartEdit, EndEdit);
