@@ -81,9 +81,23 @@ std::string ScanParametersForm::EndBeforeStartWarning() const {
     return StartCaption() + " " + ResText(Res::SpMustBeLessThan) + " " + EndCaption();
 }
 
+bool ScanParametersForm::CropLeavesOnePoint() const {
+    const TMeasurementParameter& s = FScanRecord;
+    const double step = s.STEP;
+    if (!(step > 0) || !(Edits.Start2Theta > s.STARTPOSITIONORG || Edits.End2Theta < s.ENDPOSITIONORG)) return false;
+    // The points the crop keeps, counted as the crop counts them.
+    const double start = std::max(Edits.Start2Theta, s.STARTPOSITIONORG);
+    const double end = std::min(Edits.End2Theta, s.ENDPOSITIONORG);
+    return std::nearbyint((end - start) / step) + 1 < 2;
+}
+
 bool ScanParametersForm::Accept() {
     if (EndBeforeStart()) {
         ShowWarning(EndBeforeStartWarning());
+        return false;
+    }
+    if (CropLeavesOnePoint()) {
+        ShowWarning(ResText(Res::SpRangeTooNarrow));
         return false;
     }
     FDescription.clear();

@@ -62,6 +62,9 @@ public:
     // The end is not beyond the start: OK and leaving the first page are refused with this warning.
     bool EndBeforeStart() const { return !(Edits.End2Theta > Edits.Start2Theta); }
     std::string EndBeforeStartWarning() const;
+    // A crop to a range narrower than one step would leave a single data point, which no view
+    // can draw and no treatment can work on: OK refuses it with its own warning.
+    bool CropLeavesOnePoint() const;
     // OK: false after the warning when the end is not beyond the start; otherwise FDescription is
     // built and every changed value is written into FScanRecord (texts trimmed, at most 79 characters).
     bool Accept();

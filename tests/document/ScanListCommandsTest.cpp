@@ -519,6 +519,25 @@ TEST_F(ScanListCommands, ScanParametersFormRules) {
     EXPECT_EQ(SplitParameterText("A;b;c;"), (std::vector<std::string>{"A", "b", "c"}));
 }
 
+TEST_F(ScanListCommands, ScanParametersRefuseACropThatLeavesASinglePoint) {
+    const TMeasurementParameter scan = MakeScan("a.rd", 10, 0.02f, 50);  // 10 .. 10.98
+    struct Case {
+        float start, end;
+        bool accepted;
+    };
+    for (const Case& c : {Case{10.5f, 10.505f, false}, Case{10.97f, 11.5f, false}, Case{10.5f, 10.52f, true},
+                          Case{9, 10.98f, true}}) {
+        notifier_.Clear();
+        ScanParametersForm f(scan, true);
+        f.Edits.Start2Theta = c.start, f.Edits.End2Theta = c.end;
+        EXPECT_EQ(f.Accept(), c.accepted) << c.start << " " << c.end;
+        EXPECT_EQ(notifier_.MessageTexts(),
+                  c.accepted ? std::vector<std::string>{}
+                             : std::vector<std::string>{"The new range must hold at least two data points."})
+            << c.start << " " << c.end;
+    }
+}
+
 TEST_F(ScanListCommands, IntensityDistributionAndItsChart) {
     const auto bins = CountingStatistics({0, 399, 399, 200, 800}, 399);
     EXPECT_EQ(bins[1], 1);
