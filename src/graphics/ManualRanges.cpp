@@ -129,7 +129,10 @@ ManualRangesForm ManualRangesFromDocument(const Document& doc, const GraphicsVie
             f.MinIntensity = static_cast<float>(doc.MultiYShownLow);
             f.MaxIntensity = static_cast<float>(doc.MultiYShownHigh);
             f.TimePerStep = doc.MultiPeakStepTime;
-            f.LowerLimit = 0, f.UpperLimit = 180;
+            // 0 .. 180 deg, widened to the scans' own range: positions along another axis (mm,
+            // PHI up to 360 deg) may lie outside it, and the edits clamp to these limits.
+            f.LowerLimit = std::min(0.0f, doc.MultiXFullStart);
+            f.UpperLimit = std::max(180.0f, doc.MultiXFullEnd);
             break;
         case kViewPattern:
             f.InitialStart = doc.SearchParameter.TMIN, f.InitialEnd = doc.SearchParameter.TMAX;

@@ -178,6 +178,11 @@ TEST(ManualRanges, FilledFromTheCurrentView) {
     EXPECT_EQ(f.InitialStart, 21);
     EXPECT_EQ(f.LowerLimit, 0);
     EXPECT_EQ(f.UpperLimit, 180);
+    // Scans along another axis keep their own range within the limits.
+    doc.MultiXFullStart = -12, doc.MultiXFullEnd = 350;
+    f = ManualRangesFromDocument(doc, state);
+    EXPECT_EQ(f.LowerLimit, -12);
+    EXPECT_EQ(f.UpperLimit, 350);
 }
 
 }  // namespace
