@@ -81,9 +81,23 @@ std::string ScanParametersForm::EndBeforeStartWarning() const {
     return StartCaption() + " " + ResText(Res::SpMustBeLessThan) + " " + EndCaption();
 }
 
+bool ScanParametersForm::CropLeavesOnePoint() const {
+    const TMeasurementParameter& s = FScanRecord;
+    const double step = s.STEP;
+    if (!(step > 0) || !(Edits.Start2Theta > s.STARTPOSITIONORG || Edits.End2Theta < s.ENDPOSITIONORG)) return false;
+    // The points the crop keeps, counted as the crop counts them.
+    const double start = std::max(Edits.Start2Theta, s.STARTPOSITIONORG);
+    const double end = std::min(Edits.End2Theta, s.ENDPOSITIONORG);
+    return std::nearbyint((end - start) / step) + 1 < 2;
+}
+
 bool ScanParametersForm::Accept() {
     if (EndBeforeStart()) {
         ShowWarning(EndBeforeStartWarning());
+        return false;
+    }
+    if (CropLeavesOnePoint()) {
+        ShowWarning(ResText(Res::SpRangeTooNarrow));
         return false;
     }
     FDescription.clear();
@@ -302,9 +316,17 @@ void DocumentScanList::EditScanParameters(std::int32_t ScanIndex,
             clearCandidates();
         }
         if (anode) clearCandidates();
-        d.Options.RADIATIONTYPE = scan.ANODEMATERIAL;
-        GetAnodeWavelengths(scan.ANODEMATERIAL, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
-        MonochromatorFromWorkingScan();
+        // The document's radiation follows the working scan. Wavelengths that already belong to
+        // the scan's anode stay, so a user-defined ("Other") anode keeps the wavelengths its file
+        // gave; the Ka2/Ka1 ratios change with the monochromatic state only, so editing, say, the
+        // comment keeps a ratio the user chose.
+        const std::uint8_t code = KnownAnodeOrOther(scan.ANODEMATERIAL);
+        if (anode || code != KnownAnodeOrOther(d.Options.RADIATIONTYPE) ||
+            code != WavelengthToAnodeMaterial(d.Options.RADIATION)) {
+            d.Options.RADIATIONTYPE = code;
+            GetAnodeWavelengths(code, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
+        }
+        if ((scan.PRIMMONOCHROM || scan.KALPHASTRIPPED) != d.Options.MONOCHROM) MonochromatorFromWorkingScan();
         for (std::size_t i = 1; i < d.Scans.size(); ++i) {
             if (anode) d.Scans[i].ANODEMATERIAL = scan.ANODEMATERIAL;
             if (changed(ScanChange::ScanAxis)) d.Scans[i].SCANAXIS = scan.SCANAXIS;

@@ -62,8 +62,12 @@ public:
     // The end is not beyond the start: OK and leaving the first page are refused with this warning.
     bool EndBeforeStart() const { return !(Edits.End2Theta > Edits.Start2Theta); }
     std::string EndBeforeStartWarning() const;
-    // OK: false after the warning when the end is not beyond the start; otherwise FDescription is
-    // built and every changed value is written into FScanRecord (texts trimmed, at most 79 characters).
+    // A crop to a range narrower than one step would leave a single data point, which no view
+    // can draw and no treatment can work on: OK refuses it with its own warning.
+    bool CropLeavesOnePoint() const;
+    // OK: false after the warning when the end is not beyond the start or the crop would leave a
+    // single point; otherwise FDescription is built and every changed value is written into
+    // FScanRecord (texts trimmed, at most 79 characters).
     bool Accept();
 
 private:

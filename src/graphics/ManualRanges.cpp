@@ -71,6 +71,15 @@ void ManualRangesForm::Apply() {
         PreviousMin = CountsOf(shownMin_), PreviousMax = CountsOf(shownMax_);
     }
     LastRangeEnabled = true;
+    // The edits hold only what their limits allow, as leaving one clamps it: a range typed beyond
+    // the scan (-100 .. 1000 deg, a d-spacing of 0) shows the scan's edge, not empty space.
+    const auto within = [](double& value, double low, double high) {
+        if (low <= high) value = std::clamp(value, low, high);
+    };
+    within(StartEdit, PositionEditMin, PositionEditMax);
+    within(EndEdit, PositionEditMin, PositionEditMax);
+    within(MinEdit, kIntensityEditMin, kIntensityEditMax);
+    within(MaxEdit, kIntensityEditMin, kIntensityEditMax);
     if (MinEdit > MaxEdit) std::swap(MinEdit, MaxEdit);
     // Larger d-spacings are smaller angles.
     if (DSpacing() ? StartEdit < EndEdit : EndEdit < StartEdit) std::swap(StartEdit, EndEdit);
@@ -120,7 +129,10 @@ ManualRangesForm ManualRangesFromDocument(const Document& doc, const GraphicsVie
             f.MinIntensity = static_cast<float>(doc.MultiYShownLow);
             f.MaxIntensity = static_cast<float>(doc.MultiYShownHigh);
             f.TimePerStep = doc.MultiPeakStepTime;
-            f.LowerLimit = 0, f.UpperLimit = 180;
+            // 0 .. 180 deg, widened to the scans' own range: positions along another axis (mm,
+            // PHI up to 360 deg) may lie outside it, and the edits clamp to these limits.
+            f.LowerLimit = std::min(0.0f, doc.MultiXFullStart);
+            f.UpperLimit = std::max(180.0f, doc.MultiXFullEnd);
             break;
         case kViewPattern:
             f.InitialStart = doc.SearchParameter.TMIN, f.InitialEnd = doc.SearchParameter.TMAX;

@@ -3,8 +3,10 @@
 // file properties commands with the rules of their dialogs.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "DocumentFixture.h"
+#include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -394,6 +396,57 @@ TEST_F(ScanListCommands, ScanParametersListTheChangesInOrderAndWriteHistoryForTh
     EXPECT_EQ(d.Candidates.GetNoOfVisibleCandidates(), 1);
 }
 
+TEST_F(ScanListCommands, ScanParametersKeepTheDocumentsOwnRadiationUnlessTheAnodeOrMonochromatorChanges) {
+    auto c = Controller(1);
+    Document& d = c->Doc();
+    // A synchrotron scan: a user-defined wavelength and a ratio the user chose.
+    d.Scans[0].ANODEMATERIAL = 10;
+    d.Options.RADIATIONTYPE = 10;
+    d.Options.RADIATION = d.Options.KALPHA2 = 0.826f;
+    d.Options.KBETA = 0.75f;
+    d.Options.MONOCHROM = false;
+    d.Options.KA2KA1RATIO = d.Options.STARTA2A1 = 0.47f;
+    const auto edit = [&](const std::function<void(ScanParametersForm&)>& Change) {
+        c->ScanList().EditScanParameters(0, [&](ScanParametersForm& f) {
+            Change(f);
+            return f.Accept();
+        });
+    };
+    edit([](ScanParametersForm& f) {
+        f.Values.TITEL = {"measured at the beamline"};
+        f.SetChanged(ScanChange::Comment);
+    });
+    ASSERT_EQ(d.Scans[0].TITEL, std::vector<std::string>{"measured at the beamline"});
+    EXPECT_FLOAT_EQ(d.Options.RADIATION, 0.826f);
+    EXPECT_FLOAT_EQ(d.Options.KALPHA2, 0.826f);
+    EXPECT_FLOAT_EQ(d.Options.KBETA, 0.75f);
+    EXPECT_FLOAT_EQ(d.Options.KA2KA1RATIO, 0.47f);
+    EXPECT_FLOAT_EQ(d.Options.STARTA2A1, 0.47f);
+
+    // The monochromator on and off again: the ratios follow it.
+    edit([](ScanParametersForm& f) {
+        f.Values.PRIMMONOCHROM = true;
+        f.SetChanged(ScanChange::Monochromator);
+    });
+    EXPECT_TRUE(d.Options.MONOCHROM);
+    EXPECT_EQ(d.Options.KA2KA1RATIO, 0.0f);
+    edit([](ScanParametersForm& f) {
+        f.Values.PRIMMONOCHROM = false;
+        f.SetChanged(ScanChange::Monochromator);
+    });
+    EXPECT_FALSE(d.Options.MONOCHROM);
+    EXPECT_FLOAT_EQ(d.Options.KA2KA1RATIO, c->Settings().InstrumentDefaults.KAlpha2KAlpha1Ratio);
+
+    // Another anode brings its own wavelengths.
+    edit([](ScanParametersForm& f) {
+        f.Values.ANODEMATERIAL = 2;
+        f.SetChanged(ScanChange::Anode);
+    });
+    EXPECT_EQ(d.Options.RADIATIONTYPE, 2);
+    EXPECT_FLOAT_EQ(d.Options.RADIATION, FindAnodeLines(2)->KAlpha1);
+    EXPECT_FLOAT_EQ(d.Options.KBETA, FindAnodeLines(2)->KBeta);
+}
+
 TEST_F(ScanListCommands, ScanParametersAskBeforeDroppingListsAndCancelChangesNothing) {
     auto c = Controller(1);
     Document& d = c->Doc();
@@ -464,6 +517,25 @@ TEST_F(ScanListCommands, ScanParametersFormRules) {
 
     EXPECT_EQ(SplitParameterText("A;b;c"), (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_EQ(SplitParameterText("A;b;c;"), (std::vector<std::string>{"A", "b", "c"}));
+}
+
+TEST_F(ScanListCommands, ScanParametersRefuseACropThatLeavesASinglePoint) {
+    const TMeasurementParameter scan = MakeScan("a.rd", 10, 0.02f, 50);  // 10 .. 10.98
+    struct Case {
+        float start, end;
+        bool accepted;
+    };
+    for (const Case& c : {Case{10.5f, 10.505f, false}, Case{10.97f, 11.5f, false}, Case{10.5f, 10.52f, true},
+                          Case{9, 10.98f, true}}) {
+        notifier_.Clear();
+        ScanParametersForm f(scan, true);
+        f.Edits.Start2Theta = c.start, f.Edits.End2Theta = c.end;
+        EXPECT_EQ(f.Accept(), c.accepted) << c.start << " " << c.end;
+        EXPECT_EQ(notifier_.MessageTexts(),
+                  c.accepted ? std::vector<std::string>{}
+                             : std::vector<std::string>{"The new range must hold at least two data points."})
+            << c.start << " " << c.end;
+    }
 }
 
 TEST_F(ScanListCommands, IntensityDistributionAndItsChart) {

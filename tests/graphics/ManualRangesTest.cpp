@@ -87,6 +87,24 @@ TEST(ManualRanges, ApplyOrdersWidensAndConverts) {
     EXPECT_DOUBLE_EQ(f.EndEdit, 50);
 }
 
+TEST(ManualRanges, ApplyKeepsTypedPositionsWithinTheLimits) {
+    struct Case {
+        std::uint8_t unit;
+        double start, end;
+    };
+    // Degrees far beyond the scan 20..80, and d-spacings of 0 and of a huge value.
+    for (const Case& c : {Case{2, -100, 1000}, Case{2, 1000, -100}, Case{5, 1e6, 0}}) {
+        ManualRangesForm f = Opened(c.unit);
+        f.StartEdit = c.start, f.EndEdit = c.end;
+        f.MinEdit = -1e12, f.MaxEdit = 1e12;
+        f.Apply();
+        EXPECT_NEAR(f.ResultStart, 20, 1e-3) << int(c.unit) << " " << c.start;
+        EXPECT_NEAR(f.ResultEnd, 80, 1e-3) << int(c.unit) << " " << c.start;
+        EXPECT_FLOAT_EQ(f.ResultMin, -1e8f);
+        EXPECT_FLOAT_EQ(f.ResultMax, 1e8f);
+    }
+}
+
 TEST(ManualRanges, DSpacingsAndCountsPerSecondConvertBothWays) {
     ManualRangesForm f = Opened(5, 1);
     // A start d-spacing smaller than the end is swapped: larger d-spacings are smaller angles.
@@ -160,6 +178,11 @@ TEST(ManualRanges, FilledFromTheCurrentView) {
     EXPECT_EQ(f.InitialStart, 21);
     EXPECT_EQ(f.LowerLimit, 0);
     EXPECT_EQ(f.UpperLimit, 180);
+    // Scans along another axis keep their own range within the limits.
+    doc.MultiXFullStart = -12, doc.MultiXFullEnd = 350;
+    f = ManualRangesFromDocument(doc, state);
+    EXPECT_EQ(f.LowerLimit, -12);
+    EXPECT_EQ(f.UpperLimit, 350);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -205,6 +206,23 @@ TEST(DocumentSettingsDialog, OkWithANumberBeyondItsLimitsShowsTheClampFirst) {
 // The pattern-view and scan-view legends each have a box "Legend in line color": each box sits in
 // the row of its own legend button and edits that legend's field; the grid group's caption leads
 // to its first box.
+TEST(DocumentSettingsDialog, EveryPageTabIsInSightWhenTheDialogOpens) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+    TfrmDocumentSettings dialog(nullptr, picker);
+    InitOptional(dialog.Rules.Options);
+    dialog.show();
+    QTabBar* tabs = dialog.Pages()->tabBar();
+    ASSERT_EQ(tabs->count(), 5);
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+}
+
 TEST(DocumentSettingsDialog, EachLegendColourBoxSitsBesideItsOwnLegendButton) {
     int argc = 1;
     char name[] = "test";

@@ -139,6 +139,25 @@ TEST(ScanDialogs, ScanParametersEditOperationsAndRefuseAnEndBeforeTheStart) {
     EXPECT_FALSE(Child<QComboBox>(otherDialog, "cmbAnodeMaterial")->isEnabled());
 }
 
+TEST(ScanDialogs, ScanParametersEnterClampsATypedValueBeyondItsLimitsBeforeTakingIt) {
+    App app;
+    test::WindowEnvironment env;
+    ScanParametersForm form(Scan(), true);
+    TfrmEditScanParameters dialog(form);
+    dialog.show();
+    // A time per step of 0 would make every count rate infinite; Enter in the field presses OK.
+    auto* time = Child<TRealEdit>(dialog, "redMeasTimePerStep");
+    Type(time, QStringLiteral("0"));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(time->text(), QStringLiteral("0.001"));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(form.FScanRecord.SCANSTEPTIME, 0.001f);
+    EXPECT_EQ(form.FDescription, "Scan step time changed;");
+}
+
 TEST(ScanDialogs, CreationParametersShowTheTitleAndBulletedItems) {
     App app;
     for (const char* text : {"A;b;c", "A;b;c;"}) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +65,8 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     setWindowTitle(tr("Document Settings"));
     TOptional& c = Rules.Controls;
     pages_ = new QTabWidget(this);
+    // Every page's tab in sight: without scroll buttons the tabs set the dialog's least width.
+    pages_->tabBar()->setUsesScrollButtons(false);
 
     // Page builders: each control is bound to its field of the controls record.
     QFormLayout* form = nullptr;

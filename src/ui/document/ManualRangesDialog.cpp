@@ -67,6 +67,8 @@ void ManualRangesDialog::ShowForm() {
         edits_[i]->setPalette(palette);
     }
     WriteEdits();
+    // Leaving an edit clamps a value beyond its limits, in the warning colour.
+    for (TRealEdit* edit : edits_) edit->SetValidate(true);
 }
 
 void ManualRangesDialog::ReadEdits() {
