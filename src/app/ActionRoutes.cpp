@@ -26,6 +26,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
+#include "document/FileOpener.h"
 #include "document/ScanListCommands.h"
 #include "document/ScanTransfer.h"
 #include "formats/FormatTable.h"
@@ -387,7 +388,9 @@ void ActionListMain::InsertFiles(DocumentWindow& Window, const std::vector<std::
 }
 
 void ActionListMain::OpenRecentFile(int Index) {
-    const std::string name = GetUserSettings().GetRecentFile(Index + 1);
+    const std::vector<std::string> files = RecentFiles(GetUserSettings());
+    if (Index < 0 || static_cast<std::size_t>(Index) >= files.size()) return;  // not (or no longer) listed
+    const std::string& name = files[static_cast<std::size_t>(Index)];
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
         ShowError(ResText(Res::CmdFile) + " " + name + " " + ResText(Res::CmdNotFound));
