@@ -10,9 +10,13 @@
 
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 #include "app/ErrorHandler.h"
+#include "app/HelpSystem.h"
 #include "app/MainWindow.h"
+#include "app/WhatsThis.h"
+#include "commands/Commands.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -74,7 +78,14 @@ void ActionListMain::RouteDocument(std::string_view Name, std::function<void(Doc
 void ActionListMain::Execute(std::string_view Name) {
     const auto it = handlers_.find(Name);
     if (it == handlers_.end()) return;
+    // A window the command shows without a help context of its own asks for the command's page.
+    TWhatsThis* whatsThis = help_ != nullptr ? &help_->WhatsThis() : nullptr;
+    const int outerContext = whatsThis != nullptr ? whatsThis->CommandContext : 0;
+    if (whatsThis != nullptr)
+        if (const Command* command = FindCommand(Name); command != nullptr && command->HelpContext != 0)
+            whatsThis->CommandContext = static_cast<int>(command->HelpContext);
     RunCommandWork(it->second);
+    if (whatsThis != nullptr) whatsThis->CommandContext = outerContext;
     UpdateAll();
 }
 

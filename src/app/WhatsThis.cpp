@@ -305,7 +305,12 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
         }
         case QEvent::Show: {
             auto* window = qobject_cast<QWidget*>(Watched);
-            if (window != nullptr && window->isWindow()) ApplyWindowHelpContext(*window);
+            if (window != nullptr && window->isWindow()) {
+                ApplyWindowHelpContext(*window);
+                const Qt::WindowType type = window->windowType();
+                const bool dialogLike = type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+                if (CommandContext != 0 && dialogLike && HelpContextOf(window) == 0) SetHelpContext(window, CommandContext);
+            }
             break;
         }
         default: break;
