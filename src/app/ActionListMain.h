@@ -27,6 +27,7 @@ namespace qv {
 class DocumentWindow;
 class MainWindowBars;
 class TfrmMain;
+class THelpSystem;
 class TuxBar;
 
 // A main-window action: a QAction that carries its row of the command table and the descriptor
@@ -178,6 +179,8 @@ private:
     void SetSwitch(DocumentWindow& Window, const std::function<void()>& Change);
 
     TfrmMain& main_;
+    // The help of the main window (made with the Help routes).
+    THelpSystem* help_ = nullptr;
     std::vector<CommandAction*> actions_;
     std::map<std::string, CommandAction*, std::less<>> byName_;
     std::map<std::string, Handler, std::less<>> handlers_;

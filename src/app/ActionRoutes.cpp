@@ -10,9 +10,13 @@
 
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 #include "app/ErrorHandler.h"
+#include "app/HelpSystem.h"
 #include "app/MainWindow.h"
+#include "app/WhatsThis.h"
+#include "commands/Commands.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -26,6 +30,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/ImportQueries.h"
 #include "ui/common/QtText.h"
+#include "document/FileOpener.h"
 #include "document/ScanListCommands.h"
 #include "document/ScanTransfer.h"
 #include "formats/FormatTable.h"
@@ -73,7 +78,14 @@ void ActionListMain::RouteDocument(std::string_view Name, std::function<void(Doc
 void ActionListMain::Execute(std::string_view Name) {
     const auto it = handlers_.find(Name);
     if (it == handlers_.end()) return;
+    // A window the command shows without a help context of its own asks for the command's page.
+    TWhatsThis* whatsThis = help_ != nullptr ? &help_->WhatsThis() : nullptr;
+    const int outerContext = whatsThis != nullptr ? whatsThis->CommandContext : 0;
+    if (whatsThis != nullptr)
+        if (const Command* command = FindCommand(Name); command != nullptr && command->HelpContext != 0)
+            whatsThis->CommandContext = static_cast<int>(command->HelpContext);
     RunCommandWork(it->second);
+    if (whatsThis != nullptr) whatsThis->CommandContext = outerContext;
     UpdateAll();
 }
 
@@ -387,7 +399,9 @@ void ActionListMain::InsertFiles(DocumentWindow& Window, const std::vector<std::
 }
 
 void ActionListMain::OpenRecentFile(int Index) {
-    const std::string name = GetUserSettings().GetRecentFile(Index + 1);
+    const std::vector<std::string> files = RecentFiles(GetUserSettings());
+    if (Index < 0 || static_cast<std::size_t>(Index) >= files.size()) return;  // not (or no longer) listed
+    const std::string& name = files[static_cast<std::size_t>(Index)];
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
         ShowError(ResText(Res::CmdFile) + " " + name + " " + ResText(Res::CmdNotFound));

@@ -10,6 +10,7 @@ namespace qv {
 
 void ActionListMain::CreateHelpRoutes() {
     auto* help = new THelpSystem(main_);
+    help_ = help;
     Route("actShowHelp", [help] { help->ShowTopic(kShowHelpTopic); });
     Route("actUsingHelp", [help] { help->ShowTopic(kUsingHelpTopic); });
     Route("actReleaseNotes", [help] { help->OpenReleaseNotes(); });

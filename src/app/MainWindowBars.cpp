@@ -130,7 +130,7 @@ void MainWindowBars::ShowWindows() {
     // F1 in an open menu or over a bar item asks for that item's help, through the program's
     // help.
     process_->SetHelpWindows(this);
-    if (auto* help = main_.findChild<THelpSystem*>()) ConnectBarHelp(process_->Library(), *help);
+    if (auto* help = main_.findChild<THelpSystem*>()) ConnectBarHelp(process_->Library(), *this, *help);
     // The model was built and read without windows: each visible bar gets its window now, in
     // collection order.
     TuxBars& bars = manager_->Bars();
@@ -162,6 +162,7 @@ void MainWindowBars::ShowWindows() {
 
 MainWindowBars::~MainWindowBars() {
     process_->SetHelpWindows(nullptr);
+    if (auto* help = main_.findChild<THelpSystem*>()) DisconnectBarHelp(*help);
     // The owner's watch and the merging go first: they reach the bars.
     floatingOwner_.reset();
     delete mergeWatcher_.data();

@@ -21,12 +21,14 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "bars/BarTypes.h"
 #include "bars/Bars.h"
 #include "commands/BarModel.h"
 #include "commands/CommandBars.h"
 #include "core/Paths.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
+#include "document/FileOpener.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/SubItemControl.h"
@@ -350,7 +352,8 @@ void MainWindowBars::BuildMenus() {
             QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
             for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
                 if (sub == current) windows->ItemIndex = static_cast<int>(windows->Items.size());
-                windows->Items.push_back(sub->windowTitle().toStdString());  // shown as it is (Q)
+                // Shown as it is (Q): an "&" of the file name is no accelerator.
+                windows->Items.push_back(QuoteAccelerators(sub->windowTitle().toStdString()));
             }
         };
         windows->OnClick = BarHandler{[this, windows](void*) {
@@ -368,9 +371,8 @@ void MainWindowBars::BuildMenus() {
             recent->ClearListedItems();
             const DocumentWindow* active = main_.ActiveDocumentWindow();
             recent->SetEnabled(active == nullptr || !active->Doc().Busy);
-            const TUserSettings& settings = GetUserSettings();
             recent->Items.clear();
-            for (int k = 0; k < settings.RecentFileCount; ++k) recent->Items.push_back(settings.GetRecentFile(k + 1));
+            for (const std::string& name : RecentFiles(GetUserSettings())) recent->Items.push_back(QuoteAccelerators(name));
         };
         recent->OnClick = BarHandler{[this, recent](void*) {
                                          if (recent->ItemIndex >= 0) commands_.OpenRecentFileAt(recent->ItemIndex);

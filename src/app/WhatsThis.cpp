@@ -216,6 +216,7 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
             // F1 is ours, before any shortcut of the windows (Show Help among them).
             auto* key = static_cast<QKeyEvent*>(Event);
             if (IsHelpKey(*key)) {
+                if (!(key->modifiers() & Qt::ShiftModifier) && BarsTakeF1 && BarsTakeF1()) break;
                 key->accept();
                 return true;
             }
@@ -227,6 +228,7 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
                 if (InContextMode() && !key->isAutoRepeat() && key->key() != Qt::Key_Shift) LeaveContextMode();
                 break;
             }
+            if (!(key->modifiers() & Qt::ShiftModifier) && BarsTakeF1 && BarsTakeF1()) break;  // the bars' help
             if (key->isAutoRepeat()) return true;
             if (InContextMode()) QWhatsThis::leaveWhatsThisMode();
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -305,7 +307,12 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
         }
         case QEvent::Show: {
             auto* window = qobject_cast<QWidget*>(Watched);
-            if (window != nullptr && window->isWindow()) ApplyWindowHelpContext(*window);
+            if (window != nullptr && window->isWindow()) {
+                ApplyWindowHelpContext(*window);
+                const Qt::WindowType type = window->windowType();
+                const bool dialogLike = type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+                if (CommandContext != 0 && dialogLike && HelpContextOf(window) == 0) SetHelpContext(window, CommandContext);
+            }
             break;
         }
         default: break;

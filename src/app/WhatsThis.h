@@ -37,6 +37,12 @@ public:
     TWhatsThisOptions Options = kMainWhatsThisOptions;
     // Looked up by window and control name when set.
     THelpContextMap* HelpContextMap = nullptr;
+    // The help context of the command now running: a window it shows without a help context of
+    // its own takes this one, so that context help there leads to the command's page (0: none).
+    int CommandContext = 0;
+    // Whether the bars take F1 now (an open menu of theirs, or the cursor on one of their items
+    // with a help context): then F1 is left to them, whichever of us sees the key first.
+    std::function<bool()> BarsTakeF1;
     // Where the requests go; by default the program's help router.
     std::function<void(int Command, std::int64_t Data)> HelpCommand;
 

@@ -118,6 +118,16 @@ std::string StripAccelerators(std::string_view Text) {
     return s;
 }
 
+std::string QuoteAccelerators(std::string_view Text) {
+    std::string s;
+    s.reserve(Text.size());
+    for (const char c : Text) {
+        s += c;
+        if (c == '&') s += '&';
+    }
+    return s;
+}
+
 char AcceleratorOf(std::string_view Caption) {
     for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
         if (Caption[i] != '&') continue;

@@ -59,6 +59,10 @@ std::string ShortCutToText(int ShortCut);
 // position stays ("Text&").
 std::string StripAccelerators(std::string_view Text);
 
+// A caption that shows Text as it is: every "&" doubled, so that none marks an accelerator
+// ("R&D.raw" -> "R&&D.raw"). For captions made from names (files, windows).
+std::string QuoteAccelerators(std::string_view Text);
+
 // The accelerator letter of a caption (the character after a single "&"), upper-cased; 0 for none.
 char AcceleratorOf(std::string_view Caption);
 

@@ -64,7 +64,8 @@ void AddRecentFile(TUserSettings& Settings, const std::string& FileName) {
 
 std::vector<std::string> RecentFiles(const TUserSettings& Settings) {
     std::vector<std::string> files;
-    const int count = std::clamp<int>(Settings.RecentFileCount, 0, kMaxRecentFiles);
+    const int count = std::clamp<int>(std::min<int>(Settings.RecentFileCount, Settings.NumberOfRecentFiles), 0,
+                                      kMaxRecentFiles);
     for (int k = 1; k <= count; ++k) files.push_back(Settings.GetRecentFile(k));
     return files;
 }

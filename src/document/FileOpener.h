@@ -53,7 +53,9 @@ public:
 // the count grows by one while it is below "Number of Recent Files".
 void AddRecentFile(TUserSettings& Settings, const std::string& FileName);
 
-// The recent files as the menu lists them, newest first (entries 1 .. count).
+// The recent files as the menu lists them, newest first (entries 1 .. count), never more than
+// "Number of Recent Files": a list made longer before the user shortened it shows its newest
+// entries only (the others stay stored until the list next changes).
 std::vector<std::string> RecentFiles(const TUserSettings& Settings);
 
 // The text of status panel 0 while FileName is read: "Import of <name> in progress...".

@@ -29,6 +29,17 @@ std::string ListName(ListKind Kind) {
     return {};
 }
 
+int ListHelpContext(ListKind Kind) {
+    switch (Kind) {
+        case ListKind::Peak: return 85220;
+        case ListKind::Scan: return 85210;
+        case ListKind::Pattern: return 85240;
+        case ListKind::Candidate: return 85250;
+        case ListKind::Anchor: return 85230;
+    }
+    return 0;
+}
+
 // ---- Headers -------------------------------------------------------------------------------------
 
 std::string PeakListHeader(EnmPeakListEntry Entry, std::uint8_t ScanAxis) {

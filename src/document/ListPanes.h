@@ -26,6 +26,9 @@ enum class ListKind : std::uint8_t { Peak, Scan, Pattern, Candidate, Anchor };
 // "Peak List", "Scan List", "Pattern List", "Candidate List", "Anchor Scan Data".
 std::string ListName(ListKind Kind);
 
+// The help context of a list's grid: context help on it leads to the list's page.
+int ListHelpContext(ListKind Kind);
+
 // ---- Headers -------------------------------------------------------------------------------------
 
 // The header of a data column; axis-dependent headers take the unit of ScanAxis (empty for axis

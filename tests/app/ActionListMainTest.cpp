@@ -31,6 +31,7 @@
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
 #include "app/MainWindowBars.h"
+#include "ui/bars/BarDrawing.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "commands/CommandBars.h"
@@ -396,6 +397,66 @@ TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
 
     commands.Execute("actCloseDoc");
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
+}
+
+TEST_F(ActionListTest, RecentFilesListHasTheLengthTheUserSet) {
+    TfrmMain main({"/Q"});
+    main.resize(1000, 800);
+    main.show();
+    TUserSettings& settings = GetUserSettings();
+    for (const char* name : {"format1.raw", "sample2.raw", "CORUNDUM.RD"}) AddRecentFile(settings, Scan(name));
+    auto* recentList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniRecentFiles"));
+    ASSERT_NE(recentList, nullptr);
+    const auto captionsOf = [&](const char* Menu, const TuxBarListItem& List) {
+        std::vector<std::string> out;
+        TuxBarSubMenuControl* menu = OpenMenu(main, {Menu});
+        if (menu == nullptr) return out;
+        for (TuxBarItemLink* l : Rows(*menu))
+            for (int k = 0; k < List.GeneratedCount(); ++k)
+                if (l->Item() == List.Generated(k)) out.push_back(l->Caption());
+        CloseMenus(main);
+        return out;
+    };
+    const auto captions = [&] { return captionsOf("&File", *recentList); };
+    ASSERT_EQ(captions().size(), 3u);
+
+    // Shortened in the program settings: the menu lists the newest entries only, and choosing
+    // the one shown opens that file.
+    settings.NumberOfRecentFiles = 1;
+    const std::vector<std::string> shown = captions();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(shown.front()).endsWith("CORUNDUM.RD")) << shown.front();
+    main.Commands().OpenRecentFileAt(0);
+    ASSERT_EQ(main.DocumentWindows().size(), 1u);
+    main.Commands().UpdateAll();
+    EXPECT_EQ(main.Commands().ApplicationTitle(), "Velkor Quorvanta - CORUNDUM.RD");
+    // An entry no longer listed opens nothing and asks nothing.
+    const std::size_t messages = notifier_.MessageTexts().size();
+    main.Commands().OpenRecentFileAt(2);
+    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts().size(), messages);
+
+    settings.NumberOfRecentFiles = 0;
+    EXPECT_TRUE(captions().empty());
+
+    // A name with "&" reads as it is in both lists; the entry's number stays its accelerator.
+    settings.NumberOfRecentFiles = 5;
+    const std::string ampersand = config_.Path("R&D sample.RD");
+    std::filesystem::copy_file(Scan("CORUNDUM.RD"), ampersand);
+    main.OpenFile(ampersand);
+    ASSERT_EQ(main.DocumentWindows().size(), 2u);
+    const std::vector<std::string> recent = captions();
+    ASSERT_FALSE(recent.empty());
+    const CaptionAccelerator recentShown = FindCaptionAccelerator(QString::fromStdString(recent.front()));
+    EXPECT_EQ(recentShown.Text, QString::fromStdString("1 " + ampersand));
+    EXPECT_EQ(recentShown.Index, 0);
+    auto* windowList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniWindowList"));
+    ASSERT_NE(windowList, nullptr);
+    const std::vector<std::string> windows = captionsOf("&Window", *windowList);
+    ASSERT_EQ(windows.size(), 2u);
+    const CaptionAccelerator windowShown = FindCaptionAccelerator(QString::fromStdString(windows.back()));
+    EXPECT_TRUE(windowShown.Text.startsWith(QString::fromStdString("2 " + ampersand))) << windows.back();
+    EXPECT_EQ(windowShown.Index, 0);
 }
 
 TEST_F(ActionListTest, SwitchesActOnlyWithPatternsOrCandidates) {

@@ -44,15 +44,17 @@ TEST(BarHelpEntry, F1OverABarItemOpensItsPageAndItsPopupShowsThroughQWhatsThis) 
     QWidget main;
     auto* edit = new QLineEdit;
     (new QVBoxLayout(&main))->addWidget(edit);
-    THelpSystem help(main);
-    ASSERT_NE(help.Router(), nullptr);
+    // The bars watch the keys from before the help does, as in the program: the help's context
+    // help sees F1 first and must leave it to them.
     BarLibrary lib;
     TuxBarManager m(lib, &main);
-    ConnectBarHelp(lib, help);
     NoBarInput noBars;
     ItemUnderCursor windows;
     BarEventFilter keys(lib, noBars);
     keys.SetHelpWindows(&windows);
+    THelpSystem help(main);
+    ASSERT_NE(help.Router(), nullptr);
+    ConnectBarHelp(lib, windows, help);
     main.show();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));

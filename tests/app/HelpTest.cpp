@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHelpContentModel>
+#include <QHelpEvent>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -40,6 +43,10 @@
 #include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 #include "ui/reports/HeaderFooterDialog.h"
+#include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "document/ListPanes.h"
 
 namespace qv::test {
 namespace {
@@ -379,6 +386,81 @@ TEST_F(HelpCommandsTest, HelpCommandsShowTheirPagesAndOpenTheirAddresses) {
     EXPECT_FALSE(help->Router()->ShowHelpTopic({}, std::string(kShowHelpTopic)));
     ASSERT_EQ(notifier_.Events().size(), 1u);
     EXPECT_EQ(notifier_.Events()[0].message.text, "File /nonexistent/Tessaly.qch not found");
+}
+
+TEST_F(HelpCommandsTest, TheListsOfADocumentLeadToTheirPages) {
+    TfrmMain main({"/Q"});
+    main.resize(1000, 800);
+    main.show();
+    auto* help = main.findChild<THelpSystem*>();
+    ASSERT_NE(help, nullptr);
+    HelpRecorder recorder;
+    recorder.Attach(help->WhatsThis());
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* window = main.ActiveDocumentWindow();
+    ASSERT_NE(window, nullptr);
+    const std::pair<ListKind, int> lists[] = {{ListKind::Peak, 85220},
+                                              {ListKind::Scan, 85210},
+                                              {ListKind::Pattern, 85240},
+                                              {ListKind::Candidate, 85250},
+                                              {ListKind::Anchor, 85230}};
+    for (const auto& [kind, context] : lists) {
+        TSortGrid& grid = window->Panes().Grid(kind);
+        EXPECT_EQ(help->WhatsThis().ContextOf(grid.viewport()), context) << ListName(kind);
+    }
+    // Shift+F1 and a click on the scan list ask for its page.
+    TSortGrid& scans = window->Panes().Grid(ListKind::Scan);
+    const QPoint at = scans.viewport()->rect().center();
+    QHelpEvent click(QEvent::WhatsThis, at, scans.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(scans.viewport(), &click);
+    EXPECT_EQ(recorder.LastContext(), 85210);
+}
+
+TEST_F(HelpCommandsTest, ADialogWithoutAContextOfItsOwnAsksForTheCommandThatOpenedIt) {
+    TfrmMain main({"/Q"});
+    main.show();
+    auto* help = main.findChild<THelpSystem*>();
+    ASSERT_NE(help, nullptr);
+    HelpRecorder recorder;
+    recorder.Attach(help->WhatsThis());
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    ASSERT_NE(main.ActiveDocumentWindow(), nullptr);
+    const Command* ranges = FindCommand("actSetManualRanges");
+    ASSERT_NE(ranges, nullptr);
+    ASSERT_NE(ranges->HelpContext, 0);
+
+    // F1 in the dialog the command opened leads to the command's page, not to the start page.
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        poll.stop();
+        answered = true;
+        dialog->activateWindow();
+        if (QTest::qWaitForWindowActive(dialog)) {
+            QWidget* focus = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+            QCursor::setPos(focus->mapToGlobal(focus->rect().center()));
+            QTest::keyClick(focus, Qt::Key_F1);
+        }
+        dialog->reject();
+    });
+    poll.start();
+    main.Commands().Execute("actSetManualRanges");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(recorder.LastContext(), static_cast<int>(ranges->HelpContext));
+
+    // A window with a context of its own keeps it, and after the command a new window has none.
+    QDialog later(&main);
+    later.show();
+    EXPECT_EQ(help->WhatsThis().ContextOf(&later), 0);
+    help->WhatsThis().CommandContext = 16030;
+    TfrmHeaderFooter headerFooter;
+    headerFooter.show();
+    EXPECT_EQ(HelpContextOf(&headerFooter), 80360);
+    headerFooter.close();
+    help->WhatsThis().CommandContext = 0;
 }
 
 }  // namespace

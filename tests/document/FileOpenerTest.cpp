@@ -456,6 +456,22 @@ TEST(RecentFiles, NewestFirstDeduplicatedWithoutCaseAndCutAtTheMaximum) {
     none.NumberOfRecentFiles = 0;
     AddRecentFile(none, "/x");
     EXPECT_TRUE(RecentFiles(none).empty());
+
+    // A list shortened by the user shows its newest entries at once; the others stay stored
+    // until the list next changes.
+    TUserSettings shortened;
+    shortened.NumberOfRecentFiles = 4;
+    for (const char* name : {"/a", "/b", "/c", "/d"}) AddRecentFile(shortened, name);
+    shortened.NumberOfRecentFiles = 2;
+    EXPECT_EQ(RecentFiles(shortened), (std::vector<std::string>{"/d", "/c"}));
+    shortened.NumberOfRecentFiles = 0;
+    EXPECT_TRUE(RecentFiles(shortened).empty());
+    shortened.NumberOfRecentFiles = 4;
+    EXPECT_EQ(RecentFiles(shortened), (std::vector<std::string>{"/d", "/c", "/b", "/a"}));
+    shortened.NumberOfRecentFiles = 2;
+    AddRecentFile(shortened, "/e");
+    EXPECT_EQ(shortened.RecentFileCount, 2);
+    EXPECT_EQ(RecentFiles(shortened), (std::vector<std::string>{"/e", "/d"}));
 }
 
 TEST(ShellRules, ForwardedTextJoinsArgumentsWithSemicolonsAndCutsAt255) {

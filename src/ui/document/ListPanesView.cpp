@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 #include "core/Cp1252.h"
 #include "core/Notifier.h"
@@ -223,6 +224,7 @@ void ListPanesView::SetSearchMatch(TSearchMatch* Driver) {
 
 TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     auto* grid = new TSortGrid(this);
+    SetHelpContext(grid, ListHelpContext(Kind));
     grid->SortOptions().SortDirection = sdNone;  // the lists keep the document's order
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(Kind == ListKind::Candidate ? QAbstractItemView::SingleSelection
