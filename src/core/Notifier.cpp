@@ -62,6 +62,15 @@ MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton def
     return AskQuestion(GetNotifier(), text, buttons, defaultButton);
 }
 
+MsgButton AskWarning(const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
+    Message m;
+    m.kind = MsgKind::Warning;
+    m.text = text;
+    m.buttons = buttons;
+    m.defaultButton = defaultButton;
+    return GetNotifier().Ask(m);
+}
+
 MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
     Message m;
     m.kind = MsgKind::Confirmation;

@@ -81,6 +81,8 @@ void ShowMessage(const std::string& text);                       // information,
 void ShowWarning(const std::string& text);                       // warning, OK
 void ShowError(const std::string& text);                         // error, OK
 MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton defaultButton);
+// The same question in a warning box: the answer may cost the user something.
+MsgButton AskWarning(const std::string& text, MsgButtons buttons, MsgButton defaultButton);
 // The same through a given notifier (work that is handed its notifier, as on a worker thread).
 void ShowWarning(Notifier& notifier, const std::string& text);
 void ShowError(Notifier& notifier, const std::string& text);

@@ -368,12 +368,7 @@ bool DocumentToolbox::ConfirmClearPeaksAndCandidates() {
     if (peaks && candidates) text += ResText(Res::DocClearAnd);
     if (candidates) text += ResText(Res::DocClearDeleteAllCandidates);
     text += ResText(Res::DocClearInTheDocument) + "\r" + ResText(Res::DocClearAreYouSure);
-    Message question;
-    question.kind = MsgKind::Warning;
-    question.text = text;
-    question.buttons = mbYes | mbCancel;
-    question.defaultButton = mbYes;
-    return GetNotifier().Ask(question) == mbYes;
+    return AskWarning(text, mbYes | mbCancel, mbYes) == mbYes;
 }
 
 void DocumentToolbox::WMCombineWithAnchorFinished() {

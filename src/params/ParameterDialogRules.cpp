@@ -154,14 +154,7 @@ std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports) {
 }
 
 bool ConfirmSetDeletion(const std::string& actionName, const std::string& setName) {
-    const auto confirmed = [](const std::string& text) {
-        Message m;
-        m.kind = MsgKind::Warning;
-        m.text = text;
-        m.buttons = mbYes | mbNo;
-        m.defaultButton = mbYes;
-        return GetNotifier().Ask(m) == mbYes;
-    };
+    const auto confirmed = [](const std::string& text) { return AskWarning(text, mbYes | mbNo, mbYes) == mbYes; };
     const TDynamicStringarray batches = BatchesUsingParameterSet(actionName, setName);
     if (!batches.empty() && !confirmed(DeleteUsedByBatchesQuestion(batches))) return false;
     const TDynamicStringarray reports = ReportsUsingParameterSet(actionName, setName);

@@ -65,14 +65,7 @@ void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
 bool ConfirmUsedSetDeletion(const std::string& ActionName, const std::string& SetName, bool UsedInAutomaticProcessing,
                             const std::string& AutomaticQuestion) {
     const TDynamicStringarray batches = TColPSUserBatch::Create()->GetBatchesUsingParameterSet(ActionName, SetName);
-    auto ask = [](const std::string& text) {
-        Message question;
-        question.kind = MsgKind::Warning;
-        question.text = text;
-        question.buttons = mbYes | mbNo;
-        question.defaultButton = mbYes;
-        return GetNotifier().Ask(question) == mbYes;
-    };
+    auto ask = [](const std::string& text) { return AskWarning(text, mbYes | mbNo, mbYes) == mbYes; };
     if (!batches.empty() &&
         !ask(ResText(Res::SetUsedInBatches) + ": " + Joined(batches) + ". " + ResText(Res::SetUsedInBatchesContinue)))
         return false;
