@@ -118,9 +118,9 @@ void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Sca
     }
 }
 
-// A wavelength no radiation has (0, negative, not a number: a damaged or hand-edited header)
-// counts as not given, like one that does not convert: the options keep the wavelength they
-// started with, and the scans the anode of that wavelength. Every conversion between angles and
+// A wavelength no radiation has (0, negative, not a number: a damaged or hand-edited header or
+// document) counts as not given, like one that does not convert: the options keep the wavelength
+// they started with, and the scans the anode of that wavelength. Every conversion between angles and
 // d-spacings, the Kalpha2 treatments and search-match need a positive wavelength.
 void KeepUsableWavelengths(const TOptional& Before, StagingDocument& Doc) {
     const auto usable = [](float lambda) { return std::isfinite(lambda) && lambda > 0; };
@@ -263,10 +263,9 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     const bool options = format->Gives == ContentKind::Document || format->Gives == ContentKind::Options ||
                          format == &kIdfFormat;
     if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
-    if (status == kStatusOK && !options && !Doc.Scans.empty()) {
-        KeepUsableWavelengths(Reset.Options, Doc);
+    if (status == kStatusOK) KeepUsableWavelengths(Reset.Options, Doc);
+    if (status == kStatusOK && !options && !Doc.Scans.empty())
         CompleteRadiation(Reset.Options, Doc.Scans[0], defaults.Instrument, Doc.Options);
-    }
     if (status == kStatusOK && !Doc.Scans.empty())
         Doc.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Doc.Scans.size()) - 1;
     return status;

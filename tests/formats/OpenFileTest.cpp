@@ -535,6 +535,22 @@ TEST_F(OpenFileTest, AWavelengthNoRadiationHasCountsAsNotGiven) {
         EXPECT_GT(doc.Options.KBETA, 0);
         EXPECT_EQ(doc.Scans[0].ANODEMATERIAL, WavelengthToAnodeMaterial(c.radiation));
     }
+
+    // A document saved with such lines opens with the template's, its other options as saved.
+    StagingDocument saved;
+    saved.Scans.assign(1, MakeScan());
+    saved.Options.RADIATION = 0;
+    saved.Options.KALPHA2 = -1;
+    saved.Options.ICALCCOLOR = 4242;
+    std::int32_t written = -1;
+    const std::string path = config.Path("wl.CAF");
+    ExportCAF(path, *saved.Peaks, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.Patterns,
+              saved.Switches, saved.Candidates, saved.FileInfo, nullptr, written);
+    ASSERT_EQ(written, 0);
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_FLOAT_EQ(doc.Options.RADIATION, cu1);
+    EXPECT_FLOAT_EQ(doc.Options.KALPHA2, cu2);
+    EXPECT_EQ(doc.Options.ICALCCOLOR, 4242);
 }
 
 // ---- XML files take the document's radiation from the working scan -------------------------
