@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Anodes.h"
+#include "core/Rounding.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -96,9 +97,11 @@ void Document::Rescale3D() {
             scan.NOOFDATA3D = scan.NOOFDATA3DORG = 1;
             scan.ADDON3D = 0;
         } else {
-            scan.NOOFDATA3D = static_cast<std::int32_t>(std::nearbyint((MultiXFullEnd - MultiXFullStart) / scan.STEP)) + 1;
+            // Counted in 64 bits and clamped: a tiny step under the range of a wide further scan
+            // gives more points than an int holds.
+            scan.NOOFDATA3D = ClampToInt32(RoundToInt64((MultiXFullEnd - MultiXFullStart) / scan.STEP) + 1);
             scan.NOOFDATA3DORG = scan.NOOFDATA3D;
-            scan.ADDON3D = static_cast<std::int32_t>(std::nearbyint((MultiXFullStart - scan.STARTPOSITIONORG) / scan.STEP));
+            scan.ADDON3D = RoundToInt32((MultiXFullStart - scan.STARTPOSITIONORG) / scan.STEP);
         }
         MultiGridPoints = std::max(MultiGridPoints, scan.NOOFDATA3D);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -115,6 +116,26 @@ void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Sca
         if (Options.KA2KA1RATIO == 0) Options.KA2KA1RATIO = User.KAlpha2KAlpha1Ratio;
         if (Options.STARTA2A1 == 0) Options.STARTA2A1 = User.KAlpha2KAlpha1Ratio;
     }
+}
+
+// A wavelength no radiation has (0, negative, not a number: a damaged or hand-edited header or
+// document) counts as not given, like one that does not convert: the options keep the wavelength
+// they started with, and the scans the anode of that wavelength. Every conversion between angles and
+// d-spacings, the Kalpha2 treatments and search-match need a positive wavelength.
+void KeepUsableWavelengths(const TOptional& Before, StagingDocument& Doc) {
+    const auto usable = [](float lambda) { return std::isfinite(lambda) && lambda > 0; };
+    TOptional& o = Doc.Options;
+    if (!usable(o.RADIATION)) {
+        o.RADIATION = Before.RADIATION;
+        o.RADIATIONTYPE = Before.RADIATIONTYPE;
+        o.KALPHA2 = Before.KALPHA2;
+        o.KBETA = Before.KBETA;
+        const std::uint8_t anode = WavelengthToAnodeMaterial(o.RADIATION);
+        for (TMeasurementParameter& scan : Doc.Scans)
+            if (!scan.IOBS.empty()) scan.ANODEMATERIAL = anode;
+    }
+    if (!usable(o.KALPHA2)) o.KALPHA2 = Before.KALPHA2;
+    if (!usable(o.KBETA)) o.KBETA = Before.KBETA;
 }
 
 // What the reader brought must be usable (FormatDescriptor.h, ContentKind).
@@ -242,6 +263,7 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     const bool options = format->Gives == ContentKind::Document || format->Gives == ContentKind::Options ||
                          format == &kIdfFormat;
     if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
+    if (status == kStatusOK) KeepUsableWavelengths(Reset.Options, Doc);
     if (status == kStatusOK && !options && !Doc.Scans.empty())
         CompleteRadiation(Reset.Options, Doc.Scans[0], defaults.Instrument, Doc.Options);
     if (status == kStatusOK && !Doc.Scans.empty())

@@ -225,8 +225,13 @@ HorizontalScrollRange MainHorizontalScrollRange(Document& doc) {
         case kViewCompare: {
             const double s = scan.STEP;
             if (s == 0) return r;
-            doc.MultiShownPoints = RoundToInt32((static_cast<double>(doc.MultiXEnd) - doc.MultiXStart) / s) + 1;
-            doc.MultiTotalPoints = RoundToInt32((static_cast<double>(doc.MultiXFullEnd) - doc.MultiXFullStart) / s) + 1;
+            // A tiny step under a wide range of further scans counts more points than an int
+            // holds: the counts stop at the largest one instead of wrapping round.
+            const auto points = [s](double from, double to) {
+                return ClampToInt32(RoundToInt64((to - from) / s) + 1);
+            };
+            doc.MultiShownPoints = points(doc.MultiXStart, doc.MultiXEnd);
+            doc.MultiTotalPoints = points(doc.MultiXFullStart, doc.MultiXFullEnd);
             r.Maximum = doc.MultiTotalPoints - doc.MultiShownPoints;
             r.Position = RoundToInt32((static_cast<double>(doc.MultiXStart) - doc.MultiXFullStart) / s);
             break;

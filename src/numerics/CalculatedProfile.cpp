@@ -5,6 +5,7 @@
 
 #include "core/Anodes.h"
 #include "core/Errors.h"
+#include "core/Rounding.h"
 #include "numerics/ProfileModel.h"
 
 namespace qv {
@@ -24,7 +25,9 @@ void AddLine(float Area, float Width, float Centre, float Eta, const ProfileGrid
         if (q < 0 || q >= size) continue;
         const float x = Grid.Start + static_cast<float>(j) * Grid.Step;
         const float value = PseudoVoigt(Area, Width, Centre, x, Eta, kSqrtPi, kGaussFactor);
-        Calc[static_cast<std::size_t>(q)] += static_cast<std::int32_t>(std::nearbyint(value));
+        // A line far above the count range (or summed over one) stops at the largest count.
+        std::int32_t& point = Calc[static_cast<std::size_t>(q)];
+        point = ClampToInt32(static_cast<std::int64_t>(point) + RoundToInt32(value));
     }
 }
 
@@ -67,7 +70,7 @@ void GenerateScanProfile(TMeasurementParameter& Scan, const TPeakTable& Peaks, c
     }
     if (Scan.ICALC.empty()) Scan.ICALC.assign(Scan.IOBS.size(), 0);
     if (Scan.IBACKGR.empty())
-        Scan.IBACKGR.assign(Scan.IOBS.size(), static_cast<std::int32_t>(std::nearbyint(Scan.AVERAGE)));
+        Scan.IBACKGR.assign(Scan.IOBS.size(), RoundToInt32(Scan.AVERAGE));
     // The range never reaches beyond the profile.
     const std::size_t first = std::min(grid.First, Scan.ICALC.size());
     const std::size_t last = std::min(first + count, Scan.ICALC.size());
@@ -75,7 +78,7 @@ void GenerateScanProfile(TMeasurementParameter& Scan, const TPeakTable& Peaks, c
     AddPeakProfiles(Peaks, Options, Eta, grid, Scan.ICALC);
     QV_ASSERT(Scan.ICALC.size() == Scan.IBACKGR.size(), "GenerateProfile: Icalc <> IBackground.");
     for (std::size_t i = first; i < last; ++i) {
-        Scan.ICALC[i] += Scan.IBACKGR[i];
+        Scan.ICALC[i] = ClampToInt32(static_cast<std::int64_t>(Scan.ICALC[i]) + Scan.IBACKGR[i]);
         Scan.IMAXORG = std::max(Scan.IMAXORG, Scan.ICALC[i]);
     }
 }

@@ -12,6 +12,7 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
+#include "core/Rounding.h"
 #include "core/SetTexts.h"
 #include "core/StringUtil.h"
 #include "numerics/CountInterpolation.h"
@@ -171,9 +172,12 @@ void TCorrectBackground::CalculateNewIntensities(TDynamicIntegerarray& Counts) {
     FBackgroundSubtracted = true;
     BuildBackground();
     const std::size_t n = std::min(Counts.size(), FudtBackIntensities.size());
-    for (std::size_t i = 0; i < n; ++i) Counts[i] -= FudtBackIntensities[i];
+    // Counts near the top of the range less a negative background (or plus the added level)
+    // stay at the largest count instead of wrapping round.
+    for (std::size_t i = 0; i < n; ++i)
+        Counts[i] = ClampToInt32(static_cast<std::int64_t>(Counts[i]) - FudtBackIntensities[i]);
     const std::int32_t added = AddedIntensity(Res::BackgroundNoMinimumMode);
-    for (std::int32_t& c : Counts) c += added;
+    for (std::int32_t& c : Counts) c = ClampToInt32(static_cast<std::int64_t>(c) + added);
 }
 
 void TCorrectBackground::TreatCalculatedProfile() {

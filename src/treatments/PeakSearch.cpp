@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
+#include "core/Rounding.h"
 #include "core/SetTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -191,7 +192,8 @@ void TPeakSearch::GenerateProfile() {
     AddPeakProfiles(FPeakTable, FOptions, FProfileShape,
                     ProfileGrid{FStartPositionOrg, FEndPositionOrg, FStepOrg, 0}, FudtCalcIntensities);
     QV_ASSERT(background.size() == FudtCalcIntensities.size(), ResText(Res::PeakSearchProfileLength));
-    for (std::size_t k = 0; k < FudtCalcIntensities.size(); ++k) FudtCalcIntensities[k] += background[k];
+    for (std::size_t k = 0; k < FudtCalcIntensities.size(); ++k)
+        FudtCalcIntensities[k] = ClampToInt32(static_cast<std::int64_t>(FudtCalcIntensities[k]) + background[k]);
 }
 
 void TPeakSearch::Preview() {

@@ -336,6 +336,18 @@ TEST(DocumentExtent, MultiScanIntensityRangesCoverOnlyTheCommonWindow) {
     EXPECT_EQ(d.Scans[1].IMAX3DORG, 9);
 }
 
+TEST(DocumentExtent, GridOfATinyStepUnderAWideScanStopsAtTheLargestPointCount) {
+    Document d(1);
+    d.Scans[0] = MakeScan("tiny", 4.98f, 1e-7f, 876);
+    d.Scans.push_back(MakeScan("wide", 4.98f, 130, 876));  // up to 113755 degrees
+    d.Rescale3D();
+    EXPECT_EQ(d.Scans[0].NOOFDATA3D, INT32_MAX);
+    EXPECT_EQ(d.Scans[0].NOOFDATA3DORG, INT32_MAX);
+    EXPECT_EQ(d.Scans[0].ADDON3D, 0);
+    EXPECT_EQ(d.Scans[1].NOOFDATA3D, 876);
+    EXPECT_EQ(d.MultiGridPoints, INT32_MAX);
+}
+
 }  // namespace
 }  // namespace qv
 

@@ -507,6 +507,52 @@ TEST_F(OpenFileTest, ATemplateFolderThatCannotBeWrittenIsToldOnceAndEveryOpenGoe
     EXPECT_EQ(notifier.MessageTexts().size(), 1u);
 }
 
+TEST_F(OpenFileTest, AWavelengthNoRadiationHasCountsAsNotGiven) {
+    // A Cu template; files that give a Kalpha1 or Kalpha2 line of 0 or below 0.
+    struct Case {
+        const char* wl1;
+        const char* wl2;
+        float radiation, kAlpha2;
+    };
+    const float cu1 = kAnodeTable[0].KAlpha1, cu2 = kAnodeTable[0].KAlpha2;
+    const Case cases[] = {
+        {"_WL1=0", "_WL2=0", cu1, cu2},
+        {"_WL1=-1.78897", "_WL2=1.79285", cu1, cu2},
+        {"_WL1=0.000000", "_WL2=1.544390", cu1, cu2},  // without its Kalpha1 no line of the file is taken
+        {"_WL1=1.78897", "_WL2=0", 1.78897f, kAnodeTable[2].KAlpha2},  // Co Kalpha1: Co Kalpha2
+        {"_WL1=1.54060", "_WL2=1.54439", 1.5406f, 1.54439f},           // as given
+    };
+    ASSERT_FLOAT_EQ(templateOptions.RADIATION, cu1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wl1) + " " + c.wl2);
+        std::string text = "; scan\r\n_FILEVERSION=1\r\n" + std::string(c.wl1) + "\r\n" + c.wl2 +
+                           "\r\n_STEPSIZE=0.020000\r\n_START=10.000000\r\n_COUNTS\r\n";
+        for (int i = 0; i < 20; ++i) text += "       100\r\n";
+        const std::string path = WriteText("wl.uxd", text);
+        ASSERT_EQ(Open(path), 0);
+        EXPECT_FLOAT_EQ(doc.Options.RADIATION, c.radiation);
+        EXPECT_FLOAT_EQ(doc.Options.KALPHA2, c.kAlpha2);
+        EXPECT_GT(doc.Options.KBETA, 0);
+        EXPECT_EQ(doc.Scans[0].ANODEMATERIAL, WavelengthToAnodeMaterial(c.radiation));
+    }
+
+    // A document saved with such lines opens with the template's, its other options as saved.
+    StagingDocument saved;
+    saved.Scans.assign(1, MakeScan());
+    saved.Options.RADIATION = 0;
+    saved.Options.KALPHA2 = -1;
+    saved.Options.ICALCCOLOR = 4242;
+    std::int32_t written = -1;
+    const std::string path = config.Path("wl.CAF");
+    ExportCAF(path, *saved.Peaks, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.Patterns,
+              saved.Switches, saved.Candidates, saved.FileInfo, nullptr, written);
+    ASSERT_EQ(written, 0);
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_FLOAT_EQ(doc.Options.RADIATION, cu1);
+    EXPECT_FLOAT_EQ(doc.Options.KALPHA2, cu2);
+    EXPECT_EQ(doc.Options.ICALCCOLOR, 4242);
+}
+
 // ---- XML files take the document's radiation from the working scan -------------------------
 
 TEST_F(OpenFileTest, XmlFileSetsRadiationFromTheWorkingScan) {

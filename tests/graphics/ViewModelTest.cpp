@@ -186,6 +186,25 @@ TEST_F(ViewModelTest, ScrollBarsMoveTheWindowAndFindItAgain) {
     EXPECT_FALSE(ScrollMainHorizontal(doc, 1));
 }
 
+TEST_F(ViewModelTest, MultiScanPointCountsBeyondAnIntStopAtTheLargest) {
+    // A working scan of a tiny step beside a further scan that reaches over 100000 degrees.
+    doc.Views.MainView = kView3D;
+    doc.Scans[0].STEP = 1e-7f;
+    doc.MultiXFullStart = doc.MultiXStart = 4.98f;
+    doc.MultiXFullEnd = 113755;
+    doc.MultiXEnd = 5;
+    HorizontalScrollRange h = MainHorizontalScrollRange(doc);
+    ASSERT_TRUE(h.Valid);
+    EXPECT_EQ(doc.MultiTotalPoints, INT32_MAX);
+    EXPECT_EQ(doc.MultiShownPoints, 200001);
+    EXPECT_EQ(h.Maximum, INT32_MAX - 200001);
+    EXPECT_EQ(h.Position, 0);
+    doc.MultiXEnd = doc.MultiXFullEnd;
+    h = MainHorizontalScrollRange(doc);
+    EXPECT_EQ(doc.MultiShownPoints, INT32_MAX);
+    EXPECT_EQ(h.Maximum, 0);
+}
+
 TEST_F(ViewModelTest, CutPeakTopsStartsAtTheAutomaticRangeAndAsksForAScaledRedrawWhenOff) {
     TMeasurementParameter& s = doc.Scans[0];
     s.IMAX = 777, s.IMINVISIBLE = 50, s.IMAXVISIBLE = 60;

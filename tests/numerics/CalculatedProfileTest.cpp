@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,19 @@ TEST(CalculatedProfile, ScanWithoutProfileOrBackgroundGetsWholeProfileOverFlatBa
     EXPECT_EQ(s.ICALC[0], 12);
     EXPECT_GT(s.ICALC[500], 1000);
     EXPECT_EQ(s.IMAXORG, s.ICALC[500]);
+}
+
+TEST(CalculatedProfile, ProfileAboveTheCountRangeStopsAtTheLargestCount) {
+    // A fit on a scan holding a count of 2^31 - 1 gives a line far above what a count holds;
+    // its background level is the largest count itself.
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    TMeasurementParameter s = ScanOf(kPoints, static_cast<float>(kMax));
+    GenerateScanProfile(s, OnePeak(500, 0.1f, 1e12f), Monochromatic(), 0.6f, true);
+    ASSERT_EQ(s.ICALC.size(), kPoints);
+    EXPECT_EQ(s.IBACKGR[0], kMax);
+    EXPECT_EQ(s.ICALC[0], kMax);
+    EXPECT_EQ(s.ICALC[500], kMax);
+    EXPECT_EQ(s.IMAXORG, kMax);
 }
 
 TEST(CalculatedProfile, WindowRecomputesOnlyTheShownPoints) {

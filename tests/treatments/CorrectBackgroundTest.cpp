@@ -1,6 +1,8 @@
 // The background determination: the set texts, subtraction with the minimum-intensity modes, the
 // ESD, the base-point editing of the graphics view, the manual and peak-search methods and the
 // two batch steps.
+#include <limits>
+
 #include "treatments/CorrectBackground.h"
 
 #include <cmath>
@@ -169,6 +171,23 @@ TEST_F(CorrectBackgroundTest, ModeNothingAddsNothingAndOtherModesRaise) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "CorrectBackground - CalculateNewIntensities: No minimum intensity mode selected");
     }
+}
+
+TEST_F(CorrectBackgroundTest, NetCountsAtTheEndsOfTheRangeStayThereInsteadOfWrappingRound) {
+    // A count at the top of the range over a negative background (the smoothed input dips below
+    // zero beside a spike), with the user's minimum added on top.
+    TMeasurementParameter scan = Rising();
+    scan.IOBS[10] = std::numeric_limits<std::int32_t>::max();
+    auto t = Filled(scan);
+    StoreSet(*t, "User", 2, 0, 1000);
+    t->ShowForm();
+    t->FobjColParameterSet->SelectParameterSet("User");
+    t->FudtBasePointValues = {-5000, -5000};
+    t->FudtBasePointIndices = {0, 99};
+    t->FobjTreatmentForm->cmdActionClick();
+    EXPECT_EQ(t->FudtIntensities[10], std::numeric_limits<std::int32_t>::max());
+    // Ordinary counts keep the plain difference: 37 - (-5000) + 1000.
+    EXPECT_EQ(t->FudtIntensities[0], 6037);
 }
 
 TEST_F(CorrectBackgroundTest, EsdFromCountsAndBackground) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "FakePeakComponent.h"
@@ -153,6 +154,16 @@ TEST_F(PeakSearchTest, PeaksTakeTheProfileShapeOfTheirRunner) {
         ASSERT_EQ(t->FPeakTable.NOOFPEAKS, 1);
         EXPECT_FLOAT_EQ(t->FPeakTable.PROFILEETA[1], shape);
     }
+}
+
+TEST_F(PeakSearchTest, ProfileOfAPeakAtTheTopOfTheCountRangeStaysThereOverTheBackground) {
+    // A line above the largest count, on the component's background of 40.
+    fake_.component->peaks = {{0, 1e10f, 10.0f, 130.0f, 0.04}};
+    auto t = Filled(true);
+    t->ExecuteBatch("Default");
+    ASSERT_TRUE(t->FExecuted) << t->FStatus;
+    EXPECT_EQ(t->FudtCalcIntensities[1000], std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(t->FudtCalcIntensities[0], 40);
 }
 
 TEST_F(PeakSearchTest, MonochromaticProfileHasNoKAlpha2Lines) {
