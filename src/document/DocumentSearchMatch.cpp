@@ -199,6 +199,12 @@ std::int32_t DocumentMatching::DriverVisibleIndex(std::int32_t CandidateIndex) c
 
 void DocumentMatching::StartProgress(const std::string& Text, long Maximum) {
     progressCaption_ = Text;
+    if (Maximum <= 0) {
+        // A step without a measure: the bar of an earlier one goes, the text stays.
+        GetNotifier().Progress("", 0, 0);
+        GetNotifier().Status(Text);
+        return;
+    }
     GetNotifier().Status(Text);
     GetNotifier().Progress(Text, 0, Maximum);
 }

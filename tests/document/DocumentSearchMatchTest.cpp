@@ -380,6 +380,22 @@ TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     sm.Database = &database_;
 }
 
+// The first step has no measure: its text stays in the status bar until the next step's.
+TEST_F(DocumentSearchMatch, TheInitialisingStepShowsItsText) {
+    CorundumDocument();
+    RunSearch(false);
+    const auto& events = notifier_.Events();
+    const auto initialising = std::find_if(events.begin(), events.end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Status && e.text == "Initializing search-match...";
+    });
+    ASSERT_NE(initialising, events.end());
+    const auto next = std::find_if(initialising + 1, events.end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Status || e.kind == RecordingNotifier::Kind::Progress;
+    });
+    ASSERT_NE(next, events.end());
+    EXPECT_NE(next->text, "");  // not taken away by an ended progress
+}
+
 TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {
     CorundumDocument();
     const ViewModes before = doc_->Doc().Views;
