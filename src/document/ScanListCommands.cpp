@@ -21,6 +21,7 @@
 #include "document/SearchMatchResidue.h"
 #include "document/ViewSwitch.h"
 #include "numerics/GridResampling.h"
+#include "numerics/ProfileModel.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "refdb/SearchMatch.h"
@@ -34,6 +35,14 @@ constexpr std::uint8_t kOriginDifference = 16;
 constexpr std::uint8_t kOriginCalculatedProfile = 29;
 constexpr std::uint8_t kOriginFromPeakList = 30;
 constexpr std::uint8_t kOriginBackground = 33;
+
+// A simulated line is the unit-area pseudo-Voigt of the peak's FWHM (Gauss part with
+// 2 sqrt(ln 2) and 4 ln 2), so that the simulated scan shows the widths of the peak table.
+constexpr double kSimulatedGaussAmplitude = 1.6651092223153954;
+constexpr double kSimulatedGaussExponent = 2.772588722239781;
+// A line reaches over at least 40 points each side and at least 5 FWHM, where the Lorentz part
+// has fallen to 1/100 of its top: a fine step does not cut the peak off at its flanks.
+constexpr double kSimulatedLineReachInFwhm = 5.0;
 
 struct Hourglass {
     MainWindowServices& main;
@@ -469,8 +478,11 @@ void DocumentScanList::SimulateScanFromPeaks(SimulatedPeaks Which) {
         if (!(position > s && position < e)) continue;
         const double width = std::max(static_cast<double>(peaks.FWHM[p]), 0.01);
         const auto k = static_cast<std::int32_t>(std::nearbyint((position - s) / step));
-        for (std::int32_t j = std::max(k - kResidueHalfWindow, 0); j <= std::min(k + kResidueHalfWindow, n - 1); ++j) {
-            const double v = std::nearbyint(ResidueLineValue(s + j * step, position, width, peaks.AREA[p], eta));
+        const auto reach = static_cast<std::int32_t>(std::min<double>(
+            n, std::max<double>(kResidueHalfWindow, std::ceil(kSimulatedLineReachInFwhm * width / step))));
+        for (std::int32_t j = std::max(k - reach, 0); j <= std::min(k + reach, n - 1); ++j) {
+            const double v = std::nearbyint(ProfileOld(5, peaks.AREA[p], width, position, s + j * step,
+                                                       kSimulatedGaussAmplitude, kSimulatedGaussExponent, eta));
             if (std::isfinite(v)) sums[static_cast<std::size_t>(j)] += static_cast<std::int64_t>(v);
         }
     }

@@ -35,11 +35,16 @@ struct Grid {
 };
 
 // Adds the rounded line to the 101 points from 51 steps below to 49 steps above the point nearest
-// to the centre; the scan's last point gets no share.
+// to the centre, and further out to 5 FWHM each side when that reaches beyond them (a fine step
+// would otherwise cut a broad line off at its flanks); the scan's last point gets no share.
 void AddLine(const Grid& grid, std::vector<std::int64_t>& counts, float area, float width, float centre, float eta) {
     const std::int64_t c = grid.Nearest(centre);
-    const std::int64_t from = std::max<std::int64_t>(c - 51, 0);
-    const std::int64_t to = std::min<std::int64_t>(c + 49, grid.points - 2);
+    const Real lines = std::ceil(5.0L * width / grid.step);
+    const std::int64_t reach = std::isfinite(static_cast<double>(lines))
+                                   ? static_cast<std::int64_t>(std::min<Real>(lines, static_cast<Real>(grid.points)))
+                                   : 0;
+    const std::int64_t from = std::max<std::int64_t>(c - std::max<std::int64_t>(51, reach), 0);
+    const std::int64_t to = std::min<std::int64_t>(c + std::max<std::int64_t>(49, reach), grid.points - 2);
     for (std::int64_t j = from; j <= to; ++j) {
         const float value = PseudoVoigt(area, width, centre, grid.Position(j), eta, kSqrtPi, kGaussFactor);
         counts[static_cast<std::size_t>(j)] += RoundToInt32(value);

@@ -20,8 +20,8 @@ class TUserSettings;
 //    and every PEAKBACKGR is "Background Counts";
 //  - each peak (FWHM below 0.01 becomes "HWB Parameter", TIPWIDTH = FWHM / TIPWIDTHTOFWHM,
 //    AREA = 1.6 * PEAKHEIGHT * TIPWIDTH) adds its rounded pseudo-Voigt line (shape "ETA
-//    Parameter") to the 101 points from 51 steps below to 49 steps above its nearest point,
-//    the scan's last point excepted; without monochromator a Kalpha2 line of area AREA *
+//    Parameter") to the 101 points from 51 steps below to 49 steps above its nearest point
+//    (further out to 5 FWHM each side when the step is fine), the scan's last point excepted; without monochromator a Kalpha2 line of area AREA *
 //    KA2KA1RATIO follows at the Kalpha2 position;
 //  - IOBS = lines + background, ICALC = IOBS; IMIN/IMAX (from 1000000 and 0), their ORG
 //    twins, PEAKHEIGHTMAX and AREAMAXORG, the ORG positions and point counts and ADDON 0.

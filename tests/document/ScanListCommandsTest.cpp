@@ -330,6 +330,43 @@ TEST_F(ScanListCommands, SimulatedScanFromPeaksScalesToMaxCountsAboveTheBackgrou
     EXPECT_EQ(d.Scans[3].IOBS, TDynamicIntegerarray(3251, 600));
 }
 
+// The two positions where the line crosses half its height above the background, each
+// interpolated between the points around it.
+static std::pair<double, double> HalfHeightCrossings(const TMeasurementParameter& s, std::int32_t background) {
+    const auto top = std::max_element(s.IOBS.begin(), s.IOBS.end());
+    const double half = (*top - background) / 2.0 + background;
+    std::size_t l = static_cast<std::size_t>(top - s.IOBS.begin()), r = l;
+    while (l > 0 && s.IOBS[l] > half) --l;
+    while (r + 1 < s.IOBS.size() && s.IOBS[r] > half) ++r;
+    const auto cross = [&](std::size_t below, std::size_t above) {
+        const double at = below + (half - s.IOBS[below]) / double(s.IOBS[above] - s.IOBS[below]) *
+                                      (double(above) - double(below));
+        return s.STARTPOSITIONORG + at * s.STEP;
+    };
+    return {cross(l, l + 1), cross(r, r - 1)};
+}
+
+TEST_F(ScanListCommands, SimulatedPeaksHaveTheWidthAndPositionOfThePeakTable) {
+    struct Case {
+        float step, fwhm, eta;
+    };
+    for (const Case& k : {Case{0.02f, 0.2f, 0.6f}, Case{0.02f, 0.2f, 0.0f}, Case{0.01f, 0.08f, 0.3f},
+                          Case{0.001f, 0.1f, 0.6f}, Case{0.002f, 0.5f, 0.0f}}) {
+        auto c = Controller(1);
+        Document& d = c->Doc();
+        AddPeaks(d, {{30.0f, true}});
+        d.PeakTable->FWHM[1] = k.fwhm;
+        TUserSettings& settings = GetUserSettings();
+        settings.Start2Theta = 25, settings.Step2Theta = k.step, settings.End2Theta = 35;
+        settings.EtaParameter = k.eta;
+        c->ScanList().SimulateScanFromPeaks(SimulatedPeaks::All);
+        ASSERT_EQ(d.Scans.size(), 2u);
+        const auto [left, right] = HalfHeightCrossings(d.Scans[1], settings.BackgroundCounts);
+        EXPECT_NEAR((left + right) / 2, 30.0, k.step / 2) << "step " << k.step << " eta " << k.eta;
+        EXPECT_NEAR(right - left, k.fwhm, k.fwhm * 0.03) << "step " << k.step << " eta " << k.eta;
+    }
+}
+
 TEST_F(ScanListCommands, SimulatedScanRefusesAGridWithoutPoints) {
     struct Grid {
         float start, step, end;

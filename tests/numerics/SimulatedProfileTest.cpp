@@ -95,6 +95,24 @@ TEST_F(SimulatedProfileTest, MonochromaticProfileIsSymmetric) {
     for (int d = 1; d <= 49; ++d) EXPECT_EQ(scan_.IOBS[100 + d], scan_.IOBS[100 - d]) << d;
 }
 
+TEST_F(SimulatedProfileTest, AFineStepKeepsTheFlanksOfTheLine) {
+    options_.MONOCHROM = true;
+    GetUserSettings().Step2Theta = 0.001f;
+    AddPeak(30, 1000, 0.1f);
+    PeaksToProfile(scan_, options_, peaks_, false);
+    ASSERT_EQ(scan_.IOBS.size(), 4001u);
+    const std::int32_t top = scan_.IOBS[2000];
+    // One FWHM from the centre (100 steps) the line still stands well above the background, and
+    // the half height is crossed half a FWHM (50 steps) from the centre on both sides.
+    EXPECT_EQ(scan_.IOBS[2100], scan_.IOBS[1900]);
+    EXPECT_GT(scan_.IOBS[1900], 50 + (top - 50) / 10);
+    const double half = (top - 50) / 2.0 + 50;
+    EXPECT_GT(scan_.IOBS[1951], half);
+    EXPECT_LT(scan_.IOBS[1949], half);
+    EXPECT_GT(scan_.IOBS[2049], half);
+    EXPECT_LT(scan_.IOBS[2051], half);
+}
+
 TEST_F(SimulatedProfileTest, BackgroundFromThePeakBackgrounds) {
     options_.MONOCHROM = true;
     AddPeak(30, 0, 0.1f, 100);
