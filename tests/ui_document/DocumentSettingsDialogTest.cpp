@@ -96,6 +96,38 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     EXPECT_EQ(dialog.PageIndex, dialog.Pages()->count() - 1);
 }
 
+// A wavelength typed beyond its range is clamped on leaving the field; K-Alpha is then averaged
+// from the clamped wavelength, not from the refused one.
+TEST(DocumentSettingsDialog, KAlphaFollowsAWavelengthClampedOnLeavingTheField) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+
+    TfrmDocumentSettings dialog(nullptr, picker);
+    InitOptional(dialog.Rules.Options);
+    dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
+    dialog.Rules.Options.KA2KA1RATIO = 0.5f;
+    dialog.Rules.Options.MONOCHROM = false;
+    dialog.PageIndex = 3;
+    dialog.show();
+    dialog.AnodeCombo()->setCurrentIndex(kAnodeComboOther);
+    emit dialog.AnodeCombo()->activated(kAnodeComboOther);
+
+    TRealEdit* ka1 = dialog.KAlpha1Edit();
+    ka1->selectAll();
+    QTest::keyClicks(ka1, "300");
+    ka1->Reformat();  // what leaving the field does
+    EXPECT_EQ(ka1->Value(), 240.0L);
+    EXPECT_NEAR(dialog.KAlphaEdit()->Value(), (0.5 * 0.713609 + 240) / 1.5, 1e-4);
+    dialog.cmdApplyClick();
+    EXPECT_EQ(dialog.Rules.Options.RADIATION, 240.0f);
+    dialog.reject();
+}
+
 TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
     int argc = 1;
     char name[] = "test";

@@ -241,8 +241,10 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
                     Rules.AnodeChanged(cmbAnode_->currentIndex());
                     ShowRadiation();
                 }));
+        // Every change, the clamp of a value beyond its range on leaving the field too.
         for (TRealEdit* edit : {redKAlpha1_, redKAlpha2_, redRatio_})
-            connect(edit, &QLineEdit::textEdited, this, Guarded([this] {
+            connect(edit, &QLineEdit::textChanged, this, Guarded([this] {
+                        if (filling_) return;
                         // Only the computed edit changes while the user types.
                         StoreRadiation();
                         Rules.WavelengthEdited();
