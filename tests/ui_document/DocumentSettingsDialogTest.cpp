@@ -57,11 +57,18 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     EXPECT_EQ(dialog.Pages()->currentIndex(), 3);
     EXPECT_EQ(dialog.AnodeCombo()->currentText(), "Molybdenum (Mo)");
     EXPECT_TRUE(dialog.KAlpha1Edit()->isReadOnly());
+    // A field the user cannot change shows the button face, one he can the window colour.
+    const auto field = [](QLineEdit* edit) { return edit->palette().color(QPalette::Base); };
+    const QColor face = QApplication::palette().color(QPalette::Button), window = QApplication::palette().color(QPalette::Base);
+    ASSERT_NE(face, window);
+    EXPECT_EQ(field(dialog.KAlpha1Edit()), face);
 
     // Typing a Kalpha1 (after choosing "Other") updates Kalpha.
     dialog.AnodeCombo()->setCurrentIndex(kAnodeComboOther);
     emit dialog.AnodeCombo()->activated(kAnodeComboOther);
     EXPECT_FALSE(dialog.KAlpha1Edit()->isReadOnly());
+    EXPECT_EQ(field(dialog.KAlpha1Edit()), window);
+    EXPECT_EQ(field(dialog.KAlphaEdit()), face);
     EXPECT_FALSE(dialog.Rules.WavelengthChanged);
     dialog.KAlpha1Edit()->clear();
     QTest::keyClicks(dialog.KAlpha1Edit(), "1.5");

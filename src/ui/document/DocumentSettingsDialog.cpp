@@ -52,10 +52,13 @@ TRealEdit* NewRealEdit(QWidget* parent, double lo, double hi, const QString& for
     return edit;
 }
 
+// An edit the user cannot change shows the button face, one he can the window colour: an edit
+// paints its field with the Base colour, whatever its background role.
 void SetReadOnly(TRealEdit* edit, bool readOnly) {
     edit->setReadOnly(readOnly);
-    edit->setBackgroundRole(readOnly ? QPalette::Button : QPalette::Base);
-    edit->setAutoFillBackground(true);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(readOnly ? QPalette::Button : QPalette::Base));
+    edit->setPalette(p);
 }
 
 }  // namespace
