@@ -160,18 +160,21 @@ void TScherrerCalculator::CalculateValues(int rule) {
         if (anyMarker({str, std_})) return static_cast<double>(kScherrerFailed);
         return strain ? root(str * str + std_ * std_) : str + std_;
     };
+    // A size needs the wavelength: a line without one ("-") gives none, nor a width or position
+    // derived from a size.
+    const bool noLambda = !strain && !(lambda > 0);
     const auto resultFromStructTheta = [&] {
-        if (anyMarker({str, theta})) return static_cast<double>(kScherrerFailed);
+        if (noLambda || anyMarker({str, theta})) return static_cast<double>(kScherrerFailed);
         const double t = theta * kDegToRad;
         return strain ? quotient(100.0 * str, 4.0 * std::tan(t)) : quotient(k * lambda, std::cos(t) * str);
     };
     const auto structFromThetaResult = [&] {
-        if (anyMarker({theta, result})) return static_cast<double>(kScherrerFailed);
+        if (noLambda || anyMarker({theta, result})) return static_cast<double>(kScherrerFailed);
         const double t = theta * kDegToRad;
         return strain ? done(4.0 * (result / 100.0) * std::tan(t)) : quotient(k * lambda, std::cos(t) * result);
     };
     const auto thetaFromStructResult = [&] {
-        if (anyMarker({str, result})) return static_cast<double>(kScherrerFailed);
+        if (noLambda || anyMarker({str, result})) return static_cast<double>(kScherrerFailed);
         if (strain) {
             const double q = quotient(str, 4.0 * result / 100.0);
             return q == kScherrerFailed ? q : done(std::atan(q) / kDegToRad);

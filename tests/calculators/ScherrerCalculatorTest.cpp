@@ -218,6 +218,29 @@ TEST_F(ScherrerTest, PeriodicTableSetsTheLines) {
     EXPECT_TRUE(calc_.WavelengthsReadOnly);
 }
 
+// A line without a wavelength (shown "-") gives no crystallite size, position or width that
+// depends on it: those cells show "Unable to calculate", never a size of 0 or a position of 180.
+// The strain does not depend on the wavelength.
+TEST_F(ScherrerTest, ALineWithoutAWavelengthCalculatesNothingThatNeedsIt) {
+    calc_.PeriodicTablePicked(true, 12, 9.8900f, -1);  // a K-Alpha1 without a K-Alpha2
+    ASSERT_FALSE(calc_.KAlpha2.Available);
+    calc_.CalcBasedOn = TCalcLine::KAlpha2;
+    ASSERT_TRUE(Enter(1, "0.3", "0.1", "30"));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "0.300", "0.100", "30.000", "0.200", "Unable to calculate"}));
+    ASSERT_TRUE(Enter(2, nullptr, "0.1", nullptr, "0.2", "400"));  // the position from B struct and the size
+    EXPECT_EQ(grid_.Cell(3, 2), "Unable to calculate");
+    ASSERT_TRUE(Enter(3, nullptr, "0.1", "30", nullptr, "400"));  // B struct from the position and the size
+    EXPECT_EQ(grid_.Cell(4, 3), "Unable to calculate");
+    EXPECT_EQ(grid_.Cell(1, 3), "Unable to calculate");
+
+    calc_.CalcBasedOn = TCalcLine::KAlpha;  // averaged from a missing K-Alpha2
+    calc_.RecalculateAllRows();
+    EXPECT_EQ(grid_.Cell(5, 1), "Unable to calculate");
+
+    calc_.ModeChanged(TScherrerMode::LatticeStrain);
+    EXPECT_EQ(grid_.Cell(5, 1), "0.461");
+}
+
 TEST_F(ScherrerTest, CopyAndClear) {
     ASSERT_TRUE(Enter(1, "0.3", "0.1", "30"));
     ASSERT_TRUE(Enter(2, "0.5", "0.1", "60"));

@@ -1,6 +1,8 @@
 #pragma once
 // The calculator windows offscreen: a recording notifier, fresh user settings, a periodic table
 // that answers with a scripted element, and key and mouse helpers on the calculator grid.
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -40,6 +42,13 @@ protected:
         return [this](QWidget*) { return std::make_unique<ScriptedTable>(picked_); };
     }
     static void Keys(TCalculatorGrid* grid, const QString& text) { QTest::keyClicks(grid->Editor(), text); }
+    // Types Text over the whole field and leaves it with Tab, the way the user does.
+    static void TypeAndLeave(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+    }
     static void Key(TCalculatorGrid* grid, Qt::Key key) { QTest::keyClick(grid->Editor(), key); }
     static void ClickCell(TCalculatorGrid* grid, int col, int row) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, col)).center());

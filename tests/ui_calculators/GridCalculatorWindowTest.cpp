@@ -143,6 +143,26 @@ TEST_F(GridCalculatorWindowTest, LineWithoutWavelengthDisablesTheBraggGrid) {
     EXPECT_TRUE(w.Grid()->isEnabled());
 }
 
+// A wavelength beyond its range, clamped on leaving the field, is the one K-Alpha and the rows use.
+TEST_F(GridCalculatorWindowTest, AWavelengthClampedOnLeavingTheFieldIsTheOneCalculatedWith) {
+    TfrmBraggCalculator w(nullptr, Table());
+    w.show();
+    w.AnodeCombo()->setCurrentIndex(kCalcAnodeOther);
+    emit w.AnodeCombo()->activated(kCalcAnodeOther);
+    w.PosBasedOn()->setCurrentIndex(2);  // K-Alpha
+    emit w.PosBasedOn()->activated(2);
+    Keys(w.Grid(), "100");
+    Key(w.Grid(), Qt::Key_Return);
+    TypeAndLeave(w.KAlpha2Edit(), "300");
+    EXPECT_EQ(w.KAlpha2Edit()->text(), "240.000000");
+    const float kAlpha = WeightedKAlpha(0.5f, 240.0f, 1.540598f);
+    EXPECT_NEAR(w.KAlphaEdit()->Value(), (0.5 * 240 + 1.540598) / 1.5, 1e-4);
+    EXPECT_EQ(w.Grid()->Cells(2, 1), Q(FormatCell("%1.3f", DToTwoTheta(100.0f, kAlpha))));
+    TypeAndLeave(w.RatioEdit(), "5");
+    EXPECT_EQ(w.RatioEdit()->text(), "1.000000");
+    EXPECT_NEAR(w.KAlphaEdit()->Value(), (240 + 1.540598) / 2, 1e-4);
+}
+
 TEST_F(GridCalculatorWindowTest, PeriodicTableAndStayOnTop) {
     TfrmAlphaBetaCalculator w(nullptr, Table());
     w.show();

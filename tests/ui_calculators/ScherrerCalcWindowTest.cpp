@@ -116,6 +116,25 @@ TEST_F(ScherrerWindowTest, AnodeChangeConvertsThePositions) {
     EXPECT_EQ(grid->Cells(3, 1), "25.757");
 }
 
+// A shape factor beyond its range is clamped on leaving the field, and the sizes follow the
+// clamped factor: K 1.5 for 0.2 degrees of B struct at 30 degrees with copper K-Alpha1 gives 685 A.
+TEST_F(ScherrerWindowTest, AShapeFactorClampedOnLeavingTheFieldIsTheOneCalculatedWith) {
+    TfrmScherrerCalc w(nullptr, Table());
+    w.show();
+    TCalculatorGrid* grid = w.Grid();
+    ClickCell(grid, 1, 1);
+    Keys(grid, "0.3");
+    ClickCell(grid, 2, 1);
+    Keys(grid, "0.1");
+    ClickCell(grid, 3, 1);
+    Keys(grid, "30");
+    Key(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(5, 1), "411");
+    TypeAndLeave(w.ShapeFactorEdit(), "3");
+    EXPECT_EQ(w.ShapeFactorEdit()->text(), "1.500000");
+    EXPECT_EQ(grid->Cells(5, 1), "685");
+}
+
 // At a large font every header shows whole, also as the sort column and in either mode, and every
 // data cell shows "Unable to calculate" whole in the editor.
 TEST_F(ScherrerWindowTest, HeadersAndCellTextsShowWholeAtALargeFont) {

@@ -57,11 +57,18 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     EXPECT_EQ(dialog.Pages()->currentIndex(), 3);
     EXPECT_EQ(dialog.AnodeCombo()->currentText(), "Molybdenum (Mo)");
     EXPECT_TRUE(dialog.KAlpha1Edit()->isReadOnly());
+    // A field the user cannot change shows the button face, one he can the window colour.
+    const auto field = [](QLineEdit* edit) { return edit->palette().color(QPalette::Base); };
+    const QColor face = QApplication::palette().color(QPalette::Button), window = QApplication::palette().color(QPalette::Base);
+    ASSERT_NE(face, window);
+    EXPECT_EQ(field(dialog.KAlpha1Edit()), face);
 
     // Typing a Kalpha1 (after choosing "Other") updates Kalpha.
     dialog.AnodeCombo()->setCurrentIndex(kAnodeComboOther);
     emit dialog.AnodeCombo()->activated(kAnodeComboOther);
     EXPECT_FALSE(dialog.KAlpha1Edit()->isReadOnly());
+    EXPECT_EQ(field(dialog.KAlpha1Edit()), window);
+    EXPECT_EQ(field(dialog.KAlphaEdit()), face);
     EXPECT_FALSE(dialog.Rules.WavelengthChanged);
     dialog.KAlpha1Edit()->clear();
     QTest::keyClicks(dialog.KAlpha1Edit(), "1.5");
@@ -94,6 +101,38 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     EXPECT_TRUE(std::filesystem::exists(config.Path("Normal.CLT")));
     dialog.reject();
     EXPECT_EQ(dialog.PageIndex, dialog.Pages()->count() - 1);
+}
+
+// A wavelength typed beyond its range is clamped on leaving the field; K-Alpha is then averaged
+// from the clamped wavelength, not from the refused one.
+TEST(DocumentSettingsDialog, KAlphaFollowsAWavelengthClampedOnLeavingTheField) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    Picker picker;
+
+    TfrmDocumentSettings dialog(nullptr, picker);
+    InitOptional(dialog.Rules.Options);
+    dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
+    dialog.Rules.Options.KA2KA1RATIO = 0.5f;
+    dialog.Rules.Options.MONOCHROM = false;
+    dialog.PageIndex = 3;
+    dialog.show();
+    dialog.AnodeCombo()->setCurrentIndex(kAnodeComboOther);
+    emit dialog.AnodeCombo()->activated(kAnodeComboOther);
+
+    TRealEdit* ka1 = dialog.KAlpha1Edit();
+    ka1->selectAll();
+    QTest::keyClicks(ka1, "300");
+    ka1->Reformat();  // what leaving the field does
+    EXPECT_EQ(ka1->Value(), 240.0L);
+    EXPECT_NEAR(dialog.KAlphaEdit()->Value(), (0.5 * 0.713609 + 240) / 1.5, 1e-4);
+    dialog.cmdApplyClick();
+    EXPECT_EQ(dialog.Rules.Options.RADIATION, 240.0f);
+    dialog.reject();
 }
 
 TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {

@@ -52,10 +52,13 @@ TRealEdit* NewRealEdit(QWidget* parent, double lo, double hi, const QString& for
     return edit;
 }
 
+// An edit the user cannot change shows the button face, one he can the window colour: an edit
+// paints its field with the Base colour, whatever its background role.
 void SetReadOnly(TRealEdit* edit, bool readOnly) {
     edit->setReadOnly(readOnly);
-    edit->setBackgroundRole(readOnly ? QPalette::Button : QPalette::Base);
-    edit->setAutoFillBackground(true);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(readOnly ? QPalette::Button : QPalette::Base));
+    edit->setPalette(p);
 }
 
 }  // namespace
@@ -241,8 +244,10 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
                     Rules.AnodeChanged(cmbAnode_->currentIndex());
                     ShowRadiation();
                 }));
+        // Every change, the clamp of a value beyond its range on leaving the field too.
         for (TRealEdit* edit : {redKAlpha1_, redKAlpha2_, redRatio_})
-            connect(edit, &QLineEdit::textEdited, this, Guarded([this] {
+            connect(edit, &QLineEdit::textChanged, this, Guarded([this] {
+                        if (filling_) return;
                         // Only the computed edit changes while the user types.
                         StoreRadiation();
                         Rules.WavelengthEdited();
