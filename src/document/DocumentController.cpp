@@ -474,7 +474,9 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
 
 void DocumentController::Steps(bool undo, int Count) {
     auto possible = [this, undo] { return undo ? doc_->CanUndo() : doc_->CanRedo(); };
-    if (!possible()) return;
+    // A running treatment or worker holds its preview in the document and writes its result back
+    // into it: a step read in underneath it would be overwritten or mixed with the preview.
+    if (doc_->Busy || !possible()) return;
     WaitCursor wait(mainWindow_);
     GetNotifier().Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
     const std::uint8_t previousView = doc_->Views.MainView;

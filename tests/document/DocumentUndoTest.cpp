@@ -319,5 +319,25 @@ TEST_F(DocumentUndo, StepsTakenBeforeSaveAsKeepTheNewName) {
     EXPECT_FALSE(Exists(Out("original.CAF")));
 }
 
+TEST_F(DocumentUndo, ABusyDocumentTakesNoStep) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("first");
+    d.PeakTable->NOOFPEAKS = 1;
+    c->DoUndoBackUp("second");
+    c->ExecuteUndo();
+    d.Busy = true;  // a treatment previews its result
+    d.PeakTable->NOOFPEAKS = 7;
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 7);
+    c->RedoSteps(1);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 7);
+    EXPECT_EQ(Captions(c->FillUndoPopup()), (std::vector<std::string>{"first/1", "Undo x Actions/100"}));
+    EXPECT_EQ(Captions(c->FillRedoPopup()), (std::vector<std::string>{"second/1", "Redo x Actions/100"}));
+    d.Busy = false;
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
+}
+
 }  // namespace
 }  // namespace qv
