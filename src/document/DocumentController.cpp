@@ -78,6 +78,12 @@ void PushExtras(Array& extras) {
     extras[0] = {};
 }
 
+// After a push, the entries from the depth on stand for steps whose snapshot file is gone (a
+// depth lowered since, or the step pushed out): a depth raised later must not offer them.
+void DropStepsBeyondDepth(BackRedoStack& stack, int backRedoDepth) {
+    for (std::size_t i = static_cast<std::size_t>(backRedoDepth); i < stack.size(); ++i) stack[i] = TBackRedoSet{};
+}
+
 template <class Array>
 void PopExtras(Array& extras, int backRedoDepth) {
     const std::size_t depth = static_cast<std::size_t>(backRedoDepth);
@@ -255,9 +261,9 @@ bool DocumentController::CloseQuery() {
         }
     }
     if (canClose) {
-        const int depth = BackRedoDepth(settings_);
+        // Every possible step: the depth may have been larger while the window was open.
         std::error_code ec;
-        for (int n = 1; n <= depth; ++n) {
+        for (int n = 1; n <= kBackRedoStackSize; ++n) {
             fs::remove(UndoFileName(settings_, d.WindowNumber, n), ec);
             fs::remove(RedoFileName(settings_, d.WindowNumber, n), ec);
         }
@@ -328,6 +334,7 @@ void DocumentController::TakeUndoStep(const std::string& Caption,
                                       const std::function<void(const std::string&, std::int32_t&)>& Write) {
     Document& d = *doc_;
     PushUndoStack(settings_, d.UndoStack, d.WindowNumber);
+    DropStepsBeyondDepth(d.UndoStack, BackRedoDepth(settings_));
     PushExtras(*undoExtras_);
     d.UndoStack[0] = TBackRedoSet{Caption, UndoFileName(settings_, d.WindowNumber, 1), d.Scans[0].SCANNAME};
     std::int32_t status = 0;
@@ -425,6 +432,7 @@ bool DocumentController::StepBack(bool undo) {
     // The current state goes onto the other stack first.
     if (undo) PushRedoStack(settings_, to, d.WindowNumber);
     else PushUndoStack(settings_, to, d.WindowNumber);
+    DropStepsBeyondDepth(to, BackRedoDepth(settings_));
     PushExtras(toExtras);
     const std::string file = undo ? RedoFileName(settings_, d.WindowNumber, 1) : UndoFileName(settings_, d.WindowNumber, 1);
     to[0] = TBackRedoSet{from[0].Caption, file, d.Scans[0].SCANNAME};
@@ -466,7 +474,9 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
 
 void DocumentController::Steps(bool undo, int Count) {
     auto possible = [this, undo] { return undo ? doc_->CanUndo() : doc_->CanRedo(); };
-    if (!possible()) return;
+    // A running treatment or worker holds its preview in the document and writes its result back
+    // into it: a step read in underneath it would be overwritten or mixed with the preview.
+    if (doc_->Busy || !possible()) return;
     WaitCursor wait(mainWindow_);
     GetNotifier().Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
     const std::uint8_t previousView = doc_->Views.MainView;
@@ -475,7 +485,11 @@ void DocumentController::Steps(bool undo, int Count) {
         if (!StepBack(undo)) break;
         any = true;
     }
-    if (any) RefreshAfterUndo(previousView);
+    if (any) {
+        // The document no longer shows what its file holds, even right after a save.
+        doc_->Modified = true;
+        RefreshAfterUndo(previousView);
+    }
     GetNotifier().Status("");
 }
 
@@ -675,6 +689,11 @@ bool DocumentController::SaveAs() {
                 WaitCursor wait(mainWindow_);
                 WriteDocument(fileName, status, false);
                 if (status == 0) {
+                    // The steps taken under the old name belong to the document now saved
+                    // under the new one: undo and redo must not lead Save back to the old file.
+                    for (BackRedoStack* stack : {&d.UndoStack, &d.RedoStack})
+                        for (TBackRedoSet& step : *stack)
+                            if (SameText(step.DocumentName, d.Scans[0].SCANNAME)) step.DocumentName = fileName;
                     d.Scans[0].SCANNAME = fileName;
                     d.Caption = fileName;
                     view_.SetCaption(fileName);

@@ -229,5 +229,115 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
     EXPECT_FALSE(Exists(UndoFileName(second->Doc().WindowNumber, 1)));
 }
 
+// Steps beyond the depth have lost their snapshot files: a depth raised while the document is
+// open must not bring them back into the lists.
+TEST_F(DocumentUndo, RaisingTheDepthOffersOnlyStepsThatStillHaveTheirSnapshot) {
+    GetUserSettings().NumberOfBackRedoSteps = 3;
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    for (int i = 1; i <= 5; ++i) {
+        c->DoUndoBackUp("step " + std::to_string(i));
+        d.PeakTable->NOOFPEAKS = i;
+    }
+    GetUserSettings().NumberOfBackRedoSteps = 10;
+    EXPECT_EQ(Captions(c->FillUndoPopup()),
+              (std::vector<std::string>{"step 5/1", "step 4/2", "step 3/3", "Undo x Actions/100"}));
+    c->UndoSteps(100);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 2);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+    GetUserSettings().NumberOfBackRedoSteps = 1;
+    c->DoUndoBackUp("step a");
+    c->DoUndoBackUp("step b");
+    GetUserSettings().NumberOfBackRedoSteps = 40;
+    EXPECT_EQ(Captions(c->FillUndoPopup()), (std::vector<std::string>{"step b/1", "Undo x Actions/100"}));
+}
+
+// Closing removes every snapshot of the window, also those kept under a larger depth than the
+// one in force when it closes; another window's snapshots stay.
+TEST_F(DocumentUndo, ClosingRemovesAllSnapshotsOfTheWindowAndOnlyThose) {
+    GetUserSettings().NumberOfBackRedoSteps = 10;
+    auto first = NewDocument();
+    auto second = NewDocument();
+    for (int i = 1; i <= 6; ++i) {
+        first->DoUndoBackUp("first " + std::to_string(i));
+        second->DoUndoBackUp("second " + std::to_string(i));
+    }
+    first->UndoSteps(2);
+    GetUserSettings().NumberOfBackRedoSteps = 3;
+    notifier_.Answer(mbNo);
+    ASSERT_TRUE(first->CloseQuery());
+    const std::int32_t window = first->Doc().WindowNumber;
+    for (int n = 1; n <= kBackRedoStackSize; ++n) {
+        EXPECT_FALSE(Exists(UndoFileName(window, n))) << n;
+        EXPECT_FALSE(Exists(RedoFileName(window, n))) << n;
+    }
+    EXPECT_EQ(UndoFiles(second->Doc().WindowNumber), 6);
+    GetUserSettings().NumberOfBackRedoSteps = 10;
+    notifier_.Clear();
+    second->UndoSteps(6);
+    EXPECT_EQ(second->Doc().Scans[0].LASTMODACTION, "");
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
+}
+
+// The file on disk holds the saved state: undoing or redoing past a save leaves a document that
+// differs from it, and closing must offer to save it.
+TEST_F(DocumentUndo, UndoAndRedoAfterASaveMarkTheDocumentModified) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("edit");
+    d.PeakTable->NOOFPEAKS = 3;
+    chooser_.saveAs.push_back(SaveAsChoice{Out("saved.CAF"), 1});
+    ASSERT_TRUE(c->SaveAs());
+    ASSERT_FALSE(d.Modified);
+    c->ExecuteUndo();
+    EXPECT_TRUE(d.Modified);
+    ASSERT_TRUE(c->SaveDocument());
+    c->ExecuteRedo();
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 3);
+}
+
+// After Save As the document lives under its new name; undo or redo of steps taken before must
+// not send the next Save back to the file it was opened from.
+TEST_F(DocumentUndo, StepsTakenBeforeSaveAsKeepTheNewName) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Out("original.CAF"), 10, 0.02f, 11);
+    c->DoUndoBackUp("first");
+    c->DoUndoBackUp("second");
+    c->ExecuteUndo();  // a redo step from before the save, too
+    chooser_.saveAs.push_back(SaveAsChoice{Out("copy.CAF"), 1});
+    ASSERT_TRUE(c->SaveAs());
+    c->ExecuteUndo();
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("copy.CAF"));
+    EXPECT_EQ(view_.caption, Out("copy.CAF"));
+    c->RedoSteps(2);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("copy.CAF"));
+    ASSERT_TRUE(c->SaveDocument());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 1u);
+    EXPECT_FALSE(Exists(Out("original.CAF")));
+}
+
+TEST_F(DocumentUndo, ABusyDocumentTakesNoStep) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("first");
+    d.PeakTable->NOOFPEAKS = 1;
+    c->DoUndoBackUp("second");
+    c->ExecuteUndo();
+    d.Busy = true;  // a treatment previews its result
+    d.PeakTable->NOOFPEAKS = 7;
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 7);
+    c->RedoSteps(1);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 7);
+    EXPECT_EQ(Captions(c->FillUndoPopup()), (std::vector<std::string>{"first/1", "Undo x Actions/100"}));
+    EXPECT_EQ(Captions(c->FillRedoPopup()), (std::vector<std::string>{"second/1", "Redo x Actions/100"}));
+    d.Busy = false;
+    c->ExecuteUndo();
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
+}
+
 }  // namespace
 }  // namespace qv
