@@ -102,6 +102,11 @@ TDynamicStringarray TColParameterSet::GetNames() const {
     return names;
 }
 
+bool TColParameterSet::IsUnreadSet(std::string_view Name) const {
+    return std::any_of(unreadLines_.begin(), unreadLines_.end(),
+                       [&](const auto& line) { return SameText(line.first, Name); });
+}
+
 bool TColParameterSet::SelectParameterSet(const std::string& Name) {
     const int index = IndexOf(Name);
     if (index >= 0) {
@@ -149,8 +154,8 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
         set = Read(name, values);
     } catch (const AssertionFailure&) {
         throw;  // a broken invariant is a defect of ours, not a damaged stored set
-    } catch (const std::exception&) {
-        ShowError(LoadErrorText(Kind));
+    } catch (const std::exception& e) {
+        ShowError(Kind.empty() ? std::string(e.what()) : LoadErrorText(Kind));
         // A set of that name already held wins; otherwise the stored text waits unread.
         if (IndexOf(name) < 0) {
             std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, name); });

@@ -11,9 +11,10 @@
 // reference of the registry): the built-in sets first, then the stored ones, then the set named
 // by "Last Used" becomes current. Set names compare without regard to case throughout.
 //
-// A stored set that its kind's guarded loader cannot read is reported with the kind's load error
-// and skipped: the collection keeps its real "Default", and the stored line is kept as it is and
-// written back by Save, until a set of that name is stored or deleted.
+// A stored set that cannot be read is reported once while the collection loads (with the kind's
+// load error, or the conversion error's own message for a kind without a kind text) and skipped:
+// the collection keeps its real "Default" and its other sets, and the stored line is kept as it is
+// and written back by Save, until a set of that name is stored or deleted.
 #include <functional>
 #include <memory>
 #include <span>
@@ -77,6 +78,9 @@ public:
     TDynamicStringarray GetNames() const;
     int Count() const { return static_cast<int>(sets_.size()); }
     int CurrentIndex() const { return currentIndex_; }
+    // True when the stored set named Name (without regard to case) could not be read and is kept
+    // unread; such a name is not among GetNames and cannot be selected.
+    bool IsUnreadSet(std::string_view Name) const;
     // Makes the named set current and returns true; an unknown name makes "Default" current and
     // returns false. LastUsed is not changed.
     virtual bool SelectParameterSet(const std::string& Name);
@@ -147,8 +151,8 @@ protected:
     // The name before the first "=" and the value text after it.
     static std::pair<std::string, std::string> SplitLine(const std::string& Line);
     // The guarded form of AddParameterSetFromString: the set that Read makes of the line is
-    // added; when Read raises, the kind's load error is shown and the line is kept unread (see
-    // the top of this file).
+    // added; when Read raises, the kind's load error (Kind's, or the error's own message when
+    // Kind is empty) is shown and the line is kept unread (see the top of this file).
     using SetReader = std::function<std::unique_ptr<TParameterSet>(const std::string& Name, const std::string& ValueText)>;
     void AddGuardedFromString(const std::string& Line, const SetReader& Read, const std::string& Kind);
 
@@ -215,15 +219,16 @@ protected:
     const SetT& At(int Index) const { return dynamic_cast<const SetT&>(SetAt(Index)); }
 
     void AddDefaultParameterSets() override { AddParameterSet(std::make_unique<SetT>()); }
-    // Kinds whose sets name a KindText() read guarded; the others let a conversion error pass.
+    // Every kind reads guarded; a kind whose sets name a KindText() reports with that text.
     void AddParameterSetFromString(const std::string& Line) override {
         if constexpr (requires { SetT::KindText(); }) {
             AddGuardedFromString(
                 Line, [](const std::string& Name, const std::string& Values) { return SetT::ReadFromString(Name, Values); },
                 SetT::KindText());
         } else {
-            auto [name, values] = SplitLine(Line);
-            AddParameterSet(SetT::CreateFromString(name, values));
+            AddGuardedFromString(
+                Line, [](const std::string& Name, const std::string& Values) { return SetT::CreateFromString(Name, Values); },
+                std::string());
         }
     }
 };

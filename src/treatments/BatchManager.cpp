@@ -34,6 +34,12 @@ void TBatchManager::BeginBatch(const std::string& BatchName) {
     batches->SelectParameterSet(BatchName);  // an unknown name runs "Default"
     steps_.clear();
     nextStep_ = 0;
+    if (batches->IsUnreadSet(BatchName)) {
+        // A stored batch that could not be read runs nothing rather than the "Default" batch.
+        FLogText = BatchName + ";" + ResText(Res::TreatmentSetUnreadable) + ";";
+        if (FOnAfterTreatment) FOnAfterTreatment(*this);
+        return;
+    }
     for (int i = 0; i < batches->GetItemCount(); ++i) steps_.push_back(batches->GetItem(i));
 }
 

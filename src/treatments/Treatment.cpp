@@ -128,8 +128,10 @@ void TTreatment::RunBatchStep(const std::string& SetName, const std::function<vo
         if (FobjColParameterSet->SelectParameterSet(SetName)) {
             Step();
         } else {
+            // A stored set that could not be read is not silently replaced by another one.
             FExecuted = false;
-            FStatus = StatusItem(ResText(Res::TreatmentSetNotFound));
+            FStatus = StatusItem(ResText(FobjColParameterSet->IsUnreadSet(SetName) ? Res::TreatmentSetUnreadable
+                                                                                   : Res::TreatmentSetNotFound));
         }
     } catch (const AssertionFailure&) {
         throw;  // a broken invariant is a defect, not a refusal: the error handler reports it

@@ -53,6 +53,28 @@ public:
     static constexpr const char* kClassName = "TColPSStrict";
 };
 
+// A kind whose loader breaks an invariant of ours on any stored set: not a damaged set, a defect.
+class TPSDefective final : public TParameterSet {
+public:
+    static std::unique_ptr<TPSDefective> CreateFromString(const std::string&, const std::string&) {
+        QV_ASSERT(false, "TPSDefective: broken loader");
+        return nullptr;
+    }
+    std::string GetInfo() const override { return ""; }
+    std::string GetParameterValues() const override { return BaseValueText(); }
+    std::unique_ptr<TParameterSet> CopyAs(const std::string& Name) const override {
+        auto copy = std::make_unique<TPSDefective>(*this);
+        copy->Name = Name;
+        return copy;
+    }
+};
+
+class TColPSDefective final : public ParameterSetCollection<TColPSDefective, TPSDefective> {
+public:
+    using ParameterSetCollection::ParameterSetCollection;
+    static constexpr const char* kClassName = "TColPSDefective";
+};
+
 // A kind that forgets its built-in set.
 class TColPSForgetful final : public ParameterSetCollection<TColPSForgetful, TPSStrict> {
 public:
@@ -299,12 +321,35 @@ TEST_F(ParamsTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
     EXPECT_TRUE(UserRegistry().KeyExists(kBatch, "broken"));
 }
 
-TEST_F(ParamsTest, UnguardedKindLetsTheErrorPass) {
-    UserRegistry().WriteString("TColPSStrict", "Fine", "39448.5;ed;x;");
-    EXPECT_THROW(TColPSStrict::Create(), ConvertError);
-    UserRegistry().WriteString("TColPSStrict", "Fine", "39448.5;ed;7;");
-    EXPECT_EQ(TColPSStrict::Create()->GetNames(), (Names{"Default", "Fine"}));
-    EXPECT_TRUE(notifier_.Empty());
+TEST_F(ParamsTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLine) {
+    // One bad float (the time) and one bad integer; the good set and "Last Used" still load.
+    UserRegistry().WriteString("TColPSStrict", "Last Used", "Fine");
+    UserRegistry().WriteString("TColPSStrict", "Bad", "46370.2;root;x;");
+    UserRegistry().WriteString("TColPSStrict", "Fine", "39448.50000000;ed;7;");
+    UserRegistry().WriteString("TColPSStrict", "Worse", "x;root;7;");
+    SaveUserRegistry();
+    auto sets = TColPSStrict::Create();
+    EXPECT_EQ(notifier_.MessageTexts(), (Names{"'x' is not a valid integer value",
+                                               "_Util - StrToFloatPoint: xis a invalid floating point value!"}));
+    EXPECT_EQ(sets->GetNames(), (Names{"Default", "Fine"}));
+    EXPECT_EQ(sets->GetCurrentName(), "Fine");
+    EXPECT_TRUE(sets->IsUnreadSet("BAD"));
+    EXPECT_TRUE(sets->IsUnreadSet("Worse"));
+    EXPECT_FALSE(sets->IsUnreadSet("Fine"));
+    EXPECT_FALSE(sets->SelectParameterSet("Bad"));
+
+    // Written back as they were, even when something else changed.
+    sets->StoreParameterSet(std::make_unique<TPSStrict>());
+    sets->DeleteParameterSet("Default");
+    auto other = std::make_unique<TPSStrict>();
+    other->Name = "Other";
+    sets->AddParameterSet(std::move(other));
+    sets->SaveToRegistry();
+    EXPECT_EQ(StoredOnDisk("TColPSStrict"), (Pairs{{"Last Used", "Fine"},
+                                                   {"Bad", "46370.2;root;x;"},
+                                                   {"Fine", "39448.50000000;ed;7;"},
+                                                   {"Other", "37711.00000000;Dravonetics;1;"},
+                                                   {"Worse", "x;root;7;"}}));
 }
 
 TEST_F(ParamsTest, CollectionInASettingsFile) {
@@ -392,12 +437,25 @@ TEST_F(ImportExportTest, FailedImportChangesNothing) {
     WriteFileBytes(file_, "garbage\r\n");
     EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), Exception);
     // A kind registered after the user batches raises while it is read.
-    TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
-    WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n[TColPSStrict]\r\nBad=39448.5;ed;x;\r\n");
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), ConvertError);
+    TColParameterSet::RegisterCollectionClass("TColPSDefective", CollectionClassOf<TColPSDefective>());
+    WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n[TColPSDefective]\r\nAny=39448.5;ed;\r\n");
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), AssertionFailure);
     EXPECT_TRUE(UserRegistry() == before);
     ReleaseUserRegistry();
     EXPECT_TRUE(UserRegistry() == before);
+}
+
+TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheyAre) {
+    TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
+    WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\nBroken=abc;ed;b;\r\n"
+                          "[TColPSStrict]\r\nLast Used=Good\r\nBad=39448.5;ed;x;\r\nGood=39448.50000000;ed;3;\r\n");
+    TColParameterSet::ImportAllFromIniFile(file_);
+    EXPECT_EQ(notifier_.MessageTexts().size(), 2u);  // each damaged set once
+    EXPECT_EQ(StoredOnDisk("TColPSStrict"),
+              (Pairs{{"Last Used", "Good"}, {"Bad", "39448.5;ed;x;"}, {"Good", "39448.50000000;ed;3;"}}));
+    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Default"},
+                                           {"Broken", "abc;ed;b;"},
+                                           {"Theirs", "39448.50000000;ed;theirs;"}}));
 }
 
 TEST_F(ImportExportTest, ExportWritesEveryKind) {
@@ -410,11 +468,18 @@ TEST_F(ImportExportTest, ExportWritesEveryKind) {
     // A kind never stored writes only its (empty) "Last Used".
     EXPECT_EQ(exported.ReadSectionValues("TColPSCandidateList"), (Pairs{{"Last Used", ""}}));
 
-    // A kind that raises leaves the file as it was.
-    const std::string written = ReadFileBytes(file_);
+    // A damaged stored set goes out as it is stored, beside the other kinds.
     TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
     UserRegistry().WriteString("TColPSStrict", "Bad", "39448.5;ed;x;");
-    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_), ConvertError);
+    TColParameterSet::ExportAllToIniFile(file_);
+    EXPECT_EQ(SettingsStore(file_).ReadSectionValues("TColPSStrict"), (Pairs{{"Last Used", "Default"}, {"Bad", "39448.5;ed;x;"}}));
+    EXPECT_EQ(SettingsStore(file_).ReadSectionValues(kBatch), exported.ReadSectionValues(kBatch));
+
+    // A kind that raises leaves the file as it was.
+    const std::string written = ReadFileBytes(file_);
+    TColParameterSet::RegisterCollectionClass("TColPSDefective", CollectionClassOf<TColPSDefective>());
+    UserRegistry().WriteString("TColPSDefective", "Any", "39448.5;ed;");
+    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_), AssertionFailure);
     EXPECT_EQ(ReadFileBytes(file_), written);
 }
 

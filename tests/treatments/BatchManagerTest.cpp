@@ -76,6 +76,28 @@ TEST_F(BatchTest, UnknownBatchRunsTheDefaultStepsAndReportsMissingTreatments) {
     EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{200, 400, 600}));
 }
 
+TEST_F(BatchTest, DamagedBatchOrStepSetRunsNothingInItsPlace) {
+    Register("actConvertADSToFDS", TreatmentClassOf<TDoubling>());
+    UserRegistry().WriteString("TColPSUserBatch", "Broken", "abc;ed;b;actConvertADSToFDS;Default;");
+    UserRegistry().WriteString("TColPSConvertFDSToADS", "Damaged", "46370.2;root;x;");
+    StoreUserBatch("Steps", {{"actConvertADSToFDS", "Damaged"}, {"actConvertADSToFDS", "Default"}});
+    runner_.RunBatch("broken");
+    EXPECT_EQ(logs_, (std::vector<std::string>{"broken;not executed, parameter set could not be read;"}));
+    EXPECT_EQ(afterSteps_, 0);
+    EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{100, 200, 300}));
+
+    // A step naming a damaged set is not executed; the next step runs with its own set.
+    logs_.clear();
+    runner_.RunBatch("Steps");
+    ASSERT_EQ(logs_.size(), 2u);
+    EXPECT_EQ(logs_[0], "Convert FDS To ADS;not executed, parameter set could not be read;");
+    EXPECT_FALSE(StatusNotExecuted(logs_[1])) << logs_[1];
+    EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{200, 400, 600}));
+    // The damaged lines are still stored as they were.
+    EXPECT_EQ(UserRegistry().ReadString("TColPSConvertFDSToADS", "Damaged", ""), "46370.2;root;x;");
+    EXPECT_EQ(UserRegistry().ReadString("TColPSUserBatch", "Broken", ""), "abc;ed;b;actConvertADSToFDS;Default;");
+}
+
 TEST_F(BatchTest, EventStepsGetTheirSetNamesAndUnknownActionsAreSkipped) {
     std::vector<std::string> calls;
     auto record = [&calls](const char* what) {

@@ -7,6 +7,7 @@
 #include "TreatmentsFixture.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
+#include "core/SettingsStore.h"
 #include "treatments/BatchManager.h"
 #include "params/ParameterDialogRules.h"
 #include "params/UserBatch.h"
@@ -165,7 +166,10 @@ TEST_F(ExecuteBatchTest, FailuresLeaveTheArraysAndSayWhy) {
         bool refuse, throwInTreat;
         std::string status;
     };
+    // A stored set that cannot be read is named as such, not run as another set.
+    UserRegistry().WriteString("TColPSConvertFDSToADS", "Damaged", "x;root;1;");
     for (const Case& c : {Case{"unknown set", "NoSuchSet", false, false, "not executed, parameter set not found;"},
+                          Case{"damaged set", "damaged", false, false, "not executed, parameter set could not be read;"},
                           Case{"refused", "Default", true, false, "refused for a reason;"},
                           Case{"throws", "Default", false, true, "not executed;"}}) {
         TDoubling t;
