@@ -234,6 +234,27 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     d.Modified = false;
 }
 
+// The R-values window comes back where the user left it, unless that place is on no screen now.
+TEST(FitWindows, RValuesWindowOpensOnAScreen) {
+    test::WindowEnvironment env;
+    TestApplication app;
+    TUserSettings& settings = GetUserSettings();
+    settings.RValueGraphicsWidth = 300;
+    settings.RValueGraphicsHeight = 200;
+    for (const QPoint stored : {QPoint(40, 50), QPoint(40000, 30000), QPoint(-5000, 60)}) {
+        settings.RValueGraphicsLeft = stored.x();
+        settings.RValueGraphicsTop = stored.y();
+        RValuesWindow chart(nullptr);
+        chart.show();
+        EXPECT_NE(QGuiApplication::screenAt(chart.geometry().topLeft() + QPoint(20, 20)), nullptr) << stored.x();
+        if (stored == QPoint(40, 50)) {
+            EXPECT_EQ(chart.geometry().topLeft(), stored);
+        }
+        EXPECT_EQ(chart.size(), QSize(300, 200));
+        chart.close();
+    }
+}
+
 TEST(FitWindows, TemperatureProfileShowsEveryScan) {
     test::WindowEnvironment env;
     TestApplication app;

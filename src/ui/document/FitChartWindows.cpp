@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "graphics/FitCharts.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/TextPrinting.h"
 #include "ui/graphics/ScenePainter.h"
 
@@ -61,8 +62,12 @@ QImage RValuesWindow::Render() const {
 
 void RValuesWindow::showEvent(QShowEvent* event) {
     const TUserSettings& s = GetUserSettings();
-    if (s.RValueGraphicsWidth > 0 && s.RValueGraphicsHeight > 0)
+    if (s.RValueGraphicsWidth > 0 && s.RValueGraphicsHeight > 0) {
         setGeometry(s.RValueGraphicsLeft, s.RValueGraphicsTop, s.RValueGraphicsWidth, s.RValueGraphicsHeight);
+        // A place on a screen that is no longer there (another monitor, a smaller desktop) would
+        // keep the window out of reach: it opens centred on its owner's screen instead.
+        if (!QGuiApplication::screenAt(geometry().topLeft() + QPoint(20, 20))) CentreWindow(*this, CentreOn::Owner);
+    }
     QWidget::showEvent(event);
 }
 
