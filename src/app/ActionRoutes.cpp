@@ -82,8 +82,8 @@ void ActionListMain::Execute(std::string_view Name) {
     TWhatsThis* whatsThis = help_ != nullptr ? &help_->WhatsThis() : nullptr;
     const int outerContext = whatsThis != nullptr ? whatsThis->CommandContext : 0;
     if (whatsThis != nullptr)
-        if (const Command* command = FindCommand(Name); command != nullptr && command->HelpContext != 0)
-            whatsThis->CommandContext = static_cast<int>(command->HelpContext);
+        if (const CommandAction* action = Action(Name); action != nullptr && action->Cmd().HelpContext != 0)
+            whatsThis->CommandContext = static_cast<int>(action->Cmd().HelpContext);
     RunCommandWork(it->second);
     if (whatsThis != nullptr) whatsThis->CommandContext = outerContext;
     UpdateAll();
