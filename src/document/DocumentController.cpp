@@ -749,18 +749,27 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
         WaitCursor wait(mainWindow_);
         Type.Write(FileName, source, 0, Status);
     }
-    // Further scans go beside the file, each under its own name; one that cannot be written has
-    // been reported and does not change the outcome.
+    // Further scans go beside the file, each under its own name, never one this save has written
+    // already; one that cannot be written is reported (a writer that refuses by an exception
+    // included) and neither stops the others nor changes the outcome.
     const std::string folder = FolderOf(FileName);
     const std::string extension = ExtensionOf(FileName);
+    std::vector<std::string> written = {FileName};
     for (int k : Further) {
         const TMeasurementParameter& scan = d.Scans[static_cast<std::size_t>(k)];
         if (!Type.Has(kWriterFurtherPsdScans) && IsPsdScan(scan)) continue;
         if (!Type.Has(kWriterFurtherAnyAxis) && IsDocumentOnlyAxis(scan.SCANAXIS)) continue;
         WaitCursor wait(mainWindow_);
+        const std::string name = AdditionalScanFileName(folder, scan.SCANNAME, extension, k, written);
+        written.push_back(name);
         std::int32_t ignored = 0;
-        Type.Write(AdditionalScanFileName(folder, scan.SCANNAME, extension, k), source, static_cast<std::size_t>(k),
-                   ignored);
+        try {
+            Type.Write(name, source, static_cast<std::size_t>(k), ignored);
+        } catch (const AssertionFailure&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e.what());
+        }
     }
 }
 

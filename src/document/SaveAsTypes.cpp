@@ -1,5 +1,7 @@
 #include "document/SaveAsTypes.h"
 
+#include <algorithm>
+
 #include "core/EnumTables.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -22,11 +24,19 @@ std::string PsdScanWarning(const std::string& ScanName) {
 }
 
 std::string AdditionalScanFileName(const std::string& Folder, const std::string& ScanName, const std::string& Extension,
-                                   int k) {
+                                   int k, const std::vector<std::string>& Written) {
+    const auto written = [&Written](const std::string& name) {
+        return std::find(Written.begin(), Written.end(), name) != Written.end();
+    };
     const std::string base = Folder + BareFileName(ScanName);
     const std::string name = base + Extension;
-    if (!FileExists(name)) return name;
-    return base + "_" + std::to_string(k) + Extension;
+    if (!FileExists(name) && !written(name)) return name;
+    const std::string serial = base + "_" + std::to_string(k);
+    if (!written(serial + Extension)) return serial + Extension;
+    for (long n = 2;; ++n) {
+        const std::string next = serial + "_" + std::to_string(n) + Extension;
+        if (!written(next) && !FileExists(next)) return next;
+    }
 }
 
 std::string SerialNumberFileName(const std::string& Folder, const std::string& NamePart, const std::string& Extension) {

@@ -4,6 +4,7 @@
 // entries of the format table (formats/FormatTable.h).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Enums.h"
 #include "core/MeasurementParameter.h"
@@ -23,9 +24,11 @@ std::string PsdScanWarning(const std::string& ScanName);
 
 // Name of further scan k (1 for the document's second scan) saved beside the chosen file:
 // Folder + the scan's own name without folder and extension + Extension; when that file exists,
-// the name with "_" + k before the extension instead.
+// the name with "_" + k before the extension instead. Written names the files the same save has
+// written already (the chosen file, earlier further scans): none of them is ever named again, so
+// that a further scan cannot replace them; "_" + k, "_" + 2, "_" + 3 ... is then tried in turn.
 std::string AdditionalScanFileName(const std::string& Folder, const std::string& ScanName, const std::string& Extension,
-                                   int k);
+                                   int k, const std::vector<std::string>& Written = {});
 
 // Name of a file with the serial number rule of the batch save: the name part is cut before its
 // first ".", "_" is appended, and then for n = 1, 2, 3 ... the part up to and including its

@@ -210,6 +210,49 @@ TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
     EXPECT_TRUE(Exists(Out("third.RD")));
 }
 
+TEST_F(DocumentSave, AFurtherScanNeverReplacesAFileTheSameSaveWrote) {
+    // Both ranges of one file share its name; the first name of each is taken by an older export,
+    // and the serial name of the first range is the very file chosen for the working scan.
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/multi.RAW", 10, 0.02f, 5);
+    d.Scans.push_back(MakeScan("/data/multi.RAW", 30, 0.02f, 6));
+    d.Scans.push_back(MakeScan("/data/multi.RAW", 40, 0.02f, 7));
+    d.Scans.push_back(MakeScan("/data/multi_1.RAW", 50, 0.02f, 8));
+    std::ofstream(Out("multi.UDF")) << "older export";
+    chooser_.additionalScans = std::vector<bool>{true, true, true};
+    ChooseSaveAs(Out("multi_1.UDF"), 6);
+    ASSERT_TRUE(c->SaveAs());
+    // Each file holds the scan it was written for: its start tells them apart.
+    EXPECT_EQ(test::ReadFileBytes(Out("multi.UDF")), "older export");
+    const std::string working = test::ReadFileBytes(Out("multi_1.UDF"));
+    EXPECT_NE(working.find("10.0000"), std::string::npos) << working;
+    EXPECT_NE(test::ReadFileBytes(Out("multi_1_2.UDF")).find("30.0000"), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(Out("multi_2.UDF")).find("40.0000"), std::string::npos);
+    // Its own name taken by the working scan, its serial name free.
+    EXPECT_NE(test::ReadFileBytes(Out("multi_1_3.UDF")).find("50.0000"), std::string::npos);
+}
+
+TEST_F(DocumentSave, AFurtherScanThatCannotBeWrittenIsToldAndTheOthersAreStillWritten) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/first.UXD", 10, 0.02f, 5);
+    d.Scans.push_back(MakeScan("/data/nomode.CIF", 10, 0.02f, 5));
+    d.Scans.back().SCANTYPE = "";  // the XML measurement refuses a scan without a scan mode
+    d.Scans.push_back(MakeScan("/data/third.UXD", 10, 0.02f, 5));
+    d.Modified = true;
+    chooser_.additionalScans = std::vector<bool>{true, true};
+    ChooseSaveAs(Out("first.XRDML"), 21);
+    EXPECT_TRUE(c->SaveAs());
+    EXPECT_TRUE(Exists(Out("first.XRDML")));
+    EXPECT_FALSE(Exists(Out("nomode.XRDML")));
+    EXPECT_TRUE(Exists(Out("third.XRDML")));
+    const auto errors = notifier_.Messages(MsgKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("Scan type unknown."), std::string::npos) << errors[0].text;
+    EXPECT_FALSE(d.Modified);
+}
+
 TEST_F(DocumentSave, EachTypeWritesTheFurtherScansItCanHold) {
     const struct {
         int filter;
