@@ -640,15 +640,6 @@ bool DocumentController::SaveAs() {
                     ResText(Res::DocFileIsReadOnly));
         return false;
     }
-    const TMeasurementParameter& working = d.Scans[0];
-    if (IsDocumentOnlyAxis(working.SCANAXIS) && !chosen.Has(kWriterAnyScanAxis)) {
-        ShowWarning(ScanTypeWarning(working.SCANNAME, working.SCANAXIS, std::string(chosen.Extension)));
-        return false;
-    }
-    if (chosen.Has(kWriterTextScan) && d.HasScanData() && IsPsdScan(working)) {
-        ShowWarning(PsdScanWarning(working.SCANNAME));
-        return false;
-    }
     // A name the dialog completed with its default extension gets the extension of the type.
     if (SameText(ExtensionOf(fileName), ".CAF") && chosen.Extension != ".CAF")
         fileName = ChangeExtension(fileName, chosen.Extension);
@@ -657,6 +648,17 @@ bool DocumentController::SaveAs() {
     const WriterEntry* type = SaveTypeOfName(fileName, chosen);
     if (!type) {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
+        return false;
+    }
+    // The scan checks hold for the type that writes the file: a name typed with the extension of
+    // another type than the one picked in the dialog is written by that other type.
+    const TMeasurementParameter& working = d.Scans[0];
+    if (IsDocumentOnlyAxis(working.SCANAXIS) && !type->Has(kWriterAnyScanAxis)) {
+        ShowWarning(ScanTypeWarning(working.SCANNAME, working.SCANAXIS, std::string(type->Extension)));
+        return false;
+    }
+    if (type->Has(kWriterTextScan) && d.HasScanData() && IsPsdScan(working)) {
+        ShowWarning(PsdScanWarning(working.SCANNAME));
         return false;
     }
     // A peak list asks which peaks to write before anything is renamed or the document counts

@@ -122,6 +122,10 @@ TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
         {0, 0.02f, 6, "plain.UDF", ""},
         {0, 0.02f, 1, "nowhere/x.CAF", "Drive is read-only or not accessible"},
         {0, 0.02f, 1, "x.TXT", "The file type of this name cannot be saved: " + Out("x.TXT")},
+        // A name typed with the extension of another type is checked as that type, which writes it.
+        {4, 0.02f, 21, "typed.UDF", "\"omega.RD\" is scan type \"Omega only\" which is not allowed for export as \".UDF\" File."},
+        {0, 0.0123456f, 4, "typed.ASC", "\"omega.RD\" is a PSD scan, please execute PSD interpolation before saving to ASCII file."},
+        {4, 0.02f, 6, "typed.XRDML", ""},
     };
     for (const Case& k : cases) {
         auto c = NewDocument();
