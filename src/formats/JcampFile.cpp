@@ -364,12 +364,21 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
     SaveScanFile(FileName, text, Status);
 }
 
+namespace {
+// The save-as writer of a JCAMP peak list: a list of no chosen peak writes no file (the writer
+// has said so), which the save must not take for a file written.
+void WriteJcampPeaks(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t& Status) {
+    Status = kStatusRefused;
+    WritePeaksWithOptions<ExportJCAMPPeaks>(FileName, Source, Index, Status);
+}
+}  // namespace
+
 const FormatDescriptor kJdxFormat{"JDX", "JCAMP ASCII scan", {".JDX"}, ContentKind::Scans, nullptr,
                                   ReadWithOptions<ImportJCAMP>,
     {{WriterEntry{"JCAMP ASCII scan (*.JDX)", ".JDX", WriteKind::Scan,
                   kWriterFurtherScans, WriteScanWithOptions<ExportJCAMPScan>},
       WriterEntry{"JCAMP ASCII peaks (*.JDX)", ".JDX", WriteKind::Peaks,
-                  0, WritePeaksWithOptions<ExportJCAMPPeaks>}}}};
+                  0, WriteJcampPeaks}}}};
 const FormatDescriptor kJcpFormat{"JCP", "JCAMP ASCII scan", {".JCP"}, ContentKind::Scans, nullptr,
                                   ReadWithOptions<ImportJCAMP>};
 

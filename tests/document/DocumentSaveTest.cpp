@@ -341,6 +341,24 @@ TEST_F(DocumentSave, PeakListsFollowTheExportDataDialog) {
     EXPECT_EQ(chooser_.peakDialogs, 3);
     EXPECT_FALSE(Exists(Out("closing.DI")));
     EXPECT_TRUE(d.Modified);
+
+    // A JCAMP peak list of no chosen peak is not written: the user is told, the document is not
+    // saved, and closing keeps the window open.
+    chooser_.peaks = PeakExportChoice{};
+    chooser_.peaks->ExportIncludedPeaks = false;  // the excluded ones, and the one peak is included
+    d.PeakTable->INCLUDED[1] = true;
+    notifier_.Clear();
+    ChooseSaveAs(Out("none.JDX"), 20);
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_FALSE(Exists(Out("none.JDX")));
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"No Peaks to Export to: none.JDX."});
+    EXPECT_TRUE(d.Modified);
+    d.Scans[0].SCANNAME = "peaks.RD";  // the close question named it .CAF: saving goes through Save As
+    notifier_.Answer(mbYes);
+    ChooseSaveAs(Out("closing.JDX"), 20);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_FALSE(Exists(Out("closing.JDX")));
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentSave, LegacyDocumentsTakeOnlyOverlappingScans) {
