@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -65,6 +66,20 @@ std::string SpaceGroupOfBlock(CifSource& source) {
         text = Trim(text);
     }
     return text.empty() ? ResText(Res::CifSpaceGroupNotFound) : text;
+}
+
+// The radiation the current block states; nothing when it states no usable wavelength.
+bool RadiationOfBlock(CifSource& source, CifRadiation& radiation) {
+    float wavelength = 0;
+    if (!Numb(source, "_diffrn_radiation_wavelength", wavelength) || !std::isfinite(wavelength) || wavelength <= 0)
+        return false;
+    radiation.Wavelength = wavelength;
+    std::string probe, type;
+    Char(source, "_diffrn_radiation_probe", probe);
+    Char(source, "_diffrn_radiation_type", type);
+    radiation.SingleLine = LowerCase(Trim(probe)) == "neutron" || LowerCase(Trim(type)) == "neutron" ||
+                           type.find("a~1~") != std::string::npos;
+    return true;
 }
 
 void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& peaksFound) {
@@ -247,7 +262,7 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
 
 void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t& Status,
                          float TipWidthToFwhm, bool NoDialog, bool SkipData, bool& PeaksFound, bool& ProfileFound,
-                         std::uint8_t Taken, const CifSelectDialog& Dialog) {
+                         std::uint8_t Taken, const CifSelectDialog& Dialog, CifRadiation* Radiation) {
     CifBlockSelection selection(Taken);
     PeaksFound = SkipData;
     const std::string fileName = Scan.SCANNAME;
@@ -307,14 +322,15 @@ void ImportCIFStructures(CifSource& source, TPeakTable& PeakTable, TMeasurementP
         }
         ++taken;
         ReadPdCifBlock(source, PeakTable, selection.BlockName(row), TipWidthToFwhm, SkipData, PeaksFound, ProfileFound,
-                       Scan);
+                       Scan, Radiation);
     }
 }
 
 }  // namespace
 
 void ReadPdCifBlock(CifSource& Source, TPeakTable& PeakTable, const std::string& BlockName, float TipWidthToFwhm,
-                    bool SkipData, bool& PeaksFound, bool& ProfileFound, TMeasurementParameter& Scan) {
+                    bool SkipData, bool& PeaksFound, bool& ProfileFound, TMeasurementParameter& Scan,
+                    CifRadiation* Radiation) {
     const std::string shortName = ShortName(BlockName);
     GetNotifier().ShowInfo(ResText(Res::CifSearchingBlockName) + ": " + shortName + " !");
     const bool entered = Source.data_(BlockName) > 0;
@@ -323,23 +339,27 @@ void ReadPdCifBlock(CifSource& Source, TPeakTable& PeakTable, const std::string&
     if (!PeaksFound && !SkipData) {
         GetNotifier().ShowInfo(ResText(Res::CifLookingForPeakData) + " " + shortName + " !");
         ReadPeaks(Source, PeakTable, TipWidthToFwhm, PeaksFound);
+        // A block of peaks stands in for the radiation until a profile's block states one.
+        if (PeaksFound && Radiation && Radiation->Wavelength == 0) RadiationOfBlock(Source, *Radiation);
     }
     if (!ProfileFound && !SkipData) {
         GetNotifier().ShowInfo(ResText(Res::CifLookingForProfileData) + " " + shortName + " !");
         ReadProfile(Source, Scan, ProfileFound);
+        // The profile's block states the radiation it was measured with.
+        if (ProfileFound && Radiation) RadiationOfBlock(Source, *Radiation);
     }
     if (ProfileFound || PeaksFound) Scan.RAWDATAORG = kRawDataOrgCIF;
 }
 
 void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t& Status, float TipWidthToFwhm,
                bool NoDialog, bool SkipData, bool& PeaksFound, bool& ProfileFound, std::uint8_t Taken,
-               const CifSelectDialog& Dialog) {
+               const CifSelectDialog& Dialog, CifRadiation* Radiation) {
     PeaksFound = false;
     ProfileFound = false;
     const std::unique_ptr<CifSource> source = NewCifSource();
     try {
         ImportCIFStructures(*source, PeakTable, Scan, Status, TipWidthToFwhm, NoDialog, SkipData, PeaksFound,
-                            ProfileFound, Taken, Dialog);
+                            ProfileFound, Taken, Dialog, Radiation);
     } catch (const DataError&) {
         ReportReadError(Scan.SCANNAME, kStatusRefused, Status);
     }
@@ -358,8 +378,22 @@ void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::
         dialog = [&Doc](CifBlockSelection& Selection) {
             return Selection.RowCount() - 1 < 2 || Doc.ChooseCifBlocks(Selection);
         };
+    CifRadiation radiation;
     ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/!dialog,
-              /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, dialog);
+              /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, dialog, &radiation);
+    // The file's own wavelength, not the template's: the open road completes the lines of a known
+    // anode's tube. A source of one line (neutrons, a Kalpha1 beam) and a wavelength of no anode
+    // (a synchrotron) have no Kalpha2 line: it coincides with the one line and weighs nothing.
+    if (Status != kStatusOK || radiation.Wavelength <= 0) return;
+    TOptional& o = Doc.Options;
+    o.RADIATION = radiation.Wavelength;
+    o.RADIATIONTYPE = WavelengthToAnodeMaterial(o.RADIATION);
+    Doc.Scans[0].ANODEMATERIAL = o.RADIATIONTYPE;
+    if (radiation.SingleLine || o.RADIATIONTYPE == kAnodeOther) {
+        o.MONOCHROM = true;
+        o.KALPHA2 = o.RADIATION;
+        o.KA2KA1RATIO = 0;
+    }
 }
 
 // The save-as writer of a CIF: one scan with the document's peaks and options.

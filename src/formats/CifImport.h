@@ -28,6 +28,16 @@ inline constexpr std::uint8_t kRawDataOrgCIF = 14;
 // set, as if OK had been pressed.
 using CifSelectDialog = std::function<bool(CifBlockSelection& Selection)>;
 
+// The radiation a data block states ("_diffrn_radiation_wavelength", the first value of a list),
+// taken from the block that supplies the profile (or the peaks, when no block has a profile): the
+// document measures d-spacings with it, not with the template's. SingleLine: the block names a
+// source without a Kalpha2 line ("_diffrn_radiation_probe" neutron, or a type of Kalpha1 only,
+// "K\a~1~", as this system writes it). Wavelength 0: not stated.
+struct CifRadiation {
+    float Wavelength = 0;
+    bool SingleLine = false;
+};
+
 // Reads the CIF named by Scan.SCANNAME. NoDialog takes the pre-marked blocks (the first seven,
 // fewer when Taken structures were taken before) without showing Dialog; SkipData reads neither
 // peaks nor profile. PeaksFound and ProfileFound tell what was read (PeaksFound starts as
@@ -39,7 +49,7 @@ using CifSelectDialog = std::function<bool(CifBlockSelection& Selection)>;
 // and goes on when Status is 0 and peaks or a profile were read.
 void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t& Status, float TipWidthToFwhm,
                bool NoDialog, bool SkipData, bool& PeaksFound, bool& ProfileFound, std::uint8_t Taken,
-               const CifSelectDialog& Dialog = {});
+               const CifSelectDialog& Dialog = {}, CifRadiation* Radiation = nullptr);
 
 // Reads the powder data of one data block through Source (whose file is open):
 // - peaks, unless PeaksFound or SkipData: the rows of "_pd_peak_id", "_pd_peak_2theta_centroid",
@@ -55,8 +65,11 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
 //   the scan's, with ICALC and IBACKGR (when read) as long as IOBS, NOOFDATAPOINTS the number of
 //   rows, the range the whole scan, ProfileFound. A row without any of the three values ends the
 //   profile;
-// - RAWDATAORG := 14 when peaks or a profile were found.
+// - RAWDATAORG := 14 when peaks or a profile were found;
+// - Radiation (when given) from the block that first supplies the profile, or the peaks while no
+//   block has stated one.
 void ReadPdCifBlock(CifSource& Source, TPeakTable& PeakTable, const std::string& BlockName, float TipWidthToFwhm,
-                    bool SkipData, bool& PeaksFound, bool& ProfileFound, TMeasurementParameter& Scan);
+                    bool SkipData, bool& PeaksFound, bool& ProfileFound, TMeasurementParameter& Scan,
+                    CifRadiation* Radiation = nullptr);
 
 }  // namespace qv

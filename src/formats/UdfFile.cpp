@@ -355,6 +355,16 @@ void ParseUdfFile(StagingDocument& Doc, const ReaderDefaults& Defaults, const Fi
 void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
     float k1 = 0, k2 = 0, kb = 0;
     GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+    // The scan measured with the document's radiation (or with a wavelength of no anode: a
+    // synchrotron, neutrons) gets the document's wavelengths as they stand: the anode's table
+    // values, or the user's default tube, in their place would give every reader of the file
+    // other d-spacings.
+    const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
+    if ((anode == kAnodeOther || anode == WavelengthToAnodeMaterial(Options.RADIATION)) &&
+        std::isfinite(Options.RADIATION) && Options.RADIATION > 0) {
+        k1 = Options.RADIATION;
+        k2 = std::isfinite(Options.KALPHA2) && Options.KALPHA2 > 0 ? Options.KALPHA2 : k1;
+    }
 
     std::string s = asciiscan::IdentLines(Scan);
     s += asciiscan::AnodeLine(k1);

@@ -12,6 +12,7 @@
 
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
+#include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -122,21 +123,25 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
         double stepTime;     // seconds; negative: not held
         std::size_t titles = 0;       // title lines held, each of up to titleWidth characters
         std::size_t titleWidth = 0;
+        // The Kalpha1 wavelength held: any, only a known anode's (another comes back as the user's
+        // default), or none (the template's comes back).
+        enum class Wavelength { Any, Anode, None } wavelength = Wavelength::Any;
     };
+    using W = Holds::Wavelength;
     // What each file holds of a scan; a new type that writes scans needs its row here. The start
     // comes back within 5e-4 degrees and the Kalpha1 wavelength within 1e-5 from every one.
     const std::map<std::string, Holds> holds = {
         {"Velkor Quorvanta (*.CAF)", {1e-5, true, 79, 1e-6, 99, 1000}},
         {"KELVORN Velkor Plus (*.IDF)", {1e-5, true, 79, 1e-6, 2, 1000}},
-        {"KELVORN binary scan (*.RD)", {1e-3, false, 20, 0.05, 2, 40}},
+        {"KELVORN binary scan (*.RD)", {1e-3, false, 20, 0.05, 2, 40, W::Anode}},
         {"KELVORN ASCII scan (*.UDF)", {2e-3, true, 79, 0.005, 2, 1000}},
-        {"STOE CSD ASCII scan (*.PRO)", {6e-3, true, 0, -1}},
-        {"General ASCII scan (*.ASC)", {1e-3, true, 0, -1}},
-        {"LH-Rietveld ASCII scan (*.LHP)", {6e-3, true, 0, -1}},
-        {"DBW-Rietveld ASCII scan (*.RFL)", {6e-3, true, 0, -1}},
+        {"STOE CSD ASCII scan (*.PRO)", {6e-3, true, 0, -1, 0, 0, W::None}},
+        {"General ASCII scan (*.ASC)", {1e-3, true, 0, -1, 0, 0, W::None}},
+        {"LH-Rietveld ASCII scan (*.LHP)", {6e-3, true, 0, -1, 0, 0, W::None}},
+        {"DBW-Rietveld ASCII scan (*.RFL)", {6e-3, true, 0, -1, 0, 0, W::None}},
         {"Crystallographic Information File (*.CIF)", {1e-5, true, 0, -1}},
-        {"ICDD PD3 ASCII scan (*.PD3)", {1e-3, true, 79, 5e-4}},
-        {"GSAS ASCII scan (*.RAW)", {1e-3, true, 79, -1}},
+        {"ICDD PD3 ASCII scan (*.PD3)", {1e-3, true, 79, 5e-4, 0, 0, W::Anode}},
+        {"GSAS ASCII scan (*.RAW)", {1e-3, true, 79, -1, 0, 0, W::None}},
         {"JCAMP ASCII scan (*.JDX)", {1e-4, true, 79, 1e-6}},
         {"XRD measurement (*.XRDML)", {1e-5, true, 79, 1e-6}},
     };
@@ -216,8 +221,17 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
                 if (std::abs(double(read.IOBS[i]) - double(original.IOBS[i])) > allowed) ++wrong;
             }
             EXPECT_EQ(wrong, 0u);
-            EXPECT_NEAR(back.Options.RADIATION, staged.Options.RADIATION, 1e-5);
-            EXPECT_EQ(read.ANODEMATERIAL, original.ANODEMATERIAL);
+            // An anode's file gives back its table value; the template and the user's default
+            // tube are Cu.
+            const AnodeLines* anode = FindAnodeLines(original.ANODEMATERIAL);
+            const float wavelength = h.wavelength == W::Any                 ? staged.Options.RADIATION
+                                     : h.wavelength == W::Anode && anode ? anode->KAlpha1
+                                                                         : kAnodeTable[0].KAlpha1;
+            EXPECT_NEAR(back.Options.RADIATION, wavelength, 1e-5);
+            // (An anode file's own code for "another wavelength" is the user's tube or "other".)
+            if (h.wavelength != W::Anode || anode) {
+                EXPECT_EQ(read.ANODEMATERIAL, WavelengthToAnodeMaterial(wavelength));
+            }
             if (h.sample > 0) {
                 EXPECT_EQ(Trim(read.SAMPLEIDENT.str()), Trim(original.SAMPLEIDENT.str().substr(0, h.sample)));
             }

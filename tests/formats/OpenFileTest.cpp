@@ -292,10 +292,11 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         {"schema15-sample.xrdml", {{{196, 30.05, 0.06, 41.75}}, {8}, -1, 1814, {}}},
         {"XRD-918-16_10.xrdml", {{{5027, 4.006565, 0, 69.999366}}, {1305, 1310, 1345}, 100168, 3643728,
                                  std::array<float, 3>{1.5405980f, 1.5444260f, 0.5f}}},
-        {"1517474.cif", {{{3296, 1.50, 0.05, 166.25}}, {5540}, -1, -1, {}}},
+        // Both CIFs are neutron data: their one wavelength, no Kalpha2.
+        {"1517474.cif", {{{3296, 1.50, 0.05, 166.25}}, {5540}, -1, -1, std::array<float, 3>{2.0785f, 2.0785f, 0}}},
         // The measured range starts at 3.0; the README's 2.98 is the zero-corrected
         // "_pd_proc_2theta_range_min" 2.9824 of the same file.
-        {"ALUMINA.cif", {{{3300, 3.0, 0.05, 167.95}}, {119}, -1, -1, {}}},
+        {"ALUMINA.cif", {{{3300, 3.0, 0.05, 167.95}}, {119}, -1, -1, std::array<float, 3>{1.5402f, 1.5402f, 0}}},
     };
     std::size_t opened = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(SharedScan(""))) {
@@ -728,6 +729,50 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     EXPECT_EQ(Open(empty), 99);
     EXPECT_EQ(notifier.MessageTexts().size(), 1u);
     ExpectResetState(empty);
+}
+
+TEST_F(OpenFileTest, CifTakesTheWavelengthItStates) {
+    // A Cu template; the radiation items of the block that brings the profile (or the peaks).
+    struct Case {
+        const char* name;
+        std::string radiation;
+        float kAlpha1, kAlpha2, ratio;
+        bool monochromatic;
+    };
+    const AnodeLines& cu = kAnodeTable[0];
+    const AnodeLines& co = kAnodeTable[2];
+    const AnodeLines& mo = kAnodeTable[1];
+    const float ratio = templateOptions.KA2KA1RATIO;
+    ASSERT_GT(ratio, 0);
+    const Case cases[] = {
+        {"none stated", "", cu.KAlpha1, cu.KAlpha2, ratio, templateOptions.MONOCHROM},
+        {"zero", "_diffrn_radiation_wavelength 0\n", cu.KAlpha1, cu.KAlpha2, ratio, templateOptions.MONOCHROM},
+        {"Co tube", "_diffrn_radiation_wavelength 1.78897\n_diffrn_radiation_type 'Co K\\a~1+2~'\n", 1.78897f,
+         co.KAlpha2, ratio, templateOptions.MONOCHROM},
+        {"Cu Kalpha1 only", "_diffrn_radiation_wavelength 1.540598\n_diffrn_radiation_type 'Cu K\\a~1~'\n",
+         1.540598f, 1.540598f, 0, true},
+        {"list of lines", "loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_wt\n0.70930 1.0\n0.71359 0.5\n",
+         0.7093f, mo.KAlpha2, ratio, templateOptions.MONOCHROM},
+        {"synchrotron", "_diffrn_radiation_wavelength 0.4959\n", 0.4959f, 0.4959f, 0, true},
+        {"neutrons", "_diffrn_radiation_probe neutron\n_diffrn_radiation_wavelength 1.5406\n", 1.5406f, 1.5406f,
+         0, true},
+    };
+    const std::string profile = "_pd_meas_2theta_range_min 10.0\n_pd_meas_2theta_range_max 13.0\n"
+                                "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n100\n120\n150\n130\n";
+    const std::string peaks = "loop_\n_pd_peak_id\n_pd_peak_2theta_centroid\n_pd_peak_pk_height\n_pd_peak_width_2theta\n"
+                              "A 20.0 1000 0.1\nB 30.0 500 0.1\nC 40.0 250 0.1\n";
+    for (const Case& c : cases) {
+        for (const std::string* data : {&profile, &peaks}) {
+            SCOPED_TRACE(std::string(c.name) + (data == &profile ? ", profile" : ", peaks"));
+            const std::string path = WriteText("radiation.cif", "data_x\n" + c.radiation + *data);
+            ASSERT_EQ(Open(path), 0) << ::testing::PrintToString(notifier.MessageTexts());
+            EXPECT_FLOAT_EQ(doc.Options.RADIATION, c.kAlpha1);
+            EXPECT_FLOAT_EQ(doc.Options.KALPHA2, c.kAlpha2);
+            EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, data == &peaks ? 0 : c.ratio);  // peaks alone: monochromatic
+            EXPECT_EQ(doc.Options.MONOCHROM, c.monochromatic || data == &peaks);
+            EXPECT_EQ(doc.Scans[0].ANODEMATERIAL, WavelengthToAnodeMaterial(c.kAlpha1));
+        }
+    }
 }
 
 TEST_F(OpenFileTest, CifOfSeveralBlocksAsksWhichStructuresToTake) {

@@ -285,11 +285,23 @@ TEST_F(UdfFile, WriterVariants) {
         EXPECT_EQ(lines[c.line], c.expected);
     }
 
-    // User-defined wavelengths that match no anode: "Special".
+    // A document wavelength that matches no anode: "Special", with the document's lines, not the
+    // user's default tube; so is one that differs a little from its anode's table value.
     out = base;
     out.ANODEMATERIAL = 10;
-    GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.0f;
-    EXPECT_EQ(WrittenLines()[5], "Anode,Special,/");
+    outOptions = baseOptions;
+    outOptions.RADIATION = 1.0f;
+    outOptions.KALPHA2 = 1.004f;
+    std::vector<std::string> lines = WrittenLines();
+    EXPECT_EQ(lines[5], "Anode,Special,/");
+    EXPECT_EQ(lines[6], "LabdaAlpha1, 1.00000,/");
+    EXPECT_EQ(lines[7], "LabdaAlpha2, 1.00400,/");
+    out = base;
+    out.ANODEMATERIAL = 1;
+    outOptions.RADIATION = 1.5402f;
+    lines = WrittenLines();
+    EXPECT_EQ(lines[5], "Anode,Cu,/");
+    EXPECT_EQ(lines[6], "LabdaAlpha1, 1.54020,/");
 }
 
 TEST_F(UdfFile, SixteenCountsEndWithASlashLine) {
