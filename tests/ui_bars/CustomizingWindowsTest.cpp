@@ -584,6 +584,23 @@ TEST_F(CustomizingWindowsTest, TheQuickCustomisePopupHidesLinksAtOnceAndClosesWh
     EXPECT_EQ(w->MarkState, 0);
 }
 
+TEST_F(CustomizingWindowsTest, TheQuickCustomisePopupShowsThePicturesOfItsBar) {
+    TuxBarControl* w = Window(*standard);
+    w->Images = {"open", "save"};
+    Mouse(w, QEvent::MouseButtonPress, w->mapToGlobal(Centre(w->DockedMark())), Qt::LeftButton, Qt::LeftButton);
+    LibraryPopup* p = windows->QuickPopup();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Window(), nullptr);
+    EXPECT_EQ(p->Window()->Images, w->Images);
+    // The check entries of Add or Remove Buttons carry the buttons' pictures as well.
+    Click(p, "&Add or Remove Buttons");
+    auto* addRemove = dynamic_cast<TuxBarSubItem*>(p->Links()[0]->Item());
+    ASSERT_NE(addRemove, nullptr);
+    auto* subWindow = dynamic_cast<TuxBarSubMenuControl*>(addRemove->ItemLinks().BarControl());
+    ASSERT_NE(subWindow, nullptr);
+    EXPECT_EQ(subWindow->Images, w->Images);
+}
+
 TEST_F(CustomizingWindowsTest, AUserBarsQuickMenuHasNoResetAndAPopupAtTheScreenEdgeMovesLeft) {
     table.Of(*other).LoadedFromForm = false;
     windows->WorkAreaAt = [this](BarPoint) {

@@ -228,6 +228,7 @@ void LibraryPopup::Show(BarPoint At) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     window_ = new LibraryPopupWindow(*manager_, *links_);
     window_->RequestedPos = At;
+    window_->Images = Images;
     connect(window_, &TuxBarSubMenuControl::Closed, this, &LibraryPopup::WindowClosed);
     window_->Popup();
 }
@@ -396,6 +397,8 @@ LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
     TuxBar& bar = Owner.Bar();
     auto* p = new LibraryPopup(*manager_);
     p->setParent(this);
+    // The links that did not fit, and the entries of Add or Remove Buttons, show the bar's pictures.
+    p->Images = Owner.Images;
     for (TuxBarItemLink* l : QuickCustomizeOverflow(bar)) p->Links().Add().Assign(*l);
     TuxBarSubItem& addRemove = p->AddSubMenu(AddRemoveButtonsEntry(bar, *bars_));
     if (addRemove.Enabled()) {
