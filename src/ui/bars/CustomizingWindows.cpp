@@ -351,14 +351,18 @@ LibraryPopup* CustomizingWindows::ShowCustomizingPopup(TuxBarItemLink* Link, QPo
         const int tag = e.Tag;
         if (e.EntryKind == BarPopupEntry::Kind::Edit) {
             // The name edits in place: Enter stores a new caption; an empty one is refused and
-            // the popup closes.
+            // the popup closes. The name is taken once the key that stored it is over: the
+            // message about a blank name waits in an event loop of its own, in which the popup
+            // and this very edit go.
             TuxBarEdit& edit = p->AddEdit(e);
             QPointer<LibraryPopup> owner(p);
             edit.OnChange = [this, Link, owner](TuxBarItem& Item) {
-                if (!LinkExists(*manager_, Link)) return;
                 const std::string text = static_cast<TuxBarEdit&>(Item).Text();
-                if (text.empty() && owner != nullptr) QTimer::singleShot(0, owner, [owner] { owner->Close(); });
-                CustomizingPopupNameChanged(*Link, text);
+                QTimer::singleShot(0, this, [this, Link, owner, text] {
+                    if (!LinkExists(*manager_, Link)) return;
+                    if (text.empty() && owner != nullptr) owner->Close();
+                    CustomizingPopupNameChanged(*Link, text);
+                });
             };
             continue;
         }
