@@ -173,7 +173,8 @@ void TuxBarSpinEdit::DoButtonClick(TuxBarSpinEditButton Button) {
 
 bool TuxBarSpinEdit::AcceptsChar(char Character) const {
     if (Character == '\b' || (Character >= '0' && Character <= '9')) return true;
-    if (Character == '-') return minValue_ < 0;
+    // Without limits every value is taken, negative ones too (the down button reaches them).
+    if (Character == '-') return minValue_ < 0 || !LimitsActive();
     return valueType_ == svtFloat && Character == DecimalSeparator;
 }
 

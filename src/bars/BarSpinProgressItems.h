@@ -63,8 +63,8 @@ public:
     std::string RemovePrefix(const std::string& Text) const;
     // Up adds Increment to the current value, Down takes it off; then OnButtonClick.
     void DoButtonClick(TuxBarSpinEditButton Button);
-    // The characters the editor lets through: backspace, digits, "-" when MinValue < 0, the
-    // decimal separator for svtFloat.
+    // The characters the editor lets through: backspace, digits, "-" when a negative value is
+    // allowed (MinValue < 0, or no limits at all), the decimal separator for svtFloat.
     bool AcceptsChar(char Character) const;
     // The decimal separator of the texts (the user's; '.' until the program sets it).
     char DecimalSeparator = '.';

@@ -167,12 +167,25 @@ TEST_F(SpinProgressTest, TheEditorLetsOnlyNumberCharactersThrough) {
     for (const Case& k : {Case{'7', true, true}, Case{'\b', true, true}, Case{'a', false, false},
                           Case{'-', false, true}, Case{'.', false, true}, Case{',', false, false}}) {
         s.SetValueType(svtInteger);
+        s.SetMaxValue(10);
         s.SetMinValue(0);
         EXPECT_EQ(s.AcceptsChar(k.c), k.integerNonNegative) << k.c;
         s.SetValueType(svtFloat);
         s.SetMinValue(-1);
         EXPECT_EQ(s.AcceptsChar(k.c), k.floatSigned) << k.c;
     }
+}
+
+TEST_F(SpinProgressTest, WithoutLimitsANegativeValueCanBeTyped) {
+    auto& s = m.Add<TuxBarSpinEdit>("Spin", 0);
+    // MinValue = MaxValue = 0: no limits, so every value is taken, and the minus sign is typed.
+    s.SetValueType(svtInteger);
+    EXPECT_TRUE(s.AcceptsChar('-'));
+    s.SetText("-12");
+    EXPECT_EQ(s.Value(), -12);
+    // Limits from 0 upward refuse it.
+    s.SetMaxValue(5);
+    EXPECT_FALSE(s.AcceptsChar('-'));
 }
 
 // ---------------------------------------------------------------- spin buttons

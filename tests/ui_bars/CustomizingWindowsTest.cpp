@@ -3,6 +3,7 @@
 // three library popups (toolbars, a link's customising popup with its name edit, the
 // quick-customise popup behind a toolbar's mark).
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "bars/BarButtons.h"
@@ -509,6 +511,52 @@ TEST_F(CustomizingWindowsTest, TheCustomisingPopupOfALinkSetsItsGroupAndItsName)
     EXPECT_EQ(notes.MessageTexts().back(), "A command name cannot be blank. Please enter a name.");
 }
 
+// A message box waits in an event loop of its own, in which queued calls and deferred deletions
+// run, until it is answered: here, until Answered holds.
+class ModalNotifier : public RecordingNotifier {
+public:
+    std::function<bool()> Answered;
+    MsgButton Ask(const Message& message) override {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!Answered || Answered()) loop.quit();
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        poll.start(5);
+        deadline.start(test::kEventLoopDeadlineMs);
+        loop.exec();
+        return RecordingNotifier::Ask(message);
+    }
+};
+
+TEST_F(CustomizingWindowsTest, ABlankNameRefusedWhileItsMessageWaitsLeavesTheProgramRunning) {
+    ModalNotifier modal;
+    ScopedNotifier scopeModal{modal};
+    Customize();
+    TuxBarControl* w = Window(*standard);
+    Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);
+    QPointer<LibraryPopup> popup = windows->OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    Click(popup, "&Name:");
+    auto* c = dynamic_cast<TuxBarEditControl*>(popup->Links()[cpName]->Control());
+    ASSERT_NE(c, nullptr);
+    QLineEdit* edit = c->EditWindow();
+    ASSERT_NE(edit, nullptr);
+    // The popup goes while the message is up, as it does on the screen.
+    modal.Answered = [&] { return popup.isNull(); };
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    Flush();
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(standard->ItemLinks()[1]->Caption(), "Two");
+    EXPECT_EQ(modal.MessageTexts(), (std::vector<std::string>{"A command name cannot be blank. Please enter a name."}));
+}
+
 TEST_F(CustomizingWindowsTest, HandlersSeeThePopupsLinksAndACustomisingPopupClosedAfterwardsDropsTheSelection) {
     // The toolbars popup: the handler sees the toolbar entries before "&Customize..." and may add.
     std::vector<int> seen;
@@ -582,6 +630,23 @@ TEST_F(CustomizingWindowsTest, TheQuickCustomisePopupHidesLinksAtOnceAndClosesWh
     Flush();
     EXPECT_EQ(windows->QuickPopup(), nullptr);
     EXPECT_EQ(w->MarkState, 0);
+}
+
+TEST_F(CustomizingWindowsTest, TheQuickCustomisePopupShowsThePicturesOfItsBar) {
+    TuxBarControl* w = Window(*standard);
+    w->Images = {"open", "save"};
+    Mouse(w, QEvent::MouseButtonPress, w->mapToGlobal(Centre(w->DockedMark())), Qt::LeftButton, Qt::LeftButton);
+    LibraryPopup* p = windows->QuickPopup();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Window(), nullptr);
+    EXPECT_EQ(p->Window()->Images, w->Images);
+    // The check entries of Add or Remove Buttons carry the buttons' pictures as well.
+    Click(p, "&Add or Remove Buttons");
+    auto* addRemove = dynamic_cast<TuxBarSubItem*>(p->Links()[0]->Item());
+    ASSERT_NE(addRemove, nullptr);
+    auto* subWindow = dynamic_cast<TuxBarSubMenuControl*>(addRemove->ItemLinks().BarControl());
+    ASSERT_NE(subWindow, nullptr);
+    EXPECT_EQ(subWindow->Images, w->Images);
 }
 
 TEST_F(CustomizingWindowsTest, AUserBarsQuickMenuHasNoResetAndAPopupAtTheScreenEdgeMovesLeft) {

@@ -154,13 +154,14 @@ TEST_F(ExtControlsQtTest, HoldingTheUpButtonOpensTheEditorStepsAndRepeatsUntilRe
 
 TEST_F(ExtControlsQtTest, TheSpinEditorDropsCharactersANumberCannotHave) {
     auto& spin = Add<TuxBarSpinEdit>("Spin");
+    spin.SetMaxValue(500);
     Open();
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(bar->ItemLinks()[0]->ItemRect.Left + 10, Centre(0).y()));
     auto* c = Control<TuxBarSpinEditControl>(0);
     ASSERT_TRUE(c->Focused());
     c->EditWindow()->clear();
     QTest::keyClicks(c->EditWindow(), "1a-2.5");
-    EXPECT_EQ(c->EditWindow()->text(), "125") << "no letters, no minus above 0, no separator for integers";
+    EXPECT_EQ(c->EditWindow()->text(), "125") << "no letters, no minus from 0 up, no separator for integers";
     QTest::keyClick(c->EditWindow(), Qt::Key_Escape);
     spin.SetMinValue(-5);
     spin.SetMaxValue(5);

@@ -140,6 +140,17 @@ TEST_F(ToolbarWindowQtTest, AFloatingBarIsAFramelessToolWindowAroundItsLinks) {
     EXPECT_LE(last.Right, client.width());
 }
 
+TEST_F(ToolbarWindowQtTest, AFloatingBarsTitleShowsItsCaptionsWindows1252Letters) {
+    // "Gr\xF6\xDFe \x80" is "Größe €" in the records' code page; € lies where Latin-1 has a
+    // control character.
+    bar.SetCaption("Gr\xF6\xDF" "e \x80");
+    TuxBarFrame* f = Float();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Größe €"));
+    bar.SetCaption("\x84Quote\x93 \x96 x");
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("„Quote“ – x"));
+}
+
 TEST_F(ToolbarWindowQtTest, AFloatingBarIsSizedByOneEdgeAtATime) {
     TuxBarFrame* f = Float(100, 100);
     ASSERT_NE(f, nullptr);

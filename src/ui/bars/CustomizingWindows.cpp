@@ -228,6 +228,7 @@ void LibraryPopup::Show(BarPoint At) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     window_ = new LibraryPopupWindow(*manager_, *links_);
     window_->RequestedPos = At;
+    window_->Images = Images;
     connect(window_, &TuxBarSubMenuControl::Closed, this, &LibraryPopup::WindowClosed);
     window_->Popup();
 }
@@ -350,14 +351,18 @@ LibraryPopup* CustomizingWindows::ShowCustomizingPopup(TuxBarItemLink* Link, QPo
         const int tag = e.Tag;
         if (e.EntryKind == BarPopupEntry::Kind::Edit) {
             // The name edits in place: Enter stores a new caption; an empty one is refused and
-            // the popup closes.
+            // the popup closes. The name is taken once the key that stored it is over: the
+            // message about a blank name waits in an event loop of its own, in which the popup
+            // and this very edit go.
             TuxBarEdit& edit = p->AddEdit(e);
             QPointer<LibraryPopup> owner(p);
             edit.OnChange = [this, Link, owner](TuxBarItem& Item) {
-                if (!LinkExists(*manager_, Link)) return;
                 const std::string text = static_cast<TuxBarEdit&>(Item).Text();
-                if (text.empty() && owner != nullptr) QTimer::singleShot(0, owner, [owner] { owner->Close(); });
-                CustomizingPopupNameChanged(*Link, text);
+                QTimer::singleShot(0, this, [this, Link, owner, text] {
+                    if (!LinkExists(*manager_, Link)) return;
+                    if (text.empty() && owner != nullptr) owner->Close();
+                    CustomizingPopupNameChanged(*Link, text);
+                });
             };
             continue;
         }
@@ -396,6 +401,8 @@ LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
     TuxBar& bar = Owner.Bar();
     auto* p = new LibraryPopup(*manager_);
     p->setParent(this);
+    // The links that did not fit, and the entries of Add or Remove Buttons, show the bar's pictures.
+    p->Images = Owner.Images;
     for (TuxBarItemLink* l : QuickCustomizeOverflow(bar)) p->Links().Add().Assign(*l);
     TuxBarSubItem& addRemove = p->AddSubMenu(AddRemoveButtonsEntry(bar, *bars_));
     if (addRemove.Enabled()) {

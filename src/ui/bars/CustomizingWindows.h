@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bars/Customizing.h"
@@ -62,6 +63,8 @@ public:
     TuxBarSubItem& AddSubMenu(const BarPopupEntry& Entry);
     // An edit entry showing its caption and Entry.Text.
     TuxBarEdit& AddEdit(const BarPopupEntry& Entry);
+    // The image keys the entries' ImageIndex points into (those of the bar the popup belongs to).
+    std::vector<std::string> Images;
     // Shows the window with its top left corner at the screen point.
     void Show(BarPoint At);
     LibraryPopupWindow* Window() const { return window_; }

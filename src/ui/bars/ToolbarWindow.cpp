@@ -22,6 +22,7 @@
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/EditWidthSizing.h"
 #include "ui/bars/BarShadowWindows.h"
+#include "ui/common/QtText.h"
 
 namespace qv {
 
@@ -523,7 +524,7 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     setMouseTracking(true);
     setMinimumSize(10, 10);
     setMaximumSize(30000, 30000);
-    setWindowTitle(QString::fromLatin1(Bar.Caption().c_str()));
+    setWindowTitle(Q(Bar.Caption()));
     // Its border, caption and drag handle take the mouse while the manager customises.
     BarEventFilter::MarkAsBarWindow(*this);
     control_ = new TuxBarControl(Bar, *this);
@@ -866,12 +867,12 @@ void TuxBarFrame::PaintFloating(QPainter& P) {
     // The caption text: the bar's font face, at least 11 pixels high.
     if (!RectEmpty(parts.Text)) {
         QFont f = control_->font();
-        if (!bar_->Manager().UseSystemFont) f.setFamily(QString::fromLatin1(bar_->Font().Name.c_str()));
+        if (!bar_->Manager().UseSystemFont) f.setFamily(QString::fromStdString(bar_->Font().Name));
         f.setPixelSize(std::max(11, std::abs(bar_->Font().Height)));
         P.setFont(f);
         P.setPen(captionText);
         const QRect t = Q(parts.Text).adjusted(2, 0, -2, 0);
-        const QString text = QFontMetrics(f).elidedText(QString::fromLatin1(bar_->Caption().c_str()), Qt::ElideRight, t.width());
+        const QString text = QFontMetrics(f).elidedText(Q(bar_->Caption()), Qt::ElideRight, t.width());
         P.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     }
     if (!RectEmpty(parts.CloseButton)) {
@@ -1013,7 +1014,7 @@ bool TuxBarQtWindow::BottomChainAligned() const {
 
 void TuxBarQtWindow::UpdateCaption() {
     if (frame_ == nullptr) return;
-    frame_->setWindowTitle(QString::fromLatin1(Bar().Caption().c_str()));
+    frame_->setWindowTitle(Q(Bar().Caption()));
     frame_->update();
 }
 
@@ -1022,7 +1023,7 @@ void TuxBarQtWindow::FontChanged() {
     if (c == nullptr) return;
     if (Bar().UseOwnFont()) {
         QFont f = c->font();
-        f.setFamily(QString::fromLatin1(Bar().Font().Name.c_str()));
+        f.setFamily(QString::fromStdString(Bar().Font().Name));
         f.setPixelSize(std::max(1, std::abs(Bar().Font().Height)));
         c->setFont(f);  // the font change rebuilds
     } else {
