@@ -322,7 +322,10 @@ void MainWindowBars::SetBatchButtons(const std::vector<QAction*>& Actions) {
         batchAdapters_.push_back(std::make_unique<QtBarAction>(*a));
         b.SetAction(batchAdapters_.back().get());
         b.SetPaintStyle(psCaptionGlyph);
-        bar->ItemLinks().Add().SetItem(&b);
+        // The batches lead the bar, in the order of their names; what the user added stays after them.
+        TuxBarItemLink& barLink = bar->ItemLinks().Add();
+        barLink.SetItem(&b);
+        barLink.SetIndex(static_cast<int>(batchButtons_.size()));
         // After the Tools menu's own entries, the first batch opening a group.
         if (tools != nullptr) {
             TuxBarItemLink& link = tools->ItemLinks().Add();

@@ -684,10 +684,22 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     demo->trigger();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));
     EXPECT_EQ(main.ActiveDocumentWindow()->Doc().UndoStack[0].Caption.str(), "Batch A&B Demo");
-    // A rebuild replaces the actions instead of adding to them.
+    // A rebuild replaces the actions instead of adding to them. The batches lead the Batches
+    // Toolbar in the order of their names; what the user put there stays after them, also when it
+    // stood first (as the stored layout, read before the batches exist, leaves it at every start).
+    TuxBarItemLinks& barLinks = commands.Toolbar("Batches Toolbar")->ItemLinks();
+    TuxBarItem* userItem = commands.Toolbar("Standard Toolbar")->ItemLinks()[0]->Item();
+    TuxBarItemLink& userLink = barLinks.Add();
+    userLink.SetItem(userItem);
+    userLink.SetIndex(0);
     commands.SetBatchActionsChanged();
     commands.UpdateAll();
-    EXPECT_EQ(commands.BatchActions().size(), batchesBefore + 1);
+    const std::size_t batches = commands.BatchActions().size();
+    EXPECT_EQ(batches, batchesBefore + 1);
+    ASSERT_GT(barLinks.Count(), static_cast<int>(batches));
+    for (std::size_t n = 0; n < batches; ++n)
+        EXPECT_EQ(barLinks[static_cast<int>(n)]->Item()->Name, "actUserBatch" + std::to_string(n));
+    EXPECT_EQ(barLinks[static_cast<int>(batches)]->Item(), userItem);
 }
 
 // Exit asks every modified document first; Cancel keeps the program running with its windows.
