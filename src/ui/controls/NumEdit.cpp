@@ -141,6 +141,16 @@ void TCommonEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()) {
+        // Enter finishes the edit as leaving does: normalised and clamped before anyone hears of
+        // it. A value that had to be clamped keeps the key, so that the dialog's default button
+        // waits for a second press on the value now in sight.
+        const bool clamps = OutOfRange();
+        ReformatTyped();
+        QLineEdit::keyPressEvent(event);
+        if (clamps) event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Backspace) {
         if (!isReadOnly() && !CanAcceptKey(QChar(8))) return;
         QLineEdit::keyPressEvent(event);
@@ -172,9 +182,21 @@ void TCommonEdit::focusInEvent(QFocusEvent* event) {
     SetFontColor(colorNormal_);
 }
 
+void TCommonEdit::ReformatTyped() {
+    // Rewriting the text is no edit of the user's: whoever asks whether the user typed still
+    // hears so.
+    const bool modified = isModified();
+    Reformat();
+    setModified(modified);
+}
+
 void TCommonEdit::focusOutEvent(QFocusEvent* event) {
+    // The text is normalised and clamped before the line edit reports the finished edit, so that
+    // every listener reads the value the field shows. Only the edit's own context menu keeps the
+    // text as typed (the user is still at it).
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (event->reason() != Qt::PopupFocusReason || !(popup && popup->parentWidget() == this)) ReformatTyped();
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) Reformat();
 }
 
 void TCommonEdit::contextMenuEvent(QContextMenuEvent* event) {

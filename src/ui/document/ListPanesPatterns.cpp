@@ -99,7 +99,6 @@ void ListPanesView::SetUpPatternPanes() {
 void ListPanesView::StoreSelectedScaleFactor() {
     const int row = Grid(ListKind::Pattern).Row();
     if (updatingPanel_ || row < 1 || !speSelPatternScaleFactor_->isEnabled()) return;
-    if (speSelPatternScaleFactor_->OutOfRange()) speSelPatternScaleFactor_->Reformat();
     // Only the drawn sticks follow at once; the residue waits for the next refresh.
     controller_.Matching().SetSelectedPatternScaleFactor(row, static_cast<double>(speSelPatternScaleFactor_->Value()));
 }
