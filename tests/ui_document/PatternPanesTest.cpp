@@ -282,6 +282,7 @@ TEST_F(PatternPanes, ANegativeScaleFactorBecomesZero) {
     QApplication::sendEvent(&edit, &out);
     EXPECT_EQ(doc().SearchParameter.Patterns[0].ScaleFactor, 0.0);
     EXPECT_EQ(p.PatternScaleEdit().Value(), 0.0L);
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::red));  // the clamp stays in sight
 }
 
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {

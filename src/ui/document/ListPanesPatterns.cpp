@@ -117,7 +117,11 @@ void ListPanesView::UpdateSelectedPatternControls() {
     QPalette editPalette = speSelPatternScaleFactor_->palette();
     editPalette.setColor(QPalette::Base, palette().color(c.ScaleEnabled ? QPalette::Base : QPalette::Button));
     speSelPatternScaleFactor_->setPalette(editPalette);
-    speSelPatternScaleFactor_->SetValue(c.ScaleEnabled ? c.Scale : 0.0);
+    // A field that already shows the factor is left alone, so that the warning colour of a factor
+    // just clamped in it stays in sight.
+    const double scale = c.ScaleEnabled ? c.Scale : 0.0;
+    if (speSelPatternScaleFactor_->text().isEmpty() || static_cast<double>(speSelPatternScaleFactor_->Value()) != scale)
+        speSelPatternScaleFactor_->SetValue(scale);
     updatingPanel_ = false;
 }
 
