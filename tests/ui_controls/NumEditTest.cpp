@@ -166,6 +166,32 @@ TEST(NumEditTest, FinishingAnEditClampsBeforeTheListenersHearOfIt) {
     }
 }
 
+// A limit handed over in single precision (a width of 0.02 kept in a parameter set) is that limit:
+// showing it raises no warning, while a value truly beyond the limit still does.
+TEST(NumEditTest, ALimitInSinglePrecisionIsNoClamp) {
+    TRealEdit edit;
+    edit.setLocale(QLocale::c());
+    edit.SetFormatString("%1.2f");
+    edit.SetMinValue(0.02);
+    edit.SetMaxValue(9.99);
+    edit.SetValidate(true);
+    int clamps = 0;
+    QObject::connect(&edit, &TCommonEdit::Underflow, [&] { ++clamps; });
+    QObject::connect(&edit, &TCommonEdit::Overflow, [&] { ++clamps; });
+    const int beeps = BeepCount();
+    for (float limit : {0.02f, 9.99f}) {
+        edit.SetValue(limit);
+        EXPECT_EQ(edit.FontColor(), QColor(Qt::black)) << limit;
+    }
+    EXPECT_EQ(clamps, 0);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(edit.text(), "9.99");
+    edit.SetValue(0.0199L);
+    EXPECT_EQ(edit.text(), "0.02");
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::red));
+    EXPECT_EQ(clamps, 1);
+}
+
 TEST(NumEditTest, KeyFilterPerKindAndLocale) {
     TRealEdit real;
     real.setLocale(QLocale(QLocale::German, QLocale::Germany));

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <cmath>
 #include <type_traits>
 
 #include "core/Notifier.h"
@@ -250,11 +251,19 @@ long double TRealEdit::Value() const {
     return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
 }
 
+namespace {
+// The limits come as doubles (0.001), the values as long doubles read from the text or as Singles
+// of a parameter set (0.02 stored as 0.0199999996): the same number in a narrower type lies a hair
+// beside the limit and is that limit, not beyond it. A hair is the rounding of a Single.
+bool IsLimit(long double value, long double limit) {
+    if (static_cast<double>(value) == static_cast<double>(limit)) return true;
+    return limit != 0 && std::isfinite(limit) && std::fabs(value - limit) <= std::ldexp(std::fabs(limit), -24);
+}
+}  // namespace
+
 void TRealEdit::SetValue(long double value) {
-    // The limits come as doubles (0.001); the same number read from the text in long double lies
-    // a hair beside them and is that limit, not beyond it.
-    if (static_cast<double>(value) == static_cast<double>(min_)) value = min_;
-    else if (static_cast<double>(value) == static_cast<double>(max_)) value = max_;
+    if (IsLimit(value, min_)) value = min_;
+    else if (IsLimit(value, max_)) value = max_;
     WriteClamped(value, min_, max_);
 }
 
