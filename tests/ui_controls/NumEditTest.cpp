@@ -192,6 +192,28 @@ TEST(NumEditTest, ALimitInSinglePrecisionIsNoClamp) {
     EXPECT_EQ(clamps, 1);
 }
 
+// Setting up a field whose minimum lies above its first text brings the text to the minimum
+// quietly; the same setting on a field in sight is a clamp the user hears and sees.
+TEST(NumEditTest, SettingUpAFieldOffScreenClampsQuietly) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        TRealEdit edit;
+        edit.setLocale(QLocale::c());
+        if (shown) edit.show();
+        int underflows = 0;
+        QObject::connect(&edit, &TCommonEdit::Underflow, [&] { ++underflows; });
+        const int beeps = BeepCount();
+        edit.SetMinValue(0.02);
+        edit.SetMaxValue(20);
+        edit.SetFormatString("%1.2f");
+        edit.SetValidate(true);
+        EXPECT_EQ(edit.text().toStdString(), "0.02");
+        EXPECT_EQ(underflows, shown ? 1 : 0);
+        EXPECT_EQ(BeepCount(), beeps + (shown ? 1 : 0));
+        EXPECT_EQ(edit.FontColor(), QColor(shown ? Qt::red : Qt::black));
+    }
+}
+
 TEST(NumEditTest, KeyFilterPerKindAndLocale) {
     TRealEdit real;
     real.setLocale(QLocale(QLocale::German, QLocale::Germany));

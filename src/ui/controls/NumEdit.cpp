@@ -35,12 +35,21 @@ TCommonEdit::TCommonEdit(QWidget* parent) : QLineEdit(parent) {
 
 void TCommonEdit::SetValidate(bool value) {
     validate_ = value;
-    Reformat();
+    ReformatSetting();
 }
 
 void TCommonEdit::SetFormatString(const QString& value) {
     formatString_ = value;
+    ReformatSetting();
+}
+
+void TCommonEdit::ReformatSetting() {
+    // A field not on screen is being set up: its text follows the new limits or format without a
+    // beep or the warning colour, since nobody typed anything (a minimum of 0.02 would otherwise
+    // greet the user in red when the dialog opens).
+    settingUp_ = !isVisible();
     Reformat();
+    settingUp_ = false;
 }
 
 void TCommonEdit::SetColorNormal(const QColor& value) {
@@ -85,7 +94,7 @@ bool TCommonEdit::CanAcceptKey(QChar key) {
 
 void TCommonEdit::ReportClamp(ClampSide side) {
     SetFontColor(colorNormal_);
-    if (side == ClampSide::None) return;
+    if (side == ClampSide::None || settingUp_) return;
     SetFontColor(colorWarning_);
     Beep();
     if (side == ClampSide::Underflow) emit Underflow();

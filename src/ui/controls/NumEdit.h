@@ -78,6 +78,8 @@ private:
     void SetFontColor(const QColor& colour);
     // Reformat on finishing an edit (leaving the field, Enter), keeping the modified flag.
     void ReformatTyped();
+    // Reformat on setting Validate or FormatString; quiet while the field is not on screen.
+    void ReformatSetting();
     EditSelection Selection() const;
     // The text that a deletion by word or to the end of the line would leave.
     QString TextAfterDeletion(QKeyEvent* event) const;
@@ -87,6 +89,7 @@ private:
     QColor colorNormal_ = Qt::black;
     QColor colorWarning_ = Qt::red;
     bool autoSelect_ = true;
+    bool settingUp_ = false;  // a clamp now is no news to the user
 };
 
 class TRealEdit : public TCommonEdit {
