@@ -3,7 +3,9 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLocale>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,6 +64,154 @@ TEST(NumEditTest, RealEditClampsOnLeavingWithColourBeepAndEventOnce) {
     EXPECT_EQ(edit.text(), "50.00");
     Leave(edit);
     EXPECT_EQ(edit.text(), "7.00");
+}
+
+// How a field is finished: Tab away, Enter, focus lost to some other popup, or to the field's
+// own context menu (the user is still at it).
+enum class Finish { Tab, Enter, OtherPopup, OwnMenu };
+
+TCommonEdit* NewEdit(QWidget* parent, char kind, double minValue, double maxValue, bool validate) {
+    auto limits = [&](auto* e, auto lo, auto hi) {
+        e->SetMinValue(lo);
+        e->SetMaxValue(hi);
+        e->SetValidate(validate);
+        return e;
+    };
+    switch (kind) {
+    case 'r': {
+        auto* e = limits(new TRealEdit(parent), static_cast<long double>(minValue), static_cast<long double>(maxValue));
+        e->SetFormatString("%1.2f");
+        return e;
+    }
+    case 'i': return limits(new TIntegerEdit(parent), static_cast<std::int32_t>(minValue), static_cast<std::int32_t>(maxValue));
+    case 'c': return limits(new TCardinalEdit(parent), static_cast<std::uint32_t>(minValue), static_cast<std::uint32_t>(maxValue));
+    default: return limits(new TIntegerSpinEdit(parent), static_cast<std::int32_t>(minValue), static_cast<std::int32_t>(maxValue));
+    }
+}
+
+// Whoever listens to the end of an edit reads the value the field shows, already normalised and
+// clamped; an Enter that had to clamp keeps the dialog's default button back for a second press.
+TEST(NumEditTest, FinishingAnEditClampsBeforeTheListenersHearOfIt) {
+    struct Case {
+        char kind;  // r real, i integer, c cardinal, s integer spin
+        double minValue, maxValue;
+        bool validate;
+        const char* typed;
+        Finish finish;
+        const char* heard;  // what an editingFinished listener reads; nullptr: no such signal
+        const char* shown;
+        int defaultPresses;
+    } cases[] = {
+        {'r', 0, 100, true, "150", Finish::Tab, "100.00", "100.00", 0},
+        {'r', 0, 100, true, "150", Finish::Enter, "100.00", "100.00", 0},
+        {'r', 0, 100, true, "-5", Finish::Enter, "0.00", "0.00", 0},
+        {'r', 0, 100, true, "42.5", Finish::Enter, "42.50", "42.50", 1},
+        {'r', 0, 100, true, "1E3", Finish::OtherPopup, "100.00", "100.00", 0},
+        {'r', 0, 100, true, "150", Finish::OwnMenu, nullptr, "150", 0},
+        {'r', 0, 0, false, "1E3", Finish::Enter, "1000.00", "1000.00", 1},
+        {'i', -3, 10, true, "-", Finish::Tab, "-3", "-3", 0},
+        {'i', -3, 10, true, "-", Finish::Enter, "-3", "-3", 1},  // reads the minimum: nothing clamped
+        {'i', 1, 10, true, "0", Finish::Enter, "1", "1", 0},
+        {'c', 5, 9, true, "12", Finish::Enter, "9", "9", 0},
+        {'c', 5, 9, true, "7", Finish::Tab, "7", "7", 0},
+        {'s', 1, 10, true, "11", Finish::Enter, "10", "10", 0},
+        {'s', 1, 10, true, "3", Finish::Enter, "3", "3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + " " + c.typed + " finish " + std::to_string(static_cast<int>(c.finish)));
+        QDialog dialog;
+        auto* ok = new QPushButton("OK", &dialog);
+        ok->setDefault(true);
+        int presses = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++presses; });
+        TCommonEdit* edit = NewEdit(&dialog, c.kind, c.minValue, c.maxValue, c.validate);
+        std::vector<std::pair<QString, bool>> heard;  // text and modified flag at each finish
+        QObject::connect(edit, &QLineEdit::editingFinished, [&] { heard.emplace_back(edit->text(), edit->isModified()); });
+        dialog.show();
+        Enter(*edit);
+        edit->selectAll();
+        Type(*edit, c.typed);
+        QMenu other;
+        switch (c.finish) {
+        case Finish::Tab: Leave(*edit); break;
+        case Finish::Enter: QTest::keyClick(edit, Qt::Key_Return); break;
+        case Finish::OtherPopup:
+        case Finish::OwnMenu: {
+            QMenu* popup = &other;
+            if (c.finish == Finish::OwnMenu) popup = edit->createStandardContextMenu();
+            popup->addAction("x");
+            popup->popup(QPoint(0, 0));
+            ASSERT_EQ(QApplication::activePopupWidget(), popup);
+            QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+            QApplication::sendEvent(edit, &out);
+            popup->close();
+            if (popup != &other) delete popup;
+            break;
+        }
+        }
+        if (c.heard) {
+            ASSERT_FALSE(heard.empty());
+            EXPECT_EQ(heard.front().first.toStdString(), c.heard);
+            EXPECT_TRUE(heard.front().second);  // the user's edit, though the field rewrote it
+        } else {
+            EXPECT_TRUE(heard.empty());
+        }
+        EXPECT_EQ(edit->text().toStdString(), c.shown);
+        EXPECT_EQ(presses, c.defaultPresses);
+        if (c.finish == Finish::Enter && c.defaultPresses == 0) {
+            QTest::keyClick(edit, Qt::Key_Return);  // seen now: the second press goes on
+            EXPECT_EQ(presses, 1);
+            EXPECT_EQ(edit->text().toStdString(), c.shown);
+        }
+    }
+}
+
+// A limit handed over in single precision (a width of 0.02 kept in a parameter set) is that limit:
+// showing it raises no warning, while a value truly beyond the limit still does.
+TEST(NumEditTest, ALimitInSinglePrecisionIsNoClamp) {
+    TRealEdit edit;
+    edit.setLocale(QLocale::c());
+    edit.SetFormatString("%1.2f");
+    edit.SetMinValue(0.02);
+    edit.SetMaxValue(9.99);
+    edit.SetValidate(true);
+    int clamps = 0;
+    QObject::connect(&edit, &TCommonEdit::Underflow, [&] { ++clamps; });
+    QObject::connect(&edit, &TCommonEdit::Overflow, [&] { ++clamps; });
+    const int beeps = BeepCount();
+    for (float limit : {0.02f, 9.99f}) {
+        edit.SetValue(limit);
+        EXPECT_EQ(edit.FontColor(), QColor(Qt::black)) << limit;
+    }
+    EXPECT_EQ(clamps, 0);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(edit.text(), "9.99");
+    edit.SetValue(0.0199L);
+    EXPECT_EQ(edit.text(), "0.02");
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::red));
+    EXPECT_EQ(clamps, 1);
+}
+
+// Setting up a field whose minimum lies above its first text brings the text to the minimum
+// quietly; the same setting on a field in sight is a clamp the user hears and sees.
+TEST(NumEditTest, SettingUpAFieldOffScreenClampsQuietly) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        TRealEdit edit;
+        edit.setLocale(QLocale::c());
+        if (shown) edit.show();
+        int underflows = 0;
+        QObject::connect(&edit, &TCommonEdit::Underflow, [&] { ++underflows; });
+        const int beeps = BeepCount();
+        edit.SetMinValue(0.02);
+        edit.SetMaxValue(20);
+        edit.SetFormatString("%1.2f");
+        edit.SetValidate(true);
+        EXPECT_EQ(edit.text().toStdString(), "0.02");
+        EXPECT_EQ(underflows, shown ? 1 : 0);
+        EXPECT_EQ(BeepCount(), beeps + (shown ? 1 : 0));
+        EXPECT_EQ(edit.FontColor(), QColor(shown ? Qt::red : Qt::black));
+    }
 }
 
 TEST(NumEditTest, KeyFilterPerKindAndLocale) {

@@ -6,12 +6,14 @@
 #include <optional>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -273,11 +275,14 @@ TEST_F(PatternPanes, ANegativeScaleFactorBecomesZero) {
     window->Controller().Matching().AcceptCandidate(p.CurrentCandidateIndex());
     SelectPatternRow(1);
     ASSERT_GT(doc().SearchParameter.Patterns[0].ScaleFactor, 0);
-    p.PatternScaleEdit().setText(QStringLiteral("-5"));
-    p.PatternScaleEdit().setModified(true);
-    QMetaObject::invokeMethod(&p.PatternScaleEdit(), "editingFinished");
+    TRealSpinEdit& edit = p.PatternScaleEdit();
+    edit.selectAll();
+    QTest::keyClicks(&edit, "-5");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);  // leaves the field
+    QApplication::sendEvent(&edit, &out);
     EXPECT_EQ(doc().SearchParameter.Patterns[0].ScaleFactor, 0.0);
     EXPECT_EQ(p.PatternScaleEdit().Value(), 0.0L);
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::red));  // the clamp stays in sight
 }
 
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {

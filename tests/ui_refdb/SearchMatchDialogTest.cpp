@@ -152,6 +152,19 @@ TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSe
     QTest::keyClick(depth, Qt::Key_Return);
     EXPECT_EQ(searches, 1);
     EXPECT_EQ(sets_->GetSearchDepth(), 7);
+
+    // The warning colour is news of the moment: opened again, the dialog shows its numbers in the
+    // normal colour.
+    TCommonEdit* patterns = dialog_->MaxNoOfPatternsEdit();
+    patterns->setFocus();
+    patterns->selectAll();
+    QTest::keyClicks(patterns, "0");
+    QTest::keyClick(patterns, Qt::Key_Return);
+    ASSERT_EQ(patterns->FontColor(), QColor(Qt::red));
+    dialog_->close();
+    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
+    EXPECT_EQ(patterns->FontColor(), QColor(Qt::black));
+    EXPECT_EQ(patterns->text(), "1");
 }
 
 }  // namespace

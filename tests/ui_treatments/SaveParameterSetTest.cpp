@@ -186,7 +186,7 @@ TEST_F(SaveParameterSetTest, TheValueEditsTakeNumbersOnly) {
         const char* text;
         float stored;
     } cases[] = {
-        {"2,5", "25", 25}, {"3x", "3", 3}, {"abc", "3", 3}, {"1e1", "1E1", 10}, {"150", "100.00", 100},
+        {"2,5", "25.00", 25}, {"3x", "3.00", 3}, {"abc", "3.00", 3}, {"1e1", "10.00", 10}, {"150", "100.00", 100},
     };
     for (const auto& c : cases) {
         TypeInto(significance, c.typed);

@@ -81,17 +81,11 @@ TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& m
         });
     });
     connect(btnOpenPeriodicTable_, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnOpenPeriodicTableClick(); }); });
-    // A value beyond its range is clamped on leaving the field: the calculation takes the clamped
-    // value the field shows, never the refused one (the field reports the finish before it clamps).
+    // A value beyond its range is clamped as the field is left: the calculation takes the clamped
+    // value the field shows, never the refused one.
     for (TRealEdit* edit : {static_cast<TRealEdit*>(redKAlpha1_), static_cast<TRealEdit*>(redKAlpha2_), redKA2KA1Ratio_})
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-            edit->Reformat();
-            Change([this] { rules_->WavelengthLeft(false); });
-        });
-    connect(redKBeta_, &QLineEdit::editingFinished, this, [this] {
-        redKBeta_->Reformat();
-        Change([this] { rules_->WavelengthLeft(true); });
-    });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_->WavelengthLeft(false); }); });
+    connect(redKBeta_, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_->WavelengthLeft(true); }); });
     connect(clbVisibleColumns_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int i = clbVisibleColumns_->row(item);
         const bool checked = item->checkState() == Qt::Checked;

@@ -140,21 +140,12 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
             rules_.AnodeChanged();
         });
     });
-    // A value beyond its range is clamped on leaving the field: the calculation takes the clamped
-    // value the field shows, never the refused one (the field reports the finish before it clamps).
-    connect(redKA2KA1Ratio_, &QLineEdit::editingFinished, this, [this] {
-        redKA2KA1Ratio_->Reformat();
-        Change([this] { rules_.AnodeChanged(); });
-    });
+    // A value beyond its range is clamped as the field is left: the calculation takes the clamped
+    // value the field shows, never the refused one.
+    connect(redKA2KA1Ratio_, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_.AnodeChanged(); }); });
     for (TWavelengthEdit* edit : {redKAlpha1_, redKAlpha2_})
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-            edit->Reformat();
-            Change([this] { rules_.WavelengthLeft(); });
-        });
-    connect(redShapeFactorK_, &QLineEdit::editingFinished, this, [this] {
-        redShapeFactorK_->Reformat();
-        Change([this] { rules_.RecalculateAllRows(); });
-    });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_.WavelengthLeft(); }); });
+    connect(redShapeFactorK_, &QLineEdit::editingFinished, this, [this] { Change([this] { rules_.RecalculateAllRows(); }); });
     connect(modes, &QButtonGroup::idClicked, this, [this](int id) {
         if (static_cast<int>(rules_.Mode) == id) return;
         Change([&] { rules_.ModeChanged(static_cast<TScherrerMode>(id)); });

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <cmath>
 #include <type_traits>
 
 #include "core/Notifier.h"
@@ -34,12 +35,21 @@ TCommonEdit::TCommonEdit(QWidget* parent) : QLineEdit(parent) {
 
 void TCommonEdit::SetValidate(bool value) {
     validate_ = value;
-    Reformat();
+    ReformatSetting();
 }
 
 void TCommonEdit::SetFormatString(const QString& value) {
     formatString_ = value;
+    ReformatSetting();
+}
+
+void TCommonEdit::ReformatSetting() {
+    // A field not on screen is being set up: its text follows the new limits or format without a
+    // beep or the warning colour, since nobody typed anything (a minimum of 0.02 would otherwise
+    // greet the user in red when the dialog opens).
+    settingUp_ = !isVisible();
     Reformat();
+    settingUp_ = false;
 }
 
 void TCommonEdit::SetColorNormal(const QColor& value) {
@@ -84,7 +94,7 @@ bool TCommonEdit::CanAcceptKey(QChar key) {
 
 void TCommonEdit::ReportClamp(ClampSide side) {
     SetFontColor(colorNormal_);
-    if (side == ClampSide::None) return;
+    if (side == ClampSide::None || settingUp_) return;
     SetFontColor(colorWarning_);
     Beep();
     if (side == ClampSide::Underflow) emit Underflow();
@@ -141,6 +151,16 @@ void TCommonEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()) {
+        // Enter finishes the edit as leaving does: normalised and clamped before anyone hears of
+        // it. A value that had to be clamped keeps the key, so that the dialog's default button
+        // waits for a second press on the value now in sight.
+        const bool clamps = OutOfRange();
+        ReformatTyped();
+        QLineEdit::keyPressEvent(event);
+        if (clamps) event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Backspace) {
         if (!isReadOnly() && !CanAcceptKey(QChar(8))) return;
         QLineEdit::keyPressEvent(event);
@@ -172,9 +192,21 @@ void TCommonEdit::focusInEvent(QFocusEvent* event) {
     SetFontColor(colorNormal_);
 }
 
+void TCommonEdit::ReformatTyped() {
+    // Rewriting the text is no edit of the user's: whoever asks whether the user typed still
+    // hears so.
+    const bool modified = isModified();
+    Reformat();
+    setModified(modified);
+}
+
 void TCommonEdit::focusOutEvent(QFocusEvent* event) {
+    // The text is normalised and clamped before the line edit reports the finished edit, so that
+    // every listener reads the value the field shows. Only the edit's own context menu keeps the
+    // text as typed (the user is still at it).
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (event->reason() != Qt::PopupFocusReason || !(popup && popup->parentWidget() == this)) ReformatTyped();
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) Reformat();
 }
 
 void TCommonEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -228,11 +260,19 @@ long double TRealEdit::Value() const {
     return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
 }
 
+namespace {
+// The limits come as doubles (0.001), the values as long doubles read from the text or as Singles
+// of a parameter set (0.02 stored as 0.0199999996): the same number in a narrower type lies a hair
+// beside the limit and is that limit, not beyond it. A hair is the rounding of a Single.
+bool IsLimit(long double value, long double limit) {
+    if (static_cast<double>(value) == static_cast<double>(limit)) return true;
+    return limit != 0 && std::isfinite(limit) && std::fabs(value - limit) <= std::ldexp(std::fabs(limit), -24);
+}
+}  // namespace
+
 void TRealEdit::SetValue(long double value) {
-    // The limits come as doubles (0.001); the same number read from the text in long double lies
-    // a hair beside them and is that limit, not beyond it.
-    if (static_cast<double>(value) == static_cast<double>(min_)) value = min_;
-    else if (static_cast<double>(value) == static_cast<double>(max_)) value = max_;
+    if (IsLimit(value, min_)) value = min_;
+    else if (IsLimit(value, max_)) value = max_;
     WriteClamped(value, min_, max_);
 }
 

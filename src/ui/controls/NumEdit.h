@@ -3,7 +3,9 @@
 // TCommonEdit. Every typed, pasted, cut or deleted key is judged on the text it would leave (the
 // candidate text), so the text always stays a number or the beginning of one; leaving the field
 // reads the value, clamps it to MinValue .. MaxValue when Validate is set, and writes it back with
-// FormatString. A clamp shows the warning colour, beeps and emits Underflow or Overflow.
+// FormatString, before editingFinished is emitted; Enter does the same, and an Enter that had to
+// clamp goes no further (the default button waits). A clamp shows the warning colour, beeps and
+// emits Underflow or Overflow.
 #include <cstdint>
 
 #include <QColor>
@@ -74,6 +76,10 @@ protected:
 
 private:
     void SetFontColor(const QColor& colour);
+    // Reformat on finishing an edit (leaving the field, Enter), keeping the modified flag.
+    void ReformatTyped();
+    // Reformat on setting Validate or FormatString; quiet while the field is not on screen.
+    void ReformatSetting();
     EditSelection Selection() const;
     // The text that a deletion by word or to the end of the line would leave.
     QString TextAfterDeletion(QKeyEvent* event) const;
@@ -83,6 +89,7 @@ private:
     QColor colorNormal_ = Qt::black;
     QColor colorWarning_ = Qt::red;
     bool autoSelect_ = true;
+    bool settingUp_ = false;  // a clamp now is no news to the user
 };
 
 class TRealEdit : public TCommonEdit {

@@ -335,8 +335,9 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     auto* resetAll = new QPushButton(tr("&Reset All to Default"), this);
     auto* normal = new QPushButton(tr("&Save to Normal Template"), this);
     for (QPushButton* b : {ok, cancel, apply, resetAll, normal}) buttons->addWidget(b);
-    // A number typed beyond its field's limits (Enter pressed in the field) is first clamped in
-    // the field, in the warning colour, and the dialog stays open: nothing is stored unseen.
+    // A number typed beyond its field's limits and not yet left (a button pressed by its key) is
+    // first clamped in the field, in the warning colour, and the dialog stays open: nothing is
+    // stored unseen.
     connect(ok, &QPushButton::clicked, this, Guarded([this] {
                 if (ClampOutOfRangeFields(*this)) return;
                 cmdApplyClick();

@@ -99,7 +99,6 @@ void ListPanesView::SetUpPatternPanes() {
 void ListPanesView::StoreSelectedScaleFactor() {
     const int row = Grid(ListKind::Pattern).Row();
     if (updatingPanel_ || row < 1 || !speSelPatternScaleFactor_->isEnabled()) return;
-    if (speSelPatternScaleFactor_->OutOfRange()) speSelPatternScaleFactor_->Reformat();
     // Only the drawn sticks follow at once; the residue waits for the next refresh.
     controller_.Matching().SetSelectedPatternScaleFactor(row, static_cast<double>(speSelPatternScaleFactor_->Value()));
 }
@@ -118,7 +117,11 @@ void ListPanesView::UpdateSelectedPatternControls() {
     QPalette editPalette = speSelPatternScaleFactor_->palette();
     editPalette.setColor(QPalette::Base, palette().color(c.ScaleEnabled ? QPalette::Base : QPalette::Button));
     speSelPatternScaleFactor_->setPalette(editPalette);
-    speSelPatternScaleFactor_->SetValue(c.ScaleEnabled ? c.Scale : 0.0);
+    // A field that already shows the factor is left alone, so that the warning colour of a factor
+    // just clamped in it stays in sight.
+    const double scale = c.ScaleEnabled ? c.Scale : 0.0;
+    if (speSelPatternScaleFactor_->text().isEmpty() || static_cast<double>(speSelPatternScaleFactor_->Value()) != scale)
+        speSelPatternScaleFactor_->SetValue(scale);
     updatingPanel_ = false;
 }
 

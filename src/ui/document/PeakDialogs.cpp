@@ -38,8 +38,8 @@ QHBoxLayout* OkCancel(QDialog* dialog, const std::function<void()>& onOk) {
     row->addWidget(ok);
     row->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, onOk] {
-        // Enter presses OK without leaving the field: a value typed beyond its limits is clamped
-        // in sight first, as leaving would, and the next press takes it.
+        // OK pressed without leaving the field: a value typed beyond its limits is clamped in
+        // sight first, as leaving would, and the next press takes it.
         auto* typing = qobject_cast<TCommonEdit*>(dialog->focusWidget());
         if (typing && typing->isEnabled() && !typing->isReadOnly() && typing->OutOfRange()) {
             typing->Reformat();

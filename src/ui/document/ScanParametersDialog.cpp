@@ -515,8 +515,9 @@ void TfrmEditScanParameters::ReadControls() {
 }
 
 void TfrmEditScanParameters::cmdOKClick() {
-    // Enter presses OK without leaving the field: a number typed beyond its limits (a time per
-    // step of 0, say) is first clamped in sight, as leaving would, and the dialog stays open.
+    // A button pressed by its key does not take the focus from the field: a number typed beyond
+    // its limits (a time per step of 0, say) is first clamped in sight, as leaving would, and the
+    // dialog stays open.
     if (ClampOutOfRangeFields(*this)) return;
     ReadControls();
     if (!form_.Accept()) {

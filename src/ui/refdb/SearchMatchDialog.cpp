@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +39,16 @@ namespace {
 // The key of the restriction editor in the dialog registry: the collection's class name until the
 // start-up binding, the action's name after it.
 constexpr const char* kRestrictionEditorKeys[] = {"TColPSRestrictions", "actRestrictions"};
+
+// A field that already shows the value is left alone, so that the warning colour of a number just
+// clamped in it stays in sight.
+void ShowNumber(TCardinalEdit* e, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(std::max(0, value));
+    if (e->text().isEmpty() || e->Value() != v) e->SetValue(v);
+}
+void ShowNumber(TRealEdit* e, double value) {
+    if (e->text().isEmpty() || static_cast<double>(e->Value()) != value) e->SetValue(value);
+}
 
 TCardinalEdit* NewCardinalEdit(QWidget* parent, const SearchMatchEditLimits& limits, const char* name) {
     auto* e = new TCardinalEdit(parent);
@@ -228,17 +237,6 @@ TfrmSearchMatch::TfrmSearchMatch(QWidget* owner, bool forEdit)
                                                           cedMinimumScore_, cedSearchDepth_, cedNewLinesTotalLines_,
                                                           cedMinimumNewLines_, redMinimumScaleFactor_})
         connect(e, &QLineEdit::editingFinished, this, Guarded([this] { EditLeft(); }));
-    // Enter on a number beyond its field's limits: the field shows the limit in the warning
-    // colour, and the Search that the same key press would start waits for a second press. The
-    // hold ends with that key press, once the event loop turns.
-    for (TCommonEdit* e : std::initializer_list<TCommonEdit*>{redTwoThetaShift_, cedMaxNoOfPatterns_, cedMinimumScore_,
-                                                              cedSearchDepth_, cedNewLinesTotalLines_, cedMinimumNewLines_,
-                                                              redMinimumScaleFactor_})
-        connect(e, &QLineEdit::returnPressed, this, [this, e] {
-            if (!e->OutOfRange()) return;
-            holdSearch_ = true;
-            QTimer::singleShot(0, this, [this] { holdSearch_ = false; });
-        });
     Render();
 }
 
@@ -271,6 +269,8 @@ void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& Parame
     };
     model_.Opened(HasPeaks);
     Accepted = false;
+    // A warning colour from the last time the dialog was open is no news now.
+    for (TCommonEdit* e : findChildren<TCommonEdit*>()) e->Reformat();
     RestorePosition();
     show();
     raise();
@@ -342,14 +342,14 @@ void TfrmSearchMatch::Render() {
     chkDemoteUnmatchedStrong_->setChecked(c.DemoteUnmatchedStrong);
     chkMatchIntensity_->setChecked(c.MatchIntensity);
     chkAllowPatternShift_->setChecked(c.AllowPatternShift);
-    redTwoThetaShift_->SetValue(c.TwoThetaShift);
+    ShowNumber(redTwoThetaShift_, c.TwoThetaShift);
     chkIdentify_->setChecked(c.Identify);
-    cedMaxNoOfPatterns_->SetValue(static_cast<std::uint32_t>(std::max(0, c.MaxAccepted)));
-    cedMinimumScore_->SetValue(static_cast<std::uint32_t>(std::max(0, c.MinimumScore)));
-    cedSearchDepth_->SetValue(static_cast<std::uint32_t>(std::max(0, c.SearchDepth)));
-    cedNewLinesTotalLines_->SetValue(static_cast<std::uint32_t>(std::max(0, c.MinNewLinesPerTotal)));
-    cedMinimumNewLines_->SetValue(static_cast<std::uint32_t>(std::max(0, c.MinNewLines)));
-    redMinimumScaleFactor_->SetValue(c.MinimumScaleFactor);
+    ShowNumber(cedMaxNoOfPatterns_, c.MaxAccepted);
+    ShowNumber(cedMinimumScore_, c.MinimumScore);
+    ShowNumber(cedSearchDepth_, c.SearchDepth);
+    ShowNumber(cedNewLinesTotalLines_, c.MinNewLinesPerTotal);
+    ShowNumber(cedMinimumNewLines_, c.MinNewLines);
+    ShowNumber(redMinimumScaleFactor_, c.MinimumScaleFactor);
 
     // Enabling.
     const bool setControls = model_.RestrictionSetControlsEnabled();
@@ -418,7 +418,6 @@ void TfrmSearchMatch::UpdateWidthHints() {
 // ---- Buttons --------------------------------------------------------------------------------------
 
 void TfrmSearchMatch::cmdSearchMatchClick() {
-    if (std::exchange(holdSearch_, false)) return;
     if (!FobjParameterSets) return;
     ReadControls();
     const auto& sets = static_cast<const TColPSSearchMatch&>(*FobjParameterSets);

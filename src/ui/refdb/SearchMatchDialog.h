@@ -98,8 +98,6 @@ private:
     TRect animationRect_{};
     std::function<void()> onSearch_;
     std::function<void(bool)> onClosed_;
-    // Enter was pressed on a number beyond its limits: the Search of that key press does not run.
-    bool holdSearch_ = false;
 
     QPushButton* cmdSearchMatch_ = nullptr;
     QTabWidget* pages_ = nullptr;

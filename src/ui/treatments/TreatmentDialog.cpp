@@ -116,7 +116,7 @@ TreatmentDialog::TreatmentDialog(TfrmTreatment& Form) : form_(Form) {
 
     // A treatment that fails (a scan it cannot treat, a set it cannot find) reports its error in
     // an error box; nothing crosses Qt's event loop.
-    // A number typed beyond its field's limits and not yet left (Enter pressed in the field) is
+    // A number typed beyond its field's limits and not yet left (a button pressed by its key) is
     // clamped in the field first, in the warning colour; the button then waits for a second press.
     connect(action_, &QPushButton::clicked, this, Guarded([this] {
                 if (!ClampOutOfRangeFields(*this)) form_.cmdActionClick();
