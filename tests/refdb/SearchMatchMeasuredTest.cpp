@@ -81,8 +81,8 @@ protected:
             m.options.KA2KA1RATIO = 0.5f;
         }
         if (file == "ALUMINA.cif") {
-            // Neutron diffraction at a single wavelength of 1.5402 Å.
-            m.options.RADIATION = 1.5402f;
+            // Neutron diffraction at the single wavelength of 1.5402 Å the file states.
+            EXPECT_FLOAT_EQ(m.options.RADIATION, 1.5402f);
             m.scan.PRIMMONOCHROM = true;
         }
         return m;
@@ -279,6 +279,16 @@ TEST_F(MeasuredIdentification, MixturesOfMeasuredScans) {
         const double top = *std::max_element(m.scan.IOBS.begin(), m.scan.IOBS.end());
         const double minorTop = *std::max_element(minor.scan.IOBS.begin(), minor.scan.IOBS.end());
         AddScan(m, minor, c.share * top / minorTop);
+        // The lines added are of the minor scan's radiation: a main scan of another one (the
+        // neutron pattern) stands in for a crowded matrix measured with it.
+        if (m.options.RADIATION != minor.options.RADIATION) {
+            m.options.RADIATION = minor.options.RADIATION;
+            m.options.KALPHA2 = minor.options.KALPHA2;
+            m.options.KA2KA1RATIO = minor.options.KA2KA1RATIO;
+            m.options.MONOCHROM = minor.options.MONOCHROM;
+            m.options.RADIATIONTYPE = minor.options.RADIATIONTYPE;
+            m.scan.ANODEMATERIAL = minor.scan.ANODEMATERIAL;
+        }
         const Outcome out = Identify(m);
         EXPECT_EQ(Sorted(out.accepted), Sorted(c.present)) << c.main << " + " << c.minor << "\n" << out.candidates;
     }
