@@ -2,6 +2,7 @@
 #include "document/ViewSwitch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -659,6 +660,12 @@ bool DocumentController::SaveAs() {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
     }
+    // The document is known by the name it is saved under, which its record holds to 255
+    // characters: a longer name would be cut there and the next Save would go to another file.
+    if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
+        ShowError(IOErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG)) + ": " + fileName);
+        return false;
+    }
     // A peak list asks which peaks to write before anything is renamed or the document counts
     // as saved: Cancel leaves the document modified (and a closing window open).
     std::optional<PeakExportChoice> peaks;
@@ -678,6 +685,14 @@ bool DocumentController::SaveAs() {
     const std::vector<int> further =
         type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};
 
+    const std::string previousSavedName = d.FileInfo.LASTSAVEDNAME;
+    const float previousVersion = d.FileInfo.VERSION;
+    // Not saved: the document keeps the state and the stamps of its file.
+    const auto notSaved = [&] {
+        d.Modified = wasModified;
+        d.FileInfo.LASTSAVEDNAME = previousSavedName;
+        d.FileInfo.VERSION = previousVersion;
+    };
     if (!optionsOnly) {
         d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
         d.FileInfo.VERSION = 1;
@@ -707,11 +722,11 @@ bool DocumentController::SaveAs() {
     } catch (...) {
         // A writer that refuses by an exception (the XML measurement) has saved nothing: the
         // document must not count as saved, or closing it would lose the changes unasked.
-        d.Modified = wasModified;
+        notSaved();
         throw;
     }
     // A main file that was not written leaves the document as modified as it was.
-    if (status != 0) d.Modified = wasModified;
+    if (status != 0) notSaved();
     return status == 0;
 }
 

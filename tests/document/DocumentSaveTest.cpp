@@ -101,7 +101,37 @@ TEST_F(DocumentSave, AFailedWriteLeavesTheDocumentModifiedAndItsStampsUnchanged)
     GetUserSettings().GenerateBakFiles = false;
     EXPECT_FALSE(c->SaveAs());
     EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.FileInfo.VERSION, 4);
+    EXPECT_EQ(d.FileInfo.LASTSAVEDNAME, "");
     EXPECT_EQ(d.Scans[0].SCANNAME, Out("folder.CAF"));
+}
+
+TEST_F(DocumentSave, ADocumentNameLongerThanTheRecordHoldsIsRefusedBeforeWriting) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("Untitled1.CAF", 10, 0.02f, 5);
+    d.Modified = true;
+    const std::string folder = Out(std::string(200, 'f') + "/");
+    fs::create_directories(folder);
+    const std::string tooLong = folder + std::string(250 - Out("").size(), 'n') + ".CAF";
+    ASSERT_GT(tooLong.size(), 255u);
+    ChooseSaveAs(tooLong);
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_FALSE(Exists(tooLong));
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Scans[0].SCANNAME, "Untitled1.CAF");
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find(tooLong), std::string::npos);
+
+    // A name of exactly 255 characters is kept whole, and Save writes it again directly.
+    const std::string longest = folder + std::string(255 - folder.size() - 4, 'n') + ".CAF";
+    ChooseSaveAs(longest);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(d.Scans[0].SCANNAME, longest);
+    d.Modified = true;
+    EXPECT_TRUE(c->SaveDocument());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+    EXPECT_FALSE(d.Modified);
 }
 
 TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
