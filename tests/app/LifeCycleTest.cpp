@@ -240,5 +240,26 @@ TEST_F(LifeCycleTest, ClosingTheMainWindowAsksEachModifiedDocumentAndCancelKeeps
     EXPECT_TRUE(main.DocumentWindows().empty());
 }
 
+TEST_F(LifeCycleTest, CancelOnOneOfSeveralDocumentsEndsTheExitWithoutAskingTheRest) {
+    TfrmMain main;
+    main.show();
+    for (int i = 0; i < 3; ++i) {
+        main.OpenFile(Scan("CORUNDUM.RD"));
+        main.ActiveDocumentWindow()->Controller().Doc().Modified = true;
+    }
+    ASSERT_EQ(main.DocumentWindows().size(), 3u);
+    notifier_.Answer(mbNo);      // the first is closed unsaved
+    notifier_.Answer(mbCancel);  // the second stops the exit
+    notifier_.Answer(mbNo);      // would close the third if it were asked
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
+    SpinUntil([&] { return main.DocumentWindows().size() == 2u; });
+    EXPECT_EQ(main.DocumentWindows().size(), 2u);
+
+    notifier_.Answer(mbNo);
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 4u);
+}
+
 }  // namespace
 }  // namespace qv::test
