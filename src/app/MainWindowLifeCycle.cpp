@@ -92,8 +92,14 @@ void TfrmMain::FirstShow() {
     if (quiet)
         GetUserSettings().KeepAutoSave();
     else
-        RecoverAutoSavedDocuments(GetUserSettings(),
-                                  [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
+        RecoverAutoSavedDocuments(GetUserSettings(), [this](const std::string& FileName) {
+            OpenFile(FileName, OpenMode::NewWindow);
+            // A recovered document holds work that was never saved where the user keeps it: it
+            // counts as modified, so that closing it asks where to save it instead of leaving
+            // it in the temporary folder, where the next recovery replaces it.
+            for (DocumentWindow* w : DocumentWindows())
+                if (w->Doc().Scans[0].SCANNAME == FileName) w->Controller().Doc().Modified = true;
+        });
     CheckOlderDatabase(quiet);
     // The command line runs from the event loop, after the window has been shown and painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });

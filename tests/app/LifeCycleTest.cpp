@@ -97,6 +97,15 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
     EXPECT_TRUE(windows[1]->windowTitle().endsWith("CLTempFile#2Recovered.CAF"));
     EXPECT_TRUE(windows[1]->Doc().HasScanData());
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+    // Unsaved work: closing asks, and the recovered file is not left behind unasked.
+    EXPECT_TRUE(windows[0]->Doc().Modified);
+    EXPECT_TRUE(windows[1]->Doc().Modified);
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    notifier_.Answer(mbNo);
+    notifier_.Answer(mbNo);
+    EXPECT_TRUE(main.close());
 }
 
 TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
