@@ -660,12 +660,6 @@ bool DocumentController::SaveAs() {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
     }
-    // The document is known by the name it is saved under, which its record holds to 255
-    // characters: a longer name would be cut there and the next Save would go to another file.
-    if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
-        ShowError(IOErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG)) + ": " + fileName);
-        return false;
-    }
     // A peak list asks which peaks to write before anything is renamed or the document counts
     // as saved: Cancel leaves the document modified (and a closing window open).
     std::optional<PeakExportChoice> peaks;
@@ -674,6 +668,12 @@ bool DocumentController::SaveAs() {
         if (!peaks) return false;
     }
 
+    // The document is known by the name it is saved under, which its record holds to 255
+    // characters: a longer name would be cut there and the next Save would go to another file.
+    if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
+        ShowError(IOErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG)) + ": " + fileName);
+        return false;
+    }
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
     // A template holds nothing but the options and a picture nothing but the graphics: the
     // document's scans, peaks and patterns are not saved by them, so the document stays as
