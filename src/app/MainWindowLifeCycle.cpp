@@ -93,7 +93,10 @@ void TfrmMain::FirstShow() {
         GetUserSettings().KeepAutoSave();
     else
         RecoverAutoSavedDocuments(GetUserSettings(), [this](const std::string& FileName) {
+            // The user's folder stays the one the dialogs start in, not the temporary folder.
+            const std::string lastDirectory = GetUserSettings().LastDirectory;
             OpenFile(FileName, OpenMode::NewWindow);
+            GetUserSettings().LastDirectory = lastDirectory;
             // A recovered document holds work that was never saved where the user keeps it: it
             // counts as modified, so that closing it asks where to save it instead of leaving
             // it in the temporary folder, where the next recovery replaces it.

@@ -86,6 +86,7 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
         }
     }
     GetUserSettings().AutoSaveCount = 2;
+    GetUserSettings().LastDirectory = config_.Path("work/");
     notifier_.Answer(mbYes);
     TfrmMain main;
     main.show();
@@ -100,6 +101,7 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
     // Unsaved work: closing asks, and the recovered file is not left behind unasked.
     EXPECT_TRUE(windows[0]->Doc().Modified);
     EXPECT_TRUE(windows[1]->Doc().Modified);
+    EXPECT_EQ(GetUserSettings().LastDirectory, config_.Path("work/"));
     notifier_.Answer(mbCancel);
     EXPECT_FALSE(main.close());
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
