@@ -246,7 +246,9 @@ bool DocumentController::CloseQuery() {
     if (d.Modified && canClose) {
         if (animate) view_.FadeOut(false);
         const bool saveAs = NeedsSaveAs();
-        d.Scans[0].SCANNAME = ChangeExtension(d.Scans[0].SCANNAME, ".CAF");
+        const std::string ownName = d.Scans[0].SCANNAME;
+        d.Scans[0].SCANNAME = ChangeExtension(ownName, ".CAF");
+        const std::string askedName = d.Scans[0].SCANNAME;
         Message question;
         question.kind = MsgKind::Warning;
         question.text = ResText(Res::DocSaveChangesQuestion) + " " + d.Scans[0].SCANNAME.str() + "?";
@@ -260,6 +262,10 @@ bool DocumentController::CloseQuery() {
             // the window open, so the changes are not lost.
             canClose = saveAs ? SaveAs() : SaveDocument();
         }
+        // A window that stays open unsaved keeps its own name: the document name offered in the
+        // question was never written, and a later Save must not go there without the dialog,
+        // over whatever file of that name exists.
+        if (!canClose && d.Scans[0].SCANNAME == askedName) d.Scans[0].SCANNAME = ownName;
     }
     if (canClose) {
         // Every possible step: the depth may have been larger while the window was open.
