@@ -889,12 +889,20 @@ bool DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     Document& d = *doc_;
     WaitCursor wait(mainWindow_);
     AddProcessLogLine(ErrorText + ";");
-    d.Scans[0].SCANNAME = DefectFileName(d.Scans[0].SCANNAME);
+    const std::string ownName = d.Scans[0].SCANNAME;
+    const std::string savedName = d.FileInfo.LASTSAVEDNAME;
+    d.Scans[0].SCANNAME = DefectFileName(ownName);
     d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
     std::int32_t status = 0;
     WriteDocument(d.Scans[0].SCANNAME, status, false);
-    if (status == 0) d.Modified = false;
-    return status == 0;
+    if (status == 0) {
+        d.Modified = false;
+        return true;
+    }
+    // No copy was written: the document stays what it was, under its own name.
+    d.Scans[0].SCANNAME = ownName;
+    d.FileInfo.LASTSAVEDNAME = savedName;
+    return false;
 }
 
 }  // namespace qv

@@ -428,6 +428,14 @@ TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     EXPECT_TRUE(Exists(config_.Folder() + "broken_Defect.CAF"));
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Access violation;Modification time = ", 0), 0u);
+
+    // A copy that cannot be written leaves the document under its own name, still modified.
+    d.Scans[0].SCANNAME = "/data/stuck.CAF";
+    d.Modified = true;
+    fs::create_directories(config_.Folder() + "stuck_Defect.CAF");
+    EXPECT_FALSE(c->SaveDefectCopy("Access violation"));
+    EXPECT_EQ(d.Scans[0].SCANNAME, "/data/stuck.CAF");
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentSave, ADocumentInTheTemporaryFolderIsSavedWhereTheUserChooses) {
