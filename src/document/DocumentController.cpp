@@ -533,6 +533,15 @@ std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, 
 
 void DocumentController::SaveTempFile(std::int32_t Number) {
     Document& d = *doc_;
+    // The document has moved up in the main window's order (a window before it was closed): its
+    // file under the old number is out of date, and that number now belongs to the window in
+    // its place, which writes it later in this tick when it has anything to save. Keeping the
+    // old number would let this window's close delete the other window's autosave.
+    if (d.AutoSaveNumber > 0 && d.AutoSaveNumber != Number && !d.Busy) {
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
+        d.AutoSaveNumber = 0;
+    }
     if (!d.Modified) return;
     // While a treatment or worker runs, the document holds its preview (a peak search's peaks
     // and background) in place of accepted work: the earlier autosave stays until it has ended.
