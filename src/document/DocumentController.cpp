@@ -260,7 +260,12 @@ bool DocumentController::CloseQuery() {
         } else if (answer == mbYes) {
             // A save that did not happen (cancelled dialog, refused target, failed write) keeps
             // the window open, so the changes are not lost.
-            canClose = saveAs ? SaveAs() : SaveDocument();
+            try {
+                canClose = saveAs ? SaveAs() : SaveDocument();
+            } catch (...) {
+                if (d.Scans[0].SCANNAME == askedName) d.Scans[0].SCANNAME = ownName;
+                throw;
+            }
         }
         // A window that stays open unsaved keeps its own name: the document name offered in the
         // question was never written, and a later Save must not go there without the dialog,

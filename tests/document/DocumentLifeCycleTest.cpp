@@ -211,6 +211,15 @@ TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentNameButKeepsItsOwn
     std::getline(earlier, text);
     EXPECT_EQ(text, "earlier analysis");
     EXPECT_TRUE(d.Modified);
+
+    // The same when the save on closing fails by an error (the XML measurement needs a scan
+    // mode).
+    d.Scans[0].SCANTYPE = "";
+    chooser_.saveAs.push_back(SaveAsChoice{Out("sample.XRDML"), 1});
+    notifier_.Answer(mbYes);
+    EXPECT_THROW(c->CloseQuery(), Exception);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.RD"));
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentLifeCycle, ClosingIsRefusedWithoutQuestionWhileAToolRuns) {
