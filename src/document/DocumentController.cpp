@@ -700,7 +700,10 @@ bool DocumentController::SaveAs() {
     // modified as it was (closing still asks to save it) and keeps the stamps of its own file.
     const bool optionsOnly = type->Extension == ".CLT" || type->Kind == WriteKind::Picture;
     const bool wasModified = d.Modified;
-    if (!optionsOnly) d.Modified = false;
+    // Only the document file holds the whole document (peaks, patterns, candidates, lettering,
+    // every scan) and becomes its file: any other type is an export, after which the document
+    // still counts as unsaved, so that closing it asks instead of dropping what was not written.
+    if (type->Kind == WriteKind::Document) d.Modified = false;
     settings.LastDirectory = folder;
     const std::vector<int> further =
         type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};

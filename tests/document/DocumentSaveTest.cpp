@@ -163,8 +163,9 @@ TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
         const bool written = c->SaveAs();
         EXPECT_EQ(written, k.warning.empty()) << k.file;
         EXPECT_EQ(Exists(Out(k.file)), k.warning.empty()) << k.file;
-        // A template (filter 2) saves only the options: the document is still to be saved.
-        EXPECT_EQ(c->Doc().Modified, !k.warning.empty() || k.filter == 2) << k.file;
+        // Only the document file (filter 1) saves the document; any other type is an export, and
+        // the document is still to be saved.
+        EXPECT_EQ(c->Doc().Modified, !k.warning.empty() || k.filter != 1) << k.file;
         if (!k.warning.empty()) {
             EXPECT_EQ(Warnings(), std::vector<std::string>{k.warning}) << k.file;
         }
@@ -206,6 +207,23 @@ TEST_F(DocumentSave, SavingAsATemplateOrAPictureLeavesTheDocumentUnsaved) {
     ImportCLT(Out("look.CLT"), read, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(read.BACKCOLOR, 0x654321);
+}
+
+TEST_F(DocumentSave, AnExportLeavesTheDocumentToBeSavedSoClosingStillAsks) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Out("sample.RD"), 10, 0.02f, 5);
+    d.PeakTable->NOOFPEAKS = 1;  // found peaks, which no scan file holds
+    d.PeakTable->TWOTHETA[1] = 10.04f;
+    d.Modified = true;
+    ChooseSaveAs(Out("export.UDF"), 6);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_TRUE(Exists(Out("export.UDF")));
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.RD"));
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "Do you want to save the changes you made to " + Out("sample.CAF") + "?");
 }
 
 TEST_F(DocumentSave, AWriterThatRefusesByAnExceptionLeavesTheDocumentModified) {
