@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QWheelEvent>
 
@@ -105,10 +106,12 @@ void ActionListMain::EditingTimeTick() {
 
 bool ActionListMain::eventFilter(QObject* Watched, QEvent* Event) {
     // Exit closes every document window first, each with its own save question; one that stays
-    // open keeps the main window open.
+    // open (Cancel) ends the exit there: the documents after it are not asked about.
     if (Watched == &main_ && Event->type() == QEvent::Close) {
-        main_.MdiArea().closeAllSubWindows();
-        if (!main_.MdiArea().subWindowList().isEmpty()) {
+        QList<QPointer<QMdiSubWindow>> windows;
+        for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) windows.append(sub);
+        for (const QPointer<QMdiSubWindow>& sub : windows) {
+            if (!sub || sub->close()) continue;
             Event->ignore();
             return true;
         }

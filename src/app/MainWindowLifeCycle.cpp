@@ -19,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
@@ -92,8 +93,18 @@ void TfrmMain::FirstShow() {
     if (quiet)
         GetUserSettings().KeepAutoSave();
     else
-        RecoverAutoSavedDocuments(GetUserSettings(),
-                                  [this](const std::string& FileName) { OpenFile(FileName, OpenMode::NewWindow); });
+        RecoverAutoSavedDocuments(GetUserSettings(), [this](const std::string& FileName) {
+            // The user's folder stays the one the dialogs start in, not the temporary folder.
+            const std::string lastDirectory = GetUserSettings().LastDirectory;
+            const std::size_t before = DocumentWindows().size();
+            OpenFile(FileName, OpenMode::NewWindow);
+            GetUserSettings().LastDirectory = lastDirectory;
+            // A recovered document holds work that was never saved where the user keeps it: it
+            // counts as modified, so that closing it asks where to save it instead of leaving
+            // it in the temporary folder, where the next recovery replaces it.
+            const std::vector<DocumentWindow*> windows = DocumentWindows();
+            if (windows.size() > before) windows.back()->Controller().Doc().Modified = true;
+        });
     CheckOlderDatabase(quiet);
     // The command line runs from the event loop, after the window has been shown and painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -42,7 +43,14 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes, boo
         if (ec) return ec.value();
     }
 
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // The temporary name must be a name the folder can hold: beside a target whose name is near
+    // the longest allowed, only the start of that name goes into it.
+    std::string base = target.filename().string();
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    const std::size_t room = static_cast<std::size_t>(nameMax) - std::string_view("..XXXXXX").size();
+    if (base.size() > room) base.resize(room);
+    std::string temp = (folder / ("." + base + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return errno;
 

@@ -2,6 +2,7 @@
 #include "document/ViewSwitch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -245,7 +246,9 @@ bool DocumentController::CloseQuery() {
     if (d.Modified && canClose) {
         if (animate) view_.FadeOut(false);
         const bool saveAs = NeedsSaveAs();
-        d.Scans[0].SCANNAME = ChangeExtension(d.Scans[0].SCANNAME, ".CAF");
+        const std::string ownName = d.Scans[0].SCANNAME;
+        d.Scans[0].SCANNAME = ChangeExtension(ownName, ".CAF");
+        const std::string askedName = d.Scans[0].SCANNAME;
         Message question;
         question.kind = MsgKind::Warning;
         question.text = ResText(Res::DocSaveChangesQuestion) + " " + d.Scans[0].SCANNAME.str() + "?";
@@ -257,8 +260,17 @@ bool DocumentController::CloseQuery() {
         } else if (answer == mbYes) {
             // A save that did not happen (cancelled dialog, refused target, failed write) keeps
             // the window open, so the changes are not lost.
-            canClose = saveAs ? SaveAs() : SaveDocument();
+            try {
+                canClose = saveAs ? SaveAs() : SaveDocument();
+            } catch (...) {
+                if (d.Scans[0].SCANNAME == askedName) d.Scans[0].SCANNAME = ownName;
+                throw;
+            }
         }
+        // A window that stays open unsaved keeps its own name: the document name offered in the
+        // question was never written, and a later Save must not go there without the dialog,
+        // over whatever file of that name exists.
+        if (!canClose && d.Scans[0].SCANNAME == askedName) d.Scans[0].SCANNAME = ownName;
     }
     if (canClose) {
         // Every possible step: the depth may have been larger while the window was open.
@@ -526,6 +538,15 @@ std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, 
 
 void DocumentController::SaveTempFile(std::int32_t Number) {
     Document& d = *doc_;
+    // The document has moved up in the main window's order (a window before it was closed): its
+    // file under the old number is out of date, and that number now belongs to the window in
+    // its place, which writes it later in this tick when it has anything to save. Keeping the
+    // old number would let this window's close delete the other window's autosave.
+    if (d.AutoSaveNumber > 0 && d.AutoSaveNumber != Number && !d.Busy) {
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
+        d.AutoSaveNumber = 0;
+    }
     if (!d.Modified) return;
     // While a treatment or worker runs, the document holds its preview (a peak search's peaks
     // and background) in place of accepted work: the earlier autosave stays until it has ended.
@@ -669,17 +690,34 @@ bool DocumentController::SaveAs() {
         if (!peaks) return false;
     }
 
+    // The document is known by the name it is saved under, which its record holds to 255
+    // characters: a longer name would be cut there and the next Save would go to another file.
+    if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
+        ShowError(IOErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG)) + ": " + fileName);
+        return false;
+    }
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
     // A template holds nothing but the options and a picture nothing but the graphics: the
     // document's scans, peaks and patterns are not saved by them, so the document stays as
     // modified as it was (closing still asks to save it) and keeps the stamps of its own file.
     const bool optionsOnly = type->Extension == ".CLT" || type->Kind == WriteKind::Picture;
     const bool wasModified = d.Modified;
-    if (!optionsOnly) d.Modified = false;
+    // Only the document file holds the whole document (peaks, patterns, candidates, lettering,
+    // every scan) and becomes its file: any other type is an export, after which the document
+    // still counts as unsaved, so that closing it asks instead of dropping what was not written.
+    if (type->Kind == WriteKind::Document) d.Modified = false;
     settings.LastDirectory = folder;
     const std::vector<int> further =
         type->Has(kWriterFurtherScans) ? ChooseFurtherScans(folder, *type) : std::vector<int>{};
 
+    const std::string previousSavedName = d.FileInfo.LASTSAVEDNAME;
+    const float previousVersion = d.FileInfo.VERSION;
+    // Not saved: the document keeps the state and the stamps of its file.
+    const auto notSaved = [&] {
+        d.Modified = wasModified;
+        d.FileInfo.LASTSAVEDNAME = previousSavedName;
+        d.FileInfo.VERSION = previousVersion;
+    };
     if (!optionsOnly) {
         d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
         d.FileInfo.VERSION = 1;
@@ -709,11 +747,11 @@ bool DocumentController::SaveAs() {
     } catch (...) {
         // A writer that refuses by an exception (the XML measurement) has saved nothing: the
         // document must not count as saved, or closing it would lose the changes unasked.
-        d.Modified = wasModified;
+        notSaved();
         throw;
     }
     // A main file that was not written leaves the document as modified as it was.
-    if (status != 0) d.Modified = wasModified;
+    if (status != 0) notSaved();
     return status == 0;
 }
 
@@ -879,12 +917,20 @@ bool DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     Document& d = *doc_;
     WaitCursor wait(mainWindow_);
     AddProcessLogLine(ErrorText + ";");
-    d.Scans[0].SCANNAME = DefectFileName(d.Scans[0].SCANNAME);
+    const std::string ownName = d.Scans[0].SCANNAME;
+    const std::string savedName = d.FileInfo.LASTSAVEDNAME;
+    d.Scans[0].SCANNAME = DefectFileName(ownName);
     d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
     std::int32_t status = 0;
     WriteDocument(d.Scans[0].SCANNAME, status, false);
-    if (status == 0) d.Modified = false;
-    return status == 0;
+    if (status == 0) {
+        d.Modified = false;
+        return true;
+    }
+    // No copy was written: the document stays what it was, under its own name.
+    d.Scans[0].SCANNAME = ownName;
+    d.FileInfo.LASTSAVEDNAME = savedName;
+    return false;
 }
 
 }  // namespace qv

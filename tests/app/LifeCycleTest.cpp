@@ -86,6 +86,7 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
         }
     }
     GetUserSettings().AutoSaveCount = 2;
+    GetUserSettings().LastDirectory = config_.Path("work/");
     notifier_.Answer(mbYes);
     TfrmMain main;
     main.show();
@@ -97,6 +98,16 @@ TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) 
     EXPECT_TRUE(windows[1]->windowTitle().endsWith("CLTempFile#2Recovered.CAF"));
     EXPECT_TRUE(windows[1]->Doc().HasScanData());
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 0);
+    // Unsaved work: closing asks, and the recovered file is not left behind unasked.
+    EXPECT_TRUE(windows[0]->Doc().Modified);
+    EXPECT_TRUE(windows[1]->Doc().Modified);
+    EXPECT_EQ(GetUserSettings().LastDirectory, config_.Path("work/"));
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    notifier_.Answer(mbNo);
+    notifier_.Answer(mbNo);
+    EXPECT_TRUE(main.close());
 }
 
 TEST_F(LifeCycleTest, AQuietCommandLineNeverWaitsForTheRecoveryQuestion) {
@@ -238,6 +249,27 @@ TEST_F(LifeCycleTest, ClosingTheMainWindowAsksEachModifiedDocumentAndCancelKeeps
     EXPECT_TRUE(main.close());
     SpinUntil([&] { return main.DocumentWindows().empty(); });
     EXPECT_TRUE(main.DocumentWindows().empty());
+}
+
+TEST_F(LifeCycleTest, CancelOnOneOfSeveralDocumentsEndsTheExitWithoutAskingTheRest) {
+    TfrmMain main;
+    main.show();
+    for (int i = 0; i < 3; ++i) {
+        main.OpenFile(Scan("CORUNDUM.RD"));
+        main.ActiveDocumentWindow()->Controller().Doc().Modified = true;
+    }
+    ASSERT_EQ(main.DocumentWindows().size(), 3u);
+    notifier_.Answer(mbNo);      // the first is closed unsaved
+    notifier_.Answer(mbCancel);  // the second stops the exit
+    notifier_.Answer(mbNo);      // would close the third if it were asked
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
+    SpinUntil([&] { return main.DocumentWindows().size() == 2u; });
+    EXPECT_EQ(main.DocumentWindows().size(), 2u);
+
+    notifier_.Answer(mbNo);
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 4u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -298,6 +301,23 @@ TEST(SettingsStore, SaveReplacesTheFileAtomicallyAndLoadReadsItBack) {
     SettingsStore back(file);
     EXPECT_EQ(back.State(), SettingsFileState::Sound);
     EXPECT_EQ(back, store);
+}
+
+TEST(AtomicFile, NamesUpToTheLongestTheFolderHoldsAreWrittenAndReplaced) {
+    TempConfig config;
+    const std::string folder = config.Path("long/");
+    fs::create_directories(folder);
+    for (const std::size_t length : {std::size_t{247}, std::size_t{248}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string file = folder + std::string(length - 4, 'n') + ".CAF";
+        EXPECT_EQ(ReplaceFileContents(file, "first"), 0);
+        EXPECT_EQ(ReplaceFileContents(file, "second"), 0);
+        EXPECT_EQ(ReadFileBytes(file), "second");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+    // A name longer than any the folder holds is refused by the system, and nothing is left.
+    EXPECT_EQ(ReplaceFileContents(folder + std::string(256, 'n'), "x"), ENAMETOOLONG);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
 }
 
 TEST(SettingsStore, SaveThroughASymbolicLinkKeepsTheLink) {

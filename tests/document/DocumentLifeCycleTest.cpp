@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
@@ -182,14 +183,43 @@ TEST_F(DocumentLifeCycle, ClosingAnUntitledDocumentSavedBeforeSavesItDirectly) {
     EXPECT_EQ(c->Doc().FileInfo.VERSION, 3);
 }
 
-TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentName) {
+TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentNameButKeepsItsOwnWhenItStays) {
     auto c = NewDocument();
-    c->Doc().Scans[0] = MakeScan("/data/sample.RD", 10, 0.02f, 5);
-    c->Doc().Modified = true;
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Out("sample.RD"), 10, 0.02f, 5);
+    d.Modified = true;
+    // An earlier document of the same sample lies beside the scan file.
+    { std::ofstream(Out("sample.CAF")) << "earlier analysis"; }
     notifier_.Answer(mbCancel);
     EXPECT_FALSE(c->CloseQuery());
-    EXPECT_EQ(notifier_.MessageTexts().back(), "Do you want to save the changes you made to /data/sample.CAF?");
-    EXPECT_EQ(c->Doc().Scans[0].SCANNAME, "/data/sample.CAF");
+    EXPECT_EQ(notifier_.MessageTexts().back(), "Do you want to save the changes you made to " + Out("sample.CAF") + "?");
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.RD"));
+    // Yes with the Save As dialog cancelled: the window stays under its own name as well.
+    notifier_.Answer(mbYes);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 1u);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.RD"));
+
+    // So Save and the next close question go through the Save As dialog, never straight over
+    // the earlier document.
+    EXPECT_FALSE(c->SaveDocument());
+    notifier_.Answer(mbYes);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 3u);
+    std::ifstream earlier(Out("sample.CAF"));
+    std::string text;
+    std::getline(earlier, text);
+    EXPECT_EQ(text, "earlier analysis");
+    EXPECT_TRUE(d.Modified);
+
+    // The same when the save on closing fails by an error (the XML measurement needs a scan
+    // mode).
+    d.Scans[0].SCANTYPE = "";
+    chooser_.saveAs.push_back(SaveAsChoice{Out("sample.XRDML"), 1});
+    notifier_.Answer(mbYes);
+    EXPECT_THROW(c->CloseQuery(), Exception);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.RD"));
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentLifeCycle, ClosingIsRefusedWithoutQuestionWhileAToolRuns) {

@@ -101,7 +101,37 @@ TEST_F(DocumentSave, AFailedWriteLeavesTheDocumentModifiedAndItsStampsUnchanged)
     GetUserSettings().GenerateBakFiles = false;
     EXPECT_FALSE(c->SaveAs());
     EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.FileInfo.VERSION, 4);
+    EXPECT_EQ(d.FileInfo.LASTSAVEDNAME, "");
     EXPECT_EQ(d.Scans[0].SCANNAME, Out("folder.CAF"));
+}
+
+TEST_F(DocumentSave, ADocumentNameLongerThanTheRecordHoldsIsRefusedBeforeWriting) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("Untitled1.CAF", 10, 0.02f, 5);
+    d.Modified = true;
+    const std::string folder = Out(std::string(200, 'f') + "/");
+    fs::create_directories(folder);
+    const std::string tooLong = folder + std::string(250 - Out("").size(), 'n') + ".CAF";
+    ASSERT_GT(tooLong.size(), 255u);
+    ChooseSaveAs(tooLong);
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_FALSE(Exists(tooLong));
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Scans[0].SCANNAME, "Untitled1.CAF");
+    ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find(tooLong), std::string::npos);
+
+    // A name of exactly 255 characters is kept whole, and Save writes it again directly.
+    const std::string longest = folder + std::string(255 - folder.size() - 4, 'n') + ".CAF";
+    ChooseSaveAs(longest);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(d.Scans[0].SCANNAME, longest);
+    d.Modified = true;
+    EXPECT_TRUE(c->SaveDocument());
+    EXPECT_EQ(chooser_.saveAsCalls.size(), 2u);
+    EXPECT_FALSE(d.Modified);
 }
 
 TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
@@ -137,8 +167,9 @@ TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
         const bool written = c->SaveAs();
         EXPECT_EQ(written, k.warning.empty()) << k.file;
         EXPECT_EQ(Exists(Out(k.file)), k.warning.empty()) << k.file;
-        // A template (filter 2) saves only the options: the document is still to be saved.
-        EXPECT_EQ(c->Doc().Modified, !k.warning.empty() || k.filter == 2) << k.file;
+        // Only the document file (filter 1) saves the document; any other type is an export, and
+        // the document is still to be saved.
+        EXPECT_EQ(c->Doc().Modified, !k.warning.empty() || k.filter != 1) << k.file;
         if (!k.warning.empty()) {
             EXPECT_EQ(Warnings(), std::vector<std::string>{k.warning}) << k.file;
         }
@@ -180,6 +211,23 @@ TEST_F(DocumentSave, SavingAsATemplateOrAPictureLeavesTheDocumentUnsaved) {
     ImportCLT(Out("look.CLT"), read, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(read.BACKCOLOR, 0x654321);
+}
+
+TEST_F(DocumentSave, AnExportLeavesTheDocumentToBeSavedSoClosingStillAsks) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Out("sample.RD"), 10, 0.02f, 5);
+    d.PeakTable->NOOFPEAKS = 1;  // found peaks, which no scan file holds
+    d.PeakTable->TWOTHETA[1] = 10.04f;
+    d.Modified = true;
+    ChooseSaveAs(Out("export.UDF"), 6);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_TRUE(Exists(Out("export.UDF")));
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.RD"));
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_EQ(notifier_.MessageTexts().back(), "Do you want to save the changes you made to " + Out("sample.CAF") + "?");
 }
 
 TEST_F(DocumentSave, AWriterThatRefusesByAnExceptionLeavesTheDocumentModified) {
@@ -463,6 +511,14 @@ TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     EXPECT_TRUE(Exists(config_.Folder() + "broken_Defect.CAF"));
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Access violation;Modification time = ", 0), 0u);
+
+    // A copy that cannot be written leaves the document under its own name, still modified.
+    d.Scans[0].SCANNAME = "/data/stuck.CAF";
+    d.Modified = true;
+    fs::create_directories(config_.Folder() + "stuck_Defect.CAF");
+    EXPECT_FALSE(c->SaveDefectCopy("Access violation"));
+    EXPECT_EQ(d.Scans[0].SCANNAME, "/data/stuck.CAF");
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentSave, ADocumentInTheTemporaryFolderIsSavedWhereTheUserChooses) {

@@ -229,6 +229,40 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
     EXPECT_FALSE(Exists(UndoFileName(second->Doc().WindowNumber, 1)));
 }
 
+TEST_F(DocumentUndo, AWindowThatMovedUpNeverDeletesTheAutosaveOfTheWindowNowInItsPlace) {
+    mainWindow_.windowCount = 3;
+    auto first = NewDocument();
+    auto moved = NewDocument();
+    auto other = NewDocument();
+    const auto autoSaved = [](int k) { return DocumentController::AutoSaveFileName(GetUserSettings(), k); };
+    moved->DoUndoBackUp("edit");
+    DocumentController::AutoSaveDocuments({first.get(), moved.get(), other.get()});
+    ASSERT_TRUE(Exists(autoSaved(2)));
+    moved->Doc().Modified = false;  // saved since
+    other->DoUndoBackUp("edit");
+    // The first window is closed: the others move up one place.
+    ASSERT_TRUE(first->CloseQuery());
+    mainWindow_.windowCount = 2;
+    DocumentController::AutoSaveDocuments({moved.get(), other.get()});
+    ASSERT_TRUE(Exists(autoSaved(2)));  // the other window's work now
+    ASSERT_TRUE(moved->CloseQuery());
+    EXPECT_TRUE(Exists(autoSaved(2)));
+    notifier_.Answer(mbNo);
+    ASSERT_TRUE(other->CloseQuery());
+    EXPECT_FALSE(Exists(autoSaved(2)));
+
+    // A modified window that moved up writes under its new number, and its old file goes.
+    auto a = NewDocument();
+    auto b = NewDocument();
+    b->DoUndoBackUp("edit");
+    DocumentController::AutoSaveDocuments({a.get(), b.get()});
+    ASSERT_TRUE(Exists(autoSaved(2)));
+    ASSERT_TRUE(a->CloseQuery());
+    DocumentController::AutoSaveDocuments({b.get()});
+    EXPECT_TRUE(Exists(autoSaved(1)));
+    EXPECT_FALSE(Exists(autoSaved(2)));
+}
+
 // Steps beyond the depth have lost their snapshot files: a depth raised while the document is
 // open must not bring them back into the lists.
 TEST_F(DocumentUndo, RaisingTheDepthOffersOnlyStepsThatStillHaveTheirSnapshot) {

@@ -1,5 +1,8 @@
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -19,6 +22,54 @@
 
 namespace qv {
 namespace {
+
+// The Save As dialog answered with one name, every other dialog cancelled.
+class SaveAsAnswer : public DocumentFileChooser {
+public:
+    explicit SaveAsAnswer(std::string FileName) : fileName_(std::move(FileName)) {}
+    std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string&, int, const std::string&) override {
+        return SaveAsChoice{fileName_, 1};
+    }
+
+private:
+    std::string fileName_;
+};
+
+TEST(DocumentWindow, ASaveOnClosingThatFailsByAnErrorKeepsTheWindowAndItsChanges) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.show();
+    // The XML measurement refuses a scan without a scan mode by an error.
+    SaveAsAnswer chooser(env.config.Path("out.XRDML"));
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, chooser);
+    QPointer<QMdiSubWindow> sub = DocumentWindow::AddToArea(area, window);
+    sub->show();
+    {
+        Document& doc = window->Controller().Doc();
+        TMeasurementParameter& scan = doc.Scans[0];
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.1f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 10.9f;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 10;
+        scan.IOBS.assign(10, 100);
+        scan.SCANTYPE = "";
+        doc.Modified = true;
+    }
+    env.notifier.Answer(mbYes);
+    EXPECT_FALSE(sub->close());
+    ASSERT_FALSE(sub.isNull());
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EXPECT_TRUE(window->Doc().Modified);
+    EXPECT_EQ(env.notifier.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(env.config.Path("out.XRDML")));
+
+    env.notifier.Answer(mbNo);
+    EXPECT_TRUE(sub->close());
+}
 
 TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     test::WindowEnvironment env;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -632,7 +633,23 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    if (controller_->CloseQuery()) {
+    // A save on closing that fails by an error (a writer that cannot write its file) keeps the
+    // window open with its changes; the event would otherwise stay accepted and close it.
+    bool canClose = false;
+    try {
+        canClose = controller_->CloseQuery();
+    } catch (const AssertionFailure&) {
+        event->ignore();
+        throw;
+    } catch (const Exception& e) {
+        event->ignore();
+        ShowError(e.what());
+        return;
+    } catch (...) {
+        event->ignore();
+        throw;
+    }
+    if (canClose) {
         SavePanesAtClosing();
         // The status bar keeps no position or counts of a document that is gone.
         for (int readout = 0; readout < 3; ++readout) mainWindow_.SetMouseReadout(readout, "");
