@@ -201,7 +201,15 @@ TWordTemplateKind KindOf(Package& pkg) {
     return TWordTemplateKind::None;
 }
 
-std::string ToXmlText(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+// A record's text as XML character data. The control characters below the blank other than tab,
+// line feed and carriage return (padding NULs and end-of-file marks of instrument headers) have
+// no place in XML 1.0, not even as references: a word processor refuses a document holding one,
+// so they are left out.
+std::string ToXmlText(const std::string& cp1252) {
+    std::string text = Cp1252ToUtf8(cp1252);
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
+    return text;
+}
 
 std::string Serialize(const pugi::xml_document& doc) {
     std::ostringstream out;
