@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "core/AtomicFile.h"
-#include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "params/SaveDocAsSet.h"
@@ -29,18 +28,6 @@ bool EndsWithSeparator(const std::string& Folder) {
     return !Folder.empty() && (Folder.back() == '/' || Folder.back() == '\\');
 }
 
-// A batch, definition or custom name as one file name of the system: the names are texts of the
-// records (Windows-1252), the file system names files in UTF-8; a folder separator would put the
-// report into another folder (or above the chosen one), so it becomes "_"; a blank name, which
-// would leave a hidden file of the extension alone, becomes "Untitled".
-std::string NameAsFileName(const std::string& Name) {
-    if (Trim(Name).empty()) return ResText(Res::DocUntitled);
-    std::string name = Cp1252ToUtf8(Name);
-    for (char& c : name)
-        if (c == '/' || c == '\\') c = '_';
-    return name;
-}
-
 }  // namespace
 
 std::string ReportFileNamePart(std::string_view Path) {
@@ -61,8 +48,8 @@ ReportTarget ChooseReportTarget(const TPSSaveDocAs& Set, const ReportSaveContext
         case fnCopyFromAnchor:
             name = Trim(Context.ScanFileName).empty() ? ResText(Res::DocUntitled) : ReportFileNamePart(Context.ScanFileName);
             break;
-        case fnCopyFromBatch: name = NameAsFileName(Context.BatchMode ? Context.BatchName : Context.ReportName); break;
-        case fnCustom: name = NameAsFileName(Set.FileName); break;
+        case fnCopyFromBatch: name = SaveAsNameToFileName(Context.BatchMode ? Context.BatchName : Context.ReportName); break;
+        case fnCustom: name = SaveAsNameToFileName(Set.FileName); break;
     }
     const bool noFolder = Trim(folder).empty();
     if (!EndsWithSeparator(folder)) folder += '/';
