@@ -468,6 +468,32 @@ TEST_F(WordDocumentTest, ControlCharactersOfTheDataNeverReachTheDocument) {
     }
 }
 
+// Scan names are file names of the system (UTF-8), the other texts record text (Windows-1252):
+// both reach the document as the characters they stand for, the UTF-8 name not encoded twice.
+TEST_F(WordDocumentTest, FileNamesOfTheSystemAndRecordTextsKeepTheirCharacters) {
+    MakeZip(dir_ / "t.ott", OdfTemplate());
+    TReportSequence s;
+    TReportSequenceItem item;
+    item.Bookmark = "Bookmark1";
+    TReportBlock table;
+    table.Kind = TReportBlockKind::Table;
+    table.Header = {"Scan Name", "Temp.[\xB0" "C]"};
+    table.HeaderAlign = {TReportAlign::Centre, TReportAlign::Centre};
+    table.Align = {TReportAlign::Left, TReportAlign::Right};
+    table.Rows = {{"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"}};
+    item.Blocks = {table};
+    s.Items = {item};
+    ASSERT_TRUE(WriteWordDocument(dir_ / "t.ott", s, dir_ / "out.odt").Ok);
+    const std::string xml = Entry(dir_ / "out.odt", "content.xml");
+    EXPECT_NE(xml.find("Temp.[\xC2\xB0" "C]"), std::string::npos);
+    EXPECT_EQ(xml.find("Gr\xC3\x83"), std::string::npos) << "a UTF-8 name encoded twice";
+    std::size_t count = 0;
+    for (std::size_t at = xml.find("Gr\xC3\xB6\xC3\x9F" "e"); at != std::string::npos;
+         at = xml.find("Gr\xC3\xB6\xC3\x9F" "e", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
+}
+
 // A table cell, and the body before its section properties, must end in a paragraph in Office
 // Open XML: a table written last there is followed by an empty one.
 TEST_F(WordDocumentTest, OfficeOpenXmlTablesWrittenLastInACellOrTheBodyAreClosedByAParagraph) {
