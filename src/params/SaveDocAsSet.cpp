@@ -13,6 +13,8 @@ std::string SaveAsNameToFileName(const std::string& Name) {
     std::string name = Cp1252ToUtf8(Name);
     for (char& c : name)
         if (c == '/' || c == '\\') c = '_';
+    // A name starting with "." (the extension alone, say) would be a hidden file.
+    if (name.front() == '.') name.insert(0, ResText(Res::DocUntitled));
     return name;
 }
 

@@ -405,7 +405,7 @@ TEST_F(BatchSave, BatchAndCustomNamesBecomeOneFileNameInTheChosenFolder) {
     const struct {
         std::string set, name, file;
     } cases[] = {
-        {"Custom", "../up", "sub/..CAF"},  // not "up.CAF" above the folder ("./up" is the extension)
+        {"Custom", "../up", "sub/Untitled..CAF"},  // not "up.CAF" above the folder ("./up" is the extension)
         {"Custom", "a/b", "sub/a_b.CAF"},
         {"Custom", "", "sub/Untitled.CAF"},
         {"Batch", "Gr\xF6\xDF" "e", "sub/Gr\xC3\xB6\xC3\x9F" "e.CAF"},

@@ -69,11 +69,13 @@ TEST_F(ReportNamingTest, NamesFromSetsBecomeOneFileNameInTheChosenFolder) {
         std::string file;
     } cases[] = {
         {"Gr\xF6\xDF" "e", "Gr\xC3\xB6\xC3\x9F" "e.RTF"},  // UTF-8 on disk, as the system names files
-        {"../../escape", ".._..RTF"},  // not "../..RTF" above the folder
+        {"../../escape", "Untitled.._..RTF"},  // not "../..RTF" above the folder
         {"sub/name.txt", "sub_name.RTF"},
         {"C:\\Out\\name", "C:_Out_name.RTF"},
         {"", "Untitled.RTF"},  // not the hidden file ".RTF"
         {"   ", "Untitled.RTF"},
+        {".txt", "Untitled.RTF"},  // not the hidden ".RTF" either
+        {".", "Untitled.RTF"},
     };
     for (const auto& c : cases) {
         test::StoreSaveAs("Out", out_, fnCustom, obOverwrite, c.name);
