@@ -856,8 +856,8 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
             if (scans[0].SCANNAME.empty()) scans[0].SCANNAME = d.Caption;
             part = FileNameOnly(scans[0].SCANNAME);
             break;
-        case fnCopyFromBatch: part = Batch.BatchName; break;
-        case fnCustom: part = sets->GetFileName(); break;
+        case fnCopyFromBatch: part = SaveAsNameToFileName(Batch.BatchName); break;
+        case fnCustom: part = SaveAsNameToFileName(sets->GetFileName()); break;
     }
     std::string name = ChangeExtension(folder + part, ext);
     if (FileExists(name)) {

@@ -654,6 +654,9 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     report->CreateReport(input);
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
     owner_.AddProcessLogLine(caption + ";" + (report->Error() ? report->ErrorText() : std::string()));
+    // In a batch nobody watches: a report that failed (not found, not saved, a list left out) is a
+    // step not executed, so the batch does not end as a success.
+    if (BatchMode && report->Error()) MarkStepNotExecuted(caption);
 }
 
 void DocumentProcessing::ExecuteWordReport(const std::string& SettingsName) {

@@ -45,7 +45,7 @@ std::string GetActionCaption(const std::string& ActionName) {
 
 TPSReportSettings::TPSReportSettings()
     : Description(ResText(Res::ReportDefaultDescription)),
-      Template(GetUserSettings().PathToSystemFiles + "Quorvanta.ott"),
+      Template(WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + "Quorvanta.ott"),
       SaveAsSetName("Default"),
       items_{{"actReportMeasParameters", "", "Bookmark1"},
              {"actPrintGraphics", "Default", "Bookmark2"},
@@ -71,7 +71,7 @@ std::unique_ptr<TPSReportSettings> TPSReportSettings::ReadFromString(const std::
     std::error_code ec;
     if (!std::filesystem::exists(set->Template, ec)) {
         if (SameText(FileNameOnly(set->Template), "Fancy.dot"))
-            set->Template = GetUserSettings().PathToSystemFiles + "Fancy.dot";
+            set->Template = WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + "Fancy.dot";
     }
     set->SaveAsSetName = CutField(rest);
     set->Show = CutBoolean(rest);

@@ -1,10 +1,22 @@
 #include "params/SaveDocAsSet.h"
 
 #include "core/Conversion.h"
+#include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
 #include "core/SetTexts.h"
+#include "core/StringUtil.h"
 
 namespace qv {
+
+std::string SaveAsNameToFileName(const std::string& Name) {
+    if (Trim(Name).empty()) return ResText(Res::DocUntitled);
+    std::string name = Cp1252ToUtf8(Name);
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    // A name starting with "." (the extension alone, say) would be a hidden file.
+    if (name.front() == '.') name.insert(0, ResText(Res::DocUntitled));
+    return name;
+}
 
 std::unique_ptr<TPSSaveDocAs> TPSSaveDocAs::CreateFromString(const std::string& Name, const std::string& ValueText) {
     return LoadGuarded<TPSSaveDocAs>(Name, ValueText);

@@ -38,6 +38,13 @@ public:
     bool UseFileOpenFolder = true;
 };
 
+// A custom, batch or report-definition name as one file name of the system, for the naming rule
+// of reports and of the batch's saved documents: the names are texts of the records
+// (Windows-1252) while the file system names files in UTF-8; a folder separator would put the
+// file into another folder (or above the chosen one), so "/" and "\\" become "_"; a blank name
+// becomes "Untitled", and one starting with "." (a hidden file) gets "Untitled" in front.
+std::string SaveAsNameToFileName(const std::string& Name);
+
 class TColPSSaveDocAs final : public ParameterSetCollection<TColPSSaveDocAs, TPSSaveDocAs> {
 public:
     using ParameterSetCollection::ParameterSetCollection;

@@ -83,8 +83,11 @@ struct ListBuilder {
     std::vector<TReportBlock>& Blocks;
 
     // A list of Rows rows: Cell(r, c) gives the text of row r (0-based) in column c.
+    // A layout set without visible columns has nothing to show: no table (not a line per row
+    // holding nothing).
     void Fixed(const std::string& Title, const std::vector<FixedColumn>& Columns, std::int64_t Rows,
                const std::function<std::string(std::int64_t, std::size_t)>& Cell, bool TrimHeader) {
+        if (Columns.empty()) return;
         TReportBlock table;
         table.Kind = TReportBlockKind::FixedTable;
         for (const FixedColumn& c : Columns) table.HeaderLine += c.Header + Options.HeaderSeparator;
@@ -103,6 +106,7 @@ struct ListBuilder {
 
     void Table(const std::string& Title, std::vector<std::string> Header, std::vector<TReportAlign> Align,
                std::int64_t Rows, const std::function<std::string(std::int64_t, std::size_t)>& Cell) {
+        if (Header.empty()) return;
         TReportBlock table;
         table.Kind = TReportBlockKind::Table;
         table.HeaderAlign.assign(Header.size(), TReportAlign::Centre);

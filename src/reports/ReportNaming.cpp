@@ -48,8 +48,8 @@ ReportTarget ChooseReportTarget(const TPSSaveDocAs& Set, const ReportSaveContext
         case fnCopyFromAnchor:
             name = Trim(Context.ScanFileName).empty() ? ResText(Res::DocUntitled) : ReportFileNamePart(Context.ScanFileName);
             break;
-        case fnCopyFromBatch: name = Context.BatchMode ? Context.BatchName : Context.ReportName; break;
-        case fnCustom: name = Set.FileName; break;
+        case fnCopyFromBatch: name = SaveAsNameToFileName(Context.BatchMode ? Context.BatchName : Context.ReportName); break;
+        case fnCustom: name = SaveAsNameToFileName(Set.FileName); break;
     }
     const bool noFolder = Trim(folder).empty();
     if (!EndsWithSeparator(folder)) folder += '/';

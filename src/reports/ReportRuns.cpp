@@ -34,13 +34,31 @@ ReportSaveContext SaveContext(const ReportInput& Input, const std::string& LastD
     return c;
 }
 
+// The lines logged since From, without the closing ";" of the last; empty when none.
+std::string LoggedSince(const ReportLog& Log, std::size_t From) {
+    if (Log.Text.size() <= From) return {};
+    std::string text = Log.Text.substr(From);
+    if (text.back() == ';') text.pop_back();
+    return text;
+}
+
 // Outside batches a report that could not be saved says so at once: the report is still shown,
 // and without the box the user would take it for saved. The box holds the lines logged since From.
 void ShowSaveFailure(const ReportLog& Log, std::size_t From, bool BatchMode) {
-    if (BatchMode || Log.Text.size() <= From) return;
-    std::string text = Log.Text.substr(From);
-    if (text.back() == ';') text.pop_back();
-    ShowError(text);
+    if (BatchMode) return;
+    if (const std::string text = LoggedSince(Log, From); !text.empty()) ShowError(text);
+}
+
+// The contents of a report; outside batches, items left out (an action the reports do not know,
+// a layout or print-graphics set that is not stored) are named in a warning before the report is
+// printed, saved or shown, so an incomplete report is not taken for the whole one.
+TReportSequence BuildContents(const TPSReportSettings& Definition, const ReportInput& Input,
+                              const ReportBuildOptions& Options, ReportLog& Log) {
+    const std::size_t logged = Log.Text.size();
+    TReportSequence sequence = BuildReportSequence(Definition, Input, Options, Log);
+    if (!Input.BatchMode)
+        if (const std::string text = LoggedSince(Log, logged); !text.empty()) ShowWarning(text);
+    return sequence;
 }
 
 }  // namespace
@@ -58,7 +76,7 @@ void TRichTextReport::CreateReport(const ReportInput& Input) {
     ReportBuildOptions options;
     options.Form = ReportForm::RichText;
     options.HeaderSeparator = writer->Charset() == 128 ? "      " : "  ";
-    const TReportSequence sequence = BuildReportSequence(*definition, Input, options, log_);
+    const TReportSequence sequence = BuildContents(*definition, Input, options, log_);
     const std::string scanName = Input.Scans.empty() ? std::string() : Input.Scans[0].SCANNAME.str();
     writer->Write(sequence, ReportFileNamePart(scanName));
     if (definition->Print) {
@@ -110,7 +128,7 @@ void TWordReport::CreateReport(const ReportInput& Input) {
     }
     ReportBuildOptions options;
     options.Form = ReportForm::Word;
-    const TReportSequence sequence = BuildReportSequence(*definition, Input, options, log_);
+    const TReportSequence sequence = BuildContents(*definition, Input, options, log_);
     const std::string extension = WordDocumentExtension(kind);
     // There is no word processor behind the document to print it through; a user who asked for
     // a printout hears so at once (the rich-text report says "No printer installed." the same way).

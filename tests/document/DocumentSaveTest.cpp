@@ -501,6 +501,39 @@ TEST_F(BatchSave, TheSetDecidesFolderNameAndOverwriting) {
     EXPECT_EQ(d.StepsNotExecuted, (std::vector<std::string>{"Save Document", "Save Document"}));
 }
 
+// Batch and custom names are texts of the records (Windows-1252), edited by hand or imported: the
+// document still lands in the chosen folder, under a name the file system shows.
+TEST_F(BatchSave, BatchAndCustomNamesBecomeOneFileNameInTheChosenFolder) {
+    fs::create_directories(Out("sub"));
+    TPSSaveDocAs custom;
+    custom.UseFileOpenFolder = false;
+    custom.SaveFolder = Out("sub");
+    custom.FileNameType = fnCustom;
+    custom.OverwriteBehaviour = obOverwrite;
+    TPSSaveDocAs byBatch = custom;
+    byBatch.FileNameType = fnCopyFromBatch;
+    StoreSet("Batch", byBatch);
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    const struct {
+        std::string set, name, file;
+    } cases[] = {
+        {"Custom", "../up", "sub/Untitled..CAF"},  // not "up.CAF" above the folder ("./up" is the extension)
+        {"Custom", "a/b", "sub/a_b.CAF"},
+        {"Custom", "", "sub/Untitled.CAF"},
+        {"Batch", "Gr\xF6\xDF" "e", "sub/Gr\xC3\xB6\xC3\x9F" "e.CAF"},
+    };
+    for (const auto& k : cases) {
+        custom.FileName = k.name;
+        StoreSet("Custom", custom);
+        c->BatchSaveDocumentAs(k.set, BatchSaveContext{&d.Scans, k.set == "Batch" ? k.name : "nightly"});
+        EXPECT_TRUE(Exists(Out(k.file))) << k.file;
+        EXPECT_EQ(d.Scans[0].SCANNAME, Out(k.file));
+    }
+    EXPECT_FALSE(Exists(Out("up.CAF")));
+    EXPECT_TRUE(d.StepsNotExecuted.empty());
+}
+
 TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     auto c = NewDocument();
     Document& d = c->Doc();

@@ -193,6 +193,28 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     EXPECT_EQ(notifier_.Events().back().text, "Ready") << "the status text before the batch comes back";
 }
 
+// A report step that ends with its error flag (its definition gone, its file not saved) makes the
+// batch fail like any step not executed; a report without error does not.
+TEST_F(DocumentTreatments, BatchReportThatFailsIsAStepNotExecuted) {
+    test::StoreUserBatch("R", {{"actBatchRichTextReport", "Good"}, {"actBatchWordReport", "Bad"}});
+    auto c = NewScanDocument();
+    c->Processing().SetReportFactory([this](ReportKind kind) {
+        return std::make_unique<RecordingReport>(kind, reports_, kind == ReportKind::Word ? "Path: \"/gone/\" not found, file not saved.;" : "");
+    });
+    c->Processing().ExecuteUserBatch("R");
+    loop_.RunAll();
+    const BatchOutcome& outcome = c->Processing().LastBatchOutcome();
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_EQ(outcome.FailedStep, "MS Word Report");
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. MS Word Report"}));
+    EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG)[2], "MS Word Report;Path: \"/gone/\" not found, file not saved.;");
+
+    // The same report run from the menu marks nothing.
+    c->Processing().ExecuteWordReport("Bad");
+    EXPECT_FALSE(c->Doc().StepNotExecuted);
+    EXPECT_TRUE(c->Doc().StepsNotExecuted.empty());
+}
+
 // A report whose creation raises: the batch ends at once, everything is restored and the error
 // reaches the caller's end.
 class RaisingReport final : public DocumentReport {

@@ -48,6 +48,12 @@ TEST_F(ParamsTest, ReportDefinitionRoundTripAndItsEdges) {
         const auto set = TPSReportSettings::CreateFromString("T", "39448.5;x;d;" + k.templ + ";S;1;0;1;");
         EXPECT_EQ(set->Template, k.expected);
     }
+    // A system-files folder stored without its closing separator (the settings file edited by
+    // hand) still gives templates inside it.
+    GetUserSettings().PathToSystemFiles = "/sys";
+    EXPECT_EQ(TPSReportSettings().Template, "/sys/Quorvanta.ott");
+    EXPECT_EQ(TPSReportSettings::CreateFromString("T", "39448.5;x;d;/gone/Fancy.dot;S;1;0;1;")->Template, "/sys/Fancy.dot");
+    GetUserSettings().PathToSystemFiles = "/sys/";
     // A last item with missing fields gets empty texts; an unclosed remainder is the last field.
     const auto partial = TPSReportSettings::CreateFromString("P", "39448.5;x;d;t;S;1;0;1;actPrintGraphics;Set");
     ASSERT_EQ(partial->GetReportItemCount(), 1);

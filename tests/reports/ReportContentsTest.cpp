@@ -102,6 +102,24 @@ TEST_F(ReportContentsTest, MaxRowsLimitsPeaksButNeverScansAndWordTablesAlignByCo
     EXPECT_EQ(scans.Rows[1][1], "b");
 }
 
+// A layout set whose column list is empty (every column hidden, or a stored set edited by hand)
+// gives no table: not a line, or a table row, per peak holding nothing.
+TEST_F(ReportContentsTest, LayoutWithoutColumnsWritesNoTable) {
+    Store<TColPSPeakList>(Layout<TPSPeakList>("None", {}));
+    Store<TColPSScanList>(Layout<TPSScanList>("None", {}));
+    test::ReportDocument doc(25);
+    const std::vector<TReportItem> items{{"actConfigurePeakList", "None", "B"}, {"actConfigureScanList", "None", "B"}};
+    const auto rich = Build(items, doc.Input("R"), ReportForm::RichText, log_);
+    ASSERT_EQ(rich.Items.size(), 2u);
+    for (const auto& item : rich.Items) {
+        ASSERT_EQ(item.Blocks.size(), 1u);  // the heading only
+        EXPECT_EQ(item.Blocks[0].Kind, TReportBlockKind::Heading);
+    }
+    const auto word = Build(items, doc.Input("R"), ReportForm::Word, log_);
+    for (const auto& item : word.Items) EXPECT_TRUE(item.Blocks.empty());
+    EXPECT_FALSE(log_.Error);
+}
+
 TEST_F(ReportContentsTest, CandidatesSkipHiddenAndStatusRowsAndShowDashesWithoutAutoResidue) {
     Store<TColPSCandidateList>(Layout<TPSCandidateList>("C", {ceRefCode, ceCommonName, ceNewMatchedPeaks}));
     test::ReportDocument doc;

@@ -61,6 +61,40 @@ TEST_F(ReportNamingTest, BatchNamesFileAfterTheBatchInBatchesAndAfterTheDefiniti
     EXPECT_EQ(target.Path, config_.Path("fixed.RTF"));  // the file-open folder, overwritten
 }
 
+// Custom, batch and definition names are texts of the records (Windows-1252), edited by hand or
+// imported: the report still lands in the chosen folder under a name the file system shows.
+TEST_F(ReportNamingTest, NamesFromSetsBecomeOneFileNameInTheChosenFolder) {
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"Gr\xF6\xDF" "e", "Gr\xC3\xB6\xC3\x9F" "e.RTF"},  // UTF-8 on disk, as the system names files
+        {"../../escape", "Untitled.._..RTF"},  // not "../..RTF" above the folder
+        {"sub/name.txt", "sub_name.RTF"},
+        {"C:\\Out\\name", "C:_Out_name.RTF"},
+        {"", "Untitled.RTF"},  // not the hidden file ".RTF"
+        {"   ", "Untitled.RTF"},
+        {".txt", "Untitled.RTF"},  // not the hidden ".RTF" either
+        {".", "Untitled.RTF"},
+    };
+    for (const auto& c : cases) {
+        test::StoreSaveAs("Out", out_, fnCustom, obOverwrite, c.name);
+        const ReportTarget target = Choose("/data/quartz.rd");
+        EXPECT_EQ(target.Result, ReportTarget::Outcome::Save) << c.name;
+        EXPECT_EQ(target.Path, out_ + "/" + c.file) << c.name;
+    }
+    // The same for a batch or definition name.
+    test::StoreSaveAs("Out", out_, fnCopyFromBatch);
+    ReportSaveContext c;
+    c.ReportName = "a/b";
+    c.LastDirectory = out_;
+    EXPECT_EQ(ChooseReportTarget("Out", c, ".ODT", log_).Path, out_ + "/a_b.ODT");
+    c.BatchMode = true;
+    c.BatchName = "Nacht\xE9";
+    EXPECT_EQ(ChooseReportTarget("Out", c, ".ODT", log_).Path, out_ + "/Nacht\xC3\xA9.ODT");
+    EXPECT_FALSE(log_.Error);
+}
+
 TEST_F(ReportNamingTest, MissingFolderUnknownSetAndDoNotSaveAreReportedAsTheRulesSay) {
     test::StoreSaveAs("Out", out_ + "/gone");
     EXPECT_EQ(Choose("/data/quartz.rd").Result, ReportTarget::Outcome::Failed);

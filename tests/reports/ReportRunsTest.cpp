@@ -101,6 +101,27 @@ TEST_F(ReportRunsTest, RichTextIsWrittenPrintedSavedAndShownUnlessInABatch) {
     EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
 }
 
+// Items left out of a report run from the menu are named in a warning before the report is
+// shown; a batch only logs them.
+TEST_F(ReportRunsTest, ItemsLeftOutAreWarnedOutsideBatchesAndTheRestIsWritten) {
+    StoreDefinition("R", {{"actNoSuchThing", "", ""}, {"actConfigurePeakList", "Gone", ""}, {"actReportHistory", "", ""}},
+                    "Out", /*Show=*/true);
+    test::ReportDocument doc(3);
+    const std::string lines = "\"actNoSuchThing\" not executed, UConversion: Report action string invalid!;"
+                              "Configure Peak List: \"Gone\" not executed, parameter set not found";
+    for (bool batch : {true, false}) {
+        TRichTextReport report = Rich();
+        report.CreateReport(doc.Input("R", batch));
+        EXPECT_EQ(report.ErrorText(), lines + ";");
+    }
+    const auto boxes = notifier_.Messages(MsgKind::Warning);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, lines);
+    EXPECT_EQ(writer_.writes, 2);
+    EXPECT_EQ(writer_.shows, 1);
+    EXPECT_TRUE(fs::exists(out_ + "/quartz_1.RTF"));
+}
+
 struct WordCalls {
     std::vector<fs::path> written;
     std::vector<fs::path> opened;

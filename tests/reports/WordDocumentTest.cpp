@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 #include <algorithm>
 #include <map>
@@ -430,6 +431,67 @@ TEST_F(WordDocumentTest, ItemsSharingABookmarkFollowEachOtherInReportOrder) {
     std::vector<std::string> texts;
     for (auto p : content.select_nodes("//office:text/text:p")) texts.push_back(p.node().child_value());
     EXPECT_EQ(texts, (std::vector<std::string>{"Title", "Peaks", "first", "second", "Between", "", "End"}));
+}
+
+// Scan headers carry control characters (padding NULs, an end-of-file mark, form feeds); XML 1.0
+// has no way to hold them, not even as references, and a word processor refuses a document with
+// one. They are left out; tabs are kept.
+TEST_F(WordDocumentTest, ControlCharactersOfTheDataNeverReachTheDocument) {
+    MakeZip(dir_ / "t.ott", OdfTemplate());
+    MakeZip(dir_ / "t.dotx", OoxmlTemplate());
+    TReportSequence s;
+    TReportSequenceItem item;
+    item.Bookmark = "Bookmark1";
+    TReportBlock label;
+    label.Kind = TReportBlockKind::LabelLine;
+    label.Label = "Comment";
+    label.Value = std::string("a\x01" "b\x1a" "c\x0c" "d\x7f" "e\x81" "f", 11);
+    TReportBlock table;
+    table.Kind = TReportBlockKind::Table;
+    table.Header = {std::string("H\x02", 2)};
+    table.HeaderAlign = {TReportAlign::Centre};
+    table.Align = {TReportAlign::Left};
+    table.Rows = {{std::string("x\0y", 3)}};
+    TReportBlock heading;
+    heading.Kind = TReportBlockKind::Heading;
+    heading.Text = "T\x1b";
+    item.Blocks = {label, table, heading};
+    s.Items = {item};
+    for (const auto& [templ, out, part] : {std::tuple{"t.ott", "out.odt", "content.xml"},
+                                           std::tuple{"t.dotx", "out.docx", "word/document.xml"}}) {
+        ASSERT_TRUE(WriteWordDocument(dir_ / templ, s, dir_ / out).Ok) << out;
+        const std::string xml = Entry(dir_ / out, part);
+        for (char c : xml) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') << out;
+        EXPECT_EQ(xml.find("&#"), std::string::npos) << out;
+        EXPECT_NE(xml.find("abcd"), std::string::npos) << out;
+        EXPECT_NE(xml.find(">xy<"), std::string::npos) << out;
+    }
+}
+
+// Scan names are file names of the system (UTF-8), the other texts record text (Windows-1252):
+// both reach the document as the characters they stand for, the UTF-8 name not encoded twice.
+TEST_F(WordDocumentTest, FileNamesOfTheSystemAndRecordTextsKeepTheirCharacters) {
+    MakeZip(dir_ / "t.ott", OdfTemplate());
+    TReportSequence s;
+    TReportSequenceItem item;
+    item.Bookmark = "Bookmark1";
+    TReportBlock table;
+    table.Kind = TReportBlockKind::Table;
+    table.Header = {"Scan Name", "Temp.[\xB0" "C]"};
+    table.HeaderAlign = {TReportAlign::Centre, TReportAlign::Centre};
+    table.Align = {TReportAlign::Left, TReportAlign::Right};
+    table.Rows = {{"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"}};
+    item.Blocks = {table};
+    s.Items = {item};
+    ASSERT_TRUE(WriteWordDocument(dir_ / "t.ott", s, dir_ / "out.odt").Ok);
+    const std::string xml = Entry(dir_ / "out.odt", "content.xml");
+    EXPECT_NE(xml.find("Temp.[\xC2\xB0" "C]"), std::string::npos);
+    EXPECT_EQ(xml.find("Gr\xC3\x83"), std::string::npos) << "a UTF-8 name encoded twice";
+    std::size_t count = 0;
+    for (std::size_t at = xml.find("Gr\xC3\xB6\xC3\x9F" "e"); at != std::string::npos;
+         at = xml.find("Gr\xC3\xB6\xC3\x9F" "e", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
 }
 
 // A table cell, and the body before its section properties, must end in a paragraph in Office

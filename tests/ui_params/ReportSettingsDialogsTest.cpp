@@ -295,6 +295,41 @@ TEST_F(ReportDialogsTest, EditsDropForbiddenCharactersAndTheTemplateChooserFills
     dialog.close();
 }
 
+// A template or save folder chosen in a folder whose name holds characters beyond ASCII is stored
+// as the system names it, so the reports find the file and the folder, and it shows again as chosen.
+TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
+    const QString folder = QString::fromUtf8("/srv/Pr\xC3\xBC" "fung");
+    const std::string onDisk = "/srv/Pr\xC3\xBC" "fung";
+    {
+        TfrmReportSettings dialog(nullptr, false);
+        dialog.FobjParameterSets = reports.get();
+        dialog.show();
+        dialog.ChooseTemplate = [&] { return std::optional<QString>(folder + "/Lab.ott"); };
+        dialog.cmdBrowseClick();
+        EXPECT_EQ(reports->GetWordTemplate(), onDisk + "/Lab.ott");
+        dialog.close();
+        TfrmReportSettings again(nullptr, false);
+        again.FobjParameterSets = reports.get();
+        again.show();
+        EXPECT_EQ(again.TemplateEdit()->text(), folder + "/Lab.ott");
+        again.close();
+    }
+    auto sets = TColPSSaveDocAs::Create();
+    TfrmSaveDocAs dialog(nullptr, false);
+    dialog.FobjParameterSets = sets.get();
+    dialog.show();
+    dialog.CustomFolder()->click();
+    dialog.BrowseFolder = [&] { return std::optional<QString>(folder); };
+    dialog.BrowseButton()->click();
+    EXPECT_EQ(sets->GetSaveFolder(), onDisk);
+    dialog.close();
+    TfrmSaveDocAs again(nullptr, false);
+    again.FobjParameterSets = sets.get();
+    again.show();
+    EXPECT_EQ(again.SaveFolder()->text(), folder);
+    again.close();
+}
+
 TEST_F(ReportDialogsTest, SaveAsWindowShowsTheSetAndStoresOnlyTheUsersChanges) {
     auto sets = TColPSSaveDocAs::Create();
     auto custom = std::make_unique<TPSSaveDocAs>();

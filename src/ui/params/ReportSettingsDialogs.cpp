@@ -207,7 +207,9 @@ void TfrmSaveDocAs::SaveFormControls(const std::string& Name) {
     set->OverwriteBehaviour = rbnOverwrite_->isChecked()   ? obOverwrite
                               : rbnDoNotSave_->isChecked() ? obDoNotSave
                                                            : obAddSerialNumber;
-    set->SaveFolder = R(edtSaveFolder_->text());
+    // A folder is kept as the system names it (like every file name of the records), so that a
+    // folder the browser gave with characters beyond ASCII is found again.
+    set->SaveFolder = FileNameOf(edtSaveFolder_->text());
     set->UseFileOpenFolder = rbnUseFileOpenFolder_->isChecked();
     FobjParameterSets->StoreParameterSet(std::move(set));
 }
@@ -553,7 +555,7 @@ void TfrmReportSettings::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSReportSettings>();
     set->Name = Name;
     set->Description = R(edtReportDescription_->text());
-    set->Template = R(edtWordTemplateName_->text());
+    set->Template = FileNameOf(edtWordTemplateName_->text());  // as the system names the file
     set->SaveAsSetName = R(cmbSaveReportParameterSets_->currentText());
     set->Show = chkShowReport_->isChecked();
     set->Print = chkPrintReport_->isChecked();
