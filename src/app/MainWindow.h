@@ -146,6 +146,10 @@ public:
     bool QuietMode() const { return cmdLine_.QuietMode; }
     // The exit code the program ends with (a failed quiet command line).
     int ExitCode() const { return exitCode_; }
+    // Without a screen (the offscreen and minimal platforms) nobody can answer a save question
+    // or pick a file: a command line that ends the program ends it as a quiet job does, leaving
+    // what was not saved (a recovered document in the temporary folder) where it is.
+    void SetWithoutScreen(bool Value) { withoutScreen_ = Value; }
     // Applies the program settings of the user settings: read-out captions, autosave timer.
     void ApplyProgramSettings();
     // The captions of the status-bar position read-outs for the active document's scan axis (also
@@ -225,6 +229,7 @@ private:
     CommandLineState cmdLine_;
     int exitCode_ = 0;
     bool ending_ = false;
+    bool withoutScreen_ = false;
     QTimer timAutoSave;
     std::unique_ptr<QPrinter> printer_;
 };

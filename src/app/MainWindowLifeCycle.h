@@ -49,6 +49,7 @@ public:
         for (DocumentWindow* w : main_.DocumentWindows()) w->Controller().Doc().Modified = false;
     }
     void EndProgram(int ExitCode) override {
+        if (main_.withoutScreen_) ClearModifiedFlags();
         main_.exitCode_ = ExitCode;
         main_.ending_ = true;
         main_.close();

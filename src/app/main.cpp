@@ -148,6 +148,7 @@ int main(int argc, char* argv[]) {
     {
         qv::TfrmMain mainWindow(arguments, &qv::ProgramWorkspace());
         notifier.SetOwner(&mainWindow);
+        mainWindow.SetWithoutScreen(headless != nullptr);
         // The start's heap reserve goes back to the heap's normal trimming once the start is over.
         QObject::connect(&mainWindow, &qv::TfrmMain::StartUpFinished, &mainWindow,
                          [&memory] { memory.ReleaseReserve(); });

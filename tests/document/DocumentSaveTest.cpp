@@ -302,7 +302,8 @@ TEST_F(DocumentSave, AFurtherScanThatCannotBeWrittenIsToldAndTheOthersAreStillWr
     const auto errors = notifier_.Messages(MsgKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].text.find("Scan type unknown."), std::string::npos) << errors[0].text;
-    EXPECT_FALSE(d.Modified);
+    // An export: the document itself is still to be saved.
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(DocumentSave, EachTypeWritesTheFurtherScansItCanHold) {
