@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,9 +287,17 @@ TEST_F(PDF2Run, RecordsReadAlikeWithAnyLineEnds) {
         Run();
         sets.push_back(test::FolderFiles(Target()));
     }
+    // A DOS end-of-file mark after the last record ends the file.
+    {
+        std::ofstream(Source() + "/PDF2.DAT", std::ios::binary | std::ios::app) << '\x1A';
+        fs::remove_all(Target());
+        Run();
+        sets.push_back(test::FolderFiles(Target()));
+    }
     ASSERT_EQ(sets[0].size(), 16u);
     EXPECT_TRUE(sets[0] == sets[1]);
     EXPECT_TRUE(sets[0] == sets[2]);
+    EXPECT_TRUE(sets[0] == sets[3]);
 }
 
 TEST_F(PDF2Run, CodensAndSubfileListAreWritten) {
@@ -331,6 +340,15 @@ TEST_F(PDF2Run, ErrorsInTheCardsLeaveThePreviousDatabaseAsItWas) {
         {"negative cell edge", {First('1', "000005", "900000005", {{1, "  -4.0000"}, {79, "O"}})}},
         {"a 205th line", lines205},
         {"continuation beyond the group", {First('6', "000005", "900000005", {{1, "Name"}, {70, "C"}})}},
+        // Damaged files: each would otherwise give patterns of garbage codes or lose lines unseen.
+        {"a card cut short (truncated copy, stray line end)",
+         {First('1', "000005", "900000005"), Card('I', "000005", {{1, "2.00000"}, {8, "100"}}).substr(0, 60)}},
+        {"a card with control characters", {First('1', "000005", "900000005"), [] {
+              std::string c = Card('I', "000005", {{1, "2.00000"}, {8, "100"}});
+              c[30] = '\0';
+              return c;
+          }()}},
+        {"a card without a pattern number", {First('1', "000005", "900000005"), Card('I', "      ", {})}},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
