@@ -284,6 +284,7 @@ void TDBConverter::AppendUserData(const std::string& Folder) {
 void TDBConverter::AppendConvertedPattern(TReferenceDatabase& Database, TReferencePattern& Pattern,
                                           const std::vector<std::string>& Comments,
                                           const std::vector<std::string>& Literature) {
+    ++sourcePatterns_;
     if (!CheckPattern(Pattern)) return;
     FireProcess(Pattern.GetReferenceCode());
     Pattern.SetComments(Comments);
@@ -330,7 +331,9 @@ void TDBConverter::RunConversion(const std::string& Identifier,
         try {
             db->BeginBulkAppend();
             Fire(OnStartConverting);
+            sourcePatterns_ = 0;
             FillPatterns(*db);
+            if (sourcePatterns_ == 0 && !GetAbort()) throw Exception(ResText(Res::DbConvNoPatterns));
             db->EndBulkAppend();
             Fire(OnFinishConverting);
             ReadCodens(staging + pdb::kCodes);

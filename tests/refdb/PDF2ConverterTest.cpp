@@ -372,6 +372,19 @@ TEST_F(PDF2Run, ErrorsInTheCardsLeaveThePreviousDatabaseAsItWas) {
     }
 }
 
+TEST_F(PDF2Run, ACardFileWithoutPatternsLeavesThePreviousDatabase) {
+    test::WriteCards(Source(), {First('1', "000001", "900000001"), First('1', "000002", "900000002")});
+    Run();
+    const auto before = test::FolderFiles(Target());
+    for (const char* content : {"", "\r\n\r\n", "\x1A"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(content)));
+        test::WriteFileBytes(Source() + "/PDF2.DAT", content);
+        test::ExpectRaises([&] { Run(); },
+                           "The source holds no reference patterns; the existing database is left as it was.");
+        EXPECT_TRUE(test::FolderFiles(Target()) == before);
+    }
+}
+
 TEST_F(PDF2Run, AnUnreadableCardFileRaisesTheFileSystemsError) {
     test::WriteCards(Source(), {First('1', "000001", "900000001")});
     Run();

@@ -302,8 +302,12 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
     Fill(bad, false, {"update tbl_Spacings set I = 12.5 where ProductID = '900000002'"});
     const std::string negative = test::OdbcDataSources::Get().SQLite("qv_rdb_negative");
     Fill(negative, false, {"update tbl_Xtlpar set XTLVOL = 'n/a' where ProductID = '900000003'"});
+    const std::string empty = test::OdbcDataSources::Get().SQLite("qv_rdb_empty");
+    Fill(empty, false, {"delete from tbl_Cellpar"});
     const Case cases[] = {
         {"unknown data source", "qv_rdb_no_such_source", {}, ""},
+        {"tables without patterns", empty, {},
+         "The source holds no reference patterns; the existing database is left as it was."},
         {"an intensity that is not an integer", bad, {}, kError},
         {"a cell volume that is not a number", negative, {}, kError},
     };
