@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -46,6 +48,9 @@ void RemoveFolder(const std::string& Folder) {
 
 // The private folder of a run inside the target folder is named by this prefix.
 constexpr const char* kStagingPrefix = ".qv-new-";
+// The old set waits in a folder of this prefix while the new one moves in. A run killed just then
+// leaves it behind: it is never removed by itself, as it may hold the only copy of the old set.
+constexpr const char* kAsidePrefix = ".qv-old-";
 
 // A run that was killed (not one that failed or was aborted: those clean up after themselves)
 // leaves its private folder behind; the next run into the folder removes it.
@@ -73,20 +78,38 @@ std::string RIRField(float Value) {
 
 // Moves the converted set of Staging into Target, replacing the files of the old set; a file of
 // the old set that the new one lacks is removed. Names are matched without regard to case.
+// The old files are first moved aside into a private folder of Target; when any move fails
+// (a file that may not be replaced, a share that keeps open files), every move is undone, so
+// Target holds either the whole old set or the whole new one, never a mixture.
 void PutSetInPlace(const std::string& Staging, const std::string& Target) {
-    for (const char* name : TDBConverter::DatabaseFileNames()) {
+    const std::string aside = MakePrivateFolder(Target + kAsidePrefix);
+    std::vector<std::pair<std::string, std::string>> movedAside, movedIn;  // (from, to)
+    const auto undo = [&] {
         std::error_code ec;
-        const std::string old = DatabaseFilePath(Target, name);
-        const std::string wanted = Target + name;
-        if (old != wanted && fs::exists(old, ec) && !fs::remove(old, ec)) FailIO(ec.value(), old);
-        const std::string fresh = DatabaseFilePath(Staging, name);
-        if (fs::exists(fresh, ec)) {
-            fs::rename(fresh, wanted, ec);
-            if (ec) FailIO(ec.value(), wanted);
-        } else if (fs::exists(wanted, ec) && !fs::remove(wanted, ec)) {
-            FailIO(ec.value(), wanted);
+        for (auto it = movedIn.rbegin(); it != movedIn.rend(); ++it) fs::rename(it->second, it->first, ec);
+        for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) fs::rename(it->second, it->first, ec);
+        fs::remove(aside, ec);  // only when empty again
+    };
+    const auto move = [&](const std::string& From, const std::string& To,
+                          std::vector<std::pair<std::string, std::string>>& Done) {
+        std::error_code ec;
+        fs::rename(From, To, ec);
+        if (ec) {
+            undo();
+            FailIO(ec.value(), From);
         }
+        Done.emplace_back(From, To);
+    };
+    std::error_code ec;
+    for (const char* name : TDBConverter::DatabaseFileNames()) {
+        const std::string old = DatabaseFilePath(Target, name);
+        if (fs::exists(old, ec)) move(old, aside + fs::path(old).filename().string(), movedAside);
     }
+    for (const char* name : TDBConverter::DatabaseFileNames()) {
+        const std::string fresh = DatabaseFilePath(Staging, name);
+        if (fs::exists(fresh, ec)) move(fresh, Target + name, movedIn);
+    }
+    RemoveFolder(aside);
 }
 
 }  // namespace

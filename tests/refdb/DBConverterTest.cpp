@@ -3,9 +3,14 @@
 // abort flag. Run through the card converter on small card files.
 #include "refdb/DBConverter.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -272,6 +277,35 @@ TEST_F(ConverterRun, NoPrivateFolderOutlivesARunAndOneLeftByAKilledRunGoesAtTheN
     db.Close();
     Run(false, false);
     EXPECT_EQ(staging(), std::vector<std::string>{".qv-new-file"});
+}
+
+// A file of the old set that may not be replaced (immutable here; on a share, one kept open by
+// another computer) stops the run before any file changes: never a mixture of old and new files.
+TEST_F(ConverterRun, AFileThatCannotBeReplacedLeavesTheWholeOldSet) {
+    Sources({"900000001", "900000002"});
+    Run(false, false);
+    const auto before = test::FolderFiles(Target());
+    const std::string locked = Target() + pdb::kName;  // third of the set's names
+    const auto setImmutable = [&](bool On) {
+        const int fd = ::open(locked.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = On ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    };
+    if (!setImmutable(true)) GTEST_SKIP() << "the file system or the user cannot make a file immutable";
+    struct Unlock {
+        std::function<bool(bool)> set;
+        ~Unlock() { set(false); }
+    } unlock{setImmutable};
+    Sources({"900000001", "900000002", "900000003"});
+    EXPECT_THROW(Run(false, false), IOError);
+    setImmutable(false);
+    EXPECT_TRUE(test::FolderFiles(Target()) == before);
+    for (const auto& e : fs::directory_iterator(Target())) EXPECT_FALSE(e.is_directory()) << e.path();
 }
 
 // The bulk append of the conversions: the same records and line lists as single appends, the
