@@ -221,7 +221,9 @@ void TDBConverter::ExtractUserData() {
     existing.SetDatabaseName(folder_);
     existing.Open();
     auto saved = TReferenceDatabase::CreateNew(userDataFolder_, "UlvarDB");
+    readingSource_ = true;  // a failure here is the source's, not the existing database's
     ReadCodens(userDataFolder_ + pdb::kCodes);
+    readingSource_ = false;
     saved->RebuildIndexFiles();
     saved->SetOpenReadOnly(false);
     TReferencePattern work;
@@ -324,7 +326,9 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     userPatternsFound_ = false;
     if (BackupOfExistingUlvarDatabase) BackupDatabase();
     if (ExtractUserDataOfExistingUlvarDatabase) {
-        // The existing set cannot be read (damaged, say): the user is told the way on.
+        // The existing set cannot be read (damaged, say): the user is told the way on. A source
+        // that cannot be read fails the same way without the user data: its error is passed on.
+        readingSource_ = false;
         const auto withWayOn = [](const char* message) {
             return std::string(message) + "\n" + ResText(Res::DbConvWithoutUserData);
         };
@@ -333,8 +337,10 @@ void TDBConverter::RunConversion(const std::string& Identifier,
         } catch (const AssertionFailure&) {
             throw;
         } catch (const IOError& e) {
+            if (readingSource_) throw;
             throw IOError(e.osCode(), withWayOn(e.what()));
         } catch (const Exception& e) {
+            if (readingSource_) throw;
             throw Exception(withWayOn(e.what()));
         }
     }

@@ -121,6 +121,7 @@ private:
 
     bool rirChangesFound_ = false;
     bool userPatternsFound_ = false;
+    bool readingSource_ = false;       // the extraction is reading the source's journal list
     std::int64_t sourcePatterns_ = 0;  // built from the source in this run, taken or vetoed
     std::atomic<bool> abort_{false};
     std::string folder_;

@@ -304,8 +304,14 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
     Fill(negative, false, {"update tbl_Xtlpar set XTLVOL = 'n/a' where ProductID = '900000003'"});
     const std::string empty = test::OdbcDataSources::Get().SQLite("qv_rdb_empty");
     Fill(empty, false, {"delete from tbl_Cellpar"});
+    const std::string noTable = test::OdbcDataSources::Get().SQLite("qv_rdb_notable");
+    Fill(noTable, false, {"drop table tbl_LitRef_Optical_Data"});
+    const std::string noColumn = test::OdbcDataSources::Get().SQLite("qv_rdb_nocolumn");
+    Fill(noColumn, false, {"alter table tbl_Full_Comments rename column FullComment to Remarks"});
     const Case cases[] = {
         {"unknown data source", "qv_rdb_no_such_source", {}, ""},
+        {"a missing literature table", noTable, {}, kError},
+        {"a missing comment column", noColumn, {}, kError},
         {"tables without patterns", empty, {},
          "The source holds no reference patterns; the existing database is left as it was."},
         {"an intensity that is not an integer", bad, {}, kError},
@@ -333,6 +339,30 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
         for (const auto& entry : fs::directory_iterator(target_))
             if (entry.is_directory()) fs::remove_all(entry.path());  // the backups of the later cases
     }
+}
+
+// The journal list is read from the source while the user data are saved: a source without one
+// fails with its own error, which is not put down to the existing database.
+TEST_F(RelationalSource, ASourceWithoutJournalListIsNotBlamedOnTheUserData) {
+    const std::string cards = config_.Path("Cards/");
+    test::WriteGeneratedCards(cards);
+    TPDF2Converter first;
+    first.SetICDDFolder(cards);
+    first.SetDatabaseFolder(target_);
+    first.Convert();
+    const auto before = DatabaseBytes(target_);
+    const std::string dsn = test::OdbcDataSources::Get().SQLite("qv_rdb_nocodens");
+    Fill(dsn, false, {"drop table tbl_Codens"});
+    Register(dsn);
+    TRDBConverter converter(registry_);
+    converter.ExtractUserDataOfExistingUlvarDatabase = true;
+    try {
+        Convert(converter);
+        ADD_FAILURE() << "converted";
+    } catch (const OdbcError& e) {
+        EXPECT_NE(std::string(e.what()).find("tbl_Codens"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(DatabaseBytes(target_), before);
 }
 
 TEST_F(RelationalSource, AStopEndsWithAShorterCompleteDatabase) {
