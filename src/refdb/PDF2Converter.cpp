@@ -23,6 +23,7 @@ constexpr const char* kPdf2File = "PDF2.DAT";
 constexpr const char* kCodensFile = "CODENS.DAT";
 // The first nine quality letters; the index of a G card's letter is the quality mark.
 constexpr std::string_view kQualityLetters = " SIBOCMER";
+constexpr std::size_t kMaxGroupCards = 10000;
 
 // Columns From..To (1-based) of an 80-character card.
 std::string_view Cols(const std::string& Card, std::size_t From, std::size_t To) {
@@ -167,6 +168,12 @@ void TPDF2Converter::ReadCardGroup() {
     groupSize_ = 0;
     const std::string number(Cols(card_, 73, 78));
     while (haveCard_ && Cols(card_, 73, 78) == number) {
+        // No pattern needs this many cards (68 of lines, a few of names, formulas, comments and
+        // literature); a file whose cards all carry one number would otherwise be held whole.
+        if (groupSize_ == kMaxGroupCards) {
+            WriteLogLine({"TPDF2Converter", "card group too long", std::to_string(cardNumber_)});
+            throw Exception(ResText(Res::DbConvErrorConverting));
+        }
         if (groupSize_ == group_.size()) group_.emplace_back();
         group_[groupSize_++].swap(card_);
         haveCard_ = NextCard();

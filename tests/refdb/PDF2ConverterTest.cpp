@@ -349,6 +349,11 @@ TEST_F(PDF2Run, ErrorsInTheCardsLeaveThePreviousDatabaseAsItWas) {
               return c;
           }()}},
         {"a card without a pattern number", {First('1', "000005", "900000005"), Card('I', "      ", {})}},
+        {"a group of more cards than any pattern has", [] {
+             std::vector<std::string> cards = {First('1', "000005", "900000005")};
+             cards.resize(10001, Card('B', "000005", {{1, "comment"}}));
+             return cards;
+         }()},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
