@@ -244,7 +244,10 @@ TEST_F(RelationalSource, RowsBecomePatternFields) {
           "delete from tbl_Xtlpar where ProductID = '900000003'",
           "update Tbl_CFORM_Search set QUALFINAL = 'R', IIC = 2.5 where ProductID = '900000004'",
           "update tbl_LitRef_Primary_Reference set Author = '" + authors + "' where ProductID = '900000005'",
-          "update tbl_Cellpar set DBCODE = 'D', DX = 'n/a' where ProductID = '900000006'"});
+          "update tbl_Cellpar set DBCODE = 'D', DX = 'n/a' where ProductID = '900000006'",
+          // Texts as the driver hands them out: UTF-8, or bytes that are no UTF-8 (Windows-1252).
+          "update Tbl_CFORM_Search set MineralName = '\u00c5ngstr\u00f6m-S\u00e4ure \u03b1', "
+          "CommonName = cast(X'53E4757265' as text) where ProductID = '900000007'"});
     Register(dsn);
     TRDBConverter converter(registry_);
     Convert(converter);
@@ -274,6 +277,10 @@ TEST_F(RelationalSource, RowsBecomePatternFields) {
     const TReferencePattern& p6 = db.GetPatternByCode("90-000-0006");
     EXPECT_EQ(p6.GetStatusFlags() & 1u, 1u);
     EXPECT_FLOAT_EQ(p6.GetCalculatedDensity(), -1);
+    // Records hold Windows-1252 texts.
+    const TReferencePattern& p7 = db.GetPatternByCode("90-000-0007");
+    EXPECT_EQ(p7.GetMineralName(), "\xC5ngstr\xF6m-S\xE4ure ?");
+    EXPECT_EQ(p7.GetCommonName(), "S\xE4ure");
 }
 
 // The bytes of the database files of a folder.
