@@ -34,10 +34,11 @@ constexpr const char* kSubfilesDat = "Subfiles.dat";
     throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + name);
 }
 
-// A new folder of our own (mode 0700) named Prefix + six random characters.
-std::string MakePrivateFolder(const std::string& Prefix) {
+// A new folder of our own (mode 0700) named Prefix + six random characters. A failure names the
+// folder it was to be made in (Parent), which is what the user knows.
+std::string MakePrivateFolder(const std::string& Prefix, const std::string& Parent) {
     std::string pattern = Prefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) FailIO(errno, pattern);
+    if (!::mkdtemp(pattern.data())) FailIO(errno, Parent);
     return pattern + "/";
 }
 
@@ -82,7 +83,7 @@ std::string RIRField(float Value) {
 // (a file that may not be replaced, a share that keeps open files), every move is undone, so
 // Target holds either the whole old set or the whole new one, never a mixture.
 void PutSetInPlace(const std::string& Staging, const std::string& Target) {
-    const std::string aside = MakePrivateFolder(Target + kAsidePrefix);
+    const std::string aside = MakePrivateFolder(Target + kAsidePrefix, Target);
     std::vector<std::pair<std::string, std::string>> movedAside, movedIn;  // (from, to)
     const auto undo = [&] {
         std::error_code ec;
@@ -212,7 +213,7 @@ void TDBConverter::ExtractUserData() {
     } finish{*this};
 
     RemoveUserDataFolder();
-    userDataFolder_ = MakePrivateFolder(GetTempFolder() + "qv-userdata-");
+    userDataFolder_ = MakePrivateFolder(GetTempFolder() + "qv-userdata-", GetTempFolder());
     const std::string rirPath = userDataFolder_ + kRIRDataFile;
     std::ofstream rir(rirPath, std::ios::binary | std::ios::trunc);
     if (!rir) FailIO(errno ? errno : EACCES, rirPath);
@@ -349,7 +350,7 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_)) FailIO(ec ? ec.value() : ENOTDIR, folder_);
     RemoveStaleStagingFolders(folder_);
-    const std::string staging = MakePrivateFolder(folder_ + kStagingPrefix);
+    const std::string staging = MakePrivateFolder(folder_ + kStagingPrefix, folder_);
     struct RemoveStaging {
         std::string folder;
         ~RemoveStaging() { RemoveFolder(folder); }
