@@ -181,8 +181,10 @@ void TPDF2Converter::ReadCardGroup() {
 }
 
 bool TPDF2Converter::NextCard() {
-    if (!pdf2_.Next(card_)) return false;
-    ++cardNumber_;
+    do {  // a blank line (left by an editor, say) is no card
+        if (!pdf2_.Next(card_)) return false;
+        ++cardNumber_;
+    } while (AllBlank(card_));
     if (card_[0] == '\x1A' && pdf2_.LastLength() == 1) return false;  // end-of-file mark
     if (Damaged(card_, pdf2_.LastLength())) {
         WriteLogLine({"TPDF2Converter", "damaged card", std::to_string(cardNumber_)});

@@ -260,6 +260,13 @@ TEST_F(PDF2Run, TheLastCardJoinsItsGroupAndAOneCardLastGroupIsConverted) {
         db.SetDatabaseName(Target());
         EXPECT_EQ(db.ReadPattern(2).GetNoOfLines(), 1);  // from the file's last card
     }
+    // A line of blanks is no card: it neither ends a group nor makes one.
+    std::vector<std::string> spaced = two;
+    spaced.insert(spaced.begin() + 1, std::string(80, ' '));
+    spaced.push_back("   ");
+    test::WriteCards(Source(), spaced, "\n");
+    Run();
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"90-000-0001", "90-000-0002"}));
     std::vector<std::string> three = two;
     three.push_back(First('I', "000003", "900000003", {{1, "1.50000"}, {8, " 10"}}));
     test::WriteCards(Source(), three, "");
@@ -381,7 +388,7 @@ TEST_F(PDF2Run, ACardFileWithoutPatternsLeavesThePreviousDatabase) {
     test::WriteCards(Source(), {First('1', "000001", "900000001"), First('1', "000002", "900000002")});
     Run();
     const auto before = test::FolderFiles(Target());
-    for (const char* content : {"", "\r\n\r\n", "\x1A"}) {
+    for (const char* content : {"", "\r\n\r\n", "   \r\n       \n", "\x1A"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(content)));
         test::WriteFileBytes(Source() + "/PDF2.DAT", content);
         test::ExpectRaises([&] { Run(); },
