@@ -70,6 +70,43 @@ std::string Utf8ToCp1252(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Well-formed UTF-8 (no stray continuation bytes, no cut or overlong sequences, nothing beyond
+// U+10FFFF, no surrogates) with at least one character beyond ASCII.
+bool IsUtf8BeyondAscii(std::string_view text) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t c = 0, least = 0;
+        if (b >= 0xC2 && b <= 0xDF) extra = 1, c = b & 0x1F, least = 0x80;
+        else if ((b & 0xF0) == 0xE0) extra = 2, c = b & 0x0F, least = 0x800;
+        else if (b >= 0xF0 && b <= 0xF4) extra = 3, c = b & 0x07, least = 0x10000;
+        else return false;
+        if (i + static_cast<std::size_t>(extra) >= text.size()) return false;  // cut short
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((n & 0xC0) != 0x80) return false;
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        beyond = true;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return beyond;
+}
+
+}  // namespace
+
+std::string SourceTextToCp1252(std::string_view text) {
+    return IsUtf8BeyondAscii(text) ? Utf8ToCp1252(text) : std::string(text);
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -11,5 +11,9 @@ namespace qv {
 std::string Cp1252ToUtf8(std::string_view text);
 // UTF-8 to Windows-1252; characters the code page lacks and broken sequences become "?".
 std::string Utf8ToCp1252(std::string_view text);
+// Text from an outside source that may deliver UTF-8 or 8-bit text: well-formed UTF-8 holding
+// characters beyond ASCII is converted to Windows-1252 (Utf8ToCp1252); any other text (plain
+// ASCII, Windows-1252 bytes) is kept byte for byte.
+std::string SourceTextToCp1252(std::string_view text);
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/Cp1252.h"
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "engines/OdbcLibrary.h"
@@ -290,6 +291,7 @@ void OdbcStatement::FetchRow() {
             value.append(buffer, more ? sizeof buffer - 1 : static_cast<std::size_t>(indicator));
             if (!more) break;
         }
+        if (windows1252_ && !nulls_[c]) value = SourceTextToCp1252(value);
     }
 }
 

@@ -84,6 +84,9 @@ public:
     void SetParameter(std::string_view Name, std::string Value);
     // At most this many rows are fetched (0: all).
     void SetMaxRows(std::int64_t Rows) { maxRows_ = Rows; }
+    // Texts handed out with Windows-1252 meaning, as records hold them: drivers deliver what the
+    // database stores, UTF-8 from most of them, which is converted (SourceTextToCp1252).
+    void SetWindows1252Texts(bool On) { windows1252_ = On; }
 
     // Executes and moves to the first row.
     void Open();
@@ -122,6 +125,7 @@ private:
     bool eof_ = true;
     std::int64_t maxRows_ = 0;
     std::int64_t fetched_ = 0;
+    bool windows1252_ = false;
     std::vector<std::string> names_;  // upper case
     std::vector<std::string> values_;
     std::vector<bool> nulls_;

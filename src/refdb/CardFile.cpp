@@ -85,8 +85,10 @@ bool CardFile::Next(std::string& Card) {
         }
         if (Card.empty()) {
             if (ended) continue;  // an empty line
+            length_ = 0;
             return false;
         }
+        length_ = Card.size();
         Card.resize(kCardWidth, ' ');
         return true;
     }

@@ -25,6 +25,8 @@ public:
     // Reads the next record into Card (80 characters); false at the end of the file. A read error
     // raises IOError.
     bool Next(std::string& Card);
+    // The characters of the record read last before its padding.
+    std::size_t LastLength() const { return length_; }
 
 private:
     int Get();  // next byte or EOF
@@ -35,6 +37,7 @@ private:
     std::string name_;
     std::vector<char> buffer_;
     std::size_t at_ = 0, size_ = 0;
+    std::size_t length_ = 0;
 };
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -32,10 +34,11 @@ constexpr const char* kSubfilesDat = "Subfiles.dat";
     throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + name);
 }
 
-// A new folder of our own (mode 0700) named Prefix + six random characters.
-std::string MakePrivateFolder(const std::string& Prefix) {
+// A new folder of our own (mode 0700) named Prefix + six random characters. A failure names the
+// folder it was to be made in (Parent), which is what the user knows.
+std::string MakePrivateFolder(const std::string& Prefix, const std::string& Parent) {
     std::string pattern = Prefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) FailIO(errno, pattern);
+    if (!::mkdtemp(pattern.data())) FailIO(errno, Parent);
     return pattern + "/";
 }
 
@@ -46,6 +49,9 @@ void RemoveFolder(const std::string& Folder) {
 
 // The private folder of a run inside the target folder is named by this prefix.
 constexpr const char* kStagingPrefix = ".qv-new-";
+// The old set waits in a folder of this prefix while the new one moves in. A run killed just then
+// leaves it behind: it is never removed by itself, as it may hold the only copy of the old set.
+constexpr const char* kAsidePrefix = ".qv-old-";
 
 // A run that was killed (not one that failed or was aborted: those clean up after themselves)
 // leaves its private folder behind; the next run into the folder removes it.
@@ -73,20 +79,38 @@ std::string RIRField(float Value) {
 
 // Moves the converted set of Staging into Target, replacing the files of the old set; a file of
 // the old set that the new one lacks is removed. Names are matched without regard to case.
+// The old files are first moved aside into a private folder of Target; when any move fails
+// (a file that may not be replaced, a share that keeps open files), every move is undone, so
+// Target holds either the whole old set or the whole new one, never a mixture.
 void PutSetInPlace(const std::string& Staging, const std::string& Target) {
-    for (const char* name : TDBConverter::DatabaseFileNames()) {
+    const std::string aside = MakePrivateFolder(Target + kAsidePrefix, Target);
+    std::vector<std::pair<std::string, std::string>> movedAside, movedIn;  // (from, to)
+    const auto undo = [&] {
         std::error_code ec;
-        const std::string old = DatabaseFilePath(Target, name);
-        const std::string wanted = Target + name;
-        if (old != wanted && fs::exists(old, ec) && !fs::remove(old, ec)) FailIO(ec.value(), old);
-        const std::string fresh = DatabaseFilePath(Staging, name);
-        if (fs::exists(fresh, ec)) {
-            fs::rename(fresh, wanted, ec);
-            if (ec) FailIO(ec.value(), wanted);
-        } else if (fs::exists(wanted, ec) && !fs::remove(wanted, ec)) {
-            FailIO(ec.value(), wanted);
+        for (auto it = movedIn.rbegin(); it != movedIn.rend(); ++it) fs::rename(it->second, it->first, ec);
+        for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) fs::rename(it->second, it->first, ec);
+        fs::remove(aside, ec);  // only when empty again
+    };
+    const auto move = [&](const std::string& From, const std::string& To,
+                          std::vector<std::pair<std::string, std::string>>& Done) {
+        std::error_code ec;
+        fs::rename(From, To, ec);
+        if (ec) {
+            undo();
+            FailIO(ec.value(), From);
         }
+        Done.emplace_back(From, To);
+    };
+    std::error_code ec;
+    for (const char* name : TDBConverter::DatabaseFileNames()) {
+        const std::string old = DatabaseFilePath(Target, name);
+        if (fs::exists(old, ec)) move(old, aside + fs::path(old).filename().string(), movedAside);
     }
+    for (const char* name : TDBConverter::DatabaseFileNames()) {
+        const std::string fresh = DatabaseFilePath(Staging, name);
+        if (fs::exists(fresh, ec)) move(fresh, Target + name, movedIn);
+    }
+    RemoveFolder(aside);
 }
 
 }  // namespace
@@ -189,7 +213,7 @@ void TDBConverter::ExtractUserData() {
     } finish{*this};
 
     RemoveUserDataFolder();
-    userDataFolder_ = MakePrivateFolder(GetTempFolder() + "qv-userdata-");
+    userDataFolder_ = MakePrivateFolder(GetTempFolder() + "qv-userdata-", GetTempFolder());
     const std::string rirPath = userDataFolder_ + kRIRDataFile;
     std::ofstream rir(rirPath, std::ios::binary | std::ios::trunc);
     if (!rir) FailIO(errno ? errno : EACCES, rirPath);
@@ -198,7 +222,9 @@ void TDBConverter::ExtractUserData() {
     existing.SetDatabaseName(folder_);
     existing.Open();
     auto saved = TReferenceDatabase::CreateNew(userDataFolder_, "UlvarDB");
+    readingSource_ = true;  // a failure here is the source's, not the existing database's
     ReadCodens(userDataFolder_ + pdb::kCodes);
+    readingSource_ = false;
     saved->RebuildIndexFiles();
     saved->SetOpenReadOnly(false);
     TReferencePattern work;
@@ -284,6 +310,7 @@ void TDBConverter::AppendUserData(const std::string& Folder) {
 void TDBConverter::AppendConvertedPattern(TReferenceDatabase& Database, TReferencePattern& Pattern,
                                           const std::vector<std::string>& Comments,
                                           const std::vector<std::string>& Literature) {
+    ++sourcePatterns_;
     if (!CheckPattern(Pattern)) return;
     FireProcess(Pattern.GetReferenceCode());
     Pattern.SetComments(Comments);
@@ -300,7 +327,9 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     userPatternsFound_ = false;
     if (BackupOfExistingUlvarDatabase) BackupDatabase();
     if (ExtractUserDataOfExistingUlvarDatabase) {
-        // The existing set cannot be read (damaged, say): the user is told the way on.
+        // The existing set cannot be read (damaged, say): the user is told the way on. A source
+        // that cannot be read fails the same way without the user data: its error is passed on.
+        readingSource_ = false;
         const auto withWayOn = [](const char* message) {
             return std::string(message) + "\n" + ResText(Res::DbConvWithoutUserData);
         };
@@ -309,8 +338,10 @@ void TDBConverter::RunConversion(const std::string& Identifier,
         } catch (const AssertionFailure&) {
             throw;
         } catch (const IOError& e) {
+            if (readingSource_) throw;
             throw IOError(e.osCode(), withWayOn(e.what()));
         } catch (const Exception& e) {
+            if (readingSource_) throw;
             throw Exception(withWayOn(e.what()));
         }
     }
@@ -319,7 +350,7 @@ void TDBConverter::RunConversion(const std::string& Identifier,
     fs::create_directories(folder_, ec);
     if (!fs::is_directory(folder_)) FailIO(ec ? ec.value() : ENOTDIR, folder_);
     RemoveStaleStagingFolders(folder_);
-    const std::string staging = MakePrivateFolder(folder_ + kStagingPrefix);
+    const std::string staging = MakePrivateFolder(folder_ + kStagingPrefix, folder_);
     struct RemoveStaging {
         std::string folder;
         ~RemoveStaging() { RemoveFolder(folder); }
@@ -330,7 +361,9 @@ void TDBConverter::RunConversion(const std::string& Identifier,
         try {
             db->BeginBulkAppend();
             Fire(OnStartConverting);
+            sourcePatterns_ = 0;
             FillPatterns(*db);
+            if (sourcePatterns_ == 0 && !GetAbort()) throw Exception(ResText(Res::DbConvNoPatterns));
             db->EndBulkAppend();
             Fire(OnFinishConverting);
             ReadCodens(staging + pdb::kCodes);

@@ -16,6 +16,7 @@
 // folder for each run and removed when the run ends.
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,7 +97,9 @@ protected:
     // The common run of the card and relational converters: backup, extraction, a new database
     // with Identifier built in a private folder (CreateNew, then OnStartConverting, then
     // FillPatterns), codens, index rebuild, Subfiles.dat, re-append, and the new set moved into
-    // the target folder. Any failure leaves the target folder as it was and propagates.
+    // the target folder. Any failure leaves the target folder as it was and propagates; so does
+    // a source that gives no pattern at all (an empty or wrong file, empty tables), which would
+    // otherwise replace the database by an empty one.
     void RunConversion(const std::string& Identifier, const std::function<void(TReferenceDatabase&)>& FillPatterns);
     // The pattern loop's step for one built pattern: the veto, OnProcessPatternMsg, the coded
     // lines, empty free lines, AddPattern.
@@ -118,6 +121,8 @@ private:
 
     bool rirChangesFound_ = false;
     bool userPatternsFound_ = false;
+    bool readingSource_ = false;       // the extraction is reading the source's journal list
+    std::int64_t sourcePatterns_ = 0;  // built from the source in this run, taken or vetoed
     std::atomic<bool> abort_{false};
     std::string folder_;
     std::string userDataFolder_;  // private per run; empty when none

@@ -1,5 +1,6 @@
 #include "refdb/PDF2Converter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "core/TraceLog.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
@@ -21,6 +23,7 @@ constexpr const char* kPdf2File = "PDF2.DAT";
 constexpr const char* kCodensFile = "CODENS.DAT";
 // The first nine quality letters; the index of a G card's letter is the quality mark.
 constexpr std::string_view kQualityLetters = " SIBOCMER";
+constexpr std::size_t kMaxGroupCards = 10000;
 
 // Columns From..To (1-based) of an 80-character card.
 std::string_view Cols(const std::string& Card, std::size_t From, std::size_t To) {
@@ -51,6 +54,17 @@ bool Integer(std::string_view Field, bool Trimmed, std::int32_t& Value) {
 }
 
 bool AllBlank(std::string_view text) { return TrimRightView(text).empty(); }
+
+// A card that cannot come from an intact file: cut before its pattern number (a truncated file,
+// a line broken by stray line ends), without a pattern number, or holding control characters.
+// Such a card would otherwise split its group into patterns of garbage codes and fields.
+bool Damaged(const std::string& Card, std::size_t Length) {
+    if (Length < 78 || AllBlank(Cols(Card, 73, 78))) return true;
+    return std::any_of(Card.begin(), Card.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
 
 // The index of the first card of the type; -1 when the group has none.
 int FindCard(std::span<const std::string> Cards, char CardType) {
@@ -154,10 +168,29 @@ void TPDF2Converter::ReadCardGroup() {
     groupSize_ = 0;
     const std::string number(Cols(card_, 73, 78));
     while (haveCard_ && Cols(card_, 73, 78) == number) {
+        // No pattern needs this many cards (68 of lines, a few of names, formulas, comments and
+        // literature); a file whose cards all carry one number would otherwise be held whole.
+        if (groupSize_ == kMaxGroupCards) {
+            WriteLogLine({"TPDF2Converter", "card group too long", std::to_string(cardNumber_)});
+            throw Exception(ResText(Res::DbConvErrorConverting));
+        }
         if (groupSize_ == group_.size()) group_.emplace_back();
         group_[groupSize_++].swap(card_);
-        haveCard_ = pdf2_.Next(card_);
+        haveCard_ = NextCard();
     }
+}
+
+bool TPDF2Converter::NextCard() {
+    do {  // a blank line (left by an editor, say) is no card
+        if (!pdf2_.Next(card_)) return false;
+        ++cardNumber_;
+    } while (AllBlank(card_));
+    if (card_[0] == '\x1A' && pdf2_.LastLength() == 1) return false;  // end-of-file mark
+    if (Damaged(card_, pdf2_.LastLength())) {
+        WriteLogLine({"TPDF2Converter", "damaged card", std::to_string(cardNumber_)});
+        throw Exception(ResText(Res::DbConvErrorConverting));
+    }
+    return true;
 }
 
 void TPDF2Converter::ParseCards(std::span<const std::string> Cards, bool OldNumbering, TReferencePattern& p,
@@ -264,7 +297,8 @@ void TPDF2Converter::Convert() {
     RunConversion("PDF2", [&](TReferenceDatabase& db) {
         pdf2_.Open(DatabaseFilePath(icddFolder_, kPdf2File));  // its I/O error unchanged
         try {
-            haveCard_ = pdf2_.Next(card_);
+            cardNumber_ = 0;
+            haveCard_ = NextCard();
             oldNumbering_ = haveCard_ && AllBlank(Cols(card_, 56, 64));
             TReferencePattern work;
             while (haveCard_ && !GetAbort()) {

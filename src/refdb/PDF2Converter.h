@@ -4,6 +4,7 @@
 // columns 73-78 the pattern number) and "CODENS.DAT" (journal codens). The file is read strictly
 // forward with one group in memory; each group fills one TReferencePattern from its cards of
 // types 1, 3, 4, 5, 6, 7, 8, 9, B, G and I (other types are ignored).
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,12 +46,16 @@ private:
     // Reads the cards of the pattern whose first card is in the buffer; afterwards the buffer
     // holds the first card of the next pattern (or nothing at the end of the file).
     void ReadCardGroup();
+    // Reads the next card into the buffer; false at the end of the file (or at a DOS end-of-file
+    // mark). A damaged card raises.
+    bool NextCard();
 
     std::vector<std::string> journals_;
     std::vector<std::string> comments_;
     std::string icddFolder_;
     std::string card_;
     bool haveCard_ = false;
+    std::int64_t cardNumber_ = 0;  // of the card in the buffer, counted from 1
     CardFile pdf2_;
     bool oldNumbering_ = false;
     std::vector<std::string> group_;  // the first groupSize_ cards are the group (strings reused)

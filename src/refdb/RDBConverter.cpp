@@ -280,6 +280,7 @@ TRDBConverter::TRDBConverter(ProductRegistry& Registry)
         queries_[static_cast<std::size_t>(q)] =
             std::make_unique<OdbcStatement>(*connection_, IcddQuerySql(static_cast<IcddQuery>(q), false));
     Query(IcddQuery::TestDBType).SetMaxRows(1);
+    for (auto& q : queries_) q->SetWindows1252Texts(true);
 }
 
 TRDBConverter::~TRDBConverter() {

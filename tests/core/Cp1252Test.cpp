@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/Cp1252.h"
@@ -17,6 +19,22 @@ TEST(Cp1252, ConvertsTheSpecialRangeAndRefusesWhatItLacks) {
     EXPECT_EQ(Utf8ToCp1252("\u03A9x"), "?x");                          // Omega has no byte
     EXPECT_EQ(Utf8ToCp1252("a\xE2\x82"), "a?");                        // cut sequence
     EXPECT_EQ(Utf8ToCp1252("\xFFz"), "?z");                            // invalid lead byte
+}
+
+TEST(Cp1252, SourceTextsAreConvertedOnlyWhenTheyAreUtf8) {
+    const struct {
+        const char* what;
+        std::string in, out;
+    } cases[] = {
+        {"ASCII", "Quartz", "Quartz"},
+        {"UTF-8", "\u00C5ngstr\u00F6m \u20AC", "\xC5ngstr\xF6m \x80"},
+        {"Windows-1252 bytes", "S\xE4ure \xC5", "S\xE4ure \xC5"},
+        {"a cut sequence at the end", "Gr\xC3", "Gr\xC3"},
+        {"a stray continuation byte", "x\xA9y", "x\xA9y"},
+        {"an overlong form", "\xC0\xAF", "\xC0\xAF"},
+        {"an encoded surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SourceTextToCp1252(c.in), c.out) << c.what;
 }
 
 }  // namespace

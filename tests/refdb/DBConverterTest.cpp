@@ -3,9 +3,14 @@
 // abort flag. Run through the card converter on small card files.
 #include "refdb/DBConverter.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -272,6 +277,49 @@ TEST_F(ConverterRun, NoPrivateFolderOutlivesARunAndOneLeftByAKilledRunGoesAtTheN
     db.Close();
     Run(false, false);
     EXPECT_EQ(staging(), std::vector<std::string>{".qv-new-file"});
+}
+
+// Makes a file or folder immutable (or not); false when the file system or the user cannot.
+bool SetImmutable(const std::string& Path, bool On) {
+    const int fd = ::open(Path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = On ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+struct Immutable {
+    std::string path;
+    ~Immutable() { SetImmutable(path, false); }
+};
+
+// A file of the old set that may not be replaced (immutable here; on a share, one kept open by
+// another computer) stops the run before any file changes: never a mixture of old and new files.
+// A folder that may not be written is named in the message, not a working folder of the run.
+TEST_F(ConverterRun, AFolderOrFileThatCannotBeChangedLeavesTheWholeOldSet) {
+    Sources({"900000001", "900000002"});
+    Run(false, false);
+    const auto before = test::FolderFiles(Target());
+    Sources({"900000001", "900000002", "900000003"});
+    for (const std::string& locked : {Target() + pdb::kName, Target()}) {  // Name.PDB: third of the set
+        SCOPED_TRACE(locked);
+        if (!SetImmutable(locked, true)) GTEST_SKIP() << "the file system or the user cannot make a file immutable";
+        Immutable unlock{locked};
+        try {
+            Run(false, true);
+            ADD_FAILURE() << "converted";
+        } catch (const IOError& e) {
+            EXPECT_EQ(e.osCode(), 5);
+            EXPECT_NE(std::string(e.what()).find(locked), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(".qv-"), std::string::npos) << e.what();
+        }
+        SetImmutable(locked, false);
+        EXPECT_TRUE(test::FolderFiles(Target()) == before);
+        for (const auto& e : fs::directory_iterator(Target())) EXPECT_FALSE(e.is_directory()) << e.path();
+    }
 }
 
 // The bulk append of the conversions: the same records and line lists as single appends, the

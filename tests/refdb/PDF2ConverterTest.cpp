@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -259,6 +260,13 @@ TEST_F(PDF2Run, TheLastCardJoinsItsGroupAndAOneCardLastGroupIsConverted) {
         db.SetDatabaseName(Target());
         EXPECT_EQ(db.ReadPattern(2).GetNoOfLines(), 1);  // from the file's last card
     }
+    // A line of blanks is no card: it neither ends a group nor makes one.
+    std::vector<std::string> spaced = two;
+    spaced.insert(spaced.begin() + 1, std::string(80, ' '));
+    spaced.push_back("   ");
+    test::WriteCards(Source(), spaced, "\n");
+    Run();
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"90-000-0001", "90-000-0002"}));
     std::vector<std::string> three = two;
     three.push_back(First('I', "000003", "900000003", {{1, "1.50000"}, {8, " 10"}}));
     test::WriteCards(Source(), three, "");
@@ -286,9 +294,17 @@ TEST_F(PDF2Run, RecordsReadAlikeWithAnyLineEnds) {
         Run();
         sets.push_back(test::FolderFiles(Target()));
     }
+    // A DOS end-of-file mark after the last record ends the file.
+    {
+        std::ofstream(Source() + "/PDF2.DAT", std::ios::binary | std::ios::app) << '\x1A';
+        fs::remove_all(Target());
+        Run();
+        sets.push_back(test::FolderFiles(Target()));
+    }
     ASSERT_EQ(sets[0].size(), 16u);
     EXPECT_TRUE(sets[0] == sets[1]);
     EXPECT_TRUE(sets[0] == sets[2]);
+    EXPECT_TRUE(sets[0] == sets[3]);
 }
 
 TEST_F(PDF2Run, CodensAndSubfileListAreWritten) {
@@ -331,6 +347,20 @@ TEST_F(PDF2Run, ErrorsInTheCardsLeaveThePreviousDatabaseAsItWas) {
         {"negative cell edge", {First('1', "000005", "900000005", {{1, "  -4.0000"}, {79, "O"}})}},
         {"a 205th line", lines205},
         {"continuation beyond the group", {First('6', "000005", "900000005", {{1, "Name"}, {70, "C"}})}},
+        // Damaged files: each would otherwise give patterns of garbage codes or lose lines unseen.
+        {"a card cut short (truncated copy, stray line end)",
+         {First('1', "000005", "900000005"), Card('I', "000005", {{1, "2.00000"}, {8, "100"}}).substr(0, 60)}},
+        {"a card with control characters", {First('1', "000005", "900000005"), [] {
+              std::string c = Card('I', "000005", {{1, "2.00000"}, {8, "100"}});
+              c[30] = '\0';
+              return c;
+          }()}},
+        {"a card without a pattern number", {First('1', "000005", "900000005"), Card('I', "      ", {})}},
+        {"a group of more cards than any pattern has", [] {
+             std::vector<std::string> cards = {First('1', "000005", "900000005")};
+             cards.resize(10001, Card('B', "000005", {{1, "comment"}}));
+             return cards;
+         }()},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
@@ -351,6 +381,19 @@ TEST_F(PDF2Run, ErrorsInTheCardsLeaveThePreviousDatabaseAsItWas) {
         EXPECT_TRUE(test::FolderFiles(Target()) == before);
         // Nothing but the database files: no backup, no left-over working folder.
         EXPECT_EQ(std::distance(fs::directory_iterator(Target()), fs::directory_iterator()), 16);
+    }
+}
+
+TEST_F(PDF2Run, ACardFileWithoutPatternsLeavesThePreviousDatabase) {
+    test::WriteCards(Source(), {First('1', "000001", "900000001"), First('1', "000002", "900000002")});
+    Run();
+    const auto before = test::FolderFiles(Target());
+    for (const char* content : {"", "\r\n\r\n", "   \r\n       \n", "\x1A"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(content)));
+        test::WriteFileBytes(Source() + "/PDF2.DAT", content);
+        test::ExpectRaises([&] { Run(); },
+                           "The source holds no reference patterns; the existing database is left as it was.");
+        EXPECT_TRUE(test::FolderFiles(Target()) == before);
     }
 }
 

@@ -244,7 +244,10 @@ TEST_F(RelationalSource, RowsBecomePatternFields) {
           "delete from tbl_Xtlpar where ProductID = '900000003'",
           "update Tbl_CFORM_Search set QUALFINAL = 'R', IIC = 2.5 where ProductID = '900000004'",
           "update tbl_LitRef_Primary_Reference set Author = '" + authors + "' where ProductID = '900000005'",
-          "update tbl_Cellpar set DBCODE = 'D', DX = 'n/a' where ProductID = '900000006'"});
+          "update tbl_Cellpar set DBCODE = 'D', DX = 'n/a' where ProductID = '900000006'",
+          // Texts as the driver hands them out: UTF-8, or bytes that are no UTF-8 (Windows-1252).
+          "update Tbl_CFORM_Search set MineralName = '\u00c5ngstr\u00f6m-S\u00e4ure \u03b1', "
+          "CommonName = cast(X'53E4757265' as text) where ProductID = '900000007'"});
     Register(dsn);
     TRDBConverter converter(registry_);
     Convert(converter);
@@ -274,6 +277,10 @@ TEST_F(RelationalSource, RowsBecomePatternFields) {
     const TReferencePattern& p6 = db.GetPatternByCode("90-000-0006");
     EXPECT_EQ(p6.GetStatusFlags() & 1u, 1u);
     EXPECT_FLOAT_EQ(p6.GetCalculatedDensity(), -1);
+    // Records hold Windows-1252 texts.
+    const TReferencePattern& p7 = db.GetPatternByCode("90-000-0007");
+    EXPECT_EQ(p7.GetMineralName(), "\xC5ngstr\xF6m-S\xE4ure ?");
+    EXPECT_EQ(p7.GetCommonName(), "S\xE4ure");
 }
 
 // The bytes of the database files of a folder.
@@ -302,8 +309,18 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
     Fill(bad, false, {"update tbl_Spacings set I = 12.5 where ProductID = '900000002'"});
     const std::string negative = test::OdbcDataSources::Get().SQLite("qv_rdb_negative");
     Fill(negative, false, {"update tbl_Xtlpar set XTLVOL = 'n/a' where ProductID = '900000003'"});
+    const std::string empty = test::OdbcDataSources::Get().SQLite("qv_rdb_empty");
+    Fill(empty, false, {"delete from tbl_Cellpar"});
+    const std::string noTable = test::OdbcDataSources::Get().SQLite("qv_rdb_notable");
+    Fill(noTable, false, {"drop table tbl_LitRef_Optical_Data"});
+    const std::string noColumn = test::OdbcDataSources::Get().SQLite("qv_rdb_nocolumn");
+    Fill(noColumn, false, {"alter table tbl_Full_Comments rename column FullComment to Remarks"});
     const Case cases[] = {
         {"unknown data source", "qv_rdb_no_such_source", {}, ""},
+        {"a missing literature table", noTable, {}, kError},
+        {"a missing comment column", noColumn, {}, kError},
+        {"tables without patterns", empty, {},
+         "The source holds no reference patterns; the existing database is left as it was."},
         {"an intensity that is not an integer", bad, {}, kError},
         {"a cell volume that is not a number", negative, {}, kError},
     };
@@ -329,6 +346,30 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
         for (const auto& entry : fs::directory_iterator(target_))
             if (entry.is_directory()) fs::remove_all(entry.path());  // the backups of the later cases
     }
+}
+
+// The journal list is read from the source while the user data are saved: a source without one
+// fails with its own error, which is not put down to the existing database.
+TEST_F(RelationalSource, ASourceWithoutJournalListIsNotBlamedOnTheUserData) {
+    const std::string cards = config_.Path("Cards/");
+    test::WriteGeneratedCards(cards);
+    TPDF2Converter first;
+    first.SetICDDFolder(cards);
+    first.SetDatabaseFolder(target_);
+    first.Convert();
+    const auto before = DatabaseBytes(target_);
+    const std::string dsn = test::OdbcDataSources::Get().SQLite("qv_rdb_nocodens");
+    Fill(dsn, false, {"drop table tbl_Codens"});
+    Register(dsn);
+    TRDBConverter converter(registry_);
+    converter.ExtractUserDataOfExistingUlvarDatabase = true;
+    try {
+        Convert(converter);
+        ADD_FAILURE() << "converted";
+    } catch (const OdbcError& e) {
+        EXPECT_NE(std::string(e.what()).find("tbl_Codens"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(DatabaseBytes(target_), before);
 }
 
 TEST_F(RelationalSource, AStopEndsWithAShorterCompleteDatabase) {
