@@ -313,6 +313,16 @@ TEST_F(SetIsoViewTest, RefusedGridsWarnAndLeaveTheView) {
     }
 }
 
+TEST_F(SetIsoViewTest, ARefusedRebuildOfTheShownViewGivesWayToTheAnalyzeView) {
+    ASSERT_EQ(Run(), IsoViewOutcome::Shown);
+    // A scan on another step made visible while the chart is shown.
+    doc.Scans.push_back(Scan(10, 0.6f, 5));
+    host.Calls.clear();
+    EXPECT_EQ(Run(), IsoViewOutcome::Refused);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{kIsoStepSizesMessage});
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"HideScrollBars", "Wait", "Analyze", "Normal"}));
+}
+
 TEST_F(SetIsoViewTest, FewerThanTwoVisibleScansShowTheAnalyzeView) {
     doc.Scans[1].SCANVISIBLE = false;
     EXPECT_EQ(Run(), IsoViewOutcome::AnalyzeView);
