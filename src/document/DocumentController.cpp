@@ -214,6 +214,8 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
         if (searchMatch_ && (d.Candidates.GetNoOfCandidates() > 0 || !d.SearchParameter.Patterns.empty()))
             Matching().FillSearchMatchLists(false);
         view_.DocumentChanged();
+        // The isolines chart is not painted with the other views: it is loaded from the scans.
+        if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
     } catch (...) {
         if (d.StepNotExecuted) {
             d.StepNotExecuted = false;

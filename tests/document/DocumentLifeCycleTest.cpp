@@ -149,6 +149,16 @@ TEST_F(DocumentLifeCycle, AStoredViewWithoutAPainterOpensAsTheAnalyzeView) {
     document.Views.MainView = kView3D;
     c->OpenDocument(document, ".CAF");
     EXPECT_EQ(c->Doc().Views.MainView, kView3D);
+    EXPECT_TRUE(view_.switches.empty());  // a painted view is drawn by the redraw
+}
+
+TEST_F(DocumentLifeCycle, ADocumentStoredInTheIsolinesViewLoadsItsChart) {
+    auto c = NewDocument();
+    StagingDocument document = StagedScanFile();
+    document.Views.MainView = kViewIsolines;
+    c->OpenDocument(document, ".CAF");
+    EXPECT_EQ(c->Doc().Views.MainView, kViewIsolines);
+    EXPECT_EQ(view_.switches, std::vector<std::uint8_t>{kViewIsolines});
 }
 
 TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
