@@ -619,6 +619,8 @@ void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool Wa
         searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
         Matching().FillSearchMatchLists(false);
     }
+    // The isolines chart takes its display switches and colours when it is loaded.
+    if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
 }
 
 bool DocumentController::SaveAs() {

@@ -152,13 +152,21 @@ TEST_F(DocumentLifeCycle, AStoredViewWithoutAPainterOpensAsTheAnalyzeView) {
     EXPECT_TRUE(view_.switches.empty());  // a painted view is drawn by the redraw
 }
 
-TEST_F(DocumentLifeCycle, ADocumentStoredInTheIsolinesViewLoadsItsChart) {
+TEST_F(DocumentLifeCycle, TheIsolinesChartIsLoadedWhenItsDocumentOpensAndItsSettingsChange) {
     auto c = NewDocument();
     StagingDocument document = StagedScanFile();
     document.Views.MainView = kViewIsolines;
     c->OpenDocument(document, ".CAF");
     EXPECT_EQ(c->Doc().Views.MainView, kViewIsolines);
     EXPECT_EQ(view_.switches, std::vector<std::uint8_t>{kViewIsolines});
+    // New document settings (mesh, zones, colours) reload it; in a painted view the redraw shows them.
+    TOptional options = c->Doc().Options;
+    options.ISOMESHED = !options.ISOMESHED;
+    c->ApplyDocumentSettings(options, false);
+    EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kViewIsolines, kViewIsolines}));
+    c->Doc().Views.MainView = kView2D;
+    c->ApplyDocumentSettings(options, false);
+    EXPECT_EQ(view_.switches.size(), 2u);
 }
 
 TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
