@@ -295,7 +295,8 @@ void DocumentController::ApplyTemplate() {
     }
     if (d.HasScanData()) CopyRadiationOptions(d.Options, options, true);
     CopyOptional(options, d.Options);
-    view_.Redraw();
+    if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
+    else view_.Redraw();
     d.Modified = true;
 }
 

@@ -246,6 +246,11 @@ TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
     withScan->ApplyTemplate();
     EXPECT_FLOAT_EQ(withScan->Doc().Options.RADIATION, radiation);
     EXPECT_EQ(withScan->Doc().Options.BACKCOLOR, 0x00FF00);
+    // In the isolines view the chart is loaded again with the template's settings.
+    EXPECT_TRUE(view_.switches.empty());
+    withScan->Doc().Views.MainView = kViewIsolines;
+    withScan->ApplyTemplate();
+    EXPECT_EQ(view_.switches, std::vector<std::uint8_t>{kViewIsolines});
 
     // Anything but an existing .CLT file does nothing.
     std::filesystem::copy_file(Path("other.CLT"), Path("other.TXT"));
