@@ -37,6 +37,12 @@ std::vector<double> IsoAxisTicks(double Lo, double Hi, std::int32_t Limit, bool 
     return out;
 }
 
+std::int32_t IsoLegendLabelStride(double Zone, double TextHeight) {
+    if (!(Zone > 0) || !(TextHeight > 0)) return 1;
+    const double stride = std::ceil(TextHeight / Zone - 1e-9);
+    return stride > 64 ? 64 : std::max<std::int32_t>(1, static_cast<std::int32_t>(stride));
+}
+
 void IsoChartEngine::SetBorderWidth(IsoFrame Frame, std::int32_t Width) {
     if (Width < 0 || Width > 100) throw Exception("Invalid border width " + std::to_string(Width) + ".");
     frames_[Index(Frame)].BorderWidth = Width;

@@ -45,6 +45,10 @@ struct IsoViewParameters {
 // by rounding (a grid end computed from a single-precision step) keeps its tick.
 std::vector<double> IsoAxisTicks(double Lo, double Hi, std::int32_t Limit, bool Whole);
 
+// Every how many levels the zone legend writes a value, so that values of Zone pixels apart and
+// TextHeight pixels high never run into each other (1: every level).
+std::int32_t IsoLegendLabelStride(double Zone, double TextHeight);
+
 class IsoChartEngine : public IsoChart {
 public:
     static constexpr double kHeightShare = 0.9;

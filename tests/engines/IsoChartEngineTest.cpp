@@ -260,6 +260,14 @@ TEST(IsoAxisTicksTest, MultiplesOfOneTwoOrFiveInsideTheRange) {
     }
 }
 
+TEST(IsoLegendTest, LevelValuesKeepAtLeastALineApart) {
+    const struct {
+        double zone, text;
+        std::int32_t stride;
+    } cases[] = {{25, 14, 1}, {14, 14, 1}, {13.9, 14, 2}, {11, 14, 2}, {7, 14, 2}, {6.9, 14, 3}, {0, 14, 1}, {1e-9, 14, 64}};
+    for (const auto& c : cases) EXPECT_EQ(IsoLegendLabelStride(c.zone, c.text), c.stride) << c.zone;
+}
+
 TEST_F(IsoChartEngineTest, RotateMoveAndScaleChangeTheSurfaceViewUntilReset) {
     e.SetMeshed(true);
     const IsoViewParameters initial = e.View();

@@ -60,7 +60,8 @@ void PaintLegend(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::Lay
         p.fillRect(box, ToColor(styles[k]));
         p.drawRect(box);
     }
-    for (std::size_t k = 0; k < levels.size(); ++k) {
+    const auto stride = static_cast<std::size_t>(IsoLegendLabelStride(h, fm.height()));
+    for (std::size_t k = stride - 1; k < levels.size(); k += stride) {
         const double y = l.Legend.Bottom - (k + 1) * h;
         p.drawText(QPointF(l.Legend.Right + 4, y + fm.ascent() / 2.0), Number(levels[k]));
     }
