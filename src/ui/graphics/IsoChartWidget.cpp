@@ -194,7 +194,8 @@ void PaintSurface(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::La
         return points[static_cast<std::size_t>(r * g.Columns + c)];
     };
     p.save();
-    p.setClipRect(ToRect(l.Chart));
+    // A magnified or moved surface is cut at the plot frame, as the plane is.
+    p.setClipRect(ToRect(l.Plot));
     // The floor of the box.
     const double zFloor = e.ZMin();
     const double lastColumn = grid.Columns - 1, lastRow = grid.Rows - 1;
