@@ -461,8 +461,9 @@ bool DocumentController::StepBack(bool undo) {
 
 void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     Document& d = *doc_;
-    if (d.Views.MainView != previousView && (d.Views.MainView == kViewIsolines || previousView == kViewIsolines))
-        view_.SwitchMainView(d.Views.MainView);
+    // The isolines chart is loaded from the scans: it is rebuilt for every state brought back in
+    // its view, and taken away when the state left it.
+    if (d.Views.MainView == kViewIsolines || previousView == kViewIsolines) view_.SwitchMainView(d.Views.MainView);
     d.Caption = d.Scans[0].SCANNAME;
     view_.SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
