@@ -229,6 +229,24 @@ TEST(IsoGridTest, CellsNeverLeaveTheGrid) {
     EXPECT_EQ(cells, (std::vector<std::string>{"1,1=5", "2,1=5", "3,1=5", "1,2=7", "2,2=7", "3,2=7"}));
 }
 
+TEST(IsoGridTest, StepsEqualWithinTheToleranceFillEveryColumn) {
+    // 0.04 and 0.040008: after 2500 points the second scan has drifted half a step.
+    Document doc(1);
+    TwoScans(doc, Scan(5, 0.04f, 3001, 5), Scan(5, 0.040008f, 3001, 7));
+    const IsoGridCheck check = CheckIsoGrid(doc);
+    ASSERT_EQ(check.Status, IsoGridStatus::Ok);
+    const std::int32_t columns = check.Geometry.Columns;
+    std::vector<std::vector<int>> hits(2, std::vector<int>(static_cast<std::size_t>(columns) + 1, 0));
+    ForEachIsoCell(doc, check.Geometry, [&](std::int32_t t, std::int32_t c, double) {
+        ASSERT_GE(t, 1);
+        ASSERT_LE(t, columns);
+        ++hits[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(t)];
+    });
+    for (std::size_t row = 0; row < 2; ++row)
+        for (std::int32_t t = 1; t <= columns; ++t)
+            EXPECT_EQ(hits[row][static_cast<std::size_t>(t)], 1) << "row " << row + 1 << ", column " << t;
+}
+
 class SetIsoViewTest : public ::testing::Test {
 protected:
     SetIsoViewTest() : doc(1), guard(notifier) {
@@ -388,8 +406,12 @@ TEST(IsoLevelsTest, TheChartsLevelsCutTheRangeOfTheShownValuesIntoEqualZones) {
         // Every value lies in the zone between the levels around it.
         for (double z : c.values) {
             const std::int32_t zone = ZoneOf(z, levels);
-            if (zone > 0) EXPECT_GE(z, levels[static_cast<std::size_t>(zone - 1)]);
-            if (zone < 9) EXPECT_LT(z, levels[static_cast<std::size_t>(zone)]);
+            if (zone > 0) {
+                EXPECT_GE(z, levels[static_cast<std::size_t>(zone - 1)]);
+            }
+            if (zone < 9) {
+                EXPECT_LT(z, levels[static_cast<std::size_t>(zone)]);
+            }
         }
     }
     // A flat grid still has a range to cut: the chart never divides by an empty one.
