@@ -215,6 +215,8 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
         if (searchMatch_ && (d.Candidates.GetNoOfCandidates() > 0 || !d.SearchParameter.Patterns.empty()))
             Matching().FillSearchMatchLists(false);
         view_.DocumentChanged();
+        // The isolines chart is not painted with the other views: it is loaded from the scans.
+        if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
     } catch (...) {
         if (d.StepNotExecuted) {
             d.StepNotExecuted = false;
@@ -305,7 +307,8 @@ void DocumentController::ApplyTemplate() {
     }
     if (d.HasScanData()) CopyRadiationOptions(d.Options, options, true);
     CopyOptional(options, d.Options);
-    view_.Redraw();
+    if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
+    else view_.Redraw();
     d.Modified = true;
 }
 
@@ -470,8 +473,9 @@ bool DocumentController::StepBack(bool undo) {
 
 void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     Document& d = *doc_;
-    if (d.Views.MainView != previousView && (d.Views.MainView == kViewIsolines || previousView == kViewIsolines))
-        view_.SwitchMainView(d.Views.MainView);
+    // The isolines chart is loaded from the scans: it is rebuilt for every state brought back in
+    // its view, and taken away when the state left it.
+    if (d.Views.MainView == kViewIsolines || previousView == kViewIsolines) view_.SwitchMainView(d.Views.MainView);
     d.Caption = d.Scans[0].SCANNAME;
     view_.SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
@@ -638,6 +642,8 @@ void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool Wa
         searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
         Matching().FillSearchMatchLists(false);
     }
+    // The isolines chart takes its display switches and colours when it is loaded.
+    if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
 }
 
 bool DocumentController::SaveAs() {

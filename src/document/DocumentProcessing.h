@@ -108,6 +108,8 @@ private:
     void LogTreatmentStatus(const std::string& Title, const std::string& Status);
     BatchOutcome lastBatch_;
     void RefreshAfterScanChange();
+    // Rebuilds the isolines chart when it is shown.
+    void RefreshIsolines();
     ReportFactory reportFactory_ = UnavailableReport;
     std::unique_ptr<TreatmentWork, TreatmentWorkDeleter> work_;
 

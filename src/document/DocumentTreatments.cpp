@@ -259,6 +259,12 @@ void DocumentProcessing::TreatmentSaveToList(TTreatment& Treatment) {
     d.Rescale3D();
     d.Modified = true;
     view_.ScansChanged();
+    RefreshIsolines();
+}
+
+void DocumentProcessing::RefreshIsolines() {
+    // The isolines chart is loaded from the scans, not painted with the other views.
+    if (doc_->Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
 }
 
 void DocumentProcessing::LogTreatmentStatus(const std::string& Title, const std::string& Status) {
@@ -285,6 +291,7 @@ std::string DocumentProcessing::StepsNotExecutedText(const std::vector<std::stri
 void DocumentProcessing::RefreshAfterScanChange() {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
     view_.ScansChanged();
+    RefreshIsolines();
     owner_.Matching().FillSearchMatchLists(false);
 }
 

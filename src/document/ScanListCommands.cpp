@@ -205,6 +205,7 @@ void DocumentScanList::RemoveScans(std::int32_t Top, std::int32_t Bottom) {
     else SetView(d, owner_.view_, kViewAnalyze);
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
     owner_.view_.ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
     owner_.Matching().FillSearchMatchLists(false);
 }
 
@@ -331,6 +332,7 @@ void DocumentScanList::DuplicateScan(std::int32_t Row) {
     d.Rescale3D();
     d.Modified = true;
     owner_.view_.ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
 }
 
 void DocumentScanList::ToggleVisible(std::int32_t Top, std::int32_t Bottom) {

@@ -18,6 +18,31 @@ double Radians(double Degrees) { return Degrees * std::numbers::pi / 180; }
 
 }  // namespace
 
+std::vector<double> IsoAxisTicks(double Lo, double Hi, std::int32_t Limit, bool Whole) {
+    std::vector<double> out;
+    if (!(Hi > Lo) || !std::isfinite(Hi - Lo) || Limit < 2) return out;
+    const double raw = (Hi - Lo) / (Limit - 1);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * power;
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw * (1 - 1e-9)) {
+            step = m * power;
+            break;
+        }
+    if (Whole) step = std::max(step, 1.0);
+    // Multiples within a ten-thousandth of a step of the range count as inside it.
+    constexpr double kSlack = 1e-4;
+    const double first = std::ceil(Lo / step - kSlack), last = std::floor(Hi / step + kSlack);
+    for (double k = first; k <= last && out.size() < static_cast<std::size_t>(Limit); ++k) out.push_back(k * step);
+    return out;
+}
+
+std::int32_t IsoLegendLabelStride(double Zone, double TextHeight) {
+    if (!(Zone > 0) || !(TextHeight > 0)) return 1;
+    const double stride = std::ceil(TextHeight / Zone - 1e-9);
+    return stride > 64 ? 64 : std::max<std::int32_t>(1, static_cast<std::int32_t>(stride));
+}
+
 void IsoChartEngine::SetBorderWidth(IsoFrame Frame, std::int32_t Width) {
     if (Width < 0 || Width > 100) throw Exception("Invalid border width " + std::to_string(Width) + ".");
     frames_[Index(Frame)].BorderWidth = Width;
@@ -31,10 +56,16 @@ void IsoChartEngine::Resize(std::int32_t Columns, std::int32_t Rows) {
     if (Columns < 0 || Rows < 0 ||
         static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows) > kMaxCells)
         throw Exception("Invalid grid size " + std::to_string(Columns) + " x " + std::to_string(Rows) + ".");
+    if (Columns != grid_.Columns || Rows != grid_.Rows) ShowWholePlane();
     grid_.Columns = Columns;
     grid_.Rows = Rows;
     grid_.Z.assign(static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows), 0.0);
     InvalidateRange();
+}
+
+void IsoChartEngine::Place(double& Field, double Value) {
+    if (Field != Value) ShowWholePlane();
+    Field = Value;
 }
 
 void IsoChartEngine::SetColumnCount(std::int32_t Count) { Resize(Count, grid_.Rows); }

@@ -40,6 +40,15 @@ struct IsoViewParameters {
     double ColumnLo = -1, ColumnHi = -1, RowLo = -1, RowHi = -1;
 };
 
+// The annotated ticks of an axis from Lo to Hi: every multiple of a step of 1, 2 or 5 times a power
+// of ten, at most Limit of them (Whole: a step of at least 1). An end that misses a multiple only
+// by rounding (a grid end computed from a single-precision step) keeps its tick.
+std::vector<double> IsoAxisTicks(double Lo, double Hi, std::int32_t Limit, bool Whole);
+
+// Every how many levels the zone legend writes a value, so that values of Zone pixels apart and
+// TextHeight pixels high never run into each other (1: every level).
+std::int32_t IsoLegendLabelStride(double Zone, double TextHeight);
+
 class IsoChartEngine : public IsoChart {
 public:
     static constexpr double kHeightShare = 0.9;
@@ -57,10 +66,12 @@ public:
     void SetIsBatched(bool On) override { batched_ = On; }
     void SetDataBatched(bool On) override { dataBatched_ = On; }
     void SetDataLayout(std::int32_t Layout) override;
-    void SetXOrigin(double X) override { x0_ = X; }
-    void SetXStep(double Step) override { dx_ = Step; }
-    void SetYOrigin(double Y) override { y0_ = Y; }
-    void SetYStep(double Step) override { dy_ = Step; }
+    // A grid placed anew (another origin, step or size) shows all of its plane again: a zoomed
+    // part is kept in grid coordinates and would otherwise point at other positions and scans.
+    void SetXOrigin(double X) override { Place(x0_, X); }
+    void SetXStep(double Step) override { Place(dx_, Step); }
+    void SetYOrigin(double Y) override { Place(y0_, Y); }
+    void SetYStep(double Step) override { Place(dy_, Step); }
     void SetColumnCount(std::int32_t Count) override;
     void SetRowCount(std::int32_t Count) override;
     void SetValue(std::int32_t Column, std::int32_t Row, double Z) override;
@@ -150,6 +161,8 @@ private:
         return static_cast<std::size_t>(e);
     }
     void Resize(std::int32_t Columns, std::int32_t Rows);
+    void Place(double& Field, double Value);
+    void ShowWholePlane() { view_.ColumnLo = view_.ColumnHi = view_.RowLo = view_.RowHi = -1; }
     void InvalidateRange() { rangeValid_ = false; }
     void UpdateRange() const;
     void ZoomTo(const IsoRect& r);

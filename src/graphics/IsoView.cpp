@@ -122,11 +122,18 @@ IsoViewOutcome SetIsoView(Document& doc, GraphicsViewState& State, IsoChart& Cha
             ~Hourglass() { host.SetWaitCursor(false); }
         } wait(Host);
         const IsoGridCheck check = CheckIsoGrid(doc);
+        // A view that cannot be rebuilt while it is shown (a scan made visible, undo, a document
+        // stored in this view) gives way to the analyze view instead of leaving an empty area.
+        const auto refuse = [&](const char* Message) {
+            ShowWarning(Message);
+            if (doc.Views.MainView == kViewIsolines) Host.ShowAnalyzeView();
+            return IsoViewOutcome::Refused;
+        };
         switch (check.Status) {
             case IsoGridStatus::Ok: break;
             case IsoGridStatus::TooFewScans: Host.ShowAnalyzeView(); return IsoViewOutcome::AnalyzeView;
-            case IsoGridStatus::StepSizes: ShowWarning(kIsoStepSizesMessage); return IsoViewOutcome::Refused;
-            case IsoGridStatus::NotSameGrid: ShowWarning(kIsoSameGridMessage); return IsoViewOutcome::Refused;
+            case IsoGridStatus::StepSizes: return refuse(kIsoStepSizesMessage);
+            case IsoGridStatus::NotSameGrid: return refuse(kIsoSameGridMessage);
         }
         const IsoGridGeometry& g = check.Geometry;
         try {

@@ -44,8 +44,9 @@ std::string IsoIntensityCaption(const TOptional& Options);
 double IsoCellValue(std::int32_t Count, float StepTime, const TOptional& Options);
 
 // Calls Cell(column, row, z) for every point of every visible scan inside the common range, the
-// rows numbered 1, 2, ... in scan order. A point is put in the column its position rounds to; one
-// that rounds outside 1 .. Columns is dropped.
+// rows numbered 1, 2, ... in scan order. Each scan's point at the grid start fills column 1 and
+// its following points the following columns, up to Columns: steps that differ within the
+// tolerance never leave a column empty however far they drift apart.
 template <class F>
 void ForEachIsoCell(const Document& doc, const IsoGridGeometry& g, F&& Cell);
 
@@ -87,13 +88,11 @@ void ForEachIsoCell(const Document& doc, const IsoGridGeometry& g, F&& Cell) {
         if (!scan.SCANVISIBLE) continue;
         ++row;
         const double start = scan.STARTPOSITIONORG, step = scan.STEP;
-        for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
-            const double x = start + static_cast<double>(i) * step;
-            if (x < g.XMin - kTolerance) continue;
-            if (x > g.XMax + kTolerance) break;
-            const double column = std::nearbyint((x - g.XMin) / g.Step) + 1;
-            if (column < 1 || column > g.Columns) continue;
-            Cell(static_cast<std::int32_t>(column), row, IsoCellValue(scan.IOBS[i], scan.SCANSTEPTIME, doc.Options));
+        std::int32_t column = 0;
+        for (std::size_t i = 0; i < scan.IOBS.size() && column < g.Columns; ++i) {
+            if (column == 0 && start + static_cast<double>(i) * step < g.XMin - kTolerance) continue;
+            ++column;
+            Cell(column, row, IsoCellValue(scan.IOBS[i], scan.SCANSTEPTIME, doc.Options));
         }
     }
 }

@@ -150,6 +150,24 @@ TEST_F(DocumentLifeCycle, AStoredViewWithoutAPainterOpensAsTheAnalyzeView) {
     document.Views.MainView = kView3D;
     c->OpenDocument(document, ".CAF");
     EXPECT_EQ(c->Doc().Views.MainView, kView3D);
+    EXPECT_TRUE(view_.switches.empty());  // a painted view is drawn by the redraw
+}
+
+TEST_F(DocumentLifeCycle, TheIsolinesChartIsLoadedWhenItsDocumentOpensAndItsSettingsChange) {
+    auto c = NewDocument();
+    StagingDocument document = StagedScanFile();
+    document.Views.MainView = kViewIsolines;
+    c->OpenDocument(document, ".CAF");
+    EXPECT_EQ(c->Doc().Views.MainView, kViewIsolines);
+    EXPECT_EQ(view_.switches, std::vector<std::uint8_t>{kViewIsolines});
+    // New document settings (mesh, zones, colours) reload it; in a painted view the redraw shows them.
+    TOptional options = c->Doc().Options;
+    options.ISOMESHED = !options.ISOMESHED;
+    c->ApplyDocumentSettings(options, false);
+    EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kViewIsolines, kViewIsolines}));
+    c->Doc().Views.MainView = kView2D;
+    c->ApplyDocumentSettings(options, false);
+    EXPECT_EQ(view_.switches.size(), 2u);
 }
 
 TEST_F(DocumentLifeCycle, ClosingAModifiedNewDocumentAsksAndCancelKeepsItOpen) {
@@ -258,6 +276,11 @@ TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
     withScan->ApplyTemplate();
     EXPECT_FLOAT_EQ(withScan->Doc().Options.RADIATION, radiation);
     EXPECT_EQ(withScan->Doc().Options.BACKCOLOR, 0x00FF00);
+    // In the isolines view the chart is loaded again with the template's settings.
+    EXPECT_TRUE(view_.switches.empty());
+    withScan->Doc().Views.MainView = kViewIsolines;
+    withScan->ApplyTemplate();
+    EXPECT_EQ(view_.switches, std::vector<std::uint8_t>{kViewIsolines});
 
     // Anything but an existing .CLT file does nothing.
     std::filesystem::copy_file(Path("other.CLT"), Path("other.TXT"));

@@ -630,6 +630,21 @@ TEST_F(DocumentTreatments, SubtractExistingBackgroundNeedsABackground) {
     EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG), (std::vector<std::string>{"Subtract existing Background;"}));
 }
 
+TEST_F(DocumentTreatments, ScanChangesInTheIsolinesViewRebuildItsChart) {
+    for (const bool isolines : {true, false}) {
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.Scans[0] = MakeScan("/data/Quartz.RD", 10, 1, 5);
+        d.Scans.push_back(MakeScan("/data/second.RD", 10, 1, 5));
+        d.Views.MainView = isolines ? kViewIsolines : kView2D;
+        view_.switches.clear();
+        d.Scans[0].IBACKGR = {50, 50, 50, 50, 50};
+        c->Processing().SubtractExistingBackground();
+        ASSERT_EQ(d.Scans[0].IOBS, (TDynamicIntegerarray{50, 51, 52, 53, 54}));
+        EXPECT_EQ(view_.switches, isolines ? std::vector<std::uint8_t>{kViewIsolines} : std::vector<std::uint8_t>{});
+    }
+}
+
 // ---- Reports -----------------------------------------------------------------------------------
 
 TEST_F(DocumentTreatments, ReportsHandOverCopiesAndLogTheirError) {

@@ -160,6 +160,18 @@ TEST_F(DocumentUndo, OnlyAStepIntoOrOutOfTheIsolinesViewSwitchesTheView) {
     EXPECT_EQ(d.Views.MainView, kViewAnalyze);
 }
 
+TEST_F(DocumentUndo, AStepWithinTheIsolinesViewRebuildsItsChart) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Views.MainView = kViewIsolines;
+    c->DoUndoBackUp("first");
+    d.PeakTable->NOOFPEAKS = 2;  // any change made in the view (a scan removed, made visible...)
+    c->ExecuteUndo();
+    EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kViewIsolines}));
+    c->ExecuteRedo();
+    EXPECT_EQ(view_.switches, (std::vector<std::uint8_t>{kViewIsolines, kViewIsolines}));
+}
+
 TEST_F(DocumentUndo, APeakSearchIsUndoneToTheStateBeforeIt) {
     auto c = NewDocument();
     Document& d = c->Doc();

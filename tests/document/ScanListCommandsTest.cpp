@@ -249,6 +249,31 @@ TEST_F(ScanListCommands, ToggleVisibleRebuildsTheIsolinesChartInItsView) {
     EXPECT_TRUE(d.Modified);
 }
 
+TEST_F(ScanListCommands, DuplicatingRemovingOrEditingScansRebuildsTheIsolinesChartInItsView) {
+    for (const bool isolines : {true, false}) {
+        auto c = Controller(3);
+        Document& d = c->Doc();
+        d.Views.MainView = isolines ? kViewIsolines : kView2D;
+        view_.switches.clear();
+        c->ScanList().DuplicateScan(2);
+        ASSERT_EQ(d.Scans.size(), 4u);
+        EXPECT_EQ(view_.switches, isolines ? std::vector<std::uint8_t>{kViewIsolines} : std::vector<std::uint8_t>{});
+        view_.switches.clear();
+        c->ScanList().RemoveScans(3, 4);
+        ASSERT_EQ(d.Scans.size(), 2u);
+        EXPECT_EQ(view_.switches, isolines ? std::vector<std::uint8_t>{kViewIsolines} : std::vector<std::uint8_t>{});
+        // A scan moved to another start lies elsewhere on the grid.
+        view_.switches.clear();
+        c->ScanList().EditScanParameters(1, [](ScanParametersForm& f) {
+            f.Edits.Start2Theta = 10.5f;
+            f.SetChanged(ScanChange::Start);
+            return f.Accept();
+        });
+        ASSERT_NEAR(d.Scans[1].STARTPOSITIONORG, 10.5f, 1e-4);
+        EXPECT_EQ(view_.switches, isolines ? std::vector<std::uint8_t>{kViewIsolines} : std::vector<std::uint8_t>{});
+    }
+}
+
 TEST_F(ScanListCommands, TakeAsBackgroundCutsOrPadsAndRefusesAnotherGrid) {
     auto c = Controller(3);
     Document& d = c->Doc();

@@ -202,6 +202,72 @@ TEST_F(IsoChartEngineTest, ZoomRectangleSelectsPartOfThePlaneAndResetShowsItAll)
     EXPECT_EQ(std::vector<double>({c0, c1, r0, r1}), std::vector<double>({0, 100, 0, 10}));
 }
 
+TEST_F(IsoChartEngineTest, AGridPlacedAnewShowsItsWholePlane) {
+    Map(kIsoActZoomStart, kIsoActZoom, kIsoActZoomEnd, kIsoActZoomCancel);
+    const auto zoom = [&] {
+        MouseDrag(static_cast<int>(e.PlaneX(25)), static_cast<int>(e.PlaneY(8)), static_cast<int>(e.PlaneX(75)),
+                  static_cast<int>(e.PlaneY(2)));
+    };
+    const auto shown = [&] {
+        double c0, c1, r0, r1;
+        e.ShownPlane(c0, c1, r0, r1);
+        return std::vector<double>({c0, c1, r0, r1});
+    };
+    // The same grid loaded again (a rebuild of the view) keeps the zoomed part.
+    zoom();
+    const std::vector<double> zoomed = shown();
+    ASSERT_NE(zoomed, std::vector<double>({0, 100, 0, 10}));
+    e.SetXOrigin(0);
+    e.SetXStep(1);
+    e.SetColumnCount(101);
+    e.SetRowCount(11);
+    EXPECT_EQ(shown(), zoomed);
+    // Another size, origin or step: the part no longer means the same positions and scans.
+    e.SetRowCount(3);
+    EXPECT_EQ(shown(), std::vector<double>({0, 100, 0, 2}));
+    for (auto place : {+[](IsoChartEngine& c) { c.SetXOrigin(10); }, +[](IsoChartEngine& c) { c.SetXStep(0.02); },
+                       +[](IsoChartEngine& c) { c.SetYOrigin(2); }, +[](IsoChartEngine& c) { c.SetYStep(2); }}) {
+        zoom();
+        ASSERT_NE(shown(), std::vector<double>({0, 100, 0, 2}));
+        place(e);
+        EXPECT_EQ(shown(), std::vector<double>({0, 100, 0, 2}));
+    }
+}
+
+TEST(IsoAxisTicksTest, MultiplesOfOneTwoOrFiveInsideTheRange) {
+    const float step = 0.04f;  // a scan's step, single precision
+    const struct {
+        double lo, hi;
+        std::int32_t limit;
+        bool whole;
+        std::vector<double> ticks;
+    } cases[] = {
+        {0, 10, 11, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {0, 10, 6, false, {0, 2, 4, 6, 8, 10}},
+        {3, 17, 4, false, {5, 10, 15}},
+        // Grid ends 5 + 875 and 10 + 500 single-precision steps fall a little short of 40 and 30.
+        {5, 5 + 875 * double(step), 14, false, {5, 10, 15, 20, 25, 30, 35, 40}},
+        {10, 10 + 500 * double(step), 14, false, {10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}},
+        {1, 3, 14, true, {1, 2, 3}},
+        {1.2, 1.8, 14, true, {}},
+        {5, 5, 14, false, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> got = IsoAxisTicks(c.lo, c.hi, c.limit, c.whole);
+        ASSERT_EQ(got.size(), c.ticks.size()) << c.lo << ".." << c.hi;
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.ticks[i], 1e-9) << c.lo << ".." << c.hi;
+        EXPECT_LE(got.size(), static_cast<std::size_t>(c.limit));
+    }
+}
+
+TEST(IsoLegendTest, LevelValuesKeepAtLeastALineApart) {
+    const struct {
+        double zone, text;
+        std::int32_t stride;
+    } cases[] = {{25, 14, 1}, {14, 14, 1}, {13.9, 14, 2}, {11, 14, 2}, {7, 14, 2}, {6.9, 14, 3}, {0, 14, 1}, {1e-9, 14, 64}};
+    for (const auto& c : cases) EXPECT_EQ(IsoLegendLabelStride(c.zone, c.text), c.stride) << c.zone;
+}
+
 TEST_F(IsoChartEngineTest, RotateMoveAndScaleChangeTheSurfaceViewUntilReset) {
     e.SetMeshed(true);
     const IsoViewParameters initial = e.View();

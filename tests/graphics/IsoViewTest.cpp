@@ -13,6 +13,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "formats/OpenFile.h"
+#include "engines/IsoChartEngine.h"
 #include "graphics/IsoView.h"
 
 namespace qv {
@@ -228,6 +229,24 @@ TEST(IsoGridTest, CellsNeverLeaveTheGrid) {
     EXPECT_EQ(cells, (std::vector<std::string>{"1,1=5", "2,1=5", "3,1=5", "1,2=7", "2,2=7", "3,2=7"}));
 }
 
+TEST(IsoGridTest, StepsEqualWithinTheToleranceFillEveryColumn) {
+    // 0.04 and 0.040008: after 2500 points the second scan has drifted half a step.
+    Document doc(1);
+    TwoScans(doc, Scan(5, 0.04f, 3001, 5), Scan(5, 0.040008f, 3001, 7));
+    const IsoGridCheck check = CheckIsoGrid(doc);
+    ASSERT_EQ(check.Status, IsoGridStatus::Ok);
+    const std::int32_t columns = check.Geometry.Columns;
+    std::vector<std::vector<int>> hits(2, std::vector<int>(static_cast<std::size_t>(columns) + 1, 0));
+    ForEachIsoCell(doc, check.Geometry, [&](std::int32_t t, std::int32_t c, double) {
+        ASSERT_GE(t, 1);
+        ASSERT_LE(t, columns);
+        ++hits[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(t)];
+    });
+    for (std::size_t row = 0; row < 2; ++row)
+        for (std::int32_t t = 1; t <= columns; ++t)
+            EXPECT_EQ(hits[row][static_cast<std::size_t>(t)], 1) << "row " << row + 1 << ", column " << t;
+}
+
 class SetIsoViewTest : public ::testing::Test {
 protected:
     SetIsoViewTest() : doc(1), guard(notifier) {
@@ -313,6 +332,16 @@ TEST_F(SetIsoViewTest, RefusedGridsWarnAndLeaveTheView) {
     }
 }
 
+TEST_F(SetIsoViewTest, ARefusedRebuildOfTheShownViewGivesWayToTheAnalyzeView) {
+    ASSERT_EQ(Run(), IsoViewOutcome::Shown);
+    // A scan on another step made visible while the chart is shown.
+    doc.Scans.push_back(Scan(10, 0.6f, 5));
+    host.Calls.clear();
+    EXPECT_EQ(Run(), IsoViewOutcome::Refused);
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{kIsoStepSizesMessage});
+    EXPECT_EQ(host.Calls, (std::vector<std::string>{"HideScrollBars", "Wait", "Analyze", "Normal"}));
+}
+
 TEST_F(SetIsoViewTest, FewerThanTwoVisibleScansShowTheAnalyzeView) {
     doc.Scans[1].SCANVISIBLE = false;
     EXPECT_EQ(Run(), IsoViewOutcome::AnalyzeView);
@@ -329,6 +358,74 @@ TEST_F(SetIsoViewTest, AFailingChartCallLeavesTheChartUnbatched) {
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     EXPECT_EQ(host.WaitDepth, 0);
     EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), "ShowChart"), 0);
+}
+
+// Two scans on a common grid of 3 points: the chart's values, range and contour levels follow
+// from the counts on each unit and scale.
+TEST(IsoLevelsTest, TheChartsLevelsCutTheRangeOfTheShownValuesIntoEqualZones) {
+    RecordingNotifier notifier;
+    ScopedNotifier guard(notifier);
+    Document doc(1);
+    TwoScans(doc, Scan(20, 0.5f, 4), Scan(20.5f, 0.5f, 4));
+    doc.Scans[0].IOBS = {7, 0, 16, 64};   // 20.0 .. 21.5
+    doc.Scans[1].IOBS = {4, 36, 100, 9};  // 20.5 .. 22.0
+    doc.Scans[0].SCANSTEPTIME = 4;
+    doc.Scans[1].SCANSTEPTIME = 1;
+    doc.Options.CONTOURINCOLOR = false;  // the chart's own 10 zones
+    struct Case {
+        std::uint8_t scale;
+        bool perSecond;
+        std::vector<double> values;  // row by row, the grid 20.5 .. 21.5
+    };
+    const Case cases[] = {
+        {1, false, {0, 16, 64, 4, 36, 100}},
+        {2, false, {0, 4, 8, 2, 6, 10}},
+        {3, false, {0, std::log(16.0), std::log(64.0), std::log(4.0), std::log(36.0), std::log(100.0)}},
+        {1, true, {0, 4, 16, 4, 36, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.scale) * 10 + c.perSecond);
+        doc.Options.INTENSCALE = c.scale;
+        doc.Options.INTENUNITS = c.perSecond;
+        IsoChartEngine chart;
+        GraphicsViewState state;
+        RecordingHost host;
+        ASSERT_EQ(SetIsoView(doc, state, chart, host, ""), IsoViewOutcome::Shown);
+        EXPECT_DOUBLE_EQ(chart.XOrigin(), 20.5);
+        EXPECT_DOUBLE_EQ(chart.XStep(), 0.5);
+        ASSERT_EQ(chart.Grid().Columns, 3);
+        ASSERT_EQ(chart.Grid().Rows, 2);
+        for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(chart.Grid().Z[i], c.values[i], 1e-12) << i;
+        const auto [lo, hi] = std::minmax_element(c.values.begin(), c.values.end());
+        EXPECT_DOUBLE_EQ(chart.ZMin(), *lo);
+        EXPECT_DOUBLE_EQ(chart.ZMax(), *hi);
+        const std::vector<double> levels = chart.Levels();
+        ASSERT_EQ(levels.size(), 9u);
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            EXPECT_NEAR(levels[k], *lo + (*hi - *lo) * static_cast<double>(k + 1) / 10, 1e-12) << k;
+        // Every value lies in the zone between the levels around it.
+        for (double z : c.values) {
+            const std::int32_t zone = ZoneOf(z, levels);
+            if (zone > 0) {
+                EXPECT_GE(z, levels[static_cast<std::size_t>(zone - 1)]);
+            }
+            if (zone < 9) {
+                EXPECT_LT(z, levels[static_cast<std::size_t>(zone)]);
+            }
+        }
+    }
+    // A flat grid still has a range to cut: the chart never divides by an empty one.
+    doc.Scans[0].IOBS = {5, 5, 5, 5};
+    doc.Scans[1].IOBS = {5, 5, 5, 5};
+    doc.Options.INTENSCALE = 1;
+    doc.Options.INTENUNITS = false;
+    IsoChartEngine chart;
+    GraphicsViewState state;
+    RecordingHost host;
+    ASSERT_EQ(SetIsoView(doc, state, chart, host, ""), IsoViewOutcome::Shown);
+    EXPECT_DOUBLE_EQ(chart.ZMin(), 5);
+    EXPECT_GT(chart.ZMax(), chart.ZMin());
+    EXPECT_EQ(chart.Levels().size(), 9u);
 }
 
 TEST(IsoMouseModeTest, EachModeInstallsItsActionMap) {

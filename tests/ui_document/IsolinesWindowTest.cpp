@@ -13,6 +13,7 @@
 #include "graphics/ViewModel.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/ViewTabBar.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/IsoChartWidget.h"
 
@@ -82,11 +83,26 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     EXPECT_NEAR(chart.Engine().Grid().At(0, 1), std::sqrt(665.0), 1e-9);
     EXPECT_TRUE(env.notifier.Empty());
 
-    // A scan half a step off the grid: the warning, and the chart is hidden again.
+    // A scan half a step off the grid: the warning, and the chart is hidden again; the shown
+    // view could not be rebuilt, so the analyze view takes its place rather than an empty area.
     doc.Scans.push_back(SharedScan("sample2.raw"));
     EXPECT_FALSE(window->ShowIsoView());
     EXPECT_EQ(env.notifier.MessageTexts(), std::vector<std::string>{kIsoSameGridMessage});
     EXPECT_FALSE(chart.isVisible());
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+    EXPECT_EQ(window->ViewTabs()->currentIndex(), 4);
+
+    // Fewer than two visible scans while the chart is shown: the analyze view with the whole scan.
+    doc.Scans.pop_back();
+    ASSERT_TRUE(window->ShowIsoView());
+    doc.Scans[1].SCANVISIBLE = false;
+    EXPECT_FALSE(window->ShowIsoView());
+    EXPECT_FALSE(chart.isVisible());
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+    EXPECT_EQ(window->ViewTabs()->currentIndex(), 4);
+    EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, doc.Scans[0].STARTPOSITIONORG);
+    doc.Scans[1].SCANVISIBLE = true;
+    doc.Scans.push_back(SharedScan("sample2.raw"));
 
     // Meshed and shaded: the surface, which the rotate mode turns.
     doc.Scans.pop_back();

@@ -220,6 +220,25 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QApplication::sendEvent(&scans, &space);
     EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, visible);
+    // In the isolines view the check box rebuilds the chart from the scans now visible.
+    {
+        const std::uint8_t view = window->Doc().Views.MainView;
+        const auto isolines = window->ShowIsoView;
+        int rebuilt = 0;
+        window->ShowIsoView = [&] {
+            ++rebuilt;
+            return true;
+        };
+        window->Controller().Doc().Views.MainView = kViewIsolines;
+        QTest::mouseClick(scans.viewport(), Qt::LeftButton, {}, scans.visualRect(scans.model()->index(1, 1)).center());
+        EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, !visible);
+        EXPECT_EQ(rebuilt, 1);
+        QTest::mouseClick(scans.viewport(), Qt::LeftButton, {}, scans.visualRect(scans.model()->index(1, 1)).center());
+        EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, visible);
+        EXPECT_EQ(rebuilt, 2);
+        window->ShowIsoView = isolines;
+        window->Controller().Doc().Views.MainView = view;
+    }
 
     // Removing the last scan keeps the selection inside the grid.
     scans.selectRow(1);

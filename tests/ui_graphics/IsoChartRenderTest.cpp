@@ -106,6 +106,32 @@ TEST(IsoChartRender, RotatedSurfaceReturnsToItsFirstPictureOnReset) {
     EXPECT_EQ(Render(e), first);
 }
 
+TEST(IsoChartRender, AMagnifiedSurfaceStaysInsideItsPlot) {
+    EnsureApp();
+    IsoChartEngine e;
+    LoadRidge(e);
+    e.SetShaded(true);
+    e.SetShadedTopColor(0x00C000);
+    e.SetShadedBottomColor(0xC00000);
+    e.AddActionMap(kIsoMsgLeftDown, 0, 0, kIsoActModifyStart);
+    e.AddActionMap(kIsoMsgMouseMove, kIsoModLeftButton, 0, kIsoActScale);
+    e.AddActionMap(kIsoMsgLeftUp, 0, 0, kIsoActModifyEnd);
+    e.HandleInput(kIsoMsgLeftDown, 0, 0, 100, 300);
+    e.HandleInput(kIsoMsgMouseMove, kIsoModLeftButton, 0, 100, 0);
+    e.HandleInput(kIsoMsgLeftUp, 0, 0, 100, 0);
+    ASSERT_GT(e.View().Scale, 5);
+    const QImage image = Render(e);
+    const IsoChartEngine::Layout l = e.ComputeLayout();
+    // The surface fills the plot; the margin between the chart's edge and the plot keeps the
+    // chart's own white, above, below and left of it.
+    EXPECT_GT(PlotColours(image, e).size(), 1u);
+    std::set<QRgb> margin;
+    for (int y = static_cast<int>(l.Chart.Top) + 2; y < static_cast<int>(l.Chart.Bottom) - 2; ++y)
+        for (int x = static_cast<int>(l.Chart.Left) + 2; x < static_cast<int>(l.Plot.Right); ++x)
+            if (x < l.Plot.Left - 2 || y < l.Plot.Top - 2 || y > l.Plot.Bottom + 2) margin.insert(image.pixel(x, y));
+    EXPECT_EQ(margin, std::set<QRgb>{qRgb(255, 255, 255)});
+}
+
 QMouseEvent Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     return QMouseEvent(type, QPointF(at), QPointF(at), button, held, Qt::NoModifier);
 }

@@ -552,7 +552,7 @@ bool DocumentWindow::EnterIsoView() {
             w.graphicsPanel_->VerticalBar().hide();
         }
         void SetWaitCursor(bool On) override { w.mainWindow_.SetWaitCursor(On); }
-        void ShowAnalyzeView() override { w.SwitchMainView(kViewAnalyze); }
+        void ShowAnalyzeView() override { w.SetView(kViewAnalyze); }
         void ShowChart() override {
             w.isoChart_->setGeometry(w.graphicsPanel_->rect());
             w.isoChart_->show();

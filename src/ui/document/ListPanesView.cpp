@@ -455,9 +455,8 @@ void ListPanesView::GridPressed(ListKind Kind, int Col, int Row) {
     if (Kind == ListKind::Scan && Col >= 1 && Col <= static_cast<int>(scanColumns_.size()) &&
         scanColumns_[static_cast<std::size_t>(Col - 1)] == seVisible && doc.Scans.size() >= 2 && doc.Scans[0].IOBS.size() > 1 &&
         Row >= 1 && Row <= static_cast<int>(doc.Scans.size())) {
-        TMeasurementParameter& scan = doc.Scans[static_cast<std::size_t>(Row - 1)];
-        scan.SCANVISIBLE = !scan.SCANVISIBLE;
-        doc.Modified = true;
+        // The same command as the list's "Toggle visible": the isolines chart is rebuilt in its view.
+        controller_.ScanList().ToggleVisible(Row, Row);
         Grid(Kind).viewport()->update();
         emit VisibilityChanged();
     } else if (Kind == ListKind::Pattern && Col >= 1 && Col <= static_cast<int>(patternColumns_.size()) &&

@@ -33,23 +33,6 @@ QString Text(const std::string& cp1252) { return QString::fromStdString(Cp1252To
 
 QRectF ToRect(const IsoRect& r) { return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)); }
 
-// Tick positions between Lo and Hi at a step of 1, 2 or 5 times a power of ten, at most Limit.
-std::vector<double> Ticks(double Lo, double Hi, std::int32_t Limit, bool Whole) {
-    std::vector<double> out;
-    if (!(Hi > Lo) || Limit < 2) return out;
-    const double raw = (Hi - Lo) / (Limit - 1);
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = power;
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * power >= raw) {
-            step = m * power;
-            break;
-        }
-    if (Whole) step = std::max(step, 1.0);
-    for (double t = std::ceil(Lo / step - 1e-9) * step; t <= Hi + step * 1e-9 && out.size() < 200; t += step) out.push_back(t);
-    return out;
-}
-
 QString Number(double v) {
     if (std::abs(v) < 1e-12) v = 0;
     return QString::number(v, 'g', 6);
@@ -77,7 +60,8 @@ void PaintLegend(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::Lay
         p.fillRect(box, ToColor(styles[k]));
         p.drawRect(box);
     }
-    for (std::size_t k = 0; k < levels.size(); ++k) {
+    const auto stride = static_cast<std::size_t>(IsoLegendLabelStride(h, fm.height()));
+    for (std::size_t k = stride - 1; k < levels.size(); k += stride) {
         const double y = l.Legend.Bottom - (k + 1) * h;
         p.drawText(QPointF(l.Legend.Right + 4, y + fm.ascent() / 2.0), Number(levels[k]));
     }
@@ -171,14 +155,14 @@ void PaintPlane(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::Layo
     p.drawRect(plot);
     const QFontMetrics fm(p.font());
     const double x0 = e.XOrigin() + c0 * e.XStep(), x1 = e.XOrigin() + c1 * e.XStep();
-    for (double t : Ticks(std::min(x0, x1), std::max(x0, x1), e.AxisTickLimit(IsoAxis::X), false)) {
+    for (double t : IsoAxisTicks(std::min(x0, x1), std::max(x0, x1), e.AxisTickLimit(IsoAxis::X), false)) {
         const double x = px((t - e.XOrigin()) / e.XStep());
         p.drawLine(QPointF(x, l.Plot.Bottom), QPointF(x, l.Plot.Bottom + 4));
         const QString s = Number(t);
         p.drawText(QPointF(x - fm.horizontalAdvance(s) / 2.0, l.Plot.Bottom + 6 + fm.ascent()), s);
     }
     const double y0 = e.YOrigin() + r0 * e.YStep(), y1 = e.YOrigin() + r1 * e.YStep();
-    for (double t : Ticks(std::min(y0, y1), std::max(y0, y1), e.AxisTickLimit(IsoAxis::Y), true)) {
+    for (double t : IsoAxisTicks(std::min(y0, y1), std::max(y0, y1), e.AxisTickLimit(IsoAxis::Y), true)) {
         const double y = py((t - e.YOrigin()) / e.YStep());
         p.drawLine(QPointF(l.Plot.Left - 4, y), QPointF(l.Plot.Left, y));
         const QString s = Number(t);
@@ -210,7 +194,8 @@ void PaintSurface(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::La
         return points[static_cast<std::size_t>(r * g.Columns + c)];
     };
     p.save();
-    p.setClipRect(ToRect(l.Chart));
+    // A magnified or moved surface is cut at the plot frame, as the plane is.
+    p.setClipRect(ToRect(l.Plot));
     // The floor of the box.
     const double zFloor = e.ZMin();
     const double lastColumn = grid.Columns - 1, lastRow = grid.Rows - 1;
