@@ -1,5 +1,6 @@
 #include "core/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -70,12 +71,7 @@ std::string Utf8ToCp1252(std::string_view text) {
     return out;
 }
 
-namespace {
-
-// Well-formed UTF-8 (no stray continuation bytes, no cut or overlong sequences, nothing beyond
-// U+10FFFF, no surrogates) with at least one character beyond ASCII.
-bool IsUtf8BeyondAscii(std::string_view text) {
-    bool beyond = false;
+bool IsWellFormedUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
@@ -95,16 +91,15 @@ bool IsUtf8BeyondAscii(std::string_view text) {
             c = (c << 6) | (n & 0x3F);
         }
         if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        beyond = true;
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return beyond;
+    return true;
 }
 
-}  // namespace
-
 std::string SourceTextToCp1252(std::string_view text) {
-    return IsUtf8BeyondAscii(text) ? Utf8ToCp1252(text) : std::string(text);
+    const bool beyondAscii =
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return beyondAscii && IsWellFormedUtf8(text) ? Utf8ToCp1252(text) : std::string(text);
 }
 
 std::string Cp1252ToUtf8(std::string_view text) {

@@ -9,6 +9,9 @@ namespace qv {
 // Windows-1252 to UTF-8. The five bytes the code page leaves free stand for the C1 controls of
 // the same value, so every byte survives a round trip.
 std::string Cp1252ToUtf8(std::string_view text);
+// Whether text is well-formed UTF-8: no stray continuation bytes, no cut or overlong sequences,
+// nothing beyond U+10FFFF, no surrogates (plain ASCII is).
+bool IsWellFormedUtf8(std::string_view text);
 // UTF-8 to Windows-1252; characters the code page lacks and broken sequences become "?".
 std::string Utf8ToCp1252(std::string_view text);
 // Text from an outside source that may deliver UTF-8 or 8-bit text: well-formed UTF-8 holding

@@ -202,29 +202,6 @@ TWordTemplateKind KindOf(Package& pkg) {
     return TWordTemplateKind::None;
 }
 
-// Whether Text is well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF).
-bool IsWellFormedUtf8(std::string_view Text) {
-    for (std::size_t i = 0; i < Text.size();) {
-        const auto b = static_cast<unsigned char>(Text[i]);
-        int extra = 0;
-        char32_t c = 0, least = 0;
-        if (b < 0x80) extra = 0, c = b;
-        else if ((b & 0xE0) == 0xC0) extra = 1, c = b & 0x1F, least = 0x80;
-        else if ((b & 0xF0) == 0xE0) extra = 2, c = b & 0x0F, least = 0x800;
-        else if ((b & 0xF8) == 0xF0) extra = 3, c = b & 0x07, least = 0x10000;
-        else return false;
-        if (i + static_cast<std::size_t>(extra) >= Text.size()) return false;  // cut short
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(Text[i + static_cast<std::size_t>(k)]);
-            if ((n & 0xC0) != 0x80) return false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
 // A text of the report as XML character data in UTF-8. The texts are record text
 // (Windows-1252), but the scan names among them are file names of the system, already UTF-8: a
 // text that is well-formed UTF-8 is taken as such (Windows-1252 text beyond ASCII hardly ever
