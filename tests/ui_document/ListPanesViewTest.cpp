@@ -458,6 +458,16 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     }
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(log.back().rfind("Unhide all candidates;", 0), 0u);
+    // Delete on the list hides the candidate of the current row as "Hide Candidate" does (the
+    // rows stand in the order of the new scores now).
+    grid.MoveToCell(1, 2);
+    ASSERT_GE(panes.CurrentCandidateIndex(), 0);
+    const auto current = list.Items(panes.CurrentCandidateIndex()).PDFNumber;
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_NE(list.PDFNoItems(current), nullptr);
+    EXPECT_TRUE(list.PDFNoItems(current)->Hidden);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(log.back().rfind("Hide candidate;", 0), 0u);
 
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();

@@ -602,6 +602,18 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Candidate) {
+            // Delete hides the current candidate; Enter shows its pattern.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Delete) {
+                if (!controller_.Doc().Busy && CurrentCandidateIndex() >= 0) HideCandidate();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ShowCandidatePattern();
+                return true;
+            }
+        }
         if (watched == grid && event->type() == QEvent::KeyPress &&
             (static_cast<ListKind>(k) == ListKind::Peak || static_cast<ListKind>(k) == ListKind::Anchor)) {
             // Enter edits, Delete deletes and Insert adds a peak; Enter edits the anchor-scan points.
