@@ -207,6 +207,18 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
         EXPECT_EQ(copyTo->menu()->actions().back()->text(), second->windowTitle());
         EXPECT_TRUE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
     }
+    // A document whose name holds "&" shows it as itself and still gets the scan.
+    const QString title = second->windowTitle();
+    second->setWindowTitle(QStringLiteral("R&D"));
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
+        QAction* target = FindAction(*menu, QStringLiteral("Cop&y To"))->menu()->actions().back();
+        EXPECT_EQ(target->text(), QStringLiteral("R&&D"));
+        const std::size_t before = second->Doc().Scans.size();
+        target->trigger();
+        EXPECT_EQ(second->Doc().Scans.size(), before + 1);
+    }
+    second->setWindowTitle(title);
 
     // The check box of scan 2 toggles its visible flag; the working scan's is inactive in the
     // analyze view but its flag still inverts.

@@ -677,7 +677,8 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
         const std::vector<std::string> others = OtherDocuments ? OtherDocuments() : std::vector<std::string>{};
         const int scan = state.CurrentRow - 1;
         for (const CopyToItem& item : CopyToItems(others)) {
-            QAction* action = copyTo->addAction(Q(item.Caption));
+            // A document's name shows "&" as itself, not as an accelerator.
+            QAction* action = copyTo->addAction(Q(item.Caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
             action->setStatusTip(Q(item.Hint));
             action->setToolTip(Q(item.Hint));
             const QString target = Q(item.Caption);
