@@ -19,6 +19,7 @@
 #include "app/MainWindowBars.h"
 #include "app/MainWindowCustomizing.h"
 #include "bars/Bars.h"
+#include "commands/RunTimeMenus.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -293,19 +294,20 @@ void ActionListMain::RebuildBatchActions() {
     for (QAction* a : batchActions_) delete a;  // its menu entries and buttons go with it
     batchActions_.clear();
     const auto batches = TColPSUserBatch::Create();
-    const std::vector<std::string> names = batches->GetNames();
+    // The Tools menu's positions are the bars' own: only the actions are taken here.
+    const RunTimeEntries entries = BatchEntries(batches->GetNames(), 0);
     const CommandAction* model = Action("actExecuteUserBatch");
-    for (std::size_t n = 0; n < names.size(); ++n) {
-        auto* a = new QAction(QS(names[n]), this);
-        a->setObjectName(QString::fromStdString(UserBatchActionName(static_cast<int>(n))));
-        a->setStatusTip(QS(ResText(Res::CmdExecuteUserBatch) + ": " + names[n]));
+    for (const RunTimeAction& entry : entries.Actions) {
+        auto* a = new QAction(QS(entry.Caption), this);
+        a->setObjectName(QString::fromStdString(entry.Name));
+        a->setStatusTip(QS(entry.Hint));
         a->setToolTip(a->statusTip());
         if (model) TakePicture(*a, *model);
-        connect(a, &QAction::triggered, this, [this, a] {
-            // The batch runs under the caption as it stands.
+        connect(a, &QAction::triggered, this, [this, batch = entry.Runs] {
+            // The batch runs under its stored name, "&" included.
             if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
                 try {
-                    w->Controller().Processing().ExecuteUserBatch(R(a->text()), [](std::exception_ptr error) {
+                    w->Controller().Processing().ExecuteUserBatch(batch, [](std::exception_ptr error) {
                         if (!error) return;
                         try {
                             std::rethrow_exception(error);
@@ -331,35 +333,25 @@ void ActionListMain::RebuildReportActions() {
     for (QAction* a : reportActions_) delete a;
     reportActions_.clear();
     const auto definitions = TColPSReportSettings::Create();
-    const std::vector<std::string> names = definitions->GetNames();
-    struct Kind {
-        const char* model;
-        Res hint;
-        bool richText;
-    };
-    for (const Kind& kind : {Kind{"actCreateRTFReport", Res::CmdMakeRtfReport, true},
-                             Kind{"actCreateWordReport", Res::CmdMakeWordReport, false}}) {
-        const CommandAction* model = Action(kind.model);
-        for (std::size_t n = 0; n < names.size(); ++n) {
-            auto* a = new QAction(QS(names[n]), this);
-            a->setObjectName(QString::fromStdString(kind.richText ? RichTextReportActionName(static_cast<int>(n))
-                                                                  : WordReportActionName(static_cast<int>(n))));
-            a->setStatusTip(QS(ResText(kind.hint) + ": " + names[n]));
-            if (model) TakePicture(*a, *model);
-            connect(a, &QAction::triggered, this, [this, name = names[n], richText = kind.richText] {
-                // The definition runs under its stored name, "&" included.
-                if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
-                    try {
-                        if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
-                        else w->Controller().Processing().ExecuteWordReport(name);
-                    } catch (const std::exception& e) {
-                        ShowError(e.what());
-                    }
+    for (const RunTimeAction& entry : ReportEntries(definitions->GetNames()).Actions) {
+        const bool richText = entry.ImageOf == "actCreateRTFReport";
+        auto* a = new QAction(QS(entry.Caption), this);
+        a->setObjectName(QString::fromStdString(entry.Name));
+        a->setStatusTip(QS(entry.Hint));
+        if (const CommandAction* model = Action(entry.ImageOf)) TakePicture(*a, *model);
+        connect(a, &QAction::triggered, this, [this, name = entry.Runs, richText] {
+            // The definition runs under its stored name, "&" included.
+            if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
+                try {
+                    if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
+                    else w->Controller().Processing().ExecuteWordReport(name);
+                } catch (const std::exception& e) {
+                    ShowError(e.what());
                 }
-                UpdateAll();
-            });
-            reportActions_.push_back(a);
-        }
+            }
+            UpdateAll();
+        });
+        reportActions_.push_back(a);
     }
     if (bars_ != nullptr) bars_->SetReportButtons(reportActions_);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bars/BarTypes.h"
 #include "core/ResourceTexts.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
@@ -448,12 +449,15 @@ CommandUpdate EvaluateCommand(const Command& Cmd, const CommandState& State) {
     if (Cmd.Checked && d) u.Checked = Cmd.Checked(*d);
     // Run-time captions, hints and images.
     // Without a document there is nothing to undo: the captions of the last closed one go.
+    // A step's caption may hold "&" (a batch's name): the menu entry shows it as itself.
     if (Cmd.Name == "actUndo") {
-        u.Caption = UndoRedoCaption(Res::DocUndo, Res::DocCantUndo, d ? d->UndoCaption : std::string());
-        u.Hint = u.Caption;
+        u.Hint = UndoRedoCaption(Res::DocUndo, Res::DocCantUndo, d ? d->UndoCaption : std::string());
+        u.Caption =
+            UndoRedoCaption(Res::DocUndo, Res::DocCantUndo, d ? QuoteAccelerators(d->UndoCaption) : std::string());
     } else if (Cmd.Name == "actRedo") {
-        u.Caption = UndoRedoCaption(Res::DocRedo, Res::DocCantRedo, d ? d->RedoCaption : std::string());
-        u.Hint = u.Caption;
+        u.Hint = UndoRedoCaption(Res::DocRedo, Res::DocCantRedo, d ? d->RedoCaption : std::string());
+        u.Caption =
+            UndoRedoCaption(Res::DocRedo, Res::DocCantRedo, d ? QuoteAccelerators(d->RedoCaption) : std::string());
     } else if (Cmd.Name == "actPrintGraphics") {
         u.Hint = PrintGraphicsHint(State);
     } else if (Cmd.Name == "actToggleDataSource" && d) {

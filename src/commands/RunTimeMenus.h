@@ -10,7 +10,9 @@ namespace qv {
 
 struct RunTimeAction {
     std::string Name;     // "actRTFReport0", "actWordReport0", "actUserBatch0", ...
-    std::string Caption;  // the stored name as it stands ("&" included)
+    // What the menus and bars show: the stored name with each "&" doubled, so that it shows as
+    // itself instead of underlining the next letter.
+    std::string Caption;
     std::string Hint;     // "Make RTF Report: " and the name, ...
     std::string ImageOf;  // the action whose image it shows
     // The report definition or user batch the action runs: the stored name itself, so that a

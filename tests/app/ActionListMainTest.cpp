@@ -637,7 +637,7 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     EXPECT_EQ(commands.ReportActions().size(), reportsBefore + 2);
     QAction* demo = nullptr;
     for (QAction* a : commands.BatchActions())
-        if (a->text() == "A&B Demo") demo = a;
+        if (a->text() == "A&&B Demo") demo = a;  // the "&" shows as itself, not as an accelerator
     ASSERT_NE(demo, nullptr);
     EXPECT_TRUE(demo->objectName().startsWith("actUserBatch"));
     EXPECT_EQ(demo->statusTip(), "Execute User Batch: A&B Demo");
@@ -666,7 +666,7 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
         const auto reports = linksOf(menu);
         EXPECT_EQ(reports.size(), commands.ReportActions().size() / 2) << menu;
         bool listed = false;
-        for (const TuxBarItemLink* l : reports) listed = listed || l->Item()->Caption() == "R&D Phases";
+        for (const TuxBarItemLink* l : reports) listed = listed || l->Item()->Caption() == "R&&D Phases";
         EXPECT_TRUE(listed) << menu;
     }
     EXPECT_FALSE(demo->isEnabled());
@@ -674,13 +674,13 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     commands.UpdateAll();
     EXPECT_TRUE(demo->isEnabled());
     for (QAction* a : commands.ReportActions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    // A report definition runs under its stored name, "&" and all; its caption is that name.
+    // A report definition runs under its stored name, "&" and all, though its caption quotes the "&".
     for (QAction* a : commands.ReportActions())
-        if (a->text() == "R&D Phases" && a->objectName().startsWith("actRTFReport")) a->trigger();
+        if (a->text() == "R&&D Phases" && a->objectName().startsWith("actRTFReport")) a->trigger();
     ASSERT_EQ(reportCalls.size(), 1u);
     EXPECT_EQ(reportCalls[0].Kind, ReportKind::RichText);
     EXPECT_EQ(reportCalls[0].SettingsName, "R&D Phases");
-    // The batch runs on the active document under its caption as it stands.
+    // The batch runs on the active document under its stored name.
     demo->trigger();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));
     EXPECT_EQ(main.ActiveDocumentWindow()->Doc().UndoStack[0].Caption.str(), "Batch A&B Demo");

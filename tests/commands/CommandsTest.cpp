@@ -256,6 +256,12 @@ TEST(CommandRules, UndoAndRedoCaptionFollowTheNewestEntry) {
     d.Busy = true;
     EXPECT_EQ(Eval("actUndo", WithDocument(d)).Enabled, false);
     EXPECT_EQ(Eval("actUndo", WithDocument(d)).Caption, "Undo Smoothing");
+    // A step named after a batch holding "&": the menu entry quotes it, the hint shows it as it is.
+    d.UndoCaption = "Batch A&B";
+    d.RedoCaption = "Batch R&D";
+    EXPECT_EQ(Eval("actUndo", WithDocument(d)).Caption, "Undo Batch A&&B");
+    EXPECT_EQ(Eval("actUndo", WithDocument(d)).Hint, "Undo Batch A&B");
+    EXPECT_EQ(Eval("actRedo", WithDocument(d)).Caption, "Redo Batch R&&D");
     // The last document closed: its entries no longer show.
     CommandState none;
     EXPECT_EQ(Eval("actUndo", none).Caption, "Can't Undo");

@@ -10,7 +10,8 @@ TEST(RunTimeMenus, EachReportDefinitionGetsAnRtfAndAWordEntryNumberedInSortedOrd
     ASSERT_EQ(e.Actions.size(), 6u);
     EXPECT_EQ(e.Actions[0], (RunTimeAction{"actRTFReport0", "Alpha", "Make RTF Report: Alpha", "actCreateRTFReport",
                                            "Alpha"}));
-    EXPECT_EQ(e.Actions[3], (RunTimeAction{"actWordReport1", "B&eta", "Make Word Report: B&eta",
+    // A "&" in a name shows as itself in the menu, and the definition still runs by its stored name.
+    EXPECT_EQ(e.Actions[3], (RunTimeAction{"actWordReport1", "B&&eta", "Make Word Report: B&eta",
                                            "actCreateWordReport", "B&eta"}));
     EXPECT_EQ(e.Actions[4].Name, "actRTFReport2");
     EXPECT_EQ(e.Links[4], (RunTimeLink{"Create &RTF Report", 2, "actRTFReport2", false}));
@@ -19,8 +20,10 @@ TEST(RunTimeMenus, EachReportDefinitionGetsAnRtfAndAWordEntryNumberedInSortedOrd
 }
 
 TEST(RunTimeMenus, BatchesFollowTheToolsEntriesAfterASeparatorAndFillTheBatchesToolbar) {
-    const RunTimeEntries e = BatchEntries({"Fit all", "Smooth"}, 7);
+    const RunTimeEntries e = BatchEntries({"Fit & smooth", "Smooth"}, 7);
     ASSERT_EQ(e.Actions.size(), 2u);
+    EXPECT_EQ(e.Actions[0], (RunTimeAction{"actUserBatch0", "Fit && smooth", "Execute User Batch: Fit & smooth",
+                                           "actExecuteUserBatch", "Fit & smooth"}));
     EXPECT_EQ(e.Actions[1], (RunTimeAction{"actUserBatch1", "Smooth", "Execute User Batch: Smooth",
                                            "actExecuteUserBatch", "Smooth"}));
     EXPECT_EQ(e.Links, (std::vector<RunTimeLink>{{"Batches Toolbar", 0, "actUserBatch0", false},

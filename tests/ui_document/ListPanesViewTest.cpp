@@ -207,6 +207,18 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
         EXPECT_EQ(copyTo->menu()->actions().back()->text(), second->windowTitle());
         EXPECT_TRUE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
     }
+    // A document whose name holds "&" shows it as itself and still gets the scan.
+    const QString title = second->windowTitle();
+    second->setWindowTitle(QStringLiteral("R&D"));
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
+        QAction* target = FindAction(*menu, QStringLiteral("Cop&y To"))->menu()->actions().back();
+        EXPECT_EQ(target->text(), QStringLiteral("R&&D"));
+        const std::size_t before = second->Doc().Scans.size();
+        target->trigger();
+        EXPECT_EQ(second->Doc().Scans.size(), before + 1);
+    }
+    second->setWindowTitle(title);
 
     // The check box of scan 2 toggles its visible flag; the working scan's is inactive in the
     // analyze view but its flag still inverts.
@@ -458,6 +470,16 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     }
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(log.back().rfind("Unhide all candidates;", 0), 0u);
+    // Delete on the list hides the candidate of the current row as "Hide Candidate" does (the
+    // rows stand in the order of the new scores now).
+    grid.MoveToCell(1, 2);
+    ASSERT_GE(panes.CurrentCandidateIndex(), 0);
+    const auto current = list.Items(panes.CurrentCandidateIndex()).PDFNumber;
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_NE(list.PDFNoItems(current), nullptr);
+    EXPECT_TRUE(list.PDFNoItems(current)->Hidden);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(log.back().rfind("Hide candidate;", 0), 0u);
 
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();

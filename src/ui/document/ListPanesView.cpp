@@ -602,6 +602,18 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        if (watched == grid && event->type() == QEvent::KeyPress && static_cast<ListKind>(k) == ListKind::Candidate) {
+            // Delete hides the current candidate; Enter shows its pattern.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Delete) {
+                if (!controller_.Doc().Busy && CurrentCandidateIndex() >= 0) HideCandidate();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ShowCandidatePattern();
+                return true;
+            }
+        }
         if (watched == grid && event->type() == QEvent::KeyPress &&
             (static_cast<ListKind>(k) == ListKind::Peak || static_cast<ListKind>(k) == ListKind::Anchor)) {
             // Enter edits, Delete deletes and Insert adds a peak; Enter edits the anchor-scan points.
@@ -665,7 +677,8 @@ QMenu* ListPanesView::CreatePopup(ListKind Kind) {
         const std::vector<std::string> others = OtherDocuments ? OtherDocuments() : std::vector<std::string>{};
         const int scan = state.CurrentRow - 1;
         for (const CopyToItem& item : CopyToItems(others)) {
-            QAction* action = copyTo->addAction(Q(item.Caption));
+            // A document's name shows "&" as itself, not as an accelerator.
+            QAction* action = copyTo->addAction(Q(item.Caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
             action->setStatusTip(Q(item.Hint));
             action->setToolTip(Q(item.Hint));
             const QString target = Q(item.Caption);
