@@ -393,6 +393,9 @@ void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::
         o.MONOCHROM = true;
         o.KALPHA2 = o.RADIATION;
         o.KA2KA1RATIO = 0;
+        // The scans say so too: the document takes its monochromator from its working scan, and
+        // the Kalpha2 treatments leave a scan of one line alone.
+        for (TMeasurementParameter& scan : Doc.Scans) scan.PRIMMONOCHROM = true;
     }
 }
 

@@ -198,6 +198,26 @@ TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarn
     EXPECT_TRUE(ChooseDatabaseFolder(stale).FellBack);
 }
 
+// Neutron data have one wavelength: a user batch that strips Kalpha2 leaves their counts alone
+// and logs the step as not executed, and the document stays monochromatic.
+TEST_F(WorkspaceTest, AKAlpha2StepLeavesANeutronScanAlone) {
+    Workspace workspace(GetUserSettings());
+    const std::string scan = config_.Path("1517474.cif");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/1517474.cif", scan);
+    test::StoreUserBatch("Strip", {{"actStripKAlpha2", "Default"}});
+    DocumentController* document = workspace.Open(scan);
+    ASSERT_NE(document, nullptr);
+    const Document& d = document->Doc();
+    const std::vector<std::int32_t> counts(d.Scans[0].IOBS.begin(), d.Scans[0].IOBS.end());
+    ASSERT_FALSE(counts.empty());
+    const BatchOutcome outcome = workspace.RunBatch(*document, "Strip");
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_EQ(std::vector<std::int32_t>(d.Scans[0].IOBS.begin(), d.Scans[0].IOBS.end()), counts);
+    EXPECT_FALSE(d.Scans[0].KALPHASTRIPPED);
+    EXPECT_TRUE(d.Options.MONOCHROM);
+    EXPECT_EQ(d.Options.KA2KA1RATIO, 0);
+}
+
 // A document with accepted corundum, opened while "Database path" is stale: its patterns come
 // from the database the workspace fell back to, with no word about the stored folder beyond the
 // workspace's one warning, and a save keeps them.

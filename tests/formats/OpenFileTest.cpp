@@ -771,6 +771,8 @@ TEST_F(OpenFileTest, CifTakesTheWavelengthItStates) {
             EXPECT_FLOAT_EQ(doc.Options.KA2KA1RATIO, data == &peaks ? 0 : c.ratio);  // peaks alone: monochromatic
             EXPECT_EQ(doc.Options.MONOCHROM, c.monochromatic || data == &peaks);
             EXPECT_EQ(doc.Scans[0].ANODEMATERIAL, WavelengthToAnodeMaterial(c.kAlpha1));
+            // A source of one line gives a scan without a Kalpha2 line.
+            EXPECT_EQ(doc.Scans[0].PRIMMONOCHROM, c.ratio == 0 || data == &peaks);
         }
     }
 }
