@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 
 // A settings file is a few kilobytes; anything beyond this is not one and is not read.
 constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
+// The most damaged lines a store keeps the numbers of.
+constexpr std::size_t kMaxDamagedLinesListed = 1000;
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
@@ -220,7 +222,10 @@ bool SettingsStore::FromText(std::string_view text) {
             text.remove_prefix(next);
         }
         ++lineNumber;
-        auto damaged = [&] { damagedLines_.push_back(lineNumber); };
+        auto damaged = [&] {
+            // A file of junk is not listed line by line: the first lines tell enough.
+            if (damagedLines_.size() < kMaxDamagedLinesListed) damagedLines_.push_back(lineNumber);
+        };
         if (line.find('\0') != line.npos) {
             damaged();
             continue;

@@ -85,7 +85,8 @@ public:
     // skipped and listed in DamagedLines(); lines may end with LF, CR LF or CR.
     std::string ToText() const;
     bool FromText(std::string_view text);
-    // The 1-based numbers of the lines the last FromText or Load skipped as damaged.
+    // The 1-based numbers of the lines the last FromText or Load skipped as damaged (the first
+    // 1000 of them).
     const std::vector<std::int32_t>& DamagedLines() const { return damagedLines_; }
 
     // --- Reading ----------------------------------------------------------------------------

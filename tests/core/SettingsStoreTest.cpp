@@ -102,6 +102,17 @@ TEST(SettingsStore, DamagedLinesAreSkippedAndEveryOtherLineRead) {
     }
 }
 
+TEST(SettingsStore, AFileOfJunkListsItsFirstThousandDamagedLinesOnly) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "junk\n";
+    SettingsStore store;
+    EXPECT_FALSE(store.FromText(text + "[A]\na=1\n"));
+    ASSERT_EQ(store.DamagedLines().size(), 1000u);
+    EXPECT_EQ(store.DamagedLines().front(), 1);
+    EXPECT_EQ(store.DamagedLines().back(), 1000);
+    EXPECT_EQ(store.ReadString("A", "a", ""), "1");
+}
+
 TEST(SettingsStore, KeysKeepBracketsAndBlanksThroughTheFile) {
     // Parameter-set names are keys: every name the save dialog lets through must come back as it was.
     const std::string keys[] = {"[Fast]", "[", "a]", " Fast", "Fast ", "  ", "[S]x", "x;y"};
