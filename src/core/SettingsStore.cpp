@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 
 // A settings file is a few kilobytes; anything beyond this is not one and is not read.
 constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
+// The most damaged lines a store keeps the numbers of.
+constexpr std::size_t kMaxDamagedLinesListed = 1000;
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
@@ -135,6 +137,7 @@ SettingsFileState SettingsStore::Load(const std::string& fileName) {
         osCode_ = WindowsErrorFromErrno(errno);
         return state_ = SettingsFileState::Unreadable;
     }
+    damagedLines_.clear();
     std::string text;
     int err = 0;
     bool tooLarge = false;
@@ -165,7 +168,13 @@ SettingsFileState SettingsStore::Load(const std::string& fileName) {
         osCode_ = WindowsErrorFromErrno(err);
         return state_ = SettingsFileState::Unreadable;
     }
-    if (tooLarge || !FromText(text)) return state_ = SettingsFileState::Damaged;
+    if (tooLarge) {
+        // Far beyond any settings file: nothing of it is taken.
+        Clear();
+        modified_ = false;
+        return state_ = SettingsFileState::Damaged;
+    }
+    if (!FromText(text)) state_ = SettingsFileState::Damaged;
     return state_;
 }
 
@@ -196,42 +205,62 @@ std::string SettingsStore::ToText() const {
 
 bool SettingsStore::FromText(std::string_view text) {
     Clear();
-    modified_ = false;
-    auto damaged = [this] {
-        Clear();
-        modified_ = false;
-        return false;
-    };
-    if (text.find('\0') != text.npos) return damaged();
+    damagedLines_.clear();
+    // A line that is neither a header, a key line, a comment nor blank is skipped and noted, so
+    // that one stray line (an editor's slip, a cut-off write) costs only itself. Keys that stand
+    // under a damaged header or before any header have no section to go to and are skipped too.
     Section* current = nullptr;
+    std::int32_t lineNumber = 0;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+        // Lines end with LF, CR LF or a lone CR (no value may hold a CR), in any mixture.
+        const std::size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
-        text = end == text.npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find('\r') != line.npos) return damaged();
+        if (end == text.npos) {
+            text = std::string_view();
+        } else {
+            const std::size_t next = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+            text.remove_prefix(next);
+        }
+        ++lineNumber;
+        auto damaged = [&] {
+            // A file of junk is not listed line by line: the first lines tell enough.
+            if (damagedLines_.size() < kMaxDamagedLinesListed) damagedLines_.push_back(lineNumber);
+        };
+        if (line.find('\0') != line.npos) {
+            damaged();
+            continue;
+        }
         if (!line.empty() && line.front() == ';') continue;
         const std::size_t eq = line.find('=');
         if (eq == line.npos) {
             // Without "=": a blank line, a comment or a section header "[name]".
             const std::string_view trimmed = TrimBlanks(line);
             if (trimmed.empty() || trimmed.front() == ';') continue;
-            if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return damaged();
-            const std::string name = NormalSection(trimmed.substr(1, trimmed.size() - 2));
-            if (name.empty()) return damaged();
+            std::string name;
+            if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']')
+                name = NormalSection(trimmed.substr(1, trimmed.size() - 2));
+            if (name.empty()) {
+                damaged();
+                // The key lines after a header that is not one belong to no known section.
+                if (trimmed.front() == '[') current = nullptr;
+                continue;
+            }
             current = &SectionForWrite(name);
             continue;
         }
         // A key line: the key is everything before the first "=", blanks and brackets included.
         const std::string_view key = line.substr(0, eq);
-        if (current == nullptr || key.empty()) return damaged();
+        if (current == nullptr || key.empty()) {
+            damaged();
+            continue;
+        }
         std::string folded = Fold(key);
         if (current->index.count(folded)) continue;  // a repeated key: the first one counts
         current->index.emplace(std::move(folded), current->entries.size());
         current->entries.push_back(Entry{std::string(key), std::string(line.substr(eq + 1))});
     }
     modified_ = false;
-    return true;
+    return damagedLines_.empty();
 }
 
 // --- Lookup -----------------------------------------------------------------------------------
@@ -481,8 +510,17 @@ SettingsStore& UserRegistry() {
     std::unique_ptr<SettingsStore>& store = UserStore();
     if (!store) {
         store = std::make_unique<SettingsStore>(UserSettingsFileName());
-        if (store->State() == SettingsFileState::Damaged)
+        if (store->State() == SettingsFileState::Damaged && store->ReadSections().empty()) {
             ShowWarning(ResText(Res::SettingsFileDamaged) + "\n" + store->FileName());
+        } else if (store->State() == SettingsFileState::Damaged) {
+            // One warning for the whole file; a file of junk lists its first lines only.
+            constexpr std::size_t kListed = 10;
+            const std::vector<std::int32_t>& lines = store->DamagedLines();
+            std::string list;
+            for (std::size_t i = 0; i < lines.size() && i < kListed; ++i) list += (i ? ", " : " ") + IntToStr(lines[i]);
+            if (lines.size() > kListed) list += ", ...";
+            ShowWarning(ResText(Res::SettingsFileLinesSkipped) + list + "\n" + store->FileName());
+        }
         else if (store->State() == SettingsFileState::Unreadable)
             ShowWarning(ResText(Res::SettingsFileUnreadable) + "\n" + store->FileName());
     }

@@ -31,7 +31,7 @@
 //   holds "=" nor starts with ";" (the file could not hold them); writing one throws
 //   AssertionFailure. In the file, a line holding "=" is a key line whatever it starts with (a
 //   key may start with "["): a section header is a line "[name]" without "=", a line starting
-//   with ";" is a comment.
+//   with ";" is a comment. A damaged line is skipped and the rest of the file still read.
 // - Save() writes a temporary file in the same folder and renames it over the old one, so a crash
 //   never leaves half a file. Files are written with CR LF line ends; reading accepts CR LF and LF.
 // - The process-wide user store is UserRegistry(): opened on first use from the default location,
@@ -51,7 +51,8 @@ namespace qv {
 enum class SettingsFileState {
     Sound,       // read completely (or the store has no file)
     Missing,     // no file yet: an empty store, written on the first Save
-    Damaged,     // not in ini form (stray lines, #0 bytes, oversized): nothing was read
+    Damaged,     // lines not in ini form (stray text, #0 bytes) were skipped, the others read;
+                 // an oversized file is not read at all
     Unreadable,  // exists but could not be read (see OsCode): nothing was read
 };
 
@@ -78,9 +79,15 @@ public:
     bool Modified() const { return modified_; }
 
     // The file text (sections separated by an empty line, CR LF line ends) and its reverse.
-    // FromText replaces the content; on a damaged text it leaves the store empty and returns false.
+    // FromText replaces the content with every line it can read and returns false when it met
+    // damaged lines: text that is neither "[section]", "key=value", a comment nor blank, a line
+    // holding #0, and key lines before any section or under a damaged header. Those lines are
+    // skipped and listed in DamagedLines(); lines may end with LF, CR LF or CR.
     std::string ToText() const;
     bool FromText(std::string_view text);
+    // The 1-based numbers of the lines the last FromText or Load skipped as damaged (the first
+    // 1000 of them).
+    const std::vector<std::int32_t>& DamagedLines() const { return damagedLines_; }
 
     // --- Reading ----------------------------------------------------------------------------
     bool SectionExists(std::string_view section) const;
@@ -146,6 +153,7 @@ private:
 
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
+    std::vector<std::int32_t> damagedLines_;
     std::string fileName_;
     SettingsFileState state_ = SettingsFileState::Sound;
     int osCode_ = 0;
@@ -167,8 +175,9 @@ SettingsStore OpenSettingsFile(const std::string& fileName, bool forReading);
 std::string UserSettingsFileName();
 
 // The one process-wide user store, opened from UserSettingsFileName() on first use. When that
-// file is damaged or unreadable a warning goes through the Notifier and the store starts empty;
-// the file is then kept until something is written to the store and saved, and then beside it.
+// file is unreadable a warning goes through the Notifier and the store starts empty; when it has
+// damaged lines, one warning names them and the store holds every line that could be read. The
+// file is then kept until something is written to the store and saved, and then beside it.
 SettingsStore& UserRegistry();
 // Writes the user store when it was opened and changed since it was read or last written. I/O
 // failures raise IOError. A file that was damaged or unreadable at the open is first renamed to

@@ -83,6 +83,22 @@ std::string LowerCase(std::string_view text) {
     return result;
 }
 
+std::string UpperCase1252(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 'a' && b <= 'z')
+            c = static_cast<char>(b - 32);
+        else if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
+            c = static_cast<char>(b - 32);
+        else if (b == 0x9A || b == 0x9C || b == 0x9E)
+            c = static_cast<char>(b - 16);
+        else if (b == 0xFF)
+            c = '\x9F';
+    }
+    return result;
+}
+
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });

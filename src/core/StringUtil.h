@@ -32,6 +32,11 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Equal apart from the case of ASCII letters.
 bool SameText(std::string_view a, std::string_view b);
+// Upper case of every Windows-1252 letter that has an upper-case form there: a-z, the accented
+// letters 0xE0-0xFE (not the division sign 0xF7), and the four with upper cases elsewhere in the
+// table: \x9A -> \x8A, \x9C -> \x8C, \x9E -> \x8E, \xFF -> \x9F. Sharp s and micro stay. The
+// fold of the text searches, whose record texts are Windows-1252.
+std::string UpperCase1252(std::string_view text);
 
 // --- Number entry ---------------------------------------------------------------------------
 

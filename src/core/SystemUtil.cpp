@@ -325,7 +325,7 @@ bool IniValueExists(const std::string& IniFile, std::string_view Section, std::s
     std::error_code ec;
     if (!fs::is_regular_file(IniFile, ec)) return false;
     const SettingsStore store(IniFile);
-    return store.State() == SettingsFileState::Sound && store.KeyExists(Section, Ident);
+    return store.KeyExists(Section, Ident);  // a damaged file still holds the lines it could read
 }
 
 // --- Registry and environment ---------------------------------------------------------------

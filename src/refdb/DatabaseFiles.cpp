@@ -274,7 +274,7 @@ TIndexes ReadTextIndex(const std::string& fileName) {
 }
 
 void SortTextIndex(TIndexes& entries) {
-    for (TIndexedString& e : entries) e.Key = UpperCase(e.Key);
+    for (TIndexedString& e : entries) e.Key = UpperCase1252(e.Key);
     std::sort(entries.begin(), entries.end(), [](const TIndexedString& a, const TIndexedString& b) {
         // byte order: compare as unsigned characters
         return std::lexicographical_compare(a.Key.begin(), a.Key.end(), b.Key.begin(), b.Key.end(),

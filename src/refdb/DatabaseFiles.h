@@ -139,7 +139,7 @@ std::string TextIndexCountLine(std::int64_t count);
 // index file "<file>"."; a first line or an entry's record number that is no integer "Error in
 // index file <file>". Entry lines are trimmed and split at their first blank.
 TIndexes ReadTextIndex(const std::string& fileName);
-// Upper-cases every key and orders the entries by key in byte order.
+// Upper-cases every key (UpperCase1252) and orders the entries by key in byte order.
 void SortTextIndex(TIndexes& entries);
 // Writes the count line and one line per entry (record number, blank, key), CR LF.
 void WriteTextIndex(const std::string& fileName, const TIndexes& entries);

@@ -307,8 +307,8 @@ bool FindTextModel::RowMatches(const ListGrid& Grid, std::int32_t Row, std::stri
         }
         std::string cell = cells[c];
         if (!CaseSensitive) {
-            text = UpperCase(text);
-            cell = UpperCase(cell);
+            text = UpperCase1252(text);
+            cell = UpperCase1252(cell);
         }
         if (cell.find(text) != std::string::npos) return true;
     }

@@ -769,10 +769,11 @@ void TReferenceDatabase::LoadIndex(std::uint8_t Kind) {
     TextIndex& index = IndexOfKind(Kind);
     if (index.loaded) return;
     index.entries = ReadTextIndex(FilePath(IndexFileOfKind(Kind)));
-    // The files are kept sorted with upper-case keys; a file changed by hand is put in order
-    // here, so the binary search stays right.
+    // The files are kept sorted with upper-case keys (every Windows-1252 letter, so that "Å" and
+    // "å" meet); a file changed by hand, or one whose accented letters kept their case, is put in
+    // order here, so the binary search stays right.
     const bool ordered =
-        std::all_of(index.entries.begin(), index.entries.end(), [](const TIndexedString& e) { return e.Key == UpperCase(e.Key); }) &&
+        std::all_of(index.entries.begin(), index.entries.end(), [](const TIndexedString& e) { return e.Key == UpperCase1252(e.Key); }) &&
         std::is_sorted(index.entries.begin(), index.entries.end(),
                        [](const TIndexedString& a, const TIndexedString& b) { return ByteLess(a.Key, b.Key); });
     if (!ordered) SortTextIndex(index.entries);
@@ -790,7 +791,7 @@ void TReferenceDatabase::ReleaseIndexes() {
 
 std::int32_t TReferenceDatabase::FindExact(TextIndex& Index, std::string_view Text, const std::string& KindName) {
     if (Index.entries.empty()) throw Exception(ResText(Res::DbIndexesNotRead));
-    const std::string key = UpperCase(Text);
+    const std::string key = UpperCase1252(Text);
     const auto it = std::lower_bound(Index.entries.begin(), Index.entries.end(), key,
                                      [](const TIndexedString& e, const std::string& k) { return ByteLess(e.Key, k); });
     if (it == Index.entries.end() || it->Key != key)
@@ -801,7 +802,7 @@ std::int32_t TReferenceDatabase::FindExact(TextIndex& Index, std::string_view Te
 
 std::int32_t TReferenceDatabase::FindSubstring(TextIndex& Index, std::string_view Text, const std::string& KindName) {
     if (Index.entries.empty()) throw Exception(ResText(Res::DbIndexesNotRead));
-    const std::string key = UpperCase(Text);
+    const std::string key = UpperCase1252(Text);
     for (std::size_t i = 0; i < Index.entries.size(); ++i)
         if (Index.entries[i].Key.find(key) != std::string::npos) {
             Index.position = static_cast<std::int32_t>(i);
@@ -831,7 +832,7 @@ bool TReferenceDatabase::FindNext() {
     }
     TextIndex& index = IndexOfKind(kind);
     if (!index.loaded || index.entries.empty()) return false;
-    const std::string key = UpperCase(searchText_);
+    const std::string key = UpperCase1252(searchText_);
     const auto last = static_cast<std::int32_t>(index.entries.size()) - 1;
     auto progress = [&] {
         if (OnSearchProgress && index.position % 200 == 0 && last > 0)

@@ -73,22 +73,44 @@ TEST(SettingsStore, WritesCrLfAndReadsCrLfOrLf) {
     }
 }
 
-TEST(SettingsStore, DamagedTextLeavesTheStoreEmpty) {
-    const std::string damaged[] = {
-        "k=1\n[A]\n",             // key before any section
-        "[A]\nno equals sign\n",  // neither section nor key
-        "[A]\n=value\n",          // empty key
-        "[]\nk=1\n",              // empty section name
-        "[A\nk=1\n",              // unclosed section header
-        std::string("[A]\nk=1\0\n", 10),
-        "[A]\nk=1\rj=2\n",        // a lone CR inside a line
+TEST(SettingsStore, DamagedLinesAreSkippedAndEveryOtherLineRead) {
+    // Each text holds the same two keys around the damage; only the damaged lines go.
+    const std::string junk(200000, '\x9c');
+    const struct {
+        std::string text;
+        std::vector<std::int32_t> damaged;
+    } cases[] = {
+        {"k=1\n[A]\na=1\n[B]\nb=2\n", {1}},                          // a key before any section
+        {"[A]\nno equals sign\na=1\n[B]\nb=2\n", {2}},               // neither header nor key
+        {"[A]\na=1\n=value\n[B]\nb=2\n", {3}},                       // an empty key
+        {"[A]\na=1\n[B]\nb=2\nstray", {5}},                          // at the end, without a line end
+        {"[A]\na=1\n[]\nx=1\n[B]\nb=2\n", {3, 4}},                   // an empty header and its key
+        {"[A]\na=1\n[C\nc=1\n[B]\nb=2\n", {3, 4}},                   // an unclosed header and its key
+        {std::string("[A]\na=1\nz=\0\n[B]\nb=2\n", 20), {3}},        // #0 in a line
+        {"[A]\na=1\n" + junk + "\n[B]\nb=2\n", {3}},                 // a huge line of binary junk
+        {"[A]\r\na=1\r\r\n\n[B]\rb=2\r\n", {}},                      // CR, LF and CR LF mixed
     };
-    for (const std::string& text : damaged) {
+    for (const auto& c : cases) {
         SettingsStore store;
         store.WriteString("Old", "k", "v");
-        EXPECT_FALSE(store.FromText(text)) << text;
-        EXPECT_TRUE(store.ReadSections().empty()) << text;
+        EXPECT_EQ(store.FromText(c.text), c.damaged.empty()) << c.text.substr(0, 40);
+        EXPECT_EQ(store.DamagedLines(), c.damaged) << c.text.substr(0, 40);
+        EXPECT_EQ(store.ReadSectionValues("A"), (Pairs{{"a", "1"}})) << c.text.substr(0, 40);
+        EXPECT_EQ(store.ReadSectionValues("B"), (Pairs{{"b", "2"}})) << c.text.substr(0, 40);
+        EXPECT_FALSE(store.SectionExists("Old"));
+        EXPECT_FALSE(store.Modified());
     }
+}
+
+TEST(SettingsStore, AFileOfJunkListsItsFirstThousandDamagedLinesOnly) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "junk\n";
+    SettingsStore store;
+    EXPECT_FALSE(store.FromText(text + "[A]\na=1\n"));
+    ASSERT_EQ(store.DamagedLines().size(), 1000u);
+    EXPECT_EQ(store.DamagedLines().front(), 1);
+    EXPECT_EQ(store.DamagedLines().back(), 1000);
+    EXPECT_EQ(store.ReadString("A", "a", ""), "1");
 }
 
 TEST(SettingsStore, KeysKeepBracketsAndBlanksThroughTheFile) {
@@ -345,6 +367,18 @@ TEST(SettingsStore, FileProblemsAreReportedByStateNotByException) {
     EXPECT_EQ(binary.State(), SettingsFileState::Damaged);
     EXPECT_TRUE(binary.ReadSections().empty());
 
+    // Damaged lines make the state, the readable ones are there.
+    WriteFileBytes(config.Path("part.ini"), "[S]\nk=1\ngarbage\n");
+    SettingsStore part(config.Path("part.ini"));
+    EXPECT_EQ(part.State(), SettingsFileState::Damaged);
+    EXPECT_EQ(part.DamagedLines(), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(part.ReadString("S", "k", ""), "1");
+    EXPECT_FALSE(part.Modified());
+    // A sound file read into the same store clears the report.
+    WriteFileBytes(config.Path("sound.ini"), "[S]\nk=2\n");
+    EXPECT_EQ(part.Load(config.Path("sound.ini")), SettingsFileState::Sound);
+    EXPECT_TRUE(part.DamagedLines().empty());
+
     // Writing below a regular file fails with the path-not-found code; nothing is left behind.
     WriteFileBytes(config.Path("plain"), "x");
     SettingsStore store(config.Path("plain/Settings.ini"));
@@ -400,32 +434,59 @@ TEST(UserRegistry, OpensTheUserFileOnceAndWritesOnlyChanges) {
     EXPECT_EQ(UserRegistry().ReadString("Quorvanta", "Version", ""), "1.0d");
 }
 
-TEST(UserRegistry, ADamagedFileWarnsAndIsKeptUntilSomethingIsWrittenThenSetAside) {
+TEST(UserRegistry, ADamagedFileWarnsOnceKeepsItsReadableLinesAndIsSetAsideWhenWritten) {
     TempConfig config;
     RecordingNotifier notifier;
     ScopedNotifier install(notifier);
     const std::string file = config.Path("Settings.ini");
-    const std::string damaged = "[Quorvanta]\nVersion=1.0d\ngarbage line\n";
+    const std::string damaged = "garbage at the start\n[Quorvanta]\nVersion=1.0d\n\x01\x02junk\n[Configuration]\n"
+                                "Last Directory=/precious\nand at the end";
     WriteFileBytes(file, damaged);
 
     SettingsStore& store = UserRegistry();
     EXPECT_EQ(store.State(), SettingsFileState::Damaged);
-    EXPECT_TRUE(store.ReadSections().empty());
+    EXPECT_EQ(store.ReadString("Quorvanta", "Version", ""), "1.0d");
+    EXPECT_EQ(store.ReadString("Configuration", "Last Directory", ""), "/precious");
+    UserRegistry();  // the open store again: no second warning
     const auto warnings = notifier.Messages(MsgKind::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].text, ResText(Res::SettingsFileDamaged) + "\n" + file);
+    EXPECT_EQ(warnings[0].text, ResText(Res::SettingsFileLinesSkipped) + " 1, 4, 7\n" + file);
 
     SaveUserRegistry();
     EXPECT_EQ(ReadFileBytes(file), damaged);
-    store.WriteString("Configuration", "Last Directory", "/data");
+    store.WriteString("Configuration", "Auto save", "1");
     SaveUserRegistry();
-    EXPECT_EQ(ReadFileBytes(file), "[Configuration]\r\nLast Directory=/data\r\n");
+    EXPECT_EQ(ReadFileBytes(file),
+              "[Quorvanta]\r\nVersion=1.0d\r\n\r\n[Configuration]\r\nLast Directory=/precious\r\nAuto save=1\r\n");
     EXPECT_EQ(store.State(), SettingsFileState::Sound);
-    // What the damaged file held is not lost: it is kept beside the new file, once.
+    // The damaged lines are not lost either: the file is kept beside the new one, once.
     EXPECT_EQ(ReadFileBytes(DamagedSettingsFileName(file)), damaged);
-    store.WriteString("Configuration", "Last Directory", "/other");
+    store.WriteString("Configuration", "Auto save", "0");
     SaveUserRegistry();
     EXPECT_EQ(ReadFileBytes(DamagedSettingsFileName(file)), damaged);
+}
+
+TEST(UserRegistry, AFileWithNothingReadableWarnsThatTheDefaultsAreUsed) {
+    TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    const std::string file = config.Path("Settings.ini");
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "junk\n";
+    WriteFileBytes(file, lines);
+    EXPECT_TRUE(UserRegistry().ReadSections().empty());
+    const auto warnings = notifier.Messages(MsgKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, ResText(Res::SettingsFileDamaged) + "\n" + file);
+    ReleaseUserRegistry();
+
+    // Many damaged lines among readable ones: the first ten are named.
+    WriteFileBytes(file, lines + "[S]\nk=1\n");
+    EXPECT_EQ(UserRegistry().ReadString("S", "k", ""), "1");
+    ASSERT_EQ(notifier.Messages(MsgKind::Warning).size(), 2u);
+    EXPECT_EQ(notifier.Messages(MsgKind::Warning)[1].text,
+              ResText(Res::SettingsFileLinesSkipped) + " 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...\n" + file);
+    ReleaseUserRegistry();
 }
 
 }  // namespace

@@ -32,6 +32,21 @@ TEST(TextHelpers, CaseChangesTouchAsciiLettersOnly) {
     EXPECT_FALSE(SameText("[", "{"));  // 0x5B and 0x7B differ by the case bit but are no letters
 }
 
+TEST(TextHelpers, UpperCase1252FoldsEveryWindows1252Letter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xE5ngstr\xF6m", "\xC5NGSTR\xD6M"},                  // å, ö
+        {"\xE0\xFE\xE7\xF1", "\xC0\xDE\xC7\xD1"},              // the ends of the accented block, ç, ñ
+        {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},              // š, œ, ž, ÿ
+        {"\xC5\x8A\x9F", "\xC5\x8A\x9F"},                        // upper case stays
+        {"\xF7\xD7\xDF\xB5\xAA\xBA{[", "\xF7\xD7\xDF\xB5\xAA\xBA{["},  // no letters or no upper case
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(UpperCase1252(in), out) << in;
+    for (int b = 0; b < 256; ++b) {  // the fold is stable: upper case has no further upper case
+        const std::string once = UpperCase1252(std::string(1, static_cast<char>(b)));
+        EXPECT_EQ(UpperCase1252(once), once) << b;
+    }
+}
+
 TEST(NumberEntry, FilterNumericKeyPassesNumberKeysOnly) {
     const std::pair<char, char> cases[] = {{',', '.'}, {'.', '.'}, {'-', '-'}, {'0', '0'}, {'9', '9'},
                                            {8, 8},     {3, 3},     {22, 22},   {24, 24},   {'a', 0},

@@ -626,28 +626,32 @@ TEST_F(UserSettingsTest, TheEndOfTheProgramSavesChangesOnly) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
-TEST_F(UserSettingsTest, ADamagedUserFileGivesDefaultsAndSurvivesARunWithoutChanges) {
+TEST_F(UserSettingsTest, ADamagedLineCostsOnlyItselfAndTheReadableSettingsAreNeverOverwritten) {
     const std::string file = config_.Path("Settings.ini");
-    const std::string damaged = "[Configuration]\r\nLast Directory=/precious\r\nthis line is not a key\r\n";
+    const std::string damaged = "[Configuration]\r\nLast Directory=/precious\r\nthis line is not a key\r\n"
+                                "Number of Back/Redo steps=25\r\n";
     WriteFileBytes(file, damaged);
 
     InitialiseUserSettings();
-    EXPECT_EQ(GetUserSettings().LastDirectory, "");
-    EXPECT_EQ(GetUserSettings().NumberOfBackRedoSteps, 10);
+    EXPECT_EQ(GetUserSettings().LastDirectory, "/precious");
+    EXPECT_EQ(GetUserSettings().NumberOfBackRedoSteps, 25);
+    EXPECT_EQ(GetUserSettings().AutoSaveTime, 10);  // a key the file does not hold: its default
     ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
-    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, ResText(Res::SettingsFileDamaged) + "\n" + file);
-    FinaliseUserSettings();
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, ResText(Res::SettingsFileLinesSkipped) + " 3\n" + file);
+    FinaliseUserSettings();  // nothing changed: the file stays as it is
     ReleaseUserRegistry();
     EXPECT_EQ(ReadFileBytes(file), damaged);
 
-    // Once the user changes a setting, the file is replaced.
+    // Once the user changes a setting the file is replaced, holding what was read besides.
     InitialiseUserSettings();
-    GetUserSettings().NumberOfBackRedoSteps = 20;
+    GetUserSettings().AutoSaveTime = 20;
     FinaliseUserSettings();
     ReleaseUserRegistry();
     SettingsStore saved(file);
     EXPECT_EQ(saved.State(), SettingsFileState::Sound);
-    EXPECT_EQ(saved.ReadInteger("Configuration", "Number of Back/Redo steps", 0), 20);
+    EXPECT_EQ(saved.ReadString("Configuration", "Last Directory", ""), "/precious");
+    EXPECT_EQ(saved.ReadInteger("Configuration", "Number of Back/Redo steps", 0), 25);
+    EXPECT_EQ(ReadFileBytes(DamagedSettingsFileName(file)), damaged);
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);  // the second start warned again
     EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
 }

@@ -1,4 +1,4 @@
-// SettingsStore: the text of a settings file read, every value asked for in each of its forms,
+// SettingsStore: the text of a settings file read (damaged lines skipped), every value asked for in each of its forms,
 // every name the store lists (sections and subkeys) found again under that name, and the text
 // written from what was read reading back into the same store.
 #include "FuzzSupport.h"
@@ -8,10 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qv;
     fuzz::Prepare();
     SettingsStore store;
-    if (!store.FromText(fuzz::Input(data, size))) {
-        QV_FUZZ_CHECK(store.ReadSections().empty());
-        return 0;
-    }
+    // Damaged lines are skipped and named; what was read stands like any other store.
+    const bool sound = store.FromText(fuzz::Input(data, size));
+    QV_FUZZ_CHECK(sound == store.DamagedLines().empty());
+    for (std::size_t i = 1; i < store.DamagedLines().size(); ++i)
+        QV_FUZZ_CHECK(store.DamagedLines()[i - 1] < store.DamagedLines()[i]);
     // The store built again through its interface, under the names it lists, is the same store:
     // a listed name normalises to itself and reaches the section it names.
     SettingsStore rebuilt;

@@ -197,6 +197,13 @@ TEST_F(PatternRetrievalTest, FindRowMatchRewritesOldNumbersForTheCodeColumnOnly)
     EXPECT_TRUE(FindTextModel::RowMatches(grid, 4, "ZINC", false));
     EXPECT_FALSE(FindTextModel::RowMatches(grid, 4, "ZINC", true));
     EXPECT_FALSE(FindTextModel::RowMatches(grid, 0, "Name", false));  // the header is no row
+
+    // Without "Case sensitive" accented letters (Windows-1252) match in either case too.
+    const ListGrid accented = {{"", "Name"}, {"1", "\xC5ngstr\xF6m \x8Alag"}};
+    EXPECT_TRUE(FindTextModel::RowMatches(accented, 1, "\xE5ngstr\xF6m", false));
+    EXPECT_TRUE(FindTextModel::RowMatches(accented, 1, "\xC5NGSTR\xD6M \x9ALAG", false));
+    EXPECT_FALSE(FindTextModel::RowMatches(accented, 1, "\xE5ngstr\xF6m", true));
+    EXPECT_TRUE(FindTextModel::RowMatches(accented, 1, "\xC5ngstr\xF6m", true));
 }
 
 TEST_F(PatternRetrievalTest, FindNextAndPreviousWalkTheHits) {

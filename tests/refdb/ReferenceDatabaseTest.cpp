@@ -330,6 +330,19 @@ TEST(ReferenceDatabaseSearch, ExactSubstringAndNext) {
     EXPECT_EQ(db.FindFirstColor("blue").GetRecordNumber(), 2);
     EXPECT_EQ(db.FindFirstColor("White").GetRecordNumber(), 4);
     EXPECT_EQ(db.FindFirstColorSubstring("e").GetRecordNumber(), 2);  // BLUE, GREEN, WHITE
+
+    // Accented letters (Windows-1252) meet whatever their case, in the index and in the text.
+    db.Close();
+    test::WriteFileBytes(folder + "/MineralName.PDB", "      2\r\n4 \xE5kermanite\r\n2 Gr\xD6nlandite \x9A" "a\xFF\r\n");
+    const std::pair<std::string, std::int32_t> exact[] = {{"\xC5KERMANITE", 4}, {"\xE5kermanite", 4},
+                                                          {"gr\xF6nlandite \x8A" "a\x9F", 2}};
+    for (const auto& [text, record] : exact) EXPECT_EQ(db.FindFirstMineralName(text).GetRecordNumber(), record) << text;
+    const std::pair<std::string, std::int32_t> parts[] = {{"\xC5K", 4}, {"r\xF6n", 2}, {"\x8A" "A\xFF", 2}};
+    for (const auto& [text, record] : parts) {
+        EXPECT_EQ(db.FindFirstMineralNameSubstring(text).GetRecordNumber(), record) << text;
+        EXPECT_FALSE(db.FindNext()) << text;
+    }
+    EXPECT_THROW(db.FindFirstMineralNameSubstring("\xD7"), Exception);  // the multiplication sign is no letter
 }
 
 TEST(ReferenceDatabaseUser, UserPatternsKeepEveryIndexCurrent) {
