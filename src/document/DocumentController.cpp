@@ -813,7 +813,8 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
             Type.Write(name, source, static_cast<std::size_t>(k), ignored);
         } catch (const AssertionFailure&) {
             throw;
-        } catch (const std::exception& e) {
+        } catch (const Exception& e) {
+            // The writer's own refusal (a scan its format cannot hold, a file it cannot write).
             ShowError(e.what());
         }
     }
