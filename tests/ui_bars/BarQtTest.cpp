@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -239,6 +240,28 @@ TEST_F(FilterFixture, AltAloneEntersTheMainMenuAndEscLeavesIt) {
     QTest::keyPress(edit, Qt::Key_Alt);
     QTest::keyClick(edit, Qt::Key_Z, Qt::AltModifier);
     QTest::keyRelease(edit, Qt::Key_Alt);
+    EXPECT_EQ(bars.menuMode, 1);
+}
+
+TEST_F(FilterFixture, ShiftF10OpensTheFocusedWidgetsContextMenuAtItsCurrentCell) {
+    auto* table = new QTableWidget(4, 3);
+    window.layout()->addWidget(table);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    std::vector<QPoint> requests;
+    QObject::connect(table, &QWidget::customContextMenuRequested, [&](const QPoint& p) { requests.push_back(p); });
+    table->setCurrentCell(2, 1);
+    table->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }));
+
+    QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], table->visualRect(table->currentIndex()).center());
+    EXPECT_EQ(bars.menuMode, 0);
+
+    // Only Shift: with Ctrl too it is no menu key, and F10 alone still enters the main menu.
+    QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_F10);
+    EXPECT_EQ(requests.size(), 1u);
     EXPECT_EQ(bars.menuMode, 1);
 }
 

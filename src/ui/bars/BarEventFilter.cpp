@@ -1,6 +1,7 @@
 #include "ui/bars/BarEventFilter.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -93,6 +94,19 @@ bool BarEventFilter::IsBarHelpKey(const QKeyEvent& Event) const {
     return BarsTakeHelp(*library_, *helpWindows_, {p.x(), p.y()});
 }
 
+bool BarEventFilter::OpenContextMenuAtKeyboard(const QKeyEvent& Event) {
+    if (Event.key() != Qt::Key_F10 || Event.isAutoRepeat()) return false;
+    const Qt::KeyboardModifiers mods = Event.modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::ShiftModifier) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !focus->isEnabled()) return false;
+    // Where the menu key puts it: at the caret or the current cell of the focused widget.
+    const QPoint pos = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, pos, focus->mapToGlobal(pos), mods);
+    QApplication::sendEvent(focus, &menu);
+    return true;
+}
+
 void BarEventFilter::MarkAsBarWindow(QWidget& Window) { Window.setProperty("qvBarWindow", true); }
 
 bool BarEventFilter::IsInBarWindow(const QWidget* Widget) {
@@ -183,7 +197,8 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
                 return false;
             }
             // A modifier key's own press already carries its modifier; its release no longer.
-            return router_.Key(vk, !down);
+            if (router_.Key(vk, !down)) return true;
+            return down && OpenContextMenuAtKeyboard(*k);
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

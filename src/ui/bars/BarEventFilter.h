@@ -69,6 +69,8 @@ private:
     BarInputRouter router_;
     // F1 without modifiers that the bars' help takes now.
     bool IsBarHelpKey(const QKeyEvent& Event) const;
+    // Shift+F10 that no bar took: the focused widget's context menu, as the menu key gives it.
+    static bool OpenContextMenuAtKeyboard(const QKeyEvent& Event);
 
     // The mouse button event routed last (its propagation to the parents is not routed again).
     struct MouseSeen {
