@@ -1,10 +1,12 @@
-// Start-up of the program against a bare Qt window: each is started in turn, as a new process,
-// until its main window is exposed (both write "Main window exposed" on the error output when
-// QT_LOGGING_RULES enables "quorvanta.startup.info"), then ended. Reports the minimum and the
-// median of each and their ratios, with the machine's load average before and after the runs
-// (a busy machine stretches both alike, but widens the spread).
+// Start-up of the program against two yardsticks: a bare Qt window (no text, so no fonts: the
+// least any Qt program pays) and a window with the program's first paint made of Qt's stock
+// widgets (EquivalentWindow.cpp). Each is started in turn, as a new process, until its main
+// window is exposed (all write "Main window exposed" on the error output when QT_LOGGING_RULES
+// enables "quorvanta.startup.info"), then ended. Reports the minimum and the median of each and
+// the program's ratios to both, with the machine's load average before and after the runs (a
+// busy machine stretches all alike, but widens the spread).
 //
-//   quorvanta_startup_bench [runs] [program] [bare window]
+//   quorvanta_startup_bench [runs] [program] [bare window] [equivalent window]
 //
 // The platform is the caller's (QT_QPA_PLATFORM, DISPLAY); without a display it is offscreen.
 // scripts/bench runs it under Xvfb when Xvfb is installed (bench/startup.sh), with -noreset: an
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const std::string program = argc > 2 ? argv[2] : QV_PROGRAM;
     const std::string bare = argc > 3 ? argv[3] : QV_BARE_WINDOW;
+    const std::string equivalent = argc > 4 ? argv[4] : QV_EQUIVALENT_WINDOW;
 
     char pattern[] = "/tmp/quorvanta-startup-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
@@ -148,15 +151,18 @@ int main(int argc, char** argv) {
     const std::vector<std::string> env = Environment(folder);
     const std::string loadBefore = LoadAverage();
 
-    Series programTimes{"quorvanta", {}}, bareTimes{"bare Qt window", {}};
+    Series programTimes{"quorvanta", {}}, bareTimes{"bare Qt window", {}}, equivalentTimes{"stock widgets", {}};
+    const auto programOf = [&](const Series* s) -> const std::string& {
+        return s == &programTimes ? program : s == &bareTimes ? bare : equivalent;
+    };
     // One start of each first: the files the loader reads are in the cache afterwards.
-    bool ok = TimeToExposure(program, env) && TimeToExposure(bare, env);
+    bool ok = TimeToExposure(program, env) && TimeToExposure(bare, env) && TimeToExposure(equivalent, env);
     RemoveSockets(folder / "tmp");
     for (int i = 0; ok && i < runs; ++i) {
-        // Alternating, so that a busy moment of the machine hits both alike.
-        for (Series* s : i % 2 ? std::vector<Series*>{&programTimes, &bareTimes}
-                               : std::vector<Series*>{&bareTimes, &programTimes}) {
-            const std::optional<double> ms = TimeToExposure(s == &programTimes ? program : bare, env);
+        // Alternating, so that a busy moment of the machine hits all alike.
+        for (Series* s : i % 2 ? std::vector<Series*>{&programTimes, &equivalentTimes, &bareTimes}
+                               : std::vector<Series*>{&bareTimes, &equivalentTimes, &programTimes}) {
+            const std::optional<double> ms = TimeToExposure(programOf(s), env);
             RemoveSockets(folder / "tmp");
             if (!ms) {
                 ok = false;
@@ -174,10 +180,11 @@ int main(int argc, char** argv) {
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM")
                 : std::getenv("DISPLAY")       ? "display"
                                                : "offscreen");
-    for (const Series* s : {&bareTimes, &programTimes})
+    for (const Series* s : {&bareTimes, &equivalentTimes, &programTimes})
         std::printf("  %-16s min %7.1f ms   median %7.1f ms\n", s->Name.c_str(), s->Min(), s->Median());
-    std::printf("  ratio            min %7.2f      median %7.2f\n", programTimes.Min() / bareTimes.Min(),
-                programTimes.Median() / bareTimes.Median());
+    for (const Series* s : {&bareTimes, &equivalentTimes})
+        std::printf("  ratio to %-7.7s min %7.2f      median %7.2f\n", s == &bareTimes ? "bare" : "stock",
+                    programTimes.Min() / s->Min(), programTimes.Median() / s->Median());
     std::printf("  load average     before %s   after %s   (%ld processors)\n", loadBefore.c_str(), loadAfter.c_str(),
                 sysconf(_SC_NPROCESSORS_ONLN));
     return 0;

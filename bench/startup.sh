@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up of the program against a bare Qt window (quorvanta_startup_bench), under Xvfb when it
-# is installed and no display is set, else on the caller's display or offscreen.
+# Start-up of the program against a bare Qt window and a stock-widget window of the same first
+# paint (quorvanta_startup_bench), under Xvfb when it is installed and no display is set, else on
+# the caller's display or offscreen.
 #   bench/startup.sh <build folder> [runs]
 # The X server is started with -noreset, as a desktop's server runs: a server left without
 # clients resets itself after every run, and the next start would wait for the reset (some
@@ -10,7 +11,7 @@
 set -euo pipefail
 bin="$1/bin"
 runs="${2:-30}"
-bench=("$bin/quorvanta_startup_bench" "$runs" "$bin/quorvanta" "$bin/quorvanta_bare_window")
+bench=("$bin/quorvanta_startup_bench" "$runs" "$bin/quorvanta" "$bin/quorvanta_bare_window" "$bin/quorvanta_equivalent_window")
 if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-run-session >/dev/null; then
     bench=(dbus-run-session -- "${bench[@]}")
 fi

@@ -283,6 +283,7 @@ namespace binaryscan {
 BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinaryScanHeaderSize> Bytes) {
     BlankHeaderFields blanks;
     blanks.KAlpha2Ratio = AllBlank(Bytes, 110, 8);
+    blanks.Spinning = AllBlank(Bytes, 118, 1);
     blanks.Date = AllBlank(Bytes, 122, 2);
     blanks.Time = AllBlank(Bytes, 124, 2);
     blanks.ScanMode = AllBlank(Bytes, 126, 1);
@@ -515,7 +516,8 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const Rea
             Scan.PRIMMONOCHROM = true;
         }
     }
-    Scan.SPINNING = h.Spinning != 0;
+    // A blank spinner byte is not given: the spinner stays off, as the writers' 0 says.
+    Scan.SPINNING = !blanks.Spinning && h.Spinning != 0;
     if (!blanks.Temperature)
         Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
     Scan.SCANAXIS = BinaryScanAxisToScanAxis(h.ScanAxis);

@@ -130,6 +130,7 @@ bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBina
 // marks a continuous scan whose range gives the outer edges of the counting intervals.
 struct BlankHeaderFields {
     bool KAlpha2Ratio = false;  // 110..117
+    bool Spinning = false;      // 118
     bool Date = false;          // 122..123
     bool Time = false;          // 124..125
     bool ScanMode = false;      // 126

@@ -195,6 +195,7 @@ TEST_F(BinaryScanFile, BlankFilledHeaderFieldsAreNotGiven) {
     EXPECT_FALSE(options.MONOCHROM);
     EXPECT_FALSE(scan.PRIMMONOCHROM);
     EXPECT_FLOAT_EQ(options.KA2KA1RATIO, 0.5f);
+    EXPECT_FALSE(scan.SPINNING);
 
     // A blank time with a date given keeps the date alone.
     PutU16(b, 122, static_cast<std::uint16_t>((2001 - 1900) * 512 + 3 * 32 + 4));
