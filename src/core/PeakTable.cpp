@@ -83,6 +83,15 @@ void InitPeakTable(TPeakTable& table, float shape, const TInstrumentDefaults& de
     table.INCLUDED.fill(true);
 }
 
+void ClearPeakEntry(TPeakTable& table, std::int32_t i, float shape, std::int32_t kAlphaStatus) {
+    if (i < 1 || i > kMaxPeaks) return;
+    ForEachPeakArray(table, [i](auto& values) { values[i] = {}; });
+    table.SHAPE[i] = shape;
+    table.H[i] = table.K[i] = table.L[i] = 100;
+    table.ALPHA2[i] = kAlphaStatus;
+    table.INCLUDED[i] = true;
+}
+
 void SortPeakTable(TPeakTable& table, std::int32_t first, std::int32_t last) {
     const std::int64_t middle = (static_cast<std::int64_t>(first) + last) / 2;
     if (middle < 1 || middle > table.NOOFPEAKS) return;

@@ -106,6 +106,11 @@ struct TPeakTable {
 void InitPeakTable(TPeakTable& table);
 void InitPeakTable(TPeakTable& table, float shape, const TInstrumentDefaults& defaults);
 
+// Gives entry i (1..4096) the cleared values of InitPeakTable, with the given shape and Kalpha
+// status. A slot beyond NOOFPEAKS still holds whatever peak last stood there (removing peaks
+// moves the others down without wiping the freed slots): a new peak starts from a cleared one.
+void ClearPeakEntry(TPeakTable& table, std::int32_t i, float shape, std::int32_t kAlphaStatus);
+
 // Sorts entries first..last by TWOTHETA, ascending (Hoare quicksort, not stable). Callers
 // pass 1 and NOOFPEAKS. Nothing happens when the middle of the range lies outside
 // 1..NOOFPEAKS; otherwise only entries inside 1..NOOFPEAKS are touched.

@@ -30,6 +30,9 @@ std::int32_t PeakCount(const TPeakTable& p) { return std::clamp(p.NOOFPEAKS, 0, 
 
 bool InRange(float x, const PeakRange& r) { return r.Start <= x && x <= r.End; }
 
+// A new peak of the document is a Kalpha1 line with monochromatic radiation, else a doublet.
+std::int32_t NewPeakKAlphaStatus(const TOptional& Options) { return Options.MONOCHROM ? kPureKa1 : 3; }
+
 // The grid of a scan made from the user settings: its point count, 0 when it makes no grid.
 std::int64_t SettingsGridPoints(const TUserSettings& s) {
     if (!(s.Step2Theta > 0)) return 0;
@@ -146,6 +149,7 @@ std::optional<AddPeakProposal> PeakListCommands::ProposeAddPeak() {
     p.PeakNumber = n + 1;
     TPeakTable& t = p.Peaks;
     const std::int32_t k = p.PeakNumber;
+    ClearPeakEntry(t, k, settings.EtaParameter, NewPeakKAlphaStatus(d.Options));
     // A width of 0 would give an infinite height: the default width stands in for it.
     const float fwhm = settings.HwbParameter > 0 ? settings.HwbParameter : kDefaultHwbParameter;
     const float factor = d.Options.TIPWIDTHTOFWHM > 0 ? d.Options.TIPWIDTHTOFWHM : 1.0f;
@@ -203,6 +207,7 @@ bool PeakListCommands::AddPeak(const AddPeakProposal& Proposal, const TPeakTable
 
     TPeakTable& t = *d.PeakTable;
     const std::int32_t i = PeakCount(t) + 1;
+    ClearPeakEntry(t, i, settings.EtaParameter, NewPeakKAlphaStatus(d.Options));
     t.NOOFPEAKS = i;
     t.PEAKHEIGHT[i] = DialogTable.PEAKHEIGHT[k];
     t.TWOTHETA[i] = position;

@@ -405,6 +405,8 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
             ShowWarning(GetNotifier(), ResText(Res::MouseInsertPeakNegative));
             return;
         }
+        // A full table takes no further peak: no undo step and no history line tell of one.
+        if (peaks.NOOFPEAKS == d.PeakTable->NOOFPEAKS) return;
         // The calculated profile of the displayed window, on a copy of the scan.
         TMeasurementParameter scan = s;
         GenerateScanProfile(scan, peaks, d.Options, controller_.Settings().EtaParameter, false);

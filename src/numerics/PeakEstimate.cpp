@@ -88,13 +88,14 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight) {
+    const TUserSettings& settings = GetUserSettings();
     EstimatePeakAtPosition(Index, Scan, Peaks, Options, Text, Failed, PeakNumber, KeepClickedHeight,
-                           GetUserSettings().InstrumentDefaults);
+                           settings.InstrumentDefaults, settings.EtaParameter);
 }
 
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
-                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults) {
+                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults, float Shape) {
     // The radiation: a Kalpha1 wavelength of none of the anodes means the default wavelengths.
     float lambda1 = Options.RADIATION;
     float lambda2 = Options.KALPHA2;
@@ -143,6 +144,8 @@ void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Sca
     }
     const float p = static_cast<float>(position);
 
+    // The slot may still hold a peak removed earlier: nothing of it may pass to the new one.
+    ClearPeakEntry(Peaks, n, Shape, Options.MONOCHROM ? ksPureKA1 : ksKA1AndKA2);
     Peaks.NOOFPEAKS = n;
     const Real tip = static_cast<Real>(fwhm) / Options.TIPWIDTHTOFWHM;
     Peaks.FWHM[n] = fwhm;

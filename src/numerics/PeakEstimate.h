@@ -45,11 +45,13 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 // Failed is set, and nothing changes, for a point outside IOBS, a failed fit of a point above
 // the background, a height below 1, a negative count at a point below the background, or more
 // than 2 negative counts among the 9 fitted; with 4096 peaks nothing changes either.
-// Defaults give the wavelengths of a radiation that is none of the anodes (without them: the
-// user settings).
+// The new entry starts cleared (ClearPeakEntry with Shape), so that nothing of a peak removed
+// from that slot earlier stays with it.
+// Defaults give the wavelengths of a radiation that is none of the anodes, Shape the shape of
+// the new peak (without them: the user settings).
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
-                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults);
+                            bool KeepClickedHeight, const TInstrumentDefaults& Defaults, float Shape);
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight);

@@ -231,6 +231,42 @@ TEST_F(PeakListCommandsTest, AnAddedPeakOutsideTheScanIsDropped) {
     EXPECT_FLOAT_EQ(c->Doc().PeakTable->PEAKHEIGHTMAX, 5000);
 }
 
+TEST_F(PeakListCommandsTest, ANewPeakTakesNothingFromTheDeletedPeakOfItsSlot) {
+    auto c = WithPeaks(kFive);
+    Document& d = c->Doc();
+    d.Options.MONOCHROM = false;
+    TPeakTable& t = *d.PeakTable;
+    // The last peak: a matched, indexed Kalpha2 line from a profile fit.
+    t.ALPHA2[5] = 2, t.MATCHED[5] = true, t.H[5] = 1, t.K[5] = 0, t.L[5] = 4;
+    t.SIGNIFICANCE[5] = 7, t.SHAPE[5] = 0.9f, t.ASYM[5] = 0.3f, t.PROFILEETA[5] = 0.2f, t.ESD[5] = 3;
+    PeakListCommands commands(*c, view_);
+    commands.DeletePeakRows({5});
+
+    auto proposal = commands.ProposeAddPeak();
+    ASSERT_TRUE(proposal);
+    ASSERT_EQ(proposal->PeakNumber, 5);
+    const TPeakTable& offered = proposal->Peaks;
+    EXPECT_EQ(offered.ALPHA2[5], 3);  // the document's radiation is not monochromatic
+    EXPECT_FLOAT_EQ(offered.SIGNIFICANCE[5], 0);
+    EXPECT_FLOAT_EQ(offered.SHAPE[5], c->Settings().EtaParameter);
+    EXPECT_FLOAT_EQ(offered.ASYM[5], 0);
+
+    TPeakTable dialog = proposal->Peaks;
+    dialog.TWOTHETA[5] = 45;
+    ASSERT_TRUE(commands.AddPeak(*proposal, dialog));
+    ASSERT_EQ(t.NOOFPEAKS, 5);
+    ASSERT_FLOAT_EQ(t.TWOTHETA[5], 45);
+    EXPECT_FALSE(t.MATCHED[5]);
+    EXPECT_EQ((std::vector<std::int32_t>{t.H[5], t.K[5], t.L[5]}), (std::vector<std::int32_t>{100, 100, 100}));
+    EXPECT_FLOAT_EQ(t.PROFILEETA[5], 0);
+    EXPECT_FLOAT_EQ(t.ESD[5], 0);
+    EXPECT_EQ(t.SOURCE[5], 5);
+
+    d.Options.MONOCHROM = true;
+    commands.DeletePeakRows({5});
+    EXPECT_EQ(commands.ProposeAddPeak()->Peaks.ALPHA2[5], 1);
+}
+
 TEST_F(PeakListCommandsTest, SettingsThatMakeNoScanAreRefusedAndAZeroWidthIsNeverDividedBy) {
     struct Case {
         float start, step, end;

@@ -501,6 +501,16 @@ TEST_F(MainGraphicsMouseTest, InsertPeakAtNegativeCountsIsRefused) {
     EXPECT_EQ(notifier_.MessageTexts()[0], "Intensity at chosen position negative, can't insert peak here.");
 }
 
+TEST_F(MainGraphicsMouseTest, AFullPeakTableTakesNoInsertedPeakAndLeavesNoUndoStep) {
+    Doc().InsertReflectionMode = true;
+    Doc().PeakTable->NOOFPEAKS = kMaxPeaks;
+    const MouseFeedback fb = mouse_->Down(At(630, 500, true));
+    EXPECT_EQ(Doc().PeakTable->NOOFPEAKS, kMaxPeaks);
+    EXPECT_FALSE(Doc().CanUndo());
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(fb.DocumentChanged);
+}
+
 TEST_F(MainGraphicsMouseTest, InsertPeakErrorIsShownAndChangesNothing) {
     Doc().InsertReflectionMode = true;
     Scan().ICALC.assign(101, 0);

@@ -222,6 +222,27 @@ TEST_F(PeakEstimateTest, PeakTopGivesPositionWidthAndHeight) {
     EXPECT_FLOAT_EQ(peaks_.PEAKHEIGHT[n], static_cast<float>(scan.IOBS[75] - 125));
 }
 
+TEST_F(PeakEstimateTest, TheNewPeakTakesNothingFromAPeakRemovedFromItsSlot) {
+    const TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
+    // Slot 1 still holds a matched, fitted peak that was removed (NOOFPEAKS is 0).
+    peaks_.MATCHED[1] = true;
+    peaks_.SIGNIFICANCE[1] = 7;
+    peaks_.SHAPE[1] = 0.9f;
+    peaks_.ASYM[1] = 0.3f;
+    peaks_.PROFILEETA[1] = 0.2f;
+    peaks_.HKLFLAG[1] = 4;
+    EstimatePeakAtPosition(75, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
+    ASSERT_FALSE(failed_);
+    ASSERT_EQ(peaks_.NOOFPEAKS, 1);
+    EXPECT_FALSE(peaks_.MATCHED[1]);
+    EXPECT_FLOAT_EQ(peaks_.SIGNIFICANCE[1], 0);
+    EXPECT_FLOAT_EQ(peaks_.SHAPE[1], GetUserSettings().EtaParameter);
+    EXPECT_FLOAT_EQ(peaks_.ASYM[1], 0);
+    EXPECT_FLOAT_EQ(peaks_.PROFILEETA[1], 0);
+    EXPECT_EQ(peaks_.HKLFLAG[1], 0);
+    EXPECT_EQ(peaks_.ALPHA2[1], 3);
+}
+
 TEST_F(PeakEstimateTest, ClickOnAKAlpha2LineBesideAStrongerKAlpha1Peak) {
     // The Cu Kalpha2 line of a reflection at 30.00 lies at 30.0766.
     const TMeasurementParameter scan = PeakScan(30.08f, 500, 0.1f);
