@@ -830,6 +830,15 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
         const std::string base = ChangeExtension(FileName, "");
         pictures.emplace_back(base + "_1" + ExtensionOf(FileName), false);
         pictures.emplace_back(base + "_2" + ExtensionOf(FileName), true);
+        // The dialog asked about the chosen name only: the two files written instead are not
+        // replaced unasked.
+        for (const auto& [name, secondary] : pictures) {
+            if (!FileExists(name)) continue;
+            if (AskQuestion(name + " " + ResText(Res::GoPictureExists), mbYes | mbNo, mbNo) != mbYes) {
+                Status = 99;
+                return;
+            }
+        }
     } else {
         pictures.emplace_back(FileName, false);
     }

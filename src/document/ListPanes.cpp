@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/AtomicFile.h"
+#include "core/Cp1252.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -465,11 +466,35 @@ std::string SaveListFileName(const std::string& FileName, int FilterIndex) {
     return ChangeExtension(FileName, SaveListTypeOf(FilterIndex).Extension);
 }
 
+namespace {
+
+// A cell of a comma-separated file in double quotes (its quotes doubled) when it holds the
+// separator, a quote or a line break, so that a reader finds every row's columns where they are.
+std::string CsvCell(const std::string& Cell) {
+    if (Cell.find_first_of(",\"\r\n") == std::string::npos) return Cell;
+    std::string quoted = "\"";
+    for (const char c : Cell) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
 bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title) {
     if (Trim(FileName).empty()) return false;
     const std::string name = SaveListFileName(FileName, FilterIndex);
-    if (FilterIndex == 4) return ExportGridToHtml(Grid, name, Title);
-    const int err = ReplaceFileContents(name, GridToText(Grid, SaveListTypeOf(FilterIndex).Separator));
+    // The files hold 8-bit text like every other cell: a cell taken from a file name (the scan
+    // name) comes in the system's UTF-8 and is written in the same code page as the rest.
+    ListGrid cells = Grid;
+    for (std::vector<std::string>& row : cells)
+        for (std::string& cell : row) {
+            cell = SourceTextToCp1252(cell);
+            if (FilterIndex == 2) cell = CsvCell(cell);
+        }
+    if (FilterIndex == 4) return ExportGridToHtml(cells, name, Title);
+    const int err = ReplaceFileContents(name, GridToText(cells, SaveListTypeOf(FilterIndex).Separator));
     if (err != 0) {
         ShowError(IOErrorMessage(WindowsErrorFromErrno(err)));
         return false;

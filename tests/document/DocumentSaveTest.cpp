@@ -344,6 +344,26 @@ TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
     EXPECT_EQ(view_.pictures, (std::vector<std::string>{Out("both_1.JPG"), Out("both_2.JPG") + " (secondary)"}));
     EXPECT_FALSE(Exists(Out("both.JPG")));
 
+    // The two files of a second export under that name are replaced only when the user says so,
+    // each asked about; a No writes neither.
+    const std::string question = " already exists.\nDo you want to replace it?";
+    view_.pictures.clear();
+    notifier_.Clear();
+    notifier_.Answer(mbYes);
+    notifier_.Answer(mbNo);
+    ChooseSaveAs(Out("both.JPG"), 17);
+    EXPECT_FALSE(c->SaveAs());
+    EXPECT_EQ(notifier_.MessageTexts(),
+              (std::vector<std::string>{Out("both_1.JPG") + question, Out("both_2.JPG") + question}));
+    EXPECT_TRUE(view_.pictures.empty());
+    notifier_.Clear();
+    notifier_.Answer(mbYes);
+    notifier_.Answer(mbYes);
+    ChooseSaveAs(Out("both.JPG"), 17);
+    EXPECT_TRUE(c->SaveAs());
+    EXPECT_EQ(notifier_.MessageTexts().size(), 2u);
+    EXPECT_EQ(view_.pictures.size(), 2u);
+
     // Without graphics a picture cannot be made, and the user is told.
     DocumentView headless;
     DocumentController bare(mainWindow_, chooser_, headless);

@@ -324,7 +324,8 @@ TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
     EXPECT_EQ(SaveListTypeOf(2).Filter, "Text with separators (*.CSV)");
 
     ASSERT_TRUE(SaveListAs(grid, Out("peaks.txt"), 2, "Peak List"));
-    EXPECT_EQ(ReadAll(Out("peaks.CSV")), "No.,A,B\n1,x,y,2\n2,,<3>\n");
+    // A cell holding the separator or a quote is quoted: every row keeps its columns.
+    EXPECT_EQ(ReadAll(Out("peaks.CSV")), "No.,A,B\n1,\"x,y\",2\n2,,<3>\n");
     ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 1, "Peak List"));
     EXPECT_EQ(ReadAll(Out("peaks.TXT")), "No.\tA\tB\n1\tx,y\t2\n2\t\t<3>\n");
     ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 3, "Peak List"));
@@ -333,6 +334,16 @@ TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
     const std::string html = ReadAll(Out("peaks.HTM"));
     EXPECT_NE(html.find("<TITLE>Peak List</TITLE>"), std::string::npos);
     EXPECT_NE(html.find("&lt;3&gt;"), std::string::npos);
+
+    // The scan name comes from the file name in UTF-8; the file holds one code page throughout,
+    // in every format.
+    const ListGrid names{{"Pos. [\xB0" "2Th.]", "Scan Name"}, {"1", "Pr\xC3\xB8" "be \"A\""}};
+    ASSERT_TRUE(SaveListAs(names, Out("names"), 1, "Scan List"));
+    EXPECT_EQ(ReadAll(Out("names.TXT")), "Pos. [\xB0" "2Th.]\tScan Name\n1\tPr\xF8" "be \"A\"\n");
+    ASSERT_TRUE(SaveListAs(names, Out("names"), 2, "Scan List"));
+    EXPECT_EQ(ReadAll(Out("names.CSV")), "Pos. [\xB0" "2Th.],Scan Name\n1,\"Pr\xF8" "be \"\"A\"\"\"\n");
+    ASSERT_TRUE(SaveListAs(names, Out("names"), 4, "Scan List"));
+    EXPECT_NE(ReadAll(Out("names.HTM")).find("Pr\xF8" "be"), std::string::npos);
 
     // The empty list: header and one line of empty cells.
     ASSERT_TRUE(SaveListAs({{"No.", "A"}, {"", ""}}, Out("empty"), 2, "Peak List"));

@@ -280,6 +280,19 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
     EXPECT_EQ(QImage(QString::fromStdString((folder / "p.bmp").string())).size(), QSize(frame.W, frame.H));
     EXPECT_FALSE(QImage(QString::fromStdString((folder / "p.jpg").string())).isNull());
+    // Every type gives the picture the same size on paper: the layout's pixels at the screen's
+    // resolution.
+    const double dpi = qRound(window_->screen()->logicalDotsPerInch());
+    const double widthMM = frame.W / dpi * 25.4;
+    EXPECT_NEAR(QImage(QString::fromStdString((folder / "p.bmp").string())).dotsPerMeterX() * 0.0254, dpi, 0.5);
+    const std::string svgText = ReadFile(folder / "p.svg");
+    const std::size_t at = svgText.find("width=\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(svgText.substr(at + 7)), widthMM, 0.5);
+    const std::string pdfText = ReadFile(folder / "p.pdf");
+    const std::size_t box = pdfText.find("/MediaBox [0 0 ");
+    ASSERT_NE(box, std::string::npos);
+    EXPECT_NEAR(std::stod(pdfText.substr(box + 15)), widthMM / 25.4 * 72, 1.0);
     // Without data there is nothing to save.
     window_->Controller().Doc().Scans[0].IOBS.clear();
     EXPECT_THROW(window_->SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);

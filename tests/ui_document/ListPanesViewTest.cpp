@@ -11,6 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
@@ -60,6 +63,45 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The "Save list" dialog asks before it replaces the file the list goes to: the typed name with
+// the extension of the chosen type. No keeps the dialog open; a new name is taken at once.
+TEST(ListPanesView, SaveListDialogAsksBeforeReplacingTheFileOfTheChosenType) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    const std::string folder = env.config.Path("lists");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/peaks.CSV") << "kept";
+
+    SaveListFileDialog dialog;
+    const QStringList filters = dialog.nameFilters();
+    ASSERT_EQ(filters.size(), 4);
+    dialog.setDirectory(QString::fromStdString(folder));
+    dialog.selectNameFilter(filters[1]);
+    dialog.selectFile(QStringLiteral("peaks"));
+    QString question;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&question] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    timer->start(0);
+    dialog.accept();
+    EXPECT_TRUE(question.contains(QStringLiteral("peaks.CSV"))) << question.toStdString();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadAll(folder + "/peaks.CSV"), "kept");
+
+    question.clear();
+    dialog.selectFile(QStringLiteral("fresh"));
+    dialog.accept();
+    EXPECT_TRUE(question.isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(), QStringLiteral("fresh.CSV"));
+    delete timer;
 }
 
 TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility) {

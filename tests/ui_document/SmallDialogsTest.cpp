@@ -1,6 +1,16 @@
 #include <cstdlib>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QPixmap>
@@ -10,6 +20,7 @@
 
 #include "core/Notifier.h"
 #include "ui/document/CifSelectDialog.h"
+#include "ui/document/DocumentDialogs.h"
 #include "ui/document/ExportAdditionalScansDialog.h"
 #include "ui/document/WarningsListDialog.h"
 
@@ -85,4 +96,53 @@ TEST(SmallDialogs, WarningsListAndExportChoice) {
 }
 
 }  // namespace
+// Save As with another type than the document's and a name typed without extension: the file of
+// that type is the one the dialog asks about replacing.
+TEST(SmallDialogs, SaveAsAsksAboutReplacingTheFileOfTheChosenType) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::filesystem::path folder = temp.path().toStdString();
+    std::ofstream(folder / "x.SVG") << "kept";
+
+    // Type the name, save; answer the question No; then cancel the dialog.
+    QString question;
+    enum { Typing, Saving, Answered } step = Typing;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            question = box->text();
+            step = Answered;
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (step == Answered) dialog->reject();
+            if (step != Typing) return;
+            step = Saving;
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(edit, nullptr);
+            const int svg = types->findText(QStringLiteral("(*.SVG)"), Qt::MatchEndsWith);
+            ASSERT_GE(svg, 0);
+            types->setCurrentIndex(svg);
+            emit types->activated(svg);  // what choosing the type in the list sends
+            emit types->textActivated(types->itemText(svg));
+            edit->setText(QStringLiteral("x"));
+            // As the Save button does, once this poll has returned (a question it raises is
+            // answered by the next poll).
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        }
+    });
+    timer.start(0);
+    QtDocumentFileChooser chooser;
+    const auto choice = chooser.ChooseSaveAsFile("Untitled.CAF", 1, folder.string());
+    timer.stop();
+    EXPECT_TRUE(question.contains(QStringLiteral("x.SVG"))) << question.toStdString();
+    EXPECT_FALSE(choice.has_value()) << (choice ? choice->FileName + " " + std::to_string(choice->FilterIndex) : std::string());
+}
+
 }  // namespace qv

@@ -29,7 +29,13 @@ std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::s
                                                                     const std::string& Folder) {
     QFileDialog dialog(parent_, QStringLiteral("Save As"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("CAF"));
+    // A name typed without extension takes the one of the chosen type, so that the question
+    // whether to replace a file is asked about the file that will be written.
+    const auto suffixOf = [](int index) {
+        const std::string extension(SaveTypeOfFilter(index).Extension);
+        return extension.size() > 1 ? QFileName(extension.substr(1)) : QString();
+    };
+    dialog.setDefaultSuffix(suffixOf(FilterIndex));
     QStringList filters;
     for (const FilterEntry& entry : SaveFilter()) filters << ToQt(entry.Caption);
     dialog.setNameFilters(filters);
@@ -37,8 +43,9 @@ std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::s
     if (!Folder.empty()) dialog.setDirectory(QFileName(Folder));
     dialog.selectFile(QFileName(FileName));
     // Another type gives the name in the box the extension of that type.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, suffixOf](const QString& filter) {
         const int index = static_cast<int>(filters.indexOf(filter)) + 1;
+        dialog.setDefaultSuffix(suffixOf(index));
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) return;
         const std::string name = FileNameOnly(FileNameOf(chosen.first()));

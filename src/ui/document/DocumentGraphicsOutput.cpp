@@ -60,12 +60,21 @@ QSize LayoutFrame(QSize screen) {
     return QSize(a.W, a.H);
 }
 
-QByteArray SvgOf(const QPicture& picture, QSize frame) {
+// The pictures are laid out in screen pixels: every type states the screen's resolution, so that
+// a picture placed in another program has the same size whichever type it came as.
+int ScreenDpi(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+QByteArray SvgOf(const QPicture& picture, QSize frame, int Dpi) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
+    svg.setResolution(Dpi);
     svg.setSize(frame);
     svg.setViewBox(QRect(QPoint(0, 0), frame));
     svg.setTitle(QStringLiteral("Quorvanta"));
@@ -75,8 +84,10 @@ QByteArray SvgOf(const QPicture& picture, QSize frame) {
     return bytes;
 }
 
-QImage ImageOf(const QPicture& picture, QSize frame) {
+QImage ImageOf(const QPicture& picture, QSize frame, int Dpi) {
     QImage image(frame, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(Dpi / 0.0254));
     image.fill(Qt::white);
     QPainter p(&image);
     PlayPicture(p, picture);
@@ -185,8 +196,8 @@ void DocumentWindow::CopyGraphicsToClipboard() {
                 break;
             }
         }
-        mime->setImageData(ImageOf(picture, frame));
-        mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame));
+        mime->setImageData(ImageOf(picture, frame, ScreenDpi(*this)));
+        mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame, ScreenDpi(*this)));
     }
     const QString text = GridsToText();
     if (!text.isEmpty()) mime->setText(text);
@@ -282,8 +293,9 @@ ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
     const QSize frame = LayoutFrame(screen() ? screen()->size() : QSize(1024, 768));
     ReportPictures out;
     out.HeightRatio = sets->GetHeightRatio();
-    out.MainSvg = SvgOf(pictures.Main, frame).toStdString();
-    if (!pictures.AdditionalSize.isEmpty()) out.AdditionalSvg = SvgOf(pictures.Additional, frame).toStdString();
+    out.MainSvg = SvgOf(pictures.Main, frame, ScreenDpi(*this)).toStdString();
+    if (!pictures.AdditionalSize.isEmpty())
+        out.AdditionalSvg = SvgOf(pictures.Additional, frame, ScreenDpi(*this)).toStdString();
     if (!pictures.MainSize.isEmpty()) out.MainPng = ReportPngOf(pictures.Main, frame, MainReportPictureHeight(out.HeightRatio));
     if (!pictures.AdditionalSize.isEmpty())
         out.AdditionalPng = ReportPngOf(pictures.Additional, frame, AdditionalReportPictureHeight(out.HeightRatio));
@@ -341,12 +353,14 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         RenderGraphicsOutput(1, false, GetUserSettings().CopyBlackOnWhite, m);
     const QPicture& picture = Secondary ? m.Additional : m.Main;
     const QSize frame = LayoutFrame(screenSize);
-    const QString file = Q(FileName);
+    const QString file = QFileName(FileName);
+    const int dpi = ScreenDpi(*this);
     bool ok = true;
     switch (Type) {
         case PictureType::Svg: {
             QSvgGenerator svg;
             svg.setFileName(file);
+            svg.setResolution(dpi);
             svg.setSize(frame);
             svg.setViewBox(QRect(QPoint(0, 0), frame));
             svg.setTitle(Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME)));
@@ -363,7 +377,7 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file);
             printer.setDocName(Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME)));
-            printer.setPageSize(QPageSize(QSizeF(frame), QPageSize::Point));
+            printer.setPageSize(QPageSize(QSizeF(frame) * (72.0 / dpi), QPageSize::Point, QString(), QPageSize::ExactMatch));
             printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
             QPainter p;
             ok = p.begin(&printer);
@@ -378,7 +392,7 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         }
         case PictureType::Bmp:
         case PictureType::Jpg:
-            ok = ImageOf(picture, frame).save(file, Type == PictureType::Bmp ? "BMP" : "JPG");
+            ok = ImageOf(picture, frame, dpi).save(file, Type == PictureType::Bmp ? "BMP" : "JPG");
             break;
     }
     if (!ok) throw Exception(ResText(Res::GoCannotWritePicture) + " " + FileName);

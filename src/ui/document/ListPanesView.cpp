@@ -83,12 +83,8 @@ private:
 };
 
 std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, const std::string& title) {
-    QStringList filters;
-    for (int i = 1; i <= 4; ++i) filters << Q(SaveListTypeOf(i).Filter);
-    QFileDialog dialog(parent, Q(ResText(Res::SaveListTitle)));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(filters);
+    SaveListFileDialog dialog(parent);
+    const QStringList filters = dialog.nameFilters();
     dialog.selectFile(Q(SaveListFileName(title, 1)));
     // Another file type puts its extension on the name in the dialog.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
@@ -101,6 +97,25 @@ std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, con
 }
 
 }  // namespace
+
+SaveListFileDialog::SaveListFileDialog(QWidget* parent) : QFileDialog(parent, Q(ResText(Res::SaveListTitle))) {
+    QStringList filters;
+    for (int i = 1; i <= 4; ++i) filters << Q(SaveListTypeOf(i).Filter);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setOption(QFileDialog::DontUseNativeDialog);
+    setNameFilters(filters);
+}
+
+void SaveListFileDialog::accept() {
+    // The list is written under the name with the extension of the chosen type: that file is
+    // the one whose replacement the dialog asks about, not the name as typed.
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty() && !files.first().trimmed().isEmpty() && !QFileInfo(files.first()).isDir()) {
+        const int index = static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
+        selectFile(QFileName(SaveListFileName(FileNameOf(files.first()), index)));
+    }
+    QFileDialog::accept();
+}
 
 ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     : QWidget(parent), controller_(Controller), hints_(5) {

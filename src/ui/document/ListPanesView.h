@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <QFileDialog>
 #include <QWidget>
 
 #include <array>
@@ -34,6 +35,14 @@ class TRealSpinEdit;
 class TReferencePattern;
 class TSortGrid;
 class TSearchMatch;
+
+// The "Save list" dialog: its four file types, and the replacement question asked for the file
+// the list is written to (the name with the extension of the chosen type).
+class SaveListFileDialog : public QFileDialog {
+public:
+    explicit SaveListFileDialog(QWidget* parent = nullptr);
+    void accept() override;
+};
 
 class ListPanesView : public QWidget {
     Q_OBJECT
