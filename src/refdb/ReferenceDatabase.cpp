@@ -583,6 +583,9 @@ void TReferenceDatabase::AddUserPattern(TReferencePattern& Pattern) {
 void TReferenceDatabase::DeletePatternByRecord(std::int32_t n) {
     ReadPattern(n);
     if (current_.GetStatusFlags() & 2u) return;
+    // Refused before the record is marked, as adding a user pattern is: a mark in the record
+    // that its index entry then misses would leave restrictions offering a deleted pattern.
+    if (HasReadOnlyFiles()) throw Exception(ResText(Res::DbReadOnlyFiles));
     WriteSession session(*this);
     current_.SetStatusFlags(static_cast<std::uint16_t>(current_.GetStatusFlags() | 2u));
     WritePatternRecordAt(n, current_.GetRecord());

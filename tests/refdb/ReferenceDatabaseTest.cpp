@@ -395,6 +395,9 @@ TEST(ReferenceDatabaseUser, RefusedWritesLeaveTheFilesAlone) {
     EXPECT_EQ(test::ErrorText([&] { db.AddUserPattern(p); }), "One or more database files have the Read-only attribute set");
     EXPECT_EQ(test::ErrorText([&] { db.GetPatternByRecord(1).SetRIR(2); }),
               "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(test::ErrorText([&] { db.DeletePattern("00-002-0318"); }),
+              "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(db.GetPatternByRecord(1).GetStatusFlags(), 0u);
     EXPECT_EQ(fs::file_size(patterns), sizeBefore);
     EXPECT_EQ(db.GetNoOfPatterns(), 5);
     ASSERT_EQ(::chmod((folder + "/Name.PDB").c_str(), 0644), 0);
