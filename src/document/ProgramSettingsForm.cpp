@@ -381,6 +381,12 @@ ProgramSettingsForm::OkResult ProgramSettingsForm::Ok(TUserSettings& Settings, T
         ShowError(FillRes(Res::DbFolderDoesntContain, {FolderSetting(DatabaseFolderText), "a reference database"}));
         return OkResult::StayReferencePatterns;
     }
+    // So is a database that cannot be opened (a damaged or truncated file): the nine files are
+    // there, but nothing could be searched in it.
+    if (const std::string error = DatabaseOpenError(folder); !error.empty()) {
+        ShowError(error);
+        return OkResult::StayReferencePatterns;
+    }
     StoreSimulation(Settings);
     StoreGraphics(Settings);
     StoreGeneral(Settings);
@@ -446,6 +452,20 @@ bool ProgramSettingsForm::ResetAll(TUserSettings& Settings) {
 
 // --- Database summary ------------------------------------------------------------------------------
 
+std::string DatabaseOpenError(const std::string& Folder) {
+    TReferenceDatabase probe;
+    probe.SetDatabaseName(Folder);
+    try {
+        probe.Open();
+        probe.Close();
+    } catch (const AssertionFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 std::string ProgramSettingsForm::DatabaseSummary(TReferenceDatabase& Database) {
     const std::pair<const char*, std::string> lines[] = {
         {"Database version", Database.GetDatabaseVersion()},
@@ -469,6 +489,10 @@ void ProgramSettingsForm::ShowDatabaseProperties(TUserSettings& Settings, TRefer
     // leave the program without its database when the dialog is then cancelled.
     if (!ReferenceDatabaseExists(folder)) {
         ShowWarning("No Reference database in folder: " + folder);
+        return;
+    }
+    if (const std::string error = DatabaseOpenError(folder); !error.empty()) {
+        ShowError(error);
         return;
     }
     Settings.DatabasePath = folder;

@@ -52,6 +52,10 @@ void AddToHistory(std::vector<std::string>& History, std::string_view Text);
 // counts as not older.
 bool IsOlderDatabaseVersion(std::string_view Version);
 
+// Why the reference database in Folder cannot be opened (damaged or truncated files, a wrong
+// subfile list); empty when it opens.
+std::string DatabaseOpenError(const std::string& Folder);
+
 // The list of peak hints on the Graphics page: every peak-list column once, the ticked ones shown
 // in the status bar and hints in list order.
 class PeakHintList {

@@ -10,6 +10,7 @@
 #include "core/StringUtil.h"
 #include "engines/ProductRegistry.h"
 #include "refdb/DatabaseFiles.h"
+#include "refdb/Messages.h"
 #include "refdb/PDF2Converter.h"
 #include "refdb/RDBConverter.h"
 #include "refdb/ReferenceDatabase.h"
@@ -259,7 +260,11 @@ bool ConversionDriver::Convert(const ConversionRequest& Request, const std::func
     std::unique_ptr<TDBConverter> converter = Prepare(Request);
     if (Wire) Wire(*converter);
     const std::optional<std::string> error = Run(*converter, Request);
+    const std::int64_t repeated = converter->GetRepeatedCodes();
+    const std::string firstRepeated = converter->GetFirstRepeatedCode();
     converter.reset();
+    if (!error && repeated > 0)
+        ShowWarning(Messages(), FillRes(Res::DbConvRepeatedCodes, {std::to_string(repeated), firstRepeated}));
     Finish(Request, error);
     return !error;
 }

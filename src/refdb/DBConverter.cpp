@@ -204,6 +204,15 @@ void TDBConverter::RemoveUserDataFolder() {
     userDataFolder_.clear();
 }
 
+void TDBConverter::AddRescuedUserPattern(TReferenceDatabase& Target, TReferencePattern& Pattern) {
+    // A user pattern keeps its code, unless the database it goes to holds that code already (a
+    // new source with the code, or a database that held it twice): then it takes the next free
+    // user code rather than being stored under a code that reaches another pattern.
+    const std::string code = Pattern.GetReferenceCode();
+    if (!code.empty() && Target.HoldsReferenceCode(code)) Pattern.SetReferenceCode(Target.NextUserCode());
+    Target.AddUserPattern(Pattern);
+}
+
 void TDBConverter::ExtractUserData() {
     if (!Exists(DatabaseFilePath(folder_, pdb::kReferenceDatabase))) return;
     Fire(OnStartExtracting);
@@ -236,7 +245,7 @@ void TDBConverter::ExtractUserData() {
             userPatternsFound_ = true;
             FireProcess(p.GetReferenceCode());
             work.Assign(p);
-            saved->AddUserPattern(work);
+            AddRescuedUserPattern(*saved, work);
         } else if (status & 4u) {
             rirChangesFound_ = true;
             FireProcess(p.GetReferenceCode());
@@ -281,7 +290,7 @@ void TDBConverter::AppendUserData(const std::string& Folder) {
             TReferencePattern& p = saved->GetPatternByRecord(n);
             FireProcess(p.GetReferenceCode());
             work->Assign(p);
-            target.AddUserPattern(*work);
+            AddRescuedUserPattern(target, *work);
         }
         saved->Close();
     }
@@ -312,6 +321,13 @@ void TDBConverter::AppendConvertedPattern(TReferenceDatabase& Database, TReferen
                                           const std::vector<std::string>& Literature) {
     ++sourcePatterns_;
     if (!CheckPattern(Pattern)) return;
+    // A source that holds a pattern twice (a card file copied onto itself, a table row repeated)
+    // would store its code twice, and a look-up by code could then reach only one of them.
+    const std::string code = Pattern.GetReferenceCode();
+    if (!convertedCodes_.insert(code).second) {
+        if (repeatedCodes_++ == 0) firstRepeatedCode_ = code;
+        return;
+    }
     FireProcess(Pattern.GetReferenceCode());
     Pattern.SetComments(Comments);
     Pattern.SetLiterature(Literature);
@@ -362,7 +378,11 @@ void TDBConverter::RunConversion(const std::string& Identifier,
             db->BeginBulkAppend();
             Fire(OnStartConverting);
             sourcePatterns_ = 0;
+            convertedCodes_.clear();
+            repeatedCodes_ = 0;
+            firstRepeatedCode_.clear();
             FillPatterns(*db);
+            convertedCodes_ = {};
             if (sourcePatterns_ == 0 && !GetAbort()) throw Exception(ResText(Res::DbConvNoPatterns));
             db->EndBulkAppend();
             Fire(OnFinishConverting);

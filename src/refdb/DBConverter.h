@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -74,6 +75,11 @@ public:
     static std::string GetTempFolder();
     // The backup folder of the last run; empty when none was made.
     const std::string& GetBackupFolder() const { return backupFolder_; }
+    // Patterns of the last run's source left out because an earlier pattern of the source had
+    // the same reference code (a code is converted once, from its first pattern), and the code
+    // of the first of them.
+    std::int64_t GetRepeatedCodes() const { return repeatedCodes_; }
+    const std::string& GetFirstRepeatedCode() const { return firstRepeatedCode_; }
 
     // The sixteen files of a converted database, in the order a backup treats them.
     static const std::array<const char*, 16>& DatabaseFileNames();
@@ -102,7 +108,8 @@ protected:
     // otherwise replace the database by an empty one.
     void RunConversion(const std::string& Identifier, const std::function<void(TReferenceDatabase&)>& FillPatterns);
     // The pattern loop's step for one built pattern: the veto, OnProcessPatternMsg, the coded
-    // lines, empty free lines, AddPattern.
+    // lines, empty free lines, AddPattern. A pattern whose reference code an earlier pattern of
+    // the run already brought is left out and counted (GetRepeatedCodes).
     void AppendConvertedPattern(TReferenceDatabase& Database, TReferencePattern& Pattern,
                                 const std::vector<std::string>& Comments, const std::vector<std::string>& Literature);
 
@@ -113,6 +120,9 @@ protected:
         if (OnProcessPatternMsg) OnProcessPatternMsg(Text);
     }
     static bool DatabaseFilesPresent(const std::string& Folder);
+    // Adds a rescued user pattern to Target with its code, or with the next free user code when
+    // Target holds its code already.
+    static void AddRescuedUserPattern(TReferenceDatabase& Target, TReferencePattern& Pattern);
 
     std::string backupFolder_;
 
@@ -123,6 +133,9 @@ private:
     bool userPatternsFound_ = false;
     bool readingSource_ = false;       // the extraction is reading the source's journal list
     std::int64_t sourcePatterns_ = 0;  // built from the source in this run, taken or vetoed
+    std::unordered_set<std::string> convertedCodes_;  // codes appended in this run
+    std::int64_t repeatedCodes_ = 0;
+    std::string firstRepeatedCode_;
     std::atomic<bool> abort_{false};
     std::string folder_;
     std::string userDataFolder_;  // private per run; empty when none

@@ -120,14 +120,20 @@ void CompleteCrystalCell(TReferencePattern& p, char Letter) {
         case 'H':
             p.SetB(a), p.SetAlpha(90), p.SetBeta(90), p.SetGamma(120);
             break;
-        case 'M':
-            if (p.GetAlpha() > 0)
+        case 'M': {
+            // The monoclinic angle is the one given that is not 90: a source that gives all three
+            // angles (alpha 90, beta 99.2, gamma 90) keeps its beta. A source that gives only one
+            // angle has it taken as the monoclinic one, whatever its value.
+            const auto unique = [](float angle) { return angle > 0 && angle != 90; };
+            const float alpha = p.GetAlpha(), beta = p.GetBeta(), gamma = p.GetGamma();
+            if (unique(alpha) || (!unique(beta) && !unique(gamma) && alpha > 0))
                 p.SetBeta(90), p.SetGamma(90);
-            else if (p.GetBeta() > 0)
+            else if (unique(beta) || (!unique(gamma) && beta > 0))
                 p.SetAlpha(90), p.SetGamma(90);
-            else if (p.GetGamma() > 0)
+            else if (gamma > 0)
                 p.SetAlpha(90), p.SetBeta(90);
             break;
+        }
         case 'O':
             p.SetAlpha(90), p.SetBeta(90), p.SetGamma(90);
             break;

@@ -420,7 +420,8 @@ void TReferenceDatabase::AppendPattern(TReferencePattern& Pattern) {
     WriteSession session(*this);
     const bool user = Pattern.IsUserPattern();
     const bool needsUserCode = user && FixedCharsToStr(std::span(Pattern.GetRecord()).subspan(0, 9)).empty();
-    if (needsUserCode && header_.NoOfUserPatterns >= 9999) throw Exception(ResText(Res::DbUserCodesExhausted));
+    // Chosen before anything is written: a refusal leaves the files alone.
+    const std::string userCode = needsUserCode ? FreeUserCode(header_.NoOfUserPatterns + 1) : std::string();
 
     // Element set from the formulas; lines by decreasing d.
     Pattern.SetElements({});
@@ -449,11 +450,7 @@ void TReferenceDatabase::AppendPattern(TReferencePattern& Pattern) {
     const std::int32_t userNumber = header_.NoOfUserPatterns + (user ? 1 : 0);
     current_.Assign(Pattern);
     current_.SetDatabase(this);
-    if (needsUserCode) {
-        std::string digits = std::to_string(userNumber);
-        digits.insert(0, 4 - std::min<std::size_t>(digits.size(), 4), '0');
-        current_.SetReferenceCode("99000" + digits);
-    }
+    if (needsUserCode) current_.SetReferenceCode(userCode);
     current_.UpdateMaxIntensity();
     current_.SetRecordNumber(number);
     // The record first, then the header that counts it: an interrupted append never leaves a
@@ -519,9 +516,43 @@ void TReferenceDatabase::WriteTextIndexKeys(std::int32_t RecordNumber,
     if (empirical != chemical && empirical != second) put(pdb::kFormula, empirical);
 }
 
+bool TReferenceDatabase::HoldsReferenceCode(std::string_view Code) {
+    // Any stored code is looked up as it is; only the hyphens of the 11-character form go.
+    const bool hyphenated = Code.size() == 11 && Code[2] == '-' && Code[6] == '-';
+    const std::string key = UpperCase1252(hyphenated ? NormalisedCode(Code) : std::string(Code));
+    Open();
+    LoadIndex(skReferenceCode);
+    const auto& entries = referenceCode_.entries;
+    const auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                                     [](const TIndexedString& e, const std::string& k) { return ByteLess(e.Key, k); });
+    return it != entries.end() && it->Key == key;
+}
+
+std::string TReferenceDatabase::FreeUserCode(std::int32_t First) {
+    // The count of user patterns names the next code, but a code can be taken already: a user
+    // pattern carried over by a conversion keeps its code while a deleted one before it is left
+    // out, so the count falls behind the codes in use.
+    for (std::int32_t n = std::max(First, 1); n <= 9999; ++n) {
+        std::string digits = std::to_string(n);
+        digits.insert(0, 4 - digits.size(), '0');
+        const std::string code = "99000" + digits;
+        if (!HoldsReferenceCode(code)) return code;
+    }
+    throw Exception(ResText(Res::DbUserCodesExhausted));
+}
+
+std::string TReferenceDatabase::NextUserCode() {
+    Open();
+    const std::string code = FreeUserCode(header_.NoOfUserPatterns + 1);
+    return code.substr(0, 2) + "-" + code.substr(2, 3) + "-" + code.substr(5);
+}
+
 void TReferenceDatabase::AddUserPattern(TReferencePattern& Pattern) {
     if (HasReadOnlyFiles()) throw Exception(ResText(Res::DbReadOnlyFiles));
     WriteSession session(*this);
+    const std::string ownCode = FixedCharsToStr(std::span(Pattern.GetRecord()).subspan(0, 9));
+    if (!ownCode.empty() && HoldsReferenceCode(ownCode))
+        throw Exception(FillRes(Res::DbCodeAlreadyStored, {Pattern.GetReferenceCode()}));
     Pattern.SetStatusFlags(static_cast<std::uint16_t>(Pattern.GetStatusFlags() | 8u));
     AppendPattern(Pattern);
     const std::int32_t n = current_.GetRecordNumber();
@@ -552,6 +583,9 @@ void TReferenceDatabase::AddUserPattern(TReferencePattern& Pattern) {
 void TReferenceDatabase::DeletePatternByRecord(std::int32_t n) {
     ReadPattern(n);
     if (current_.GetStatusFlags() & 2u) return;
+    // Refused before the record is marked, as adding a user pattern is: a mark in the record
+    // that its index entry then misses would leave restrictions offering a deleted pattern.
+    if (HasReadOnlyFiles()) throw Exception(ResText(Res::DbReadOnlyFiles));
     WriteSession session(*this);
     current_.SetStatusFlags(static_cast<std::uint16_t>(current_.GetStatusFlags() | 2u));
     WritePatternRecordAt(n, current_.GetRecord());

@@ -123,10 +123,17 @@ public:
     void AddPattern(TReferencePattern& Pattern);
     // Appends Pattern as a user pattern and brings every index file up to date at once.
     // Refused with "One or more database files have the Read-only attribute set" before
-    // anything is written when a main file is read-only.
+    // anything is written when a main file is read-only, and with "The reference database
+    // already holds a pattern with the reference code <code>." when Pattern brings a code the
+    // database holds (a code is never stored twice).
     void AddUserPattern(TReferencePattern& Pattern);
     // Marks the pattern deleted by a user (status bit 1) in its record and Index.PDB.
     void DeletePatternByRecord(std::int32_t n);
+    // Whether the reference-code index holds Code (9 digits, or 11 characters with hyphens),
+    // deleted patterns included.
+    bool HoldsReferenceCode(std::string_view Code);
+    // The code a user pattern without a code of its own would get now ("99-000-nnnn").
+    std::string NextUserCode();
     void DeletePattern(std::string_view Code);
     void RebuildIndexFiles();
     void SortIndexFiles();
@@ -200,6 +207,9 @@ private:
     std::int32_t FindExact(TextIndex& Index, std::string_view Text, const std::string& KindName);
     std::int32_t FindSubstring(TextIndex& Index, std::string_view Text, const std::string& KindName);
     std::string FilePath(const char* Name) const;
+    // The first user-pattern code "99000nnnn" from nnnn = First on that the database does not
+    // hold yet; raises "No reference code is left ..." when none is left.
+    std::string FreeUserCode(std::int32_t First);
     std::size_t RecordSize() const { return older_ ? kOldPatternRecordSize : kPatternRecordSize; }
     void WriteHeader();
     void CheckWritable();

@@ -927,6 +927,7 @@ TEST_F(DocumentSearchMatch, UserPatternsGoIntoAWritableDatabaseOnly) {
     TReferencePattern pattern;
     pattern.Assign(Mineral("Corundum"));
     pattern.SetDatabase(nullptr);
+    pattern.SetReferenceCode("99-000-0001");  // a code of its own: the database holds corundum's
     ASSERT_TRUE(doc_->Matching().AddUserPattern(copy, pattern));
     EXPECT_EQ(copy.GetNoOfPatterns(), before + 1);
     EXPECT_TRUE(copy.GetOpenReadOnly());

@@ -83,6 +83,34 @@ TEST_F(ProgramSettingsFormTest, AFolderWithoutADatabaseKeepsTheDialogOnItsPageAn
     EXPECT_EQ(database_.GetDatabaseName(), ExampleDatabaseFolder());
 }
 
+TEST_F(ProgramSettingsFormTest, ADamagedDatabaseKeepsTheDialogOnItsPageAndStoresNothing) {
+    // The nine files are there, but the pattern file is cut short.
+    const std::string damaged = config_.Folder() + "damaged/";
+    std::filesystem::create_directory(damaged);
+    for (const auto& entry : std::filesystem::directory_iterator(ExampleDatabaseFolder()))
+        std::filesystem::copy_file(entry.path(), damaged + entry.path().filename().string());
+    std::filesystem::resize_file(damaged + "ReferenceDatabase.PDB", 20000);
+    const std::string message = "The database file " + damaged + "ReferenceDatabase.PDB is damaged or truncated.";
+    const std::string before = Settings().DatabasePath;
+    database_.SetDatabaseName(ExampleDatabaseFolder());
+    form_.DatabaseFolderText = damaged;
+    form_.DatabaseFolderChanged = true;
+    form_.Shown.FullUserName = "Changed";
+    EXPECT_EQ(form_.Ok(Settings(), database_), ProgramSettingsForm::OkResult::StayReferencePatterns);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{message});
+    // A Cancel now leaves the program with the database it had.
+    EXPECT_EQ(Settings().DatabasePath, before);
+    EXPECT_EQ(Settings().FullUserName, "");
+    EXPECT_EQ(database_.GetDatabaseName(), ExampleDatabaseFolder());
+
+    // Its properties are refused the same way.
+    notifier_.Clear();
+    form_.ShowDatabaseProperties(Settings(), database_);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{message});
+    EXPECT_EQ(Settings().DatabasePath, before);
+    EXPECT_EQ(database_.GetDatabaseName(), ExampleDatabaseFolder());
+}
+
 TEST_F(ProgramSettingsFormTest, DatabasePropertiesSummariseTheExampleDatabase) {
     form_.DatabaseFolderText = ExampleDatabaseFolder();
     form_.ShowDatabaseProperties(Settings(), database_);

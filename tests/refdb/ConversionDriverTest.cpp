@@ -301,6 +301,26 @@ TEST_F(Conversion, ADamagedDatabaseThatStopsTheRunIsReportedOnce) {
     EXPECT_EQ(database_.GetNoOfPatterns(), 86);
 }
 
+TEST_F(Conversion, APatternTheSourceHoldsTwiceIsStoredOnceAndReported) {
+    // The card file copied onto its own end: every pattern comes twice.
+    const std::string once = test::ReadFileBytes(cards_ + "PDF2.DAT");
+    test::WriteFileBytes(cards_ + "PDF2.DAT", once + once);
+    ASSERT_TRUE(driver_.Convert(PDF2()));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "The source holds 86 patterns whose reference code an earlier pattern of the source "
+                              "already has (the first: 90-000-0001). Each reference code was converted once, from "
+                              "its first pattern."}));
+    EXPECT_EQ(database_.GetNoOfPatterns(), 86);
+    EXPECT_EQ(test::ReadFileBytes(target_ + "ReferenceCode.PDB").substr(0, 7), "     86");
+
+    // A source without repeats says nothing.
+    test::WriteFileBytes(cards_ + "PDF2.DAT", once);
+    notifier_.Clear();
+    ASSERT_TRUE(driver_.Convert(PDF2(true)));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(database_.GetNoOfPatterns(), 86);
+}
+
 TEST_F(Conversion, OlderDatabasesAreRecognised) {
     EXPECT_FALSE(IsOlderDatabase(target_));  // none there
     TReferenceDatabase::CreateNew(target_, "PDF2")->Close();

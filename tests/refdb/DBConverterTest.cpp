@@ -221,6 +221,25 @@ TEST_F(ConverterRun, RIRLinesAndUserPatternsDeletedByTheirUser) {
     EXPECT_FLOAT_EQ(IndexEntries(Target(), other).second.RIR, 0);
     EXPECT_EQ(db.ReadPattern(3).GetReferenceCode(), kept);
     EXPECT_EQ(db.GetCurrentPattern().GetMineralName(), "Kept");
+    db.Close();
+    // The run counts one user pattern, but 99-000-0002 came back: the next one takes 0003.
+    EXPECT_EQ(AddUserPattern("New"), "99-000-0003");
+}
+
+TEST_F(ConverterRun, ARescuedUserPatternWhoseCodeTheNewSourceHoldsTakesAFreeCode) {
+    Sources({"900000001"});
+    Run(false, false);
+    ASSERT_EQ(AddUserPattern("Mine"), "99-000-0001");
+    Sources({"900000001", "990000001"});
+    Run(false, true);
+    TReferenceDatabase db;
+    db.SetDatabaseName(Target());
+    ASSERT_EQ(db.GetNoOfPatterns(), 3);
+    EXPECT_EQ(db.GetPatternByCode("99-000-0001").GetRecordNumber(), 2);
+    EXPECT_EQ(db.ReadPattern(3).GetMineralName(), "Mine");
+    EXPECT_EQ(db.GetCurrentPattern().GetReferenceCode(), "99-000-0002");
+    EXPECT_EQ(test::ReadFileBytes(Target() + pdb::kReferenceCode),
+              "      3\r\n1 900000001\r\n2 990000001\r\n3 990000002\r\n");
 }
 
 TEST_F(ConverterRun, AbortAfterTenPatternsStillEndsWithACompleteDatabase) {

@@ -3,6 +3,7 @@
 // generated card files of data/refdata converted and searched.
 #include "refdb/PDF2Converter.h"
 
+#include <array>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -48,6 +49,27 @@ struct CardCase {
         check;
     bool oldNumbering = false;
 };
+
+TEST(PDF2Cards, TheMonoclinicAngleIsTheOneThatIsNot90) {
+    struct Case {
+        std::array<float, 3> given, completed;
+    };
+    const Case cases[] = {
+        {{0, 99.23f, 0}, {90, 99.23f, 90}},       // only the monoclinic angle given
+        {{90, 99.23f, 90}, {90, 99.23f, 90}},     // all three given: beta stays
+        {{90, 90, 113.6f}, {90, 90, 113.6f}},     // gamma as the monoclinic angle
+        {{104.7f, 90, 90}, {104.7f, 90, 90}},
+        {{90, 0, 0}, {90, 90, 90}},               // a single 90 is taken as it is
+        {{0, 0, 0}, {0, 0, 0}},                   // no angle: nothing to complete
+    };
+    for (const Case& c : cases) {
+        TReferencePattern p;
+        p.SetAlpha(c.given[0]), p.SetBeta(c.given[1]), p.SetGamma(c.given[2]);
+        CompleteCrystalCell(p, 'M');
+        EXPECT_EQ((std::array<float, 3>{p.GetAlpha(), p.GetBeta(), p.GetGamma()}), c.completed)
+            << c.given[0] << " " << c.given[1] << " " << c.given[2];
+    }
+}
 
 TEST(PDF2Cards, EachCardTypeFillsItsFields) {
     const std::string n = "000001";

@@ -176,6 +176,8 @@ TEST_F(RelationalSource, ProductIdSchemaConvertsEveryPatternLikeTheCardFiles) {
         EXPECT_FLOAT_EQ(r.GetA(), a);
         EXPECT_FLOAT_EQ(r.GetB(), b);
         EXPECT_FLOAT_EQ(r.GetC(), cc);
+        EXPECT_FLOAT_EQ(r.GetAlpha(), c.GetAlpha());
+        EXPECT_FLOAT_EQ(r.GetBeta(), c.GetBeta());
         EXPECT_FLOAT_EQ(r.GetGamma(), gamma);
         EXPECT_NEAR(r.GetCellVolume(), volume, 0.01);
         EXPECT_EQ(r.GetChemicalFormula(), formula);
@@ -187,6 +189,10 @@ TEST_F(RelationalSource, ProductIdSchemaConvertsEveryPatternLikeTheCardFiles) {
             EXPECT_EQ(r.GetH(i), std::get<2>(cardLines[static_cast<std::size_t>(i)]));
         }
     }
+    // A monoclinic cell keeps its beta (baddeleyite, 99.23 degrees), in both conversions.
+    EXPECT_FLOAT_EQ(converted.GetPatternByCode("90-000-0019").GetBeta(), 99.23f);
+    EXPECT_FLOAT_EQ(converted.GetCurrentPattern().GetAlpha(), 90);
+    EXPECT_FLOAT_EQ(fromCards.GetPatternByCode("90-000-0019").GetBeta(), 99.23f);
     EXPECT_TRUE(fs::exists(target_ + "Codes.PDB"));
     EXPECT_TRUE(fs::exists(target_ + "Subfiles.dat"));
 }

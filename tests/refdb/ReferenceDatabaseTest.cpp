@@ -395,6 +395,9 @@ TEST(ReferenceDatabaseUser, RefusedWritesLeaveTheFilesAlone) {
     EXPECT_EQ(test::ErrorText([&] { db.AddUserPattern(p); }), "One or more database files have the Read-only attribute set");
     EXPECT_EQ(test::ErrorText([&] { db.GetPatternByRecord(1).SetRIR(2); }),
               "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(test::ErrorText([&] { db.DeletePattern("00-002-0318"); }),
+              "One or more database files have the Read-only attribute set");
+    EXPECT_EQ(db.GetPatternByRecord(1).GetStatusFlags(), 0u);
     EXPECT_EQ(fs::file_size(patterns), sizeBefore);
     EXPECT_EQ(db.GetNoOfPatterns(), 5);
     ASSERT_EQ(::chmod((folder + "/Name.PDB").c_str(), 0644), 0);
@@ -413,6 +416,41 @@ TEST(ReferenceDatabaseUser, RefusedWritesLeaveTheFilesAlone) {
     p.SetReferenceCode("99-000-0500");  // a user pattern with its own code is still accepted
     db.AddUserPattern(p);
     EXPECT_EQ(db.GetNoOfPatterns(), 6);
+}
+
+TEST(ReferenceDatabaseUser, ACodeIsNeverStoredTwice) {
+    test::TempConfig config;
+    const std::string folder = MakeDatabase(config);
+    TReferenceDatabase db;
+    db.SetDatabaseName(folder);
+    TReferencePattern p;
+
+    // A user pattern carried over with its own code (as a conversion does when an earlier one
+    // was deleted): the count says 1, but 99-000-0002 is taken, so a new pattern gets 0003.
+    Fill(p, {"99-000-0002", "Kept", "", "NaCl", {{2.82f, 1000}}});
+    db.AddUserPattern(p);
+    EXPECT_EQ(db.GetNoOfUserPatterns(), 1);
+    Fill(p, {"", "New", "", "KCl", {{3.15f, 1000}}});
+    db.AddUserPattern(p);
+    EXPECT_EQ(db.GetCurrentPattern().GetReferenceCode(), "99-000-0003");
+    EXPECT_EQ(db.GetPatternByCode("99-000-0002").GetCompoundNameText(0), "Kept");
+    EXPECT_EQ(db.GetPatternByCode("99-000-0003").GetCompoundNameText(0), "New");
+
+    // A deleted pattern keeps its code too.
+    db.DeletePattern("99-000-0003");
+    Fill(p, {"", "Newer", "", "KBr", {{3.3f, 1000}}});
+    db.AddUserPattern(p);
+    EXPECT_EQ(db.GetCurrentPattern().GetReferenceCode(), "99-000-0004");
+
+    // A pattern bringing a code the database holds is refused before anything is written.
+    const auto size = fs::file_size(folder + "/ReferenceDatabase.PDB");
+    for (const char* code : {"00-002-0318", "99-000-0003"}) {
+        Fill(p, {code, "Again", "", "SiO2", {{3.34f, 1000}}});
+        EXPECT_EQ(test::ErrorText([&] { db.AddUserPattern(p); }),
+                  std::string("The reference database already holds a pattern with the reference code ") + code + ".");
+    }
+    EXPECT_EQ(fs::file_size(folder + "/ReferenceDatabase.PDB"), size);
+    EXPECT_EQ(db.GetNoOfPatterns(), 8);
 }
 
 TEST(ReferenceDatabaseUser, DeleteRirAndCommentRewriteTheRecord) {
