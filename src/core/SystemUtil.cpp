@@ -321,6 +321,10 @@ std::string IOErrorMessage(std::int32_t Code) {
     return std::strerror(err);
 }
 
+std::string FileErrorMessage(std::int32_t Code, const std::string& FileName) {
+    return IOErrorMessage(Code) + ": " + FileName;
+}
+
 bool IniValueExists(const std::string& IniFile, std::string_view Section, std::string_view Ident) {
     std::error_code ec;
     if (!fs::is_regular_file(IniFile, ec)) return false;

@@ -699,7 +699,7 @@ bool DocumentController::SaveAs() {
     // The document is known by the name it is saved under, which its record holds to 255
     // characters: a longer name would be cut there and the next Save would go to another file.
     if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
-        ShowError(IOErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG)) + ": " + fileName);
+        ShowError(FileErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG), fileName));
         return false;
     }
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
@@ -905,7 +905,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
             ScopedNotifier scoped(quiet);
             ExportCAF(name, *d.PeakTable, scans, d.Options, d.Lettering, d.Views, d.SearchParameter,
                       d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSet.get(), status, false);
-            if (status != 0) error = IOErrorMessage(status);
+            if (status != 0) error = FileErrorMessage(status, name);
         }
         if (!error.empty()) {
             notSaved(error);

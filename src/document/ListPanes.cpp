@@ -471,7 +471,7 @@ bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterInd
     if (FilterIndex == 4) return ExportGridToHtml(Grid, name, Title);
     const int err = ReplaceFileContents(name, GridToText(Grid, SaveListTypeOf(FilterIndex).Separator));
     if (err != 0) {
-        ShowError(IOErrorMessage(WindowsErrorFromErrno(err)));
+        ShowError(FileErrorMessage(WindowsErrorFromErrno(err), name));
         return false;
     }
     return true;

@@ -547,7 +547,7 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     const std::int32_t code = OpenDocumentFile(fileName, opened);
     if (code != 0) {
         Status = code;
-        ShowError(IOErrorMessage(code) + ". " + ResText(Res::DocNotLoaded));
+        ShowError(FileErrorMessage(code, fileName) + ". " + ResText(Res::DocNotLoaded));
         return;
     }
     TextInputStream file(*opened.rdbuf());

@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
+#include "core/SystemUtil.h"
 #include "document/SaveAsTypes.h"
 #include "formats/TemplateFile.h"
 #include "params/SaveDocAsSet.h"
@@ -490,7 +491,10 @@ TEST_F(BatchSave, TheSetDecidesFolderNameAndOverwriting) {
     const std::string before = d.Scans[0].SCANNAME;
     c->BatchSaveDocumentAs("Batch", BatchSaveContext{&d.Scans, "blocked"});
     EXPECT_EQ(d.Scans[0].SCANNAME, before);
-    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Save Document;not executed, Path = " + Out("") + " ", 0), 0u);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind(
+                  "Save Document;not executed, Path = " + Out("") + " " + FileErrorMessage(5, Out("blocked.CAF")) + ";", 0),
+              0u)
+        << d.FileInfo.PROCESSLOG.back();
     EXPECT_TRUE(notifier_.MessageTexts().empty());
     // A save that failed is a step not executed.
     EXPECT_EQ(d.StepsNotExecuted, std::vector<std::string>{"Save Document"});
