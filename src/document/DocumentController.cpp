@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -101,11 +102,8 @@ void KeepBakCopy(const std::string& fileName) {
     if (!fs::is_regular_file(fileName, ec)) return;
     const std::string bak = ChangeExtension(fileName, ".BAK");
     if (SameText(bak, fileName)) return;
-    ClearReadOnlyFlag(bak);
-    fs::remove(bak, ec);
-    ec.clear();
-    fs::copy_file(fileName, bak, fs::copy_options::overwrite_existing, ec);
-    if (ec) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak);
+    // The older .BAK stays until the new one is complete; no half copy is left on a full disk.
+    if (KeepCopyOfFile(fileName, bak) != 0) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak);
 }
 
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
