@@ -87,4 +87,54 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes, boo
     return 0;
 }
 
+int KeepCopyOfFile(const std::string& fileName, const std::string& copyName) {
+    if (fileName.empty() || copyName.empty()) return ENOENT;
+    fs::path copy(copyName);
+    fs::path folder = copy.parent_path();
+    if (folder.empty()) folder = ".";
+
+    // A second name under a fresh temporary name, then renamed over the older copy.
+    std::string base = copy.filename().string();
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    const std::size_t room = static_cast<std::size_t>(nameMax) - std::string_view("..XXXXXX").size();
+    if (base.size() > room) base.resize(room);
+    std::string temp = (folder / ("." + base + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (::linkat(AT_FDCWD, fileName.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const int err = ::rename(temp.c_str(), copyName.c_str()) == 0 ? 0 : errno;
+        // A copy that is already a name of the same file is left as it is by the rename, and
+        // so is the temporary name: it goes either way.
+        ::unlink(temp.c_str());
+        return err;
+    }
+
+    // No second name here (another kind of file system): the whole contents, read first.
+    const int in = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st {};
+    int err = 0;
+    if (::fstat(in, &st) != 0) err = errno;
+    else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    std::string bytes;
+    if (err == 0) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(in, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) err = errno;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(in);
+    if (err != 0) return err;
+    return ReplaceFileContents(copyName, bytes);
+}
+
 }  // namespace qv

@@ -13,4 +13,11 @@ namespace qv {
 // temporary file is left behind.
 int ReplaceFileContents(const std::string& fileName, std::string_view bytes, bool createFolders = false);
 
+// Makes `copyName` hold the present contents of `fileName` (a symbolic link is followed): a
+// second name of the same file where the file system allows it (which needs no room on a full
+// disk; the writers replace a file by renaming, so the copy keeps the old contents), else a full
+// copy. An older `copyName` is replaced only once the new copy is complete, and a failure leaves
+// no partial copy behind. Returns 0 on success, else the errno value of the failure.
+int KeepCopyOfFile(const std::string& fileName, const std::string& copyName);
+
 }  // namespace qv

@@ -21,8 +21,8 @@ int WindowsErrorFromErrno(int err) {
         case ENFILE: return 4;         // too many open files
         case EACCES:
         case EPERM:
-        case EISDIR:
-        case EROFS: return 5;          // access denied
+        case EISDIR: return 5;         // access denied
+        case EROFS: return 19;         // the medium is write protected
         case EBADF: return 6;          // invalid handle
         case ENOMEM: return 8;         // not enough memory
         case EBUSY:
@@ -30,6 +30,8 @@ int WindowsErrorFromErrno(int err) {
         case EEXIST: return 80;        // file exists
         case EINVAL: return 87;        // invalid parameter
         case ENOSPC: return 112;       // disk full
+        case EFBIG: return 223;        // file too large
+        case EDQUOT: return 1295;      // disk quota exceeded
         case ENAMETOOLONG: return 206; // file name too long
         case EIO: return 1117;         // I/O device error
         default: return 31;            // device not functioning (general failure)

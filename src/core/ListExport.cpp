@@ -78,7 +78,7 @@ std::string GridToText(const ListGrid& Grid, std::string_view Separator) {
 bool ExportGridToHtml(const ListGrid& Grid, const std::string& FileName, const std::string& Title) {
     const int err = ReplaceFileContents(FileName, GridToHtml(Grid, Title));
     if (err != 0) {
-        ShowError(IOErrorMessage(WindowsErrorFromErrno(err)));
+        ShowError(FileErrorMessage(WindowsErrorFromErrno(err), FileName));
         return false;
     }
     return true;

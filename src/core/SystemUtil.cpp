@@ -184,13 +184,16 @@ int ErrnoOfWindowsCode(std::int32_t code) {
         case 5: return EACCES;
         case 6: return EBADF;
         case 8: return ENOMEM;
+        case 19: return EROFS;
         case 31: return EIO;
         case 32: return EBUSY;
         case 80: return EEXIST;
         case 87: return EINVAL;
         case 112: return ENOSPC;
         case 206: return ENAMETOOLONG;
+        case 223: return EFBIG;
         case 1117: return EIO;
+        case 1295: return EDQUOT;
         default: return -1;
     }
 }
@@ -319,6 +322,10 @@ std::string IOErrorMessage(std::int32_t Code) {
     const int err = ErrnoOfWindowsCode(Code);
     if (err < 0) return ResText(Res::IOErrorUnknown) + " " + IntToStr(Code);
     return std::strerror(err);
+}
+
+std::string FileErrorMessage(std::int32_t Code, const std::string& FileName) {
+    return IOErrorMessage(Code) + ": " + FileName;
 }
 
 bool IniValueExists(const std::string& IniFile, std::string_view Section, std::string_view Ident) {

@@ -53,6 +53,8 @@ void ClearReadOnlyFlag(const std::string& FileName);
 // The operating system's message for an I/O status code (the Windows-style codes of
 // WindowsErrorFromErrno, Errors.h).
 std::string IOErrorMessage(std::int32_t Code);
+// That message with the file it is about: "<message>: <file name>".
+std::string FileErrorMessage(std::int32_t Code, const std::string& FileName);
 // True when the settings file has the value Ident in Section (names without regard to case).
 bool IniValueExists(const std::string& IniFile, std::string_view Section, std::string_view Ident);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -101,11 +102,8 @@ void KeepBakCopy(const std::string& fileName) {
     if (!fs::is_regular_file(fileName, ec)) return;
     const std::string bak = ChangeExtension(fileName, ".BAK");
     if (SameText(bak, fileName)) return;
-    ClearReadOnlyFlag(bak);
-    fs::remove(bak, ec);
-    ec.clear();
-    fs::copy_file(fileName, bak, fs::copy_options::overwrite_existing, ec);
-    if (ec) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak);
+    // The older .BAK stays until the new one is complete; no half copy is left on a full disk.
+    if (KeepCopyOfFile(fileName, bak) != 0) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak);
 }
 
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
@@ -699,7 +697,7 @@ bool DocumentController::SaveAs() {
     // The document is known by the name it is saved under, which its record holds to 255
     // characters: a longer name would be cut there and the next Save would go to another file.
     if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
-        ShowError(IOErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG)) + ": " + fileName);
+        ShowError(FileErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG), fileName));
         return false;
     }
     if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
@@ -914,7 +912,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
             ScopedNotifier scoped(quiet);
             ExportCAF(name, *d.PeakTable, scans, d.Options, d.Lettering, d.Views, d.SearchParameter,
                       d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSet.get(), status, false);
-            if (status != 0) error = IOErrorMessage(status);
+            if (status != 0) error = FileErrorMessage(status, name);
         }
         if (!error.empty()) {
             notSaved(error);

@@ -496,7 +496,7 @@ bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterInd
     if (FilterIndex == 4) return ExportGridToHtml(cells, name, Title);
     const int err = ReplaceFileContents(name, GridToText(cells, SaveListTypeOf(FilterIndex).Separator));
     if (err != 0) {
-        ShowError(IOErrorMessage(WindowsErrorFromErrno(err)));
+        ShowError(FileErrorMessage(WindowsErrorFromErrno(err), name));
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/GridSettingsContainer.h"
@@ -137,16 +138,27 @@ void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Se
         }
     } cleanUp{temporary};
 
-    SettingsStore settings;
-    settings.SetFileName(temporary);
-    Settings.WriteTo(settings);
-    settings.Save();
-    TColParameterSet::ExportAllToIniFile(temporary);
-    ExportCalibrationSets(temporary);
+    const std::string failure = ResText(Res::SettingsFileNotWritten) + " \"" + FileName + "\"";
+    try {
+        SettingsStore settings;
+        settings.SetFileName(temporary);
+        Settings.WriteTo(settings);
+        settings.Save();
+        TColParameterSet::ExportAllToIniFile(temporary);
+        ExportCalibrationSets(temporary);
+    } catch (const IOError& e) {
+        // The user chose the file, not the working copy beside it: the message names that file,
+        // with the system's reason the store gave.
+        const std::string message = e.what();
+        const std::string about = "\"" + temporary + "\": ";
+        const std::size_t at = message.find(about);
+        const std::string reason =
+            at == std::string::npos ? IOErrorMessage(e.osCode()) : message.substr(at + about.size());
+        throw IOError(e.osCode(), failure + ": " + reason);
+    }
 
     std::ifstream in(temporary, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string failure = ResText(Res::SettingsFileNotWritten) + " \"" + FileName + "\"";
     if (in.bad()) throw IOError(5, failure + ".");
     if (const int code = ReplaceFileContents(FileName, bytes))
         throw IOError(WindowsErrorFromErrno(code), failure + ": " + std::strerror(code));

@@ -62,9 +62,14 @@ std::int32_t CodeOf(const std::array<std::string_view, N>& table, std::string_vi
 }
 [[noreturn]] void RaiseMissing(std::string_view name) { Raise(kXrdCodeNotPresent, Res::XmlElementNotFound, name); }
 [[noreturn]] void RaiseInvalid(std::string_view name) { Raise(kXrdCodeInvalidValue, Res::XmlInvalidValue, name); }
+// A file that cannot be read (its reader names the file) or written (named here).
 [[noreturn]] void RaiseIO(int err) {
     const int code = WindowsErrorFromErrno(err);
     throw IOError(code, IOErrorMessage(code));
+}
+[[noreturn]] void RaiseWriteError(int err, const std::string& fileName) {
+    const int code = WindowsErrorFromErrno(err);
+    throw IOError(code, FileErrorMessage(code, fileName));
 }
 
 // ---- Text conversion between the records (Windows-1252) and the files (UTF-8) --------------
@@ -363,7 +368,7 @@ struct XmlDocument {
             if (c == '\n') text.push_back('\r');
             text.push_back(c);
         }
-        if (const int err = ReplaceFileContents(fileName, text)) RaiseIO(err);
+        if (const int err = ReplaceFileContents(fileName, text)) RaiseWriteError(err, fileName);
     }
 };
 

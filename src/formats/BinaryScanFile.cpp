@@ -295,7 +295,7 @@ BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinarySca
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
                        BlankHeaderFields& Blanks, std::int32_t& Status) {
     if (const std::int32_t code = File.Open(FileName); code != 0) {
-        ReportOpenFailure(code, Status);
+        ReportOpenFailure(code, FileName, Status);
         return false;
     }
     BinaryScanHeaderBytes bytes{};

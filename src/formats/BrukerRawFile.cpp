@@ -343,7 +343,7 @@ void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, std::i
     if (Content != nullptr) {
         file.OpenBytes(Content->Bytes);
     } else if (const std::int32_t code = file.Open(fileName); code != 0) {
-        ReportOpenFailure(code, Status);
+        ReportOpenFailure(code, fileName, Status);
         return;
     }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -218,14 +219,9 @@ void KeepBakFile(const std::string& fileName) {
     fs::path bak = target;
     bak.replace_extension(".BAK");
     if (bak == target) return;
-    fs::remove(bak, ec);
-    ec.clear();
-    fs::create_hard_link(target, bak, ec);
-    if (ec) {
-        ec.clear();
-        fs::copy_file(target, bak, fs::copy_options::overwrite_existing, ec);
-    }
-    if (ec) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak.string());
+    // The older .BAK stays until the new one is complete; no half copy is left on a full disk.
+    if (KeepCopyOfFile(target.string(), bak.string()) != 0)
+        ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak.string());
 }
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -547,7 +543,7 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     const std::int32_t code = OpenDocumentFile(fileName, opened);
     if (code != 0) {
         Status = code;
-        ShowError(IOErrorMessage(code) + ". " + ResText(Res::DocNotLoaded));
+        ShowError(FileErrorMessage(code, fileName) + ". " + ResText(Res::DocNotLoaded));
         return;
     }
     TextInputStream file(*opened.rdbuf());

@@ -231,7 +231,7 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     if (!ec) fileName = full.string();
     // SCANNAME holds 255 characters; a longer path cut there would name another file.
     if (fileName.size() > text255::kMaxLength) {
-        ReportOpenFailure(WindowsErrorFromErrno(ENAMETOOLONG), status);
+        ReportOpenFailure(WindowsErrorFromErrno(ENAMETOOLONG), fileName, status);
         return status;
     }
     Reset.Scan.SCANNAME = fileName;

@@ -33,9 +33,9 @@ bool PeakIsWritten(const TPeakTable& Peaks, std::int32_t i, bool WriteExcluded, 
 
 // ---- Messages ------------------------------------------------------------------------------
 
-void ReportOpenFailure(std::int32_t Code, std::int32_t& Status) {
+void ReportOpenFailure(std::int32_t Code, const std::string& FileName, std::int32_t& Status) {
     Status = Code;
-    ShowError(IOErrorMessage(Code));
+    ShowError(FileErrorMessage(Code, FileName));
 }
 
 void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status) {
@@ -190,13 +190,13 @@ bool OpenTextFile(const std::string& FileName, std::ifstream& File, std::int32_t
     std::error_code ec;
     const fs::file_status st = fs::status(FileName, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) {
-        ReportOpenFailure(WindowsErrorFromErrno(fs::is_directory(st) ? EISDIR : EACCES), Status);
+        ReportOpenFailure(WindowsErrorFromErrno(fs::is_directory(st) ? EISDIR : EACCES), FileName, Status);
         return false;
     }
     errno = 0;
     File.open(FileName, std::ios::in | std::ios::binary);
     if (!File.is_open()) {
-        ReportOpenFailure(WindowsErrorFromErrno(errno != 0 ? errno : ENOENT), Status);
+        ReportOpenFailure(WindowsErrorFromErrno(errno != 0 ? errno : ENOENT), FileName, Status);
         return false;
     }
     Status = kStatusOK;
@@ -224,7 +224,7 @@ std::int32_t WriteWholeFile(const std::string& FileName, std::span<const std::ui
 bool SaveScanFile(const std::string& FileName, std::span<const std::uint8_t> Bytes, std::int32_t& Status) {
     const std::int32_t code = WriteWholeFile(FileName, Bytes);
     if (code != 0) {
-        ReportOpenFailure(code, Status);
+        ReportOpenFailure(code, FileName, Status);
         return false;
     }
     Status = kStatusOK;

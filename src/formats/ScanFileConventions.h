@@ -100,8 +100,8 @@ bool PeakIsWritten(const TPeakTable& Peaks, std::int32_t i, bool WriteExcluded, 
 // ---- Messages ------------------------------------------------------------------------------
 
 // Open or create failure: Status := Code and an error box with the system's text for it
-// (IOErrorMessage, core/SystemUtil.h).
-void ReportOpenFailure(std::int32_t Code, std::int32_t& Status);
+// (IOErrorMessage, core/SystemUtil.h) and the file it is about: "<system text>: <file name>".
+void ReportOpenFailure(std::int32_t Code, const std::string& FileName, std::int32_t& Status);
 // Reading failed: an error box "Error, while reading file <name>." and Status := NewStatus
 // (999 for text readers, 99 for binary readers).
 void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status);

@@ -154,7 +154,7 @@ void ReadTemplateFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, 
         ReportReadError(fileName, kStatusReadFailed, Status);
         return;
     }
-    if (Status != kStatusOK) ReportOpenFailure(Status, Status);
+    if (Status != kStatusOK) ReportOpenFailure(Status, fileName, Status);
 }
 
 // The template writer of the save-as command: the options.

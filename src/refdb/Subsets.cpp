@@ -46,14 +46,14 @@ void WriteSubFile(const std::string& fileName, const std::string& description, c
     std::string text = ResText(Res::SubDescription) + ": " + description + "\r\n";
     for (const std::string& code : codes) text += code + "\r\n";
     if (const int err = ReplaceFileContents(fileName, text))
-        throw IOError(WindowsErrorFromErrno(err), IOErrorMessage(WindowsErrorFromErrno(err)) + ": " + fileName);
+        throw IOError(WindowsErrorFromErrno(err), FileErrorMessage(WindowsErrorFromErrno(err), fileName));
 }
 
 // The lines of a subset file; false, with the I/O error shown, when it cannot be read.
 bool ReadSubsetLines(const std::string& fileName, std::vector<std::string>& lines) {
     int code = 0;
     if (ReadTextFileLines(fileName, lines, code)) return true;
-    ShowError(IOErrorMessage(code));
+    ShowError(FileErrorMessage(code, fileName));
     return false;
 }
 
@@ -183,7 +183,7 @@ bool ExportSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& D
     if (fs::exists(fileName, ec)) {
         std::vector<std::string> lines;
         int code = 0;
-        if (!ReadTextFileLines(fileName, lines, code)) throw IOError(code, IOErrorMessage(code) + ": " + fileName);
+        if (!ReadTextFileLines(fileName, lines, code)) throw IOError(code, FileErrorMessage(code, fileName));
         std::string description = lines.empty() || lines[0].size() < head.size() ? std::string() : lines[0].substr(head.size());
         TRefCodeList target;
         for (std::size_t i = 1; i < lines.size(); ++i)

@@ -88,7 +88,7 @@ TEST_F(HtmlExport, FailureShowsTheSystemErrorAndWritesNothing) {
     const std::string path = config.Path("no-such-folder/list.html");
     EXPECT_FALSE(ExportGridToHtml({{"A"}}, path, "T"));
     ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
-    EXPECT_EQ(notifier.Messages(MsgKind::Error)[0].text, IOErrorMessage(2));
+    EXPECT_EQ(notifier.Messages(MsgKind::Error)[0].text, FileErrorMessage(2, path));
     EXPECT_FALSE(std::filesystem::exists(config.Path("no-such-folder")));
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
@@ -80,6 +81,10 @@ TEST(SystemUtil, IOErrorMessagesOfStatusCodes) {
     EXPECT_EQ(IOErrorMessage(5), std::strerror(EACCES));
     EXPECT_EQ(IOErrorMessage(112), std::strerror(ENOSPC));
     EXPECT_EQ(IOErrorMessage(99), "I/O error 99");
+    // Whatever stops a write is told with the system's own reason: a read-only file system, a
+    // full disk or quota, a file too large for the system are not "access denied" or an I/O error.
+    for (int err : {ENOENT, EACCES, EROFS, ENOSPC, EDQUOT, EFBIG, ENAMETOOLONG})
+        EXPECT_EQ(IOErrorMessage(WindowsErrorFromErrno(err)), std::strerror(err)) << err;
 }
 
 TEST(SystemUtil, IniValueExists) {

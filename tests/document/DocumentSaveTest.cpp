@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "../common/FullDisk.h"
 #include "DocumentFixture.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
+#include "core/SystemUtil.h"
 #include "document/SaveAsTypes.h"
 #include "formats/TemplateFile.h"
 #include "params/SaveDocAsSet.h"
@@ -510,7 +513,10 @@ TEST_F(BatchSave, TheSetDecidesFolderNameAndOverwriting) {
     const std::string before = d.Scans[0].SCANNAME;
     c->BatchSaveDocumentAs("Batch", BatchSaveContext{&d.Scans, "blocked"});
     EXPECT_EQ(d.Scans[0].SCANNAME, before);
-    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Save Document;not executed, Path = " + Out("") + " ", 0), 0u);
+    EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind(
+                  "Save Document;not executed, Path = " + Out("") + " " + FileErrorMessage(5, Out("blocked.CAF")) + ";", 0),
+              0u)
+        << d.FileInfo.PROCESSLOG.back();
     EXPECT_TRUE(notifier_.MessageTexts().empty());
     // A save that failed is a step not executed.
     EXPECT_EQ(d.StepsNotExecuted, std::vector<std::string>{"Save Document"});
@@ -573,6 +579,44 @@ TEST_F(DocumentSave, TheDefectCopyGoesToTheTemporaryFolderAndKeepsItsName) {
     EXPECT_FALSE(c->SaveDefectCopy("Access violation"));
     EXPECT_EQ(d.Scans[0].SCANNAME, "/data/stuck.CAF");
     EXPECT_TRUE(d.Modified);
+}
+
+TEST_F(DocumentSave, AFullDiskKeepsTheOldFileAndAWholeBackupAndNamesTheFile) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("Untitled1.CAF", 10, 0.02f, 400);
+    ChooseSaveAs(Out("sample.CAF"));
+    ASSERT_TRUE(c->SaveAs());
+    const std::string saved = test::ReadFileBytes(Out("sample.CAF"));
+    ASSERT_GT(saved.size(), 4096u);
+    test::WriteFileBytes(Out("sample.BAK"), "an older backup");
+    d.Scans[0].IOBS[7] = 12345;
+    d.Modified = true;
+    notifier_.Clear();
+    {
+        test::FullDisk full(2048);
+        EXPECT_FALSE(c->SaveDocument());
+        ChooseSaveAs(Out("sample.CAF"));
+        EXPECT_FALSE(c->SaveAs());
+        ChooseSaveAs(Out("scan.UDF"), 6);
+        EXPECT_FALSE(c->SaveAs());
+    }
+    // The old file survives whole, and so does its backup: never half a copy of either.
+    EXPECT_EQ(test::ReadFileBytes(Out("sample.CAF")), saved);
+    EXPECT_EQ(test::ReadFileBytes(Out("sample.BAK")), saved);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("sample.CAF"));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(Out(""))) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"sample.BAK", "sample.CAF"}));
+    // Each failure says which file could not be written.
+    std::vector<std::string> errors;
+    for (const Message& m : notifier_.Messages(MsgKind::Error)) errors.push_back(m.text);
+    ASSERT_EQ(errors.size(), 3u);
+    for (const auto& [error, file] : {std::pair{errors[0], "sample.CAF"}, {errors[1], "sample.CAF"}, {errors[2], "scan.UDF"}})
+        EXPECT_TRUE(error.ends_with(": " + Out(file))) << error;
+    EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }
 
 TEST_F(DocumentSave, ADocumentInTheTemporaryFolderIsSavedWhereTheUserChooses) {

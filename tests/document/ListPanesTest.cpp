@@ -6,6 +6,7 @@
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
@@ -354,6 +355,7 @@ TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
     EXPECT_TRUE(notifier_.Empty());
     EXPECT_FALSE(SaveListAs(grid, Out("missing/dir/list"), 2, "Peak List"));
     ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, FileErrorMessage(2, Out("missing/dir/list.CSV")));
 }
 
 TEST_F(ListPanes, AppendScanRefusesAnotherAxisAndLeavesTheDocument) {

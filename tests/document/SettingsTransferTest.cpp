@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FullDisk.h"
 #include "../common/TempConfig.h"
 #include "core/CalibrationSets.h"
 #include "core/Errors.h"
+#include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/Workspace.h"
@@ -105,6 +107,26 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     // The import is stored at once: a new start finds the sets.
     ReleaseUserRegistry();
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSUserBatch", "Mine"));
+}
+
+TEST_F(SettingsTransferTest, AnExportThatCannotBeWrittenNamesTheChosenFileAndKeepsTheOldOne) {
+    const std::string file = File("kept.ini");
+    test::WriteFileBytes(file, "[Kept]\r\nKey=1\r\n");
+    std::string message;
+    {
+        test::FullDisk full(16);
+        try {
+            ExportUserSettingsFile(file, GetUserSettings());
+        } catch (const IOError& e) {
+            message = e.what();
+        }
+    }
+    const std::string lead = ResText(Res::SettingsFileNotWritten) + " \"" + file + "\": ";
+    EXPECT_EQ(message.substr(0, lead.size()), lead);
+    EXPECT_GT(message.size(), lead.size());  // and why
+    EXPECT_EQ(message.find(".export"), std::string::npos) << message;
+    EXPECT_EQ(test::ReadFileBytes(file), "[Kept]\r\nKey=1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(SettingsTransferTest, AFileOfANewerVersionGivesItsUserSettingsOnly) {

@@ -478,7 +478,7 @@ TEST_F(BinaryScanFile, MissingFileGivesTheSystemCode) {
     const std::string path = config.Path("missing.rd");
     Read(path);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2)}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{FileErrorMessage(2, path)}));
     EXPECT_EQ(scan.SCANNAME, path);
     EXPECT_EQ(scan.RAWDATAORG, 0);
 }

@@ -360,7 +360,8 @@ TEST_F(BrukerAscii, MissingFilesGiveTheSystemCode) {
     ReadUxd(config.Path("missing.uxd"));
     EXPECT_EQ(status, 2);
     EXPECT_EQ(scan.RAWDATAORG, 28);
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2), IOErrorMessage(2)}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{FileErrorMessage(2, config.Path("missing.lst")),
+                                                           FileErrorMessage(2, config.Path("missing.uxd"))}));
 }
 
 }  // namespace

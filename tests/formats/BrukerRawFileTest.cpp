@@ -510,7 +510,7 @@ TEST_F(BrukerRaw, DamagedOrLyingHeadersAreRefusedWithoutChangingTheScans) {
 TEST_F(BrukerRaw, MissingFileGivesTheSystemCode) {
     Read(config.Path("missing.raw"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2)}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{FileErrorMessage(2, config.Path("missing.raw"))}));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(CifExportTest, AFileThatCannotBeCreatedReportsTheSystemText) {
     std::int32_t status = -1;
     ExportCIF(config_.Path("no/folder/x.cif"), *peaks_, scan_, status, options_);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config_.Path("no/folder/x.cif"))});
 }
 
 }  // namespace

@@ -732,7 +732,7 @@ TEST_F(DocumentFile, OtherFilesAndMissingFiles) {
     Load(missing, status);
     EXPECT_EQ(status, 2);
     ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
-    EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, IOErrorMessage(2) + ". Document not loaded.");
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, FileErrorMessage(2, Path("missing.CAF")) + ". Document not loaded.");
     EXPECT_EQ(missing.Scans[0].SCANNAME, Path("missing.CAF"));
 }
 
@@ -758,7 +758,7 @@ TEST_F(DocumentFile, FileThatCannotBeCreatedIsReported) {
     std::int32_t status = -1;
     Save(d, Path("no folder/doc.CAF"), status);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, Path("no folder/doc.CAF"))});
 }
 
 TEST_F(DocumentFile, ReadOnlyDocumentIsNotReplaced) {

@@ -141,7 +141,7 @@ TEST_F(GsasRawFile, CreateFailureReportsTheSystemCode) {
     scan.IOBS = {1, 2, 3};
     ExportGSASRAW(config.Path("no/such/folder/x.raw"), scan, options, status);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("no/such/folder/x.raw"))});
 }
 
 // ---- Reading files of other programs -------------------------------------------------------
@@ -208,7 +208,7 @@ TEST_F(GsasRawFile, TooFewCountsAndMissingFile) {
     notifier.Clear();
     Read(config.Path("missing.raw"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.raw"))});
 }
 
 }  // namespace

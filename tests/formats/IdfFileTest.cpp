@@ -773,7 +773,7 @@ TEST_F(IdfFileTest, FilesThatCannotBeOpenedOrCreatedReportTheSystemText) {
     const std::string missing = config_.Path("missing.idf");
     Staging r = Read(missing);
     EXPECT_EQ(r.Status, 2);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, missing)});
 
     notifier_.Clear();
     bool found = true;
@@ -785,7 +785,7 @@ TEST_F(IdfFileTest, FilesThatCannotBeOpenedOrCreatedReportTheSystemText) {
     notifier_.Clear();
     AppendIDFScan(missing, MakeScan(), 2, status);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, missing)});
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     notifier_.Clear();
@@ -793,7 +793,7 @@ TEST_F(IdfFileTest, FilesThatCannotBeOpenedOrCreatedReportTheSystemText) {
     InitPeakTable(peaks);
     ExportIDF(config_.Path("no/folder.idf"), peaks, MakeScan(), MakeOptions(), MakeInfo(), status);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(status)});
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(status, config_.Path("no/folder.idf"))});
 }
 
 TEST_F(IdfFileTest, FileWithoutSectionsChangesOnlyTheCountListsAndPositions) {

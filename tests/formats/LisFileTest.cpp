@@ -139,7 +139,7 @@ TEST_F(LisFile, Refusals) {
     notifier.Clear();
     Read(config.Path("missing.lis"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.lis"))});
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(ListingKind, UnopenableFileIsUnknownWithTheSystemMessage) {
     EXPECT_EQ(kind, -1);
     DetectListingKind(config.Folder(), kind);
     EXPECT_EQ(kind, -1);
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2), IOErrorMessage(5)}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{FileErrorMessage(2, config.Path("missing.asc")),
+                                                           FileErrorMessage(5, config.Folder())}));
 }
 
 }  // namespace

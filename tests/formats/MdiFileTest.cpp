@@ -100,7 +100,7 @@ TEST_F(MdiFile, Refusals) {
     notifier.Clear();
     Read(config.Path("missing.mdi"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.mdi"))});
 }
 
 }  // namespace

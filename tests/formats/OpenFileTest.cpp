@@ -384,12 +384,12 @@ TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
         {"no extension", "10 100\r\n", 99, {notSupported}},
         {"shortcut.lnk", "", 99, {}},
         // A missing file is reported with its OS code, once.
-        {"missing.LIS", nullptr, 2, {IOErrorMessage(2)}},
-        {"missing.ASC", nullptr, 2, {IOErrorMessage(2)}},
-        {"missing.UDF", nullptr, 2, {IOErrorMessage(2)}},
-        {"missing.RAW", nullptr, 2, {IOErrorMessage(2)}},
-        {"missing.DAT", nullptr, 2, {IOErrorMessage(2)}},
-        {"missing.UXD", nullptr, 2, {IOErrorMessage(2)}},
+        {"missing.LIS", nullptr, 2, {}},
+        {"missing.ASC", nullptr, 2, {}},
+        {"missing.UDF", nullptr, 2, {}},
+        {"missing.RAW", nullptr, 2, {}},
+        {"missing.DAT", nullptr, 2, {}},
+        {"missing.UXD", nullptr, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -400,6 +400,7 @@ TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
         EXPECT_EQ(Open(path), c.status);
         std::vector<std::string> messages = c.messages;
         if (std::string(c.file) == "shortcut.lnk") messages = {ResText(Res::ShellLinkNotSupported) + "\n" + path};
+        if (!c.content) messages = {FileErrorMessage(c.status, path)};
         EXPECT_EQ(notifier.MessageTexts(), messages);
         ExpectResetState(std::string(c.file) == "shortcut.lnk" ? "" : path);
     }
@@ -433,7 +434,7 @@ TEST_F(OpenFileTest, FoldersAndPipesNamedLikeScansAreRefusedWithTheirCode) {
         ASSERT_TRUE(fs::create_directory(path));
         MakeStale();
         EXPECT_EQ(Open(path), 5);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(5)});
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(5, path)});
         ExpectResetState(path);
     }
     for (const char* name : {"pipe.DAT", "pipe.UXD", "pipe.RAW"}) {
@@ -442,7 +443,7 @@ TEST_F(OpenFileTest, FoldersAndPipesNamedLikeScansAreRefusedWithTheirCode) {
         const std::string path = config.Path(name);
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         EXPECT_EQ(Open(path), 5);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(5)});
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(5, path)});
     }
 }
 
@@ -843,7 +844,7 @@ TEST_F(OpenFileTest, RelativeNamesBecomeFullPathsAndOverlongPathsAreRefused) {
     ASSERT_EQ(status, 0);
     MakeStale();
     EXPECT_EQ(Open(deep), 206);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(206)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(206, deep)});
     ExpectResetState("");
 }
 
@@ -887,7 +888,7 @@ TEST_F(OpenFileTest, DocumentsAndTemplatesOpenWholeAsSaved) {
     // A missing one is reported with its OS code.
     notifier.Clear();
     EXPECT_EQ(Open(config.Path("missing.CLT")), 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.CLT"))});
 }
 
 TEST_F(OpenFileTest, XmlKeepsTheDocumentsKAlpha2Ratio) {

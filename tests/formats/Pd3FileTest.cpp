@@ -226,7 +226,7 @@ TEST_F(Pd3File, Refusals) {
     notifier.Clear();
     Read(config.Path("missing.pd3"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.pd3"))});
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(BinaryFileTest, OpenFailuresReportTheSystemCode) {
     EXPECT_EQ(status, 2);
     EXPECT_FALSE(OpenTextFile(config.Folder(), file, status));
     EXPECT_EQ(status, 5);
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{IOErrorMessage(2), IOErrorMessage(5)}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{FileErrorMessage(2, config.Path("missing.udf")),
+                                                                 FileErrorMessage(5, config.Folder())}));
     ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 2u);
 
     BinaryInputFile binary;
@@ -122,7 +123,7 @@ TEST_F(BinaryFileTest, SaveReplacesTheWholeFileOrNothing) {
 
     EXPECT_FALSE(SaveScanFile(config.Path("no/such/folder/out.rd"), first, status));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts().back(), IOErrorMessage(2));
+    EXPECT_EQ(notifier.MessageTexts().back(), FileErrorMessage(2, config.Path("no/such/folder/out.rd")));
     EXPECT_FALSE(SaveScanFile(config.Folder(), first, status));
     EXPECT_EQ(status, 5);
     // No temporary file is left behind.

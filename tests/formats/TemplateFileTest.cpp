@@ -112,7 +112,7 @@ TEST_F(TemplateFile, FilesThatCannotBeOpenedOrCreated) {
 
     ExportCLT(config_.Path("no folder/t.CLT"), Defaults(), status);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config_.Path("no folder/t.CLT"))});
 }
 
 TEST_F(TemplateFile, RefusedValueRaisesAfterStoringTheEarlierKeys) {

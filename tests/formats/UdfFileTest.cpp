@@ -196,7 +196,7 @@ TEST_F(UdfFile, RefusesWhatHasNoUsableData) {
     notifier.Clear();
     Read(config.Path("missing.udf"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.udf"))});
 }
 
 TEST_F(UdfFile, ACutFileGivesTheCountsItHolds) {

@@ -234,7 +234,7 @@ TEST_F(UdiFile, Refusals) {
     notifier.Clear();
     Read(config.Path("missing.udi"));
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{IOErrorMessage(2)});
+    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{FileErrorMessage(2, config.Path("missing.udi"))});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 #include <QImage>
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FullDisk.h"
 #include "../common/TempConfig.h"
+#include "core/Errors.h"
+#include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "ui/controls/TextPrinting.h"
 
@@ -115,6 +119,45 @@ TEST(TextPrintingTest, UnwrappedEditorLinesWrapOnThePage) {
     QString wide;
     for (int i = 0; i < 60; ++i) wide += QStringLiteral("Column%1  ").arg(i);
     EXPECT_GT(InkedRows(render(wide)), 3 * one);
+}
+
+// A PDF printout that does not fit on the disk is told as failed, not as written, and no half
+// file is left behind under its name.
+TEST(TextPrintingTest, APdfPrintoutCutShortIsReportedAsNotWritten) {
+    test::TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier scoped(notifier);
+    const std::string pdf = config.Path("printout.pdf");
+    QString many;
+    for (int i = 0; i < 400; ++i) many += QString("Line %1<br>").arg(i);
+    QTextDocument text;
+    text.setHtml(many);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        notifier.Clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        {
+            std::optional<test::FullDisk> disk;
+            if (full) disk.emplace(4096);
+            try {
+                PrintRichEdit(text, "report.caf", printer);
+            } catch (const Exception&) {
+                // a printer that noticed the failure itself
+            }
+        }
+        ReportPrintOutput(printer);
+        if (!full) {
+            EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"The printout was written to " + pdf + "."});
+            EXPECT_TRUE(fs::exists(pdf));
+        } else {
+            EXPECT_EQ(notifier.MessageTexts(),
+                      std::vector<std::string>{"The printout could not be written whole to " + pdf + "."});
+            EXPECT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
+            EXPECT_FALSE(fs::exists(pdf));
+        }
+    }
 }
 
 TEST(TextPrintingTest, SystemPrinterFallsBackToPdf) {

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FullDisk.h"
 #include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -296,6 +297,31 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     // Without data there is nothing to save.
     window_->Controller().Doc().Scans[0].IOBS.clear();
     EXPECT_THROW(window_->SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);
+}
+
+TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSaysWhichFile) {
+    const fs::path folder = fs::path(env_->config.Folder()) / "pictures";
+    fs::create_directories(folder);
+    for (const auto& [type, name] : {std::pair{PictureType::Svg, "p.svg"}, {PictureType::Pdf, "p.pdf"},
+                                     {PictureType::Bmp, "p.bmp"}, {PictureType::Jpg, "p.jpg"}}) {
+        SCOPED_TRACE(name);
+        const std::string file = (folder / name).string();
+        {
+            std::ofstream(file, std::ios::binary) << "the older picture";
+        }
+        std::string error;
+        {
+            test::FullDisk full(256);
+            try {
+                window_->SavePicture(file, false, type);
+            } catch (const Exception& e) {
+                error = e.what();
+            }
+        }
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(folder / name), "the older picture");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
 }
 
 TEST_F(GraphicsOutputTest, CopyPutsImageAndSvgOfTheLayoutSize) {

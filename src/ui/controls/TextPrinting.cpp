@@ -1,7 +1,13 @@
 #include "ui/controls/TextPrinting.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QPainter>
@@ -72,9 +78,34 @@ std::unique_ptr<QPrinter> ChooseSystemPrinter(QWidget* Parent, const QString& Su
     return BeginPrint(Parent, request);
 }
 
+namespace {
+
+// Whether a PDF file was written to its end. The PDF printer does not tell of a write that failed
+// (a full disk, a folder that went away): such a file lacks the closing "%%EOF" of every PDF.
+bool PdfWrittenWhole(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 64);
+    std::string end(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    in.read(end.data(), tail);
+    return in && end.find("%%EOF") != std::string::npos;
+}
+
+}  // namespace
+
 void ReportPrintOutput(const QPrinter& Printer) {
     if (Printer.outputFormat() != QPrinter::PdfFormat || Printer.outputFileName().isEmpty()) return;
     const QString file = QDir::toNativeSeparators(Printer.outputFileName());
+    const std::string path = QFile::encodeName(Printer.outputFileName()).toStdString();
+    if (!PdfWrittenWhole(path)) {
+        // Half a printout is no printout: it is not left behind as if it were one.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        ShowError(ResText(Res::PrintNotWrittenTo) + " " + Utf8ToCp1252(file.toStdString()) + ".");
+        return;
+    }
     ShowMessage(ResText(Res::PrintWrittenTo) + " " + Utf8ToCp1252(file.toStdString()) + ".");
 }
 

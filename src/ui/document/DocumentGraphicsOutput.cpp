@@ -7,15 +7,17 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPicture>
-#include <QPrinter>
 #include <QScreen>
 #include <QSvgGenerator>
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
+#include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "graphics/BlackOnWhite.h"
 #include "graphics/GraphicsOutput.h"
@@ -353,13 +355,17 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         RenderGraphicsOutput(1, false, GetUserSettings().CopyBlackOnWhite, m);
     const QPicture& picture = Secondary ? m.Additional : m.Main;
     const QSize frame = LayoutFrame(screenSize);
-    const QString file = QFileName(FileName);
     const int dpi = ScreenDpi(*this);
+    // The picture is made in memory and then replaces the file whole: a full disk or a folder
+    // that cannot be written leaves an older picture of that name as it was, never half a file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool ok = true;
     switch (Type) {
         case PictureType::Svg: {
             QSvgGenerator svg;
-            svg.setFileName(file);
+            svg.setOutputDevice(&buffer);
             svg.setResolution(dpi);
             svg.setSize(frame);
             svg.setViewBox(QRect(QPoint(0, 0), frame));
@@ -373,14 +379,13 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
             break;
         }
         case PictureType::Pdf: {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
-            printer.setDocName(Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME)));
-            printer.setPageSize(QPageSize(QSizeF(frame) * (72.0 / dpi), QPageSize::Point, QString(), QPageSize::ExactMatch));
-            printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            QPdfWriter pdf(&buffer);
+            pdf.setResolution(1200);
+            pdf.setTitle(Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME)));
+            pdf.setPageSize(QPageSize(QSizeF(frame) * (72.0 / dpi), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
             QPainter p;
-            ok = p.begin(&printer);
+            ok = p.begin(&pdf);
             if (ok) {
                 const QRect page = p.viewport();
                 p.setWindow(QRect(QPoint(0, 0), frame));
@@ -392,10 +397,14 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         }
         case PictureType::Bmp:
         case PictureType::Jpg:
-            ok = ImageOf(picture, frame, dpi).save(file, Type == PictureType::Bmp ? "BMP" : "JPG");
+            ok = ImageOf(picture, frame, dpi).save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
             break;
     }
+    buffer.close();
     if (!ok) throw Exception(ResText(Res::GoCannotWritePicture) + " " + FileName);
+    if (const int err = ReplaceFileContents(FileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        throw Exception(ResText(Res::GoCannotWritePicture) + " " + FileName + ": " +
+                        IOErrorMessage(WindowsErrorFromErrno(err)));
 }
 
 }  // namespace qv
