@@ -203,6 +203,16 @@ std::vector<std::pair<std::string, DocumentController*>> TfrmMain::DocumentWindo
     return list;
 }
 
+void TfrmMain::ActivateDocument(DocumentController& Document) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        auto* w = qobject_cast<DocumentWindow*>(sub->widget());
+        if (!w || &w->Controller() != &Document) continue;
+        if (sub->isMinimized()) sub->showNormal();
+        mdi_->setActiveSubWindow(sub);
+        return;
+    }
+}
+
 std::function<bool(CifBlockSelection&)> TfrmMain::CifBlockChooser() {
     if (cmdLine_.QuietMode) return {};
     return TfrmCifSelect::Runner(this);
@@ -243,6 +253,12 @@ TRect TfrmMain::ActionMenuRect(const std::string& ActionName) const { return com
 bool TfrmMain::MenuBarActive() const { return bars_ && bars_->MenuModeActive(); }
 
 void TfrmMain::AddRecentFile(const std::string& FileName) { qv::AddRecentFile(GetUserSettings(), FileName); }
+
+bool TfrmMain::DocumentFileOpenElsewhere(const std::string& FileName, const DocumentController& Asking) const {
+    for (DocumentWindow* w : DocumentWindows())
+        if (&w->Controller() != &Asking && ShowsDocumentFile(w->Controller(), w->Doc().Caption, FileName)) return true;
+    return false;
+}
 
 void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     try {

@@ -31,6 +31,7 @@ public:
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
     void RecentFilesChanged() override { ++recentChanges; }
+    void ActivateDocument(DocumentController& Document) override { activated.push_back(&Document); }
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override {
         std::vector<std::pair<std::string, DocumentController*>> list;
         for (auto& w : windows) list.emplace_back(w->Doc().Caption, w.get());
@@ -39,6 +40,7 @@ public:
 
     std::vector<std::unique_ptr<FakeView>> views;
     std::vector<std::unique_ptr<DocumentController>> windows;
+    std::vector<DocumentController*> activated;
     int waitDepth = 0;
     int recentChanges = 0;
 
@@ -265,6 +267,43 @@ TEST_F(FileOpenerTest, AFailedOpenLeavesNoHistoryLineInTheNextDocument) {
     const auto& history = host_.windows[0]->Doc().FileInfo.PROCESSHISTORY;
     ASSERT_EQ(history.size(), 1u);
     EXPECT_NE(history[0].find("good.udf"), std::string::npos);
+}
+
+// A document file shown by a window is not read into a second window, whatever spelling of its
+// path names it: the two windows would save over each other's changes. A scan file may be opened
+// as often as wanted (its windows save to documents of their own).
+TEST_F(FileOpenerTest, ADocumentFileAlreadyOpenActivatesItsWindowInsteadOfASecondCopy) {
+    const std::string scan = WriteUdf("twice.udf", "10.000", "20.000", "0.020", 501);
+    opener_.OpenFile(scan, OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    DocumentController& first = *host_.windows[0];
+    chooser_.saveAs.push_back(SaveAsChoice{Out("twice.CAF"), 1});
+    ASSERT_TRUE(first.SaveAs());
+    const std::string other = WriteUdf("other.udf", "10.000", "20.000", "0.020", 501);
+    opener_.OpenFile(other, OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 2u);
+    // The unsaved change the first window holds stays; nothing is read over it.
+    first.Doc().Modified = true;
+
+    for (const std::string& name : {Out("twice.CAF"), Path("out/../out/twice.CAF")}) {
+        SCOPED_TRACE(name);
+        host_.activated.clear();
+        opener_.OpenFile(name, OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 0);
+        EXPECT_EQ(host_.windows.size(), 2u);
+        EXPECT_EQ(host_.activated, std::vector<DocumentController*>{&first});
+        EXPECT_TRUE(first.Doc().Modified);
+    }
+    EXPECT_EQ(RecentFiles(GetUserSettings()).front(), Path("out/../out/twice.CAF"));
+    // Inserting the document's scan into another window still reads the file.
+    opener_.OpenFile(Out("twice.CAF"), OpenMode::Insert);
+    EXPECT_EQ(opener_.StagedStatus, 0);
+    EXPECT_EQ(opener_.Staged.Scans[0].IOBS.size(), 501u);
+
+    host_.activated.clear();
+    opener_.OpenFile(scan, OpenMode::NewWindow);
+    EXPECT_EQ(host_.windows.size(), 3u);
+    EXPECT_TRUE(host_.activated.empty());
 }
 
 TEST_F(FileOpenerTest, InsertLeavesTheHistoryAloneAndOpensNoWindow) {
