@@ -336,7 +336,16 @@ void TfrmMain::StartUpAfterExposure() {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (DropAccepted(*event->mimeData())) event->acceptProposedAction();
+}
+
+bool TfrmMain::DropAccepted(const QMimeData& Data) const {
+    // Files open as the Open command opens them: not while the active document is busy.
+    const DocumentWindow* active = ActiveDocumentWindow();
+    if (active && active->Doc().Busy) return false;
+    for (const QUrl& url : Data.urls())
+        if (url.isLocalFile()) return true;
+    return false;
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
@@ -345,6 +354,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 }
 
 void TfrmMain::OpenDroppedFiles(const QMimeData& Data) {
+    if (!DropAccepted(Data)) return;
     for (const QUrl& url : Data.urls())
         if (url.isLocalFile()) OpenFile(FileNameOf(url.toLocalFile()), OpenMode::NewWindow);
 }

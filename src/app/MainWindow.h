@@ -65,6 +65,8 @@ public:
     void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
     // Files dropped on the window: each local file opens into a new document window, in order.
     void OpenDroppedFiles(const QMimeData& Data);
+    // Whether a drop of Data opens anything: local files, while the active document is not busy.
+    bool DropAccepted(const QMimeData& Data) const;
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
 
     // --- Status bar and read-outs -------------------------------------------------------------
