@@ -314,6 +314,9 @@ bool ShowsDocumentFile(DocumentController& Window, const std::string& Caption, c
     if (UpperExtensionOf(FileName) != ".CAF") return false;
     const Document& d = Window.Doc();
     const std::string shown = d.Scans.empty() || d.Scans[0].SCANNAME.empty() ? Caption : d.Scans[0].SCANNAME.str();
+    // A document not yet saved ("Untitled1.CAF") has no file, whatever file of that name lies in
+    // the current folder.
+    if (!std::filesystem::path(shown).is_absolute()) return false;
     // The same file under another spelling of its path (relative, through a link) too.
     std::error_code ec;
     return shown == FileName || std::filesystem::equivalent(shown, FileName, ec);

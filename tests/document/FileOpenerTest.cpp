@@ -20,6 +20,8 @@
 namespace qv::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 class FakeHost : public OpenFileHost {
 public:
     FakeHost(MainWindowServices& main, DocumentFileChooser& chooser) : main_(main), chooser_(chooser) {}
@@ -304,6 +306,20 @@ TEST_F(FileOpenerTest, ADocumentFileAlreadyOpenActivatesItsWindowInsteadOfASecon
     opener_.OpenFile(scan, OpenMode::NewWindow);
     EXPECT_EQ(host_.windows.size(), 3u);
     EXPECT_TRUE(host_.activated.empty());
+
+    // A new document not yet saved has no file: a file of its name in the current folder opens.
+    const fs::path before = fs::current_path();
+    fs::current_path(Out(""));
+    struct Back {
+        fs::path folder;
+        ~Back() { fs::current_path(folder); }
+    } back{before};
+    fs::copy_file(Out("twice.CAF"), Out("copy.CAF"));
+    host_.NewDocumentWindow()->Doc().Scans[0].SCANNAME = "copy.CAF";
+    opener_.OpenFile(Out("copy.CAF"), OpenMode::NewWindow);
+    EXPECT_EQ(opener_.StagedStatus, 0);
+    EXPECT_TRUE(host_.activated.empty());
+    EXPECT_EQ(host_.windows.size(), 5u);
 }
 
 TEST_F(FileOpenerTest, InsertLeavesTheHistoryAloneAndOpensNoWindow) {
