@@ -203,6 +203,16 @@ std::vector<std::pair<std::string, DocumentController*>> TfrmMain::DocumentWindo
     return list;
 }
 
+void TfrmMain::ActivateDocument(DocumentController& Document) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        auto* w = qobject_cast<DocumentWindow*>(sub->widget());
+        if (!w || &w->Controller() != &Document) continue;
+        if (sub->isMinimized()) sub->showNormal();
+        mdi_->setActiveSubWindow(sub);
+        return;
+    }
+}
+
 std::function<bool(CifBlockSelection&)> TfrmMain::CifBlockChooser() {
     if (cmdLine_.QuietMode) return {};
     return TfrmCifSelect::Runner(this);
@@ -243,6 +253,12 @@ TRect TfrmMain::ActionMenuRect(const std::string& ActionName) const { return com
 bool TfrmMain::MenuBarActive() const { return bars_ && bars_->MenuModeActive(); }
 
 void TfrmMain::AddRecentFile(const std::string& FileName) { qv::AddRecentFile(GetUserSettings(), FileName); }
+
+bool TfrmMain::DocumentFileOpenElsewhere(const std::string& FileName, const DocumentController& Asking) const {
+    for (DocumentWindow* w : DocumentWindows())
+        if (&w->Controller() != &Asking && ShowsDocumentFile(w->Controller(), w->Doc().Caption, FileName)) return true;
+    return false;
+}
 
 void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
     try {
@@ -320,7 +336,16 @@ void TfrmMain::StartUpAfterExposure() {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (DropAccepted(*event->mimeData())) event->acceptProposedAction();
+}
+
+bool TfrmMain::DropAccepted(const QMimeData& Data) const {
+    // Files open as the Open command opens them: not while the active document is busy.
+    const DocumentWindow* active = ActiveDocumentWindow();
+    if (active && active->Doc().Busy) return false;
+    for (const QUrl& url : Data.urls())
+        if (url.isLocalFile()) return true;
+    return false;
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
@@ -329,6 +354,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 }
 
 void TfrmMain::OpenDroppedFiles(const QMimeData& Data) {
+    if (!DropAccepted(Data)) return;
     for (const QUrl& url : Data.urls())
         if (url.isLocalFile()) OpenFile(FileNameOf(url.toLocalFile()), OpenMode::NewWindow);
 }

@@ -65,6 +65,8 @@ public:
     void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
     // Files dropped on the window: each local file opens into a new document window, in order.
     void OpenDroppedFiles(const QMimeData& Data);
+    // Whether a drop of Data opens anything: local files, while the active document is not busy.
+    bool DropAccepted(const QMimeData& Data) const;
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
 
     // --- Status bar and read-outs -------------------------------------------------------------
@@ -125,11 +127,13 @@ public:
     void SetMouseReadout(int Which, const std::string& Text) override;
     void RecentFilesChanged() override {}
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
+    void ActivateDocument(DocumentController& Document) override;
     // "CIF / CRYSTIN Import Structures"; none in a quiet run, which nobody answers.
     std::function<bool(CifBlockSelection&)> CifBlockChooser() override;
     std::int32_t NextWindowNumber() override { return ++documentSerial_; }
     std::int32_t DocumentWindowCount() const override;
     void AddRecentFile(const std::string& FileName) override;
+    bool DocumentFileOpenElsewhere(const std::string& FileName, const DocumentController& Asking) const override;
     TRect ActionMenuRect(const std::string& ActionName) const override;
 
     // --- Life cycle (MainWindowLifeCycle.cpp) -------------------------------------------------

@@ -358,8 +358,11 @@ void MainWindowBars::BuildMenus() {
         };
         windows->OnClick = BarHandler{[this, windows](void*) {
                                           const QList<QMdiSubWindow*> list = main_.MdiArea().subWindowList();
-                                          if (windows->ItemIndex >= 0 && windows->ItemIndex < list.size())
-                                              main_.MdiArea().setActiveSubWindow(list[windows->ItemIndex]);
+                                          if (windows->ItemIndex < 0 || windows->ItemIndex >= list.size()) return;
+                                          // A minimized window is shown again, not just its icon.
+                                          QMdiSubWindow* chosen = list[windows->ItemIndex];
+                                          if (chosen->isMinimized()) chosen->showNormal();
+                                          main_.MdiArea().setActiveSubWindow(chosen);
                                       },
                                       nullptr};
     }

@@ -297,8 +297,20 @@ void ProcessCommandLineOptions(CommandLineState& State, CommandLineHost& Host,
 void ProcessReceivedCmdLineOptions(CommandLineState& State, CommandLineHost& Host, const std::string& Text,
                                    const std::string& Folder, bool LinesWaiting,
                                    const std::string& ProgramFileName) {
-    // The ";" after the last argument closes it and makes no item of its own.
-    Run(State, Host, CommandLineSource::Forwarded, SplitForwardedText(Text), Folder, LinesWaiting, ProgramFileName);
+    // The ";" after the last argument closes it and makes no item of its own. A file name that
+    // holds ";" itself was cut apart by the joining: its pieces are put together again.
+    const auto namesFile = [&](const std::string& Argument) {
+        if (IsDocumentItem(Argument)) return Host.FileExists(ResolveForwardedArgument(Argument, Folder));
+        if (Argument.size() > 3 && Argument[0] == '/' && UpperLetter(Argument[1]) == 'I' && Argument[2] == '=') {
+            const std::string file = Argument.substr(3);
+            return Host.FileExists(Folder.empty() || std::filesystem::path(file).is_absolute()
+                                       ? file
+                                       : (std::filesystem::path(Folder) / file).string());
+        }
+        return false;
+    };
+    Run(State, Host, CommandLineSource::Forwarded, RejoinFileArguments(SplitForwardedText(Text), namesFile), Folder,
+        LinesWaiting, ProgramFileName);
 }
 
 bool InsertOrOpenFile(FileOpener& Opener, DocumentController& Window, const std::string& FileName) {

@@ -675,6 +675,13 @@ bool DocumentController::SaveAs() {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
     }
+    // Another window's document file: its next save would go over this one (or this one over
+    // its changes) without a word.
+    if (type->Kind == WriteKind::Document && mainWindow_.DocumentFileOpenElsewhere(fileName, *this)) {
+        ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(fileName) + "\". \n" +
+                    ResText(Res::DocFileOpenInOtherWindow));
+        return false;
+    }
     // The scan checks hold for the type that writes the file: a name typed with the extension of
     // another type than the one picked in the dialog is written by that other type.
     const TMeasurementParameter& working = d.Scans[0];

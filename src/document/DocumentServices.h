@@ -14,6 +14,7 @@
 
 namespace qv {
 
+class DocumentController;
 class RValueSeries;
 class TfrmAdjustToAnchor;
 class TfrmCombineWithAnchor;
@@ -72,6 +73,12 @@ public:
     // Number of document windows open now.
     virtual std::int32_t DocumentWindowCount() const { return 1; }
     virtual void AddRecentFile(const std::string& FileName) { (void)FileName; }
+    // Whether a document window other than the one of Asking shows the document file FileName
+    // (saving over it would lose that window's changes at its next save, or its own here).
+    virtual bool DocumentFileOpenElsewhere(const std::string& FileName, const DocumentController& Asking) const {
+        (void)FileName, (void)Asking;
+        return false;
+    }
     // Caption (also the hint) and enabled state of the Undo and Redo actions.
     virtual void SetUndoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }
     virtual void SetRedoAction(const std::string& Caption, bool Enabled) { (void)Caption, (void)Enabled; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "core/Clock.h"
@@ -309,7 +310,36 @@ void FileOpener::SendScanToDocument(const std::string& Target, const TMeasuremen
         if (caption == Target && window) AppendScan(*window, Scan);
 }
 
+bool ShowsDocumentFile(DocumentController& Window, const std::string& Caption, const std::string& FileName) {
+    if (UpperExtensionOf(FileName) != ".CAF") return false;
+    const Document& d = Window.Doc();
+    const std::string shown = d.Scans.empty() || d.Scans[0].SCANNAME.empty() ? Caption : d.Scans[0].SCANNAME.str();
+    // A document not yet saved ("Untitled1.CAF") has no file, whatever file of that name lies in
+    // the current folder.
+    if (!std::filesystem::path(shown).is_absolute()) return false;
+    // The same file under another spelling of its path (relative, through a link) too.
+    std::error_code ec;
+    return shown == FileName || std::filesystem::equivalent(shown, FileName, ec);
+}
+
+DocumentController* FileOpener::WindowOfDocumentFile(const std::string& FileName) {
+    for (const auto& [caption, window] : host_.DocumentWindowList())
+        if (window && ShowsDocumentFile(*window, caption, FileName)) return window;
+    return nullptr;
+}
+
 void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
+    if (Mode == OpenMode::NewWindow) {
+        if (DocumentController* shown = WindowOfDocumentFile(FileName)) {
+            StagedStatus = 0;
+            if (settings_.PutInRecentFiles == 0) {
+                AddRecentFile(settings_, FileName);
+                host_.RecentFilesChanged();
+            }
+            host_.ActivateDocument(*shown);
+            return;
+        }
+    }
     WaitState wait(host_);
     GetNotifier().Status(ImportStatusText(FileName));
     historyLines_.reset();

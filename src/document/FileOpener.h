@@ -43,10 +43,16 @@ public:
     virtual void RecentFilesChanged() {}
     // Every document window, with its caption.
     virtual std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() { return {}; }
+    // Brings the window of Document (one of DocumentWindowList) to the front as the active one.
+    virtual void ActivateDocument(DocumentController& Document) { (void)Document; }
     // The structure choice shown for a CIF of several data blocks (true: the marks confirmed);
     // an empty function takes the first seven blocks without asking.
     virtual std::function<bool(CifBlockSelection&)> CifBlockChooser() { return {}; }
 };
+
+// Whether Window's document is the document file FileName (the same file under any spelling of its
+// path); only ".CAF" files count, the files a document is saved to.
+bool ShowsDocumentFile(DocumentController& Window, const std::string& Caption, const std::string& FileName);
 
 // Puts FileName at the top of the recent-file list of Settings: entries equal to it without
 // regard to case leave the list first; the others move one place down, the 20th falling off;
@@ -79,7 +85,12 @@ public:
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is
     // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
     // stores 99) and no window was made, the recent-file list and the settings are unchanged.
+    // A document file (".CAF") that a window already shows is not read a second time in the
+    // NewWindow mode: that window becomes the active one, so that two windows never save over
+    // each other's changes in one file.
     void OpenFile(const std::string& FileName, OpenMode Mode);
+    // The document window that shows the document file FileName; nullptr when none does.
+    DocumentController* WindowOfDocumentFile(const std::string& FileName);
 
     // Clears the staging document for the next open; KeepView keeps the lettering lines, the
     // main view and the accepted patterns that an IntoActive caller has put in place.

@@ -31,6 +31,23 @@ std::vector<std::string> SplitForwardedText(const std::string& Text) {
     return arguments;
 }
 
+std::vector<std::string> RejoinFileArguments(const std::vector<std::string>& Fields,
+                                             const std::function<bool(const std::string&)>& NamesFile) {
+    std::vector<std::string> arguments;
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        std::string argument = Fields[i], joined = Fields[i];
+        std::size_t last = i;
+        for (std::size_t j = i + 1; j < Fields.size(); ++j) {
+            joined += ';';
+            joined += Fields[j];
+            if (NamesFile(joined)) argument = joined, last = j;
+        }
+        arguments.push_back(std::move(argument));
+        i = last;
+    }
+    return arguments;
+}
+
 bool IsCommandLineSwitch(const std::string& Argument) {
     if (Argument.size() < 2 || Argument[0] != '/') return false;
     const char c = Argument[1];

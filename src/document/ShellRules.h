@@ -2,6 +2,7 @@
 // Rules of the application shell that need no window: the text a second start hands to the
 // running instance, the name under which the running instance listens, when the splash window
 // is left out, the texts of the status read-outs and the width of the status bar's progress bar.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ std::string ForwardedCommandLine(const std::vector<std::string>& Arguments);
 inline constexpr std::size_t kForwardedTextLength = 255;
 // The arguments of a forwarded text: its ";"-closed fields (a last field without ";" counts).
 std::vector<std::string> SplitForwardedText(const std::string& Text);
+// The fields of a forwarded text with the file names that hold ";" put together again: from each
+// field on, the longest run of fields that, joined with ";", NamesFile accepts becomes one
+// argument; a field that starts no such run stays as it is.
+std::vector<std::string> RejoinFileArguments(const std::vector<std::string>& Fields,
+                                             const std::function<bool(const std::string&)>& NamesFile);
 
 // A switch of the command line: "/" and one letter or "?", optionally followed by "=" and a
 // value ("/Q", "/R", "/I=...", "/B=..."). Anything else, an absolute path included, is a file.

@@ -160,12 +160,20 @@ std::vector<std::pair<std::string, DocumentController*>> Workspace::DocumentWind
     return list;
 }
 
+void Workspace::ActivateDocument(DocumentController& Document) {
+    if (windowHost_) windowHost_->ActivateDocument(Document);
+}
+
 std::function<bool(CifBlockSelection&)> Workspace::CifBlockChooser() {
     return windowHost_ ? windowHost_->CifBlockChooser() : std::function<bool(CifBlockSelection&)>();
 }
 
 DocumentController* Workspace::Open(const std::string& FileName) {
     FileOpener& opener = Opener();
+    if (DocumentController* shown = opener.WindowOfDocumentFile(FileName)) {
+        opener.OpenFile(FileName, OpenMode::NewWindow);
+        return shown;
+    }
     const std::vector<DocumentController*> before = Documents();
     opener.OpenFile(FileName, OpenMode::NewWindow);
     if (opener.StagedStatus != 0 || documents_.empty()) return nullptr;

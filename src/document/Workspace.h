@@ -96,7 +96,7 @@ public:
     FileOpener& Opener();
     void SetWindowHost(OpenFileHost* Host) { windowHost_ = Host; }
     // Opens FileName into a new document; nullptr when the file was refused (the reason has been
-    // reported).
+    // reported). A document file that is open already gives its document again.
     DocumentController* Open(const std::string& FileName);
 
     // ---- User batches ----------------------------------------------------------------------
@@ -115,6 +115,7 @@ private:
     void SetWaitCursor(bool On) override;
     void RecentFilesChanged() override;
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
+    void ActivateDocument(DocumentController& Document) override;
     std::function<bool(CifBlockSelection&)> CifBlockChooser() override;
 
     TUserSettings& settings_;

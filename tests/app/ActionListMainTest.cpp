@@ -374,6 +374,17 @@ TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
         ClickLink(*window, *listed(*window, *windowList)[0]);
         EXPECT_EQ(main.MdiArea().activeSubWindow(), main.MdiArea().subWindowList()[0]);
     }
+    // Choosing a minimized window shows it again, not just its icon.
+    {
+        QMdiSubWindow* second = main.MdiArea().subWindowList()[1];
+        second->showMinimized();
+        ASSERT_TRUE(second->isMinimized());
+        TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
+        ASSERT_NE(window, nullptr);
+        ClickLink(*window, *listed(*window, *windowList)[1]);
+        EXPECT_EQ(main.MdiArea().activeSubWindow(), second);
+        EXPECT_FALSE(second->isMinimized());
+    }
     auto* recentList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniRecentFiles"));
     ASSERT_NE(recentList, nullptr);
     TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});

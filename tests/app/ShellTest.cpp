@@ -110,6 +110,22 @@ TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
     EXPECT_TRUE(windows[2]->windowTitle().endsWith("BT86.raw"));
     // The recent list holds the newest first.
     EXPECT_EQ(RecentFiles(GetUserSettings()).front(), Scan("BT86.raw"));
+
+    // While the active document is busy a drop opens nothing, as the Open command is disabled
+    // then; nor does a drop of no local file.
+    QMimeData one;
+    one.setUrls({QUrl::fromLocalFile(QString::fromStdString(Scan("sample2.raw")))});
+    windows[2]->Controller().Doc().Busy = true;
+    EXPECT_FALSE(main.DropAccepted(one));
+    main.OpenDroppedFiles(one);
+    EXPECT_EQ(main.DocumentWindows().size(), 3u);
+    windows[2]->Controller().Doc().Busy = false;
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/scan.raw"))});
+    EXPECT_FALSE(main.DropAccepted(remote));
+    EXPECT_TRUE(main.DropAccepted(one));
+    main.OpenDroppedFiles(one);
+    EXPECT_EQ(main.DocumentWindows().size(), 4u);
 }
 
 // A file in a folder whose name holds characters beyond ASCII, with blanks, opens under its own

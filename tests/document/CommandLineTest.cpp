@@ -296,6 +296,28 @@ TEST_F(CommandLine, ForwardedLines) {
     }
 }
 
+// The forwarded text joins the arguments with ";": a file whose name holds ";" is put together
+// again, to be opened or inserted as a first start with the same arguments would.
+TEST_F(CommandLine, ForwardedFileNamesWithSemicolonsArriveWhole) {
+    host_.files = {"/w/a;b.rd", "/w/x;y;z.rd", "/w/a", "b.rd"};
+    const struct {
+        const char* text;
+        Calls calls;
+    } cases[] = {
+        {"/w/a;b.rd;", {"open /w/a;b.rd"}},
+        {"/w/x;y;z.rd;/I=/w/a;b.rd;", {"open /w/x;y;z.rd", "insert /w/a;b.rd"}},
+        // The longest name that exists wins over its first piece.
+        {"/w/a;b.rd;/B=Demo;", {"open /w/a;b.rd", "batch Demo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        host_.calls.clear();
+        host_.windows = 0;
+        Forward(c.text);
+        EXPECT_EQ(host_.calls, c.calls);
+    }
+}
+
 // /R: the pane layout leaves the store and the user settings, which would write it back at the end.
 class ResetLayout : public DocumentTest {};
 

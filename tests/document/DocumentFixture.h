@@ -27,8 +27,12 @@ public:
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
     std::string StatusPanelText() const override { return statusText; }
     void SetHintText(const std::string& Text) override { hints.push_back(Text); }
+    bool DocumentFileOpenElsewhere(const std::string& FileName, const DocumentController&) const override {
+        return FileName == openElsewhere;
+    }
 
     std::int32_t windowCount = 1;
+    std::string openElsewhere;  // the document file another window shows
     std::vector<std::string> recentFiles;
     std::string undoCaption, redoCaption;
     bool undoEnabled = false, redoEnabled = false;

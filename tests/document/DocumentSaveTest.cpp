@@ -52,6 +52,38 @@ TEST_F(DocumentSave, ANewDocumentGoesThroughSaveAsAndThenSavesDirectlyWithABacku
     EXPECT_EQ(d.FileInfo.VERSION, 3);
 }
 
+// Two windows on one document file would each save over the other's changes: Save As refuses
+// the file of another window (also when the dialog was reached by closing), and the document
+// keeps its name, its changes and the other window's file untouched.
+TEST_F(DocumentSave, SaveAsRefusesTheDocumentFileOfAnotherWindow) {
+    const std::string taken = Out("taken.CAF");
+    std::ofstream(taken) << "the other window's file";
+    mainWindow_.openElsewhere = taken;
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan(Out("scan.udf"), 10, 0.02f, 5);
+    d.Modified = true;
+    ChooseSaveAs(taken);
+    EXPECT_FALSE(c->SaveAs());
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0], "Cannot save the file \"taken.CAF\". \nThe file is open in another document window. "
+                             "Close that window first, or save the file with another file name.");
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("scan.udf"));
+    EXPECT_TRUE(d.Modified);
+    std::ifstream in(taken);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the other window's file");
+
+    // Closing with Yes reaches the same dialog: the refused save keeps the window open.
+    notifier_.Answer(mbYes);
+    ChooseSaveAs(taken);
+    EXPECT_FALSE(c->CloseQuery());
+    EXPECT_TRUE(d.Modified);
+    // Another name saves.
+    ChooseSaveAs(Out("mine.CAF"));
+    EXPECT_TRUE(c->SaveAs());
+    EXPECT_EQ(d.Scans[0].SCANNAME, Out("mine.CAF"));
+}
+
 TEST_F(DocumentSave, AnUntitledNameGivenBySaveAsStillOpensTheDialogOnSave) {
     auto c = NewDocument();
     ChooseSaveAs(Out("Untitled7.CAF"));

@@ -20,6 +20,8 @@
 namespace qv::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 class FakeHost : public OpenFileHost {
 public:
     FakeHost(MainWindowServices& main, DocumentFileChooser& chooser) : main_(main), chooser_(chooser) {}
@@ -31,6 +33,7 @@ public:
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
     void RecentFilesChanged() override { ++recentChanges; }
+    void ActivateDocument(DocumentController& Document) override { activated.push_back(&Document); }
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override {
         std::vector<std::pair<std::string, DocumentController*>> list;
         for (auto& w : windows) list.emplace_back(w->Doc().Caption, w.get());
@@ -39,6 +42,7 @@ public:
 
     std::vector<std::unique_ptr<FakeView>> views;
     std::vector<std::unique_ptr<DocumentController>> windows;
+    std::vector<DocumentController*> activated;
     int waitDepth = 0;
     int recentChanges = 0;
 
@@ -265,6 +269,57 @@ TEST_F(FileOpenerTest, AFailedOpenLeavesNoHistoryLineInTheNextDocument) {
     const auto& history = host_.windows[0]->Doc().FileInfo.PROCESSHISTORY;
     ASSERT_EQ(history.size(), 1u);
     EXPECT_NE(history[0].find("good.udf"), std::string::npos);
+}
+
+// A document file shown by a window is not read into a second window, whatever spelling of its
+// path names it: the two windows would save over each other's changes. A scan file may be opened
+// as often as wanted (its windows save to documents of their own).
+TEST_F(FileOpenerTest, ADocumentFileAlreadyOpenActivatesItsWindowInsteadOfASecondCopy) {
+    const std::string scan = WriteUdf("twice.udf", "10.000", "20.000", "0.020", 501);
+    opener_.OpenFile(scan, OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    DocumentController& first = *host_.windows[0];
+    chooser_.saveAs.push_back(SaveAsChoice{Out("twice.CAF"), 1});
+    ASSERT_TRUE(first.SaveAs());
+    const std::string other = WriteUdf("other.udf", "10.000", "20.000", "0.020", 501);
+    opener_.OpenFile(other, OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 2u);
+    // The unsaved change the first window holds stays; nothing is read over it.
+    first.Doc().Modified = true;
+
+    for (const std::string& name : {Out("twice.CAF"), Path("out/../out/twice.CAF")}) {
+        SCOPED_TRACE(name);
+        host_.activated.clear();
+        opener_.OpenFile(name, OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 0);
+        EXPECT_EQ(host_.windows.size(), 2u);
+        EXPECT_EQ(host_.activated, std::vector<DocumentController*>{&first});
+        EXPECT_TRUE(first.Doc().Modified);
+    }
+    EXPECT_EQ(RecentFiles(GetUserSettings()).front(), Path("out/../out/twice.CAF"));
+    // Inserting the document's scan into another window still reads the file.
+    opener_.OpenFile(Out("twice.CAF"), OpenMode::Insert);
+    EXPECT_EQ(opener_.StagedStatus, 0);
+    EXPECT_EQ(opener_.Staged.Scans[0].IOBS.size(), 501u);
+
+    host_.activated.clear();
+    opener_.OpenFile(scan, OpenMode::NewWindow);
+    EXPECT_EQ(host_.windows.size(), 3u);
+    EXPECT_TRUE(host_.activated.empty());
+
+    // A new document not yet saved has no file: a file of its name in the current folder opens.
+    const fs::path before = fs::current_path();
+    fs::current_path(Out(""));
+    struct Back {
+        fs::path folder;
+        ~Back() { fs::current_path(folder); }
+    } back{before};
+    fs::copy_file(Out("twice.CAF"), Out("copy.CAF"));
+    host_.NewDocumentWindow()->Doc().Scans[0].SCANNAME = "copy.CAF";
+    opener_.OpenFile(Out("copy.CAF"), OpenMode::NewWindow);
+    EXPECT_EQ(opener_.StagedStatus, 0);
+    EXPECT_TRUE(host_.activated.empty());
+    EXPECT_EQ(host_.windows.size(), 5u);
 }
 
 TEST_F(FileOpenerTest, InsertLeavesTheHistoryAloneAndOpensNoWindow) {

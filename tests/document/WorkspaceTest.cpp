@@ -87,9 +87,15 @@ TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesThe
     // The document the save step wrote holds the accepted corundum and the batch's log.
     const std::string written = config_.Path("CORUNDUM.CAF");
     ASSERT_TRUE(std::filesystem::exists(written));
+    // While the document is open, opening its file gives it again rather than a second copy.
+    EXPECT_EQ(workspace.Open(written), document);
+    EXPECT_EQ(workspace.Documents().size(), 1u);
+    const std::vector<std::string> minerals = Minerals(d.SearchParameter);
+    workspace.CloseDocument(*document);
     DocumentController* reopened = workspace.Open(written);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(Minerals(reopened->Doc().SearchParameter), Minerals(d.SearchParameter));
+    EXPECT_EQ(workspace.Documents().size(), 1u);
+    EXPECT_EQ(Minerals(reopened->Doc().SearchParameter), minerals);
     bool logged = false;
     for (const std::string& line : reopened->Doc().FileInfo.PROCESSLOG) logged |= line.rfind("Search-Match;", 0) == 0;
     EXPECT_TRUE(logged);
