@@ -26,6 +26,19 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A fresh hidden file in Folder named after Name, for writing before it is renamed into place;
+// its descriptor, or -1 with errno set. The name must be one the folder can hold: beside a name
+// near the longest allowed, only the start of that name goes into it.
+int CreateTemporaryBeside(const fs::path& Folder, const fs::path& Name, std::string& Temp) {
+    std::string base = Name.filename().string();
+    long nameMax = ::pathconf(Folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    const std::size_t room = static_cast<std::size_t>(nameMax) - std::string_view("..XXXXXX").size();
+    if (base.size() > room) base.resize(room);
+    Temp = (Folder / ("." + base + ".XXXXXX")).string();
+    return ::mkstemp(Temp.data());
+}
+
 }  // namespace
 
 int ReplaceFileContents(const std::string& fileName, std::string_view bytes, bool createFolders) {
@@ -43,15 +56,8 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes, boo
         if (ec) return ec.value();
     }
 
-    // The temporary name must be a name the folder can hold: beside a target whose name is near
-    // the longest allowed, only the start of that name goes into it.
-    std::string base = target.filename().string();
-    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (nameMax <= 0) nameMax = NAME_MAX;
-    const std::size_t room = static_cast<std::size_t>(nameMax) - std::string_view("..XXXXXX").size();
-    if (base.size() > room) base.resize(room);
-    std::string temp = (folder / ("." + base + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateTemporaryBeside(folder, target, temp);
     if (fd < 0) return errno;
 
     struct stat old {};
@@ -94,13 +100,8 @@ int KeepCopyOfFile(const std::string& fileName, const std::string& copyName) {
     if (folder.empty()) folder = ".";
 
     // A second name under a fresh temporary name, then renamed over the older copy.
-    std::string base = copy.filename().string();
-    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (nameMax <= 0) nameMax = NAME_MAX;
-    const std::size_t room = static_cast<std::size_t>(nameMax) - std::string_view("..XXXXXX").size();
-    if (base.size() > room) base.resize(room);
-    std::string temp = (folder / ("." + base + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateTemporaryBeside(folder, copy, temp);
     if (fd < 0) return errno;
     ::close(fd);
     ::unlink(temp.c_str());
