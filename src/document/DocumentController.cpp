@@ -540,6 +540,9 @@ std::string DocumentController::AutoSaveFileName(const TUserSettings& Settings, 
 
 void DocumentController::SaveTempFile(std::int32_t Number) {
     Document& d = *doc_;
+    // A tick that comes while this document's autosave still runs (its failure is on the screen,
+    // and the message box runs the event loop) leaves it alone: one message, not one per tick.
+    if (d.AutoSaving) return;
     // The document has moved up in the main window's order (a window before it was closed): its
     // file under the old number is out of date, and that number now belongs to the window in
     // its place, which writes it later in this tick when it has anything to save. Keeping the

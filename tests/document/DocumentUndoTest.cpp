@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "DocumentFixture.h"
 #include "core/SettingsStore.h"
@@ -239,6 +241,31 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
     ASSERT_TRUE(second->CloseQuery());
     EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(GetUserSettings(), 2)));
     EXPECT_FALSE(Exists(UndoFileName(second->Doc().WindowNumber, 1)));
+}
+
+// The failure of an autosave is shown in a message box, whose event loop lets the next ticks of
+// the autosave timer through: they must not write again and stack a box per tick.
+TEST_F(DocumentUndo, AnAutosaveThatFailsIsToldOnceWhileItsMessageIsOpen) {
+    struct TickingNotifier : RecordingNotifier {
+        std::function<void()> tick;
+        MsgButton Ask(const Message& message) override {
+            if (auto t = std::exchange(tick, nullptr)) t();
+            return RecordingNotifier::Ask(message);
+        }
+    } ticking;
+    ScopedNotifier install(ticking);
+    mainWindow_.windowCount = 1;
+    auto c = NewDocument();
+    c->DoUndoBackUp("edit");
+    // A folder where the autosave file should go: the write fails.
+    std::filesystem::create_directories(DocumentController::AutoSaveFileName(GetUserSettings(), 1));
+    ticking.tick = [&] { DocumentController::AutoSaveDocuments({c.get()}); };
+    DocumentController::AutoSaveDocuments({c.get()});
+    EXPECT_EQ(ticking.Messages(MsgKind::Error).size(), 1u);
+    EXPECT_FALSE(c->Doc().AutoSaving);
+    // Once the box is closed, the next tick tries (and tells) again.
+    DocumentController::AutoSaveDocuments({c.get()});
+    EXPECT_EQ(ticking.Messages(MsgKind::Error).size(), 2u);
 }
 
 TEST_F(DocumentUndo, AWindowThatMovedUpNeverDeletesTheAutosaveOfTheWindowNowInItsPlace) {
