@@ -262,9 +262,14 @@ bool ConversionDriver::Convert(const ConversionRequest& Request, const std::func
     const std::optional<std::string> error = Run(*converter, Request);
     const std::int64_t repeated = converter->GetRepeatedCodes();
     const std::string firstRepeated = converter->GetFirstRepeatedCode();
+    const std::vector<std::pair<std::string, std::string>> renumbered = converter->GetRenumberedUserPatterns();
     converter.reset();
     if (!error && repeated > 0)
         ShowWarning(Messages(), FillRes(Res::DbConvRepeatedCodes, {std::to_string(repeated), firstRepeated}));
+    if (!error && !renumbered.empty())
+        ShowWarning(Messages(), FillRes(Res::DbConvRenumberedUserPatterns,
+                                        {std::to_string(renumbered.size()), renumbered.front().first,
+                                         renumbered.front().second}));
     Finish(Request, error);
     return !error;
 }

@@ -209,7 +209,10 @@ void TDBConverter::AddRescuedUserPattern(TReferenceDatabase& Target, TReferenceP
     // new source with the code, or a database that held it twice): then it takes the next free
     // user code rather than being stored under a code that reaches another pattern.
     const std::string code = Pattern.GetReferenceCode();
-    if (!code.empty() && Target.HoldsReferenceCode(code)) Pattern.SetReferenceCode(Target.NextUserCode());
+    if (!code.empty() && Target.HoldsReferenceCode(code)) {
+        Pattern.SetReferenceCode(Target.NextUserCode());
+        renumbered_.emplace_back(code, Pattern.GetReferenceCode());
+    }
     Target.AddUserPattern(Pattern);
 }
 
@@ -341,6 +344,7 @@ void TDBConverter::RunConversion(const std::string& Identifier,
                                  const std::function<void(TReferenceDatabase&)>& FillPatterns) {
     rirChangesFound_ = false;
     userPatternsFound_ = false;
+    renumbered_.clear();
     if (BackupOfExistingUlvarDatabase) BackupDatabase();
     if (ExtractUserDataOfExistingUlvarDatabase) {
         // The existing set cannot be read (damaged, say): the user is told the way on. A source

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -80,6 +81,9 @@ public:
     // of the first of them.
     std::int64_t GetRepeatedCodes() const { return repeatedCodes_; }
     const std::string& GetFirstRepeatedCode() const { return firstRepeatedCode_; }
+    // The user patterns of the last run that took a new code because the database they went to
+    // held theirs: {old code, new code}, in the order they were carried over.
+    const std::vector<std::pair<std::string, std::string>>& GetRenumberedUserPatterns() const { return renumbered_; }
 
     // The sixteen files of a converted database, in the order a backup treats them.
     static const std::array<const char*, 16>& DatabaseFileNames();
@@ -122,7 +126,7 @@ protected:
     static bool DatabaseFilesPresent(const std::string& Folder);
     // Adds a rescued user pattern to Target with its code, or with the next free user code when
     // Target holds its code already.
-    static void AddRescuedUserPattern(TReferenceDatabase& Target, TReferencePattern& Pattern);
+    void AddRescuedUserPattern(TReferenceDatabase& Target, TReferencePattern& Pattern);
 
     std::string backupFolder_;
 
@@ -136,6 +140,7 @@ private:
     std::unordered_set<std::string> convertedCodes_;  // codes appended in this run
     std::int64_t repeatedCodes_ = 0;
     std::string firstRepeatedCode_;
+    std::vector<std::pair<std::string, std::string>> renumbered_;
     std::atomic<bool> abort_{false};
     std::string folder_;
     std::string userDataFolder_;  // private per run; empty when none

@@ -66,7 +66,9 @@ protected:
         }
         test::WriteCards(Source(), cards);
     }
-    void Run(bool Backup, bool Extract, const std::function<void(TPDF2Converter&)>& Setup = {}) {
+    // Returns the user patterns the run carried over under a new code.
+    std::vector<std::pair<std::string, std::string>> Run(bool Backup, bool Extract,
+                                                         const std::function<void(TPDF2Converter&)>& Setup = {}) {
         TPDF2Converter c;
         c.SetICDDFolder(Source());
         c.SetDatabaseFolder(Target());
@@ -75,6 +77,7 @@ protected:
         log_.Wire(c);
         if (Setup) Setup(c);
         c.Convert();
+        return c.GetRenumberedUserPatterns();
     }
     // A user pattern with one line, added to the database in the target folder; returns its code.
     std::string AddUserPattern(const std::string& Name, std::uint16_t ExtraStatus = 0, float RIR = 0) {
@@ -231,7 +234,7 @@ TEST_F(ConverterRun, ARescuedUserPatternWhoseCodeTheNewSourceHoldsTakesAFreeCode
     Run(false, false);
     ASSERT_EQ(AddUserPattern("Mine"), "99-000-0001");
     Sources({"900000001", "990000001"});
-    Run(false, true);
+    EXPECT_EQ(Run(false, true), (std::vector<std::pair<std::string, std::string>>{{"99-000-0001", "99-000-0002"}}));
     TReferenceDatabase db;
     db.SetDatabaseName(Target());
     ASSERT_EQ(db.GetNoOfPatterns(), 3);
