@@ -419,6 +419,20 @@ TEST_F(DockSiteMouse, MultiLineTabsWrapIntoRowsThatTakePressesAndDrags) {
     EXPECT_EQ(tabs->RowCount(), 1);
 }
 
+// The rows follow the pane's width both ways: a pane made wide again takes its tabs back into one
+// row (the bar's own width follows its rows, so it cannot be what they are wrapped to).
+TEST_F(DockSiteMouse, MultiLineTabsGoBackToOneRowWhenThePaneWidens) {
+    Site s;
+    s.window.resize(160, 600);
+    QTabWidget* pages = s.site->Pages();
+    ListsTabBar* tabs = s.site->PagesTabs();
+    s.site->SetMultiLineTabs(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return pages->width() <= 160 && tabs->RowCount() >= 2; }));
+    s.window.resize(1200, 600);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return pages->width() > 1000 && tabs->RowCount() == 1; }))
+        << tabs->RowCount() << " rows at a width of " << pages->width();
+}
+
 // A window closed while a list pane floats lets its panes go safely (the focus leaving the
 // floating pane must not reach the panes already freed).
 TEST_F(DockSiteMouse, ASiteWithAFloatingPaneIsDestroyedSafely) {

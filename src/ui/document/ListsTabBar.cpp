@@ -26,9 +26,10 @@ void ListsTabBar::SetMultiRow(bool Value) {
 }
 
 int ListsTabBar::LayoutWidth() const {
-    // Before the bar has its place, the width of the pages it heads.
-    if (width() > 0 && isVisible()) return width();
-    return parentWidget() != nullptr ? parentWidget()->width() : width();
+    // The width of the pages the bar heads. Not the bar's own: that follows the rows it asks for
+    // (its size hint), so a bar once narrowed would keep its rows when the pages widen again.
+    if (const QWidget* pages = parentWidget()) return pages->contentsRect().width();
+    return width();
 }
 
 std::vector<QRect> ListsTabBar::Wrapped(int Width) const {
@@ -114,7 +115,7 @@ void ListsTabBar::paintEvent(QPaintEvent* Event) {
         return;
     }
     QStylePainter painter(this);
-    const std::vector<QRect> rects = Wrapped(width());
+    const std::vector<QRect> rects = Wrapped(LayoutWidth());
     // The current tab last, so that it is drawn over its neighbours.
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < count(); ++i) {
