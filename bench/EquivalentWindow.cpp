@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -16,22 +15,12 @@
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QWindow>
+
 #include <vector>
 
+#include "FirstExposure.h"
+
 namespace {
-Q_LOGGING_CATEGORY(lcStartup, "quorvanta.startup", QtWarningMsg)
-void Report() { qCInfo(lcStartup, "Main window exposed"); }
-class FirstExposure : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            Report();
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-};
 // A simple picture of its own for each command (the program's are drawn from vector images).
 QIcon Icon(int i) {
     QPixmap p(16, 16);
@@ -93,9 +82,8 @@ int main(int argc, char* argv[]) {
     window.setCentralWidget(new QMdiArea);
     window.statusBar()->addWidget(new QLabel(QStringLiteral("Ready")));
     window.statusBar()->addWidget(new QLabel, 1);
-    FirstExposure watch;
+    qv::bench::FirstExposure watch;
     window.show();
-    if (window.windowHandle()->isExposed()) Report();
-    else window.windowHandle()->installEventFilter(&watch);
+    watch.Watch(window);
     return QApplication::exec();
 }

@@ -79,15 +79,7 @@ int StoredSteps(const BackRedoStack& Stack) {
 
 class MainWindowBarsTest : public ShellFixture {
 protected:
-    // A main window shown at a size where every docked bar fits.
-    static std::unique_ptr<TfrmMain> Shown() {
-        auto main = std::make_unique<TfrmMain>();
-        main->setWindowState(Qt::WindowNoState);
-        main->setGeometry(20, 20, 1200, 800);
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        return main;
-    }
+    static std::unique_ptr<TfrmMain> Shown() { return ShownMainWindow(); }
     static TuxBarFrame* FrameOf(TfrmMain& Main, std::string_view Bar) {
         TuxBar* bar = Main.Bars().Bar(Bar);
         TuxBarQtWindow* w = bar != nullptr ? ToolbarWindowOf(*bar) : nullptr;

@@ -64,11 +64,8 @@ public:
 class MainWindowCustomizingTest : public ShellFixture {
 protected:
     void SetUp() override {
-        main_ = std::make_unique<TfrmMain>();
-        main_->setWindowState(Qt::WindowNoState);
-        main_->setGeometry(20, 20, 1200, 800);
-        main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_ = ShownMainWindow();
+        ASSERT_FALSE(HasFailure());
         ASSERT_NE(main_->Customizing(), nullptr);
     }
     void TearDown() override { main_.reset(); }

@@ -1,12 +1,15 @@
 #pragma once
 // The fixture of the main-window tests: fresh user settings in a temporary folder, a template
 // folder, five recent files of the last opened ones, and a recording notifier.
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../common/TempConfig.h"
+#include "app/MainWindow.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 
@@ -22,6 +25,15 @@ protected:
         std::filesystem::create_directories(config_.Path("templates"));
     }
     static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
+    // A main window shown, not maximised, at a size where every docked bar fits.
+    static std::unique_ptr<TfrmMain> ShownMainWindow() {
+        auto main = std::make_unique<TfrmMain>();
+        main->setWindowState(Qt::WindowNoState);
+        main->setGeometry(20, 20, 1200, 800);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        return main;
+    }
 
     TempConfig config_;
     RecordingNotifier notifier_;

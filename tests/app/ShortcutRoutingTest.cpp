@@ -39,11 +39,8 @@ int StoredSteps(const BackRedoStack& Stack) {
 class ShortcutRoutingTest : public ShellFixture {
 protected:
     void SetUp() override {
-        main_ = std::make_unique<TfrmMain>();
-        main_->setWindowState(Qt::WindowNoState);
-        main_->setGeometry(20, 20, 1200, 800);
-        main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_ = ShownMainWindow();
+        ASSERT_FALSE(HasFailure());
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
         main_->OpenFile(Scan("Sample2.rd"));
