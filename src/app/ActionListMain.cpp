@@ -345,6 +345,8 @@ void ActionListMain::RebuildReportActions() {
                 try {
                     if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
                     else w->Controller().Processing().ExecuteWordReport(name);
+                } catch (const AssertionFailure&) {
+                    throw;
                 } catch (const std::exception& e) {
                     ShowError(e.what());
                 }
