@@ -29,7 +29,7 @@ constexpr int kAccepted = 20;
 constexpr int kCandidates = 500;
 constexpr int kLinesPerPattern = 60;
 
-void UseEmptyConfig() {
+void UseEmptySearchMatchConfig() {
     static const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvanta-searchmatch-bench";
     std::filesystem::create_directories(dir);
     setenv("QUORVANTA_CONFIG_DIR", dir.c_str(), 1);
@@ -68,7 +68,7 @@ private:
 };
 
 void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
-    UseEmptyConfig();
+    UseEmptySearchMatchConfig();
     qv::bench::DocumentHost host;
     qv::DocumentController* controller = nullptr;
     ListFillingView view(controller);

@@ -18,6 +18,7 @@
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/reports/PrintPreview.h"
 #include "graphics/PlotAxes.h"
+#include "GuiApplication.h"
 
 namespace qv {
 namespace {
@@ -62,12 +63,7 @@ void FillDocument(Document& doc, int points, int peaks) {
     doc.Views = {kViewAnalyze, 5};
 }
 
-void Application() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using bench::Application;
 
 void BM_PaintAnalyzeView(benchmark::State& state) {
     Application();

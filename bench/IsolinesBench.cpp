@@ -13,16 +13,12 @@
 #include "document/Document.h"
 #include "graphics/IsoView.h"
 #include "ui/graphics/IsoChartWidget.h"
+#include "GuiApplication.h"
 
 namespace qv {
 namespace {
 
-void Application() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using bench::Application;
 
 // Scans whose peaks move a little from scan to scan, over a noisy background.
 void FillScans(Document& doc, int scans, int points) {

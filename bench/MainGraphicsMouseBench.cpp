@@ -13,6 +13,7 @@
 #include "document/DocumentController.h"
 #include "graphics/MainGraphicsMouse.h"
 #include "ui/graphics/MouseOverlay.h"
+#include "GuiApplication.h"
 
 namespace qv {
 namespace {
@@ -38,10 +39,7 @@ void FillScan(Document& doc, int points) {
 }
 
 void BM_MainGraphicsMouseMove(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    bench::Application();
     MainWindowServices main;
     DocumentFileChooser chooser;
     DocumentView view;

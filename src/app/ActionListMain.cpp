@@ -43,12 +43,6 @@ namespace qv {
 
 namespace {
 
-QString QS(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return Q(std::string(text));
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A run-time action shows the picture of the command it stands for, on the bars too.
 void TakePicture(QAction& Action, const QAction& Model) {
     Action.setIcon(Model.icon());

@@ -56,12 +56,6 @@
 
 namespace qv {
 
-namespace {
-
-QString QS(std::string_view text) { return Q(std::string(text)); }
-
-}  // namespace
-
 // ---- Routing -----------------------------------------------------------------------------------
 
 void ActionListMain::Route(std::string_view Name, Handler H) {

@@ -40,7 +40,8 @@ namespace qv {
 
 namespace {
 
-std::string ProgramFileName() {
+// The program file's name without its folder.
+std::string ProgramBaseName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
 }
 
@@ -115,7 +116,7 @@ void TfrmMain::ProcessCommandLineOptions() {
     if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
     // Relative names are taken in the working folder, so that the documents carry whole paths.
     try {
-        qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramFileName(),
+        qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramBaseName(),
                                       QDir::currentPath().toStdString());
     } catch (const std::exception& e) {
         if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
@@ -132,7 +133,7 @@ void TfrmMain::ProcessCommandLineOptions() {
 void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder) {
     if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
     qv::ProcessReceivedCmdLineOptions(cmdLine_, *cmdLineHost_, Text, Folder, !receivedCommandLines_.isEmpty(),
-                                      ProgramFileName());
+                                      ProgramBaseName());
 }
 
 bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {

@@ -10,8 +10,6 @@ namespace qv {
 
 namespace {
 
-constexpr int vkTab = 0x09, vkReturn = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkUp = 0x26, vkDown = 0x28;
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;

@@ -9,18 +9,13 @@
 #include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/BarRect.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int vkReturn = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24, vkLeft = 0x25,
-              vkUp = 0x26, vkRight = 0x27, vkDown = 0x28;
-
-
-bool Contains(const TRect& R, BarPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 struct Ymd {
     int Y = 0, M = 0, D = 0;
@@ -582,7 +577,7 @@ void TuxBarDateNavigator::MakeSelectionVisible() {
 
 BarDate TuxBarDateNavigator::DateAtPoint(BarPoint P) const {
     const TRect grid = GridRect();
-    if (!Contains(grid, P) || m_.ColWidth <= 0 || m_.RowHeight <= 0) return NullDate;
+    if (!RectContains(grid, P) || m_.ColWidth <= 0 || m_.RowHeight <= 0) return NullDate;
     const int col = (P.X - grid.Left) / m_.ColWidth;
     const int row = (P.Y - grid.Top) / m_.RowHeight;
     return PageFirstCell() + 7 * row + col;
@@ -642,7 +637,7 @@ void TuxBarDateNavigator::StopArrow() {
 void TuxBarDateNavigator::ArrowTick() {
     arrowHandle_ = 0;
     const TRect area = arrowTimer_ == 1 ? LeftArrowArea() : RightArrowArea();
-    if (Contains(area, lastPoint_)) {
+    if (RectContains(area, lastPoint_)) {
         const Ymd d = Decode(firstDate_);
         const BarYearMonth ym = arrowTimer_ == 1 ? PrevMonth(d.Y, d.M) : NextMonth(d.Y, d.M);
         SetFirstDate(MakeBarDate(ym.Year, ym.Month, 1));
@@ -654,11 +649,11 @@ void TuxBarDateNavigator::ArrowTick() {
 
 void TuxBarDateNavigator::MouseDown(BarPoint P) {
     lastPoint_ = P;
-    if (ButtonsShown() && Contains(ButtonsRegion(), P)) {
-        if (Contains(TodayButtonRect(), P)) {
+    if (ButtonsShown() && RectContains(ButtonsRegion(), P)) {
+        if (RectContains(TodayButtonRect(), P)) {
             todayTracking_ = todayPressed_ = true;
             Repaint();
-        } else if (Contains(ClearButtonRect(), P)) {
+        } else if (RectContains(ClearButtonRect(), P)) {
             clearTracking_ = clearPressed_ = true;
             Repaint();
         }
@@ -667,14 +662,14 @@ void TuxBarDateNavigator::MouseDown(BarPoint P) {
     DragDate = GetSelStart();
     const BarDate d = DateAtPoint(P);
     if (d != NullDate) SelectDate(d);
-    if (Contains(LeftArrowArea(), P) || Contains(RightArrowArea(), P)) {
-        const bool left = Contains(LeftArrowArea(), P);
+    if (RectContains(LeftArrowArea(), P) || RectContains(RightArrowArea(), P)) {
+        const bool left = RectContains(LeftArrowArea(), P);
         const Ymd page = Decode(firstDate_);
         const BarYearMonth ym = left ? PrevMonth(page.Y, page.M) : NextMonth(page.Y, page.M);
         SetFirstDate(MakeBarDate(ym.Year, ym.Month, 1));
         Repaint();
         StartArrow(left ? 1 : 2);
-    } else if (Contains(TitleRect(), P)) {
+    } else if (RectContains(TitleRect(), P)) {
         monthList_ = std::make_unique<TAMonthListBox>(Locale(), Timers());
         monthList_->FontChanged(m_);
         const Ymd page = Decode(firstDate_);
@@ -695,7 +690,7 @@ void TuxBarDateNavigator::MouseMove(BarPoint P, bool Inside, bool LeftHeld, bool
     }
     if (todayTracking_ || clearTracking_) {
         bool& pressed = todayTracking_ ? todayPressed_ : clearPressed_;
-        const bool over = Contains(todayTracking_ ? TodayButtonRect() : ClearButtonRect(), P);
+        const bool over = RectContains(todayTracking_ ? TodayButtonRect() : ClearButtonRect(), P);
         if (over != pressed) {
             pressed = over;
             Repaint();
@@ -738,7 +733,7 @@ void TuxBarDateNavigator::MouseUp(BarPoint P, bool Inside) {
         DateSelected();
         return;
     }
-    const bool onButton = Contains(TodayButtonRect(), P) || Contains(ClearButtonRect(), P);
+    const bool onButton = RectContains(TodayButtonRect(), P) || RectContains(ClearButtonRect(), P);
     if (Inside && (DateAtPoint(P) != NullDate || onButton)) {
         DateSelected();
     } else {

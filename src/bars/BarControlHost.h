@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bars/BarItem.h"
+#include "bars/BarRect.h"
 #include "bars/BarTypes.h"
 #include "core/Rect.h"
 
@@ -163,14 +164,5 @@ public:
     virtual void Caption(const BarCaptionRequest& Request) = 0;
     virtual void Arrow(const BarArrowRequest& Request) = 0;
 };
-
-// Rectangle helpers of the bar windows.
-inline int RectWidth(const TRect& R) { return R.Right - R.Left; }
-inline int RectHeight(const TRect& R) { return R.Bottom - R.Top; }
-inline bool RectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-inline bool RectContains(const TRect& R, BarPoint P) {
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
-inline TRect RectShrunk(TRect R, int By) { return {R.Left + By, R.Top + By, R.Right - By, R.Bottom - By}; }
 
 }  // namespace qv

@@ -3,17 +3,10 @@
 #include <algorithm>
 
 #include "bars/BarManager.h"
+#include "bars/BarRect.h"
 #include "bars/DockSites.h"
 
 namespace qv {
-
-namespace {
-
-bool Inside(const TRect& R, BarPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
-constexpr int kVkEscape = 0x1B;
-
-}  // namespace
 
 BarDragLoop::~BarDragLoop() { End(); }
 
@@ -80,7 +73,7 @@ void BarDragLoop::CtrlChanged(bool Down, BarPoint Cursor) {
 }
 
 void BarDragLoop::KeyDown(int VirtualKey) {
-    if (VirtualKey == kVkEscape) End();
+    if (VirtualKey == vkEscape) End();
 }
 
 void BarDragLoop::End() {
@@ -104,7 +97,7 @@ BarDockTarget BarDragLoop::FindDockTarget(const TuxBar& Bar, BarPoint P) const {
         for (const TuxBarDockingStyle style : {dsLeft, dsRight, dsTop, dsBottom})
             for (TuxDockControl* site : bars_.DockControls())
                 if (site->DockingStyle() == style && site->CanFocus && bars_.CanDocking(Bar, style, site) &&
-                    Inside(site->GetDockZone(), P))
+                    RectContains(site->GetDockZone(), P))
                     return {style, site};
         if (!bars_.Dragging) break;
         P.X -= bars_.DragOffset.X;

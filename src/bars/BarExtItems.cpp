@@ -4,15 +4,15 @@
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/BarRect.h"
 #include "bars/BarSubItems.h"
+#include "bars/FlagScope.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 
 namespace qv {
 
 namespace {
-
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 TRect Shrunk(TRect R, int D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
 
@@ -127,7 +127,7 @@ BarSize StaticScreenSize(const TuxBarStatic& Item, const BarItemPlace& Place, bo
 
 StaticPaintRects StaticPaintLayout(const TuxBarStatic& Item, TRect R, bool Rotated) {
     StaticPaintRects out;
-    if (IsEmpty(R)) return out;
+    if (RectEmpty(R)) return out;
     if (const int li = Item.LeftIndent(); li > 0) {
         if (Rotated) {
             out.LeftIndent = {R.Left, R.Top, R.Right, R.Top + li};
@@ -358,7 +358,7 @@ LargeButtonSize LargeButtonToolbarSize(const TuxBarLargeButton& Button, const Ba
 LargeButtonPaint LargeButtonPaintLayout(const TuxBarLargeButton& Button, TRect R, bool Rotated, bool Flat,
                                         int ArrowWidth, int W, int H, const LargeButtonState& State) {
     LargeButtonPaint out;
-    if (IsEmpty(R)) return out;
+    if (RectEmpty(R)) return out;
     if (Button.Lowered()) R = Shrunk(R, 1);
     if (Button.ButtonStyle() == bsDropDown) {
         out.Arrow = {R.Right - ArrowWidth, R.Top, R.Right, R.Bottom};
@@ -433,14 +433,6 @@ BarExtDialogs* DialogsOf(const TuxBarItem& Item) {
     BarExtItemsUnit* unit = Item.Manager().Library().ExtItems;
     return unit != nullptr ? unit->Dialogs : nullptr;
 }
-
-// Sets a flag for the rest of a scope.
-struct FlagScope {
-    explicit FlagScope(bool& Flag) : flag_(Flag), saved_(Flag) { flag_ = true; }
-    ~FlagScope() { flag_ = saved_; }
-    bool& flag_;
-    bool saved_;
-};
 
 }  // namespace
 

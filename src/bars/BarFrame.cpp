@@ -4,14 +4,12 @@
 
 #include "bars/BarDrag.h"
 #include "bars/BarManager.h"
+#include "bars/BarRect.h"
 
 namespace qv {
 
 namespace {
 bool IsFlat(const TuxBar& Bar) { return Bar.Manager().Style() == bmsFlat; }
-bool Contains(const TRect& R, BarPoint P) {
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 }  // namespace
 
 BarFrameInsets BarFrameInsetsFor(const TuxBar& Bar, TuxBarDockingStyle Style, bool HasCaption) {
@@ -96,10 +94,10 @@ BarHitArea FloatingHitTest(const TuxBar& Bar, int Width, int Height, bool MarkEx
         }
     }
     const BarCaptionParts parts = FloatingCaptionParts(Bar, Width, MarkExists);
-    if (Contains(parts.CloseButton, P)) return BarHitArea::Close;
-    if (Contains(parts.Mark, P)) return Bar.Manager().IsCustomizing ? BarHitArea::Drag : BarHitArea::Mark;
+    if (RectContains(parts.CloseButton, P)) return BarHitArea::Close;
+    if (RectContains(parts.Mark, P)) return Bar.Manager().IsCustomizing ? BarHitArea::Drag : BarHitArea::Mark;
     const TRect client = BarClientRect(BarFrameInsetsFor(Bar, dsNone), Width, Height);
-    if (Contains(client, P)) return BarHitArea::Client;
+    if (RectContains(client, P)) return BarHitArea::Client;
     // The caption and the margins around the links move the bar.
     return BarHitArea::Drag;
 }

@@ -200,7 +200,6 @@ void TuxBarInPlaceSubItem::HeaderClick(TuxBarItemLink& Header) {
 }
 
 bool TuxBarInPlaceSubItem::TogglesOnKey(int Key) const {
-    constexpr int vkLeft = 0x25, vkRight = 0x27;
     return (Key == vkRight && !expanded_) || (Key == vkLeft && expanded_);
 }
 

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "bars/BarRect.h"
+
 namespace qv {
-
-namespace {
-
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
-}  // namespace
 
 bool ShadowTransparent(bool TranslucentWindows, int BitsPerPixel) { return TranslucentWindows && BitsPerPixel > 8; }
 
@@ -17,7 +13,7 @@ int ShadowSizeFor(bool Transparent) { return Transparent ? 4 : 2; }
 
 ShadowGeometry ShadowParts(TRect A, TRect B, int S) {
     ShadowGeometry g;
-    const bool noLink = IsEmpty(A);
+    const bool noLink = RectEmpty(A);
     g.Horizontal = noLink || A.Bottom == B.Top || A.Top == B.Bottom;
     // Afterwards the first rectangle lies above, or to the left of, the second.
     if (!noLink && ((g.Horizontal && A.Top == B.Bottom) || (!g.Horizontal && A.Left == B.Right))) std::swap(A, B);
@@ -52,7 +48,7 @@ ShadowGeometry ShadowParts(TRect A, TRect B, int S) {
 }
 
 bool ShadowPartValid(const TuxBarShadowPart& Part, int S) {
-    if (IsEmpty(Part.Bounds)) return false;
+    if (RectEmpty(Part.Bounds)) return false;
     if (Part.Corners == 0) return true;
     return Part.Bounds.Right - Part.Bounds.Left >= S && Part.Bounds.Bottom - Part.Bounds.Top >= S;
 }
@@ -102,7 +98,7 @@ void TuxBarShadow::SetVisible(bool Value) {
 }
 
 TRect ShadowLinkRect(TRect Link, TRect Window) {
-    if (IsEmpty(Link) || IsEmpty(Window)) return {};
+    if (RectEmpty(Link) || RectEmpty(Window)) return {};
     const bool overlapX = Link.Left < Window.Right && Window.Left < Link.Right;
     const bool overlapY = Link.Top < Window.Bottom && Window.Top < Link.Bottom;
     const bool stacked = (Link.Bottom == Window.Top || Link.Top == Window.Bottom) && overlapX;

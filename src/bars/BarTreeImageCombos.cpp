@@ -5,19 +5,12 @@
 #include "bars/BarControlHost.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/FlagScope.h"
 #include "core/StringUtil.h"
 
 namespace qv {
 
 namespace {
-
-// Sets a flag for the rest of a scope.
-struct FlagScope {
-    bool& flag;
-    bool old;
-    explicit FlagScope(bool& Flag) : flag(Flag), old(Flag) { flag = true; }
-    ~FlagScope() { flag = old; }
-};
 
 bool ValidIndex(const TuxBarImageList* List, int Index) { return List != nullptr && Index >= 0 && Index < List->Count(); }
 

@@ -44,11 +44,22 @@ inline constexpr int scShift = 0x2000;
 inline constexpr int scCtrl = 0x4000;
 inline constexpr int scAlt = 0x8000;
 
-// Virtual-key codes the routing looks at.
-inline constexpr int vkEscape = 0x1B;
+// Virtual-key codes the routing, the item controls and the calendar look at.
+inline constexpr int vkTab = 0x09;
+inline constexpr int vkReturn = 0x0D;
 inline constexpr int vkMenu = 0x12;  // Alt
+inline constexpr int vkEscape = 0x1B;
+inline constexpr int vkPrior = 0x21;  // Page Up
+inline constexpr int vkNext = 0x22;   // Page Down
+inline constexpr int vkEnd = 0x23;
+inline constexpr int vkHome = 0x24;
+inline constexpr int vkLeft = 0x25;
+inline constexpr int vkUp = 0x26;
+inline constexpr int vkRight = 0x27;
+inline constexpr int vkDown = 0x28;
 inline constexpr int vkApps = 0x5D;
 inline constexpr int vkF1 = 0x70;
+inline constexpr int vkF4 = 0x73;
 inline constexpr int vkF10 = 0x79;
 inline constexpr int vkProcessKey = 0xE5;
 

@@ -6,9 +6,9 @@ namespace qv {
 
 namespace {
 
-TRect Shrunk(TRect R, int Dx, int Dy) { return {R.Left + Dx, R.Top + Dy, R.Right - Dx, R.Bottom - Dy}; }
+TRect GripShrunk(TRect R, int Dx, int Dy) { return {R.Left + Dx, R.Top + Dy, R.Right - Dx, R.Bottom - Dy}; }
 
-TRect Moved(TRect R, BarPoint By) { return {R.Left + By.X, R.Top + By.Y, R.Right + By.X, R.Bottom + By.Y}; }
+TRect GripMoved(TRect R, BarPoint By) { return {R.Left + By.X, R.Top + By.Y, R.Right + By.X, R.Bottom + By.Y}; }
 
 }  // namespace
 
@@ -76,9 +76,9 @@ DropDownCloseButtonLayout DropDownCloseButtonIn(const TRect& Bar, TGripCorner Co
     // Division toward zero, as the rule is written.
     r.Top = (Bar.Top + Bar.Bottom - size - 1) / 2 + (GripAtTop(Corner) ? 0 : 1);
     r.Bottom = r.Top + size + 1;
-    out.Square = Shrunk(r, 1, 2);
-    out.InnerFrame = Shrunk(out.Square, 1, 1);
-    out.Clip = Shrunk(out.InnerFrame, 1, 1);
+    out.Square = GripShrunk(r, 1, 2);
+    out.InnerFrame = GripShrunk(out.Square, 1, 1);
+    out.Clip = GripShrunk(out.InnerFrame, 1, 1);
     out.Glyph = out.InnerFrame;
     if (M.CaptionButtonWidth != 22) ++out.Glyph.Top;
     return out;
@@ -104,7 +104,7 @@ DropDownFrameLayout DropDownNCPaint(int Width, int Height, bool Sizable, TGripCo
     DropDownFrameLayout out;
     out.Border = {0, 0, Width, Height};
     if (!Sizable) return out;
-    const TRect inner = Shrunk(out.Border, 1, 1);
+    const TRect inner = GripShrunk(out.Border, 1, 1);
     const int rows = DropDownGripBarHeight(M) - 1;
     if (GripAtTop(Corner)) {
         out.Bar = {inner.Left, inner.Top, inner.Right, inner.Top + rows};
@@ -114,15 +114,15 @@ DropDownFrameLayout DropDownNCPaint(int Width, int Height, bool Sizable, TGripCo
         out.Separator = {inner.Left, out.Bar.Top - 1, inner.Right, out.Bar.Top};
     }
     out.SizeGrip = SizeGripIn(out.Bar, Corner, M);
-    TRect grip = Shrunk(out.SizeGrip.Square, -2, -2);
+    TRect grip = GripShrunk(out.SizeGrip.Square, -2, -2);
     grip.Top = std::max(grip.Top, out.Bar.Top);
     grip.Bottom = std::min(grip.Bottom, out.Bar.Bottom);
-    out.GripRect = Moved(grip, Origin);
+    out.GripRect = GripMoved(grip, Origin);
 
     out.CloseHighlighted = CloseButtonPressed || MouseAboveCloseButton;
     out.ClosePressed = CloseButtonPressed && MouseAboveCloseButton;
     out.CloseButton = DropDownCloseButtonIn(out.Bar, Corner, M);
-    out.CloseRect = Moved(out.CloseButton.Square, Origin);
+    out.CloseRect = GripMoved(out.CloseButton.Square, Origin);
 
     if (!GripAtTop(Corner) && HasHScroll && HasVScroll) {
         const int bottom = out.Separator.Top;

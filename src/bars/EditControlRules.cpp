@@ -8,8 +8,6 @@ namespace qv {
 
 namespace {
 
-constexpr int vkTab = 0x09, vkReturn = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkUp = 0x26, vkDown = 0x28, vkF4 = 0x73;
-
 TRect RectShrunkBy(TRect R, int By) { return {R.Left + By, R.Top + By, R.Right - By, R.Bottom - By}; }
 
 struct SettingText {

@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "bars/BarHints.h"
+#include "bars/BarRect.h"
 #include "bars/BarSubItems.h"
 #include "core/ResourceTexts.h"
 
 namespace qv {
-
-namespace {
-
-constexpr int vkTab = 0x09, vkReturn = 0x0D, vkLeft = 0x25, vkRight = 0x27, vkDown = 0x28;
-
-bool Inside(const TRect& R, BarPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
-}  // namespace
 
 // ---------------------------------------------------------------- metrics and size
 
@@ -378,7 +371,7 @@ PopupTearOff::Outcome PopupTearOff::Move(BarPoint P) {
     if (!running_ || (moved_ && P == last_)) return {};
     moved_ = true;
     last_ = P;
-    const bool inside = Inside(enlarged_, P);
+    const bool inside = RectContains(enlarged_, P);
     if (!detached_) {
         if (inside) return {};
         detached_ = true;

@@ -8,10 +8,6 @@
 
 namespace qv {
 
-namespace {
-constexpr int vkRight = 0x27;
-}
-
 // ---------------------------------------------------------------- the pending wait
 
 void SubMenuHoverTimer::Start(SubItemControlRules& Control, bool Opens) {

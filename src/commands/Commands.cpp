@@ -118,12 +118,12 @@ QV_DOC_RULE(SwitchCandidates, d.HasScanData && Idle(d) && d.HasCandidates)
 QV_DOC_RULE(ScanNotIso, d.HasScanData && !IsoView(d))
 QV_DOC_RULE(FitProfile, d.HasScanData && d.HasPeaks && Analyze(d) && (Idle(d) || d.Fitting))
 QV_DOC_RULE(ClipRange, d.HasScanData && d.Zoomed && Analyze(d) && Idle(d))
-QV_DOC_RULE(CanShowAnalyzeView, d.CanShowView[1])
-QV_DOC_RULE(CanShow2DView, d.CanShowView[2])
-QV_DOC_RULE(CanShow3DView, d.CanShowView[3])
-QV_DOC_RULE(CanShowPatternView, d.CanShowView[4])
-QV_DOC_RULE(CanShowIsoView, d.CanShowView[5])
-QV_DOC_RULE(CanShowCompareView, d.CanShowView[6])
+QV_DOC_RULE(AnalyzeViewShowable, d.CanShowView[1])
+QV_DOC_RULE(View2DShowable, d.CanShowView[2])
+QV_DOC_RULE(View3DShowable, d.CanShowView[3])
+QV_DOC_RULE(PatternViewShowable, d.CanShowView[4])
+QV_DOC_RULE(IsoViewShowable, d.CanShowView[5])
+QV_DOC_RULE(CompareViewShowable, d.CanShowView[6])
 QV_DOC_RULE(CanShowSecondDifferences, d.CanShowSecondGraph[kSecondDifferences] && Idle(d))
 QV_DOC_RULE(CanShowSecondFWHM, d.CanShowSecondGraph[kSecondFWHM] && Idle(d))
 QV_DOC_RULE(CanShowSecondSeparate, d.CanShowSecondGraph[kSecondSeparate] && Idle(d))
@@ -316,12 +316,12 @@ constexpr Command kCommands[] = {
     {"actResidueInSecondGraphics", "View", "Additional Graphics", "Show Residue in Additional Graphics", "", 14515, "residuesecond", CommandKind::Plain, true, DocRule, ResidueDisplay2},
     {"actResidueInBothGraphics", "View", "Both", "Show Residue in Both Graphics", "", 14515, "residueboth", CommandKind::Plain, true, DocRule, ResidueDisplay3},
     {"actViewTabset", "View", "View Tabset", "Show/Hide View Tabset", "", 14090, "", CommandKind::Plain, true, DocRule, TabsetVisible},
-    {"actSetAnalyzeView", "MainGraphics", "Analyze View", "Switch to Analyze View", "", 14520, "analyzeview", CommandKind::Plain, true, CanShowAnalyzeView, IsAnalyzeView},
-    {"actSetCompareView", "MainGraphics", "Compare View", "Switch to Compare View", "", 14530, "compareview", CommandKind::Plain, true, CanShowCompareView, IsCompareView},
-    {"actSetPatternView", "MainGraphics", "SMI View", "Switch to Pattern View", "", 14540, "patternview", CommandKind::Plain, true, CanShowPatternView, IsPatternView},
-    {"actSet2DView", "MainGraphics", "2D View", "Switch to 2D View", "", 14550, "view2d", CommandKind::Plain, true, CanShow2DView, Is2DView},
-    {"actSet3DView", "MainGraphics", "3D View", "Switch to 3D View", "", 14560, "view3d", CommandKind::Plain, true, CanShow3DView, Is3DView},
-    {"actSetIsoView", "MainGraphics", "Isolines View", "Switch to Isolines View", "", 14570, "isoview", CommandKind::Plain, true, CanShowIsoView, IsIsoView},
+    {"actSetAnalyzeView", "MainGraphics", "Analyze View", "Switch to Analyze View", "", 14520, "analyzeview", CommandKind::Plain, true, AnalyzeViewShowable, IsAnalyzeView},
+    {"actSetCompareView", "MainGraphics", "Compare View", "Switch to Compare View", "", 14530, "compareview", CommandKind::Plain, true, CompareViewShowable, IsCompareView},
+    {"actSetPatternView", "MainGraphics", "SMI View", "Switch to Pattern View", "", 14540, "patternview", CommandKind::Plain, true, PatternViewShowable, IsPatternView},
+    {"actSet2DView", "MainGraphics", "2D View", "Switch to 2D View", "", 14550, "view2d", CommandKind::Plain, true, View2DShowable, Is2DView},
+    {"actSet3DView", "MainGraphics", "3D View", "Switch to 3D View", "", 14560, "view3d", CommandKind::Plain, true, View3DShowable, Is3DView},
+    {"actSetIsoView", "MainGraphics", "Isolines View", "Switch to Isolines View", "", 14570, "isoview", CommandKind::Plain, true, IsoViewShowable, IsIsoView},
     {"actSetSecondGraphDifferences", "AdditionalGraphics", "Difference Plot", "Show Difference Plot", "", 14590, "graphdiff", CommandKind::Plain, true, CanShowSecondDifferences, SecondDifferences},
     {"actSetSecondGraphFWHM", "AdditionalGraphics", "FWHM Statistics", "Show FWHM Statistics", "", 14600, "graphfwhm", CommandKind::Plain, true, CanShowSecondFWHM, SecondFWHM},
     {"actSetSecondGraphSeparate", "AdditionalGraphics", "Separate Patterns", "Show Patterns Separate", "", 14610, "graphseparate", CommandKind::Plain, true, CanShowSecondSeparate, SecondSeparate},

@@ -5,6 +5,7 @@
 // of the scan axis and is shown as it is.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/Enums.h"
 
@@ -84,6 +85,9 @@ std::string QualityMarkName(int mark);
 std::string QualityMarkLetter(int mark);
 // The one-letter codes of the quality marks 0..9, in mark order.
 inline constexpr char kQualityMarkLetters[] = " SIBOCMER?";
+// The quality letters a source card may carry: marks 0..8 (a letter's index is its mark; the
+// "?" of mark 9 is never read from a source).
+inline constexpr std::string_view kSourceQualityLetters{kQualityMarkLetters, 9};
 // Short code of bit 0..15 of a reference pattern's status flags: "D", "UD", "UE", "U",
 // "ps04" .. "ps15".
 std::string PatternFlagCode(int bit);

@@ -1,6 +1,7 @@
 #include "core/Errors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace qv {
@@ -11,6 +12,10 @@ AssertionFailure::AssertionFailure(const std::string& text, const char* file, in
       text_(text), file_(file), line_(line) {}
 
 void Fail(const std::string& message) { throw Exception(message); }
+
+void FailFileIO(int err, const std::string& fileName) {
+    throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + fileName);
+}
 
 int WindowsErrorFromErrno(int err) {
     switch (err) {

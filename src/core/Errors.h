@@ -71,6 +71,9 @@ private:
 // ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES/EPERM/EISDIR 5; other values as listed in Errors.cpp.
 int WindowsErrorFromErrno(int err);
 
+// Throws the IOError of the errno value `err` for the file `fileName`: "<reason>: <file>".
+[[noreturn]] void FailFileIO(int err, const std::string& fileName);
+
 }  // namespace qv
 
 // Throws qv::AssertionFailure with the given text when the condition does not hold.

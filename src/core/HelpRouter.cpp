@@ -5,6 +5,7 @@
 
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 
@@ -13,20 +14,6 @@ namespace qv {
 namespace {
 
 THelpRouter* gInstance = nullptr;
-
-// The extension of a file name: from its last "." after the last folder separator; empty
-// without one.
-std::string_view ExtensionOf(std::string_view name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-    return name.substr(dot);
-}
-
-std::string WithExtension(std::string_view name, std::string_view extension) {
-    const std::string_view old = ExtensionOf(name);
-    return std::string(name.substr(0, name.size() - old.size())) + std::string(extension);
-}
 
 // The signed 16-bit halves of a packed point.
 HelpPoint UnpackPoint(std::int64_t data) {
@@ -71,7 +58,7 @@ THelpRouter* THelpRouter::Instance() { return gInstance; }
 std::string THelpRouter::HelpFile() const { return Helpfile.empty() ? ApplicationHelpFile : Helpfile; }
 
 bool THelpRouter::HelpFileReady(const std::string& File, std::string& Compiled) const {
-    Compiled = WithExtension(File, kHelpFileExtension);
+    Compiled = WithoutExtension(File) + std::string(kHelpFileExtension);
     std::error_code ec;
     if (!File.empty() && std::filesystem::is_regular_file(std::filesystem::path(Compiled), ec)) return true;
     ShowError(ResText(Res::CmdFile) + " " + Compiled + " " + ResText(Res::CmdNotFound));

@@ -10,6 +10,9 @@
 
 namespace qv {
 
+// The line break inside a message text.
+inline constexpr char kCR = '\r';
+
 enum class MsgKind { Information, Warning, Error, Confirmation, Custom };
 
 // Buttons of a message box; a message offers a set of them (bitwise or).

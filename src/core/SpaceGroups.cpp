@@ -59,7 +59,7 @@ constexpr Cubic kOldCubic[] = {
     {"P A 3", "PA3", "P A -3"},       {"I A 3", "IA3", "I A -3"},
 };
 
-bool Matches(const SpaceGroupRecord& r, const std::string& symbol, const std::string& compact) {
+bool SymbolMatches(const SpaceGroupRecord& r, const std::string& symbol, const std::string& compact) {
     const std::string full = UpperCase(TextAt(r, kFullSymbolAt, 32));
     const std::string shortForm = UpperCase(TextAt(r, kShortSymbolAt, 16));
     const std::string name = UpperCase(TextAt(r, kSymbolAt, 16));
@@ -140,7 +140,7 @@ bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, SpaceGroup
             switch (key) {
                 case Key::Entry: found = IntAt(record, kEntryNumberAt) == wanted; break;
                 case Key::Number: found = IntAt(record, kNumberAt) == wanted; break;
-                case Key::Text: found = Matches(record, symbol, compact); break;
+                case Key::Text: found = SymbolMatches(record, symbol, compact); break;
             }
         }
         if (found) {

@@ -25,6 +25,8 @@ std::string Trim(std::string_view text);
 std::string_view TrimView(std::string_view text);
 // A blank or a tab (the separators of stored fields).
 inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+// A to Z or a to z (no other letter of any code page).
+inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 // ASCII letters only; every other byte is kept as it is.

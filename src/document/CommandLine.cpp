@@ -17,14 +17,13 @@
 #include "document/FileOpener.h"
 #include "document/ScanTransfer.h"
 #include "document/ShellRules.h"
+#include "document/PaneLayoutStream.h"
 #include "params/UserBatch.h"
 #include "refdb/PatternListUtils.h"
 
 namespace qv {
 namespace {
 
-constexpr char kCR = '\r';
-constexpr const char* kDockableWindowsSection = "Dockable windows";
 
 // An item of the line that names a document file: an absolute file name starts with "/" too, and
 // only "/" with one letter or "?", alone or followed by "=", is a switch.
@@ -47,7 +46,7 @@ struct RunCursor {
 };
 
 // One validation box (or, quiet, the exit code instead); the usage text closes every box.
-void Refuse(CommandLineState& State, bool Quiet, int ExitCode, MsgKind Kind, const std::string& Text,
+void RefuseLine(CommandLineState& State, bool Quiet, int ExitCode, MsgKind Kind, const std::string& Text,
             const std::string& Usage) {
     if (Quiet) {
         State.ExitCode = ExitCode;
@@ -65,25 +64,25 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
     const bool quiet = IsQuietMode(State.CmdLineActions);
     bool documentSeen = false;
     const auto missingFile = [&](const std::string& name) {
-        Refuse(State, quiet, kExitFileMissing, MsgKind::Error,
+        RefuseLine(State, quiet, kExitFileMissing, MsgKind::Error,
                ResText(Res::CmdFile) + ": " + name + " " + ResText(Res::CmdDoesNotExist), Usage);
     };
     for (const TCmdLineAction& action : State.CmdLineActions) {
         switch (action.Action) {
         case '?':
-            Refuse(State, quiet, kExitUsage, MsgKind::Information,
+            RefuseLine(State, quiet, kExitUsage, MsgKind::Information,
                    ResText(Res::CmdHelp) + ": " + ProgramFileName, Usage);
             return false;
         case 'B':
             if (!Host.UserBatchExists(action.Parameter)) {
-                Refuse(State, quiet, kExitBatchMissing, MsgKind::Error,
+                RefuseLine(State, quiet, kExitBatchMissing, MsgKind::Error,
                        ResText(Res::CmdBatch) + ": " + action.Parameter + " " + ResText(Res::CmdDoesNotExist), Usage);
                 return false;
             }
             break;
         case 'D':
             if (documentSeen) {
-                Refuse(State, quiet, kExitDuplicateDocument, MsgKind::Error, ResText(Res::CmdDuplicateDocuments),
+                RefuseLine(State, quiet, kExitDuplicateDocument, MsgKind::Error, ResText(Res::CmdDuplicateDocuments),
                        Usage);
                 return false;
             }
@@ -99,7 +98,7 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
                 return false;
             }
             if (UpperExtensionOf(action.Parameter) == ".CAF") {
-                Refuse(State, quiet, kExitInsertDocument, MsgKind::Error,
+                RefuseLine(State, quiet, kExitInsertDocument, MsgKind::Error,
                        ResText(Res::CmdCannotInsert) + action.Parameter + ResText(Res::CmdIntoADocument), Usage);
                 return false;
             }

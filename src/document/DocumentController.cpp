@@ -55,12 +55,8 @@ struct DocumentController::SnapshotExtras {
 };
 
 // Hourglass for the lifetime of the object.
-struct DocumentController::WaitCursor {
-    explicit WaitCursor(MainWindowServices& services) : services_(services) { services_.SetWaitCursor(true); }
-    ~WaitCursor() { services_.SetWaitCursor(false); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    MainWindowServices& services_;
+struct DocumentController::WaitCursor : Hourglass {
+    using Hourglass::Hourglass;
 };
 
 namespace {

@@ -33,17 +33,6 @@ namespace {
 constexpr double kResidueGaussAmplitude = 1.09732401;
 constexpr double kResidueGaussExponent = 1.204119983;
 
-class Hourglass {
-public:
-    explicit Hourglass(MainWindowServices& services) : services_(services) { services_.SetWaitCursor(true); }
-    ~Hourglass() { services_.SetWaitCursor(false); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    MainWindowServices& services_;
-};
-
 // Puts the status text back on the way out, also on an exception.
 class StatusKeeper {
 public:

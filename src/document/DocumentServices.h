@@ -111,6 +111,18 @@ private:
     std::int32_t windowsCreated_ = 0;
 };
 
+// The main window's hourglass for the lifetime of the object, also when an exception leaves.
+class Hourglass {
+public:
+    explicit Hourglass(MainWindowServices& services) : services_(services) { services_.SetWaitCursor(true); }
+    ~Hourglass() { services_.SetWaitCursor(false); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    MainWindowServices& services_;
+};
+
 // Picture types of Save As.
 enum class PictureType { Svg, Pdf, Bmp, Jpg };
 

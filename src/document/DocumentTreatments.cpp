@@ -108,15 +108,6 @@ std::int32_t NextSavedScanNumber(const std::vector<std::string>& Names, const st
     return largest + 1;
 }
 
-// Hourglass for the lifetime of the object.
-struct Hourglass {
-    explicit Hourglass(MainWindowServices& services) : services_(services) { services_.SetWaitCursor(true); }
-    ~Hourglass() { services_.SetWaitCursor(false); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-    MainWindowServices& services_;
-};
-
 std::string ClipNumber(float Value) { return FormatFixedPrecision(Value, 7, 4); }
 
 }  // namespace

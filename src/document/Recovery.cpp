@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kCR = '\r';
 // The search-match engine could not be created: the program cannot go on.
 constexpr std::int32_t kEngineNotCreated = 2;
 

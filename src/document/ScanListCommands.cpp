@@ -44,14 +44,6 @@ constexpr double kSimulatedGaussExponent = 2.772588722239781;
 // has fallen to 1/100 of its top: a fine step does not cut the peak off at its flanks.
 constexpr double kSimulatedLineReachInFwhm = 5.0;
 
-struct Hourglass {
-    MainWindowServices& main;
-    explicit Hourglass(MainWindowServices& m) : main(m) { main.SetWaitCursor(true); }
-    ~Hourglass() { main.SetWaitCursor(false); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
 void SetView(Document& d, DocumentView& view, std::uint8_t Mode) {
     SwitchView(d, Mode);
     view.SwitchMainView(Mode);

@@ -277,11 +277,7 @@ void DocumentScanList::EditScanParameters(std::int32_t ScanIndex,
         }
     }
 
-    struct Hourglass {
-        MainWindowServices& main;
-        explicit Hourglass(MainWindowServices& m) : main(m) { main.SetWaitCursor(true); }
-        ~Hourglass() { main.SetWaitCursor(false); }
-    } wait(owner_.mainWindow_);
+    Hourglass wait(owner_.mainWindow_);
     const std::string caption = ResText(Res::SpEditScanParameters);
     owner_.DoUndoBackUp(caption);
     if (working) owner_.AddHistoryLine(caption + ";" + form.FDescription);

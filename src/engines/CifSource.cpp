@@ -536,15 +536,15 @@ bool ParseValue(std::string_view t, float& value, std::size_t& length) {
 }
 
 // A value as the text of a number, trimmed only when it needs it (quoted and text-field values).
-std::string_view NumberText(std::string_view text) {
+std::string_view CifNumberText(std::string_view text) {
     return text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())) ? text : TrimView(text);
 }
 
 // The value of a number with its standard uncertainty in brackets: "1.5406(2)" gives 1.5406
 // and 0.0002, "100(10)" gives 100 and 10, "2.5e3(4)" gives 2500 and 400. False when the text
 // before the bracket is not a number or lies beyond the single range.
-bool ParseNumber(std::string_view text, float& value, float& uncertainty) {
-    const std::string_view t = NumberText(text);
+bool ParseCifNumber(std::string_view text, float& value, float& uncertainty) {
+    const std::string_view t = CifNumberText(text);
     std::size_t open = 0;
     if (!ParseValue(t, value, open)) return false;
     uncertainty = 0;
@@ -681,7 +681,7 @@ public:
         if (raw == nullptr || raw->IsNull()) return 0;
         float value = 0;
         float uncertainty = 0;
-        if (!ParseNumber(raw->Text, value, uncertainty)) return 0;
+        if (!ParseCifNumber(raw->Text, value, uncertainty)) return 0;
         Value = value;
         Uncertainty = uncertainty;
         return 1;
@@ -711,7 +711,7 @@ public:
                 const CifValue& raw = loop.Values[r * loop.Width() + places[k]->Column];
                 float value = 0;
                 std::size_t length = 0;
-                column[r] = !raw.IsNull() && ParseValue(NumberText(raw.Text), value, length)
+                column[r] = !raw.IsNull() && ParseValue(CifNumberText(raw.Text), value, length)
                                 ? value
                                 : std::numeric_limits<float>::quiet_NaN();
             }

@@ -13,7 +13,7 @@ namespace {
 // Far more points than any measured scan holds; a larger request is refused, not allocated.
 constexpr std::int32_t kMaxPoints = 100'000'000;
 
-[[noreturn]] void Refuse(const char* member, const char* what) {
+[[noreturn]] void RefusePeakSearch(const char* member, const char* what) {
     Fail(std::string("PeakSearchEngine - ") + member + ": " + what);
 }
 
@@ -285,7 +285,7 @@ std::unique_ptr<CPeakSearch> CreatePeakSearchComponent() { return std::make_uniq
 
 void PeakSearchEngine::SetScanDescription(double& Start, double& End, double& Step, float& /*MaxCount*/,
                                           float& /*MinCount*/, std::int32_t& Points) {
-    if (Points < 0 || Points > kMaxPoints) Refuse("SetScanDescription", "Number of points not within range!");
+    if (Points < 0 || Points > kMaxPoints) RefusePeakSearch("SetScanDescription", "Number of points not within range!");
     start_ = Start;
     end_ = End;
     step_ = Step;
@@ -295,15 +295,15 @@ void PeakSearchEngine::SetScanDescription(double& Start, double& End, double& St
 
 void PeakSearchEngine::SetIntensity(std::int32_t& Index, double Count) {
     if (Index < 0 || static_cast<std::size_t>(Index) >= counts_.size())
-        Refuse("SetIntensity", "Index not within range!");
-    if (!std::isfinite(Count)) Refuse("SetIntensity", "Count not a number!");
+        RefusePeakSearch("SetIntensity", "Index not within range!");
+    if (!std::isfinite(Count)) RefusePeakSearch("SetIntensity", "Count not a number!");
     counts_[static_cast<std::size_t>(Index)] = Count;
 }
 
 void PeakSearchEngine::SetBackgroundIntensity(std::int32_t& Index, double Count) {
     if (Index < 0 || static_cast<std::size_t>(Index) >= background_.size())
-        Refuse("SetBackgroundIntensity", "Index not within range!");
-    if (!std::isfinite(Count)) Refuse("SetBackgroundIntensity", "Count not a number!");
+        RefusePeakSearch("SetBackgroundIntensity", "Index not within range!");
+    if (!std::isfinite(Count)) RefusePeakSearch("SetBackgroundIntensity", "Count not a number!");
     background_[static_cast<std::size_t>(Index)] = Count;
 }
 
@@ -321,13 +321,13 @@ void PeakSearchEngine::GetBackgroundDescription(double& Start, double& End, doub
 
 void PeakSearchEngine::GetBackgroundIntensity(std::int32_t& Index, double& Value) {
     if (Index < 0 || static_cast<std::size_t>(Index) >= backgroundGrid_.size())
-        Refuse("GetBackgroundIntensity", "Index not within range!");
+        RefusePeakSearch("GetBackgroundIntensity", "Index not within range!");
     Value = backgroundGrid_[static_cast<std::size_t>(Index)];
 }
 
 void PeakSearchEngine::GetPeak(std::int32_t& Number, std::int32_t& FirstValue, float& Height, float& Significance,
                                float& Position, double& TipWidth) {
-    if (Number < 1 || static_cast<std::size_t>(Number) > peaks_.size()) Refuse("GetPeak", "Peak number not within range!");
+    if (Number < 1 || static_cast<std::size_t>(Number) > peaks_.size()) RefusePeakSearch("GetPeak", "Peak number not within range!");
     const TPeaksInfo& peak = peaks_[static_cast<std::size_t>(Number - 1)];
     FirstValue = peak.FirstValue;
     Height = peak.Height;
@@ -341,11 +341,11 @@ void PeakSearchEngine::ExecuteSearch() {
     backgroundGrid_.clear();
     backgroundStart_ = start_;
     backgroundStep_ = step_;
-    if (!(step_ > 0) || !std::isfinite(step_) || !std::isfinite(start_)) Refuse("ExecuteSearch", "Step size <= 0!");
+    if (!(step_ > 0) || !std::isfinite(step_) || !std::isfinite(start_)) RefusePeakSearch("ExecuteSearch", "Step size <= 0!");
     if (!(minTipWidth_ >= 0) || !(maxTipWidth_ > minTipWidth_) || !std::isfinite(maxTipWidth_))
-        Refuse("ExecuteSearch", "Tip widths not correct!");
+        RefusePeakSearch("ExecuteSearch", "Tip widths not correct!");
     if (!(minBaseWidth_ >= 0) || !(maxBaseWidth_ > 0) || !std::isfinite(maxBaseWidth_))
-        Refuse("ExecuteSearch", "Base widths not correct!");
+        RefusePeakSearch("ExecuteSearch", "Base widths not correct!");
 
     const std::span<const double> y(counts_);
     const std::size_t n = y.size();

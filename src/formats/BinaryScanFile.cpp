@@ -74,7 +74,7 @@ int FindCode(std::span<const float> table, float size, float tolerance, int firs
 
 // ---- Number conversions --------------------------------------------------------------------
 
-float ToSingle(double x) {
+float ScanToSingle(double x) {
     if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
     if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
     if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
@@ -542,9 +542,9 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const Rea
         start += step / 2;
         end -= step / 2;
     }
-    Scan.STEP = ToSingle(step);
-    Scan.STARTPOSITION = ToSingle(start);
-    Scan.ENDPOSITION = ToSingle(end);
+    Scan.STEP = ScanToSingle(step);
+    Scan.STARTPOSITION = ScanToSingle(start);
+    Scan.ENDPOSITION = ScanToSingle(end);
     Scan.STARTPOSITIONORG = Scan.STARTPOSITION;
     Scan.ENDPOSITIONORG = Scan.ENDPOSITION;
 

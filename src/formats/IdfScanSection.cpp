@@ -112,7 +112,7 @@ void StorePrimMonochrom(TMeasurementParameter& s, std::string_view v) {
 
 // Reads the NOOFDATAPOINTSORG counts that follow a list key, across line ends, and skips the
 // rest of the last values line.
-void ReadCounts(std::istream& F, std::int32_t count, TDynamicIntegerarray& list) {
+void ReadIdfCounts(std::istream& F, std::int32_t count, TDynamicIntegerarray& list) {
     CheckDocCount(count, F);
     list.assign(static_cast<std::size_t>(count), 0);
     // A file cut off inside the list is damaged: its missing counts are not zeros.
@@ -121,8 +121,8 @@ void ReadCounts(std::istream& F, std::int32_t count, TDynamicIntegerarray& list)
 }
 
 void StoreIdfScanLine(std::istream& F, const std::string& line, TMeasurementParameter& s, bool appended) {
-    if (KeyMatches(line, "[IOBS]")) return ReadCounts(F, s.NOOFDATAPOINTSORG, s.IOBS);
-    if (KeyMatches(line, "[ICALC]")) return ReadCounts(F, s.NOOFDATAPOINTSORG, s.ICALC);
+    if (KeyMatches(line, "[IOBS]")) return ReadIdfCounts(F, s.NOOFDATAPOINTSORG, s.IOBS);
+    if (KeyMatches(line, "[ICALC]")) return ReadIdfCounts(F, s.NOOFDATAPOINTSORG, s.ICALC);
     if (KeyMatches(line, "[DATEINAME]")) {
         if (appended) s.SCANNAME = IdfScanTextValue(DocValue(line, 12, kFileNameChars));
         return;

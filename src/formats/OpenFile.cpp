@@ -59,7 +59,7 @@ bool ReadsBytesFirst(const std::vector<const FormatDescriptor*>& Formats) {
 
 // ---- After the reader ----------------------------------------------------------------------
 
-void Refuse(Res Text, std::int32_t& Status) {
+void RefuseOpen(Res Text, std::int32_t& Status) {
     ShowWarning(ResText(Text));
     Status = kStatusRefused;
 }
@@ -150,7 +150,7 @@ void CheckContent(ContentKind Gives, StagingDocument& Doc, const TInstrumentDefa
                 return;
             }
             if (Doc.Peaks->NOOFPEAKS < 1) {
-                Refuse(Res::NoScanDataFoundInFile, Status);
+                RefuseOpen(Res::NoScanDataFoundInFile, Status);
                 return;
             }
             ProfileFromPeaks(Doc, false, Defaults, Status);
@@ -239,7 +239,7 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
 
     const std::vector<const FormatDescriptor*> formats = FormatsOfExtension(extension);
     if (formats.empty()) {
-        Refuse(Res::FileFormatNotSupported, status);
+        RefuseOpen(Res::FileFormatNotSupported, status);
         return status;
     }
     // The file is read once, here; the check and the parse take these bytes. A file that cannot
@@ -250,7 +250,7 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
         ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
     const FormatDescriptor* format = FormatOfHead(formats, ContentProbe(bytes));
     if (!format) {
-        Refuse(Res::FileFormatNotSupported, status);
+        RefuseOpen(Res::FileFormatNotSupported, status);
         return status;
     }
     // Legacy documents hold a peak table too.

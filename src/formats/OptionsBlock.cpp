@@ -14,6 +14,7 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/StringUtil.h"
+#include "formats/IdfText.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
@@ -26,7 +27,7 @@ constexpr std::size_t kMaxValueLength = 100;
 
 // ---- Value forms ------------------------------------------------------------------------------
 
-std::string TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+using idf::TrueFalse;
 std::string OptionZeroOne(bool value) { return value ? "1" : "0"; }
 std::string OptionReal(float value) { return FormatFixedWidth(value, 12, 7); }
 
@@ -42,20 +43,20 @@ std::optional<float> ReadReal(std::string_view value) {
 
 using Row = OptionsBlockKey;
 
-Row Line(std::string key, int column, std::function<std::string(const TOptional&)> value,
+Row OptionsBlockLine(std::string key, int column, std::function<std::string(const TOptional&)> value,
          std::function<void(TOptional&, std::string_view)> store) {
     return Row{std::move(key), column, false, std::move(value), std::move(store)};
 }
 
 // T/F: "TRUE" or "FALSE"; read true only for "TRUE".
 Row TrueFalseKey(std::string key, int column, bool TOptional::*field) {
-    return Line(std::move(key), column, [field](const TOptional& o) { return TrueFalse(o.*field); },
+    return OptionsBlockLine(std::move(key), column, [field](const TOptional& o) { return TrueFalse(o.*field); },
                 [field](TOptional& o, std::string_view v) { o.*field = v == "TRUE"; });
 }
 
 // 0/1 digit, or with a width the integer 0/1 right-aligned; read with IntToBool.
 Row BoolKey(std::string key, int width, int column, bool TOptional::*field) {
-    return Line(
+    return OptionsBlockLine(
         std::move(key), column,
         [field, width](const TOptional& o) {
             return width == 0 ? OptionZeroOne(o.*field) : FormatIntWidth(BoolToInt(o.*field), width);
@@ -64,14 +65,14 @@ Row BoolKey(std::string key, int width, int column, bool TOptional::*field) {
 }
 
 Row IntKey(std::string key, int width, int column, std::int32_t TOptional::*field) {
-    return Line(std::move(key), column, [field, width](const TOptional& o) { return FormatIntWidth(o.*field, width); },
+    return OptionsBlockLine(std::move(key), column, [field, width](const TOptional& o) { return FormatIntWidth(o.*field, width); },
                 [field](TOptional& o, std::string_view v) { o.*field = LenientStrToInt(v); });
 }
 
 // A byte field written as I:w (or N for width 0) and read through `convert`.
 template <typename Convert>
 Row ByteKey(std::string key, int width, int column, std::uint8_t TOptional::*field, Convert convert) {
-    return Line(
+    return OptionsBlockLine(
         std::move(key), column,
         [field, width](const TOptional& o) { return width == 0 ? IntToStr(o.*field) : FormatIntWidth(o.*field, width); },
         [field, convert](TOptional& o, std::string_view v) {
@@ -80,12 +81,12 @@ Row ByteKey(std::string key, int width, int column, std::uint8_t TOptional::*fie
 }
 
 // Blanks, tabs and other control codes separate the ordinals of a list line.
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsOptionSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t OptionLowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 Row RealKey(std::string key, int column, float TOptional::*field) {
-    return Line(std::move(key), column, [field](const TOptional& o) { return OptionReal(o.*field); },
+    return OptionsBlockLine(std::move(key), column, [field](const TOptional& o) { return OptionReal(o.*field); },
                 [field](TOptional& o, std::string_view v) {
                     if (const auto x = ReadReal(v)) o.*field = *x;
                 });
@@ -93,7 +94,7 @@ Row RealKey(std::string key, int column, float TOptional::*field) {
 
 // One bit of the font style, written as I:10 0/1 and read with IntToBool.
 Row FontStyleKey(std::string key, int column, EnmFontStyle bit) {
-    return Line(std::move(key), column,
+    return OptionsBlockLine(std::move(key), column,
                 [bit](const TOptional& o) { return FormatIntWidth(BoolToInt(o.BFONTSTYLE.test(bit)), 10); },
                 [bit](TOptional& o, std::string_view v) { o.BFONTSTYLE.set(bit, IntToBool(LenientStrToInt(v))); });
 }
@@ -111,9 +112,9 @@ Row ListKey(std::string key, std::vector<Entry> TOptional::*field, int count) {
                [field, count](TOptional& o, std::string_view line) {
                    std::size_t i = 0;
                    while (i < line.size()) {
-                       while (i < line.size() && IsSeparator(line[i])) ++i;
+                       while (i < line.size() && IsOptionSeparator(line[i])) ++i;
                        const std::size_t start = i;
-                       while (i < line.size() && !IsSeparator(line[i])) ++i;
+                       while (i < line.size() && !IsOptionSeparator(line[i])) ++i;
                        std::int32_t ordinal = 0;
                        if (i > start && TryStrToInt(line.substr(start, i - start), ordinal) && ordinal >= 0 &&
                            ordinal < count)
@@ -155,15 +156,15 @@ std::vector<Row> BuildKeys() {
     k.push_back(BoolKey("[ISOZONED] ", 0, 12, &O::ISOZONED));
     k.push_back(BoolKey("[ISOCONTOUR] ", 0, 14, &O::ISOCONTOUR));
     k.push_back(ByteKey("[INTENSCALE] ", 10, 14, &O::INTENSCALE, IntToIntensityScale));
-    k.push_back(Line(
+    k.push_back(OptionsBlockLine(
         "[INTENUNITS] ", 14, [](const O& o) { return FormatIntWidth(BoolToInt(o.INTENUNITS), 10); },
         [](O& o, std::string_view v) { o.INTENUNITS = IntToIntensityUnits(LenientStrToInt(v)); }));
     k.push_back(ByteKey("[ANGLESCALE] ", 10, 14, &O::ANGLESCALE, IntToAngleScale));
-    k.push_back(ByteKey("[SCANLINEWIDTH] ", 10, 17, &O::SCANLINEWIDTH, LowByte));
-    k.push_back(ByteKey("[BORDERWIDTH] ", 10, 15, &O::BORDERWIDTH, LowByte));
-    k.push_back(ByteKey("[TICKWIDTH] ", 10, 13, &O::TICKWIDTH, LowByte));
-    k.push_back(ByteKey("[HISTOWIDTH] ", 10, 14, &O::HISTOWIDTH, LowByte));
-    k.push_back(ByteKey("[MATCHWIDTH] ", 10, 14, &O::MATCHWIDTH, LowByte));
+    k.push_back(ByteKey("[SCANLINEWIDTH] ", 10, 17, &O::SCANLINEWIDTH, OptionLowByte));
+    k.push_back(ByteKey("[BORDERWIDTH] ", 10, 15, &O::BORDERWIDTH, OptionLowByte));
+    k.push_back(ByteKey("[TICKWIDTH] ", 10, 13, &O::TICKWIDTH, OptionLowByte));
+    k.push_back(ByteKey("[HISTOWIDTH] ", 10, 14, &O::HISTOWIDTH, OptionLowByte));
+    k.push_back(ByteKey("[MATCHWIDTH] ", 10, 14, &O::MATCHWIDTH, OptionLowByte));
     k.push_back(BoolKey("[DIFFSCALE] ", 10, 13, &O::DIFFSCALE));
     k.push_back(BoolKey("[STICKSBARS] ", 10, 14, &O::STICKSBARS));
     k.push_back(BoolKey("[HELPGRID] ", 10, 12, &O::HELPGRID));
@@ -173,7 +174,7 @@ std::vector<Row> BuildKeys() {
     k.push_back(BoolKey("[SHOWLEGEND] ", 10, 14, &O::SHOWLEGEND));
     k.push_back(BoolKey("[SHOWMATCHES] ", 10, 15, &O::SHOWMATCHES));
     k.push_back(BoolKey("[SHOWCARDNR] ", 10, 14, &O::SHOWCARDNR));
-    k.push_back(Line(
+    k.push_back(OptionsBlockLine(
         "[BFONTNAME] ", 12, [](const O& o) { return o.BFONTNAME; },
         [](O& o, std::string_view v) { o.BFONTNAME = std::string(v); }));
     k.push_back(IntKey("[BFONTSIZE] ", 10, 13, &O::BFONTSIZE));
@@ -186,7 +187,7 @@ std::vector<Row> BuildKeys() {
     k.push_back(BoolKey("[REFA2A1RATIO] ", 0, 16, &O::REFA2A1RATIO));
     k.push_back(BoolKey("[REFSHAPE] ", 0, 12, &O::REFSHAPE));
     k.push_back(BoolKey("[USEAVAILBACK] ", 0, 16, &O::USEAVAILBACK));
-    k.push_back(ByteKey("[WEIGTSCEME] ", 10, 14, &O::WEIGTSCEME, LowByte));
+    k.push_back(ByteKey("[WEIGTSCEME] ", 10, 14, &O::WEIGTSCEME, OptionLowByte));
     k.push_back(RealKey("[STARTA2A1] ", 13, &O::STARTA2A1));
     k.push_back(RealKey("[STARTSHAPE] ", 14, &O::STARTSHAPE));
     k.push_back(RealKey("[DAMPEN] ", 10, &O::DAMPEN));

@@ -30,7 +30,7 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 
 // The data lines after the marker: each line's first item is its angle (not kept), then up to
 // nine counts, until Count counts were read or the file ends.
-void ReadData(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
+void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
     while (read < Count && !DocAtEnd(F)) {
@@ -93,7 +93,7 @@ bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
     // Every count takes at least one character of the file: a larger count is a damaged header.
     const std::int64_t count = Scan.NOOFDATAPOINTS;
     CheckDocCount(count, F);
-    ReadData(F, count, yFactor, Scan);
+    ReadPd3Data(F, count, yFactor, Scan);
     return true;
 }
 

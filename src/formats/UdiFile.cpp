@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::uint8_t kPeakOriginUDIFile = 7;
 
-void ReadHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {
+void ReadUdiHeader(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {
     static constexpr std::string_view kKeys[] = {
         "SampleIdent",   "Title1",        "Title2",           "DiffrType",        "DiffrNumber",
         "LabdaAlpha1",   "LabdaAlpha2",   "RatioAlpha21",     "DivergenceSlit",   "ReceivingSlit",
@@ -59,7 +59,7 @@ bool ParsePeakLine(const std::string& line, float& position, std::int32_t& inten
     return asciiscan::TrySingle(DocValue(line, 1, 9), position) && TryStrToInt(DocValue(line, 10, 4), intensity);
 }
 
-void ReadPeaks(std::istream& F, const TOptional& Options, const ReaderDefaults& settings, TPeakTable& Peaks) {
+void ReadUdiPeaks(std::istream& F, const TOptional& Options, const ReaderDefaults& settings, TPeakTable& Peaks) {
     Peaks.NOOFPEAKS = 0;
     Peaks.PEAKHEIGHTMAX = 0;
     // Every line up to "/" counts, the last line of a list without "/" included.
@@ -105,9 +105,9 @@ void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peak
 void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
                std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgUDI, 0, Status, [&](std::istream& F) {
-        ReadHeader(F, Scan, Options, Defaults.Instrument);
+        ReadUdiHeader(F, Scan, Options, Defaults.Instrument);
         if (asciiscan::ReadRangeLines(F, Scan, true) != asciiscan::HeaderEnd::EndOfFile)
-            ReadPeaks(F, Options, Defaults, Peaks);
+            ReadUdiPeaks(F, Options, Defaults, Peaks);
         Options.RADIATIONTYPE = WavelengthToAnodeMaterial(Options.RADIATION);
         Scan.ANODEMATERIAL = Options.RADIATIONTYPE;
         if (Peaks.NOOFPEAKS == 0) {

@@ -12,16 +12,11 @@
 #include "numerics/ScanOperations.h"
 #include "refdb/PatternListUtils.h"
 #include "refdb/ReferencePattern.h"
+#include "graphics/SceneColours.h"
 #include "graphics/TextAnnotations.h"
 
 namespace qv {
 namespace {
-
-constexpr std::int32_t kBlack = 0;
-
-
-SceneBrush Solid(std::int32_t color) { return {BrushKind::Solid, color}; }
-
 
 // Index range [first, last] of the grid points inside start..end (a small tolerance keeps the
 // end points that rounding puts a hair outside).

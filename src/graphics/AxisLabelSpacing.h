@@ -1,9 +1,14 @@
 #pragma once
 // The label step of a position axis walked in hundredths of its unit: the step of the tick
 // tables, grown along the 1-2-5 sequence until neighbouring labels keep a gap, so that labels
-// never overlap and stay evenly stepped on a small drawing area.
+// never overlap and stay evenly stepped on a small drawing area; and the text of such a label.
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
+
+#include "core/NumberText.h"
+#include "core/Rounding.h"
 
 namespace qv {
 
@@ -38,6 +43,12 @@ std::int64_t SpacedLabelStep(std::int64_t Step, std::int64_t TickEvery, std::int
     for (std::int64_t step = Step; step <= Last - First; step = next(step))
         if (step % TickEvery == 0 && fits(step)) return step;
     return Step;
+}
+
+// The text of a position label: a value with 2 decimals when it has a fraction, else as an integer.
+inline std::string AngleLabel(long double v) {
+    if (v != std::trunc(v)) return FormatFixed(v, 2);
+    return IntToStr(RoundToInt64(static_cast<double>(v)));
 }
 
 }  // namespace qv

@@ -1,10 +1,11 @@
 #include "graphics/BlackOnWhite.h"
 
+#include "graphics/SceneColours.h"
+
 namespace qv {
 
 ScopedBlackOnWhite::ScopedBlackOnWhite(Document& doc, bool On) : doc_(doc), on_(On) {
     if (!on_) return;
-    constexpr std::int32_t kBlack = 0, kWhite = 0xFFFFFF;
     options_ = doc.Options;
     for (TMeasurementParameter& scan : doc.Scans) {
         scanColors_.push_back(scan.MPLINECOLOR);

@@ -5,15 +5,11 @@
 
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "graphics/SceneColours.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::int32_t kBlack = 0x000000;
-constexpr std::int32_t kRed = 0x0000FF;
-constexpr std::int32_t kBlue = 0xFF0000;
-constexpr std::int32_t kGreen = 0x008000;
 
 // The frame and the value-to-pixel rules shared by both charts.
 struct ChartFrame {

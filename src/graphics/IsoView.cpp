@@ -7,13 +7,13 @@
 #include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "graphics/SceneColours.h"
 
 namespace qv {
 
 namespace {
 
 constexpr double kTolerance = 0.00001;
-constexpr std::int32_t kWhite = 0xFFFFFF;
 
 IsoGridCheck Refuse(IsoGridStatus Status) {
     IsoGridCheck check;

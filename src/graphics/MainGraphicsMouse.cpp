@@ -15,12 +15,11 @@
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
+#include "graphics/ScanWindows.h"
 #include "graphics/ViewModel.h"
 
 namespace qv {
 namespace {
-
-bool IsMultiView(std::uint8_t m) { return m == kView2D || m == kView3D || m == kViewCompare; }
 
 // Every scan's point window for the multi-scan window [a, b].
 void AlignScansTo(Document& doc, float a, float b) {
@@ -143,7 +142,7 @@ MouseFeedback MainGraphicsMouse::Down(const MouseInput& In) {
         return fb;
     }
     if (In.Alt && left &&
-        (((view == kViewAnalyze || IsMultiView(view)) && points) || (view == kViewPattern && d.HasAcceptedPatterns()))) {
+        (((view == kViewAnalyze || IsMultiScanView(view)) && points) || (view == kViewPattern && d.HasAcceptedPatterns()))) {
         StartPan(In);
         return fb;
     }
@@ -314,7 +313,7 @@ void MainGraphicsMouse::PanStep(const MouseInput& In, MouseFeedback& Fb) {
             s.ADDON = RoundToInt32((static_cast<double>(a) - s.STARTPOSITIONORG) / s.STEP);
             s.NOOFDATAPOINTS = RoundToInt32((static_cast<double>(b) - a) / s.STEP) + 1;
         }
-    } else if (IsMultiView(view)) {
+    } else if (IsMultiScanView(view)) {
         float a = d.MultiXStart, b = d.MultiXEnd;
         shift(a, b, true);
         if (a >= b) b = a + 0.5f, a = a - 0.5f;
@@ -365,7 +364,7 @@ void MainGraphicsMouse::EndRubberBand(const MouseInput& In, MouseFeedback& Fb) {
         } else {
             s.STARTPOSITION = d.ZoomPrevXStart, s.ENDPOSITION = d.ZoomPrevXEnd;
         }
-    } else if (IsMultiView(view)) {
+    } else if (IsMultiScanView(view)) {
         d.ZoomPrevXStart = d.MultiXStart, d.ZoomPrevXEnd = d.MultiXEnd;
         if (view != kView2D && cut) {
             d.ZoomPrevYHigh = d.MultiYShownHigh, d.ZoomPrevYLow = d.MultiYShownLow;
@@ -520,7 +519,7 @@ void MainGraphicsMouse::ReadOuts(const MouseInput& In, MouseFeedback& Fb) {
     } else {
         t1 = t2 = Fixed(p, 3);
     }
-    if (((view == kViewAnalyze || IsMultiView(view)) && s.IOBS.size() > 1) || view == kViewPattern) {
+    if (((view == kViewAnalyze || IsMultiScanView(view)) && s.IOBS.size() > 1) || view == kViewPattern) {
         Fb.Position = t1, Fb.Position2 = t2;
     } else {
         Fb.Position = "", Fb.Position2 = "";

@@ -12,6 +12,7 @@
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
+#include "graphics/SceneColours.h"
 #include "numerics/CountInterpolation.h"
 #include "numerics/ScanOperations.h"
 #include "refdb/PatternListUtils.h"
@@ -21,8 +22,6 @@ namespace qv {
 namespace {
 
 constexpr std::int64_t kMaxTicks = 2'000'000;
-
-SceneBrush Solid(std::int32_t color) { return {BrushKind::Solid, color}; }
 
 // An intensity axis drawn left of a plot: Bottom..Top are the axis values (already divided and
 // rooted), Base the pixel row of Bottom, Extent the height of the range.
@@ -251,7 +250,6 @@ std::int32_t DepthCueColor(std::int32_t Color, std::int32_t m, bool Darker) {
 }
 
 std::int32_t RampFillColor(const TOptional& o, std::int32_t j, std::int32_t n, std::int32_t FillColor) {
-    constexpr std::int32_t kRed = 0x0000FF, kGreen = 0x008000, kBlue = 0xFF0000;
     switch (o.D3FILLCOLORCHANGE) {
         case 3: return FillColor;
         case 4: {

@@ -15,8 +15,6 @@
 namespace qv {
 namespace {
 
-SceneBrush Solid(std::int32_t color) { return {BrushKind::Solid, color}; }
-
 // The legend of an accepted pattern from the PATVIEWTEXTS columns: " text1; text2".
 std::string PatternLegend(const TAcceptedPattern& p, const TOptional& o) {
     std::string legend;

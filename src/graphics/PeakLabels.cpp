@@ -20,7 +20,7 @@ namespace {
 constexpr double kLabelDegToRad = 3.14159265358979323846 / 180.0;
 
 // Fixed decimals with the display decimal separator.
-std::string Fixed(double x, int decimals) {
+std::string LabelFixed(double x, int decimals) {
     std::string s = FormatFixed(x, decimals);
     std::replace(s.begin(), s.end(), '.', DisplayDecimalSeparator());
     return s;
@@ -68,19 +68,19 @@ std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::
     std::string t;
     if (has(0) && p.H[i] != 100)
         t += IntToStr(p.H[i]) + " " + IntToStr(p.K[i]) + " " + IntToStr(p.L[i]) + "; ";
-    if (has(1)) t += Fixed(pos, 3) + " [\xB0]; ";
+    if (has(1)) t += LabelFixed(pos, 3) + " [\xB0]; ";
     if (has(2) && angular) {
         float lambda = o.RADIATION;
         if (p.ALPHA2[i] == 2) lambda = o.KALPHA2;
         else if (p.ALPHA2[i] == 3) lambda = (o.KA2KA1RATIO * o.KALPHA2 + o.RADIATION) / (o.KA2KA1RATIO + 1);
-        t += Fixed(TwoThetaToD(pos, lambda), 5) + " [A]; ";
+        t += LabelFixed(TwoThetaToD(pos, lambda), 5) + " [A]; ";
     }
     if (has(3) && angular) {
         const double sine = std::sin(pos / 2 * kLabelDegToRad);
-        t += Fixed(sine * sine, 5) + "; ";
+        t += LabelFixed(sine * sine, 5) + "; ";
     }
-    if (has(4)) t += Fixed(p.PEAKHEIGHT[i], 4) + " [cts]; ";
-    if (has(5) && scan.SCANSTEPTIME != 0) t += Fixed(p.PEAKHEIGHT[i] / scan.SCANSTEPTIME, 4) + " [cps]; ";
+    if (has(4)) t += LabelFixed(p.PEAKHEIGHT[i], 4) + " [cts]; ";
+    if (has(5) && scan.SCANSTEPTIME != 0) t += LabelFixed(p.PEAKHEIGHT[i] / scan.SCANSTEPTIME, 4) + " [cps]; ";
     if (has(6)) t += IntToStr(RoundToInt64(p.PEAKHEIGHT[i] * 100.0 / MaxHeight)) + " [%]; ";
     if (has(7)) t += "No. " + IntToStr(i) + "; ";
     // Reference code (bit 8) and the names of the accepted patterns (bits 11 to 16).
@@ -102,7 +102,7 @@ std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::
             }
         }
     }
-    if (has(9)) t += Fixed(p.FWHM[i], 3) + " [\xB0]; ";
+    if (has(9)) t += LabelFixed(p.FWHM[i], 3) + " [\xB0]; ";
     if (has(10)) t += s.LabelText + "; ";
     if (t.size() >= 2) t.resize(t.size() - 2);
     return Trim(t);

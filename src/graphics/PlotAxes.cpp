@@ -20,13 +20,6 @@ constexpr std::int64_t kMaxAxisSteps = 2'000'000;
 
 ScenePen TickPen(const TOptional& o) { return {o.BORDERCOLOR, std::max<std::int32_t>(o.TICKWIDTH, 1), kPenSolid}; }
 
-
-// A value with 2 decimals when it has a fraction, else as an integer.
-std::string AngleLabel(long double v) {
-    if (v != std::trunc(v)) return FormatFixed(v, 2);
-    return IntToStr(RoundToInt64(static_cast<double>(v)));
-}
-
 // The window start..end (degrees 2-theta) in the display unit of ANGLESCALE: p at start, q at
 // end (for d-spacing in 0.001 angstrom, so that p > q). False for another unit or a window that
 // does not convert.

@@ -12,20 +12,14 @@
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "graphics/AxisLabelSpacing.h"
+#include "graphics/SceneColours.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-constexpr std::int32_t kBlue = 0xFF0000;  // 0x00BBGGRR
 constexpr const char* kSection = "Show Pattern";
-
-// A value with 2 decimals when it has a fraction, else as an integer.
-std::string AngleLabel(long double v) {
-    if (v != std::trunc(v)) return FormatFixed(v, 2);
-    return IntToStr(RoundToInt64(static_cast<double>(v)));
-}
 
 std::string AxisCaption(std::uint8_t AngleScale) {
     switch (AngleScale) {

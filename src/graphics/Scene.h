@@ -42,6 +42,8 @@ struct SceneBrush {
     bool operator==(const SceneBrush&) const = default;
 };
 
+inline SceneBrush Solid(std::int32_t color) { return {BrushKind::Solid, color}; }
+
 struct SceneFont {
     std::string Name;
     std::int32_t PixelHeight = 12;  // character height in pixels

@@ -10,28 +10,20 @@
 #include "core/Rounding.h"
 #include "document/ViewSwitch.h"
 #include "graphics/PlotAxes.h"
+#include "graphics/ScanWindows.h"
+#include "graphics/SceneColours.h"
 #include "graphics/SecondaryGraphs.h"
 #include "graphics/ViewModel.h"
 
 namespace qv {
 namespace {
 
-constexpr std::int32_t kBlack = 0;
-constexpr std::int32_t kRed = 255;
-
-bool IsMultiScanView(std::uint8_t m) { return m == kView2D || m == kView3D || m == kViewCompare; }
 bool Is3DOrIso(std::uint8_t m) { return m == kView3D || m == kViewIsolines; }
 bool IsOverviewCursor(SecondCursor c) { return c != SecondCursor::Default && c != SecondCursor::Unchanged && c != SecondCursor::Zoom && c != SecondCursor::Select; }
 
 // The secondary plot's left edge and x extent for a client width.
 float PlotLeft(std::int32_t W) { return static_cast<float>(W / 9.1); }
 float PlotExtent(std::int32_t W) { return static_cast<float>(W / 1.185); }
-
-void RecountWindow(TMeasurementParameter& s) {
-    if (!(s.STEP > 0)) return;
-    s.NOOFDATAPOINTS = RoundToInt32((static_cast<double>(s.ENDPOSITION) - s.STARTPOSITION) / s.STEP) + 1;
-    s.ADDON = RoundToInt32((static_cast<double>(s.STARTPOSITION) - s.STARTPOSITIONORG) / s.STEP);
-}
 
 // The pattern view's window after a band from X1 to X2: at least 0.4 wide, widened to 2 at its end,
 // kept below TMAXORG.

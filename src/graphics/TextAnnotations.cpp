@@ -5,7 +5,7 @@
 namespace qv {
 
 namespace {
-std::int32_t Round(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
+std::int32_t NearestInt(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 }  // namespace
 
 void FontStyleFromAttributes(std::int32_t Weight, std::int32_t Italic, std::int32_t Underline, std::int32_t StrikeOut,
@@ -32,10 +32,10 @@ std::int32_t FindTextLineAt(std::int32_t X, std::int32_t Y, std::int32_t Width, 
         const TTextLine& line = Lettering.Lines[i];
         const TTextExtent extent = Measure ? Measure(line) : TTextExtent{};
         const bool vertical = line.Angle >= 90;
-        const std::int32_t w = vertical ? Round(extent.cy * 0.9) : Round(extent.cx * 0.86);
-        const std::int32_t h = vertical ? Round(extent.cx * 0.86) : Round(extent.cy * 0.9);
-        const std::int32_t x0 = Round(static_cast<double>(line.PositionX) * Width / 1000.0);
-        const std::int32_t y0 = Round(static_cast<double>(line.PositionY) * Height / 1000.0);
+        const std::int32_t w = vertical ? NearestInt(extent.cy * 0.9) : NearestInt(extent.cx * 0.86);
+        const std::int32_t h = vertical ? NearestInt(extent.cx * 0.86) : NearestInt(extent.cy * 0.9);
+        const std::int32_t x0 = NearestInt(static_cast<double>(line.PositionX) * Width / 1000.0);
+        const std::int32_t y0 = NearestInt(static_cast<double>(line.PositionY) * Height / 1000.0);
         const bool inX = x0 <= X && X <= x0 + w;
         const bool inY = vertical ? (y0 - h <= Y && Y <= y0) : (y0 <= Y && Y <= y0 + h);
         if (!inX || !inY) continue;

@@ -106,7 +106,7 @@ void ClearZoomPrevious(Document& d) {
 namespace {
 
 // Round((End - Start) / Step) + 1 and Round((Start - Origin) / Step); nothing with a step of 0.
-void SetPointRange(float Start, float End, float Origin, float Step, std::int32_t& Count, std::int32_t& First) {
+void SetViewPointRange(float Start, float End, float Origin, float Step, std::int32_t& Count, std::int32_t& First) {
     if (!(Step > 0)) return;
     Count = RoundToInt32((static_cast<double>(End) - Start) / Step) + 1;
     First = RoundToInt32((static_cast<double>(Start) - Origin) / Step);
@@ -124,11 +124,11 @@ bool ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, flo
         TMeasurementParameter& s = doc.Scans[0];
         s.STARTPOSITION = Start, s.ENDPOSITION = End;
         s.IMINVISIBLE = RoundToInt32(IMin), s.IMAXVISIBLE = RoundToInt32(IMax);
-        SetPointRange(Start, End, s.STARTPOSITIONORG, s.STEP, s.NOOFDATAPOINTS, s.ADDON);
+        SetViewPointRange(Start, End, s.STARTPOSITIONORG, s.STEP, s.NOOFDATAPOINTS, s.ADDON);
     } else if (mode == kView2D || mode == kView3D || mode == kViewCompare) {
         doc.MultiXStart = Start, doc.MultiXEnd = End;
         for (TMeasurementParameter& s : doc.Scans)
-            SetPointRange(Start, End, s.STARTPOSITIONORG, s.STEP, s.NOOFDATA3D, s.ADDON3D);
+            SetViewPointRange(Start, End, s.STARTPOSITIONORG, s.STEP, s.NOOFDATA3D, s.ADDON3D);
         if (mode != kView2D) doc.MultiYShownLow = RoundToInt32(IMin), doc.MultiYShownHigh = RoundToInt32(IMax);
     } else if (mode == kViewPattern) {
         doc.SearchParameter.TMIN = Start, doc.SearchParameter.TMAX = End;

@@ -5,17 +5,10 @@
 
 #include "core/Rounding.h"
 #include "document/ViewSwitch.h"
+#include "graphics/ScanWindows.h"
 
 namespace qv {
 namespace {
-
-bool IsMultiScanView(std::uint8_t m) { return m == kView2D || m == kView3D || m == kViewCompare; }
-
-void RecountWindow(TMeasurementParameter& s) {
-    if (!(s.STEP > 0)) return;
-    s.NOOFDATAPOINTS = RoundToInt32((static_cast<double>(s.ENDPOSITION) - s.STARTPOSITION) / s.STEP) + 1;
-    s.ADDON = RoundToInt32((static_cast<double>(s.STARTPOSITION) - s.STARTPOSITIONORG) / s.STEP);
-}
 
 std::int32_t AnchorRow(std::int32_t first) { return std::max(first, 1); }
 

@@ -37,7 +37,7 @@ struct Grid {
 // Adds the rounded line to the 101 points from 51 steps below to 49 steps above the point nearest
 // to the centre, and further out to 5 FWHM each side when that reaches beyond them (a fine step
 // would otherwise cut a broad line off at its flanks); the scan's last point gets no share.
-void AddLine(const Grid& grid, std::vector<std::int64_t>& counts, float area, float width, float centre, float eta) {
+void AddSimulatedLine(const Grid& grid, std::vector<std::int64_t>& counts, float area, float width, float centre, float eta) {
     const std::int64_t c = grid.Nearest(centre);
     const Real lines = std::ceil(5.0L * width / grid.step);
     const std::int64_t reach = std::isfinite(static_cast<double>(lines))
@@ -110,13 +110,13 @@ void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeak
         const Real tip = static_cast<Real>(Peaks.FWHM[i]) / Options.TIPWIDTHTOFWHM;
         Peaks.TIPWIDTH[i] = std::isfinite(tip) ? static_cast<float>(tip) : Peaks.FWHM[i];
         Peaks.AREA[i] = static_cast<float>(1.6L * Peaks.PEAKHEIGHT[i] * Peaks.TIPWIDTH[i]);
-        AddLine(grid, counts, Peaks.AREA[i], Peaks.FWHM[i], Peaks.TWOTHETA[i], eta);
+        AddSimulatedLine(grid, counts, Peaks.AREA[i], Peaks.FWHM[i], Peaks.TWOTHETA[i], eta);
         if (!Options.MONOCHROM) {
             const Real sine = static_cast<Real>(SinDeg(static_cast<float>(Peaks.TWOTHETA[i] / 2.0L))) *
                               Options.KALPHA2 / Options.RADIATION;
             const float p2 = static_cast<float>(2.0L * ArcSinDeg(static_cast<float>(sine)));
             const float area2 = static_cast<float>(static_cast<Real>(Peaks.AREA[i]) * Options.KA2KA1RATIO);
-            AddLine(grid, counts, area2, Peaks.FWHM[i], p2, eta);
+            AddSimulatedLine(grid, counts, area2, Peaks.FWHM[i], p2, eta);
         }
     }
 

@@ -10,10 +10,6 @@ namespace qv {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
-
-[[noreturn]] void FailIO(int err, const std::string& name) {
-    throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + name);
-}
 }  // namespace
 
 CardFile::~CardFile() { Close(); }
@@ -22,7 +18,7 @@ void CardFile::Open(const std::string& FileName) {
     Close();
     errno = 0;
     file_ = std::fopen(FileName.c_str(), "rb");
-    if (!file_) FailIO(errno ? errno : ENOENT, FileName);
+    if (!file_) FailFileIO(errno ? errno : ENOENT, FileName);
     name_ = FileName;
     buffer_.resize(kBufferSize);
     at_ = size_ = 0;
@@ -37,7 +33,7 @@ bool CardFile::Fill() {
     if (!file_) return false;
     size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     at_ = 0;
-    if (size_ == 0 && std::ferror(file_)) FailIO(errno ? errno : EIO, name_);
+    if (size_ == 0 && std::ferror(file_)) FailFileIO(errno ? errno : EIO, name_);
     return size_ > 0;
 }
 

@@ -30,15 +30,12 @@ namespace {
 constexpr const char* kRIRDataFile = "RIRData.tmp";
 constexpr const char* kSubfilesDat = "Subfiles.dat";
 
-[[noreturn]] void FailIO(int err, const std::string& name) {
-    throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + name);
-}
 
 // A new folder of our own (mode 0700) named Prefix + six random characters. A failure names the
 // folder it was to be made in (Parent), which is what the user knows.
 std::string MakePrivateFolder(const std::string& Prefix, const std::string& Parent) {
     std::string pattern = Prefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) FailIO(errno, Parent);
+    if (!::mkdtemp(pattern.data())) FailFileIO(errno, Parent);
     return pattern + "/";
 }
 
@@ -97,7 +94,7 @@ void PutSetInPlace(const std::string& Staging, const std::string& Target) {
         fs::rename(From, To, ec);
         if (ec) {
             undo();
-            FailIO(ec.value(), From);
+            FailFileIO(ec.value(), From);
         }
         Done.emplace_back(From, To);
     };
@@ -144,10 +141,10 @@ void TDBConverter::SaveSortedList(std::vector<std::string> Entries, const std::s
     std::string text;
     for (const std::string& e : Entries) text += e + "\r\n";
     std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    if (!out) FailIO(errno ? errno : EACCES, Path);
+    if (!out) FailFileIO(errno ? errno : EACCES, Path);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) FailIO(EIO, Path);
+    if (!out) FailFileIO(EIO, Path);
 }
 
 void TDBConverter::WriteSubfilesFile(const std::string& Folder) {
@@ -155,10 +152,10 @@ void TDBConverter::WriteSubfilesFile(const std::string& Folder) {
     std::string text;
     for (std::string_view entry : DefaultSubfiles()) text += std::string(entry) + "\r\n";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) FailIO(errno ? errno : EACCES, path);
+    if (!out) FailFileIO(errno ? errno : EACCES, path);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) FailIO(EIO, path);
+    if (!out) FailFileIO(EIO, path);
 }
 
 std::string TDBConverter::FreeBackupName(const std::string& Base) {
@@ -185,14 +182,14 @@ void TDBConverter::BackupDatabase() {
     const std::string backup = FreeBackupName(folder_ + ResText(Res::DbConvBackupFolder));
     std::error_code ec;
     fs::create_directories(backup, ec);
-    if (ec || !fs::is_directory(backup)) FailIO(ec ? ec.value() : ENOTDIR, backup);
+    if (ec || !fs::is_directory(backup)) FailFileIO(ec ? ec.value() : ENOTDIR, backup);
     backupFolder_ = backup;
     for (const char* name : DatabaseFileNames()) {
         FireProcess(name);
         const std::string source = DatabaseFilePath(folder_, name);
         if (!Exists(source)) continue;
         fs::copy_file(source, backup + "/" + name, fs::copy_options::overwrite_existing, ec);
-        if (ec) FailIO(ec.value(), backup + "/" + name);
+        if (ec) FailFileIO(ec.value(), backup + "/" + name);
     }
     if (OnFinishBackup) OnFinishBackup(*this, backup);
 }
@@ -228,7 +225,7 @@ void TDBConverter::ExtractUserData() {
     userDataFolder_ = MakePrivateFolder(GetTempFolder() + "qv-userdata-", GetTempFolder());
     const std::string rirPath = userDataFolder_ + kRIRDataFile;
     std::ofstream rir(rirPath, std::ios::binary | std::ios::trunc);
-    if (!rir) FailIO(errno ? errno : EACCES, rirPath);
+    if (!rir) FailFileIO(errno ? errno : EACCES, rirPath);
 
     TReferenceDatabase existing;
     existing.SetDatabaseName(folder_);
@@ -257,7 +254,7 @@ void TDBConverter::ExtractUserData() {
     }
     saved->Close();
     rir.close();
-    if (!rir) FailIO(EIO, rirPath);
+    if (!rir) FailFileIO(EIO, rirPath);
 }
 
 void TDBConverter::AppendUserData(const std::string& Folder) {
@@ -368,7 +365,7 @@ void TDBConverter::RunConversion(const std::string& Identifier,
 
     std::error_code ec;
     fs::create_directories(folder_, ec);
-    if (!fs::is_directory(folder_)) FailIO(ec ? ec.value() : ENOTDIR, folder_);
+    if (!fs::is_directory(folder_)) FailFileIO(ec ? ec.value() : ENOTDIR, folder_);
     RemoveStaleStagingFolders(folder_);
     const std::string staging = MakePrivateFolder(folder_ + kStagingPrefix, folder_);
     struct RemoveStaging {

@@ -57,14 +57,11 @@ bool IsDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-[[noreturn]] void FailIO(int err, const std::string& fileName) {
-    throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + fileName);
-}
 
 // The whole file as text; the I/O error when it cannot be read.
 std::string ReadWholeFile(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) FailIO(errno ? errno : ENOENT, fileName);
+    if (!in) FailFileIO(errno ? errno : ENOENT, fileName);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -85,10 +82,10 @@ std::vector<std::string> SplitLines(const std::string& whole) {
 
 void WriteTextFile(const std::string& fileName, const std::string& text) {
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) FailIO(errno ? errno : EACCES, fileName);
+    if (!out) FailFileIO(errno ? errno : EACCES, fileName);
     out << text;
     out.flush();
-    if (!out) FailIO(errno ? errno : ENOSPC, fileName);
+    if (!out) FailFileIO(errno ? errno : ENOSPC, fileName);
 }
 
 constexpr std::array<std::string_view, 32> kDefaultSubfiles = {
@@ -485,10 +482,10 @@ void CreateEmptyDatabase(const std::string& Folder, const std::string& Identifie
     std::error_code ec;
     for (const char* name : pdb::kAllFiles) {
         const std::string path = DatabaseFilePath(folder, name);
-        if (fs::exists(path, ec) && !fs::remove(path, ec)) FailIO(ec.value(), path);
+        if (fs::exists(path, ec) && !fs::remove(path, ec)) FailFileIO(ec.value(), path);
     }
     fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) FailIO(ec ? ec.value() : ENOTDIR, folder);
+    if (!fs::is_directory(folder)) FailFileIO(ec ? ec.value() : ENOTDIR, folder);
 
     std::array<std::uint8_t, kPatternRecordSize> header{};
     TDatabaseHeader h;
@@ -516,7 +513,7 @@ void RecordFile::Open(const std::string& fileName, bool Writable, bool Create) {
     errno = 0;
     file_ = std::fopen(fileName.c_str(), Writable ? "r+b" : "rb");
     if (!file_ && Writable && Create && errno == ENOENT) file_ = std::fopen(fileName.c_str(), "w+b");
-    if (!file_) FailIO(errno ? errno : ENOENT, fileName);
+    if (!file_) FailFileIO(errno ? errno : ENOENT, fileName);
     writable_ = Writable;
     name_ = fileName;
 }
@@ -530,15 +527,15 @@ void RecordFile::Close() {
 void RecordFile::Seek(std::int64_t offset) {
     QV_ASSERT(file_ != nullptr, "Record file not open");
     writePos_ = -1;
-    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) FailIO(errno ? errno : EIO, name_);
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) FailFileIO(errno ? errno : EIO, name_);
 }
 
 std::int64_t RecordFile::Size() {
     QV_ASSERT(file_ != nullptr, "Record file not open");
     writePos_ = -1;
-    if (std::fseek(file_, 0, SEEK_END) != 0) FailIO(errno ? errno : EIO, name_);
+    if (std::fseek(file_, 0, SEEK_END) != 0) FailFileIO(errno ? errno : EIO, name_);
     const long size = std::ftell(file_);
-    if (size < 0) FailIO(errno ? errno : EIO, name_);
+    if (size < 0) FailFileIO(errno ? errno : EIO, name_);
     return size;
 }
 
@@ -547,7 +544,7 @@ std::size_t RecordFile::ReadSome(std::int64_t offset, std::span<std::uint8_t> by
     const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file_);
     if (n < bytes.size() && std::ferror(file_)) {
         std::clearerr(file_);
-        FailIO(errno ? errno : EIO, name_);
+        FailFileIO(errno ? errno : EIO, name_);
     }
     return n;
 }
@@ -559,19 +556,19 @@ void RecordFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
 void RecordFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
     if (offset != writePos_ || offset < 0) Seek(offset);
     writePos_ = -1;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) FailIO(errno ? errno : EIO, name_);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) FailFileIO(errno ? errno : EIO, name_);
     writePos_ = offset + static_cast<std::int64_t>(bytes.size());
 }
 
 void RecordFile::Append(std::span<const std::uint8_t> bytes) {
     QV_ASSERT(file_ != nullptr, "Record file not open");
     writePos_ = -1;
-    if (std::fseek(file_, 0, SEEK_END) != 0) FailIO(errno ? errno : EIO, name_);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) FailIO(errno ? errno : EIO, name_);
+    if (std::fseek(file_, 0, SEEK_END) != 0) FailFileIO(errno ? errno : EIO, name_);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) FailFileIO(errno ? errno : EIO, name_);
 }
 
 void RecordFile::Flush() {
-    if (file_ && std::fflush(file_) != 0) FailIO(errno ? errno : EIO, name_);
+    if (file_ && std::fflush(file_) != 0) FailFileIO(errno ? errno : EIO, name_);
 }
 
 }  // namespace qv

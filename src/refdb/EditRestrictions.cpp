@@ -24,8 +24,6 @@ constexpr int kPanelCount = 105;  // 1..103, D and T
 constexpr int kDeuterium = 108;
 constexpr int kTritium = 109;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 std::string Joined(const std::vector<std::string>& Items, const char* Separator) {
     std::string text;
     for (const std::string& item : Items) {
@@ -72,8 +70,8 @@ std::string ItemMessage(const std::vector<std::string>& Items, Res One, Res Many
 
 std::string NormaliseElementText(std::string_view Text) {
     std::size_t first = 0, last = Text.size();
-    while (first < last && !IsLetter(Text[first])) ++first;
-    while (last > first && !IsLetter(Text[last - 1])) --last;
+    while (first < last && !IsAsciiLetter(Text[first])) ++first;
+    while (last > first && !IsAsciiLetter(Text[last - 1])) --last;
     std::string collapsed;
     for (char c : Text.substr(first, last - first)) {
         if (c == ' ' || c == ',') {
@@ -162,7 +160,7 @@ TElementSet ElementTextToSet(std::string_view Text) {
     return set;
 }
 
-bool ElementKeyAllowed(char Key) { return Key == '\b' || Key == ' ' || Key == ',' || Key == '-' || IsLetter(Key); }
+bool ElementKeyAllowed(char Key) { return Key == '\b' || Key == ' ' || Key == ',' || Key == '-' || IsAsciiLetter(Key); }
 
 std::string WrapElementHint(std::string_view Text) {
     std::string wrapped;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr const char* kPdf2File = "PDF2.DAT";
 constexpr const char* kCodensFile = "CODENS.DAT";
-// The first nine quality letters; the index of a G card's letter is the quality mark.
-constexpr std::string_view kQualityLetters = " SIBOCMER";
 constexpr std::size_t kMaxGroupCards = 10000;
 
 // Columns From..To (1-based) of an 80-character card.
@@ -281,7 +280,7 @@ void TPDF2Converter::ParseCards(std::span<const std::string> Cards, bool OldNumb
     if (at >= 0) {
         const std::string& c = Cards[static_cast<std::size_t>(at)];
         if (Number(Cols(c, 5, 10), false, v)) p.SetRIRValue(static_cast<float>(v));
-        const std::size_t q = kQualityLetters.find(c[24]);
+        const std::size_t q = kSourceQualityLetters.find(c[24]);
         p.SetQualityMark(q == std::string_view::npos ? 0 : static_cast<std::uint8_t>(q));
     }
     at = FindCard(Cards, 'I');

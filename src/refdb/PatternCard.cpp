@@ -12,6 +12,7 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 
@@ -47,9 +48,8 @@ constexpr std::array<char32_t, 26> kSymbolLower = {
     0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC,
     0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6};
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
+bool IsLetterOrDigit(char c) { return IsAsciiLetter(c) || IsDigit(c); }
 // Characters a formula writes lowered (stoichiometric numbers and their signs).
 bool IsIndexChar(char c) { return c == '+' || c == '-' || c == '.' || IsDigit(c) || c == 'X' || c == 'x' || c == 'y'; }
 
@@ -267,7 +267,7 @@ void TRichTextWriter::WriteFormula(std::string_view Formula) {
             coefficient = true;
             continue;
         }
-        if (IsLetter(c) || c == '(' || c == ')' || c == '[' || c == ']') {
+        if (IsAsciiLetter(c) || c == '(' || c == ')' || c == '[' || c == ']') {
             leading = false;
             coefficient = false;
         }

@@ -30,7 +30,7 @@ bool OnlyDigitsAndHyphens(std::string_view Text) {
 
 TypedCode Refused(std::string Warning) { return {false, {}, std::move(Warning)}; }
 TypedCode NotValidCode(std::string_view Text) { return Refused(std::string(Text) + " " + ResText(Res::RpdNotValidCode)); }
-TypedCode Joined(const std::string& P1, const std::string& P2, const std::string& P3) {
+TypedCode JoinedCode(const std::string& P1, const std::string& P2, const std::string& P3) {
     return {true, PadLeft(P1, 2) + "-" + PadLeft(P2, 3) + "-" + PadLeft(P3, 4), {}};
 }
 
@@ -65,11 +65,11 @@ TypedCode CheckDeleteEntry(std::string_view Text) {
         SplitAtHyphens(Text, p1, p2, p3);
         if (p1.empty() || p1.size() > 2 || p2.empty() || p2.size() > 3 || p3.empty() || p3.size() > 4)
             return NotValidCode(Text);
-        return Joined(p1, p2, p3);
+        return JoinedCode(p1, p2, p3);
     }
     // A single "-" stands for no code of the database (old numbers are not deleted by them).
     if (hyphens == 1 || Text.size() != 9) return NotValidCode(Text);
-    return Joined(std::string(Text.substr(0, 2)), std::string(Text.substr(2, 3)), std::string(Text.substr(5, 4)));
+    return JoinedCode(std::string(Text.substr(0, 2)), std::string(Text.substr(2, 3)), std::string(Text.substr(5, 4)));
 }
 
 TypedCode CheckTypedReferenceCode(std::string_view Text) {
@@ -105,7 +105,7 @@ TypedCode CheckTypedReferenceCode(std::string_view Text) {
     }
     if (p1.empty() || p1.size() > 2 || p2.empty() || p2.size() > 3 || p3.empty() || p3.size() > 4)
         return NotValidCode(Text);
-    return Joined(p1, p2, p3);
+    return JoinedCode(p1, p2, p3);
 }
 
 bool TfrmDeleteReferencePatternModel::ValidateReferenceCode(std::string_view Text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/RefCode.h"
@@ -21,8 +22,6 @@
 namespace qv {
 
 namespace {
-
-constexpr std::string_view kQualityLetters = " SIBOCMER";
 
 struct SectionLabel {
     const char* label;
@@ -479,7 +478,7 @@ void TRDBConverter::ProcessPattern(const std::string& IdText, TReferencePattern&
     // Quality, formulas and names.
     std::uint8_t quality = 0;
     if (!isNull(gQUALFINAL) && text(gQUALFINAL).size() == 1) {
-        const std::size_t q = kQualityLetters.find(text(gQUALFINAL)[0]);
+        const std::size_t q = kSourceQualityLetters.find(text(gQUALFINAL)[0]);
         if (q != std::string_view::npos) quality = static_cast<std::uint8_t>(q);
     }
     p.SetQualityMark(quality);

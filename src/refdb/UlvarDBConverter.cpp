@@ -15,12 +15,6 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-namespace {
-[[noreturn]] void FailIO(int err, const std::string& name) {
-    throw IOError(WindowsErrorFromErrno(err), std::string(std::strerror(err)) + ": " + name);
-}
-}  // namespace
-
 TUlvarDBConverter::TUlvarDBConverter() = default;
 TUlvarDBConverter::~TUlvarDBConverter() = default;
 
@@ -38,7 +32,7 @@ void TUlvarDBConverter::MoveToBackup() {
     backupFolder_ = FreeBackupName(backupFolder_);
     std::error_code ec;
     createdBackup_ = fs::create_directories(backupFolder_, ec);
-    if (ec || !fs::is_directory(backupFolder_)) FailIO(ec ? ec.value() : ENOTDIR, backupFolder_);
+    if (ec || !fs::is_directory(backupFolder_)) FailFileIO(ec ? ec.value() : ENOTDIR, backupFolder_);
     for (const char* name : DatabaseFileNames()) {
         FireProcess(name);
         const std::string source = DatabaseFilePath(folder, name);
@@ -47,7 +41,7 @@ void TUlvarDBConverter::MoveToBackup() {
         if (ec) {
             const int code = ec.value();
             MoveBack();
-            FailIO(code, source);
+            FailFileIO(code, source);
         }
         moved_.push_back(source);
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "MenuCommands.h"
 #include "app/BarHelpEntry.h"
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
@@ -19,9 +20,6 @@
 
 namespace qv::test {
 namespace {
-
-// The help window the help system loaded from its module beside the program.
-THelpWindow* HelpWindowOf(const THelpSystem& Help) { return dynamic_cast<THelpWindow*>(Help.HelpWindow()); }
 
 // One bar item under the cursor; its link's point is (60, 80).
 struct ItemUnderCursor : BarHelpWindows {

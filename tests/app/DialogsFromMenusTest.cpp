@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "commands/Commands.h"
@@ -45,42 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// With QV_SHOT_DIR set (a run under Xvfb), the dialog as the user sees it.
-void Shot(QWidget* w, const char* name) {
-    if (const char* out = std::getenv("QV_SHOT_DIR")) w->window()->grab().save(QString("%1/%2.png").arg(out, name));
-}
-
-// The owner of the answers still waiting for their dialog; a test ends them all.
-QObject* pendingAnswers = nullptr;
-
-// Runs Answer on the next modal dialog, as soon as the event loop of its exec shows it.
-void OnNextModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer(pendingAnswers);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w == nullptr || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        Answer(w);
-    });
-    timer->start();
-}
-
-// The modal as the dialog class T; any other dialog is a failure and is closed, so that the
-// test goes on.
-template <class T>
-T* Expect(QWidget* w) {
-    auto* dialog = qobject_cast<T*>(w);
-    if (dialog == nullptr) {
-        ADD_FAILURE() << "unexpected dialog " << w->metaObject()->className() << " \"" << w->windowTitle().toStdString()
-                      << "\"";
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-        else w->close();
-    }
-    return dialog;
-}
-
 // Answers a file dialog with FileName (and the name filter containing Filter, when given).
 void AnswerFile(QWidget* w, const std::string& FileName, const QString& Filter = {}) {
     auto* dialog = Expect<QFileDialog>(w);
@@ -90,13 +55,6 @@ void AnswerFile(QWidget* w, const std::string& FileName, const QString& Filter =
             if (f.contains(Filter)) dialog->selectNameFilter(f);
     dialog->selectFile(QString::fromStdString(FileName));
     static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
-}
-
-void Trigger(TfrmMain& main, std::string_view name) {
-    main.Commands().UpdateAll();
-    QAction* action = main.Commands().Action(name);
-    ASSERT_TRUE(action->isEnabled()) << name;
-    action->trigger();
 }
 
 class DialogsFromMenus : public ShellFixture {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/ActionListMain.h"
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
@@ -50,9 +51,6 @@
 
 namespace qv::test {
 namespace {
-
-// The help window the help system loaded from its module beside the program.
-THelpWindow* HelpWindowOf(const THelpSystem& Help) { return dynamic_cast<THelpWindow*>(Help.HelpWindow()); }
 
 // The help window on the built help file, with a collection of its own.
 class HelpWindowTest : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
@@ -70,12 +71,6 @@ protected:
 private:
     std::function<void(UndoListMenu&)> answer_;
 };
-
-int StoredSteps(const BackRedoStack& Stack) {
-    int n = 0;
-    for (const TBackRedoSet& s : Stack) n += !s.Caption.empty();
-    return n;
-}
 
 class MainWindowBarsTest : public ShellFixture {
 protected:

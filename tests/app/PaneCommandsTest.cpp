@@ -42,8 +42,6 @@ const std::pair<const char*, PaneId> kShowCommands[] = {
     {"actShowPatternPane", PaneId::PatternList},    {"actShowAnchorScanDataPane", PaneId::AnchorScanData},
 };
 
-}  // namespace
-
 TEST_F(PaneCommandsTest, ViewCommandsActOnTheActiveDocumentsPanes) {
     TfrmMain main({"/Q"});
     DocumentWindow* window = Open(main);
@@ -168,4 +166,5 @@ TEST_F(PaneCommandsTest, ExportAndImportWithTheUserSettingsFile) {
     EXPECT_EQ(site.Pages()->count(), 4);
 }
 
+}  // namespace
 }  // namespace qv::test

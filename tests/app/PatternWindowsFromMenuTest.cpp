@@ -23,6 +23,7 @@
 #include "../common/EnginePeaks.h"
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Paths.h"
@@ -36,13 +37,6 @@
 
 namespace qv::test {
 namespace {
-
-void Trigger(TfrmMain& main, std::string_view name) {
-    main.Commands().UpdateAll();
-    QAction* action = main.Commands().Action(name);
-    ASSERT_TRUE(action->isEnabled()) << name;
-    action->trigger();
-}
 
 // Runs Step on the modal dialog of type T once it shows (the next event-loop turn).
 template <class T>

@@ -27,6 +27,7 @@
 #include "../common/EnginePeaks.h"
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Elements.h"
@@ -42,21 +43,6 @@
 
 namespace qv::test {
 namespace {
-
-void Trigger(TfrmMain& main, std::string_view name) {
-    main.Commands().UpdateAll();
-    QAction* action = main.Commands().Action(name);
-    ASSERT_TRUE(action->isEnabled()) << name;
-    action->trigger();
-}
-
-// With QV_SHOT_DIR set (a run under Xvfb), the window as the user sees it.
-void Shot(QWidget* w, const char* name) {
-    if (const char* out = std::getenv("QV_SHOT_DIR")) {
-        QApplication::processEvents();
-        w->window()->grab().save(QString("%1/%2.png").arg(out, name));
-    }
-}
 
 // The visible candidates of the document, best first.
 std::vector<const TCandidate*> Visible(const Document& doc) {

@@ -23,6 +23,7 @@
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/MainWindowBars.h"
 #include "bars/BarManager.h"
 #include "bars/Bars.h"
@@ -48,51 +49,12 @@
 namespace qv::test {
 namespace {
 
-// With QV_SHOT_DIR set (a run under Xvfb), the dialog as the user sees it.
-void Shot(QWidget* w, const QString& name) {
-    if (const char* out = std::getenv("QV_SHOT_DIR")) w->window()->grab().save(QString("%1/%2.png").arg(out, name));
-}
-
-QObject* pendingAnswers = nullptr;
-
-// Runs Answer on the next modal dialog, as soon as the event loop of its exec shows it.
-void OnNextModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer(pendingAnswers);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w == nullptr || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        Answer(w);
-    });
-    timer->start();
-}
-
-template <class T>
-T* Expect(QWidget* w) {
-    auto* dialog = qobject_cast<T*>(w);
-    if (dialog == nullptr) {
-        ADD_FAILURE() << "unexpected dialog " << w->metaObject()->className();
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-        else w->close();
-    }
-    return dialog;
-}
-
-void AnswerFile(QWidget* w, const std::string& FileName) {
+void AnswerIniFile(QWidget* w, const std::string& FileName) {
     auto* dialog = Expect<QFileDialog>(w);
     if (dialog == nullptr) return;
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Ini Files (*.INI *.ini)"});
     dialog->selectFile(QString::fromStdString(FileName));
     static_cast<QDialog*>(dialog)->accept();
-}
-
-void Trigger(TfrmMain& main, std::string_view name) {
-    main.Commands().UpdateAll();
-    QAction* action = main.Commands().Action(name);
-    ASSERT_TRUE(action->isEnabled()) << name;
-    action->trigger();
 }
 
 void Retype(QLineEdit* edit, const QString& text) {
@@ -343,7 +305,7 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     TuxBar& pattern = *main.Bars().Bar("Pattern Toolbar");
     pattern.SetVisible(false);
     const std::string chosen = config_.Path("mine");
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen); });
     Trigger(main, "actExportUserSettings");
     ASSERT_TRUE(std::filesystem::exists(chosen + ".INI"));
     const SettingsStore exported = OpenSettingsFile(chosen + ".INI", true);
@@ -353,11 +315,11 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     GetUserSettings().FullUserName = "Changed";
     pattern.SetVisible(true);
     notifier_.Answer(mbNo);  // not confirmed: nothing happens
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen + ".INI"); });
     Trigger(main, "actImportUserSettings");
     EXPECT_EQ(GetUserSettings().FullUserName, "Changed");
     notifier_.Answer(mbYes);
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen + ".INI"); });
     Trigger(main, "actImportUserSettings");
     EXPECT_EQ(GetUserSettings().FullUserName, "Exported");
     EXPECT_FALSE(pattern.Visible());
@@ -368,7 +330,7 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     const std::string newer = config_.Path("newer.ini");
     WriteFileBytes(newer, "[Quorvanta]\r\nVersion=1.1\r\n[Configuration]\r\nFull User Name=Newer\r\n");
     notifier_.Answer(mbYes);
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, newer); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, newer); });
     pattern.SetVisible(true);
     Trigger(main, "actImportUserSettings");
     EXPECT_EQ(GetUserSettings().FullUserName, "Newer");
@@ -397,10 +359,10 @@ TEST_F(SettingsFromMenus, AMaximisedDocumentKeepsItsMenuEntryAndButtonsThroughAn
     const int entries = bar.ItemLinks().Count();
 
     const std::string chosen = config_.Path("layout");
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen); });
     Trigger(main, "actExportUserSettings");
     notifier_.Answer(mbYes);
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen + ".INI"); });
     Trigger(main, "actImportUserSettings");
     EXPECT_TRUE(merged()) << "right after the import";
     EXPECT_EQ(bar.ItemLinks().Count(), entries);
@@ -429,7 +391,7 @@ TEST_F(SettingsFromMenus, TheActiveDocumentsPaneLayoutTravelsWithTheSettingsFile
     ASSERT_FALSE(panes.Visible(PaneId::SecondaryGraphics));
 
     const std::string chosen = config_.Path("panes");
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen); });
     Trigger(main, "actExportUserSettings");
     const SettingsStore exported = OpenSettingsFile(chosen + ".INI", true);
     EXPECT_TRUE(exported.KeyExists(kDockableWindowsSection, kDockDataStreamKey));
@@ -437,7 +399,7 @@ TEST_F(SettingsFromMenus, TheActiveDocumentsPaneLayoutTravelsWithTheSettingsFile
     Trigger(main, "actShowDiffPane");
     ASSERT_TRUE(panes.Visible(PaneId::SecondaryGraphics));
     notifier_.Answer(mbYes);
-    OnNextModal([&](QWidget* modal) { AnswerFile(modal, chosen + ".INI"); });
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, chosen + ".INI"); });
     Trigger(main, "actImportUserSettings");
     EXPECT_FALSE(panes.Visible(PaneId::SecondaryGraphics));
 }

@@ -14,6 +14,7 @@
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
+#include "MenuCommands.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "document/DocumentController.h"
@@ -29,12 +30,6 @@
 
 namespace qv::test {
 namespace {
-
-int StoredSteps(const BackRedoStack& Stack) {
-    int n = 0;
-    for (const TBackRedoSet& s : Stack) n += !s.Caption.empty();
-    return n;
-}
 
 class ShortcutRoutingTest : public ShellFixture {
 protected:

@@ -18,9 +18,6 @@
 namespace qv {
 namespace {
 
-constexpr int vkReturn = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24, vkLeft = 0x25,
-              vkUp = 0x26, vkRight = 0x27, vkDown = 0x28;
-
 BarDate D(int Y, int M, int Day) { return MakeBarDate(Y, M, Day); }
 
 std::string Ymd(BarDate Date) {

@@ -16,7 +16,7 @@ namespace qv {
 namespace {
 
 // A bar window that records what it is told, and controls that can be opened (Active).
-struct FakeControl : TuxBarItemControl {
+struct ItemsFakeControl : TuxBarItemControl {
     bool active = false, edit = false;
     int presses = 0;
     bool Active() const override { return active; }
@@ -24,7 +24,7 @@ struct FakeControl : TuxBarItemControl {
     void Press() override { ++presses; }
 };
 
-struct FakeWindow : TuxBarLinksWindow {
+struct ItemsFakeWindow : TuxBarLinksWindow {
     bool toolbar = true;
     int relayouts = 0, posted = 0;
     bool visible = true;
@@ -56,12 +56,12 @@ struct BarItemsTest : ::testing::Test {
         l.SetBeginGroup(group);
         return l;
     }
-    void GiveControls(TuxBarItemLinks& links, FakeWindow& w) {
+    void GiveControls(TuxBarItemLinks& links, ItemsFakeWindow& w) {
         links.SetBarControl(&w);
         for (const char* cls : {"TuxBarButtonControl", "TuxBarSubItemControl", "TuxBarContainerItemControl",
                                 "TuxBarEditControl"})
             lib.RegisterControlMaker(cls, [](TuxBarItemLink& l) {
-                auto c = std::make_unique<FakeControl>();
+                auto c = std::make_unique<ItemsFakeControl>();
                 c->edit = dynamic_cast<TuxBarEdit*>(l.Item()) != nullptr;
                 return c;
             });
@@ -217,10 +217,10 @@ TEST_F(BarItemsTest, UsageCountsAndTheRecentSelectionOfAReducedMenu) {
     m.SetStyle(bmsEnhanced);
 
     // A use inside a sub-menu also counts for the sub-menu's own link in its parent.
-    FakeWindow w;
+    ItemsFakeWindow w;
     TuxBarItemLink& menuLink = Link(bar.ItemLinks(), menu);
     GiveControls(bar.ItemLinks(), w);
-    static_cast<FakeControl*>(menuLink.Control())->active = true;
+    static_cast<ItemsFakeControl*>(menuLink.Control())->active = true;
     const int before = menuLink.UseCount;
     links[1]->MarkUsed(true);
     EXPECT_EQ(menuLink.UseCount, before + 1);
@@ -241,7 +241,7 @@ TEST_F(BarItemsTest, PerLinkValuesAndTheirSetByte) {
     EXPECT_EQ(e.Width(), 20);
 
     // Focusing the edit opens the editor of its first link on a visible toolbar.
-    FakeWindow hidden, shown;
+    ItemsFakeWindow hidden, shown;
     hidden.visible = false;
     TuxBar& other = m.AddBar("Other");
     Link(other.ItemLinks(), e);
@@ -250,7 +250,7 @@ TEST_F(BarItemsTest, PerLinkValuesAndTheirSetByte) {
     e.FocusEdit(true);
     EXPECT_EQ(hidden.keyboardSelected, nullptr);
     ASSERT_EQ(shown.keyboardSelected, other.ItemLinks()[0]->Control());
-    EXPECT_EQ(static_cast<FakeControl*>(shown.keyboardSelected)->presses, 1);
+    EXPECT_EQ(static_cast<ItemsFakeControl*>(shown.keyboardSelected)->presses, 1);
     e.SetMaxLength(-3);
     EXPECT_EQ(e.MaxLength(), 0);
 }
@@ -472,7 +472,7 @@ TEST_F(BarItemsTest, ALinkGivenNoItemLeavesItsCollectionAndAHiddenItemLosesItsCo
     auto& a = Button("a");
     TuxBarItemLink& l = Link(bar.ItemLinks(), a);
     Link(bar.ItemLinks(), Button("b"));
-    FakeWindow w;
+    ItemsFakeWindow w;
     GiveControls(bar.ItemLinks(), w);
     EXPECT_EQ(a.ShownLinkCount, 1);
     a.SetVisible(ivNever);

@@ -8,11 +8,11 @@
 namespace qv {
 namespace {
 
-int form, otherForm;
+int popupLinksForm, popupLinksOtherForm;
 
 // A control at screen offset (100, 50).
 struct FakeControl : BarPopupControlPort {
-    const void* form = &qv::form;
+    const void* form = &popupLinksForm;
     bool handlesOwn = false, enabled = true, focused = false;
     std::optional<BarPoint> caret;
     std::vector<BarPoint> ownRequests;
@@ -42,7 +42,7 @@ struct FakeMenu : BarPopupMenuPort {
 
 struct PopupFixture : ::testing::Test {
     BarLibrary lib;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &popupLinksForm};
     FakeControl control;
     FakeMenu menu;
     TuxBarPopupMenuLink& link = m.PopupMenuLinks.Add();
@@ -100,7 +100,7 @@ TEST_F(PopupFixture, ActionHandlerAndTheControlsOwnMenu) {
 
 TEST_F(PopupFixture, ControlsOfOtherWindowsAndFreedPartsAreNoneAtAll) {
     FakeControl foreign;
-    foreign.form = &otherForm;
+    foreign.form = &popupLinksOtherForm;
     TuxBarPopupMenuLink& l2 = m.PopupMenuLinks.Add();
     l2.SetControl(&foreign);
     l2.PopupMenu = &menu;

@@ -39,13 +39,13 @@ struct FakeWindows : BarPopupMenuWindows {
     }
 };
 
-const char form = 0, otherForm = 0;
+const char popupMenuForm = 0, popupMenuOtherForm = 0;
 
 TEST(BarPopupMenuCreation, WithoutAnyManagerTheNotifierSaysSoAndNoMenuIsMade) {
     RecordingNotifier notifier;
     ScopedNotifier scoped(notifier);
     BarLibrary lib;
-    EXPECT_EQ(TuxBarPopupMenu::Create(lib, &form), nullptr);
+    EXPECT_EQ(TuxBarPopupMenu::Create(lib, &popupMenuForm), nullptr);
     ASSERT_EQ(notifier.Events().size(), 1u);
     EXPECT_EQ(notifier.Events()[0].message.text, "There are no TuxBarManagers available");
     EXPECT_EQ(notifier.Events()[0].message.kind, MsgKind::Error);
@@ -53,10 +53,10 @@ TEST(BarPopupMenuCreation, WithoutAnyManagerTheNotifierSaysSoAndNoMenuIsMade) {
 
 TEST(BarPopupMenuCreation, AMenuOnAWindowWithoutManagerJoinsTheFirstManager) {
     BarLibrary lib;
-    TuxBarManager first{lib, &form};
+    TuxBarManager first{lib, &popupMenuForm};
     const char third = 0;
     TuxBarManager second{lib, &third};
-    TuxBarPopupMenu* menu = TuxBarPopupMenu::Create(lib, &otherForm, "pm");
+    TuxBarPopupMenu* menu = TuxBarPopupMenu::Create(lib, &popupMenuOtherForm, "pm");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(&menu->Manager(), &first);
     EXPECT_EQ(&TuxBarPopupMenu::Create(lib, &third)->Manager(), &second);
@@ -71,7 +71,7 @@ TEST(BarPopupMenuCreation, AMenuOnAWindowWithoutManagerJoinsTheFirstManager) {
 struct BarPopupMenuFixture : ::testing::Test {
     FakeWindows windows;  // outlives the menus
     BarLibrary lib;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &popupMenuForm};
     TuxBarPopupMenu& menu = m.AddPopupMenu("pm");
     std::vector<std::string> events;
     void SetUp() override {
@@ -109,7 +109,7 @@ TEST(BarPopupMenuLife, AMenuFreedWhileOpenTellsItsWindowSoTheLoopEnds) {
     FakeWindows windows;
     lib.PopupMenuWindows = &windows;
     windows.closeWhileOpen = false;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &popupMenuForm};
     TuxBarPopupMenu& closed = m.AddPopupMenu("closed");
     TuxBarPopupMenu& open = m.AddPopupMenu("open");
     open.Popup(1, 1);
@@ -140,7 +140,7 @@ TEST_F(BarPopupMenuFixture, FromALinkTheMenuKnowsTheLinkOnlyForThatOpening) {
 
 struct StandardButtonFixture : ::testing::Test {
     BarLibrary lib;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &popupMenuForm};
     TStandardPopupMenu pomUndo{"pomUndo", 10};
     TuxStandardPopupMenuBarButton& uxUndo = m.Add<TuxStandardPopupMenuBarButton>("uxUndo", 2);
     std::vector<StandardPopupRequest> posted;

@@ -119,12 +119,12 @@ struct FakeEnvironment : BarInputEnvironment {
     bool WindowUnderMouseHidden(BarPoint) const override { return underMouseHidden; }
 };
 
-int form;
+int routingForm;
 constexpr int vkShift = 0x10, vkCtrl = 0x11;
 
 struct RoutingFixture : ::testing::Test {
     BarLibrary lib;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &routingForm};
     FakeEnvironment env;
     BarInputRouter router{lib, env};
     FakeWindow mainMenuWindow{lib, m};
@@ -493,7 +493,7 @@ TEST(FloatingBars, KeptInsideTheWorkArea) {
 
 TEST(BarHelp, TheNearestHelpContextUpTheOpenMenus) {
     BarLibrary lib;
-    TuxBarManager m(lib, &form);
+    TuxBarManager m(lib, &routingForm);
     TuxBarItem& none = m.AddItem("none");
     TuxBarItem& sub = m.AddItem("sub");
     sub.HelpContext = 42;

@@ -62,7 +62,7 @@ struct HostWindow : BarControlHost {
 };
 
 // Scripted answers of the selection dialogs.
-struct ScriptedDialogs : BarSelectDialogs {
+struct ScriptedSelectDialogs : BarSelectDialogs {
     std::function<bool(TuxBarTreeViewCombo&, TuxBarTreeView&)> tree;
     std::function<bool(TuxBarImageCombo&, int&)> image;
     int shown = 0;
@@ -81,7 +81,7 @@ struct TreeComboTest : ::testing::Test {
     BarLibrary lib;
     TuxBarManager m{lib, &form};
     BarExtControlsUnit unit{lib};
-    ScriptedDialogs dialogs;
+    ScriptedSelectDialogs dialogs;
     TuxBar& bar = m.AddBar("Tools");
     HostWindow window;
     TuxBarTreeViewCombo& combo = m.Add<TuxBarTreeViewCombo>("Tree", 0);

@@ -10,13 +10,13 @@
 namespace qv {
 namespace {
 
-constexpr int vkTab = 0x09, vkReturn = 0x0D, vkUp = 0x26, vkDown = 0x28, vkF4 = 0x73, vkA = 0x41;
+constexpr int vkA = 0x41;
 
-const char form = 0;
+const char editForm = 0;
 
 struct EditFixture : ::testing::Test {
     BarLibrary lib;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &editForm};
     TuxBar& bar = m.AddBar("Bar");
     std::vector<std::string> events;
     template <class T>
@@ -250,7 +250,6 @@ namespace qv {
 namespace {
 
 TEST_F(ListFixture, PageKeysMoveAPageAndStopAtTheEnds) {
-    constexpr int vkPrior = 0x21, vkNext = 0x22;
     list.KeyDown(vkNext, 0, 4);
     EXPECT_EQ(list.Selected(), 4);  // the top row first, then a page
     list.KeyDown(vkNext, 0, 4);

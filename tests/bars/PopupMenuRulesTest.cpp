@@ -10,8 +10,6 @@
 namespace qv {
 namespace {
 
-constexpr int vkTab = 0x09, vkReturn = 0x0D, vkLeft = 0x25, vkRight = 0x27, vkDown = 0x28;
-
 TEST(PopupSize, WidthAndHeightFollowTheControlsTheBandAndTheStyle) {
     EXPECT_EQ(PopupWidth(120, 0, false, true), 126);
     EXPECT_EQ(PopupWidth(120, 0, true, true), 124);

@@ -12,8 +12,6 @@
 namespace qv {
 namespace {
 
-constexpr int vkRight = 0x27;
-
 struct FakeSubWindow : SubItemWindowPort {
     bool inMenu = true, menuMode = false, open = false;
     int opened = 0;
@@ -30,12 +28,12 @@ struct FakeSubWindow : SubItemWindowPort {
     void CloseSubMenu() override { open = false; }
 };
 
-const char form = 0;
+const char subItemForm = 0;
 const char menuM = 0, parentP = 0, menuOfA = 0;
 
 struct SubItemFixture : ::testing::Test {
     BarLibrary lib;
-    TuxBarManager m{lib, &form};
+    TuxBarManager m{lib, &subItemForm};
     test::FakeTimers timers;
     SubMenuHoverTimer hover{timers};
     std::vector<std::string> events;

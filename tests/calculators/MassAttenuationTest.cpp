@@ -13,7 +13,7 @@
 namespace qv::test {
 namespace {
 
-const std::string kDataDir = QV_ELEMENT_DATA_DIR;
+const std::string kElementDataDir = QV_ELEMENT_DATA_DIR;
 
 std::string Entries(const TParsedFormula& parsed) {
     std::string text;
@@ -121,16 +121,16 @@ TEST(MuData, NearestRecord) {
 TEST(MuData, AgainstXraylib) {
     xrl_error* error = nullptr;
     const double energy = LineEnergy(29, KL3_LINE, &error);
-    const auto records = ReadMuFile(kDataDir + "/MUNEW.DAT");
+    const auto records = ReadMuFile(kElementDataDir + "/MUNEW.DAT");
     ASSERT_TRUE(records);
     EXPECT_EQ(records->size(), 203u);
     TMuDataRecord current;
-    GetMuData(kDataDir, 0.1540598f, current);
+    GetMuData(kElementDataDir, 0.1540598f, current);
     EXPECT_EQ(current.Symbol.str(), "Cu");
     EXPECT_EQ(current.Shell, 'K');
     EXPECT_NEAR(current.MuOf(14), CS_Total(14, energy, &error), 1e-3);
 
-    TMACCalculatorRules rules(kDataDir, '.');
+    TMACCalculatorRules rules(kElementDataDir, '.');
     ASSERT_TRUE(rules.AddFormula("SiO2"));
     const double mac = std::stod(rules.Rows()[0].MAC);
     EXPECT_NEAR(mac, CS_Total_CP("SiO2", energy, &error), 1e-3 * mac + 0.005);  // the cell has 2 decimals
@@ -153,7 +153,7 @@ TEST(MuData, CompoundsAtEachAnodeAgainstXraylib) {
     const std::pair<int, int> anodes[] = {{0, 29}, {2, 27}, {1, 42}, {4, 24}, {5, 26}};  // Cu, Co, Mo, Cr, Fe
     const std::pair<const char*, const char*> formulas[] = {
         {"SiO2", "SiO2"}, {"Fe2O3", "Fe2O3"}, {"CaCO3", "CaCO3"}, {"CuSO4*5H2O", "CuSO4(H2O)5"}, {"Ca(OH)2", "Ca(OH)2"}};
-    TMACCalculatorRules rules(kDataDir, '.');
+    TMACCalculatorRules rules(kElementDataDir, '.');
     for (const auto& f : formulas) ASSERT_TRUE(rules.AddFormula(f.first)) << f.first;
     for (const auto& [index, z] : anodes) {
         rules.AnodeChanged(index);
@@ -181,7 +181,7 @@ TEST(Formula, MolarMassesOfKnownCompounds) {
         EXPECT_NEAR(FormulaWeight(parsed), molarMass, 0.002) << formula;
     }
     EXPECT_FLOAT_EQ(AtomicWeights[13], 26.9815384f);
-    TMACCalculatorRules rules(kDataDir, '.');
+    TMACCalculatorRules rules(kElementDataDir, '.');
     ASSERT_TRUE(rules.AddFormula("Al2O3"));
     EXPECT_EQ(rules.Rows()[0].MolWeight, "101.96");
 }
@@ -190,7 +190,7 @@ class MACRules : public ::testing::Test {
 protected:
     RecordingNotifier notifier_;
     ScopedNotifier scoped_{notifier_};
-    TMACCalculatorRules rules_{kDataDir, ','};
+    TMACCalculatorRules rules_{kElementDataDir, ','};
 };
 
 TEST_F(MACRules, MixtureNormalisesOnRequest) {

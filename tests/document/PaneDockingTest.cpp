@@ -15,7 +15,7 @@ namespace qv {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kWindow = 3;
+constexpr int kPaneWindow = 3;
 
 DockZone Leaf(const char* name, std::int32_t limit) { return DockZone{ZoneOrientation::None, limit, name, {}}; }
 
@@ -55,7 +55,7 @@ TEST(PaneDocking, StreamLoadsIntoTheSameLayoutAndWritesTheSameBytes) {
     layout.Hidden = {"pnlSecondaryGraphics"};
     const Bytes bytes = WritePaneLayoutStream(layout);
 
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(*ReadPaneLayoutStream(bytes));
     EXPECT_EQ(panes.Place(PaneId::PeakList), PanePlace::Site);
     EXPECT_FALSE(panes.Visible(PaneId::SecondaryGraphics));
@@ -69,7 +69,7 @@ TEST(PaneDocking, StreamLoadsIntoTheSameLayoutAndWritesTheSameBytes) {
     EXPECT_EQ(panes.SiteRect(PaneId::PeakList), (TRect{600, 400, 1000, 700}));
 
     // In a site of half the size the limits follow; written back, the stream scales up again.
-    PaneDocking small(kWindow, 500, 350);
+    PaneDocking small(kPaneWindow, 500, 350);
     small.LoadLayout(layout);
     EXPECT_EQ(small.SiteRect(PaneId::MainGraphics), (TRect{0, 0, 500, 200}));
     small.SetSiteSize(1000, 700);
@@ -81,7 +81,7 @@ TEST(PaneDocking, UnknownAndHiddenNames) {
     layout.Top.Children.insert(layout.Top.Children.begin() + 1, Leaf("pnlGone", 450));
     layout.Top.Children.push_back(Leaf("pnlMainGraphics", 700));  // a second zone of a pane: dropped
     layout.Hidden = {"pnlScanList", "pnlNothing", "pnlMainGraphics"};
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(layout);
 
     // The unknown zone and the duplicate are gone; the hidden scan list left its tab and sits
@@ -108,7 +108,7 @@ TEST(PaneDocking, UnknownAndHiddenNames) {
 }
 
 TEST(PaneDocking, DockingSplitsAndClosesZones) {
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     // The scan list to the right of the additional graphics: that zone splits in half.
     ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, ZoneSide::Right, PaneId::SecondaryGraphics));
@@ -147,7 +147,7 @@ TEST(PaneDocking, ZoneSizesFromTheSplitters) {
         {PaneId::MainGraphics, {-1, -1, -1}, {400, 500, 700}},         // nothing shows
     };
     for (const Case& c : cases) {
-        PaneDocking panes(kWindow, 1000, 700);
+        PaneDocking panes(kPaneWindow, 1000, 700);
         panes.LoadLayout(Stacked());
         if (c.hidden) panes.SetVisible(*c.hidden, false);
         panes.SetZoneSizes({}, c.sizes);
@@ -156,7 +156,7 @@ TEST(PaneDocking, ZoneSizesFromTheSplitters) {
         EXPECT_EQ(limits, c.limits) << c.sizes.size() << " " << c.sizes[0];
     }
     // Inside a split zone the path leads there; the zones below follow in proportion.
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     ASSERT_TRUE(panes.DockIntoSite(PaneId::ScanList, ZoneSide::Right, PaneId::SecondaryGraphics));
     panes.SetZoneSizes({1}, {250, 750});
@@ -167,7 +167,7 @@ TEST(PaneDocking, ZoneSizesFromTheSplitters) {
 }
 
 TEST(PaneDocking, LockedPanesStayInTheSite) {
-    PaneDocking panes(kWindow);
+    PaneDocking panes(kPaneWindow);
     panes.SetLocked(true);
     EXPECT_FALSE(panes.Float(PaneId::SecondaryGraphics, TRect{0, 0, 100, 100}));
     EXPECT_FALSE(panes.DockIntoSite(PaneId::SecondaryGraphics, ZoneSide::Left));
@@ -182,10 +182,10 @@ TEST(PaneDocking, LockedPanesStayInTheSite) {
 }
 
 TEST(PaneDocking, DockingRules) {
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());  // lists pane at (0, 500)-(1000, 700); "Anchor Scan Data" active
-    auto pane = [](PaneId id, int window = kWindow) { return DragSource{false, window, id, PaneCaption(id)}; };
-    const DragSource toolbar{true, kWindow, std::nullopt, "Standard"};
+    auto pane = [](PaneId id, int window = kPaneWindow) { return DragSource{false, window, id, PaneCaption(id)}; };
+    const DragSource toolbar{true, kPaneWindow, std::nullopt, "Standard"};
 
     struct Case {
         const char* what;
@@ -194,7 +194,7 @@ TEST(PaneDocking, DockingRules) {
     };
     const Case cases[] = {
         {"own list pane", pane(PaneId::ScanList), true, true},
-        {"another window's pane", pane(PaneId::ScanList, kWindow + 1), false, false},
+        {"another window's pane", pane(PaneId::ScanList, kPaneWindow + 1), false, false},
         {"toolbar", toolbar, false, false},
         {"additional graphics", pane(PaneId::SecondaryGraphics), true, false},
         {"lists pane itself", pane(PaneId::PageControl), true, false},
@@ -238,7 +238,7 @@ TEST(PaneDocking, DockingRules) {
 
 TEST(PaneDocking, MaximizeAndRestore) {
     SettingsStore store;
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     panes.Float(PaneId::PeakList, TRect{50, 50, 300, 300});
     panes.SetVisible(PaneId::ScanList, false);
@@ -278,7 +278,7 @@ TEST(PaneDocking, MaximizeAndRestore) {
 }
 
 TEST(PaneDocking, CanMaximizeAndShowCommands) {
-    PaneDocking panes(kWindow);
+    PaneDocking panes(kPaneWindow);
     panes.SetVisible(PaneId::SecondaryGraphics, false);
     panes.SetVisible(PaneId::PageControl, false);
     // Every list on a tab of the hidden lists pane: nothing to hide.
@@ -294,7 +294,7 @@ TEST(PaneDocking, CanMaximizeAndShowCommands) {
 }
 
 TEST(PaneDocking, SavePaneStateAndApplyPaneSettings) {
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     panes.Float(PaneId::ScanList, TRect{20, 30, 220, 330});
     panes.SetVisible(PaneId::PeakList, false);
@@ -326,14 +326,14 @@ TEST(PaneDocking, SavePaneStateAndApplyPaneSettings) {
     // Applying: lock, height, list visibility, and an index in range picks the tab.
     TUserSettings stored = DefaultSettings();
     EXPECT_EQ(stored.IdentifiedPatternsPanelHeight, 110);
-    PaneDocking fresh(kWindow);
+    PaneDocking fresh(kPaneWindow);
     stored.ActivePageIndex = 1;
     ApplyPaneSettings(fresh, stored);
     EXPECT_TRUE(fresh.Locked());
     EXPECT_EQ(fresh.IdentifiedPatternsPanelHeight, 110);
     EXPECT_EQ(fresh.ActiveTabCaption(), "Scan List");
     for (int index : {-1, 4, 99}) {
-        PaneDocking other(kWindow);
+        PaneDocking other(kPaneWindow);
         stored.ActivePageIndex = index;
         ApplyPaneSettings(other, stored);
         EXPECT_EQ(other.ActiveTabCaption(), "Anchor Scan Data") << index;
@@ -376,7 +376,7 @@ TEST(PaneDocking, RestoreAtCreation) {
     for (const Case& c : cases) {
         SettingsStore store;
         if (c.value) store.WriteString(kDockableWindowsSection, kDockDataStreamKey, *c.value);
-        PaneDocking panes(kWindow, 1000, 700);
+        PaneDocking panes(kPaneWindow, 1000, 700);
         RestorePanesAtCreation(panes, settings, store, screens, 900, config.Folder());
         EXPECT_EQ(WritePaneLayoutStream(panes.SaveLayout()), c.defaults ? fileBytes : stacked) << c.what;
         EXPECT_EQ(TabCaptions(panes), kDefaultTabs) << c.what;
@@ -386,7 +386,7 @@ TEST(PaneDocking, RestoreAtCreation) {
 
 TEST(PaneDocking, SetPanesToDefaultWithoutAFile) {
     test::TempConfig config;
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.Float(PaneId::PageControl, TRect{0, 0, 100, 100});
     panes.Float(PaneId::PeakList, TRect{0, 0, 100, 100});
     panes.DockIntoSite(PaneId::ScanList, ZoneSide::Left);
@@ -418,7 +418,7 @@ TEST(PaneDocking, ShippedDefaultLayouts) {
         const auto bytes = ReadDefaultLayoutFile(data, height);
         ASSERT_TRUE(bytes) << DefaultLayoutFileName(height);
         ASSERT_TRUE(ReadPaneLayoutStream(*bytes)) << DefaultLayoutFileName(height);
-        PaneDocking panes(kWindow, 1000, 700);
+        PaneDocking panes(kPaneWindow, 1000, 700);
         panes.SetLocked(true);
         SetPanesToDefault(panes, height, data);
         const auto main = panes.SiteRect(PaneId::MainGraphics);
@@ -437,7 +437,7 @@ TEST(PaneDocking, ShippedDefaultLayouts) {
 
 TEST(PaneDocking, ExportAndImport) {
     const ScreenSet screens{{TRect{0, 0, 1920, 1080}}, TRect{0, 0, 1920, 1080}};
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     panes.Float(PaneId::ScanList, TRect{40, 40, 240, 240});
     panes.SetLocked(true);
@@ -457,14 +457,14 @@ TEST(PaneDocking, ExportAndImport) {
     panes.RestoreMainGraph(store);
 
     // Into another window: its layout becomes the exported one.
-    PaneDocking other(kWindow + 1, 1000, 700);
+    PaneDocking other(kPaneWindow + 1, 1000, 700);
     const Bytes untouched = WritePaneLayoutStream(other.SaveLayout());
     EXPECT_FALSE(ImportPaneLayout(other, settings, none, screens));
     EXPECT_EQ(WritePaneLayoutStream(other.SaveLayout()), untouched);
     EXPECT_FALSE(other.Locked());
 
     for (bool lock : {true, false}) {
-        PaneDocking target(kWindow + 1, 1000, 700);
+        PaneDocking target(kPaneWindow + 1, 1000, 700);
         TUserSettings imported = settings;
         imported.LockPanes = lock;
         ASSERT_TRUE(ImportPaneLayout(target, imported, file, screens));
@@ -477,7 +477,7 @@ TEST(PaneDocking, ExportAndImport) {
 
 TEST(PaneDocking, ClosingStoresTheLockAndTheLayout) {
     SettingsStore store;
-    PaneDocking panes(kWindow, 1000, 700);
+    PaneDocking panes(kPaneWindow, 1000, 700);
     panes.LoadLayout(Stacked());
     panes.SetLocked(true);
     TUserSettings settings = DefaultSettings();
@@ -487,7 +487,7 @@ TEST(PaneDocking, ClosingStoresTheLockAndTheLayout) {
     EXPECT_EQ(LoadDockStreamFromRegistry(store, false), WritePaneLayoutStream(Stacked()));
 
     // The next window takes it all back.
-    PaneDocking next(kWindow + 1, 1000, 700);
+    PaneDocking next(kPaneWindow + 1, 1000, 700);
     RestorePanesAtCreation(next, settings, store, ScreenSet{{TRect{0, 0, 1920, 1080}}, {}}, 900, "/nonexistent/");
     EXPECT_TRUE(next.Locked());
     EXPECT_EQ(WritePaneLayoutStream(next.SaveLayout()), WritePaneLayoutStream(Stacked()));
@@ -499,7 +499,7 @@ TEST(PaneDocking, FloatingPaneOffEveryScreenOpensOnTheWindowsScreen) {
         if (std::string(kPaneNames[i]) == "Secondary graphics")
             settings.PaneLayouts[static_cast<std::size_t>(i)] = TPaneLayout{5000, 3000, 300, 200, true, true};
     const ScreenSet screens{{TRect{0, 0, 1920, 1080}, TRect{1920, 0, 3840, 1080}}, TRect{1920, 0, 3840, 1080}};
-    PaneDocking panes(kWindow);
+    PaneDocking panes(kPaneWindow);
     RestorePanePlacement(panes, settings, screens);
     EXPECT_EQ(panes.Place(PaneId::SecondaryGraphics), PanePlace::Floating);
     EXPECT_EQ(panes.FloatRect(PaneId::SecondaryGraphics), (TRect{1920, 0, 2220, 200}));
@@ -507,7 +507,7 @@ TEST(PaneDocking, FloatingPaneOffEveryScreenOpensOnTheWindowsScreen) {
     EXPECT_EQ(PlaceOnScreen(TRect{3800, 1000, 3900, 1100}, screens), (TRect{3800, 1000, 3900, 1100}));
     // The main graphics never floats at creation.
     settings.PaneLayouts[0] = TPaneLayout{10, 10, 100, 100, true, true};
-    PaneDocking again(kWindow);
+    PaneDocking again(kPaneWindow);
     RestorePanePlacement(again, settings, screens);
     EXPECT_EQ(again.Place(PaneId::MainGraphics), PanePlace::Site);
 }

@@ -65,7 +65,7 @@ std::unique_ptr<ISM> Engine(Peaks peaks) {
     return e;
 }
 
-void Search(ISM& e, const std::vector<const Pattern*>& patterns) {
+void RunSearch(ISM& e, const std::vector<const Pattern*>& patterns) {
     e.NewSearch();
     std::int32_t record = 0;
     for (const Pattern* p : patterns)
@@ -82,7 +82,7 @@ TEST(SearchMatchEngine, SearchKeepsPatternsWhoseStrongestLinesAreObserved) {
     peaks.Add(kA, 1);
     peaks.Add(kB, 0.5);
     auto e = Engine(peaks);
-    Search(*e, {&kC, &kB, &kA});
+    RunSearch(*e, {&kC, &kB, &kA});
     EXPECT_EQ(e->GetCandidateCount(), 2);
     std::vector<std::int32_t> delivered;
     std::int32_t pdf = 0, record = 0;
@@ -92,7 +92,7 @@ TEST(SearchMatchEngine, SearchKeepsPatternsWhoseStrongestLinesAreObserved) {
 
     // A new search forgets the old candidates; without observed lines nothing survives.
     auto empty = Engine(Peaks{});
-    Search(*empty, {&kA});
+    RunSearch(*empty, {&kA});
     EXPECT_EQ(empty->GetCandidateCount(), 0);
     EXPECT_FALSE(empty->GetNextCandidate(pdf, record));
 }
@@ -207,10 +207,10 @@ TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     Peaks peaks;
     peaks.Add(kA, 1, 0.2);
     auto e = Engine(peaks);
-    Search(*e, {&kA});
+    RunSearch(*e, {&kA});
     EXPECT_EQ(e->GetCandidateCount(), 0);
     e->SetAllowPatternShift(true);
-    Search(*e, {&kA});
+    RunSearch(*e, {&kA});
     ASSERT_EQ(e->GetCandidateCount(), 1);
     Load(*e, kA);
     TEngineScores s = e->GetCandidateScores(kA.pdf);
@@ -245,7 +245,7 @@ TEST(SearchMatchEngine, ProfileMaximaServeAsObservedLines) {
     e->SetDataSourceKind(1);
     e->SetScan(start, step, counts, static_cast<std::int32_t>(counts.size()));
     EXPECT_NEAR(e->GetEngineFeatureWidth(), 0.12, 0.01);
-    Search(*e, {&kC, &kA, &kB});
+    RunSearch(*e, {&kC, &kA, &kB});
     ASSERT_EQ(e->GetCandidateCount(), 1);
     Load(*e, kA);
     const TEngineScores s = e->GetCandidateScores(kA.pdf);

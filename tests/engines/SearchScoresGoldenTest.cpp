@@ -26,7 +26,7 @@
 namespace qv {
 namespace {
 
-constexpr double kLambda = 1.540598;
+constexpr double kGoldenLambda = 1.540598;
 constexpr std::uint32_t kSeed = 2026;
 constexpr std::int64_t kRecords = 20000;
 
@@ -62,13 +62,13 @@ std::vector<std::string> Scores(bool shift) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return source.i[a] > source.i[b]; });
     std::vector<double> x, y;
     for (std::size_t k = 0; k < order.size() && x.size() < 40; ++k) {
-        const double q = kLambda * source.d[order[k]] / (2.0 * 16384.0);
+        const double q = kGoldenLambda * source.d[order[k]] / (2.0 * 16384.0);
         if (q >= 1) continue;
         x.push_back(2.0 * std::asin(q) * 180.0 / std::numbers::pi);
         y.push_back(source.i[order[k]]);
     }
     auto engine = CreateSearchMatchEngine();
-    engine->SetWavelengths(kLambda, -1, 0.5);
+    engine->SetWavelengths(kGoldenLambda, -1, 0.5);
     engine->SetDataSourceKind(2);
     engine->SetFeatureWidth(0.1);
     engine->SetRange(5, 120);
@@ -143,7 +143,7 @@ TEST(SearchScoresGoldenTest, ShiftSearchOverDenseLinesKeepsItsCandidates) {
         for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return c.i[a] > c.i[b]; });
         for (std::size_t k = 0, taken = 0; k < order.size() && taken < 40; ++k) {
-            const double q = kLambda * c.d[order[k]] / (2.0 * 16384.0);
+            const double q = kGoldenLambda * c.d[order[k]] / (2.0 * 16384.0);
             if (q >= 1) continue;
             x.push_back(2.0 * std::asin(q) * 180.0 / std::numbers::pi + 0.01 * static_cast<double>(source % 7));
             y.push_back(c.i[order[k]]);
@@ -151,7 +151,7 @@ TEST(SearchScoresGoldenTest, ShiftSearchOverDenseLinesKeepsItsCandidates) {
         }
     }
     auto engine = CreateSearchMatchEngine();
-    engine->SetWavelengths(kLambda, -1, 0.5);
+    engine->SetWavelengths(kGoldenLambda, -1, 0.5);
     engine->SetDataSourceKind(2);
     engine->SetFeatureWidth(0.4);
     engine->SetRange(10, 100);

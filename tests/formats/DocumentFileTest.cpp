@@ -53,7 +53,7 @@ Doc Defaults(const std::string& fileName) {
     return d;
 }
 
-TMeasurementParameter MakeScan(int n) {
+TMeasurementParameter MakeDocumentScan(int n) {
     TMeasurementParameter s;
     InitMeasurementParameter(s);
     s.SCANNAME = "/data/scan" + std::to_string(n) + ".xrdml";
@@ -124,7 +124,7 @@ TAcceptedPattern Accepted(const std::string& code, bool visible, std::int32_t co
 // A document that holds something in every record.
 Doc FullDocument() {
     Doc d = Defaults("");
-    d.Scans = {MakeScan(0), MakeScan(1)};
+    d.Scans = {MakeDocumentScan(0), MakeDocumentScan(1)};
     TPeakTable& p = *d.Peaks;
     p.ADDON = 1;
     p.RPROFILE = 12.3456f;
@@ -348,7 +348,7 @@ TEST_F(DocumentFile, FullDocumentReopensWithTheSameRecords) {
 
 TEST_F(DocumentFile, EmptyDocumentOmitsOptionalSectionsAndKeepsCallerRange) {
     Doc saved = Defaults("");
-    saved.Scans[0] = MakeScan(0);  // a fresh scan counts -1 further scans
+    saved.Scans[0] = MakeDocumentScan(0);  // a fresh scan counts -1 further scans
     saved.Scans[0].IPREVIEW = {7, 8, 9};
     saved.Scans[0].PREVIEWSTEP = 0.5f;
     const std::string fileName = Path("empty.CAF");
@@ -402,7 +402,7 @@ TEST_F(DocumentFile, OlderFileWithoutOptionalLinesKeepsCallerValues) {
     EXPECT_FALSE(read.Score.TRACKRANGE);
     EXPECT_EQ(read.Scans[0].STEPAXISVALUE, 9.5f);
     EXPECT_EQ(read.Scans[1].STEPAXISVALUE, 0);  // a new record for a further scan
-    EXPECT_EQ(read.Scans[1].IOBS, MakeScan(1).IOBS);
+    EXPECT_EQ(read.Scans[1].IOBS, MakeDocumentScan(1).IOBS);
 }
 
 TEST_F(DocumentFile, LineBreaksInEverySingleLineTextReopen) {

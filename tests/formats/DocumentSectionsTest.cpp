@@ -54,7 +54,7 @@ TMeasurementParameter ReadBlock(const std::string& text) {
 }
 
 // `text` with the first line that begins with `key` replaced by `line`.
-std::string ReplaceLine(std::string text, const std::string& key, const std::string& line) {
+std::string ReplaceSectionLine(std::string text, const std::string& key, const std::string& line) {
     const std::size_t start = text.find(key);
     text.replace(start, text.find("\r\n", start) - start, line);
     return text;
@@ -290,13 +290,13 @@ TEST_F(DocumentSections, TitleTextsAndOlderBlocks) {
 
 TEST_F(DocumentSections, StoredCodesAreValidated) {
     const std::string text = BlockText(SmallScan());
-    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[RAWDATAORG] ", "[RAWDATAORG]           40")).RAWDATAORG, 0);
-    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[ANODEMATERIAL] ", "[ANODEMATERIAL]           12")).ANODEMATERIAL, 10);
-    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[DIVSLITTYPE] ", "[DIVSLITTYPE]          258")).DIVSLITTYPE, 2);
-    EXPECT_EQ(ReadBlock(ReplaceLine(text, "[MPLINECOLOR] ", "[MPLINECOLOR] 12abc")).MPLINECOLOR, 12);
-    EXPECT_THROW(ReadBlock(ReplaceLine(text, "[LINESTYLE] ", "[LINESTYLE]            7")), Exception);
-    EXPECT_THROW(ReadBlock(ReplaceLine(text, "[STEP] ", "[STEP] 1e39")), Exception);  // beyond a single
-    EXPECT_THROW(ReadBlock(ReplaceLine(text, "[SPINNING] ", "[SPINNING]            2")), Exception);
+    EXPECT_EQ(ReadBlock(ReplaceSectionLine(text, "[RAWDATAORG] ", "[RAWDATAORG]           40")).RAWDATAORG, 0);
+    EXPECT_EQ(ReadBlock(ReplaceSectionLine(text, "[ANODEMATERIAL] ", "[ANODEMATERIAL]           12")).ANODEMATERIAL, 10);
+    EXPECT_EQ(ReadBlock(ReplaceSectionLine(text, "[DIVSLITTYPE] ", "[DIVSLITTYPE]          258")).DIVSLITTYPE, 2);
+    EXPECT_EQ(ReadBlock(ReplaceSectionLine(text, "[MPLINECOLOR] ", "[MPLINECOLOR] 12abc")).MPLINECOLOR, 12);
+    EXPECT_THROW(ReadBlock(ReplaceSectionLine(text, "[LINESTYLE] ", "[LINESTYLE]            7")), Exception);
+    EXPECT_THROW(ReadBlock(ReplaceSectionLine(text, "[STEP] ", "[STEP] 1e39")), Exception);  // beyond a single
+    EXPECT_THROW(ReadBlock(ReplaceSectionLine(text, "[SPINNING] ", "[SPINNING]            2")), Exception);
 }
 
 // ---- Peak section --------------------------------------------------------------------------
@@ -521,9 +521,9 @@ TEST_F(PeakSection, RefusedContent) {
     std::string included = text;
     included.replace(included.find("[INCLUDED]\r\n") + 12, 8, "       2");
     EXPECT_THROW(Read(included), Exception);
-    EXPECT_THROW(Read(ReplaceLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]     4097")), Exception);
-    EXPECT_THROW(Read(ReplaceLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]       -1")), Exception);
-    EXPECT_THROW(Read(ReplaceLine(text, "[B1]", "[B1]\r\n   abc")), Exception);
+    EXPECT_THROW(Read(ReplaceSectionLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]     4097")), Exception);
+    EXPECT_THROW(Read(ReplaceSectionLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]       -1")), Exception);
+    EXPECT_THROW(Read(ReplaceSectionLine(text, "[B1]", "[B1]\r\n   abc")), Exception);
 }
 
 }  // namespace

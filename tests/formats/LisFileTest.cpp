@@ -17,12 +17,12 @@ namespace {
 using test::JoinLines;
 
 // "File angle range" with start in columns 29-35 and end in columns 39-45.
-std::string RangeLine(const std::string& start, const std::string& end) {
+std::string LisRangeLine(const std::string& start, const std::string& end) {
     return test::ListingLabel("File angle range", "  " + start + "   " + end);
 }
 
 std::string Listing(const std::string& divSlit, const std::vector<std::string>& data,
-                    const std::string& range = RangeLine("  5.000", " 40.000")) {
+                    const std::string& range = LisRangeLine("  5.000", " 40.000")) {
     std::vector<std::string> lines = {
         "Listing of the scan",
         test::ListingLabel("Sample identification", "Quartz powder  "),
@@ -89,7 +89,7 @@ TEST_F(LisFile, ClearsTheHeaderTextsButKeepsWhatTheListingDoesNotHold) {
     scan.SCANTYPE = "CONTINUOUS";
     scan.SCANSTEPTIME = 2.5f;
     scan.DIFFRNUMBER = 4;
-    Read(WriteText("keep.lis", Listing("1", {test::LisDataLine("5.000", {"1", "2", "3"})}, RangeLine("  5.000", "  5.040"))));
+    Read(WriteText("keep.lis", Listing("1", {test::LisDataLine("5.000", {"1", "2", "3"})}, LisRangeLine("  5.000", "  5.040"))));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(scan.TITEL.empty());
     EXPECT_EQ(scan.OPERATOR, "");
@@ -103,7 +103,7 @@ TEST_F(LisFile, OnlyTheCapitalisedWordMeansTheAutomaticSlit) {
     scan.DIVSLITTYPE = 1;
     scan.IRRADIATEDLENGTH = 3;
     const std::vector<std::string> data = {test::LisDataLine("5.000", {"1", "2", "3"})};
-    Read(WriteText("fixed.lis", Listing("automatic 12 mm", data, RangeLine("  5.000", "  5.040"))));
+    Read(WriteText("fixed.lis", Listing("automatic 12 mm", data, LisRangeLine("  5.000", "  5.040"))));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.DIVSLITTYPE, 0);
     EXPECT_FLOAT_EQ(scan.IRRADIATEDLENGTH, 3.0f);
@@ -124,7 +124,7 @@ TEST_F(LisFile, Refusals) {
         {"no column header", noColumns, false},
         {"one count", Listing("1", {test::LisDataLine("5.000", {"1"})}), false},
         {"no angle range", noRange, true},
-        {"range is no number", Listing("1", data, RangeLine("  abc  ", " 40.000")), true},
+        {"range is no number", Listing("1", data, LisRangeLine("  abc  ", " 40.000")), true},
     };
     std::vector<test::RefusedFile> refused;
     for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});

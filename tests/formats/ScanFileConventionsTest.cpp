@@ -166,13 +166,13 @@ TEST_F(BinaryFileTest, ReadWholeFileGivesEveryByteOrTheSystemCode) {
 
     // A file longer than the limit gives only its head.
     bool complete = true;
-    EXPECT_EQ(ReadFileBytes(path, bytes, content.size() - 1, 5, complete), 0);
+    EXPECT_EQ(qv::ReadFileBytes(path, bytes, content.size() - 1, 5, complete), 0);
     EXPECT_EQ(bytes, content.substr(0, 5));
     EXPECT_FALSE(complete);
-    EXPECT_EQ(ReadFileBytes(path, bytes, content.size() - 1, 100, complete), 0);
+    EXPECT_EQ(qv::ReadFileBytes(path, bytes, content.size() - 1, 100, complete), 0);
     EXPECT_EQ(bytes, content);
     EXPECT_FALSE(complete);
-    EXPECT_EQ(ReadFileBytes(path, bytes, content.size(), 5, complete), 0);
+    EXPECT_EQ(qv::ReadFileBytes(path, bytes, content.size(), 5, complete), 0);
     EXPECT_EQ(bytes, content);
     EXPECT_TRUE(complete);
 

@@ -199,7 +199,6 @@ TEST_F(TemplateFile, NormalTemplateFolderIsMadeWhenMissing) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
-}  // namespace
 TEST_F(TemplateFile, CachedNormalTemplateFollowsChangesOfItsFile) {
     // Opening file after file asks the file system about the template at most once per
     // interval of the installed clock; the three texts differ in size, so that a rewrite within
@@ -253,4 +252,5 @@ TEST_F(TemplateFile, CachedNormalTemplateFollowsChangesOfItsFile) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
+}  // namespace
 }  // namespace qv

@@ -1,7 +1,8 @@
 // The fuzz target as a plain program (GCC builds and CI): feeds LLVMFuzzerTestOneInput every
 // file of its corpus once. Without arguments the corpus is the target's own folder
-// tests/fuzz/corpus/<target>, tests/data and the shared instrument files; arguments name other
-// files or folders (to replay a finding). A finding aborts (the sanitizers report it); an
+// tests/fuzz/corpus/<target> (the target's name is the program's, quorvanta_fuzz_<target>),
+// tests/data and the shared instrument files; arguments name other files or folders (to replay
+// a finding). Compiled once for every target. A finding aborts (the sanitizers report it); an
 // exception that escapes the target fails with the file's name. Each file's name is printed
 // before it runs, so the last line names the culprit.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -19,6 +21,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kProgramPrefix = "quorvanta_fuzz_";
+
+// The target's name from the program's: quorvanta_fuzz_udf -> udf.
+std::string TargetName(const char* program) {
+    std::string name = fs::path(program).filename().string();
+    if (name.rfind(kProgramPrefix, 0) == 0) name.erase(0, kProgramPrefix.size());
+    return name;
+}
 
 std::vector<fs::path> Files(const fs::path& path) {
     std::vector<fs::path> files;
@@ -38,7 +49,7 @@ int main(int argc, char** argv) {
     std::vector<fs::path> roots;
     for (int i = 1; i < argc; ++i) roots.emplace_back(argv[i]);
     if (roots.empty()) {
-        roots = {fs::path(QV_FUZZ_CORPUS_DIR) / QV_FUZZ_TARGET, fs::path(QV_TEST_DATA_DIR),
+        roots = {fs::path(QV_FUZZ_CORPUS_DIR) / TargetName(argv[0]), fs::path(QV_TEST_DATA_DIR),
                  fs::path(QV_SHARED_TESTDATA_DIR) / "scans"};
     }
     // The empty input first: every target must take it. As with libFuzzer, the data pointer of

@@ -9,14 +9,14 @@ namespace {
 
 using test::FixedMetrics;
 
-std::vector<std::string> Texts(const Scene& scene, const std::string& role) {
+std::vector<std::string> ChartTexts(const Scene& scene, const std::string& role) {
     std::vector<std::string> texts;
     for (const SceneItem* item : scene.WithRole(role)) texts.push_back(item->Text);
     return texts;
 }
 
 // A drawing of 910 x 960: the frame from (100, 100) to (867, 821).
-constexpr std::int32_t kW = 910, kH = 960;
+constexpr std::int32_t kChartW = 910, kChartH = 960;
 
 TEST(FitCharts, ScaleStepsFollowTheRange) {
     const std::pair<double, std::int32_t> cases[] = {
@@ -32,18 +32,18 @@ TEST(FitCharts, RValuesAreDrawnWithinTheFrameAndClamped) {
     std::array<float, RValueSeries::kFurtherValues> further{};
     further.fill(-1);
     FixedMetrics metrics;
-    EXPECT_TRUE(BuildRValuesChart(samples, kW, kH, metrics).Items.empty());
+    EXPECT_TRUE(BuildRValuesChart(samples, kChartW, kChartH, metrics).Items.empty());
 
     for (int k = 0; k < 12; ++k) samples.AddRValues(150, -3, 50, further);  // stored as 100, 0, 50
-    const Scene scene = BuildRValuesChart(samples, kW, kH, metrics);
+    const Scene scene = BuildRValuesChart(samples, kChartW, kChartH, metrics);
     ASSERT_EQ(scene.WithRole("frame").size(), 1u);
     EXPECT_EQ(scene.WithRole("frame")[0]->Box, (TRect{100, 100, 867, 821}));
     EXPECT_EQ(scene.WithRole("frame")[0]->Pen.Width, 2);
-    EXPECT_EQ(Texts(scene, "ytitle"), std::vector<std::string>{"R-values [%]"});
-    EXPECT_EQ(Texts(scene, "ylabel"), (std::vector<std::string>{"  0", "50", "100"}));
-    EXPECT_EQ(Texts(scene, "xlabel"), (std::vector<std::string>{"5", "10"}));  // 12 samples: every 5th
+    EXPECT_EQ(ChartTexts(scene, "ytitle"), std::vector<std::string>{"R-values [%]"});
+    EXPECT_EQ(ChartTexts(scene, "ylabel"), (std::vector<std::string>{"  0", "50", "100"}));
+    EXPECT_EQ(ChartTexts(scene, "xlabel"), (std::vector<std::string>{"5", "10"}));  // 12 samples: every 5th
     EXPECT_EQ(scene.WithRole("xtick").size(), 12u);
-    EXPECT_EQ(Texts(scene, "legend"), (std::vector<std::string>{"Rexp.", "Rpr.", "Rwpr."}));
+    EXPECT_EQ(ChartTexts(scene, "legend"), (std::vector<std::string>{"Rexp.", "Rpr.", "Rwpr."}));
 
     const auto curves = scene.WithRole("curve");
     ASSERT_EQ(curves.size(), 3u);
@@ -60,18 +60,18 @@ TEST(FitCharts, RValuesAreDrawnWithinTheFrameAndClamped) {
     further[0] = 30;
     RValueSeries withFurther;
     withFurther.AddRValues(1, 2, 3, further);
-    EXPECT_EQ(BuildRValuesChart(withFurther, kW, kH, metrics).WithRole("further").size(), 1u);
+    EXPECT_EQ(BuildRValuesChart(withFurther, kChartW, kChartH, metrics).WithRole("further").size(), 1u);
 }
 
 TEST(FitCharts, TemperatureChartOfEqualTemperaturesSpansFourDegrees) {
     FixedMetrics metrics;
-    EXPECT_TRUE(BuildTemperatureChart({25}, kW, kH, 13, metrics).Items.empty());  // one scan: nothing
+    EXPECT_TRUE(BuildTemperatureChart({25}, kChartW, kChartH, 13, metrics).Items.empty());  // one scan: nothing
 
-    const Scene scene = BuildTemperatureChart({25, 25, 25}, kW, kH, 13, metrics);
-    EXPECT_EQ(Texts(scene, "ylabel"), (std::vector<std::string>{"23", "24", "25", "26", "27"}));
-    EXPECT_EQ(Texts(scene, "xlabel"), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(Texts(scene, "xtitle"), std::vector<std::string>{"Scan number"});
-    EXPECT_EQ(Texts(scene, "ytitle"), std::vector<std::string>{"Temperature [\xB0" "C]"});
+    const Scene scene = BuildTemperatureChart({25, 25, 25}, kChartW, kChartH, 13, metrics);
+    EXPECT_EQ(ChartTexts(scene, "ylabel"), (std::vector<std::string>{"23", "24", "25", "26", "27"}));
+    EXPECT_EQ(ChartTexts(scene, "xlabel"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(ChartTexts(scene, "xtitle"), std::vector<std::string>{"Scan number"});
+    EXPECT_EQ(ChartTexts(scene, "ytitle"), std::vector<std::string>{"Temperature [\xB0" "C]"});
     const auto points = scene.WithRole("point");
     ASSERT_EQ(points.size(), 3u);
     // 25 lies in the middle of 23..27; the last point is kept 2 pixels inside the frame.
@@ -87,13 +87,13 @@ TEST(FitCharts, TemperatureAxisAndScanLabels) {
     FixedMetrics metrics;
     std::vector<float> temperatures;
     for (int k = 0; k < 12; ++k) temperatures.push_back(-7.5f + 10.0f * static_cast<float>(k));  // -7.5 .. 102.5
-    const Scene scene = BuildTemperatureChart(temperatures, kW, kH, 13, metrics);
+    const Scene scene = BuildTemperatureChart(temperatures, kChartW, kChartH, 13, metrics);
     // Range 110: every 50 degrees from the first multiple not below the minimum.
-    EXPECT_EQ(Texts(scene, "ylabel"), (std::vector<std::string>{"  0", "50", "100"}));
+    EXPECT_EQ(ChartTexts(scene, "ylabel"), (std::vector<std::string>{"  0", "50", "100"}));
     // 12 scans: every fifth scan from the first is labelled; 6 scans: every second.
-    EXPECT_EQ(Texts(scene, "xlabel"), (std::vector<std::string>{"1", "6", "11"}));
+    EXPECT_EQ(ChartTexts(scene, "xlabel"), (std::vector<std::string>{"1", "6", "11"}));
     temperatures.resize(6);
-    EXPECT_EQ(Texts(BuildTemperatureChart(temperatures, kW, kH, 13, metrics), "xlabel"),
+    EXPECT_EQ(ChartTexts(BuildTemperatureChart(temperatures, kChartW, kChartH, 13, metrics), "xlabel"),
               (std::vector<std::string>{"1", "3", "5"}));
     const auto labels = scene.WithRole("ylabel");
     EXPECT_EQ(labels[0]->Anchor, TextAnchor::MiddleRight);
@@ -106,8 +106,8 @@ TEST(FitCharts, TemperatureTicksStayBetweenTheLowestAndHighestTemperature) {
     // Scans below freezing: -150 .. -105 (range 45, a tick every 10 degrees). -100 lies above
     // the highest temperature and would sit above the frame.
     FixedMetrics metrics;
-    const Scene scene = BuildTemperatureChart({-150, -130, -105}, kW, kH, 13, metrics);
-    EXPECT_EQ(Texts(scene, "ylabel"), (std::vector<std::string>{"-150", "-140", "-130", "-120", "-110"}));
+    const Scene scene = BuildTemperatureChart({-150, -130, -105}, kChartW, kChartH, 13, metrics);
+    EXPECT_EQ(ChartTexts(scene, "ylabel"), (std::vector<std::string>{"-150", "-140", "-130", "-120", "-110"}));
     for (const SceneItem* tick : scene.WithRole("ytick")) EXPECT_GE(tick->Points[0].Y, 100);  // the frame's top
 }
 

@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-constexpr int kW = 1050, kH = 600;
+constexpr int kMultiW = 1050, kMultiH = 600;
 
 class MultiScanViewsTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         doc.Views.MainView = mode;
         Scene s;
         AnalyzeViewRequest r;
-        r.W = kW, r.H = kH, r.ToMetafile = toMetafile;
+        r.W = kMultiW, r.H = kMultiH, r.ToMetafile = toMetafile;
         const MainGraphicsResult out = BuildMainGraphics(s, metrics, doc, r);
         if (result) *result = out;
         return s;
@@ -68,11 +68,11 @@ TEST_F(MultiScanViewsTest, OnlyTheLastStripsCurveEndsTwoPixelsAboveItsBottom) {
     const Scene s = Build(kView2D);
     const auto curves = s.WithRole("scan2d");
     ASSERT_EQ(curves.size(), 3u);
-    const double h = kH / 1.33 / 3;
+    const double h = kMultiH / 1.33 / 3;
     for (int k = 0; k < 3; ++k) {
         int lowest = 0;  // the zero count at 20 deg lies on the curve bottom
         for (const ScenePoint& p : curves[static_cast<std::size_t>(k)]->Points) lowest = std::max(lowest, p.Y);
-        const double B = kH / 9.6 + (k + 1) * h;
+        const double B = kMultiH / 9.6 + (k + 1) * h;
         EXPECT_EQ(lowest, std::lround(B - (k == 2 ? 2 : 1))) << k;
     }
     EXPECT_EQ(s.WithRole("separator").size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(MultiScanViewsTest, ThreeDScansSitDeeperFromFrontToBack) {
     doc.Options.D3BOX = 10, doc.Options.D3XV = 5, doc.Options.D3YV = 5, doc.Options.D3SOLID = true;
     doc.Options.D3VIEWBOXWIDTH = 100;
     const Scene s = Build(kView3D);
-    const int v = static_cast<int>(std::lround(kW / 9.1)), A = static_cast<int>(std::lround(kH / 1.17));
+    const int v = static_cast<int>(std::lround(kMultiW / 9.1)), A = static_cast<int>(std::lround(kMultiH / 1.17));
     const auto scans = s.WithRole("scan3d");  // drawn from the back
     ASSERT_EQ(scans.size(), 4u);
     for (int j = 0; j < 4; ++j) {
@@ -105,7 +105,7 @@ TEST_F(MultiScanViewsTest, ThreeDScansSitDeeperFromFrontToBack) {
     }
     const TRect wall = s.WithRole("backwall")[0]->Box;
     EXPECT_EQ(wall.Left, v + 50);
-    EXPECT_EQ(wall.Top, std::lround(kH / 4.0) - 50);
+    EXPECT_EQ(wall.Top, std::lround(kMultiH / 4.0) - 50);
 }
 
 TEST_F(MultiScanViewsTest, ScansSelectedInTheScanListAreMarkedOnTheScreenOnly) {
@@ -116,7 +116,7 @@ TEST_F(MultiScanViewsTest, ScansSelectedInTheScanListAreMarkedOnTheScreenOnly) {
         doc.Views.MainView = mode;
         Scene s;
         AnalyzeViewRequest r;
-        r.W = kW, r.H = kH, r.ToMetafile = metafile;
+        r.W = kMultiW, r.H = kMultiH, r.ToMetafile = metafile;
         r.SelectedScanFirst = 2, r.SelectedScanLast = 3;
         BuildMainGraphics(s, metrics, doc, r);
         return s;
@@ -125,8 +125,8 @@ TEST_F(MultiScanViewsTest, ScansSelectedInTheScanListAreMarkedOnTheScreenOnly) {
     const auto marks = s.WithRole("selectedscan");
     ASSERT_EQ(marks.size(), 1u);
     // d = 10 / 4; the second scan from the front is shifted by Round(2 * 2.5 * 5) = 25.
-    const int v = static_cast<int>(std::lround(kW / 9.1)), A = static_cast<int>(std::lround(kH / 1.17));
-    EXPECT_EQ(marks[0]->Points, (std::vector<ScenePoint>{{kW, A - 25}, {v + 25, A - 25}, {v + 25, 0}}));
+    const int v = static_cast<int>(std::lround(kMultiW / 9.1)), A = static_cast<int>(std::lround(kMultiH / 1.17));
+    EXPECT_EQ(marks[0]->Points, (std::vector<ScenePoint>{{kMultiW, A - 25}, {v + 25, A - 25}, {v + 25, 0}}));
     EXPECT_EQ(marks[0]->Pen, MakePen(0x00FF00, 2));
     EXPECT_TRUE(build(true, kView3D).WithRole("selectedscan").empty());
     EXPECT_TRUE(build(false, kViewCompare).WithRole("selectedscan").empty());
@@ -199,7 +199,7 @@ TEST_F(MultiScanViewsTest, CompareViewMarksPeaksLikeTheAnalyzeView) {
     const Scene s = Build(kViewCompare);
     const auto marks = s.WithRole("peakmark");
     ASSERT_EQ(marks.size(), 3u);
-    const int x27 = ValueToPixel(27, 25, 35, static_cast<float>(kW / 9.1), static_cast<float>(kW / 1.185));
+    const int x27 = ValueToPixel(27, 25, 35, static_cast<float>(kMultiW / 9.1), static_cast<float>(kMultiW / 1.185));
     EXPECT_EQ(marks[0]->Points[0].X, x27);
     const auto arrows = s.WithRole("peakarrow");
     ASSERT_EQ(arrows.size(), 2u);
@@ -229,8 +229,8 @@ TEST_F(MultiScanViewsTest, CountsPerSecondCurvesMeetTheirAxisOnEveryScale) {
             ASSERT_NE(axisRow, -1);
         } else {
             // Linear and root scales: the row of 10 counts/s by the axis's own mapping.
-            axisRow = IntensityToPixel(scale, 10, 0, 1000, static_cast<float>(kH / 9.6), static_cast<float>(kH / 1.17),
-                                       static_cast<float>(kH / 1.33));
+            axisRow = IntensityToPixel(scale, 10, 0, 1000, static_cast<float>(kMultiH / 9.6),
+                                       static_cast<float>(kMultiH / 1.17), static_cast<float>(kMultiH / 1.33));
         }
         const auto scans = s.WithRole("scan3d");
         ASSERT_EQ(scans.size(), 2u);

@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-constexpr int kW = 1050, kH = 600;
+constexpr int kPatternW = 1050, kPatternH = 600;
 
 class PatternViewsTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
     Scene Main(MainGraphicsResult* result = nullptr) {
         Scene s;
         AnalyzeViewRequest r;
-        r.W = kW, r.H = kH;
+        r.W = kPatternW, r.H = kPatternH;
         const MainGraphicsResult out = BuildMainGraphics(s, metrics, doc, r);
         if (result) *result = out;
         return s;
@@ -57,7 +57,7 @@ protected:
     Scene Second(std::int32_t candidate = -1, std::int32_t pattern = -1) {
         Scene s;
         SecondGraphRequest r;
-        r.W = kW, r.H = 300;
+        r.W = kPatternW, r.H = 300;
         r.SelectedCandidate = candidate, r.SelectedPattern = pattern;
         BuildSecondGraphics(s, metrics, doc, r);
         return s;

@@ -121,7 +121,7 @@ TEST(CalculatedProfile, LinesNearTheEndsContributeOnlyInside) {
     EXPECT_EQ(std::max_element(calc.end() - 20, calc.end()) - calc.begin(), static_cast<long>(kPoints - 3));
 }
 
-TMeasurementParameter ScanOf(std::size_t n, float average) {
+TMeasurementParameter ProfileScanOf(std::size_t n, float average) {
     TMeasurementParameter s;
     s.STARTPOSITIONORG = s.STARTPOSITION = kStart;
     s.STEP = kStep;
@@ -133,7 +133,7 @@ TMeasurementParameter ScanOf(std::size_t n, float average) {
 }
 
 TEST(CalculatedProfile, ScanWithoutProfileOrBackgroundGetsWholeProfileOverFlatBackground) {
-    TMeasurementParameter s = ScanOf(kPoints, 12.5f);
+    TMeasurementParameter s = ProfileScanOf(kPoints, 12.5f);
     // Only the window 100..199 is shown, but a scan without ICALC gets the whole profile.
     s.ADDON = 100;
     s.NOOFDATAPOINTS = 100;
@@ -151,7 +151,7 @@ TEST(CalculatedProfile, ProfileAboveTheCountRangeStopsAtTheLargestCount) {
     // A fit on a scan holding a count of 2^31 - 1 gives a line far above what a count holds;
     // its background level is the largest count itself.
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    TMeasurementParameter s = ScanOf(kPoints, static_cast<float>(kMax));
+    TMeasurementParameter s = ProfileScanOf(kPoints, static_cast<float>(kMax));
     GenerateScanProfile(s, OnePeak(500, 0.1f, 1e12f), Monochromatic(), 0.6f, true);
     ASSERT_EQ(s.ICALC.size(), kPoints);
     EXPECT_EQ(s.IBACKGR[0], kMax);
@@ -161,7 +161,7 @@ TEST(CalculatedProfile, ProfileAboveTheCountRangeStopsAtTheLargestCount) {
 }
 
 TEST(CalculatedProfile, WindowRecomputesOnlyTheShownPoints) {
-    TMeasurementParameter s = ScanOf(kPoints, 0);
+    TMeasurementParameter s = ProfileScanOf(kPoints, 0);
     s.ICALC.assign(kPoints, 7);
     s.IBACKGR.assign(kPoints, 1);
     s.ADDON = 400;
@@ -176,7 +176,7 @@ TEST(CalculatedProfile, WindowRecomputesOnlyTheShownPoints) {
 }
 
 TEST(CalculatedProfile, ProfileAndBackgroundOfDifferentLengthsFail) {
-    TMeasurementParameter s = ScanOf(50, 0);
+    TMeasurementParameter s = ProfileScanOf(50, 0);
     s.ICALC.assign(50, 0);
     s.IBACKGR.assign(49, 0);
     try {

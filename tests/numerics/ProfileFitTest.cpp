@@ -67,7 +67,7 @@ public:
 };
 
 // A scan of n points from start with counts(x), the whole scan visible.
-TMeasurementParameter MakeScan(float start, float step, std::int32_t n, const std::function<double(double)>& counts) {
+TMeasurementParameter MakeFitScan(float start, float step, std::int32_t n, const std::function<double(double)>& counts) {
     TMeasurementParameter scan;
     for (std::int32_t i = 0; i < n; ++i)
         scan.IOBS.push_back(static_cast<std::int32_t>(std::nearbyint(counts(start + static_cast<double>(i) * step))));
@@ -530,7 +530,7 @@ TEST_F(ProfileFitTest, CheckFitParametersNeverDropsASinglePeakForItsCounter) {
 }
 
 TEST_F(ProfileFitTest, StoreFittedParameters) {
-    TMeasurementParameter scan = MakeScan(10, 0.5f, 81, [](double) { return 100; });
+    TMeasurementParameter scan = MakeFitScan(10, 0.5f, 81, [](double) { return 100; });
     scan.IBACKGR.assign(scan.IOBS.size(), 0);
     for (std::size_t i = 0; i < scan.IBACKGR.size(); ++i) scan.IBACKGR[i] = static_cast<std::int32_t>(i);
     AddPeak(20, 0.1f, 100);
@@ -840,7 +840,7 @@ public:
     void SetUp() override {
         ProfileFitTest::SetUp();
         options.STARTA2A1 = 0;
-        scan = MakeScan(29, 0.01f, 201, [](double x) { return 20 + PseudoVoigt(500, 0.1f, 30, static_cast<float>(x), 0.5f, kSqrtPi, kGaussFactor); });
+        scan = MakeFitScan(29, 0.01f, 201, [](double x) { return 20 + PseudoVoigt(500, 0.1f, 30, static_cast<float>(x), 0.5f, kSqrtPi, kGaussFactor); });
         scan.ICALC.clear();
         positions = PositionsOf(scan);
         AddPeak(30.01f, 0.12f, 450);
@@ -928,7 +928,7 @@ TEST_F(ProfileFitCycleTest, FinalStepLeavesTheCovarianceInVectorOrder) {
     for (const Case k : {Case{3, 0}, Case{12, 0}, Case{12, 1}}) {
         SCOPED_TRACE(testing::Message() << "scatter " << k.scatter << ", weighting " << int{k.weighting});
         options.WEIGTSCEME = k.weighting;
-        scan = MakeScan(29, 0.01f, 201, [&](double x) {
+        scan = MakeFitScan(29, 0.01f, 201, [&](double x) {
             return 100 + (std::lround((x - 29) / 0.01) % 2 == 0 ? k.scatter : -k.scatter);
         });
         long double sumW = 0, sumWY = 0;
@@ -1021,7 +1021,7 @@ TEST_F(ProfileFitTest, CurvatureOverThePeaksThatReachEachPointEqualsTheFullSums)
     // refinement list out of vector order. Ascending positions take the sweep over the peaks;
     // positions out of order take every peak.
     options.STARTA2A1 = 0.5f;
-    TMeasurementParameter scan = MakeScan(20, 0.01f, 3001, [](double x) {
+    TMeasurementParameter scan = MakeFitScan(20, 0.01f, 3001, [](double x) {
         return 30 + 1000 * std::exp(-std::pow((x - 24.0) / 0.1, 2)) + 700 * std::exp(-std::pow((x - 36.0) / 0.2, 2));
     });
     for (const auto& [position, fwhm, area] : std::vector<std::tuple<float, float, float>>{
@@ -1064,7 +1064,7 @@ TEST_F(ProfileFitTest, CurvatureWithReciprocalWeightsEqualsTheWeightedSums) {
     // Weights 1/|y| (1 where y is 0): each term is (s * g[l]) * g[n], point after point, as in
     // the unweighted sums. Three peaks, two of them overlapping, every parameter refined.
     options.WEIGTSCEME = 1;
-    TMeasurementParameter scan = MakeScan(20, 0.01f, 1501, [](double x) {
+    TMeasurementParameter scan = MakeFitScan(20, 0.01f, 1501, [](double x) {
         return (x < 20.3 ? 0.0 : 30.0) + 900 * std::exp(-std::pow((x - 24.0) / 0.1, 2)) +
                400 * std::exp(-std::pow((x - 31.0) / 0.15, 2));
     });
@@ -1164,7 +1164,7 @@ double FitLine(double area, float fwhm, double centre, double x, float eta) {
 TEST_F(ProfileFitTest, FitRecoversASyntheticPseudoVoigtPeak) {
     SeedRandom(1);
     ResetPoissonDeviate(-1);
-    TMeasurementParameter scan = MakeScan(28.5f, 0.01f, 301, [](double x) {
+    TMeasurementParameter scan = MakeFitScan(28.5f, 0.01f, 301, [](double x) {
         return PoissonDeviate(static_cast<float>(50 + FitLine(1000, 0.1f, 30, x, 0.5f)));
     });
     options.STARTA2A1 = 0;  // no Kalpha2 share in these data
@@ -1194,7 +1194,7 @@ TEST_F(ProfileFitTest, FitWithKAlpha2LinesAndSeveralPeaks) {
     ResetPoissonDeviate(-1);
     const std::vector<float> centres = {32, 33, 36};
     const std::vector<float> areas = {400, 900, 250};
-    TMeasurementParameter scan = MakeScan(31, 0.01f, 601, [&](double x) {
+    TMeasurementParameter scan = MakeFitScan(31, 0.01f, 601, [&](double x) {
         double mean = 30 + 0.5 * x;
         for (std::size_t k = 0; k < centres.size(); ++k) {
             mean += FitLine(areas[k], 0.08f, centres[k], x, 0.6f);
@@ -1232,7 +1232,7 @@ TEST_F(ProfileFitTest, LastStepAfterADroppedPeakBelongsToTheKeptPeaks) {
     options.REFA2A1RATIO = false;
     const float centres[3] = {29.5f, 30.0f, 30.6f};
     const float areas[3] = {300, 80, 500};
-    TMeasurementParameter scan = MakeScan(29, 0.01f, 201, [&](double x) {
+    TMeasurementParameter scan = MakeFitScan(29, 0.01f, 201, [&](double x) {
         double y = 40 + (std::lround((x - 29) / 0.01) % 2 == 0 ? 3 : -3);
         for (int k = 0; k < 3; ++k) y += FitLine(areas[k], 0.1f, centres[k], x, 0.5f);
         return y;
@@ -1292,7 +1292,7 @@ TEST_F(ProfileFitTest, LastStepAfterADroppedPeakBelongsToTheKeptPeaks) {
 // ---- Agreement indices -----------------------------------------------------------------------
 
 TEST_F(ProfileFitTest, RValuesOfASmallScan) {
-    TMeasurementParameter scan = MakeScan(10, 1, 4, [](double x) { return std::vector<int>{10, 20, 0, 40}[static_cast<std::size_t>(x - 10)]; });
+    TMeasurementParameter scan = MakeFitScan(10, 1, 4, [](double x) { return std::vector<int>{10, 20, 0, 40}[static_cast<std::size_t>(x - 10)]; });
     scan.ICALC = {12, 18, 1, 40};
     struct Case {
         std::uint8_t scheme;
@@ -1323,7 +1323,7 @@ TEST_F(ProfileFitTest, RValuesAreScaledToALargestCountOf10000) {
     const auto counts = [](double x) {
         return 5 * std::nearbyint(PoissonDeviate(100 + 9900 * std::exp(-(x - 30) * (x - 30) / 0.02)));
     };
-    TMeasurementParameter full = MakeScan(29, 0.01f, 201, counts);
+    TMeasurementParameter full = MakeFitScan(29, 0.01f, 201, counts);
     full.IOBS[100] = 50000;
     full.IMAX = 50000;
     full.ICALC.clear();

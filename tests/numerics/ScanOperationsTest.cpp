@@ -36,7 +36,7 @@ protected:
 };
 
 // A scan of the given counts at start, start + step, ..., with the whole range visible.
-TMeasurementParameter MakeScan(const TDynamicIntegerarray& counts, float start = 10, float step = 0.5f) {
+TMeasurementParameter MakeOperandScan(const TDynamicIntegerarray& counts, float start = 10, float step = 0.5f) {
     TMeasurementParameter scan;
     scan.IOBS = counts;
     scan.STEP = step;
@@ -93,7 +93,7 @@ TEST(ScanOperationsCounts, HasMoreThanFourDecimals) {
 // --- Background ---------------------------------------------------------------------------
 
 TEST_F(ScanOperationsTest, SubtractBackgroundWithoutESDsNetsCountsProfileAndPeaks) {
-    TMeasurementParameter scan = MakeScan({100, 200, 50, 10});  // 10, 10.5, 11, 11.5
+    TMeasurementParameter scan = MakeOperandScan({100, 200, 50, 10});  // 10, 10.5, 11, 11.5
     scan.ICALC = {90, 190, 55, 12};
     scan.IBACKGR = {20, 30, 60, 10};
     TPeakTable peaks{};
@@ -134,7 +134,7 @@ TEST_F(ScanOperationsTest, SubtractBackgroundWithoutESDsNetsCountsProfileAndPeak
 }
 
 TEST_F(ScanOperationsTest, SubtractBackgroundAddsVarianceOfExistingESDs) {
-    TMeasurementParameter scan = MakeScan({100, 200, 50, 10});
+    TMeasurementParameter scan = MakeOperandScan({100, 200, 50, 10});
     scan.IOBSESD = {3, 4, 5, 6};
     scan.IBACKGR = {7, 0, -30, 100};
     TPeakTable peaks{};
@@ -144,7 +144,7 @@ TEST_F(ScanOperationsTest, SubtractBackgroundAddsVarianceOfExistingESDs) {
 }
 
 TEST_F(ScanOperationsTest, SubtractBackgroundWithoutBackgroundLeavesTheScanUnmarked) {
-    TMeasurementParameter scan = MakeScan({4, 9});
+    TMeasurementParameter scan = MakeOperandScan({4, 9});
     TPeakTable peaks{};
     SubtractBackground(scan, peaks);
     EXPECT_FALSE(scan.BACKGROUNDSUBTRACTED);
@@ -153,7 +153,7 @@ TEST_F(ScanOperationsTest, SubtractBackgroundWithoutBackgroundLeavesTheScanUnmar
 }
 
 TEST_F(ScanOperationsTest, SubtractBackgroundSurvivesShortArraysAndExtremeCounts) {
-    TMeasurementParameter scan = MakeScan({2147483647, -2147483647 - 1, 50, 10});
+    TMeasurementParameter scan = MakeOperandScan({2147483647, -2147483647 - 1, 50, 10});
     scan.IOBSESD = {1};  // shorter than IOBS: the rest takes the counts as variance
     scan.IBACKGR = {-10, 10};
     scan.STEP = 0;  // no usable grid for the peaks
@@ -169,7 +169,7 @@ TEST_F(ScanOperationsTest, SubtractBackgroundSurvivesShortArraysAndExtremeCounts
 }
 
 TEST_F(ScanOperationsTest, SetBackgroundFromTermsFillsTheVisiblePoints) {
-    TMeasurementParameter scan = MakeScan({0, 0, 0, 0, 0, 0}, 9, 1);
+    TMeasurementParameter scan = MakeOperandScan({0, 0, 0, 0, 0, 0}, 9, 1);
     scan.IBACKGR = {5, 6};
     scan.ADDON = 2;
     scan.NOOFDATAPOINTS = 3;
@@ -187,7 +187,7 @@ TEST_F(ScanOperationsTest, SetBackgroundFromTermsFillsTheVisiblePoints) {
 }
 
 TEST_F(ScanOperationsTest, SetBackgroundFromTermsStaysInsideTheArray) {
-    TMeasurementParameter scan = MakeScan({0, 0, 0}, 1, 1);
+    TMeasurementParameter scan = MakeOperandScan({0, 0, 0}, 1, 1);
     scan.ADDON = -1;
     scan.NOOFDATAPOINTS = 2147483647;
     scan.STARTPOSITION = 0;  // x = 0 at the first (skipped) point, then 1, 2, 3
@@ -201,7 +201,7 @@ TEST_F(ScanOperationsTest, SetBackgroundFromTermsStaysInsideTheArray) {
 // --- Intensity limits and visible range --------------------------------------------------------
 
 TEST_F(ScanOperationsTest, VisibleIntensityRangeFollowsTheShownCurves) {
-    TMeasurementParameter scan = MakeScan({5, 50, 20, 30, 1});
+    TMeasurementParameter scan = MakeOperandScan({5, 50, 20, 30, 1});
     scan.ICALC = {0, 60, 25};  // shorter: index 3 has no profile
     scan.IBACKGR = {0, -5, 3, 4, -9};
     scan.ADDON = 1;
@@ -290,7 +290,7 @@ TEST_F(ScanOperationsTest, ResetVisibleRangeTakesTheVisibleRangeAsTheWholeScan) 
 }
 
 TEST_F(ScanOperationsTest, DisplayIntensityRange) {
-    TMeasurementParameter scan = MakeScan({5, 50, 20, 30, 1});
+    TMeasurementParameter scan = MakeOperandScan({5, 50, 20, 30, 1});
     scan.ADDON = 2;
     scan.NOOFDATAPOINTS = 2;  // 20, 30
     TOptional options;
@@ -320,7 +320,7 @@ TEST_F(ScanOperationsTest, DisplayIntensityRange) {
 // --- Poisson noise ------------------------------------------------------------------------------
 
 TEST_F(ScanOperationsTest, PoissonNoiseMixesEachCountWithAFreshDraw) {
-    TMeasurementParameter scan = MakeScan({100, 0, 7, 3000, -5});
+    TMeasurementParameter scan = MakeOperandScan({100, 0, 7, 3000, -5});
     scan.ICALC = {40, 41, 42, 43, 44};
     scan.IBACKGR = {20, 21, 22, 23, 24};
     const float factor = 0.5f;
@@ -349,7 +349,7 @@ TEST_F(ScanOperationsTest, PoissonNoiseMixesEachCountWithAFreshDraw) {
 }
 
 TEST_F(ScanOperationsTest, PoissonNoiseFactorZeroKeepsAndOneDrawsFully) {
-    TMeasurementParameter scan = MakeScan(TDynamicIntegerarray(4000, 100));
+    TMeasurementParameter scan = MakeOperandScan(TDynamicIntegerarray(4000, 100));
     scan.AVERAGE = scan.SIGMA = -1;
     AddPoissonNoise(scan, 0);
     EXPECT_EQ(scan.IOBS, TDynamicIntegerarray(4000, 100));
@@ -370,7 +370,7 @@ TEST_F(ScanOperationsTest, PoissonNoiseFactorZeroKeepsAndOneDrawsFully) {
 
 // Ten points 1..10 at 10, 10.5, ..., 14.5 with every optional array present.
 TMeasurementParameter TenPointScan() {
-    TMeasurementParameter scan = MakeScan({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    TMeasurementParameter scan = MakeOperandScan({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     scan.ICALC = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     scan.IBACKGR = {21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
     scan.IOBSESD = {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f};
@@ -488,7 +488,7 @@ TEST_F(ScanOperationsTest, CropRangeIsCutToTheScanAndPutOnItsPoints) {
 }
 
 TEST_F(ScanOperationsTest, SetMaximumAndMinimumClipCountsESDsAndPeaks) {
-    TMeasurementParameter scan = MakeScan({0, 5, 50, 500});
+    TMeasurementParameter scan = MakeOperandScan({0, 5, 50, 500});
     scan.IOBSESD = {1, 2, 3, 4};
     scan.ICALC = {600, 1, 50, 50};
     scan.IBACKGR = {2, 2, 200, 2};
@@ -520,7 +520,7 @@ TEST_F(ScanOperationsTest, SetMaximumAndMinimumClipCountsESDsAndPeaks) {
 }
 
 TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
-    TMeasurementParameter scan = MakeScan({100, 3, 0, 16});
+    TMeasurementParameter scan = MakeOperandScan({100, 3, 0, 16});
     scan.ICALC = {10, 10, 10, 10};
     scan.SCANSTEPTIME = 2;
     TPeakTable peaks{};
@@ -542,7 +542,7 @@ TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     EXPECT_FLOAT_EQ(peaks.PEAKBACKGR[1], 20);  // 4 * 2.5 + 10
 
     // Adding to a scan without ESDs: the ESDs are those of the counts before the addition.
-    scan = MakeScan({4, 9, 2147483640});
+    scan = MakeOperandScan({4, 9, 2147483640});
     edits = WholeRange(scan);
     edits.AddCountsChecked = true;
     edits.AddCounts = 100;
@@ -577,7 +577,7 @@ TEST_F(ScanOperationsTest, ShiftMovesTheScanAndPeaksAndShowsTheWholeScan) {
 }
 
 TEST_F(ScanOperationsTest, NoiseEditRemakesExistingESDs) {
-    TMeasurementParameter scan = MakeScan({100, 4, 0});
+    TMeasurementParameter scan = MakeOperandScan({100, 4, 0});
     scan.IOBSESD = {1, 1, 1};
     TPeakTable peaks{};
     ScanParameterEdits edits = WholeRange(scan);
@@ -737,7 +737,7 @@ TEST_F(ScanOperationsTest, ScanInfoSourceComesFromCreationParametersOrOrigin) {
 
 TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
     GetUserSettings().InstrumentDefaults.MaximumCounts = 1000;
-    TMeasurementParameter scan = MakeScan({100, 4000, 2, 0});
+    TMeasurementParameter scan = MakeOperandScan({100, 4000, 2, 0});
     scan.ICALC = {400, 3000, 6, 0};
     scan.IBACKGR = {40, 40, 40, 40};
     scan.SCANSTEPTIME = 2;
@@ -756,7 +756,7 @@ TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
     EXPECT_EQ(notifier.Events()[0].seconds, 2);
 
     // The largest count may be in the profile.
-    scan = MakeScan({100, 500, 2, 0});
+    scan = MakeOperandScan({100, 500, 2, 0});
     scan.ICALC = {0, 2000, 0, 0};
     EXPECT_TRUE(ScaleDownToMaximumCounts(scan));
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{50, 250, 1, 0}));
@@ -776,7 +776,7 @@ TEST_F(ScanOperationsTest, ScaleDownLeavesScansWithinTheMaximumAlone) {
     };
     for (const auto& c : cases) {
         GetUserSettings().InstrumentDefaults.MaximumCounts = c.maximum;
-        TMeasurementParameter scan = MakeScan(c.counts);
+        TMeasurementParameter scan = MakeOperandScan(c.counts);
         const TMeasurementParameter before = scan;
         EXPECT_FALSE(ScaleDownToMaximumCounts(scan)) << c.maximum;
         EXPECT_EQ(scan, before);

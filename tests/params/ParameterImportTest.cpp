@@ -18,7 +18,7 @@ namespace {
 using test::Names;
 using test::ParamsTest;
 
-std::vector<ActionDescriptor> Actions() {
+std::vector<ActionDescriptor> ImportActions() {
     return {
         {"actSaveDoc", "Save Document", 3, "TColPSSaveDocAs", cuEdit, false, "", true},
         {"actSetUserBatches", "Edit User Batches...", 4, "TColPSUserBatch", cuIndirectEdit, false, "", false},
@@ -65,7 +65,7 @@ protected:
     }
 
     TParameterImport Open() {
-        TParameterImport import(Actions(), {});
+        TParameterImport import(ImportActions(), {});
         import.ReadCurrentParameterSets();
         EXPECT_TRUE(import.SelectFile(file_, "1.0d"));
         return import;
@@ -108,7 +108,7 @@ TEST_F(ParameterImportTest, FileVersionDecidesWhetherItIsRead) {
     AddSets("TColPSSaveDocAs", {"Mine"}, true);
     EXPECT_EQ(TParameterImport::FileVersion(file_), "1.0");  // no section "Quorvanta"
 
-    TParameterImport import(Actions(), {});
+    TParameterImport import(ImportActions(), {});
     import.ReadCurrentParameterSets();
     const auto currentBefore = import.CurrentSide().size();
     std::ofstream(file_, std::ios::app) << "[Quorvanta]\nVersion= 1.1 \n";

@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Card;
 
-std::string First(const std::string& Number, const std::string& Code, const std::string& Name) {
+std::string FirstConverted(const std::string& Number, const std::string& Code, const std::string& Name) {
     std::string c = Card('6', Number, {{1, Name}, {69, "M"}});
     c.replace(55, 9, Code);
     return c;
@@ -61,7 +61,7 @@ protected:
         int n = 0;
         for (const std::string& code : Codes) {
             const std::string number = "00000" + std::to_string(++n);
-            cards.push_back(First(number, code, "Phase " + code));
+            cards.push_back(FirstConverted(number, code, "Phase " + code));
             cards.push_back(Card('I', number, {{1, "2.00000"}, {8, "100"}}));
         }
         test::WriteCards(Source(), cards);

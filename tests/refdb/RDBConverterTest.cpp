@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kError = "Error while converting the ICDD reference database.";
+const std::string kConversionError = "Error while converting the ICDD reference database.";
 
 TEST(RDBWrapping, SplitsTextsWordByWord) {
     struct Case {
@@ -323,12 +323,12 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
     Fill(noColumn, false, {"alter table tbl_Full_Comments rename column FullComment to Remarks"});
     const Case cases[] = {
         {"unknown data source", "qv_rdb_no_such_source", {}, ""},
-        {"a missing literature table", noTable, {}, kError},
-        {"a missing comment column", noColumn, {}, kError},
+        {"a missing literature table", noTable, {}, kConversionError},
+        {"a missing comment column", noColumn, {}, kConversionError},
         {"tables without patterns", empty, {},
          "The source holds no reference patterns; the existing database is left as it was."},
-        {"an intensity that is not an integer", bad, {}, kError},
-        {"a cell volume that is not a number", negative, {}, kError},
+        {"an intensity that is not an integer", bad, {}, kConversionError},
+        {"a cell volume that is not a number", negative, {}, kConversionError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,11 +25,10 @@
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/DropDownWindow.h"
 #include "ui/common/QtText.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
-
-QPoint Centre(const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
 // A mouse event with the buttons held, as the window system sends it.
 void Send(QWidget& W, QEvent::Type Type, QPoint Local, Qt::MouseButton Button, Qt::MouseButtons Held) {
@@ -39,7 +38,7 @@ void Send(QWidget& W, QEvent::Type Type, QPoint Local, Qt::MouseButton Button, Q
 void Press(QWidget& W, QPoint P) { Send(W, QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton); }
 void Drag(QWidget& W, QPoint P) { Send(W, QEvent::MouseMove, P, Qt::NoButton, Qt::LeftButton); }
 void Release(QWidget& W, QPoint P) { Send(W, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton); }
-void Click(QWidget& W, QPoint P) {
+void ClickCalendar(QWidget& W, QPoint P) {
     Press(W, P);
     Release(W, P);
 }
@@ -86,7 +85,7 @@ TEST(DropDownWindowQt, ASizableWindowOpensBelowItsEditorTakesNoFocusAndSizesFrom
     Release(w, QPoint(80, 60));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(closes, 0);
-    Click(w, close);
+    ClickCalendar(w, close);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(BarDropDownWindow::IsOpenAt(QPoint(150, 150)));
@@ -180,7 +179,7 @@ TEST_F(CalendarQtTest, ClicksChooseADateAndTheTitleShowsTheMonthListUntilRelease
     BarDateNavigatorWidget w(nav);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    Click(w, CellCentre(nav, MakeBarDate(2026, 5, 21)));
+    ClickCalendar(w, CellCentre(nav, MakeBarDate(2026, 5, 21)));
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 5, 21));
 
@@ -223,13 +222,13 @@ TEST_F(CalendarQtTest, TheDropDownTakesTheCombosDateAndItsChoiceClosesIt) {
 
     // Clear, clicked: no date.
     dropDown.Open(QRect(50, 50, 150, 20), QApplication::font());
-    Click(*dropDown.NavigatorWidget(), Centre(nav.ClearButtonRect()));
+    ClickCalendar(*dropDown.NavigatorWidget(), Centre(nav.ClearButtonRect()));
     EXPECT_EQ(combo.Text(), "");
     EXPECT_FALSE(dropDown.IsOpen());
     // A click on a date of the page.
     dropDown.Open(QRect(50, 50, 150, 20), QApplication::font());
     EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 5, 13));  // no date: today
-    Click(*dropDown.NavigatorWidget(), CellCentre(nav, MakeBarDate(2026, 5, 30)));
+    ClickCalendar(*dropDown.NavigatorWidget(), CellCentre(nav, MakeBarDate(2026, 5, 30)));
     EXPECT_EQ(combo.Text(), "Sat 5/30/2026");
     EXPECT_FALSE(dropDown.IsOpen());
 }
@@ -251,7 +250,7 @@ TEST_F(CalendarQtTest, TheDialogKeepsItsEditAndCalendarTogetherAndADoubleClickIs
     QTest::keyClicks(dialog.Edit(), "4/1/2026");
     TuxBarDateNavigator& nav = dialog.NavigatorWidget()->Navigator();
     EXPECT_EQ(nav.GetSelStart(), MakeBarDate(2026, 4, 1));
-    Click(*dialog.NavigatorWidget(), CellCentre(nav, MakeBarDate(2026, 4, 9)));
+    ClickCalendar(*dialog.NavigatorWidget(), CellCentre(nav, MakeBarDate(2026, 4, 9)));
     EXPECT_EQ(dialog.Edit()->text(), "Thu 4/9/2026");
     QTest::mouseDClick(dialog.NavigatorWidget(), Qt::LeftButton, {}, CellCentre(nav, MakeBarDate(2026, 4, 9)));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -321,18 +320,8 @@ TEST_F(DateComboToolbarTest, F4DropsTheCalendarUnderTheLinkWhichTakesTheKeysUnti
     EXPECT_FALSE(Control()->Focused());
 }
 
-// The bar windows as the routing sees them: the one toolbar, by its place on the screen.
-struct OneBarInput : test::NoBarInput {
-    QWidget* bar = nullptr;
-    bool OnBar(BarPoint P) const {
-        return bar != nullptr && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(QPoint(P.X, P.Y));
-    }
-    bool OutsideOpenMenus(BarPoint P) const override { return !OnBar(P); }
-    bool OverItemControl(BarPoint P) const override { return OnBar(P); }
-};
-
 TEST_F(DateComboToolbarTest, AClickInTheOpenCalendarChoosesWithoutClosingTheMenusFirst) {
-    OneBarInput bars;
+    test::OneBarInput bars;
     bars.bar = w;
     BarEventFilter filter(lib, bars);  // presses outside the open menus close them
     QLineEdit* e = OpenEditor();

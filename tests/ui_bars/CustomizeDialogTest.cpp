@@ -406,7 +406,7 @@ TEST_F(DialogFixture, CtrlSwitchesALinkDragBetweenCopyAndMoveAndALostGrabEndsIt)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-struct RecordingViewer : HelpViewer {
+struct TopicRecordingViewer : HelpViewer {
     std::vector<std::string> topics;
     bool ShowTopic(const std::string&, const std::string& Topic) override {
         topics.push_back(Topic);
@@ -425,7 +425,7 @@ TEST_F(DialogFixture, HelpButtonOpensTheCustomisingTopic) {
     const auto file = std::filesystem::temp_directory_path() / "qv-h53m-help.qch";
     std::ofstream(file) << "x";
     THelpRouter router;
-    RecordingViewer viewer;
+    TopicRecordingViewer viewer;
     router.SetViewer(&viewer);
     router.HelpType = htHTMLhelp;
     router.Helpfile = file.string();

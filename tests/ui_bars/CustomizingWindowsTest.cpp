@@ -32,11 +32,10 @@
 #include "ui/bars/EditControl.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
-
-QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
 // A form with a top dock site and the docked toolbar "Standard" (One, Two, Three, Four and the
 // sub-menu "File" holding Open), the toolbar "Other" (Five) below it, and the dialog out of the

@@ -28,6 +28,7 @@
 #include "ui/bars/EditControl.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/SubMenuControl.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
@@ -532,18 +533,8 @@ TEST_F(EditControlQtTest, AnEditInAPopupMenuTakesTheKeysTypedIntoTheActiveWindow
 namespace qv {
 namespace {
 
-// The bar windows as the routing sees them: the one toolbar, by its place on the screen.
-struct OneBarInput : test::NoBarInput {
-    QWidget* bar = nullptr;
-    bool OnBar(BarPoint P) const {
-        return bar != nullptr && QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(QPoint(P.X, P.Y));
-    }
-    bool OutsideOpenMenus(BarPoint P) const override { return !OnBar(P); }
-    bool OverItemControl(BarPoint P) const override { return OnBar(P); }
-};
-
 TEST_F(EditControlQtTest, AClickInTheOpenListDoesNotCloseTheMenusItDropsFrom) {
-    OneBarInput bars;
+    test::OneBarInput bars;
     BarEventFilter filter(lib, bars);  // clicks outside the open menus close them
     auto& combo = Add<TuxBarCombo>("Pick");
     combo.SetItems({"Alpha", "Beta", "Gamma"});

@@ -28,11 +28,11 @@
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/common/QtText.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
 
-QPoint Centre(const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 int Width(const TRect& r) { return r.Right - r.Left; }
 int Height(const TRect& r) { return r.Bottom - r.Top; }
 TRect ScreenRect(const QWidget& w) {
@@ -41,7 +41,7 @@ TRect ScreenRect(const QWidget& w) {
 }
 
 // A toolbar window that counts how often it is laid out and how often a control is repainted.
-class CountingBar : public PlainBarControl {
+class RelayoutCountingBar : public PlainBarControl {
 public:
     using PlainBarControl::PlainBarControl;
     void Relayout() override {
@@ -66,7 +66,7 @@ struct ExtItemsQtTest : ::testing::Test {
     BarExtItemsUnit unit{lib};
     std::unique_ptr<BarMenuWindows> windows;
     std::unique_ptr<TuxBarManager> m;
-    std::unique_ptr<CountingBar> toolbar;
+    std::unique_ptr<RelayoutCountingBar> toolbar;
 
     ExtItemsQtTest() {
         RegisterItemControls(lib);
@@ -90,8 +90,8 @@ struct ExtItemsQtTest : ::testing::Test {
         return item;
     }
     // A docked toolbar showing the links of a bar.
-    CountingBar& Toolbar(TuxBar& bar) {
-        toolbar = std::make_unique<CountingBar>(*m, bar.ItemLinks());
+    RelayoutCountingBar& Toolbar(TuxBar& bar) {
+        toolbar = std::make_unique<RelayoutCountingBar>(*m, bar.ItemLinks());
         toolbar->DockingStyle = BarDock::Top;
         toolbar->AdjustBarSize();
         toolbar->move(0, 0);
@@ -154,7 +154,7 @@ TEST_F(ExtItemsQtTest, AFixedWidthReadOutKeepsItsLengthAndOnlyRepaintsForANewCap
     fixed.SetAlignment(taLeftJustify);
     fixed.SetBorderStyle(sbsBump);
     auto& free = Item<TuxBarStatic>(bar.ItemLinks(), "Counts");
-    CountingBar& w = Toolbar(bar);
+    RelayoutCountingBar& w = Toolbar(bar);
     EXPECT_EQ(Width(bar.ItemLinks()[0]->ItemRect), 160);
     // A caption of the free cell is measured: half the text height of margin beside the text.
     EXPECT_EQ(Width(bar.ItemLinks()[1]->ItemRect), w.TextWidth("Counts") + w.ItemTextHeight() / 2);
@@ -192,7 +192,7 @@ TEST_F(ExtItemsQtTest, EachBorderStyleDrawsItsOwnEdges) {
         auto& s = Item<TuxBarStatic>(bar.ItemLinks(), "x");
         s.SetBorderStyle(c.Style);
         s.SetWidth(40);
-        CountingBar& w = Toolbar(bar);
+        RelayoutCountingBar& w = Toolbar(bar);
         const QImage image = w.grab().toImage();
         const BarDrawColours colours = BarDrawColours::FromPalette(w.palette(), c.Flat);
         const TRect r = bar.ItemLinks()[0]->ItemRect;
@@ -253,7 +253,7 @@ TEST_F(ExtItemsQtTest, ALargeButtonIsSizedFromItsGlyphAndCaptionAndDrawsAnUncapt
     bare.SetWidth(60);
     bare.SetHeight(60);
     bare.SetAutoGrayScale(false);
-    CountingBar& w = Toolbar(bar);
+    RelayoutCountingBar& w = Toolbar(bar);
 
     const TRect r = bar.ItemLinks()[0]->ItemRect;
     ASSERT_NE(dynamic_cast<TuxBarLargeButtonControl*>(bar.ItemLinks()[0]->Control()), nullptr);
@@ -473,7 +473,7 @@ TEST_F(ExtItemsQtTest, AProgressItemMakesRoomForTheWindowsPictureAndDrawsIt) {
         item->SetBorderStyle(sbsNone);
     }
     RegisterExtControls(lib);
-    CountingBar& w = Toolbar(bar);
+    RelayoutCountingBar& w = Toolbar(bar);
     ASSERT_EQ(m->Images(), nullptr) << "the pictures are the window's, not a list of the manager";
     auto* c = dynamic_cast<TuxBarProgressControl*>(bar.ItemLinks()[0]->Control());
     ASSERT_NE(c, nullptr);
@@ -516,7 +516,7 @@ TEST_F(ExtItemsQtTest, AFlatMenuCastsASolidShadowRightAndBelowJoinedWithItsButto
     bar.SetIsMainMenu(true);
     auto& file = Item<TuxBarSubItem>(bar.ItemLinks(), "&File");
     Item<TuxBarButton>(file.ItemLinks(), "A rather long entry, wider than its item");
-    CountingBar& t = Toolbar(bar);
+    RelayoutCountingBar& t = Toolbar(bar);
 
     QTest::mouseClick(&t, Qt::LeftButton, {}, Centre(bar.ItemLinks()[0]->ItemRect));
     TuxBarSubMenuControl* w = WindowOf(file.ItemLinks());

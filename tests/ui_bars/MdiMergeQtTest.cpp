@@ -22,6 +22,7 @@
 #include "ui/bars/MdiMergeWatcher.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
@@ -213,8 +214,6 @@ struct MainMenuFormTest : ::testing::Test {
     }
     static std::string Stripped(const TuxBarItemLink& L) { return StripAccelerators(L.Caption()); }
 };
-
-QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
 TEST_F(MainMenuFormTest, AMaximisedChildPutsItsIconFirstAndTheButtonsAtTheEndOfTheMainMenu) {
     TuxBarControl& c = Control();

@@ -16,14 +16,13 @@
 #include "bars/ButtonControl.h"
 #include "bars/FakeTimers.h"
 #include "ui/bars/PlainBarControl.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
-
-QPoint Centre(const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
-QRect Q(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
 
 struct SubMenuQtTest : ::testing::Test {
     const char form = 0;
@@ -352,7 +351,7 @@ TEST_F(SubMenuQtTest, AKeyCompletesTheOpeningAnimationBeforeItIsHandled) {
     for (int i = 0; i < 10; ++i) Button(menu.ItemLinks(), "Entry " + std::to_string(i));
     TuxBarSubMenuControl* w = Open(menu, 100, 100);
     ASSERT_NE(w, nullptr);
-    const QRect final = Q(w->Geometry().Placement.Bounds);
+    const QRect final = ToQRect(w->Geometry().Placement.Bounds);
     ASSERT_TRUE(w->AnimationRunning());
     EXPECT_EQ(w->AnimationFrames(), final.height() / 17);
     EXPECT_LT(w->height(), final.height());

@@ -32,11 +32,10 @@
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/ExtControls.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "ui_bars/BarQtTestSupport.h"
 
 namespace qv {
 namespace {
-
-QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
 // Runs the event loop until the calls queued so far have run.
 void Flush() {

@@ -17,12 +17,12 @@
 namespace qv::test {
 namespace {
 
-const std::string kDataDir = QV_ELEMENT_DATA_DIR;
+const std::string kElementDataDir = QV_ELEMENT_DATA_DIR;
 constexpr int kCopper = 28, kMolybdenum = 41, kHelium = 1, kDeuterium = 103;
 
 TEST(PeriodicTable, ButtonsAndModes) {
     TfrmPeriodicTable select(nullptr, vmSingleSelect);
-    select.SetFolder(kDataDir);
+    select.SetFolder(kElementDataDir);
     select.show();
     EXPECT_EQ(select.windowTitle(), "Periodic Table of the Elements ");
     const QToolButton* h = select.ElementButton(0);
@@ -45,7 +45,7 @@ TEST(PeriodicTable, ButtonsAndModes) {
     EXPECT_TRUE(select.ErrorLabel()->text().isEmpty());
 
     TfrmPeriodicTable info(nullptr, vmInfoOnly);
-    info.SetFolder(kDataDir);
+    info.SetFolder(kElementDataDir);
     info.show();
     EXPECT_FALSE(info.OkButton()->isVisible());
     EXPECT_EQ(info.CancelButton()->text(), "Close");
@@ -61,7 +61,7 @@ TEST(PeriodicTable, ButtonsAndModes) {
 // also shows the information; Cancel and Escape give -1; OK without a choice is a cancel.
 TEST(PeriodicTable, DialogReturnsTheChosenElement) {
     TPeriodicTableDialog dialog(nullptr);
-    dialog.PathToSystemFiles = kDataDir;
+    dialog.PathToSystemFiles = kElementDataDir;
     EXPECT_EQ(dialog.AtomicNumber, -1);
     WhenModal<TfrmPeriodicTable>([](TfrmPeriodicTable& table) {
         QTest::mouseClick(table.ElementButton(kCopper), Qt::LeftButton);
@@ -103,7 +103,7 @@ TEST(PeriodicTable, DialogReturnsTheChosenElement) {
     // The picker of the anode panels gives the same.
     TPeriodicTablePicker picker(nullptr);
     WhenModal<TfrmPeriodicTable>([](TfrmPeriodicTable& table) { QTest::mouseDClick(table.ElementButton(46), Qt::LeftButton); });
-    const auto silver = picker.PickElement(kDataDir + "/");
+    const auto silver = picker.PickElement(kElementDataDir + "/");
     ASSERT_TRUE(silver);
     EXPECT_EQ(silver->AtomicNumber, 47);
     EXPECT_NEAR(silver->KAlpha1, 0.5594, 1e-4);
@@ -111,7 +111,7 @@ TEST(PeriodicTable, DialogReturnsTheChosenElement) {
 
 TEST(PeriodicTable, InformationOnlyOpensTheInformationOnEveryClick) {
     TPeriodicTableDialog dialog(nullptr, vmInfoOnly);
-    dialog.PathToSystemFiles = kDataDir;
+    dialog.PathToSystemFiles = kElementDataDir;
     int shown = 0;
     WhenModal<TfrmPeriodicTable>([&](TfrmPeriodicTable& table) {
         WhenModal<TElementInformation>([&](TElementInformation& info) {
@@ -150,7 +150,7 @@ TEST(PeriodicTable, MissingFileDisablesTheButtons) {
 // The lattice picture comes from the folder; without the file it is hidden.
 TEST(ElementInformation, FieldsAndPicture) {
     TempConfig config;
-    std::filesystem::copy_file(kDataDir + "/Elements.dat", config.Path("Elements.dat"));
+    std::filesystem::copy_file(kElementDataDir + "/Elements.dat", config.Path("Elements.dat"));
     const auto copper = LoadElementRecord(config.Folder(), 29);
     ASSERT_TRUE(copper);
     {

@@ -102,8 +102,6 @@ protected:
     QApplication app_{argc_, argv_};
 };
 
-}  // namespace
-
 TEST_F(DockSiteMouse, StripDragDocksBesideTheTargetWithARectanglePreview) {
     Site s;
     ASSERT_FALSE(s.Model().Locked());
@@ -450,4 +448,5 @@ TEST_F(DockSiteMouse, ASiteWithAFloatingPaneIsDestroyedSafely) {
     s.reset();
 }
 
+}  // namespace
 }  // namespace qv::test

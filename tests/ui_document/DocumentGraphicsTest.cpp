@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/ScanPeaks.h"
+#include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "formats/OpenFile.h"
 #include "graphics/ViewModel.h"
@@ -29,9 +30,7 @@
 namespace qv {
 namespace {
 
-void Shot(QWidget& w, const char* name) {
-    if (const char* out = std::getenv("QV_SHOT_DIR")) w.grab().save(QString("%1/%2.png").arg(out, name));
-}
+using test::Shot;
 
 // The shared scan as the working scan, with peaks at the local maxima that stand well above
 // their surroundings (entered by hand, so that they make a profile).
@@ -58,12 +57,7 @@ void LoadWithPeaks(Document& doc, const char* file) {
 
 void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }
 
-int CountColour(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
-    return n;
-}
+using test::CountColour;
 
 TEST(DocumentGraphics, LabelsSecondaryGraphPeakListAndIntensityZoom) {
     test::WindowEnvironment env;

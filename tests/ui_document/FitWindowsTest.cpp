@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "core/EnumTables.h"
 #include "document/FileOpener.h"
@@ -46,12 +47,7 @@ void Keep(const QImage& image, const char* name) {
     if (const char* folder = std::getenv("QV_SCREENSHOT_DIR")) image.save(QString(folder) + "/" + name);
 }
 
-int CountColour(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
-    return n;
-}
+using test::CountColour;
 
 // The number of pixel columns holding at least one pixel of the colour.
 int ColumnsHolding(const QImage& image, QRgb colour) {

@@ -47,26 +47,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The text of a PDF as pdftotext reads it (empty when the tool is missing).
 std::string PdfText(const fs::path& pdf, const char* tool = "pdftotext") {
     const fs::path out = pdf.string() + ".txt";
     const std::string command = std::string(tool) + " '" + pdf.string() + "' '" + out.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
-    return ReadFile(out);
+    return test::ReadFileBytes(out);
 }
 
 std::string PdfInfo(const fs::path& pdf) {
     const fs::path out = pdf.string() + ".info";
     const std::string command = "pdfinfo '" + pdf.string() + "' > '" + out.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
-    return ReadFile(out);
+    return test::ReadFileBytes(out);
 }
 
 class GraphicsOutputTest : public ::testing::Test {
@@ -252,8 +245,8 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
         window_->SavePicture((folder / name).string(), false, type);
         ASSERT_TRUE(fs::exists(folder / name)) << name;
     }
-    EXPECT_NE(ReadFile(folder / "p.svg").find("<svg"), std::string::npos);
-    EXPECT_EQ(ReadFile(folder / "p.pdf").substr(0, 4), "%PDF");
+    EXPECT_NE(test::ReadFileBytes(folder / "p.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(folder / "p.pdf").substr(0, 4), "%PDF");
     // The graph fills the picture in the vector types too: the curve reaches the right end of
     // the plot (about 95 % of the width).
     const auto curveReachesRight = [](const QImage& image) {
@@ -286,11 +279,11 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     const double dpi = qRound(window_->screen()->logicalDotsPerInch());
     const double widthMM = frame.W / dpi * 25.4;
     EXPECT_NEAR(QImage(QString::fromStdString((folder / "p.bmp").string())).dotsPerMeterX() * 0.0254, dpi, 0.5);
-    const std::string svgText = ReadFile(folder / "p.svg");
+    const std::string svgText = test::ReadFileBytes(folder / "p.svg");
     const std::size_t at = svgText.find("width=\"");
     ASSERT_NE(at, std::string::npos);
     EXPECT_NEAR(std::stod(svgText.substr(at + 7)), widthMM, 0.5);
-    const std::string pdfText = ReadFile(folder / "p.pdf");
+    const std::string pdfText = test::ReadFileBytes(folder / "p.pdf");
     const std::size_t box = pdfText.find("/MediaBox [0 0 ");
     ASSERT_NE(box, std::string::npos);
     EXPECT_NEAR(std::stod(pdfText.substr(box + 15)), widthMM / 25.4 * 72, 1.0);
@@ -319,7 +312,7 @@ TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSays
             }
         }
         EXPECT_NE(error.find(file), std::string::npos) << error;
-        EXPECT_EQ(ReadFile(folder / name), "the older picture");
+        EXPECT_EQ(test::ReadFileBytes(folder / name), "the older picture");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
 }
@@ -491,12 +484,12 @@ TEST_F(GraphicsOutputTest, ResultsReportFormatsAndSaves) {
     EXPECT_EQ(edit->textCursor().charFormat().property(kVerticalOffsetProperty).toInt(), 0);
     EXPECT_EQ(edit->textCursor().charFormat().fontPointSize(), 12);
     // The RTF keeps the lowered run, the text file only the letters; the editor keeps its format.
-    const std::string rtf = ReadFile(folder / "r.rtf");
+    const std::string rtf = test::ReadFileBytes(folder / "r.rtf");
     EXPECT_NE(rtf.find("\\fs18\\dn6 2}"), std::string::npos) << rtf;
-    EXPECT_EQ(ReadFile(folder / "r.txt"), "H2O and Fe3+");
+    EXPECT_EQ(test::ReadFileBytes(folder / "r.txt"), "H2O and Fe3+");
     report.SetSuperscript(true);
     report.SaveToFile(QString::fromStdString((folder / "s.rtf").string()), false);
-    EXPECT_NE(ReadFile(folder / "s.rtf").find("\\fs18\\up6 2}"), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(folder / "s.rtf").find("\\fs18\\up6 2}"), std::string::npos);
     // A size that is no number gives the current size back.
     report.FontSizeEntered(QStringLiteral("1x"));
     EXPECT_EQ(report.FontSizeEdit()->text(), QStringLiteral("9"));
@@ -514,7 +507,7 @@ TEST_F(GraphicsOutputTest, ResultsReportFormatsAndSaves) {
     if (std::system("command -v unrtf >/dev/null 2>&1") == 0) {
         const std::string command = "unrtf --text '" + (folder / "s.rtf").string() + "' > '" + (folder / "s.out").string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        EXPECT_NE(ReadFile(folder / "s.out").find("H2O and Fe3+"), std::string::npos);
+        EXPECT_NE(test::ReadFileBytes(folder / "s.out").find("H2O and Fe3+"), std::string::npos);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "core/GraphicsCoordinates.h"
 #include "formats/OpenFile.h"
@@ -29,18 +30,15 @@
 namespace qv {
 namespace {
 
-class RecordingMain : public MainWindowServices {
+class StatusRecordingMain : public MainWindowServices {
 public:
     void SetMouseStatusText(int Panel, const std::string& Text) override { status[Panel == 0 ? 0 : 1] = Text; }
     void SetMouseReadout(int Which, const std::string& Text) override { readout[std::clamp(Which, 0, 2)] = Text; }
     std::string status[2], readout[3];
 };
 
-void Send(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-          Qt::KeyboardModifiers keys = Qt::NoModifier) {
-    QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, keys);
-    QApplication::sendEvent(&w, &event);
-}
+using test::Send;
+
 void Press(QWidget& w, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, keys);
 }
@@ -53,7 +51,7 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    RecordingMain main;
+    StatusRecordingMain main;
     DocumentWindow window(env.workspace, main, env.chooser);
     window.resize(1200, 900);
     window.show();
@@ -185,7 +183,7 @@ TEST(MainGraphicsMouseWindow, ClosingTheWindowClearsItsReadOuts) {
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    RecordingMain main;
+    StatusRecordingMain main;
     DocumentWindow window(env.workspace, main, env.chooser);
     window.resize(1200, 900);
     window.show();

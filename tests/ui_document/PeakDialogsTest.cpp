@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -31,9 +32,7 @@
 namespace qv {
 namespace {
 
-void Shot(QWidget& w, const char* name) {
-    if (const char* out = std::getenv("QV_SHOT_DIR")) w.grab().save(QString("%1/%2.png").arg(out, name));
-}
+using test::Shot;
 
 QPushButton* Button(QWidget& w, const QString& text) {
     for (QPushButton* b : w.findChildren<QPushButton*>())

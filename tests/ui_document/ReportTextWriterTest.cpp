@@ -40,13 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<unsigned char> Png(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -117,7 +110,7 @@ TEST_F(ReportTextWriterTest, SequenceIsSavedAsRtfWithTabStopsPngPicturesAndWindo
     const std::string command =
         "cd '" + folder.string() + "' && unrtf --text r.rtf > r.txt 2>/dev/null";  // its pictures land there too
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string text = ReadFile(folder / "r.txt");
+    const std::string text = test::ReadFileBytes(folder / "r.txt");
     fs::remove_all(folder);
     EXPECT_NE(text.find("Peak List"), std::string::npos) << text;
     EXPECT_NE(text.find("Sample Identification:"), std::string::npos);
@@ -144,7 +137,7 @@ TEST_F(ReportTextWriterTest, PlainTextSaveLeavesPicturesOut) {
     WriteReportSequence(*window.Editor()->document(), seq, QFont(QStringLiteral("Sans Serif"), 9));
     const fs::path file = fs::temp_directory_path() / ("qv-plain-" + std::to_string(::getpid()) + ".txt");
     window.SaveToFile(QString::fromStdString(file.string()), true);
-    const std::string text = ReadFile(file);
+    const std::string text = test::ReadFileBytes(file);
     fs::remove(file);
     EXPECT_EQ(text, "Graphics \xB0\r\n\r\nPeak List");
 }
@@ -245,7 +238,7 @@ TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAnd
     EXPECT_TRUE(outcome->Ok) << outcome->Message;
     const fs::path file = fs::path(env.config.Folder()) / "CORUNDUM.RTF";
     ASSERT_TRUE(fs::exists(file));
-    const std::string rtf = ReadFile(file);
+    const std::string rtf = test::ReadFileBytes(file);
     EXPECT_NE(rtf.find("Anchor Scan Parameters"), std::string::npos);
     EXPECT_NE(rtf.find("Document History"), std::string::npos);
     EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);

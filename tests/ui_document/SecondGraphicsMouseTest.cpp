@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/ScanPeaks.h"
+#include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "core/GraphicsCoordinates.h"
 #include "formats/OpenFile.h"
@@ -35,11 +36,7 @@ struct RecordingMain : MainWindowServices {
     void SetIntensityText(const std::string& t) override { intensity = t; }
 };
 
-void Send(QWidget& w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-          Qt::KeyboardModifiers keys = {}) {
-    QMouseEvent e(type, QPointF(p), w.mapToGlobal(QPointF(p)), button, held, keys);
-    QCoreApplication::sendEvent(&w, &e);
-}
+using test::Send;
 
 // A left-button band from a to b.
 void Band(QWidget& w, QPoint a, QPoint b) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WidgetHelpers.h"
 #include "core/Notifier.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentDialogs.h"
@@ -27,9 +28,7 @@
 namespace qv {
 namespace {
 
-void Shot(QWidget& w, const char* name) {
-    if (const char* out = std::getenv("QV_SHOT_DIR")) w.grab().save(QString("%1/%2.png").arg(out, name));
-}
+using test::Shot;
 
 TEST(SmallDialogs, WarningsListAndExportChoice) {
     int argc = 1;

@@ -28,7 +28,7 @@ namespace qv {
 namespace {
 
 // Pixels of the colour 0x00BBGGRR in Image.
-int CountColour(const QImage& Image, std::int32_t Colour) {
+int CountBgrColour(const QImage& Image, std::int32_t Colour) {
     const QRgb rgb = qRgb(Colour & 0xFF, (Colour >> 8) & 0xFF, (Colour >> 16) & 0xFF);
     int n = 0;
     for (int y = 0; y < Image.height(); ++y)
@@ -84,8 +84,8 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     QCoreApplication::processEvents();
     window->Graphics()->PaintMainGraphics();
     const QImage& bitmap = window->Graphics()->MainBitmap();
-    EXPECT_GT(CountColour(bitmap, GetUserSettings().IPreviewColor), 200);
-    EXPECT_GT(CountColour(bitmap, 0x00FF00), 50);
+    EXPECT_GT(CountBgrColour(bitmap, GetUserSettings().IPreviewColor), 200);
+    EXPECT_GT(CountBgrColour(bitmap, 0x00FF00), 50);
     Shoot(*sub, "treatment-preview");
     Shoot(*dialog, "treatment-dialog");
 
@@ -99,7 +99,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     EXPECT_TRUE(doc.Scans[0].BACKGROUNDSUBTRACTED);
     EXPECT_NE(doc.Scans[0].IOBS, counts);
     window->Graphics()->PaintMainGraphics();
-    EXPECT_LT(CountColour(window->Graphics()->MainBitmap(), 0x00FF00), 5) << "no base points after the run";
+    EXPECT_LT(CountBgrColour(window->Graphics()->MainBitmap(), 0x00FF00), 5) << "no base points after the run";
 
     // The Default batch (background, peak search) on the window's event loop.
     controller.ExecuteUndo();

@@ -13,6 +13,7 @@
 #include "../common/ScanPeaks.h"
 #include "../common/TempConfig.h"
 #include "../common/TestData.h"
+#include "RenderColours.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
@@ -85,7 +86,7 @@ protected:
     Document doc;
 };
 
-QRgb Rgb(std::int32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+using test::Rgb;
 
 TEST_F(RenderTest, CorundumShowsFramePlotAreaScanAndPeaks) {
     Load("CORUNDUM.RD");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RenderColours.h"
 #include "ui/graphics/IsoChartWidget.h"
 
 namespace qv {
@@ -25,7 +26,7 @@ public:
 };
 const auto* const kOwnApplicationEnvironment = ::testing::AddGlobalTestEnvironment(new OwnApplicationEnvironment);
 
-void EnsureApp() {
+void EnsureOwnApp() {
     if (QCoreApplication::instance() != nullptr) return;
     static int argc = 1;
     static char name[] = "test";
@@ -61,10 +62,10 @@ std::set<QRgb> PlotColours(const QImage& image, const IsoChartEngine& e) {
     return colours;
 }
 
-QRgb Rgb(std::int32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+using test::Rgb;
 
 TEST(IsoChartRender, ZonesFillThePlaneAndContourLinesCrossIt) {
-    EnsureApp();
+    EnsureOwnApp();
     IsoChartEngine e;
     LoadRidge(e);
     e.SetContoured(false);
@@ -85,7 +86,7 @@ TEST(IsoChartRender, ZonesFillThePlaneAndContourLinesCrossIt) {
 }
 
 TEST(IsoChartRender, RotatedSurfaceReturnsToItsFirstPictureOnReset) {
-    EnsureApp();
+    EnsureOwnApp();
     IsoChartEngine e;
     LoadRidge(e);
     e.SetShaded(true);
@@ -107,7 +108,7 @@ TEST(IsoChartRender, RotatedSurfaceReturnsToItsFirstPictureOnReset) {
 }
 
 TEST(IsoChartRender, AMagnifiedSurfaceStaysInsideItsPlot) {
-    EnsureApp();
+    EnsureOwnApp();
     IsoChartEngine e;
     LoadRidge(e);
     e.SetShaded(true);
@@ -137,7 +138,7 @@ QMouseEvent Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::Mous
 }
 
 TEST(IsoChartRender, WidgetRunsTheActionMapAndReportsRightClickAndDoubleClick) {
-    EnsureApp();
+    EnsureOwnApp();
     QWidget parent;
     parent.resize(500, 360);
     IsoChartWidget w(&parent);

@@ -20,15 +20,13 @@
 #include "bars/Customizing.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/QtBarCanvas.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/TextWidths.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
 
 namespace {
-
-QColor ColourOf(BarRgb C) { return QColor(C.R, C.G, C.B); }
-BarRgb RgbOf(const QColor& C) { return {C.red(), C.green(), C.blue()}; }
 
 // The flat brushes of the manager from the palette: dark edge, light face (the background) and
 // three blends (checked, pressed, selected).
@@ -38,22 +36,12 @@ std::array<BarRgb, 5> FlatColours(const QPalette& P) {
 }
 
 // The 8 x 8 checker pattern of button face and button highlight.
-QBrush CheckerBrush(const QPalette& P) {
+QBrush PaletteCheckerBrush(const QPalette& P) {
     QImage image(8, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             image.setPixelColor(x, y, (x % 2) == (y % 2) ? P.color(QPalette::Button) : P.color(QPalette::Light));
     return QBrush(image);
-}
-
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-
-BarShiftState ShiftOf(Qt::KeyboardModifiers M) {
-    BarShiftState s = 0;
-    if (M & Qt::ShiftModifier) s |= ssShift;
-    if (M & Qt::AltModifier) s |= ssAlt;
-    if (M & Qt::ControlModifier) s |= ssCtrl;
-    return s;
 }
 
 }  // namespace
@@ -198,7 +186,7 @@ QBrush TCustomuxBarControl::GetBkBrush() const {
 
 QBrush TCustomuxBarControl::GetDownBrush() const {
     if (manager_->IsFlat()) return ColourOf(FlatColours(palette())[2]);
-    return CheckerBrush(palette());
+    return PaletteCheckerBrush(palette());
 }
 
 QBrush TCustomuxBarControl::GetPressedBrush() const {

@@ -10,15 +10,13 @@
 #include <cstdlib>
 
 #include "bars/BarTypes.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/common/CommandIcons.h"
 #include "ui/common/Drawing.h"
 
 namespace qv {
 
 namespace {
-
-BarRgb RgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
-QColor ColourOf(const BarRgb& c) { return QColor(c.R, c.G, c.B); }
 
 class PainterSaver {
 public:
@@ -148,7 +146,7 @@ const PreparedGlyph& PreparedFor(const QImage& Glyph, bool UserGlyph, const BarG
     return *cache.insert(key, Prepare(Glyph, UserGlyph, Look, C));
 }
 
-void DrawEdge(QPainter& p, const QRect& r, const QColor& TopLeft, const QColor& BottomRight) {
+void DrawBarEdge(QPainter& p, const QRect& r, const QColor& TopLeft, const QColor& BottomRight) {
     if (r.width() <= 0 || r.height() <= 0) return;
     p.fillRect(r.x(), r.y(), r.width(), 1, TopLeft);
     p.fillRect(r.x(), r.y(), 1, r.height(), TopLeft);
@@ -276,11 +274,11 @@ void DrawFlatSelectionFrame(QPainter& Painter, const QRect& Rect, const BarDrawC
 }
 
 void DrawThinRaisedEdge(QPainter& Painter, const QRect& Rect, const BarDrawColours& Colours) {
-    DrawEdge(Painter, Rect, Colours.Light, Colours.Shadow);
+    DrawBarEdge(Painter, Rect, Colours.Light, Colours.Shadow);
 }
 
 void DrawThinSunkenEdge(QPainter& Painter, const QRect& Rect, const BarDrawColours& Colours) {
-    DrawEdge(Painter, Rect, Colours.Shadow, Colours.Light);
+    DrawBarEdge(Painter, Rect, Colours.Shadow, Colours.Light);
 }
 
 void FillGradient(QPainter& Painter, const QRect& Rect, int R1, int R2, int G1, int G2, int B1, int B2) {

@@ -10,14 +10,9 @@
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "ui/bars/QtBarConversions.h"
 
 namespace qv {
-
-namespace {
-
-BarRgb RgbOf(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
-
-}  // namespace
 
 BarOwnerFilter::BarOwnerFilter(QWidget& Owner, BarFormHandler& Handler) : owner_(&Owner), handler_(&Handler) {
     // The owner's events pass the application's filters too, and the system's palette and fonts

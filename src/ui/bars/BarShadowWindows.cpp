@@ -6,12 +6,11 @@
 #include <QScreen>
 
 #include "ui/bars/BarDrawing.h"
+#include "ui/bars/QtBarConversions.h"
 
 namespace qv {
 
 namespace {
-
-TRect ToTRect(const QRect& R) { return {R.x(), R.y(), R.x() + R.width(), R.y() + R.height()}; }
 
 bool DefaultTransparent() {
     const QScreen* screen = QGuiApplication::primaryScreen();

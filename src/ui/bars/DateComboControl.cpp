@@ -14,8 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr int vkF4 = 0x73;
-
 // "+" and "-" typed into the editor (characters, not keys: the rules only see keys).
 class DateCharFilter : public QObject {
 public:

@@ -9,8 +9,10 @@
 #include <cmath>
 
 #include "bars/BarManager.h"
+#include "bars/BarRect.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/DropDownWindow.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/QtBarFonts.h"
 #include "ui/common/QtText.h"
 
@@ -18,16 +20,9 @@ namespace qv {
 
 namespace {
 
-constexpr int vkReturn = 0x0D, vkPrior = 0x21, vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24, vkLeft = 0x25,
-              vkUp = 0x26, vkRight = 0x27, vkDown = 0x28;
-
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-
-bool Empty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
 BarPoint PointOf(const QPointF& P) { return {static_cast<int>(std::floor(P.x())), static_cast<int>(std::floor(P.y()))}; }
 
-int VirtualKeyOf(int Key) {
+int CalendarKeyOf(int Key) {
     switch (Key) {
         case Qt::Key_Return:
         case Qt::Key_Enter: return vkReturn;
@@ -220,9 +215,9 @@ void BarDateNavigatorWidget::paintEvent(QPaintEvent*) {
         const TRect strip = nav_->ButtonsRegion();
         p.setPen(shadow);
         p.drawLine(m.SideWidth, strip.Top - 1, width() - m.SideWidth - 1, strip.Top - 1);
-        if (!Empty(nav_->TodayButtonRect()))
+        if (!RectEmpty(nav_->TodayButtonRect()))
             PaintButton(p, nav_->TodayButtonRect(), Q(ResText(Res::BarDateToday)), nav_->TodayPressed());
-        if (!Empty(nav_->ClearButtonRect()))
+        if (!RectEmpty(nav_->ClearButtonRect()))
             PaintButton(p, nav_->ClearButtonRect(), Q(ResText(Res::BarDateClear)), nav_->ClearPressed());
     }
 }
@@ -294,7 +289,7 @@ void BarDateNavigatorWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void BarDateNavigatorWidget::keyPressEvent(QKeyEvent* Event) {
-    const int key = VirtualKeyOf(Event->key());
+    const int key = CalendarKeyOf(Event->key());
     BarShiftState shift = 0;
     if (Event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
     if (Event->modifiers() & Qt::ShiftModifier) shift |= ssShift;

@@ -9,15 +9,12 @@
 #include <QStyleOption>
 #include <algorithm>
 
+#include "bars/BarRect.h"
+#include "ui/bars/QtBarConversions.h"
+
 namespace qv {
 
 namespace {
-
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-
-TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
-
-bool Empty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 bool Inside(const TRect& R, const QPoint& P) {
     return P.x() >= R.Left && P.x() < R.Right && P.y() >= R.Top && P.y() < R.Bottom;
@@ -98,7 +95,7 @@ DropDownFrameLayout BarDropDownWindow::FrameLayout() const {
 
 int BarDropDownWindow::HitTest(const QPoint& Global) const {
     const DropDownFrameLayout f = FrameLayout();
-    if (!Empty(f.GripRect) && Inside(f.GripRect, Global)) return GripCornerHitTest(corner_);
+    if (!RectEmpty(f.GripRect) && Inside(f.GripRect, Global)) return GripCornerHitTest(corner_);
     return 0;
 }
 
@@ -135,7 +132,7 @@ void BarDropDownWindow::paintEvent(QPaintEvent*) {
     p.fillRect(ToQRect(f.Separator), flat_ ? pal.color(QPalette::Dark) : pal.color(QPalette::WindowText));
     PaintSizeGrip(p, f.SizeGrip);
     PaintCloseButton(p, f.CloseButton, f.CloseHighlighted, f.ClosePressed);
-    if (!Empty(f.ScrollCorner)) p.fillRect(ToQRect(f.ScrollCorner), pal.color(QPalette::Button));
+    if (!RectEmpty(f.ScrollCorner)) p.fillRect(ToQRect(f.ScrollCorner), pal.color(QPalette::Button));
 }
 
 void BarDropDownWindow::PaintSizeGrip(QPainter& P, const SizeGripLayout& G) {

@@ -20,23 +20,13 @@
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/QtBarCanvas.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
 
 namespace {
-
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
-
-BarShiftState ShiftOf(Qt::KeyboardModifiers M) {
-    BarShiftState s = 0;
-    if (M & Qt::ShiftModifier) s |= ssShift;
-    if (M & Qt::AltModifier) s |= ssAlt;
-    if (M & Qt::ControlModifier) s |= ssCtrl;
-    return s;
-}
 
 QColor ColourOfBarColor(BarColor C) {
     if (C < 0) {

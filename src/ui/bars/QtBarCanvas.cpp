@@ -5,13 +5,12 @@
 #include "bars/BarItemLinks.h"
 #include "bars/BarManager.h"
 #include "ui/bars/BarControl.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
 
 namespace {
-
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
 
 BarPaintType PaintTypeOf(int Type) {
     return Type == ptMenu ? BarPaintType::Menu : Type == ptVertical ? BarPaintType::RotatedToolbar : BarPaintType::Toolbar;

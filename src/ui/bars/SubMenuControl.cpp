@@ -22,6 +22,7 @@
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/ExtSubItemControls.h"
 #include "ui/bars/MdiMergeWatcher.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/common/QtText.h"
 
@@ -29,17 +30,7 @@ namespace qv {
 
 namespace {
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
 TRect Moved(TRect R, int Dx, int Dy) { return {R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy}; }
-
-BarShiftState ShiftOf(Qt::KeyboardModifiers M) {
-    BarShiftState s = 0;
-    if (M & Qt::ShiftModifier) s |= ssShift;
-    if (M & Qt::AltModifier) s |= ssAlt;
-    if (M & Qt::ControlModifier) s |= ssCtrl;
-    return s;
-}
 
 // The animation shows one frame per step of about a display tick.
 constexpr int kFrameMilliseconds = 10;

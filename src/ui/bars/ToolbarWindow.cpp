@@ -22,16 +22,13 @@
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/EditWidthSizing.h"
 #include "ui/bars/BarShadowWindows.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
 
 namespace {
 
-bool Contains(const TRect& R, BarPoint P) {
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
-QRect Q(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
 BarPoint Pt(const QPoint& P) { return {P.x(), P.y()}; }
 bool IsVerticalStyle(TuxBarDockingStyle S) { return S == dsLeft || S == dsRight; }
 
@@ -332,9 +329,9 @@ void TuxBarControl::LeaveMenuMode() {
 
 bool TuxBarControl::InDragArea(BarPoint P) const {
     if (IsCustomizing() || BarManager().Designing) return false;
-    if (Contains(DockedMark(), P)) return false;
+    if (RectContains(DockedMark(), P)) return false;
     for (const TRect& r : SystemButtonRects())
-        if (Contains(r, P)) return false;
+        if (RectContains(r, P)) return false;
     const TuxBarItemControl* c = ControlAtPos(P);
     return c == nullptr;
 }
@@ -357,7 +354,7 @@ void TuxBarControl::paintEvent(QPaintEvent* Event) {
     const QMdiSubWindow* child = MdiArea != nullptr ? MdiArea->activeSubWindow() : nullptr;
     for (int i = 0; i < 3; ++i) {
         if (RectEmpty(sys[static_cast<std::size_t>(i)])) continue;
-        const QRect r = Q(sys[static_cast<std::size_t>(i)]);
+        const QRect r = ToQRect(sys[static_cast<std::size_t>(i)]);
         const bool pressed = i == pressedSystemButton_ && systemButtonHot_;
         p.fillRect(r, pal.button());
         DrawEdge(p, r.adjusted(0, 0, -1, -1), pal, !pressed);
@@ -376,7 +373,7 @@ void TuxBarControl::paintEvent(QPaintEvent* Event) {
     // The mark of a docked bar.
     const TRect mark = DockedMark();
     if (RectEmpty(mark)) return;
-    const QRect r = Q(mark);
+    const QRect r = ToQRect(mark);
     const bool standard = BarManager().Style() == bmsStandard;
     const bool vertical = IsVerticalToolbar();
     p.fillRect(r, MarkState == 1 && BarManager().IsFlat() ? GetHighlightBrush() : GetBkBrush());
@@ -396,7 +393,7 @@ void TuxBarControl::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() == Qt::LeftButton && !IsCustomizing()) {
         const std::array<TRect, 3> sys = SystemButtonRects();
         for (int i = 0; i < 3; ++i)
-            if (Contains(sys[static_cast<std::size_t>(i)], p)) {
+            if (RectContains(sys[static_cast<std::size_t>(i)], p)) {
                 const QMdiSubWindow* child = MdiArea != nullptr ? MdiArea->activeSubWindow() : nullptr;
                 if (i == 0 && child != nullptr && !(child->windowFlags() & Qt::WindowMinimizeButtonHint)) return;
                 if (i == 2 && child != nullptr && !(child->windowFlags() & Qt::WindowCloseButtonHint)) return;
@@ -406,7 +403,7 @@ void TuxBarControl::mousePressEvent(QMouseEvent* Event) {
                 update();
                 return;
             }
-        if (Contains(DockedMark(), p)) {
+        if (RectContains(DockedMark(), p)) {
             if (BarManager().Style() != bmsStandard) SetMarkState(MarkState == 2 ? 1 : 2);
             return;
         }
@@ -423,7 +420,7 @@ void TuxBarControl::mousePressEvent(QMouseEvent* Event) {
 void TuxBarControl::mouseMoveEvent(QMouseEvent* Event) {
     const BarPoint p = Pt(Event->position().toPoint());
     if (pressedSystemButton_ >= 0) {
-        const bool hot = Contains(SystemButtonRects()[static_cast<std::size_t>(pressedSystemButton_)], p);
+        const bool hot = RectContains(SystemButtonRects()[static_cast<std::size_t>(pressedSystemButton_)], p);
         if (hot != systemButtonHot_) {
             systemButtonHot_ = hot;
             update();
@@ -436,8 +433,8 @@ void TuxBarControl::mouseMoveEvent(QMouseEvent* Event) {
     }
     const TRect mark = DockedMark();
     if (!RectEmpty(mark) && MarkState != 2) {
-        if (Contains(mark, p) && Library().ActiveBarWindow == nullptr) SetMarkState(1);
-        else if (!Contains(mark, p) && MarkState == 1) SetMarkState(0);
+        if (RectContains(mark, p) && Library().ActiveBarWindow == nullptr) SetMarkState(1);
+        else if (!RectContains(mark, p) && MarkState == 1) SetMarkState(0);
     }
     PlainBarControl::mouseMoveEvent(Event);
 }
@@ -548,7 +545,7 @@ TRect TuxBarFrame::ClientRect() const { return BarClientRect(Insets(), width(), 
 
 void TuxBarFrame::PlaceControl() {
     const TRect r = ClientRect();
-    const QRect q = Q(r);
+    const QRect q = ToQRect(r);
     if (control_->geometry() != q) control_->setGeometry(q);
     control_->LayoutLinks();
     update();
@@ -558,7 +555,7 @@ BarHitArea TuxBarFrame::HitTest(BarPoint P) const {
     if (window_ == nullptr) return BarHitArea::None;
     if (window_->DockingStyle == dsNone) return FloatingHitTest(*bar_, width(), height(), control_->MarkExists(), P);
     if (P.X < 0 || P.Y < 0 || P.X >= width() || P.Y >= height()) return BarHitArea::None;
-    if (Contains(ClientRect(), P)) return BarHitArea::Client;
+    if (RectContains(ClientRect(), P)) return BarHitArea::Client;
     // The border, the grip and the status bar's top line move the bar.
     return BarHitArea::Drag;
 }
@@ -754,7 +751,7 @@ void TuxBarFrame::mouseMoveEvent(QMouseEvent* Event) {
         case BarHitArea::Bottom: setCursor(Qt::SizeVerCursor); break;
         default:
             if (window_ != nullptr && window_->DockingStyle != dsNone &&
-                Contains(DockedGripRect(*bar_, window_->DockingStyle, width(), height()), p))
+                RectContains(DockedGripRect(*bar_, window_->DockingStyle, width(), height()), p))
                 setCursor(Qt::SizeAllCursor);
             else
                 unsetCursor();
@@ -863,7 +860,7 @@ void TuxBarFrame::PaintFloating(QPainter& P) {
     const bool activeCaption = !flat && (form == nullptr || form->isActiveWindow() || QApplication::activeWindow() == nullptr);
     const QColor captionColour = activeCaption ? pal.color(QPalette::Active, QPalette::Highlight) : pal.color(QPalette::Dark);
     const QColor captionText = activeCaption ? pal.color(QPalette::Active, QPalette::HighlightedText) : pal.color(QPalette::Light);
-    P.fillRect(Q(parts.Caption), captionColour);
+    P.fillRect(ToQRect(parts.Caption), captionColour);
     // The caption text: the bar's font face, at least 11 pixels high.
     if (!RectEmpty(parts.Text)) {
         QFont f = control_->font();
@@ -871,12 +868,12 @@ void TuxBarFrame::PaintFloating(QPainter& P) {
         f.setPixelSize(std::max(11, std::abs(bar_->Font().Height)));
         P.setFont(f);
         P.setPen(captionText);
-        const QRect t = Q(parts.Text).adjusted(2, 0, -2, 0);
+        const QRect t = ToQRect(parts.Text).adjusted(2, 0, -2, 0);
         const QString text = QFontMetrics(f).elidedText(Q(bar_->Caption()), Qt::ElideRight, t.width());
         P.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     }
     if (!RectEmpty(parts.CloseButton)) {
-        const QRect r = Q(parts.CloseButton);
+        const QRect r = ToQRect(parts.CloseButton);
         QColor cross = captionText;
         if (flat) {
             if (CloseButtonState != 0) {
@@ -897,7 +894,7 @@ void TuxBarFrame::PaintFloating(QPainter& P) {
         P.drawLine(g.topRight(), g.bottomLeft());
     }
     if (!RectEmpty(parts.Mark)) {
-        const QRect r = Q(parts.Mark);
+        const QRect r = ToQRect(parts.Mark);
         const bool hot = control_->MarkState != 0;
         if (flat && hot) {
             P.fillRect(r, control_->MarkState == 2 ? control_->GetPressedBrush() : control_->GetHighlightBrush());

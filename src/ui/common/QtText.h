@@ -2,6 +2,7 @@
 // The records hold 8-bit text with Windows-1252 meaning; the windows show QStrings. These two
 // convert between them, everywhere in the Qt layer.
 #include <string>
+#include <string_view>
 
 #include <QFile>
 #include <QString>
@@ -36,6 +37,12 @@ inline QString Q(const std::string& text) {
     if (IsPlainAscii(text)) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     if (IsUtf8Text(text)) return QString::fromStdString(text);
     return QString::fromStdString(Cp1252ToUtf8(text));
+}
+// A record's text given as a view (a command's name or caption), as Q shows it.
+inline QString QS(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return Q(std::string(text));
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 // A QString as a record's text (characters outside Windows-1252 become "?").
 inline std::string R(const QString& text) {

@@ -20,7 +20,7 @@
 namespace qv {
 namespace {
 
-QString Q(Res id) { return QString::fromStdString(Cp1252ToUtf8(ResText(id))); }
+QString ResQ(Res id) { return QString::fromStdString(Cp1252ToUtf8(ResText(id))); }
 
 // Font heights are pixels (negative: the character height); the size box shows points.
 int PointsOfHeight(int Height) { return static_cast<int>(std::lround(std::abs(Height) * 72.0 / 96.0)); }
@@ -29,7 +29,7 @@ int PixelsOfPoints(int Points) { return std::max(1, static_cast<int>(std::lround
 }  // namespace
 
 TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Q(Res::EditTextCaption));
+    setWindowTitle(ResQ(Res::EditTextCaption));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
@@ -40,15 +40,15 @@ TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
     layout->addWidget(memo_, 1);
 
     QAction* font = bar->addAction(QStringLiteral("A"), this, &TfrmEditText::SelectFont);
-    font->setToolTip(Q(Res::EditTextSelectFont));
-    bar->addAction(QStringLiteral("Cut"), memo_, &QPlainTextEdit::cut)->setToolTip(Q(Res::EditTextCut));
-    bar->addAction(QStringLiteral("Copy"), memo_, &QPlainTextEdit::copy)->setToolTip(Q(Res::EditTextCopy));
-    bar->addAction(QStringLiteral("Paste"), memo_, &QPlainTextEdit::paste)->setToolTip(Q(Res::EditTextPaste));
+    font->setToolTip(ResQ(Res::EditTextSelectFont));
+    bar->addAction(QStringLiteral("Cut"), memo_, &QPlainTextEdit::cut)->setToolTip(ResQ(Res::EditTextCut));
+    bar->addAction(QStringLiteral("Copy"), memo_, &QPlainTextEdit::copy)->setToolTip(ResQ(Res::EditTextCopy));
+    bar->addAction(QStringLiteral("Paste"), memo_, &QPlainTextEdit::paste)->setToolTip(ResQ(Res::EditTextPaste));
     bar->addSeparator();
     const auto toggle = [&](const QString& caption, Res hint, int which) {
         QAction* a = bar->addAction(caption);
         a->setCheckable(true);
-        a->setToolTip(Q(hint));
+        a->setToolTip(ResQ(hint));
         connect(a, &QAction::toggled, this, [this, which](bool on) { SetStyle(which, on); });
         return a;
     };
@@ -57,7 +57,7 @@ TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
     btnUnderline_ = toggle(QStringLiteral("U"), Res::EditTextUnderline, 2);
     speFontSize_ = new QSpinBox(bar);
     speFontSize_->setRange(0, 100);
-    speFontSize_->setToolTip(Q(Res::EditTextFontSize));
+    speFontSize_->setToolTip(ResQ(Res::EditTextFontSize));
     // A typed size is taken when the box is left (or with Enter), so that the focus, which
     // then goes back to the text, does not carry the second digit of "16" into the text.
     speFontSize_->setKeyboardTracking(false);
@@ -70,7 +70,7 @@ TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
         if (isVisible()) memo_->setFocus();
     });
     clbFontColor_ = new TColorButton(bar);
-    clbFontColor_->setToolTip(Q(Res::EditTextFontColor));
+    clbFontColor_->setToolTip(ResQ(Res::EditTextFontColor));
     bar->addWidget(clbFontColor_);
     connect(clbFontColor_, &TColorButton::OnColorChange, this, [this] {
         QPalette p = memo_->palette();
@@ -79,8 +79,8 @@ TfrmEditText::TfrmEditText(QWidget* parent) : QDialog(parent) {
         memo_->setPalette(p);
     });
     cmbAlign_ = new QComboBox(bar);
-    cmbAlign_->addItems({Q(Res::EditTextHorizontal), Q(Res::EditTextVertical)});
-    cmbAlign_->setToolTip(Q(Res::EditTextAlignment));
+    cmbAlign_->addItems({ResQ(Res::EditTextHorizontal), ResQ(Res::EditTextVertical)});
+    cmbAlign_->setToolTip(ResQ(Res::EditTextAlignment));
     bar->addWidget(cmbAlign_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -32,11 +32,10 @@
 #include "refdb/SearchMatch.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/controls/TextPrinting.h"
+#include "ui/graphics/BgrColour.h"
 
 namespace qv {
 namespace {
-
-QColor BgrColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Paints the cell, then the visibility check box where the format asks for one, then the grid
 // lines the list's layout asks for (horizontal and vertical ones each on their own).
@@ -254,7 +253,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
         switch (f.Background) {
             case CellBackground::Green: format.Brush = QColor(0, 128, 0); break;
             case CellBackground::Light3D: format.Brush = g.palette().color(QPalette::Midlight); break;
-            case CellBackground::Color: format.Brush = BgrColor(f.Color); break;
+            case CellBackground::Color: format.Brush = ToColor(f.Color); break;
             case CellBackground::Default: break;
         }
     };

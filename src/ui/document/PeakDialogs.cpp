@@ -19,12 +19,11 @@
 #include "core/NumberText.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/NumEdit.h"
+#include "ui/graphics/BgrColour.h"
 
 namespace qv {
 
 namespace {
-
-QColor BgrColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QString DecimalsFormat(int decimals) { return QStringLiteral("%1.") + QString::number(decimals) + QStringLiteral("f"); }
 
@@ -209,7 +208,7 @@ EditPeakParametersDialog::EditPeakParametersDialog(TEditPeakParametersRules& Rul
 
     status_ = new QComboBox(this);
     status_->addItems({QStringLiteral("Included"), QStringLiteral("Excluded")});
-    status_->setItemDelegate(new StatusSwatchDelegate(status_, BgrColor(IncludedColor), BgrColor(ExcludedColor)));
+    status_->setItemDelegate(new StatusSwatchDelegate(status_, ToColor(IncludedColor), ToColor(ExcludedColor)));
     grid->addWidget(new QLabel(QStringLiteral("Status:"), this), row, 0);
     grid->addWidget(status_, row++, 1);
     assignment_ = new QComboBox(this);

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include "core/Cp1252.h"
+#include "ui/graphics/BgrColour.h"
 
 namespace qv {
 
@@ -20,8 +21,6 @@ namespace {
 constexpr double kInfinity = 1e300;
 // The surface is drawn from a grid of at most this many cells each way.
 constexpr std::int32_t kSurfaceColumns = 160, kSurfaceRows = 80;
-
-QColor ToColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QColor Shade(std::int32_t bgr, double brightness) {
     const double b = std::clamp(brightness, 0.0, 1.0);

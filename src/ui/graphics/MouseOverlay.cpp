@@ -5,13 +5,9 @@
 
 #include "core/Cp1252.h"
 #include "ui/graphics/AnnotationFonts.h"
+#include "ui/graphics/BgrColour.h"
 
 namespace qv {
-namespace {
-
-QColor ToColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-}  // namespace
 
 MouseOverlay OverlayOf(const MouseFeedback& Feedback) {
     MouseOverlay o;

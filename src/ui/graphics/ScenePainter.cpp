@@ -7,11 +7,10 @@
 #include "core/Cp1252.h"
 #include "ui/common/Drawing.h"
 #include "ui/common/QtText.h"
+#include "ui/graphics/BgrColour.h"
 
 namespace qv {
 namespace {
-
-QColor ToColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QString ToText(const std::string& text) { return Q(text); }
 

@@ -71,7 +71,7 @@ void SetUpTree(QTreeWidget* tree) {
 
 // The two pictures of a set node: the set icon for a set that may be imported, and the same
 // greyed and struck through in red for one that may not.
-QIcon SetIcon(const QStyle* style, bool Importable) {
+QIcon SetImportIcon(const QStyle* style, bool Importable) {
     const QIcon set = style->standardIcon(QStyle::SP_FileIcon);
     if (Importable) return set;
     QPixmap pixmap = set.pixmap(QSize(16, 16), QIcon::Disabled);
@@ -94,8 +94,8 @@ TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<ActionDes
                                            TImportKindQueries Queries)
     : QDialog(owner), model_(std::move(ActionList), std::move(Queries)) {
     setWindowTitle(tr("Import Parameter Sets"));
-    ImportableImage = SetIcon(style(), true);
-    NotImportableImage = SetIcon(style(), false);
+    ImportableImage = SetImportIcon(style(), true);
+    NotImportableImage = SetImportIcon(style(), false);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     tvwImport_ = new QTreeWidget(this);
     SetUpTree(tvwImport_);

@@ -18,18 +18,11 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "ui/common/QtText.h"
+#include "ui/params/ActionIcon.h"
 
 namespace qv {
 
 namespace {
-
-// The image of the main window's action Name (none when there is no such action).
-QIcon ActionIcon(const std::string& Name) {
-    const QString name = QString::fromStdString(Name);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* action = w->findChild<QAction*>(name)) return action->icon();
-    return {};
-}
 
 QString Number(double value, int decimals) { return Q(FormatFixed(value, decimals)); }
 

@@ -35,6 +35,7 @@
 #include "params/ReportSettingsSet.h"
 #include "params/SaveDocAsSet.h"
 #include "ui/common/QtText.h"
+#include "ui/params/ActionIcon.h"
 
 namespace qv {
 
@@ -58,15 +59,6 @@ std::string ActionOfCaption(const std::string& caption) {
     if (caption.empty()) return {};
     for (const ActionDescriptor& a : Actions())
         if (a.Caption == caption) return a.Name;
-    return {};
-}
-
-// The image of the main window's action Name (none when there is no such action).
-QIcon ActionIcon(const std::string& name) {
-    if (name.empty()) return {};
-    const QString objectName = QString::fromStdString(name);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* action = w->findChild<QAction*>(objectName)) return action->icon();
     return {};
 }
 

@@ -63,7 +63,7 @@ QFrame* Swatch(QWidget* parent, const QColor& colour) {
     return swatch;
 }
 
-QLabel* Buddy(const char* text, QWidget* buddy, QWidget* parent) {
+QLabel* RestrictionBuddy(const char* text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setBuddy(buddy);
     return label;
@@ -99,7 +99,7 @@ EditRestrictionsDialog::EditRestrictionsDialog(TfrmEditRestrictions& Form) : Tre
     auto* top = new QFormLayout;
     description_ = new QLineEdit(this);
     description_->setObjectName(QStringLiteral("edtDescription"));
-    top->addRow(Buddy("D&escription:", description_, this), description_);
+    top->addRow(RestrictionBuddy("D&escription:", description_, this), description_);
     MainLayout()->addLayout(top);
 
     pages_ = new QTabWidget(this);
@@ -113,7 +113,7 @@ EditRestrictionsDialog::EditRestrictionsDialog(TfrmEditRestrictions& Form) : Tre
     combination_ = new QComboBox(subfilePage);
     combination_->setObjectName(QStringLiteral("cmbCombination"));
     combination_->addItems({QStringLiteral("Add"), QStringLiteral("Intersection")});
-    combinationRow->addWidget(Buddy("C&ombination:", combination_, subfilePage));
+    combinationRow->addWidget(RestrictionBuddy("C&ombination:", combination_, subfilePage));
     combinationRow->addWidget(combination_);
     combinationRow->addStretch(1);
     subfileLayout->addLayout(combinationRow);
@@ -147,7 +147,7 @@ EditRestrictionsDialog::EditRestrictionsDialog(TfrmEditRestrictions& Form) : Tre
         edit->setMinimumWidth(300);
         edit->installEventFilter(this);
         edits_[static_cast<std::size_t>(i)] = edit;
-        chemistry->addWidget(Buddy(editCaptions[i], edit, chemistryPage), i, 0);
+        chemistry->addWidget(RestrictionBuddy(editCaptions[i], edit, chemistryPage), i, 0);
         chemistry->addWidget(Swatch(chemistryPage, colours[i]), i, 1);
         chemistry->addWidget(edit, i, 2);
     }
@@ -180,7 +180,7 @@ EditRestrictionsDialog::EditRestrictionsDialog(TfrmEditRestrictions& Form) : Tre
     countLayout->addWidget(maximum_);
     countLayout->addWidget(precise_);
     countLayout->addSpacing(20);
-    countLayout->addWidget(Buddy("&Number:", number_, count));
+    countLayout->addWidget(RestrictionBuddy("&Number:", number_, count));
     countLayout->addWidget(number_);
     countLayout->addStretch(1);
     chemistry->addWidget(count, 4, 0, 1, 3);
@@ -192,7 +192,7 @@ EditRestrictionsDialog::EditRestrictionsDialog(TfrmEditRestrictions& Form) : Tre
     qualityPage->setObjectName(QStringLiteral("tshQuality"));
     auto* qualityLayout = new QVBoxLayout(qualityPage);
     quality_ = CheckList(qualityPage, "clbQuality");
-    qualityLayout->addWidget(Buddy("Qualit&y mark:", quality_, qualityPage));
+    qualityLayout->addWidget(RestrictionBuddy("Qualit&y mark:", quality_, qualityPage));
     qualityLayout->addWidget(quality_, 1);
     skipICDD_ = new QCheckBox(QStringLiteral("&Skip marked as deleted by ICDD"), qualityPage);
     skipICDD_->setObjectName(QStringLiteral("ckbMarkedAsDeleted"));

@@ -27,7 +27,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly) {
     return edit;
 }
 
-QComboBox* Combo(QWidget* parent, const char* name) {
+QComboBox* CorrectionCombo(QWidget* parent, const char* name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     return combo;
@@ -50,7 +50,7 @@ StripKAlpha2Dialog::StripKAlpha2Dialog(TfrmStripKAlpha2& Form) : TreatmentDialog
     kAlpha1_ = Edit(this, "redKAlpha1", true);
     kAlpha2_ = Edit(this, "redKAlpha2", true);
     kAlpha_ = Edit(this, "redKAlpha", true);
-    methods_ = Combo(this, "cmbWeightsLevers");
+    methods_ = CorrectionCombo(this, "cmbWeightsLevers");
     ratio_ = RealEdit<TRealEdit>(this, "redIntensityRatio", 0.000001, 1, "%1.6f");
     correction_ = new QSpinBox(this);
     correction_->setObjectName("iedWavelengthRatio");
@@ -108,7 +108,7 @@ SmoothingDialog::SmoothingDialog(TfrmSmoothing& Form) : TreatmentDialog(Form), f
         groupLayout->addWidget(button);
     }
     polyLayout->addWidget(group);
-    range_ = Combo(polynomial, "cmbConvolutionRange");
+    range_ = CorrectionCombo(polynomial, "cmbConvolutionRange");
     auto* rangeRow = new QFormLayout;
     rangeRow->addRow(QStringLiteral("Con&volution range (datapoints):"), range_);
     polyLayout->addLayout(rangeRow);
@@ -175,7 +175,7 @@ CorrectOutliersDialog::CorrectOutliersDialog(TfrmCorrectOutliers& Form) : Treatm
         groupLayout->addWidget(button);
     }
     MainLayout()->addWidget(group);
-    range_ = Combo(this, "cmbConvolutionRange");
+    range_ = CorrectionCombo(this, "cmbConvolutionRange");
     auto* row = new QFormLayout;
     row->addRow(QStringLiteral("&Convolution range (datapoints):"), range_);
     MainLayout()->addLayout(row);
