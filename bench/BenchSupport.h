@@ -47,6 +47,25 @@ private:
     std::string folder_;
 };
 
+// Makes Folder the working folder for its lifetime, then goes back to the one before.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& Folder) {
+        std::error_code ec;
+        previous_ = std::filesystem::current_path(ec);
+        if (!ec && !Folder.empty()) std::filesystem::current_path(Folder, ec);
+    }
+    ~WorkingFolder() {
+        std::error_code ec;
+        if (!previous_.empty()) std::filesystem::current_path(previous_, ec);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 // Writes a step scan of Count points from Start in steps of Step with the .RD writer (counts
 // spread over 180 .. 6879, Cu radiation); the path, or empty when it could not be written.
 inline std::string WriteRdScan(const std::string& path, float Start, float Step, std::size_t Count) {

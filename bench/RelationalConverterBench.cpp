@@ -39,16 +39,23 @@ void RunRelational(benchmark::State& state, bool Postgres) {
     bench::TempFolder folder;
     if (!folder.Ok()) return state.SkipWithError("no temporary folder");
     if (Postgres && !std::getenv("QV_PGHOST")) return state.SkipWithError("no PostgreSQL server (QV_PGHOST)");
+    // Each source has a data source name of its own: the driver manager keeps what it read of
+    // odbc.ini for a while, and a name the other run declared with the other driver would make
+    // the SQLite driver create a database file named like the server's database, relative to
+    // the working folder. The run works inside its own folder, so that anything written with a
+    // relative name is removed with it.
+    const std::string dsn = Postgres ? "qv_bench_pg" : "qv_bench_sqlite";
+    bench::WorkingFolder inFolder(folder.File(""));
     {
         std::ofstream ini(folder.File("odbc.ini"));
         if (Postgres)
-            ini << "[qv_bench]\nDriver=PostgreSQL Unicode\nServername=" << Env("QV_PGHOST", "") << "\nPort="
+            ini << "[" << dsn << "]\nDriver=PostgreSQL Unicode\nServername=" << Env("QV_PGHOST", "") << "\nPort="
                 << Env("QV_PGPORT", "5432") << "\nDatabase=" << Env("QV_PGDATABASE", "postgres")
                 << "\nUsername=" << Env("QV_PGUSER", "postgres") << "\n";
         else
-            ini << "[qv_bench]\nDriver=SQLite3\nDatabase=" << folder.File("pdf4.db") << "\nSyncPragma=OFF\n";
+            ini << "[" << dsn << "]\nDriver=SQLite3\nDatabase=" << folder.File("pdf4.db") << "\nSyncPragma=OFF\n";
         std::ofstream products(folder.File("Products.ini"));
-        products << "[PDF4]\nProductName=Bench\nDSN=qv_bench\nUserID=" << (Postgres ? Env("QV_PGUSER", "postgres") : "")
+        products << "[PDF4]\nProductName=Bench\nDSN=" << dsn << "\nUserID=" << (Postgres ? Env("QV_PGUSER", "postgres") : "")
                  << "\n";
     }
     ::chmod(folder.File("Products.ini").c_str(), 0600);
@@ -58,7 +65,7 @@ void RunRelational(benchmark::State& state, bool Postgres) {
     std::int64_t patterns = 0;
     try {
         OdbcConnection writer;
-        writer.Open({"qv_bench", Postgres ? Env("QV_PGUSER", "postgres") : "", ""}, false);
+        writer.Open({dsn, Postgres ? Env("QV_PGUSER", "postgres") : "", ""}, false);
         patterns = icddtables::WriteTables(writer, QV_SHARED_REFDATA_DIR, options);
     } catch (const std::exception& e) {
         return state.SkipWithError(e.what());

@@ -18,6 +18,7 @@
 #include "core/Paths.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "core/TextLines.h"
 #include "core/UserSettings.h"
@@ -74,7 +75,10 @@ void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& St
 }
 
 std::string NormalTemplateFileName() {
-    return WithTrailingSeparator(GetUserSettings().TemplateDirectory) + "Normal.CLT";
+    // No folder set is the user's settings folder: never the working folder, which a relative
+    // name would take.
+    const std::string& folder = GetUserSettings().TemplateDirectory;
+    return (Trim(folder).empty() ? UserConfigFolder() : WithTrailingSeparator(folder)) + "Normal.CLT";
 }
 
 void ApplyNormalTemplate(TOptional& Options) {

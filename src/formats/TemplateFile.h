@@ -26,7 +26,8 @@ void ExportCLT(const std::string& FileName, const TOptional& Options, std::int32
 // its Exception; the fields read before it keep their new values.
 void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& Status);
 
-// The template folder (user setting "Template Directory") followed by "Normal.CLT".
+// The template folder (user setting "Template Directory") followed by "Normal.CLT"; an empty
+// setting names the user's settings folder (UserConfigFolder), where the settings file lives.
 std::string NormalTemplateFileName();
 
 // What a new document does with the standard template: when "Normal.CLT" exists its options

@@ -190,6 +190,31 @@ TEST_F(TemplateFile, NormalTemplateThatCannotBeCreatedIsToldOnce) {
                                        "\n" + IOErrorMessage(3)});
 }
 
+// A template folder stored empty (or blank) is the settings folder, whatever the working folder:
+// a new document never leaves a template where the program was started.
+TEST_F(TemplateFile, EmptyStoredTemplateFolderIsTheSettingsFolder) {
+    const std::string work = config_.Path("work/");
+    std::filesystem::create_directory(work);
+    const std::filesystem::path started = std::filesystem::current_path();
+    for (const char* stored : {"", "   "}) {
+        SCOPED_TRACE(std::string("stored \"") + stored + "\"");
+        std::filesystem::remove(config_.Path("Normal.CLT"));
+        ReleaseUserRegistry();
+        FreeUserSettings();
+        WriteFileBytes(config_.Path("Settings.ini"), std::string("[Configuration]\nTemplate Directory=") + stored + "\n");
+        TUserSettings::Load(true);
+        std::filesystem::current_path(work);
+        TOptional options = Changed();
+        ApplyNormalTemplate(options);
+        std::filesystem::current_path(started);
+        EXPECT_EQ(NormalTemplateFileName(), config_.Path("Normal.CLT"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(config_.Path("Normal.CLT")));
+        EXPECT_TRUE(std::filesystem::is_empty(work));
+        EXPECT_EQ(options, Changed());  // written from them
+    }
+    EXPECT_TRUE(notifier_.Empty()) << notifier_.MessageTexts().front();
+}
+
 TEST_F(TemplateFile, NormalTemplateFolderIsMadeWhenMissing) {
     // The default folder, the user's configuration folder, may not exist before the first save.
     GetUserSettings().TemplateDirectory = config_.Path("not yet/made/");
