@@ -38,6 +38,7 @@
 #include "commands/Commands.h"
 #include "document/DocumentReports.h"
 #include "document/ScanTransfer.h"
+#include "core/Cp1252.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
@@ -998,6 +999,45 @@ TEST_F(ActionListTest, LabelFontFollowsThePlatformMenuFont) {
     QApplication::setFont(before, "QMenu");
     InitialiseProgram();
     EXPECT_EQ(TPSLabelPeaks().Font.Name, before.family().toStdString());
+}
+
+// Start-up gives the default peak-label font the name of the menu font, in size 12, window-text
+// colour and no style whatever the menu font's size and style: in a set made afterwards, in the
+// stored collection's "Default" set and in the copy a document's labelling starts from.
+TEST_F(ActionListTest, StartUpTakesTheDefaultLabelFontFromTheMenuFont) {
+    struct RestoreMenuFont {
+        QFont font = QApplication::font("QMenu");
+        std::string name = TLabelFont::SystemMenuFontName;
+        ~RestoreMenuFont() {
+            QApplication::setFont(font, "QMenu");
+            TLabelFont::SystemMenuFontName = name;
+        }
+    } restore;
+    QFont menu(QString::fromUtf8("Quorvanta Menü"));
+    menu.setPointSize(9);
+    menu.setBold(true);
+    menu.setItalic(true);
+    QApplication::setFont(menu, "QMenu");
+    InitialiseProgram();
+    auto main = ShownMainWindow();
+    if (!registriesBound) BindRegistries(main->Commands().Descriptors());
+
+    const auto expectDefault = [](const TLabelFont& font, const char* where) {
+        EXPECT_EQ(Cp1252ToUtf8(font.Name), "Quorvanta Menü") << where;
+        EXPECT_EQ(font.Size(), 12) << where;
+        EXPECT_EQ(font.Color, TLabelFont::kWindowText) << where;
+        EXPECT_TRUE(font.Style.none()) << where;
+    };
+    expectDefault(TPSLabelPeaks().Font, "a new set");
+    const auto stored = TColPSLabelPeaks::Create();
+    ASSERT_TRUE(stored->SelectParameterSet("Default"));
+    expectDefault(stored->GetFont(), "the stored Default set");
+
+    DocumentWindow* w = ShowWithScan(*main);
+    ASSERT_NE(w, nullptr);
+    main->Commands().Execute("actLabelPeaks");
+    ASSERT_NE(w->Controller().Doc().LabelPeaksSet, nullptr);
+    expectDefault(w->Controller().Doc().LabelPeaksSet->Font, "the document's copy");
 }
 
 // The MAC calculator: refused with a warning while the system-files folder lacks MUNEW.DAT; made
