@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "document/CommandLine.h"
 #include "ui/document/DocumentWindow.h"
@@ -32,15 +34,23 @@ public:
     void ProcessPendingMessages() override { main_.ProcessPendingMessages(); }
     void OpenDocument(const std::string& FileName) override { main_.OpenFile(FileName, OpenMode::NewWindow); }
     void CreateNewDocument() override { main_.NewDocumentWindow(); }
-    void InsertOrOpenFile(const std::string& FileName) override {
+    bool InsertOrOpenFile(const std::string& FileName) override {
         DocumentWindow* w = main_.ActiveDocumentWindow();
-        if (!w) return;
+        if (!w) return false;
+        bool taken = false;
         try {
-            qv::InsertOrOpenFile(main_.Opener(), w->Controller(), FileName);
-        } catch (const std::exception& e) {
+            taken = qv::InsertOrOpenFile(main_.Opener(), w->Controller(), FileName);
+        } catch (const AssertionFailure& e) {
+            // A broken invariant is a defect, not a refusal: the error handler reports it and
+            // keeps a defect copy of the document.
+            QuorvantaApplication::HandleException(w, e);
+        } catch (const Exception& e) {
             ShowError(e.what());
+        } catch (const std::exception& e) {
+            QuorvantaApplication::HandleException(w, e);
         }
         w->DocumentChanged();
+        return taken;
     }
     bool ExecuteUserBatch(const std::string& BatchName) override {
         return main_.RunUserBatchOnActiveDocument(BatchName);

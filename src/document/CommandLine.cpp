@@ -136,13 +136,14 @@ bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
     if (d != actions.end()) Host.OpenDocument(d->Parameter);
     Host.ProcessPendingMessages();
     bool newDocumentMade = false;
+    bool insertFailed = false;
     for (const TCmdLineAction& action : actions) {
         if (action.Action != 'I') continue;
         if (d == actions.end() && !newDocumentMade) {
             Host.CreateNewDocument();
             newDocumentMade = true;
         }
-        if (Host.DocumentWindowActive()) Host.InsertOrOpenFile(action.Parameter);
+        if (Host.DocumentWindowActive() && !Host.InsertOrOpenFile(action.Parameter)) insertFailed = true;
     }
     Host.ProcessPendingMessages();
     bool batchFailed = false;
@@ -153,7 +154,9 @@ bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
         Host.ProcessPendingMessages();
     }
     const bool quiet = std::any_of(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'X'; });
-    // A script learns that its batch failed: the quiet run ends with a code of its own.
+    // A script learns that a file was not inserted or that its batch failed: the quiet run ends
+    // with a code of its own (the batch's when both failed, as the batch ran on what was taken).
+    if (quiet && insertFailed) State.ExitCode = kExitInsertFailed;
     if (quiet && batchFailed) State.ExitCode = kExitBatchFailed;
     if (quiet && MayEnd) {
         Host.ClearModifiedFlags();

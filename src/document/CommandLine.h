@@ -9,7 +9,8 @@
 // 1002 a second document is named, 1003 a ".CAF" document is named for insertion, 1004 the
 // user batch does not exist, 1005 the usage was asked for, 1006 a user batch failed (a step
 // raised an error or was not executed, or no document was open to run it on), 1007 the line does
-// not parse or names an unknown switch.
+// not parse or names an unknown switch, 1008 a file to insert was not taken (it could not be
+// read, or the document refused its scan).
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ inline constexpr int kExitBatchMissing = 1004;
 inline constexpr int kExitUsage = 1005;
 inline constexpr int kExitBatchFailed = 1006;
 inline constexpr int kExitNotCorrect = 1007;
+inline constexpr int kExitInsertFailed = 1008;
 
 enum class CommandLineSource { Program, Forwarded };
 
@@ -51,8 +53,9 @@ public:
     virtual void OpenDocument(const std::string& FileName) = 0;
     // Creates a new empty document window, which becomes the active one.
     virtual void CreateNewDocument() = 0;
-    // The active document window inserts the file (InsertOrOpenFile below).
-    virtual void InsertOrOpenFile(const std::string& FileName) = 0;
+    // The active document window inserts the file (InsertOrOpenFile below); false when the
+    // document did not take it (the refusal has been shown).
+    virtual bool InsertOrOpenFile(const std::string& FileName) = 0;
     // The active document window runs the stored user batch; returns when the batch has ended,
     // false when it failed (a step raised an error or was not executed).
     virtual bool ExecuteUserBatch(const std::string& BatchName) = 0;
@@ -70,8 +73,8 @@ struct CommandLineState {
     // Set once a quiet line has run, for the rest of the program's run (the window placement is
     // then not stored at the end).
     bool QuietMode = false;
-    // The exit code a failed quiet validation or a failed batch of a quiet line set (0
-    // otherwise).
+    // The exit code a failed quiet validation, a failed insert or a failed batch of a quiet line
+    // set (0 otherwise).
     int ExitCode = 0;
 };
 

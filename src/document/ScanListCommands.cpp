@@ -70,6 +70,9 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
         const std::string params = conversion + ";" + AnodeMeterialToName(staged.ANODEMATERIAL) + " " +
                                    ResText(Res::CountsRangeTo) + " " + AnodeMeterialToName(work.ANODEMATERIAL) + ";";
         try {
+            // The converted scan takes the working scan's step: a step the grid cannot take is
+            // refused in plain words before anything is resampled.
+            CheckGridSteps(staged.STEP, work.STEP);
             CombineScansOnGrid(work, staged, staged, false, true, TCalibrationSet{}, kGridWavelength, 0.0f,
                                d.Options.RADIATION);
         } catch (const AssertionFailure&) {

@@ -46,9 +46,11 @@ public:
     // --- Inserting -------------------------------------------------------------------------------
     // Appends the scan of FileName (read by Opener without adoption): refused along another scan
     // axis ("Scans have different scan axes, insertion impossible."); a scan of another anode is
-    // converted to the document's wavelength first. Its line colour follows the previous scan's
-    // in the colour wheel, its fill colour is [D3FILLCOLOR]; the lines the reading logged join the
-    // document's log. No undo step, no refill: the callers do that. True when appended.
+    // converted to the document's wavelength first, and refused in plain words when its step or
+    // the working scan's cannot make the grid ("Stepsize to small to interpolate."). Its line
+    // colour follows the previous scan's in the colour wheel, its fill colour is [D3FILLCOLOR];
+    // the lines the reading logged join the document's log. No undo step, no refill: the callers
+    // do that. True when appended.
     bool InsertMeasurement(FileOpener& Opener, const std::string& FileName);
     // "&Insert...": into a document without counts SubstituteMeasurement; otherwise the chosen
     // files, last to first, each refused type warned about once, under one undo step "Insert

@@ -53,8 +53,13 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
         try {
             const std::string params = conversion + ";" + AnodeMeterialToName(s.ANODEMATERIAL) + " " +
                                        ResText(Res::CountsRangeTo) + " " + AnodeMeterialToName(work.ANODEMATERIAL) + ";";
+            // The converted scan takes the working scan's step: a step the grid cannot take is
+            // refused in plain words before anything is resampled.
+            CheckGridSteps(s.STEP, work.STEP);
             CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION);
             s.CREATEPARAMS = AppendModificationStamp(params, true);
+        } catch (const AssertionFailure&) {
+            throw;  // a defect: the error handler reports it with its source position
         } catch (const std::exception& e) {
             ShowError(e.what());
             return false;

@@ -17,7 +17,9 @@ namespace qv {
 // impossible." and nothing changes. Into a document without counts the scan becomes the working
 // scan (history line "Insert Measurement;Scan name = "<name>";"); otherwise a scan of another
 // anode is first converted to the document's Kalpha1 wavelength and logged "Wavelength
-// conversion;". A conversion that fails shows its message and leaves the document unchanged.
+// conversion;". A conversion that fails shows its message and leaves the document unchanged; a
+// step that cannot be put on the working scan's grid is refused first ("Stepsize to small to
+// interpolate."), and a broken invariant of the resampling goes on to the error handler.
 // The appended scan takes the document's colours: the first wheel colour as the working scan,
 // else the wheel colour after the last scan's; its 3D fill is the document's.
 // True when the scan was appended; the caller refills the scan and anchor lists and redraws.

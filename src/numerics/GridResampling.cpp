@@ -28,8 +28,6 @@ constexpr std::uint8_t kFileNameWidth = 20;
 
 float Round3(Real x) { return static_cast<float>(std::nearbyint(x * 1000.0L) / 1000.0L); }
 
-[[noreturn]] void StepTooSmall(int line) { throw AssertionFailure(ResText(Res::GridStepTooSmall), __FILE__, line); }
-
 // The accumulator of one resampling, one entry per grid point (all single):
 // position (row 1), accumulated counts (row 2), weight (row 3) and ESD (row 4).
 struct TSumScan {
@@ -234,10 +232,10 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
     }
 
     // 2. The step.
-    if (!(step >= kMinGridStep)) StepTooSmall(__LINE__);
+    QV_ASSERT(step >= kMinGridStep, ResText(Res::GridStepTooSmall));
     step = Round3(step);
     const bool secondIsSource = wavelength || combining;
-    if (!UsableStep(First.STEP) || (secondIsSource && !UsableStep(Second.STEP))) StepTooSmall(__LINE__);
+    QV_ASSERT(UsableStep(First.STEP) && (!secondIsSource || UsableStep(Second.STEP)), ResText(Res::GridStepTooSmall));
 
     // 3. Points.
     const Real span = (static_cast<Real>(end) - start) / step;

@@ -1,6 +1,6 @@
 # Runs the built program headless with command lines that end it, each on a fresh settings
 # folder of its own, and checks how it ends: the exit status (the system keeps the low 8 bits of
-# the codes 1001 to 1006) and the whole code on the error output.
+# the codes 1001 to 1008) and the whole code on the error output.
 #   cmake -DPROGRAM=<quorvanta> -DSCANS=<folder of instrument files> -DWORK=<scratch folder> -P this
 cmake_minimum_required(VERSION 3.25)
 
@@ -93,6 +93,29 @@ if(NOT last_errors MATCHES "Unknown switch: X")
   message(SEND_ERROR "unknown_switch: the error was not reported:\n${last_errors}")
   set(failures 1)
 endif()
+# A Cu scan inserted into a Co document whose scan has a step of 0.0005 cannot be converted onto
+# that step: the refusal is told in plain words (no source file, no line), and the quiet run ends
+# with the code of a file that was not inserted.
+prepare(refused_insert)
+string(CONCAT fine "SampleIdent,Fine ,/\r\nAnode, Co,/\r\nLabdaAlpha1, 1.78901,/\r\nLabdaAlpha2, 1.79290,/\r\n"
+                   "RatioAlpha21, 0.50000,/\r\nDivergenceSlit,Fixed,1,/\r\nMonochromatorUsed,NO  ,/\r\n"
+                   "DataAngleRange,  20.0000,  20.0995,/\r\nScanStepSize,  0.0005,/\r\nScanType,STEP,/\r\n"
+                   "ScanStepTime,    1.00,/\r\nRawScan\r\n")
+foreach(i RANGE 1 25)  # 200 counts, eight a line, the last one closed by "/"
+  string(APPEND fine "     100,     100,     100,     100,     100,     100,     100,     100")
+  if(i EQUAL 25)
+    string(APPEND fine "/\r\n")
+  else()
+    string(APPEND fine "\r\n")
+  endif()
+endforeach()
+file(WRITE "${WORK}/refused_insert/fine.udf" "${fine}")
+run_again(refused_insert 1008 /Q fine.udf /I=CORUNDUM.RD)
+if(NOT last_errors MATCHES "Stepsize to small to interpolate." OR last_errors MATCHES "line [0-9]|\\.cpp")
+  message(SEND_ERROR "refused_insert: the refusal is not told in plain words:\n${last_errors}")
+  set(failures 1)
+endif()
+
 # The headless job: the file opens, a second scan is inserted (the document is modified), the
 # batch runs, and the program ends without a save question.
 run(headless_job 0 /Q "${SCANS}/CORUNDUM.RD" "/I=${SCANS}/BT86.raw" /b=Demo)

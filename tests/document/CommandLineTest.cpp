@@ -32,7 +32,10 @@ public:
         calls.push_back("new");
         ++windows;
     }
-    void InsertOrOpenFile(const std::string& FileName) override { calls.push_back("insert " + FileName); }
+    bool InsertOrOpenFile(const std::string& FileName) override {
+        calls.push_back("insert " + FileName);
+        return !refused.contains(FileName);
+    }
     bool ExecuteUserBatch(const std::string& BatchName) override {
         calls.push_back("batch " + BatchName);
         return !failingBatches.contains(BatchName);
@@ -44,6 +47,7 @@ public:
     std::set<std::string> batches{"Demo", "Broken"};
     std::set<std::string> failingBatches{"Broken"};
     std::set<std::string> unreadable;  // exist, but open into no document
+    std::set<std::string> refused;     // exist, but the document does not take them
     int windows = 0;
     int waitDepth = 0;
     std::vector<std::string> calls;
@@ -217,6 +221,34 @@ TEST_F(CommandLine, AQuietRunWhoseBatchFailedEndsWithTheBatchFailureCode) {
     Run({"a.rd", "/B=Broken"});
     EXPECT_EQ(host_.calls, (Calls{"open a.rd", "batch Broken"}));
     EXPECT_EQ(state_.ExitCode, 0);
+}
+
+TEST_F(CommandLine, AQuietRunWhoseInsertWasRefusedEndsWithTheInsertFailureCode) {
+    struct Case {
+        std::vector<std::string> args;
+        Calls calls;
+        int code;
+    };
+    host_.refused = {"b.rd"};
+    for (const Case& c : std::vector<Case>{
+             // The later inserts still run; the refusal decides the code.
+             {{"/Q", "a.rd", "/I=b.rd", "/I=c.xy"},
+              {"minimise", "open a.rd", "insert b.rd", "insert c.xy", "clear modified", "end 1008"},
+              kExitInsertFailed},
+             // Into a new document too.
+             {{"/q", "/I=b.rd"}, {"minimise", "new", "insert b.rd", "clear modified", "end 1008"}, kExitInsertFailed},
+             // A failed batch after it gives the batch's code.
+             {{"/Q", "a.rd", "/I=b.rd", "/B=Broken"},
+              {"minimise", "open a.rd", "insert b.rd", "batch Broken", "clear modified", "end 1006"},
+              kExitBatchFailed},
+             // Without /Q the program goes on running: no code, no end.
+             {{"a.rd", "/I=b.rd"}, {"open a.rd", "insert b.rd"}, 0}}) {
+        host_.calls.clear();
+        host_.windows = 0;
+        Run(c.args);
+        EXPECT_EQ(host_.calls, c.calls) << c.args.back();
+        EXPECT_EQ(state_.ExitCode, c.code) << c.args.back();
+    }
 }
 
 TEST_F(CommandLine, AQuietBatchWithoutADocumentToRunOnFails) {

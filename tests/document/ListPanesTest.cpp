@@ -438,6 +438,20 @@ TEST_F(ListPanes, AppendingAMoScanToACuDocumentConvertsAndLogsIt) {
     EXPECT_EQ(log.back().rfind("Insert Measurement;Scan name = mo.xy;", 0), 0u);
 }
 
+TEST_F(ListPanes, AScanThatCannotBeConvertedOntoTheWorkingScansStepIsRefusedInPlainWords) {
+    D().Scans[0] = MakeScan("/d/fine.xy", 20, 0.0005f, 2000);
+    D().Scans[0].ANODEMATERIAL = 3;  // Co
+    float a2 = 0, b = 0;
+    GetAnodeWavelengths(3, D().Options.RADIATION, a2, b);
+    TMeasurementParameter cu = MakeScan("/d/cu.xy", 10, 0.02f, 500);
+    cu.ANODEMATERIAL = 1;
+    const std::size_t logLines = D().FileInfo.PROCESSLOG.size();
+    EXPECT_FALSE(AppendScan(*doc_, cu));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Stepsize to small to interpolate."});
+    EXPECT_EQ(D().Scans.size(), 1u);
+    EXPECT_EQ(D().FileInfo.PROCESSLOG.size(), logLines);
+}
+
 TEST_F(ListPanes, AdoptPeaksAndScanCopiesThePeakTable) {
     TPeakTable peaks = *D().PeakTable;
     peaks.NOOFPEAKS = 1;

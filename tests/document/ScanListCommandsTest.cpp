@@ -138,6 +138,26 @@ TEST_F(ScanListCommands, CommandLineInsertTakesAnUndoStepAndShows2D) {
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Scans have different scan axes, insertion impossible."});
 }
 
+TEST_F(ScanListCommands, AScanThatCannotBeConvertedOntoTheWorkingScansStepIsRefusedInPlainWords) {
+    // A Cu scan into a Co document whose scan has a step of 0.0005: the wavelength conversion
+    // would need a grid of that step. Inserted from the dialog and from the command line.
+    for (const bool commandLine : {false, true}) {
+        auto c = Controller(1);
+        Document& d = c->Doc();
+        d.Scans[0] = MakeScan("/data/fine.rd", 20.0f, 0.0005f, 2000);
+        d.Scans[0].ANODEMATERIAL = 3;
+        float ka2 = 0, kb = 0;
+        GetAnodeWavelengths(3, d.Options.RADIATION, ka2, kb);
+        const std::size_t logLines = d.FileInfo.PROCESSLOG.size();
+        notifier_.Clear();
+        if (commandLine) EXPECT_FALSE(c->ScanList().InsertOrOpenFile(opener_, SharedScan("CORUNDUM.RD")));
+        else c->ScanList().InsertMeasurements(opener_, Choosing({SharedScan("CORUNDUM.RD")}));
+        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Stepsize to small to interpolate."});
+        EXPECT_EQ(d.Scans.size(), 1u);
+        EXPECT_EQ(d.FileInfo.PROCESSLOG.size(), logLines);
+    }
+}
+
 // ---- Removing and reordering ----------------------------------------------------------------------
 
 TEST_F(ScanListCommands, RemoveScanSkipsASelectionWithTheWorkingScanAndLogsEachRemovedScan) {

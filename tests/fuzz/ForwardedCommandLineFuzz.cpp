@@ -21,7 +21,10 @@ public:
     bool DocumentWindowActive() const override { return windows > 0; }
     void OpenDocument(const std::string&) override { ++windows, ++calls; }
     void CreateNewDocument() override { ++windows, ++calls; }
-    void InsertOrOpenFile(const std::string&) override { ++calls; }
+    bool InsertOrOpenFile(const std::string&) override {
+        ++calls;
+        return true;
+    }
     bool ExecuteUserBatch(const std::string&) override {
         ++calls;
         return true;

@@ -23,7 +23,7 @@ TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.show();  // no collection assigned: the assertion is reported and the dialog closes
     ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
-    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("no object assigned to FobjParameterSets!!"), std::string::npos);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, "no object assigned to FobjParameterSets!!");  // no source position
     QApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible());
     dialog.FobjParameterSets = peaks.get();
@@ -150,7 +150,7 @@ TEST_F(ParameterSetDialogTest, SaveDialogWithoutItsCheckReportsTheAssertion) {
     EXPECT_TRUE(save.OkButton()->isEnabled());
     save.OkButton()->click();
     ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
-    EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("No check function assigned to OnNameAccepted!"), std::string::npos);
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, "cmdOKClick: No check function assigned to OnNameAccepted!");
     EXPECT_TRUE(save.isVisible());
 }
 

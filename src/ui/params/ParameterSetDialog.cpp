@@ -201,9 +201,9 @@ void TfrmParameterSet::RestorePosition() {
 void TfrmParameterSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!FobjParameterSets) {
-        // An assertion of the program; it must not travel through Qt's event delivery: it is
-        // reported like any error and the dialog closes.
-        ShowError(AssertionFailure("no object assigned to FobjParameterSets!!", __FILE__, __LINE__).what());
+        // A broken invariant of the program; it must not travel through Qt's event delivery: its
+        // text is reported like any error (no source position in a box) and the dialog closes.
+        ShowError("no object assigned to FobjParameterSets!!");
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -414,7 +414,7 @@ void TfrmSaveParameterSet::NameEdited(const QString& text) {
 
 void TfrmSaveParameterSet::cmdOKClick() {
     if (!OnNameAccepted) {  // reported like any error; it must not travel through Qt's event delivery
-        ShowError(AssertionFailure("cmdOKClick: No check function assigned to OnNameAccepted!", __FILE__, __LINE__).what());
+        ShowError("cmdOKClick: No check function assigned to OnNameAccepted!");
         return;
     }
     if (OnNameAccepted(Name())) accept();
