@@ -76,7 +76,7 @@ struct ManualBackground {
     }
     ~ManualBackground() {
         if (window->Controller().Processing().RunningTreatment()) background->FobjTreatmentForm->cmdCloseClick();
-        QTest::qWaitFor([&] { return window->Controller().Processing().RunningTreatment() == nullptr; }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Controller().Processing().RunningTreatment() == nullptr; }, 60000));
         env.notifier.Answer(mbNo);
         if (sub) sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
