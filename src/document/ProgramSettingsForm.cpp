@@ -325,7 +325,8 @@ void ProgramSettingsForm::StoreGraphics(TUserSettings& Settings) const {
 void ProgramSettingsForm::StoreGeneral(TUserSettings& Settings) const {
     Settings.FullUserName = Trim(Shown.FullUserName);
     Settings.PathToSystemFiles = FolderSetting(Shown.PathToSystemFiles);
-    Settings.TemplateDirectory = FolderSetting(Shown.TemplateDirectory);
+    // A cleared field stores no folder, which means the settings folder (not the file system's root).
+    Settings.TemplateDirectory = Trim(Shown.TemplateDirectory).empty() ? std::string() : FolderSetting(Shown.TemplateDirectory);
     Settings.SystemFolders = ToCommaText(SystemFolderHistory);
     Settings.TemplateFolders = ToCommaText(TemplateFolderHistory);
     Settings.ShowHints = Shown.ShowHints;

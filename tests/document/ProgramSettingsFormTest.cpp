@@ -202,6 +202,15 @@ TEST_F(ProgramSettingsFormTest, AHintMovedToTheTopAndTickedIsStoredFirst) {
     EXPECT_FALSE(hints.CanShow() || hints.CanHide() || hints.CanMoveUp() || hints.CanMoveDown());
 }
 
+TEST_F(ProgramSettingsFormTest, AClearedTemplateFolderIsStoredEmptyForTheSettingsFolder) {
+    const std::pair<const char*, const char*> cases[] = {{"", ""}, {"   ", ""}, {" /t ", "/t/"}, {"/t/", "/t/"}};
+    for (const auto& [shown, stored] : cases) {
+        form_.Shown.TemplateDirectory = shown;
+        form_.StoreGeneral(Settings());
+        EXPECT_EQ(Settings().TemplateDirectory, stored) << '"' << shown << '"';
+    }
+}
+
 TEST_F(ProgramSettingsFormTest, ResetsWriteTheirDefaultsAndResetAllKeepsTheShownFolders) {
     TUserSettings& s = Settings();
     s.AngleDisplay = 5;
