@@ -589,7 +589,8 @@ TEST(ShellRules, RejoiningStillFindsNamesAtTheLimits) {
         std::string text;
         std::vector<std::string> expected;
     } cases[] = {
-        {"a relative name of the longest part after /I=", "/I=" + longestPart, "/I=" + longestPart + ";/Q", {"/I=" + longestPart, "/Q"}},
+        {"a relative name of the longest part after /I=", "/I=" + longestPart, "/I=" + longestPart + ";/Q",
+         {"/I=" + longestPart, "/Q"}},
         {"a path of the longest length after /I=", "/I=" + longestPath, "/I=" + longestPath, {"/I=" + longestPath}},
         {"a path of the longest length", longestPath, "/Q;" + longestPath, {"/Q", longestPath}},
         {"after a piece too long for a name", "a;b", tooLong + ";a;b", {tooLong, "a;b"}},
