@@ -1,5 +1,6 @@
 #include "document/ShellRules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -31,15 +32,69 @@ std::vector<std::string> SplitForwardedText(const std::string& Text) {
     return arguments;
 }
 
+namespace {
+
+// How a field divides into parts between "/": the part before its first "/", the longest whole
+// part between two of its "/" and the part after its last "/" (with no "/", all three are the
+// field).
+struct FieldParts {
+    explicit FieldParts(const std::string& Field) {
+        const std::size_t first = Field.find('/');
+        if (first == std::string::npos) {
+            head = inner = tail = Field.size();
+            return;
+        }
+        slash = true;
+        head = first;
+        const std::size_t lastSlash = Field.rfind('/');
+        tail = Field.size() - lastSlash - 1;
+        for (std::size_t start = first + 1; start <= lastSlash;) {
+            const std::size_t next = Field.find('/', start);
+            inner = std::max(inner, next - start);
+            start = next + 1;
+        }
+    }
+    bool slash = false;
+    std::size_t head = 0, inner = 0, tail = 0;
+};
+
+// Whether a text with a part between two "/" of Part bytes, or of Size bytes, is too long to name
+// a file: beyond the longest name any file system keeps or the longest path the system takes,
+// with room for the "/I=" that a switch puts in front of its file. What begins with such a text
+// is too long as well.
+bool TooLongForAFileName(std::size_t Part, std::size_t Size) {
+    return Part > kLongestNamePartText + 3 || Size > kLongestPathText + 3;
+}
+
+}  // namespace
+
 std::vector<std::string> RejoinFileArguments(const std::vector<std::string>& Fields,
                                              const std::function<bool(const std::string&)>& NamesFile) {
+    // A run grown too long to name a file stays too long as it grows, so each field is joined only
+    // to the few after it that could still belong to the same name: the work grows with the number
+    // of fields, not with its square.
+    std::vector<FieldParts> parts;
+    parts.reserve(Fields.size());
+    for (const std::string& field : Fields) parts.emplace_back(field);
     std::vector<std::string> arguments;
     for (std::size_t i = 0; i < Fields.size(); ++i) {
         std::string argument = Fields[i], joined = Fields[i];
         std::size_t last = i;
-        for (std::size_t j = i + 1; j < Fields.size(); ++j) {
+        // The longest part of the joined text so far and its last part, which the next field extends.
+        std::size_t longest = std::max({parts[i].head, parts[i].inner, parts[i].tail});
+        std::size_t open = parts[i].tail;
+        for (std::size_t j = i + 1; j < Fields.size() && !TooLongForAFileName(longest, joined.size()); ++j) {
             joined += ';';
             joined += Fields[j];
+            const FieldParts& next = parts[j];
+            if (next.slash) {
+                longest = std::max({longest, open + 1 + next.head, next.inner, next.tail});
+                open = next.tail;
+            } else {
+                open += 1 + next.head;
+                longest = std::max(longest, open);
+            }
+            if (TooLongForAFileName(longest, joined.size())) break;
             if (NamesFile(joined)) argument = joined, last = j;
         }
         arguments.push_back(std::move(argument));

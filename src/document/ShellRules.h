@@ -12,11 +12,17 @@ namespace qv {
 // each append (so it ends with ";" unless it was cut).
 std::string ForwardedCommandLine(const std::vector<std::string>& Arguments);
 inline constexpr std::size_t kForwardedTextLength = 255;
+// The longest path the system takes (PATH_MAX without its closing zero), and the longest name, in
+// bytes, that any of its file systems keeps for one part of a path: 255 UTF-16 units of a FAT,
+// NTFS or SMB name become up to 765 bytes of UTF-8, ZFS keeps up to 1023 bytes.
+inline constexpr std::size_t kLongestPathText = 4095;
+inline constexpr std::size_t kLongestNamePartText = 1023;
 // The arguments of a forwarded text: its ";"-closed fields (a last field without ";" counts).
 std::vector<std::string> SplitForwardedText(const std::string& Text);
 // The fields of a forwarded text with the file names that hold ";" put together again: from each
 // field on, the longest run of fields that, joined with ";", NamesFile accepts becomes one
-// argument; a field that starts no such run stays as it is.
+// argument; a field that starts no such run stays as it is. NamesFile is not asked about a run
+// too long to name a file (see below): no file answers to it.
 std::vector<std::string> RejoinFileArguments(const std::vector<std::string>& Fields,
                                              const std::function<bool(const std::string&)>& NamesFile);
 

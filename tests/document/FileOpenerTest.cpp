@@ -2,6 +2,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
@@ -537,6 +538,68 @@ TEST(ShellRules, ForwardedTextJoinsArgumentsWithSemicolonsAndCutsAt255) {
     EXPECT_EQ(cut.substr(250), ";abcd");
     EXPECT_EQ(SplitForwardedText("a.rd;/Q;"), (std::vector<std::string>{"a.rd", "/Q"}));
     EXPECT_EQ(SplitForwardedText("a b.rd;;x"), (std::vector<std::string>{"a b.rd", "", "x"}));
+}
+
+// A forwarded line cut into thousands of pieces: each piece is joined only to the pieces after it
+// that could still belong to one file name with it, so the questions asked grow with the number
+// of pieces, not with its square (which took seconds per line of a thousand ";").
+TEST(ShellRules, RejoiningAsksAboutFewRunsPerPiece) {
+    const auto pieces = [](std::size_t count, const std::string& piece) {
+        return std::vector<std::string>(count, piece);
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> fields;
+        std::size_t perField;  // at most this many questions per field
+    } cases[] = {
+        // Empty pieces: the name part grows by one byte a piece.
+        {"4000 ';'", SplitForwardedText(std::string(4000, ';')), kLongestNamePartText + 4},
+        {"4000 pieces of 99 bytes", pieces(4000, std::string(99, 'x')), (kLongestNamePartText + 3) / 100 + 1},
+        // Each piece holds a "/": only the length of the whole path ends a run.
+        {"3000 pieces 'a/b'", pieces(3000, "a/b"), (kLongestPathText + 3) / 4 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t budget = c.fields.size() * c.perField;
+        std::size_t asked = 0;
+        std::vector<std::string> result;
+        // Stops a run that asks beyond the budget at once instead of letting it run its course.
+        ASSERT_NO_THROW(result = RejoinFileArguments(c.fields, [&](const std::string&) {
+                            if (++asked > budget) throw std::length_error("too many questions");
+                            return false;
+                        }));
+        EXPECT_EQ(result, c.fields);
+    }
+}
+
+// What is too long to be asked about is measured with room for the "/I=" in front of a file: names
+// at the system's limits that hold ";" are still put together, and a piece too long to start a
+// name leaves the pieces after it to be joined on their own.
+TEST(ShellRules, RejoiningStillFindsNamesAtTheLimits) {
+    const std::string half(kLongestNamePartText / 2, 'n');
+    const std::string longestPart = half + ";" + std::string(kLongestNamePartText - half.size() - 1, 'm');
+    std::string longestPath = "/d";
+    while (longestPath.size() + 4 <= kLongestPathText) longestPath += "/a;b";
+    longestPath += std::string(kLongestPathText - longestPath.size(), 'z');
+    ASSERT_EQ(longestPath.size(), kLongestPathText);
+    const std::string tooLong(kLongestPathText + 10, 'x');
+    const struct {
+        const char* what;
+        std::string name;  // the one name that exists
+        std::string text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a relative name of the longest part after /I=", "/I=" + longestPart, "/I=" + longestPart + ";/Q",
+         {"/I=" + longestPart, "/Q"}},
+        {"a path of the longest length after /I=", "/I=" + longestPath, "/I=" + longestPath, {"/I=" + longestPath}},
+        {"a path of the longest length", longestPath, "/Q;" + longestPath, {"/Q", longestPath}},
+        {"after a piece too long for a name", "a;b", tooLong + ";a;b", {tooLong, "a;b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RejoinFileArguments(SplitForwardedText(c.text), [&](const std::string& s) { return s == c.name; }),
+                  c.expected);
+    }
 }
 
 TEST(ShellRules, SwitchesAreSlashAndALetterAbsolutePathsAreFiles) {

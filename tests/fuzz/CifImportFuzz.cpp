@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".CIF");
     TOptional options;
     InitOptional(options);
-    auto peaks = std::make_unique<TPeakTable>();
-    InitPeakTable(*peaks);
+    TPeakTable* const peaks = &fuzz::ClearedPeakTable();
     std::int32_t status = -1;
     bool peaksFound = false;
     bool profileFound = false;

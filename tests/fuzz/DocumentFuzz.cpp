@@ -13,8 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
     fuzz::Prepare();
-    auto peaks = std::make_unique<TPeakTable>();
-    InitPeakTable(*peaks);
+    TPeakTable* const peaks = &fuzz::ClearedPeakTable();
     TMeasurementParameterarray scans(1);
     InitMeasurementParameter(scans[0]);
     scans[0].SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".CAF");

@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ImportMeasuring(in, scan);
             fuzz::CheckScanAsOpener(scan);
         } else {
-            auto peaks = std::make_unique<TPeakTable>();
-            InitPeakTable(*peaks);
+            TPeakTable* const peaks = &fuzz::ClearedPeakTable();
             ImportPeakSection(in, *peaks);
             fuzz::CheckPeaksConsistent(*peaks);
         }

@@ -2,11 +2,13 @@
 // against a main window that only records. A finding besides a crash: an exception other than
 // the one for an unknown switch, more than one end of the program, or actions run after a line
 // that did not parse.
+#include <algorithm>
 #include <set>
 
 #include "FuzzSupport.h"
 #include "core/Errors.h"
 #include "document/CommandLine.h"
+#include "document/ShellRules.h"
 
 namespace {
 
@@ -42,7 +44,9 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
     fuzz::Prepare();
-    const std::string text(fuzz::Input(data, size));
+    // The running program keeps no more of a forwarded text than this (scripts/fuzz makes no
+    // longer inputs for this target).
+    const std::string text(fuzz::Input(data, std::min(size, kForwardedTextLength)));
     for (const bool waiting : {false, true}) {
         RecordingHost host;
         CommandLineState state;

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,12 @@ void Prepare() {
     prepared = true;
     static SilentNotifier notifier;
     SetNotifier(&notifier);
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv-fuzz-XXXXXX").string();
+    // In memory where the system offers it: every input is written there as a file, and a
+    // rewrite on a disk's file system costs more than many a read of it.
+    std::error_code ec;
+    const std::filesystem::path shared = "/dev/shm";
+    const bool inMemory = std::filesystem::is_directory(shared, ec) && ::access(shared.c_str(), W_OK | X_OK) == 0;
+    std::string pattern = ((inMemory ? shared : std::filesystem::temp_directory_path()) / "qv-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     FolderText() = pattern + "/";
     std::atexit(RemoveFolder);
@@ -49,6 +55,18 @@ void Prepare() {
 }
 
 const std::string& Folder() { return FolderText(); }
+
+TPeakTable& ClearedPeakTable() {
+    Prepare();  // the cleared values follow the user settings
+    static const std::unique_ptr<const TPeakTable> cleared = [] {
+        auto table = std::make_unique<TPeakTable>();
+        InitPeakTable(*table);
+        return table;
+    }();
+    static const std::unique_ptr<TPeakTable> table = std::make_unique<TPeakTable>();
+    *table = *cleared;
+    return *table;
+}
 
 void ResetUserStore() {
     ReleaseUserRegistry();
@@ -129,12 +147,11 @@ void ReadPeakFile(std::string_view bytes, const std::string& extension, const Pe
     TMeasurementParameter scan;
     TOptional options;
     PrepareRecords(bytes, extension, scan, options);
-    auto peaks = std::make_unique<TPeakTable>();
-    InitPeakTable(*peaks);
+    TPeakTable& peaks = ClearedPeakTable();
     std::int32_t status = -1;
-    read(scan, options, *peaks, status);
+    read(scan, options, peaks, status);
     QV_FUZZ_CHECK(IsReaderStatus(status));
-    if (status == kStatusOK) CheckPeaksConsistent(*peaks);
+    if (status == kStatusOK) CheckPeaksConsistent(peaks);
 }
 
 }  // namespace qv::fuzz

@@ -24,12 +24,18 @@ namespace qv::fuzz {
 using qv::SilentNotifier;  // answers every message box with its default button, shows nothing
 
 // Prepares the process once (later calls do nothing): installs the silent notifier, makes a
-// private temporary folder the user's config folder and TMPDIR (removed at exit), and points
-// the template folder and the reference-database path of the user settings into it.
+// private temporary folder (in /dev/shm when it can) the user's config folder and TMPDIR
+// (removed at exit), and points the template folder and the reference-database path of the user
+// settings into it.
 void Prepare();
 
 // Forgets the user store and deletes its file, so that the next input starts from an empty one.
 void ResetUserStore();
+
+// A peak table as InitPeakTable leaves it, for one input: the same table every time, overwritten
+// with a copy of one cleared once. A new table per input costs more than most reads (a megabyte
+// of fresh pages to fault in, clear and unmap again).
+TPeakTable& ClearedPeakTable();
 
 // The private folder, with a trailing "/".
 const std::string& Folder();

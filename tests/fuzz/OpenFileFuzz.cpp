@@ -1,11 +1,14 @@
 // OpenFile, the open-any-file dispatch: the first byte of the input picks the extension, the
 // rest is the file. Every reader of the dispatch is reached, with the content checks of the
 // shared extensions and the checks the opener runs after a reader.
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "FuzzSupport.h"
 #include "core/DocumentOptions.h"
 #include "formats/OpenFile.h"
+#include "formats/StagingDocument.h"
 
 namespace {
 
@@ -14,6 +17,47 @@ constexpr const char* kExtensions[] = {
     ".ASC", ".DFA", ".UDS", ".DAT", ".LHP", ".RFL", ".PRO", ".JDX",   ".JCP", ".XRD", ".CIF", ".IDF",
     ".XRDML", ".lnk", ".CAF", ".txt",
 };
+
+// The members of a staging document, in its order: a member added to it changes its size, so
+// that RenewStaging below cannot silently leave the new one out.
+struct StagingMembers {
+    qv::TMeasurementParameterarray Scans;
+    qv::TOptional Options;
+    std::unique_ptr<qv::TPeakTable> Peaks;
+    qv::TFileInfo FileInfo;
+    qv::TLettering Lettering;
+    qv::ViewModes Views;
+    qv::TSearchParameter Patterns;
+    qv::TSearchMatchScoreParameters Switches;
+    qv::TColCandidate Candidates;
+    std::unique_ptr<qv::TPSLabelPeaks> LabelPeaks;
+    bool PeaksUsed = false;
+    qv::TemplateCache Template;
+    qv::ReferenceResolver* Resolver = nullptr;
+    std::function<bool(qv::CifBlockSelection&)> ChooseCifBlocks;
+};
+static_assert(sizeof(StagingMembers) == sizeof(qv::StagingDocument), "RenewStaging misses a member");
+
+// Gives Staging the state of Fresh, a staging document as made: as good as a new one for each
+// input, without a new peak table (a megabyte of fresh pages) each time.
+void RenewStaging(qv::StagingDocument& Staging, const qv::StagingDocument& Fresh) {
+    Staging.Scans = Fresh.Scans;
+    Staging.Options = Fresh.Options;
+    *Staging.Peaks = *Fresh.Peaks;
+    Staging.FileInfo = Fresh.FileInfo;
+    Staging.Lettering = Fresh.Lettering;
+    Staging.Views = Fresh.Views;
+    Staging.Switches = Fresh.Switches;
+    // Left as constructed by a new staging document (and not copyable).
+    QV_FUZZ_CHECK(Fresh.Patterns.Patterns.empty() && Fresh.Candidates.GetNoOfCandidates() == 0 && !Fresh.LabelPeaks);
+    Staging.Patterns = {};
+    Staging.Candidates = {};
+    Staging.LabelPeaks.reset();
+    Staging.PeaksUsed = Fresh.PeaksUsed;
+    Staging.Template = Fresh.Template;
+    Staging.Resolver = Fresh.Resolver;
+    Staging.ChooseCifBlocks = Fresh.ChooseCifBlocks;
+}
 
 }  // namespace
 
@@ -28,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InitOptional(o);
         return o;
     }();
-    StagingDocument staging;
+    static const StagingDocument fresh;
+    static StagingDocument staging;
+    RenewStaging(staging, fresh);
     const std::int32_t status = OpenFile(path, staging, &active);
     QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
     QV_FUZZ_CHECK(!staging.Scans.empty());
