@@ -1,5 +1,6 @@
 #include "formats/DocumentScanBlocks.h"
 
+#include <algorithm>
 #include <array>
 #include <istream>
 #include <ostream>
@@ -257,6 +258,12 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     if (ScanKeyStarts(line, "[ICALC]")) line = ReadScanList(F, points, s.ICALC, ReadScanCount);
     if (ScanKeyStarts(line, "[IBACKGR]")) line = ReadScanList(F, points, s.IBACKGR, ReadScanCount);
     if (ScanKeyStarts(line, "[IOBSESD]")) line = ReadScanList(F, points, s.IOBSESD, ReadScanSingle);
+    // The shown window lies within the counts read. One that reaches beyond them (a damaged file)
+    // is cut to them, so that no view or treatment reads counts that are not there; the document
+    // still opens.
+    const auto counts = static_cast<std::int32_t>(s.IOBS.size());
+    s.ADDON = std::clamp(s.ADDON, 0, counts);
+    s.NOOFDATAPOINTS = std::clamp(s.NOOFDATAPOINTS, 0, counts - s.ADDON);
     if (ScanKeyStarts(line, "[IRESIDUAL]")) {
         CheckDocCount(points, F);
         s.IRESIDUAL.assign(static_cast<std::size_t>(points), 0);

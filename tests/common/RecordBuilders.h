@@ -37,7 +37,7 @@ inline TMeasurementParameter FilledScan() {
     s.ENDPOSITION = 40;
     s.ENDPOSITIONORG = 80;
     s.SCANTIME = 100;
-    s.NOOFDATAPOINTS = 3;
+    s.NOOFDATAPOINTS = 2;  // the shown window: the last two of the three counts
     s.NOOFDATAPOINTSORG = 3;
     s.ADDON = 1;
     s.SCANNAME = "/data/old.rd";

@@ -662,6 +662,35 @@ TEST_F(DocumentFile, TypedScaleFactorsReopenWithTheirEntries) {
     }
 }
 
+TEST_F(DocumentFile, AScanWindowBeyondTheCountsIsCutToThem) {
+    const std::string good = ReadFileBytes(SaveFull());
+    const struct {
+        const char* what;
+        std::string text;
+        std::int32_t addOn, points;  // -1: the counts' size, -2: as stored
+    } cases[] = {
+        {"window starting beyond the counts", ReplaceLine(good, "[ADDON] ", "[ADDON]      99999"), -1, 0},
+        {"window longer than the counts", ReplaceLine(good, "[NOOFDATAPOINTS] ", "[NOOFDATAPOINTS]      99999"), -2, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fileName = Path("window.CAF");
+        WriteFileBytes(fileName, c.text);
+        Doc read = FullDocument();
+        const std::int32_t storedAddOn = read.Scans[0].ADDON;
+        read.Scans[0].SCANNAME = fileName;
+        std::int32_t status = -1;
+        Load(read, status);
+        ASSERT_EQ(status, 0);
+        const TMeasurementParameter& s = read.Scans[0];
+        const auto counts = static_cast<std::int32_t>(s.IOBS.size());
+        ASSERT_GT(counts, 0);
+        EXPECT_EQ(s.ADDON, c.addOn == -1 ? counts : storedAddOn);
+        EXPECT_EQ(s.NOOFDATAPOINTS, c.points == -3 ? counts - storedAddOn : c.points);
+        EXPECT_LE(s.ADDON + s.NOOFDATAPOINTS, counts);
+    }
+}
+
 // ---- Refused files -------------------------------------------------------------------------
 
 TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {

@@ -90,7 +90,7 @@ TEST_F(DocumentSections, ScanWithObservedCountsOnly) {
 TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
     TMeasurementParameter scan = SmallScan();
     scan.NOOFBASEPOINTSNEW = 1; scan.DIVIDER = 2; scan.BASEPOINTS = 3; scan.ENDPOSITION = 13.5f; scan.SCANTIME = 99.5f;
-    scan.NOOFDATAPOINTS = 3; scan.ADDON = 1; scan.AVERAGE = 5.5f; scan.SIGMA = 0.25f; scan.RVALUE = 1.125f;
+    scan.NOOFDATAPOINTS = 2; scan.ADDON = 1; scan.AVERAGE = 5.5f; scan.SIGMA = 0.25f; scan.RVALUE = 1.125f;
     scan.IMIN = -4; scan.IMAX = 9; scan.IMINORG = 5; scan.IMAXORG = 7; scan.ADDON3D = 8; scan.NOOFDATA3D = 11;
     scan.NOOFDATA3DORG = 12; scan.IMIN3D = 13; scan.IMAX3D = 14; scan.IMIN3DORG = 15; scan.IMAX3DORG = 16;
     scan.NOOFADDITIONALSCANS = 17; scan.IMINVISIBLE = 18; scan.IMAXVISIBLE = 19;
@@ -107,7 +107,7 @@ TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
               "[ENDPOSITION]  13.500000000\r\n"
               "[ENDPOSITIONORG]  12.370361328\r\n"
               "[SCANTIME]    99.5000\r\n"
-              "[NOOFDATAPOINTS]          3\r\n"
+              "[NOOFDATAPOINTS]          2\r\n"
               "[NOOFDATAPOINTSORG]          3\r\n"
               "[ADDON]          1\r\n"
               "[AVERAGE]   5.5000\r\n"
