@@ -10,9 +10,11 @@
 #include <QWidget>
 
 #include <exception>
+#include <stdexcept>
 
 #include "app/ActionListMain.h"
 #include "app/BarHelpEntry.h"
+#include "app/ErrorHandler.h"
 #include "app/FloatingBarsOwner.h"
 #include "app/HelpSystem.h"
 #include "app/MainWindow.h"
@@ -45,6 +47,17 @@ namespace qv {
 
 namespace {
 
+// Hands the error of a bar's command to the error handler, naming the main window as its sender.
+void ReportBarCommandError(QObject& Sender, std::exception_ptr Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& e) {
+        QuorvantaApplication::HandleException(&Sender, e);
+    } catch (...) {  // boundary: a command may throw anything, and the bar must stay usable
+        QuorvantaApplication::HandleException(&Sender, std::runtime_error("Unknown exception"));
+    }
+}
+
 constexpr std::string_view kDisplayToolbar = "Display Toolbar";
 // The read-outs: static cells of a fixed width, each caption + ": " + value.
 struct Readout {
@@ -74,6 +87,9 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
     m.Name = "uxBarManager";
     m.StoreInRegistry = true;
     m.RegistryPath = std::string(kMainBarRegistryPath);
+    // An error of a command clicked on a bar or run by its shortcut reaches the program's error
+    // handler (its message; for a defect, the defect copy), as an error of any event does.
+    m.OnClickError = [this](std::exception_ptr Error) { ReportBarCommandError(main_, Error); };
     BuildBarModel(m, [this](std::string_view Name) -> TuxBarAction* {
         CommandAction* a = commands_.Action(Name);
         return a != nullptr ? &AdapterOf(*a) : nullptr;

@@ -182,6 +182,27 @@ TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
     EXPECT_EQ(commands.Toolbar("Tool Palette")->DockingStyle(), dsLeft);
 }
 
+// An error that leaves a command clicked in the main menu reaches the program's error handler
+// (its message), instead of vanishing in the bar that ran the command; the menu goes on working.
+TEST_F(ActionListTest, AnErrorOfACommandClickedInTheMenuReachesTheErrorHandler) {
+    TfrmMain main({"/Q"});
+    main.show();
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});
+        ASSERT_NE(file, nullptr);
+        TuxBarItemLink* entry = Rows(*file).front();
+        // The entry's own click handler fails (as a command's work may).
+        entry->Item()->OnClick = BarHandler{[](void*) { throw std::runtime_error("Division by zero"); }, nullptr};
+        ClickLink(*file, *entry);
+        const std::size_t told = static_cast<std::size_t>(click) + 1;
+        ASSERT_TRUE(RunEventLoopUntil([&] { return notifier_.MessageTexts().size() == told; }));
+        const std::string text = notifier_.MessageTexts().back();
+        EXPECT_EQ(text.rfind("Velkor Quorvanta detected an error.\rDivision by zero\rSender: frmMain", 0), 0u) << text;
+        CloseMenus(main);
+    }
+}
+
 // Every command on a toolbar shows the program's own picture of its image key (hand-overs
 // included), and the report submenus take the pictures of their commands.
 TEST_F(ActionListTest, ToolbarCommandsAndReportMenusShowTheProgramsPictures) {
