@@ -15,15 +15,14 @@
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "document/FileOpener.h"
+#include "document/PaneLayoutStream.h"
 #include "document/ScanTransfer.h"
 #include "document/ShellRules.h"
-#include "document/PaneLayoutStream.h"
 #include "params/UserBatch.h"
 #include "refdb/PatternListUtils.h"
 
 namespace qv {
 namespace {
-
 
 // An item of the line that names a document file: an absolute file name starts with "/" too, and
 // only "/" with one letter or "?", alone or followed by "=", is a switch.
@@ -47,7 +46,7 @@ struct RunCursor {
 
 // One validation box (or, quiet, the exit code instead); the usage text closes every box.
 void RefuseLine(CommandLineState& State, bool Quiet, int ExitCode, MsgKind Kind, const std::string& Text,
-            const std::string& Usage) {
+                const std::string& Usage) {
     if (Quiet) {
         State.ExitCode = ExitCode;
         return;
@@ -65,25 +64,26 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
     bool documentSeen = false;
     const auto missingFile = [&](const std::string& name) {
         RefuseLine(State, quiet, kExitFileMissing, MsgKind::Error,
-               ResText(Res::CmdFile) + ": " + name + " " + ResText(Res::CmdDoesNotExist), Usage);
+                   ResText(Res::CmdFile) + ": " + name + " " + ResText(Res::CmdDoesNotExist), Usage);
     };
     for (const TCmdLineAction& action : State.CmdLineActions) {
         switch (action.Action) {
         case '?':
             RefuseLine(State, quiet, kExitUsage, MsgKind::Information,
-                   ResText(Res::CmdHelp) + ": " + ProgramFileName, Usage);
+                       ResText(Res::CmdHelp) + ": " + ProgramFileName, Usage);
             return false;
         case 'B':
             if (!Host.UserBatchExists(action.Parameter)) {
                 RefuseLine(State, quiet, kExitBatchMissing, MsgKind::Error,
-                       ResText(Res::CmdBatch) + ": " + action.Parameter + " " + ResText(Res::CmdDoesNotExist), Usage);
+                           ResText(Res::CmdBatch) + ": " + action.Parameter + " " + ResText(Res::CmdDoesNotExist),
+                           Usage);
                 return false;
             }
             break;
         case 'D':
             if (documentSeen) {
                 RefuseLine(State, quiet, kExitDuplicateDocument, MsgKind::Error, ResText(Res::CmdDuplicateDocuments),
-                       Usage);
+                           Usage);
                 return false;
             }
             documentSeen = true;
@@ -99,7 +99,7 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
             }
             if (UpperExtensionOf(action.Parameter) == ".CAF") {
                 RefuseLine(State, quiet, kExitInsertDocument, MsgKind::Error,
-                       ResText(Res::CmdCannotInsert) + action.Parameter + ResText(Res::CmdIntoADocument), Usage);
+                           ResText(Res::CmdCannotInsert) + action.Parameter + ResText(Res::CmdIntoADocument), Usage);
                 return false;
             }
             break;

@@ -8,8 +8,6 @@
 namespace qv {
 namespace {
 
-bool IsMultiScanView(std::uint8_t m) { return m == kView2D || m == kView3D || m == kViewCompare; }
-
 // The working scan's window from another view's window Start..End, kept on the scan; a window
 // wholly beyond one end of the scan gives that end.
 void AnalyzeWindowFrom(TMeasurementParameter& s, float Start, float End) {

@@ -9,6 +9,9 @@
 
 namespace qv {
 
+// The 2D, 3D and compare views: the views that show several scans over one x window.
+inline bool IsMultiScanView(std::uint8_t m) { return m == kView2D || m == kView3D || m == kViewCompare; }
+
 struct ViewSwitchResult {
     // The mode changed (false: the view was already shown; the zoom-previous window is kept).
     bool Changed = false;

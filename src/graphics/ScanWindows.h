@@ -5,11 +5,10 @@
 
 #include "core/Rounding.h"
 #include "document/Document.h"
+#include "document/ViewSwitch.h"  // IsMultiScanView
 
 namespace qv {
 
-// The 2D, 3D and compare views: the views that show several scans over one x window.
-inline bool IsMultiScanView(std::uint8_t m) { return m == kView2D || m == kView3D || m == kViewCompare; }
 
 // The scan's point count and first index recomputed from its window STARTPOSITION..ENDPOSITION;
 // nothing for a step of 0.

@@ -529,11 +529,7 @@ DocumentWindow* DocumentWindow::CopyPeaksToNewDocument() {
     auto peaks = std::make_unique<TPeakTable>(*controller_->Doc().PeakTable);
     TMeasurementParameter scan;
     {
-        struct Hourglass {
-            MainWindowServices& main;
-            explicit Hourglass(MainWindowServices& m) : main(m) { main.SetWaitCursor(true); }
-            ~Hourglass() { main.SetWaitCursor(false); }
-        } wait(mainWindow_);
+        Hourglass wait(mainWindow_);
         scan = ScanSimulatedFromPeaks(*peaks, controller_->Doc().Scans[0], ResText(Res::NewDocument));
     }
     DocumentWindow* window = NewSibling();
