@@ -102,6 +102,10 @@ std::string SourceTextToCp1252(std::string_view text) {
     return beyondAscii && IsWellFormedUtf8(text) ? Utf8ToCp1252(text) : std::string(text);
 }
 
+std::string RecordTextToUtf8(std::string_view text) {
+    return IsWellFormedUtf8(text) ? std::string(text) : Cp1252ToUtf8(text);
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -18,5 +18,8 @@ std::string Utf8ToCp1252(std::string_view text);
 // characters beyond ASCII is converted to Windows-1252 (Utf8ToCp1252); any other text (plain
 // ASCII, Windows-1252 bytes) is kept byte for byte.
 std::string SourceTextToCp1252(std::string_view text);
+// A record's text as UTF-8 for other programs to read: text that is well-formed UTF-8 (a file
+// name of the system, plain ASCII) is kept as it stands, any other is Windows-1252 and converted.
+std::string RecordTextToUtf8(std::string_view text);
 
 }  // namespace qv

@@ -38,7 +38,7 @@ std::string GridToHtml(const ListGrid& Grid, const std::string& Title) {
     line("<HEAD>");
     line(std::string("<META name=\"generator\" content=\"") + kProductTitle + ", version 1.0\">");
     line(std::string("<META name=\"content\" content=\"") + kProductTitle + " List\">");
-    line("<META http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">");
+    line("<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
     line("<TITLE>" + EscapeHtml(Title) + "</TITLE>");
     line("</HEAD>");
     line("<BODY>");

@@ -17,9 +17,9 @@ std::string GridToText(const ListGrid& Grid, std::string_view Separator);
 
 // Writes the grid as an HTML 4.0 page titled Title: a bordered table whose header row and first
 // column are bold on grey, every cell trimmed and with "<", ">" and "&" escaped, one item per
-// line with CR LF line ends, the 8-bit text as it stands (the page declares ISO-8859-1, which
-// browsers read as Windows-1252). The file is replaced as a whole. When it cannot be written,
-// an error box shows the system's text for the failure and false is returned.
+// line with CR LF line ends. The cells and the title are UTF-8 (RecordTextToUtf8 turns a
+// record's text into it), which the page declares. The file is replaced as a whole. When it
+// cannot be written, an error box shows the system's text for the failure and false is returned.
 bool ExportGridToHtml(const ListGrid& Grid, const std::string& FileName, const std::string& Title);
 
 }  // namespace qv

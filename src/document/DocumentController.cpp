@@ -643,44 +643,60 @@ void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool Wa
     if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
 }
 
+std::pair<std::string, const WriterEntry*> DocumentController::SaveAsTarget(const SaveAsChoice& Choice) const {
+    const WriterEntry& chosen = SaveTypeOfFilter(Choice.FilterIndex);
+    std::string fileName = Choice.FileName;
+    // A name the dialog completed with its default extension gets the extension of the type.
+    if (SameText(ExtensionOf(fileName), ".CAF") && chosen.Extension != ".CAF")
+        fileName = ChangeExtension(fileName, chosen.Extension);
+    const WriterEntry* type = SaveTypeOfName(fileName, chosen);
+    return {fileName, type};
+}
+
+bool DocumentController::RefusedAsFileOfAnotherWindow(const SaveAsChoice& Choice) const {
+    // Another window's document file: its next save would go over this one (or this one over
+    // its changes) without a word.
+    const auto [fileName, type] = SaveAsTarget(Choice);
+    if (!type || type->Kind != WriteKind::Document || !mainWindow_.DocumentFileOpenElsewhere(fileName, *this))
+        return false;
+    ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(fileName) + "\". \n" +
+                ResText(Res::DocFileOpenInOtherWindow));
+    return true;
+}
+
 bool DocumentController::SaveAs() {
     Document& d = *doc_;
     TUserSettings& settings = settings_;
     const std::string docName = d.GetDocumentFileName();
+    // Another window's document file is refused in the dialog, before it asks whether to
+    // replace the file: the answer would not matter.
     const std::optional<SaveAsChoice> choice =
-        chooser_.ChooseSaveAsFile(ChangeExtension(FileNameOnly(docName), ".CAF"), 1, settings.LastDirectory);
+        chooser_.ChooseSaveAsFile(ChangeExtension(FileNameOnly(docName), ".CAF"), 1, settings.LastDirectory,
+                                  [this](const SaveAsChoice& c) { return RefusedAsFileOfAnotherWindow(c); });
     if (!choice) return false;
-    const WriterEntry& chosen = SaveTypeOfFilter(choice->FilterIndex);
-    std::string fileName = choice->FileName;
-    const std::string folder = FolderOf(fileName);
+    const std::string folder = FolderOf(choice->FileName);
 
     // The checks refuse before anything is written or renamed.
     if (!IsFolderWritable(folder)) {
         ShowWarning(ResText(Res::DocDriveReadOnly));
         return false;
     }
-    if (FileExists(fileName) && IsFileReadOnly(fileName)) {
-        ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(fileName) + "\". \n" +
+    if (FileExists(choice->FileName) && IsFileReadOnly(choice->FileName)) {
+        ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(choice->FileName) + "\". \n" +
                     ResText(Res::DocFileIsReadOnly));
         return false;
     }
-    // A name the dialog completed with its default extension gets the extension of the type.
-    if (SameText(ExtensionOf(fileName), ".CAF") && chosen.Extension != ".CAF")
-        fileName = ChangeExtension(fileName, chosen.Extension);
+    const std::pair<std::string, const WriterEntry*> target = SaveAsTarget(*choice);
+    const std::string& fileName = target.first;
+    const WriterEntry* type = target.second;
     // A name no type writes, or a JCAMP name with neither JCAMP type chosen, is refused before
     // anything is written or the document counts as saved.
-    const WriterEntry* type = SaveTypeOfName(fileName, chosen);
     if (!type) {
         ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
     }
-    // Another window's document file: its next save would go over this one (or this one over
-    // its changes) without a word.
-    if (type->Kind == WriteKind::Document && mainWindow_.DocumentFileOpenElsewhere(fileName, *this)) {
-        ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(fileName) + "\". \n" +
-                    ResText(Res::DocFileOpenInOtherWindow));
-        return false;
-    }
+    // Checked again for a chooser that does not ask.
+    if (RefusedAsFileOfAnotherWindow(*choice)) return false;
     // The scan checks hold for the type that writes the file: a name typed with the extension of
     // another type than the one picked in the dialog is written by that other type.
     const TMeasurementParameter& working = d.Scans[0];

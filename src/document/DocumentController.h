@@ -178,6 +178,11 @@ private:
     void Steps(bool undo, int Count);
     void RefreshAfterUndo(std::uint8_t previousView);
     bool NeedsSaveAs() const;
+    // The name a Save As choice writes (a name the dialog completed with ".CAF" takes the
+    // extension of the chosen type) and the type that writes it (nullptr: no type does).
+    std::pair<std::string, const WriterEntry*> SaveAsTarget(const SaveAsChoice& Choice) const;
+    // Refuses, with its warning, a choice that would write the document file of another window.
+    bool RefusedAsFileOfAnotherWindow(const SaveAsChoice& Choice) const;
     bool PrepareTarget(const std::string& FileName);
     // Save As: the further scans the user ticks for a type that offers them (1 the second scan),
     // the writer of a format with them, and the pictures of the graphics.

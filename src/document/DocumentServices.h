@@ -5,6 +5,7 @@
 // fakes of their own. Every member has a harmless default, so an implementation overrides only
 // what it provides.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,11 +42,15 @@ inline PeakExportChoice PeakExportChoiceOf(int Selection) {
 class DocumentFileChooser {
 public:
     virtual ~DocumentFileChooser() = default;
+    // Whether a chosen name can never be taken (another window's file): shows why and answers
+    // true. The dialog asks it before anything else, its question whether to replace a file
+    // included, and stays open for another name.
+    using SaveAsRefusal = std::function<bool(const SaveAsChoice&)>;
     // The Save As dialog, starting with FileName (without folder), the filter FilterIndex and,
     // when not empty, the folder Folder. nullopt: cancelled.
     virtual std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
-                                                         const std::string& Folder) {
-        (void)FileName, (void)FilterIndex, (void)Folder;
+                                                         const std::string& Folder, const SaveAsRefusal& Refused) {
+        (void)FileName, (void)FilterIndex, (void)Folder, (void)Refused;
         return std::nullopt;
     }
     // The open dialog of document templates (".CLT"), starting in Folder when not empty.

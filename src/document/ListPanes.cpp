@@ -14,6 +14,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
+#include "core/TextLines.h"
 #include "document/SaveAsTypes.h"
 #include "refdb/PatternListCells.h"
 
@@ -485,16 +486,19 @@ std::string CsvCell(const std::string& Cell) {
 bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title) {
     if (Trim(FileName).empty()) return false;
     const std::string name = SaveListFileName(FileName, FilterIndex);
-    // The files hold 8-bit text like every other cell: a cell taken from a file name (the scan
-    // name) comes in the system's UTF-8 and is written in the same code page as the rest.
+    // The lists are read by editors, spreadsheets and browsers, which take UTF-8 on this system:
+    // the record cells (Windows-1252) are converted, a cell taken from a file name (the scan
+    // name) is UTF-8 already. A comma-separated file starts with the byte-order mark by which
+    // spreadsheet programs recognise UTF-8; the HTML page declares it.
     ListGrid cells = Grid;
     for (std::vector<std::string>& row : cells)
         for (std::string& cell : row) {
-            cell = SourceTextToCp1252(cell);
+            cell = RecordTextToUtf8(cell);
             if (FilterIndex == 2) cell = CsvCell(cell);
         }
-    if (FilterIndex == 4) return ExportGridToHtml(cells, name, Title);
-    const int err = ReplaceFileContents(name, GridToText(cells, SaveListTypeOf(FilterIndex).Separator));
+    if (FilterIndex == 4) return ExportGridToHtml(cells, name, RecordTextToUtf8(Title));
+    const std::string_view bom = FilterIndex == 2 ? kUtf8ByteOrderMark : std::string_view();
+    const int err = ReplaceFileContents(name, std::string(bom) + GridToText(cells, SaveListTypeOf(FilterIndex).Separator));
     if (err != 0) {
         ShowError(FileErrorMessage(WindowsErrorFromErrno(err), name));
         return false;

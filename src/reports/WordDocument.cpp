@@ -210,7 +210,7 @@ TWordTemplateKind KindOf(Package& pkg) {
 // instrument headers) have no place in XML 1.0, not even as references: a word processor refuses
 // a document holding one, so they are left out.
 std::string ToXmlText(const std::string& cp1252) {
-    std::string text = IsWellFormedUtf8(cp1252) ? cp1252 : Cp1252ToUtf8(cp1252);
+    std::string text = RecordTextToUtf8(cp1252);
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
     return text;
 }

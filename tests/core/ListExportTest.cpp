@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(HtmlExport, PageLayout) {
-    const ListGrid grid = {{" No. ", "Pos. [\xB0" "2Th.]"}, {"1", " 20.1000 "}};
+    const ListGrid grid = {{" No. ", "Pos. [\xC2\xB0" "2Th.]"}, {"1", " 20.1000 "}};
     const std::string path = config.Path("list.html");
     ASSERT_TRUE(ExportGridToHtml(grid, path, "Peak List"));
     EXPECT_TRUE(notifier.Empty());
@@ -46,7 +46,7 @@ TEST_F(HtmlExport, PageLayout) {
               "<HEAD>\r\n"
               "<META name=\"generator\" content=\"Velkor Quorvanta, version 1.0\">\r\n"
               "<META name=\"content\" content=\"Velkor Quorvanta List\">\r\n"
-              "<META http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\r\n"
+              "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
               "<TITLE>Peak List</TITLE>\r\n"
               "</HEAD>\r\n"
               "<BODY>\r\n"
@@ -54,7 +54,7 @@ TEST_F(HtmlExport, PageLayout) {
               "<table border=1>\r\n"
               "<tr>\r\n"
               "<td nowrap BGCOLOR=\"#C0C0C0\"><B>No.</B></td>\r\n"
-              "<td nowrap BGCOLOR=\"#C0C0C0\"><B>Pos. [\xB0" "2Th.]</B></td>\r\n"
+              "<td nowrap BGCOLOR=\"#C0C0C0\"><B>Pos. [\xC2\xB0" "2Th.]</B></td>\r\n"
               "</tr>\r\n"
               "<tr>\r\n"
               "<td nowrap align=\"right\" BGCOLOR=\"#C0C0C0\"><B>1</B></td>\r\n"

@@ -43,13 +43,17 @@ public:
 
 class FakeChooser : public DocumentFileChooser {
 public:
+    // As the dialog does: a refused name keeps it open for the next answer.
     std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
-                                                 const std::string& Folder) override {
+                                                 const std::string& Folder, const SaveAsRefusal& Refused) override {
         saveAsCalls.push_back(FileName + "|" + std::to_string(FilterIndex) + "|" + Folder);
-        if (saveAs.empty()) return std::nullopt;
-        auto answer = saveAs.front();
-        saveAs.pop_front();
-        return answer;
+        while (!saveAs.empty()) {
+            auto answer = saveAs.front();
+            saveAs.pop_front();
+            if (!answer || !Refused || !Refused(*answer)) return answer;
+            ++refusedInDialog;
+        }
+        return std::nullopt;
     }
     std::optional<std::string> ChooseTemplateFile(const std::string&) override { return templateFile; }
     std::optional<std::vector<bool>> ChooseAdditionalScans(const std::string& Folder, const std::string& Format,
@@ -64,6 +68,7 @@ public:
 
     std::deque<std::optional<SaveAsChoice>> saveAs;
     std::vector<std::string> saveAsCalls;
+    int refusedInDialog = 0;
     std::optional<std::string> templateFile;
     std::optional<std::vector<bool>> additionalScans;
     std::string additionalCall;

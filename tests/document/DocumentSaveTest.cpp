@@ -65,6 +65,7 @@ TEST_F(DocumentSave, SaveAsRefusesTheDocumentFileOfAnotherWindow) {
     d.Modified = true;
     ChooseSaveAs(taken);
     EXPECT_FALSE(c->SaveAs());
+    EXPECT_EQ(chooser_.refusedInDialog, 1);  // in the dialog, before its replace question
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_EQ(Warnings()[0], "Cannot save the file \"taken.CAF\". \nThe file is open in another document window. "
                              "Close that window first, or save the file with another file name.");

@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
+#include "core/Cp1252.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
@@ -326,7 +327,7 @@ TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
 
     ASSERT_TRUE(SaveListAs(grid, Out("peaks.txt"), 2, "Peak List"));
     // A cell holding the separator or a quote is quoted: every row keeps its columns.
-    EXPECT_EQ(ReadAll(Out("peaks.CSV")), "No.,A,B\n1,\"x,y\",2\n2,,<3>\n");
+    EXPECT_EQ(ReadAll(Out("peaks.CSV")), "\xEF\xBB\xBFNo.,A,B\n1,\"x,y\",2\n2,,<3>\n");
     ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 1, "Peak List"));
     EXPECT_EQ(ReadAll(Out("peaks.TXT")), "No.\tA\tB\n1\tx,y\t2\n2\t\t<3>\n");
     ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 3, "Peak List"));
@@ -336,19 +337,37 @@ TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
     EXPECT_NE(html.find("<TITLE>Peak List</TITLE>"), std::string::npos);
     EXPECT_NE(html.find("&lt;3&gt;"), std::string::npos);
 
-    // The scan name comes from the file name in UTF-8; the file holds one code page throughout,
-    // in every format.
-    const ListGrid names{{"Pos. [\xB0" "2Th.]", "Scan Name"}, {"1", "Pr\xC3\xB8" "be \"A\""}};
+    // Editors, spreadsheets and browsers here read UTF-8: the record cells ("\xB0", "\xC5" in
+    // Windows-1252) are converted, a scan name from a file name (UTF-8, even beyond the code
+    // page) is kept; CSV starts with the byte-order mark, the page declares its charset.
+    const ListGrid names{{"Pos. [\xB0" "2Th.]", "d-spacing [\xC5]", "Scan Name"},
+                         {"1", "2", "Pr\xC3\xB8" "be \"A\" \xE8\xA9\xA6\xE6\x96\x99"}};
+    const std::string header = "Pos. [\xC2\xB0" "2Th.]", dSpacing = "d-spacing [\xC3\x85]",
+                      name = "Pr\xC3\xB8" "be \"A\" \xE8\xA9\xA6\xE6\x96\x99";
     ASSERT_TRUE(SaveListAs(names, Out("names"), 1, "Scan List"));
-    EXPECT_EQ(ReadAll(Out("names.TXT")), "Pos. [\xB0" "2Th.]\tScan Name\n1\tPr\xF8" "be \"A\"\n");
+    EXPECT_EQ(ReadAll(Out("names.TXT")), header + "\t" + dSpacing + "\tScan Name\n1\t2\t" + name + "\n");
+    ASSERT_TRUE(SaveListAs(names, Out("names"), 3, "Scan List"));
+    EXPECT_EQ(ReadAll(Out("names.PRN")), header + " " + dSpacing + " Scan Name\n1 2 " + name + "\n");
     ASSERT_TRUE(SaveListAs(names, Out("names"), 2, "Scan List"));
-    EXPECT_EQ(ReadAll(Out("names.CSV")), "Pos. [\xB0" "2Th.],Scan Name\n1,\"Pr\xF8" "be \"\"A\"\"\"\n");
-    ASSERT_TRUE(SaveListAs(names, Out("names"), 4, "Scan List"));
-    EXPECT_NE(ReadAll(Out("names.HTM")).find("Pr\xF8" "be"), std::string::npos);
+    EXPECT_EQ(ReadAll(Out("names.CSV")), "\xEF\xBB\xBF" + header + "," + dSpacing +
+                                             ",Scan Name\n1,2,\"Pr\xC3\xB8" "be \"\"A\"\" \xE8\xA9\xA6\xE6\x96\x99\"\n");
+    ASSERT_TRUE(SaveListAs(names, Out("names"), 4, "Scan List \xC5"));
+    const std::string page = ReadAll(Out("names.HTM"));
+    EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
+    EXPECT_NE(page.find("<TITLE>Scan List \xC3\x85</TITLE>"), std::string::npos);
+    for (const std::string& cell : {header, dSpacing, std::string("Pr\xC3\xB8" "be \"A\" \xE8\xA9\xA6\xE6\x96\x99")})
+        EXPECT_NE(page.find(cell), std::string::npos) << cell;
+    // Read back as UTF-8 by a UTF-8 reader, every file shows the degree and Ångström signs.
+    for (const char* file : {"names.TXT", "names.PRN", "names.CSV", "names.HTM"}) {
+        const std::string bytes = ReadAll(Out(file));
+        EXPECT_TRUE(IsWellFormedUtf8(bytes)) << file;
+        EXPECT_NE(bytes.find("\xC2\xB0"), std::string::npos) << file;
+        EXPECT_NE(bytes.find("\xC3\x85"), std::string::npos) << file;
+    }
 
     // The empty list: header and one line of empty cells.
     ASSERT_TRUE(SaveListAs({{"No.", "A"}, {"", ""}}, Out("empty"), 2, "Peak List"));
-    EXPECT_EQ(ReadAll(Out("empty.CSV")), "No.,A\n,\n");
+    EXPECT_EQ(ReadAll(Out("empty.CSV")), "\xEF\xBB\xBFNo.,A\n,\n");
 
     // A blank name does nothing; an unwritable one shows the I/O error.
     EXPECT_FALSE(SaveListAs(grid, "  ", 2, "Peak List"));

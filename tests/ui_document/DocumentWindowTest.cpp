@@ -27,7 +27,7 @@ namespace {
 class SaveAsAnswer : public DocumentFileChooser {
 public:
     explicit SaveAsAnswer(std::string FileName) : fileName_(std::move(FileName)) {}
-    std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string&, int, const std::string&) override {
+    std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string&, int, const std::string&, const SaveAsRefusal&) override {
         return SaveAsChoice{fileName_, 1};
     }
 

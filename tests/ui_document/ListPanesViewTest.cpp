@@ -199,7 +199,8 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     };
     panes.SaveList(ListKind::Peak);
     const std::string csv = ReadAll(env.config.Path("peaks.CSV"));
-    EXPECT_EQ(csv.substr(0, csv.find('\n')), "No.,FWHM [\xB0" "2Th.],Pos. [\xB0" "2Th.],Height [cts],d-spacing [\xC5],Rel. Int. [%]");
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "\xEF\xBB\xBFNo.,FWHM [\xC2\xB0" "2Th.],Pos. [\xC2\xB0" "2Th.],Height [cts],d-spacing [\xC3\x85],Rel. Int. [%]");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), peaks.RowCount());
 
     // "Print &List" into a PDF: offered whether or not a printer is installed (a PDF file can

@@ -139,7 +139,8 @@ TEST_F(ReportTextWriterTest, PlainTextSaveLeavesPicturesOut) {
     window.SaveToFile(QString::fromStdString(file.string()), true);
     const std::string text = test::ReadFileBytes(file);
     fs::remove(file);
-    EXPECT_EQ(text, "Graphics \xB0\r\n\r\nPeak List");
+    // Plain text is UTF-8, for the editors of this system.
+    EXPECT_EQ(text, "Graphics \xC2\xB0\r\n\r\nPeak List");
 }
 
 // The report the window shows can be edited and each edit undone: the Undo button is there from

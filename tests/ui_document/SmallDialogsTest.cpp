@@ -138,10 +138,64 @@ TEST(SmallDialogs, SaveAsAsksAboutReplacingTheFileOfTheChosenType) {
     });
     timer.start(0);
     QtDocumentFileChooser chooser;
-    const auto choice = chooser.ChooseSaveAsFile("Untitled.CAF", 1, folder.string());
+    const auto choice = chooser.ChooseSaveAsFile("Untitled.CAF", 1, folder.string(), {});
     timer.stop();
     EXPECT_TRUE(question.contains(QStringLiteral("x.SVG"))) << question.toStdString();
     EXPECT_FALSE(choice.has_value()) << (choice ? choice->FileName + " " + std::to_string(choice->FilterIndex) : std::string());
+}
+
+// A name that can never be taken (another window's document file) is refused as soon as Save is
+// pressed: no question whether to replace it comes first, and the dialog stays open for another
+// name.
+TEST(SmallDialogs, SaveAsRefusesBeforeAskingAboutReplacing) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::filesystem::path folder = temp.path().toStdString();
+    std::ofstream(folder / "held.CAF") << "the other window's file";
+
+    std::vector<SaveAsChoice> refusals;
+    QStringList questions;
+    bool stayedOpen = false;
+    enum { Typing, Saving, Done } step = Typing;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (step == Saving && (!refusals.empty() || !questions.isEmpty())) {
+                stayedOpen = !refusals.empty();
+                step = Done;
+                dialog->reject();
+            }
+            if (step != Typing) return;
+            step = Saving;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QStringLiteral("held"));  // the dialog completes ".CAF"
+            // Save by the keyboard, once this poll has returned (a question it raised would be
+            // answered by the next poll).
+            QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+        }
+    });
+    timer.start(0);
+    QtDocumentFileChooser chooser;
+    const auto choice = chooser.ChooseSaveAsFile("Untitled.CAF", 1, folder.string(), [&](const SaveAsChoice& c) {
+        refusals.push_back(c);
+        return true;
+    });
+    timer.stop();
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].FileName, (folder / "held.CAF").string());
+    EXPECT_EQ(refusals[0].FilterIndex, 1);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(choice.has_value());
 }
 
 }  // namespace qv

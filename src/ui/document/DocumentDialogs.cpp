@@ -9,6 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include "core/Cp1252.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
@@ -23,11 +26,34 @@ namespace {
 // Scan names are file names: shown as the system names them.
 QString ToQt(const std::string& text) { return Q(text); }
 
+// The Save As dialog asks the refusal first when Save is pressed, before its own question
+// whether to replace an existing file; a refused name keeps the dialog open. The dialog is
+// Qt's own, so that Save always passes through accept().
+class SaveAsFileDialog : public QFileDialog {
+public:
+    SaveAsFileDialog(QWidget* parent, DocumentFileChooser::SaveAsRefusal Refused)
+        : QFileDialog(parent, QStringLiteral("Save As")), refused_(std::move(Refused)) {
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+    // The 1-based number of the chosen file type.
+    int FilterIndex() const { return static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (refused_ && !files.isEmpty() && refused_(SaveAsChoice{FileNameOf(files.first()), FilterIndex()})) return;
+        QFileDialog::accept();
+    }
+
+private:
+    DocumentFileChooser::SaveAsRefusal refused_;
+};
+
 }  // namespace
 
 std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
-                                                                    const std::string& Folder) {
-    QFileDialog dialog(parent_, QStringLiteral("Save As"));
+                                                                    const std::string& Folder,
+                                                                    const SaveAsRefusal& Refused) {
+    SaveAsFileDialog dialog(parent_, Refused);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without extension takes the one of the chosen type, so that the question
     // whether to replace a file is asked about the file that will be written.
@@ -52,8 +78,7 @@ std::optional<SaveAsChoice> QtDocumentFileChooser::ChooseSaveAsFile(const std::s
         dialog.selectFile(QFileName(ChangeExtension(name, SaveTypeOfFilter(index).Extension)));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return SaveAsChoice{FileNameOf(dialog.selectedFiles().first()),
-                        static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    return SaveAsChoice{FileNameOf(dialog.selectedFiles().first()), dialog.FilterIndex()};
 }
 
 std::optional<std::string> QtDocumentFileChooser::ChooseTemplateFile(const std::string& Folder) {

@@ -11,7 +11,7 @@ class QtDocumentFileChooser : public DocumentFileChooser {
 public:
     explicit QtDocumentFileChooser(QWidget* parent = nullptr) : parent_(parent) {}
     std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string& FileName, int FilterIndex,
-                                                 const std::string& Folder) override;
+                                                 const std::string& Folder, const SaveAsRefusal& Refused) override;
     std::optional<std::string> ChooseTemplateFile(const std::string& Folder) override;
     std::optional<std::vector<bool>> ChooseAdditionalScans(const std::string& Folder, const std::string& Format,
                                                            const std::vector<std::string>& ScanNames) override;

@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include "core/AtomicFile.h"
-#include "core/Cp1252.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
@@ -314,7 +313,8 @@ bool TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
         // A picture has no text: it would be written as a "?".
         QString plain = rieResults_->toPlainText();
         plain.remove(QChar::ObjectReplacementCharacter);
-        std::string text = Utf8ToCp1252(plain.toStdString());
+        // Plain text is for other programs (editors), which read UTF-8 on this system.
+        std::string text = plain.toStdString();
         std::string crlf;
         for (char ch : text) {
             if (ch == '\n') crlf += '\r';
