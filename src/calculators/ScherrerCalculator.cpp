@@ -64,15 +64,23 @@ void TScherrerCalculator::RangeError(const std::string& message) {
 
 int TScherrerCalculator::DetermineCase() {
     BObserved = BStandard = BStructure = PeakPosition = SizeOrStrain = kScherrerBlank;
-    const auto read = [&](int col, float& value) {
+    if (RowValues.size() < static_cast<std::size_t>(Grid.RowCount() - 1))
+        RowValues.resize(static_cast<std::size_t>(Grid.RowCount() - 1));
+    const TScherrerRowValues& rec = RowValues[static_cast<std::size_t>(CurRow - 1)];
+    const bool size = Mode == TScherrerMode::CrystalliteSize;
+    // A cell still showing the text written for the row's last calculation stands for the full
+    // value behind it (what the user typed, or what was worked out), not for its rounded text:
+    // otherwise the result would depend on the order in which the cells were typed.
+    const auto read = [&](int col, float& value, float stored, bool whole) {
         float x = 0;
-        if (!ReadCellFloat(Grid.Cell(col, CurRow), x)) return false;
-        value = x;
+        const std::string& text = Grid.Cell(col, CurRow);
+        if (!ReadCellFloat(text, x)) return false;
+        value = !IsMarker(stored) && text == FormatCell(whole ? "%1.0f" : "%1.3f", stored) ? stored : x;
         return true;
     };
-    const bool gObs = read(1, BObserved), gStd = read(2, BStandard), gPos = read(3, PeakPosition),
-               gStruct = read(4, BStructure), gRes = read(5, SizeOrStrain);
-    const bool size = Mode == TScherrerMode::CrystalliteSize;
+    const bool gObs = read(1, BObserved, rec.BObserved, false), gStd = read(2, BStandard, rec.BStandard, false),
+               gPos = read(3, PeakPosition, rec.PeakPosition, false), gStruct = read(4, BStructure, rec.BStructure, false),
+               gRes = read(5, SizeOrStrain, rec.SizeOrStrain, size);
     const auto limits = [](Res prefix, float low, float high) {
         return ResText(prefix) + " " + FormatCell("%1.3f", low) + " " + ResText(Res::CalcAnd) + " " + FormatCell("%1.3f", high);
     };
@@ -92,9 +100,6 @@ int TScherrerCalculator::DetermineCase() {
         return -1;
     }
 
-    if (RowValues.size() < static_cast<std::size_t>(Grid.RowCount() - 1))
-        RowValues.resize(static_cast<std::size_t>(Grid.RowCount() - 1));
-    const TScherrerRowValues& rec = RowValues[static_cast<std::size_t>(CurRow - 1)];
     const auto differs = [](float v, float stored, float tolerance) { return std::fabs(v - stored) > tolerance; };
     const bool cObs = gObs && differs(BObserved, rec.BObserved, 0.0009f);
     const bool cStd = gStd && differs(BStandard, rec.BStandard, 0.0009f);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <xraylib.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -44,6 +46,72 @@ TEST(ElementData, GeneratedFileHoldsXraylibsLinesAndWeights) {
     EXPECT_EQ(last->Name.str(), "Lawrencium");
     EXPECT_FALSE(LoadElementRecord(kDataDir, 104));
     EXPECT_FALSE(LoadElementRecord(kDataDir, 0));
+}
+
+// The element-information window's fields from the generated file against published values
+// (CRC Handbook of Chemistry and Physics; ionisation energies from the NIST Atomic Spectra
+// Database; lattice constants at room temperature), within the rounding of the sources.
+TEST(ElementData, GeneratedFileHoldsThePhysicalAndStructuralData) {
+    const auto value = [](const TElementInformationTexts& info, const char* caption) {
+        const std::string text = info.Text(caption);
+        double v = std::nan("");
+        std::sscanf(text.c_str(), "%lf", &v);
+        return v;
+    };
+    struct Published {
+        int z;
+        const char* configuration;
+        double weight, density, electronegativity, ionisation, melting, a, thermal;
+    } const elements[] = {
+        {13, "[Ne] 3s2 3p1", 26.9815384, 2.70, 1.61, 5.98577, 933.47, 4.0495, 2.37},
+        {26, "[Ar] 3d6 4s2", 55.845, 7.87, 1.83, 7.9025, 1811, 2.8665, 0.802},
+        {29, "[Ar] 3d10 4s1", 63.546, 8.96, 1.90, 7.72638, 1357.77, 3.6149, 4.01},
+        {79, "[Xe] 4f14 5d10 6s1", 196.966570, 19.3, 2.54, 9.2255, 1337.33, 4.0782, 3.18},
+    };
+    for (const Published& e : elements) {
+        const auto record = LoadElementRecord(kDataDir, e.z);
+        ASSERT_TRUE(record) << e.z;
+        const TElementInformationTexts info = ElementInformationOf(*record);
+        SCOPED_TRACE(info.Heading);
+        EXPECT_EQ(info.Text("Electron configuration:"), e.configuration);
+        EXPECT_NEAR(value(info, "Atomic weight:"), e.weight, 1e-6);
+        EXPECT_NEAR(value(info, "Density [300K, g/cm3]:"), e.density, 0.02);
+        EXPECT_NEAR(value(info, "Electroneg. (Paulings):"), e.electronegativity, 0.01);
+        EXPECT_NEAR(value(info, "1st. Ion. potential [V]:"), e.ionisation, 0.005);
+        EXPECT_NEAR(value(info, "Melting point: "), e.melting, 0.5);
+        EXPECT_NE(info.Text("Melting point: ").find(" K"), std::string::npos);
+        for (const char* edge : {"a [\xC5]:", "b [\xC5]:", "c [\xC5]:"}) EXPECT_NEAR(value(info, edge), e.a, 0.001) << edge;
+        EXPECT_EQ(info.Text("Angle [\xB0]:"), "90");
+        EXPECT_NEAR(value(info, "Thermal cond. [W/cm K]:"), e.thermal, 0.02);
+        EXPECT_EQ(info.PictureCode, e.z == 26 ? 2 : 1);  // body- and face-centred cubic
+    }
+    // Copper shows every field but those that no source has for it: no Kbeta2 and no M line (no
+    // 4p and 4f electrons), no electrical conductivity, occurrence or uses.
+    const TElementInformationTexts copper = ElementInformationOf(*LoadElementRecord(kDataDir, 29));
+    const std::set<std::string> empty = {"Elec. cond. [1/Ohm cm]:", "K-Beta2 wavelength [nm]:", "M-Alpha1 wavelength [nm]:",
+                                         "M-Alpha1 energy [keV]:", "Occurence:", "Uses:"};
+    for (const auto& [caption, text] : copper.Fields) EXPECT_EQ(text.empty(), empty.count(caption) == 1) << caption;
+    EXPECT_NEAR(value(copper, "Covalent radius [\xC5]:"), 1.38, 0.01);
+    EXPECT_EQ(copper.Text("Oxidation states:"), "2, 1");
+    // The hexagonal cell gives its 120-degree angle and c apart from a; the symbols of the
+    // markup of the sources are gone from the texts.
+    struct Hexagonal {
+        int z;
+        double a, c;
+    } const hexagonal[] = {{4, 2.2858, 3.5843}, {12, 3.2094, 5.2108}, {22, 2.9508, 4.6855}, {30, 2.6649, 4.9468}};
+    for (const Hexagonal& h : hexagonal) {
+        const TElementInformationTexts info = ElementInformationOf(*LoadElementRecord(kDataDir, h.z));
+        EXPECT_EQ(info.Text("Angle [\xB0]:"), "120") << h.z;
+        EXPECT_NEAR(value(info, "a [\xC5]:"), h.a, 0.0005) << h.z;
+        EXPECT_NEAR(value(info, "c [\xC5]:"), h.c, 0.0005) << h.z;
+    }
+    for (int z = 1; z <= kElementRecordCount; ++z)
+        for (const auto& [caption, text] : ElementInformationOf(*LoadElementRecord(kDataDir, z)).Fields)
+            EXPECT_EQ(text.find_first_of("<>&"), std::string::npos) << z << " " << caption << ": " << text;
+    // A gas has the density xraylib gives, written without an exponent.
+    const TElementInformationTexts hydrogen = ElementInformationOf(*LoadElementRecord(kDataDir, 1));
+    EXPECT_EQ(hydrogen.Text("Density [300K, g/cm3]:").find('e'), std::string::npos) << hydrogen.Text("Density [300K, g/cm3]:");
+    EXPECT_GT(value(hydrogen, "Density [300K, g/cm3]:"), 0);
 }
 
 // What a choice returns: D and T are hydrogen, an element without K lines gives 0 / -1 / -1,

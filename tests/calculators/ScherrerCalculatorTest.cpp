@@ -44,6 +44,31 @@ TEST_F(ScherrerTest, SizeAndStrainOfOnePeak) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
+// The cells show three decimals, the calculation uses what was typed: the same typed values give
+// the same row whatever the order in which the cells were typed and the row worked out.
+TEST_F(ScherrerTest, TheResultDoesNotDependOnTheTypingOrder) {
+    // By hand: D = 0.9 * 1.540598 / ((0.1234 - 0.0456) * pi / 180 * cos 15) = 1057.2 angstrom.
+    ASSERT_TRUE(Enter(1, "0.1234", "0.0456", "30"));
+    const std::vector<std::string> allAtOnce = Row(1);
+    EXPECT_EQ(allAtOnce[5], "1057");
+    // The widths first (B struct is worked out and every width rewritten with three decimals),
+    // then the position.
+    calc_.ClearTable();
+    ASSERT_TRUE(Enter(1, "0.1234", "0.0456", nullptr));
+    EXPECT_EQ(Row(1)[1], "0.123");
+    ASSERT_TRUE(Enter(1, nullptr, nullptr, "30"));
+    EXPECT_EQ(Row(1), allAtOnce);
+    // The position first, then B std, then B obs.
+    calc_.ClearTable();
+    Enter(1, nullptr, nullptr, "30");
+    Enter(1, nullptr, "0.0456", nullptr);
+    ASSERT_TRUE(Enter(1, "0.1234", nullptr, nullptr));
+    EXPECT_EQ(Row(1), allAtOnce);
+    // A cell the user types anew counts with its new value.
+    ASSERT_TRUE(Enter(1, "0.2234", nullptr, nullptr));
+    EXPECT_EQ(Row(1)[5], "463");
+}
+
 TEST_F(ScherrerTest, RulesInTableOrder) {
     // Which cells are given decides the rule (fresh row: every given value is a change).
     struct Case {

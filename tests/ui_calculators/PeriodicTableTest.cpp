@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "WindowHelpers.h"
 #include "common/ExpectRaises.h"
@@ -161,7 +162,8 @@ TEST(ElementInformation, FieldsAndPicture) {
         EXPECT_EQ(info.FieldText("Symbol:"), "Cu");
         EXPECT_EQ(info.FieldText("K-Alpha1 energy [keV]:"), "8.04753");
         ASSERT_NE(info.Field("a [\xC5]:"), nullptr);
-        EXPECT_TRUE(info.FieldText("a [\xC5]:").isEmpty());
+        EXPECT_EQ(info.FieldText("a [\xC5]:"), "3.6149");
+        EXPECT_EQ(info.FieldText("Electron configuration:"), "[Ar] 3d10 4s1");
         EXPECT_TRUE(info.Picture()->isHidden());
     }
     QImage picture(16, 16, QImage::Format_RGB32);
@@ -172,6 +174,20 @@ TEST(ElementInformation, FieldsAndPicture) {
     const auto phosphorus = LoadElementRecord(config.Folder(), 15);  // no lattice picture
     TElementInformation none(nullptr, config.Folder(), *phosphorus);
     EXPECT_TRUE(none.Picture()->isHidden());
+
+    // The build draws a picture for every lattice type into the system-files folder: each
+    // element with a lattice code shows its own.
+    std::vector<QImage> drawn;
+    for (int z : {29, 26, 4, 33, 49, 16, 8}) {  // fcc, bcc, hexagonal, rhombohedral, tetragonal, ...
+        const auto record = LoadElementRecord(kElementDataDir, z);
+        ASSERT_TRUE(record);
+        TElementInformation shown(nullptr, kElementDataDir, *record);
+        EXPECT_FALSE(shown.Picture()->isHidden()) << z;
+        drawn.push_back(shown.Picture()->pixmap().toImage());
+        EXPECT_EQ(drawn.back().size(), QSize(140, 110)) << z;
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i)  // no two lattice types look alike
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) EXPECT_NE(drawn[i], drawn[j]) << i << " " << j;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The Scherrer window offscreen: rows evaluated by Enter, Tab and cell changes, the range
+// The Scherrer window offscreen: rows evaluated by Enter and cell changes, Tab moving on, the range
 // message with the return to the cell, the mode and the copy.
 #include <QApplication>
 #include <QClipboard>
@@ -52,8 +52,8 @@ TEST_F(ScherrerWindowTest, RowsByKeysAndClicks) {
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(grid->Row(), 1);
 
-    // Tab after a sufficient row counts as Enter: the row is written, the grid goes to the new
-    // entry row; without a rule Tab moves on.
+    // Tab goes to the next cell, also when the row would be sufficient: the row is worked out
+    // by Enter, not by Tab, and no new row starts before.
     ClickCell(grid, 3, 2);
     Keys(grid, "60");
     Key(grid, Qt::Key_Tab);
@@ -61,6 +61,15 @@ TEST_F(ScherrerWindowTest, RowsByKeysAndClicks) {
     EXPECT_EQ(grid->Row(), 2);
     Keys(grid, "0.4");
     Key(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->Col(), 5);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Cells(0, 2), "");
+    EXPECT_EQ(grid->Cells(4, 2), "0.4");
+    EXPECT_EQ(grid->RowCount(), 3);
+    Key(grid, Qt::Key_Backtab);
+    EXPECT_EQ(grid->Col(), 4);
+    EXPECT_EQ(grid->RowCount(), 3);
+    Key(grid, Qt::Key_Return);
     EXPECT_EQ(grid->Cells(0, 2), "2");
     EXPECT_EQ(grid->Cells(1, 2), "-");
     EXPECT_EQ(grid->RowCount(), 4);

@@ -30,9 +30,7 @@ namespace qv {
 
 namespace {
 
-bool IsEnterOrTab(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
-}
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 bool IsMoveKey(int key) {
     return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home ||
@@ -248,16 +246,14 @@ bool TfrmScherrerCalc::GridKey(QKeyEvent* event) {
         rules_.ReturnRow = sgdScherrerCalcResults_->Row();
         rules_.ReturnCol = std::max(1, sgdScherrerCalcResults_->Col());
     }
+    // Tab and Shift+Tab go to the next (previous) cell as in any grid; the row is worked out by
+    // Enter, by a move to another row and by leaving the grid.
     const int key = event->key();
-    if (!IsEnterOrTab(key) && !IsMoveKey(key)) return false;
+    if (!IsEnter(key) && !IsMoveKey(key)) return false;
     if (timRangeError_->isActive() || rules_.Busy) return false;
-    bool applied = false;
-    Change([&] { applied = rules_.AssignCase(); });
+    Change([&] { rules_.AssignCase(); });
     if (rules_.RangeTimerActive) return true;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-    // Tab after a calculation counts as Enter: the cell stays.
-    if (applied && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) return true;
-    return false;
+    return IsEnter(key);
 }
 
 bool TfrmScherrerCalc::eventFilter(QObject* watched, QEvent* event) {
