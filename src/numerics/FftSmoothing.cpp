@@ -280,8 +280,12 @@ void FastRealPass(double* re, double* im, std::size_t N, int direction, const Ro
     }
 }
 
-// The work arrays of the fast path, one set per thread, kept at the largest length used so far:
-// fresh pages of a long scan cost more than the transforms themselves.
+// The work arrays of the fast path, one set per thread. Up to kKeptBufferLength values they stay
+// with the thread between runs (fresh pages cost more than the transforms of a short scan);
+// longer ones are released when the run ends, so that a thread that once smoothed a scan of a
+// million points does not keep 16 MB.
+constexpr std::size_t kKeptBufferLength = std::size_t{1} << 16;
+
 struct SmoothingBuffers {
     std::vector<double> re, im;
     void Reserve(std::size_t N) {
@@ -290,13 +294,31 @@ struct SmoothingBuffers {
             im.resize(N);
         }
     }
+    void Trim() {
+        if (re.size() <= kKeptBufferLength) return;
+        std::vector<double>().swap(re);
+        std::vector<double>().swap(im);
+    }
 };
 
-SmoothingBuffers& Buffers(std::size_t N) {
+SmoothingBuffers& ThreadBuffers() {
     thread_local SmoothingBuffers buffers;
-    buffers.Reserve(N);
     return buffers;
 }
+
+// The thread's work arrays for one run of length N, trimmed when the run ends.
+class BufferLease {
+public:
+    explicit BufferLease(std::size_t N) : buffers_(ThreadBuffers()) { buffers_.Reserve(N); }
+    ~BufferLease() { buffers_.Trim(); }
+    BufferLease(const BufferLease&) = delete;
+    BufferLease& operator=(const BufferLease&) = delete;
+    double* Re() { return buffers_.re.data(); }
+    double* Im() { return buffers_.im.data(); }
+
+private:
+    SmoothingBuffers& buffers_;
+};
 
 // The transforms as the reference writes them, in extended precision throughout.
 void ExtendedComplex(FftIntegerArray& Data, std::size_t N, int Direction) {
@@ -455,9 +477,9 @@ void ComplexFFT(FftIntegerArray& Data, std::size_t N, int Direction) {
         ExtendedComplex(Data, N, Direction);
         return;
     }
-    SmoothingBuffers& buffers = Buffers(N);
-    double* const re = buffers.re.data();
-    double* const im = buffers.im.data();
+    BufferLease buffers(N);
+    double* const re = buffers.Re();
+    double* const im = buffers.Im();
     for (std::size_t k = 0; k < N; ++k) {
         re[k] = static_cast<double>(Data[2 * k + 1]);
         im[k] = static_cast<double>(Data[2 * k + 2]);
@@ -475,9 +497,9 @@ void RealFFT(FftIntegerArray& Data, std::size_t N, int Direction) {
         ExtendedReal(Data, N, Direction);
         return;
     }
-    SmoothingBuffers& buffers = Buffers(N);
-    double* const re = buffers.re.data();
-    double* const im = buffers.im.data();
+    BufferLease buffers(N);
+    double* const re = buffers.Re();
+    double* const im = buffers.Im();
     for (std::size_t k = 0; k < N; ++k) {
         re[k] = static_cast<double>(Data[2 * k + 1]);
         im[k] = static_cast<double>(Data[2 * k + 2]);
@@ -490,6 +512,11 @@ void RealFFT(FftIntegerArray& Data, std::size_t N, int Direction) {
         Data[2 * k + 1] = static_cast<std::int64_t>(re[k]);
         Data[2 * k + 2] = static_cast<std::int64_t>(im[k]);
     }
+}
+
+std::size_t SmoothingBufferBytesKept() {
+    const SmoothingBuffers& buffers = ThreadBuffers();
+    return (buffers.re.capacity() + buffers.im.capacity()) * sizeof(double);
 }
 
 std::size_t FftSmoothingLength(std::size_t n, double Degree) {
@@ -532,9 +559,9 @@ void SmoothFFT(TDynamicIntegerarray& Counts, double Degree) {
     };
 
     // The counts less the trend, padded with zeros, bit-reversed into the complex arrays.
-    SmoothingBuffers& buffers = Buffers(N);
-    double* const re = buffers.re.data();
-    double* const im = buffers.im.data();
+    BufferLease buffers(N);
+    double* const re = buffers.Re();
+    double* const im = buffers.Im();
     double largestValue = 0;
     for (std::size_t j = 1; j <= m; ++j) {
         double v = 0;

@@ -31,5 +31,8 @@ void RealFFT(FftIntegerArray& Data, std::size_t N, int Direction);
 void SmoothFFT(TDynamicIntegerarray& Counts, double Degree);
 // The transform length SmoothFFT uses for n points.
 std::size_t FftSmoothingLength(std::size_t n, double Degree);
+// The bytes of work arrays the calling thread keeps between runs: those of short scans are kept,
+// those of long ones are released when the run ends.
+std::size_t SmoothingBufferBytesKept();
 
 }  // namespace qv

@@ -305,5 +305,26 @@ TEST(FftSmoothingTest, ThreadsSmoothingAtOnceGetTheSerialResults) {
     }
 }
 
+// The work arrays of a scan of a million points are not kept by the thread after the run; those
+// of a short scan are (its next run needs no fresh pages), and a long run after them leaves them
+// released too. The results are the same either way.
+TEST(FftSmoothingTest, TheWorkArraysOfALongScanAreReleased) {
+    TDynamicIntegerarray shortScan(2000);
+    for (std::size_t i = 0; i < shortScan.size(); ++i) shortScan[i] = static_cast<std::int32_t>(100 + (i * 37) % 91);
+    TDynamicIntegerarray shortAgain = shortScan;
+    SmoothFFT(shortScan, 8);
+    EXPECT_GT(SmoothingBufferBytesKept(), 0u);
+    EXPECT_LE(SmoothingBufferBytesKept(), 2u << 20);
+
+    TDynamicIntegerarray longScan(1000000);
+    for (std::size_t i = 0; i < longScan.size(); ++i) longScan[i] = static_cast<std::int32_t>(500 + (i * 7919) % 301);
+    SmoothFFT(longScan, 8);
+    EXPECT_LE(SmoothingBufferBytesKept(), 2u << 20);
+    EXPECT_NE(longScan.front(), 0);
+
+    SmoothFFT(shortAgain, 8);
+    EXPECT_EQ(shortAgain, shortScan);
+}
+
 }  // namespace
 }  // namespace qv
