@@ -66,8 +66,6 @@ void TfrmMain::EndLifeCycle() {
     if (bars_ && !cmdLine_.QuietMode) {
         try {
             bars_->SaveLayout(UserRegistry());
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const Exception& e) {
             ShowError(e.what());
         }
@@ -166,16 +164,7 @@ bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
     if (window) window->DocumentChanged();
     // A failed step is reported like any unhandled error, and the command line goes on, so that
     // a quiet run still ends.
-    if (outcome->error) {
-        try {
-            std::rethrow_exception(outcome->error);
-        } catch (const std::exception& e) {
-            QuorvantaApplication::HandleException(window.data(), e);
-        } catch (...) {
-            // Handed to the error handler like the event loop does for any other error.
-            QuorvantaApplication::HandleException(window.data(), std::runtime_error("Unknown exception"));
-        }
-    }
+    if (outcome->error) QuorvantaApplication::HandleException(window.data(), outcome->error);
     return ok;
 }
 

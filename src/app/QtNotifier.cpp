@@ -51,6 +51,23 @@ MsgButton FromQt(int b) {
     return mbCancel;
 }
 
+// The window a box belongs to: the active window (a stay-on-top calculator or parameter dialog
+// too), else the modal window the user works in, else the owner. A menu, a drop-down or a hint
+// owns no box: its own window does.
+QWidget* BoxParent(QWidget* owner) {
+    QWidget* window = QApplication::activeWindow();
+    if (!window || !window->isVisible()) window = QApplication::activeModalWidget();
+    while (window && (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window ? window : owner;
+}
+
+// A box above a stay-on-top window stays on top too; else the window would cover it.
+void KeepAboveParent(QWidget& box, const QWidget* parent) {
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 }  // namespace
 
 QtNotifier::QtNotifier(QWidget* owner) : owner_(owner) {}
@@ -83,7 +100,9 @@ MsgButton QtNotifier::Ask(const Message& message) {
         case MsgKind::Custom: break;
     }
     const QString caption = message.caption.empty() ? QString::fromLatin1(kProductTitle) : FromRecordText(message.caption);
-    QMessageBox box(icon, caption, FromRecordText(message.text), QMessageBox::NoButton, owner_);
+    QWidget* parent = BoxParent(owner_);
+    QMessageBox box(icon, caption, FromRecordText(message.text), QMessageBox::NoButton, parent);
+    KeepAboveParent(box, parent);
     for (const auto& p : kButtons)
         if ((message.buttons & p.ours) && !box.button(p.qt)) box.addButton(p.qt);
     if (message.buttons == mbNone) box.addButton(QMessageBox::Ok);
@@ -97,7 +116,9 @@ void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std:
                                   Qt::BlockingQueuedConnection);
         return;
     }
-    TfrmWarningsList dialog(owner_);
+    QWidget* parent = BoxParent(owner_);
+    TfrmWarningsList dialog(parent);
+    KeepAboveParent(dialog, parent);
     dialog.Explanation = caption;
     dialog.Items = lines;
     dialog.exec();
