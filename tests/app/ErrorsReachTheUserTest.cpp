@@ -3,8 +3,11 @@
 // processing on open reaches the error handler (not a refusal of the file), and a defect of the
 // conversion's worker thread reaches the error handler on the window thread.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -71,7 +74,7 @@ TEST_F(ErrorsReachTheUser, AMessageOfAStayOnTopCalculatorOpensAboveTheCalculator
     TfrmBraggCalculator* calculator = found.front();
     ASSERT_TRUE(calculator->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     calculator->activateWindow();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == calculator; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(calculator));
 
     SeenBox seen;
     QTimer watch;
