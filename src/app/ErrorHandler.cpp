@@ -14,6 +14,14 @@ QuorvantaApplication::ExceptionHandler& Handler() {
     return handler;
 }
 
+// The last word of a report that failed itself.
+void ShowReportFailure(const char* Text) {
+    try {
+        ShowError(Text);
+    } catch (...) {  // boundary: the error handler's own report failed; nothing is left to report it
+    }
+}
+
 }  // namespace
 
 QuorvantaApplication::QuorvantaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -25,11 +33,10 @@ void QuorvantaApplication::HandleException(QObject* Sender, const std::exception
     try {
         if (Handler()) Handler()(Sender, E);
         else ShowError(E.what());
+    } catch (const AssertionFailure& inner) {
+        ShowReportFailure(inner.what());
     } catch (const std::exception& inner) {
-        try {
-            ShowError(inner.what());
-        } catch (...) {  // boundary: the error handler's own report failed; nothing is left to report it
-        }
+        ShowReportFailure(inner.what());
     } catch (...) {  // boundary: the error handler is the last one; nothing may leave it
     }
 }

@@ -116,14 +116,14 @@ void TfrmMain::ProcessCommandLineOptions() {
     try {
         qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramBaseName(),
                                       QDir::currentPath().toStdString());
-    } catch (const std::exception& e) {
+    } catch (...) {  // boundary: a quiet run ends here with its code; any other run passes the error on
         if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
         // A quiet run (a script) has nobody who could go on with the program, nor answer a box:
-        // the error is written out and the program ends with the code of a line that is not
-        // correct.
+        // the error (a defect too) is written out and the program ends with the code of a line
+        // that is not correct.
         LoggingNotifier written(std::cerr);
         const ScopedNotifier writeOut(written);
-        QuorvantaApplication::HandleException(this, e);
+        QuorvantaApplication::HandleException(this, std::current_exception());
         cmdLineHost_->EndProgram(kExitNotCorrect);
     }
 }

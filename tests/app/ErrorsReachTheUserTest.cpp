@@ -18,8 +18,8 @@
 #include <string>
 
 #include "../common/EventLoopWait.h"
-#include "../common/TempConfig.h"
 #include "../refdb/ConverterFixture.h"
+#include "ShellFixture.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
@@ -40,18 +40,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ErrorsReachTheUser : public ::testing::Test {
+class ErrorsReachTheUser : public ShellFixture {
 protected:
-    ErrorsReachTheUser() {
-        TUserSettings::Load(true);
-        TUserSettings& settings = GetUserSettings();
-        settings.TempFolder = config_.Folder();
-        settings.TemplateDirectory = config_.Path("templates/");
-        fs::create_directories(config_.Path("templates"));
-    }
-    static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
-
-    TempConfig config_;
+    // The defect copies go to the test's own folder.
+    ErrorsReachTheUser() { GetUserSettings().TempFolder = config_.Folder(); }
 };
 
 // A box shown while Window is active, as the user meets it: its parent, whether it stays on top
@@ -134,8 +126,7 @@ private:
 };
 
 TEST_F(ErrorsReachTheUser, AFailedCheckInTheAutomaticProcessingOnOpenReachesTheErrorHandlerWithTheDefectCopy) {
-    RecordingNotifier notifier;
-    ScopedNotifier use(notifier);
+    RecordingNotifier& notifier = notifier_;
     TUserSettings& settings = GetUserSettings();
     settings.StepSizeInterpolation = false;
     settings.DivSlitConversion = dcNone;
@@ -165,8 +156,7 @@ TEST_F(ErrorsReachTheUser, AFailedCheckInTheAutomaticProcessingOnOpenReachesTheE
 }
 
 TEST_F(ErrorsReachTheUser, ADefectOfTheConversionWorkerReachesTheErrorHandlerOnTheWindowThread) {
-    RecordingNotifier notifier;
-    ScopedNotifier use(notifier);
+    RecordingNotifier& notifier = notifier_;
     const std::string cards = config_.Path("Cards/"), target = config_.Path("Target/");
     fs::create_directories(target);
     test::WriteGeneratedCards(cards);
