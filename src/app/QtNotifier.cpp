@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <QThread>
 
@@ -68,6 +69,12 @@ void KeepAboveParent(QWidget& box, const QWidget* parent) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
+// Answered, the box gives the keys back to the window it belongs to (a window manager may hand
+// them to another window of the program).
+void ReturnFocus(const QPointer<QWidget>& parent) {
+    if (parent && parent->isVisible()) parent->activateWindow();
+}
+
 }  // namespace
 
 QtNotifier::QtNotifier(QWidget* owner) : owner_(owner) {}
@@ -107,7 +114,10 @@ MsgButton QtNotifier::Ask(const Message& message) {
         if ((message.buttons & p.ours) && !box.button(p.qt)) box.addButton(p.qt);
     if (message.buttons == mbNone) box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ToQt(message.defaultButton));
-    return FromQt(box.exec());
+    const QPointer<QWidget> owner(parent);
+    const MsgButton answer = FromQt(box.exec());
+    ReturnFocus(owner);
+    return answer;
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
@@ -121,7 +131,9 @@ void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std:
     KeepAboveParent(dialog, parent);
     dialog.Explanation = caption;
     dialog.Items = lines;
+    const QPointer<QWidget> owner(parent);
     dialog.exec();
+    ReturnFocus(owner);
 }
 
 void QtNotifier::ShowInfo(const std::string& text, int seconds) {

@@ -92,7 +92,7 @@ TEST_F(ErrorsReachTheUser, AMessageOfAStayOnTopCalculatorOpensAboveTheCalculator
     EXPECT_EQ(seen.parent.data(), calculator);
     EXPECT_TRUE(seen.staysOnTop);
     // Answered, the calculator takes the keys again.
-    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(calculator));
 }
 
 // A treatment of the automatic processing whose consistency check fails.
@@ -103,26 +103,25 @@ public:
     void ExecuteBatch(const std::string&) override { QV_ASSERT(false, "Automatic step: broken invariant"); }
 };
 
-// The step-size interpolation of the automatic processing runs TFailingStep while it lives.
+// The step-size interpolation of the automatic processing runs TFailingStep while it lives; the
+// registry of treatment classes is left as it was found (bound to the actions or not).
 class ScopedFailingInterpolation {
 public:
-    ScopedFailingInterpolation() {
+    ScopedFailingInterpolation() : wasBound_(TTreatment::FindTreatmentClass("actInterpolatePSDStepSize") != nullptr) {
         TTreatment::FreeTreatmentClassList();
         TTreatment::RegisterTreatmentClass("actInterpolatePSDStepSize", TreatmentClassOf<TFailingStep>());
-        Bind();
+        RegisterTreatmentClasses();
     }
     ~ScopedFailingInterpolation() {
         TTreatment::FreeTreatmentClassList();
-        Bind();
+        RegisterTreatmentClasses();
+        if (wasBound_) TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     }
     ScopedFailingInterpolation(const ScopedFailingInterpolation&) = delete;
     ScopedFailingInterpolation& operator=(const ScopedFailingInterpolation&) = delete;
 
 private:
-    static void Bind() {
-        RegisterTreatmentClasses();
-        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    }
+    bool wasBound_;
 };
 
 TEST_F(ErrorsReachTheUser, AFailedCheckInTheAutomaticProcessingOnOpenReachesTheErrorHandlerWithTheDefectCopy) {
