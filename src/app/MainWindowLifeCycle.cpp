@@ -117,7 +117,8 @@ void TfrmMain::ProcessCommandLineOptions() {
         qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramBaseName(),
                                       QDir::currentPath().toStdString());
     } catch (...) {  // boundary: a quiet run ends here with its code; any other run passes the error on
-        if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
+        // (Quiet from the switch on: the run marks its switch done once it starts.)
+        if (!IsQuietMode(cmdLine_.CmdLineActions) && !cmdLine_.QuietMode) throw;
         // A quiet run (a script) has nobody who could go on with the program, nor answer a box:
         // the error (a defect too) is written out and the program ends with the code of a line
         // that is not correct.

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +29,7 @@
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
+#include "document/CommandLine.h"
 #include "engines/ProductRegistry.h"
 #include "refdb/ReferenceDatabase.h"
 #include "treatments/Treatment.h"
@@ -152,6 +155,26 @@ TEST_F(ErrorsReachTheUser, AFailedCheckInTheAutomaticProcessingOnOpenReachesTheE
     // No half-made document; the program goes on.
     ASSERT_EQ(main.DocumentWindows().size(), 1u);
     EXPECT_TRUE(main.ActiveDocumentWindow()->windowTitle().endsWith("CORUNDUM_Defect.CAF"));
+}
+
+// A script's quiet command line has nobody to go on with the program: a defect ends it with the
+// code of a line that is not correct, written out, instead of leaving it running unattended.
+TEST_F(ErrorsReachTheUser, AQuietCommandLineThatMeetsADefectEndsWithItsCode) {
+    TUserSettings& settings = GetUserSettings();
+    settings.DivSlitConversion = dcNone;
+    settings.StepSizeInterpolation = true;
+    settings.StepSizeInterpolationOnlyPSD = false;
+    ScopedFailingInterpolation failing;
+    std::ostringstream log;
+    std::streambuf* const errorOutput = std::cerr.rdbuf(log.rdbuf());
+    {
+        TfrmMain quiet({Scan("CORUNDUM.RD"), "/Q"});
+        quiet.FirstShow();  // as at the show; its command line waits for the event loop
+        EXPECT_TRUE(RunEventLoopUntil([&] { return quiet.QuietMode() && !quiet.isVisible(); }));
+        EXPECT_EQ(quiet.ExitCode(), kExitNotCorrect);
+    }
+    std::cerr.rdbuf(errorOutput);
+    EXPECT_NE(log.str().find("Automatic step: broken invariant ("), std::string::npos) << log.str();
 }
 
 TEST_F(ErrorsReachTheUser, ADefectOfTheConversionWorkerReachesTheErrorHandlerOnTheWindowThread) {
