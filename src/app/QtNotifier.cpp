@@ -63,10 +63,22 @@ QWidget* BoxParent(QWidget* owner) {
     return window ? window : owner;
 }
 
-// A box above a stay-on-top window stays on top too; else the window would cover it.
+// A window of the program that stays on top and takes the user's input (a calculator, a parameter
+// dialog; not a menu, a drop-down or a hint).
+bool StaysOnTop(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    return window.isVisible() && type != Qt::Popup && type != Qt::ToolTip &&
+           window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// A box stays on top while the window it belongs to does, or any other window of the program:
+// else that window would cover it.
 void KeepAboveParent(QWidget& box, const QWidget* parent) {
-    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    bool onTop = parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (!onTop && window != &box && StaysOnTop(*window)) onTop = true;
+    if (onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 // Answered, the box gives the keys back to the window it belongs to (a window manager may hand

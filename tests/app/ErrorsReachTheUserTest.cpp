@@ -96,6 +96,17 @@ TEST_F(ErrorsReachTheUser, AMessageOfAStayOnTopCalculatorOpensAboveTheCalculator
     EXPECT_TRUE(seen.staysOnTop);
     // Answered, the calculator takes the keys again.
     EXPECT_TRUE(QTest::qWaitForWindowActive(calculator));
+
+    // With the calculator open, a message of the main window stays above the calculator too.
+    QApplication::setActiveWindow(&main);
+    ASSERT_EQ(QApplication::activeWindow(), &main);
+    seen = SeenBox();
+    watch.start();
+    ShowError("A message of the main window");
+    watch.stop();
+    EXPECT_EQ(seen.text, "A message of the main window");
+    EXPECT_EQ(seen.parent.data(), &main);
+    EXPECT_TRUE(seen.staysOnTop);
 }
 
 // A treatment of the automatic processing whose consistency check fails.
