@@ -78,8 +78,6 @@ ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
     // first paint, then finds (nearly) nothing to change in the bars.
     try {
         ApplyStates(CurrentState());
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -339,8 +337,6 @@ void ActionListMain::RebuildReportActions() {
                 try {
                     if (richText) w->Controller().Processing().ExecuteRichTextReport(name);
                     else w->Controller().Processing().ExecuteWordReport(name);
-                } catch (const AssertionFailure&) {
-                    throw;
                 } catch (const std::exception& e) {
                     ShowError(e.what());
                 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 
 namespace qv {
@@ -11,6 +12,14 @@ namespace {
 QuorvantaApplication::ExceptionHandler& Handler() {
     static QuorvantaApplication::ExceptionHandler handler;
     return handler;
+}
+
+// The last word of a report that failed itself.
+void ShowReportFailure(const char* Text) {
+    try {
+        ShowError(Text);
+    } catch (...) {  // boundary: the error handler's own report failed; nothing is left to report it
+    }
 }
 
 }  // namespace
@@ -24,26 +33,37 @@ void QuorvantaApplication::HandleException(QObject* Sender, const std::exception
     try {
         if (Handler()) Handler()(Sender, E);
         else ShowError(E.what());
+    } catch (const AssertionFailure& inner) {
+        ShowReportFailure(inner.what());
     } catch (const std::exception& inner) {
-        try {
-            ShowError(inner.what());
-        } catch (...) {
-            // The error handler is the last boundary: a report that fails cannot be reported.
-        }
-    } catch (...) {
-        // The error handler is the last boundary: nothing may leave it.
+        ShowReportFailure(inner.what());
+    } catch (...) {  // boundary: the error handler is the last one; nothing may leave it
+    }
+}
+
+void QuorvantaApplication::HandleException(QObject* Sender, const AssertionFailure& E) {
+    // The handler's report takes the text with its source position, like any other error's.
+    HandleException(Sender, std::runtime_error(E.what()));
+}
+
+void QuorvantaApplication::HandleException(QObject* Sender, std::exception_ptr Error) {
+    if (!Error) return;
+    try {
+        std::rethrow_exception(Error);
+    } catch (const AssertionFailure& e) {
+        HandleException(Sender, e);
+    } catch (const std::exception& e) {
+        HandleException(Sender, e);
+    } catch (...) {  // boundary: an error that is no std::exception still reaches the handler
+        HandleException(Sender, std::runtime_error("Unknown exception"));
     }
 }
 
 bool QuorvantaApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        HandleException(receiver, e);
-    } catch (...) {
-        // The event loop's boundary: every error of an event reaches the handler, even one
-        // that is no std::exception.
-        HandleException(receiver, std::runtime_error("Unknown exception"));
+    } catch (...) {  // boundary: the event loop; every error of an event reaches the handler
+        HandleException(receiver, std::current_exception());
     }
     return false;
 }

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class AssertionFailure;
+
 class QuorvantaApplication : public QApplication {
     Q_OBJECT
 public:
@@ -23,6 +25,11 @@ public:
     static void SetExceptionHandler(ExceptionHandler Handler);
     // Reports E as notify() does (for errors caught outside the event delivery).
     static void HandleException(QObject* Sender, const std::exception& E);
+    // A failed consistency check, reported the same way (message and defect copy).
+    static void HandleException(QObject* Sender, const AssertionFailure& E);
+    // Whatever Error holds (an error carried from another thread or out of a bar's click):
+    // an assertion failure, a std::exception or anything else ("Unknown exception").
+    static void HandleException(QObject* Sender, std::exception_ptr Error);
 };
 
 }  // namespace qv

@@ -116,8 +116,6 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     // invariant is a defect and goes on to the error handling.
     try {
         bars_->LoadLayout(UserRegistry());
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const Exception& e) {
         ShowError(e.what());
     }

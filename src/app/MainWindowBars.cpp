@@ -49,13 +49,7 @@ namespace {
 
 // Hands the error of a bar's command to the error handler, naming the main window as its sender.
 void ReportBarCommandError(QObject& Sender, std::exception_ptr Error) {
-    try {
-        std::rethrow_exception(Error);
-    } catch (const std::exception& e) {
-        QuorvantaApplication::HandleException(&Sender, e);
-    } catch (...) {  // boundary: a command may throw anything, and the bar must stay usable
-        QuorvantaApplication::HandleException(&Sender, std::runtime_error("Unknown exception"));
-    }
+    QuorvantaApplication::HandleException(&Sender, Error);
 }
 
 constexpr std::string_view kDisplayToolbar = "Display Toolbar";

@@ -66,8 +66,6 @@ void TfrmMain::EndLifeCycle() {
     if (bars_ && !cmdLine_.QuietMode) {
         try {
             bars_->SaveLayout(UserRegistry());
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const Exception& e) {
             ShowError(e.what());
         }
@@ -118,14 +116,15 @@ void TfrmMain::ProcessCommandLineOptions() {
     try {
         qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramBaseName(),
                                       QDir::currentPath().toStdString());
-    } catch (const std::exception& e) {
-        if (!IsQuietMode(cmdLine_.CmdLineActions)) throw;
+    } catch (...) {  // boundary: a quiet run ends here with its code; any other run passes the error on
+        // (Quiet from the switch on: the run marks its switch done once it starts.)
+        if (!IsQuietMode(cmdLine_.CmdLineActions) && !cmdLine_.QuietMode) throw;
         // A quiet run (a script) has nobody who could go on with the program, nor answer a box:
-        // the error is written out and the program ends with the code of a line that is not
-        // correct.
+        // the error (a defect too) is written out and the program ends with the code of a line
+        // that is not correct.
         LoggingNotifier written(std::cerr);
         const ScopedNotifier writeOut(written);
-        QuorvantaApplication::HandleException(this, e);
+        QuorvantaApplication::HandleException(this, std::current_exception());
         cmdLineHost_->EndProgram(kExitNotCorrect);
     }
 }
@@ -166,16 +165,7 @@ bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
     if (window) window->DocumentChanged();
     // A failed step is reported like any unhandled error, and the command line goes on, so that
     // a quiet run still ends.
-    if (outcome->error) {
-        try {
-            std::rethrow_exception(outcome->error);
-        } catch (const std::exception& e) {
-            QuorvantaApplication::HandleException(window.data(), e);
-        } catch (...) {
-            // Handed to the error handler like the event loop does for any other error.
-            QuorvantaApplication::HandleException(window.data(), std::runtime_error("Unknown exception"));
-        }
-    }
+    if (outcome->error) QuorvantaApplication::HandleException(window.data(), outcome->error);
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <QThread>
 
@@ -51,6 +52,41 @@ MsgButton FromQt(int b) {
     return mbCancel;
 }
 
+// The window a box belongs to: the active window (a stay-on-top calculator or parameter dialog
+// too), else the modal window the user works in, else the owner. A menu, a drop-down or a hint
+// owns no box: its own window does.
+QWidget* BoxParent(QWidget* owner) {
+    QWidget* window = QApplication::activeWindow();
+    if (!window || !window->isVisible()) window = QApplication::activeModalWidget();
+    while (window && (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window ? window : owner;
+}
+
+// A window of the program that stays on top and takes the user's input (a calculator, a parameter
+// dialog; not a menu, a drop-down or a hint).
+bool StaysOnTop(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    return window.isVisible() && type != Qt::Popup && type != Qt::ToolTip &&
+           window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+           !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// A box stays on top while the window it belongs to does, or any other window of the program:
+// else that window would cover it.
+void KeepAboveParent(QWidget& box, const QWidget* parent) {
+    bool onTop = parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (!onTop && window != &box && StaysOnTop(*window)) onTop = true;
+    if (onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// Answered, the box gives the keys back to the window it belongs to (a window manager may hand
+// them to another window of the program).
+void ReturnFocus(const QPointer<QWidget>& parent) {
+    if (parent && parent->isVisible()) parent->activateWindow();
+}
+
 }  // namespace
 
 QtNotifier::QtNotifier(QWidget* owner) : owner_(owner) {}
@@ -83,12 +119,17 @@ MsgButton QtNotifier::Ask(const Message& message) {
         case MsgKind::Custom: break;
     }
     const QString caption = message.caption.empty() ? QString::fromLatin1(kProductTitle) : FromRecordText(message.caption);
-    QMessageBox box(icon, caption, FromRecordText(message.text), QMessageBox::NoButton, owner_);
+    QWidget* parent = BoxParent(owner_);
+    QMessageBox box(icon, caption, FromRecordText(message.text), QMessageBox::NoButton, parent);
+    KeepAboveParent(box, parent);
     for (const auto& p : kButtons)
         if ((message.buttons & p.ours) && !box.button(p.qt)) box.addButton(p.qt);
     if (message.buttons == mbNone) box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ToQt(message.defaultButton));
-    return FromQt(box.exec());
+    const QPointer<QWidget> owner(parent);
+    const MsgButton answer = FromQt(box.exec());
+    ReturnFocus(owner);
+    return answer;
 }
 
 void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
@@ -97,10 +138,14 @@ void QtNotifier::ShowWarnings(const std::string& caption, const std::vector<std:
                                   Qt::BlockingQueuedConnection);
         return;
     }
-    TfrmWarningsList dialog(owner_);
+    QWidget* parent = BoxParent(owner_);
+    TfrmWarningsList dialog(parent);
+    KeepAboveParent(dialog, parent);
     dialog.Explanation = caption;
     dialog.Items = lines;
+    const QPointer<QWidget> owner(parent);
     dialog.exec();
+    ReturnFocus(owner);
 }
 
 void QtNotifier::ShowInfo(const std::string& text, int seconds) {

@@ -69,6 +69,8 @@ void FinaliseProgram() {
     // The list layouts in use become the ones selected at the next start.
     try {
         TGridSettingsContainer::ReleaseInstance();
+    } catch (const AssertionFailure& e) {
+        ShowError(e.what());  // the program's end: no error handler is left to take the defect
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

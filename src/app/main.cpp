@@ -17,6 +17,7 @@
 #include "app/Startup.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
 #include "commands/Commands.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
 #include "app/ErrorHandler.h"
@@ -154,16 +155,22 @@ int main(int argc, char* argv[]) {
                          [&memory] { memory.ReleaseReserve(); });
         // The registries of collections, dialogs and treatments are bound to the actions, in
         // this order; an action whose class is missing stops start-up.
+        // (A class that is missing fails the binding's consistency check.)
+        const auto stopStart = [&](const char* Text) {
+            qv::ShowError(Text);
+            notifier.SetOwner(nullptr);
+            qv::FinaliseProgram();
+            return 1;
+        };
         try {
             qv::ConnectSubClassesToActions(mainWindow.Commands().Descriptors());
             // The binding re-keyed the restriction editor to its action; the search-match
             // dialog looks it up under the collection's name, so it is registered there again.
             qv::RegisterRestrictionDialogs();
+        } catch (const qv::AssertionFailure& e) {
+            return stopStart(e.what());
         } catch (const std::exception& e) {
-            qv::ShowError(e.what());
-            notifier.SetOwner(nullptr);
-            qv::FinaliseProgram();
-            return 1;
+            return stopStart(e.what());
         }
         instance.SetReceiver([&mainWindow](const std::string& text, const std::string& folder) {
             mainWindow.ReceiveForwardedText(text, folder);

@@ -380,7 +380,7 @@ void TuxBarItem::DoClick() {
     try {
         manager_->DoClickItem(*this);
         DirectClick();
-    } catch (...) {
+    } catch (...) {  // boundary: a bar window or shortcut hook calls; the error goes to OnClickError
         // The bar window or shortcut hook that called must stay usable: the error goes to the
         // application's error handler, never back to the caller.
         if (manager_->OnClickError) manager_->OnClickError(std::current_exception());

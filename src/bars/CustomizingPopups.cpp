@@ -204,12 +204,11 @@ void QuickCloseTimer::OtherBarSelected(bool PopupInMenuMode) {
     if (PopupInMenuMode || id_ != 0) return;
     id_ = timers_->StartTimer(kQuickCloseMilliseconds, [this] {
         id_ = 0;
-        // A failure while closing is of no consequence to the user: the popup stays.
+        // A failure while closing is of no consequence to the user: the popup stays. A defect
+        // goes on to the error handler.
         try {
             if (outside_ && outside_() && close_) close_();
-        } catch (const AssertionFailure& e) {
-            ShowError(e.what());  // a failed check is reported, not swallowed (no caller to rethrow to)
-        } catch (...) {
+        } catch (const Exception&) {
         }
     });
 }

@@ -176,9 +176,7 @@ void TuxBarItemControl::ControlClick(bool) {
         try {
             reported->MarkUsed(true);
             if (own != reported) own->MarkUsed(true);
-        } catch (const AssertionFailure&) {
-            throw;
-        } catch (...) {
+        } catch (const Exception&) {
             // the usage bookkeeping never stops a click
         }
     }
@@ -197,7 +195,7 @@ void TuxBarItemControl::ControlClick(bool) {
                 control->SetPressed(false);
             } catch (const AssertionFailure& e) {
                 ShowError(e.what());  // reported: a destructor cannot rethrow
-            } catch (...) {
+            } catch (...) {  // boundary: a destructor; an ordinary failure leaves the button as it is
             }
         }
     } release{pressedHandling, this, self, window};

@@ -23,10 +23,9 @@ void SubMenuHoverTimer::Start(SubItemControlRules& Control, bool Opens) {
         try {
             if (opens) control->Activate(true);
             else control->Deactivate(true);
-        } catch (const AssertionFailure& e) {
-            ShowError(e.what());  // a failed check is reported, not swallowed (no caller to rethrow to)
-        } catch (...) {
-            // A menu that fails to open or close leaves the menus usable.
+        } catch (const Exception&) {
+            // A menu that fails to open or close leaves the menus usable; a defect goes on to
+            // the error handler.
         }
     });
 }
@@ -75,9 +74,7 @@ void SubItemControlRules::Activate(bool Immediately) {
         if (pending != nullptr && pending != this && pending->window_ != parentWindow_) {
             try {
                 pending->Deactivate(true);
-            } catch (const AssertionFailure&) {
-                throw;
-            } catch (...) {
+            } catch (const Exception&) {
                 // the other menu stays as it is; ours opens
             }
         }

@@ -7,8 +7,8 @@
 namespace qv {
 
 AssertionFailure::AssertionFailure(const std::string& text, const char* file, int line)
-    : Exception(text + " (" + std::filesystem::path(file).filename().string() + ", line " +
-                std::to_string(line) + ")"),
+    : message_(text + " (" + std::filesystem::path(file).filename().string() + ", line " +
+               std::to_string(line) + ")"),
       text_(text), file_(file), line_(line) {}
 
 void Fail(const std::string& message) { throw Exception(message); }

@@ -1,6 +1,6 @@
 #pragma once
 // The exception types of the system. Nothing below the GUI line aborts the process: failed
-// consistency checks throw AssertionFailure and are reported like any other error.
+// consistency checks throw AssertionFailure, which reaches the application's error handler.
 #include <stdexcept>
 #include <string>
 
@@ -40,16 +40,21 @@ public:
     FloatError() : DataError("Invalid floating point operation") {}
 };
 
-// A failed internal consistency check. text() is the bare assertion text; what() adds the
-// source position the way the error report shows it.
-class AssertionFailure : public Exception {
+// A failed internal consistency check: a defect, not a refusal. It stands outside the hierarchy
+// of Exception and std::exception on purpose, so that no ordinary catch (of Exception, DataError,
+// std::exception, ...) can take it for a damaged file or a refused command; only the boundaries
+// (the event loop, a thread's end, the error handler) see it. text() is the bare assertion text;
+// what() adds the source position the way the error report shows it.
+class AssertionFailure {
 public:
     AssertionFailure(const std::string& text, const char* file, int line);
+    const char* what() const noexcept { return message_.c_str(); }
     const std::string& text() const { return text_; }
     const std::string& file() const { return file_; }
     int line() const { return line_; }
 
 private:
+    std::string message_;
     std::string text_;
     std::string file_;
     int line_;

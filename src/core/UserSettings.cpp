@@ -561,8 +561,6 @@ namespace {
 void SaveAutoSaveRecordNow() {
     try {
         SaveUserRegistry();
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const Exception& e) {
         ShowError(e.what());
     }
@@ -607,7 +605,7 @@ void TUserSettings::Load(bool FromRegistry, const std::string& FileName) {
         // The autosave record read here is erased from the store at once.
         try {
             SaveUserRegistry();
-        } catch (const std::exception& e) {
+        } catch (const Exception& e) {
             ShowError(e.what());
         }
         return;
@@ -706,6 +704,8 @@ void FinaliseUserSettings() {
                 TUserSettings::Save(true);
             }
         }
+    } catch (const AssertionFailure& e) {
+        ShowError(e.what());  // the program's end: no error handler is left to take the defect
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -571,8 +571,6 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     // The record must be on disk for a recovery after a crash.
     try {
         SaveUserRegistry();
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -831,8 +829,6 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
         std::int32_t ignored = 0;
         try {
             Type.Write(name, source, static_cast<std::size_t>(k), ignored);
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const Exception& e) {
             // The writer's own refusal (a scan its format cannot hold, a file it cannot write).
             ShowError(e.what());
@@ -866,8 +862,6 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
         try {
             WaitCursor wait(mainWindow_);
             view_.SavePicture(name, secondary, picture);
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception& e) {
             ShowError(e.what());
             Status = 5;

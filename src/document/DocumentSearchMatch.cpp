@@ -813,7 +813,7 @@ bool DocumentMatching::AddUserPattern(TReferenceDatabase& Database, TReferencePa
     try {
         Database.AddUserPattern(NewPattern);
         added = true;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
         ShowError(e.what());
     }
     Database.SetOpenReadOnly(true);
@@ -898,7 +898,7 @@ TRefCodeList DocumentMatching::SearchPatternsByText(TReferenceDatabase& Database
         }
         codes.push_back((Database.*find)(Text).GetReferenceCode());
         while (Database.FindNext()) codes.push_back(Database.GetCurrentPattern().GetReferenceCode());
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
         codes.clear();
         ShowError(e.what());
     }

@@ -488,7 +488,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         };
         owner_.AddProcessLogLine(ResText(Res::DocStartBatch) + Name + ResText(Res::DocBatchLineEnd) + ";");
         runner.BeginBatch(Name);
-    } catch (...) {
+    } catch (...) {  // boundary: the batch ends here; EndBatch carries its error on
         EndBatch(std::current_exception());
         return true;
     }
@@ -520,7 +520,7 @@ void DocumentProcessing::RunBatchStep() {
         owner_.AddProcessLogLine(ResText(Res::DocEndBatch) + run->Name + ResText(Res::DocBatchLineEnd) + ";");
         if (d.PeakTable->NOOFPEAKS > 1) SortPeakTable(*d.PeakTable, 1, d.PeakTable->NOOFPEAKS);
         RefreshAfterScanChange();
-    } catch (...) {
+    } catch (...) {  // boundary: the batch ends here; EndBatch carries its error on
         EndBatch(std::current_exception());
         return;
     }
@@ -540,9 +540,11 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
         lastBatch_.Ok = false;
         try {
             std::rethrow_exception(Failure);
+        } catch (const AssertionFailure& e) {
+            lastBatch_.Message = e.what();
         } catch (const std::exception& e) {
             lastBatch_.Message = e.what();
-        } catch (...) {
+        } catch (...) {  // boundary: only the outcome's text is taken; the failure passes on below
             // Only the text of the outcome is taken here: whatever ended the batch is named in it,
             // and the failure itself is passed on below (to the caller's end or rethrown).
             lastBatch_.Message = "Unknown exception";

@@ -364,9 +364,10 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
         }
         if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
         Finish(name, extension, Mode);
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
         // A failure past the readers (a treatment of the automatic processing, the adoption)
-        // ends the open like a refusal instead of leaving a half-made document.
+        // ends the open like a refusal instead of leaving a half-made document. A defect is no
+        // refusal of the file: it goes on to the error handler.
         historyLines_.reset();
         ShowError(e.what());
         StagedStatus = kRefused;

@@ -704,8 +704,6 @@ void RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, c
     bool loaded = false;
     try {
         loaded = LoadDockLayoutFromRegistry(panes, store, false);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception&) {
         loaded = false;
     }

@@ -459,8 +459,6 @@ std::string DatabaseOpenError(const std::string& Folder) {
     try {
         probe.Open();
         probe.Close();
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         return e.what();
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
@@ -156,6 +157,8 @@ UnhandledErrorOutcome ReportUnhandledError(const std::exception& E, const std::s
     bool saved = false;
     try {
         saved = Active->SaveDefectCopy(l);
+    } catch (const AssertionFailure&) {
+        saved = false;  // the report of the first defect still goes out
     } catch (const std::exception&) {
         saved = false;
     }

@@ -75,8 +75,6 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
             CheckGridSteps(staged.STEP, work.STEP);
             CombineScansOnGrid(work, staged, staged, false, true, TCalibrationSet{}, kGridWavelength, 0.0f,
                                d.Options.RADIATION);
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception& e) {
             // A scan that cannot be converted is not appended half-converted.
             ShowError(e.what());

@@ -58,8 +58,6 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
             CheckGridSteps(s.STEP, work.STEP);
             CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION);
             s.CREATEPARAMS = AppendModificationStamp(params, true);
-        } catch (const AssertionFailure&) {
-            throw;  // a defect: the error handler reports it with its source position
         } catch (const std::exception& e) {
             ShowError(e.what());
             return false;

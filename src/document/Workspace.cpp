@@ -57,6 +57,8 @@ Workspace::~Workspace() {
     installed_.reset();
     try {
         database_->Close();
+    } catch (const AssertionFailure& e) {
+        ShowError(e.what());  // a destructor: the defect is reported here, it cannot go on
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -93,9 +95,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
     auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings);
     try {
         controller->Matching().CreateSearchMatch(Database);
-    } catch (const AssertionFailure&) {
-        throw;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
         ShowError(e.what());
     }
     return controller;

@@ -78,8 +78,6 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TIns
     scan.PRIMMONOCHROM = true;
     try {
         PeaksToProfile(scan, options, *Doc.Peaks, FromPeakBackgrounds);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const Exception& e) {
         // "No scan can be simulated from these peaks." (or a float failure of the simulation).
         ShowWarning(e.what());

@@ -169,7 +169,7 @@ IsoViewOutcome SetIsoView(Document& doc, GraphicsViewState& State, IsoChart& Cha
             try {
                 Chart.SetDataBatched(false);
                 Chart.SetIsBatched(false);
-            } catch (...) {
+            } catch (...) {  // boundary: a failed reset must not replace the error passed on below
             }
             throw;
         }

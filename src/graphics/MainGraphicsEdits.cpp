@@ -381,7 +381,7 @@ void MainGraphicsMouse::ReleaseBasePoint(const MouseInput& In, MouseFeedback& Fb
     } catch (const AssertionFailure&) {
         target->RestoreIntensity(BasePointIndex, values[t]);
         throw;
-    } catch (const std::exception&) {
+    } catch (const Exception&) {
         target->RestoreIntensity(BasePointIndex, values[t]);
     }
 }
@@ -422,7 +422,7 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
         Fb.DocumentChanged = true;
         Fb.PeakRow = row;
         Fb.FocusPeakList = true;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
         ShowError(GetNotifier(), e.what());
     }
 }

@@ -152,8 +152,6 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
     std::unique_ptr<TParameterSet> set;
     try {
         set = Read(name, values);
-    } catch (const AssertionFailure&) {
-        throw;  // a broken invariant is a defect of ours, not a damaged stored set
     } catch (const std::exception& e) {
         ShowError(Kind.empty() ? std::string(e.what()) : LoadErrorText(Kind));
         // A set of that name already held wins; otherwise the stored text waits unread.

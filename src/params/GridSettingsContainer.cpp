@@ -42,7 +42,7 @@ void TGridSettingsContainer::SaveAll() {
     for (TColParameterSet* collection : order) {
         try {
             collection->SaveToRegistry();
-        } catch (...) {
+        } catch (...) {  // boundary: every collection is saved; the first error passes on after the loop
             if (!firstError) firstError = std::current_exception();
         }
     }

@@ -115,8 +115,6 @@ template <class SetT>
 std::unique_ptr<SetT> LoadGuarded(const std::string& Name, const std::string& ValueText) {
     try {
         return SetT::ReadFromString(Name, ValueText);
-    } catch (const AssertionFailure&) {
-        throw;  // a broken invariant is a defect of ours, not a damaged stored set
     } catch (const std::exception&) {
         ShowError(LoadErrorText(SetT::KindText()));
         return std::make_unique<SetT>();

@@ -224,16 +224,20 @@ std::unique_ptr<TDBConverter> ConversionDriver::Prepare(const ConversionRequest&
     return converter;
 }
 
-std::optional<std::string> ConversionDriver::Run(TDBConverter& Converter, const ConversionRequest& Request) {
+ConversionOutcome ConversionDriver::Run(TDBConverter& Converter, const ConversionRequest& Request) {
+    ConversionOutcome outcome;
     try {
         if (auto* relational = dynamic_cast<TRDBConverter*>(&Converter))
             relational->ConvertProduct(Request.Product);
         else
             Converter.Convert();
     } catch (const std::exception& e) {
-        return std::string(e.what());
+        // The run's failures (files, sources, the library's file system and memory errors).
+        outcome.Error = std::string(e.what());
+    } catch (...) {  // boundary: the end of a worker's run; its defect is carried to the window thread
+        outcome.Defect = std::current_exception();
     }
-    return std::nullopt;
+    return outcome;
 }
 
 bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optional<std::string>& Error) {
@@ -245,8 +249,6 @@ bool ConversionDriver::Finish(const ConversionRequest& Request, const std::optio
     database_.SetDatabaseName(target);
     try {
         database_.Open();
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         // A damaged database that stopped the run is not reported a second time.
         if (!Error || !Error->starts_with(e.what())) ShowError(Messages(), e.what());
@@ -259,7 +261,8 @@ bool ConversionDriver::Convert(const ConversionRequest& Request, const std::func
     if (!Check(Request)) return false;
     std::unique_ptr<TDBConverter> converter = Prepare(Request);
     if (Wire) Wire(*converter);
-    const std::optional<std::string> error = Run(*converter, Request);
+    const ConversionOutcome outcome = Run(*converter, Request);
+    const std::optional<std::string>& error = outcome.Error;
     const std::int64_t repeated = converter->GetRepeatedCodes();
     const std::string firstRepeated = converter->GetFirstRepeatedCode();
     const std::vector<std::pair<std::string, std::string>> renumbered = converter->GetRenumberedUserPatterns();
@@ -271,6 +274,7 @@ bool ConversionDriver::Convert(const ConversionRequest& Request, const std::func
                                         {std::to_string(renumbered.size()), renumbered.front().first,
                                          renumbered.front().second}));
     Finish(Request, error);
+    if (outcome.Defect) std::rethrow_exception(outcome.Defect);
     return !error;
 }
 
@@ -283,8 +287,6 @@ bool IsOlderDatabase(const std::string& Folder) {
         const bool older = TryStrToFloatPoint(Trim(database.GetDatabaseVersion()), version) && version < 2.0;
         database.Close();
         return older;
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception&) {
         return false;
     }

@@ -9,6 +9,7 @@
 // TDBConverter::Convert (or ConvertProduct) where it likes (a worker thread in the program), and
 // calls Finish with the error text, if any. Every message goes through the Notifier.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,13 @@ struct ConversionRequest {
     bool ExtractUserData = true;
 };
 
+// The end of a run: the error text of a run that failed, or a defect (a failed consistency
+// check, anything that is no ordinary error) that the window thread hands to the error handler.
+struct ConversionOutcome {
+    std::optional<std::string> Error;
+    std::exception_ptr Defect;
+};
+
 class ConversionDriver {
 public:
     // Database: the program's reference database, closed for a run and reopened afterwards.
@@ -73,14 +81,15 @@ public:
     bool Check(const ConversionRequest& Request);
     // Closes the database and makes the configured converter of a checked request.
     std::unique_ptr<TDBConverter> Prepare(const ConversionRequest& Request);
-    // Runs a prepared converter to its end in this thread; the error text when it failed.
-    static std::optional<std::string> Run(TDBConverter& Converter, const ConversionRequest& Request);
+    // Runs a prepared converter to its end in this thread (a worker's whole run): nothing leaves
+    // it; the error text when it failed, the defect when one stopped it.
+    static ConversionOutcome Run(TDBConverter& Converter, const ConversionRequest& Request);
     // After a run: an error is shown; the database is reopened on the target folder when it holds
     // a complete database (after an update: on the database folder in any case). True when the
     // database was reopened.
     bool Finish(const ConversionRequest& Request, const std::optional<std::string>& Error);
     // Check, Prepare, Run and Finish in this thread (headless runs and tests); Wire sets the
-    // converter's events before it runs.
+    // converter's events before it runs. A defect passes on to the caller after Finish.
     bool Convert(const ConversionRequest& Request, const std::function<void(TDBConverter&)>& Wire = {});
 
     // The target folder of Request.

@@ -302,13 +302,19 @@ void TDBConverter::AppendUserData(const std::string& Folder) {
             if (line.empty()) continue;
             const std::string code = line.substr(0, 11);
             FireProcess(code);
+            double value = 0;
+            if (!TryStrToFloatPoint(Trim(line.size() > 11 ? line.substr(11) : std::string()), value)) continue;
+            if (value < 0) continue;  // a value no pattern takes
+            TReferencePattern* pattern = nullptr;
             try {
-                double value = 0;
-                if (!TryStrToFloatPoint(Trim(line.size() > 11 ? line.substr(11) : std::string()), value)) continue;
-                target.GetPatternByCode(code).SetRIR(static_cast<float>(value));
+                pattern = &target.GetPatternByCode(code);
+            } catch (const IOError&) {
+                throw;  // a database that cannot be read fails the conversion
             } catch (const Exception&) {
-                // A code the new source no longer holds, or a value the pattern refuses.
+                continue;  // a code the new source no longer holds
             }
+            // Outside the look-up: a write that fails fails the conversion instead of losing the value.
+            pattern->SetRIR(static_cast<float>(value));
         }
     }
     target.Close();
@@ -352,8 +358,6 @@ void TDBConverter::RunConversion(const std::string& Identifier,
         };
         try {
             ExtractUserData();
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const IOError& e) {
             if (readingSource_) throw;
             throw IOError(e.osCode(), withWayOn(e.what()));

@@ -253,8 +253,6 @@ void TfrmEditRestrictions::FillSubfileList() {
         try {
             SubfileLines = database_->GetSubfileList();
             fromDatabase = true;
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception&) {
             SubfileLines.clear();  // a database that does not open offers the default subfiles
         }

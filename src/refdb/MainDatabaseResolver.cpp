@@ -44,8 +44,6 @@ ReferencePatternPtr MainDatabaseResolver::Resolve(const std::string& Code) {
     ReferencePatternPtr pattern = NewReferencePattern();
     try {
         pattern->Assign(Database().GetPatternByCode(Code));
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const Exception&) {
         // "No pattern found with ...": the database does not hold the code.
         return nullptr;

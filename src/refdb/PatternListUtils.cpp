@@ -203,8 +203,6 @@ void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeLis
             }
             try {
                 item.Pattern->Assign(Database.GetPatternByCode(Codes[i]));
-            } catch (const AssertionFailure&) {
-                throw;  // a broken invariant is a defect, not a missing pattern
             } catch (const Exception& e) {
                 dropped[i] = true;
                 if (Database.IsOpen()) {

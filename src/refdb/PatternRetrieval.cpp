@@ -126,8 +126,6 @@ TfrmDeleteReferencePatternModel::Outcome TfrmDeleteReferencePatternModel::Delete
     try {
         Database.Open();
         Database.DeletePattern(ReferenceCode);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -364,8 +364,6 @@ void TRDBConverter::ConvertProduct(const std::string& Product) {
     RunConversion(Product, [&](TReferenceDatabase& Database) {
         try {
             ConvertSets(Database);
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception& e) {
             WriteLogLine({"TRDBConverter", e.what()});
             throw Exception(ResText(Res::DbConvErrorConverting));

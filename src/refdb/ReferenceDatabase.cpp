@@ -161,7 +161,7 @@ public:
         if (!reopened_) return;
         try {
             db_.patternFile_.Open(db_.FilePath(pdb::kReferenceDatabase), false);
-        } catch (...) {
+        } catch (...) {  // boundary: a destructor; nothing may leave it
             // A destructor boundary: nothing may leave it (the error of the write, if any, is
             // already on its way). The file is left closed; the next use reopens it.
             db_.patternFile_.Close();
@@ -182,7 +182,7 @@ TReferenceDatabase::TReferenceDatabase() : folder_(ResText(Res::DbUnknownFolder)
 TReferenceDatabase::~TReferenceDatabase() {
     try {
         TReferenceDatabase::Close();
-    } catch (...) {
+    } catch (...) {  // boundary: a destructor; nothing may leave it
         // A destructor boundary: nothing may leave it. A failed rebuild on destruction is not
         // reported; the files written stay (Close reports it when it is called directly).
     }

@@ -48,8 +48,6 @@ auto Guarded(std::int32_t Code, const std::string& Message, F&& Body) -> decltyp
         return Body();
     } catch (const ESearchMatch&) {
         throw;
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const SearchMatchEngineError& e) {
         throw ESearchMatch(WithReason(Message, e.what()), Code, e.what(), e.ErrorCode);
     } catch (const std::exception& e) {
@@ -107,8 +105,6 @@ TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Set
         engine_ = Engine ? std::move(Engine) : CreateSearchMatchEngine();
         engine_->LockUpdates(true);
         engine_->Initialize(0);
-    } catch (const AssertionFailure&) {
-        throw;  // a broken invariant of ours is reported as such, not as an engine that failed
     } catch (const std::exception&) {
         throw ESearchMatch(ResText(Res::SmCouldNotInitialize), 2, "", 0);
     }

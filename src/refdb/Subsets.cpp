@@ -39,8 +39,12 @@ bool AcceptFirstOfTooMany(std::size_t count, std::int64_t maximum) {
 
 bool IsSorted(const TRefCodeList& list) { return std::is_sorted(list.begin(), list.end()); }
 
-// An old PDF number (6 characters, or 7 with a "-") as its hyphenated code.
-std::string OldNumberToCode(std::string_view old) { return HyphenatedCode(ConvertOldReferenceCode(old)); }
+// An old PDF number (6 characters, or 7 with a "-") as its hyphenated code; a line of another
+// length among old numbers is a damaged file, refused like a number that is not one.
+std::string OldNumberToCode(std::string_view old) {
+    if (old.size() != 6 && old.size() != 7) throw DataError(ResText(Res::ReferenceCodeNotCorrect));
+    return HyphenatedCode(ConvertOldReferenceCode(old));
+}
 
 void WriteSubFile(const std::string& fileName, const std::string& description, const TRefCodeList& codes) {
     std::string text = ResText(Res::SubDescription) + ": " + description + "\r\n";

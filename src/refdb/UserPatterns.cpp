@@ -188,8 +188,6 @@ bool AcceptUserPattern(const UserPatternInput& Input, const PeakSource& Source, 
     std::int32_t lines = 0;
     try {
         lines = BuildUserPattern(Input, Source, Pattern);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
         return false;
@@ -212,8 +210,6 @@ bool ModifyRIR(TReferencePattern& Pattern, float Value) {
     if (AskQuestion(ResText(Res::RpdReallyModifyRIR), mbYes | mbCancel, mbYes) != mbYes) return false;
     try {
         Pattern.SetRIR(Value);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         // The refusal is shown and the dialog stays open for another value.
         ShowError(e.what());

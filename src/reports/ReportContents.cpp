@@ -591,8 +591,6 @@ TReportSequence BuildReportSequence(const TPSReportSettings& Definition, const R
         try {
             const EnmReportAction kind = StrToReportAction(item.ActionName);
             builder.Item(kind, item.ParameterSetName, out.Blocks);
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception& e) {
             // A name the generators do not know, or data that do not convert: this item is left
             // out, the others are written.

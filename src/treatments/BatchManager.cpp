@@ -101,8 +101,6 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
         treatment = cls->Create();
         treatment->LoadParameterSets(FParameterStore ? *FParameterStore : UserRegistry());
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const Exception&) {
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
         // that was not executed; the batch goes on. Other failures reach the error handler.

@@ -78,7 +78,7 @@ void TTreatment::Accept() {
             if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
             TreatESD();
             TreatPeaks();
-        } catch (...) {
+        } catch (...) {  // boundary: the owner gets its end first; the failure is rethrown after it
             // A treatment that fails here changes nothing; the owner still gets its end.
             failure = std::current_exception();
             FExecuted = false;
@@ -133,8 +133,6 @@ void TTreatment::RunBatchStep(const std::string& SetName, const std::function<vo
             FStatus = StatusItem(ResText(FobjColParameterSet->IsUnreadSet(SetName) ? Res::TreatmentSetUnreadable
                                                                                    : Res::TreatmentSetNotFound));
         }
-    } catch (const AssertionFailure&) {
-        throw;  // a broken invariant is a defect, not a refusal: the error handler reports it
     } catch (const Exception&) {
         // A refusal of the data or of the set (a stored value out of range, a scan the
         // treatment cannot work on): the step was not executed.

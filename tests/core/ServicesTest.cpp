@@ -27,6 +27,27 @@ TEST(Errors, AssertionCarriesTextAndSourcePosition) {
     EXPECT_NO_THROW(QV_ASSERT(true, "never"));
 }
 
+// A failed check is a defect: the catches of ordinary errors let it pass to the boundary.
+TEST(Errors, NoOrdinaryCatchTakesAFailedCheck) {
+    bool ordinary = false, defect = false;
+    try {
+        try {
+            QV_ASSERT(false, "broken invariant");
+        } catch (const DataError&) {
+            ordinary = true;
+        } catch (const Exception&) {
+            ordinary = true;
+        } catch (const std::exception&) {
+            ordinary = true;
+        }
+    } catch (const AssertionFailure& e) {
+        defect = true;
+        EXPECT_EQ(e.text(), "broken invariant");
+    }
+    EXPECT_FALSE(ordinary);
+    EXPECT_TRUE(defect);
+}
+
 TEST(Errors, GeneralAndIOErrorsKeepTheirMessage) {
     EXPECT_THROW(Fail("UConversion: View invalid!!"), Exception);
     try {

@@ -417,8 +417,8 @@ TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingC
     try {
         doc_->Matching().StartSearchMatch();
         FAIL();
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD", 0), 0u);
+    } catch (const AssertionFailure& e) {  // a defect of the scan's arrays, for the error handler
+        EXPECT_EQ(e.text(), "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD");
     }
     EXPECT_FALSE(doc_->Doc().Busy);
     EXPECT_EQ(dialog_, nullptr);

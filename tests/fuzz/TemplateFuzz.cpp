@@ -14,8 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t status = -1;
     try {
         ImportCLT(path, options, status);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const Exception&) {
         return 0;
     }

@@ -511,16 +511,20 @@ TEST_F(MainGraphicsMouseTest, AFullPeakTableTakesNoInsertedPeakAndLeavesNoUndoSt
     EXPECT_FALSE(fb.DocumentChanged);
 }
 
-TEST_F(MainGraphicsMouseTest, InsertPeakErrorIsShownAndChangesNothing) {
+TEST_F(MainGraphicsMouseTest, InsertPeakDefectPassesOnToTheErrorHandlerAndChangesNothing) {
     Doc().InsertReflectionMode = true;
     Scan().ICALC.assign(101, 0);
-    Scan().IBACKGR.assign(5, 0);  // the profile cannot be made
-    mouse_->Down(At(630, 500, true));
+    Scan().IBACKGR.assign(5, 0);  // arrays that do not match: the profile's consistency check fails
+    try {
+        mouse_->Down(At(630, 500, true));
+        FAIL();
+    } catch (const AssertionFailure& e) {  // a defect, not a refusal: no box of its own here
+        EXPECT_NE(e.text().find("GenerateProfile"), std::string::npos);
+    }
     EXPECT_EQ(Doc().PeakTable->NOOFPEAKS, 0);
     EXPECT_FALSE(Doc().CanUndo());
     EXPECT_TRUE(Log().empty());
-    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
-    EXPECT_NE(notifier_.MessageTexts()[0].find("GenerateProfile"), std::string::npos);
+    EXPECT_TRUE(notifier_.MessageTexts().empty());
 }
 
 // ---- Base points ---------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include <exception>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "ui/common/QtText.h"
@@ -141,6 +142,8 @@ TfrmCustomCalculator::~TfrmCustomCalculator() {
     // A destructor must not throw: a layout that cannot be stored is reported, not lost silently.
     try {
         rules_->SaveColumnLayout();
+    } catch (const AssertionFailure& e) {
+        ShowError(e.what());  // a destructor: the defect is reported here, it cannot go on
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

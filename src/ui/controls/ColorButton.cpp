@@ -203,7 +203,7 @@ TColorButton::~TColorButton() {
     }
     try {
         SaveCustomColors();
-    } catch (...) {  // a destructor never throws; the colours are lost
+    } catch (...) {  // boundary: a destructor never throws; the colours are lost
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Qt calls slots and event handlers from its event loop, which an exception must not cross: a
-// guarded call reports any error through the notifier (an error box) and returns.
+// Qt calls slots and event handlers from its event loop: a guarded call reports an ordinary error
+// through the notifier (an error box) and returns. A failed consistency check is no ordinary
+// error: it goes on to the event loop's boundary and the application's error handler.
 #include <exception>
 #include <utility>
 

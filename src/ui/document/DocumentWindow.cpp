@@ -634,9 +634,6 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     bool canClose = false;
     try {
         canClose = controller_->CloseQuery();
-    } catch (const AssertionFailure&) {
-        event->ignore();
-        throw;
     } catch (const Exception& e) {
         event->ignore();
         ShowError(e.what());

@@ -237,8 +237,6 @@ void TfrmFileProperties::PrintText(bool Log) {
         PrintRichEdit(*text, fileName_, *printer);
         SelectGraphicsPrinter(*printer);
         if (!PrinterSource) ReportPrintOutput(*printer);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -88,7 +88,7 @@ void RValuesWindow::paintEvent(QPaintEvent*) {
     image.fill(Qt::white);
     try {
         image = Render();
-    } catch (...) {
+    } catch (...) {  // boundary: a paint event; the command that drew the data reports their error
         // A paint-event boundary: an error would come back with every repaint, so the window
         // stays white; the same data reach the error handler from the command that drew them.
     }

@@ -220,8 +220,6 @@ void ReferencePatternCommands::ShowPatternPeaks(const TReferencePattern& Pattern
     if (TSearchMatch* driver = controller_.SearchMatch()) {
         try {
             driver->GetPDFLinesInfo(linesCode_, lines_->LinesInfo);
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception&) {
             lines_->LinesInfo = {};  // the engine does not know the pattern: no line matched
         }

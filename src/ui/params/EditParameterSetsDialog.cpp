@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "params/ParameterDialogRules.h"
@@ -104,6 +105,8 @@ void TfrmEditParameterSets::cmdEditClick() {
         ~Finish() {
             try {
                 collection->SaveToRegistry();
+            } catch (const AssertionFailure& e) {
+                ShowError(e.what());  // a destructor: the defect is reported here, it cannot go on
             } catch (const std::exception& e) {
                 ShowError(e.what());
             }

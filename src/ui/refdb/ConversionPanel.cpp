@@ -189,25 +189,28 @@ void ConversionPanel::Start(const ConversionRequest& Request) {
     WireConversionStatus(*converter_, Request.Source, [this](const ConversionStatus& Status) {
         QMetaObject::invokeMethod(this, [this, Status] { ShowStatus(Status); }, Qt::QueuedConnection);
     });
+    if (OnConverterReady) OnConverterReady(*converter_);
     cmdAbort->setEnabled(true);
     aniConversion->show();
     emit runningChanged(true);
     TDBConverter* converter = converter_.get();
     worker_ = std::thread([this, converter, request = Request] {
-        std::optional<std::string> error = ConversionDriver::Run(*converter, request);
-        QMetaObject::invokeMethod(this, [this, error] { Finished(error); }, Qt::QueuedConnection);
+        ConversionOutcome outcome = ConversionDriver::Run(*converter, request);
+        QMetaObject::invokeMethod(this, [this, outcome] { Finished(outcome); }, Qt::QueuedConnection);
     });
 }
 
-void ConversionPanel::Finished(std::optional<std::string> Error) {
+void ConversionPanel::Finished(const ConversionOutcome& Outcome) {
     if (worker_.joinable()) worker_.join();
     converter_.reset();
     aniConversion->hide();
     cmdAbort->setEnabled(false);
     LockPage(false);
-    const bool reopened = driver_.Finish(request_, Error);
+    const bool reopened = driver_.Finish(request_, Outcome.Error);
     emit runningChanged(false);
     emit conversionFinished(reopened);
+    // The worker's defect, raised here on the window's thread, reaches the error handler.
+    if (Outcome.Defect) std::rethrow_exception(Outcome.Defect);
 }
 
 }  // namespace qv

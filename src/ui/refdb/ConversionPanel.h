@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +41,9 @@ public:
 
     // True while a conversion runs.
     bool Running() const { return converter_ != nullptr; }
+    // Called with a run's converter before the run starts, on the window's thread (tests hook the
+    // events it fires on the worker).
+    std::function<void(TDBConverter&)> OnConverterReady;
     // Fills the product list from the registry (done at construction; again when it changed).
     void LoadProducts();
     // The product identifiers, parallel to the items of cmbPDF4.
@@ -72,7 +76,7 @@ signals:
 private:
     void pgcPDFChange();
     void Start(const ConversionRequest& Request);
-    void Finished(std::optional<std::string> Error);
+    void Finished(const ConversionOutcome& Outcome);
     void LockPage(bool Locked);
     void ShowStatus(const ConversionStatus& Status);
 

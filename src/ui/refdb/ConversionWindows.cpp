@@ -99,12 +99,12 @@ bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std:
     });
     progress.show();
     QEventLoop loop;
-    std::optional<std::string> error;
+    ConversionOutcome outcome;
     bool done = false;
     std::thread worker([&] {
-        std::optional<std::string> result = ConversionDriver::Run(*running, request);
+        ConversionOutcome result = ConversionDriver::Run(*running, request);
         QMetaObject::invokeMethod(&context, [&, result] {
-            error = result;
+            outcome = result;
             done = true;
             loop.quit();
         }, Qt::QueuedConnection);
@@ -113,8 +113,10 @@ bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std:
     worker.join();
     converter.reset();
     progress.hide();
-    driver.Finish(request, error);
-    return !error;
+    driver.Finish(request, outcome.Error);
+    // The worker's defect, raised here on the window's thread, reaches the error handler.
+    if (outcome.Defect) std::rethrow_exception(outcome.Defect);
+    return !outcome.Error;
 }
 
 OldDbWarningOutcome ShowOldDbWarning(QWidget* Parent, ConversionServices& Services, const std::string& DatabaseFolder,

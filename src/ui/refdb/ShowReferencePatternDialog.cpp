@@ -186,8 +186,6 @@ TfrmShowReferencePattern::TfrmShowReferencePattern(QWidget* parent) : QDialog(pa
         try {
             RefreshCard();
             ScrollToEnd();
-        } catch (const AssertionFailure&) {
-            throw;
         } catch (const std::exception&) {
             // a wavelength being typed is checked again when the edit is left
         }
@@ -330,8 +328,6 @@ void TfrmShowReferencePattern::RefreshCard() {
     } block(sink.Cursor());
     try {
         WritePatternCard(*Pattern, sink, choices_.ShowPeaks, Wavelength());
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         // A bad special character in a stored text: the card so far stays, the graph follows.
         ShowError(e.what());
@@ -391,8 +387,6 @@ void TfrmShowReferencePattern::PrintGraphics() {
                 DrawGraph(painter, QRectF(page.left(), page.top(), canvas.W * scale, canvas.H * scale), true);
             },
             PrinterSource);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -411,8 +405,6 @@ void TfrmShowReferencePattern::PrintText() {
         PrintOleEdit(*rieRefPattern_->document(), R(Title), margins, *printer);
         if (realPrinter) SelectGraphicsPrinter(*printer);
         if (!PrinterSource) ReportPrintOutput(*printer);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -368,8 +368,6 @@ std::string TfrmResultsReport::PrintQuietly() {
         request.Orientation = GetUserSettings().ListPrintOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
         std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
         if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -385,8 +383,6 @@ void TfrmResultsReport::PrintByUser() {
     try {
         std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
         if (printer) PrintOleEdit(*rieResults_->document(), FileName, ReportMargins(), *printer);
-    } catch (const AssertionFailure&) {
-        throw;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
