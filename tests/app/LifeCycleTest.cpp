@@ -10,6 +10,7 @@
 
 #include "../common/EventLoopWait.h"
 #include "../common/TempConfig.h"
+#include "app/ActionListMain.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
@@ -270,6 +271,44 @@ TEST_F(LifeCycleTest, CancelOnOneOfSeveralDocumentsEndsTheExitWithoutAskingTheRe
     notifier_.Answer(mbNo);
     EXPECT_TRUE(main.close());
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 4u);
+}
+
+
+// "View Tabset" hidden in a window is kept when the window closes: the next window, and the next
+// run of the program, show their documents without the tab set until it is shown again.
+TEST_F(LifeCycleTest, TheViewTabSetIsLeftAsTheLastClosedWindowHadIt) {
+    StartRun();
+    ASSERT_TRUE(GetUserSettings().ShowViewTabset);
+    {
+        TfrmMain main;
+        main.show();
+        main.OpenFile(Scan("CORUNDUM.RD"));
+        DocumentWindow* w = main.ActiveDocumentWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->ViewTabsVisible());
+        main.Commands().UpdateAll();
+        main.Commands().Action("actViewTabset")->trigger();
+        EXPECT_FALSE(w->ViewTabsVisible());
+        w->Controller().Doc().Modified = false;
+        main.MdiArea().closeAllSubWindows();
+        SpinUntil([&] { return main.DocumentWindows().empty(); });
+        main.OpenFile(Scan("CORUNDUM.RD"));
+        ASSERT_NE(main.ActiveDocumentWindow(), nullptr);
+        EXPECT_FALSE(main.ActiveDocumentWindow()->ViewTabsVisible());
+        main.ActiveDocumentWindow()->Controller().Doc().Modified = false;
+        EXPECT_TRUE(main.close());
+    }
+    EndRun();
+    StartRun();
+    EXPECT_FALSE(GetUserSettings().ShowViewTabset);
+    TfrmMain main;
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    ASSERT_NE(main.ActiveDocumentWindow(), nullptr);
+    EXPECT_FALSE(main.ActiveDocumentWindow()->ViewTabsVisible());
+    main.ActiveDocumentWindow()->Controller().Doc().Modified = false;
+    EXPECT_TRUE(main.close());
+    EndRun();
 }
 
 }  // namespace
