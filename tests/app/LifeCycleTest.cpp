@@ -277,37 +277,42 @@ TEST_F(LifeCycleTest, CancelOnOneOfSeveralDocumentsEndsTheExitWithoutAskingTheRe
 // "View Tabset" hidden in a window is kept when the window closes: the next window, and the next
 // run of the program, show their documents without the tab set until it is shown again.
 TEST_F(LifeCycleTest, TheViewTabSetIsLeftAsTheLastClosedWindowHadIt) {
+    // The scan opened in a new window of Main, which shows the tab set or not.
+    const auto opened = [this](TfrmMain& Main) -> DocumentWindow* {
+        Main.OpenFile(Scan("CORUNDUM.RD"));
+        DocumentWindow* w = Main.ActiveDocumentWindow();
+        if (w) w->Controller().Doc().Modified = false;
+        return w;
+    };
     StartRun();
     ASSERT_TRUE(GetUserSettings().ShowViewTabset);
     {
         TfrmMain main;
         main.show();
-        main.OpenFile(Scan("CORUNDUM.RD"));
-        DocumentWindow* w = main.ActiveDocumentWindow();
+        DocumentWindow* w = opened(main);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->ViewTabsVisible());
         main.Commands().UpdateAll();
         main.Commands().Action("actViewTabset")->trigger();
         EXPECT_FALSE(w->ViewTabsVisible());
-        w->Controller().Doc().Modified = false;
         main.MdiArea().closeAllSubWindows();
         SpinUntil([&] { return main.DocumentWindows().empty(); });
-        main.OpenFile(Scan("CORUNDUM.RD"));
-        ASSERT_NE(main.ActiveDocumentWindow(), nullptr);
-        EXPECT_FALSE(main.ActiveDocumentWindow()->ViewTabsVisible());
-        main.ActiveDocumentWindow()->Controller().Doc().Modified = false;
+        w = opened(main);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->ViewTabsVisible());
         EXPECT_TRUE(main.close());
     }
     EndRun();
     StartRun();
     EXPECT_FALSE(GetUserSettings().ShowViewTabset);
-    TfrmMain main;
-    main.show();
-    main.OpenFile(Scan("CORUNDUM.RD"));
-    ASSERT_NE(main.ActiveDocumentWindow(), nullptr);
-    EXPECT_FALSE(main.ActiveDocumentWindow()->ViewTabsVisible());
-    main.ActiveDocumentWindow()->Controller().Doc().Modified = false;
-    EXPECT_TRUE(main.close());
+    {
+        TfrmMain main;
+        main.show();
+        DocumentWindow* w = opened(main);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->ViewTabsVisible());
+        EXPECT_TRUE(main.close());
+    }
     EndRun();
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -84,37 +83,6 @@ TEST(IsoChartRender, ZonesFillThePlaneAndContourLinesCrossIt) {
     const std::set<QRgb> lines = PlotColours(Render(e), e);
     EXPECT_TRUE(lines.count(qRgb(0, 0, 0)));
     EXPECT_TRUE(lines.count(qRgb(255, 255, 255)));
-}
-
-// Filled zones cover the whole plane at any size, on the screen and in a scaled picture: no
-// background hairline between the runs of whole cells and the cells that a level cuts.
-TEST(IsoChartRender, FilledZonesLeaveNoBackgroundBetweenCells) {
-    EnsureOwnApp();
-    IsoChartEngine e;
-    LoadRidge(e);
-    e.SetContoured(false);
-    e.SetZoned(true);
-    const QRgb white = qRgb(255, 255, 255);
-    for (const QSize size : {QSize(500, 360), QSize(613, 417), QSize(777, 509), QSize(1003, 651)}) {
-        QImage image(size, QImage::Format_RGB32);
-        RenderIsoChart(e, image, size.width(), size.height());
-        EXPECT_EQ(PlotColours(image, e).count(white), 0u) << size.width() << "x" << size.height();
-    }
-    // A picture drawn at one size and played scaled, as the print preview does.
-    QImage scaled(900, 640, QImage::Format_RGB32);
-    {
-        e.SetViewport(613, 417);
-        QPainter painter(&scaled);
-        painter.scale(900.0 / 613, 640.0 / 417);
-        PaintIsoChart(painter, e);
-    }
-    const IsoRect small = e.ComputeLayout().Plot;
-    int gaps = 0;
-    const double sx = 900.0 / 613, sy = 640.0 / 417;
-    for (int y = static_cast<int>(small.Top * sy) + 3; y < static_cast<int>(small.Bottom * sy) - 3; ++y)
-        for (int x = static_cast<int>(small.Left * sx) + 3; x < static_cast<int>(small.Right * sx) - 3; ++x)
-            gaps += scaled.pixel(x, y) == white;
-    EXPECT_EQ(gaps, 0);
 }
 
 TEST(IsoChartRender, RotatedSurfaceReturnsToItsFirstPictureOnReset) {

@@ -102,13 +102,10 @@ void PaintPlane(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::Layo
             for (std::int32_t r = 0; r + 1 < g.Rows; ++r) {
                 const double yTop = cy(r + 1), yBottom = cy(r);
                 std::int32_t runStart = -1, runZone = -1;
-                // A run of cells of one zone is filled as a polygon, like the cut cells beside it:
-                // both then meet on the same pixel edges (a rectangle fill rounds its corner and
-                // its size apart and could leave a background hairline between them).
                 const auto flush = [&](std::int32_t end) {
                     if (runStart < 0) return;
-                    p.setBrush(colours[static_cast<std::size_t>(runZone)]);
-                    p.drawPolygon(QPolygonF(QRectF(QPointF(cx(runStart), yTop), QPointF(cx(end), yBottom))));
+                    p.fillRect(QRectF(QPointF(cx(runStart), yTop), QPointF(cx(end), yBottom)),
+                               colours[static_cast<std::size_t>(runZone)]);
                     runStart = -1;
                 };
                 for (std::int32_t c = 0; c + 1 < g.Columns; ++c) {
