@@ -203,6 +203,18 @@ TEST(DocumentGraphics, ManualRangesDialogAppliesThroughTheWindow) {
 namespace qv {
 namespace {
 
+// A document window maximised on Area (1400 x 1100, shown) with the shared corundum scan and
+// its peaks.
+DocumentWindow* ShowCorundum(test::WindowEnvironment& env, QMdiArea& Area) {
+    Area.resize(1400, 1100);
+    Area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(Area, window)->showMaximized();
+    LoadWithPeaks(window->Controller().Doc(), "CORUNDUM.RD");
+    window->DocumentChanged();
+    return window;
+}
+
 TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     test::WindowEnvironment env;
     int argc = 1;
@@ -210,13 +222,8 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     QMdiArea area;
-    area.resize(1400, 1100);
-    area.show();
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    DocumentWindow::AddToArea(area, window)->showMaximized();
+    DocumentWindow* window = ShowCorundum(env, area);
     Document& doc = window->Controller().Doc();
-    LoadWithPeaks(doc, "CORUNDUM.RD");
-    window->DocumentChanged();
     ViewTabBar& tabs = *window->ViewTabs();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto click = [&](int tab) { QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center()); };
@@ -314,13 +321,8 @@ TEST(DocumentGraphics, TwoDViewMarksTheScansSelectedInTheScanList) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     QMdiArea area;
-    area.resize(1400, 1100);
-    area.show();
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    DocumentWindow::AddToArea(area, window)->showMaximized();
+    DocumentWindow* window = ShowCorundum(env, area);
     Document& doc = window->Controller().Doc();
-    LoadWithPeaks(doc, "CORUNDUM.RD");
-    window->DocumentChanged();
     ASSERT_TRUE(window->AppendScan(doc.Scans[0]));
     ASSERT_TRUE(window->AppendScan(doc.Scans[0]));
     for (TMeasurementParameter& s : doc.Scans) s.SCANVISIBLE = true;
