@@ -109,10 +109,7 @@ void ActionListMain::CreateRoutes() {
     RouteDocument("actSaveDoc", [](DocumentWindow& w) { w.Controller().SaveDocument(); });
     RouteDocument("actSaveDocAs", [](DocumentWindow& w) { w.Controller().SaveAs(); });
     RouteDocument("actSetProperties", [](DocumentWindow& w) { w.EditFileProperties(); });
-    RouteDocument("actEditScanParameters", [this](DocumentWindow& w) {
-        w.EditScanParameters(0);
-        main_.UpdatePositionCaptions();  // the working scan's axis may have changed
-    });
+    RouteDocument("actEditScanParameters", [](DocumentWindow& w) { w.EditScanParameters(0); });
     Route("actCloseAllExit", [this] { main_.close(); });
     // The recent-files list runs actOpenRecentFile with the chosen entry.
     if (CommandAction* recent = Action("actOpenRecentFile")) recent->SetRouted(true);

@@ -158,7 +158,7 @@ public:
     void ApplyProgramSettings();
     // The captions of the status-bar position read-outs for the active document's scan axis (also
     // when a document window becomes the active one).
-    void UpdatePositionCaptions();
+    void UpdatePositionCaptions() override;
     void RestorePlacement();
     // Asks the print system, so it runs once the window is on the screen.
     void RestorePrinter();

@@ -37,10 +37,10 @@ DocumentCommandState CommandStateOf(const Document& Doc, const GraphicsViewState
     s.SpectralLinesMode = Doc.SpectralLinesOn;
     s.IsoMeshedOrShaded = Doc.IsoViewMeshedOrShaded();
     s.IsoMouseMode = view.IsoMouseMode;
-    s.CanShowView[kViewAnalyze] = CanShowAnalyzeView(Doc, false);
+    s.CanShowView[kViewAnalyze] = CanShowAnalyzeView(Doc, Doc.ModelessDialogOpen);
     s.CanShowView[kView2D] = CanShow2DView(Doc);
     s.CanShowView[kView3D] = CanShow3DView(Doc);
-    s.CanShowView[kViewPattern] = CanShowPatternView(Doc, false);
+    s.CanShowView[kViewPattern] = CanShowPatternView(Doc, Doc.ModelessDialogOpen);
     s.CanShowView[kViewIsolines] = CanShowIsolinesView(Doc);
     s.CanShowView[kViewCompare] = CanShowCompareView(Doc);
     s.CanShowSecondGraph[kSecondDifferences] = CanShowDifferencePlot(Doc);

@@ -513,7 +513,7 @@ std::string UserSettingKey::DefaultText() const {
 
 TUserSettings::TUserSettings() = default;
 
-void TUserSettings::ReadFrom(SettingsStore& store) {
+void TUserSettings::ReadFrom(SettingsStore& store, bool TakeAutoSave) {
     Version = Trim(store.ReadString(kProductFolder, "Version", "1.0"));
     for (const UserSettingKey& key : UserSettingKeys()) key.Read(*this, store);
 
@@ -526,10 +526,12 @@ void TUserSettings::ReadFrom(SettingsStore& store) {
         if (!name.empty()) recentFiles_[static_cast<std::size_t>(RecentFileCount++)] = std::move(name);
     }
 
-    AutoSaveCount = AutoSaveCountOf(store);
-    AutoSaveFolder = store.ReadString(kAutoSaveSection, kAutoSaveFolderKey, "");
-    autoSaveRecord_ = store.ReadSectionValues(kAutoSaveSection);
-    store.EraseSection(kAutoSaveSection);
+    if (TakeAutoSave) {
+        AutoSaveCount = AutoSaveCountOf(store);
+        AutoSaveFolder = store.ReadString(kAutoSaveSection, kAutoSaveFolderKey, "");
+        autoSaveRecord_ = store.ReadSectionValues(kAutoSaveSection);
+        store.EraseSection(kAutoSaveSection);
+    }
     loaded_ = true;
 }
 
@@ -611,7 +613,7 @@ void TUserSettings::Load(bool FromRegistry, const std::string& FileName) {
         return;
     }
     SettingsStore file = OpenSettingsFile(FileName, true);
-    settings.ReadFrom(file);
+    settings.ReadFrom(file, false);
 }
 
 void TUserSettings::Save(bool ToRegistry, const std::string& FileName) {

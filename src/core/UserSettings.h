@@ -236,7 +236,9 @@ public:
 
     // The same on a given store; ReadFrom erases the store's "AutoSave" section after reading
     // its count, WriteTo writes "Version" and every key (the autosave clean-up is Save's).
-    void ReadFrom(SettingsStore& store);
+    // Without TakeAutoSave (an imported settings file) the store's "AutoSave" section is left
+    // alone and the instance keeps the autosave count, folder and record of this run's start.
+    void ReadFrom(SettingsStore& store, bool TakeAutoSave = true);
     void WriteTo(SettingsStore& store) const;
     // Deletes the autosaved documents the store's "AutoSave" section records and erases the
     // section; while the record of the last run is kept (KeepAutoSave), nothing is touched.

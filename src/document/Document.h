@@ -89,6 +89,9 @@ public:
     bool AutoSaving = false;
     bool Closing = false;
     bool Busy = false;
+    // A pattern-retrieval window of the document (by reference code, by text, by restrictions) is
+    // open: it keeps the document busy, yet the analyze and pattern views may still be chosen.
+    bool ModelessDialogOpen = false;
     bool ProfileFitting = false;
     bool StepNotExecuted = false;
     // The captions of the steps of the running batch that were not executed, in order.

@@ -501,6 +501,7 @@ void DocumentController::Steps(bool undo, int Count) {
         RefreshAfterUndo(previousView);
     }
     GetNotifier().Status("");
+    mainWindow_.UpdatePositionCaptions();
 }
 
 namespace {

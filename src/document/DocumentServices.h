@@ -92,6 +92,9 @@ public:
     // The position, second position and intensity read-outs of the status bar emptied (a view
     // without a mouse position, the isolines view).
     virtual void ClearPositionReadouts() {}
+    // The captions of the position read-outs follow the active document's scan axis (an undo
+    // step or an edited working scan may have changed it).
+    virtual void UpdatePositionCaptions() {}
     // The screen rectangle of the menu item (or toolbar button) of the named action, from which a
     // treatment dialog opens with its animation; empty when unknown.
     virtual TRect ActionMenuRect(const std::string& ActionName) const {

@@ -177,17 +177,20 @@ bool RemoveLeaf(DockZone& zone, const TRect& rect, const std::string& name) {
 
 // Makes room for a new child at `at` among the children of `zone` (rectangle `rect`): the
 // children keep their proportions in n/(n+1) of the room, the new one takes the rest.
-void InsertChild(DockZone& zone, const TRect& rect, std::size_t at, DockZone child) {
+// Child at index `at` of zone: it takes an equal share of the room, or Extent pixels along the
+// zone's arrangement when given (at most half the room); the others keep their proportions.
+void InsertChild(DockZone& zone, const TRect& rect, std::size_t at, DockZone child, std::int32_t Extent = 0) {
     const bool vertically = Stacks(zone);
     const std::vector<TRect> old = ChildRects(zone, rect);
     const std::int32_t from = Start(rect, vertically);
     const double room = End(rect, vertically) - from;
     const double n = static_cast<double>(zone.Children.size());
-    const double keep = n / (n + 1);
+    const double share = Extent > 0 && n > 0 ? std::min<double>(Extent, room / 2) : room / (n + 1);
+    const double keep = room > 0 ? (room - share) / room : n / (n + 1);
     zone.Children.insert(zone.Children.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
     std::vector<double> sizes;
     for (std::size_t i = 0, k = 0; i < zone.Children.size(); ++i) {
-        if (i == at) sizes.push_back(room / (n + 1));
+        if (i == at) sizes.push_back(share);
         else {
             sizes.push_back((End(old[k], vertically) - Start(old[k], vertically)) * keep);
             ++k;
@@ -315,6 +318,9 @@ bool PaneDocking::TakeOut(PaneId pane) {
     PaneState& s = state(pane);
     if (s.place == PanePlace::Site) {
         if (locked_) return false;
+        Found found;
+        FindLeaf(top_, TRect{0, 0, siteWidth_, siteHeight_}, PaneComponentName(pane), found);
+        if (found.parent) s.siteRect = found.rect;
         RemoveLeaf(top_, TRect{0, 0, siteWidth_, siteHeight_}, PaneComponentName(pane));
         if (top_.Children.empty()) top_.Orientation = ZoneOrientation::None;
         // A top zone left with one splitting zone becomes that zone.
@@ -360,7 +366,13 @@ bool PaneDocking::DockIntoSite(PaneId pane, ZoneSide side, std::optional<PaneId>
             top_.Children.push_back(std::move(old));
         }
         top_.Orientation = want;
-        InsertChild(top_, site, Before(side) ? 0 : top_.Children.size(), std::move(leaf));
+        // Back in the site where it stood before (no place chosen): its former size along the
+        // arrangement, as the window showed it.
+        const TRect was = state(pane).siteRect;
+        const std::int32_t extent = side != ZoneSide::None ? 0
+                                    : want == ZoneOrientation::Vertical ? was.Right - was.Left
+                                                                        : was.Bottom - was.Top;
+        InsertChild(top_, site, Before(side) ? 0 : top_.Children.size(), std::move(leaf), extent);
         Normalize();
         return true;
     }

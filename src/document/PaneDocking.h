@@ -132,6 +132,9 @@ private:
         PanePlace place = PanePlace::Site;
         bool visible = true;
         TRect floatRect{};
+        // The pane's rectangle in the site when it last left it: docked back without a place
+        // of its own it takes its size again.
+        TRect siteRect{};
     };
     const PaneState& state(PaneId pane) const { return panes_[static_cast<std::size_t>(pane)]; }
     PaneState& state(PaneId pane) { return panes_[static_cast<std::size_t>(pane)]; }

@@ -111,7 +111,9 @@ SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSet
 
     ImportSnapshot snapshot(Settings);
     try {
-        Settings.ReadFrom(file);
+        // The autosaved documents of this program's start stay this run's to recover or delete:
+        // another computer's or an older run's record in the file does not replace them.
+        Settings.ReadFrom(file, false);
         if (all) {
             ForEachListLayout([](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
             TColParameterSet::ImportAllFromIniFile(FileName);

@@ -40,6 +40,9 @@ struct AnalyzeViewRequest {
     // The rows selected in the scan list (1-based, scan k on row k + 1; none when the first is
     // above the last); the 3D view on the screen marks those scans.
     std::int32_t SelectedScanFirst = 0, SelectedScanLast = -1;
+    // The rows selected in the pattern list (1-based, entry k on row k + 1); the pattern view on
+    // the screen marks their strips.
+    std::int32_t SelectedPatternFirst = 0, SelectedPatternLast = -1;
     // The document's label-peaks settings; no peak labels without them.
     const PeakLabelSettings* PeakLabels = nullptr;
     // The reference numbers of the accepted patterns that explain a peak (number from 1), for the

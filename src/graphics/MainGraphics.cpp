@@ -22,6 +22,7 @@ MainGraphicsResult BuildMainGraphics(Scene& scene, const TextMetrics& metrics, D
             p.W = request.W, p.H = request.H, p.ToMetafile = request.ToMetafile;
             p.PreviewColor = request.PreviewColor;
             p.SelectedCandidate = request.SelectedCandidate;
+            p.SelectedPatternFirst = request.SelectedPatternFirst, p.SelectedPatternLast = request.SelectedPatternLast;
             drawn = BuildPatternView(scene, metrics, doc, p);
             break;
         }

@@ -391,8 +391,16 @@ void MainGraphicsMouse::ReleaseBasePoint(const MouseInput& In, MouseFeedback& Fb
 void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
     Document& d = Doc();
     const TMeasurementParameter& s = d.Scans[0];
-    const std::int32_t o =
-        PixelToPointIndex(In.X, s.NOOFDATAPOINTS, static_cast<float>(w_ / 9.1), static_cast<float>(w_ / 1.185));
+    // The data point drawn nearest to the click: its position rounded to the scan's grid, within
+    // the displayed points. (The estimate below takes it as an index of the displayed window,
+    // one below the point it works on.)
+    std::int32_t nearest = s.ADDON;
+    if (s.STEP > 0) {
+        const double at = (static_cast<double>(AnalyzePosition(In.X)) - s.STARTPOSITIONORG) / s.STEP;
+        if (std::isfinite(at) && std::fabs(at) < 2e9) nearest = RoundToInt32(at);
+    }
+    nearest = std::clamp(nearest, s.ADDON, s.ADDON + std::max(s.NOOFDATAPOINTS, 1) - 1);
+    const std::int32_t o = nearest - s.ADDON;
     // The estimate and the profile are worked out on copies: the document changes only when both
     // succeed, so that an error leaves it as it was, without an undo step.
     try {
@@ -400,7 +408,7 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
         std::string text;
         bool failed = false;
         std::int32_t row = 0;
-        EstimatePeakAtPosition(o - 1, s, peaks, d.Options, text, failed, row, In.Shift);
+        EstimatePeakAtPosition(o, s, peaks, d.Options, text, failed, row, In.Shift);
         if (failed) {
             ShowWarning(GetNotifier(), ResText(Res::MouseInsertPeakNegative));
             return;

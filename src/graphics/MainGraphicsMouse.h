@@ -20,6 +20,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
+#include "params/LabelPeaksSet.h"
 #include "graphics/CursorModes.h"
 #include "graphics/TextAnnotations.h"
 
@@ -71,7 +72,8 @@ struct ReflectionHint {
 
 // What the label editor ("Edit Text") is opened with and gives back.
 struct LabelFont {
-    std::string Name = "Arial";
+    // A new label starts in the system's menu font (a face the system has, so that it turns).
+    std::string Name = TLabelFont::SystemMenuFontName;
     std::int32_t Height = -13;
     std::int32_t Weight = 400, Italic = 0, Underline = 0, StrikeOut = 0;
     std::int32_t Color = 0;

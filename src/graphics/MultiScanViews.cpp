@@ -229,6 +229,19 @@ bool Build2DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
         }
         ++k;
     }
+    // The scans selected in the scan list (row r shows scan r - 1): a green stroke right of the
+    // plot area at the bottom of the scan's strip, on the screen only.
+    if (!r.ToMetafile) {
+        std::int32_t w = 0;
+        for (std::size_t i = 0; i < doc.Scans.size(); ++i) {
+            if (!doc.Scans[i].SCANVISIBLE) continue;
+            ++w;
+            const auto row = static_cast<std::int32_t>(i) + 1;
+            if (row < r.SelectedScanFirst || row > r.SelectedScanLast) continue;
+            const std::int32_t y = RoundToInt32(H / 1.17) - RoundToInt32((n - w) * H / 1.33 / n);
+            scene.AddLine(right + 4, y, Wi, y, MakePen(0x00FF00, 2), "selectedscan");
+        }
+    }
     scene.AddFrameOutline(frame.Box, MakePen(o.BORDERCOLOR, o.BORDERWIDTH));
     AddDocumentLettering(scene, doc, Wi, Hi, r.ToMetafile);
     return true;

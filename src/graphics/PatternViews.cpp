@@ -87,7 +87,8 @@ void AddScaledPatternSticks(Scene& scene, const Document& doc, const TAcceptedPa
 }
 
 // The strips of the pattern view on W x H: frame, separators, peak strip and pattern strips.
-void AddPatternViewStrips(Scene& scene, Document& doc, std::int32_t Wi, std::int32_t Hi, const SceneFont& font) {
+void AddPatternViewStrips(Scene& scene, Document& doc, const PatternGraphRequest& r, const SceneFont& font) {
+    const std::int32_t Wi = r.W, Hi = r.H;
     const TOptional& o = doc.Options;
     const double W = Wi, H = Hi;
     const TSearchParameter& sp = doc.SearchParameter;
@@ -107,10 +108,16 @@ void AddPatternViewStrips(Scene& scene, Document& doc, std::int32_t Wi, std::int
         AddPeakSticks(scene, doc, w, H / 9.6, b, h);
     }
     std::int32_t k = 0;
-    for (const TAcceptedPattern& entry : sp.Patterns) {
+    for (std::size_t i = 0; i < sp.Patterns.size(); ++i) {
+        const TAcceptedPattern& entry = sp.Patterns[i];
         if (!entry.VISIBLE) continue;
         ++k;
         const double b = bottomOf(k);
+        // A pattern selected in the pattern grid (row i + 1): a green stroke right of the plot
+        // area at the bottom of its strip, on the screen only.
+        const auto row = static_cast<std::int32_t>(i) + 1;
+        if (!r.ToMetafile && row >= r.SelectedPatternFirst && row <= r.SelectedPatternLast)
+            scene.AddLine(right + 4, RoundToInt32(b), Wi, RoundToInt32(b), MakePen(0x00FF00, 2), "selectedpattern");
         if (o.SHOWCARDNR) {
             const std::string legend = PatternLegend(entry, o);
             SceneFont f = font;
@@ -142,7 +149,7 @@ bool BuildPatternView(Scene& scene, const TextMetrics& metrics, Document& doc, c
     x.DrawingMode = kViewPattern;
     x.ToMetafile = r.ToMetafile;
     DrawXAxis(scene, metrics, o, x);
-    AddPatternViewStrips(scene, doc, r.W, r.H, DocumentFont(o, r.ToMetafile));
+    AddPatternViewStrips(scene, doc, r, DocumentFont(o, r.ToMetafile));
     AddDocumentLettering(scene, doc, r.W, r.H, r.ToMetafile);
     return true;
 }
@@ -169,7 +176,7 @@ bool BuildSecondPatternView(Scene& scene, const TextMetrics&, Document& doc, con
     scene.AddRect(box, MakePen(o.BORDERCOLOR, o.BORDERWIDTH), Solid(o.GRAFBACKCOLOR), "plotarea");
     if (!PatternWindowFromMainView(doc)) return true;
     ClampPatternWindow(doc.SearchParameter);
-    AddPatternViewStrips(scene, doc, r.W, r.H, DocumentFont(o, r.ToMetafile));
+    AddPatternViewStrips(scene, doc, r, DocumentFont(o, r.ToMetafile));
     return true;
 }
 

@@ -19,6 +19,9 @@ struct PatternGraphRequest {
     std::int32_t SelectedCandidate = -1;
     std::int32_t SelectedPattern = -1;
     bool PatternListFocused = false;
+    // The rows selected in the pattern grid (1-based; none when the first is above the last): on
+    // the screen the pattern view marks their strips.
+    std::int32_t SelectedPatternFirst = 0, SelectedPatternLast = -1;
 };
 
 // Lays out the pattern view. TMIN and TMAX are first kept within 1..179. False, with nothing

@@ -333,6 +333,7 @@ SecondGraphResult BuildSecondGraphics(Scene& scene, const TextMetrics& metrics, 
             PatternGraphRequest p;
             p.W = W, p.H = H, p.ToMetafile = request.ToMetafile, p.PreviewColor = request.PreviewColor;
             p.SelectedCandidate = request.SelectedCandidate, p.SelectedPattern = request.SelectedPattern;
+            p.SelectedPatternFirst = request.SelectedPatternFirst, p.SelectedPatternLast = request.SelectedPatternLast;
             p.PatternListFocused = request.PatternListFocused;
             const std::uint8_t style = doc.Views.SecondaryView;
             // Without a visible pattern the pattern view keeps the picture it showed last.

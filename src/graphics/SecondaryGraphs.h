@@ -22,6 +22,8 @@ struct SecondGraphRequest {
     std::int32_t SelectedCandidate = -1;
     std::int32_t SelectedPattern = -1;
     bool PatternListFocused = false;
+    // The rows selected in the pattern grid (1-based; none when the first is above the last).
+    std::int32_t SelectedPatternFirst = 0, SelectedPatternLast = -1;
 };
 
 struct SecondGraphResult {

@@ -198,7 +198,21 @@ void TStripKAlpha2::PrepareForm() {
         form->SetScanValues(FKAlpha1, FKAlpha2, FAnodeType);
 }
 
-void TStripKAlpha2::WriteBackClassResults(TreatmentTargets& Targets) { WriteBackKAlpha2Stripped(Targets); }
+void TStripKAlpha2::WriteBackClassResults(TreatmentTargets& Targets) {
+    // The peaks' heights were taken down to their Kalpha1 line (TreatPeaks); their areas follow,
+    // so that a peak's area and height stay those of one line (the written rows are the
+    // treatment's peaks in order).
+    const float share = 1 + Sets().GetIntensityRatio();
+    TPeakTable& table = Targets.PeakTable;
+    const auto rows = std::min<std::size_t>(FudtPeaks.size(), static_cast<std::size_t>(std::clamp(table.NOOFPEAKS, 0, kMaxPeaks)));
+    for (std::size_t k = 1; k <= rows; ++k) {
+        const auto i = static_cast<std::int32_t>(k);
+        table.AREA[i] /= share;
+        table.SIGMAAREA[i] /= share;
+        table.PEAKBACKGRAREA[i] /= share;
+    }
+    WriteBackKAlpha2Stripped(Targets);
+}
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +37,9 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ExportAdditionalScansDialog.h"
 #include "ui/document/LegendItemsDialog.h"
+#include "ui/document/DockSite.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/controls/SortGrid.h"
 #include "document/LegendItems.h"
 #include "ui/document/FilePropertiesDialog.h"
 #include "ui/document/ScanParametersDialog.h"
@@ -212,6 +216,59 @@ TEST_F(DialogsFromMenus, InsertScanParametersAndPropertiesFromTheMenus) {
     Trigger(main, "actSetProperties");
     EXPECT_EQ(w->Doc().FileInfo.TITLE.str(), "Corundum");
     EXPECT_EQ(w->Doc().UndoStack[0].Caption, "Edit File Properties");
+}
+
+// The status bar's position captions follow the working scan's axis however its parameters were
+// edited from the scan list (double click, Enter, popup), and through undo and redo.
+TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const std::uint8_t axisBefore = w->Doc().Scans[0].SCANAXIS;
+    const QString twoTheta = QString::fromUtf8("Pos. [°2Th.]");
+    const QString omega = QString::fromUtf8("Pos. [°Omega]");
+    ASSERT_TRUE(main.PositionReadout().startsWith(twoTheta)) << main.PositionReadout().toStdString();
+    w->Docking().ShowListPage(PaneId::ScanList);
+    TSortGrid& grid = w->Panes().Grid(ListKind::Scan);
+    ASSERT_TRUE(grid.isVisible());
+    const QPoint firstRow = grid.visualRect(grid.model()->index(0, 3)).center();
+    const std::function<void()> routes[] = {
+        [&] {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, firstRow);
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, firstRow);
+        },
+        [&] { QTest::keyClick(&grid, Qt::Key_Return); },
+        [&] {
+            std::unique_ptr<QMenu> menu(w->Panes().CreatePopup(ListKind::Scan));
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("&Edit Scan Parameters...")) a->trigger();
+        },
+    };
+    for (int route = 0; route < 3; ++route) {
+        SCOPED_TRACE(route);
+        bool answered = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = Expect<TfrmEditScanParameters>(modal);
+            if (!dialog) return;
+            auto* axis = dialog->findChild<QComboBox*>(QStringLiteral("cmbScanAxis"));
+            ASSERT_NE(axis, nullptr);
+            axis->setCurrentIndex(4);  // "Omega only", chosen as a user does
+            emit axis->activated(4);
+            answered = true;
+            dialog->cmdOKClick();
+        });
+        routes[route]();
+        ASSERT_TRUE(answered);
+        ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, 4);
+        EXPECT_TRUE(main.PositionReadout().startsWith(omega)) << main.PositionReadout().toStdString();
+        Trigger(main, "actUndo");
+        ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, axisBefore);
+        EXPECT_TRUE(main.PositionReadout().startsWith(twoTheta)) << main.PositionReadout().toStdString();
+        Trigger(main, "actRedo");
+        EXPECT_TRUE(main.PositionReadout().startsWith(omega)) << main.PositionReadout().toStdString();
+        Trigger(main, "actUndo");
+    }
 }
 
 TEST_F(DialogsFromMenus, SaveAsOffersTheFurtherScansInTheExportChoice) {

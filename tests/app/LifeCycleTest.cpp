@@ -10,6 +10,7 @@
 
 #include "../common/EventLoopWait.h"
 #include "../common/TempConfig.h"
+#include "app/ActionListMain.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
@@ -270,6 +271,49 @@ TEST_F(LifeCycleTest, CancelOnOneOfSeveralDocumentsEndsTheExitWithoutAskingTheRe
     notifier_.Answer(mbNo);
     EXPECT_TRUE(main.close());
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 4u);
+}
+
+
+// "View Tabset" hidden in a window is kept when the window closes: the next window, and the next
+// run of the program, show their documents without the tab set until it is shown again.
+TEST_F(LifeCycleTest, TheViewTabSetIsLeftAsTheLastClosedWindowHadIt) {
+    // The scan opened in a new window of Main, which shows the tab set or not.
+    const auto opened = [this](TfrmMain& Main) -> DocumentWindow* {
+        Main.OpenFile(Scan("CORUNDUM.RD"));
+        DocumentWindow* w = Main.ActiveDocumentWindow();
+        if (w) w->Controller().Doc().Modified = false;
+        return w;
+    };
+    StartRun();
+    ASSERT_TRUE(GetUserSettings().ShowViewTabset);
+    {
+        TfrmMain main;
+        main.show();
+        DocumentWindow* w = opened(main);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->ViewTabsVisible());
+        main.Commands().UpdateAll();
+        main.Commands().Action("actViewTabset")->trigger();
+        EXPECT_FALSE(w->ViewTabsVisible());
+        main.MdiArea().closeAllSubWindows();
+        SpinUntil([&] { return main.DocumentWindows().empty(); });
+        w = opened(main);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->ViewTabsVisible());
+        EXPECT_TRUE(main.close());
+    }
+    EndRun();
+    StartRun();
+    EXPECT_FALSE(GetUserSettings().ShowViewTabset);
+    {
+        TfrmMain main;
+        main.show();
+        DocumentWindow* w = opened(main);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->ViewTabsVisible());
+        EXPECT_TRUE(main.close());
+    }
+    EndRun();
 }
 
 }  // namespace

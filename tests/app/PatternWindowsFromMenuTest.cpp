@@ -34,6 +34,8 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ReferencePatternCommands.h"
+#include "ui/refdb/EditRestrictionsDialog.h"
+#include "ui/graphics/ViewTabBar.h"
 
 namespace qv::test {
 namespace {
@@ -120,6 +122,57 @@ TEST_F(PatternWindowsFromMenu, RetrieveByCodeLoadsOnlyValidRowsAndUndoes) {
     EXPECT_FALSE(doc.Busy);
     w.Controller().ExecuteUndo();
     EXPECT_TRUE(w.Controller().Doc().SearchParameter.Patterns.empty());
+}
+
+// A pattern-retrieval window keeps the document busy, yet the analyze and pattern views stay
+// open to the View menu and to the view tabs; the find window alone leaves them shut.
+TEST_F(PatternWindowsFromMenu, AnalyzeAndPatternViewsStayOpenBesideARetrievalWindow) {
+    DocumentWindow& w = Open();
+    Document& doc = w.Controller().Doc();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ViewTabBar& tabs = *w.ViewTabs();
+    const auto clickTab = [&](int Tab) { QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(Tab).center()); };
+    for (const char* retrieve : {"actLoadRefPatByNumber", "actLoadRefPatByString", "actRestrictions"}) {
+        SCOPED_TRACE(retrieve);
+        if (doc.SearchParameter.Patterns.empty()) {
+            Trigger(*main_, "actLoadRefPatByNumber");
+            w.PatternCommands().CodeWindow()->Grid()->item(0, 1)->setText("90-0-1");
+            w.PatternCommands().CodeWindow()->cmdLoadClick();
+            w.PatternCommands().CodeWindow()->reject();
+        }
+        ASSERT_TRUE(doc.HasVisiblePatterns());
+        ASSERT_FALSE(doc.Busy);
+        w.SetView(kViewAnalyze);
+        Trigger(*main_, retrieve);
+        ASSERT_TRUE(doc.Busy);
+        Trigger(*main_, "actSetPatternView");
+        EXPECT_EQ(doc.Views.MainView, kViewPattern);
+        Trigger(*main_, "actSetAnalyzeView");
+        EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+        EXPECT_TRUE(tabs.TabEnabled(5));
+        clickTab(5);
+        EXPECT_EQ(doc.Views.MainView, kViewPattern);
+        clickTab(4);
+        EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+        // Closing the window ends the busy state.
+        if (SearchByNumberWindow* code = w.PatternCommands().CodeWindow(); code && code->isVisible()) code->reject();
+        if (FreeTextSearchWindow* text = w.PatternCommands().TextWindow(); text && text->isVisible()) text->reject();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<EditRestrictionsDialog*>(top); editor && editor->isVisible())
+                editor->findChild<QPushButton*>("cmdClose")->click();
+        EXPECT_TRUE(RunEventLoopUntil([&] { return !doc.Busy; }));
+        EXPECT_FALSE(doc.ModelessDialogOpen);
+    }
+    // The find window is no retrieval window: the views wait until it closes.
+    w.PatternCommands().PopupCommand(ListKind::Pattern, "Find...");
+    ASSERT_TRUE(doc.Busy);
+    main_->Commands().UpdateAll();
+    EXPECT_FALSE(main_->Commands().Action("actSetPatternView")->isEnabled());
+    EXPECT_FALSE(tabs.TabEnabled(5));
+    clickTab(5);
+    EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
+    w.PatternCommands().FindWindow()->reject();
+    EXPECT_FALSE(doc.Busy);
 }
 
 TEST_F(PatternWindowsFromMenu, TextSearchLoadsAndTheFindWindowWalksThePatternList) {

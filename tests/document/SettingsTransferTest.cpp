@@ -129,6 +129,32 @@ TEST_F(SettingsTransferTest, AnExportThatCannotBeWrittenNamesTheChosenFileAndKee
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside_), std::filesystem::directory_iterator()), 1);
 }
 
+// An imported file's autosave record (another computer's, an older run's) does not replace the
+// record of this run's start: the documents autosaved before it stay the ones kept for recovery.
+TEST_F(SettingsTransferTest, AnImportKeepsThisRunsAutosaveRecord) {
+    SettingsStore& store = UserRegistry();
+    store.WriteInteger("AutoSave", "Number Temp Files", 2);
+    store.WriteString("AutoSave", "CLTempFile#1", "/data/mine1.CAF");
+    store.WriteString("AutoSave", "CLTempFile#2", "/data/mine2.CAF");
+    store.WriteString("AutoSave", "Temp Folder", "/tmp/mine/");
+    GetUserSettings().ReadFrom(store);
+    ASSERT_EQ(GetUserSettings().AutoSaveCount, 2);
+    const std::string file = File("other.INI");
+    test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0\r\n[Configuration]\r\nFull User Name=Other\r\n"
+                               "[AutoSave]\r\nNumber Temp Files=5\r\nCLTempFile#1=/elsewhere/theirs.CAF\r\n"
+                               "Temp Folder=/elsewhere/\r\n");
+    ImportUserSettingsFile(file, GetUserSettings());
+    EXPECT_EQ(GetUserSettings().FullUserName, "Other");
+    EXPECT_EQ(GetUserSettings().AutoSaveCount, 2);
+    EXPECT_EQ(GetUserSettings().AutoSaveFolder, "/tmp/mine/");
+    // Kept for the next start, the record is this run's own.
+    GetUserSettings().KeepAutoSave();
+    EXPECT_EQ(UserRegistry().ReadString("AutoSave", "CLTempFile#1", ""), "/data/mine1.CAF");
+    EXPECT_EQ(UserRegistry().ReadInteger("AutoSave", "Number Temp Files", 0), 2);
+    EXPECT_NE(test::ReadFileBytes(file).find("theirs.CAF"), std::string::npos);  // the file is left alone
+    GetUserSettings().ReleaseAutoSave();
+}
+
 TEST_F(SettingsTransferTest, AFileOfANewerVersionGivesItsUserSettingsOnly) {
     const std::string file = File("newer.INI");
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0e\r\n[Configuration]\r\nFull User Name=Newer\r\n"

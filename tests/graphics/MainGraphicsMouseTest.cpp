@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ScanPeaks.h"
 #include "../document/DocumentFixture.h"
 #include "GraphicsFixture.h"
 #include "core/Anodes.h"
@@ -479,8 +480,8 @@ TEST_F(MainGraphicsMouseTest, ShiftClickInsertsAPeakWithTheCountsAsHeight) {
     const TPeakTable& p = *Doc().PeakTable;
     ASSERT_EQ(p.NOOFPEAKS, 1);
     EXPECT_FLOAT_EQ(p.FWHM[1], 0.15f);
-    // A click at x 630 gives point index 50 of the window; the estimate's point is the one before.
-    EXPECT_FLOAT_EQ(p.PEAKHEIGHT[1] + p.PEAKBACKGR[1], static_cast<float>(Scan().IOBS[49]));
+    // A click at x 630 lies on point 50 (15.0); the peak takes its counts.
+    EXPECT_FLOAT_EQ(p.PEAKHEIGHT[1] + p.PEAKBACKGR[1], static_cast<float>(Scan().IOBS[50]));
     EXPECT_EQ(UndoCaption(0), "Insert Peak");
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_TRUE(StartsWith(Log()[0], "Insert Peak;"));
@@ -489,6 +490,33 @@ TEST_F(MainGraphicsMouseTest, ShiftClickInsertsAPeakWithTheCountsAsHeight) {
     EXPECT_TRUE(fb.DocumentChanged);
     EXPECT_EQ(fb.PeakRow, 1);
     EXPECT_FALSE(mouse_->RubberBandActive);
+}
+
+// A click inserts its peak at the data point drawn nearest to it, on either side of the point and
+// in a zoomed window too (points 10..20 step 0.1 over x 130..1130: 10 pixels a point, 20 in the
+// window 12..17).
+TEST_F(MainGraphicsMouseTest, AClickedPeakLandsOnTheNearestPoint) {
+    const struct {
+        float from, to;  // the displayed window
+        int x;
+        int point;  // expected data point
+    } cases[] = {
+        {10, 20, 630, 50}, {10, 20, 626, 50}, {10, 20, 634, 50}, {10, 20, 624, 49}, {10, 20, 636, 51},
+        {10, 20, 140, 1},  {10, 20, 1120, 99}, {12, 17, 630, 45}, {12, 17, 621, 45}, {12, 17, 619, 44},
+        {12, 17, 642, 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        qv::test::ZoomScan(Scan(), c.from, c.to);
+        Doc().PeakTable->NOOFPEAKS = 0;
+        // Counts below the scan's average: the peak stands at its point, without a fitted top.
+        Scan().AVERAGE = 100000;
+        Doc().InsertReflectionMode = true;
+        mouse_->Down(At(c.x, 500, true));
+        const TPeakTable& p = *Doc().PeakTable;
+        ASSERT_EQ(p.NOOFPEAKS, 1);
+        EXPECT_NEAR(p.TWOTHETA[1], 10 + 0.1 * c.point, 1e-4);
+    }
 }
 
 TEST_F(MainGraphicsMouseTest, InsertPeakAtNegativeCountsIsRefused) {

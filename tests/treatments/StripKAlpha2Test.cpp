@@ -164,6 +164,7 @@ TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     table.NOOFPEAKS = 2;
     table.TWOTHETA[1] = 20;
     table.ALPHA2[1] = 1;
+    table.PEAKHEIGHT[1] = 600, table.AREA[1] = 60, table.SIGMAAREA[1] = 6;
     table.TWOTHETA[2] = 20.05f;
     table.ALPHA2[2] = 2;
     runner.FOptions = &doc.Options;
@@ -179,6 +180,10 @@ TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     EXPECT_TRUE(doc.Options.MONOCHROM);
     EXPECT_EQ(doc.Options.KA2KA1RATIO, 0);
     EXPECT_EQ(table.NOOFPEAKS, 1);  // the pure-Kα2 peak left
+    // The peak's height is its Kα1 line's now, and so is its area.
+    EXPECT_FLOAT_EQ(table.PEAKHEIGHT[1], 400);
+    EXPECT_FLOAT_EQ(table.AREA[1], 40);
+    EXPECT_FLOAT_EQ(table.SIGMAAREA[1], 4);
     // A second stripping is refused.
     runner.RunBatchTreatment("actStripKAlpha2", "Default");
     EXPECT_EQ(log, "Strip K-Alpha2;not executed, Scan already K-Alpha2 stripped;");

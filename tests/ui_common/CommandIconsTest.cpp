@@ -1,7 +1,9 @@
 // The program's pictures: every image key of the command table has its SVG and renders, the
 // cache hands back what it rendered, and nothing renders before it is drawn.
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -150,6 +152,29 @@ TEST(CommandIcons, KeysWithoutAPictureGiveNothing) {
     }
     EXPECT_TRUE(CommandPixmap("open", 0, 1.0).isNull());
     EXPECT_TRUE(CommandPixmap("open", 16, 0.0).isNull());
+}
+
+// On a dark palette the pictures' dark outlines get a light rim, so that they stand out; the
+// light palette's pictures stay as drawn.
+TEST(CommandIcons, ADarkPaletteGivesTheOutlinesALightRim) {
+    const QPalette original = QGuiApplication::palette();
+    const auto lightPixels = [](const QPixmap& pm) {
+        const QImage image = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 100 && qGray(image.pixel(x, y)) > 180;
+        return n;
+    };
+    ClearCommandIconCache();
+    const QImage onLight = CommandPixmap("open", 16, 1.0).toImage();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    QGuiApplication::setPalette(dark);
+    const QPixmap onDark = CommandPixmap("open", 16, 1.0);
+    QGuiApplication::setPalette(original);
+    EXPECT_GT(lightPixels(onDark), lightPixels(QPixmap::fromImage(onLight)) + 8);
+    EXPECT_EQ(CommandPixmap("open", 16, 1.0).toImage(), onLight);
+    ClearCommandIconCache();
 }
 
 TEST(CommandIcons, CursorsAndWindowGlyphs) {

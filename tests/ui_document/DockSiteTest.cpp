@@ -271,6 +271,24 @@ TEST_F(DockSiteMouse, DoubleClickFloatsAndDocksBackAndSplittersStoreTheirSizes) 
     EXPECT_NEAR(s.InSite(PaneId::MainGraphics).height(), s.Model().SiteRect(PaneId::MainGraphics)->Bottom, 3);
 }
 
+// A pane floated and docked back by double clicks on its strip comes back at the size it had.
+TEST_F(DockSiteMouse, APaneDockedBackKeepsItsSize) {
+    Site s;
+    for (const PaneId pane : {PaneId::SecondaryGraphics, PaneId::PageControl}) {
+        SCOPED_TRACE(static_cast<int>(pane));
+        QApplication::processEvents();
+        const QSize before = s.InSite(pane).size();
+        ASSERT_GT(before.height(), 20);
+        QTest::mouseDClick(s.site->Strip(pane), Qt::LeftButton, {}, StripPoint(*s.site, pane));
+        ASSERT_EQ(s.Model().Place(pane), PanePlace::Floating);
+        QTest::mouseDClick(s.site->Strip(pane), Qt::LeftButton, {}, StripPoint(*s.site, pane));
+        ASSERT_EQ(s.Model().Place(pane), PanePlace::Site);
+        QApplication::processEvents();
+        EXPECT_NEAR(s.InSite(pane).height(), before.height(), 4) << Describe(s.Model().SiteTree());
+        EXPECT_NEAR(s.InSite(pane).width(), before.width(), 4);
+    }
+}
+
 TEST_F(DockSiteMouse, MaximizeHidesTheOthersAndRestoreBringsThemBackLocked) {
     Site s;
     SettingsStore store;

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <QApplication>
 #include <QLabel>
@@ -16,10 +18,13 @@
 #include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "formats/OpenFile.h"
+#include "core/GraphicsCoordinates.h"
 #include "graphics/ViewModel.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/controls/NumEdit.h"
+#include "ui/controls/SortGrid.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ManualRangesDialog.h"
 #include "ui/graphics/GraphicsView.h"
@@ -198,6 +203,18 @@ TEST(DocumentGraphics, ManualRangesDialogAppliesThroughTheWindow) {
 namespace qv {
 namespace {
 
+// A document window maximised on Area (1400 x 1100, shown) with the shared corundum scan and
+// its peaks.
+DocumentWindow* ShowCorundum(test::WindowEnvironment& env, QMdiArea& Area) {
+    Area.resize(1400, 1100);
+    Area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(Area, window)->showMaximized();
+    LoadWithPeaks(window->Controller().Doc(), "CORUNDUM.RD");
+    window->DocumentChanged();
+    return window;
+}
+
 TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     test::WindowEnvironment env;
     int argc = 1;
@@ -205,13 +222,8 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     QMdiArea area;
-    area.resize(1400, 1100);
-    area.show();
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    DocumentWindow::AddToArea(area, window)->showMaximized();
+    DocumentWindow* window = ShowCorundum(env, area);
     Document& doc = window->Controller().Doc();
-    LoadWithPeaks(doc, "CORUNDUM.RD");
-    window->DocumentChanged();
     ViewTabBar& tabs = *window->ViewTabs();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto click = [&](int tab) { QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center()); };
@@ -296,6 +308,84 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     EXPECT_EQ(qRed(window->SecondGraphics()->SecondBitmap().pixel(3, 3)), std::max(before - 12, 0));
     window->FadeOut(true);
     EXPECT_EQ(red(), std::max(before - 16 * 12, 0));
+}
+
+
+// The selected view tab is drawn in the document's colours. The 2D view marks the scans selected
+// in the scan list with a green stroke right of the plot area, at the bottom of each selected
+// scan's strip; pictures carry no mark.
+TEST(DocumentGraphics, TwoDViewMarksTheScansSelectedInTheScanList) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    DocumentWindow* window = ShowCorundum(env, area);
+    Document& doc = window->Controller().Doc();
+    ASSERT_TRUE(window->AppendScan(doc.Scans[0]));
+    ASSERT_TRUE(window->AppendScan(doc.Scans[0]));
+    for (TMeasurementParameter& s : doc.Scans) s.SCANVISIBLE = true;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ViewTabBar& tabs = *window->ViewTabs();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ASSERT_EQ(doc.Views.MainView, kView2D);
+    // The selected tab takes the document's graphics colours.
+    doc.Options.BACKCOLOR = 0x203040;
+    doc.Options.BFONTCOLOR = 0xD0E0F0;
+    window->RedrawGraphics();
+    QApplication::processEvents();
+    {
+        const QImage tabImage = tabs.grab().toImage();
+        const QRect r = tabs.tabRect(2);
+        EXPECT_EQ(tabImage.pixel(r.right() - 3, r.top() + 3), qRgb(0x40, 0x30, 0x20));
+        EXPECT_GT(test::CountColour(tabImage.copy(r), qRgb(0xF0, 0xE0, 0xD0)), 5);
+        EXPECT_EQ(test::CountColour(tabImage.copy(tabs.tabRect(4)), qRgb(0x40, 0x30, 0x20)), 0);
+    }
+    const QRgb green = qRgb(0, 255, 0);
+    // The green pixels on the strip bottoms of scans 1..3 (right of the plot area).
+    const auto marks = [&] {
+        QApplication::processEvents();
+        const QImage& image = window->Graphics()->MainBitmap();
+        const double W = image.width(), H = image.height();
+        std::vector<bool> marked;
+        for (int w = 1; w <= 3; ++w) {
+            const int y = static_cast<int>(std::nearbyint(H / 1.17) - std::nearbyint((3 - w) * H / 1.33 / 3));
+            const int x = static_cast<int>(std::nearbyint(W / 1.049)) + 8;
+            marked.push_back(image.pixel(x, y) == green);
+        }
+        return marked;
+    };
+    window->Docking().ShowListPage(PaneId::ScanList);
+    TSortGrid& grid = window->Panes().Grid(ListKind::Scan);
+    ASSERT_TRUE(grid.isVisible());
+    // A cell of the name column (a click on the visible column would hide the scan).
+    const auto rowPoint = [&](int Row) { return grid.visualRect(grid.model()->index(Row - 1, 3)).center(); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowPoint(2));
+    ASSERT_EQ(CountVisibleScans(doc.Scans), 3);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(3));
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true}));
+    Shot(*window, "view2d-selected-scans");
+    // A hidden scan has no strip: the marks follow the visible scans' strips.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowPoint(3));
+    doc.Scans[1].SCANVISIBLE = false;
+    window->RedrawGraphics();
+    QApplication::processEvents();
+    {
+        const QImage& image = window->Graphics()->MainBitmap();
+        const double W = image.width(), H = image.height();
+        const int x = static_cast<int>(std::nearbyint(W / 1.049)) + 8;
+        EXPECT_EQ(image.pixel(x, static_cast<int>(std::nearbyint(H / 1.17))), green);  // the lower of two strips
+        const int column = test::CountColour(image.copy(x, 0, 1, image.height()), green);
+        EXPECT_TRUE(column >= 1 && column <= 3) << column;  // one stroke
+    }
+    // The picture of the view has no mark.
+    QImage picture(800, 600, QImage::Format_RGB32);
+    MainGraphicsExtras selected;
+    selected.SelectedScanFirst = 1, selected.SelectedScanLast = 3;
+    RenderMainGraphics(doc, picture, 800, 600, true, false, selected);
+    EXPECT_EQ(test::CountColour(picture.copy(770, 0, 30, 600), green), 0);
 }
 
 }  // namespace

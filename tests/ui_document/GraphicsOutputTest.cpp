@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,11 +32,13 @@
 #include "../common/FullDisk.h"
 #include "WindowEnvironment.h"
 #include "core/Notifier.h"
+#include "core/GraphicsCoordinates.h"
 #include "core/UserSettings.h"
 #include "graphics/PlotAxes.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/PrintJob.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/SecondGraphicsView.h"
 #include "ui/params/PrintGraphicsSettingsDialog.h"
 #include "ui/reports/HeaderFooterDialog.h"
 #include "ui/reports/PrintPreview.h"
@@ -326,6 +329,52 @@ TEST_F(GraphicsOutputTest, CopyPutsImageAndSvgOfTheLayoutSize) {
     const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
     EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(frame.W, frame.H));
     EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+}
+
+// In the raster pictures (BMP and the clipboard's image) the zoom overview's grips are inverted
+// squares, as on the screen; only the vector pictures hatch them.
+TEST_F(GraphicsOutputTest, ZoomOverviewGripsAreSquaresInRasterPictures) {
+    Document& doc = window_->Controller().Doc();
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.STARTPOSITION = 12.3f, scan.ENDPOSITION = 15.6f;
+    scan.ADDON = 23, scan.NOOFDATAPOINTS = 34;
+    doc.Options.GRAFBACKCOLOR = 0xFFFFFF;
+    window_->DocumentChanged();
+    const QSize screen = window_->screen()->size();
+    const AreaSize area = MetafileSize(screen.width(), screen.height(), 0, true);
+    // Where the grip at the middle of the frame's left edge lies in the picture.
+    QImage reference(area.W, area.H, QImage::Format_RGB32);
+    const SecondGraphResult drawn = RenderSecondGraphics(doc, reference, area.W, area.H, true, false);
+    ASSERT_TRUE(drawn.HasOverviewFrame);
+    TRect frame = drawn.OverviewFrame;
+    const std::int32_t inset = static_cast<std::int32_t>(std::lround(doc.Options.BORDERWIDTH / 2.0));
+    if (inset == 0) frame.Left += 1, frame.Top += 1;
+    else frame.Left += inset, frame.Top += inset, frame.Right -= inset, frame.Bottom -= inset;
+    const TRect g = SelectionGripRect(frame, 2);
+    const QRect grip(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
+    ASSERT_EQ(grip.size(), QSize(8, 8));
+    // A square inverts what lies under it: each of its rows is one colour (the white plot turned
+    // black, a line across it turned white), where hatching leaves slanted stripes in every row.
+    const auto solidSquare = [&](const QImage& image) {
+        bool black = false;
+        for (int y = grip.top(); y <= grip.bottom(); ++y) {
+            std::set<QRgb> row;
+            for (int x = grip.left(); x <= grip.right(); ++x) row.insert(image.pixel(x, y) & 0xFFFFFF);
+            if (row.size() != 1) return false;
+            black = black || *row.begin() == 0;
+        }
+        return black;
+    };
+    const fs::path bmp = fs::path(env_->config.Folder()) / "overview.bmp";
+    window_->SavePicture(bmp.string(), true, PictureType::Bmp);
+    EXPECT_TRUE(solidSquare(QImage(QString::fromStdString(bmp.string()))));
+    GetUserSettings().CopyGraphics = cgAdditional;
+    ASSERT_TRUE(window_->SecondaryGraphicsVisible());
+    window_->CopyGraphicsToClipboard();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(solidSquare(qvariant_cast<QImage>(mime->imageData())));
+    GetUserSettings().CopyGraphics = cgBoth;
 }
 
 TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone) {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -164,11 +165,10 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     EXPECT_EQ(peaks.verticalScrollBar()->value(), 20);
     peaks.verticalScrollBar()->setValue(0);
 
-    // A picture of the window for a look.
-    const std::string png = std::filesystem::current_path() / "quorvanta-listpanes.png";
-    EXPECT_TRUE(sub->grab().save(QString::fromStdString(png)));
+    // With QV_SHOT_DIR set, pictures of the window for a look.
+    test::Shot(*sub, "quorvanta-listpanes");
     window->Docking().ShowListPage(PaneId::PatternList);
-    EXPECT_TRUE(sub->grab().save(QString::fromStdString(std::filesystem::current_path() / "quorvanta-listpanes-patterns.png")));
+    test::Shot(*sub, "quorvanta-listpanes-patterns");
     window->Docking().ShowListPage(PaneId::PeakList);
 
     // Moving peak column 3 to 1 stores the "Untitled" layout, which becomes current.

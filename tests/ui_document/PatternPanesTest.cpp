@@ -1,6 +1,7 @@
 // The candidate and accepted-pattern grids of a document window after a search of CORUNDUM.RD
 // on the example database: dragging rows between the grids, the double clicks and Enter, the
 // pattern cards, the selected pattern's panel and the selected candidate in the graphics.
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "ui/controls/ColorButton.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/controls/SpinEdit.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "core/UserSettings.h"
@@ -369,6 +371,76 @@ TEST_F(PatternPanes, CompareGraphShowsTheSelectedAcceptedPattern) {
         QApplication::sendEvent(&panes().Grid(kind), &focus);
         EXPECT_EQ(panes().PatternListFocusedLast(), pattern);
     }
+}
+
+
+// On a low window the accepted patterns never lie over the candidates' title: the title keeps
+// its height and the grids give way.
+TEST_F(PatternPanes, TheCandidatesTitleStaysClearOnALowWindow) {
+    window->Controller().Matching().AcceptCandidate(panes().CurrentCandidateIndex());
+    window->Docking().ShowListPage(PaneId::PatternList);
+    QLabel* title = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral(" Candidates:")) title = l;
+    ASSERT_NE(title, nullptr);
+    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (const int height : {950, 820, 700, 600}) {
+        SCOPED_TRACE(height);
+        area.resize(1200, height);
+        QApplication::processEvents();
+        ASSERT_TRUE(title->isVisible());
+        EXPECT_GE(title->height(), title->sizeHint().height());
+        const QRect accepted = global(&panes().Grid(ListKind::Pattern));
+        const QRect candidates = global(&panes().Grid(ListKind::Candidate));
+        EXPECT_FALSE(accepted.intersects(global(title)));
+        EXPECT_FALSE(candidates.intersects(global(title)));
+        EXPECT_LE(accepted.bottom(), global(title).top());
+    }
+    Shot("panes-low-window");
+}
+
+// The pattern view marks the strips of the rows selected in the pattern grid with a green stroke
+// right of the plot area, at the bottom of each strip, on the screen only.
+TEST_F(PatternPanes, PatternViewMarksTheSelectedPatternRows) {
+    DocumentMatching& matching = window->Controller().Matching();
+    matching.AcceptCandidate(panes().CurrentCandidateIndex());
+    // A second pattern, loaded by its code.
+    TReferenceDatabase& db = env.workspace.Database();
+    std::string code;
+    for (std::int32_t n = 1; n <= db.GetNoOfPatterns() && code.empty(); ++n) {
+        const std::string c = db.GetPatternByRecord(n).GetReferenceCode();
+        if (c != doc().SearchParameter.Patterns[0].Pattern->GetReferenceCode()) code = c;
+    }
+    AddingSubsetUi ui;
+    ASSERT_TRUE(matching.LoadPatternsByCodes(ui, db, {code}));
+    ASSERT_EQ(doc().SearchParameter.Patterns.size(), 2u);
+    for (TAcceptedPattern& item : doc().SearchParameter.Patterns) item.VISIBLE = true;
+    window->SetView(kViewPattern);
+    ASSERT_EQ(doc().Views.MainView, kViewPattern);
+    const QRgb green = qRgb(0, 255, 0);
+    // Whether the bottoms of the two pattern strips (below the peak strip) carry the mark.
+    const auto marks = [&] {
+        QApplication::processEvents();
+        const QImage& image = window->Graphics()->MainBitmap();
+        const double W = image.width(), H = image.height(), h = H / 1.33 / 3;
+        std::vector<bool> marked;
+        for (int k = 1; k <= 2; ++k) {
+            const double b = H / 9.6 + (k + 1) * h - (k == 2 ? 2 : 1);
+            marked.push_back(image.pixel(static_cast<int>(std::nearbyint(W / 1.049)) + 8, static_cast<int>(std::nearbyint(b))) == green);
+        }
+        return marked;
+    };
+    window->Docking().ShowListPage(PaneId::PatternList);
+    TSortGrid& grid = panes().Grid(ListKind::Pattern);
+    ASSERT_TRUE(grid.isVisible());
+    // A cell of a data column (a click on the visible column would hide the pattern).
+    const auto rowPoint = [&](int Row) { return grid.visualRect(grid.model()->index(Row - 1, 3)).center(); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowPoint(2));
+    ASSERT_EQ(GetNoOfVisiblePatterns(doc().SearchParameter), 2);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowPoint(1));
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false}));
+    Shot("pattern-view-selected-row");
 }
 
 }  // namespace

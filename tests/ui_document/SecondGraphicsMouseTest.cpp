@@ -230,6 +230,21 @@ TEST_F(SecondGraphicsMouseTest, HairlineFollowsTheMouseWithTheReadouts) {
     EXPECT_TRUE(mainView.Overlay().Empty());
 }
 
+// A redraw asked for just before the mouse moves is not used up by the hairline's quick paint:
+// the graph shows the document as it is now.
+TEST_F(SecondGraphicsMouseTest, AHairlineRightAfterARedrawShowsTheNewGraph) {
+    Doc().Options.CROSS = true;
+    const QRgb before = Second().SecondBitmap().pixel(3, 3);
+    Doc().Options.BACKCOLOR = 0x345678;
+    window_->RedrawGraphics();
+    Send(Second(), QEvent::MouseMove, {X(45), 40}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(Second().Hairline());
+    QApplication::processEvents();
+    EXPECT_NE(Second().SecondBitmap().pixel(3, 3), before);
+    EXPECT_EQ(Second().SecondBitmap().pixel(3, 3), qRgb(0x78, 0x56, 0x34));
+    EXPECT_TRUE(Second().Hairline());  // the feedback stays over the new picture
+}
+
 TEST_F(SecondGraphicsMouseTest, TheMainGraphsHairlineShowsInTheSecondaryGraph) {
     Doc().Options.CROSS = true;
     GraphicsView& mainView = *window_->Graphics();

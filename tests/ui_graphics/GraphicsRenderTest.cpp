@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
@@ -22,6 +24,8 @@
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "ui/graphics/ViewTabBar.h"
+#include "ui/common/CommandIcons.h"
 #include "document/ViewSwitch.h"
 #include "refdb/ReferencePattern.h"
 
@@ -87,6 +91,29 @@ protected:
 };
 
 using test::Rgb;
+
+// The six cursors of the graphics are pictures among the program's icons, drawn from their SVGs
+// with the hot spot where the picture points.
+TEST(GraphicsCursors, ComeFromTheirPicturesWithTheirHotSpots) {
+    App();
+    const struct {
+        GraphicsCursor kind;
+        QPoint hotSpot;
+    } cases[] = {{GraphicsCursor::MoveXY, {16, 16}}, {GraphicsCursor::MoveZ, {16, 16}}, {GraphicsCursor::Zoom, {13, 13}},
+                 {GraphicsCursor::Select, {16, 16}}, {GraphicsCursor::Text, {16, 16}},  {GraphicsCursor::Erase, {4, 20}}};
+    std::set<std::string> keys;
+    for (const auto& c : cases) {
+        const std::string key(GraphicsCursorKey(c.kind));
+        SCOPED_TRACE(key);
+        keys.insert(key);
+        ASSERT_TRUE(HasCommandIcon(key));
+        const QCursor cursor = MakeGraphicsCursor(c.kind);
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+        EXPECT_EQ(cursor.pixmap().toImage(), CommandPixmap(key, 32, 1.0).toImage());
+    }
+    EXPECT_EQ(keys.size(), 6u);
+}
 
 TEST_F(RenderTest, CorundumShowsFramePlotAreaScanAndPeaks) {
     Load("CORUNDUM.RD");

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <QApplication>
@@ -8,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderColours.h"
+#include "../common/TestData.h"
+#include "core/Paths.h"
+#include "formats/OpenFile.h"
+#include "formats/StagingDocument.h"
 #include "ui/graphics/IsoChartWidget.h"
 
 namespace qv {
@@ -83,6 +89,35 @@ TEST(IsoChartRender, ZonesFillThePlaneAndContourLinesCrossIt) {
     const std::set<QRgb> lines = PlotColours(Render(e), e);
     EXPECT_TRUE(lines.count(qRgb(0, 0, 0)));
     EXPECT_TRUE(lines.count(qRgb(255, 255, 255)));
+}
+
+// Filled zones over scans of a real measurement, in the program's contour colours (none of them
+// white): at every size the plot shows no background between the cells, also where a level
+// cuts a cell narrower than a pixel into bands.
+TEST(IsoChartRender, FilledZonesLeaveNoBackgroundBetweenCells) {
+    EnsureOwnApp();
+    StagingDocument staged;
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged), 0);
+    const TDynamicIntegerarray& counts = staged.Scans[0].IOBS;
+    const int columns = static_cast<int>(counts.size());
+    IsoChartEngine e;
+    e.SetIsBatched(true);
+    e.SetColumnCount(columns);
+    e.SetRowCount(4);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= columns; ++c) e.SetValue(c, r, std::sqrt(std::max(0, counts[c - 1])) * (1.0 + 0.25 * r));
+    e.SetIsBatched(false);
+    e.SetContoured(false);
+    e.SetZoned(true);
+    e.LoadContourStyles(ProgramFolder() + "Contour.sty");
+    const QRgb white = qRgb(255, 255, 255);
+    for (std::int32_t c : e.Styles()) ASSERT_NE(test::Rgb(c), white);
+    for (int w = 600; w <= 1300; w += 23) {
+        const int h = w * 2 / 5;
+        QImage image(w, h, QImage::Format_RGB32);
+        RenderIsoChart(e, image, w, h);
+        EXPECT_EQ(PlotColours(image, e).count(white), 0u) << w << " x " << h;
+    }
 }
 
 TEST(IsoChartRender, RotatedSurfaceReturnsToItsFirstPictureOnReset) {

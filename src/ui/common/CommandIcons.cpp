@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QResource>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -26,8 +27,10 @@ struct CacheKey {
     int Size;
     int RatioPercent;  // the ratio in hundredths, so that 1.25 and 1.2500001 are one entry
     bool Disabled;
+    bool Rimmed = false;  // drawn for a dark palette (WithLightRim)
     bool operator<(const CacheKey& o) const {
-        return std::tie(Key, Size, RatioPercent, Disabled) < std::tie(o.Key, o.Size, o.RatioPercent, o.Disabled);
+        return std::tie(Key, Size, RatioPercent, Disabled, Rimmed) <
+               std::tie(o.Key, o.Size, o.RatioPercent, o.Disabled, o.Rimmed);
     }
 };
 
@@ -59,7 +62,7 @@ QImage TakeRenderedAhead(const CacheKey& Key) {
     RenderedAhead& ahead = Ahead();
     const std::lock_guard lock(ahead.Mutex);
     if (ahead.Images.empty()) return {};
-    const auto it = ahead.Images.find(CacheKey{Key.Key, Key.Size, Key.RatioPercent, false});
+    const auto it = ahead.Images.find(CacheKey{Key.Key, Key.Size, Key.RatioPercent, false, false});
     if (it == ahead.Images.end()) return {};
     QImage image = std::move(it->second);
     ahead.Images.erase(it);
@@ -84,6 +87,34 @@ QImage Disabled(QImage image) {
         }
     }
     return image;
+}
+
+// Whether the application's palette is a dark one (its window colour below middle grey).
+bool DarkPalette() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+// The pictures' dark outlines on a dark palette: a light rim one device pixel wide is laid under
+// every dark, mostly opaque pixel, so that the outlines stand out from the background.
+QImage WithLightRim(const QImage& Image) {
+    const QImage src = Image.convertToFormat(QImage::Format_ARGB32);
+    QImage rim(src.size(), QImage::Format_ARGB32);
+    rim.fill(Qt::transparent);
+    const auto outline = [&src](int x, int y) {
+        if (x < 0 || y < 0 || x >= src.width() || y >= src.height()) return false;
+        const QRgb c = src.pixel(x, y);
+        return qAlpha(c) >= 128 && qGray(c) < 100;
+    };
+    const QRgb light = qRgba(220, 220, 220, 190);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = outline(x + dx, y + dy);
+            if (near) rim.setPixel(x, y, light);
+        }
+    QImage out = rim.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.drawImage(0, 0, src);
+    return out;
 }
 
 QImage Render(const QString& Path, int DevicePixels) {
@@ -165,7 +196,8 @@ QIcon CommandIcon(std::string_view Key) {
 
 QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode Mode) {
     if (Size <= 0 || !(Ratio > 0) || Key.empty()) return {};
-    const CacheKey key{KeyText(Key), Size, static_cast<int>(std::lround(Ratio * 100)), Mode == QIcon::Disabled};
+    const CacheKey key{KeyText(Key), Size, static_cast<int>(std::lround(Ratio * 100)), Mode == QIcon::Disabled,
+                       DarkPalette()};
     auto& cache = Cache();
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     QImage image = TakeRenderedAhead(key);
@@ -174,6 +206,7 @@ QPixmap CommandPixmap(std::string_view Key, int Size, qreal Ratio, QIcon::Mode M
         image = Render(CommandIconPath(Key), static_cast<int>(std::lround(Size * Ratio)));
     }
     if (image.isNull()) return {};
+    if (key.Rimmed) image = WithLightRim(image);
     if (key.Disabled) image = Disabled(std::move(image));
     QPixmap pm = QPixmap::fromImage(std::move(image));
     pm.setDevicePixelRatio(Ratio);
@@ -190,7 +223,7 @@ CommandIconWarmUp::CommandIconWarmUp(std::vector<std::string> Keys, int Size, qr
         const int devicePixels = static_cast<int>(std::lround(Size * Ratio));
         for (const std::string& k : Keys) {
             if (!HasCommandIcon(k)) continue;
-            CacheKey key{KeyText(k), Size, ratioPercent, false};
+            CacheKey key{KeyText(k), Size, ratioPercent, false, false};
             {
                 // A key listed twice is rendered once.
                 const std::lock_guard lock(Ahead().Mutex);

@@ -86,13 +86,73 @@ QByteArray SvgOf(const QPicture& picture, QSize frame, int Dpi) {
     return bytes;
 }
 
-QImage ImageOf(const QPicture& picture, QSize frame, int Dpi) {
+QImage BlankImage(QSize frame, int Dpi) {
     QImage image(frame, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(Dpi / 0.0254));
     image.setDotsPerMeterY(qRound(Dpi / 0.0254));
     image.fill(Qt::white);
-    QPainter p(&image);
-    PlayPicture(p, picture);
+    return image;
+}
+
+// The devices one output draws on: the main and the additional graphics (either may be absent),
+// and the sizes drawn (empty: nothing was drawn on that device).
+struct OutputDevices {
+    QPaintDevice* Main = nullptr;
+    QPaintDevice* Additional = nullptr;
+    QSize MainSize, AdditionalSize;
+};
+
+// The graphics of the window at share Share (0: the additional graph only; 1: the main graph
+// only) in the layout of the pictures, on the given devices.
+void RenderOutputOn(DocumentWindow& w, float Share, bool Secondary, bool BlackOnWhite, OutputDevices& d) {
+    Document& doc = w.Controller().Doc();
+    if (!CanPreviewDocumentGraphics(doc)) return;
+    const QSize screenSize = w.screen() ? w.screen()->size() : QSize(1024, 768);
+    ScopedBlackOnWhite colours(doc, BlackOnWhite);
+    if (Secondary && Share < 1 && d.Additional) {
+        const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, true);
+        RenderSecondGraphics(doc, *d.Additional, a.W, a.H, true, false, w.SecondGraphSelection());
+        d.AdditionalSize = QSize(a.W, a.H);
+    }
+    if (Share <= 0 || !d.Main) return;
+    const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, false);
+    if (doc.Views.MainView == kViewIsolines) {
+        // The chart's own painter draws into the picture at the picture's size.
+        IsoChartWidget* chart = w.IsoChartView();
+        if (chart && chart->width() > 0 && chart->height() > 0) {
+            QPainter p(d.Main);
+            p.scale(static_cast<double>(a.W) / chart->width(), static_cast<double>(a.H) / chart->height());
+            chart->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+    } else {
+        MainGraphicsExtras extras;
+        extras.Labels = w.CurrentPeakLabels();
+        extras.ExplainedPoint = w.ExplainedPoints();
+        extras.PeakRefPatterns = w.PeakRefPatterns();
+        extras.SelectedCandidate = w.Panes().CurrentCandidateIndex();
+        RenderMainGraphics(doc, *d.Main, a.W, a.H, true, false, extras);
+    }
+    d.MainSize = QSize(a.W, a.H);
+}
+
+// A raster picture (BMP, JPG, the clipboard's image) drawn straight onto the image, where the
+// zoom overview's grips are inverted squares as on the screen (a recorded picture, which other
+// devices play, can only hatch them). The additional graph starts AdditionalTop pixels down.
+QImage OutputImage(DocumentWindow& w, float Share, bool Secondary, bool BlackOnWhite, QSize frame, int Dpi,
+                   int AdditionalTop) {
+    QImage image = BlankImage(frame, Dpi);
+    QImage additional;
+    OutputDevices d;
+    if (Share > 0) d.Main = &image;
+    if (Secondary && frame.height() > AdditionalTop) {
+        additional = BlankImage(QSize(frame.width(), frame.height() - AdditionalTop), Dpi);
+        d.Additional = &additional;
+    }
+    RenderOutputOn(w, Share, Secondary, BlackOnWhite, d);
+    if (!d.AdditionalSize.isEmpty()) {
+        QPainter p(&image);
+        p.drawImage(0, AdditionalTop, additional);
+    }
     return image;
 }
 
@@ -111,39 +171,16 @@ float DocumentWindow::ScreenShare() const {
 }
 
 void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& M) {
-    Document& doc = controller_->Doc();
     M.Main = QPicture();
     M.Additional = QPicture();
     M.MainSize = M.AdditionalSize = QSize();
-    if (!CanPreviewDocumentGraphics(doc)) return;
-    const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
-    const QSize frame = LayoutFrame(screenSize);
-    ScopedBlackOnWhite colours(doc, BlackOnWhite);
-    if (Secondary && Share < 1) {
-        const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, true);
-        RenderSecondGraphics(doc, M.Additional, a.W, a.H, true, false, SecondGraphSelection());
-        M.Additional.setBoundingRect(QRect(QPoint(0, 0), frame));
-        M.AdditionalSize = QSize(a.W, a.H);
-    }
-    if (Share <= 0) return;
-    const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, false);
-    if (doc.Views.MainView == kViewIsolines) {
-        // The chart's own painter draws into the picture at the picture's size.
-        if (isoChart_ && isoChart_->width() > 0 && isoChart_->height() > 0) {
-            QPainter p(&M.Main);
-            p.scale(static_cast<double>(a.W) / isoChart_->width(), static_cast<double>(a.H) / isoChart_->height());
-            isoChart_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        }
-    } else {
-        MainGraphicsExtras extras;
-        extras.Labels = CurrentPeakLabels();
-        extras.ExplainedPoint = ExplainedPoints();
-        extras.PeakRefPatterns = PeakRefPatterns();
-        extras.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
-        RenderMainGraphics(doc, M.Main, a.W, a.H, true, false, extras);
-    }
-    M.Main.setBoundingRect(QRect(QPoint(0, 0), frame));
-    M.MainSize = QSize(a.W, a.H);
+    OutputDevices d;
+    d.Main = &M.Main;
+    d.Additional = &M.Additional;
+    RenderOutputOn(*this, Share, Secondary, BlackOnWhite, d);
+    const QRect frame(QPoint(0, 0), LayoutFrame(screen() ? screen()->size() : QSize(1024, 768)));
+    if (!d.AdditionalSize.isEmpty()) M.Additional.setBoundingRect(frame), M.AdditionalSize = d.AdditionalSize;
+    if (!d.MainSize.isEmpty()) M.Main.setBoundingRect(frame), M.MainSize = d.MainSize;
 }
 
 QString DocumentWindow::GridsToText() const {
@@ -173,32 +210,38 @@ void DocumentWindow::CopyGraphicsToClipboard() {
         const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
         const QSize frame = LayoutFrame(screenSize);
         const bool secondary = SecondaryGraphicsVisible();
+        const int dpi = ScreenDpi(*this);
         GraphicsMetafiles m;
         QPicture picture;
+        QImage image;
         switch (ChooseCopyContent(settings.CopyGraphics, secondary)) {
             case CopyContent::SecondaryOnly:
                 RenderGraphicsOutput(0, true, settings.CopyBlackOnWhite, m);
                 picture = m.Additional;
+                image = OutputImage(*this, 0, true, settings.CopyBlackOnWhite, frame, dpi, 0);
                 break;
             case CopyContent::MainOnly:
                 RenderGraphicsOutput(1, false, settings.CopyBlackOnWhite, m);
                 picture = m.Main;
+                image = OutputImage(*this, 1, false, settings.CopyBlackOnWhite, frame, dpi, 0);
                 break;
             case CopyContent::Combined: {
                 const float s = ScreenShare() / 100.0f;
                 RenderGraphicsOutput(s, secondary, settings.CopyBlackOnWhite, m);
+                const int top = CombinedAdditionalTop(frame.height(), s);
                 QPainter p(&picture);
                 PlayPicture(p, m.Main);
                 if (secondary) {
-                    p.translate(0, CombinedAdditionalTop(frame.height(), s));
+                    p.translate(0, top);
                     PlayPicture(p, m.Additional);
                 }
                 p.end();
                 picture.setBoundingRect(QRect(QPoint(0, 0), frame));
+                image = OutputImage(*this, s, secondary, settings.CopyBlackOnWhite, frame, dpi, top);
                 break;
             }
         }
-        mime->setImageData(ImageOf(picture, frame, ScreenDpi(*this)));
+        mime->setImageData(image);
         mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame, ScreenDpi(*this)));
     }
     const QString text = GridsToText();
@@ -397,7 +440,8 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         }
         case PictureType::Bmp:
         case PictureType::Jpg:
-            ok = ImageOf(picture, frame, dpi).save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
+            ok = OutputImage(*this, Secondary ? 0.0f : 1.0f, Secondary, GetUserSettings().CopyBlackOnWhite, frame, dpi, 0)
+                     .save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
             break;
     }
     buffer.close();

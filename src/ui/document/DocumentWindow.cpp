@@ -92,6 +92,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         extras.PeakRefPatterns = PeakRefPatterns();
         extras.SelectedCandidate = panes_->CurrentCandidateIndex();
         std::tie(extras.SelectedScanFirst, extras.SelectedScanLast) = panes_->SelectedRowRange(ListKind::Scan);
+        std::tie(extras.SelectedPatternFirst, extras.SelectedPatternLast) = panes_->SelectedRowRange(ListKind::Pattern);
         return extras;
     });
     // The secondary pattern graphs show the selected candidate too.
@@ -101,12 +102,16 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             RedrawGraphics();
     });
     // The compare graph shows the selected pattern or candidate below its mid line.
+    // The pattern views mark the strips of the selected pattern rows.
     connect(panes_, &ListPanesView::CompareReferenceChanged, this, [this] {
-        if (controller_->Doc().Views.SecondaryView == kSecondCompare) RedrawGraphics();
+        const ViewModes& v = controller_->Doc().Views;
+        if (v.SecondaryView == kSecondCompare || v.SecondaryView == kSecondPattern || v.MainView == kViewPattern)
+            RedrawGraphics();
     });
-    // The 3D view marks the scans selected in the scan list.
+    // The 2D and 3D views mark the scans selected in the scan list.
     connect(panes_, &ListPanesView::SelectedScansChanged, this, [this] {
-        if (controller_->Doc().Views.MainView == kView3D) RedrawGraphics();
+        const std::uint8_t view = controller_->Doc().Views.MainView;
+        if (view == kView3D || view == kView2D) RedrawGraphics();
     });
     graphics_->AfterPaint = [this] {
         SyncPeakListTopRow();
@@ -130,8 +135,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             case kView3D: return CanShow3DView(doc);
             case kView2D: return CanShow2DView(doc);
             case kViewCompare: return CanShowCompareView(doc);
-            case kViewAnalyze: return CanShowAnalyzeView(doc, false);
-            default: return CanShowPatternView(doc, false);
+            case kViewAnalyze: return CanShowAnalyzeView(doc, doc.ModelessDialogOpen);
+            default: return CanShowPatternView(doc, doc.ModelessDialogOpen);
         }
     };
     tabs_->ChangeAllowed = [this](int index) { return ViewTabChangeAllowed(index); };
@@ -143,7 +148,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         QTimer::singleShot(0, this, [this] {
             tabs_->SelectView(controller_->Doc().Views.MainView);
             UpdateCursors();
-            if (second_) second_->update();
+            if (second_) second_->Redraw();
         });
     };
     connect(graphicsPanel_, &MainGraphicsPanel::WindowScrolled, this,
@@ -231,7 +236,11 @@ void DocumentWindow::Redraw() { RedrawGraphics(); }
 
 void DocumentWindow::RedrawGraphics() {
     update();
-    if (tabs_) tabs_->update();  // which views can be shown may have changed
+    if (tabs_) {
+        tabs_->update();  // which views can be shown may have changed
+        const TOptional& o = controller_->Doc().Options;
+        tabs_->SetDocumentColours(o.BACKCOLOR, o.BFONTCOLOR);
+    }
     if (!graphics_) return;
     // The isolines chart shows only in its own view.
     if (isoChart_ && !IsIsoView(controller_->Doc())) isoChart_->hide();
@@ -241,7 +250,7 @@ void DocumentWindow::RedrawGraphics() {
     // Queued paints run in the order of the widgets: the main graphics first, which sets the
     // automatic intensity range that the secondary graph reads.
     graphics_->update();
-    if (second_) second_->update();
+    if (second_) second_->Redraw();
 }
 
 const PeakLabelSettings* DocumentWindow::CurrentPeakLabels() {
@@ -298,6 +307,7 @@ SecondGraphRequest DocumentWindow::SecondGraphSelection() const {
     request.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
     request.SelectedPattern = panes_ ? panes_->CurrentPatternIndex() : -1;
     request.PatternListFocused = panes_ && panes_->PatternListFocusedLast();
+    if (panes_) std::tie(request.SelectedPatternFirst, request.SelectedPatternLast) = panes_->SelectedRowRange(ListKind::Pattern);
     return request;
 }
 
@@ -380,7 +390,10 @@ bool DocumentWindow::ViewTabChangeAllowed(int Index) const {
     if (mode == kViewPattern) data = doc.HasVisiblePatterns();
     else if (mode == kViewAnalyze) data = doc.HasScanData();
     else data = doc.Scans.size() > 1;
-    return data && !doc.Busy;
+    // A retrieval window keeps the document busy but leaves the analyze and pattern views open;
+    // the views of several scans wait until it closes (their commands are disabled as well).
+    const bool singleView = mode == kViewPattern || mode == kViewAnalyze;
+    return data && (!doc.Busy || (singleView && doc.ModelessDialogOpen));
 }
 
 void DocumentWindow::UpdateCursors() {
@@ -394,7 +407,7 @@ void DocumentWindow::UpdateCursors() {
 
 void DocumentWindow::SetSecondGraph(std::uint8_t Style) {
     SetSecondGraphStyle(controller_->Doc(), Style);
-    if (second_) second_->update();
+    if (second_) second_->Redraw();
 }
 
 void DocumentWindow::ZoomOut() {
@@ -554,7 +567,7 @@ bool DocumentWindow::EnterIsoView() {
             w.isoChart_->show();
             w.isoChart_->raise();
         }
-        void RepaintSecondGraphics() override { w.second_->update(); }
+        void RepaintSecondGraphics() override { w.second_->Redraw(); }
         void ClearPositionReadouts() override { w.mainWindow_.ClearPositionReadouts(); }
     } host(*this);
     const IsoViewOutcome outcome = SetIsoView(controller_->Doc(), graphics_->State(), *isoChart_, host,
@@ -644,6 +657,8 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     }
     if (canClose) {
         SavePanesAtClosing();
+        // The next window shows its tab set as this one was left.
+        GetUserSettings().ShowViewTabset = ViewTabsVisible();
         // The status bar keeps no position or counts of a document that is gone.
         for (int readout = 0; readout < 3; ++readout) mainWindow_.SetMouseReadout(readout, "");
         event->accept();

@@ -146,6 +146,9 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
         } else {
             layout->addWidget(new QLabel(caption, part));
         }
+        // The grid takes what is left under its title, down to nothing on a low pane, so that it
+        // never lies over the title (the candidates' " Candidates:" stays readable).
+        grid->setSizePolicy(grid->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
         layout->addWidget(grid, 1);
         part->setMinimumHeight(minimum);
         patternPane->addWidget(part);

@@ -81,6 +81,12 @@ void ReferencePatternCommands::SetBusy(bool Busy) {
     const bool open = restrictionsOpen_ || (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible()) ||
                       (find_ && find_->isVisible());
     if (!open) d.Busy = false;
+    UpdateRetrievalOpen();
+}
+
+void ReferencePatternCommands::UpdateRetrievalOpen() {
+    controller_.Doc().ModelessDialogOpen =
+        restrictionsOpen_ || (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible());
 }
 
 void ReferencePatternCommands::Closed() {
@@ -116,6 +122,7 @@ void ReferencePatternCommands::LoadPatternsByCode() {
     }
     SetBusy(true);
     Raise(byCode_);
+    UpdateRetrievalOpen();
 }
 
 void ReferencePatternCommands::LoadPatternsByText() {
@@ -142,11 +149,13 @@ void ReferencePatternCommands::LoadPatternsByText() {
     }
     SetBusy(true);
     Raise(byText_);
+    UpdateRetrievalOpen();
 }
 
 void ReferencePatternCommands::LoadPatternsByRestrictions() {
     SetBusy(true);
     restrictionsOpen_ = true;
+    UpdateRetrievalOpen();
     ShowLoadRestrictions(
         &window_, database_,
         [this](TColPSRestrictions& Sets) {

@@ -60,6 +60,8 @@ public:
 
 private:
     void SetBusy(bool Busy);
+    // Document::ModelessDialogOpen follows the retrieval windows (the find window is not one).
+    void UpdateRetrievalOpen();
     void Closed();
     std::int32_t SelectedPatternRow() const;
 

@@ -39,6 +39,8 @@ MainGraphicsResult RenderMainGraphics(Document& doc, QPaintDevice& Device, int W
         request.SelectedCandidate = Extras.SelectedCandidate;
         request.SelectedScanFirst = Extras.SelectedScanFirst;
         request.SelectedScanLast = Extras.SelectedScanLast;
+        request.SelectedPatternFirst = Extras.SelectedPatternFirst;
+        request.SelectedPatternLast = Extras.SelectedPatternLast;
         request.ExplainedPoint = Extras.ExplainedPoint;
         request.PeakRefPatterns = Extras.PeakRefPatterns;
         result = BuildMainGraphics(scene, metrics, doc, request);

@@ -30,6 +30,8 @@ struct MainGraphicsExtras {
     std::int32_t SelectedCandidate = -1;
     // The rows selected in the scan list (1-based; none when the first is above the last).
     std::int32_t SelectedScanFirst = 0, SelectedScanLast = -1;
+    // The rows selected in the pattern list (1-based; none when the first is above the last).
+    std::int32_t SelectedPatternFirst = 0, SelectedPatternLast = -1;
     // Whether a point of the working scan is explained by the accepted patterns (none: no
     // explained features are drawn).
     std::function<bool(std::int32_t)> ExplainedPoint;

@@ -118,6 +118,11 @@ void PaintPlane(QPainter& p, const IsoChartEngine& e, const IsoChartEngine::Layo
                         continue;
                     }
                     flush(c);
+                    // Under its bands the cell is filled in the zone of its middle: a band too
+                    // thin to cover a pixel of its own leaves that colour showing, never the
+                    // background (a white hairline through a filled zone).
+                    const auto middle = static_cast<std::size_t>(ZoneOf((z[0] + z[1] + z[2] + z[3]) / 4, levels));
+                    p.fillRect(QRectF(QPointF(cx(c), yTop), QPointF(cx(c + 1), yBottom)), colours[middle]);
                     quad = {{double(c), double(r), z[0]}, {double(c + 1), double(r), z[1]},
                             {double(c + 1), double(r + 1), z[2]}, {double(c), double(r + 1), z[3]}};
                     for (std::int32_t k = zLo; k <= zHi; ++k) {

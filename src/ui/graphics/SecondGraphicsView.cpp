@@ -47,6 +47,7 @@ void SecondGraphicsView::PaintSecondGraphics() {
         state_.PeaksPicked = state_.PeaksPickedInList = false;
     }
     ClearFeedback();
+    stale_ = false;
     const SecondGraphResult result =
         RenderSecondGraphics(doc_, bitmap_, width(), height(), false, false, RequestSource ? RequestSource() : SecondGraphRequest{});
     overviewFrame_ = result.HasOverviewFrame ? result.OverviewFrame : TRect{};
@@ -93,8 +94,21 @@ void SecondGraphicsView::ClearFeedback() {
     marks_.clear();
 }
 
+void SecondGraphicsView::Redraw() {
+    stale_ = true;
+    update();
+}
+
 void SecondGraphicsView::ShowFeedback() {
-    // A synchronous paint of the stored picture: the graph is not painted again.
+    // A synchronous paint of the stored picture: the graph is not painted again, unless a paint
+    // of it waits (this paint takes the waiting one's place), which then keeps the new feedback.
+    if (stale_) {
+        const auto band = band_;
+        const auto hairline = hairline_;
+        auto marks = marks_;
+        PaintSecondGraphics();
+        band_ = band, hairline_ = hairline, marks_ = std::move(marks);
+    }
     feedbackOnly_ = true;
     repaint();
     feedbackOnly_ = false;

@@ -38,6 +38,10 @@ public:
     // lasts until this paint: unless it was made in the peak list, the list's selection goes
     // back to its first row (ResetPeakListSelection).
     void PaintSecondGraphics();
+    // Asks for a paint of the graph at the next turn of the event loop; a feedback paint made
+    // before it (ShowFeedback, which paints at once) paints the graph first instead of using up
+    // the queued paint with the old picture.
+    void Redraw();
     std::function<void()> ResetPeakListSelection;
     // A double click (zoom out).
     std::function<void()> DoubleClicked;
@@ -72,6 +76,7 @@ private:
     std::optional<VerticalMark> hairline_;
     std::vector<VerticalMark> marks_;
     bool feedbackOnly_ = false;
+    bool stale_ = false;  // a paint of the graph was asked for (Redraw)
 };
 
 }  // namespace qv

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyleOptionTab>
 
 #include "document/Document.h"
+#include "ui/common/CommandIcons.h"
 #include "ui/common/Drawing.h"
+#include "ui/graphics/BgrColour.h"
 
 namespace qv {
 namespace {
@@ -54,20 +58,26 @@ void ViewTabBar::RefreshStates() {
     if (StatesNow() != drawnStates_) update();
 }
 
+void ViewTabBar::SetDocumentColours(std::int32_t Selected, std::int32_t Font) {
+    if (Selected == selectedColour_ && Font == fontColour_) return;
+    selectedColour_ = Selected, fontColour_ = Font;
+    update();
+}
+
 void ViewTabBar::paintEvent(QPaintEvent*) {
     drawnStates_ = StatesNow();
     QPainter p(this);
     for (int i = 0; i < count(); ++i) {
         const QRect r = tabRect(i);
         const bool current = i == currentIndex();
-        p.fillRect(r, current ? palette().base() : palette().button());
+        p.fillRect(r, current ? QBrush(ToColor(selectedColour_)) : palette().button());
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(r.adjusted(0, 0, -1, -1));
         const bool enabled = !TabEnabled || TabEnabled(i);
         const QString caption = QString::fromLatin1(kCaptions[i]);
         const int y = r.top() + 2 + (r.height() - 4 - fontMetrics().height()) / 2;
         if (enabled) {
-            p.setPen(Qt::black);
+            p.setPen(current ? ToColor(fontColour_) : QColor(Qt::black));
             p.drawText(QRect(r.left() + kImageSpace, y, r.width() - kImageSpace, fontMetrics().height()),
                        Qt::AlignLeft | Qt::AlignTop, caption);
         } else {
@@ -89,52 +99,28 @@ void ViewTabBar::mousePressEvent(QMouseEvent* event) {
     emit ViewRequested(ModeOfTab(index));
 }
 
-QCursor MakeGraphicsCursor(GraphicsCursor Kind) {
-    QPixmap image(32, 32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto outlined = [&](const auto& draw) {
-        p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-        draw();
-        p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
-        draw();
-    };
-    int hotX = 16, hotY = 16;
+std::string_view GraphicsCursorKey(GraphicsCursor Kind) {
     switch (Kind) {
-        case GraphicsCursor::MoveXY:
-            outlined([&] {
-                p.drawLine(4, 16, 28, 16), p.drawLine(16, 4, 16, 28);
-                p.drawLine(4, 16, 8, 12), p.drawLine(4, 16, 8, 20), p.drawLine(28, 16, 24, 12), p.drawLine(28, 16, 24, 20);
-                p.drawLine(16, 4, 12, 8), p.drawLine(16, 4, 20, 8), p.drawLine(16, 28, 12, 24), p.drawLine(16, 28, 20, 24);
-            });
-            break;
-        case GraphicsCursor::MoveZ:
-            outlined([&] {
-                p.drawLine(6, 26, 26, 6), p.drawLine(26, 6, 19, 7), p.drawLine(26, 6, 25, 13);
-                p.drawLine(6, 26, 7, 19), p.drawLine(6, 26, 13, 25);
-            });
-            break;
-        case GraphicsCursor::Zoom:
-            outlined([&] { p.drawEllipse(QPoint(13, 13), 8, 8), p.drawLine(19, 19, 28, 28), p.drawLine(9, 13, 17, 13), p.drawLine(13, 9, 13, 17); });
-            hotX = 13, hotY = 13;
-            break;
-        case GraphicsCursor::Select:
-            outlined([&] { p.drawLine(16, 2, 16, 30), p.drawLine(2, 16, 30, 16); });
-            p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-            p.drawRect(19, 19, 10, 10);
-            break;
-        case GraphicsCursor::Text:
-            outlined([&] { p.drawLine(16, 4, 16, 28), p.drawLine(11, 4, 21, 4), p.drawLine(11, 28, 21, 28); });
-            break;
-        case GraphicsCursor::Erase:
-            p.setPen(QPen(Qt::black, 2));
-            p.setBrush(Qt::white);
-            p.drawPolygon(QPolygon({QPoint(4, 20), QPoint(16, 8), QPoint(28, 20), QPoint(16, 32)}));
-            hotX = 4, hotY = 20;
-            break;
+        case GraphicsCursor::MoveXY: return "cursormovexy";
+        case GraphicsCursor::MoveZ: return "cursormovez";
+        case GraphicsCursor::Zoom: return "cursorzoom";
+        case GraphicsCursor::Select: return "cursorselect";
+        case GraphicsCursor::Text: return "cursortext";
+        case GraphicsCursor::Erase: return "cursorerase";
     }
-    return QCursor(image, hotX, hotY);
+    return "cursorselect";
+}
+
+QCursor MakeGraphicsCursor(GraphicsCursor Kind) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QPixmap image = CommandPixmap(GraphicsCursorKey(Kind), 32, ratio);
+    // The hot spots: the magnifier's centre, the eraser's left corner, else the middle.
+    switch (Kind) {
+        case GraphicsCursor::Zoom: return QCursor(image, 13, 13);
+        case GraphicsCursor::Erase: return QCursor(image, 4, 20);
+        default: return QCursor(image, 16, 16);
+    }
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // allowed, and the window selects the tab of the view it then shows (SelectView).
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include <QTabBar>
 
@@ -25,6 +26,9 @@ public:
     // Repaints when a tab's state changed since it was last drawn (the idle update calls it:
     // a document that stops being busy enables its tabs again without any other redraw).
     void RefreshStates();
+    // The document's colours: the selected tab is filled with the graphics' background colour and
+    // written in the graphics' font colour (0x00BBGGRR each); repaints when they changed.
+    void SetDocumentColours(std::int32_t Selected, std::int32_t Font);
 
 signals:
     void ViewRequested(std::uint8_t Mode);
@@ -38,11 +42,14 @@ protected:
 private:
     unsigned StatesNow() const;
     unsigned drawnStates_ = 0;
+    std::int32_t selectedColour_ = 0xFFFFFF, fontColour_ = 0;
 };
 
-// The cursors of the graphics: images of our own for the 3D adjust-angle and adjust-depth modes,
-// zoom and select modes, writing and erasing text.
+// The cursors of the graphics: pictures of our own (SVGs among the program's icons) for the 3D
+// adjust-angle and adjust-depth modes, zoom and select modes, writing and erasing text.
 enum class GraphicsCursor { MoveXY, MoveZ, Zoom, Select, Text, Erase };
+// Its picture's key ("cursorzoom", ...).
+std::string_view GraphicsCursorKey(GraphicsCursor Kind);
 QCursor MakeGraphicsCursor(GraphicsCursor Kind);
 
 }  // namespace qv
