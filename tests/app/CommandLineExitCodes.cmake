@@ -35,7 +35,7 @@ function(run_again name expected)
   set(config "${WORK}/${name}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
-            "TMPDIR=${config}" "${PROGRAM}" ${ARGN}
+            "TMPDIR=${config}" XDG_RUNTIME_DIR= "${PROGRAM}" ${ARGN}
     WORKING_DIRECTORY "${config}"
     RESULT_VARIABLE status
     ERROR_VARIABLE errors
@@ -177,6 +177,42 @@ if(NOT last_errors MATCHES "Batch step not executed. Save Document")
   set(failures 1)
 endif()
 
+# The README's example, the factory "Default" batch (background, peaks, Convert ADS to FDS), on
+# every shipped scan: on a scan of the fixed slit the conversion does not apply, which is logged
+# and named with its reason, and the run succeeds.
+foreach(scan BT86.raw CORUNDUM.RD Sample2.rd sample2.raw XRD-918-16_10.xrdml)
+  string(MAKE_C_IDENTIFIER "readme_${scan}" name)
+  run(${name} 0 /Q /B=Default "${SCANS}/${scan}")
+  if(last_errors MATCHES "Exit code")
+    message(SEND_ERROR "${name}: the README's example failed:\n${last_errors}")
+    set(failures 1)
+  endif()
+endforeach()
+if(NOT last_errors MATCHES "Batch step not executed. Convert ADS To FDS \\(not executed, Fixed Divergence Slit was used\\)")
+  message(SEND_ERROR "readme: the step that does not apply is not named with its reason:\n${last_errors}")
+  set(failures 1)
+endif()
+
+# The README's batch that ends with a save: the document is written beside the scan with the
+# batch's log, also the line of the step that did not apply.
+prepare(readme_save)
+file(APPEND "${WORK}/readme_save/Settings.ini"
+     "[TColPSUserBatch]\r\nAnalyse=45000;me;Peaks and save;actCorrectBackground;Default;actSearchPeaks;Default;"
+     "actConvertADSToFDS;Default;actSaveDoc;Default;\r\n")
+run_again(readme_save 0 /Q /B=Analyse CORUNDUM.RD)
+set(saved_readme "${WORK}/readme_save/CORUNDUM.CAF")
+if(NOT EXISTS "${saved_readme}")
+  message(SEND_ERROR "readme_save: the batch did not save the document\n${last_errors}")
+  set(failures 1)
+else()
+  file(READ "${saved_readme}" document)
+  if(NOT document MATCHES "Convert ADS To FDS;not executed, Fixed Divergence Slit was used;"
+     OR NOT document MATCHES "--- Start batch: Analyse ---")
+    message(SEND_ERROR "readme_save: the saved document lacks the batch's log")
+    set(failures 1)
+  endif()
+endif()
+
 # A batch with no document to run on (the named file is not a scan) has not run: the quiet run
 # fails with the batch code, not 0.
 prepare(unreadable_document)
@@ -234,6 +270,82 @@ run_again(recovery_unparsable 1001 /Q missing.rd)
 if(NOT last_errors MATCHES "has detected temporary data files"
    OR NOT EXISTS "${WORK}/recovery_unparsable/quorvanta-${uid}/CLTempFile#1Recovered.CAF")
   message(SEND_ERROR "recovery_unparsable: the document was not recovered:\n${last_errors}")
+  set(failures 1)
+endif()
+
+# A quiet line beside a window of the program open on the same settings folder runs in its own
+# process and ends with its own code; the window is not handed the line, does not run its batch,
+# and keeps running; the quiet run leaves the window's settings file alone and no folder of its
+# own behind.
+prepare(beside_window)
+set(config "${WORK}/beside_window")
+set(own "${config}/quorvanta-${uid}")
+set(environment QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}" "TMPDIR=${config}" XDG_RUNTIME_DIR=
+                "QT_LOGGING_RULES=quorvanta.startup.info=true")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env ${environment} sh -c "\"$0\" >window.log 2>&1 & echo $!" "${PROGRAM}"
+  WORKING_DIRECTORY "${config}"
+  OUTPUT_VARIABLE window OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The window listens once its socket is there (it is made before any window).
+set(listening FALSE)
+foreach(attempt RANGE 600)
+  file(GLOB sockets LIST_DIRECTORIES true "${own}/*")
+  foreach(entry ${sockets})
+    if(IS_DIRECTORY "${entry}")
+      continue()
+    endif()
+    set(listening TRUE)
+  endforeach()
+  if(listening)
+    break()
+  endif()
+  execute_process(COMMAND sleep 0.1)
+endforeach()
+if(NOT listening)
+  message(SEND_ERROR "beside_window: the window never listened")
+  set(failures 1)
+else()
+  # The window's own start writes its settings file before the window is shown.
+  foreach(attempt RANGE 600)
+    file(READ "${config}/window.log" log)
+    if(log MATCHES "Main window exposed")
+      break()
+    endif()
+    execute_process(COMMAND sleep 0.1)
+  endforeach()
+  file(SHA256 "${config}/Settings.ini" settings_before)
+  run_again(beside_window 1006 /Q CORUNDUM.RD /B=Broken)
+  if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
+    message(SEND_ERROR "beside_window: the quiet line did not run in its own process:\n${last_errors}")
+    set(failures 1)
+  endif()
+  run_again(beside_window 1004 /Q CORUNDUM.RD /B=NoSuch)
+  run_again(beside_window 0 /Q CORUNDUM.RD /B=Save)
+  if(NOT EXISTS "${config}/CORUNDUM.CAF")
+    message(SEND_ERROR "beside_window: the quiet batch beside the window did not save")
+    set(failures 1)
+  endif()
+  file(SHA256 "${config}/Settings.ini" settings_after)
+  if(NOT settings_after STREQUAL settings_before)
+    message(SEND_ERROR "beside_window: the quiet runs wrote the window's settings file")
+    set(failures 1)
+  endif()
+  file(GLOB leftovers LIST_DIRECTORIES true "${own}/*-[0-9]*")
+  if(leftovers)
+    message(SEND_ERROR "beside_window: a quiet run left its folder: ${leftovers}")
+    set(failures 1)
+  endif()
+  execute_process(COMMAND kill -0 ${window} RESULT_VARIABLE gone)
+  if(NOT gone EQUAL 0)
+    file(READ "${config}/window.log" log)
+    message(SEND_ERROR "beside_window: the window ended with the quiet lines:\n${log}")
+    set(failures 1)
+  endif()
+endif()
+execute_process(COMMAND kill ${window})
+file(READ "${config}/window.log" log)
+if(log MATCHES "Batch|Executing")
+  message(SEND_ERROR "beside_window: the window ran a quiet line:\n${log}")
   set(failures 1)
 endif()
 
