@@ -14,10 +14,13 @@ function(prepare name)
   # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan,
   # "Job" determines the background, searches the peaks, identifies the phases with the
   # search-match set "Identify" and saves the document; "Broken" names a search-match set that
-  # does not exist; "Nowhere" saves with the save set "Nowhere", whose folder does not exist.
+  # does not exist; "Nowhere" saves with the save set "Nowhere", whose folder does not exist;
+  # "Analyse" is the README's example (background, peaks, ADS to FDS, save).
   # Nothing names a database folder: the program finds its example database.
   file(WRITE "${config}/Settings.ini"
        "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n"
+       "Analyse=45000;me;Peaks and save;actCorrectBackground;Default;actSearchPeaks;Default;"
+       "actConvertADSToFDS;Default;actSaveDoc;Default;\r\n"
        "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n"
        "Job=39448.5;tester;Identification;actCorrectBackground;Default;actSearchPeaks;Default;"
        "actSearchMatch;Identify;actSaveDoc;Default;\r\n"
@@ -57,6 +60,24 @@ macro(run name expected)
   prepare(${name})
   run_again(${name} ${expected} ${ARGN})
 endmacro()
+
+# expect_saved(<name> <message> <patterns...>): the run saved CORUNDUM.CAF in its folder, and the
+# document matches every pattern.
+function(expect_saved name message)
+  set(saved "${WORK}/${name}/CORUNDUM.CAF")
+  if(NOT EXISTS "${saved}")
+    message(SEND_ERROR "${name}: the batch did not save the document\n${last_errors}")
+    set(failures 1 PARENT_SCOPE)
+    return()
+  endif()
+  file(READ "${saved}" document)
+  foreach(pattern ${ARGN})
+    if(NOT document MATCHES "${pattern}")
+      message(SEND_ERROR "${name}: ${message} (no \"${pattern}\")\n${last_errors}")
+      set(failures 1 PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
 
 run(missing_insert 1001 /Q /I=missing.rd)
 if(last_errors MATCHES "Warning:|Error:|Information:")
@@ -127,32 +148,13 @@ endif()
 # The batch runs on the opened document: its save step writes the document with the batch's log.
 run(batch_runs 0 /Q CORUNDUM.RD /B=Save)
 set(saved "${WORK}/batch_runs/CORUNDUM.CAF")
-if(NOT EXISTS "${saved}")
-  message(SEND_ERROR "batch_runs: the batch did not save the document\n${last_errors}")
-  set(failures 1)
-else()
-  file(READ "${saved}" document)
-  if(NOT document MATCHES "--- Start batch: Save ---")
-    message(SEND_ERROR "batch_runs: the saved document has no batch log")
-    set(failures 1)
-  endif()
-endif()
+expect_saved(batch_runs "the saved document has no batch log" "--- Start batch: Save ---")
 
 # The headless identification on a fresh installation: no step fails, and the saved document
 # holds corundum (its reference code 90-000-0001 in the example database) and the search-match
 # line of the batch's log. (The document tests check that corundum alone is accepted.)
 run(identify_job 0 /Q CORUNDUM.RD /B=Job)
-set(identified "${WORK}/identify_job/CORUNDUM.CAF")
-if(NOT EXISTS "${identified}")
-  message(SEND_ERROR "identify_job: the batch did not save the document\n${last_errors}")
-  set(failures 1)
-else()
-  file(READ "${identified}" document)
-  if(NOT document MATCHES "Search-Match;" OR NOT document MATCHES "90-?000-?0001")
-    message(SEND_ERROR "identify_job: the saved document holds no identified corundum\n${last_errors}")
-    set(failures 1)
-  endif()
-endif()
+expect_saved(identify_job "the saved document holds no identified corundum" "Search-Match;" "90-?000-?0001")
 if(last_errors MATCHES "Error in|not executed")
   message(SEND_ERROR "identify_job: a step failed:\n${last_errors}")
   set(failures 1)
@@ -195,23 +197,9 @@ endif()
 
 # The README's batch that ends with a save: the document is written beside the scan with the
 # batch's log, also the line of the step that did not apply.
-prepare(readme_save)
-file(APPEND "${WORK}/readme_save/Settings.ini"
-     "[TColPSUserBatch]\r\nAnalyse=45000;me;Peaks and save;actCorrectBackground;Default;actSearchPeaks;Default;"
-     "actConvertADSToFDS;Default;actSaveDoc;Default;\r\n")
-run_again(readme_save 0 /Q /B=Analyse CORUNDUM.RD)
-set(saved_readme "${WORK}/readme_save/CORUNDUM.CAF")
-if(NOT EXISTS "${saved_readme}")
-  message(SEND_ERROR "readme_save: the batch did not save the document\n${last_errors}")
-  set(failures 1)
-else()
-  file(READ "${saved_readme}" document)
-  if(NOT document MATCHES "Convert ADS To FDS;not executed, Fixed Divergence Slit was used;"
-     OR NOT document MATCHES "--- Start batch: Analyse ---")
-    message(SEND_ERROR "readme_save: the saved document lacks the batch's log")
-    set(failures 1)
-  endif()
-endif()
+run(readme_save 0 /Q /B=Analyse CORUNDUM.RD)
+expect_saved(readme_save "the saved document lacks the batch's log" "--- Start batch: Analyse ---"
+             "Convert ADS To FDS;not executed, Fixed Divergence Slit was used;")
 
 # A batch with no document to run on (the named file is not a scan) has not run: the quiet run
 # fails with the batch code, not 0.
