@@ -614,6 +614,22 @@ TEST_F(WordDocumentTest, ShippedTemplateHoldsTheFiveDefaultBookmarksInParagraphs
     ASSERT_TRUE(heading);
     EXPECT_STREQ(heading.child("style:paragraph-properties").attribute("fo:keep-with-next").as_string(), "always");
     EXPECT_STREQ(heading.child("style:text-properties").attribute("fo:font-weight").as_string(), "bold");
+
+    // Where LibreOffice is installed, the word processor shows each label above its section.
+    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
+    const std::string folder = dir_.string();
+    const std::string command = "cd '" + folder + "' && HOME='" + folder +
+                                "' soffice --headless --convert-to pdf out.odt >/dev/null 2>&1 && pdftotext out.pdf out.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir_ / "out.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::size_t at = 0;
+    for (const char* expected : {"Anchor Scan Parameters", "item 1", "Graphics", "item 2", "Peak List", "item 3",
+                                 "Pattern List", "item 4", "Document History", "item 5"}) {
+        at = text.find(expected, at);
+        ASSERT_NE(at, std::string::npos) << expected << "\n" << text;
+    }
 }
 
 }  // namespace
