@@ -1,6 +1,7 @@
 // Writes the default word-processor template of the reports, "Quorvanta.ott": an OpenDocument
 // text template with a title and the bookmarks Bookmark1 ... Bookmark5, each in a paragraph of
-// its own, where the items of the default report definition go.
+// its own below a label paragraph that names the section, where the items of the default report
+// definition go (scan parameters, graphics, peak list, pattern list, history).
 // Run by hand: quorvanta_make_word_template data/Quorvanta.ott
 #include <zip.h>
 
@@ -44,6 +45,10 @@ std::string Styles() {
    <style:text-properties fo:font-family="'Liberation Sans', Arial, sans-serif" style:font-family-generic="swiss" fo:font-size="10pt" fo:language="en" fo:country="US"/>
   </style:default-style>
   <style:style style:name="Standard" style:family="paragraph" style:class="text"/>
+  <style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:next-style-name="Standard" style:class="text">
+   <style:paragraph-properties fo:margin-top="0.1665in" fo:margin-bottom="0.0835in" fo:keep-with-next="always"/>
+   <style:text-properties fo:font-size="12pt" fo:font-weight="bold"/>
+  </style:style>
   <style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter">
    <style:paragraph-properties fo:text-align="center" fo:margin-bottom="0.1665in"/>
    <style:text-properties fo:font-size="16pt" fo:font-weight="bold"/>
@@ -62,10 +67,14 @@ std::string Styles() {
 }
 
 std::string Content() {
+    // The labels name what the default report definition puts at each bookmark.
+    const char* const labels[] = {"Anchor Scan Parameters", "Graphics", "Peak List", "Pattern List", "Document History"};
     std::string body;
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= 5; ++n) {
+        body += std::string("   <text:p text:style-name=\"Heading\">") + labels[n - 1] + "</text:p>\n";
         body += "   <text:p text:style-name=\"Standard\"><text:bookmark text:name=\"Bookmark" + std::to_string(n) +
                 "\"/></text:p>\n";
+    }
     return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document-content)") + kNamespaces + R"(>
  <office:automatic-styles/>

@@ -363,6 +363,11 @@ void ActionListMain::GetBarButtonScreenRect(const QAction& Action, QRect& Rect) 
     if (bars_ != nullptr) bars_->ButtonScreenRect(Action, Rect);
 }
 
+bool ActionListMain::ClickedOnToolbar(std::string_view Name) const {
+    const CommandAction* a = Action(Name);
+    return bars_ != nullptr && a != nullptr && bars_->ClickedOnToolbar(*a);
+}
+
 TRect ActionListMain::MenuRect(std::string_view Name) const {
     const QRect r = GetActionMenuRect(Name);
     return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

@@ -103,6 +103,8 @@ public:
     // The screen rectangle of an action's button: 20 pixels square from the top-left corner of
     // its item on a shown bar or open menu; Rect is left as it is when no such item is shown.
     void GetBarButtonScreenRect(const QAction& Action, QRect& Rect) const;
+    // True while a click on a toolbar button of the action of that name runs it.
+    bool ClickedOnToolbar(std::string_view Name) const;
     // The rectangle from which the dialog of a treatment or dialog action opens: that of its
     // main-menu item, else (and for every other name) an empty rectangle at the main window's
     // bottom-right corner.

@@ -2,6 +2,7 @@
 // page and print setups and Edit Header/Footer.
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
+#include "core/Product.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/reports/HeaderFooterDialog.h"
 #include "ui/reports/PrintPreview.h"
@@ -10,10 +11,12 @@ namespace qv {
 
 void ActionListMain::CreateGraphicsOutputRoutes() {
     RouteDocument("actCopy", [](DocumentWindow& w) { w.CopyGraphicsToClipboard(); });
-    RouteDocument("actPrintGraphics", [](DocumentWindow& w) { w.PrintGraphics(false); });
+    // The toolbar button prints at once; the menu entry and Ctrl+P ask for the printer first.
+    RouteDocument("actPrintGraphics", [this](DocumentWindow& w) { w.PrintGraphics(ClickedOnToolbar("actPrintGraphics")); });
     RouteDocument("actPrintPreview", [](DocumentWindow& w) {
         w.PreviewMetafile();
         TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
+        preview.setWindowTitle(QStringLiteral("%1 - [%2]").arg(QString::fromLatin1(kProductTitle), w.windowTitle()));
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
         preview.exec();
     });

@@ -138,7 +138,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     setAcceptDrops(true);
     TUserSettings& settings = GetUserSettings();
     // Autosave, defect copies and undo files find the temporary folder in the settings.
-    settings.TempFolder = InstanceTempFolder(RunningCopyIdentity());
+    settings.TempFolder = RunningCopyTempFolder();
     CreateProgressBar();
     // The files the workspace opens become document windows here.
     workspace_->SetWindowHost(this);

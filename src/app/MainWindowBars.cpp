@@ -393,6 +393,18 @@ bool MainWindowBars::ButtonScreenRect(const QAction& Action, QRect& Rect) const 
     return false;
 }
 
+bool MainWindowBars::ClickedOnToolbar(const QAction& Action) const {
+    for (int i = 0; i < manager_->ItemCount(); ++i) {
+        const TuxBarItem& item = manager_->Item(i);
+        const auto* adapter = dynamic_cast<const QtBarAction*>(item.Action());
+        if (adapter == nullptr || adapter->Target() != &Action || item.ClickItemLink == nullptr) continue;
+        const TuxBarItemLinks& links = item.ClickItemLink->Collection();
+        const TuxBar* bar = links.OwnerKind() == TuxBarLinksOwner::Bar ? links.OwnerBar() : nullptr;
+        return bar != nullptr && !bar->IsMainMenu();
+    }
+    return false;
+}
+
 BarHintEnvironment::Selected MainWindowBars::SelectedItemControl(const TuxBarManager& Manager) const {
     if (&Manager != manager_.get()) return {};
     for (TuxBar* bar : Toolbars()) {

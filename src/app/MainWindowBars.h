@@ -107,6 +107,9 @@ public:
 
     // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
     bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
+    // True while a click on a button of Action that lies on a toolbar (not the main menu bar, a
+    // menu or a sub-menu) runs it.
+    bool ClickedOnToolbar(const QAction& Action) const;
 
     // ---- BarInputEnvironment (MainWindowMenus.cpp): the main window's keys go to its bars.
     TuxBarManager* KeystrokeManager() override;

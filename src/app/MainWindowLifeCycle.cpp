@@ -89,9 +89,12 @@ void TfrmMain::FirstShow() {
                 IsQuietMode(actions);
         if (quiet) cmdLineHost_->AnswerQuietly();
     }
-    if (quiet)
+    // A copy beside the running one (a quiet line while the program is open) leaves the
+    // autosaved documents to that copy, whose they are, whether its line parses or not.
+    const bool besideRunningCopy = RunsBesideRunningCopy();
+    if (quiet && !besideRunningCopy)
         GetUserSettings().KeepAutoSave();
-    else
+    else if (!besideRunningCopy)
         RecoverAutoSavedDocuments(GetUserSettings(), [this](const std::string& FileName) {
             // The user's folder stays the one the dialogs start in, not the temporary folder.
             const std::string lastDirectory = GetUserSettings().LastDirectory;

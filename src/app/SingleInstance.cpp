@@ -109,6 +109,13 @@ bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& A
     return false;
 }
 
+bool SingleInstance::RunningCopyAnswers() {
+    const int socket = Connect(SocketPath(ServerName()));
+    if (socket < 0) return false;
+    ::close(socket);
+    return true;
+}
+
 bool SingleInstance::Listen(const std::string& Path) {
     sockaddr_un address;
     if (!Address(Path, address)) {
@@ -177,6 +184,9 @@ void SingleInstance::ReadFrom(int Socket) {
     found->second.Notifier->deleteLater();
     connections_.erase(found);
     ::close(Socket);
+    // A hand-over always sends its folder and the zero byte: a connection that sent nothing
+    // only asked whether this copy runs (RunningCopyAnswers).
+    if (received.isEmpty()) return;
     const qsizetype zero = received.indexOf('\0');
     const std::string folder = zero < 0 ? std::string() : received.left(zero).toStdString();
     std::string text = received.mid(zero + 1).toStdString();

@@ -38,6 +38,12 @@ public:
     // this copy becomes the first instance and listens for later starts.
     bool HandOverToRunningInstance(const std::vector<std::string>& Arguments);
 
+    // True when another copy runs (its server answers). Nothing is handed over: the connection
+    // closes without a byte, which the running copy ignores. This copy does not listen either.
+    // A quiet command line (/Q) asks this instead of handing its line over: it runs in its own
+    // process and ends with its own exit code, and a later start is never handed to it.
+    bool RunningCopyAnswers();
+
     // Each text received from a later start goes to Receiver with that start's working folder
     // (an empty text only brings the window to the front). Texts that arrive while no receiver
     // is set (a message box of the start-up, the window not yet up) wait, in order, and reach

@@ -20,6 +20,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
+#include "core/UserSettings.h"
 #include "app/ErrorHandler.h"
 #include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
@@ -103,8 +104,17 @@ int main(int argc, char* argv[]) {
     // Before anything reads or writes the user's files: a second start hands its arguments to
     // the running copy and ends at once. Loading the settings would erase the running copy's
     // autosave record from the settings file, and the finalisation would write the settings.
+    // A quiet line (/Q, a script) is never handed over: it runs in a process of its own and
+    // ends with its own exit code, beside a window that may be open on the same settings.
+    const bool quiet = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+        return a.size() == 2 && a[0] == '/' && (a[1] == 'Q' || a[1] == 'q');
+    });
     qv::SingleInstance instance;
-    if (instance.HandOverToRunningInstance(arguments)) return 0;
+    if (quiet) {
+        if (instance.RunningCopyAnswers()) qv::RunBesideRunningCopy();
+    } else if (instance.HandOverToRunningInstance(arguments)) {
+        return 0;
+    }
     // This copy runs: Qt's list of the installed fonts is filled beside the start, too, and the
     // menus' font (the bars measure with it first) is matched there.
     fonts.FillFontDatabase(QApplication::font("QMenu"));
@@ -133,9 +143,6 @@ int main(int argc, char* argv[]) {
     {
         // A quiet start (/Q) has nobody to answer either: what the start-up says (a settings file
         // that cannot be read, a database folder that holds no database) is written out too.
-        const bool quiet = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
-            return a.size() == 2 && a[0] == '/' && (a[1] == 'Q' || a[1] == 'q');
-        });
         std::unique_ptr<qv::LoggingNotifier> quietStart;
         std::unique_ptr<qv::ScopedNotifier> installQuietStart;
         if (quiet && !headless) {

@@ -111,6 +111,11 @@ std::unique_ptr<SettingsStore>& UserStore() {
     return store;
 }
 
+bool& UserStoreReadOnly() {
+    static bool readOnly = false;
+    return readOnly;
+}
+
 }  // namespace
 
 std::string SingleToStrPoint(float value) {
@@ -527,9 +532,13 @@ SettingsStore& UserRegistry() {
     return *store;
 }
 
+void SetUserRegistryReadOnly(bool ReadOnly) { UserStoreReadOnly() = ReadOnly; }
+
+bool UserRegistryReadOnly() { return UserStoreReadOnly(); }
+
 void SaveUserRegistry() {
     std::unique_ptr<SettingsStore>& store = UserStore();
-    if (!store || !store->Modified()) return;
+    if (!store || !store->Modified() || UserStoreReadOnly()) return;
     // A file that could not be read still holds the user's parameter sets and batches: before it
     // is first replaced, it is set aside beside the new one.
     const SettingsFileState state = store->State();

@@ -184,6 +184,10 @@ SettingsStore& UserRegistry();
 // DamagedSettingsFileName (replacing an older one), so that it is not lost.
 void SaveUserRegistry();
 std::string DamagedSettingsFileName(const std::string& FileName);
+// While set, SaveUserRegistry writes nothing: a copy that runs beside the copy that owns the
+// settings file (UserSettings.h, RunBesideRunningCopy) leaves the file to it.
+void SetUserRegistryReadOnly(bool ReadOnly);
+bool UserRegistryReadOnly();
 // Forgets the user store without writing it; the next UserRegistry() opens the file again (from
 // the location current then).
 void ReleaseUserRegistry();

@@ -684,8 +684,29 @@ std::string RunningCopyIdentity() {
     return InstanceIdentity(kProductTitle, GetWindowsUserName(), ProgramFileName(), UserConfigFolder());
 }
 
+namespace {
+
+bool& BesideRunningCopy() {
+    static bool beside = false;
+    return beside;
+}
+
+}  // namespace
+
+void RunBesideRunningCopy() {
+    BesideRunningCopy() = true;
+    SetUserRegistryReadOnly(true);
+}
+
+bool RunsBesideRunningCopy() { return BesideRunningCopy(); }
+
+std::string RunningCopyTempFolder() {
+    const std::string identity = RunningCopyIdentity();
+    return InstanceTempFolder(BesideRunningCopy() ? identity + "-" + std::to_string(::getpid()) : identity);
+}
+
 void InitialiseUserSettings() {
-    GetUserSettings().TempFolder = InstanceTempFolder(RunningCopyIdentity());
+    GetUserSettings().TempFolder = RunningCopyTempFolder();
     TUserSettings::Load(true);
 }
 
@@ -714,6 +735,9 @@ void FinaliseUserSettings() {
     // The autosaved documents are gone: a fresh folder that served the run goes too. A defect
     // copy stays where the error box said it is.
     if (settings->Loaded()) RemoveFreshTempFolder([](const std::string& name) { return IsDefectFileName(name); });
+    // A copy beside the running one leaves no empty folder of its own behind.
+    if (settings->Loaded() && BesideRunningCopy())
+        ::rmdir(WithoutTrailingSeparator(TempFolderOf(*settings)).c_str());
     FreeUserSettings();
 }
 

@@ -314,6 +314,17 @@ std::string TempFolderOf(const TUserSettings& Settings);
 // single-instance hand-over: one copy of an identity runs at a time.
 std::string RunningCopyIdentity();
 
+// A copy that runs beside the running copy of its identity (a quiet command line while the
+// program is open on the same settings folder): its temporary files go to a folder of its own
+// (the identity followed by "-" and the process number), it writes nothing into the settings
+// file, which with its autosave record belongs to the running copy, and the end of the run
+// removes its folder when nothing is left in it. Called before InitialiseUserSettings.
+void RunBesideRunningCopy();
+bool RunsBesideRunningCopy();
+// The folder of this copy's temporary files: InstanceTempFolder of RunningCopyIdentity, or of
+// the folder of its own beside the running copy.
+std::string RunningCopyTempFolder();
+
 // Start-up: creates the instance, sets its TempFolder (the running copy's own folder,
 // InstanceTempFolder of Paths.h) and loads it from the user's store.
 void InitialiseUserSettings();

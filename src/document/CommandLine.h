@@ -8,7 +8,8 @@
 // Exit codes of a quiet line (/Q): 1001 a file to insert (or the document) does not exist,
 // 1002 a second document is named, 1003 a ".CAF" document is named for insertion, 1004 the
 // user batch does not exist, 1005 the usage was asked for, 1006 a user batch failed (a step
-// raised an error or was not executed, or no document was open to run it on), 1007 the line does
+// raised an error or failed, or no document was open to run it on; a step that does not apply to
+// the scan is no failure), 1007 the line does
 // not parse or names an unknown switch, 1008 a file to insert was not taken (it could not be
 // read, or the document refused its scan).
 #include <string>
@@ -57,7 +58,8 @@ public:
     // document did not take it (the refusal has been shown).
     virtual bool InsertOrOpenFile(const std::string& FileName) = 0;
     // The active document window runs the stored user batch; returns when the batch has ended,
-    // false when it failed (a step raised an error or was not executed).
+    // false when it failed (a step raised an error or failed; a step that did not apply to the
+    // scan is no failure).
     virtual bool ExecuteUserBatch(const std::string& BatchName) = 0;
     // Clears the modified flag of every document window, so that none asks to be saved.
     virtual void ClearModifiedFlags() = 0;

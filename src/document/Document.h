@@ -96,6 +96,10 @@ public:
     bool StepNotExecuted = false;
     // The captions of the steps of the running batch that were not executed, in order.
     std::vector<std::string> StepsNotExecuted;
+    // The steps of the running batch that did not apply to the scan (the treatment refused the
+    // scan itself: slit type, scan axis, an earlier stripping), each as caption and reason. They
+    // are named in the notice at the end but do not make the batch fail.
+    std::vector<std::string> StepsNotApplicable;
     bool ZoomMode = true;
     // The other cursor modes of the graphics: writing and erasing lettering, the 3D view's angle
     // and depth adjustment, and the spectral-lines overlay of the mouse position.

@@ -88,6 +88,9 @@ public:
     void StampPrintTime();
     // A step of the running batch (or of the automatic processing) was not executed.
     void MarkStepNotExecuted(const std::string& Caption);
+    // A step of the running batch did not apply to the scan; Status is its log status ("not
+    // executed, Fixed Divergence Slit was used;"). Named in the notice, no failure of the batch.
+    void MarkStepNotApplicable(const std::string& Caption, const std::string& Status);
 
 private:
     struct TreatmentWork;

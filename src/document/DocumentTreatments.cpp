@@ -273,6 +273,13 @@ void DocumentProcessing::MarkStepNotExecuted(const std::string& Caption) {
     doc_->StepsNotExecuted.push_back(Caption);
 }
 
+void DocumentProcessing::MarkStepNotApplicable(const std::string& Caption, const std::string& Status) {
+    std::string reason = Status;
+    while (!reason.empty() && (reason.back() == ';' || reason.back() == ' ')) reason.pop_back();
+    doc_->StepNotExecuted = true;
+    doc_->StepsNotApplicable.push_back(reason.empty() ? Caption : Caption + " (" + reason + ")");
+}
+
 std::string DocumentProcessing::StepsNotExecutedText(const std::vector<std::string>& Steps) {
     std::string text = ResText(Res::BatchStepNotExecuted);
     for (std::size_t i = 0; i < Steps.size(); ++i) text += (i == 0 ? " " : ", ") + Steps[i];
@@ -448,6 +455,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     // The notice at the end speaks of this batch only, not of an earlier interactive run.
     d.StepNotExecuted = false;
     d.StepsNotExecuted.clear();
+    d.StepsNotApplicable.clear();
     lastBatch_ = BatchOutcome{};
     d.Busy = true;
     d.BatchRunning = true;
@@ -552,13 +560,21 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
     }
     if (d.StepNotExecuted) {
         d.StepNotExecuted = false;
-        const std::string text = StepsNotExecutedText(d.StepsNotExecuted);
-        if (lastBatch_.Ok) lastBatch_.Message = text;
-        lastBatch_.Ok = false;
-        if (!d.StepsNotExecuted.empty()) lastBatch_.FailedStep = d.StepsNotExecuted.front();
+        // A step that did not apply to the scan did what it should: it is named in the notice
+        // with its reason, and only a step that failed makes the batch fail.
+        std::vector<std::string> named = d.StepsNotExecuted;
+        named.insert(named.end(), d.StepsNotApplicable.begin(), d.StepsNotApplicable.end());
+        const std::string text = StepsNotExecutedText(named);
+        const bool stepFailed = !d.StepsNotExecuted.empty() || d.StepsNotApplicable.empty();
+        if (stepFailed) {
+            if (lastBatch_.Ok) lastBatch_.Message = text;
+            lastBatch_.Ok = false;
+            if (!d.StepsNotExecuted.empty()) lastBatch_.FailedStep = d.StepsNotExecuted.front();
+        }
         notifier.ShowInfo(text, kInfoPanelSeconds);
     }
     d.StepsNotExecuted.clear();
+    d.StepsNotApplicable.clear();
     lastBatch_.ProcessLog = d.FileInfo.PROCESSLOG;
     notifier.Status(run->StatusBefore);
     mainWindow_.SetWaitCursor(false);
@@ -576,7 +592,12 @@ void DocumentProcessing::BatchTreatmentLogged(TBatchManager& Runner) {
         owner_.AddProcessLogLine(semicolon == std::string::npos ? line : line.substr(0, semicolon + 1));
     } else {
         owner_.AddProcessLogLine(line);
-        MarkStepNotExecuted(line.substr(0, line.find(';')));
+        const std::size_t semicolon = line.find(';');
+        const std::string caption = line.substr(0, semicolon);
+        if (Runner.FStepNotApplicable)
+            MarkStepNotApplicable(caption, semicolon == std::string::npos ? std::string() : line.substr(semicolon + 1));
+        else
+            MarkStepNotExecuted(caption);
     }
 }
 
@@ -624,7 +645,8 @@ void DocumentProcessing::BatchSearchMatch(const std::string& SetName) {
         owner_.AddProcessLogLine(caption + ";");
     } else {
         owner_.AddProcessLogLine(caption + ";" + info);
-        MarkStepNotExecuted(caption);
+        if (searchMatch_->NotApplicable) MarkStepNotApplicable(caption, info);
+        else MarkStepNotExecuted(caption);
     }
     owner_.Matching().FillSearchMatchLists(false);
 }

@@ -450,8 +450,10 @@ void TSearchMatch::MatchNewCandidateList() {
 bool TSearchMatch::CheckPreconditions() {
     Fire(OnPrepare);
     bool ok = true;
+    NotApplicable = false;
     // The driver's own database is the one the search reads.
-    if (!Database || !ReferenceDatabaseExists(Database->GetDatabaseName())) {
+    const bool noDatabase = !Database || !ReferenceDatabaseExists(Database->GetDatabaseName());
+    if (noDatabase) {
         InfoText = ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::SmDatabaseNotFound) + ";";
         ok = false;
     }
@@ -459,6 +461,7 @@ bool TSearchMatch::CheckPreconditions() {
         InfoText = ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::TreatmentAxisNotAllowed) +
                    ScanAxisName(ScanAxis) + ";";
         ok = false;
+        NotApplicable = !noDatabase;
     }
     return ok;
 }

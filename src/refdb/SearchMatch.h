@@ -175,6 +175,9 @@ public:
     float GoniometerRadius = 0;
     float ScanOffset = 0;
     std::string InfoText;
+    // The last batch run did not start because the scan's axis admits no search-match (the step
+    // does not apply to the scan; a missing database is a failure).
+    bool NotApplicable = false;
     std::vector<std::int32_t> IdentifiedItems;
     double SearchRangeMin = 0;
     double SearchRangeMax = 180;

@@ -37,6 +37,7 @@ void TBatchManager::BeginBatch(const std::string& BatchName) {
     if (batches->IsUnreadSet(BatchName)) {
         // A stored batch that could not be read runs nothing rather than the "Default" batch.
         FLogText = BatchName + ";" + ResText(Res::TreatmentSetUnreadable) + ";";
+        FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
         return;
     }
@@ -82,6 +83,7 @@ void TBatchManager::RunBatchAction(const std::string& ActionName, const std::str
         // A treatment action whose treatment is not part of this build: the step is logged as not
         // executed instead of vanishing silently.
         FLogText = GetTreatmentTitle(action->TreatmentName) + ";" + ResText(Res::TreatmentNotAvailable) + ";";
+        FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
     }
 }
@@ -105,12 +107,14 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
         // that was not executed; the batch goes on. Other failures reach the error handler.
         FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + ResText(Res::TreatmentNotExecuted) + ";";
+        FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
         return;
     }
     treatment->ExecuteBatch(SetName);
     StoreTreatmentParameterSets(*treatment, FParameterStore);
     FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + treatment->FStatus;
+    FStepNotApplicable = treatment->FNotApplicable && !treatment->FExecuted;
     if (FOnAfterTreatment) FOnAfterTreatment(*this);
     scan.IPREVIEW.clear();
     if (treatment->FExecuted) {

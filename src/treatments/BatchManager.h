@@ -56,6 +56,9 @@ public:
     std::string FBatchName;
     // Log line of the last treatment step: treatment title, ";", treatment status.
     std::string FLogText;
+    // The last treatment step was not executed because the treatment does not apply to the
+    // scan (its CanExecute refused), as opposed to a step that failed.
+    bool FStepNotApplicable = false;
     TMeasurementParameterarray FudtScans;  // element 0 is the one treated
     TOptional* FOptions = nullptr;         // the document's; not owned
     TPeakTable* FPeakTable = nullptr;      // the document's; not owned

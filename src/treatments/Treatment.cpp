@@ -124,7 +124,11 @@ void TTreatment::ShowForm() {
 void TTreatment::RunBatchStep(const std::string& SetName, const std::function<void()>& Step) {
     QV_ASSERT(FobjColParameterSet != nullptr, "no ParameterSet collection assigned!");
     try {
-        if (!CanExecute()) return;
+        FNotApplicable = false;
+        if (!CanExecute()) {
+            FNotApplicable = true;
+            return;
+        }
         if (FobjColParameterSet->SelectParameterSet(SetName)) {
             Step();
         } else {

@@ -177,6 +177,9 @@ public:
     bool FAutomaticSlit = false;
     bool FNoKAlpha2 = false;
     bool FExecuted = false;
+    // Set by a batch step that CanExecute refused: the treatment does not apply to this scan
+    // (its slit type, scan axis, an earlier stripping), which is no failure of the step.
+    bool FNotApplicable = false;
     std::uint8_t FAnodeType = 0;
     std::uint8_t FScanAxis = 0;
     std::unique_ptr<TfrmTreatment> FobjTreatmentForm;
@@ -219,7 +222,7 @@ protected:
     // The status item "<text>;".
     static std::string StatusItem(const std::string& text);
     // The frame of a batch step: the collection must be set; nothing more when CanExecute
-    // refuses; Step runs when the collection holds SetName (it sets FExecuted and FStatus),
+    // refuses (FNotApplicable is then set); Step runs when the collection holds SetName (it sets FExecuted and FStatus),
     // otherwise the status says that the set was not found. A refusal (an Exception other than
     // an AssertionFailure) leaves FExecuted false and the status "not executed;"; every other
     // failure passes on to the caller's error handler.

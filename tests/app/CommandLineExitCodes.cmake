@@ -14,10 +14,13 @@ function(prepare name)
   # Stored user batches: "Demo" searches the peaks, "Save" saves the document beside its scan,
   # "Job" determines the background, searches the peaks, identifies the phases with the
   # search-match set "Identify" and saves the document; "Broken" names a search-match set that
-  # does not exist; "Nowhere" saves with the save set "Nowhere", whose folder does not exist.
+  # does not exist; "Nowhere" saves with the save set "Nowhere", whose folder does not exist;
+  # "Analyse" is the README's example (background, peaks, ADS to FDS, save).
   # Nothing names a database folder: the program finds its example database.
   file(WRITE "${config}/Settings.ini"
        "[TColPSUserBatch]\r\nDemo=39448.5;tester;Demo batch;actSearchPeaks;Default;\r\n"
+       "Analyse=45000;me;Peaks and save;actCorrectBackground;Default;actSearchPeaks;Default;"
+       "actConvertADSToFDS;Default;actSaveDoc;Default;\r\n"
        "Save=39448.5;tester;Save batch;actSaveDoc;Default;\r\n"
        "Job=39448.5;tester;Identification;actCorrectBackground;Default;actSearchPeaks;Default;"
        "actSearchMatch;Identify;actSaveDoc;Default;\r\n"
@@ -35,7 +38,7 @@ function(run_again name expected)
   set(config "${WORK}/${name}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
-            "TMPDIR=${config}" "${PROGRAM}" ${ARGN}
+            "TMPDIR=${config}" XDG_RUNTIME_DIR= "${PROGRAM}" ${ARGN}
     WORKING_DIRECTORY "${config}"
     RESULT_VARIABLE status
     ERROR_VARIABLE errors
@@ -57,6 +60,24 @@ macro(run name expected)
   prepare(${name})
   run_again(${name} ${expected} ${ARGN})
 endmacro()
+
+# expect_saved(<name> <message> <patterns...>): the run saved CORUNDUM.CAF in its folder, and the
+# document matches every pattern.
+function(expect_saved name message)
+  set(saved "${WORK}/${name}/CORUNDUM.CAF")
+  if(NOT EXISTS "${saved}")
+    message(SEND_ERROR "${name}: the batch did not save the document\n${last_errors}")
+    set(failures 1 PARENT_SCOPE)
+    return()
+  endif()
+  file(READ "${saved}" document)
+  foreach(pattern ${ARGN})
+    if(NOT document MATCHES "${pattern}")
+      message(SEND_ERROR "${name}: ${message} (no \"${pattern}\")\n${last_errors}")
+      set(failures 1 PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
 
 run(missing_insert 1001 /Q /I=missing.rd)
 if(last_errors MATCHES "Warning:|Error:|Information:")
@@ -127,32 +148,13 @@ endif()
 # The batch runs on the opened document: its save step writes the document with the batch's log.
 run(batch_runs 0 /Q CORUNDUM.RD /B=Save)
 set(saved "${WORK}/batch_runs/CORUNDUM.CAF")
-if(NOT EXISTS "${saved}")
-  message(SEND_ERROR "batch_runs: the batch did not save the document\n${last_errors}")
-  set(failures 1)
-else()
-  file(READ "${saved}" document)
-  if(NOT document MATCHES "--- Start batch: Save ---")
-    message(SEND_ERROR "batch_runs: the saved document has no batch log")
-    set(failures 1)
-  endif()
-endif()
+expect_saved(batch_runs "the saved document has no batch log" "--- Start batch: Save ---")
 
 # The headless identification on a fresh installation: no step fails, and the saved document
 # holds corundum (its reference code 90-000-0001 in the example database) and the search-match
 # line of the batch's log. (The document tests check that corundum alone is accepted.)
 run(identify_job 0 /Q CORUNDUM.RD /B=Job)
-set(identified "${WORK}/identify_job/CORUNDUM.CAF")
-if(NOT EXISTS "${identified}")
-  message(SEND_ERROR "identify_job: the batch did not save the document\n${last_errors}")
-  set(failures 1)
-else()
-  file(READ "${identified}" document)
-  if(NOT document MATCHES "Search-Match;" OR NOT document MATCHES "90-?000-?0001")
-    message(SEND_ERROR "identify_job: the saved document holds no identified corundum\n${last_errors}")
-    set(failures 1)
-  endif()
-endif()
+expect_saved(identify_job "the saved document holds no identified corundum" "Search-Match;" "90-?000-?0001")
 if(last_errors MATCHES "Error in|not executed")
   message(SEND_ERROR "identify_job: a step failed:\n${last_errors}")
   set(failures 1)
@@ -176,6 +178,28 @@ if(NOT last_errors MATCHES "Batch step not executed. Save Document")
   message(SEND_ERROR "failed_save: the notice does not name the save step:\n${last_errors}")
   set(failures 1)
 endif()
+
+# The README's example, the factory "Default" batch (background, peaks, Convert ADS to FDS), on
+# every shipped scan: on a scan of the fixed slit the conversion does not apply, which is logged
+# and named with its reason, and the run succeeds.
+foreach(scan BT86.raw CORUNDUM.RD Sample2.rd sample2.raw XRD-918-16_10.xrdml)
+  string(MAKE_C_IDENTIFIER "readme_${scan}" name)
+  run(${name} 0 /Q /B=Default "${SCANS}/${scan}")
+  if(last_errors MATCHES "Exit code")
+    message(SEND_ERROR "${name}: the README's example failed:\n${last_errors}")
+    set(failures 1)
+  endif()
+endforeach()
+if(NOT last_errors MATCHES "Batch step not executed. Convert ADS To FDS \\(not executed, Fixed Divergence Slit was used\\)")
+  message(SEND_ERROR "readme: the step that does not apply is not named with its reason:\n${last_errors}")
+  set(failures 1)
+endif()
+
+# The README's batch that ends with a save: the document is written beside the scan with the
+# batch's log, also the line of the step that did not apply.
+run(readme_save 0 /Q /B=Analyse CORUNDUM.RD)
+expect_saved(readme_save "the saved document lacks the batch's log" "--- Start batch: Analyse ---"
+             "Convert ADS To FDS;not executed, Fixed Divergence Slit was used;")
 
 # A batch with no document to run on (the named file is not a scan) has not run: the quiet run
 # fails with the batch code, not 0.
@@ -234,6 +258,82 @@ run_again(recovery_unparsable 1001 /Q missing.rd)
 if(NOT last_errors MATCHES "has detected temporary data files"
    OR NOT EXISTS "${WORK}/recovery_unparsable/quorvanta-${uid}/CLTempFile#1Recovered.CAF")
   message(SEND_ERROR "recovery_unparsable: the document was not recovered:\n${last_errors}")
+  set(failures 1)
+endif()
+
+# A quiet line beside a window of the program open on the same settings folder runs in its own
+# process and ends with its own code; the window is not handed the line, does not run its batch,
+# and keeps running; the quiet run leaves the window's settings file alone and no folder of its
+# own behind.
+prepare(beside_window)
+set(config "${WORK}/beside_window")
+set(own "${config}/quorvanta-${uid}")
+set(environment QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}" "TMPDIR=${config}" XDG_RUNTIME_DIR=
+                "QT_LOGGING_RULES=quorvanta.startup.info=true")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env ${environment} sh -c "\"$0\" >window.log 2>&1 & echo $!" "${PROGRAM}"
+  WORKING_DIRECTORY "${config}"
+  OUTPUT_VARIABLE window OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The window listens once its socket is there (it is made before any window).
+set(listening FALSE)
+foreach(attempt RANGE 600)
+  file(GLOB sockets LIST_DIRECTORIES true "${own}/*")
+  foreach(entry ${sockets})
+    if(IS_DIRECTORY "${entry}")
+      continue()
+    endif()
+    set(listening TRUE)
+  endforeach()
+  if(listening)
+    break()
+  endif()
+  execute_process(COMMAND sleep 0.1)
+endforeach()
+if(NOT listening)
+  message(SEND_ERROR "beside_window: the window never listened")
+  set(failures 1)
+else()
+  # The window's own start writes its settings file before the window is shown.
+  foreach(attempt RANGE 600)
+    file(READ "${config}/window.log" log)
+    if(log MATCHES "Main window exposed")
+      break()
+    endif()
+    execute_process(COMMAND sleep 0.1)
+  endforeach()
+  file(SHA256 "${config}/Settings.ini" settings_before)
+  run_again(beside_window 1006 /Q CORUNDUM.RD /B=Broken)
+  if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
+    message(SEND_ERROR "beside_window: the quiet line did not run in its own process:\n${last_errors}")
+    set(failures 1)
+  endif()
+  run_again(beside_window 1004 /Q CORUNDUM.RD /B=NoSuch)
+  run_again(beside_window 0 /Q CORUNDUM.RD /B=Save)
+  if(NOT EXISTS "${config}/CORUNDUM.CAF")
+    message(SEND_ERROR "beside_window: the quiet batch beside the window did not save")
+    set(failures 1)
+  endif()
+  file(SHA256 "${config}/Settings.ini" settings_after)
+  if(NOT settings_after STREQUAL settings_before)
+    message(SEND_ERROR "beside_window: the quiet runs wrote the window's settings file")
+    set(failures 1)
+  endif()
+  file(GLOB leftovers LIST_DIRECTORIES true "${own}/*-[0-9]*")
+  if(leftovers)
+    message(SEND_ERROR "beside_window: a quiet run left its folder: ${leftovers}")
+    set(failures 1)
+  endif()
+  execute_process(COMMAND kill -0 ${window} RESULT_VARIABLE gone)
+  if(NOT gone EQUAL 0)
+    file(READ "${config}/window.log" log)
+    message(SEND_ERROR "beside_window: the window ended with the quiet lines:\n${log}")
+    set(failures 1)
+  endif()
+endif()
+execute_process(COMMAND kill ${window})
+file(READ "${config}/window.log" log)
+if(log MATCHES "Batch|Executing")
+  message(SEND_ERROR "beside_window: the window ran a quiet line:\n${log}")
   set(failures 1)
 endif()
 

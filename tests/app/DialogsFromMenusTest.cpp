@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -26,6 +27,7 @@
 
 #include "ShellFixture.h"
 #include "MenuCommands.h"
+#include "MenuProbe.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "commands/Commands.h"
@@ -44,6 +46,7 @@
 #include "ui/document/FilePropertiesDialog.h"
 #include "ui/document/ScanParametersDialog.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/common/PrintJob.h"
 
 namespace qv::test {
 namespace {
@@ -74,6 +77,55 @@ protected:
 
     std::unique_ptr<QObject> pending_ = std::make_unique<QObject>();
 };
+
+// Print Graphics on the Standard Toolbar prints at once; the File menu's entry asks for the
+// printer first. The print preview is captioned with the product and the document's caption.
+TEST_F(DialogsFromMenus, PrintGraphicsFromTheToolbarPrintsAtOnceAndThePreviewNamesTheDocument) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    std::vector<bool> dialogAsked;
+    SetPrinterSourceForTesting([&](const PrintRequest& Request) {
+        dialogAsked.push_back(Request.ShowPrintDialog);
+        return std::unique_ptr<QPrinter>();  // cancelled: nothing is printed
+    });
+    struct RestorePrinter {
+        ~RestorePrinter() { SetPrinterSourceForTesting({}); }
+    } restore;
+
+    // The button on the toolbar, clicked with the mouse (the idle update has enabled it).
+    main.Commands().UpdateAll();
+    TuxBar* bar = main.Bars().Bar("Standard Toolbar");
+    ASSERT_NE(bar, nullptr);
+    TuxBarQtWindow* toolbar = ToolbarWindowOf(*bar);
+    ASSERT_NE(toolbar, nullptr);
+    TuxBarItemLink* button = nullptr;
+    TuxBarItemLinks& links = toolbar->Control()->ItemLinks();
+    for (int i = 0; i < links.VisibleCount(); ++i)
+        if (links.VisibleItems(i)->Caption() == "Print Graphics...") button = links.VisibleItems(i);
+    ASSERT_NE(button, nullptr);
+    ClickLink(*toolbar->Control(), *button);
+    EXPECT_EQ(dialogAsked, (std::vector<bool>{false}));
+
+    // The same command from the File menu.
+    TuxBarSubMenuControl* file = OpenMenu(main, {"&File"});
+    ASSERT_NE(file, nullptr);
+    TuxBarItemLink* entry = Row(*file, "Print Graphics...");
+    ASSERT_NE(entry, nullptr);
+    ClickLink(*file, *entry);
+    CloseMenus(main);
+    EXPECT_EQ(dialogAsked, (std::vector<bool>{false, true}));
+
+    QString caption;
+    OnNextModal([&](QWidget* modal) {
+        caption = modal->windowTitle();
+        modal->close();
+    });
+    Trigger(main, "actPrintPreview");
+    EXPECT_EQ(caption, QStringLiteral("Velkor Quorvanta - [") + w->windowTitle() + QStringLiteral("]"));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("CORUNDUM.RD"))) << w->windowTitle().toStdString();
+}
 
 TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) {
     TfrmMain main;

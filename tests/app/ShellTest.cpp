@@ -338,8 +338,9 @@ TEST_F(ShellTest, PrintPreviewIsMadeOnFirstUseAsAChildOfTheMainWindow) {
     TfrmPrintPreview::ReleaseInstance();
 }
 
-// Two real processes on one settings folder: the second hands "a.rd;/Q;" to the first and ends
-// with exit code 0 without a window of its own.
+// Two real processes on one settings folder: the second hands "a.rd;/I=a.rd;" to the first and
+// ends with exit code 0 without a window of its own. (A quiet line is never handed over: the
+// command-line test runs one beside a window.)
 TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     const QString program = QStringLiteral(QV_PROGRAM);
     const QString folder = QString::fromStdString(config_.Folder());
@@ -363,14 +364,14 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(folder);
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(program, {"a.rd", "/Q"});
+    second.start(program, {"a.rd", "/I=a.rd"});
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     // The second start made no window of its own: it never listened.
     EXPECT_FALSE(second.readAll().contains("Listening as"));
     while (!log.contains("Received") && first.waitForReadyRead(60000)) log += first.readAll();
-    EXPECT_TRUE(log.contains("Received \"a.rd;/Q;\" from " + QDir(folder).absolutePath().toUtf8()))
+    EXPECT_TRUE(log.contains("Received \"a.rd;/I=a.rd;\" from " + QDir(folder).absolutePath().toUtf8()))
         << log.toStdString();
     first.kill();
     first.waitForFinished(60000);

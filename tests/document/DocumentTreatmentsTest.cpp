@@ -193,6 +193,46 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     EXPECT_EQ(notifier_.Events().back().text, "Ready") << "the status text before the batch comes back";
 }
 
+// A step whose treatment does not apply to the scan (its own check refused it: a slit
+// conversion of a scan measured with the other slit) did what it should: it is logged and named
+// with its reason in the notice, and the batch succeeds. A step that failed (its set not found)
+// fails the batch and is the one the outcome names, also after a step that did not apply.
+TEST_F(DocumentTreatments, AStepThatDoesNotApplyToTheScanIsNoFailureOfTheBatch) {
+    test::StoreUserBatch("Apply", {{"actConvertADSToFDS", "Default"}, {"actSmoothing", "Default"}});
+    test::StoreUserBatch("Mixed", {{"actConvertADSToFDS", "Default"}, {"actSmoothing", "No such set"}});
+    struct Case {
+        const char* Batch;
+        bool Ok;
+        const char* FailedStep;
+    };
+    const std::string notApplies = "Convert ADS To FDS (not executed, Fixed Divergence Slit was used)";
+    for (const Case& k : {Case{"Apply", true, ""}, Case{"Mixed", false, "Smooth"}}) {
+        notifier_.Clear();
+        auto c = NewScanDocument();  // a scan of the fixed slit
+        ASSERT_EQ(c->Doc().Scans[0].DIVSLITTYPE, 0);
+        const TDynamicIntegerarray before = c->Doc().Scans[0].IOBS;
+        c->Processing().ExecuteUserBatch(k.Batch);
+        loop_.RunAll();
+        const Document& d = c->Doc();
+        const auto log = Unstamped(d.FileInfo.PROCESSLOG);
+        ASSERT_EQ(log.size(), 4u) << k.Batch;
+        EXPECT_EQ(log[1], "Convert ADS To FDS;not executed, Fixed Divergence Slit was used;") << k.Batch;
+        const BatchOutcome& outcome = c->Processing().LastBatchOutcome();
+        EXPECT_EQ(outcome.Ok, k.Ok) << k.Batch << ": " << outcome.Message;
+        EXPECT_EQ(outcome.FailedStep, k.FailedStep) << k.Batch;
+        const std::string notice = k.Ok ? "Batch step not executed. " + notApplies
+                                        : "Batch step not executed. Smooth, " + notApplies;
+        EXPECT_EQ(Infos(), (std::vector<std::string>{notice})) << k.Batch;
+        if (!k.Ok) {
+            EXPECT_EQ(outcome.Message, notice);
+        }
+        // The smoothing after the step that did not apply ran (or failed) on the scan as it was.
+        EXPECT_EQ(d.Scans[0].IOBS != before, k.Ok) << k.Batch;
+        EXPECT_FALSE(d.StepNotExecuted);
+        EXPECT_TRUE(d.StepsNotApplicable.empty());
+    }
+}
+
 // A report step that ends with its error flag (its definition gone, its file not saved) makes the
 // batch fail like any step not executed; a report without error does not.
 TEST_F(DocumentTreatments, BatchReportThatFailsIsAStepNotExecuted) {

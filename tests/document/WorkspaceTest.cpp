@@ -205,7 +205,8 @@ TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarn
 }
 
 // Neutron data have one wavelength: a user batch that strips Kalpha2 leaves their counts alone
-// and logs the step as not executed, and the document stays monochromatic.
+// and logs the step as not executed, and the document stays monochromatic. The step does not
+// apply to such a scan, which is no failure of the batch: its notice names the step and why.
 TEST_F(WorkspaceTest, AKAlpha2StepLeavesANeutronScanAlone) {
     Workspace workspace(GetUserSettings());
     const std::string scan = config_.Path("1517474.cif");
@@ -217,7 +218,13 @@ TEST_F(WorkspaceTest, AKAlpha2StepLeavesANeutronScanAlone) {
     const std::vector<std::int32_t> counts(d.Scans[0].IOBS.begin(), d.Scans[0].IOBS.end());
     ASSERT_FALSE(counts.empty());
     const BatchOutcome outcome = workspace.RunBatch(*document, "Strip");
-    EXPECT_FALSE(outcome.Ok);
+    EXPECT_TRUE(outcome.Ok) << outcome.Message;
+    const auto notices = notifier_.Events();
+    ASSERT_FALSE(notices.empty());
+    bool named = false;
+    for (const auto& e : notices)
+        named = named || e.text == "Batch step not executed. Strip K-Alpha2 (not executed, Scan already K-Alpha2 stripped)";
+    EXPECT_TRUE(named);
     EXPECT_EQ(std::vector<std::int32_t>(d.Scans[0].IOBS.begin(), d.Scans[0].IOBS.end()), counts);
     EXPECT_FALSE(d.Scans[0].KALPHASTRIPPED);
     EXPECT_TRUE(d.Options.MONOCHROM);

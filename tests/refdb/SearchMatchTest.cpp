@@ -379,6 +379,12 @@ TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     driver->ScanAxis = 0;
     EXPECT_FALSE(driver->CheckPreconditions());
     EXPECT_EQ(driver->InfoText, "not executed, Reference database not found.;");
+    EXPECT_FALSE(driver->NotApplicable) << "a missing database is a failure";
+    // Without a database the axis makes no step that merely does not apply.
+    driver->ScanAxis = 5;
+    EXPECT_FALSE(driver->CheckPreconditions());
+    EXPECT_FALSE(driver->NotApplicable);
+    driver->ScanAxis = 0;
     TReferenceDatabase example;
     example.SetDatabaseName(std::string(QV_EXAMPLE_DB_DIR) + "/");
     driver->Database = &example;
@@ -391,9 +397,12 @@ TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     EXPECT_FALSE(driver->CheckPreconditions());
     EXPECT_TRUE(prepared);
     EXPECT_EQ(driver->InfoText, "not executed, not allowed with scan axis PHI;");
+    // The search does not apply to a scan of that axis: no failure of a batch step.
+    EXPECT_TRUE(driver->NotApplicable);
     driver->InfoText.clear();
     driver->ExecuteBatch("Default");
     EXPECT_EQ(driver->InfoText, "not executed, not allowed with scan axis PHI;");
+    EXPECT_TRUE(driver->NotApplicable);
     EXPECT_TRUE(engine->calls.empty());
 }
 

@@ -585,7 +585,7 @@ TEST_F(WordDocumentTest, FailuresNameTheFileAndLeaveNothingBehind) {
     EXPECT_TRUE(fs::is_empty(dir_ / "adir"));
 }
 
-TEST_F(WordDocumentTest, ShippedTemplateHoldsTheFiveDefaultBookmarksInParagraphsOfTheirOwn) {
+TEST_F(WordDocumentTest, ShippedTemplateHoldsTheFiveDefaultBookmarksInParagraphsOfTheirOwnUnderTheirLabels) {
     const fs::path shipped = fs::path(QV_DATA_DIR) / "Quorvanta.ott";
     ASSERT_EQ(DetectWordTemplate(shipped), TWordTemplateKind::OpenDocument);
     TReportSequence s;
@@ -604,9 +604,32 @@ TEST_F(WordDocumentTest, ShippedTemplateHoldsTheFiveDefaultBookmarksInParagraphs
         auto bm = p.node().child("text:bookmark");
         seen.push_back(bm ? std::string("@") + bm.attribute("text:name").as_string() : p.node().child_value());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Quorvanta Report", "@Bookmark1", "item 1", "@Bookmark2", "item 2",
-                                              "@Bookmark3", "item 3", "@Bookmark4", "item 4", "@Bookmark5",
-                                              "item 5"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Quorvanta Report", "Anchor Scan Parameters", "@Bookmark1", "item 1",
+                                              "Graphics", "@Bookmark2", "item 2", "Peak List", "@Bookmark3", "item 3",
+                                              "Pattern List", "@Bookmark4", "item 4", "Document History",
+                                              "@Bookmark5", "item 5"}));
+    // The labels are paragraphs of a heading style that keeps them with their section.
+    auto styles = Xml(Entry(dir_ / "out.odt", "styles.xml"));
+    auto heading = styles.select_node("//style:style[@style:name='Heading']").node();
+    ASSERT_TRUE(heading);
+    EXPECT_STREQ(heading.child("style:paragraph-properties").attribute("fo:keep-with-next").as_string(), "always");
+    EXPECT_STREQ(heading.child("style:text-properties").attribute("fo:font-weight").as_string(), "bold");
+
+    // Where LibreOffice is installed, the word processor shows each label above its section.
+    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
+    const std::string folder = dir_.string();
+    const std::string command = "cd '" + folder + "' && HOME='" + folder +
+                                "' soffice --headless --convert-to pdf out.odt >/dev/null 2>&1 && pdftotext out.pdf out.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir_ / "out.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::size_t at = 0;
+    for (const char* expected : {"Anchor Scan Parameters", "item 1", "Graphics", "item 2", "Peak List", "item 3",
+                                 "Pattern List", "item 4", "Document History", "item 5"}) {
+        at = text.find(expected, at);
+        ASSERT_NE(at, std::string::npos) << expected << "\n" << text;
+    }
 }
 
 }  // namespace

@@ -193,11 +193,24 @@ TEST_F(BatchTest, NotExecutedStepChangesNothingButIsLogged) {
     const TMeasurementParameter before = runner_.FudtScans[0];
     TDoubling::refuse = true;
     StoreUserBatch("One", {{"actSmoothing", "Default"}});
+    std::vector<bool> notApplicable;
+    runner_.FOnAfterTreatment = [&](TBatchManager& b) {
+        logs_.push_back(b.FLogText);
+        notApplicable.push_back(b.FStepNotApplicable);
+    };
     runner_.RunBatch("One");
     EXPECT_EQ(runner_.FudtScans[0], before);
     EXPECT_EQ(table_->PEAKHEIGHT[1], 50);
     EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;refused for a reason;"}));
     EXPECT_EQ(afterSteps_, 1);
+    // The treatment's own check refused the scan: the step does not apply, it did not fail. A
+    // step whose set is not found, or one that ran, is no such step.
+    TDoubling::refuse = false;
+    StoreUserBatch("Two", {{"actSmoothing", "No such set"}, {"actSmoothing", "Default"}});
+    runner_.RunBatch("Two");
+    ASSERT_EQ(logs_.size(), 3u);
+    EXPECT_EQ(logs_[1], "Convert FDS To ADS;not executed, parameter set not found;");
+    EXPECT_EQ(notApplicable, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {

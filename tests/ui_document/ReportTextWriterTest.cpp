@@ -213,6 +213,85 @@ TEST_F(ReportTextWriterTest, LabelValuesLineUpAtOneHundredFiftyPointsOnScreenAnd
     EXPECT_NE(WriteRtf(doc).toStdString().find("\\fi-3000\\li3000\\tx3000"), std::string::npos);
 }
 
+// The fixed-width lists are fitted to the page the RTF declares (A4 portrait between the
+// "Results report" margins): a list whose widest line would run past the right margin at 10 pt
+// is written in the largest half-point size at which it fits, header and rows alike, so that a
+// word processor keeps every row on one line under its header; a narrow list keeps 10 pt.
+TEST_F(ReportTextWriterTest, WideListsAreFittedToThePortraitPageHeaderAndRowsAlike) {
+    // A pattern list of many columns: 20 for the name, then columns of 7, two blanks apart.
+    const auto columns = [](int Count, const std::string& First, const std::string& Other) {
+        std::string line = First + std::string(20 - First.size(), ' ') + "  ";
+        for (int k = 1; k < Count; ++k) line += Other + std::string(7 - Other.size(), ' ') + "  ";
+        return line;
+    };
+    TReportSequence seq;
+    TReportSequenceItem item;
+    TReportBlock wide, narrow;
+    wide.Kind = narrow.Kind = TReportBlockKind::FixedTable;
+    wide.HeaderLine = columns(12, "Compound Name", "Score") + "Last";
+    wide.Lines = {columns(12, "Corundum", "61") + "99", columns(12, "Quartz", "7") + "1"};
+    narrow.HeaderLine = columns(3, "Compound Name", "Score");
+    narrow.Lines = {columns(3, "Corundum", "61")};
+    item.Blocks = {wide, narrow};
+    seq.Items.push_back(item);
+
+    Margins margins;
+    margins.Left = 1000;  // the program's defaults: 1 inch left, 0.3 inch right
+    margins.Right = 300;
+    margins.Top = margins.Bottom = 300;
+    const RtfPage page = ReportRtfPage(margins);
+    QTextDocument doc;
+    WriteReportSequence(doc, seq, QFont(QStringLiteral("Sans Serif"), 9), page.TextWidthPoints());
+    const std::string rtf = WriteRtf(doc, page).toStdString();
+    ASSERT_NE(rtf.find("\\paperw11906\\paperh16838\\margl1440\\margr432\\margt432\\margb432"), std::string::npos)
+        << rtf.substr(0, 400);
+    const double width = (11906 - 1440 - 432) / 20.0;
+
+    // The size each line of text is written in: the \fs of the run that holds it (half points).
+    const auto halfPoints = [&](const std::string& Line) {
+        const std::size_t at = rtf.find(" " + Line + "}");
+        EXPECT_NE(at, std::string::npos) << Line;
+        const std::size_t fs = rtf.rfind("\\fs", at);
+        return std::stoi(rtf.substr(fs + 3));
+    };
+    const std::size_t wideLength = wide.HeaderLine.size();
+    ASSERT_GT(0.6 * 10 * static_cast<double>(wideLength), width);  // too wide for 10 pt
+    const int fitted = halfPoints(wide.HeaderLine);
+    EXPECT_LE(0.6 * fitted / 2.0 * static_cast<double>(wideLength), width);
+    EXPECT_GT(0.6 * (fitted + 1) / 2.0 * static_cast<double>(wideLength), width);  // the largest that fits
+    for (const std::string& row : wide.Lines) EXPECT_EQ(halfPoints(row), fitted) << row;
+    EXPECT_EQ(halfPoints(narrow.HeaderLine), 20);
+    EXPECT_EQ(halfPoints(narrow.Lines[0]), 20);
+
+    // The sizes of the rule: 10 pt when it fits, half points below, never under 5 pt.
+    EXPECT_EQ(FixedListPointSize(0, 450), 10.0);
+    EXPECT_EQ(FixedListPointSize(75, 450), 10.0);
+    EXPECT_EQ(FixedListPointSize(76, 450), 9.5);
+    EXPECT_EQ(FixedListPointSize(1000, 450), 5.0);
+
+    // Where LibreOffice is installed, the word processor itself shows the wide header on one
+    // line, its last caption included.
+    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
+    const fs::path folder = fs::temp_directory_path() / ("qv-rtf-wide-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "wide.rtf", std::ios::binary) << rtf;
+    const std::string command = "cd '" + folder.string() +
+                                "' && HOME='" + folder.string() + "' soffice --headless --convert-to pdf wide.rtf "
+                                ">/dev/null 2>&1 && pdftotext -layout wide.pdf wide.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = test::ReadFileBytes(folder / "wide.txt");
+    fs::remove_all(folder);
+    std::istringstream lines(text);
+    bool headerSeen = false;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Compound Name") != std::string::npos && line.find("Score") != std::string::npos) {
+            headerSeen = true;
+            EXPECT_NE(line.find("Last"), std::string::npos) << text;
+        }
+    EXPECT_TRUE(headerSeen) << text;
+}
+
 TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAndShowsNothing) {
     test::WindowEnvironment env;
     env.workspace.SetReportFactory(ProgramReport);

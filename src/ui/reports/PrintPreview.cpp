@@ -290,6 +290,8 @@ void PreviewSinglePicture(const std::function<void(QPainter&)>& Paint, QSize Siz
     preview.PercentMainGraphics = 100;
     preview.OnPrepareGraphics = nullptr;
     preview.OnPrinted = nullptr;
+    // Its own caption, not that of the document previewed last.
+    preview.setWindowTitle(Q(ResText(Res::GoPreviewCaption)));
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

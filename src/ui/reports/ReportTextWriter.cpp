@@ -1,5 +1,7 @@
 #include "ui/reports/ReportTextWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <QTextBlockFormat>
@@ -38,9 +40,27 @@ QTextBlockFormat BlockWithTab() {
     return b;
 }
 
+// The characters of a fixed line as it is laid out: blanks at its end take no room.
+std::size_t FixedLineLength(const std::string& Line) {
+    std::size_t end = Line.find_last_not_of(' ');
+    if (end == std::string::npos) return 0;
+    return static_cast<std::size_t>(QString::fromStdString(Line.substr(0, end + 1)).size());
+}
+
 }  // namespace
 
-void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequence, const QFont& Base) {
+double FixedListPointSize(std::size_t Characters, double LineWidthPoints) {
+    constexpr double kListPoints = 10.0;
+    constexpr double kSmallestPoints = 5.0;
+    constexpr double kAdvance = 0.6;  // Courier New: every character 0.6 em wide
+    if (Characters == 0 || kAdvance * kListPoints * static_cast<double>(Characters) <= LineWidthPoints)
+        return kListPoints;
+    const double fitting = std::floor(2.0 * LineWidthPoints / (kAdvance * static_cast<double>(Characters))) / 2.0;
+    return std::clamp(fitting, kSmallestPoints, kListPoints);
+}
+
+void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequence, const QFont& Base,
+                         double LineWidthPoints) {
     QTextCursor c(&Document);
     c.movePosition(QTextCursor::End);
     const QTextCharFormat base = BaseFormat(Base);
@@ -82,10 +102,18 @@ void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequenc
                     line(Q(b.Text), heading);
                     line(QString(), base);
                     break;
-                case TReportBlockKind::FixedTable:
-                    line(Q(b.HeaderLine), fixedHeader);
-                    for (const std::string& row : b.Lines) line(Q(row), fixed);
+                case TReportBlockKind::FixedTable: {
+                    // One size for the whole list, so that its columns stay under their captions.
+                    std::size_t widest = FixedLineLength(b.HeaderLine);
+                    for (const std::string& row : b.Lines) widest = std::max(widest, FixedLineLength(row));
+                    const double points = FixedListPointSize(widest, LineWidthPoints);
+                    QTextCharFormat rowFormat = fixed, headerFormat = fixedHeader;
+                    rowFormat.setFontPointSize(points);
+                    headerFormat.setFontPointSize(points);
+                    line(Q(b.HeaderLine), headerFormat);
+                    for (const std::string& row : b.Lines) line(Q(row), rowFormat);
                     break;
+                }
                 case TReportBlockKind::Table:
                     // The rich text lays its lists out as fixed lines; a table block is written
                     // as tab-separated lines all the same.
@@ -134,7 +162,8 @@ int ResultsWindowReportWriter::Charset() const {
 
 void ResultsWindowReportWriter::Write(const TReportSequence& Sequence, const std::string& FileName) {
     QTextEdit& editor = *window_->Editor();
-    WriteReportSequence(*editor.document(), Sequence, editor.currentFont());
+    WriteReportSequence(*editor.document(), Sequence, editor.currentFont(),
+                        ReportRtfPage(GetUserSettings().ReportMargins).TextWidthPoints());
     QTextCursor start(editor.document());
     editor.setTextCursor(start);  // the window opens on the report's beginning
     window_->FileName = FileName;
@@ -142,7 +171,9 @@ void ResultsWindowReportWriter::Write(const TReportSequence& Sequence, const std
 
 std::string ResultsWindowReportWriter::Print() { return window_->PrintQuietly(); }
 
-std::string ResultsWindowReportWriter::Rtf() const { return WriteRtf(*window_->Editor()->document()).toStdString(); }
+std::string ResultsWindowReportWriter::Rtf() const {
+    return WriteRtf(*window_->Editor()->document(), ReportRtfPage(GetUserSettings().ReportMargins)).toStdString();
+}
 
 void ResultsWindowReportWriter::Show() { window_->ShowModal(); }
 

@@ -11,6 +11,7 @@
 #include "document/DocumentReports.h"
 #include "reports/ReportRuns.h"
 #include "reports/ReportSequence.h"
+#include "ui/reports/RtfWriter.h"
 
 class QTextDocument;
 
@@ -18,8 +19,17 @@ namespace qv {
 
 class TfrmResultsReport;
 
-// Appends Sequence to Document at its end in the base font Base.
-void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequence, const QFont& Base);
+// Appends Sequence to Document at its end in the base font Base. The lists are fixed-width lines
+// in Courier New 10 pt; a list whose widest line would not fit LineWidthPoints (the text width of
+// the page, RtfPage::TextWidthPoints) is written smaller, all its lines in one size, so that no
+// line wraps away from its header (FixedListPointSize).
+void WriteReportSequence(QTextDocument& Document, const TReportSequence& Sequence, const QFont& Base,
+                         double LineWidthPoints = RtfPage().TextWidthPoints());
+
+// The size of the fixed-width font (Courier New, 0.6 em a character) in which Characters fit
+// LineWidthPoints: 10 pt when they fit at that size, else the largest half-point size that fits,
+// but no less than 5 pt.
+double FixedListPointSize(std::size_t Characters, double LineWidthPoints);
 
 // The writer of TRichTextReport: a hidden results window made for one run.
 class ResultsWindowReportWriter : public RichTextReportWriter {

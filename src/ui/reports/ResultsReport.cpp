@@ -322,7 +322,7 @@ bool TfrmResultsReport::SaveToFile(const QString& File, bool Plain) {
         }
         bytes = QByteArray::fromStdString(crlf);
     } else {
-        bytes = WriteRtf(*rieResults_->document());
+        bytes = WriteRtf(*rieResults_->document(), ReportRtfPage(GetUserSettings().ReportMargins));
     }
     // A file that cannot be written is an ordinary failure: the user is told which and why, the
     // text stays as it is (still marked modified) and an old file of that name is left untouched.

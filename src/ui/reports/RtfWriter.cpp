@@ -1,5 +1,6 @@
 #include "ui/reports/RtfWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,7 +85,20 @@ void AppendPicture(QByteArray& out, const QTextDocument& Document, const QTextIm
 
 }  // namespace
 
-QByteArray WriteRtf(const QTextDocument& Document) {
+RtfPage ReportRtfPage(const Margins& ReportMargins) {
+    // Thousandths of an inch to twips (1440 an inch).
+    const auto twips = [](std::int32_t Thousandths) {
+        return static_cast<int>(std::lround(std::clamp(Thousandths, 0, 3000) * 1.44));
+    };
+    RtfPage page;
+    page.Left = twips(ReportMargins.Left);
+    page.Right = twips(ReportMargins.Right);
+    page.Top = twips(ReportMargins.Top);
+    page.Bottom = twips(ReportMargins.Bottom);
+    return page;
+}
+
+QByteArray WriteRtf(const QTextDocument& Document, const RtfPage& Page) {
     std::vector<QString> fonts{Document.defaultFont().family()};
     std::vector<QRgb> colours{qRgb(0, 0, 0)};
     QByteArray body;
@@ -138,6 +152,10 @@ QByteArray WriteRtf(const QTextDocument& Document) {
         out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
                QByteArray::number(qBlue(c)) + ";";
     out += "}\n";
+    // The page, so that the word processor lays the lines out on the width they were fitted to.
+    out += "\\paperw" + QByteArray::number(Page.PaperWidth) + "\\paperh" + QByteArray::number(Page.PaperHeight) +
+           "\\margl" + QByteArray::number(Page.Left) + "\\margr" + QByteArray::number(Page.Right) + "\\margt" +
+           QByteArray::number(Page.Top) + "\\margb" + QByteArray::number(Page.Bottom) + "\n";
     out += body;
     out += "}\n";
     return out;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QTextFormat>
 
+#include "core/UserSettings.h"
+
 class QTextDocument;
 
 namespace qv {
@@ -13,6 +15,23 @@ namespace qv {
 // editor shows it as super- or subscript.
 inline constexpr int kVerticalOffsetProperty = QTextFormat::UserProperty + 1;
 
-QByteArray WriteRtf(const QTextDocument& Document);
+// The page an RTF file declares, in twips: A4 portrait, by default with margins of one inch.
+struct RtfPage {
+    int PaperWidth = 11906;
+    int PaperHeight = 16838;
+    int Left = 1440;
+    int Right = 1440;
+    int Top = 1440;
+    int Bottom = 1440;
+    // The width of a line of text between the margins, in points.
+    double TextWidthPoints() const { return (PaperWidth - Left - Right) / 20.0; }
+};
+
+// The page of the reports: A4 portrait with the "Results report" margins of the user settings
+// (thousandths of an inch; each kept between 0 and 3 inches).
+RtfPage ReportRtfPage(const Margins& ReportMargins);
+
+// The document as RTF on Page (the page size and margins the word processor lays it out on).
+QByteArray WriteRtf(const QTextDocument& Document, const RtfPage& Page = RtfPage());
 
 }  // namespace qv
