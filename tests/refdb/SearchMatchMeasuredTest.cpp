@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -64,6 +65,10 @@ protected:
         test::StoreSearchMatchSet("Identify weak", [](TPSSearchMatch& set) {
             set.Identify = true;
             set.MinimumScaleFactor = 0.02;
+        });
+        test::StoreSearchMatchSet("Identify minor", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.01;
         });
     }
 
@@ -208,11 +213,14 @@ void AddScan(Measured& base, const Measured& add, double factor) {
 // A phase of the example database drawn into the scan as measured lines look: Kα1 and Kα2
 // pseudo-Voigt lines of the given width, the strongest line `height` counts high, shifted like the
 // scan's own lines, with Poisson noise on what is added.
-void AddPhase(Measured& base, const TReferencePattern& p, double height, double fwhm, double shift, unsigned seed) {
+// A line index `omit` leaves that line out.
+void AddPhase(Measured& base, const TReferencePattern& p, double height, double fwhm, double shift, unsigned seed,
+              std::int32_t omit = -1) {
     std::mt19937 random(seed);
     const double l1 = base.options.RADIATION, l2 = base.options.KALPHA2, ratio = base.options.KA2KA1RATIO;
     std::vector<double> add(base.scan.IOBS.size(), 0.0);
     for (std::int32_t k = 0; k < p.GetNoOfLines(); ++k) {
+        if (k == omit) continue;
         const double h = height * p.GetRelativeIntensity(k) / 100.0;
         for (const auto& [lambda, weight] : {std::pair{l1, 1.0}, std::pair{l2, ratio}}) {
             const double s = lambda / (2.0 * p.GetDValue(k));
@@ -467,10 +475,6 @@ LinesInView ClearLines(const Measured& m, const TReferencePattern& p, double hei
 // its own that the set's "Minimum new lines" asks for. The measured scans alone give
 // their own phases only. The table printed is the closing figure of this behaviour.
 TEST_F(MeasuredIdentification, MinorPhasesTable) {
-    test::StoreSearchMatchSet("Identify minor", [](TPSSearchMatch& set) {
-        set.Identify = true;
-        set.MinimumScaleFactor = 0.01;
-    });
     struct Mixture {
         const char* scan;        // measured single-phase scan
         const char* scanPhase;   // its phase
@@ -578,6 +582,37 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
                  " | - | " + (falsePhases.empty() ? "-" : falsePhases[0]) + "\n";
     }
     std::printf("%s", table.c_str());
+}
+
+// Something that shows every line of a phase of the example database but one of its three
+// strongest is not that phase: drawn into the corundum scan at 10 % of its highest count without
+// its strongest, second or third line, the phase is never accepted, while the whole phase is.
+// (The lines left over may then be taken by a chance match of a pattern with many lines: printed.)
+TEST_F(MeasuredIdentification, APhaseMissingOneOfItsStrongestLinesIsNotAccepted) {
+    unsigned seed = 31;
+    for (const char* phase : {"Quartz", "Rutile", "Calcite"}) {
+        const TReferencePattern& p = Phase(phase);
+        std::vector<std::int32_t> strongest(static_cast<std::size_t>(p.GetNoOfLines()));
+        std::iota(strongest.begin(), strongest.end(), 0);
+        std::stable_sort(strongest.begin(), strongest.end(), [&](std::int32_t a, std::int32_t b) {
+            return p.GetRelativeIntensity(a) > p.GetRelativeIntensity(b);
+        });
+        for (const std::int32_t omit : {-1, strongest[0], strongest[1], strongest[2]}) {
+            Measured m = Load("CORUNDUM.RD");
+            AddPhase(m, p, 0.1 * NetTop(m.scan), 0.1, -0.03, ++seed, omit);
+            const Outcome out = Identify(m, "Identify minor");
+            const auto has = [&](const std::string& name) {
+                return std::find(out.accepted.begin(), out.accepted.end(), name) != out.accepted.end();
+            };
+            EXPECT_TRUE(has("Corundum")) << phase << " without line " << omit << "\n" << out.candidates;
+            EXPECT_EQ(has(phase), omit < 0) << phase << " without line " << omit << "\n" << out.candidates;
+            // What else is accepted for the lines left over (a pattern of many lines that falls on
+            // them by chance) is reported, not judged here.
+            for (const std::string& other : out.accepted)
+                if (other != "Corundum" && other != phase)
+                    std::printf("%s without line %d: also accepted %s\n", phase, omit, other.c_str());
+        }
+    }
 }
 
 // A pattern loaded into the pattern list of a scan that does not show it: its few lines that
