@@ -586,12 +586,14 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
 
 // Something that shows every line of a phase of the example database but one of its three
 // strongest is not that phase: drawn into the corundum scan at 10 % of its highest count without
-// its strongest, second or third line, the phase is never accepted, while the whole phase is.
-// (The lines left over may then be taken by a chance match of a pattern with many lines: printed.)
+// its strongest, second or third line, the phase is never accepted (nor anything else for its
+// lines), while the whole phase is.
 TEST_F(MeasuredIdentification, APhaseMissingOneOfItsStrongestLinesIsNotAccepted) {
     unsigned seed = 31;
     for (const char* phase : {"Quartz", "Rutile", "Calcite"}) {
-        const TReferencePattern& p = Phase(phase);
+        // A copy: the database's pattern is read over by the search-match runs.
+        TReferencePattern p;
+        p.Assign(Phase(phase));
         std::vector<std::int32_t> strongest(static_cast<std::size_t>(p.GetNoOfLines()));
         std::iota(strongest.begin(), strongest.end(), 0);
         std::stable_sort(strongest.begin(), strongest.end(), [&](std::int32_t a, std::int32_t b) {
@@ -606,11 +608,8 @@ TEST_F(MeasuredIdentification, APhaseMissingOneOfItsStrongestLinesIsNotAccepted)
             };
             EXPECT_TRUE(has("Corundum")) << phase << " without line " << omit << "\n" << out.candidates;
             EXPECT_EQ(has(phase), omit < 0) << phase << " without line " << omit << "\n" << out.candidates;
-            // What else is accepted for the lines left over (a pattern of many lines that falls on
-            // them by chance) is reported, not judged here.
-            for (const std::string& other : out.accepted)
-                if (other != "Corundum" && other != phase)
-                    std::printf("%s without line %d: also accepted %s\n", phase, omit, other.c_str());
+            EXPECT_EQ(out.accepted.size(), omit < 0 ? 2u : 1u) << phase << " without line " << omit << "\n"
+                                                            << out.candidates;
         }
     }
 }
