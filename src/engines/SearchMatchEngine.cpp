@@ -1195,14 +1195,17 @@ private:
         // that no observed line explains, although the data would show it at the pattern's scale (above the detection
         // limit and not hidden in a stronger line's profile), rules the pattern out whatever its
         // other lines match; and the scale it reports is at most the one at which those lines
-        // would still be hidden: its matched lines alone do not support more.
+        // would still be hidden: its matched lines alone do not support more. A weak line's peak is
+        // located less well than a strong one's (a few counts above the noise move its maximum by a
+        // good part of the width), so for this test an observed line within twice the window
+        // explains it.
         bool strongestMissing = false;
         for (std::size_t q = 0, seen = 0; q < m && seen < 3; ++q) {
             const double at = t[q] + shift;
             if (at < from_ || at > to_) continue;
             ++seen;
             const double predicted = f * I[q];
-            if (on[q] >= 0 || predicted < limit || !Observable(at, predicted)) continue;
+            if (on[q] >= 0 || HitWithin(at, 2.0 * win[q]) || predicted < limit || !Observable(at, predicted)) continue;
             strongestMissing = true;
             scale = std::min(scale, HiddenIntensity(at, limit) / I[q]);
         }

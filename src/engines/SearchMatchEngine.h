@@ -87,8 +87,9 @@
 //   - single phase only: the share of the target intensity in range that the matched lines
 //     explain, O = Σ_matched y / Σ y;
 //   - the three strongest lines in range (the Hanawalt triple, above): when one of them is
-//     unmatched although the data would show it at the scale f (at least 1.5 × the weakest
-//     observed intensity, and observable as for considered lines), the pattern is not there:
+//     unmatched, with no observed line within twice its window, although the data would show it
+//     at the scale f (at least 1.5 × the weakest observed intensity, and observable as for
+//     considered lines), the pattern is not there:
 //     status −4, and its scale is at most the largest at which those lines would be hidden;
 //   - FOM = F · E · (0.3 + 0.7 P) · A · O · 0.8^(strong unmatched), the last factor only with
 //     Demote unmatched strong; the score reported is √FOM (the same order; a pattern whose
