@@ -70,6 +70,11 @@ protected:
             set.Identify = true;
             set.MinimumScaleFactor = 0.01;
         });
+        test::StoreSearchMatchSet("Identify minor, three new lines", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.01;
+            set.MinNewLines = 3;
+        });
     }
 
     Measured Load(const std::string& file) {
@@ -471,8 +476,9 @@ LinesInView ClearLines(const Measured& m, const TReferencePattern& p, double hei
 // 2 % or more whose strongest line stands at 1 % of the scan's strongest line or higher (its scale
 // factor) is accepted, and no phase that is not in a mixture is ever accepted; at 1 % a minor
 // phase whose three strongest lines stand at least three standard deviations of the counts above
-// the scan and clear of the other phases' lines is accepted too, when it shows the five lines of
-// its own that the set's "Minimum new lines" asks for. The measured scans alone give
+// the scan and clear of the other phases' lines is accepted too, when it shows as many lines of
+// its own as the set's "Minimum new lines" asks for (5 by default; the 1 % mixtures are identified
+// with 3 as well). The measured scans alone give
 // their own phases only. The table printed is the closing figure of this behaviour.
 TEST_F(MeasuredIdentification, MinorPhasesTable) {
     struct Mixture {
@@ -525,9 +531,6 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
             }
             const double minorHeight = height(mix.minor, percent);
             const LinesInView view = ClearLines(m, Phase(mix.minor), minorHeight, mix.shift);
-            // What the identification asks of a phase, besides its scale: its strongest lines in view
-            // and at least the set's "Minimum new lines" (5) lines of its own.
-            const bool clear = view.strongestClear && view.clearLines >= 5;
             // The scale factor is the height of a phase's strongest line over the scan's strongest
             // line: a minor phase of a much lower RIR than the main phase's stands below 0.01 even at
             // 2 % (kaolinite beside quartz), and the minimum scale factor 0.01 keeps it out. A margin
@@ -538,34 +541,40 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
 
             Names present = {mix.scanPhase, mix.minor};
             if (secondName) present.push_back(secondName);
-            const Outcome out = Identify(m, "Identify minor");
-            Names missed, falsePhases;
-            for (const std::string& p : present)
-                if (std::find(out.accepted.begin(), out.accepted.end(), p) == out.accepted.end()) missed.push_back(p);
-            for (const std::string& a : out.accepted)
-                if (std::find(present.begin(), present.end(), a) == present.end()) falsePhases.push_back(a);
             auto join = [](const Names& names) {
                 std::string text;
                 for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
                 return text.empty() ? std::string("-") : text;
             };
-            char row[300];
-            std::snprintf(row, sizeof row, "%s + %s%s%s | %.0f | %.4f | %s | %s | %s\n", mix.scanPhase,
-                          secondName ? secondName : "", secondName ? " + " : "", mix.minor, percent,
-                          minorHeight / strongest, join(Sorted(out.accepted)).c_str(), join(missed).c_str(),
-                          join(falsePhases).c_str());
-            table += row;
-            EXPECT_TRUE(falsePhases.empty()) << row << out.candidates;
-            if (percent >= 2.0 && scaleAbove) {
-                EXPECT_TRUE(missed.empty()) << row << out.candidates;
-            } else if (percent >= 2.0) {
-                for (const std::string& p : missed) EXPECT_EQ(p, mix.minor) << row << out.candidates;
-            } else {
-                // At 1 % the other phases are always found, the minor one when its lines stand
-                // clear of the noise and of the other lines.
-                for (const std::string& p : missed)
-                    EXPECT_TRUE(p == mix.minor && !(clear && scaleAbove)) << p << (clear ? " (lines clear) " : " ") << row
-                                                          << out.candidates;
+            // At 1 % also with "Minimum new lines" 3, the three lines a Hanawalt search looks a
+            // phase up by: a phase with fewer than five lines of its own in view needs it.
+            for (const char* set : {"Identify minor", "Identify minor, three new lines"}) {
+                const bool threeLines = set != std::string("Identify minor");
+                if (threeLines && percent > 1.0) break;
+                const Outcome out = Identify(m, set);
+                Names missed, falsePhases;
+                for (const std::string& p : present)
+                    if (std::find(out.accepted.begin(), out.accepted.end(), p) == out.accepted.end()) missed.push_back(p);
+                for (const std::string& a : out.accepted)
+                    if (std::find(present.begin(), present.end(), a) == present.end()) falsePhases.push_back(a);
+                char row[300];
+                std::snprintf(row, sizeof row, "%s + %s%s%s | %.0f%s | %.4f | %s | %s | %s\n", mix.scanPhase,
+                              secondName ? secondName : "", secondName ? " + " : "", mix.minor, percent,
+                              threeLines ? " (3 new lines)" : "", minorHeight / strongest,
+                              join(Sorted(out.accepted)).c_str(), join(missed).c_str(), join(falsePhases).c_str());
+                table += row;
+                EXPECT_TRUE(falsePhases.empty()) << row << out.candidates;
+                if (percent >= 2.0 && scaleAbove) {
+                    EXPECT_TRUE(missed.empty()) << row << out.candidates;
+                } else {
+                    // Otherwise the other phases are always found, and at 1 % the minor one when its
+                    // strongest lines stand clear of the noise and of the other lines and it shows
+                    // as many lines of its own as the set asks for.
+                    const bool shows = view.strongestClear && view.clearLines >= (threeLines ? 3 : 5);
+                    for (const std::string& p : missed)
+                        EXPECT_TRUE(p == mix.minor && !(percent < 2.0 && shows && scaleAbove))
+                            << p << (shows ? " (lines clear) " : " ") << row << out.candidates;
+                }
             }
         }
     }
