@@ -1189,9 +1189,30 @@ private:
             }
             r.scores.ScaleFactor = scale;
         }
+        // The three strongest lines in range identify a phase: the Hanawalt search looks a phase up
+        // by its three strongest lines and takes it as absent when one of them is missing (J. D.
+        // Hanawalt, H. W. Rinn, L. K. Frevel, Ind. Eng. Chem. Anal. Ed. 10 (1938) 457). One of them
+        // that no observed line explains, although the data would show it at the pattern's scale (above the detection
+        // limit and not hidden in a stronger line's profile), rules the pattern out whatever its
+        // other lines match; and the scale it reports is at most the one at which those lines
+        // would still be hidden: its matched lines alone do not support more. A weak line's peak is
+        // located less well than a strong one's (a few counts above the noise move its maximum by a
+        // good part of the width), so for this test an observed line within twice the window
+        // explains it.
+        bool strongestMissing = false;
+        for (std::size_t q = 0, seen = 0; q < m && seen < 3; ++q) {
+            const double at = t[q] + shift;
+            if (at < from_ || at > to_) continue;
+            ++seen;
+            const double predicted = f * I[q];
+            if (on[q] >= 0 || HitWithin(at, 2.0 * win[q]) || predicted < limit || !Observable(at, predicted)) continue;
+            strongestMissing = true;
+            scale = std::min(scale, HiddenIntensity(at, limit) / I[q]);
+        }
+        if (strongestMissing) r.scores.ScaleFactor = scale;
         for (const auto& [j, p] : byLine)
             r.explains[static_cast<std::size_t>(j)] = std::min(scale * p, target[static_cast<std::size_t>(j)]);
-        if (demote_ && strongUnmatched >= 2 && 2 * strongUnmatched > strong) {
+        if (strongestMissing || (demote_ && strongUnmatched >= 2 && 2 * strongUnmatched > strong)) {
             r.scores.Score = -4;
             return r;
         }

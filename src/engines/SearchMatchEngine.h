@@ -86,12 +86,20 @@
 //     lines that the accepted patterns mostly explain are not judged;
 //   - single phase only: the share of the target intensity in range that the matched lines
 //     explain, O = Σ_matched y / Σ y;
+//   - the three strongest lines in range (the Hanawalt triple, above): when one of them is
+//     unmatched, with no observed line within twice its window, although the data would show it
+//     at the scale f (at least 1.5 × the weakest observed intensity, and observable as for
+//     considered lines), the pattern is not there:
+//     status −4, and its scale is at most the largest at which those lines would be hidden;
 //   - FOM = F · E · (0.3 + 0.7 P) · A · O · 0.8^(strong unmatched), the last factor only with
 //     Demote unmatched strong; the score reported is √FOM (the same order; a pattern whose
-//     factors are each about 0.8 scores about 0.65).
+//     factors are each about 0.8 scores about 0.65). A product of a line share, a position
+//     agreement and an intensity agreement is the figure of merit that QualX ranks its candidates
+//     by as well (A. Altomare et al., J. Appl. Cryst. 41 (2008) 815).
 //  Statuses instead of a score: −1 no lines held for the pattern, −2 no line inside the range,
-//  −3 no line matched (or data without any observed line), −4 with Demote unmatched strong:
-//  at least two strong lines unmatched and more than half of them, −5 the pattern is accepted,
+//  −3 no line matched (or data without any observed line), −4 one of the three strongest lines
+//  in range missing (above), or with Demote unmatched strong: at least two strong lines
+//  unmatched and more than half of them, −5 the pattern is accepted,
 //  −7 no data of the chosen kind supplied. (−6, hidden, is the driver's: the engine knows no
 //  hidden candidates.)
 //

@@ -97,6 +97,36 @@ TEST(SearchMatchEngine, SearchKeepsPatternsWhoseStrongestLinesAreObserved) {
     EXPECT_FALSE(empty->GetNextCandidate(pdf, record));
 }
 
+// A phase is looked up by its three strongest lines in range: one of them missing where the
+// peaks would show it rules the pattern out, however well its other lines match, with or without
+// Demote unmatched strong, and its scale is no more than the missing line allows. A missing
+// strongest line outside the range, or one too weak for the data at the pattern's scale, does not.
+TEST(SearchMatchEngine, AMissingStrongestLineRulesThePatternOut) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    auto e = Engine(peaks);
+    // The lines of kA, and a line between its third and fourth that no peak shows.
+    const Pattern secondMissing = Make(707, {{3.5, 1000}, {2.6, 900}, {2.1, 800}, {2.8, 600}, {1.6, 450}, {1.9, 300},
+                                             {1.4, 200}, {1.25, 150}, {1.1, 100}});
+    const Pattern fourthMissing = Make(708, {{3.5, 1000}, {2.1, 800}, {2.8, 600}, {2.6, 500}, {1.6, 450}, {1.9, 300},
+                                             {1.4, 200}, {1.25, 150}, {1.1, 100}});
+    Load(*e, secondMissing);
+    Load(*e, fourthMissing);
+    for (const bool demote : {true, false}) {
+        e->SetDemoteUnmatchedStrong(demote);
+        const TEngineScores ruledOut = e->GetCandidateScores(707);
+        EXPECT_EQ(ruledOut.Score, -4) << demote;
+        EXPECT_EQ(ruledOut.MatchedPeaks, 8) << demote;
+        // At most where its line of 900 would stand below 1.5 times the weakest peak (10 of 1000).
+        EXPECT_LE(ruledOut.ScaleFactor, 1.5 * 10.0 / 900.0 + 1e-9) << demote;
+        EXPECT_GT(ruledOut.ScaleFactor, 0) << demote;
+        EXPECT_GT(e->GetCandidateScores(708).Score, 0.5) << demote;
+    }
+    // With the missing line outside the range, the three strongest in range are all there.
+    e->SetRange(TwoTheta(2.55), 180);
+    EXPECT_GT(e->GetCandidateScores(707).Score, 0.3);
+}
+
 TEST(SearchMatchEngine, StatusesInsteadOfScores) {
     Peaks peaks;
     peaks.Add(kA, 1);
@@ -122,17 +152,18 @@ TEST(SearchMatchEngine, StatusesInsteadOfScores) {
     EXPECT_EQ(e->GetCandidateScores(kA.pdf).Score, -2);
     e->SetRange(0, 180);
 
-    // A pattern whose strong lines are missing: demoted to a status, or only penalised.
-    // (two strong lines matched, three strong ones missing)
-    const Pattern strongMissing =
-        Make(606, {{3.5, 1000}, {2.6, 900}, {2.1, 800}, {2.0, 800}, {1.7, 700}, {2.8, 250}, {1.6, 200}});
+    // A pattern whose strong lines are missing (but not its three strongest): demoted to a
+    // status, or only penalised. (three strong lines matched, four strong ones missing)
+    const Pattern strongMissing = Make(606, {{3.5, 1000}, {2.1, 950}, {2.8, 900}, {2.6, 800}, {2.0, 800},
+                                             {1.7, 700}, {1.5, 600}, {1.6, 200}});
     Load(*e, strongMissing);
     EXPECT_EQ(e->GetCandidateScores(606).Score, -4);
-    EXPECT_EQ(e->GetCandidateScores(606).StrongUnmatchedPeaks, 3);
+    EXPECT_EQ(e->GetCandidateScores(606).StrongUnmatchedPeaks, 4);
     e->SetDemoteUnmatchedStrong(false);
     const double penalised = e->GetCandidateScores(606).Score;
     EXPECT_GT(penalised, 0);
     EXPECT_LT(penalised, e->GetCandidateScores(kA.pdf).Score);
+    e->SetDemoteUnmatchedStrong(true);
 
     // No data of the chosen kind: peaks are there, but not a scan.
     e->SetDataSourceKind(1);

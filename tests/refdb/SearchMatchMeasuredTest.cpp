@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -64,6 +65,15 @@ protected:
         test::StoreSearchMatchSet("Identify weak", [](TPSSearchMatch& set) {
             set.Identify = true;
             set.MinimumScaleFactor = 0.02;
+        });
+        test::StoreSearchMatchSet("Identify minor", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.01;
+        });
+        test::StoreSearchMatchSet("Identify minor, three new lines", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.01;
+            set.MinNewLines = 3;
         });
     }
 
@@ -208,11 +218,14 @@ void AddScan(Measured& base, const Measured& add, double factor) {
 // A phase of the example database drawn into the scan as measured lines look: Kα1 and Kα2
 // pseudo-Voigt lines of the given width, the strongest line `height` counts high, shifted like the
 // scan's own lines, with Poisson noise on what is added.
-void AddPhase(Measured& base, const TReferencePattern& p, double height, double fwhm, double shift, unsigned seed) {
+// A line index `omit` leaves that line out.
+void AddPhase(Measured& base, const TReferencePattern& p, double height, double fwhm, double shift, unsigned seed,
+              std::int32_t omit = -1) {
     std::mt19937 random(seed);
     const double l1 = base.options.RADIATION, l2 = base.options.KALPHA2, ratio = base.options.KA2KA1RATIO;
     std::vector<double> add(base.scan.IOBS.size(), 0.0);
     for (std::int32_t k = 0; k < p.GetNoOfLines(); ++k) {
+        if (k == omit) continue;
         const double h = height * p.GetRelativeIntensity(k) / 100.0;
         for (const auto& [lambda, weight] : {std::pair{l1, 1.0}, std::pair{l2, ratio}}) {
             const double s = lambda / (2.0 * p.GetDValue(k));
@@ -382,6 +395,231 @@ TEST_F(MeasuredIdentification, CorundumWithAMinorPhase) {
         AddPhase(m, Phase(phase), 0.2 * top, 0.1, -0.03, ++seed);
         const Outcome out = Identify(m);
         EXPECT_EQ(Sorted(out.accepted), Sorted({"Corundum", phase})) << phase << "\n" << out.candidates;
+    }
+}
+
+// ---- Minor phases: the table of mixtures ----------------------------------------------------------
+
+// Reference intensity ratios I/I(corundum) of the phases the mixtures are made of, rounded values
+// of the order quoted in the literature (C. R. Hubbard, R. L. Snyder, Powder Diffr. 3 (1988) 74;
+// F. H. Chung, J. Appl. Cryst. 7 (1974) 519). They turn weight shares into line heights: the
+// strongest line of a phase at weight share w stands w · RIR / (w_B · RIR_B) times as high as the
+// strongest line of a phase B at w_B (Chung's matrix-flushing relation).
+double ApproximateRIR(const std::string& name) {
+    static const std::vector<std::pair<std::string, double>> table = {
+        {"Corundum", 1.0}, {"Quartz", 3.4},    {"Calcite", 3.2},  {"Rutile", 3.4},
+        {"Hematite", 2.4}, {"Magnetite", 4.9}, {"Zircon", 4.4},   {"Zincite", 5.3},
+        {"Gypsum", 1.8},   {"Kaolinite", 1.0}, {"Dolomite", 2.5}, {"Albite (low)", 2.1},
+        {"Anatase", 3.3},
+    };
+    for (const auto& [n, rir] : table)
+        if (n == name) return rir;
+    throw std::runtime_error("no RIR for " + name);
+}
+
+// The net height of the strongest line of a scan: its highest count above the scan's lower decile
+// (the background of a scan whose lines cover little of it).
+double NetTop(const TMeasurementParameter& scan) {
+    std::vector<std::int32_t> counts(scan.IOBS.begin(), scan.IOBS.end());
+    const double top = *std::max_element(counts.begin(), counts.end());
+    std::nth_element(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 10), counts.end());
+    return top - counts[counts.size() / 10];
+}
+
+// The full width at half maximum of the scan's strongest line (degrees), above the lower decile.
+double TopWidth(const TMeasurementParameter& scan) {
+    const auto& y = scan.IOBS;
+    const auto top = static_cast<std::size_t>(std::max_element(y.begin(), y.end()) - y.begin());
+    const double half = y[top] - NetTop(scan) / 2.0;
+    std::size_t l = top, r = top;
+    while (l > 0 && y[l] > half) --l;
+    while (r + 1 < y.size() && y[r] > half) ++r;
+    return std::max(1.0, static_cast<double>(r - l - 1)) * scan.STEP;
+}
+
+// How the lines of p within the scan's range, drawn with its strongest line `height` counts high,
+// would stand in the scan: a line is clear when it stands at least three standard deviations of
+// the counts above the scan and above what the scan already shows there (net of its lower decile),
+// that is clear of the noise and not hidden under another phase's line.
+struct LinesInView {
+    bool strongestClear = false;  // the three strongest in range are clear
+    int clearLines = 0;
+};
+LinesInView ClearLines(const Measured& m, const TReferencePattern& p, double height, double shift) {
+    const TMeasurementParameter& s = m.scan;
+    const double background = s.IOBS.empty() ? 0 : *std::max_element(s.IOBS.begin(), s.IOBS.end()) - NetTop(s);
+    std::vector<std::pair<double, double>> lines;  // intensity, 2θ
+    for (std::int32_t k = 0; k < p.GetNoOfLines(); ++k) {
+        const double q = m.options.RADIATION / (2.0 * p.GetDValue(k));
+        if (q >= 1) continue;
+        const double t = 2.0 * std::asin(q) * 180.0 / 3.14159265358979323846 + shift;
+        if (t >= s.STARTPOSITION && t <= s.STARTPOSITION + static_cast<double>(s.IOBS.size() - 1) * s.STEP)
+            lines.emplace_back(p.GetRelativeIntensity(k), t);
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    LinesInView view;
+    view.strongestClear = !lines.empty();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto [intensity, t] = lines[k];
+        const auto i = static_cast<std::size_t>(std::nearbyint((t - s.STARTPOSITION) / s.STEP));
+        const double counts = s.IOBS[std::min(i, s.IOBS.size() - 1)];
+        const double h = height * intensity / 100.0;
+        const bool clear = h >= 3.0 * std::sqrt(std::max(counts, 1.0)) && h >= counts - background;
+        if (clear) ++view.clearLines;
+        else if (k < 3) view.strongestClear = false;
+    }
+    return view;
+}
+
+// Measured single-phase scans with the phases of the example database added by weight share, each
+// minor phase at 1, 2, 5 and 10 %, identified with the minimum scale factor 0.01: every phase at
+// 2 % or more whose strongest line stands at 1 % of the scan's strongest line or higher (its scale
+// factor) is accepted, and no phase that is not in a mixture is ever accepted; at 1 % a minor
+// phase whose three strongest lines stand at least three standard deviations of the counts above
+// the scan and clear of the other phases' lines is accepted too, when it shows as many lines of
+// its own as the set's "Minimum new lines" asks for (5 by default; the 1 % mixtures are identified
+// with 3 as well). The measured scans alone give
+// their own phases only. The table printed is the closing figure of this behaviour.
+TEST_F(MeasuredIdentification, MinorPhasesTable) {
+    struct Mixture {
+        const char* scan;        // measured single-phase scan
+        const char* scanPhase;   // its phase
+        double shift;            // the zero error of its lines, given to what is added
+        const char* second;      // a second phase of the example database at 30 %, or nullptr
+        const char* secondScan;  // or a second measured scan at 30 % (of the phase `second`), or nullptr
+        const char* minor;
+    };
+    const Mixture mixtures[] = {
+        {"CORUNDUM.RD", "Corundum", -0.03, nullptr, nullptr, "Quartz"},
+        {"CORUNDUM.RD", "Corundum", -0.03, nullptr, nullptr, "Rutile"},
+        {"CORUNDUM.RD", "Corundum", -0.03, nullptr, nullptr, "Hematite"},
+        {"CORUNDUM.RD", "Corundum", -0.03, nullptr, nullptr, "Zircon"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, nullptr, nullptr, "Calcite"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, nullptr, nullptr, "Zincite"},
+        {"CORUNDUM.RD", "Corundum", -0.03, "Magnetite", nullptr, "Zircon"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, "Corundum", "CORUNDUM.RD", "Calcite"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, "Calcite", nullptr, "Hematite"},
+        {"CORUNDUM.RD", "Corundum", -0.03, nullptr, nullptr, "Gypsum"},
+        {"CORUNDUM.RD", "Corundum", -0.03, nullptr, nullptr, "Kaolinite"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, nullptr, nullptr, "Dolomite"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, nullptr, nullptr, "Albite (low)"},
+        {"CORUNDUM.RD", "Corundum", -0.03, "Rutile", nullptr, "Anatase"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, "Calcite", nullptr, "Dolomite"},
+        {"CORUNDUM.RD", "Corundum", -0.03, "Magnetite", nullptr, "Hematite"},
+        {"XRD-918-16_10.xrdml", "Quartz", 0.0, "Albite (low)", nullptr, "Kaolinite"},
+    };
+    std::string table = "mixture | minor % | minor's line height | accepted | missed | false\n";
+    unsigned seed = 83;
+    for (const Mixture& mix : mixtures) {
+        const Measured base = Load(mix.scan);
+        const double baseTop = NetTop(base.scan), width = TopWidth(base.scan);
+        const double baseRIR = ApproximateRIR(mix.scanPhase);
+        const char* secondName = mix.second;
+        for (const double percent : {1.0, 2.0, 5.0, 10.0}) {
+            Measured m = base;
+            const double secondShare = secondName ? 30.0 : 0.0;
+            const double baseShare = 100.0 - secondShare - percent;
+            // Line height of a phase at `share` per cent, from the scan's own strongest line.
+            auto height = [&](const std::string& name, double share) {
+                return baseTop * share / baseShare * ApproximateRIR(name) / baseRIR;
+            };
+            if (mix.secondScan) {
+                const Measured other = Load(mix.secondScan);
+                AddScan(m, other, height(mix.second, secondShare) / NetTop(other.scan));
+            } else if (mix.second) {
+                AddPhase(m, Phase(mix.second), height(mix.second, secondShare), width, mix.shift, ++seed);
+            }
+            const double minorHeight = height(mix.minor, percent);
+            const LinesInView view = ClearLines(m, Phase(mix.minor), minorHeight, mix.shift);
+            // The scale factor is the height of a phase's strongest line over the scan's strongest
+            // line: a minor phase of a much lower RIR than the main phase's stands below 0.01 even at
+            // 2 % (kaolinite beside quartz), and the minimum scale factor 0.01 keeps it out. A margin
+            // of a tenth allows for the noise on the heights.
+            const double strongest = std::max(baseTop, secondName ? height(secondName, secondShare) : 0.0);
+            const bool scaleAbove = minorHeight / strongest >= 0.011;
+            AddPhase(m, Phase(mix.minor), minorHeight, width, mix.shift, ++seed);
+
+            Names present = {mix.scanPhase, mix.minor};
+            if (secondName) present.push_back(secondName);
+            auto join = [](const Names& names) {
+                std::string text;
+                for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+                return text.empty() ? std::string("-") : text;
+            };
+            // At 1 % also with "Minimum new lines" 3, the three lines a Hanawalt search looks a
+            // phase up by: a phase with fewer than five lines of its own in view needs it.
+            for (const char* set : {"Identify minor", "Identify minor, three new lines"}) {
+                const bool threeLines = set != std::string("Identify minor");
+                if (threeLines && percent > 1.0) break;
+                const Outcome out = Identify(m, set);
+                Names missed, falsePhases;
+                for (const std::string& p : present)
+                    if (std::find(out.accepted.begin(), out.accepted.end(), p) == out.accepted.end()) missed.push_back(p);
+                for (const std::string& a : out.accepted)
+                    if (std::find(present.begin(), present.end(), a) == present.end()) falsePhases.push_back(a);
+                char row[300];
+                std::snprintf(row, sizeof row, "%s + %s%s%s | %.0f%s | %.4f | %s | %s | %s\n", mix.scanPhase,
+                              secondName ? secondName : "", secondName ? " + " : "", mix.minor, percent,
+                              threeLines ? " (3 new lines)" : "", minorHeight / strongest,
+                              join(Sorted(out.accepted)).c_str(), join(missed).c_str(), join(falsePhases).c_str());
+                table += row;
+                EXPECT_TRUE(falsePhases.empty()) << row << out.candidates;
+                if (percent >= 2.0 && scaleAbove) {
+                    EXPECT_TRUE(missed.empty()) << row << out.candidates;
+                } else {
+                    // Otherwise the other phases are always found, and at 1 % the minor one when its
+                    // strongest lines stand clear of the noise and of the other lines and it shows
+                    // as many lines of its own as the set asks for.
+                    const bool shows = view.strongestClear && view.clearLines >= (threeLines ? 3 : 5);
+                    for (const std::string& p : missed)
+                        EXPECT_TRUE(p == mix.minor && !(percent < 2.0 && shows && scaleAbove))
+                            << p << (shows ? " (lines clear) " : " ") << row << out.candidates;
+                }
+            }
+        }
+    }
+    for (const auto& [file, phase] : std::vector<std::pair<std::string, Names>>{
+             {"CORUNDUM.RD", {"Corundum"}}, {"ALUMINA.cif", {"Corundum"}}, {"XRD-918-16_10.xrdml", {"Quartz"}},
+             {"BT86.raw", {}}, {"sample2.raw", {}}, {"1517474.cif", {}}}) {
+        const Outcome out = Identify(Load(file), "Identify minor");
+        EXPECT_EQ(Sorted(out.accepted), Sorted(phase)) << file << "\n" << out.candidates;
+        const Names accepted = Sorted(out.accepted);
+        Names falsePhases;
+        for (const std::string& a : accepted)
+            if (std::find(phase.begin(), phase.end(), a) == phase.end()) falsePhases.push_back(a);
+        table += file + " | - | - | " + (accepted.empty() ? "-" : accepted[0]) + (accepted.size() > 1 ? " …" : "") +
+                 " | - | " + (falsePhases.empty() ? "-" : falsePhases[0]) + "\n";
+    }
+    std::printf("%s", table.c_str());
+}
+
+// Something that shows every line of a phase of the example database but one of its three
+// strongest is not that phase: drawn into the corundum scan at 10 % of its highest count without
+// its strongest, second or third line, the phase is never accepted (nor anything else for its
+// lines), while the whole phase is.
+TEST_F(MeasuredIdentification, APhaseMissingOneOfItsStrongestLinesIsNotAccepted) {
+    unsigned seed = 31;
+    for (const char* phase : {"Quartz", "Rutile", "Calcite"}) {
+        // A copy: the database's pattern is read over by the search-match runs.
+        TReferencePattern p;
+        p.Assign(Phase(phase));
+        std::vector<std::int32_t> strongest(static_cast<std::size_t>(p.GetNoOfLines()));
+        std::iota(strongest.begin(), strongest.end(), 0);
+        std::stable_sort(strongest.begin(), strongest.end(), [&](std::int32_t a, std::int32_t b) {
+            return p.GetRelativeIntensity(a) > p.GetRelativeIntensity(b);
+        });
+        for (const std::int32_t omit : {-1, strongest[0], strongest[1], strongest[2]}) {
+            Measured m = Load("CORUNDUM.RD");
+            AddPhase(m, p, 0.1 * NetTop(m.scan), 0.1, -0.03, ++seed, omit);
+            const Outcome out = Identify(m, "Identify minor");
+            const auto has = [&](const std::string& name) {
+                return std::find(out.accepted.begin(), out.accepted.end(), name) != out.accepted.end();
+            };
+            EXPECT_TRUE(has("Corundum")) << phase << " without line " << omit << "\n" << out.candidates;
+            EXPECT_EQ(has(phase), omit < 0) << phase << " without line " << omit << "\n" << out.candidates;
+            EXPECT_EQ(out.accepted.size(), omit < 0 ? 2u : 1u) << phase << " without line " << omit << "\n"
+                                                            << out.candidates;
+        }
     }
 }
 
