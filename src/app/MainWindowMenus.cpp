@@ -41,28 +41,6 @@ namespace qv {
 
 namespace {
 
-// Runs the first enabled item with ShortCut among Links and the menus below them.
-bool RunShortCutIn(const TuxBarItemLinks& Links, int ShortCut, int Depth = 0) {
-    if (Depth > 16) return false;
-    for (int i = 0; i < Links.Count(); ++i) {
-        TuxBarItem* item = Links[i]->Item();
-        if (item == nullptr) continue;
-        if (auto* sub = dynamic_cast<TCustomuxBarSubItem*>(item)) {
-            if (RunShortCutIn(sub->ItemLinks(), ShortCut, Depth + 1)) return true;
-            continue;
-        }
-        if (item->ShortCut() == ShortCut && item->Enabled()) {
-            item->Click();
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-namespace {
-
 // A bar that takes its whole row (the main menu bar) is as long as its site: when a site's length
 // changes, its whole-row bars lay out again (the menu entries wrap or unwrap, the system buttons
 // of a maximised document stay at the end).
@@ -134,7 +112,8 @@ public:
     explicit BarPort(TuxBar& Bar) : bar_(&Bar) {}
     bool IsMainMenu() const override { return bar_->IsMainMenu(); }
     bool Visible() const override { return bar_->Visible(); }
-    bool RunShortCut(int ShortCut) override { return RunShortCutIn(bar_->ItemLinks(), ShortCut); }
+    // The framework's own search: available links only, no disabled sub-menu, drop-down menus too.
+    bool RunShortCut(int ShortCut) override { return bar_->IsShortCut(ShortCut); }
     int LinkCount() const override { return bar_->ItemLinks().VisibleCount(); }
     const TuxBarItem& LinkItem(int Index) const override { return *Link(Index)->Item(); }
     bool IsSubItemLink(int Index) const override { return Link(Index)->Item()->IsSubItem(); }

@@ -122,7 +122,6 @@ public:
     bool AllowReset = true;
     bool AlwaysMerge = false;
     bool AlwaysSaveText = false;
-    bool AutoHideEmptyBars = false;
     bool CanCustomize = true;
     bool FlatCloseButton = false;
     bool HideFloatingBarsWhenInactive = true;
@@ -165,6 +164,10 @@ public:
     void SetStyle(TuxBarManagerStyle Value);
     int WaitForDockingTime() const { return waitForDockingTime_; }
     void SetWaitForDockingTime(int Value);  // negative ignored
+    // Bars left without an available link by a category's visibility hide (and come back).
+    bool AutoHideEmptyBars() const { return autoHideEmptyBars_; }
+    // Switched off: no bar carries the mark that it was hidden for being empty.
+    void SetAutoHideEmptyBars(bool Value);
     bool AutoDockColor() const { return autoDockColor_; }
     void SetAutoDockColor(bool Value) { autoDockColor_ = Value; }
     // While AutoDockColor the owner window's colour (given), else the stored one.
@@ -341,6 +344,7 @@ private:
     TuxBarManagerStyle style_ = bmsStandard;
     int waitForDockingTime_ = 21;
     bool autoDockColor_ = true;
+    bool autoHideEmptyBars_ = false;
     BarRgb dockColor_{192, 192, 192};
     int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
     int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;

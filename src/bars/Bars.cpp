@@ -534,10 +534,14 @@ void TuxBar::ToggleDocking() {
         ChangeDockingStyle(dsNone, nullptr);
         return;
     }
-    const TuxBarDockingStyle style = everDocked_ ? DockedDockingStyle() : dsTop;
-    TuxDockControl* site = everDocked_ ? dockedDockControl_ : nullptr;
+    // A bar read from a stored layout was docked before when its docked place is not the
+    // untouched one (the run-time mark is not stored).
+    const bool docked = everDocked_ || dockedDockControl_ != nullptr || DockedDockingStyle() != dsTop || row_ > 0 ||
+                        dockedLeft_ > 0 || dockedTop_ > 0;
+    const TuxBarDockingStyle style = docked ? DockedDockingStyle() : dsTop;
+    TuxDockControl* site = docked ? dockedDockControl_ : nullptr;
     if (!bars.CanDocking(*this, style, site != nullptr ? site : &bars.EdgeSite(style))) return;
-    if (!everDocked_) {
+    if (!docked) {
         row_ = bars.EdgeSite(style).RowCount();
         OneOnRow = true;
     }

@@ -414,6 +414,20 @@ void TuxDockControl::UpdateDock() {
     if (bars_->Manager().LockUpdate || bars_->Manager().IsDestroying()) return;
     LayoutRows();
     AdjustSize();
+    StoreBarPlaces();
+}
+
+void TuxDockControl::StoreBarPlaces() {
+    // Every bar the layout moved keeps its new place (its row, whether it is alone there, its left
+    // and top): a stored layout must hold the rows the user sees, not those of the last bar moved.
+    if (bars_->Loading) return;
+    for (auto& r : rows_)
+        for (auto& c : r->Columns) {
+            TuxBarWindow& w = *c->Window;
+            TuxBar& bar = w.Bar();
+            if (w.UpdateLock > 0 || w.Dragging || !bar.Visible() || bar.Control() != &w) continue;
+            bar.StorePosition();
+        }
 }
 
 }  // namespace qv

@@ -115,6 +115,8 @@ public:
     void AdjustSize();
     // LayoutRows and AdjustSize, unless the manager's update lock is set.
     void UpdateDock();
+    // Each docked bar that is not being placed or dragged stores its current place.
+    void StoreBarPlaces();
     // Runs when AdjustSize changed the bounds (the widget follows).
     std::function<void()> OnBoundsChanged;
 

@@ -101,7 +101,11 @@ void BarShadowWindows::Update() {
     if (w == nullptr) return;
     const bool visible = visible_ && visible_();
     if (visible) {
-        const TRect window = ToTRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        // A top-level window's own geometry is on the screen already; asked to map, the window
+        // system answers for a window it has not placed yet (shown, or shown again) with
+        // coordinates inside its frame.
+        const QPoint origin = w->isWindow() ? w->geometry().topLeft() : w->mapToGlobal(QPoint(0, 0));
+        const TRect window = ToTRect(QRect(origin, w->size()));
         const TRect link = ShadowLinkRect(linkRect_ ? linkRect_() : TRect{}, window);
         if (!placed_ || window != shadow_.WindowRect() || link != shadow_.LinkRect()) {
             placed_ = true;

@@ -963,8 +963,14 @@ TuxBarQtWindow::~TuxBarQtWindow() {
     f->Detach();
     // A window that is still handling an event (a handler let the bar go) is deleted once that
     // is over; otherwise now, as the links go with the bar and the window must not outlive them.
-    if (f->EventDepth > 0) f->deleteLater();
-    else delete f;
+    if (f->EventDepth > 0) {
+        // The links go now all the same: a new window of the bar (a double click toggles the
+        // docking inside the old window's event) makes its own controls for them.
+        f->Control().ReleaseLinks();
+        f->deleteLater();
+    } else {
+        delete f;
+    }
 }
 
 void TuxBarQtWindow::FrameGone() {

@@ -37,6 +37,8 @@ public:
 
     TuxBar& Bar() const { return *bar_; }
     TuxBarFrame& Frame() const { return *frame_; }
+    // The bar's window goes while its frame waits for deletion: the links are let go at once.
+    using PlainBarControl::ReleaseLinks;
 
     // ---- Fields of the toolbar window
     // The widget that had the focus when menu mode began; it gets it back at the end.
