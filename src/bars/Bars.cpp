@@ -531,6 +531,13 @@ void TuxBar::ToggleDocking() {
         dockedDockingStyle_ = DockingStyle();
         dockedDockControl_ = dockControl_;
         StorePosition();
+        // A bar that never floated floats where it stood, not at the screen's corner (over the
+        // main window's menus).
+        if (floatClientWidth_ == 0 && floatLeft_ == 0 && floatTop_ == 0 && window_ && window_->DockSite != nullptr) {
+            const BarPoint p = window_->DockSite->ClientToScreen({window_->Bounds.Left, window_->Bounds.Top});
+            floatLeft_ = p.X;
+            floatTop_ = p.Y;
+        }
         ChangeDockingStyle(dsNone, nullptr);
         return;
     }

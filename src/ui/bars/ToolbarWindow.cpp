@@ -526,7 +526,8 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     BarEventFilter::MarkAsBarWindow(*this);
     control_ = new TuxBarControl(Bar, *this);
     // A floating bar casts the flat style's shadow.
-    new BarShadowWindows(*this, [this] { return isWindow() && isVisible() && control_->IsShadowVisible(); });
+    auto* shadow = new BarShadowWindows(*this, [this] { return isWindow() && isVisible() && control_->IsShadowVisible(); });
+    shadow->PlacedRect = [this] { return window_ != nullptr && window_->DockingStyle == dsNone ? window_->Bounds : TRect{}; };
 }
 
 TuxBarFrame::~TuxBarFrame() {
