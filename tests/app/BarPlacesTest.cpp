@@ -189,6 +189,7 @@ TEST_F(BarPlacesTest, ADoubleClickOnTheGripFloatsTheBarWithItsButtonsAndDocksItB
     const std::map<std::string, BarPlace> before = Places(*main);
     TuxBarFrame* docked = FrameOf(*main, "Standard Toolbar");
     ASSERT_NE(docked, nullptr);
+    const QPoint stood = docked->mapToGlobal(QPoint(0, 0));
     QTest::mouseDClick(docked, Qt::LeftButton, {}, QPoint(3, docked->height() / 2));
     ASSERT_TRUE(RunEventLoopUntil([&] { return bar.DockingStyle() == dsNone && FrameOf(*main, "Standard Toolbar") != nullptr; }));
     // Once the old window has gone, the floating bar still has every button, at its full size.
@@ -197,6 +198,8 @@ TEST_F(BarPlacesTest, ADoubleClickOnTheGripFloatsTheBarWithItsButtonsAndDocksItB
     ASSERT_TRUE(floating->isWindow());
     EXPECT_TRUE(AllLinksHaveControls(bar));
     EXPECT_GT(floating->width(), 200);
+    // Never floated before: it floats where it stood, not over the menus at the screen's corner.
+    EXPECT_EQ(floating->pos(), stood);
 
     // Its caption double-clicked: docked again where it was, with its buttons.
     const BarCaptionParts parts = FloatingCaptionParts(bar, floating->width(), floating->Control().MarkExists());
