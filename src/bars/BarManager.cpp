@@ -314,8 +314,10 @@ int TuxBarManager::IndexOfBar(const TuxBar* Bar) const {
 }
 
 TuxBar* TuxBarManager::FindBar(std::string_view Name) const {
+    // Names of bars are compared exactly, as captions are (another bar's name in other letters
+    // is another bar).
     for (const auto& b : bars_)
-        if (EqualsIgnoringCase(b->Name, Name)) return b.get();
+        if (b->Name == Name) return b.get();
     return nullptr;
 }
 

@@ -244,6 +244,12 @@ TEST_F(CategoryFixture, EmptiedBarsHideAndComeBackWithTheirCategory) {
     EXPECT_FALSE(only1.Visible());
 }
 
+TEST_F(CategoryFixture, BarsAreFoundByTheirExactName) {
+    TuxBar& bar = m.AddBar("Standard");
+    EXPECT_EQ(m.FindBar("Standard"), &bar);
+    EXPECT_EQ(m.FindBar("standard"), nullptr);
+}
+
 TEST_F(CategoryFixture, VisibilityReadWhileLoadingIsAppliedAtTheEnd) {
     m.BeginLoading();
     m.SetCategoryItemsVisible(2, ivInCustomizing);

@@ -526,8 +526,7 @@ TuxBarFrame::TuxBarFrame(TuxBar& Bar, TuxBarQtWindow& Window) : QWidget(nullptr)
     BarEventFilter::MarkAsBarWindow(*this);
     control_ = new TuxBarControl(Bar, *this);
     // A floating bar casts the flat style's shadow.
-    auto* shadow = new BarShadowWindows(*this, [this] { return isWindow() && isVisible() && control_->IsShadowVisible(); });
-    shadow->PlacedRect = [this] { return window_ != nullptr && window_->DockingStyle == dsNone ? window_->Bounds : TRect{}; };
+    new BarShadowWindows(*this, [this] { return isWindow() && isVisible() && control_->IsShadowVisible(); });
 }
 
 TuxBarFrame::~TuxBarFrame() {
