@@ -30,6 +30,7 @@
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
@@ -300,8 +301,8 @@ void MainWindowBars::BuildMenus() {
             QPainter* p = TuxBarSubMenuControl::BandPainter();
             if (p == nullptr) return;
             const int height = Band.Bottom - Band.Top, width = Band.Right - Band.Left;
-            for (const SideBarBand& b : SideBarBands(height))
-                p->fillRect(QRect(Band.Left, Band.Top + b.Top, width, b.Bottom - b.Top), QColor(b.R, b.G, b.B));
+            FillGradient(*p, QRect(Band.Left, Band.Top, width, height), kSideBarTop.R, kSideBarBottom.R, kSideBarTop.G,
+                         kSideBarBottom.G, kSideBarTop.B, kSideBarBottom.B);
             QFont font(QStringLiteral("Arial"));
             font.setPixelSize(18);
             font.setWeight(QFont::ExtraBold);

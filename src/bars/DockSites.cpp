@@ -69,7 +69,22 @@ int TuxDockControl::RowsSize() const {
 
 int TuxDockControl::TotalSize() const {
     const int size = RowsSize();
-    return size > 0 && SunkenBorder ? size + 2 : size;
+    return size > 0 && GetSunkenBorder() ? size + 2 : size;
+}
+
+void TuxDockControl::SetSunkenBorder(bool Value) {
+    if (Value == GetSunkenBorder() && UseOwnSunkenBorder) return;
+    ownSunkenBorder_ = Value;
+    UseOwnSunkenBorder = true;
+    UpdateDock();
+}
+
+bool TuxDockControl::GetSunkenBorder() const {
+    return UseOwnSunkenBorder ? ownSunkenBorder_ : bars_->Manager().SunkenBorder;
+}
+
+BarRgb TuxDockControl::Colour(BarRgb OwnerColour) const {
+    return UseOwnColor ? OwnColor : bars_->Manager().DockColor(OwnerColour);
 }
 
 BarBand TuxDockControl::GetRowBand(int Row, int Part) const {
