@@ -54,12 +54,9 @@ std::ostream& operator<<(std::ostream& Out, const BarPlace& P) {
 
 class BarPlacesTest : public ShellFixture {
 protected:
+    // Wide enough for the Standard and Display Toolbars on one row.
     static std::unique_ptr<TfrmMain> Shown() {
-        auto main = std::make_unique<TfrmMain>();
-        main->setWindowState(Qt::WindowNoState);
-        main->setGeometry(20, 20, 1500, 800);
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        auto main = ShownMainWindow(1500);
         main->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
         return main;
