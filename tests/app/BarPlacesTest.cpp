@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <ostream>
 
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
@@ -232,7 +232,7 @@ TEST_F(BarPlacesTest, AFloatingBarDocksOnItsOwnSideAfterARestart) {
 // bar's window showed, and whether it was raised after the main window became active.
 class FloatingWatch final : public QObject {
 public:
-    FloatingWatch(QWidget& Main) : main_(Main) { qApp->installEventFilter(this); }
+    explicit FloatingWatch(QWidget& Main) : main_(Main) { qApp->installEventFilter(this); }
     ~FloatingWatch() override { qApp->removeEventFilter(this); }
     int ShownBeforeMain = 0;
     int RaisedWhileMainActive = 0;
