@@ -430,6 +430,11 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
     if (Value != old) MarkModified();
 }
 
+void TuxBarManager::SetHelpButtonGlyph(BarGlyph Value) {
+    helpButtonGlyph_ = std::move(Value);
+    if (OnHelpButtonGlyphChanged) OnHelpButtonGlyphChanged();
+}
+
 void TuxBarManager::SetAutoHideEmptyBars(bool Value) {
     autoHideEmptyBars_ = Value;
     if (!Value)

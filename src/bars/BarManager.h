@@ -164,6 +164,11 @@ public:
     void SetStyle(TuxBarManagerStyle Value);
     int WaitForDockingTime() const { return waitForDockingTime_; }
     void SetWaitForDockingTime(int Value);  // negative ignored
+    // The picture of the customising dialog's help button (empty: its text); every change
+    // reaches an open dialog through OnHelpButtonGlyphChanged.
+    const BarGlyph& HelpButtonGlyph() const { return helpButtonGlyph_; }
+    void SetHelpButtonGlyph(BarGlyph Value);
+    std::function<void()> OnHelpButtonGlyphChanged;
     // Bars left without an available link by a category's visibility hide (and come back).
     bool AutoHideEmptyBars() const { return autoHideEmptyBars_; }
     // Switched off: no bar carries the mark that it was hidden for being empty.
@@ -345,6 +350,7 @@ private:
     int waitForDockingTime_ = 21;
     bool autoDockColor_ = true;
     bool autoHideEmptyBars_ = false;
+    BarGlyph helpButtonGlyph_;
     BarRgb dockColor_{192, 192, 192};
     int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
     int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;

@@ -270,6 +270,23 @@ TEST_F(DialogFixture, TheFlatStyleSelectsACommandInTheFlatSelectionColour) {
     EXPECT_EQ(shot.pixelColor(row.right() - 4, row.center().y()).rgb(), expected.rgb());
 }
 
+// The manager's help-button picture shows on the open dialog's help button at once; taken away,
+// the button shows its text again.
+TEST_F(DialogFixture, TheHelpButtonShowsTheManagersPicture) {
+    m.ShowHelpButton = true;
+    CustomizeDialog& d = Open();
+    EXPECT_TRUE(d.HelpButton()->icon().isNull());
+    BarGlyph glyph;
+    glyph.Width = glyph.Height = 12;
+    glyph.Pixels.assign(144, 0xFF00FF00u);
+    m.SetHelpButtonGlyph(glyph);
+    ASSERT_FALSE(d.HelpButton()->icon().isNull());
+    EXPECT_EQ(d.HelpButton()->icon().pixmap(12, 12).toImage().pixelColor(5, 5), QColor(0, 255, 0));
+    m.SetHelpButtonGlyph({});
+    EXPECT_TRUE(d.HelpButton()->icon().isNull());
+    EXPECT_EQ(d.HelpButton()->text(), "?");
+}
+
 TEST_F(DialogFixture, ACommandDragStartsAfterTheDragDistanceAndDropsOnACategory) {
     CustomizeDialog& d = Open();
     d.Pages()->setCurrentIndex(1);
