@@ -430,6 +430,16 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
     if (Value != old) MarkModified();
 }
 
+void TuxBarManager::SetFlatCloseButton(bool Value) {
+    if (flatCloseButton_ == Value) return;
+    flatCloseButton_ = Value;
+    for (const auto& b : bars_)
+        if (b->IsMainMenu() && b->Control() != nullptr) {
+            b->Control()->DropSelection();
+            b->Control()->Rebuild();
+        }
+}
+
 void TuxBarManager::SetHelpButtonGlyph(BarGlyph Value) {
     helpButtonGlyph_ = std::move(Value);
     if (OnHelpButtonGlyphChanged) OnHelpButtonGlyphChanged();

@@ -123,7 +123,6 @@ public:
     bool AlwaysMerge = false;
     bool AlwaysSaveText = false;
     bool CanCustomize = true;
-    bool FlatCloseButton = false;
     bool HideFloatingBarsWhenInactive = true;
     bool MenusShowRecentItemsFirst = true;
     bool Scaled = true;
@@ -164,6 +163,10 @@ public:
     void SetStyle(TuxBarManagerStyle Value);
     int WaitForDockingTime() const { return waitForDockingTime_; }
     void SetWaitForDockingTime(int Value);  // negative ignored
+    // The main menu bar's plain close button drawn flat; a change drops the main menu bar's
+    // selection and lays it out again.
+    bool FlatCloseButton() const { return flatCloseButton_; }
+    void SetFlatCloseButton(bool Value);
     // The picture of the customising dialog's help button (empty: its text); every change
     // reaches an open dialog through OnHelpButtonGlyphChanged.
     const BarGlyph& HelpButtonGlyph() const { return helpButtonGlyph_; }
@@ -351,6 +354,7 @@ private:
     bool autoDockColor_ = true;
     bool autoHideEmptyBars_ = false;
     BarGlyph helpButtonGlyph_;
+    bool flatCloseButton_ = false;
     BarRgb dockColor_{192, 192, 192};
     int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
     int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;

@@ -203,6 +203,7 @@ public:
     int DragGrabPoint[4] = {0, 0, 0, 0};
 
     void Rebuild() override;
+    void DropSelection() override;
     void RecalcFrame() override;
     void SizesChanged() override;
     void UpdateCaption() override;
