@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bars/BarManager.h"
+#include "ui/bars/BarDrawing.h"
 
 namespace qv {
 
@@ -76,13 +77,7 @@ void BarDockSiteWidget::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), BackgroundColour());
     if (!site_->GetSunkenBorder() || width() < 2 || height() < 2) return;
     // A sunken outer edge around the whole site.
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(palette().color(QPalette::Light));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    DrawThinSunkenEdge(p, rect(), BarDrawColours::FromPalette(palette(), false));
 }
 
 void BarDockSiteWidget::UpdateBounds() {
