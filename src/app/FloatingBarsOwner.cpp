@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include "bars/BarManager.h"
@@ -18,6 +19,33 @@ FloatingBarsOwner::FloatingBarsOwner(QWidget& Owner, TuxBarManager& Manager)
     filter_ = std::make_unique<BarOwnerFilter>(Owner, *handler_);
     // The bars' own windows take the activation without changing anything.
     filter_->IsOwnBarWindow = [](const QWidget* W) { return BarEventFilter::IsInBarWindow(W); };
+    // The floating bars wait until the owner is on the screen: shown before it, a window manager
+    // may stack them below it.
+    Manager.Bars().OwnerFormActive = Owner.isActiveWindow();
+    if (OwnerExposed()) OwnerOnScreen();
+    else if (QWindow* handle = Owner.windowHandle()) handle->installEventFilter(this);
+    else Manager.Bars().OwnerFormVisible = Owner.isVisible();
+}
+
+void FloatingBarsOwner::OwnerOnScreen() {
+    TuxBars& bars = manager_->Bars();
+    bars.OwnerFormVisible = true;
+    bars.OwnerFormActive = owner_->isActiveWindow();
+    if (!manager_->HideFloatingBarsWhenInactive || bars.OwnerFormActive || manager_->IsCustomizingOrDesigning())
+        ShowFloatingBars(true);
+}
+
+bool FloatingBarsOwner::OwnerExposed() const {
+    const QWindow* handle = owner_->windowHandle();
+    return owner_->isVisible() && handle != nullptr && handle->isExposed();
+}
+
+bool FloatingBarsOwner::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Expose && Watched == owner_->windowHandle() && OwnerExposed()) {
+        Watched->removeEventFilter(this);
+        OwnerOnScreen();
+    }
+    return false;
 }
 
 FloatingBarsOwner::~FloatingBarsOwner() {
@@ -39,10 +67,18 @@ std::vector<QWidget*> FloatingBarsOwner::FloatingFrames(bool VisibleBarsOnly) co
 }
 
 void FloatingBarsOwner::ShowFloatingBars(bool Show) {
+    // Not before the owner is on the screen (its state set before it shows it asks too).
+    if (Show && !OwnerExposed()) return;
     for (QWidget* frame : FloatingFrames(true)) {
+        // Shown again, or the owner activated: above the owner, whose activation raised it.
+        if (Show && frame->isVisible()) {
+            frame->raise();
+            continue;
+        }
         if (frame->isVisible() == Show) continue;
         frame->setAttribute(Qt::WA_ShowWithoutActivating);
         frame->setVisible(Show);
+        if (Show) frame->raise();
     }
 }
 

@@ -15,7 +15,7 @@ namespace qv {
 class BarOwnerFilter;
 class TuxBarManager;
 
-class FloatingBarsOwner : public BarFormWindows {
+class FloatingBarsOwner : public QObject, public BarFormWindows {
 public:
     // Watches Owner (the manager's form) from now on; the manager outlives this object.
     FloatingBarsOwner(QWidget& Owner, TuxBarManager& Manager);
@@ -32,7 +32,13 @@ public:
     TRect OwnerWorkArea() const override;
     bool OwnerMinimized() const override;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+    bool OwnerExposed() const;
+    // The owner is on the screen: its floating bars show as the manager's rules allow.
+    void OwnerOnScreen();
     // The frames of the floating bars that have a window, in collection order.
     std::vector<QWidget*> FloatingFrames(bool VisibleBarsOnly) const;
 

@@ -144,6 +144,9 @@ void MainWindowBars::ShowWindows() {
     // The model was built and read without windows: each visible bar gets its window now, in
     // collection order.
     TuxBars& bars = manager_->Bars();
+    // The window is not on the screen yet: floating bars wait for it (the owner's watch below
+    // shows them).
+    bars.OwnerFormVisible = false;
     {
         // As while loading: docked bars keep the rows the model gives them.
         BarsLoadingScope loading(bars);

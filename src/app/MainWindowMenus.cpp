@@ -30,6 +30,7 @@
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
@@ -38,28 +39,6 @@
 #include "ui/common/QtText.h"
 
 namespace qv {
-
-namespace {
-
-// Runs the first enabled item with ShortCut among Links and the menus below them.
-bool RunShortCutIn(const TuxBarItemLinks& Links, int ShortCut, int Depth = 0) {
-    if (Depth > 16) return false;
-    for (int i = 0; i < Links.Count(); ++i) {
-        TuxBarItem* item = Links[i]->Item();
-        if (item == nullptr) continue;
-        if (auto* sub = dynamic_cast<TCustomuxBarSubItem*>(item)) {
-            if (RunShortCutIn(sub->ItemLinks(), ShortCut, Depth + 1)) return true;
-            continue;
-        }
-        if (item->ShortCut() == ShortCut && item->Enabled()) {
-            item->Click();
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 namespace {
 
@@ -134,7 +113,8 @@ public:
     explicit BarPort(TuxBar& Bar) : bar_(&Bar) {}
     bool IsMainMenu() const override { return bar_->IsMainMenu(); }
     bool Visible() const override { return bar_->Visible(); }
-    bool RunShortCut(int ShortCut) override { return RunShortCutIn(bar_->ItemLinks(), ShortCut); }
+    // The framework's own search: available links only, no disabled sub-menu, drop-down menus too.
+    bool RunShortCut(int ShortCut) override { return bar_->IsShortCut(ShortCut); }
     int LinkCount() const override { return bar_->ItemLinks().VisibleCount(); }
     const TuxBarItem& LinkItem(int Index) const override { return *Link(Index)->Item(); }
     bool IsSubItemLink(int Index) const override { return Link(Index)->Item()->IsSubItem(); }
@@ -321,8 +301,8 @@ void MainWindowBars::BuildMenus() {
             QPainter* p = TuxBarSubMenuControl::BandPainter();
             if (p == nullptr) return;
             const int height = Band.Bottom - Band.Top, width = Band.Right - Band.Left;
-            for (const SideBarBand& b : SideBarBands(height))
-                p->fillRect(QRect(Band.Left, Band.Top + b.Top, width, b.Bottom - b.Top), QColor(b.R, b.G, b.B));
+            FillGradient(*p, QRect(Band.Left, Band.Top, width, height), kSideBarTop.R, kSideBarBottom.R, kSideBarTop.G,
+                         kSideBarBottom.G, kSideBarTop.B, kSideBarBottom.B);
             QFont font(QStringLiteral("Arial"));
             font.setPixelSize(18);
             font.setWeight(QFont::ExtraBold);

@@ -2,6 +2,7 @@
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "bars/Bars.h"
 
 namespace qv {
 
@@ -22,6 +23,7 @@ void BarFormHandler::ApplicationDeactivated() {
 void BarFormHandler::Hiding() { SetFormActive(false, true, OtherWindowKind::None); }
 
 void BarFormHandler::VisibilityChanged(bool Shown) {
+    manager_->Bars().OwnerFormVisible = Shown;
     if (manager_->IsCustomizing) windows_->FollowOwnerVisibility(Shown);
 }
 
@@ -50,6 +52,9 @@ void BarFormHandler::Destroying() {
 
 void BarFormHandler::SetFormActive(bool Active, bool Force, OtherWindowKind Other) {
     manager_->FormActive = Active;
+    // A bar shown from now on floats visibly only while its owner is active (unless the manager
+    // keeps floating bars shown).
+    manager_->Bars().OwnerFormActive = Active;
     UpdateFloatingBars(Active, Force, Other);
 }
 

@@ -314,8 +314,10 @@ int TuxBarManager::IndexOfBar(const TuxBar* Bar) const {
 }
 
 TuxBar* TuxBarManager::FindBar(std::string_view Name) const {
+    // Names of bars are compared exactly, as captions are (another bar's name in other letters
+    // is another bar).
     for (const auto& b : bars_)
-        if (EqualsIgnoringCase(b->Name, Name)) return b.get();
+        if (b->Name == Name) return b.get();
     return nullptr;
 }
 
@@ -388,14 +390,65 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
         return;
     }
     r->ItemsVisible = Value;
+    const bool autoHide = !Designing && autoHideEmptyBars_;
+    // The bars that have no available link before the change.
+    std::vector<const TuxBar*> emptyBefore;
+    if (autoHide)
+        for (const auto& b : bars_) {
+            b->ItemLinks().RebuildLists();
+            if (b->ItemLinks().GetAvailableCount() == 0) emptyBefore.push_back(b.get());
+        }
     {
         BarUpdateLock lock(*this);
-        // Only the items that followed the category take the new value; an item set apart by
-        // hand keeps its own.
-        for (TuxBarItem* item : GetItemsByCategory(Index))
-            if (item->Visible() == old) item->SetVisible(Value);
+        // After the items (also when one failed): bars emptied by hiding the category hide, bars
+        // hidden so come back when it shows again; a bar the user hid stays hidden.
+        auto hideOrShowBars = [&] {
+            if (!autoHide || (Value != ivNever && Value != ivAlways)) return;
+            for (const auto& b : bars_) {
+                b->ItemLinks().RebuildLists();
+                const bool empty = b->ItemLinks().GetAvailableCount() == 0;
+                const bool wasEmpty = std::find(emptyBefore.begin(), emptyBefore.end(), b.get()) != emptyBefore.end();
+                if (Value == ivNever && empty && !wasEmpty && b->Visible()) {
+                    b->SetVisible(false);
+                    b->SetAutoHidden(true);
+                } else if (Value == ivAlways && !empty && b->AutoHidden()) {
+                    b->SetVisible(true);  // clears the mark
+                }
+            }
+        };
+        try {
+            // Only the items that followed the category take the new value; an item set apart
+            // by hand keeps its own.
+            for (TuxBarItem* item : GetItemsByCategory(Index))
+                if (item->Visible() == old) item->SetVisible(Value);
+        } catch (...) {
+            hideOrShowBars();
+            throw;
+        }
+        hideOrShowBars();
     }
     if (Value != old) MarkModified();
+}
+
+void TuxBarManager::SetFlatCloseButton(bool Value) {
+    if (flatCloseButton_ == Value) return;
+    flatCloseButton_ = Value;
+    for (const auto& b : bars_)
+        if (b->IsMainMenu() && b->Control() != nullptr) {
+            b->Control()->DropSelection();
+            b->Control()->Rebuild();
+        }
+}
+
+void TuxBarManager::SetHelpButtonGlyph(BarGlyph Value) {
+    helpButtonGlyph_ = std::move(Value);
+    if (OnHelpButtonGlyphChanged) OnHelpButtonGlyphChanged();
+}
+
+void TuxBarManager::SetAutoHideEmptyBars(bool Value) {
+    autoHideEmptyBars_ = Value;
+    if (!Value)
+        for (const auto& b : bars_) b->SetAutoHidden(false);
 }
 
 bool TuxBarManager::GetCategoryVisible(int Index) const {

@@ -122,9 +122,7 @@ public:
     bool AllowReset = true;
     bool AlwaysMerge = false;
     bool AlwaysSaveText = false;
-    bool AutoHideEmptyBars = false;
     bool CanCustomize = true;
-    bool FlatCloseButton = false;
     bool HideFloatingBarsWhenInactive = true;
     bool MenusShowRecentItemsFirst = true;
     bool Scaled = true;
@@ -165,6 +163,19 @@ public:
     void SetStyle(TuxBarManagerStyle Value);
     int WaitForDockingTime() const { return waitForDockingTime_; }
     void SetWaitForDockingTime(int Value);  // negative ignored
+    // The main menu bar's plain close button drawn flat; a change drops the main menu bar's
+    // selection and lays it out again.
+    bool FlatCloseButton() const { return flatCloseButton_; }
+    void SetFlatCloseButton(bool Value);
+    // The picture of the customising dialog's help button (empty: its text); every change
+    // reaches an open dialog through OnHelpButtonGlyphChanged.
+    const BarGlyph& HelpButtonGlyph() const { return helpButtonGlyph_; }
+    void SetHelpButtonGlyph(BarGlyph Value);
+    std::function<void()> OnHelpButtonGlyphChanged;
+    // Bars left without an available link by a category's visibility hide (and come back).
+    bool AutoHideEmptyBars() const { return autoHideEmptyBars_; }
+    // Switched off: no bar carries the mark that it was hidden for being empty.
+    void SetAutoHideEmptyBars(bool Value);
     bool AutoDockColor() const { return autoDockColor_; }
     void SetAutoDockColor(bool Value) { autoDockColor_ = Value; }
     // While AutoDockColor the owner window's colour (given), else the stored one.
@@ -341,6 +352,9 @@ private:
     TuxBarManagerStyle style_ = bmsStandard;
     int waitForDockingTime_ = 21;
     bool autoDockColor_ = true;
+    bool autoHideEmptyBars_ = false;
+    BarGlyph helpButtonGlyph_;
+    bool flatCloseButton_ = false;
     BarRgb dockColor_{192, 192, 192};
     int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
     int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;

@@ -531,13 +531,24 @@ void TuxBar::ToggleDocking() {
         dockedDockingStyle_ = DockingStyle();
         dockedDockControl_ = dockControl_;
         StorePosition();
+        // A bar that never floated floats where it stood, not at the screen's corner (over the
+        // main window's menus).
+        if (floatClientWidth_ == 0 && floatLeft_ == 0 && floatTop_ == 0 && window_ && window_->DockSite != nullptr) {
+            const BarPoint p = window_->DockSite->ClientToScreen({window_->Bounds.Left, window_->Bounds.Top});
+            floatLeft_ = p.X;
+            floatTop_ = p.Y;
+        }
         ChangeDockingStyle(dsNone, nullptr);
         return;
     }
-    const TuxBarDockingStyle style = everDocked_ ? DockedDockingStyle() : dsTop;
-    TuxDockControl* site = everDocked_ ? dockedDockControl_ : nullptr;
+    // A bar read from a stored layout was docked before when its docked place is not the
+    // untouched one (the run-time mark is not stored).
+    const bool docked = everDocked_ || dockedDockControl_ != nullptr || DockedDockingStyle() != dsTop || row_ > 0 ||
+                        dockedLeft_ > 0 || dockedTop_ > 0;
+    const TuxBarDockingStyle style = docked ? DockedDockingStyle() : dsTop;
+    TuxDockControl* site = docked ? dockedDockControl_ : nullptr;
     if (!bars.CanDocking(*this, style, site != nullptr ? site : &bars.EdgeSite(style))) return;
-    if (!everDocked_) {
+    if (!docked) {
         row_ = bars.EdgeSite(style).RowCount();
         OneOnRow = true;
     }

@@ -69,6 +69,7 @@ public:
 
     // ---- What the model asks of the window
     virtual void Rebuild() {}        // lays its links out again
+    virtual void DropSelection() {}  // no item control of the window stays selected
     virtual void RecalcFrame() {}    // the frame changed: recalculate it, then Rebuild
     // The manager's button sizes changed (large icons, arrow widths): as RecalcFrame, but a
     // floating window keeps the rows of its links rather than its width.

@@ -69,7 +69,22 @@ int TuxDockControl::RowsSize() const {
 
 int TuxDockControl::TotalSize() const {
     const int size = RowsSize();
-    return size > 0 && SunkenBorder ? size + 2 : size;
+    return size > 0 && GetSunkenBorder() ? size + 2 : size;
+}
+
+void TuxDockControl::SetSunkenBorder(bool Value) {
+    if (Value == GetSunkenBorder() && UseOwnSunkenBorder) return;
+    ownSunkenBorder_ = Value;
+    UseOwnSunkenBorder = true;
+    UpdateDock();
+}
+
+bool TuxDockControl::GetSunkenBorder() const {
+    return UseOwnSunkenBorder ? ownSunkenBorder_ : bars_->Manager().SunkenBorder;
+}
+
+BarRgb TuxDockControl::Colour(BarRgb OwnerColour) const {
+    return UseOwnColor ? OwnColor : bars_->Manager().DockColor(OwnerColour);
 }
 
 BarBand TuxDockControl::GetRowBand(int Row, int Part) const {
@@ -414,6 +429,20 @@ void TuxDockControl::UpdateDock() {
     if (bars_->Manager().LockUpdate || bars_->Manager().IsDestroying()) return;
     LayoutRows();
     AdjustSize();
+    StoreBarPlaces();
+}
+
+void TuxDockControl::StoreBarPlaces() {
+    // Every bar the layout moved keeps its new place (its row, whether it is alone there, its left
+    // and top): a stored layout must hold the rows the user sees, not those of the last bar moved.
+    if (bars_->Loading) return;
+    for (auto& r : rows_)
+        for (auto& c : r->Columns) {
+            TuxBarWindow& w = *c->Window;
+            TuxBar& bar = w.Bar();
+            if (w.UpdateLock > 0 || w.Dragging || !bar.Visible() || bar.Control() != &w) continue;
+            bar.StorePosition();
+        }
 }
 
 }  // namespace qv

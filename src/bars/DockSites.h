@@ -57,7 +57,16 @@ public:
     bool AllowDocking = true;
     // The site and its parents are visible and enabled (it can take the focus).
     bool CanFocus = true;
-    bool SunkenBorder = false;
+    // The sunken border: the site's own while UseOwnSunkenBorder (set by SetSunkenBorder), else
+    // the manager's SunkenBorder.
+    bool UseOwnSunkenBorder = false;
+    void SetSunkenBorder(bool Value);
+    bool GetSunkenBorder() const;
+    // The background: the site's own colour while UseOwnColor, else the manager's dock colour
+    // (the owner window's colour, given, while AutoDockColor).
+    bool UseOwnColor = false;
+    BarRgb OwnColor{255, 255, 255};
+    BarRgb Colour(BarRgb OwnerColour) const;
     // The whole site window on the screen (the border included).
     TRect Bounds;
 
@@ -69,7 +78,7 @@ public:
     virtual bool CanDock(const TuxBar&) const { return AllowDocking; }
 
     // ---- Client area
-    int BorderWidth() const { return SunkenBorder ? 1 : 0; }
+    int BorderWidth() const { return GetSunkenBorder() ? 1 : 0; }
     int ClientWidth() const;
     int ClientHeight() const;
     // The client length along the rows.
@@ -115,10 +124,13 @@ public:
     void AdjustSize();
     // LayoutRows and AdjustSize, unless the manager's update lock is set.
     void UpdateDock();
+    // Each docked bar that is not being placed or dragged stores its current place.
+    void StoreBarPlaces();
     // Runs when AdjustSize changed the bounds (the widget follows).
     std::function<void()> OnBoundsChanged;
 
 private:
+    bool ownSunkenBorder_ = false;
     int Across(BarPoint ClientPoint) const { return IsHorizontal() ? ClientPoint.Y : ClientPoint.X; }
     int Along(BarPoint ClientPoint) const { return IsHorizontal() ? ClientPoint.X : ClientPoint.Y; }
     int NonClientAlong(const TuxBarWindow& W) const;

@@ -73,16 +73,24 @@ public:
         mainMenu.SetDockingStyle(dsTop);
         mainMenu.SetVisible(true);
         // Each docked toolbar starts in a row of its own below the ones before it on its side;
-        // the main menu bar has the top row.
+        // the main menu bar has the top row. A bar hidden at first has a row of its own after
+        // the shown ones of its side, which it takes when the user shows it.
         int rows[5] = {};
         rows[dsTop] = 1;
+        for (const BarDefinition& def : MainToolbars())
+            if (const TuxBarDockingStyle style = DockingStyleOf(def.Side); style != dsNone && def.Visible) ++rows[style];
+        int shownRows[5] = {};
+        shownRows[dsTop] = 1;
         // Toolbars first, so the sub-menus find the bars they tear off into.
         for (const BarDefinition& def : MainToolbars()) {
             TuxBar& bar = m_.AddBar(def.Name);
             bar.SetCaption(def.Caption);
             const TuxBarDockingStyle style = DockingStyleOf(def.Side);
             bar.SetDockingStyle(style);
-            if (style != dsNone && def.Visible) bar.SetRow(rows[style]++);
+            if (style != dsNone) {
+                bar.SetRow(def.Visible ? shownRows[style]++ : rows[style]++);
+                bar.OneOnRow = !def.Visible;
+            }
             bar.SetVisible(def.Visible);
             Fill(bar.ItemLinks(), def.Entries);
         }

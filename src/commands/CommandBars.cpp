@@ -197,22 +197,4 @@ std::vector<std::string> CommandsOf(const std::vector<BarEntry>& Entries) {
     return names;
 }
 
-std::vector<SideBarBand> SideBarBands(int Height) {
-    constexpr int kBands = 256;
-    constexpr int from[3] = {208, 80, 128}, to[3] = {104, 232, 255};
-    std::vector<SideBarBand> bands;
-    for (int i = 0; i < kBands; ++i) {
-        SideBarBand b;
-        b.Top = static_cast<int>(static_cast<long long>(i) * Height / kBands);
-        b.Bottom = static_cast<int>(static_cast<long long>(i + 1) * Height / kBands);
-        if (b.Bottom <= b.Top) continue;
-        const auto mix = [i](int a, int z) { return static_cast<std::uint8_t>(a + (z - a) * i / (kBands - 1)); };
-        b.R = mix(from[0], to[0]);
-        b.G = mix(from[1], to[1]);
-        b.B = mix(from[2], to[2]);
-        bands.push_back(b);
-    }
-    return bands;
-}
-
 }  // namespace qv

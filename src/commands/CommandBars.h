@@ -51,12 +51,11 @@ std::vector<std::string> CommandsOf(const std::vector<BarEntry>& Entries);
 // RGB(208, 80, 128) at the top to RGB(104, 232, 255) at the bottom, under the maker mark and the
 // product name written upwards.
 inline constexpr int kSideBarWidth = 22;
-struct SideBarBand {
-    int Top = 0, Bottom = 0;  // rows Top .. Bottom - 1
-    std::uint8_t R = 0, G = 0, B = 0;
+// The band's colours at its top and at its bottom (the bars' gradient runs between them).
+struct SideBarColour {
+    int R = 0, G = 0, B = 0;
 };
-// The bands of a side bar Height pixels high, top to bottom; empty bands are left out.
-std::vector<SideBarBand> SideBarBands(int Height);
+inline constexpr SideBarColour kSideBarTop{208, 80, 128}, kSideBarBottom{104, 232, 255};
 inline constexpr const char* kSideBarMakerMark = "Kelvorn";
 inline constexpr const char* kSideBarTitle = " Velkor Quorvanta";
 

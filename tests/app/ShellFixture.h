@@ -26,10 +26,10 @@ protected:
     }
     static std::string Scan(const std::string& name) { return std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + name; }
     // A main window shown, not maximised, at a size where every docked bar fits.
-    static std::unique_ptr<TfrmMain> ShownMainWindow() {
+    static std::unique_ptr<TfrmMain> ShownMainWindow(int Width = 1200) {
         auto main = std::make_unique<TfrmMain>();
         main->setWindowState(Qt::WindowNoState);
-        main->setGeometry(20, 20, 1200, 800);
+        main->setGeometry(20, 20, Width, 800);
         main->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         return main;

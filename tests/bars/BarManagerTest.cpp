@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
+#include "bars/Bars.h"
 #include "common/ExpectRaises.h"
 
 namespace qv {
@@ -202,6 +204,50 @@ TEST_F(CategoryFixture, CategoryVisibilityLeavesItemsSetApartAlone) {
     m.Categories().Move(0, 2);
     EXPECT_EQ(m.GetCategoryItemsVisible(2), ivNever);
     EXPECT_FALSE(m.GetCategoryVisible(0));
+}
+
+// With AutoHideEmptyBars, a toolbar left without commands by its category hides and comes back
+// with it; one the user hid stays hidden; switched off, the marks go.
+TEST_F(CategoryFixture, EmptiedBarsHideAndComeBackWithTheirCategory) {
+    TuxBar& only1 = m.AddBar("Only1");
+    only1.ItemLinks().Add().SetItem(m.FindItemByName("c10"));
+    only1.ItemLinks().Add().SetItem(m.FindItemByName("c11"));
+    TuxBar& mixed = m.AddBar("Mixed");
+    mixed.ItemLinks().Add().SetItem(m.FindItemByName("c10"));
+    mixed.ItemLinks().Add().SetItem(m.FindItemByName("c20"));
+    TuxBar& userHidden = m.AddBar("UserHidden");
+    userHidden.ItemLinks().Add().SetItem(m.FindItemByName("c11"));
+    for (TuxBar* b : {&only1, &mixed, &userHidden}) b->SetVisible(true);
+    userHidden.SetVisible(false);
+
+    // Off (the default): nothing hides.
+    m.SetCategoryItemsVisible(1, ivNever);
+    EXPECT_TRUE(only1.Visible());
+    m.SetCategoryItemsVisible(1, ivAlways);
+
+    m.SetAutoHideEmptyBars(true);
+    m.SetCategoryItemsVisible(1, ivNever);
+    EXPECT_FALSE(only1.Visible());
+    EXPECT_TRUE(only1.AutoHidden());
+    EXPECT_TRUE(mixed.Visible());
+    EXPECT_FALSE(userHidden.AutoHidden());
+    m.SetCategoryItemsVisible(1, ivAlways);
+    EXPECT_TRUE(only1.Visible());
+    EXPECT_FALSE(only1.AutoHidden());
+    EXPECT_FALSE(userHidden.Visible());
+
+    m.SetCategoryItemsVisible(1, ivNever);
+    ASSERT_TRUE(only1.AutoHidden());
+    m.SetAutoHideEmptyBars(false);
+    EXPECT_FALSE(only1.AutoHidden());
+    m.SetCategoryItemsVisible(1, ivAlways);
+    EXPECT_FALSE(only1.Visible());
+}
+
+TEST_F(CategoryFixture, BarsAreFoundByTheirExactName) {
+    TuxBar& bar = m.AddBar("Standard");
+    EXPECT_EQ(m.FindBar("Standard"), &bar);
+    EXPECT_EQ(m.FindBar("standard"), nullptr);
 }
 
 TEST_F(CategoryFixture, VisibilityReadWhileLoadingIsAppliedAtTheEnd) {

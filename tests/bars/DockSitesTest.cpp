@@ -106,11 +106,29 @@ TEST_F(DockFixture, ARowThatIsTooShortStretchesTheFirstBarAndTruncatesTheLast) {
 TEST_F(DockFixture, ABottomSiteGrowsUpwards) {
     Shown("A", dsBottom, 0);
     EXPECT_EQ(bottom.Bounds, (TRect{0, 374, 600, 400}));
-    bottom.SunkenBorder = true;
+    m.SunkenBorder = true;  // the sites follow the manager's border
     Shown("B", dsBottom, 1);
     EXPECT_EQ(bottom.TotalSize(), 2 * 26 + 2);
     EXPECT_EQ(bottom.Bounds.Bottom, 400);
     EXPECT_EQ(bottom.Bounds.Top, 400 - 54);
+}
+
+TEST_F(DockFixture, ASiteTakesTheManagersBorderAndColourUnlessItHasItsOwn) {
+    EXPECT_FALSE(top.GetSunkenBorder());
+    m.SunkenBorder = true;
+    EXPECT_TRUE(top.GetSunkenBorder());
+    top.SetSunkenBorder(false);
+    EXPECT_FALSE(top.GetSunkenBorder());
+    EXPECT_TRUE(bottom.GetSunkenBorder());
+
+    const BarRgb form{10, 20, 30};
+    EXPECT_EQ(top.Colour(form), form);  // AutoDockColor: the owner window's colour
+    m.SetDockColor({1, 2, 3});
+    EXPECT_EQ(top.Colour(form), (BarRgb{1, 2, 3}));
+    top.UseOwnColor = true;
+    top.OwnColor = {7, 8, 9};
+    EXPECT_EQ(top.Colour(form), (BarRgb{7, 8, 9}));
+    EXPECT_EQ(bottom.Colour(form), (BarRgb{1, 2, 3}));
 }
 
 TEST_F(DockFixture, RestoredRowsNeverOutnumberTheBars) {

@@ -90,25 +90,5 @@ TEST(CommandBars, ToolbarsWithSideAndVisibility) {
               (std::vector<std::string>{"actDataSourceProfile", "actDataSourcePeakList", "actDataSourceBoth"}));
 }
 
-TEST(FileMenuSideBar, BandsCoverTheBarFromTheTopColourToTheBottomColour) {
-    for (int height : {100, 256, 517}) {
-        const auto bands = SideBarBands(height);
-        ASSERT_FALSE(bands.empty());
-        EXPECT_EQ(bands.front().Top, 0);
-        EXPECT_EQ(bands.back().Bottom, height);
-        for (std::size_t k = 1; k < bands.size(); ++k) EXPECT_EQ(bands[k].Top, bands[k - 1].Bottom) << height;
-        EXPECT_EQ(bands.back().R, 104);
-        EXPECT_EQ(bands.back().G, 232);
-        EXPECT_EQ(bands.back().B, 255);
-    }
-    const auto full = SideBarBands(512);
-    ASSERT_EQ(full.size(), 256u);
-    EXPECT_EQ(full.front().R, 208);
-    EXPECT_EQ(full.front().G, 80);
-    EXPECT_EQ(full.front().B, 128);
-    EXPECT_EQ(full[1].Top, 2);
-    EXPECT_TRUE(SideBarBands(0).empty());
-}
-
 }  // namespace
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -14,14 +15,20 @@
 
 #include <gtest/gtest.h>
 
+#include "bars/BarButtons.h"
+#include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/NoBarInput.h"
 #include "common/EventLoopWait.h"
+#include "bars/Bars.h"
+#include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
+#include "ui/bars/QtBarFonts.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/BarTimers.h"
+#include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
 namespace {
@@ -82,9 +89,68 @@ TEST(BarHintWidget, ShowsTheHintWithoutTakingTheFocus) {
     env.cursor = {area.left() + 40, area.bottom() - 5};
     hints.UpdateHint(m, true);  // shown: moves at once
     EXPECT_EQ(hint.y(), area.bottom() - 5 + 20 - 50);
+    EXPECT_EQ(hint.font(), QToolTip::font());  // the system's font while the manager uses it
     env.item = nullptr;
     hints.UpdateHint(m, false);
     EXPECT_FALSE(hint.isVisible());
+
+    // A font of the manager's own: the hint shows in it.
+    BarFont own = m.Font();
+    own.Name = "Serif";
+    own.Height = -17;
+    m.SetFont(own);
+    ASSERT_FALSE(m.UseSystemFont);
+    env.item = &open;
+    hints.UpdateHint(m, true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return hint.isVisible(); }));
+    EXPECT_EQ(hint.font().family(), ToQFont(m.Font()).family());
+    EXPECT_EQ(hint.font().pixelSize(), ToQFont(m.Font()).pixelSize());
+}
+
+// Sites that no layout places, straight on a top-level window, follow its size along their
+// edges (the top and bottom ones across, the left and right ones between them); each paints the
+// manager's dock colour, and its sunken border while it has one.
+TEST(BarDockSiteWidget, SitesWithoutALayoutFollowTheirWindowAndPaintTheDockColour) {
+    QWidget window;
+    BarLibrary lib;
+    TuxBarManager m(lib, &window);
+    TuxBars& bars = m.Bars();
+    auto* top = new BarDockSiteWidget(bars.EdgeSite(dsTop), &window);
+    auto* left = new BarDockSiteWidget(bars.EdgeSite(dsLeft), &window);
+    auto* bottom = new BarDockSiteWidget(bars.EdgeSite(dsBottom), &window);
+    InstallToolbarWindows(
+        m, [top](TuxDockControl* S) -> QWidget* { return S == &top->Site() ? top : nullptr; }, &window);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A bar gives the top site its thickness.
+    TuxBar& bar = m.AddBar("Bar");
+    auto& button = m.Add<TuxBarButton>("B", 0);
+    button.SetCaption("B");
+    bar.ItemLinks().Add().SetItem(&button);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return top->height() > 0; }));
+    const int th = top->height();
+
+    window.resize(600, 350);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return top->width() == 600; }));
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 600, th));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 350, 600, 0));
+    EXPECT_EQ(left->geometry(), QRect(0, th, 0, 350 - th));
+
+    // The manager's dock colour, and its sunken border at the site's edge.
+    m.SetDockColor({12, 34, 56});
+    const QPoint free(top->width() - 5, th / 2);
+    EXPECT_EQ(top->grab().toImage().pixelColor(free), QColor(12, 34, 56));
+    m.SunkenBorder = true;
+    const QImage bordered = top->grab().toImage();
+    EXPECT_EQ(bordered.pixelColor(free.x(), 0).rgb(), top->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(bordered.pixelColor(free), QColor(12, 34, 56));
+    bar.SetVisible(false);
+    delete top;
+    delete left;
+    delete bottom;
 }
 
 // The bar windows as the routing sees them: one main menu bar window and one toolbar.

@@ -28,6 +28,7 @@
 #include "core/Notifier.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/CommandDragLoop.h"
+#include "ui/bars/BarDrawing.h"
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizeLists.h"
 #include "ui/bars/ToolbarNameDialog.h"
@@ -252,6 +253,38 @@ TEST_F(DialogFixture, CommandListShowsDescriptionsAnd22PixelRows) {
     d.CategoryList()->setCurrentRow(1);
     EXPECT_EQ(list->count(), 2);
     EXPECT_TRUE(d.DescriptionLabel()->text().isEmpty());
+}
+
+// In the flat style the selected command's row is the manager's flat selection colour (the blend
+// of face, highlight and window), as the bars' own selection is.
+TEST_F(DialogFixture, TheFlatStyleSelectsACommandInTheFlatSelectionColour) {
+    m.SetStyle(bmsFlat);
+    CustomizeDialog& d = Open();
+    d.Pages()->setCurrentIndex(1);
+    CommandListWidget* list = d.CommandList();
+    list->setCurrentRow(1);
+    const QRect row = list->visualItemRect(list->item(1));
+    const QImage shot = list->viewport()->grab().toImage();
+    const QColor expected = BarDrawColours::FromPalette(list->palette(), true).FlatSelected;
+    // Inside the row, right of the caption.
+    EXPECT_EQ(shot.pixelColor(row.right() - 4, row.center().y()).rgb(), expected.rgb());
+}
+
+// The manager's help-button picture shows on the open dialog's help button at once; taken away,
+// the button shows its text again.
+TEST_F(DialogFixture, TheHelpButtonShowsTheManagersPicture) {
+    m.ShowHelpButton = true;
+    CustomizeDialog& d = Open();
+    EXPECT_TRUE(d.HelpButton()->icon().isNull());
+    BarGlyph glyph;
+    glyph.Width = glyph.Height = 12;
+    glyph.Pixels.assign(144, 0xFF00FF00u);
+    m.SetHelpButtonGlyph(glyph);
+    ASSERT_FALSE(d.HelpButton()->icon().isNull());
+    EXPECT_EQ(d.HelpButton()->icon().pixmap(12, 12).toImage().pixelColor(5, 5), QColor(0, 255, 0));
+    m.SetHelpButtonGlyph({});
+    EXPECT_TRUE(d.HelpButton()->icon().isNull());
+    EXPECT_EQ(d.HelpButton()->text(), "?");
 }
 
 TEST_F(DialogFixture, ACommandDragStartsAfterTheDragDistanceAndDropsOnACategory) {

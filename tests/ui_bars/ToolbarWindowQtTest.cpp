@@ -31,6 +31,7 @@
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/ExtControls.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "ui_bars/BarQtTestSupport.h"
 
@@ -706,6 +707,31 @@ TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {
 // The style changes while the bars are shown: the docked bar takes the new grip and the floating
 // bar the new frame at once, keeping the width its links had (no wrapping onto a second row), and
 // the floating bar casts the flat style's shadow only while the style is flat.
+// Switching FlatCloseButton drops the main menu bar's selection and lays the bar out again; in
+// the flat style its close button is framed in the bar's background, with no raised edge.
+TEST_F(ToolbarWindowQtTest, FlatCloseButtonDropsTheMainMenuBarsSelection) {
+    m.ShowCloseButton = true;
+    bar.SetIsMainMenu(true);
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarQtWindow* w = ToolbarWindowOf(bar);
+    ASSERT_NE(w, nullptr);
+    TuxBarControl* c = w->Control();
+    ASSERT_NE(c, nullptr);
+    c->SetSelectedControl(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c->SelectedControl(), nullptr);
+    m.SetFlatCloseButton(true);
+    EXPECT_TRUE(m.FlatCloseButton());
+    EXPECT_EQ(c->SelectedControl(), nullptr);
+
+    m.SetStyle(bmsFlat);
+    c = ToolbarWindowOf(bar)->Control();
+    const QRect close = ToQRect(c->SystemButtonRects()[2]);
+    ASSERT_FALSE(close.isEmpty());
+    const QImage shot = c->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(close.topLeft()).rgb(), c->GetBkBrush().color().rgb());
+}
+
 TEST_F(ToolbarWindowQtTest, ANewStyleReachesDockedAndFloatingBarsAtOnce) {
     TuxBar& docked = m.AddBar("Docked");
     docked.SetCaption("Docked");

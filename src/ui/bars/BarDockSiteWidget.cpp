@@ -2,23 +2,83 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 #include "bars/BarManager.h"
+#include "ui/bars/BarDrawing.h"
 
 namespace qv {
 
 BarDockSiteWidget::BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent) : QWidget(Parent), site_(&Site) {
-    setAutoFillBackground(true);
+    // The site paints its own background (the dock colour) and border.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (Site.IsHorizontal()) setFixedHeight(0);
     else setFixedWidth(0);
     Site.OnBoundsChanged = [this]() { FollowSite(); };
-    if (Parent != nullptr) Parent->window()->installEventFilter(this);
+    if (Parent != nullptr) {
+        Parent->window()->installEventFilter(this);
+        if (Parent != Parent->window()) Parent->installEventFilter(this);
+    }
 }
 
+namespace {
+
+// Whether a layout of its parent places W.
+bool PlacedByLayout(const QWidget& W) {
+    const QWidget* parent = W.parentWidget();
+    return parent != nullptr && parent->layout() != nullptr && parent->layout()->indexOf(&W) >= 0;
+}
+
+// The sites that no layout places align to their edges of Parent, as docked controls do: the top
+// and bottom sites across the whole width, the left and right ones between them.
+void AlignUnplacedSites(QWidget& Parent) {
+    std::vector<BarDockSiteWidget*> sites;
+    for (QObject* o : Parent.children())
+        if (auto* s = qobject_cast<BarDockSiteWidget*>(o); s != nullptr && !s->isHidden() && !PlacedByLayout(*s))
+            sites.push_back(s);
+    QRect free = Parent.contentsRect();
+    for (TuxBarDockingStyle side : {dsTop, dsBottom, dsLeft, dsRight})
+        for (BarDockSiteWidget* s : sites) {
+            if (s->Site().DockingStyle() != side) continue;
+            const int t = s->Site().IsHorizontal() ? s->height() : s->width();
+            switch (side) {
+                case dsTop: s->setGeometry(free.left(), free.top(), free.width(), t); free.setTop(free.top() + t); break;
+                case dsBottom:
+                    s->setGeometry(free.left(), free.bottom() + 1 - t, free.width(), t);
+                    free.setBottom(free.bottom() - t);
+                    break;
+                case dsLeft: s->setGeometry(free.left(), free.top(), t, free.height()); free.setLeft(free.left() + t); break;
+                default:
+                    s->setGeometry(free.right() + 1 - t, free.top(), t, free.height());
+                    free.setRight(free.right() - t);
+                    break;
+            }
+        }
+}
+
+}  // namespace
+
 BarDockSiteWidget::~BarDockSiteWidget() { site_->OnBoundsChanged = nullptr; }
+
+QColor BarDockSiteWidget::BackgroundColour() const {
+    const QWidget* parent = parentWidget();
+    const QColor owner = (parent != nullptr ? parent->palette() : palette()).color(QPalette::Window);
+    const BarRgb c = site_->Colour({owner.red(), owner.green(), owner.blue()});
+    return QColor(c.R, c.G, c.B);
+}
+
+void BarDockSiteWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), BackgroundColour());
+    if (!site_->GetSunkenBorder() || width() < 2 || height() < 2) return;
+    // A sunken outer edge around the whole site.
+    DrawThinSunkenEdge(p, rect(), BarDrawColours::FromPalette(palette(), false));
+}
 
 void BarDockSiteWidget::UpdateBounds() {
     if (following_) return;
@@ -36,6 +96,7 @@ void BarDockSiteWidget::FollowSite() {
     const TRect b = site_->Bounds;
     if (site_->IsHorizontal()) setFixedHeight(b.Bottom - b.Top);
     else setFixedWidth(b.Right - b.Left);
+    if (parentWidget() != nullptr && !PlacedByLayout(*this)) AlignUnplacedSites(*parentWidget());
     following_ = false;
     UpdateBounds();
 }
@@ -95,6 +156,7 @@ void BarDockSiteWidget::RecalcBottomBarFrames() {
 
 void BarDockSiteWidget::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
+    if (parentWidget() != nullptr && !PlacedByLayout(*this)) AlignUnplacedSites(*parentWidget());
     UpdateBounds();
 }
 
@@ -115,6 +177,9 @@ void BarDockSiteWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 bool BarDockSiteWidget::eventFilter(QObject* Watched, QEvent* Event) {
+    // A site that no layout places follows its parent's size itself.
+    if (Event->type() == QEvent::Resize && Watched == parentWidget() && !PlacedByLayout(*this))
+        AlignUnplacedSites(*parentWidget());
     if (Event->type() == QEvent::Move || Event->type() == QEvent::Resize) UpdateBounds();
     return QWidget::eventFilter(Watched, Event);
 }

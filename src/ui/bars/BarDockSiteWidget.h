@@ -18,11 +18,14 @@ public:
     TuxDockControl& Site() const { return *site_; }
     // The site's Bounds from the widget's place on the screen.
     void UpdateBounds();
+    // The site's background: its own colour, the manager's dock colour, or the parent's colour.
+    QColor BackgroundColour() const;
     // The program's answers to a right click (the toolbars popup) and a left double click (the
     // customising dialog) on the free part of a site; Global: the cursor on the screen.
     static inline std::function<void(BarDockSiteWidget&, QPoint Global)> OnRightClick, OnDoubleClick;
 
 protected:
+    void paintEvent(QPaintEvent* Event) override;
     void moveEvent(QMoveEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;

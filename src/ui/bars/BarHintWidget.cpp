@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QToolTip>
 
+#include "bars/BarManager.h"
 #include "core/Rect.h"
+#include "ui/bars/QtBarFonts.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -22,9 +24,11 @@ BarHintWidget::BarHintWidget()
     setObjectName("uxBarHintWindow");
 }
 
-void BarHintWidget::ShowAt(BarPoint Point, const std::string& Text, const TuxBarManager&) {
+void BarHintWidget::ShowAt(BarPoint Point, const std::string& Text, const TuxBarManager& Manager) {
     text_ = Q(Text);
-    setFont(QToolTip::font());
+    // The system's status font (the tool tips' one) with the manager's UseSystemFont, else the
+    // manager's own font.
+    setFont(Manager.UseSystemFont ? QToolTip::font() : ToQFont(Manager.Font()));
     const QPoint p(Point.X, Point.Y);
     QScreen* screen = QGuiApplication::screenAt(p);
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();

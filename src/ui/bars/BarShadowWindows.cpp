@@ -19,6 +19,13 @@ bool DefaultTransparent() {
 
 }  // namespace
 
+TRect ScreenRectOf(const QWidget& W) {
+    // From the top-level window's own geometry, not the window system's answer to a mapping.
+    const QWidget* top = W.window();
+    const QPoint origin = top->geometry().topLeft() + W.mapTo(top, QPoint(0, 0));
+    return ToTRect(QRect(origin, W.size()));
+}
+
 bool TranslucentWindowsAvailable() {
     const QString p = QGuiApplication::platformName();
     return p == QLatin1String("wayland") || p == QLatin1String("windows") || p == QLatin1String("cocoa");
@@ -101,7 +108,8 @@ void BarShadowWindows::Update() {
     if (w == nullptr) return;
     const bool visible = visible_ && visible_();
     if (visible) {
-        const TRect window = ToTRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        const TRect placed = PlacedRect ? PlacedRect() : TRect{};
+        const TRect window = placed.Right > placed.Left && placed.Bottom > placed.Top ? placed : ScreenRectOf(*w);
         const TRect link = ShadowLinkRect(linkRect_ ? linkRect_() : TRect{}, window);
         if (!placed_ || window != shadow_.WindowRect() || link != shadow_.LinkRect()) {
             placed_ = true;

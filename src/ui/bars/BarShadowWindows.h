@@ -38,6 +38,8 @@ private:
 // Whether part windows can be translucent here: the platform composites them (Wayland, Windows,
 // macOS); on X11 a compositing manager cannot be told from Qt, so the solid parts are used.
 bool TranslucentWindowsAvailable();
+// W's rectangle on the screen, from its top-level window's geometry.
+TRect ScreenRectOf(const QWidget& W);
 
 class BarShadowWindows : public QObject {
     Q_OBJECT
@@ -52,6 +54,9 @@ public:
     // Follows the owner's place and state (called on every move, resize, show and hide).
     void Update();
     const TuxBarShadow& Shadow() const { return shadow_; }
+    // The screen rectangle where the owner placed its window (empty: none, its geometry counts):
+    // a window manager may report a window it reparented at a place inside its own frame.
+    std::function<TRect()> PlacedRect;
     // The part windows shown now.
     std::vector<BarShadowPartWidget*> PartWindows() const;
 

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -87,11 +89,33 @@ CustomizeDialog::CustomizeDialog(TuxBarManager& Manager, BarCustomizing& Customi
     if (categories_->count() > 0) categories_->setCurrentRow(0);
     CategorySelected();
     StyleChanged();
+    HelpButtonGlyphChanged();
+    Manager.OnHelpButtonGlyphChanged = [this] { HelpButtonGlyphChanged(); };
     resize(460, 420);
     if (Owner != nullptr) Owner->installEventFilter(this);
 }
 
-CustomizeDialog::~CustomizeDialog() { delete drag_; }
+CustomizeDialog::~CustomizeDialog() {
+    manager_->OnHelpButtonGlyphChanged = nullptr;
+    delete drag_;
+}
+
+void CustomizeDialog::HelpButtonGlyphChanged() {
+    // The manager's picture on the help button; without one, its text.
+    const BarGlyph& g = manager_->HelpButtonGlyph();
+    if (g.Empty() || g.Pixels.size() != static_cast<std::size_t>(g.Width) * static_cast<std::size_t>(g.Height)) {
+        help_->setIcon(QIcon());
+        help_->setText(tr("?"));
+        return;
+    }
+    QImage image(g.Width, g.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            image.setPixel(x, y, g.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.Width) + static_cast<std::size_t>(x)]);
+    help_->setText(QString());
+    help_->setIcon(QIcon(QPixmap::fromImage(image)));
+    help_->setIconSize(image.size());
+}
 
 // ---------------------------------------------------------------- pages
 

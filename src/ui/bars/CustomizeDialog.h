@@ -48,6 +48,8 @@ public:
     void ItemsChanged();
     void SelectItem(TuxBarItem& Item, bool Force);
     void StyleChanged();
+    // The manager's help-button picture changed.
+    void HelpButtonGlyphChanged();
 
     // ---- The command drag out of the command list
     void StartCommandDrag(TuxBarItem& Item);

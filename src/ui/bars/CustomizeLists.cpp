@@ -10,6 +10,7 @@
 #include "bars/BarButtons.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
+#include "ui/bars/BarDrawing.h"
 #include "bars/Customizing.h"
 #include "bars/CustomizingDialogModel.h"
 #include "ui/common/QtText.h"
@@ -135,11 +136,9 @@ public:
         const QColor face = pal.color(QPalette::Button);
         const QColor window = pal.color(QPalette::Base);
         const QColor unselected = flat ? window : face;
-        // The flat selection: a light blend of highlight and window.
-        const QColor flatSelection = QColor::fromRgbF(
-            0.3 * pal.color(QPalette::Highlight).redF() + 0.7 * window.redF(),
-            0.3 * pal.color(QPalette::Highlight).greenF() + 0.7 * window.greenF(),
-            0.3 * pal.color(QPalette::Highlight).blueF() + 0.7 * window.blueF());
+        // The flat selection: the manager's blend of face, highlight and window.
+        const BarDrawColours colours = BarDrawColours::FromPalette(pal, flat);
+        const QColor flatSelection = colours.FlatSelected;
         const QColor selectionBack = flat ? flatSelection : pal.color(QPalette::Highlight);
         const QColor textColour =
             selected && !flat ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText);
@@ -189,8 +188,15 @@ public:
                 P->drawLine(glyphCell.bottomLeft(), glyphCell.bottomRight());
                 P->drawLine(glyphCell.topRight(), glyphCell.bottomRight());
             }
+            // Centred in the cell, drawn as the bars draw glyphs (grown by a pixel in the flat
+            // style, whose selected glyph stands raised).
             const QSize g = glyph.deviceIndependentSize().toSize();
-            P->drawPixmap(glyphCell.left() + (cell - g.width()) / 2, r.top() + (r.height() - g.height()) / 2, glyph);
+            const QRect at(glyphCell.left() + (cell - g.width()) / 2, r.top() + (r.height() - g.height()) / 2, g.width(),
+                           g.height());
+            BarGlyphLook look;
+            look.Selected = selected;
+            const QColor cellBack = flat ? (selected ? selectionBack : face) : unselected;
+            DrawBarGlyph(*P, cellBack, flat ? at.adjusted(-1, -1, 1, 1) : at, at, glyph.toImage(), false, look, colours);
         }
         // Caption area.
         const auto* button = dynamic_cast<const TuxBarButton*>(item);

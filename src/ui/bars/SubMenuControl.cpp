@@ -141,6 +141,15 @@ TuxBarSubMenuControl::TuxBarSubMenuControl(TuxBarManager& Manager, TuxBarItemLin
             const BarPoint tl = owner->Parent->ClientToScreen({r.Left, r.Top});
             return TRect{tl.X, tl.Y, tl.X + RectWidth(r), tl.Y + RectHeight(r)};
         });
+    shadow_->PlacedRect = [this] { return geometry_.Placement.Bounds; };
+}
+
+BarPoint TuxBarSubMenuControl::ClientToScreen(BarPoint P) const {
+    // Where the menu placed itself: a window manager may report the reparented window at a place
+    // inside its own frame.
+    const TRect& b = geometry_.Placement.Bounds;
+    if (isWindow() && b.Right > b.Left && b.Bottom > b.Top) return {b.Left + P.X, b.Top + P.Y};
+    return TCustomuxBarControl::ClientToScreen(P);
 }
 
 TuxBarSubMenuControl::~TuxBarSubMenuControl() {

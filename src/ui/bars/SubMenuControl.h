@@ -83,6 +83,7 @@ public:
     bool DetachHot = false;
     int TopIndex() const { return topIndex_; }
     const PopupGeometry& Geometry() const { return geometry_; }
+    BarPoint ClientToScreen(BarPoint P) const override;
     const PopupMetrics& Metrics() const { return metrics_; }
     // The links in row order (the layout's rows).
     const std::vector<TuxBarItemLink*>& RowLinks() const { return view_.Links; }

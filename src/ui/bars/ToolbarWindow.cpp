@@ -357,7 +357,15 @@ void TuxBarControl::paintEvent(QPaintEvent* Event) {
         const QRect r = ToQRect(sys[static_cast<std::size_t>(i)]);
         const bool pressed = i == pressedSystemButton_ && systemButtonHot_;
         p.fillRect(r, pal.button());
-        DrawEdge(p, r.adjusted(0, 0, -1, -1), pal, !pressed);
+        // Flat in the flat style: framed in the background. Otherwise (and for the plain close
+        // button with the manager's FlatCloseButton) a thin raised edge, sunken while pressed.
+        const QRect edge = r.adjusted(0, 0, -1, -1);
+        if (BarManager().IsFlat()) {
+            p.setPen(GetBkBrush().color());
+            p.drawRect(edge);
+        } else {
+            DrawEdge(p, edge, pal, !pressed);
+        }
         bool enabled = true;
         if (i == 0 && child != nullptr) enabled = child->windowFlags() & Qt::WindowMinimizeButtonHint;
         if (i == 2 && child != nullptr) enabled = child->windowFlags() & Qt::WindowCloseButtonHint;
@@ -963,8 +971,14 @@ TuxBarQtWindow::~TuxBarQtWindow() {
     f->Detach();
     // A window that is still handling an event (a handler let the bar go) is deleted once that
     // is over; otherwise now, as the links go with the bar and the window must not outlive them.
-    if (f->EventDepth > 0) f->deleteLater();
-    else delete f;
+    if (f->EventDepth > 0) {
+        // The links go now all the same: a new window of the bar (a double click toggles the
+        // docking inside the old window's event) makes its own controls for them.
+        f->Control().ReleaseLinks();
+        f->deleteLater();
+    } else {
+        delete f;
+    }
 }
 
 void TuxBarQtWindow::FrameGone() {
@@ -976,6 +990,10 @@ void TuxBarQtWindow::FrameGone() {
 
 void TuxBarQtWindow::Rebuild() {
     if (TuxBarControl* c = Control()) c->Rebuild();
+}
+
+void TuxBarQtWindow::DropSelection() {
+    if (TuxBarControl* c = Control(); c != nullptr && c->SelectedControl() != nullptr) c->SetSelectedControl(nullptr);
 }
 
 void TuxBarQtWindow::RecalcFrame() {

@@ -37,6 +37,8 @@ public:
 
     TuxBar& Bar() const { return *bar_; }
     TuxBarFrame& Frame() const { return *frame_; }
+    // The bar's window goes while its frame waits for deletion: the links are let go at once.
+    using PlainBarControl::ReleaseLinks;
 
     // ---- Fields of the toolbar window
     // The widget that had the focus when menu mode began; it gets it back at the end.
@@ -201,6 +203,7 @@ public:
     int DragGrabPoint[4] = {0, 0, 0, 0};
 
     void Rebuild() override;
+    void DropSelection() override;
     void RecalcFrame() override;
     void SizesChanged() override;
     void UpdateCaption() override;

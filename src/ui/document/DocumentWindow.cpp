@@ -1,5 +1,6 @@
 #include "ui/document/DocumentWindow.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <QCloseEvent>
@@ -203,6 +204,10 @@ QMdiSubWindow* DocumentWindow::AddToArea(QMdiArea& Area, DocumentWindow* Window)
     QMdiSubWindow* sub = Area.addSubWindow(Window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(Window->windowTitle());
+    // Opened maximised, the window still needs a normal size for Restore: three quarters of the
+    // work area (not the few pixels its frame starts with, where the panes collapse).
+    const QSize area = Area.viewport() != nullptr ? Area.viewport()->size() : Area.size();
+    sub->resize(std::max(640, area.width() * 3 / 4), std::max(480, area.height() * 3 / 4));
     return sub;
 }
 
