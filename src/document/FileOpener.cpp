@@ -216,7 +216,15 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     runner.FProfileShape = settings.EtaParameter;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
+    const std::size_t before = scan.IOBS.size();
     CopyMeasurementParameter(runner.FudtScans[0], scan);
+    if (interpolate && scan.IOBS.size() != before) {
+        if (!pointCountNote_.empty()) pointCountNote_ += " ";
+        pointCountNote_ += ResText(Res::StepInterpolationChangedPoints) + " " + FileNameOnly(scan.SCANNAME) + " " +
+                           ResText(Res::PointsChangedFrom) + " " + IntToStr(static_cast<std::int64_t>(before)) + " " +
+                           ResText(Res::CountsRangeTo) + " " + IntToStr(static_cast<std::int64_t>(scan.IOBS.size())) +
+                           ".";
+    }
     Staged.FileInfo.PROCESSLOG.push_back(ResText(Res::MainEndAutomaticProcessing) + ";");
 }
 
@@ -340,6 +348,13 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
             return;
         }
     }
+    pointCountNote_.clear();
+    OpenWaiting(FileName, Mode);
+    // After the wait state has cleared the status bar: the note stays there.
+    if (StagedStatus == 0 && !pointCountNote_.empty()) GetNotifier().Status(pointCountNote_);
+}
+
+void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
     WaitState wait(host_);
     GetNotifier().Status(ImportStatusText(FileName));
     historyLines_.reset();

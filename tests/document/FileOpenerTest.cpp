@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
@@ -186,7 +187,7 @@ TEST_F(FileOpenerTest, RefusedFilesOpenNoWindowAndLeaveTheRecentListAlone) {
         notifier_.Clear();
         opener_.OpenFile(WriteText(c.name, c.content), OpenMode::NewWindow);
         EXPECT_EQ(opener_.StagedStatus, 99) << c.name;
-        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(FirstLines(notifier_.MessageTexts()), std::vector<std::string>{c.message}) << c.name;
     }
     EXPECT_TRUE(host_.windows.empty());
     EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
@@ -225,6 +226,31 @@ TEST_F(FileOpenerTest, PsdStepRunsTheTemporaryBatchBetweenStartAndEndLines) {
     // Every step wrote one log line between the two markers.
     const auto start = std::find(log.begin(), log.end(), "--- Start automatic processing ---;");
     EXPECT_EQ(log.end() - start, 4);
+}
+
+// An automatic interpolation that changed the point count says so in the status bar once the open
+// has ended; an open whose count stays clears the bar as always.
+TEST_F(FileOpenerTest, APointCountChangedByTheInterpolationIsSaidInTheStatusBar) {
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    const struct Unregister {
+        ~Unregister() { TTreatment::FreeTreatmentClassList(); }
+    } unregister;
+    GetUserSettings().StepSizeInterpolationParameterSetName = "Default";
+    // A detector's step of more than four decimals: interpolated with the default settings.
+    opener_.OpenFile(SharedScan("XRD-918-16_10.xrdml"), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    const std::size_t points = host_.windows.at(0)->Doc().Scans[0].IOBS.size();
+    ASSERT_NE(points, 5027u) << ::testing::PrintToString(host_.windows.at(0)->Doc().FileInfo.PROCESSLOG);
+    const auto& events = notifier_.Events();
+    ASSERT_EQ(events.back().kind, RecordingNotifier::Kind::Status);
+    EXPECT_EQ(events.back().text, "Automatic step-size interpolation changed the number of points of "
+                                  "XRD-918-16_10.xrdml from 5027 to " + std::to_string(points) + ".");
+
+    opener_.OpenFile(WriteUdf("plain.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    EXPECT_EQ(notifier_.Events().back().kind, RecordingNotifier::Kind::Status);
+    EXPECT_EQ(notifier_.Events().back().text, "");
 }
 
 // A step that cannot run (the interpolation treatment is not part of this build) is logged as
