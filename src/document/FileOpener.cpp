@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -357,6 +358,15 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
 void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
     WaitState wait(host_);
     GetNotifier().Status(ImportStatusText(FileName));
+    // Escape stops the open between its stages: nothing read reaches a document.
+    LongOperation operation(ImportStatusText(FileName), 0);
+    const auto cancelled = [&] {
+        if (!operation.Cancelled()) return false;
+        historyLines_.reset();
+        StagedStatus = kRefused;
+        GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+        return true;
+    };
     historyLines_.reset();
     lastBatch_.clear();
     ResetStaging(Mode == OpenMode::IntoActive);
@@ -377,7 +387,9 @@ void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
             name = Staged.Scans[0].SCANNAME;
             extension = UpperExtensionOf(name);
         }
+        if (cancelled()) return;
         if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
+        if (cancelled()) return;
         Finish(name, extension, Mode);
     } catch (const std::exception& e) {
         // A failure past the readers (a treatment of the automatic processing, the adoption)

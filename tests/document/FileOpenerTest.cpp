@@ -228,6 +228,36 @@ TEST_F(FileOpenerTest, PsdStepRunsTheTemporaryBatchBetweenStartAndEndLines) {
     EXPECT_EQ(log.end() - start, 4);
 }
 
+// Escape during an open stops it: no window, no recent file, and a document it was to go into
+// keeps what it had.
+TEST_F(FileOpenerTest, ACancelledOpenLeavesEveryDocumentAsItWas) {
+    const std::string file = WriteUdf("first.udf", "10.000", "20.000", "0.020", 501);
+    notifier_.SetCancelRequested(true);
+    opener_.OpenFile(file, OpenMode::NewWindow);
+    EXPECT_NE(opener_.StagedStatus, 0);
+    EXPECT_TRUE(host_.windows.empty());
+    EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
+    EXPECT_EQ(host_.waitDepth, 0);
+    EXPECT_EQ(notifier_.Events().back().text, "");  // the status bar cleared
+
+    notifier_.SetCancelRequested(false);
+    opener_.OpenFile(file, OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    const TMeasurementParameterarray scans = d.Scans;
+    const std::vector<std::string> history = d.FileInfo.PROCESSHISTORY;
+    notifier_.SetCancelRequested(true);
+    opener_.OpenFile(WriteUdf("second.udf", "5.000", "6.000", "0.010", 101), OpenMode::IntoActive);
+    EXPECT_NE(opener_.StagedStatus, 0);
+    EXPECT_EQ(host_.windows.size(), 1u);
+    EXPECT_EQ(d.Scans, scans);
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY, history);
+    const bool told = std::any_of(notifier_.Events().begin(), notifier_.Events().end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Info && e.text == "Cancelled; the document is unchanged.";
+    });
+    EXPECT_TRUE(told);
+}
+
 // An automatic interpolation that changed the point count says so in the status bar once the open
 // has ended; an open whose count stays clears the bar as always.
 TEST_F(FileOpenerTest, APointCountChangedByTheInterpolationIsSaidInTheStatusBar) {
