@@ -18,7 +18,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -153,10 +152,6 @@ struct Program {
         main->OpenFile(file);
         qv::DocumentWindow* window = main->ActiveDocumentWindow();
         if (!window) return nullptr;
-        if (std::getenv("QV_BENCH_DEBUG"))
-            std::fprintf(stderr, "window %d graphics %d %dx%d points %zu\n", window->isVisible(),
-                         window->Graphics()->isVisible(), window->Graphics()->width(), window->Graphics()->height(),
-                         window->Doc().Scans[0].IOBS.size());
         WaitFor(watch);
         return window;
     }
