@@ -108,8 +108,8 @@ std::string DescribeFileContent(std::string_view Head, const FormatDescriptor* E
     Recognized found{nullptr, Res::FileKindText};
     Recognize(Head, found);
     if (SameKind(found.Format, Expected)) return {};
-    // Text of no kind the program tells apart says nothing about a text format that was expected.
-    if (found.Format == nullptr && Expected != nullptr && (found.Text == Res::FileKindText)) return {};
+    // Text of no kind the program tells apart says nothing worth adding.
+    if (found.Format == nullptr && found.Text == Res::FileKindText) return {};
     return ResText(found.Text);
 }
 
