@@ -1,9 +1,11 @@
 #include "app/QtNotifier.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -87,9 +89,48 @@ void ReturnFocus(const QPointer<QWidget>& parent) {
     if (parent && parent->isVisible()) parent->activateWindow();
 }
 
+// While an operation looks at the user's input: Escape stops it, other input is dropped (the
+// program is busy; a click must not start a second command inside the first).
+class CancelWatch : public QObject {
+public:
+    explicit CancelWatch(bool& Cancel) : cancel_(Cancel) { QCoreApplication::instance()->installEventFilter(this); }
+    ~CancelWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) cancel_ = true;
+                return true;
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu: return true;
+            default: return false;
+        }
+    }
+
+private:
+    bool& cancel_;
+};
+
 }  // namespace
 
 QtNotifier::QtNotifier(QWidget* owner) : owner_(owner) {}
+
+bool QtNotifier::CancelRequested() {
+    if (OffWindowThread() || !QCoreApplication::instance()) return false;
+    if (!sinceLook_.isValid() || sinceLook_.elapsed() >= 50) {
+        sinceLook_.restart();
+        const CancelWatch watch(cancel_);
+        QApplication::processEvents();
+    }
+    return std::exchange(cancel_, false);
+}
 
 QtNotifier::~QtNotifier() = default;
 

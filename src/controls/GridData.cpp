@@ -106,27 +106,92 @@ void GridData::Resize(std::size_t rows) {
 }
 
 void GridData::SetRowCount(int rows) {
+    if (source_ && std::max(rows, 1) == rowCount_) return;
+    Materialize();
     rowCount_ = std::max(rows, 1);
     Resize(static_cast<std::size_t>(rowCount_));
 }
 
 void GridData::SetColCount(int cols) {
+    if (source_ && std::max(cols, 1) == colCount_) return;
+    Materialize();
     colCount_ = std::max(cols, 1);
     Resize(rows_.size());
 }
 
+namespace {
+// How many rows made on demand are kept: a screenful many times over.
+constexpr std::size_t kMadeRowsKept = 4096;
+}  // namespace
+
+void GridData::SetRowSource(int Rows, RowSource Source) {
+    ClearRowSource();
+    rowCount_ = std::max(Rows + 1, 1);
+    // Stored rows below the title row would only shadow nothing: they go.
+    rows_.resize(1);
+    source_ = std::move(Source);
+}
+
+void GridData::ClearRowSource() {
+    if (!source_) return;
+    source_ = nullptr;
+    made_.clear();
+    set_.clear();
+    // The title row and one empty data row, as a cleared grid has.
+    rowCount_ = 2;
+    rows_.resize(1);
+    Resize(static_cast<std::size_t>(rowCount_));
+}
+
+const std::vector<std::string>& GridData::SourceRow(int row) const {
+    if (const auto set = set_.find(row); set != set_.end()) return set->second;
+    if (const auto made = made_.find(row); made != made_.end()) return made->second;
+    if (made_.size() >= kMadeRowsKept) made_.clear();
+    std::vector<std::string> cells = source_(row);
+    cells.resize(static_cast<std::size_t>(colCount_));
+    return made_.emplace(row, std::move(cells)).first->second;
+}
+
+void GridData::Materialize() {
+    if (!source_) return;
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(rowCount_));
+    rows[0] = std::move(rows_[0]);
+    for (int r = 1; r < rowCount_; ++r) rows[static_cast<std::size_t>(r)] = SourceRow(r);
+    source_ = nullptr;
+    made_.clear();
+    set_.clear();
+    rows_ = std::move(rows);
+    Resize(rows_.size());
+}
+
+const std::vector<std::string>& GridData::Row(int row) const {
+    if (source_ && row >= 1 && row < rowCount_) return SourceRow(row);
+    return rows_[static_cast<std::size_t>(row)];
+}
+
 const std::string& GridData::Cell(int col, int row) const {
+    if (source_ && row >= 1) {
+        QV_ASSERT(col >= 0 && col < colCount_ && row < rowCount_, "Grid index out of range");
+        return SourceRow(row)[static_cast<std::size_t>(col)];
+    }
     QV_ASSERT(col >= 0 && col < colCount_ && row >= 0 && row < static_cast<int>(rows_.size()), "Grid index out of range");
     return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
 void GridData::SetCell(int col, int row, std::string text) {
     QV_ASSERT(col >= 0 && col < colCount_ && row >= 0 && row < rowCount_, "Grid index out of range");
+    if (source_ && row >= 1) {
+        auto set = set_.find(row);
+        if (set == set_.end()) set = set_.emplace(row, SourceRow(row)).first;
+        set->second[static_cast<std::size_t>(col)] = std::move(text);
+        return;
+    }
     rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
 }
 
 void GridData::MoveRow(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= rowCount_ || to >= rowCount_) return;
+    Materialize();
     const auto f = rows_.begin() + from, t = rows_.begin() + to;
     if (from < to) std::rotate(f, f + 1, t + 1);
     else std::rotate(t, f, f + 1);
@@ -134,6 +199,7 @@ void GridData::MoveRow(int from, int to) {
 
 void GridData::MoveColumn(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= colCount_ || to >= colCount_) return;
+    Materialize();
     for (auto& row : rows_) {
         const auto f = row.begin() + from, t = row.begin() + to;
         if (from < to) std::rotate(f, f + 1, t + 1);
@@ -152,18 +218,21 @@ void GridData::SwapColumns(int a, int b) {
 }
 
 void GridData::InsertRow(int i) {
+    Materialize();
     SetRowCount(rowCount_ + 1);
     MoveRow(rowCount_ - 1, i);
     for (auto& cell : rows_[static_cast<std::size_t>(std::clamp(i, 0, rowCount_ - 1))]) cell.clear();
 }
 
 void GridData::InsertColumn(int i) {
+    Materialize();
     SetColCount(colCount_ + 1);
     MoveColumn(colCount_ - 1, i);
     for (auto& row : rows_) row[static_cast<std::size_t>(std::clamp(i, 0, colCount_ - 1))].clear();
 }
 
 void GridData::DeleteRow(int r) {
+    Materialize();
     if (r < 0 || r >= rowCount_) return;
     rows_.erase(rows_.begin() + r);
     --rowCount_;
@@ -171,12 +240,14 @@ void GridData::DeleteRow(int r) {
 }
 
 void GridData::DeleteColumn(int c) {
+    Materialize();
     if (c < 0 || c >= colCount_ || colCount_ == 1) return;
     for (auto& row : rows_) row.erase(row.begin() + c);
     --colCount_;
 }
 
 void GridData::Clear() {
+    ClearRowSource();
     BeginUpdate();
     for (int r = 1; r < rowCount_; ++r)
         for (auto& cell : rows_[static_cast<std::size_t>(r)]) cell.clear();
@@ -229,6 +300,7 @@ std::vector<int> KeyColumns(int col, const std::string& secondary) {
 
 void GridData::SortByColumn(int col, int fixedCols, const std::function<void(int)>& onPass) {
     if (col < fixedCols) return;
+    Materialize();
     BeginUpdate();
     SortOptions.SortCol = col;
     std::vector<int> keys;
@@ -295,6 +367,7 @@ void GridData::SortByColumn(int col, int fixedCols, const std::function<void(int
 }
 
 void GridData::SetFiltered(bool filtered, const TSearchOptions& options) {
+    Materialize();
     filtered_ = filtered;
     BeginUpdate();
     if (filtered) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -48,9 +49,23 @@ public:
     void SetRowCount(int rows);
     void SetColCount(int cols);
 
+    // A reference from Cell or Row of a row made on demand (SetRowSource) stays valid until a
+    // later call of Cell or Row.
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
-    const std::vector<std::string>& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    const std::vector<std::string>& Row(int row) const;
+
+    // Data rows made on demand: rows 1 .. Rows hold Source(row) (one text per column), formatted
+    // only when a row is read, and only a few thousand of them are kept at a time; the title row
+    // stays as set. A list of a million points then costs what its visible rows cost. A cell set
+    // afterwards is kept as set. Every operation that rearranges rows (sorting, filtering, moving,
+    // inserting or deleting rows or columns, changing the counts) first makes all rows as stored
+    // ones; ClearRowSource drops the source with the rows it made, leaving the title row and one empty
+    // row (a refill replaces them).
+    using RowSource = std::function<std::vector<std::string>(int row)>;
+    void SetRowSource(int Rows, RowSource Source);
+    void ClearRowSource();
+    bool HasRowSource() const { return static_cast<bool>(source_); }
 
     // The row (column) moves from `from` to `to`; the rows between shift by one.
     void MoveRow(int from, int to);
@@ -98,6 +113,9 @@ public:
 
 private:
     void Resize(std::size_t rows);
+    // Every row made by the source becomes a stored row, and the source is dropped.
+    void Materialize();
+    const std::vector<std::string>& SourceRow(int row) const;
     int rowCount_;
     int colCount_;
     std::vector<std::vector<std::string>> rows_;  // capacity rows (>= rowCount_)
@@ -105,6 +123,9 @@ private:
     int updateDepth_ = 0;
     bool filtered_ = false;
     int hidden_ = 0;
+    RowSource source_;
+    mutable std::unordered_map<int, std::vector<std::string>> made_;  // rows the source made lately
+    std::unordered_map<int, std::vector<std::string>> set_;           // rows with a cell set since
 };
 
 // The sort direction after a title click on `clickedCol`: descending when the click repeats an

@@ -13,6 +13,7 @@
 #include "core/Clock.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
+#include "core/LongOperation.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -45,6 +46,11 @@ struct DocumentProcessing::BatchRun {
     std::string StatusBefore;
     std::function<void(std::exception_ptr)> Finished;
     bool Ended = false;
+    // Progress after half a second; Escape stops the batch before its next step and the document
+    // goes back to the state of the batch's undo step.
+    std::unique_ptr<LongOperation> Operation;
+    bool Cancelled = false;
+    bool ModifiedBefore = false;
 };
 
 // What the treatments and batches of the document keep while they run. Calls queued on the event
@@ -465,6 +471,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     run->StatusBefore = mainWindow_.StatusPanelText();
     run->Finished = std::move(Finished);
     work.Batch = run;
+    run->ModifiedBefore = d.Modified;
     try {
         owner_.DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
         GetNotifier().Status(ResText(Res::DocExecutingUserBatch) + " " + Name);
@@ -496,6 +503,8 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         };
         owner_.AddProcessLogLine(ResText(Res::DocStartBatch) + Name + ResText(Res::DocBatchLineEnd) + ";");
         runner.BeginBatch(Name);
+        run->Operation = std::make_unique<LongOperation>(ResText(Res::DocExecutingUserBatch) + " " + Name,
+                                                         static_cast<long>(runner.StepCount()));
     } catch (...) {  // boundary: the batch ends here; EndBatch carries its error on
         EndBatch(std::current_exception());
         return true;
@@ -519,6 +528,11 @@ void DocumentProcessing::RunBatchStep() {
     const std::shared_ptr<BatchRun> run = work_ ? work_->Batch : nullptr;
     if (!run) return;
     try {
+        if (run->Operation && run->Operation->Step(static_cast<long>(run->Runner.NextStepIndex()))) {
+            run->Cancelled = true;
+            EndBatch(nullptr);
+            return;
+        }
         run->Runner.RunNextStep();
         if (run->Runner.HasNextStep()) {
             if (dispatcher_) PostNextBatchStep();
@@ -539,9 +553,29 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
     Document& d = *doc_;
     const std::shared_ptr<BatchRun> run = std::exchange(work_->Batch, nullptr);
     run->Ended = true;
+    run->Operation.reset();
     d.Busy = false;
     d.BatchRunning = false;
     Notifier& notifier = GetNotifier();
+    if (run->Cancelled) {
+        // Stopped by the user: the document as it was before the batch, from the batch's undo step.
+        owner_.UndoSteps(1);
+        owner_.ResetRedoSet();
+        d.Modified = run->ModifiedBefore;
+        d.StepNotExecuted = false;
+        d.StepsNotExecuted.clear();
+        lastBatch_ = BatchOutcome{};
+        lastBatch_.Ok = false;
+        lastBatch_.Message = ResText(Res::OperationCancelled);
+        lastBatch_.ProcessLog = d.FileInfo.PROCESSLOG;
+        notifier.ShowInfo(lastBatch_.Message, kInfoPanelSeconds);
+        notifier.Status(run->StatusBefore);
+        mainWindow_.SetWaitCursor(false);
+        owner_.NewUndoCaption();
+        owner_.NewRedoCaption();
+        if (run->Finished) run->Finished(nullptr);
+        return;
+    }
     // A failure is never reported as success: the outcome names the step, and so does the notice.
     lastBatch_ = BatchOutcome{};
     if (Failure) {

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -216,7 +217,15 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     runner.FProfileShape = settings.EtaParameter;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
+    const std::size_t before = scan.IOBS.size();
     CopyMeasurementParameter(runner.FudtScans[0], scan);
+    if (interpolate && scan.IOBS.size() != before) {
+        if (!pointCountNote_.empty()) pointCountNote_ += " ";
+        pointCountNote_ += ResText(Res::StepInterpolationChangedPoints) + " " + FileNameOnly(scan.SCANNAME) + " " +
+                           ResText(Res::PointsChangedFrom) + " " + IntToStr(static_cast<std::int64_t>(before)) + " " +
+                           ResText(Res::CountsRangeTo) + " " + IntToStr(static_cast<std::int64_t>(scan.IOBS.size())) +
+                           ".";
+    }
     Staged.FileInfo.PROCESSLOG.push_back(ResText(Res::MainEndAutomaticProcessing) + ";");
 }
 
@@ -340,8 +349,24 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
             return;
         }
     }
+    pointCountNote_.clear();
+    OpenWaiting(FileName, Mode);
+    // After the wait state has cleared the status bar: the note stays there.
+    if (StagedStatus == 0 && !pointCountNote_.empty()) GetNotifier().Status(pointCountNote_);
+}
+
+void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
     WaitState wait(host_);
     GetNotifier().Status(ImportStatusText(FileName));
+    // Escape stops the open between its stages: nothing read reaches a document.
+    LongOperation operation(ImportStatusText(FileName), 0);
+    const auto cancelled = [&] {
+        if (!operation.Cancelled()) return false;
+        historyLines_.reset();
+        StagedStatus = kRefused;
+        GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+        return true;
+    };
     historyLines_.reset();
     lastBatch_.clear();
     ResetStaging(Mode == OpenMode::IntoActive);
@@ -362,7 +387,9 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
             name = Staged.Scans[0].SCANNAME;
             extension = UpperExtensionOf(name);
         }
+        if (cancelled()) return;
         if (extension != ".CAF" && extension != ".CLT") CheckScans(extension);
+        if (cancelled()) return;
         Finish(name, extension, Mode);
     } catch (const Exception& e) {
         // A failure past the readers (a treatment of the automatic processing, the adoption)

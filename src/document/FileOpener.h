@@ -128,6 +128,7 @@ private:
     bool ReadByExtension(const std::string& FileName, const std::string& Extension, OpenMode Mode);
     void CheckScans(const std::string& Extension);
     void RunAutomaticProcessing(std::size_t Index);
+    void OpenWaiting(const std::string& FileName, OpenMode Mode);
     void AddFileLines(bool Peaks);
     void Finish(const std::string& FileName, const std::string& Extension, OpenMode Mode);
     void Refuse(const std::string& Text);
@@ -140,6 +141,9 @@ private:
     TUserSettings& settings_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;
+    // Said in the status bar once the open has ended: the scans whose point count the automatic
+    // processing changed.
+    std::string pointCountNote_;
 };
 
 }  // namespace qv

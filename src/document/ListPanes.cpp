@@ -221,10 +221,24 @@ AnchorListFill FillAnchorScanList(const Document& Doc, const TColPSAnchorScanLis
     FillHeader(fill, Layout, [&scan](EnmAnchorListEntry e) { return AnchorListHeader(e, scan.SCANAXIS); },
                AnchorListEntryLongName);
     const int count = scan.NOOFDATAPOINTS > 0 ? static_cast<int>(scan.IOBS.size()) : 0;
-    const bool esd = HasValues(scan.IOBSESD), back = HasValues(scan.IBACKGR), calc = HasValues(scan.ICALC);
-    FillRows(fill, count, [&](int i, EnmAnchorListEntry e) {
-        return AnchorScanListCellText(scan, e, i, calc, back, esd);
-    });
+    if (count <= 0) {
+        FillRows(fill, 0, [](int, EnmAnchorListEntry) { return std::string(); });
+        return fill;
+    }
+    fill.Empty = false;
+    fill.DataRows = count;
+    // The row reads the working scan as it is then; a point the scan no longer has shows empty.
+    fill.RowText = [&Doc, columns = fill.Columns](int Row) {
+        std::vector<std::string> row(columns.size() + 1);
+        const TMeasurementParameter& s = Doc.Scans[0];
+        const int i = Row - 1;
+        if (i < 0 || i >= static_cast<int>(s.IOBS.size())) return row;
+        const bool esd = HasValues(s.IOBSESD), back = HasValues(s.IBACKGR), calc = HasValues(s.ICALC);
+        row[0] = IntToStr(Row);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            row[k + 1] = AnchorScanListCellText(s, columns[k], i, calc, back, esd);
+        return row;
+    };
     return fill;
 }
 

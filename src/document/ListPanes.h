@@ -53,7 +53,15 @@ struct ListFill {
     bool HorzGridLines = true;
     bool VertGridLines = true;
     bool Empty = true;  // nothing to show: one empty data row
-    int RowCount() const { return static_cast<int>(Cells.size()); }
+    // A list of many rows leaves them out of Cells (which then holds the header row only): data
+    // row r (1 ..) is RowText(r), made when the grid shows it. Empty: every row is in Cells.
+    std::function<std::vector<std::string>(int Row)> RowText;
+    int DataRows = 0;  // with RowText
+    int RowCount() const { return RowText ? DataRows + 1 : static_cast<int>(Cells.size()); }
+    // The texts of grid row r, wherever they are kept.
+    std::vector<std::string> RowCells(int Row) const {
+        return RowText && Row >= 1 ? RowText(Row) : Cells[static_cast<std::size_t>(Row)];
+    }
 };
 
 using PeakListFill = ListFill<EnmPeakListEntry>;
@@ -87,7 +95,8 @@ CandidateListFill FillCandidateList(const Document& Doc, const TColPSCandidateLi
 std::string SortHeaderText(std::string Text, int ColumnWidth, int GlyphWidth,
                            const std::function<int(const std::string&)>& TextWidth);
 // One row per observed point of the working scan; nothing to show when the displayed window
-// holds no point.
+// holds no point. The rows are made as they are asked for (RowText, reading Doc's working scan
+// then): a scan of a million points formats only the rows a grid shows.
 AnchorListFill FillAnchorScanList(const Document& Doc, const TColPSAnchorScanList& Layout);
 
 // ---- Cell format ----------------------------------------------------------------------------------

@@ -438,10 +438,7 @@ public:
                        std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
         SetCandidateLines(CopyLines("LoadCandidate", D, Intensities, LineCount, kEngineMaxLines), PDFNumber);
     }
-    double GetEngineFeatureWidth() override {
-        EnsureGeometry();
-        return estimatedWidth_;
-    }
+    double GetEngineFeatureWidth() override { return EstimatedWidth(); }
     void LockUpdates(bool) override {}
 
 private:
@@ -495,7 +492,18 @@ private:
         else scanEsd_.assign(esd.begin(), esd.begin() + points);
         backgroundIncluded_ = backgroundIncluded;
         scanKAlpha2_ = kAlpha2;
+        widthKnown_ = false;
         Changed();
+    }
+
+    // The width estimated from the scan alone, once per scan: asked for on every change of a
+    // document, it must not build the observed lines as well.
+    double EstimatedWidth() {
+        if (!widthKnown_) {
+            estimatedWidth_ = EstimateWidth();
+            widthKnown_ = true;
+        }
+        return estimatedWidth_;
     }
 
     double Width() const { return featureWidth_ > 0 ? featureWidth_ : (estimatedWidth_ > 0 ? estimatedWidth_ : kDefaultFeatureWidth); }
@@ -517,7 +525,7 @@ private:
     }
     void RebuildGeometry() {
         geometryDirty_ = false;
-        estimatedWidth_ = EstimateWidth();
+        estimatedWidth_ = EstimatedWidth();
         BuildObserved();
         // Lines beyond the measured extent cannot be judged: the range shrinks to the scan (when
         // it is used) and the peaks.
@@ -1261,6 +1269,9 @@ private:
     }
 
     void Rescore() {
+        // Nothing to score: the observed lines of a changed scan are built when a pattern needs
+        // them, not on every change of a document that has none.
+        if (accepted_.empty() && extras_.empty() && candidates_.empty()) return;
         EnsureGeometry();
         if (!scoresDirty_) return;
         scoresDirty_ = false;
@@ -1301,6 +1312,7 @@ private:
     // Derived
     bool geometryDirty_ = true, scoresDirty_ = true;
     double estimatedWidth_ = -1;
+    bool widthKnown_ = false;
     std::vector<double> observedX_, observedY_;
     std::vector<std::size_t> gridFirst_;  // LowerBound's grid: the first line at or after each cell's start
     double gridScale_ = 0;                // cells per degree

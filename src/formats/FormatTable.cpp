@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Paths.h"
+#include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 
 namespace qv {
@@ -53,6 +54,18 @@ std::span<const FormatDescriptor* const> OpenFormats() { return kOpenFormats; }
 
 std::vector<FilterEntry> OpenFilter() {
     std::vector<FilterEntry> filter;
+    // First every extension the opener reads, once each, in table order: a folder of scans shows
+    // them all whatever their kind.
+    std::string all;
+    std::vector<std::string_view> seen;
+    for (const FormatDescriptor* format : kOpenFormats)
+        for (const std::string_view extension : format->Extensions) {
+            if (extension.empty() || std::find(seen.begin(), seen.end(), extension) != seen.end()) continue;
+            seen.push_back(extension);
+            if (!all.empty()) all += ' ';
+            all.append("*").append(extension);
+        }
+    filter.push_back({ResText(Res::AllReadableFiles) + " (" + all + ")", all});
     for (const FormatDescriptor* format : kOpenFormats) {
         if (format->Description.empty()) continue;
         const std::string pattern = "*" + std::string(format->Extensions[0]);

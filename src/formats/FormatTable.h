@@ -55,7 +55,8 @@ struct FilterEntry {
     std::string Pattern;
 };
 
-// The open dialog's filter: one entry per described format, then "All files (*.*)".
+// The open dialog's filter: "All readable files" (every extension the opener reads, blank
+// separated), one entry per described format, then "All files (*.*)".
 std::vector<FilterEntry> OpenFilter();
 
 // The formats of an upper-case extension (with its dot): those with a content check first, in

@@ -18,6 +18,7 @@
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "core/TextLines.h"
+#include "formats/FileContentHint.h"
 #include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TemplateFile.h"
@@ -55,6 +56,72 @@ bool ReadsBytesFirst(const std::vector<const FormatDescriptor*>& Formats) {
     return std::any_of(Formats.begin(), Formats.end(), [](const FormatDescriptor* format) {
         return format->Check != nullptr || format->Parse != nullptr;
     });
+}
+
+// ---- Words of a refusal --------------------------------------------------------------------
+
+// Holds the plain message boxes (warnings and errors with one OK button) shown while a file is
+// read, so that the last one of a refused file can end with the file's name and what the file
+// was found to be. Questions, lists, status texts and progress pass on at once (held boxes
+// first, so their order stays).
+class RefusalWords : public Notifier {
+public:
+    explicit RefusalWords(Notifier& Next) : next_(Next) {}
+    RefusalWords(const RefusalWords&) = delete;
+    RefusalWords& operator=(const RefusalWords&) = delete;
+    ~RefusalWords() override {
+        // An exception is on its way (Flush was not reached): the boxes are shown as they are.
+        try {
+            Flush(std::string());
+        } catch (...) {  // boundary: a destructor, nothing may leave it
+        }
+    }
+
+    MsgButton Ask(const Message& M) override {
+        if (M.buttons == mbOK && (M.kind == MsgKind::Warning || M.kind == MsgKind::Error)) {
+            held_.push_back(M);
+            return mbOK;
+        }
+        Flush(std::string());
+        return next_.Ask(M);
+    }
+    void ShowWarnings(const std::string& Caption, const std::vector<std::string>& Lines) override {
+        Flush(std::string());
+        next_.ShowWarnings(Caption, Lines);
+    }
+    void ShowInfo(const std::string& Text, int Seconds) override { next_.ShowInfo(Text, Seconds); }
+    void Status(const std::string& Text) override { next_.Status(Text); }
+    void Progress(const std::string& Caption, long Position, long Maximum) override {
+        next_.Progress(Caption, Position, Maximum);
+    }
+    bool CancelRequested() override { return next_.CancelRequested(); }
+
+    // Shows the held boxes, the last one ending with LastLine (unless empty or already said).
+    void Flush(const std::string& LastLine) {
+        std::vector<Message> held;
+        held.swap(held_);
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            Message& m = held[i];
+            if (i + 1 == held.size() && !LastLine.empty() && m.text.find(LastLine) == std::string::npos)
+                m.text += kCR + LastLine;
+            next_.Ask(m);
+        }
+    }
+    bool Holds() const { return !held_.empty(); }
+
+private:
+    Notifier& next_;
+    std::vector<Message> held_;
+};
+
+// The line that ends the refusal of FileName: its name and what its first bytes look like.
+std::string RefusalLine(const std::string& FileName, std::string_view Bytes, const FormatDescriptor* Format) {
+    std::string head(Bytes.substr(0, kContentProbeSize));
+    if (Bytes.empty()) {
+        bool whole = false;
+        if (ReadFileBytes(FileName, head, kContentProbeSize, kContentProbeSize, whole) != 0) return FileName;
+    }
+    return FileContentLine(FileName, head, Format);
 }
 
 // ---- After the reader ----------------------------------------------------------------------
@@ -214,7 +281,8 @@ void ResetStaging(StagingDocument& Doc, const TOptional* ActiveOptions, ResetSta
 
 bool BringsPeaks(ContentKind Gives) { return Gives != ContentKind::Scans && Gives != ContentKind::Options; }
 
-std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetState& Reset) {
+std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetState& Reset, std::string& Bytes,
+                      const FormatDescriptor*& Format) {
     std::int32_t status = kStatusOK;
     std::string fileName = FileName;
     std::string extension = UpperExtensionOf(fileName);
@@ -242,11 +310,12 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     }
     // The file is read once, here; the check and the parse take these bytes. A file that cannot
     // be read is left to the reader, which opens it and reports why.
-    std::string bytes;
+    std::string& bytes = Bytes;
     bool whole = false;
     const bool loaded =
         ReadsBytesFirst(formats) && ReadFileBytes(fileName, bytes, kMaxHeldFile, kContentProbeSize, whole) == 0;
     const FormatDescriptor* format = FormatOfHead(formats, ContentProbe(bytes));
+    Format = format;
     if (!format) {
         RefuseOpen(Res::FileFormatNotSupported, status);
         return status;
@@ -285,7 +354,20 @@ StagingDocument::StagingDocument() : Scans(1), Peaks(std::make_unique<TPeakTable
 std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, const TOptional* ActiveOptions) {
     ResetState reset;
     ResetStaging(Staging, ActiveOptions, reset);
-    const std::int32_t status = ReadFile(FileName, Staging, reset);
+    std::string bytes;
+    const FormatDescriptor* format = nullptr;
+    std::int32_t status = kStatusOK;
+    {
+        RefusalWords words(GetNotifier());
+        ScopedNotifier scope(words);
+        status = ReadFile(FileName, Staging, reset, bytes, format);
+        // A refused or unreadable content (not a file the system could not open: its message names
+        // the file already) ends with the file's name and what it looks like.
+        const bool refused = status == kStatusRefused || status == kStatusReadFailed;
+        const std::string& name = Staging.Scans.empty() ? FileName : Staging.Scans[0].SCANNAME.str();
+        words.Flush(refused && words.Holds() ? RefusalLine(name.empty() ? FileName : name, bytes, format)
+                                            : std::string());
+    }
     if (status != kStatusOK) Restore(reset, Staging);
     return status;
 }

@@ -38,9 +38,12 @@ void ReportOpenFailure(std::int32_t Code, const std::string& FileName, std::int3
     ShowError(FileErrorMessage(Code, FileName));
 }
 
-void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status) {
+void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status,
+                     const std::string& Reason) {
     Status = NewStatus;
-    ShowError(ResText(Res::ErrorWhileReadingFile) + " " + FileName + ".");
+    std::string text = ResText(Res::ErrorWhileReadingFile) + " " + FileName + ".";
+    if (!Reason.empty()) text += kCR + Reason;
+    ShowError(text);
 }
 
 void ReportTooFewPoints(std::int32_t& Status) {

@@ -103,8 +103,10 @@ bool PeakIsWritten(const TPeakTable& Peaks, std::int32_t i, bool WriteExcluded, 
 // (IOErrorMessage, core/SystemUtil.h) and the file it is about: "<system text>: <file name>".
 void ReportOpenFailure(std::int32_t Code, const std::string& FileName, std::int32_t& Status);
 // Reading failed: an error box "Error, while reading file <name>." and Status := NewStatus
-// (999 for text readers, 99 for binary readers).
-void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status);
+// (999 for text readers, 99 for binary readers). A Reason (what was wrong in the file) follows
+// on a line of its own.
+void ReportReadError(const std::string& FileName, std::int32_t NewStatus, std::int32_t& Status,
+                     const std::string& Reason = std::string());
 // A scan reader found too few points: warning "No data points found in the file.", Status 999.
 void ReportTooFewPoints(std::int32_t& Status);
 // A peak reader found no peak: warning "No peaks found in file." (the status is the reader's).
@@ -193,7 +195,8 @@ inline constexpr std::int32_t kNoRawDataOrg = -1;
 // kNoRawDataOrg); opens the file named by SCANNAME (on failure the OS code, with its error box),
 // or, given Content, reads those bytes instead; runs Parse(F) on it, through a TextInputStream
 // (Parse sees every line end as LF or CR LF and no byte order mark); reports a parse or float
-// failure of the content (DataError) as "Error, while reading file <name>." with status 999;
+// failure of the content (DataError) as "Error, while reading file <name>." with status 999,
+// the failure's own words on the next line;
 // and, when Parse left the status at 0, refuses a scan of fewer than MinPoints points with "No
 // data points found in the file." (999). MinPoints 0 leaves that check to Parse (peak readers
 // count peaks). Parse may refuse with its own message and status and return. Any other
@@ -208,8 +211,8 @@ void ReadTextFile(TMeasurementParameter& Scan, std::int32_t RawDataOrg, std::int
         try {
             TextInputStream F(*Source.rdbuf());
             Body(F);
-        } catch (const DataError&) {
-            ReportReadError(fileName, kStatusReadFailed, Status);
+        } catch (const DataError& e) {
+            ReportReadError(fileName, kStatusReadFailed, Status, e.what());
             return false;
         }
         return true;

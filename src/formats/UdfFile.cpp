@@ -12,6 +12,7 @@
 #include "core/Errors.h"
 #include "core/FloatChecks.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
@@ -62,6 +63,7 @@ bool OnlySeparatorsLeft(std::istream& F) {
 // the end of the data, so a header that promises more counts than the file holds never makes
 // up counts or sizes anything beyond the file.
 void ReadUdfCounts(std::istream& F, TMeasurementParameter& Scan) {
+    if (Scan.STEP == 0) throw ParseError(ResText(Res::ScanStepIsZero));
     const double intervals = (static_cast<double>(Scan.ENDPOSITION) - Scan.STARTPOSITION) / Scan.STEP;
     if (!std::isfinite(intervals)) throw ParseError("No point count in the header");
     const double n = RoundHalfEven(intervals);
@@ -245,7 +247,9 @@ HeaderEnd ReadRangeLines(std::istream& F, TMeasurementParameter& Scan, bool Peak
             Scan.STARTPOSITION = RequiredNumericValue(start);
             Scan.ENDPOSITION = RequiredNumericValue(end);
         } else if (head == "ScanSte") {
-            const std::string value = DocValue(line, 14, 8);
+            // The value up to its ",": the writers of the format give the step as many
+            // decimals as it has ("    0.0001"), wider than the eight characters of our own.
+            const std::string value = UpToComma(DocValue(line, 14));
             if (DocValue(line, 8, 6) == "pSize,") {
                 Scan.STEP = RequiredNumericValue(value);
             } else {

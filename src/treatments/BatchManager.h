@@ -37,6 +37,8 @@ public:
     void BeginBatch(const std::string& BatchName);
     bool RunNextStep();
     bool HasNextStep() const { return nextStep_ < steps_.size(); }
+    std::size_t StepCount() const { return steps_.size(); }
+    std::size_t NextStepIndex() const { return nextStep_; }
     // Runs the steps of a batch the caller built; FOnAfterStep does not fire.
     void RunUserBatch(const TPSUserBatch& Batch);
     // One treatment step: create, fill, ExecuteBatch, log, write back when executed.

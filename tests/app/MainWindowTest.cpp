@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -116,6 +118,35 @@ TEST(QtNotifier, WarningsShowInTheWarningsList) {
     static_cast<qv::Notifier&>(notifier).ShowWarnings("Not found: \rdb", {"01-070-1234", "00-046-1045"});
     EXPECT_EQ(explanation, QString("Not found: \ndb"));
     EXPECT_EQ(items, QString("01-070-1234\n00-046-1045"));
+}
+
+// Escape pressed while an operation runs reaches it (once) through the notifier; a click meanwhile
+// is dropped, not run inside the operation.
+TEST(QtNotifier, EscapeDuringAnOperationAsksItToStopAndOtherInputWaits) {
+    qv::QtNotifier notifier;
+    QWidget window;
+    window.show();
+    int clicks = 0;
+    struct Clicks : QObject {
+        int& n;
+        explicit Clicks(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress) ++n;
+            return false;
+        }
+    } watch(clicks);
+    window.installEventFilter(&watch);
+    EXPECT_FALSE(notifier.CancelRequested());
+    QCoreApplication::postEvent(&window, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QElapsedTimer waited;
+    waited.start();
+    bool stop = false;
+    while (!stop && waited.elapsed() < 5000) stop = notifier.CancelRequested();
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(notifier.CancelRequested());  // told once
 }
 
 TEST(LocaleFormats, DateAndTimeFollowTheLocaleWithoutATimeZone) {

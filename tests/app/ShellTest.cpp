@@ -91,7 +91,8 @@ TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothin
     const std::string unknown = config_.Path("scan.xyz");
     WriteFileBytes(unknown, "1 2\n");
     main.OpenFile(unknown);
-    EXPECT_EQ(spy.MessageTexts(), std::vector<std::string>{"File format not supported."});
+    // The refusal's text, then the file it is about.
+    EXPECT_EQ(spy.MessageTexts(), std::vector<std::string>{"File format not supported.\r" + unknown});
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
     EXPECT_EQ(RecentFiles(GetUserSettings()).size(), 1u);
 }

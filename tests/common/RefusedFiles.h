@@ -15,6 +15,12 @@
 
 namespace qv::test {
 
+// The first line of each message: a refusal's own words follow its first line.
+inline std::vector<std::string> FirstLines(std::vector<std::string> texts) {
+    for (std::string& text : texts) text = text.substr(0, text.find(kCR));
+    return texts;
+}
+
 struct RefusedFile {
     std::string what{};     // names the case in a failure
     std::string bytes{};    // the file
@@ -36,7 +42,8 @@ void ExpectRefused(RecordingNotifier& Notifier, const std::string& Path, const s
         EXPECT_EQ(status, Status);
         const std::string message =
             c.message.empty() ? ResText(Res::ErrorWhileReadingFile) + " " + Path + "." : c.message;
-        EXPECT_EQ(Notifier.MessageTexts(), std::vector<std::string>{message});
+        EXPECT_EQ(FirstLines(Notifier.MessageTexts()), std::vector<std::string>{message});
+
         if (c.kind) {
             EXPECT_EQ(Notifier.Messages(*c.kind).size(), 1u);
         }

@@ -224,6 +224,50 @@ TEST(GridDataTest, RowMarks) {
     EXPECT_EQ(m.Count(), 0);
 }
 
+// Rows made on demand: a million rows cost only the rows read; setting a cell keeps it; sorting
+// and moving work on every row as if they had been stored; a refill drops them.
+TEST(GridDataTest, RowsMadeOnDemandAreFormattedOnlyWhenRead) {
+    GridData g(3, 2);
+    g.SetCell(1, 0, "Pos.");
+    int made = 0;
+    g.SetRowSource(1000000, [&made](int row) {
+        ++made;
+        return std::vector<std::string>{std::to_string(row), std::to_string(1000000 - row)};
+    });
+    EXPECT_EQ(g.RowCount(), 1000001);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(g.Cell(1, 0), "Pos.");
+    EXPECT_EQ(g.Cell(0, 999999), "999999");
+    EXPECT_EQ(g.Cell(1, 999999), "1");
+    EXPECT_EQ(g.Cell(2, 999999), "");  // a column the source does not give
+    EXPECT_EQ(g.Row(999999).size(), 3u);
+    EXPECT_EQ(made, 1);
+    for (int r = 1; r <= 10000; ++r) (void)g.Cell(0, r);
+    EXPECT_EQ(made, 10001);
+    g.SetCell(1, 5, "edited");
+    for (int r = 10001; r <= 20000; ++r) (void)g.Cell(0, r);  // long forgotten rows are made again
+    EXPECT_EQ(g.Cell(1, 5), "edited");
+    EXPECT_EQ(g.Cell(1, 6), "999994");
+    EXPECT_THROW((void)g.Cell(0, 1000001), AssertionFailure);
+
+    GridData small(2, 2);
+    small.SetRowSource(4, [](int row) { return std::vector<std::string>{std::to_string(row), std::to_string(10 - row)}; });
+    small.SortOptions.SortStyle = ssNumeric;
+    small.SortOptions.SortDirection = sdAscending;
+    small.SortByColumn(1);
+    EXPECT_FALSE(small.HasRowSource());
+    EXPECT_EQ(small.Cell(0, 1), "4");
+    EXPECT_EQ(small.Cell(0, 4), "1");
+    small.SetRowSource(3, [](int row) { return std::vector<std::string>{std::to_string(row)}; });
+    small.MoveRow(1, 3);
+    EXPECT_EQ(small.Cell(0, 3), "1");
+    EXPECT_EQ(small.Cell(0, 1), "2");
+    small.SetRowSource(3, [](int row) { return std::vector<std::string>{std::to_string(row)}; });
+    small.ClearRowSource();
+    EXPECT_EQ(small.RowCount(), 2);
+    EXPECT_EQ(small.Cell(0, 1), "");
+}
+
 TEST(GridDataTest, PrintPagination) {
     EXPECT_EQ(PrintScale(600, 96), 6);
     EXPECT_EQ(PrintScale(300, 96), 3);

@@ -146,6 +146,38 @@ TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
     EXPECT_FALSE(c->Doc().CanUndo());
 }
 
+// Escape while a batch runs stops it before its next step; the document is as before the batch,
+// with no step of it on the undo or redo stack and the same modified flag.
+TEST_F(DocumentTreatments, ACancelledBatchLeavesTheDocumentAsItWas) {
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actLabelPeaks", "NoSuchSet"}});
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("Earlier edit");
+    d.Modified = false;
+    d.LabelPeaksSet.reset();
+    const TMeasurementParameterarray scans = d.Scans;
+    const std::vector<std::string> log = d.FileInfo.PROCESSLOG;
+
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
+    ASSERT_TRUE(loop_.RunOne());  // the smoothing
+    ASSERT_NE(d.Scans[0].IOBS, scans[0].IOBS);
+    notifier_.SetCancelRequested(true);
+    loop_.RunAll();
+    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.BatchRunning);
+    EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
+    EXPECT_FALSE(d.LabelPeaksSet) << "the step after the stop did not run";
+    EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG), Unstamped(log));
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(UndoSteps(*c), 1);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+    EXPECT_FALSE(d.CanRedo());
+    EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
+    EXPECT_EQ(mainWindow_.waitDepth, 0);
+    const std::vector<std::string> infos = Infos();
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Cancelled; the document is unchanged."), infos.end());
+}
+
 TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes) {
     test::StoreUserBatch("Nothing", {{"actNoSuchThing", "X"}, {"actSetUserBatches", "Y"}});
     auto c = NewScanDocument();

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
@@ -186,7 +187,7 @@ TEST_F(FileOpenerTest, RefusedFilesOpenNoWindowAndLeaveTheRecentListAlone) {
         notifier_.Clear();
         opener_.OpenFile(WriteText(c.name, c.content), OpenMode::NewWindow);
         EXPECT_EQ(opener_.StagedStatus, 99) << c.name;
-        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(FirstLines(notifier_.MessageTexts()), std::vector<std::string>{c.message}) << c.name;
     }
     EXPECT_TRUE(host_.windows.empty());
     EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
@@ -225,6 +226,61 @@ TEST_F(FileOpenerTest, PsdStepRunsTheTemporaryBatchBetweenStartAndEndLines) {
     // Every step wrote one log line between the two markers.
     const auto start = std::find(log.begin(), log.end(), "--- Start automatic processing ---;");
     EXPECT_EQ(log.end() - start, 4);
+}
+
+// Escape during an open stops it: no window, no recent file, and a document it was to go into
+// keeps what it had.
+TEST_F(FileOpenerTest, ACancelledOpenLeavesEveryDocumentAsItWas) {
+    const std::string file = WriteUdf("first.udf", "10.000", "20.000", "0.020", 501);
+    notifier_.SetCancelRequested(true);
+    opener_.OpenFile(file, OpenMode::NewWindow);
+    EXPECT_NE(opener_.StagedStatus, 0);
+    EXPECT_TRUE(host_.windows.empty());
+    EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
+    EXPECT_EQ(host_.waitDepth, 0);
+    EXPECT_EQ(notifier_.Events().back().text, "");  // the status bar cleared
+
+    notifier_.SetCancelRequested(false);
+    opener_.OpenFile(file, OpenMode::NewWindow);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    const TMeasurementParameterarray scans = d.Scans;
+    const std::vector<std::string> history = d.FileInfo.PROCESSHISTORY;
+    notifier_.SetCancelRequested(true);
+    opener_.OpenFile(WriteUdf("second.udf", "5.000", "6.000", "0.010", 101), OpenMode::IntoActive);
+    EXPECT_NE(opener_.StagedStatus, 0);
+    EXPECT_EQ(host_.windows.size(), 1u);
+    EXPECT_EQ(d.Scans, scans);
+    EXPECT_EQ(d.FileInfo.PROCESSHISTORY, history);
+    const bool told = std::any_of(notifier_.Events().begin(), notifier_.Events().end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Info && e.text == "Cancelled; the document is unchanged.";
+    });
+    EXPECT_TRUE(told);
+}
+
+// An automatic interpolation that changed the point count says so in the status bar once the open
+// has ended; an open whose count stays clears the bar as always.
+TEST_F(FileOpenerTest, APointCountChangedByTheInterpolationIsSaidInTheStatusBar) {
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    const struct Unregister {
+        ~Unregister() { TTreatment::FreeTreatmentClassList(); }
+    } unregister;
+    GetUserSettings().StepSizeInterpolationParameterSetName = "Default";
+    // A detector's step of more than four decimals: interpolated with the default settings.
+    opener_.OpenFile(SharedScan("XRD-918-16_10.xrdml"), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    const std::size_t points = host_.windows.at(0)->Doc().Scans[0].IOBS.size();
+    ASSERT_NE(points, 5027u) << ::testing::PrintToString(host_.windows.at(0)->Doc().FileInfo.PROCESSLOG);
+    const auto& events = notifier_.Events();
+    ASSERT_EQ(events.back().kind, RecordingNotifier::Kind::Status);
+    EXPECT_EQ(events.back().text, "Automatic step-size interpolation changed the number of points of "
+                                  "XRD-918-16_10.xrdml from 5027 to " + std::to_string(points) + ".");
+
+    opener_.OpenFile(WriteUdf("plain.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    EXPECT_EQ(notifier_.Events().back().kind, RecordingNotifier::Kind::Status);
+    EXPECT_EQ(notifier_.Events().back().text, "");
 }
 
 // A step that cannot run (the interpolation treatment is not part of this build) is logged as

@@ -181,9 +181,15 @@ TEST_F(ListPanes, AnchorListHasOneRowPerPointAndEmptyColumnsForMissingData) {
     D().Scans[0] = MakeScan("a.xy", 10, 0.5f, 4);
     const AnchorListFill fill = FillAnchorScanList(D(), *layout);
     ASSERT_EQ(fill.RowCount(), 5);
-    EXPECT_EQ(fill.Cells[4][0], "4");
-    EXPECT_EQ(fill.Cells[4][2], "103");  // Iobs
-    EXPECT_EQ(fill.Cells[4][3], "");     // no calculated profile
+    EXPECT_EQ(fill.RowCells(4)[0], "4");
+    EXPECT_EQ(fill.RowCells(4)[2], "103");  // Iobs
+    EXPECT_EQ(fill.RowCells(4)[3], "");     // no calculated profile
+    // The rows are made when asked for, from the scan as it is then.
+    EXPECT_EQ(fill.Cells.size(), 1u);
+    D().Scans[0].IOBS[3] = 7;
+    EXPECT_EQ(fill.RowCells(4)[2], "7");
+    D().Scans[0].IOBS.resize(2);
+    EXPECT_EQ(fill.RowCells(4), std::vector<std::string>(fill.Columns.size() + 1));
     D().Scans[0].NOOFDATAPOINTS = 0;     // nothing in the displayed window
     EXPECT_TRUE(FillAnchorScanList(D(), *layout).Empty);
 }

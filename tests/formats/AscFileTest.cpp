@@ -113,7 +113,7 @@ TEST_F(AscFile, SeifertLyingRangesAndBadCountsAreReadErrors) {
             WriteText("lying.asc", SeifertHeader() + JoinLines({kSeifertPowderDataMarker, range, "1", "2", "3"}));
         ReadSeifert(path);
         EXPECT_EQ(status, kStatusReadFailed) << range;
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)}) << range;
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(path)}) << range;
         EXPECT_LE(scan.IOBS.size(), 1000u);
     }
 }

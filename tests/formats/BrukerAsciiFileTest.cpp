@@ -276,7 +276,7 @@ TEST_F(BrukerAscii, UxdValueThatIsNoNumberIsAReadError) {
         const std::string path = WriteText("bad.uxd", Uxd({}, key, "10.0 12\r\n10,02 13\r\n"));
         ReadUxd(path);
         EXPECT_EQ(status, 999);
-        EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"Error, while reading file " + path + "."}));
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), (std::vector<std::string>{"Error, while reading file " + path + "."}));
         ASSERT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
     }
 }
@@ -348,7 +348,7 @@ TEST_F(BrukerAscii, LstRefusals) {
         EXPECT_EQ(status, 999);
         const std::string message =
             c.readError ? "Error, while reading file " + path + "." : "No data points found in the file.";
-        EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{message}));
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), (std::vector<std::string>{message}));
         EXPECT_EQ(notifier.Messages(c.readError ? MsgKind::Error : MsgKind::Warning).size(), 1u);
     }
 }

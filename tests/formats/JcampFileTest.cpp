@@ -454,7 +454,7 @@ TEST_F(JcampFile, Refusals) {
         std::string message = c.message;
         if (const std::size_t f = message.find("%f"); f != std::string::npos) message.replace(f, 2, path);
         EXPECT_EQ(status, kStatusReadFailed) << c.name;
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{message}) << c.name;
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{message}) << c.name;
     }
 }
 

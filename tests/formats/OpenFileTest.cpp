@@ -401,8 +401,51 @@ TEST_F(OpenFileTest, RefusedFilesLeaveTheResetState) {
         std::vector<std::string> messages = c.messages;
         if (std::string(c.file) == "shortcut.lnk") messages = {ResText(Res::ShellLinkNotSupported) + "\n" + path};
         if (!c.content) messages = {FileErrorMessage(c.status, path)};
-        EXPECT_EQ(notifier.MessageTexts(), messages);
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), messages);
+        // Every refusal names its file.
+        for (const std::string& text : notifier.MessageTexts()) EXPECT_NE(text.find(path), std::string::npos) << text;
         ExpectResetState(std::string(c.file) == "shortcut.lnk" ? "" : path);
+    }
+}
+
+// A file of the wrong kind, or a damaged one, is refused with the reader's words first, then the
+// file's name and what it was found to be (or what was wrong in it).
+TEST_F(OpenFileTest, WrongFilesAreNamedWithWhatTheyLookLike) {
+    const std::string xml = test::ReadFileBytes(SharedScan("XRD-918-16_10.xrdml"));
+    const std::string looksLike = " " + ResText(Res::FileLooksLike) + " ";
+    struct Case {
+        const char* file;
+        std::string content;
+        std::string firstLine;   // empty: "Error, while reading file <path>."
+        std::string secondLine;  // after the path
+    };
+    const std::vector<Case> cases = {
+        {"measurement.RD", xml, ResText(Res::NoDataPointsToLoad),
+         looksLike + ResText(Res::FileKindXmlMeasurement) + "."},
+        {"picture.UDF", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ResText(Res::NoDataPointsFoundInFile),
+         looksLike + ResText(Res::FileKindPicture) + "."},
+        {"damaged.UDF", "DataAngleRange,   abc,   8.0000,/\r\nScanStepSize,   0.500,/\r\nRawScan\r\n1,2\r\n", "", ""},
+        {"empty.RD", "", "", " " + ResText(Res::FileIsEmpty)},
+        {"measurement.XYZ", xml, ResText(Res::FileFormatNotSupported),
+         looksLike + ResText(Res::FileKindXmlMeasurement) + "."},
+        {"columns.LIS", "a listing\r\n", ResText(Res::UnknownFileFormat), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        notifier.Clear();
+        const std::string path = config.Path(c.file);
+        test::WriteFileBytes(path, c.content);
+        EXPECT_NE(Open(path), 0);
+        const std::vector<std::string> texts = notifier.MessageTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string& text = texts[0];
+        const std::size_t cr = text.find(kCR);
+        ASSERT_NE(cr, std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, cr), c.firstLine.empty() ? ReadError(path) : c.firstLine);
+        const std::string rest = text.substr(cr + 1);
+        if (!c.secondLine.empty()) EXPECT_EQ(rest, path + c.secondLine);
+        else EXPECT_NE(rest.find_first_not_of(kCR), std::string::npos);  // the reason, or the file's name
+        EXPECT_NE(text.find(path), std::string::npos);
     }
 }
 
@@ -662,7 +705,7 @@ TEST_F(OpenLegacyDocument, UnreadableAppendedSectionLeavesTheResetState) {
     test::WriteFileBytes(path, text);
     MakeStale();
     EXPECT_EQ(Open(path), 999);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(path)});
     ExpectResetState(path);
 }
 
@@ -677,7 +720,7 @@ TEST_F(OpenFileTest, PeakFileWithoutPeaksIsRefused) {
     ASSERT_EQ(status, 0);
     MakeStale();
     EXPECT_EQ(Open(path), 99);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoPeaksFoundInFile)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ResText(Res::NoPeaksFoundInFile)});
     ExpectResetState(path);
 }
 
@@ -703,7 +746,7 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     notifier.Clear();
     MakeStale();
     EXPECT_EQ(Open(structure), 99);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
     ExpectResetState(structure);
 
     // Files of other programs that the lenient reading takes: values on the line after their
@@ -720,7 +763,7 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     const std::string noValue = test::TestDataFile("formats/cif/name-without-value.cif");
     MakeStale();
     EXPECT_EQ(Open(noValue), 99);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
     ExpectResetState(noValue);
 
     // The reader's own refusal.
@@ -923,8 +966,23 @@ TEST_F(OpenFileTest, DamagedBinaryRangeIsRefusedNotComputed) {
 }
 
 TEST_F(OpenFileTest, FilterAndTableComeFromTheDescriptors) {
-    const std::vector<FilterEntry> filter = OpenFilter();
-    ASSERT_EQ(filter.size(), 27u);
+    std::vector<FilterEntry> filter = OpenFilter();
+    ASSERT_EQ(filter.size(), 28u);
+    // First every extension the opener reads, once each.
+    const FilterEntry all = filter.front();
+    EXPECT_EQ(all.Caption, ResText(Res::AllReadableFiles) + " (" + all.Pattern + ")");
+    EXPECT_EQ(all.Caption.substr(0, 28), "All readable files (*.CAF *.");
+    for (const FormatDescriptor* format : OpenFormats())
+        for (std::string_view extension : format->Extensions) {
+            if (extension.empty()) continue;
+            const std::string pattern = "*" + std::string(extension);
+            std::size_t found = 0;
+            for (std::size_t at = all.Pattern.find(pattern); at != std::string::npos;
+                 at = all.Pattern.find(pattern, at + 1))
+                if (at + pattern.size() == all.Pattern.size() || all.Pattern[at + pattern.size()] == ' ') ++found;
+            EXPECT_EQ(found, 1u) << pattern;
+        }
+    filter.erase(filter.begin());
     EXPECT_EQ(filter.front().Caption, "Velkor Quorvanta (*.CAF)");
     EXPECT_EQ(filter.front().Pattern, "*.CAF");
     EXPECT_EQ(filter[4].Pattern, "*.RD");

@@ -333,16 +333,18 @@ TEST_F(BinaryFileTest, ReaderRoadReportsParseAndFloatFailuresOnly) {
         std::function<void()> fail;
     };
     const Case reported[] = {
-        {"parse", [] { throw ParseError("damaged"); }},
-        {"conversion", [] { throw ConvertError("'x' is not a valid integer value"); }},
-        {"float", [] { throw FloatError(); }},
+        {"damaged", [] { throw ParseError("damaged"); }},
+        {"'x' is not a valid integer value", [] { throw ConvertError("'x' is not a valid integer value"); }},
+        {"Invalid floating point operation", [] { throw FloatError(); }},
     };
     for (const Case& c : reported) {
         SCOPED_TRACE(c.what);
         notifier.Clear();
         ReadTextFile(scan, 12, 2, status, [&](std::istream&) { c.fail(); });
         EXPECT_EQ(status, kStatusReadFailed);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"Error, while reading file " + path + "."});
+        // The failure's own words follow on the next line.
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{"Error, while reading file " + path + "." + kCR + c.what});
         EXPECT_EQ(scan.RAWDATAORG, 12);
     }
     // A failed consistency check or a bug is no damaged file: it passes through, unreported.

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../common/RefusedFiles.h"
 #include "BinaryFixture.h"
+#include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 
 namespace qv::test {

@@ -165,6 +165,37 @@ TEST_F(UdfFile, MissingKeysLeaveThePresetValues) {
     EXPECT_EQ(scan.GENERATORSET, "");
 }
 
+TEST_F(UdfFile, ReadsAStepOfFourDecimalsAsOtherWritersWriteIt) {
+    // Other writers give the step as many decimals as it has, wider than eight characters.
+    for (const char* step : {"ScanStepSize,    0.0001,/", "ScanStepSize,0.0001,/", "ScanStepSize,   0.00010000,/"}) {
+        SCOPED_TRACE(step);
+        InitMeasurementParameter(scan);
+        notifier.Clear();
+        Read(WriteText("fine.udf", UdfHeader("DataAngleRange,   5.0000,   5.0009,/", step) +
+                                       "       1,       2,       3,       4,       5,       6,       7,       8\r\n"
+                                       "       9,      10,/\r\n"));
+        ASSERT_EQ(status, 0) << notifier.MessageTexts().size();
+        EXPECT_TRUE(notifier.Empty());
+        EXPECT_FLOAT_EQ(scan.STEP, 0.0001f);
+        EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_NEAR(scan.ENDPOSITION, 5.0009f, 1e-5);
+        EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 1.0f);
+    }
+}
+
+TEST_F(UdfFile, RefusesAZeroStepWithItsReason) {
+    for (const char* step : {"ScanStepSize,   0.000,/", "ScanStepSize,    0.0000,/"}) {
+        SCOPED_TRACE(step);
+        notifier.Clear();
+        const std::string path = WriteText("zero.udf", UdfHeader("DataAngleRange,   0.0000,   8.0000,/", step) +
+                                                           "1,2,3\r\n");
+        Read(path);
+        EXPECT_EQ(status, 999);
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ReadError(path) + kCR + ResText(Res::ScanStepIsZero)});
+    }
+}
+
 TEST_F(UdfFile, RefusesWhatHasNoUsableData) {
     struct Case {
         const char* name;
@@ -190,7 +221,8 @@ TEST_F(UdfFile, RefusesWhatHasNoUsableData) {
         const std::string path = WriteText("bad.udf", c.text);
         Read(path);
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()),
+                  std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()});
     }
 
     notifier.Clear();

@@ -229,7 +229,7 @@ TEST_F(UdiFile, Refusals) {
     const std::string zero = WriteText("zero.udi", UdiHeader() + " 20.0000   10\r\n/\r\n");
     Read(zero);
     EXPECT_EQ(status, 999);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(zero)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(zero)});
 
     notifier.Clear();
     Read(config.Path("missing.udi"));

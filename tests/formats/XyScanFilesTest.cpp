@@ -216,7 +216,7 @@ TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {
     const std::string broken = WriteText("broken.dat", JoinLines({"10 1", "10.1 2", "10.2 3", "10.3"}));
     Read(".DAT", broken);
     EXPECT_EQ(status, kStatusReadFailed);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(broken)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(broken)});
 }
 
 TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
@@ -234,7 +234,7 @@ TEST_F(XyScanFiles, MoreCountsThanTheHeaderRangeAreRefused) {
     const std::string path = WriteText("long.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3.      4.      5."}));
     Read(".DAT", path);
     EXPECT_EQ(status, kStatusReadFailed);
-    EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path)});
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(path)});
     // Exactly the range's count keeps the header's end.
     Read(".DAT", WriteText("exact.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3."})));
     EXPECT_EQ(status, 0);
@@ -260,7 +260,7 @@ TEST_F(XyScanFiles, ReadFailures) {
         const std::string path = WriteText("bad" + c.extension, c.text);
         Read(c.extension, path);
         EXPECT_EQ(status, kStatusReadFailed) << c.text;
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()})
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{c.readError ? ReadError(path) : TooFewPoints()})
             << c.text;
     }
 }

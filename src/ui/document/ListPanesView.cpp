@@ -308,10 +308,18 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
     const int cols = static_cast<int>(fill.Widths.size());
     const int rows = fill.RowCount();
     GridData& data = grid.Data();
+    data.ClearRowSource();
     data.SetColCount(cols);
-    data.SetRowCount(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) data.SetCell(c, r, fill.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    if (fill.RowText) {
+        // Only the header is written; the rows are made as the grid shows them.
+        data.SetRowCount(2);
+        for (int c = 0; c < cols; ++c) data.SetCell(c, 0, fill.Cells[0][static_cast<std::size_t>(c)]);
+        data.SetRowSource(fill.DataRows, [text = fill.RowText](int Row) { return text(Row); });
+    } else {
+        data.SetRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) data.SetCell(c, r, fill.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    }
     grid.SetColCount(cols);
     grid.SetRowCount(rows);  // also repaints the model
     for (int c = 0; c < cols; ++c)

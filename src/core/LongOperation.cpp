@@ -1,0 +1,46 @@
+#include "core/LongOperation.h"
+
+#include <chrono>
+#include <utility>
+
+namespace qv {
+
+double LongOperation::SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+LongOperation::LongOperation(std::string Caption, long Maximum, Notifier& N, Clock Now)
+    : caption_(std::move(Caption)), maximum_(Maximum), notifier_(N), now_(std::move(Now)), start_(now_()) {}
+
+LongOperation::~LongOperation() {
+    if (!shown_) return;
+    try {
+        notifier_.Progress(caption_, 0, 0);
+    } catch (...) {  // boundary: a destructor; the display's end must not throw out of an unwinding operation
+    }
+}
+
+void LongOperation::ShowWhenDue() {
+    if (shown_ || now_() - start_ < kProgressDelaySeconds) return;
+    shown_ = true;
+    // An operation without a measure shows its text and a bar of one step.
+    notifier_.Progress(caption_, 0, maximum_ > 0 ? maximum_ : 1);
+    if (position_ > 0) notifier_.Progress(caption_, position_, maximum_);
+}
+
+bool LongOperation::Step(long Position) {
+    position_ = Position;
+    const bool wasShown = shown_;
+    ShowWhenDue();
+    if (wasShown && maximum_ > 0) notifier_.Progress(caption_, Position, maximum_);
+    return Cancelled();
+}
+
+bool LongOperation::Cancelled() {
+    ShowWhenDue();
+    // The notifier may say it once: the operation keeps it.
+    cancelled_ = cancelled_ || notifier_.CancelRequested();
+    return cancelled_;
+}
+
+}  // namespace qv

@@ -1,0 +1,69 @@
+#include "core/LongOperation.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using Kind = RecordingNotifier::Kind;
+
+std::vector<RecordingNotifier::Event> ProgressEvents(const RecordingNotifier& n) {
+    std::vector<RecordingNotifier::Event> events;
+    for (const auto& e : n.Events())
+        if (e.kind == Kind::Progress) events.push_back(e);
+    return events;
+}
+
+// A quick operation shows nothing; one that runs longer than half a second shows its progress
+// from then on and ends it when it ends.
+TEST(LongOperationTest, ProgressAppearsAfterHalfASecondAndEndsWithTheOperation) {
+    RecordingNotifier n;
+    double now = 100;
+    {
+        LongOperation quick("Quick", 10, n, [&now] { return now; });
+        now += 0.49;
+        EXPECT_FALSE(quick.Step(5));
+        EXPECT_FALSE(quick.Shown());
+    }
+    EXPECT_TRUE(n.Events().empty());
+
+    {
+        LongOperation slow("Slow", 10, n, [&now] { return now; });
+        EXPECT_FALSE(slow.Step(3));
+        now += 0.5;
+        EXPECT_FALSE(slow.Step(4));
+        EXPECT_TRUE(slow.Shown());
+        EXPECT_FALSE(slow.Step(9));
+    }
+    const auto events = ProgressEvents(n);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].text, "Slow");
+    EXPECT_EQ(events[0].position, 0);  // the start, at the position reached
+    EXPECT_EQ(events[0].maximum, 10);
+    EXPECT_EQ(events[1].position, 4);
+    EXPECT_EQ(events[2].position, 9);
+    EXPECT_EQ(events[3].maximum, 0);  // the end
+
+    // Without a measure: a bar of one step.
+    n.Clear();
+    {
+        LongOperation uncounted("Reading", 0, n, [&now] { return now; });
+        now += 1;
+        EXPECT_FALSE(uncounted.Cancelled());
+    }
+    ASSERT_EQ(ProgressEvents(n).size(), 2u);
+    EXPECT_EQ(ProgressEvents(n)[0].maximum, 1);
+}
+
+TEST(LongOperationTest, TheUsersStopIsTheNotifiersCancel) {
+    RecordingNotifier n;
+    double now = 0;
+    LongOperation op("Work", 3, n, [&now] { return now; });
+    EXPECT_FALSE(op.Cancelled());
+    n.SetCancelRequested(true);
+    EXPECT_TRUE(op.Cancelled());
+    EXPECT_TRUE(op.Step(1));
+}
+
+}  // namespace
+}  // namespace qv
