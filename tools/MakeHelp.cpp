@@ -134,9 +134,11 @@ void Write(const fs::path& file, const std::string& text) {
 
 // A page; Context (not 0) is recorded in the page's head, where the help finds it and the reader
 // does not see it.
-std::string Html(const std::string& title, const std::string& body, long context = 0) {
+// Written: the page's text was written for it (help/topics/<number>.htm), not only its short text.
+std::string Html(const std::string& title, const std::string& body, long context = 0, bool written = false) {
     std::string head = "<html><head><title>" + Escape(title) + "</title>";
     if (context != 0) head += "<meta name=\"help-context\" content=\"" + std::to_string(context) + "\">";
+    if (written) head += "<meta name=\"help-text\" content=\"written\">";
     return head + "<link rel=\"stylesheet\" href=\"help.css\"></head>\n<body>\n<h1>" + Escape(title) + "</h1>\n" +
            body + "</body></html>\n";
 }
@@ -317,7 +319,8 @@ int main(int argc, char** argv) {
         for (const Topic& t : topics) {
             numbers.insert(t.Number);
             const fs::path own = source / "topics" / (std::to_string(t.Number) + ".htm");
-            std::string body = fs::exists(own) ? ReadFile(own) : "<p>" + Escape(t.Text) + "</p>\n";
+            const bool written = fs::exists(own);
+            std::string body = written ? ReadFile(own) : "<p>" + Escape(t.Text) + "</p>\n";
             CheckPictures(own.filename().string(), body, out);
             if (auto it = commandsOf.find(t.Number); it != commandsOf.end())
                 body += CommandSections(it->second, menus, bars);
@@ -331,7 +334,7 @@ int main(int argc, char** argv) {
                 }
                 body += "</ul>\n";
             }
-            Write(out / ContextPage(t.Number), Html(t.Title, body, t.Number));
+            Write(out / ContextPage(t.Number), Html(t.Title, body, t.Number, written));
             files.push_back(ContextPage(t.Number));
             popupText += ".topic " + std::to_string(t.Number) + "\r\n" + t.Text + "\r\n\r\n";
         }
