@@ -177,10 +177,12 @@ std::string CommandSections(const std::vector<const qv::Command*>& commands,
             for (const std::string& p : it->second) where += (where.empty() ? "" : "<br>") + Escape(p);
         if (auto it = bars.find(name); it != bars.end()) {
             std::set<std::string> seen;
+            std::string list;
             for (const std::string& p : it->second) {
                 const std::string bar = p.substr(0, p.find(" > "));
-                if (seen.insert(bar).second) where += (where.empty() ? "" : "<br>") + Escape("Toolbar " + bar);
+                if (seen.insert(bar).second) list += (list.empty() ? "" : ", ") + bar;
             }
+            where += (where.empty() ? "" : "<br>") + Escape((seen.size() > 1 ? "Toolbars: " : "Toolbar: ") + list);
         }
         if (!c->ShortCut.empty()) where += (where.empty() ? "" : "<br>") + ("Shortcut <kbd>" + Escape(std::string(c->ShortCut)) + "</kbd>");
         if (where.empty()) where = "Not on a menu or toolbar of its own: it is a step of user batches and reports, or you add it "
@@ -197,7 +199,7 @@ std::string CommandSections(const std::vector<const qv::Command*>& commands,
             std::string views;
             for (std::size_t i = 0; i < a.OnlyInViews.size(); ++i)
                 views += (i == 0 ? "" : i + 1 == a.OnlyInViews.size() ? " or " : ", ") + a.OnlyInViews[i];
-            own += "<li>It works only while the main graphics shows the " + Escape(views) + " view.</li>\n";
+            own += "<li>The main graphics shows another view than the " + Escape(views) + " view.</li>\n";
         }
         for (const std::string& r : a.Reasons) own += "<li>" + Escape(r) + "</li>\n";
         if (own.empty()) continue;
@@ -265,12 +267,36 @@ std::string TitleOf(const std::string& html) {
     return std::regex_search(html, m, title) ? m[1].str() : std::string();
 }
 
-// Stops the build on a picture the pages show that was not made.
-void CheckPictures(const std::string& page, const std::string& html, const fs::path& out) {
-    static const std::regex img("<img[^>]*src=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), img); it != std::sregex_iterator(); ++it)
-        if (!fs::exists(out / (*it)[1].str()))
-            throw std::runtime_error(page + " shows the picture " + (*it)[1].str() + ", which was not made");
+// The size of a PNG picture from its header; {0, 0} when the file is no PNG.
+std::pair<int, int> PngSize(const fs::path& file) {
+    const std::string head = ReadFile(file).substr(0, 24);
+    if (head.size() < 24 || head.compare(1, 3, "PNG") != 0) return {0, 0};
+    const auto be32 = [&head](std::size_t at) {
+        int v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v * 256 + static_cast<unsigned char>(head[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+// Stops the build on a picture the pages show that was not made, and gives a picture wider than
+// the help window's page its size scaled down to fit.
+std::string FitPictures(const std::string& page, const std::string& html, const fs::path& out) {
+    constexpr int kMaxWidth = 620;
+    static const std::regex img("<img([^>]*) src=\"([^\"]+)\"");
+    std::string result;
+    std::size_t last = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), img); it != std::sregex_iterator(); ++it) {
+        const fs::path file = out / (*it)[2].str();
+        if (!fs::exists(file))
+            throw std::runtime_error(page + " shows the picture " + (*it)[2].str() + ", which was not made");
+        result += html.substr(last, static_cast<std::size_t>(it->position()) - last) + it->str();
+        last = static_cast<std::size_t>(it->position() + it->length());
+        const auto [w, h] = PngSize(file);
+        if (w > kMaxWidth)
+            result += " width=\"" + std::to_string(kMaxWidth) + "\" height=\"" + std::to_string(h * kMaxWidth / w) + "\"";
+    }
+    return result + html.substr(last);
 }
 
 }  // namespace
@@ -291,8 +317,9 @@ int main(int argc, char** argv) {
 
         for (const fs::directory_entry& e : fs::directory_iterator(source / "pages")) {
             const std::string name = e.path().filename().string();
-            const std::string html = e.path().extension() == ".htm" ? FileTypeTables(ReadFile(e.path())) : ReadFile(e.path());
-            CheckPictures(name, html, out);
+            const std::string html = e.path().extension() == ".htm"
+                                         ? FitPictures(name, FileTypeTables(ReadFile(e.path())), out)
+                                         : ReadFile(e.path());
             Write(out / name, html);
             files.push_back(name);
             if (e.path().extension() == ".htm") pageTitles[name] = TitleOf(html);
@@ -320,8 +347,8 @@ int main(int argc, char** argv) {
             numbers.insert(t.Number);
             const fs::path own = source / "topics" / (std::to_string(t.Number) + ".htm");
             const bool written = fs::exists(own);
-            std::string body = written ? ReadFile(own) : "<p>" + Escape(t.Text) + "</p>\n";
-            CheckPictures(own.filename().string(), body, out);
+            std::string body = written ? FitPictures(own.filename().string(), ReadFile(own), out)
+                                       : "<p>" + Escape(t.Text) + "</p>\n";
             if (auto it = commandsOf.find(t.Number); it != commandsOf.end())
                 body += CommandSections(it->second, menus, bars);
             if (!t.See.empty()) {

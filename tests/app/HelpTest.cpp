@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QHelpEvent>
 #include <QHelpEngine>
 #include <QHelpLink>
@@ -117,7 +118,7 @@ TEST_F(HelpWindowTest, CommandPagesTellWhereAndWhenAndProceduresShowTheProgram) 
     ASSERT_TRUE(window_.ShowContext(qch_, 20010));
     const QString text = window_.Browser().toPlainText();
     EXPECT_TRUE(text.contains("Analysis > Search-Match")) << R(text);
-    EXPECT_TRUE(text.contains("Toolbar Pattern Toolbar")) << R(text);
+    EXPECT_TRUE(text.contains("Toolbar: Pattern Toolbar")) << R(text);
     EXPECT_TRUE(text.contains("No complete reference database is chosen")) << R(text);
     EXPECT_TRUE(text.contains("Analyze view")) << R(text);
     EXPECT_FALSE(text.contains("No document window is open.") && text.contains("It is always available")) << R(text);
@@ -164,6 +165,21 @@ TEST_F(HelpWindowTest, NamedTopicsPopupsContentsIndexAndSearch) {
 
     QHelpContentModel* contents = window_.Engine().contentModel();
     QTRY_VERIFY_WITH_TIMEOUT(contents->rowCount() > 0, 20000);
+    // One click on a chapter of the contents shows its page.
+    {
+        EXPECT_TRUE(window_.ShowContents(qch_));
+        QHelpContentWidget* tree = window_.Engine().contentWidget();
+        QTRY_VERIFY(tree->isVisible());
+        const QModelIndex root = contents->index(0, 0);
+        QModelIndex howTo;
+        for (int r = 0; r < contents->rowCount(root); ++r)
+            if (contents->data(contents->index(r, 0, root), Qt::DisplayRole).toString() == "How To")
+                howTo = contents->index(r, 0, root);
+        ASSERT_TRUE(howTo.isValid());
+        tree->scrollTo(howTo);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(howTo).center());
+        EXPECT_TRUE(window_.CurrentPage().toString().endsWith("/p_procedures.htm")) << R(window_.CurrentPage().toString());
+    }
     EXPECT_TRUE(window_.ShowIndex(qch_, "Smoothing"));
     EXPECT_EQ(window_.Tabs().currentIndex(), 1);
 
