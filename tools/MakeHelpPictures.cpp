@@ -11,6 +11,7 @@
 // pseudo-random noise, written as a plain step-scan listing.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -20,14 +21,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ActionListMain.h"
@@ -36,7 +40,10 @@
 #include "commands/Commands.h"
 #include "core/Notifier.h"
 #include "ui/refdb/EditRestrictionsDialog.h"
+#include "document/ListPanes.h"
+#include "ui/controls/SortGrid.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
 #include "ui/refdb/SearchMatchDialog.h"
 
 namespace {
@@ -149,6 +156,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: quorvanta_make_help_pictures <output folder>\n";
         return 2;
     }
+    // A step that never ends (a window that waits for an answer nobody gives) must not hang the
+    // build: after three minutes the tool gives up.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::minutes(3));
+        std::cerr << "quorvanta_make_help_pictures: no end after three minutes\n";
+        std::_Exit(1);
+    }).detach();
     QApplication app(argc, argv);
     SilentNotifier notifier;
     ScopedNotifier useNotifier(notifier);
@@ -239,6 +253,40 @@ int main(int argc, char** argv) {
             });
             Pictures::WaitFor([&] { return !doc.Controller().Doc().Busy; }, "search-match to end");
             pictures.Save(main, "main-candidates");
+
+            // The best candidate accepted from its list's menu, then its pattern card.
+            const auto popupCommand = [&](ListKind kind, const char* caption) {
+                TSortGrid& grid = doc.Panes().Grid(kind);
+                grid.MoveToCell(1, 1);
+                std::unique_ptr<QMenu> menu(doc.Panes().CreatePopup(kind));
+                for (QAction* a : menu->actions())
+                    if (a->text() == QLatin1String(caption) && a->isEnabled()) return a->trigger(), true;
+                return false;
+            };
+            if (!popupCommand(ListKind::Candidate, "Accept Candidate"))
+                throw std::runtime_error("the candidate list offers no Accept Candidate");
+            Pictures::WaitFor([&] { return !doc.Controller().Doc().SearchParameter.Patterns.empty(); }, "the accepted pattern");
+            pictures.Save(main, "main-accepted");
+            // The card is modal: it is drawn and closed from a timer of its own loop.
+            {
+                const std::vector<QWidget*> before = VisibleWindows();
+                bool drawn = false;
+                QTimer poll;
+                poll.setInterval(10);
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    QWidget* card = NewWindow(main, before);
+                    if (card == nullptr) return;
+                    poll.stop();
+                    card->resize(620, 700);
+                    pictures.Save(*card, "pattern-card");
+                    drawn = true;
+                    card->close();
+                });
+                poll.start();
+                if (!popupCommand(ListKind::Pattern, "Show Pattern..."))
+                    throw std::runtime_error("the pattern list offers no Show Pattern");
+                Pictures::WaitFor([&] { return drawn; }, "the pattern card");
+            }
             shoot("actRestrictions", "restrictions-dialog", cancel);
             shoot("actSetOptions", "program-settings", cancel);
             shoot("actSetDocumentSettings", "document-settings", cancel);
