@@ -132,6 +132,14 @@ TEST_F(HelpWindowTest, CommandPagesTellWhereAndWhenAndProceduresShowTheProgram) 
     QImage image;
     ASSERT_TRUE(image.loadFromData(picture, "PNG"));
     EXPECT_GT(image.width(), 600);
+    // Every picture of the help loads, and each page shows pictures that are there.
+    const QString ns = window_.CurrentPage().host();
+    const QList<QUrl> pictures = window_.Engine().files(ns, QString(), QStringLiteral("png"));
+    EXPECT_GE(pictures.size(), 20);
+    for (const QUrl& url : pictures) {
+        QImage each;
+        EXPECT_TRUE(each.loadFromData(window_.Engine().fileData(url), "PNG")) << R(url.toString());
+    }
     // The file types come from the program's format table.
     ASSERT_TRUE(window_.ShowTopic(qch_, "p_open.htm"));
     EXPECT_TRUE(window_.Browser().toPlainText().contains("BRUKER binary scan"));
